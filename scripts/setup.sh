@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need (when missing),
+# then configures and builds everything into ./build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+PKGS=(cmake ninja-build g++ pkg-config
+      qt6-base-dev qt6-base-dev-tools libgl-dev
+      libcurl4-openssl-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      python3 python3-pyftpdlib xvfb xauth
+      geographiclib-tools proj-bin proj-data)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"

@@ -1,0 +1,20 @@
+#pragma once
+// Code-page conversion at the window boundary. Record and file text is one
+// byte per character in Windows-1252; it is held in std::string everywhere
+// and turned into QString only where a window shows or takes it.
+#include <QList>
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Windows-1252 bytes to QString. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the same-numbered C1 codes.
+QString FromCp1252(std::string_view bytes);
+
+// QString to Windows-1252 bytes; a character the code page cannot hold
+// becomes '?'.
+std::string ToCp1252(const QString& text);
+
+// One Windows-1252 byte to its Unicode code point, and back (-1 if none).
+char32_t Cp1252ToUnicode(unsigned char b);
+int UnicodeToCp1252(char32_t c);

@@ -1,0 +1,48 @@
+#pragma once
+// Whole-file helpers every subsystem uses: the recycle bin, safe replacement
+// of a file in place, the scratch folder of both programs, and support-file
+// look-up without regard to case.
+//
+// All of them report failure through a returned error text that is empty on
+// success; none throws.
+#include <filesystem>
+#include <string>
+
+// Moves a file to the freedesktop.org trash of the user ($XDG_DATA_HOME/Trash,
+// created when missing), with its .trashinfo. On success returns "" and sets
+// *trashedPath (if given) to where the file went. A file that cannot be moved
+// is left where it was and the reason is returned.
+std::string MoveToRecycleBin(const std::filesystem::path& file,
+                             std::filesystem::path* trashedPath = nullptr);
+
+enum class OldVersion {
+  ToRecycleBin,  // the replaced file goes to the recycle bin (undoable)
+  Delete         // the replaced file is deleted
+};
+
+// Replaces `target` with `content`: writes a scratch file in the target's own
+// folder, flushes it to disk, sends the old file (if any) to the recycle bin
+// or deletes it, and renames the scratch file over the target. Any failure
+// leaves the old file whole (or restored) and returns the error text.
+std::string ReplaceFileSafely(const std::filesystem::path& target, const std::string& content,
+                              OldVersion old = OldVersion::ToRecycleBin);
+
+// Same, for a complete file already written elsewhere (for example a scratch
+// project built record by record). `newFile` is moved into place; on failure
+// the target is left whole and `newFile` is kept.
+std::string ReplaceFileWith(const std::filesystem::path& target,
+                            const std::filesystem::path& newFile,
+                            OldVersion old = OldVersion::ToRecycleBin);
+
+// A fresh, not yet existing scratch-file name in the same folder as `target`.
+std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
+
+// The per-user writable folder both programs share for the scratch files the
+// old program kept in its program folder ($XDG_DATA_HOME/ParvaneSuite/scratch),
+// created on first use.
+std::filesystem::path ScratchFolder();
+
+// The file named `name` inside `folder`, matched without regard to case.
+// Exact-case matches win; returns an empty path when there is none.
+std::filesystem::path ResolveSupportFile(const std::filesystem::path& folder,
+                                         const std::string& name);

@@ -1,0 +1,69 @@
+#pragma once
+// The one seam through which every message box, input box and file dialog is
+// asked. Logic and windows call Prompts(); the program installs the Qt
+// implementation (platform_ui: InstallQtPrompts()), tests install a
+// ScriptedPrompts that answers in order and records what was asked.
+#include <memory>
+#include <string>
+#include <vector>
+#include <deque>
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct FileDialogRequest {
+  std::string title;
+  std::string folder;    // initial folder
+  std::string fileName;  // initial file name
+  std::string filter;    // "D-files (*.dsc)|*.dsc|All files (*.*)|*.*" style pairs
+  bool mustExist = true; // open dialogs
+  bool confirmOverwrite = true; // save dialogs
+};
+
+class PromptSink {
+ public:
+  virtual ~PromptSink() = default;
+  virtual MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                            const std::string& title) = 0;
+  // Returns false when cancelled.
+  virtual bool input(const std::string& prompt, const std::string& title,
+                     const std::string& defaultValue, std::string& answer) = 0;
+  // Empty result when cancelled.
+  virtual std::string openFile(const FileDialogRequest& req) = 0;
+  virtual std::string saveFile(const FileDialogRequest& req) = 0;
+  virtual std::string chooseFolder(const std::string& title, const std::string& folder) = 0;
+};
+
+// The installed sink (a ScriptedPrompts that fails every question until one
+// is installed, so nothing ever blocks unseen).
+PromptSink& Prompts();
+void InstallPrompts(std::shared_ptr<PromptSink> sink);
+
+// Short forms.
+MsgResult MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const std::string& title = "");
+
+// For tests: answers queued in order; every question is recorded. A question
+// with no queued answer records it and answers Cancel / empty / false.
+class ScriptedPrompts : public PromptSink {
+ public:
+  struct Asked {
+    std::string kind;   // "message", "input", "open", "save", "folder"
+    std::string text;   // message text or prompt or dialog title
+    std::string title;
+  };
+  std::deque<MsgResult> messageAnswers;
+  std::deque<std::string> textAnswers;  // input, open, save, folder; "\x18" = cancel
+  std::vector<Asked> asked;
+
+  MsgResult message(const std::string& text, MsgButtons, MsgIcon, const std::string& title) override;
+  bool input(const std::string& prompt, const std::string& title, const std::string& def,
+             std::string& answer) override;
+  std::string openFile(const FileDialogRequest& req) override;
+  std::string saveFile(const FileDialogRequest& req) override;
+  std::string chooseFolder(const std::string& title, const std::string& folder) override;
+
+  // All message texts asked so far, in order.
+  std::vector<std::string> messages() const;
+};

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp1252.h"
+#include "platform/fixedtext.h"
+#include "platform/lineends.h"
+
+TEST(FixedText, PadsCutsAndStartsAsNuls) {
+  FixedText<5> f;
+  EXPECT_EQ(f.str(), std::string(5, '\0'));
+  f = "AB";
+  EXPECT_EQ(f.str(), "AB   ");
+  f = "ABCDEFG";
+  EXPECT_EQ(f.str(), "ABCDE");
+  f = " X ";
+  EXPECT_EQ(f.trimmed(), "X");
+  struct Rec { FixedText<3> a; FixedText<7> b; };
+  static_assert(sizeof(Rec) == 10);
+}
+
+TEST(LineEnds, ReadsCrLfAndLfWritesCrLf) {
+  struct Case { std::string in; std::vector<std::string> lines; };
+  const Case cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\nb\n", {"a", "", "b"}},
+      {"x\ry\n", {"x\ry"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.in), c.lines) << c.in;
+  EXPECT_EQ(JoinCrLf({"a", "b"}), "a\r\nb\r\n");
+  EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+}
+
+TEST(Cp1252, RoundTripsEveryDefinedByte) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
+  EXPECT_EQ(FromCp1252("\x80"), QString(QChar(0x20AC)));
+  EXPECT_EQ(FromCp1252("\xB0"), QString(QChar(0xB0)));
+  EXPECT_EQ(ToCp1252(QString(QChar(0x4E2D))), "?");
+}

@@ -1,0 +1,62 @@
+#include "testenv.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pvtest {
+
+static fs::path g_home;
+
+fs::path IsolateHome() {
+  std::string tmpl = (fs::temp_directory_path() / "pvtest-XXXXXX").string();
+  std::string buf = tmpl;
+  if (!mkdtemp(buf.data())) std::abort();
+  g_home = fs::path(buf);
+  for (const char* sub : {"config", "data", "cache", "tmp"}) fs::create_directories(g_home / sub);
+  setenv("HOME", g_home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (g_home / "cache").c_str(), 1);
+  setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
+  return g_home;
+}
+
+fs::path MakeTempDir(const std::string& stem) {
+  if (g_home.empty()) IsolateHome();
+  std::string buf = (g_home / (stem + "-XXXXXX")).string();
+  if (!mkdtemp(buf.data())) std::abort();
+  return fs::path(buf);
+}
+
+static fs::path FromEnv(const char* var, const char* fallback) {
+  const char* v = std::getenv(var);
+  return fs::path(v && *v ? v : fallback);
+}
+
+fs::path FixturesDir() { return FromEnv("PV_FIXTURES", "tests/fixtures"); }
+fs::path SupportDir() { return FromEnv("PV_SUPPORT_DIR", "support"); }
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every test program starts in an isolated home.
+namespace {
+struct AutoIsolate {
+  AutoIsolate() { IsolateHome(); }
+} g_autoIsolate;
+}  // namespace
+
+}  // namespace pvtest
