@@ -56,3 +56,31 @@ function(pv_qtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()
+
+# pv_tests(PREFIX LINKS ... [UI_LINKS ...])
+#   In a tests/<folder>/ CMakeLists: every *_test.cpp of the folder goes into one
+#   GoogleTest program <PREFIX>_tests; every *_qtest.cpp becomes its own Qt Test
+#   program <PREFIX>_<file stem> linked with UI_LINKS (and LINKS).
+function(pv_tests prefix)
+  cmake_parse_arguments(PV "" "" "LINKS;UI_LINKS" ${ARGN})
+  file(GLOB gsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(gsrcs)
+    pv_gtest(${prefix}_tests LINKS ${PV_LINKS} SOURCES ${gsrcs})
+  endif()
+  file(GLOB qsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_qtest.cpp)
+  foreach(q IN LISTS qsrcs)
+    get_filename_component(stem ${q} NAME_WE)
+    string(REGEX REPLACE "_qtest$" "" stem ${stem})
+    pv_qtest(${prefix}_${stem} LINKS ${PV_UI_LINKS} ${PV_LINKS} SOURCES ${q})
+  endforeach()
+endfunction()
+
+# pv_bench(NAME LINKS ... SOURCES ...): a benchmark program (not run by ctest).
+function(pv_bench name)
+  cmake_parse_arguments(PV "" "" "LINKS;SOURCES" ${ARGN})
+  add_executable(${name} ${PV_SOURCES})
+  target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport)
+  if(TARGET benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  endif()
+endfunction()
