@@ -1,0 +1,24 @@
+#include "store/programwide.h"
+
+std::string strSupportPath;
+std::string strHelpFile;
+std::string strDefHDatum, strDefVDatum;
+std::string strDefSPCZone1, strDefSPCZone2, strDefSPCZone3, strDefSPCZone4, strDefSPCZone5;
+std::string strDefCountry, strDefState, strDefGroup, strDefAgency, strDefCOP, strDefUnits;
+std::string strDefHemi1, strDefHemi2;
+std::string strDefNewMarkCat, strDefNewMarkType, strDefNewMarkMagCode, strDefNewMarkSetCode,
+    strDefNewMarkStability;
+double dblEllipsoidA = 0, dblEllipsoidE2 = 0, dblEllipsoidEp2 = 0;
+std::string strProgramTitle = "Parvane";
+
+void ResetProgramWideDefaults() {
+  strSupportPath.clear();
+  strHelpFile.clear();
+  for (std::string* s : {&strDefHDatum, &strDefVDatum, &strDefSPCZone1, &strDefSPCZone2,
+                         &strDefSPCZone3, &strDefSPCZone4, &strDefSPCZone5, &strDefCountry,
+                         &strDefState, &strDefGroup, &strDefAgency, &strDefCOP, &strDefUnits,
+                         &strDefHemi1, &strDefHemi2, &strDefNewMarkCat, &strDefNewMarkType,
+                         &strDefNewMarkMagCode, &strDefNewMarkSetCode, &strDefNewMarkStability})
+    s->clear();
+  dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Program-wide values shared by both programs, set at start-up from the
+// start-up file and Defaults.txt (see startup.h) and read everywhere.
+// Tests reset them with ResetProgramWideDefaults().
+#include <string>
+
+// The support folder, always ending in a path separator.
+extern std::string strSupportPath;
+// The help file named by the start-up file (may be empty).
+extern std::string strHelpFile;
+
+// Defaults.txt values.
+extern std::string strDefHDatum, strDefVDatum;
+extern std::string strDefSPCZone1, strDefSPCZone2, strDefSPCZone3, strDefSPCZone4, strDefSPCZone5;
+extern std::string strDefCountry, strDefState, strDefGroup, strDefAgency, strDefCOP, strDefUnits;
+extern std::string strDefHemi1, strDefHemi2;
+extern std::string strDefNewMarkCat, strDefNewMarkType, strDefNewMarkMagCode, strDefNewMarkSetCode,
+    strDefNewMarkStability;
+
+// The ellipsoid of every geodetic computation: semi-major axis (metres),
+// first and second eccentricity squared.
+extern double dblEllipsoidA, dblEllipsoidE2, dblEllipsoidEp2;
+
+// The running program's title ("Parvane" or "Lumbrate"): settings are kept
+// under it and shared code tests it where the two programs differ.
+extern std::string strProgramTitle;
+
+// Back to the values the program has before start-up reads any file.
+void ResetProgramWideDefaults();
