@@ -1,0 +1,122 @@
+#include "store/descrecord.h"
+
+#include <cstring>
+
+#include "platform/oldtext.h"
+
+DescRecord CurDesc;
+DescRecord CompareRecord;
+
+int intAppMajor = 4;
+int intAppMinor = 15;
+int intAppRevision = 0;
+
+namespace {
+
+// The table must describe the struct: consecutive fields that fill the
+// record exactly. Checked at compile time; the per-member offsets are proven
+// by the record-layout test.
+constexpr bool TableIsConsecutive() {
+  std::size_t next = 0;
+  for (const RecordField& f : kDescRecordFields) {
+    if (f.offset != next || f.width == 0) return false;
+    next = f.offset + f.width;
+  }
+  return next == kDescRecordLength;
+}
+static_assert(TableIsConsecutive(), "kDescRecordFields must tile the record");
+static_assert(offsetof(DescRecord, EndMark) == kDescRecordLength - 1);
+static_assert(offsetof(DescRecord, NewText) == 618);
+static_assert(offsetof(DescRecord, History) == 10475);
+
+char* Bytes(DescRecord& rec) { return reinterpret_cast<char*>(&rec); }
+const char* Bytes(const DescRecord& rec) { return reinterpret_cast<const char*>(&rec); }
+
+}  // namespace
+
+const RecordField* FindDescField(std::string_view name) {
+  for (const RecordField& f : kDescRecordFields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string GetDescField(const DescRecord& rec, const RecordField& field) {
+  if (field.offset > kDescRecordLength || field.width > kDescRecordLength - field.offset) return {};
+  return std::string(Bytes(rec) + field.offset, field.width);
+}
+
+void SetDescField(DescRecord& rec, const RecordField& field, std::string_view text) {
+  if (field.offset > kDescRecordLength || field.width > kDescRecordLength - field.offset) return;
+  char* p = Bytes(rec) + field.offset;
+  std::size_t n = text.size() < field.width ? text.size() : field.width;
+  std::memcpy(p, text.data(), n);
+  std::memset(p + n, ' ', field.width - n);
+}
+
+std::string GetDescField(const DescRecord& rec, std::string_view name) {
+  const RecordField* f = FindDescField(name);
+  return f ? GetDescField(rec, *f) : std::string();
+}
+
+bool SetDescField(DescRecord& rec, std::string_view name, std::string_view text) {
+  const RecordField* f = FindDescField(name);
+  if (!f) return false;
+  SetDescField(rec, *f, text);
+  return true;
+}
+
+std::string_view RecordBytes(const DescRecord& rec) {
+  return std::string_view(Bytes(rec), kDescRecordLength);
+}
+
+void SetRecordBytes(DescRecord& rec, std::string_view bytes) {
+  std::size_t n = bytes.size() < kDescRecordLength ? bytes.size() : kDescRecordLength;
+  std::memcpy(Bytes(rec), bytes.data(), n);
+  std::memset(Bytes(rec) + n, ' ', kDescRecordLength - n);
+}
+
+std::string RecordVersionText() {
+  return FormatNumber(intAppMajor, "00") + "." + FormatNumber(intAppMinor, "00");
+}
+
+void ClearRecord(DescRecord& rec) {
+  std::memset(Bytes(rec), ' ', kDescRecordLength);
+  rec.ProgVersion = RecordVersionText();
+  rec.EndMark = "@";
+}
+
+void ClearDescRecord() { ClearRecord(CurDesc); }
+void ClearCompareRecord() { ClearRecord(CompareRecord); }
+
+std::string BlankNuls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\0') c = ' ';
+  return out;
+}
+
+std::string PadField(std::string_view text, int width) {
+  std::string s;
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      s += ' ';
+      ++i;
+    } else {
+      s += (c == '\0') ? ' ' : c;
+    }
+  }
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    s.clear();
+  } else {
+    std::size_t e = s.find_last_not_of(' ');
+    s = s.substr(b, e - b + 1);
+  }
+  if (width <= 0) return s;
+  std::size_t w = static_cast<std::size_t>(width);
+  if (s.size() < w) s.append(w - s.size(), ' ');
+  else if (s.size() > w) s.resize(w);
+  return s;
+}

@@ -1,0 +1,331 @@
+#include "store/projectfile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/oldlayout.h"
+#include "store/projectfileio.h"
+
+std::array<int16_t, kMaxSsn + 1> intSSNIndex{};
+int16_t intLowSSN = kMaxSsn;
+int16_t intHighSSN = 0;
+std::string strPhotoDir;
+std::string strDesFileName;
+
+namespace {
+
+constexpr long L = static_cast<long>(kDescRecordLength);
+BusyPointerHandler g_busy = nullptr;
+
+char* Bytes(DescRecord& r) { return reinterpret_cast<char*>(&r); }
+
+std::string TrimBlanks(std::string_view v) {
+  auto b = v.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(v.substr(b, v.find_last_not_of(' ') - b + 1));
+}
+
+bool SsnInRange(long ssn) { return ssn >= 0 && ssn <= kMaxSsn; }
+
+// The SSN a record carries: the value of its SSN text, rounded.
+int RecordSsn(const DescRecord& r) { return CIntRound(Val(r.SSN.view())); }
+
+// Characters after the first point of the blank-trimmed text; 0 without one.
+std::size_t DecimalsOf(const FixedText<12>& lat) {
+  std::string t = lat.trimmed();
+  auto p = t.find('.');
+  return p == std::string::npos ? 0 : t.size() - p - 1;
+}
+std::size_t DecimalsOf(const FixedText<13>& lon) {
+  std::string t = lon.trimmed();
+  auto p = t.find('.');
+  return p == std::string::npos ? 0 : t.size() - p - 1;
+}
+
+// Hand-held positions of older versions carried source "O" or "S"; they are
+// now source "O", order 4, class 0, technique "W" (one latitude decimal) or
+// "X" (two longitude decimals). Returns true when the record changed.
+bool UpgradeHandHeldPosition(DescRecord& r) {
+  if (!(r.HSource == std::string_view("O") || r.HSource == std::string_view("S"))) return false;
+  const char* code = nullptr;
+  if (DecimalsOf(r.Latitude) == 1) code = "W";
+  else if (DecimalsOf(r.Longitude) == 2) code = "X";
+  if (!code) return false;
+  r.HSource = "O";
+  r.HOrder = "4";
+  r.HClass = "0";
+  r.HTech = code;
+  return true;
+}
+
+struct BusyPointer {
+  BusyPointer() {
+    if (g_busy) g_busy(true);
+  }
+  ~BusyPointer() {
+    if (g_busy) g_busy(false);
+  }
+};
+
+}  // namespace
+
+void SetBusyPointerHandler(BusyPointerHandler handler) { g_busy = handler; }
+
+long CountDescRecords(const std::string& path) {
+  long long len = desio::FileLength(path);
+  return len <= 0 ? 0 : static_cast<long>(len / L);
+}
+
+void ClearSsnIndex() { intSSNIndex.fill(0); }
+
+void ResetProjectIndex() {
+  ClearSsnIndex();
+  intLowSSN = kMaxSsn;
+  intHighSSN = 0;
+  strPhotoDir.clear();
+}
+
+void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
+  if (CountDescRecords(strDesFileName) == 0) return;
+  if (!SsnInRange(ssn) || intSSNIndex[ssn] <= 0) {
+    flag = 1;
+    return;
+  }
+  DescRecord rec;
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength) || !f.read(intSSNIndex[ssn], Bytes(rec))) {
+    flag = 1;
+    return;
+  }
+  CurDesc = rec;
+  flag = 0;
+}
+
+void FindRecordByPid(int16_t& flag, const std::string& pid) {
+  flag = 1;
+  long n = CountDescRecords(strDesFileName);
+  flag = 2;
+  if (n < 2) return;
+  desio::RecordFile f;
+  DescRecord rec;
+  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+    flag = 1;
+    return;
+  }
+  for (long i = 2; i <= n; ++i) {
+    if (!f.readNext(Bytes(rec))) {
+      flag = 1;
+      return;
+    }
+    CurDesc = rec;
+    if (CurDesc.PID.view() == pid) {
+      flag = 0;
+      return;
+    }
+  }
+}
+
+void FindMarkByDesignation(const std::string& designation, std::string& errorText) {
+  long n = CountDescRecords(strDesFileName);
+  errorText = kMsgPointNotFound;
+  if (n < 2) return;
+  const std::string wanted = TrimBlanks(designation);
+  desio::RecordFile f;
+  DescRecord rec;
+  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+    errorText = f.error();
+    return;
+  }
+  for (long i = 2; i <= n; ++i) {
+    if (!f.readNext(Bytes(rec))) {
+      errorText = f.error();
+      return;
+    }
+    CurDesc = rec;
+    if (CurDesc.Designation.trimmed() == wanted) {
+      errorText.clear();
+      return;
+    }
+  }
+}
+
+void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
+                     std::string& errorText) {
+  errorText.clear();
+  if (!SsnInRange(ssn)) {
+    errorText = kMsgCouldNotWrite;
+    return;
+  }
+  // Kept so that a failed write leaves the index as it was.
+  const int16_t oldSlot = intSSNIndex[ssn], oldHeader = intSSNIndex[0];
+  const int16_t oldLow = intLowSSN, oldHigh = intHighSSN;
+  auto fail = [&] {
+    intSSNIndex[ssn] = oldSlot;
+    intSSNIndex[0] = oldHeader;
+    intLowSSN = oldLow;
+    intHighSSN = oldHigh;
+    errorText = kMsgCouldNotWrite;
+  };
+
+  desio::RecordFile f;
+  std::error_code ec;
+  bool exists = std::filesystem::exists(path, ec);
+  if (!f.open(path, exists ? "r+b" : "w+b", kDescRecordLength)) return fail();
+  long n = CountDescRecords(path);
+  if (ssn == 0) intSSNIndex[0] = 1;
+  int16_t flag;
+  if (intSSNIndex[ssn] != 0) {
+    flag = 0;
+  } else {
+    if (n + 1 > INT16_MAX) return fail();
+    intSSNIndex[ssn] = static_cast<int16_t>(n + 1);
+    if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
+    if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+    flag = -1;
+  }
+  if (intSSNIndex[ssn] < 0) return fail();
+  CurDesc.ProgVersion = RecordVersionText();
+  CurDesc.EndMark = "@";
+  if (!f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return fail();
+  newSlotFlag = flag;
+}
+
+void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText) {
+  errorText.clear();
+  ClearDescRecord();
+  if (!SsnInRange(ssn)) {
+    errorText = kMsgCouldNotWrite;
+    return;
+  }
+  if (intSSNIndex[ssn] == 0) {
+    errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+    return;
+  }
+  desio::RecordFile f;
+  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength) ||
+      !f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
+    errorText = kMsgCouldNotWrite;
+}
+
+void IndexDesFile(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  long n = CountDescRecords(path);
+  ClearSsnIndex();
+  intLowSSN = kMaxSsn;
+  intHighSSN = 0;
+  intSSNIndex[0] = 1;
+
+  desio::RecordFile in;
+  desio::RecordFile out;  // opened only when a record needs its upgrade written back
+  DescRecord rec;
+  if (!in.open(path, "rb", kDescRecordLength)) {
+    errorText = kMsgErrorIndexing;
+    return;
+  }
+  if (n >= 1) {
+    if (!in.readNext(Bytes(rec))) {
+      errorText = kMsgErrorIndexing;
+      return;
+    }
+    strPhotoDir = rec.History.trimmed();
+  } else {
+    strPhotoDir.clear();
+  }
+  for (long i = 2; i <= n; ++i) {
+    if (!in.readNext(Bytes(rec))) {
+      errorText = kMsgErrorIndexing;
+      return;
+    }
+    CurDesc = rec;
+    if (UpgradeHandHeldPosition(CurDesc)) {
+      if ((!out.isOpen() && !out.open(path, "r+b", kDescRecordLength)) ||
+          !out.write(i, Bytes(CurDesc))) {
+        errorText = kMsgErrorIndexing;
+        return;
+      }
+    }
+    if (CurDesc.SSN.isBlank()) continue;  // a deleted slot
+    int s = RecordSsn(CurDesc);
+    if (!SsnInRange(s) || i > INT16_MAX) {
+      errorText = kMsgErrorIndexing;
+      return;
+    }
+    intSSNIndex[s] = static_cast<int16_t>(i);
+    if (s != 0) {
+      if (s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
+      if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
+    }
+  }
+  if (!out.close()) errorText = kMsgErrorIndexing;
+}
+
+void ComputeSsnRange(std::string& errorText) {
+  errorText.clear();
+  intHighSSN = 0;
+  intLowSSN = kMaxSsn;
+  long n = CountDescRecords(strDesFileName);
+  if (n < 2) return;
+  desio::RecordFile f;
+  DescRecord rec;
+  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+    errorText = f.error();
+    return;
+  }
+  for (long i = 2; i <= n; ++i) {
+    if (!f.readNext(Bytes(rec))) {
+      errorText = f.error();
+      return;
+    }
+    int16_t s = CIntRound(Val(rec.SSN.view()));
+    if (s > intHighSSN) intHighSSN = s;
+    if (s < intLowSSN) intLowSSN = s;
+  }
+}
+
+void LoadDesFile(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  BusyPointer busy;
+  ClearSsnIndex();
+
+  long long len = desio::FileLength(path);
+  if (len < 0) {
+    errorText += " " + desio::ErrorDescription(errno);
+    return;
+  }
+  if (len % L == 0) {
+    IndexDesFile(path, errorText);
+    return;
+  }
+  if (len % static_cast<long long>(kOldDescRecordLength) != 0) {
+    errorText = kMsgCorrupted;
+    return;
+  }
+
+  // Old layout: convert into the scratch file, and only when that holds every
+  // record does it replace the project.
+  namespace fs = std::filesystem;
+  const long oldCount = static_cast<long>(len / static_cast<long long>(kOldDescRecordLength));
+  fs::path scratch = ScratchFolder() / "temp.des";
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  long written = ConvertOldDesRecords(path, scratch.string(), errorText, 1);
+  if (!errorText.empty()) {
+    fs::remove(scratch, ec);
+    return;
+  }
+  if (written != oldCount || desio::FileLength(scratch.string()) != static_cast<long long>(oldCount) * L) {
+    fs::remove(scratch, ec);
+    errorText += " The converted file is incomplete; the project was not changed.";
+    return;
+  }
+  std::string replaceError = ReplaceFileWith(path, scratch, OldVersion::Delete);
+  if (!replaceError.empty()) {
+    fs::remove(scratch, ec);
+    errorText += " " + replaceError;
+    return;
+  }
+  IndexDesFile(path, errorText);
+}

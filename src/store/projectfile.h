@@ -1,0 +1,110 @@
+#pragma once
+// The project (.des) file and the SSN index.
+//
+// A project file is a plain run of 12,775-byte DescRecord images: record 1
+// is the project header (SSN "0000"), records 2.. are marks in the order they
+// were first written. Only intSSNIndex says where a mark lives.
+//
+// Rules every procedure here keeps:
+//  - The file is opened by path per call and closed before returning; nothing
+//    stays open between calls.
+//  - Whole records move through CurDesc; a failed read leaves CurDesc as it
+//    was (a record is never half-read).
+//  - Results come back through out-parameters: a flag, or an error text that
+//    is empty on success. Nothing here shows a message.
+//  - SSNs, whether passed in or read from a record, are range-checked
+//    (0-9999) before they index anything.
+//  - A whole-file replacement (the old-layout conversion) goes through the
+//    safe-replacement helper; the project is never deleted before a complete
+//    new file exists.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "store/descrecord.h"
+
+inline constexpr int kMaxSsn = 9999;
+
+// Element s = record number (1-based) of the mark with SSN s, 0 when none;
+// element 0 = 1, the header record (LoadSSNBox-style rebuilds leave it 0, so
+// code that reaches the header through the index sets it to 1 first).
+extern std::array<int16_t, kMaxSsn + 1> intSSNIndex;
+// Lowest SSN in the project (9999 when none) and highest (0 when none).
+extern int16_t intLowSSN;
+extern int16_t intHighSSN;
+// The project's photo folder: the header record's History field, trimmed.
+extern std::string strPhotoDir;
+
+// The path of the open project. Owned by the File commands (they set it on
+// open, new and close); declared here because every record procedure below
+// reads it.
+extern std::string strDesFileName;
+
+// Messages.
+inline constexpr const char* kMsgCouldNotWrite = "Could not write to .des file!";
+inline constexpr const char* kMsgRecordNotFound = "Record not found for point ";
+inline constexpr const char* kMsgPointNotFound = "Point Not Found";
+inline constexpr const char* kMsgCorrupted = "The .des file appears corrupted.";
+inline constexpr const char* kMsgErrorIndexing = "Error indexing file!";
+
+// Number of whole records in the file at `path` (0 when it is missing or
+// shorter than one record; a partial last record is not counted).
+long CountDescRecords(const std::string& path);
+
+// Empties the index (every element 0) without touching the low/high SSN.
+void ClearSsnIndex();
+
+// Reads the record of `ssn` into CurDesc. flag 0 = read; 1 = no record for
+// that SSN, SSN out of range, or any failure. When strDesFileName holds no
+// record, returns at once touching neither CurDesc nor flag.
+void ReadDescRecord(const std::string& path, int16_t& flag, int ssn);
+
+// Scans the marks (records 2..) of strDesFileName for a PID equal to the
+// 6-byte PID field (exact, case-sensitive). flag 0 = found (mark in CurDesc),
+// 2 = not found, 1 = failure.
+void FindRecordByPid(int16_t& flag, const std::string& pid);
+
+// Scans the marks of strDesFileName for a designation (both trimmed of
+// blanks, exact, case-sensitive). errorText empty = found (mark in CurDesc);
+// "Point Not Found"; or the failure's description.
+void FindMarkByDesignation(const std::string& designation, std::string& errorText);
+
+// Writes CurDesc (stamped with the version text and "@") as the record of
+// `ssn`: overwrites its record (newSlotFlag 0) or appends one and indexes it
+// (newSlotFlag -1). SSN 0 always goes to record 1. On failure errorText is
+// "Could not write to .des file!" and intSSNIndex, intLowSSN, intHighSSN and
+// newSlotFlag are left as they were. The caller sets CurDesc.SSN.
+void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
+                     std::string& errorText);
+
+// Deletes a mark: clears CurDesc (always) and writes it over the record of
+// `ssn`, leaving a deleted slot; the index is not changed. errorText
+// "Record not found for point 0012" style, or "Could not write to .des file!".
+void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText);
+
+// Opens a project: empties the index, checks the length, converts an
+// old-layout file (replacing the project only by a complete converted file),
+// and indexes it. errorText "The .des file appears corrupted." for a length
+// that fits neither layout (nothing on disk changes); otherwise the indexing
+// or conversion failure.
+void LoadDesFile(const std::string& path, std::string& errorText);
+
+// Rebuilds intSSNIndex, intLowSSN, intHighSSN and strPhotoDir from the file,
+// upgrading old hand-held position codes in place (HSource "O"/"S" with one
+// latitude decimal -> HTech "W", else two longitude decimals -> "X").
+// errorText "Error indexing file!" on failure (the index keeps what was built).
+void IndexDesFile(const std::string& path, std::string& errorText);
+
+// Recomputes intLowSSN and intHighSSN from strDesFileName (a deleted slot's
+// blank SSN counts as 0). errorText = the failure's description.
+void ComputeSsnRange(std::string& errorText);
+
+// The busy pointer shown while LoadDesFile works. Windows install a handler
+// (true = show busy, false = restore); with none installed nothing happens.
+using BusyPointerHandler = void (*)(bool busy);
+void SetBusyPointerHandler(BusyPointerHandler handler);
+
+// Resets the index, low/high SSN and photo folder to their start-up values
+// (index all 0, low 9999, high 0, photo folder empty). For tests and for
+// closing a project.
+void ResetProjectIndex();
