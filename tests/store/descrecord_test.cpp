@@ -1,0 +1,287 @@
+// The description record: its byte layout, clearing, and the two
+// text-cleaning helpers every field writer uses.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "store/descrecord.h"
+
+namespace {
+
+struct ActualField {
+  const char* name;
+  std::size_t offset;
+  std::size_t width;
+};
+
+// Where the compiler put each member, in declaration order.
+#define DESC_FIELD(f) {#f, offsetof(DescRecord, f), sizeof(DescRecord::f)}
+const ActualField kActual[] = {
+    DESC_FIELD(DRCode),
+    DESC_FIELD(RecCode),
+    DESC_FIELD(SSN),
+    DESC_FIELD(PID),
+    DESC_FIELD(Condition),
+    DESC_FIELD(Designation),
+    DESC_FIELD(Alias),
+    DESC_FIELD(Stamping),
+    DESC_FIELD(QuadName),
+    DESC_FIELD(QuadYear),
+    DESC_FIELD(AppCodes),
+    DESC_FIELD(SatUse),
+    DESC_FIELD(SatUseDate),
+    DESC_FIELD(Country),
+    DESC_FIELD(State),
+    DESC_FIELD(County),
+    DESC_FIELD(SurfCat),
+    DESC_FIELD(SurfType),
+    DESC_FIELD(SurfSetCode),
+    DESC_FIELD(SetPhrase),
+    DESC_FIELD(SurfStability),
+    DESC_FIELD(SurfMagCode),
+    DESC_FIELD(FPRCode),
+    DESC_FIELD(FPRHeight),
+    DESC_FIELD(FPRUnits),
+    DESC_FIELD(RodDepth),
+    DESC_FIELD(RodDepthUnits),
+    DESC_FIELD(SleeveDepth),
+    DESC_FIELD(SleeveUnits),
+    DESC_FIELD(LogoAgency),
+    DESC_FIELD(SetAgency),
+    DESC_FIELD(DateSet),
+    DESC_FIELD(SetCOP),
+    DESC_FIELD(RecAgency),
+    DESC_FIELD(RecCOP),
+    DESC_FIELD(DateRecovered),
+    DESC_FIELD(TransCode),
+    DESC_FIELD(PackTime),
+    DESC_FIELD(Reserved1),
+    DESC_FIELD(UdgCategory),
+    DESC_FIELD(UdgType),
+    DESC_FIELD(UdgSetCode),
+    DESC_FIELD(UdgDateSet),
+    DESC_FIELD(UdgMagCode),
+    DESC_FIELD(UdgStability),
+    DESC_FIELD(Reserved2),
+    DESC_FIELD(SupersededFlag),
+    DESC_FIELD(SpecialStatusFlag),
+    DESC_FIELD(LoadFlag),
+    DESC_FIELD(SpellChecked),
+    DESC_FIELD(NeighborRun),
+    DESC_FIELD(DiscrepRun),
+    DESC_FIELD(FourCharID),
+    DESC_FIELD(ModeledGravity),
+    DESC_FIELD(DynamicHeight),
+    DESC_FIELD(DatumTag),
+    DESC_FIELD(HAdjAgency),
+    DESC_FIELD(LaplaceCorr),
+    DESC_FIELD(DeflecModel),
+    DESC_FIELD(SPCZone1),
+    DESC_FIELD(SPCZone2),
+    DESC_FIELD(SPCZone3),
+    DESC_FIELD(SPCZone4),
+    DESC_FIELD(SPCZone5),
+    DESC_FIELD(NetworkCodes),
+    DESC_FIELD(ResetOldPID),
+    DESC_FIELD(ResetOldDesig),
+    DESC_FIELD(LatHemi),
+    DESC_FIELD(Latitude),
+    DESC_FIELD(LonHemi),
+    DESC_FIELD(Longitude),
+    DESC_FIELD(HSource),
+    DESC_FIELD(HDatum),
+    DESC_FIELD(HEpochYear),
+    DESC_FIELD(HAdjDate),
+    DESC_FIELD(HOrder),
+    DESC_FIELD(HTech),
+    DESC_FIELD(HObsCheck),
+    DESC_FIELD(OrthoHeight),
+    DESC_FIELD(OrthoHeightUnits),
+    DESC_FIELD(VSource),
+    DESC_FIELD(VDatum),
+    DESC_FIELD(VEpoch),
+    DESC_FIELD(VAdjDate),
+    DESC_FIELD(VAdjAgency),
+    DESC_FIELD(VOrder),
+    DESC_FIELD(VClass),
+    DESC_FIELD(VTech),
+    DESC_FIELD(VObsCheck),
+    DESC_FIELD(NewText),
+    DESC_FIELD(HistText),
+    DESC_FIELD(EllipHeight),
+    DESC_FIELD(EllipHeightUnits),
+    DESC_FIELD(ESource),
+    DESC_FIELD(EDatum),
+    DESC_FIELD(EEpoch),
+    DESC_FIELD(EAdjDate),
+    DESC_FIELD(Reserved3),
+    DESC_FIELD(EOrder),
+    DESC_FIELD(EClass),
+    DESC_FIELD(ETech),
+    DESC_FIELD(VMNum),
+    DESC_FIELD(GeoidHeight),
+    DESC_FIELD(GeoidSource),
+    DESC_FIELD(GeoidModel),
+    DESC_FIELD(History),
+    DESC_FIELD(BoxScore),
+    DESC_FIELD(PhotoFlag),
+    DESC_FIELD(UID),
+    DESC_FIELD(HClass),
+    DESC_FIELD(Reserved4),
+    DESC_FIELD(LocalAccNorth),
+    DESC_FIELD(LocalAccEast),
+    DESC_FIELD(LocalAccEllip),
+    DESC_FIELD(NetworkAccNorth),
+    DESC_FIELD(NetworkAccEast),
+    DESC_FIELD(NetworkAccEllip),
+    DESC_FIELD(HEpoch),
+    DESC_FIELD(ProgVersion),
+    DESC_FIELD(EndMark),
+};
+
+TEST(DescRecordLayout, EveryMemberSitsWhereTheFieldTableSays) {
+  static_assert(sizeof(DescRecord) == 12775);
+  ASSERT_EQ(std::size(kActual), kDescRecordFields.size());
+  ASSERT_EQ(kDescRecordFields.size(), 120u);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kDescRecordFields.size(); ++i) {
+    const RecordField& f = kDescRecordFields[i];
+    SCOPED_TRACE(std::string(f.name));
+    EXPECT_EQ(f.name, kActual[i].name);
+    EXPECT_EQ(f.offset, kActual[i].offset);
+    EXPECT_EQ(f.width, kActual[i].width);
+    EXPECT_EQ(f.offset, next) << "fields must be consecutive";
+    next = f.offset + f.width;
+  }
+  EXPECT_EQ(next, 12775u);
+}
+
+TEST(DescRecordLayout, LandmarkOffsets) {
+  // A few offsets other programs (and the second program) rely on directly.
+  EXPECT_EQ(offsetof(DescRecord, SSN), 2u);
+  EXPECT_EQ(offsetof(DescRecord, PID), 6u);
+  EXPECT_EQ(offsetof(DescRecord, HSource), 563u);
+  EXPECT_EQ(offsetof(DescRecord, NewText), 618u);
+  EXPECT_EQ(offsetof(DescRecord, HistText), 5518u);
+  EXPECT_EQ(offsetof(DescRecord, History), 10475u);
+  EXPECT_EQ(offsetof(DescRecord, BoxScore), 11375u);
+  EXPECT_EQ(offsetof(DescRecord, UID), 12720u);
+  EXPECT_EQ(offsetof(DescRecord, ProgVersion), 12769u);
+  EXPECT_EQ(offsetof(DescRecord, EndMark), 12774u);
+  EXPECT_EQ(kHistorySlots * kHistorySlotWidth, sizeof(DescRecord::History));
+  EXPECT_EQ(kBoxScoreSlots * kBoxScoreSlotWidth, sizeof(DescRecord::BoxScore));
+}
+
+TEST(DescRecordLayout, FieldAccessByNameMatchesMembers) {
+  DescRecord r;
+  ClearRecord(r);
+  EXPECT_TRUE(SetDescField(r, "PID", "AB1234"));
+  EXPECT_EQ(r.PID.str(), "AB1234");
+  EXPECT_TRUE(SetDescField(r, "Designation", "SMITH"));
+  EXPECT_EQ(r.Designation.str(), "SMITH" + std::string(45, ' '));
+  r.County = "KING";
+  EXPECT_EQ(GetDescField(r, "County"), "KING" + std::string(21, ' '));
+  EXPECT_FALSE(SetDescField(r, "NoSuchField", "X"));
+  EXPECT_EQ(GetDescField(r, "NoSuchField"), "");
+  EXPECT_EQ(FindDescField("EndMark")->offset, 12774u);
+  EXPECT_EQ(FindDescField("pid"), nullptr);  // names are case-sensitive
+}
+
+TEST(DescRecord, NewRecordHoldsNulsUntilCleared) {
+  DescRecord r;
+  EXPECT_EQ(RecordBytes(r), std::string(12775, '\0'));
+}
+
+TEST(DescRecord, AssignmentPadsAndCuts) {
+  DescRecord r;
+  r.PID = "ABC";
+  EXPECT_EQ(r.PID.str(), "ABC   ");
+  EXPECT_FALSE(r.PID == std::string_view("ABC"));  // trailing blanks matter
+  EXPECT_EQ(r.PID.trimmed(), "ABC");
+  r.SSN = "123456";
+  EXPECT_EQ(r.SSN.str(), "1234");
+}
+
+class ClearTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedMajor = intAppMajor;
+    savedMinor = intAppMinor;
+    intAppMajor = 4;
+    intAppMinor = 15;
+  }
+  void TearDown() override {
+    intAppMajor = savedMajor;
+    intAppMinor = savedMinor;
+  }
+  int savedMajor = 0, savedMinor = 0;
+};
+
+TEST_F(ClearTest, ClearedRecordIsBlanksVersionAndEndMark) {
+  CurDesc = DescRecord{};
+  ClearDescRecord();
+  std::string expected(12769, ' ');
+  expected += "04.15@";
+  EXPECT_EQ(RecordBytes(CurDesc), expected);
+  int blankFields = 0;
+  for (const RecordField& f : kDescRecordFields)
+    if (GetDescField(CurDesc, f).find_first_not_of(' ') == std::string::npos) ++blankFields;
+  EXPECT_EQ(blankFields, 118);
+
+  CompareRecord = DescRecord{};
+  ClearCompareRecord();
+  EXPECT_EQ(RecordBytes(CompareRecord), expected);
+}
+
+TEST_F(ClearTest, VersionText) {
+  struct Case { int major, minor; const char* text; const char* field; };
+  const Case cases[] = {
+      {4, 15, "04.15", "04.15"},
+      {0, 0, "00.00", "00.00"},
+      {12, 3, "12.03", "12.03"},
+      // Three-digit numbers make a longer text; the field keeps the left part.
+      {100, 2, "100.02", "100.0"},
+  };
+  for (const Case& c : cases) {
+    intAppMajor = c.major;
+    intAppMinor = c.minor;
+    EXPECT_EQ(RecordVersionText(), c.text);
+    DescRecord r;
+    ClearRecord(r);
+    EXPECT_EQ(r.ProgVersion.str(), c.field);
+    EXPECT_EQ(r.EndMark.str(), "@");
+  }
+}
+
+TEST(PadField, CleansTrimsAndFits) {
+  const std::string abc = "  AB\r\nC  ";
+  struct Case { std::string text; int width; std::string result; };
+  const Case cases[] = {
+      {abc, 6, "AB C  "},
+      {abc, 3, "AB "},
+      {abc, 0, "AB C"},
+      {std::string(3, '\0'), 0, ""},
+      {std::string(3, '\0'), 4, "    "},
+      {std::string("A\0B", 3), 3, "A B"},
+      {"A\rB\nC", 0, "A\rB\nC"},        // lone CR and LF stay
+      {"\r\n\r\nX\r\n", 0, "X"},       // pairs become blanks, then trimmed
+      {"\r\r\n", 0, "\r"},               // the pair is the last two characters
+      {"ABCDEFGH", 5, "ABCDE"},
+      {"", 2, "  "},
+      {"AB", -1, "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(PadField(c.text, c.width), c.result);
+  }
+}
+
+TEST(BlankNuls, OnlyNulsChange) {
+  EXPECT_EQ(BlankNuls("  A B  "), "  A B  ");
+  EXPECT_EQ(BlankNuls(std::string("\0A\0\0", 4)), " A  ");
+  EXPECT_EQ(BlankNuls(""), "");
+  EXPECT_EQ(BlankNuls("\r\n\xE9"), "\r\n\xE9");
+}
+
+}  // namespace

@@ -1,0 +1,523 @@
+// The project file and the SSN index: reading, finding, writing and deleting
+// marks, opening (length check, indexing, the hand-held position upgrade),
+// and bad files that must change nothing on disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Ssn4(int ssn) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04d", ssn);
+  return buf;
+}
+
+DescRecord Header(const std::string& photoDir = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  r.History = photoDir;
+  return r;
+}
+
+DescRecord Mark(int ssn, const std::string& pid = "", const std::string& desig = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.DRCode = "R";
+  r.SSN = Ssn4(ssn);
+  r.PID = pid;
+  r.Designation = desig.empty() ? "MARK " + Ssn4(ssn) : desig;
+  return r;
+}
+
+DescRecord Deleted() {
+  DescRecord r;
+  ClearRecord(r);
+  return r;
+}
+
+std::string Image(std::initializer_list<DescRecord> recs) {
+  std::string s;
+  for (const DescRecord& r : recs) s += RecordBytes(r);
+  return s;
+}
+
+std::string RecordAt(const std::string& file, long recNo) {
+  return file.substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength, kDescRecordLength);
+}
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pvtest::MakeTempDir("des");
+    path = (dir / "Project.des").string();
+    strDesFileName = path;
+    ResetProjectIndex();
+    intAppMajor = 4;
+    intAppMinor = 15;
+  }
+  void TearDown() override {
+    strDesFileName.clear();
+    ResetProjectIndex();
+  }
+  void Write(const std::string& bytes) { pvtest::WriteBytes(path, bytes); }
+  std::string OnDisk() const { return pvtest::ReadBytes(path); }
+  void Open() {
+    std::string err;
+    LoadDesFile(path, err);
+    ASSERT_EQ(err, "");
+  }
+
+  fs::path dir;
+  std::string path;
+};
+
+// Header plus marks 3, 5, 8 and 12 (five records), opened.
+class FiveRecordProject : public ProjectFileTest {
+ protected:
+  void SetUp() override {
+    ProjectFileTest::SetUp();
+    Write(Image({Header("C:\\PHOTOS\\"), Mark(8, "AB1234", "SMITH"), Mark(3, "AB1235"),
+                 Mark(12, "AB1236", "JONES RM 1"), Mark(5)}));
+    Open();
+  }
+};
+
+TEST_F(FiveRecordProject, IndexFollowsRecordNumbersNotSsns) {
+  EXPECT_EQ(intSSNIndex[0], 1);
+  EXPECT_EQ(intSSNIndex[8], 2);
+  EXPECT_EQ(intSSNIndex[3], 3);
+  EXPECT_EQ(intSSNIndex[12], 4);
+  EXPECT_EQ(intSSNIndex[5], 5);
+  EXPECT_EQ(std::count(intSSNIndex.begin(), intSSNIndex.end(), 0), 10000 - 5);
+  EXPECT_EQ(intLowSSN, 3);
+  EXPECT_EQ(intHighSSN, 12);
+  EXPECT_EQ(strPhotoDir, "C:\\PHOTOS\\");
+}
+
+TEST_F(FiveRecordProject, ReadBySsn) {
+  int16_t flag = 99;
+  ReadDescRecord(path, flag, 12);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(RecordBytes(CurDesc), RecordBytes(Mark(12, "AB1236", "JONES RM 1")));
+
+  // An SSN without a record, or out of range, leaves CurDesc alone.
+  const std::string before(RecordBytes(CurDesc));
+  for (int ssn : {9, -1, 10000, 40000}) {
+    flag = 99;
+    ReadDescRecord(path, flag, ssn);
+    EXPECT_EQ(flag, 1) << ssn;
+    EXPECT_EQ(RecordBytes(CurDesc), before);
+  }
+
+  // The header is reachable only while element 0 points at it.
+  intSSNIndex[0] = 0;
+  ReadDescRecord(path, flag, 0);
+  EXPECT_EQ(flag, 1);
+  intSSNIndex[0] = 1;
+  ReadDescRecord(path, flag, 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(CurDesc.SSN.str(), "0000");
+}
+
+TEST_F(FiveRecordProject, ReadTakesItsRecordCountFromTheOpenProject) {
+  strDesFileName = (dir / "missing.des").string();
+  int16_t flag = 99;
+  CurDesc = Deleted();
+  ReadDescRecord(path, flag, 12);
+  EXPECT_EQ(flag, 99);  // no records: nothing touched
+  EXPECT_EQ(CurDesc.SSN.str(), "    ");
+}
+
+TEST_F(FiveRecordProject, ReadOfAnIndexPastTheEndFails) {
+  intSSNIndex[77] = 40;
+  CurDesc = Deleted();
+  int16_t flag = 99;
+  ReadDescRecord(path, flag, 77);
+  EXPECT_EQ(flag, 1);
+  EXPECT_TRUE(CurDesc.SSN.isBlank());
+}
+
+TEST_F(FiveRecordProject, AppendThenOverwrite) {
+  CurDesc = Mark(17, "XY0001");
+  int16_t flag = 99;
+  std::string err = "stale";
+  WriteDescRecord(path, 17, flag, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(flag, -1);
+  EXPECT_EQ(intSSNIndex[17], 6);
+  EXPECT_EQ(intHighSSN, 17);
+  EXPECT_EQ(intLowSSN, 3);
+  std::string disk = OnDisk();
+  ASSERT_EQ(disk.size(), 6 * kDescRecordLength);
+  EXPECT_EQ(RecordAt(disk, 6), RecordBytes(Mark(17, "XY0001")));
+
+  CurDesc.Designation = "CHANGED";
+  WriteDescRecord(path, 17, flag, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(flag, 0);
+  disk = OnDisk();
+  ASSERT_EQ(disk.size(), 6 * kDescRecordLength);
+  EXPECT_EQ(RecordAt(disk, 6).substr(13, 7), "CHANGED");
+
+  CurDesc = Mark(1);
+  WriteDescRecord(path, 1, flag, err);
+  EXPECT_EQ(flag, -1);
+  EXPECT_EQ(intSSNIndex[1], 7);
+  EXPECT_EQ(intLowSSN, 1);
+  EXPECT_EQ(intHighSSN, 17);
+}
+
+TEST_F(FiveRecordProject, WriteStampsVersionAndEndMark) {
+  CurDesc = Mark(12, "AB1236", "JONES RM 1");
+  CurDesc.ProgVersion = "01.00";
+  CurDesc.EndMark = "#";
+  intAppMajor = 5;
+  intAppMinor = 2;
+  int16_t flag;
+  std::string err;
+  WriteDescRecord(path, 12, flag, err);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(RecordAt(OnDisk(), 4).substr(12769), "05.02@");
+}
+
+TEST_F(FiveRecordProject, HeaderAlwaysGoesToRecordOne) {
+  for (int16_t element0 : {0, 1, 4}) {
+    intSSNIndex[0] = element0;
+    CurDesc = Header("D:\\PICS " + std::to_string(element0));
+    int16_t flag = 99;
+    std::string err;
+    WriteDescRecord(path, 0, flag, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(intSSNIndex[0], 1);
+    std::string disk = OnDisk();
+    ASSERT_EQ(disk.size(), 5 * kDescRecordLength);
+    EXPECT_EQ(RecordAt(disk, 1), RecordBytes(CurDesc));
+    EXPECT_EQ(RecordAt(disk, 4), RecordBytes(Mark(12, "AB1236", "JONES RM 1")));
+  }
+}
+
+TEST_F(FiveRecordProject, FailedWriteLeavesIndexAsItWas) {
+  const auto indexBefore = intSSNIndex;
+  const std::string before = OnDisk();
+  CurDesc = Mark(17);
+  struct Case { std::string target; int ssn; };
+  const Case cases[] = {
+      {(dir / "no such folder" / "x.des").string(), 17},  // cannot open
+      {dir.string(), 17},                                 // a folder, not a file
+      {path, 10000},                                      // SSN out of range
+      {path, -3},
+  };
+  for (const Case& c : cases) {
+    int16_t flag = 99;
+    std::string err;
+    WriteDescRecord(c.target, c.ssn, flag, err);
+    EXPECT_EQ(err, "Could not write to .des file!") << c.target << " " << c.ssn;
+    EXPECT_EQ(flag, 99);
+    EXPECT_EQ(intSSNIndex, indexBefore);
+    EXPECT_EQ(intLowSSN, 3);
+    EXPECT_EQ(intHighSSN, 12);
+  }
+  EXPECT_EQ(OnDisk(), before);
+}
+
+TEST_F(FiveRecordProject, DeleteBlanksTheSlotAndKeepsTheIndex) {
+  std::string err = "stale";
+  CurDesc = Mark(99);
+  WriteRecordForSsn(path, 12, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(intSSNIndex[12], 4);
+  EXPECT_EQ(RecordBytes(CurDesc), RecordBytes(Deleted()));
+  std::string disk = OnDisk();
+  ASSERT_EQ(disk.size(), 5 * kDescRecordLength);
+  EXPECT_EQ(RecordAt(disk, 4), std::string(12769, ' ') + "04.15@");
+  EXPECT_EQ(RecordAt(disk, 3), RecordBytes(Mark(3, "AB1235")));
+}
+
+TEST_F(FiveRecordProject, DeleteOfAnUnknownSsn) {
+  const std::string before = OnDisk();
+  std::string err;
+  CurDesc = Mark(99);
+  WriteRecordForSsn(path, 7, err);
+  EXPECT_EQ(err, "Record not found for point 0007");
+  EXPECT_EQ(RecordBytes(CurDesc), RecordBytes(Deleted()));
+  WriteRecordForSsn(path, 10000, err);
+  EXPECT_EQ(err, "Could not write to .des file!");
+  EXPECT_EQ(OnDisk(), before);
+}
+
+TEST_F(ProjectFileTest, DeleteMessageShowsFourDigits) {
+  Write(Image({Header(), Mark(3)}));
+  Open();
+  std::string err;
+  WriteRecordForSsn(path, 12, err);
+  EXPECT_EQ(err, "Record not found for point 0012");
+}
+
+TEST_F(FiveRecordProject, FindByPid) {
+  int16_t flag = 99;
+  FindRecordByPid(flag, "AB1235");
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(CurDesc.SSN.str(), "0003");
+
+  // Exact six-byte comparison: a shorter or lower-case PID is not found, and
+  // CurDesc is left holding the last record read.
+  for (const char* pid : {"AB123", "ab1235", "AB1235 "}) {
+    FindRecordByPid(flag, pid);
+    EXPECT_EQ(flag, 2) << pid;
+    EXPECT_EQ(CurDesc.SSN.str(), "0005");
+  }
+  // The header is never a match.
+  FindRecordByPid(flag, "      ");
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(CurDesc.SSN.str(), "0005");  // the one mark with a blank PID
+}
+
+TEST_F(FiveRecordProject, FindByDesignation) {
+  std::string err;
+  FindMarkByDesignation("  JONES RM 1 ", err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(CurDesc.SSN.str(), "0012");
+  FindMarkByDesignation("jones rm 1", err);
+  EXPECT_EQ(err, "Point Not Found");
+  FindMarkByDesignation("JONES", err);
+  EXPECT_EQ(err, "Point Not Found");
+}
+
+TEST_F(ProjectFileTest, HeaderOnlyProject) {
+  Write(Image({Header()}));
+  Open();
+  int16_t flag = 99;
+  FindRecordByPid(flag, "AB1234");
+  EXPECT_EQ(flag, 2);
+  std::string err;
+  FindMarkByDesignation("SMITH", err);
+  EXPECT_EQ(err, "Point Not Found");
+  intLowSSN = 5;
+  intHighSSN = 6;
+  ComputeSsnRange(err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(intLowSSN, 9999);
+  EXPECT_EQ(intHighSSN, 0);
+  EXPECT_EQ(intSSNIndex[0], 1);
+}
+
+TEST_F(ProjectFileTest, DeletedSlotIsSkippedByIndexButCountsInRange) {
+  Write(Image({Header(), Mark(20), Deleted(), Mark(7)}));
+  Open();
+  EXPECT_EQ(intSSNIndex[0], 1);
+  EXPECT_EQ(intSSNIndex[20], 2);
+  EXPECT_EQ(intSSNIndex[7], 4);
+  EXPECT_EQ(intLowSSN, 7);
+  EXPECT_EQ(intHighSSN, 20);
+  std::string err;
+  ComputeSsnRange(err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(intLowSSN, 0);
+  EXPECT_EQ(intHighSSN, 20);
+}
+
+TEST_F(ProjectFileTest, LaterRecordWinsADuplicateSsn) {
+  Write(Image({Header(), Mark(4, "AA0001"), Mark(4, "AA0002")}));
+  Open();
+  EXPECT_EQ(intSSNIndex[4], 3);
+}
+
+TEST_F(ProjectFileTest, HandHeldPositionUpgrade) {
+  struct Case {
+    const char* hsource;
+    const char* lat;
+    const char* lon;
+    const char* expectTech;  // nullptr: record left alone
+  };
+  const Case cases[] = {
+      {"S", "394512.1", "0771234.12", "W"},    // one latitude decimal wins
+      {"O", "394512.12", "0771234.12", "X"},   // two longitude decimals
+      {"S", "  394512.1  ", "0771234", "W"},   // trimmed before counting
+      {"O", "394512.123", "0771234.12", "X"},
+      {"S", "394512", "0771234", nullptr},     // no point in either text
+      {"S", "394512.12", "0771234.1", nullptr},
+      {"G", "394512.1", "0771234.12", nullptr},  // other sources untouched
+      {" ", "394512.1", "0771234.12", nullptr},
+  };
+  std::vector<DescRecord> marks;
+  std::string image(RecordBytes(Header()));
+  int ssn = 1;
+  for (const Case& c : cases) {
+    DescRecord m = Mark(ssn++);
+    m.HSource = c.hsource;
+    m.Latitude = c.lat;
+    m.Longitude = c.lon;
+    m.HOrder = "2";
+    m.HClass = "1";
+    m.HTech = "T";
+    marks.push_back(m);
+    image += RecordBytes(m);
+  }
+  Write(image);
+  Open();
+  const std::string disk = OnDisk();
+  ASSERT_EQ(disk.size(), image.size());
+  EXPECT_EQ(RecordAt(disk, 1), RecordAt(image, 1));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    DescRecord expected = marks[i];
+    if (cases[i].expectTech) {
+      expected.HSource = "O";
+      expected.HOrder = "4";
+      expected.HClass = "0";
+      expected.HTech = cases[i].expectTech;
+    }
+    EXPECT_EQ(RecordAt(disk, static_cast<long>(i) + 2), RecordBytes(expected));
+    EXPECT_EQ(intSSNIndex[i + 1], static_cast<int16_t>(i + 2));
+  }
+
+  // A second open finds nothing more to do.
+  Open();
+  EXPECT_EQ(OnDisk(), disk);
+}
+
+TEST_F(ProjectFileTest, RecordWithNulsAndHighBytesRoundTrips) {
+  Write(Image({Header()}));
+  Open();
+  DescRecord m;  // never cleared: NULs in every field not set
+  m.SSN = "0042";
+  m.Designation = "CAF\xC9 \x80\xFF";
+  m.NewText = std::string("LINE 1\r\nLINE\0 2\r\n", 17);
+  CurDesc = m;
+  int16_t flag;
+  std::string err;
+  WriteDescRecord(path, 42, flag, err);
+  ASSERT_EQ(err, "");
+  const std::string onDisk = RecordAt(OnDisk(), 2);
+  // What went to the file is the record as it was, NULs included.
+  DescRecord expected = m;
+  expected.ProgVersion = "04.15";
+  expected.EndMark = "@";
+  EXPECT_EQ(onDisk, RecordBytes(expected));
+  EXPECT_EQ(onDisk.substr(0, 2), std::string(2, '\0'));
+  EXPECT_EQ(onDisk.substr(2, 4), "0042");
+  EXPECT_EQ(onDisk.substr(6, 6), std::string(6, '\0'));
+
+  CurDesc = Deleted();
+  int16_t readFlag = 99;
+  ReadDescRecord(path, readFlag, 42);
+  EXPECT_EQ(readFlag, 0);
+  EXPECT_EQ(RecordBytes(CurDesc), onDisk);
+  // And the index survives a reopen: NULs elsewhere do not upset it.
+  Open();
+  EXPECT_EQ(intSSNIndex[42], 2);
+}
+
+TEST_F(ProjectFileTest, BadLengthsAreCorruptAndUntouched) {
+  const std::string three = Image({Header(), Mark(1), Mark(2)});
+  const std::vector<std::string> images = {
+      three + std::string(100, ' '),      // 38,425 bytes: neither layout
+      three.substr(0, 100),               // short
+      three + three.substr(0, 1),         // one byte too long
+  };
+  for (const std::string& bytes : images) {
+    SCOPED_TRACE(bytes.size());
+    Write(bytes);
+    intSSNIndex.fill(5);
+    std::string err;
+    LoadDesFile(path, err);
+    EXPECT_EQ(err, "The .des file appears corrupted.");
+    EXPECT_EQ(std::count(intSSNIndex.begin(), intSSNIndex.end(), 0), 10000);
+    EXPECT_EQ(OnDisk(), bytes);
+  }
+  EXPECT_EQ(images[0].size(), 38425u);
+}
+
+TEST_F(ProjectFileTest, SsnOutOfRangeInAFileStopsIndexing) {
+  for (const char* bad : {"-001", "1E99", "1E5 "}) {
+    SCOPED_TRACE(bad);
+    DescRecord m = Mark(1);
+    m.SSN = bad;
+    const std::string image = Image({Header(), Mark(6), m, Mark(9)});
+    Write(image);
+    std::string err;
+    LoadDesFile(path, err);
+    EXPECT_EQ(err, "Error indexing file!");
+    EXPECT_EQ(intSSNIndex[6], 2);  // kept what was built before the bad record
+    EXPECT_EQ(intSSNIndex[9], 0);
+    EXPECT_EQ(OnDisk(), image);
+  }
+}
+
+TEST_F(ProjectFileTest, MissingFile) {
+  std::string err;
+  LoadDesFile((dir / "absent.des").string(), err);
+  EXPECT_EQ(err, " File not found");
+  EXPECT_FALSE(fs::exists(dir / "absent.des"));
+  strDesFileName = (dir / "absent.des").string();
+  ComputeSsnRange(err);
+  EXPECT_EQ(err, "");
+  int16_t flag = 99;
+  FindRecordByPid(flag, "AB1234");
+  EXPECT_EQ(flag, 2);
+  EXPECT_FALSE(fs::exists(dir / "absent.des"));
+}
+
+TEST_F(ProjectFileTest, WriteCreatesAMissingProjectFile) {
+  const std::string fresh = (dir / "New.des").string();
+  CurDesc = Header();
+  int16_t flag = 99;
+  std::string err;
+  WriteDescRecord(fresh, 0, flag, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(pvtest::ReadBytes(fresh), std::string(RecordBytes(Header())));
+}
+
+TEST_F(ProjectFileTest, FullProjectOf9999Marks) {
+  // Marks written in shuffled order so record numbers and SSNs differ.
+  std::vector<int> ssns(9999);
+  for (int i = 0; i < 9999; ++i) ssns[i] = i + 1;
+  std::mt19937 rng(12345);
+  std::shuffle(ssns.begin(), ssns.end(), rng);
+  {
+    std::ofstream out(path, std::ios::binary);
+    DescRecord h = Header("/srv/photos");
+    out.write(RecordBytes(h).data(), kDescRecordLength);
+    for (int s : ssns) {
+      DescRecord m = Mark(s, "PD" + Ssn4(s));
+      out.write(RecordBytes(m).data(), kDescRecordLength);
+    }
+  }
+  ASSERT_EQ(fs::file_size(path), 10000u * kDescRecordLength);
+  Open();
+  EXPECT_EQ(intLowSSN, 1);
+  EXPECT_EQ(intHighSSN, 9999);
+  EXPECT_EQ(strPhotoDir, "/srv/photos");
+  bool allRight = true;
+  for (int i = 0; i < 9999; ++i) allRight = allRight && intSSNIndex[ssns[i]] == i + 2;
+  EXPECT_TRUE(allRight);
+  for (int s : {1, 4711, 9999}) {
+    int16_t flag = 99;
+    ReadDescRecord(path, flag, s);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(CurDesc.PID.str(), "PD" + Ssn4(s));
+  }
+  int16_t flag = 99;
+  FindRecordByPid(flag, "PD" + Ssn4(ssns.back()));
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(CurDesc.SSN.str(), Ssn4(ssns.back()));
+  fs::remove(path);
+}
+
+}  // namespace
