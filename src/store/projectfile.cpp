@@ -1,8 +1,10 @@
 #include "store/projectfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -61,6 +63,31 @@ bool UpgradeHandHeldPosition(DescRecord& r) {
   return true;
 }
 
+// Reads records first..n of an open file in blocks and calls
+// visit(record, recordNumber) for each until it returns false. `last`
+// receives the last record visited (as visit left it), the way a
+// record-by-record scan through it would leave it. False on a read failure
+// (the file's error() says why).
+template <class Visit>
+bool ScanRecords(desio::RecordFile& file, long first, long n, DescRecord& last, Visit&& visit) {
+  if (first > n) return true;
+  if (!file.seek(first)) return false;
+  constexpr long kBlock = 64;  // about 800 KB a read
+  std::vector<DescRecord> block(static_cast<std::size_t>(std::min(kBlock, n - first + 1)));
+  for (long i = first; i <= n;) {
+    const long count = std::min(static_cast<long>(block.size()), n - i + 1);
+    if (!file.readRecords(block.data(), count)) return false;
+    for (long j = 0; j < count; ++j, ++i) {
+      if (!visit(block[j], i)) {
+        last = block[j];
+        return true;
+      }
+    }
+    last = block[count - 1];
+  }
+  return true;
+}
+
 struct BusyPointer {
   BusyPointer() {
     if (g_busy) g_busy(true);
@@ -110,22 +137,16 @@ void FindRecordByPid(int16_t& flag, const std::string& pid) {
   flag = 2;
   if (n < 2) return;
   desio::RecordFile f;
-  DescRecord rec;
-  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+  if (!f.open(strDesFileName, "rb", kDescRecordLength)) {
     flag = 1;
     return;
   }
-  for (long i = 2; i <= n; ++i) {
-    if (!f.readNext(Bytes(rec))) {
-      flag = 1;
-      return;
-    }
-    CurDesc = rec;
-    if (CurDesc.PID.view() == pid) {
-      flag = 0;
-      return;
-    }
-  }
+  bool found = false;
+  bool ok = ScanRecords(f, 2, n, CurDesc, [&](DescRecord& rec, long) {
+    found = rec.PID.view() == pid;
+    return !found;
+  });
+  flag = !ok ? 1 : found ? 0 : 2;
 }
 
 void FindMarkByDesignation(const std::string& designation, std::string& errorText) {
@@ -134,22 +155,17 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
   if (n < 2) return;
   const std::string wanted = TrimBlanks(designation);
   desio::RecordFile f;
-  DescRecord rec;
-  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+  if (!f.open(strDesFileName, "rb", kDescRecordLength)) {
     errorText = f.error();
     return;
   }
-  for (long i = 2; i <= n; ++i) {
-    if (!f.readNext(Bytes(rec))) {
-      errorText = f.error();
-      return;
-    }
-    CurDesc = rec;
-    if (CurDesc.Designation.trimmed() == wanted) {
-      errorText.clear();
-      return;
-    }
-  }
+  bool found = false;
+  bool ok = ScanRecords(f, 2, n, CurDesc, [&](DescRecord& rec, long) {
+    found = rec.Designation.trimmed() == wanted;
+    return !found;
+  });
+  if (!ok) errorText = f.error();
+  else if (found) errorText.clear();
 }
 
 void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
@@ -220,46 +236,42 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
 
   desio::RecordFile in;
   desio::RecordFile out;  // opened only when a record needs its upgrade written back
-  DescRecord rec;
   if (!in.open(path, "rb", kDescRecordLength)) {
     errorText = kMsgErrorIndexing;
     return;
   }
+  strPhotoDir.clear();
   if (n >= 1) {
-    if (!in.readNext(Bytes(rec))) {
+    DescRecord header;
+    if (!in.readNext(Bytes(header))) {
       errorText = kMsgErrorIndexing;
       return;
     }
-    strPhotoDir = rec.History.trimmed();
-  } else {
-    strPhotoDir.clear();
+    strPhotoDir = header.History.trimmed();
   }
-  for (long i = 2; i <= n; ++i) {
-    if (!in.readNext(Bytes(rec))) {
-      errorText = kMsgErrorIndexing;
-      return;
-    }
-    CurDesc = rec;
-    if (UpgradeHandHeldPosition(CurDesc)) {
+  bool failed = false;
+  bool ok = ScanRecords(in, 2, n, CurDesc, [&](DescRecord& rec, long i) {
+    if (UpgradeHandHeldPosition(rec)) {
       if ((!out.isOpen() && !out.open(path, "r+b", kDescRecordLength)) ||
-          !out.write(i, Bytes(CurDesc))) {
-        errorText = kMsgErrorIndexing;
-        return;
+          !out.write(i, Bytes(rec))) {
+        failed = true;
+        return false;
       }
     }
-    if (CurDesc.SSN.isBlank()) continue;  // a deleted slot
-    int s = RecordSsn(CurDesc);
+    if (rec.SSN.isBlank()) return true;  // a deleted slot
+    int s = RecordSsn(rec);
     if (!SsnInRange(s) || i > INT16_MAX) {
-      errorText = kMsgErrorIndexing;
-      return;
+      failed = true;
+      return false;
     }
     intSSNIndex[s] = static_cast<int16_t>(i);
     if (s != 0) {
       if (s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
     }
-  }
-  if (!out.close()) errorText = kMsgErrorIndexing;
+    return true;
+  });
+  if (!ok || failed || !out.close()) errorText = kMsgErrorIndexing;
 }
 
 void ComputeSsnRange(std::string& errorText) {
@@ -269,20 +281,18 @@ void ComputeSsnRange(std::string& errorText) {
   long n = CountDescRecords(strDesFileName);
   if (n < 2) return;
   desio::RecordFile f;
-  DescRecord rec;
-  if (!f.open(strDesFileName, "rb", kDescRecordLength) || !f.seek(2)) {
+  if (!f.open(strDesFileName, "rb", kDescRecordLength)) {
     errorText = f.error();
     return;
   }
-  for (long i = 2; i <= n; ++i) {
-    if (!f.readNext(Bytes(rec))) {
-      errorText = f.error();
-      return;
-    }
+  DescRecord last;
+  bool ok = ScanRecords(f, 2, n, last, [&](DescRecord& rec, long) {
     int16_t s = CIntRound(Val(rec.SSN.view()));
     if (s > intHighSSN) intHighSSN = s;
     if (s < intLowSSN) intLowSSN = s;
-  }
+    return true;
+  });
+  if (!ok) errorText = f.error();
 }
 
 void LoadDesFile(const std::string& path, std::string& errorText) {

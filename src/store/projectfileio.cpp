@@ -56,11 +56,15 @@ bool RecordFile::seek(long recNo) {
   return true;
 }
 
-bool RecordFile::readNext(char* buf) {
+bool RecordFile::readNext(char* buf) { return readRecords(buf, 1); }
+
+bool RecordFile::readRecords(void* buf, long count) {
   if (!f_) return fail(EBADF);
+  if (count <= 0) return true;
   errno = 0;
-  std::size_t got = std::fread(buf, 1, len_, f_);
-  if (got != len_) return fail(std::ferror(f_) ? (errno ? errno : EIO) : 0);
+  std::size_t want = len_ * static_cast<std::size_t>(count);
+  std::size_t got = std::fread(buf, 1, want, f_);
+  if (got != want) return fail(std::ferror(f_) ? (errno ? errno : EIO) : 0);
   return true;
 }
 

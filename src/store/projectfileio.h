@@ -30,6 +30,10 @@ class RecordFile {
   bool seek(long recNo);
   // Reads the record at the current position (sequential scans).
   bool readNext(char* buf);
+  // Reads `count` whole records from the current position into buf
+  // (count * recordLength bytes). Fewer bytes than that is a failure, as for
+  // read().
+  bool readRecords(void* buf, long count);
   // Writes record `recNo` (1-based) from buf; flushes it unless told not to
   // (a sequential writer flushes once through close()).
   bool write(long recNo, const char* buf, bool flush = true);

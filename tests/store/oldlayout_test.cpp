@@ -423,4 +423,33 @@ TEST_F(OldLayoutTest, FailedConversionKeepsTheProject) {
   fs::remove_all(blocker);
 }
 
+// The converted file takes the project's place through the safe
+// replacement: whichever step of it fails, the project is either the old file
+// or the complete converted one, never lost or partial.
+TEST_F(OldLayoutTest, ReplacementFailureAtAnyStepKeepsAWholeProject) {
+  const std::string old = OldHeader() + OldRecovery() + OldNewMark();
+  const std::string converted = NewHeader() + NewRecovery() + NewNewMark();
+  bool someStepFailed = false;
+  for (const char* step : {"write", "trash", "rename"}) {
+    SCOPED_TRACE(step);
+    pvtest::WriteBytes(path, old);
+    SetReplaceFailHook([step](std::string_view asked) {
+      return asked == step ? std::string("refused for the test") : std::string();
+    });
+    std::string err;
+    LoadDesFile(path, err);
+    SetReplaceFailHook({});
+    const std::string now = pvtest::ReadBytes(path);
+    if (err.empty()) {
+      EXPECT_EQ(now, converted);
+    } else {
+      someStepFailed = true;
+      EXPECT_EQ(now, old);
+      EXPECT_NE(err.find("refused for the test"), std::string::npos) << err;
+      EXPECT_EQ(intSSNIndex[1], 0);
+    }
+  }
+  EXPECT_TRUE(someStepFailed);
+}
+
 }  // namespace

@@ -1,0 +1,93 @@
+// Opening a full project (9,999 marks, about 128 MB): LoadDesFile's length
+// check and indexing, timed next to one plain sequential read of the same
+// file in the same run. Goal: opening within 2x of the plain read.
+//
+//   projectfile_bench [folder] [repetitions]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void Generate(const fs::path& file) {
+  std::vector<int> ssns(9999);
+  for (int i = 0; i < 9999; ++i) ssns[i] = i + 1;
+  std::shuffle(ssns.begin(), ssns.end(), std::mt19937(7));
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  r.History = "/srv/photos";
+  out.write(RecordBytes(r).data(), kDescRecordLength);
+  char ssn[8];
+  for (int s : ssns) {
+    ClearRecord(r);
+    std::snprintf(ssn, sizeof ssn, "%04d", s);
+    r.SSN = ssn;
+    r.PID = std::string("BM") + ssn;
+    r.Designation = std::string("BENCH MARK ") + ssn;
+    r.HSource = "G";
+    r.Latitude = "394512.12345";
+    r.Longitude = "0771234.12345";
+    r.NewText = std::string(3000, 'X');
+    out.write(RecordBytes(r).data(), kDescRecordLength);
+  }
+}
+
+// One plain sequential read of the whole file, in 1 MB blocks.
+std::size_t ReadAll(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<char> buf(1 << 20);
+  std::size_t total = 0, got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
+  std::fclose(f);
+  return total;
+}
+
+template <class F>
+double BestSeconds(int reps, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < reps; ++i) {
+    auto t0 = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  fs::path file = folder / "projectfile_bench.des";
+  Generate(file);
+  strDesFileName = file.string();
+  ReadAll(file);  // both timings below run with the file in the page cache
+
+  std::size_t bytes = 0;
+  double readSec = BestSeconds(reps, [&] { bytes = ReadAll(file); });
+  std::string err;
+  double openSec = BestSeconds(reps, [&] { LoadDesFile(file.string(), err); });
+  bool ok = err.empty() && intLowSSN == 1 && intHighSSN == 9999 && intSSNIndex[9999] != 0;
+
+  std::printf("file: %zu bytes, 10000 records\n", bytes);
+  std::printf("sequential read : %8.1f ms\n", readSec * 1e3);
+  std::printf("open and index  : %8.1f ms  (%.2fx the read; goal <= 2x)%s\n", openSec * 1e3,
+              openSec / readSec, ok ? "" : "  INDEX WRONG");
+  fs::remove(file);
+  return ok ? 0 : 1;
+}
