@@ -1,0 +1,350 @@
+// Code-table look-ups against small byte-exact tables written per test, plus
+// a few checks of the shipped support tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/prompts.h"
+#include "store/lookups.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names deliberately in other letter cases than the code asks for.
+const char* kContrib =
+    "FQZV   QZV (KEEPS THE DATABASE)\r\n"
+    "SNYDOT NEW YORK DEPT OF TRANSPORTATION\r\n"
+    "CCTY01 ESSEX COUNTY SURVEYOR    (FORMERLY ESSEX CO ENGINEER)\r\n"
+    "CCTY0  SHORT CODE AGENCY\r\n";
+
+const char* kCountry =
+    "RA*;CA CANADA\r\n"
+    "RB*;ON ONTARIO                                                     \r\n"
+    "RC*;001;TORONTO\r\n"
+    "RB*;QC UNIDENTIFIED PROVINCE OF QUEBEC                             \r\n"
+    "RA*;MX MEXICO\r\n"
+    "RB*;XX UNIDENTIFIED REGION OF                                      \r\n"
+    "RA*;US UNITED STATES\r\n"
+    "RB*;DE DELAWARE                                                    \r\n"
+    "RC*;001;KENT\r\n"
+    "RC*;003;NEW CASTLE\r\n"
+    "RC*;005;SUSSEX\r\n"
+    "RB*;NJ NEW JERSEY                                                  \r\n"
+    "RC*;013;ESSEX\r\n"
+    "RC*;021;MERCER\r\n"
+    "RB*;VA VIRGINIA                                                    \r\n"
+    "RC*;159;RICHMOND\r\n"
+    "RC*;760;RICHMOND CITY\r\n";
+
+const char* kMonumentCategory =
+    "D;DB\r\n"
+    "D;DS\r\n"
+    "R;F\r\n"
+    "L;05\r\n";
+
+const char* kSetting =
+    "00 UNSPECIFIED\r\n"
+    "08 SET IN BEDROCK\r\n"
+    "36 SET IN A MASSIVE STRUCTURE\r\n"
+    "XX NO NUMBER GOES TO ENTRY 0\r\n";
+
+class LookupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = pvtest::MakeTempDir("support");
+    strSupportPath = dir_.string() + "/";
+    ResetLookupCaches();
+    prompts_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts_);
+  }
+  void TearDown() override {
+    ResetLookupCaches();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    pvtest::WriteBytes(dir_ / name, bytes);
+  }
+  fs::path dir_;
+  std::shared_ptr<ScriptedPrompts> prompts_;
+};
+
+TEST_F(LookupsTest, AgencyByCodeCutsRemarkAndGivesGroup) {
+  Put("CONTRIB.DAT", kContrib);
+  struct Case {
+    std::string code, group, name;
+  } cases[] = {
+      {"NYDOT ", "S", "NEW YORK DEPT OF TRANSPORTATION"},
+      {"QZV   ", "F", "QZV"},                    // remark in parentheses dropped
+      {"CTY01 ", "C", "ESSEX COUNTY SURVEYOR"},  // remark after blanks, name trimmed
+      {"CTY0", "C", "ESSEX COUNTY SURVEYOR"},    // first code field beginning with it
+  };
+  for (const Case& c : cases) {
+    std::string code = c.code, group = "?", name;
+    std::string err = "x";
+    LookupAgency(code, group, name, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(group, c.group) << c.code;
+    EXPECT_EQ(name, c.name) << c.code;
+    EXPECT_EQ(code, c.code);
+  }
+}
+
+TEST_F(LookupsTest, AgencyUnknownCodeGivesBlankGroupAndKeepsName) {
+  Put("contrib.dat", kContrib);
+  std::string code = "ZZZZZZ", group = "S", name = "KEPT";
+  LookupAgency(code, group, name);
+  EXPECT_EQ(group, " ");
+  EXPECT_EQ(name, "KEPT");
+}
+
+TEST_F(LookupsTest, AgencyByNameInAnyCase) {
+  Put("Contrib.dat", kContrib);
+  for (std::string blankCode : {std::string(6, ' '), std::string(6, '\0'), std::string()}) {
+    for (std::string typed : {"new york dept of transportation", "  NEW YORK DEPT OF TRANSPORTATION "}) {
+      std::string code = blankCode, group, name = typed;
+      LookupAgency(code, group, name);
+      EXPECT_EQ(code, "NYDOT ");
+      EXPECT_EQ(group, "S");
+    }
+  }
+  // The name with its remark cut off is what a name is compared with.
+  std::string code(6, ' '), group, name = "qzv";
+  LookupAgency(code, group, name);
+  EXPECT_EQ(code, "QZV   ");
+}
+
+TEST_F(LookupsTest, AgencyBlankCodeAndEmptyNameChangeNothing) {
+  Put("Contrib.dat", kContrib);
+  std::string code("\0\0 \0  ", 6), group = "g", name;
+  LookupAgency(code, group, name);
+  EXPECT_EQ(code, std::string("\0\0 \0  ", 6));
+  EXPECT_EQ(group, "g");
+  EXPECT_EQ(name, "");
+  // An unknown name changes nothing either.
+  code = "      ";
+  name = "NOBODY";
+  LookupAgency(code, group, name);
+  EXPECT_EQ(code, "      ");
+  EXPECT_EQ(group, "g");
+}
+
+TEST_F(LookupsTest, AgencyTableIsCachedOnlyAfterASuccessfulRead) {
+  std::string code = "NYDOT ", group = "g", name = "n", err;
+  LookupAgency(code, group, name, &err);
+  EXPECT_EQ(err, "File not found");
+  EXPECT_EQ(group, "g");
+  EXPECT_EQ(name, "n");
+
+  Put("Contrib.dat", kContrib);
+  LookupAgency(code, group, name, &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(group, "S");
+
+  // Kept for the rest of the run: a later change of the file is not seen.
+  fs::remove(dir_ / "Contrib.dat");
+  name.clear();
+  LookupAgency(code, group, name, &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(name, "NEW YORK DEPT OF TRANSPORTATION");
+}
+
+TEST_F(LookupsTest, MonumentCategoryFromColumnThree) {
+  Put("MONUMENT_CATEGORY.DAT", kMonumentCategory);
+  EXPECT_EQ(MonumentCategory("DS"), "D");
+  EXPECT_EQ(MonumentCategory("F"), "R");
+  EXPECT_EQ(MonumentCategory("05"), "L");
+  EXPECT_EQ(MonumentCategory("ds"), "");
+  EXPECT_EQ(MonumentCategory("ZZ"), "");
+}
+
+TEST_F(LookupsTest, MonumentCategoryMissingTableIsAnError) {
+  std::string err;
+  EXPECT_EQ(MonumentCategory("DS", &err), "");
+  EXPECT_EQ(err, "File not found");
+}
+
+TEST_F(LookupsTest, SettingTextByCode) {
+  Put("setting.dat", kSetting);
+  EXPECT_EQ(SettingText(8), "SET IN BEDROCK");  // "08" fills entry 8
+  EXPECT_EQ(SettingText(36), "SET IN A MASSIVE STRUCTURE");
+  EXPECT_EQ(SettingText(0), "NO NUMBER GOES TO ENTRY 0");  // later line wins
+  EXPECT_EQ(SettingText(12), "");
+  EXPECT_TRUE(prompts_->asked.empty());
+
+  // Read again on every call.
+  Put("setting.dat", "08 CHANGED\r\n");
+  EXPECT_EQ(SettingText(8), "CHANGED");
+}
+
+TEST_F(LookupsTest, SettingTextFailuresShowTheirMessage) {
+  struct Case {
+    const char* file;  // nullptr: no Setting.dat
+    int code;
+    const char* message;
+  } cases[] = {
+      {nullptr, 8, "File not found"},
+      {"08 A\r\n", 100, "Subscript out of range"},
+      {"08 A\r\n", -1, "Subscript out of range"},
+      {"08 A\r\n-5 NEGATIVE\r\n", 8, "Subscript out of range"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "Setting.dat");
+    if (c.file) Put("Setting.dat", c.file);
+    prompts_->asked.clear();
+    EXPECT_EQ(SettingText(c.code), "");
+    ASSERT_EQ(prompts_->asked.size(), 1u) << c.code;
+    EXPECT_EQ(prompts_->asked[0].text, c.message);
+    EXPECT_EQ(prompts_->asked[0].title, "Instrument Set Function");
+  }
+}
+
+TEST_F(LookupsTest, CountyCodeInsideTheStatesBlock) {
+  Put("country.DAT", kCountry);
+  struct Case {
+    std::string state, county, code;
+  } cases[] = {
+      {"DE", "KENT", "001"},
+      {"DE", "SUSSEX", "005"},
+      {"NJ", "ESSEX", "013"},
+      {"VA", "RICHMOND CITY", "760"},
+      {"DE", "ESSEX", ""},      // a county of another state
+      {"DE", "kent", ""},       // case counts
+      {"DE", "KENT ", ""},      // trailing blanks count
+      {"ON", "TORONTO", "001"}, // not in the US block, still found by its RB line
+      {"PR", "KENT", ""},
+      {"", "KENT", ""},
+  };
+  for (const Case& c : cases) {
+    std::string code = "old", err = "x";
+    LookupCountyCode(c.state, c.county, code, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(code, c.code) << c.state << "/" << c.county;
+  }
+}
+
+TEST_F(LookupsTest, CountyCodeMissingTable) {
+  std::string code = "old", err;
+  LookupCountyCode("DE", "KENT", code, &err);
+  EXPECT_EQ(err, "File not found");
+  EXPECT_EQ(code, "old");
+}
+
+TEST_F(LookupsTest, ForeignRegionFromNamesInText) {
+  Put("Country.dat", kCountry);
+  struct Case {
+    std::string text, code;
+  } cases[] = {
+      {"12 KM N OF TORONTO, ONTARIO", "ON"},
+      {"QUEBEC CITY", "QC"},               // prefix removed from the region name
+      {"NEW JERSEY TURNPIKE", "NJ"},
+      {"WEST VIRGINIA", "VA"},             // first region whose name occurs wins
+      {"UNIDENTIFIED REGION OF", "??"},    // an emptied name never matches
+      {"ontario", "??"},
+  };
+  for (const Case& c : cases) {
+    std::string code = "??", third = "x";
+    NameForeignRegion(c.text, code, third);
+    EXPECT_EQ(code, c.code) << c.text;
+    EXPECT_EQ(third, "");
+  }
+}
+
+TEST_F(LookupsTest, CountryOfStateExactCodesOnly) {
+  struct Case {
+    std::string state, country;
+  } cases[] = {
+      {"DE", "US"}, {"NH", "US"}, {"NJ", "US"}, {"DC", "US"}, {"WY", "US"},
+      {"PR", "--"}, {"ca", "--"}, {"CA ", "--"}, {"", "--"}, {"ON", "--"},
+  };
+  for (const Case& c : cases) {
+    std::string country = "--";
+    CountryOfState(c.state, country);
+    EXPECT_EQ(country, c.country) << "[" << c.state << "]";
+  }
+}
+
+TEST_F(LookupsTest, KnownAgencyIsASubstringTest) {
+  EXPECT_FALSE(IsKnownAgency("QZV"));  // no table anywhere: nothing cached
+  Put("Contrib.dat", kContrib);
+  EXPECT_TRUE(IsKnownAgency("QZV   "));
+  EXPECT_TRUE(IsKnownAgency("NYDOT"));
+  EXPECT_TRUE(IsKnownAgency("YDO"));  // part of a code
+  EXPECT_TRUE(IsKnownAgency(""));
+  EXPECT_FALSE(IsKnownAgency("ABCDEF"));
+  EXPECT_FALSE(IsKnownAgency("nydot"));
+}
+
+// The shipped tables.
+class ShippedTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    ResetLookupCaches();
+  }
+  void TearDown() override { ResetLookupCaches(); }
+};
+
+TEST_F(ShippedTablesTest, CountyCodes) {
+  struct Case {
+    std::string state, county, code;
+  } cases[] = {
+      {"MD", "BALTIMORE", "005"}, {"MD", "BALTIMORE CITY", "510"},
+      {"VA", "RICHMOND CITY", "760"}, {"MO", "ST LOUIS CITY", "510"},
+      {"CT", "FAIRFIELD", "001"}, {"CT", "CAPITOL", "110"},
+      {"AK", "WADE HAMPTON", "270"}, {"AK", "KUSILVAK", "158"}, {"AK", "CHUGACH", "063"},
+      {"PR", "MAYAGUEZ", "097"}, {"NM", "DONA ANA", "013"}, {"IA", "OBRIEN", "141"},
+      {"DC", "DISTRICT OF COLUMBIA", "001"},
+  };
+  for (const Case& c : cases) {
+    std::string code, err;
+    LookupCountyCode(c.state, c.county, code, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(code, c.code) << c.state << "/" << c.county;
+  }
+}
+
+TEST_F(ShippedTablesTest, RegionsAndAgencies) {
+  std::string code, third;
+  NameForeignRegion("NEAR KINGSTON, ONTARIO", code, third);
+  EXPECT_EQ(code, "ON");
+  EXPECT_TRUE(IsKnownAgency("QZV   "));
+  std::string agency = "QZV   ", group, name;
+  LookupAgency(agency, group, name);
+  EXPECT_EQ(name, "QZV");
+  EXPECT_EQ(MonumentCategory("DS"), "D");
+  EXPECT_EQ(MonumentCategory("F"), "R");
+}
+
+TEST_F(ShippedTablesTest, CountryLinesKeepTheirColumns) {
+  std::string text = pvtest::ReadBytes(pvtest::SupportDir() / "Country.dat");
+  ASSERT_FALSE(text.empty());
+  std::size_t pos = 0, lines = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    std::string line = text.substr(pos, end - pos);
+    ++lines;
+    ASSERT_GE(line.size(), 7u) << line;
+    EXPECT_EQ(line.substr(2, 2), "*;") << line;
+    std::string kind = line.substr(0, 2);
+    if (kind == "RB") {
+      EXPECT_EQ(line.size(), 67u) << line;
+    } else if (kind == "RC") {
+      EXPECT_EQ(line[7], ';') << line;
+      EXPECT_LE(line.size(), 8u + 25u) << line;
+      EXPECT_EQ(line.find(';', 8), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(kind, "RA") << line;
+    }
+    for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << line;
+    pos = end + 2;
+  }
+  EXPECT_GT(lines, 3000u);
+}
+
+}  // namespace
