@@ -1,0 +1,1148 @@
+#include "platform/oldtext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------- Val ----
+
+bool IsValBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Walks a text skipping the blanks that Val ignores.
+struct ValCursor {
+  std::string_view s;
+  std::size_t pos = 0;
+  char Peek() {
+    while (pos < s.size() && IsValBlank(s[pos])) ++pos;
+    return pos < s.size() ? s[pos] : '\0';
+  }
+  bool AtEnd() {
+    Peek();
+    return pos >= s.size();
+  }
+  void Next() { ++pos; }
+};
+
+// Text buffer that stays on the stack for ordinary numbers.
+class NumBuf {
+ public:
+  void Push(char c) {
+    if (!big_) {
+      if (n_ < sizeof(small_)) {
+        small_[n_++] = c;
+        return;
+      }
+      heap_.assign(small_, n_);
+      big_ = true;
+    }
+    heap_.push_back(c);
+    ++n_;
+  }
+  const char* Data() const { return big_ ? heap_.data() : small_; }
+  std::size_t Size() const { return n_; }
+
+ private:
+  char small_[96];
+  std::string heap_;
+  std::size_t n_ = 0;
+  bool big_ = false;
+};
+
+double ValRadix(ValCursor& cur) {
+  // The cursor stands after '&'.
+  char kind = cur.Peek();
+  int base;
+  if (kind == 'H' || kind == 'h') {
+    base = 16;
+  } else if (kind == 'O' || kind == 'o') {
+    base = 8;
+  } else {
+    return 0;
+  }
+  cur.Next();
+  uint64_t value = 0;
+  bool tooBig = false;
+  for (;;) {
+    char c = cur.Peek();
+    if (cur.AtEnd()) break;
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else {
+      break;
+    }
+    if (d >= base) break;
+    if (value > (std::numeric_limits<uint64_t>::max() >> 4)) tooBig = true;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    cur.Next();
+  }
+  bool longSuffix = !cur.AtEnd() && cur.Peek() == '&';
+  if (tooBig) return std::numeric_limits<double>::max();
+  if (value <= 0xFFFF && !longSuffix) return static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (value <= 0xFFFFFFFFull) return static_cast<int32_t>(static_cast<uint32_t>(value));
+  // Beyond 32 bits the old runtime stopped with an overflow; keep the value.
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+  ValCursor cur{text};
+  if (cur.AtEnd()) return 0;
+  char c = cur.Peek();
+  if (c == '&') {
+    cur.Next();
+    return ValRadix(cur);
+  }
+  bool negative = false;
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    cur.Next();
+  }
+  NumBuf buf;
+  bool anyDigit = false;
+  bool intDigit = false;   // a significant integer digit was written
+  long firstSig = 0;       // decimal exponent of the first significant digit + 1
+  bool seenSig = false;
+  long fracDigits = 0;
+  while (!cur.AtEnd()) {  // integer digits
+    c = cur.Peek();
+    if (c < '0' || c > '9') break;
+    anyDigit = true;
+    if (c != '0' || intDigit) {
+      buf.Push(c);
+      intDigit = true;
+      ++firstSig;
+      seenSig = true;
+    }
+    cur.Next();
+  }
+  if (!intDigit) buf.Push('0');
+  if (!cur.AtEnd() && cur.Peek() == '.') {
+    cur.Next();
+    bool pointWritten = false;
+    while (!cur.AtEnd()) {
+      c = cur.Peek();
+      if (c < '0' || c > '9') break;
+      anyDigit = true;
+      if (!pointWritten) {
+        buf.Push('.');
+        pointWritten = true;
+      }
+      buf.Push(c);
+      ++fracDigits;
+      if (!seenSig) {
+        if (c != '0') {
+          seenSig = true;
+          firstSig = -(fracDigits - 1);
+        }
+      }
+      cur.Next();
+    }
+  }
+  if (!anyDigit) return 0;
+  long exponent = 0;
+  if (!cur.AtEnd()) {
+    c = cur.Peek();
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      cur.Next();
+      bool expNeg = false;
+      if (!cur.AtEnd() && (cur.Peek() == '-' || cur.Peek() == '+')) {
+        expNeg = cur.Peek() == '-';
+        cur.Next();
+      }
+      while (!cur.AtEnd()) {
+        c = cur.Peek();
+        if (c < '0' || c > '9') break;
+        if (exponent < 100000) exponent = exponent * 10 + (c - '0');
+        cur.Next();
+      }
+      if (expNeg) exponent = -exponent;
+    }
+  }
+  if (!seenSig) return 0;
+  if (exponent != 0) {
+    char e[16];
+    auto r = std::to_chars(e, e + sizeof(e), exponent);
+    buf.Push('e');
+    for (char* p = e; p < r.ptr; ++p) buf.Push(*p);
+  }
+  double value = 0;
+  auto res = std::from_chars(buf.Data(), buf.Data() + buf.Size(), value);
+  if (res.ec == std::errc::result_out_of_range) {
+    value = (firstSig + exponent > 0) ? std::numeric_limits<double>::max() : 0.0;
+  } else if (res.ec != std::errc()) {
+    value = 0;
+  }
+  if (std::isinf(value)) value = std::numeric_limits<double>::max();
+  return negative ? -value : value;
+}
+
+// ------------------------------------------------------ number patterns ----
+
+namespace {
+
+// A positive decimal value d[0].d[1]d[2]... x 10^exp with d[0] != '0', or zero.
+struct Decimal {
+  char d[20];
+  int n = 0;  // 0 means the value is zero
+  int exp = 0;
+
+  char DigitAt(int power) const {  // digit of 10^power
+    int k = exp - power;
+    return (k >= 0 && k < n) ? d[k] : '0';
+  }
+  // Keep `keep` significant digits, rounding half away from zero.
+  void Round(int keep) {
+    if (n == 0 || keep >= n) return;
+    if (keep < 0) {
+      n = 0;
+      return;
+    }
+    bool up = d[keep] >= '5';
+    n = keep;
+    if (up) {
+      int i = n - 1;
+      while (i >= 0 && d[i] == '9') --i;
+      if (i < 0) {
+        d[0] = '1';
+        n = 1;
+        ++exp;
+      } else {
+        ++d[i];
+        n = i + 1;
+      }
+    }
+    while (n > 0 && d[n - 1] == '0') --n;
+  }
+};
+
+template <typename T>
+Decimal ToDecimal(T value, int significant) {
+  Decimal r;
+  if (value == 0) return r;
+  char buf[48];
+  auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific,
+                           significant - 1);
+  const char* p = buf;
+  const char* end = res.ptr;
+  if (p < end && *p == '-') ++p;
+  while (p < end && *p != 'e') {
+    if (*p >= '0' && *p <= '9' && r.n < static_cast<int>(sizeof(r.d))) r.d[r.n++] = *p;
+    ++p;
+  }
+  int e = 0;
+  if (p < end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, e);
+  r.exp = e;
+  while (r.n > 0 && r.d[r.n - 1] == '0') --r.n;
+  return r;
+}
+
+enum class Tok { Zero, Hash, Point, Comma, Percent, Exp, Lit };
+struct Token {
+  Tok kind;
+  std::string_view text;  // what a literal writes (for Exp: "E" or "e")
+  char expSign = 0;
+};
+
+Token NextToken(std::string_view s, std::size_t& pos) {
+  char c = s[pos];
+  switch (c) {
+    case '0': ++pos; return {Tok::Zero, {}};
+    case '#': ++pos; return {Tok::Hash, {}};
+    case '.': ++pos; return {Tok::Point, s.substr(pos - 1, 1)};
+    case ',': ++pos; return {Tok::Comma, s.substr(pos - 1, 1)};
+    case '%': ++pos; return {Tok::Percent, s.substr(pos - 1, 1)};
+    case 'E':
+    case 'e':
+      if (pos + 1 < s.size() && (s[pos + 1] == '+' || s[pos + 1] == '-')) {
+        Token t{Tok::Exp, s.substr(pos, 1), s[pos + 1]};
+        pos += 2;
+        return t;
+      }
+      break;
+    case '"': {
+      std::size_t end = s.find('"', pos + 1);
+      if (end == std::string_view::npos) end = s.size();
+      Token t{Tok::Lit, s.substr(pos + 1, end - pos - 1)};
+      pos = end < s.size() ? end + 1 : end;
+      return t;
+    }
+    case '\\':
+      if (pos + 1 < s.size()) {
+        pos += 2;
+        return {Tok::Lit, s.substr(pos - 1, 1)};
+      }
+      ++pos;
+      return {Tok::Lit, {}};
+    default:
+      break;
+  }
+  ++pos;
+  return {Tok::Lit, s.substr(pos - 1, 1)};
+}
+
+// Splits a pattern at the ";" that are not quoted or escaped.
+int SplitSections(std::string_view pattern, std::string_view (&sec)[4]) {
+  int count = 0;
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '\\') {
+      ++i;
+    } else if (!quoted && c == ';') {
+      if (count < 3) {
+        sec[count++] = pattern.substr(start, i - start);
+        start = i + 1;
+      } else {
+        break;
+      }
+    }
+  }
+  if (count < 4) sec[count++] = pattern.substr(std::min(start, pattern.size()));
+  return count;
+}
+
+struct Layout {
+  int intSlots = 0;
+  int intMin = 0;  // integer digits always written (from the leftmost "0")
+  int fracSlots = 0;
+  int fracMin = 0;  // fraction digits always written (up to the last "0")
+  bool grouping = false;
+  int scale = 0;  // powers of 1000 to divide by
+  int percent = 0;
+  bool exp = false;
+  char expSign = '+';
+  int expSlots = 0;
+  int expMin = 0;
+};
+
+enum class Part { Int, Frac, Exp };
+
+Layout Analyse(std::string_view sec) {
+  Layout l;
+  Part part = Part::Int;
+  int pendingCommas = 0;
+  int firstZero = -1;
+  int firstExpZero = -1;
+  std::size_t pos = 0;
+  while (pos < sec.size()) {
+    Token t = NextToken(sec, pos);
+    switch (t.kind) {
+      case Tok::Zero:
+      case Tok::Hash:
+        if (part == Part::Int) {
+          if (pendingCommas > 0) l.grouping = true;
+          pendingCommas = 0;
+          if (t.kind == Tok::Zero && firstZero < 0) firstZero = l.intSlots;
+          ++l.intSlots;
+        } else if (part == Part::Frac) {
+          ++l.fracSlots;
+          if (t.kind == Tok::Zero) l.fracMin = l.fracSlots;
+        } else {
+          if (t.kind == Tok::Zero && firstExpZero < 0) firstExpZero = l.expSlots;
+          ++l.expSlots;
+        }
+        break;
+      case Tok::Point:
+        if (part == Part::Int) {
+          part = Part::Frac;
+          l.scale += pendingCommas;
+          pendingCommas = 0;
+        }
+        break;
+      case Tok::Comma:
+        if (part == Part::Int && l.intSlots > 0) ++pendingCommas;
+        break;
+      case Tok::Percent:
+        ++l.percent;
+        break;
+      case Tok::Exp:
+        if (part != Part::Exp) {
+          if (part == Part::Int) l.scale += pendingCommas;
+          pendingCommas = 0;
+          part = Part::Exp;
+          l.exp = true;
+          l.expSign = t.expSign;
+        }
+        break;
+      case Tok::Lit:
+        break;
+    }
+  }
+  if (part == Part::Int) l.scale += pendingCommas;
+  l.intMin = firstZero < 0 ? 0 : l.intSlots - firstZero;
+  l.expMin = firstExpZero < 0 ? 0 : l.expSlots - firstExpZero;
+  if (l.exp) l.scale = 0;
+  return l;
+}
+
+// Writes the digits of an integer part laid over `slots` placeholders.
+struct IntDigits {
+  const Decimal* dec = nullptr;  // digits of 10^(len-1) .. 10^0, padded
+  int len = 0;                   // digits to write, leading zeros included
+  bool grouping = false;
+  char Digit(int i) const { return dec->DigitAt(len - 1 - i); }
+  void Write(std::string& out, int from, int to) const {
+    for (int i = from; i < to; ++i) {
+      out.push_back(Digit(i));
+      int fromRight = len - 1 - i;
+      if (grouping && fromRight > 0 && fromRight % 3 == 0) out.push_back(',');
+    }
+  }
+  // Writes what placeholder `slot` of `slots` gets.
+  void WriteSlot(std::string& out, int slot, int slots) const {
+    if (len > slots) {
+      int excess = len - slots;
+      if (slot == 0) {
+        Write(out, 0, excess + 1);
+      } else {
+        Write(out, excess + slot, excess + slot + 1);
+      }
+      return;
+    }
+    int j = slot - (slots - len);
+    if (j >= 0) Write(out, j, j + 1);
+  }
+};
+
+std::string FormatSection(const Decimal& magnitude, bool negativeSign, std::string_view sec) {
+  const Layout l = Analyse(sec);
+  Decimal v = magnitude;
+  int expValue = 0;
+  if (v.n != 0) v.exp += 2 * l.percent - 3 * l.scale;
+  if (l.exp) {
+    int significant = l.intSlots + l.fracSlots;
+    if (v.n != 0) {
+      v.Round(significant);
+      if (v.n != 0) {
+        expValue = l.intSlots > 0 ? v.exp - (l.intSlots - 1) : v.exp + 1;
+        v.exp -= expValue;
+      }
+    }
+  } else {
+    v.Round(v.exp + l.fracSlots + 1);
+  }
+
+  IntDigits ints;
+  ints.dec = &v;
+  int natural = v.n == 0 ? 0 : std::max(0, v.exp + 1);
+  ints.len = std::max(natural, l.intMin);
+  ints.grouping = l.grouping && !l.exp;
+
+  int fracShown = l.fracSlots;
+  while (fracShown > l.fracMin && v.DigitAt(-fracShown) == '0') --fracShown;
+
+  // Exponent digits as a small decimal of their own.
+  Decimal e;
+  unsigned absExp = static_cast<unsigned>(expValue < 0 ? -expValue : expValue);
+  if (absExp != 0) {
+    char buf[12];
+    auto r = std::to_chars(buf, buf + sizeof(buf), absExp);
+    e.n = static_cast<int>(r.ptr - buf);
+    std::memcpy(e.d, buf, static_cast<std::size_t>(e.n));
+    e.exp = e.n - 1;
+  }
+  IntDigits exps;
+  exps.dec = &e;
+  exps.len = std::max(e.n, l.expMin);
+
+  std::string out;
+  out.reserve(sec.size() + 24);
+  if (negativeSign) out.push_back('-');
+  Part part = Part::Int;
+  int intSlot = 0;
+  int fracSlot = 0;
+  int expSlot = 0;
+  std::size_t pos = 0;
+  while (pos < sec.size()) {
+    Token t = NextToken(sec, pos);
+    switch (t.kind) {
+      case Tok::Zero:
+      case Tok::Hash:
+        if (part == Part::Int) {
+          ints.WriteSlot(out, intSlot++, l.intSlots);
+        } else if (part == Part::Frac) {
+          if (fracSlot < fracShown) out.push_back(v.DigitAt(-(fracSlot + 1)));
+          ++fracSlot;
+        } else {
+          exps.WriteSlot(out, expSlot++, l.expSlots);
+        }
+        break;
+      case Tok::Point:
+        if (part == Part::Int) {
+          if (l.intSlots == 0) ints.Write(out, 0, ints.len);
+          part = Part::Frac;
+        }
+        out.push_back('.');
+        break;
+      case Tok::Comma:
+        if (!(part == Part::Int && intSlot > 0)) out.push_back(',');
+        break;
+      case Tok::Percent:
+        out.push_back('%');
+        break;
+      case Tok::Exp:
+        if (part != Part::Exp) {
+          if (part == Part::Int && l.intSlots == 0) ints.Write(out, 0, ints.len);
+          part = Part::Exp;
+          out.append(t.text);
+          if (expValue < 0) {
+            out.push_back('-');
+          } else if (t.expSign == '+') {
+            out.push_back('+');
+          }
+        } else {
+          out.append(t.text);
+          out.push_back(t.expSign);
+        }
+        break;
+      case Tok::Lit:
+        out.append(t.text);
+        break;
+    }
+  }
+  return out;
+}
+
+std::string SpecialText(double value) {
+  if (std::isnan(value)) return "-1.#IND";
+  return value < 0 ? "-1.#INF" : "1.#INF";
+}
+
+std::string GeneralText(const Decimal& d, bool negative) {
+  std::string out;
+  if (d.n == 0) return "0";
+  if (negative) out.push_back('-');
+  if (d.exp >= 15 || d.exp < -4) {
+    out.push_back(d.d[0]);
+    if (d.n > 1) {
+      out.push_back('.');
+      out.append(d.d + 1, static_cast<std::size_t>(d.n - 1));
+    }
+    out.push_back('E');
+    out.push_back(d.exp < 0 ? '-' : '+');
+    int a = d.exp < 0 ? -d.exp : d.exp;
+    if (a < 10) out.push_back('0');
+    out += std::to_string(a);
+    return out;
+  }
+  if (d.exp < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exp - 1), '0');
+    out.append(d.d, static_cast<std::size_t>(d.n));
+    return out;
+  }
+  for (int p = d.exp; p >= 0; --p) out.push_back(d.DigitAt(p));
+  if (d.n > d.exp + 1) {
+    out.push_back('.');
+    for (int p = -1; p >= d.exp + 1 - d.n; --p) out.push_back(d.DigitAt(p));
+  }
+  return out;
+}
+
+template <typename T>
+std::string FormatValue(T value, std::string_view pattern, int significant) {
+  if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
+  const bool negative = value < 0;
+  const Decimal magnitude = ToDecimal(negative ? -value : value, significant);
+  std::string_view sec[4];
+  int count = SplitSections(pattern, sec);
+  std::string_view use = sec[0];
+  bool sign = negative;
+  if (negative && count >= 2 && !sec[1].empty()) {
+    use = sec[1];
+    sign = false;
+  } else if (value == 0 && count >= 3 && !sec[2].empty()) {
+    use = sec[2];
+  }
+  if (use.empty()) return GeneralText(magnitude, negative);
+  return FormatSection(magnitude, sign, use);
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view pattern) {
+  return FormatValue(value, pattern, 15);
+}
+
+std::string FormatSingle(float value, std::string_view pattern) {
+  return FormatValue(value, pattern, 7);
+}
+
+std::string NumberText(double value) {
+  if (!std::isfinite(value)) return SpecialText(value);
+  return GeneralText(ToDecimal(value < 0 ? -value : value, 15), value < 0);
+}
+
+// ------------------------------------------------------ integer rounding ----
+
+namespace {
+
+double BankersRound(double x) {
+  double a = std::fabs(x);
+  double f = std::floor(a);
+  double rest = a - f;  // exact: f and a are within a factor of two, or f is 0
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
+  return x < 0 ? -f : f;
+}
+
+template <typename Int>
+Int RoundSaturated(double value) {
+  if (std::isnan(value)) return 0;
+  double r = BankersRound(value);
+  if (r >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  if (r <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+  return static_cast<Int>(r);
+}
+
+}  // namespace
+
+int16_t CIntRound(double value) { return RoundSaturated<int16_t>(value); }
+int32_t CLngRound(double value) { return RoundSaturated<int32_t>(value); }
+
+// ----------------------------------------------------------------- dates ----
+
+namespace {
+
+constexpr int64_t kEpochShift = 25569;  // day number of 1 January 1970
+constexpr double kMaxDays = 1e11;       // keeps years well inside int
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1 January 1970 of a proleptic Gregorian date (month 1-12).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = FloorDiv(y, 400);
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(yoe + era * 400 + (month <= 2));
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (m == 2 && IsLeap(y)) ? 29 : kDays[m - 1];
+}
+
+double SerialOf(int64_t year, int64_t month, int64_t day) {
+  int64_t m0 = month - 1;
+  int64_t y = year + FloorDiv(m0, 12);
+  int m = static_cast<int>(m0 - FloorDiv(m0, 12) * 12) + 1;
+  return static_cast<double>(DaysFromCivil(y, m, 1) + kEpochShift + (day - 1));
+}
+
+// A day number split into its calendar day and its time rounded to the second.
+struct Stamp {
+  int64_t day = 0;  // day number of the calendar day
+  int seconds = 0;  // 0 .. 86399
+};
+
+Stamp SplitStamp(double dayNumber) {
+  if (!std::isfinite(dayNumber)) dayNumber = 0;
+  if (dayNumber > kMaxDays) dayNumber = kMaxDays;
+  if (dayNumber < -kMaxDays) dayNumber = -kMaxDays;
+  double whole = std::trunc(dayNumber);
+  double frac = std::fabs(dayNumber - whole);
+  Stamp s;
+  s.day = static_cast<int64_t>(whole);
+  double secs = std::floor(frac * 86400.0 + 0.5);
+  if (secs >= 86400.0) {
+    s.day += 1;
+    secs = 0;
+  }
+  s.seconds = static_cast<int>(secs);
+  return s;
+}
+
+struct Parts {
+  int year, month, day, hour, minute, second, weekday, yearDay;
+};
+
+Parts PartsOf(double dayNumber) {
+  Stamp s = SplitStamp(dayNumber);
+  Parts p{};
+  CivilFromDays(s.day - kEpochShift, p.year, p.month, p.day);
+  p.hour = s.seconds / 3600;
+  p.minute = s.seconds / 60 % 60;
+  p.second = s.seconds % 60;
+  p.weekday = static_cast<int>(((s.day + 6) % 7 + 7) % 7) + 1;
+  p.yearDay = static_cast<int>(s.day - static_cast<int64_t>(SerialOf(p.year, 1, 1))) + 1;
+  return p;
+}
+
+const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
+const char* const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+
+int TwoDigitYear(int y) { return y < 30 ? 2000 + y : 1900 + y; }
+
+}  // namespace
+
+double DateSerial(int year, int month, int day) {
+  int64_t y = year;
+  if (year >= 0 && year <= 99) y = TwoDigitYear(year);
+  return SerialOf(y, month, day);
+}
+
+void DateParts(double dayNumber, int& year, int& month, int& day) {
+  Parts p = PartsOf(dayNumber);
+  year = p.year;
+  month = p.month;
+  day = p.day;
+}
+
+void TimeParts(double dayNumber, int& hour, int& minute, int& second) {
+  Parts p = PartsOf(dayNumber);
+  hour = p.hour;
+  minute = p.minute;
+  second = p.second;
+}
+
+int Weekday(double dayNumber) { return PartsOf(dayNumber).weekday; }
+
+std::string MonthNameEn(int month, bool abbreviate) {
+  if (month < 1 || month > 12) return {};
+  std::string name = kMonths[month - 1];
+  if (abbreviate) name.resize(3);
+  return name;
+}
+
+std::string WeekdayNameEn(int weekday, bool abbreviate) {
+  if (weekday < 1 || weekday > 7) return {};
+  std::string name = kWeekdays[weekday - 1];
+  if (abbreviate) name.resize(3);
+  return name;
+}
+
+// ------------------------------------------------------------ date texts ----
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+// 1-12 for a full English month name or its abbreviation, else 0.
+int MonthFromWord(std::string_view w) {
+  for (int m = 0; m < 12; ++m) {
+    std::string_view full = kMonths[m];
+    if (EqualsNoCase(w, full) || EqualsNoCase(w, full.substr(0, 3))) return m + 1;
+  }
+  if (EqualsNoCase(w, "sept")) return 9;
+  return 0;
+}
+
+bool IsWeekdayWord(std::string_view w) {
+  for (const char* name : kWeekdays) {
+    std::string_view full = name;
+    if (EqualsNoCase(w, full) || EqualsNoCase(w, full.substr(0, 3))) return true;
+  }
+  return false;
+}
+
+struct DateScanner {
+  std::string_view s;
+  std::size_t pos = 0;
+
+  void SkipBlanks() {
+    while (pos < s.size() && IsBlank(s[pos])) ++pos;
+  }
+  bool AtEnd() const { return pos >= s.size(); }
+  // A run of digits: value and count (count 0 when none).
+  bool Number(int& value, int& digits) {
+    std::size_t start = pos;
+    value = 0;
+    while (pos < s.size() && IsDigit(s[pos])) {
+      if (pos - start < 6) value = value * 10 + (s[pos] - '0');
+      ++pos;
+    }
+    digits = static_cast<int>(pos - start);
+    return digits > 0;
+  }
+  std::string_view Word() {
+    std::size_t start = pos;
+    while (pos < s.size() && IsLetter(s[pos])) ++pos;
+    return s.substr(start, pos - start);
+  }
+  // Separator between the parts of a date with a month name: blanks with at
+  // most one of , - / . among them. False when there is none.
+  bool NameSeparator() {
+    std::size_t start = pos;
+    SkipBlanks();
+    if (pos < s.size() && (s[pos] == ',' || s[pos] == '-' || s[pos] == '/' || s[pos] == '.')) ++pos;
+    SkipBlanks();
+    return pos > start;
+  }
+};
+
+int CurrentYear() {
+  int y, m, d;
+  DateParts(Today(), y, m, d);
+  return y;
+}
+
+// Resolves a year text of 1-4 digits; 0 when it has no valid form.
+int YearOf(int value, int digits) {
+  if (digits < 1 || digits > 4) return 0;
+  return digits <= 2 ? TwoDigitYear(value) : value;
+}
+
+std::optional<double> MakeDate(int year, int month, int day) {
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  if (day > DaysInMonth(year, month)) return std::nullopt;
+  return SerialOf(year, month, day);
+}
+
+// Reads "h:mm[:ss] [AM|PM]" at the scanner; the fraction of the day, or
+// nullopt when what follows is no time.
+std::optional<double> ReadTime(DateScanner& sc) {
+  int h, hd, m, md, s = 0, sd;
+  if (!sc.Number(h, hd) || hd > 2) return std::nullopt;
+  if (sc.AtEnd() || sc.s[sc.pos] != ':') return std::nullopt;
+  ++sc.pos;
+  if (!sc.Number(m, md) || md != 2 || m > 59) return std::nullopt;
+  if (!sc.AtEnd() && sc.s[sc.pos] == ':') {
+    ++sc.pos;
+    if (!sc.Number(s, sd) || sd != 2 || s > 59) return std::nullopt;
+  }
+  sc.SkipBlanks();
+  std::string_view marker = sc.Word();
+  if (!marker.empty()) {
+    bool pm = EqualsNoCase(marker, "pm");
+    if (!pm && !EqualsNoCase(marker, "am")) return std::nullopt;
+    if (h < 1 || h > 12) return std::nullopt;
+    h = h % 12 + (pm ? 12 : 0);
+  } else if (h > 23) {
+    return std::nullopt;
+  }
+  return (h * 3600 + m * 60 + s) / 86400.0;
+}
+
+std::optional<double> ReadNumericDate(DateScanner& sc) {
+  int a, ad, b, bd, c = 0, cd = 0;
+  sc.Number(a, ad);
+  if (sc.AtEnd()) return std::nullopt;
+  char sep = sc.s[sc.pos];
+  if (sep != '/' && sep != '-') return std::nullopt;
+  ++sc.pos;
+  if (!sc.Number(b, bd) || bd > 2) return std::nullopt;
+  bool third = !sc.AtEnd() && sc.s[sc.pos] == sep;
+  if (third) {
+    ++sc.pos;
+    if (!sc.Number(c, cd)) return std::nullopt;
+  }
+  if (ad == 4) {  // year first
+    if (!third || cd > 2) return std::nullopt;
+    return MakeDate(a, b, c);
+  }
+  if (ad > 2) return std::nullopt;
+  if (!third) return MakeDate(CurrentYear(), a, b);
+  return MakeDate(YearOf(c, cd), a, b);
+}
+
+std::optional<double> ReadNamedDate(DateScanner& sc) {
+  int day = 0, dd = 0, year = 0, yd = 0;
+  int month;
+  if (IsDigit(sc.s[sc.pos])) {  // d Month [y]
+    sc.Number(day, dd);
+    if (dd > 2 || !sc.NameSeparator()) return std::nullopt;
+    month = MonthFromWord(sc.Word());
+    if (month == 0) return std::nullopt;
+    if (!sc.AtEnd() && sc.s[sc.pos] == '.') ++sc.pos;  // "Mar."
+    std::size_t save = sc.pos;
+    if (sc.NameSeparator() && !sc.AtEnd() && IsDigit(sc.s[sc.pos])) {
+      std::size_t numStart = sc.pos;
+      sc.Number(year, yd);
+      if (!sc.AtEnd() && sc.s[sc.pos] == ':') sc.pos = numStart;  // a time follows
+      else return MakeDate(YearOf(year, yd), month, day);
+    }
+    sc.pos = save;
+    return MakeDate(CurrentYear(), month, day);
+  }
+  month = MonthFromWord(sc.Word());  // Month d [y] or Month yyyy
+  if (month == 0) return std::nullopt;
+  bool dot = !sc.AtEnd() && sc.s[sc.pos] == '.';  // "Mar."
+  if (dot) ++sc.pos;
+  if ((!sc.NameSeparator() && !dot) || sc.AtEnd() || !IsDigit(sc.s[sc.pos])) return std::nullopt;
+  sc.Number(day, dd);
+  if (dd > 4) return std::nullopt;
+  if (!sc.AtEnd() && sc.s[sc.pos] == ':') return std::nullopt;
+  if (dd >= 3) return MakeDate(day, month, 1);
+  std::size_t save = sc.pos;
+  if (sc.NameSeparator() && !sc.AtEnd() && IsDigit(sc.s[sc.pos])) {
+    std::size_t numStart = sc.pos;
+    sc.Number(year, yd);
+    if (!sc.AtEnd() && sc.s[sc.pos] == ':') sc.pos = numStart;
+    else return MakeDate(YearOf(year, yd), month, day);
+  }
+  sc.pos = save;
+  return MakeDate(CurrentYear(), month, day);
+}
+
+}  // namespace
+
+std::optional<double> DateFromText(std::string_view text) {
+  DateScanner sc{text};
+  sc.SkipBlanks();
+  if (sc.AtEnd()) return std::nullopt;
+  // A leading weekday name is skipped.
+  if (IsLetter(sc.s[sc.pos])) {
+    std::size_t start = sc.pos;
+    std::string_view w = sc.Word();
+    if (IsWeekdayWord(w)) {
+      sc.SkipBlanks();
+      if (!sc.AtEnd() && sc.s[sc.pos] == ',') ++sc.pos;
+      sc.SkipBlanks();
+      if (sc.AtEnd()) return std::nullopt;
+    } else {
+      sc.pos = start;
+    }
+  }
+  std::optional<double> date;
+  if (IsDigit(sc.s[sc.pos])) {
+    std::size_t start = sc.pos;
+    int v, digits;
+    sc.Number(v, digits);
+    bool named = sc.pos < sc.s.size() && (IsBlank(sc.s[sc.pos]) || sc.s[sc.pos] == '-' ||
+                                          sc.s[sc.pos] == ',' || sc.s[sc.pos] == '.' ||
+                                          sc.s[sc.pos] == '/');
+    // "4 Mar", "4-Mar", "4/Mar" name the month; "4-3-2001" does not.
+    if (named) {
+      std::size_t after = sc.pos;
+      sc.NameSeparator();
+      named = !sc.AtEnd() && IsLetter(sc.s[sc.pos]);
+      sc.pos = after;
+    }
+    sc.pos = start;
+    date = named ? ReadNamedDate(sc) : ReadNumericDate(sc);
+  } else if (IsLetter(sc.s[sc.pos])) {
+    date = ReadNamedDate(sc);
+  }
+  if (!date) return std::nullopt;
+  sc.SkipBlanks();
+  if (!sc.AtEnd()) {
+    if (sc.pos > 0 && !IsBlank(sc.s[sc.pos - 1])) return std::nullopt;
+    auto time = ReadTime(sc);
+    if (!time) return std::nullopt;
+    sc.SkipBlanks();
+    if (!sc.AtEnd()) return std::nullopt;
+    *date += *time;
+  }
+  return date;
+}
+
+// ----------------------------------------------------------- date patterns ----
+
+namespace {
+
+void AppendNumber(std::string& out, int value, int width) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof(buf), value < 0 ? -value : value);
+  int len = static_cast<int>(r.ptr - buf);
+  if (value < 0) out.push_back('-');
+  for (int i = len; i < width; ++i) out.push_back('0');
+  out.append(buf, static_cast<std::size_t>(len));
+}
+
+std::size_t RunLength(std::string_view s, std::size_t pos, char lower) {
+  std::size_t n = 0;
+  while (pos + n < s.size() && Lower(s[pos + n]) == lower) ++n;
+  return n;
+}
+
+bool StartsWithNoCase(std::string_view s, std::size_t pos, std::string_view what) {
+  return s.size() - pos >= what.size() && EqualsNoCase(s.substr(pos, what.size()), what);
+}
+
+void FormatParts(const Parts& p, std::string_view pat, std::string& out) {
+  // A 12-hour clock when the pattern holds an AM/PM marker.
+  bool twelve = false;
+  for (std::size_t i = 0; i < pat.size(); ++i) {
+    if (StartsWithNoCase(pat, i, "am/pm") || StartsWithNoCase(pat, i, "a/p")) twelve = true;
+  }
+  bool afterHour = false;
+  std::size_t i = 0;
+  while (i < pat.size()) {
+    char c = pat[i];
+    char lc = Lower(c);
+    if (c == '"') {
+      std::size_t end = pat.find('"', i + 1);
+      if (end == std::string_view::npos) end = pat.size();
+      out.append(pat.substr(i + 1, end - i - 1));
+      i = end < pat.size() ? end + 1 : end;
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 < pat.size()) out.push_back(pat[i + 1]);
+      i += 2;
+      continue;
+    }
+    if (lc == 'a' && StartsWithNoCase(pat, i, "am/pm")) {
+      bool pm = p.hour >= 12;
+      bool upper = c == 'A';
+      out += pm ? (upper ? "PM" : "pm") : (upper ? "AM" : "am");
+      i += 5;
+      continue;
+    }
+    if (lc == 'a' && StartsWithNoCase(pat, i, "a/p")) {
+      bool pm = p.hour >= 12;
+      char mark = pm ? pat[i + 2] : pat[i];
+      out.push_back(mark);
+      i += 3;
+      continue;
+    }
+    std::size_t run = RunLength(pat, i, lc);
+    std::size_t used = 1;
+    bool token = true;
+    switch (lc) {
+      case 'y':
+        if (run >= 4) {
+          AppendNumber(out, p.year, 4);
+          used = 4;
+        } else if (run >= 2) {
+          AppendNumber(out, ((p.year % 100) + 100) % 100, 2);
+          used = 2;
+        } else {
+          AppendNumber(out, p.yearDay, 1);
+        }
+        break;
+      case 'q':
+        AppendNumber(out, (p.month - 1) / 3 + 1, 1);
+        break;
+      case 'm':
+        if (run <= 2 && afterHour) {
+          used = run;
+          AppendNumber(out, p.minute, static_cast<int>(run));
+        } else if (run >= 4) {
+          out += kMonths[p.month - 1];
+          used = 4;
+        } else if (run == 3) {
+          out.append(kMonths[p.month - 1], 3);
+          used = 3;
+        } else {
+          used = run;
+          AppendNumber(out, p.month, static_cast<int>(run));
+        }
+        break;
+      case 'd':
+        if (run >= 6) {
+          FormatParts(p, "dddd, mmmm dd, yyyy", out);
+          used = 6;
+        } else if (run == 5) {
+          FormatParts(p, "m/d/yyyy", out);
+          used = 5;
+        } else if (run == 4) {
+          out += kWeekdays[p.weekday - 1];
+          used = 4;
+        } else if (run == 3) {
+          out.append(kWeekdays[p.weekday - 1], 3);
+          used = 3;
+        } else {
+          used = run;
+          AppendNumber(out, p.day, static_cast<int>(run));
+        }
+        break;
+      case 'w':
+        if (run >= 2) {
+          int jan1Weekday = p.weekday - (p.yearDay - 1) % 7;  // may be <= 0
+          jan1Weekday = ((jan1Weekday - 1) % 7 + 7) % 7 + 1;
+          AppendNumber(out, (p.yearDay - 1 + jan1Weekday - 1) / 7 + 1, 1);
+          used = 2;
+        } else {
+          AppendNumber(out, p.weekday, 1);
+        }
+        break;
+      case 'h': {
+        used = run >= 2 ? 2 : 1;
+        int h = p.hour;
+        if (twelve) h = h % 12 == 0 ? 12 : h % 12;
+        AppendNumber(out, h, static_cast<int>(used));
+        afterHour = true;
+        i += used;
+        continue;
+      }
+      case 'n':
+        used = run >= 2 ? 2 : 1;
+        AppendNumber(out, p.minute, static_cast<int>(used));
+        break;
+      case 's':
+        used = run >= 2 ? 2 : 1;
+        AppendNumber(out, p.second, static_cast<int>(used));
+        break;
+      default:
+        token = false;
+        out.push_back(c);
+        break;
+    }
+    if (token) afterHour = false;
+    i += used;
+  }
+}
+
+}  // namespace
+
+std::string FormatDate(double dayNumber, std::string_view pattern) {
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  FormatParts(PartsOf(dayNumber), pattern, out);
+  return out;
+}
+
+namespace {
+
+std::tm LocalNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+}  // namespace
+
+double Today() {
+  std::tm tm = LocalNow();
+  return SerialOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+double Now() {
+  std::tm tm = LocalNow();
+  int secs = tm.tm_hour * 3600 + tm.tm_min * 60 + std::min(tm.tm_sec, 59);
+  return SerialOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) + secs / 86400.0;
+}
