@@ -95,6 +95,8 @@ std::string BlankNuls(std::string_view text) {
   return out;
 }
 
+std::string PadNumberField(double value, int width) { return PadField(NumberText(value), width); }
+
 std::string PadField(std::string_view text, int width) {
   std::string s;
   s.reserve(text.size());

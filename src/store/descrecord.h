@@ -332,6 +332,15 @@ void ClearCompareRecord();  // ClearRecord(CompareRecord)
 // blanks to `width` or cut to its leftmost `width` characters. Width 0 (or
 // less) returns the cleaned, trimmed text at its own length.
 std::string PadField(std::string_view text, int width);
+// A number is first turned into its general text (12.5 -> "12.5"). A char
+// is not taken for a number: pass it as text.
+std::string PadNumberField(double value, int width);
+template <class Number>
+  requires(std::is_arithmetic_v<Number> && !std::is_same_v<Number, char> &&
+           !std::is_same_v<Number, bool>)
+std::string PadField(Number value, int width) {
+  return PadNumberField(static_cast<double>(value), width);
+}
 
 // Every NUL replaced by a blank; nothing else changes, the length never does.
 std::string BlankNuls(std::string_view text);

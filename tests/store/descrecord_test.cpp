@@ -277,6 +277,12 @@ TEST(PadField, CleansTrimsAndFits) {
   }
 }
 
+TEST(PadField, NumbersGoThroughTheirGeneralText) {
+  EXPECT_EQ(PadField(12.5, 6), "12.5  ");
+  EXPECT_EQ(PadField(-3, 0), "-3");
+  EXPECT_EQ(PadField(std::string("7"), 2), "7 ");
+}
+
 TEST(BlankNuls, OnlyNulsChange) {
   EXPECT_EQ(BlankNuls("  A B  "), "  A B  ");
   EXPECT_EQ(BlankNuls(std::string("\0A\0\0", 4)), " A  ");

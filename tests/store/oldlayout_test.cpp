@@ -11,7 +11,7 @@
 #include "store/descrecord.h"
 #include "store/oldlayout.h"
 #include "store/projectfile.h"
-#include "testenv.h"
+#include "support/testenv.h"
 
 namespace fs = std::filesystem;
 

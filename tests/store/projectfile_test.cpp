@@ -13,7 +13,7 @@
 
 #include "store/descrecord.h"
 #include "store/projectfile.h"
-#include "testenv.h"
+#include "support/testenv.h"
 
 namespace fs = std::filesystem;
 
