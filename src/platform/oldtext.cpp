@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -332,15 +333,13 @@ struct Layout {
 
 enum class Part { Int, Frac, Exp };
 
-Layout Analyse(std::string_view sec) {
+Layout Analyse(const std::vector<Token>& tokens) {
   Layout l;
   Part part = Part::Int;
   int pendingCommas = 0;
   int firstZero = -1;
   int firstExpZero = -1;
-  std::size_t pos = 0;
-  while (pos < sec.size()) {
-    Token t = NextToken(sec, pos);
+  for (const Token& t : tokens) {
     switch (t.kind) {
       case Tok::Zero:
       case Tok::Hash:
@@ -419,8 +418,15 @@ struct IntDigits {
   }
 };
 
-std::string FormatSection(const Decimal& magnitude, bool negativeSign, std::string_view sec) {
-  const Layout l = Analyse(sec);
+// A pattern section read once: its tokens and what they add up to.
+struct CompiledSection {
+  Layout layout;
+  std::vector<Token> tokens;
+  bool empty = true;
+};
+
+std::string FormatSection(const Decimal& magnitude, bool negativeSign, const CompiledSection& sec) {
+  const Layout& l = sec.layout;
   Decimal v = magnitude;
   int expValue = 0;
   if (v.n != 0) v.exp += 2 * l.percent - 3 * l.scale;
@@ -461,15 +467,13 @@ std::string FormatSection(const Decimal& magnitude, bool negativeSign, std::stri
   exps.len = std::max(e.n, l.expMin);
 
   std::string out;
-  out.reserve(sec.size() + 24);
+
   if (negativeSign) out.push_back('-');
   Part part = Part::Int;
   int intSlot = 0;
   int fracSlot = 0;
   int expSlot = 0;
-  std::size_t pos = 0;
-  while (pos < sec.size()) {
-    Token t = NextToken(sec, pos);
+  for (const Token& t : sec.tokens) {
     switch (t.kind) {
       case Tok::Zero:
       case Tok::Hash:
@@ -518,6 +522,46 @@ std::string FormatSection(const Decimal& magnitude, bool negativeSign, std::stri
   return out;
 }
 
+struct CompiledPattern {
+  std::string text;  // the tokens' literal texts point into this
+  int count = 0;     // sections, up to 3 used
+  CompiledSection sec[3];
+  bool valid = false;
+};
+
+void Compile(CompiledPattern& c, std::string_view pattern) {
+  c.text.assign(pattern.data(), pattern.size());
+  c.valid = true;
+  std::string_view parts[4];
+  c.count = SplitSections(c.text, parts);
+  for (int i = 0; i < 3; ++i) {
+    CompiledSection& sec = c.sec[i];
+    sec.tokens.clear();
+    sec.empty = i >= c.count || parts[i].empty();
+    if (sec.empty) {
+      sec.layout = Layout{};
+      continue;
+    }
+    std::size_t pos = 0;
+    while (pos < parts[i].size()) sec.tokens.push_back(NextToken(parts[i], pos));
+    sec.layout = Analyse(sec.tokens);
+  }
+}
+
+// Patterns are few and used over and over: each thread keeps the last few
+// it has read. Entries are never moved, so their views stay valid.
+const CompiledPattern& Compiled(std::string_view pattern) {
+  constexpr int kEntries = 8;
+  thread_local CompiledPattern cache[kEntries];
+  thread_local int next = 0;
+  for (const CompiledPattern& c : cache)
+    if (c.valid && std::string_view(c.text) == pattern) return c;
+  CompiledPattern& c = cache[next];
+  next = (next + 1) % kEntries;
+  Compile(c, pattern);
+  return c;
+}
+
 std::string SpecialText(double value) {
   if (std::isnan(value)) return "-1.#IND";
   return value < 0 ? "-1.#INF" : "1.#INF";
@@ -559,18 +603,17 @@ std::string FormatValue(T value, std::string_view pattern, int significant) {
   if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
   const bool negative = value < 0;
   const Decimal magnitude = ToDecimal(negative ? -value : value, significant);
-  std::string_view sec[4];
-  int count = SplitSections(pattern, sec);
-  std::string_view use = sec[0];
+  const CompiledPattern& p = Compiled(pattern);
+  const CompiledSection* use = &p.sec[0];
   bool sign = negative;
-  if (negative && count >= 2 && !sec[1].empty()) {
-    use = sec[1];
+  if (negative && p.count >= 2 && !p.sec[1].empty) {
+    use = &p.sec[1];
     sign = false;
-  } else if (value == 0 && count >= 3 && !sec[2].empty()) {
-    use = sec[2];
+  } else if (value == 0 && p.count >= 3 && !p.sec[2].empty) {
+    use = &p.sec[2];
   }
-  if (use.empty()) return GeneralText(magnitude, negative);
-  return FormatSection(magnitude, sign, use);
+  if (use->empty) return GeneralText(magnitude, negative);
+  return FormatSection(magnitude, sign, *use);
 }
 
 }  // namespace
