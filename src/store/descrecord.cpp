@@ -13,18 +13,8 @@ int intAppRevision = 0;
 
 namespace {
 
-// The table must describe the struct: consecutive fields that fill the
-// record exactly. Checked at compile time; the per-member offsets are proven
-// by the record-layout test.
-constexpr bool TableIsConsecutive() {
-  std::size_t next = 0;
-  for (const RecordField& f : kDescRecordFields) {
-    if (f.offset != next || f.width == 0) return false;
-    next = f.offset + f.width;
-  }
-  return next == kDescRecordLength;
-}
-static_assert(TableIsConsecutive(), "kDescRecordFields must tile the record");
+// The member offsets themselves are proven against the table by the
+// record-layout test; a few landmarks are checked here as well.
 static_assert(offsetof(DescRecord, EndMark) == kDescRecordLength - 1);
 static_assert(offsetof(DescRecord, NewText) == 618);
 static_assert(offsetof(DescRecord, History) == 10475);

@@ -161,6 +161,18 @@ struct RecordField {
   std::size_t width;
 };
 
+// True when the rows are consecutive, none empty, and fill exactly `total`
+// bytes: a layout table that tiles its record.
+template <std::size_t N>
+constexpr bool LayoutTilesRecord(const std::array<RecordField, N>& rows, std::size_t total) {
+  std::size_t next = 0;
+  for (const RecordField& f : rows) {
+    if (f.offset != next || f.width == 0) return false;
+    next = f.offset + f.width;
+  }
+  return next == total;
+}
+
 // The project record's layout, in file order.
 inline constexpr std::array<RecordField, 120> kDescRecordFields = {{
     {"DRCode", 0, 1},
@@ -284,6 +296,8 @@ inline constexpr std::array<RecordField, 120> kDescRecordFields = {{
     {"ProgVersion", 12769, 5},
     {"EndMark", 12774, 1},
 }};
+
+static_assert(LayoutTilesRecord(kDescRecordFields, kDescRecordLength));
 
 // Slots inside two fields (their inner layouts belong to the datasheet code).
 inline constexpr std::size_t kHistorySlots = 50, kHistorySlotWidth = 18;

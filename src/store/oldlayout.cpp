@@ -8,16 +8,6 @@
 
 namespace {
 
-constexpr bool OldTableIsConsecutive() {
-  std::size_t next = 0;
-  for (const RecordField& f : kOldDescRecordFields) {
-    if (f.offset != next || f.width == 0) return false;
-    next = f.offset + f.width;
-  }
-  return next == kOldDescRecordLength;
-}
-static_assert(OldTableIsConsecutive(), "kOldDescRecordFields must tile the record");
-
 std::string TrimBlanks(std::string_view v) {
   auto b = v.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};

@@ -205,6 +205,8 @@ inline constexpr std::array<RecordField, 88> kOldDescRecordFields = {{
     {"History", 5483, 300},
 }};
 
+static_assert(LayoutTilesRecord(kOldDescRecordFields, kOldDescRecordLength));
+
 inline constexpr std::size_t kOldHistoryEntries = 20, kOldHistoryEntryWidth = 15;
 
 // The old record from its file bytes (a short text reads as blanks).
