@@ -1,0 +1,404 @@
+#include "store/anglehelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+std::string PadLeft(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string InvalidAngle(std::string_view text) {
+  std::string e = "<*** Invalid angle - ";
+  e += text;
+  e += " ***>";
+  return e;
+}
+
+std::string InvalidPart(std::string_view what, std::string_view part) {
+  std::string e = "<*** Invalid ";
+  e += what;
+  e += " input (";
+  e += part;
+  e += ") ***>";
+  return e;
+}
+
+struct CompassPoint {
+  double from;  // lower bound in degrees, included
+  double to;    // upper bound, excluded
+  std::string_view point;
+  std::string_view words;
+};
+
+constexpr std::array<CompassPoint, 17> kCompass = {{
+    {0, 11.25, "N", "NORTH"},
+    {11.25, 33.75, "NNE", "NORTH-NORTHEAST"},
+    {33.75, 56.25, "NE", "NORTHEAST"},
+    {56.25, 78.75, "ENE", "EAST-NORTHEAST"},
+    {78.75, 101.25, "E", "EAST"},
+    {101.25, 123.75, "ESE", "EAST-SOUTHEAST"},
+    {123.75, 146.25, "SE", "SOUTHEAST"},
+    {146.25, 168.75, "SSE", "SOUTH-SOUTHEAST"},
+    {168.75, 191.25, "S", "SOUTH"},
+    {191.25, 213.75, "SSW", "SOUTH-SOUTHWEST"},
+    {213.75, 236.25, "SW", "SOUTHWEST"},
+    {236.25, 258.75, "WSW", "WEST-SOUTHWEST"},
+    {258.75, 281.25, "W", "WEST"},
+    {281.25, 303.75, "WNW", "WEST-NORTHWEST"},
+    {303.75, 326.25, "NW", "NORTHWEST"},
+    {326.25, 348.75, "NNW", "NORTH-NORTHWEST"},
+    {348.75, 360, "N", "NORTH"},
+}};
+
+std::string_view KeyFrom(const std::string& text, int startColumn) {
+  return MidText(text, startColumn < 1 ? 1 : startColumn);
+}
+
+}  // namespace
+
+double ToMeters(double length, std::string_view unitCode) {
+  const std::string code = UpperCase1252(unitCode);
+  if (code == "KM" || code == "K" || code == "K " || code == " K") return length * 1000;
+  if (code == "FT" || code == "SFT") return length / kSurveyFeetPerMeter;
+  if (code == "IFT") return length * 0.3048;
+  if (code == "KF") return length * 1000 / kSurveyFeetPerMeter;
+  if (code == "YD") return length * 3 / kSurveyFeetPerMeter;
+  if (code == "SM") return length * 5280 / kSurveyFeetPerMeter;
+  if (code == "M" || code == "MT") return length;
+  return 0;
+}
+
+std::string PadFormat(double value, std::string_view pattern) {
+  return PadLeft(FormatNumber(value, pattern), pattern.size());
+}
+
+std::string PadFormat(std::string_view value, std::string_view pattern) {
+  const std::string trimmed = TrimBlanks(value);
+  std::string text;
+  if (trimmed.empty())
+    text = "";
+  else if (IsNumericText(trimmed))
+    text = FormatNumber(Val(trimmed), pattern);
+  else
+    text = std::string(value);  // a text that is no number is not reformatted
+  return PadLeft(std::move(text), pattern.size());
+}
+
+void RectToPolar(double first, double second, double& direction, double& length) {
+  length = std::sqrt(first * first + second * second);
+  if (second != 0 && first != 0) {
+    const double a = std::atan(std::fabs(second) / std::fabs(first));
+    if (first < 0 && second > 0)
+      direction = PI - a;
+    else if (first < 0 && second < 0)
+      direction = PI + a;
+    else if (first > 0 && second < 0)
+      direction = TWO_PI - a;
+    else
+      direction = a;
+  } else if (first == 0 && second != 0) {
+    direction = second > 0 ? HALF_PI : THREE_HALF_PI;
+  } else {
+    direction = first >= 0 ? 0 : PI;
+  }
+}
+
+void RadToDMS(double angle, std::string& result, int style, int decimals, bool blankPad,
+              bool zeroPad) {
+  if (style < 1 || style > 5) return;
+  if (decimals < 0) decimals = 0;
+
+  double deg = angle * 180 / PI;
+  if (!std::isfinite(deg)) return;
+  std::string sign;
+  if (deg < 0) {
+    sign = "-";
+    deg = -deg;
+  }
+  double d = std::floor(deg);
+  double m = std::floor((deg - d) * 60);
+  float s = static_cast<float>(((deg - d) * 60 - m) * 60);
+
+  const std::string limitText = "59." + std::string(static_cast<std::size_t>(decimals), '9') + "5";
+  const float limit = static_cast<float>(Val(limitText));
+  if (s >= limit) {
+    s = 0;
+    m += 1;
+  }
+  if (m == 60) {
+    m = 0;
+    d += 1;
+  }
+  if (s == 0 && m == 0 && d == 360) d = 0;
+  // The old degree count was a 16-bit integer: beyond it there is no text.
+  if (d > 32767) return;
+
+  std::string D;
+  if (zeroPad)
+    D = sign + FormatNumber(d, "000");
+  else if (blankPad)
+    D = sign + PadFormat(d, "##0");
+  else
+    D = sign + FormatNumber(d, "##0");
+
+  const std::string M = FormatNumber(m, "00");
+  const std::string S =
+      decimals == 0
+          ? FormatSingle(s, "00")
+          : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
+
+  switch (style) {
+    case 1: {
+      std::string packed = S;
+      packed.erase(std::remove(packed.begin(), packed.end(), '.'), packed.end());
+      result = D + "." + M + packed;
+      break;
+    }
+    case 2: result = D + " " + M + " " + S; break;
+    case 3: result = D + "-" + M + "-" + S; break;
+    case 4: result = D + M + S; break;
+    case 5: result = D + "\xB0" + M + "'" + S + "\""; break;
+    default: break;
+  }
+}
+
+double DegToRad(double degrees) { return degrees * PI / 180; }
+double RadToDeg(double radians) { return radians / PI * 180; }
+
+void DMSToRad(std::string& angleText, double& angle, std::string& errorText) {
+  angle = 0;
+  errorText.clear();
+  angleText = TrimBlanks(angleText);
+  const std::string& text = angleText;
+
+  if (text.find_first_of("*#()") != std::string::npos ||
+      (text.size() > 1 && text.find('+', 1) != std::string::npos)) {
+    errorText = InvalidAngle(text);
+    return;
+  }
+
+  bool negative = false;
+  if (!angleText.empty() && angleText[0] == '-') {
+    angleText.erase(0, 1);
+    negative = true;
+  }
+
+  char separator = 0;
+  for (char candidate : {'-', ' ', ',', ':'}) {
+    if (text.size() > 1 && text.find(candidate, 1) != std::string::npos) {
+      separator = candidate;
+      break;
+    }
+  }
+  if (separator == 0 && text.size() > 1 && text.find('.', 1) != std::string::npos) separator = '.';
+
+  std::string degrees;
+  std::string minutes;
+  std::string seconds;
+  if (separator == '.') {
+    const long long p = static_cast<long long>(text.find('.')) + 1;
+    if (p <= 5) {  // D.MMSSsss
+      degrees = MidText(text, 1, p - 1);
+      minutes = MidText(text, p + 1, 2);
+      seconds = std::string(MidText(text, p + 3, 2)) + "." + std::string(MidText(text, p + 5));
+    } else {  // DDMMSS.sss
+      degrees = MidText(text, 1, p - 5);
+      minutes = MidText(text, p - 4, 2);
+      seconds = MidText(text, p - 2);
+    }
+  } else if (separator != 0) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t hit = text.find(separator, from);
+      pieces.emplace_back(text.substr(from, hit == std::string::npos ? std::string::npos : hit - from));
+      if (hit == std::string::npos) break;
+      from = hit + 1;
+    }
+    degrees = pieces[0];
+    if (pieces.size() > 1) minutes = pieces[1];
+    if (pieces.size() > 2) seconds = pieces[2];
+  } else if (text.size() < 5) {
+    errorText = InvalidAngle(text);
+  } else {
+    const long long n = static_cast<long long>(text.size());
+    degrees = MidText(text, 1, n - 4);
+    minutes = MidText(text, n - 3, 2);
+    seconds = MidText(text, n - 1, 2);
+  }
+
+  const double d = Val(degrees);
+  const double m = Val(minutes);
+  const double s = Val(seconds);
+  if (d >= 360) errorText = InvalidPart("degrees", degrees);
+  if (m >= 60) errorText = InvalidPart("minutes", minutes);
+  if (s >= 60) errorText = InvalidPart("seconds", seconds);
+  if (!errorText.empty()) return;
+
+  double value = d + m / 60 + s / 3600;
+  if (negative) value = -value;
+  const double radians = DegToRad(value);
+  if (!std::isfinite(radians)) {
+    errorText = "Overflow";
+    return;
+  }
+  angle = radians;
+}
+
+void AzimuthToPoint(double azimuth, std::string& point) {
+  const double deg = azimuth * 180 / PI;
+  for (const CompassPoint& c : kCompass) {
+    if (deg >= c.from && deg < c.to) {
+      point = std::string(c.point);
+      return;
+    }
+  }
+}
+
+std::string PointToWords(std::string_view point) {
+  for (const CompassPoint& c : kCompass)
+    if (c.point == point) return std::string(c.words);
+  return {};
+}
+
+void SortFileUnique(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  std::string text;
+  errorText = ReadWholeFile(path, text);
+  if (!errorText.empty()) return;
+
+  // Every line end ends a line, so a final line end leaves a last, empty line
+  // (it is dropped below as blank, but it counts for the short-array rule).
+  std::vector<std::string> lines = SplitLines(text);
+  if (!text.empty() && text.back() == '\n') lines.emplace_back();
+  SortByColumn(lines, 1);
+
+  std::string out;
+  std::string previous;
+  for (const std::string& line : lines) {
+    if (line == previous || TrimBlanks(line).empty()) continue;
+    out += line;
+    out += "\r\n";
+    previous = line;
+  }
+  errorText = ReplaceFileSafely(path, out, OldVersion::Delete);
+}
+
+void SortByColumn(std::vector<std::string>& array, int startColumn) {
+  if (array.size() < 3) return;
+  std::stable_sort(array.begin(), array.end(), [startColumn](const std::string& a, const std::string& b) {
+    return KeyFrom(a, startColumn) < KeyFrom(b, startColumn);
+  });
+}
+
+void SortByColumnValue(std::vector<std::string>& array, int startColumn) {
+  if (array.size() < 3) return;
+  std::vector<std::pair<double, std::string>> keyed;
+  keyed.reserve(array.size());
+  for (std::string& s : array) keyed.emplace_back(std::fabs(Val(KeyFrom(s, startColumn))), std::move(s));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) array[i] = std::move(keyed[i].second);
+}
+
+double ArcSin(double x) {
+  if (std::fabs(x) < 1) return std::atan(x / std::sqrt(1 - x * x));
+  if (std::fabs(x) == 1) return x * HALF_PI;
+  return 0;
+}
+
+double SinH(double x) { return (std::exp(x) - std::exp(-x)) / 2; }
+double CosH(double x) { return (std::exp(x) + std::exp(-x)) / 2; }
+double CosSquared(double x) { return std::cos(x) * std::cos(x); }
+
+int CountFields(std::string_view text, std::string_view delimiter) {
+  if (text.empty() || delimiter.empty()) return 0;
+  int count = 0;
+  for (std::size_t pos = text.find(delimiter); pos != std::string_view::npos;
+       pos = text.find(delimiter, pos + delimiter.size()))
+    ++count;
+  return count;
+}
+
+int CountOccurrences(std::string_view text, std::string_view sought) {
+  // An empty sought text would be found at every step without the remaining
+  // text ever shrinking to nothing; it occurs nowhere.
+  if (sought.empty()) return 0;
+  int count = 0;
+  std::string_view rest = text;
+  for (;;) {
+    const std::size_t hit = rest.find(sought);
+    if (hit == std::string_view::npos) break;
+    ++count;
+    if (hit + 1 == rest.size()) break;
+    rest.remove_prefix(hit + 1);
+  }
+  return count;
+}
+
+std::string StripHtmlTags(std::string_view text) {
+  static constexpr std::array<std::string_view, 19> kRemoved = {
+      "\r\n",     "<BODY>",   "<HEAD>",   "<HTML>",   "<TABLE>", "<TBODY>", "<TD>",
+      "<TH>",     "<TITLE>",  "<TR>",     "</BODY>",  "</HEAD>", "</HTML>", "</TABLE>",
+      "</TBODY>", "</TD>",    "</TH>",    "</TITLE>", "</TR>"};
+  std::string s(text);
+  for (std::string_view tag : kRemoved) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    for (std::size_t hit = s.find(tag); hit != std::string::npos; hit = s.find(tag, pos)) {
+      out.append(s, pos, hit - pos);
+      pos = hit + tag.size();
+    }
+    out.append(s, pos, std::string::npos);
+    s.swap(out);
+  }
+  return s;
+}
+
+bool IsValidDMS(std::string_view text, int degreeLimit) {
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.')) return false;
+  const std::size_t point = text.find('.');
+  const long long p = point == std::string_view::npos ? static_cast<long long>(text.size()) + 1
+                                                      : static_cast<long long>(point) + 1;
+  const std::string_view degrees = p >= 6 ? MidText(text, 1, p - 5) : std::string_view();
+  const long long after = static_cast<long long>(degrees.size());
+  const std::string_view minutes = MidText(text, after + 1, 2);
+  const std::string_view seconds = MidText(text, after + 3, 2);
+  if (Val(degrees) > degreeLimit) return false;
+  if (Val(minutes) > 59) return false;
+  if (Val(seconds) > 59) return false;
+  return true;
+}
+
+int DecimalPlaces(std::string_view valueText) {
+  const std::string t = TrimBlanks(valueText);
+  const std::size_t point = t.find('.');
+  if (point == std::string::npos) return 0;
+  return static_cast<int>(t.size() - (point + 1));
+}
+
+int DecimalPlaces(double value) { return DecimalPlaces(NumberText(value)); }
+
+bool IsAllLetters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+double Atan2(double y, double x) {
+  const auto sign = [](double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); };
+  if (x > 0) return std::atan(y / x);
+  if (x < 0) return (PI - std::atan(std::fabs(y / x))) * sign(y);
+  return sign(y) * HALF_PI;
+}

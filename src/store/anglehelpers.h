@@ -1,0 +1,120 @@
+#pragma once
+// Angles, lengths, compass points, text sorts and small numeric helpers used
+// by every position that is typed, imported, shown or written.
+//
+// Rules a newcomer must not break:
+//  - Pi is the literal 3.14159265358979 (three units of 1e-15 below the double
+//    nearest to pi) and 2 pi the literal 6.28318530717958. Every angle
+//    conversion and geodetic computation uses these constants; written
+//    positions depend on the exact values, so never use M_PI or
+//    std::numbers::pi instead.
+//  - Angles inside computations are radians; angle texts are degrees,
+//    minutes and seconds (packed DDMMSS.sssss, D.MMSSsss, separated D M S,
+//    or D°M'S").
+//  - Numbers read from texts take the number the text begins with (Val:
+//    blanks skipped, 0 when there is none) and never fail.
+//  - Nothing here throws; bad input gives the error text or zero value each
+//    helper names.
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr double PI = 3.14159265358979;
+inline constexpr double TWO_PI = 6.28318530717958;
+inline constexpr double HALF_PI = 1.570796326794895;
+inline constexpr double THREE_HALF_PI = 4.712388980384685;
+
+// The survey-foot divisor, the decimal itself (not 3937/1200).
+inline constexpr double kSurveyFeetPerMeter = 3.28083333333333;
+
+// A length in metres. The unit code is upper-cased but not trimmed:
+// "KM" "K" "K " " K" kilometres; "FT" "SFT" US survey feet; "IFT"
+// international feet; "KF" thousands of survey feet; "YD" survey yards;
+// "SM" survey miles; "M" "MT" metres (the value as it stands); 0 for any
+// other code.
+double ToMeters(double length, std::string_view unitCode);
+
+// The value formatted with a number pattern ("0000", "##0.00") and
+// right-justified with blanks to the pattern's length; a longer result is
+// kept whole. A text value that is empty after trimming gives as many
+// blanks as the pattern has characters; a numeric text is formatted as its
+// number, any other text is padded as it stands.
+std::string PadFormat(double value, std::string_view pattern);
+std::string PadFormat(std::string_view value, std::string_view pattern);
+
+// Length and direction of the vector (first, second); the direction is
+// measured from the first axis towards the second, in [0, 2 pi).
+void RectToPolar(double first, double second, double& direction, double& length);
+
+// An angle in radians as a degrees-minutes-seconds text with `decimals`
+// decimals of the seconds. Styles: 1 D.MMSSsss, 2 "D MM SS.s", 3 "D-MM-SS.s",
+// 4 DDMMSS.s (DDDMMSS.s with zeroPad), 5 D°MM'SS.s". Degrees are written
+// "000" with zeroPad, else blank-padded to three characters with blankPad,
+// else as they are; the sign stands in front of any padding. Any other
+// style, or an angle whose whole degrees do not fit the old 16-bit count,
+// leaves `result` untouched.
+void RadToDMS(double angle, std::string& result, int style, int decimals, bool blankPad,
+              bool zeroPad);
+
+double DegToRad(double degrees);  // degrees * pi / 180
+double RadToDeg(double radians);  // radians / pi * 180
+
+// Reads an angle text (see above) into radians. The caller's text is
+// trimmed and loses a leading "-". On bad input `angle` stays 0 and
+// `errorText` says why:
+//   "<*** Invalid angle - TEXT ***>", "<*** Invalid degrees input (D) ***>",
+//   "<*** Invalid minutes input (M) ***>", "<*** Invalid seconds input (S) ***>",
+//   or "Overflow" for a value too large to hold.
+void DMSToRad(std::string& angleText, double& angle, std::string& errorText);
+
+// The 16-point compass abbreviation of an azimuth in radians ("N", "NNE" ..).
+// An azimuth below 0 or at or above 360 degrees leaves `point` unchanged.
+void AzimuthToPoint(double azimuth, std::string& point);
+
+// "NORTH", "NORTH-NORTHEAST" .. for an abbreviation; "" when it is none.
+std::string PointToWords(std::string_view point);
+
+// Sorts the lines of a text file (CR LF or LF line ends) by character code,
+// drops repeated and blank lines, and writes it back with CR LF. The file is
+// replaced only when the whole new content is written; `errorText` is ""
+// on success, else the failure's description.
+void SortFileUnique(const std::string& path, std::string& errorText);
+
+// Stable ascending sorts of a text array by the text from 1-based
+// `startColumn` on: by character code (SortByColumn) or by the absolute value
+// of the number that text begins with (SortByColumnValue). Arrays of one or
+// two elements are left as they are. A start column below 1 counts as 1.
+void SortByColumn(std::vector<std::string>& array, int startColumn);
+void SortByColumnValue(std::vector<std::string>& array, int startColumn);
+
+// |x| < 1: arcsine; |x| = 1: x * pi/2; |x| > 1: 0.
+double ArcSin(double x);
+double SinH(double x);
+double CosH(double x);
+double CosSquared(double x);
+
+// Number of delimiters in the text (0 for an empty text or delimiter).
+int CountFields(std::string_view text, std::string_view delimiter);
+// Occurrences of `sought`, overlapping ones included ("AA" twice in "AAA");
+// 0 for an empty sought text.
+int CountOccurrences(std::string_view text, std::string_view sought);
+// The text without CR LF pairs and the upper-case table tags <BODY> <HEAD>
+// <HTML> <TABLE> <TBODY> <TD> <TH> <TITLE> <TR> and their closing tags.
+std::string StripHtmlTags(std::string_view text);
+
+// True for a packed angle text (digits and points only) whose degrees do not
+// exceed `degreeLimit` (90 for latitudes, 360 for longitudes) and whose
+// minutes and whole seconds do not exceed 59. The empty text passes.
+bool IsValidDMS(std::string_view text, int degreeLimit);
+
+// Characters after the first point of the trimmed text (trailing zeros
+// count); 0 without a point. The number form uses the old general number text.
+int DecimalPlaces(std::string_view valueText);
+int DecimalPlaces(double value);
+
+// True when every character is A-Z (the empty text too).
+bool IsAllLetters(std::string_view text);
+
+// Arctangent of y/x in the quadrant of (x, y): x < 0 gives
+// (pi - atan|y/x|) * sign(y), so 0 when y is 0; x = 0 gives sign(y) * pi/2.
+double Atan2(double y, double x);

@@ -1,0 +1,130 @@
+#include "store/pathhelpers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/lineends.h"
+#include "store/projectfileio.h"
+
+namespace {
+
+constexpr std::string_view kSeparators = "\\/";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::size_t LastSeparator(std::string_view path) { return path.find_last_of(kSeparators); }
+
+// The point that starts the extension, or npos. In a Windows path it is the
+// last point anywhere (which may lie in a folder name); in a path that holds
+// a "/" only a point after the last separator counts.
+std::size_t ExtensionPoint(std::string_view path) {
+  const std::size_t point = path.rfind('.');
+  if (point == std::string_view::npos) return point;
+  if (path.find('/') != std::string_view::npos) {
+    const std::size_t sep = LastSeparator(path);
+    if (sep != std::string_view::npos && point < sep) return std::string_view::npos;
+  }
+  return point;
+}
+
+// The extension's point when it lies in the file name itself, else npos.
+std::size_t FileNamePoint(std::string_view path) {
+  const std::size_t point = ExtensionPoint(path);
+  const std::size_t sep = LastSeparator(path);
+  if (point != std::string_view::npos && sep != std::string_view::npos && point < sep)
+    return std::string_view::npos;
+  return point;
+}
+
+std::string FileNameWithoutExtension(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  const std::size_t from = sep == std::string_view::npos ? 0 : sep + 1;
+  const std::size_t point = FileNamePoint(path);
+  if (point == std::string_view::npos) return std::string(path.substr(from));
+  return std::string(path.substr(from, point - from));
+}
+
+}  // namespace
+
+void SplitPath(std::string_view path, std::string& server, std::string& drive,
+               std::string& folder, std::string& baseName, std::string& extension) {
+  const bool share = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+  if (!share) {
+    server.clear();
+    const std::size_t colon = path.find(':');
+    if (colon == std::string_view::npos)
+      drive = path.find('/') == std::string_view::npos ? "C" : "";
+    else
+      drive = colon == 0 ? std::string() : std::string(1, path[colon - 1]);
+  } else {
+    const std::size_t sep = path.find_first_of(kSeparators, 2);
+    if (sep != std::string_view::npos) server = std::string(path.substr(0, sep));
+  }
+
+  const std::size_t sep = LastSeparator(path);
+  folder = sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+
+  baseName = FileNameWithoutExtension(path);
+  const std::size_t point = FileNamePoint(path);
+  extension = point == std::string_view::npos ? std::string() : std::string(path.substr(point + 1));
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep + 1));
+}
+
+std::string StripExtension(std::string_view path) {
+  const std::size_t point = ExtensionPoint(path);
+  return std::string(point == std::string_view::npos ? path : path.substr(0, point));
+}
+
+std::string BaseName(std::string_view path) { return FileNameWithoutExtension(path); }
+
+std::string ExtensionOf(std::string_view path) {
+  const std::size_t point = ExtensionPoint(path);
+  return point == std::string_view::npos ? std::string() : std::string(path.substr(point + 1));
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& bytes) {
+  const long long length = desio::FileLength(path);
+  if (length < 0) return desio::ErrorDescription(errno);
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return desio::ErrorDescription(errno ? errno : EIO);
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    data.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) return desio::ErrorDescription(err ? err : EIO);
+  bytes.swap(data);
+  return {};
+}
+
+void ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& errorText) {
+  errorText.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(path), ec)) {
+    errorText = "File not found!";
+    return;
+  }
+  std::string text;
+  errorText = ReadWholeFile(path, text);
+  if (!errorText.empty()) return;
+
+  std::string noCr;
+  noCr.reserve(text.size());
+  for (char c : text)
+    if (c != '\r') noCr.push_back(c);
+  std::vector<std::string> result = SplitLines(noCr);
+  if (!noCr.empty() && noCr.back() == '\n') result.emplace_back();
+  lines.swap(result);
+}

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/anglehelpers.h"
+#include "support/testenv.h"
+
+namespace {
+
+double Dms(double d, double m, double s) { return DegToRad(d + m / 60 + s / 3600); }
+
+// The smallest azimuth in radians whose value in degrees (x 180 / pi) is at
+// least `deg`: DegToRad(348.75) comes back as 348.74999999999994, so range
+// bounds are tested on the degree value the helper actually sees.
+double AzimuthAtLeast(double deg) {
+  double r = DegToRad(deg);
+  while (r * 180 / PI < deg) r = std::nextafter(r, 10.0);
+  while (r > 0 && std::nextafter(r, 0.0) * 180 / PI >= deg) r = std::nextafter(r, 0.0);
+  return r;
+}
+
+TEST(PiConstants, AreTheFifteenDigitLiteralsNotTheTruePi) {
+  EXPECT_EQ(PI, 3.14159265358979);
+  EXPECT_NE(PI, std::acos(-1.0));
+  EXPECT_EQ(TWO_PI, 6.28318530717958);
+  EXPECT_EQ(HALF_PI, PI / 2);
+  EXPECT_EQ(THREE_HALF_PI, 4.712388980384685);
+  EXPECT_EQ(DegToRad(180), PI);
+  EXPECT_EQ(RadToDeg(PI), 180);
+}
+
+TEST(RadToDMS, EveryStyleAndPadding) {
+  struct Case { double angle; int style, decimals; bool blankPad, zeroPad; std::string out; };
+  const double a = Dms(45, 30, 15.12345);
+  const Case cases[] = {
+      {a, 4, 5, false, false, "453015.12345"},
+      {a, 4, 5, false, true, "0453015.12345"},
+      {a, 1, 5, false, false, "45.301512345"},
+      {a, 2, 5, false, false, "45 30 15.12345"},
+      {a, 3, 5, false, false, "45-30-15.12345"},
+      {a, 5, 5, false, false, "45\xB0" "30'15.12345\""},
+      {a, 2, 2, false, false, "45 30 15.12"},
+      {a, 2, 0, false, false, "45 30 15"},
+      {a, 2, 5, true, false, " 45 30 15.12345"},
+      // The zero-pad flag wins over the blank-pad flag.
+      {a, 2, 5, true, true, "045 30 15.12345"},
+      {Dms(-5, 0, 0), 2, 0, true, false, "-  5 00 00"},
+      {Dms(-5, 0, 0), 4, 0, false, true, "-0050000"},
+      {-Dms(0, 30, 0), 2, 0, false, false, "-0 30 00"},
+      {Dms(45, 30, 59.9999999), 2, 5, false, false, "45 31 00.00000"},
+      {Dms(45, 59, 59.9999999), 2, 5, false, false, "46 00 00.00000"},
+      {Dms(359, 59, 59.9999999), 2, 5, false, false, "0 00 00.00000"},
+      // No decimals: the carry limit is 59.5 seconds.
+      {Dms(45, 30, 59.6), 2, 0, false, false, "45 31 00"},
+      {Dms(45, 30, 59.4), 2, 0, false, false, "45 30 59"},
+      {0, 4, 5, false, true, "0000000.00000"},
+      {Dms(123, 4, 5.5), 1, 1, false, false, "123.04055"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "untouched";
+    RadToDMS(c.angle, out, c.style, c.decimals, c.blankPad, c.zeroPad);
+    EXPECT_EQ(out, c.out) << c.out;
+  }
+}
+
+TEST(RadToDMS, UnknownStyleOrUnholdableAngleLeavesTheTextAlone) {
+  for (int style : {0, 6, -1}) {
+    std::string out = "keep";
+    RadToDMS(Dms(45, 0, 0), out, style, 5, false, false);
+    EXPECT_EQ(out, "keep");
+  }
+  for (double bad : {double(NAN), double(INFINITY), 1e10}) {
+    std::string out = "keep";
+    RadToDMS(bad, out, 2, 5, false, false);
+    EXPECT_EQ(out, "keep") << bad;
+  }
+  std::string out = "keep";
+  RadToDMS(Dms(45, 0, 0), out, 2, -3, false, false);  // negative decimals count as none
+  EXPECT_EQ(out, "45 00 00");
+}
+
+TEST(DMSToRad, EveryAcceptedForm) {
+  struct Case { std::string in; double angle; std::string textAfter; };
+  const Case cases[] = {
+      {"45 30 15", Dms(45, 30, 15), "45 30 15"},
+      {"45-30-15", Dms(45, 30, 15), "45-30-15"},
+      {"45,30,15", Dms(45, 30, 15), "45,30,15"},
+      {"45:30:15", Dms(45, 30, 15), "45:30:15"},
+      {"45.3015", Dms(45, 30, 15), "45.3015"},
+      {"453015", Dms(45, 30, 15), "453015"},
+      {"  45 30 15  ", Dms(45, 30, 15), "45 30 15"},
+      // Packed reading, not decimal degrees.
+      {"45.5", Dms(45, 5, 0), "45.5"},
+      {"45.301512345", Dms(45, 30, 15.12345), "45.301512345"},
+      {"453015.12345", Dms(45, 30, 15.12345), "453015.12345"},
+      {"0453015.12345", Dms(45, 30, 15.12345), "0453015.12345"},
+      {"1203015", Dms(120, 30, 15), "1203015"},
+      {"-45 30 15", -Dms(45, 30, 15), "45 30 15"},
+      {"-45-30-15", -Dms(45, 30, 15), "45-30-15"},
+      {"+45 30 15", Dms(45, 30, 15), "+45 30 15"},
+      {"45", Dms(0, 0, 0), "45"},  // fewer than 5 characters and no separator is an error
+      {"45 30", Dms(45, 30, 0), "45 30"},
+      {"45 30 15 99", Dms(45, 30, 15), "45 30 15 99"},
+      {"359 59 59.9", Dms(359, 59, 59.9), "359 59 59.9"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in, error = "old";
+    double angle = 99;
+    DMSToRad(text, angle, error);
+    if (c.in == "45") {
+      EXPECT_EQ(error, "<*** Invalid angle - 45 ***>");
+      continue;
+    }
+    EXPECT_EQ(error, "") << c.in;
+    EXPECT_DOUBLE_EQ(angle, c.angle) << c.in;
+    EXPECT_EQ(text, c.textAfter) << c.in;
+  }
+}
+
+TEST(DMSToRad, InvalidTextsGiveTheirMessageAndZero) {
+  struct Case { std::string in, error; };
+  const Case cases[] = {
+      {"4530", "<*** Invalid angle - 4530 ***>"},
+      {"", "<*** Invalid angle -  ***>"},
+      {"45(30)", "<*** Invalid angle - 45(30) ***>"},
+      {"4+5", "<*** Invalid angle - 4+5 ***>"},
+      {"45*30*15", "<*** Invalid angle - 45*30*15 ***>"},
+      {"#45", "<*** Invalid angle - #45 ***>"},
+      {"-4530", "<*** Invalid angle - 4530 ***>"},
+      {"45 75 10", "<*** Invalid minutes input (75) ***>"},
+      {"400 10 10", "<*** Invalid degrees input (400) ***>"},
+      {"45 10 60", "<*** Invalid seconds input (60) ***>"},
+      // Later checks replace earlier messages.
+      {"400 75 75", "<*** Invalid seconds input (75) ***>"},
+      {"457510", "<*** Invalid minutes input (75) ***>"},
+      {"45.7510", "<*** Invalid minutes input (75) ***>"},
+      {"1E999 0 0", "<*** Invalid degrees input (1E999) ***>"},
+      // Too large to hold once negated twice: the old run-time's overflow.
+      {"--1E999 0 0", "Overflow"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in, error;
+    double angle = 99;
+    DMSToRad(text, angle, error);
+    EXPECT_EQ(error, c.error) << c.in;
+    EXPECT_EQ(angle, 0) << c.in;
+  }
+}
+
+TEST(DMSToRad, RoundTripsWithRadToDMS) {
+  for (double deg : {0.0, 1.5, 45.504201, 89.999, 179.123456, 359.5}) {
+    std::string text;
+    RadToDMS(DegToRad(deg), text, 4, 5, false, true);
+    std::string error;
+    double back = 0;
+    DMSToRad(text, back, error);
+    EXPECT_EQ(error, "");
+    EXPECT_NEAR(RadToDeg(back), deg, 0.00001 / 3600) << text;
+  }
+}
+
+TEST(IsValidDMS, PackedFieldsAgainstTheirLimits) {
+  struct Case { std::string in; int limit; bool ok; };
+  const Case cases[] = {
+      {"453015.12345", 90, true},     {"0900000.00000", 90, true},  {"1795959.99999", 360, true},
+      {"", 90, true},                 {"4530", 90, true},            {"953015.1", 90, false},
+      {"456015.1", 90, false},        {"453060.1", 90, false},       {"45A015.1", 90, false},
+      {"-453015", 90, false},         {"3603015", 360, true},         {"3613015", 360, false},       {"453015 ", 90, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidDMS(c.in, c.limit), c.ok) << c.in;
+}
+
+TEST(AzimuthToPoint, RangesIncludeTheirLowerBound) {
+  struct Case { double deg; const char* point; };
+  const Case cases[] = {{0, "N"},        {11.25, "NNE"}, {11.2, "N"},     {90, "E"},
+                        {180, "S"},      {200, "SSW"},   {270, "W"},      {315, "NW"},
+                        {348.5, "NNW"},  {348.75, "N"},  {359.9, "N"},    {101.25, "ESE"}};
+  for (const auto& c : cases) {
+    std::string point = "old";
+    AzimuthToPoint(AzimuthAtLeast(c.deg), point);
+    EXPECT_EQ(point, c.point) << c.deg;
+  }
+  // Just below a bound still belongs to the range before it.
+  std::string below = "old";
+  AzimuthToPoint(std::nextafter(AzimuthAtLeast(348.75), 0.0), below);
+  EXPECT_EQ(below, "NNW");
+  for (double bad : {-0.001, 360.0, 400.0}) {
+    std::string point = "old";
+    AzimuthToPoint(DegToRad(bad), point);
+    EXPECT_EQ(point, "old") << bad;
+  }
+  std::string point = "old";
+  AzimuthToPoint(NAN, point);
+  EXPECT_EQ(point, "old");
+}
+
+TEST(PointToWords, ExactAbbreviationsOnly) {
+  EXPECT_EQ(PointToWords("N"), "NORTH");
+  EXPECT_EQ(PointToWords("NNE"), "NORTH-NORTHEAST");
+  EXPECT_EQ(PointToWords("WSW"), "WEST-SOUTHWEST");
+  EXPECT_EQ(PointToWords("nne"), "");
+  EXPECT_EQ(PointToWords(" N"), "");
+  EXPECT_EQ(PointToWords(""), "");
+}
+
+TEST(ToMeters, UnitTable) {
+  EXPECT_EQ(ToMeters(100, "FT"), 30.48006096012195);
+  EXPECT_EQ(ToMeters(100, "sft"), 30.48006096012195);
+  EXPECT_EQ(ToMeters(100, "IFT"), 30.48);
+  EXPECT_EQ(ToMeters(1, "SM"), 1609.3472186944389);
+  EXPECT_EQ(ToMeters(2, "k"), 2000);
+  for (const char* km : {"KM", "K ", " K", "km"}) EXPECT_EQ(ToMeters(2, km), 2000) << km;
+  EXPECT_EQ(ToMeters(1, "KF"), 1000 / 3.28083333333333);
+  EXPECT_EQ(ToMeters(1, "YD"), 3 / 3.28083333333333);
+  EXPECT_EQ(ToMeters(7.5, "M"), 7.5);
+  EXPECT_EQ(ToMeters(7.5, "mt"), 7.5);
+  // The code is not trimmed: anything not in the table gives 0.
+  for (const char* other : {"FT ", " FT", "", "KMS", "MI", "  K"}) EXPECT_EQ(ToMeters(5, other), 0) << other;
+}
+
+TEST(PadFormat, RightJustifiesToThePatternNeverCuts) {
+  EXPECT_EQ(PadFormat(12, "0000"), "0012");
+  EXPECT_EQ(PadFormat(5, "##0"), "  5");
+  EXPECT_EQ(PadFormat("", "0000"), "    ");
+  EXPECT_EQ(PadFormat("   ", "00"), "  ");
+  EXPECT_EQ(PadFormat(123456, "00"), "123456");
+  EXPECT_EQ(PadFormat(2.5, "##0.00"), "  2.50");
+  EXPECT_EQ(PadFormat(-2.5, "##0.00"), " -2.50");
+  EXPECT_EQ(PadFormat("12", "0000"), "0012");
+  EXPECT_EQ(PadFormat(" 7 ", "##0"), "  7");
+  EXPECT_EQ(PadFormat("AB", "0000"), "  AB");
+}
+
+TEST(RectToPolar, EveryQuadrantAndAxis) {
+  struct Case { double first, second, direction, length; };
+  const Case cases[] = {
+      {0, -1, THREE_HALF_PI, 1}, {0, 1, HALF_PI, 1},   {1, 0, 0, 1},  {-1, 0, PI, 1},
+      {0, 0, 0, 0},              {1, 1, std::atan(1.0), std::sqrt(2.0)},
+      {-1, 1, PI - std::atan(1.0), std::sqrt(2.0)},   {-1, -1, PI + std::atan(1.0), std::sqrt(2.0)},
+      {1, -1, TWO_PI - std::atan(1.0), std::sqrt(2.0)}, {3, 4, std::atan(4.0 / 3.0), 5},
+  };
+  for (const auto& c : cases) {
+    double direction = -9, length = -9;
+    RectToPolar(c.first, c.second, direction, length);
+    EXPECT_EQ(direction, c.direction) << c.first << "," << c.second;
+    EXPECT_EQ(length, c.length) << c.first << "," << c.second;
+  }
+}
+
+TEST(Atan2, OldQuadrantRules) {
+  EXPECT_EQ(Atan2(0, -1), 0);
+  EXPECT_EQ(Atan2(1, 0), HALF_PI);
+  EXPECT_EQ(Atan2(-1, 0), -HALF_PI);
+  EXPECT_EQ(Atan2(0, 0), 0);
+  EXPECT_EQ(Atan2(-1, -1), -(PI - std::atan(1.0)));
+  EXPECT_NEAR(Atan2(-1, -1), -3 * PI / 4, 1e-15);
+  EXPECT_EQ(Atan2(1, -1), PI - std::atan(1.0));
+  EXPECT_EQ(Atan2(1, 1), std::atan(1.0));
+}
+
+TEST(SmallMath, ArcSinAndHyperbolics) {
+  EXPECT_EQ(ArcSin(2), 0);
+  EXPECT_EQ(ArcSin(-2), 0);
+  EXPECT_EQ(ArcSin(1), HALF_PI);
+  EXPECT_EQ(ArcSin(-1), -HALF_PI);
+  EXPECT_NEAR(ArcSin(0.5), std::asin(0.5), 1e-15);
+  EXPECT_NEAR(SinH(1), std::sinh(1.0), 1e-15);
+  EXPECT_NEAR(CosH(1), std::cosh(1.0), 1e-15);
+  EXPECT_NEAR(CosSquared(PI / 3), 0.25, 1e-14);
+}
+
+TEST(SortByColumn, StableByCharacterCodeFromTheColumn) {
+  using V = std::vector<std::string>;
+  struct Case { V in; int column; V out; };
+  const Case cases[] = {
+      // One or two elements stay as they are.
+      {{"B", "A"}, 1, {"B", "A"}},
+      {{"B"}, 1, {"B"}},
+      {{}, 1, {}},
+      {{"", "B", "A"}, 1, {"", "A", "B"}},
+      {{"a", "B", "AB", "A"}, 1, {"A", "AB", "B", "a"}},
+      // Equal keys keep their order.
+      {{"1X", "2A", "3X", "4A"}, 2, {"2A", "4A", "1X", "3X"}},
+      {{"ZZZ", "Y", "XA"}, 3, {"Y", "XA", "ZZZ"}},
+      {{"\xE9", "z", "A"}, 1, {"A", "z", "\xE9"}},
+      {{"C", "B", "A"}, 0, {"A", "B", "C"}},
+  };
+  for (const auto& c : cases) {
+    V v = c.in;
+    SortByColumn(v, c.column);
+    EXPECT_EQ(v, c.out);
+  }
+}
+
+TEST(SortByColumnValue, StableByAbsoluteLeadingNumber) {
+  using V = std::vector<std::string>;
+  V v = {"A -5", "B 3", "C x", "D 10", "E 3.0", "F -1"};
+  SortByColumnValue(v, 3);
+  EXPECT_EQ(v, (V{"C x", "F -1", "B 3", "E 3.0", "A -5", "D 10"}));
+  V two = {"9", "1"};
+  SortByColumnValue(two, 1);
+  EXPECT_EQ(two, (V{"9", "1"}));
+}
+
+TEST(SortFileUnique, SortsDropsRepeatsAndBlanksWritesCrLf) {
+  const auto dir = pvtest::MakeTempDir("sortfile");
+  const auto file = dir / "list.txt";
+  pvtest::WriteBytes(file, "C\r\nA\r\n   \r\nB\nA\r\n\r\nB\r\na\r\n");
+  std::string error = "old";
+  SortFileUnique(file.string(), error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\nC\r\na\r\n");
+
+  // Two lines and a final line end make three elements, so they are sorted.
+  pvtest::WriteBytes(file, "B\r\nA\r\n");
+  SortFileUnique(file.string(), error);
+  EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\n");
+  // Without the final line end the two lines are left in their order.
+  pvtest::WriteBytes(file, "B\r\nA");
+  SortFileUnique(file.string(), error);
+  EXPECT_EQ(pvtest::ReadBytes(file), "B\r\nA\r\n");
+}
+
+TEST(SortFileUnique, MissingFileIsReportedAndNothingIsCreated) {
+  const auto dir = pvtest::MakeTempDir("sortmissing");
+  std::string error;
+  SortFileUnique((dir / "none.txt").string(), error);
+  EXPECT_EQ(error, "File not found");
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+  SortFileUnique(dir.string(), error);  // a folder
+  EXPECT_NE(error, "");
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+TEST(TextCounts, FieldsOccurrencesTagsDecimalsLetters) {
+  EXPECT_EQ(CountFields("A,B,C", ","), 2);
+  EXPECT_EQ(CountFields("", ","), 0);
+  EXPECT_EQ(CountFields(",,", ","), 2);
+  EXPECT_EQ(CountFields("A::B", "::"), 1);
+  EXPECT_EQ(CountFields("A,B", ""), 0);
+
+  EXPECT_EQ(CountOccurrences("AAA", "AA"), 2);
+  EXPECT_EQ(CountOccurrences("ABAB", "B"), 2);
+  EXPECT_EQ(CountOccurrences("ABC", "X"), 0);
+  EXPECT_EQ(CountOccurrences("", "X"), 0);
+  EXPECT_EQ(CountOccurrences("AAA", "A"), 3);
+  // An empty sought text occurs nowhere (it must not loop for ever).
+  EXPECT_EQ(CountOccurrences("ABC", ""), 0);
+
+  EXPECT_EQ(StripHtmlTags("<td>X</TD>"), "<td>X");
+  EXPECT_EQ(StripHtmlTags("<HTML><BODY><TABLE><TR><TD>A</TD>\r\n<TD>B</TD></TR></TABLE></BODY></HTML>"), "AB");
+  EXPECT_EQ(StripHtmlTags("<TD class=x>A\rB\n"), "<TD class=x>A\rB\n");
+  EXPECT_EQ(StripHtmlTags("<T<TD>D>"), "<TD>");
+
+  EXPECT_EQ(DecimalPlaces("45.12300"), 5);
+  EXPECT_EQ(DecimalPlaces("45"), 0);
+  EXPECT_EQ(DecimalPlaces(" 1.5 "), 1);
+  EXPECT_EQ(DecimalPlaces(""), 0);
+  EXPECT_EQ(DecimalPlaces(45.123), 3);
+  EXPECT_EQ(DecimalPlaces(45.0), 0);
+
+  EXPECT_TRUE(IsAllLetters("AB"));
+  EXPECT_FALSE(IsAllLetters("Ab"));
+  EXPECT_TRUE(IsAllLetters(""));
+  EXPECT_FALSE(IsAllLetters("A B"));
+}
+
+}  // namespace
