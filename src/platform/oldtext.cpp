@@ -328,7 +328,7 @@ struct Layout {
   bool exp = false;
   char expSign = '+';
   int expSlots = 0;
-  int expMin = 0;
+  int expMin = 0;  // exponent digits always written: one per "0"
 };
 
 enum class Part { Int, Frac, Exp };
@@ -338,7 +338,6 @@ Layout Analyse(const std::vector<Token>& tokens) {
   Part part = Part::Int;
   int pendingCommas = 0;
   int firstZero = -1;
-  int firstExpZero = -1;
   for (const Token& t : tokens) {
     switch (t.kind) {
       case Tok::Zero:
@@ -352,7 +351,7 @@ Layout Analyse(const std::vector<Token>& tokens) {
           ++l.fracSlots;
           if (t.kind == Tok::Zero) l.fracMin = l.fracSlots;
         } else {
-          if (t.kind == Tok::Zero && firstExpZero < 0) firstExpZero = l.expSlots;
+          if (t.kind == Tok::Zero) ++l.expMin;
           ++l.expSlots;
         }
         break;
@@ -384,7 +383,6 @@ Layout Analyse(const std::vector<Token>& tokens) {
   }
   if (part == Part::Int) l.scale += pendingCommas;
   l.intMin = firstZero < 0 ? 0 : l.intSlots - firstZero;
-  l.expMin = firstExpZero < 0 ? 0 : l.expSlots - firstExpZero;
   if (l.exp) l.scale = 0;
   return l;
 }
@@ -464,7 +462,8 @@ std::string FormatSection(const Decimal& magnitude, bool negativeSign, const Com
   }
   IntDigits exps;
   exps.dec = &e;
-  exps.len = std::max(e.n, l.expMin);
+  // Without placeholders the exponent is still written, at least one digit.
+  exps.len = std::max(e.n, l.expSlots == 0 ? 1 : l.expMin);
 
   std::string out;
 
@@ -509,6 +508,7 @@ std::string FormatSection(const Decimal& magnitude, bool negativeSign, const Com
           } else if (t.expSign == '+') {
             out.push_back('+');
           }
+          if (l.expSlots == 0) exps.Write(out, 0, exps.len);
         } else {
           out.append(t.text);
           out.push_back(t.expSign);

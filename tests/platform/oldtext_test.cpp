@@ -276,6 +276,64 @@ TEST(FormatNumber, ExponentPercentLiteralsAndSections) {
   CheckFormats(std::begin(cases), std::end(cases));
 }
 
+// Results the old platform gave, as recorded on Windows with English
+// settings; they pin down the less obvious corners of the patterns.
+TEST(FormatNumber, AgreesWithRecordedOldPlatformResults) {
+  const FormatCase cases[] = {
+      {1, "#00000000", "00000001"},
+      {1, "000###", "000001"},
+      {1, "#00##00#0", "00000001"},
+      {17, "#000", "017"},
+      {100, "0##", "100"},
+      {17, "#0000.00", "0017.00"},
+      {17, "#.00", "17.00"},
+      {0.17, "#.00", ".17"},
+      {1, "#", "1"},
+      {0, "#.#", "."},
+      {0.0049, "#.##", "."},
+      {0.0995, "#.##", ".1"},
+      {8.0995, "#.##", "8.1"},
+      {-0.1, ".#", "-.1"},
+      {9.9999999, "#0.000000", "10.000000"},
+      {1.23456789, "0#.0#0#0#0#0", "01.234567890"},
+      {9.87654321, "#0.#0#0#0#0#", "9.87654321"},
+      {9.8, "#0.#0#0#0#0#", "9.80000000"},
+      {0.00000008, "#0.#0#0#0#0#0", "0.0000000800"},
+      {0.00010705, "#0.##########", "0.00010705"},
+      // Digits other than 0 are literal characters.
+      {1, "1#####0000", "10001"},
+      {17, "#3.33", "173.33"},
+      {0.17, "#.33", ".33"},
+      {1.7, "#3", "23"},
+      {1, "##abcdefghijklmnopqrstuvwxyz", "1abcdefghijklmnopqrstuvwxyz"},
+      {1, "00\\c\\o\\p\\y", "01copy"},
+      {100000, "#,###,###,###", "100,000"},
+      {1, "0,000,000,000", "0,000,000,001"},
+      {123456789, "#,#.#", "123,456,789."},
+      {123456789, "###, ###, ###", "123, 456, 789"},
+      {-1, "#;-#", "-1"},
+      {1, "\"pos\";\"neg\"", "pos"},
+      {-1, "\"pos\";\"neg\";\"zero\"", "neg"},
+      {0, "\"pos\";\"neg\";\"zero\"", "zero"},
+      {0, "\"pos\";\"neg\"", "pos"},
+      {1.73245, "0.0000E+000", "1.7325E+000"},
+      {1.7, "0.0000E-000", "1.7000E000"},
+      {86.936849, "#0.000000000000e-000", "86.936849000000e000"},
+      {100.0001e25, "0.0000e+0", "1.0000e+27"},
+      {450.0001e43, "#000.0000e+0", "4500.0010e+42"},
+      {0.0001e-11, "##00.0000e-0", "1000.0000e-18"},
+      {0.0021e-11, "00##.0000e-0", "2100.0000e-17"},
+      {47.11, ".0000E+0", ".4711E+2"},
+      {3.0401e-13, "#####.####e-0%", "30401.e-15%"},
+      // The exponent gets one digit per "0"; without placeholders it is
+      // still written, right after its sign.
+      {1.7, "0.0000e+0#", "1.7000e+0"},
+      {1000001, "0.0000e+1", "1.0000e+61"},
+      {1.7, "0.0000e-1", "1.7000e01"},
+  };
+  CheckFormats(std::begin(cases), std::end(cases));
+}
+
 TEST(FormatNumber, ReadsOnlyItsPatternView) {
   const std::string pattern = "0.000";
   EXPECT_EQ(FormatNumber(1.23456, std::string_view(pattern.data(), 3)), "1.2");
@@ -318,6 +376,11 @@ TEST(NumberText, GeneralNumberText) {
       {0.00001, "1E-05"},
       {-1.25e-7, "-1.25E-07"},
       {1e100, "1E+100"},
+      {5.6789e-12, "5.6789E-12"},
+      {999999999999999.0, "999999999999999"},
+      {1.234e16, "1.234E+16"},
+      {3.141592653589793, "3.14159265358979"},
+      {12.345678901234567, "12.3456789012346"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.want) << c.value;
 }
@@ -516,6 +579,21 @@ TEST(FormatDate, DateAndTimePatterns) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDate(t, c.pattern), c.want) << c.pattern;
   EXPECT_EQ(FormatDate(0, "yyyymmdd"), "18991230");
+  EXPECT_EQ(FormatDate(365, "m/d/yyyy"), "12/30/1900");
+  EXPECT_EQ(FormatDate(3339.34, "m/d/yyyy h:nn:ss AM/PM y"), "2/20/1909 8:09:36 AM 51");
+  // Recorded results of the old platform on 1 January 1900, 12:36.
+  struct Recorded { const char* pattern; const char* want; };
+  const Recorded recorded[] = {
+      {"w", "2"},          {"am/pm", "pm"},  {"A/P", "P"},         {"q", "1"},
+      {"ddd", "Mon"},      {"y", "1"},       {"yy", "00"},         {"yyy", "001"},
+      {"dd mm yyyy hh:mm:ss", "01 01 1900 12:36:00"},
+      {"dd mm yyyy :mm", "01 01 1900 :01"},   {"mm :mm:ss", "01 :01:00"},
+      {"mm :ss:mm", "01 :00:01"},             {"hh:mm :ss:mm", "12:36 :00:01"},
+      {"hh:dd :mm:mm", "12:01 :01:01"},       {"dd:hh :mm:mm", "01:12 :36:01"},
+      {"hh :mm:mm", "12 :36:01"},             {"dd :mm:nn", "01 :01:36"},
+  };
+  for (const auto& r : recorded) EXPECT_EQ(FormatDate(2.525, r.pattern), r.want) << r.pattern;
+  EXPECT_EQ(FormatDate(2.725, "hh:nn:ss A/P"), "05:24:00 P");
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1), "h:nn AM/PM"), "12:00 AM");
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1) + 0.5, "h:nn AM/PM"), "12:00 PM");
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1), "ww"), "1");
@@ -561,6 +639,7 @@ TEST(DateFromText, AcceptedForms) {
       {"3/4/2001 1:30 PM", {2001, 3, 4}, 13.5 / 24},
       {"3/4/2001 12:00 am", {2001, 3, 4}, 0},
       {"March 4, 2001 18:00", {2001, 3, 4}, 0.75},
+      {"2/20/1909 8:09:36 AM", {1909, 2, 20}, (8 * 3600 + 9 * 60 + 36) / 86400.0},
   };
   for (const auto& c : cases) {
     auto d = DateFromText(c.in);
