@@ -6,7 +6,13 @@
 // All of them report failure through a returned error text that is empty on
 // success; none throws.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+
+// The text a replacement returns, after the reason, when the old version
+// could not be moved to the recycle bin.
+inline constexpr const char* kRecycleBinFailure = "Unable to save original to recycle bin!";
 
 // Moves a file to the freedesktop.org trash of the user ($XDG_DATA_HOME/Trash,
 // created when missing), with its .trashinfo. On success returns "" and sets
@@ -33,6 +39,16 @@ std::string ReplaceFileSafely(const std::filesystem::path& target, const std::st
 std::string ReplaceFileWith(const std::filesystem::path& target,
                             const std::filesystem::path& newFile,
                             OldVersion old = OldVersion::ToRecycleBin);
+
+// Test hook: a failure point inside the replacement. When set, the hook is
+// asked before each step of ReplaceFileSafely / ReplaceFileWith with the
+// step's name: "write" (writing the scratch file), "trash" (moving the old
+// file to the recycle bin), "rename" (renaming the new file over the target).
+// A non-empty answer makes that step fail with that reason, exactly as if the
+// system had refused it; the usual recovery then runs. Pass an empty function
+// to remove the hook. Not for use outside tests.
+using ReplaceFailHook = std::function<std::string(std::string_view step)>;
+void SetReplaceFailHook(ReplaceFailHook hook);
 
 // A fresh, not yet existing scratch-file name in the same folder as `target`.
 std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);

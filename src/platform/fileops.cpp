@@ -1,0 +1,341 @@
+#include "platform/fileops.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex g_hookMutex;
+ReplaceFailHook g_failHook;
+
+// The reason a step fails, when a test has asked for it.
+std::string InjectedFailure(std::string_view step) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  return g_failHook ? g_failHook(step) : std::string();
+}
+
+QString ToQ(const fs::path& p) { return QFile::decodeName(p.native().c_str()); }
+fs::path FromQ(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
+
+std::string Errno(int e) { return std::strerror(e); }
+
+fs::path HomeFolder() {
+  if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return fs::path(pw->pw_dir);
+  return fs::path("/");
+}
+
+// The user's data folder, the same one Qt's trash code uses.
+fs::path DataHome() {
+  QString q = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  fs::path p = q.isEmpty() ? HomeFolder() / ".local" / "share" : FromQ(q);
+  std::error_code ec;
+  fs::path abs = fs::absolute(p, ec);
+  return ec ? p : abs;
+}
+
+fs::path Normal(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : c;
+}
+
+// A trash folder the freedesktop.org rules allow: the home trash, or a
+// mount's $topdir/.Trash-$uid or $topdir/.Trash/$uid.
+bool IsTrashFolder(const fs::path& trash, const fs::path& homeTrash) {
+  if (Normal(trash) == Normal(homeTrash)) return true;
+  const std::string uid = std::to_string(getuid());
+  const std::string name = trash.filename().string();
+  if (name == ".Trash-" + uid) return true;
+  return name == uid && trash.parent_path().filename() == ".Trash";
+}
+
+// Writes all of `data` to `fd`, then forces it to disk.
+std::string WriteAllAndSync(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Errno(errno);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return Errno(errno);
+  return {};
+}
+
+// Makes the names in `folder` durable (best effort; not every file system
+// supports syncing a folder).
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Creates `scratch` (which must not exist) holding `content`, flushed to disk.
+std::string WriteScratch(const fs::path& scratch, const char* data, size_t size) {
+  if (std::string why = InjectedFailure("write"); !why.empty()) return why;
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Errno(errno);
+  std::string why = WriteAllAndSync(fd, data, size);
+  if (::close(fd) != 0 && why.empty()) why = Errno(errno);
+  if (!why.empty()) ::unlink(scratch.c_str());
+  return why;
+}
+
+// Copies `from` into the new file `scratch`, flushed to disk.
+std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
+  if (std::string why = InjectedFailure("write"); !why.empty()) return why;
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Errno(errno);
+  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return Errno(e);
+  }
+  std::string why;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = Errno(errno);
+      break;
+    }
+    if (n == 0) break;
+    const char* p = buf;
+    size_t left = static_cast<size_t>(n);
+    while (left > 0 && why.empty()) {
+      ssize_t w = ::write(out, p, left);
+      if (w < 0) {
+        if (errno != EINTR) why = Errno(errno);
+        continue;
+      }
+      p += w;
+      left -= static_cast<size_t>(w);
+    }
+    if (!why.empty()) break;
+  }
+  if (why.empty() && ::fsync(out) != 0) why = Errno(errno);
+  if (::close(out) != 0 && why.empty()) why = Errno(errno);
+  ::close(in);
+  if (!why.empty()) ::unlink(scratch.c_str());
+  return why;
+}
+
+// Puts a trashed file back where it came from and drops its .trashinfo.
+bool RestoreFromTrash(const fs::path& trashed, const fs::path& original) {
+  if (::rename(trashed.c_str(), original.c_str()) != 0) return false;
+  std::error_code ec;
+  fs::path info = trashed.parent_path().parent_path() / "info" /
+                  (trashed.filename().string() + ".trashinfo");
+  fs::remove(info, ec);
+  return true;
+}
+
+// The last steps shared by both replacements: `ready` is a complete, flushed
+// file in the target's folder. On failure `ready` is left where it is;
+// *orphaned tells whether the old file is stuck in the recycle bin, in which
+// case `ready` must be kept as well.
+std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion old,
+                       bool* orphaned) {
+  *orphaned = false;
+  std::error_code ec;
+  fs::path trashed;
+  const bool hadOld = fs::exists(fs::symlink_status(target, ec));
+  // Deleting needs no step of its own: the rename below drops the old file
+  // in the same instant the new one takes its name.
+  if (hadOld && old == OldVersion::ToRecycleBin) {
+    std::string why = InjectedFailure("trash");
+    if (why.empty()) why = MoveToRecycleBin(target, &trashed);
+    if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
+  }
+  std::string why = InjectedFailure("rename");
+  if (why.empty() && ::rename(ready.c_str(), target.c_str()) != 0) why = Errno(errno);
+  if (why.empty()) {
+    SyncFolder(target.parent_path());
+    return {};
+  }
+  std::string msg = "Unable to rename " + ready.string() + " to " + target.string() + ": " + why;
+  if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
+    *orphaned = true;
+    msg += "\r\nThe original is in the recycle bin: " + trashed.string() +
+           "\r\nThe new version is in " + ready.string();
+  }
+  return msg;
+}
+
+}  // namespace
+
+void SetReplaceFailHook(ReplaceFailHook hook) {
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  g_failHook = std::move(hook);
+}
+
+std::string MoveToRecycleBin(const fs::path& file, fs::path* trashedPath) {
+  std::error_code ec;
+  if (file.empty() || !fs::exists(fs::symlink_status(file, ec)))
+    return "File not found: " + file.string();
+  const fs::path source = fs::absolute(file, ec);
+  if (ec) return ec.message();
+
+  // Qt puts the trash into the current folder when the data folder is
+  // missing, so make sure the whole home trash exists first.
+  const fs::path homeTrash = DataHome() / "Trash";
+  fs::create_directories(homeTrash / "files", ec);
+  if (!ec) fs::create_directories(homeTrash / "info", ec);
+  if (ec) return "Unable to create the recycle bin " + homeTrash.string() + ": " + ec.message();
+  fs::permissions(homeTrash, fs::perms::owner_all, fs::perm_options::replace, ec);
+
+  QFile f(ToQ(source));
+  if (!f.moveToTrash()) {
+    QString why = f.errorString();
+    return why.isEmpty() ? std::string("Unable to move " + source.string() + " to the recycle bin")
+                         : why.toStdString();
+  }
+  const fs::path inTrash = FromQ(f.fileName());
+  const fs::path trashFolder = inTrash.parent_path().parent_path();
+  if (inTrash.parent_path().filename() != "files" || !IsTrashFolder(trashFolder, homeTrash)) {
+    // Not a real trash: put the file back and say so.
+    if (!RestoreFromTrash(inTrash, source))
+      return "The file was moved to " + inTrash.string() + " instead of the recycle bin";
+    return "Unable to move " + source.string() + " to the recycle bin";
+  }
+  if (trashedPath) *trashedPath = inTrash;
+  return {};
+}
+
+fs::path ScratchPathBeside(const fs::path& target) {
+  static std::mutex m;
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<unsigned long long>(getpid())};
+  const fs::path folder = target.parent_path();
+  const std::string base = "." + target.filename().string();
+  std::error_code ec;
+  for (;;) {
+    unsigned long long r;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      r = rng();
+    }
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", r);
+    fs::path p = folder / (base + "." + std::string(tag, 8) + ".tmp");
+    if (!fs::exists(fs::symlink_status(p, ec))) return p;
+  }
+}
+
+std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {
+  if (target.empty() || !target.has_filename()) return "No file name given";
+  const fs::path scratch = ScratchPathBeside(target);
+  if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
+    return "Unable to write " + scratch.string() + ": " + why;
+  bool orphaned = false;
+  std::string why = PutInPlace(target, scratch, old, &orphaned);
+  std::error_code ec;
+  if (!why.empty() && !orphaned) fs::remove(scratch, ec);
+  return why;
+}
+
+std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, OldVersion old) {
+  if (target.empty() || !target.has_filename()) return "No file name given";
+  std::error_code ec;
+  if (!fs::is_regular_file(newFile, ec)) return "File not found: " + newFile.string();
+  if (Normal(newFile) == Normal(target)) return {};
+
+  // A file from another folder (possibly another disk) is first copied
+  // beside the target, so the last step is a plain rename.
+  fs::path ready = newFile;
+  const bool copied = Normal(newFile.parent_path()) != Normal(target.parent_path());
+  if (copied) {
+    ready = ScratchPathBeside(target);
+    if (std::string why = CopyToScratch(newFile, ready); !why.empty())
+      return "Unable to write " + ready.string() + ": " + why;
+  } else {
+    int fd = ::open(newFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  bool orphaned = false;
+  std::string why = PutInPlace(target, ready, old, &orphaned);
+  if (!why.empty()) {
+    if (copied) fs::remove(ready, ec);
+    return why;
+  }
+  if (copied) fs::remove(newFile, ec);
+  return {};
+}
+
+fs::path ScratchFolder() {
+  fs::path p = DataHome() / "ParvaneSuite" / "scratch";
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return p;
+}
+
+namespace {
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// One name inside `folder`: the exact name when it exists, else the first
+// (in byte order) entry equal to it without regard to case.
+fs::path ResolveOne(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  fs::path exact = folder / name;
+  if (fs::exists(exact, ec)) return exact;
+  std::string best;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (SameNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
+  }
+  return best.empty() ? fs::path() : folder / best;
+}
+
+}  // namespace
+
+fs::path ResolveSupportFile(const fs::path& folder, const std::string& name) {
+  // The name may carry sub-folders, written with either separator; each part
+  // is resolved in turn and nothing may lead out of the support folder.
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name + "/") {
+    if (c == '/' || c == '\\') {
+      if (part == "..") return {};
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (parts.empty() || name.front() == '/' || name.front() == '\\') return {};
+  fs::path at = folder;
+  for (const std::string& p : parts) {
+    at = ResolveOne(at, p);
+    if (at.empty()) return {};
+  }
+  return at;
+}

@@ -1,0 +1,93 @@
+#include "platform/prompts.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+
+std::shared_ptr<PromptSink>& Installed() {
+  static std::shared_ptr<PromptSink> sink = std::make_shared<ScriptedPrompts>();
+  return sink;
+}
+
+const std::string kCancel = "\x18";
+
+}  // namespace
+
+PromptSink& Prompts() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return *Installed();
+}
+
+void InstallPrompts(std::shared_ptr<PromptSink> sink) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  // Installing nothing goes back to a silent scripted sink.
+  Installed() = sink ? std::move(sink) : std::make_shared<ScriptedPrompts>();
+}
+
+MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                 const std::string& title) {
+  return Prompts().message(text, buttons, icon, title);
+}
+
+MsgResult ScriptedPrompts::message(const std::string& text, MsgButtons, MsgIcon,
+                                   const std::string& title) {
+  asked.push_back({"message", text, title});
+  if (messageAnswers.empty()) return MsgResult::Cancel;
+  MsgResult r = messageAnswers.front();
+  messageAnswers.pop_front();
+  return r;
+}
+
+namespace {
+
+// The next scripted text answer; false when none is queued or it is the
+// cancel mark.
+bool NextText(std::deque<std::string>& answers, std::string& out) {
+  if (answers.empty()) return false;
+  std::string a = std::move(answers.front());
+  answers.pop_front();
+  if (a == kCancel) return false;
+  out = std::move(a);
+  return true;
+}
+
+}  // namespace
+
+bool ScriptedPrompts::input(const std::string& prompt, const std::string& title,
+                            const std::string& def, std::string& answer) {
+  asked.push_back({"input", prompt, title});
+  std::string a;
+  if (!NextText(textAnswers, a)) {
+    answer.clear();
+    return false;
+  }
+  answer = a;
+  return true;
+}
+
+std::string ScriptedPrompts::openFile(const FileDialogRequest& req) {
+  asked.push_back({"open", req.title, req.title});
+  std::string a;
+  return NextText(textAnswers, a) ? a : std::string();
+}
+
+std::string ScriptedPrompts::saveFile(const FileDialogRequest& req) {
+  asked.push_back({"save", req.title, req.title});
+  std::string a;
+  return NextText(textAnswers, a) ? a : std::string();
+}
+
+std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string& folder) {
+  asked.push_back({"folder", title, title});
+  std::string a;
+  return NextText(textAnswers, a) ? a : std::string();
+}
+
+std::vector<std::string> ScriptedPrompts::messages() const {
+  std::vector<std::string> out;
+  for (const Asked& a : asked)
+    if (a.kind == "message") out.push_back(a.text);
+  return out;
+}

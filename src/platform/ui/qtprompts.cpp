@@ -1,0 +1,166 @@
+#include "platform/ui/qtprompts.h"
+
+#include "platform/cp1252.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// Message texts carry CR LF line ends; Qt labels want plain line feeds.
+QString ShownText(const std::string& text) {
+  QString s = FromCp1252(text);
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+QList<QMessageBox::StandardButton> ButtonsOf(MsgButtons b) {
+  using B = QMessageBox;
+  switch (b) {
+    case MsgButtons::Ok: return {B::Ok};
+    case MsgButtons::OkCancel: return {B::Ok, B::Cancel};
+    case MsgButtons::YesNo: return {B::Yes, B::No};
+    case MsgButtons::YesNoCancel: return {B::Yes, B::No, B::Cancel};
+    case MsgButtons::RetryCancel: return {B::Retry, B::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {B::Abort, B::Retry, B::Ignore};
+  }
+  return {B::Ok};
+}
+
+QMessageBox::Icon IconOf(MsgIcon i) {
+  switch (i) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+MsgResult ResultOf(QMessageBox::StandardButton b) {
+  switch (b) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    case QMessageBox::Abort: return MsgResult::Abort;
+    case QMessageBox::Ignore: return MsgResult::Ignore;
+    default: return MsgResult::Cancel;
+  }
+}
+
+std::string Chosen(QFileDialog& dlg) {
+  if (dlg.exec() != QDialog::Accepted) return {};
+  const QStringList files = dlg.selectedFiles();
+  return files.isEmpty() ? std::string() : ToCp1252(files.first());
+}
+
+void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
+  dlg.setWindowTitle(FromCp1252(req.title));
+  if (!req.folder.empty()) dlg.setDirectory(FromCp1252(req.folder));
+  const QStringList filters = QtNameFilters(req.filter);
+  if (!filters.isEmpty()) dlg.setNameFilters(filters);
+  if (!req.fileName.empty()) dlg.selectFile(FromCp1252(req.fileName));
+}
+
+}  // namespace
+
+QString PromptTitle(const std::string& title) {
+  return title.empty() ? QCoreApplication::applicationName() : FromCp1252(title);
+}
+
+QStringList QtNameFilters(const std::string& filter) {
+  QStringList out;
+  if (filter.empty()) return out;
+  const QStringList parts = FromCp1252(filter).split(QLatin1Char('|'));
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
+    // A description already ending in its own "(...)" list loses it: the
+    // list that follows is the one that counts.
+    if (desc.endsWith(QLatin1Char(')'))) {
+      const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+      if (open >= 0) {
+        if (patterns.trimmed().isEmpty()) patterns = desc.mid(open + 1, desc.size() - open - 2);
+        desc = desc.left(open).trimmed();
+      }
+    }
+    QStringList globs;
+    for (QString p : patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")),
+                                    Qt::SkipEmptyParts)) {
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+      for (const QString& v : {p, p.toLower(), p.toUpper()})
+        if (!globs.contains(v)) globs << v;
+    }
+    if (globs.isEmpty()) globs << QStringLiteral("*");
+    const QString list = globs.join(QLatin1Char(' '));
+    out << (desc.isEmpty() ? QStringLiteral("(%1)").arg(list) : QStringLiteral("%1 (%2)").arg(desc, list));
+  }
+  return out;
+}
+
+MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                             const std::string& title) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(PromptTitle(title));
+  box.setTextFormat(Qt::PlainText);  // a "<" in a message is text, not markup
+  box.setText(ShownText(text));
+  box.setIcon(IconOf(icon));
+  const auto list = ButtonsOf(buttons);
+  QMessageBox::StandardButtons set;
+  for (auto b : list) set |= b;
+  box.setStandardButtons(set);
+  box.setDefaultButton(list.first());  // the first button is the default
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) return list.size() == 1 ? ResultOf(list.first()) : MsgResult::Cancel;
+  return ResultOf(box.standardButton(clicked));
+}
+
+bool QtPrompts::input(const std::string& prompt, const std::string& title,
+                      const std::string& defaultValue, std::string& answer) {
+  QInputDialog dlg(QApplication::activeWindow());
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowTitle(PromptTitle(title));
+  dlg.setLabelText(ShownText(prompt));
+  dlg.setTextValue(FromCp1252(defaultValue));
+  if (dlg.exec() != QDialog::Accepted) {
+    answer.clear();
+    return false;
+  }
+  answer = ToCp1252(dlg.textValue());
+  return true;
+}
+
+std::string QtPrompts::openFile(const FileDialogRequest& req) {
+  QFileDialog dlg(QApplication::activeWindow());
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  Prepare(dlg, req);
+  return Chosen(dlg);
+}
+
+std::string QtPrompts::saveFile(const FileDialogRequest& req) {
+  QFileDialog dlg(QApplication::activeWindow());
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
+  Prepare(dlg, req);
+  return Chosen(dlg);
+}
+
+std::string QtPrompts::chooseFolder(const std::string& title, const std::string& folder) {
+  QFileDialog dlg(QApplication::activeWindow());
+  dlg.setWindowTitle(FromCp1252(title));
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!folder.empty()) dlg.setDirectory(FromCp1252(folder));
+  return Chosen(dlg);
+}
+
+void InstallQtPrompts() { InstallPrompts(std::make_shared<QtPrompts>()); }

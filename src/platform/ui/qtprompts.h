@@ -1,0 +1,33 @@
+#pragma once
+// The prompts seam shown on screen: message boxes, input boxes and file
+// dialogs as Qt windows, modal over the active window. Text crosses here from
+// the program's Windows-1252 bytes to QString and back.
+#include "platform/prompts.h"
+
+#include <QMessageBox>
+#include <QStringList>
+
+class QtPrompts : public PromptSink {
+ public:
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                    const std::string& title) override;
+  bool input(const std::string& prompt, const std::string& title, const std::string& defaultValue,
+             std::string& answer) override;
+  std::string openFile(const FileDialogRequest& req) override;
+  std::string saveFile(const FileDialogRequest& req) override;
+  std::string chooseFolder(const std::string& title, const std::string& folder) override;
+};
+
+// Makes a QtPrompts the installed sink (the programs call this at start-up).
+void InstallQtPrompts();
+
+// "Desc (*.x)|*.x|All (*.*)|*.*" pairs as Qt name filters: each description
+// keeps its text, its pattern list follows in brackets, ";" between patterns
+// becomes a blank, "*.*" becomes "*" (every file, dot or not), and an
+// extension pattern is offered in lower and upper case, since file names
+// here are case-sensitive. An empty filter gives no list (every file).
+QStringList QtNameFilters(const std::string& filter);
+
+// The window title a box gets: the given title, or the application name
+// when it is empty.
+QString PromptTitle(const std::string& title);

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "platform/fileops.h"
+#include "support/testenv.h"
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using pvtest::ReadBytes;
+using pvtest::WriteBytes;
+
+namespace {
+
+// Every test gets a fresh home, so the trash starts empty.
+class FileOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = pvtest::IsolateHome();
+    dir_ = pvtest::MakeTempDir("work");
+  }
+  void TearDown() override { SetReplaceFailHook({}); }
+
+  fs::path TrashFolder() const { return home_ / "data" / "Trash"; }
+
+  std::vector<fs::path> Trashed() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(TrashFolder() / "files", ec), end; !ec && it != end; ++it)
+      out.push_back(it->path());
+    return out;
+  }
+
+  // Names in the work folder: nothing but the expected files may be left.
+  std::set<std::string> Names() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+    return out;
+  }
+
+  fs::path home_, dir_;
+};
+
+TEST_F(FileOps, RecycleBinKeepsFileAndItsTrashInfo) {
+  const fs::path f = dir_ / "Old Project.des";
+  WriteBytes(f, "old bytes\r\n");
+  fs::path where;
+  EXPECT_EQ(MoveToRecycleBin(f, &where), "");
+  EXPECT_FALSE(fs::exists(f));
+  ASSERT_EQ(Trashed(), std::vector<fs::path>{where});
+  EXPECT_EQ(ReadBytes(where), "old bytes\r\n");
+  const std::string info =
+      ReadBytes(TrashFolder() / "info" / (where.filename().string() + ".trashinfo"));
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(info.find("\nPath=" + fs::absolute(f).string() + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("DeletionDate="), std::string::npos);
+}
+
+// Qt drops the trash into the current folder when the data folder is missing.
+TEST_F(FileOps, RecycleBinCreatesAMissingDataFolderInsteadOfUsingTheCurrentFolder) {
+  const fs::path data = home_ / "fresh" / "share";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  WriteBytes(dir_ / "a.txt", "A");
+  fs::path where;
+  const std::string why = MoveToRecycleBin(dir_ / "a.txt", &where);
+  fs::current_path(cwd);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(where, data / "Trash" / "files" / "a.txt");
+  EXPECT_TRUE(fs::exists(data / "Trash" / "info" / "a.txt.trashinfo"));
+  EXPECT_EQ(Names(), std::set<std::string>{});  // no files/ or info/ beside it
+}
+
+TEST_F(FileOps, RecycleBinFailuresLeaveTheFile) {
+  EXPECT_NE(MoveToRecycleBin(dir_ / "missing.txt"), "");
+  EXPECT_NE(MoveToRecycleBin(""), "");
+
+  // A trash that cannot be created.
+  WriteBytes(dir_ / "keep.txt", "K");
+  fs::create_directories(TrashFolder().parent_path());
+  WriteBytes(TrashFolder(), "not a folder");
+  EXPECT_NE(MoveToRecycleBin(dir_ / "keep.txt"), "");
+  EXPECT_EQ(ReadBytes(dir_ / "keep.txt"), "K");
+}
+
+TEST_F(FileOps, TwoFilesOfOneNameBothStayInTheTrash) {
+  fs::path first, second;
+  WriteBytes(dir_ / "x.dsc", "1");
+  ASSERT_EQ(MoveToRecycleBin(dir_ / "x.dsc", &first), "");
+  WriteBytes(dir_ / "x.dsc", "2");
+  ASSERT_EQ(MoveToRecycleBin(dir_ / "x.dsc", &second), "");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ReadBytes(first), "1");
+  EXPECT_EQ(ReadBytes(second), "2");
+}
+
+TEST_F(FileOps, ReplaceSendsOldVersionToTrashAndLeavesNoScratch) {
+  const fs::path f = dir_ / "proj.des";
+  WriteBytes(f, "old");
+  EXPECT_EQ(ReplaceFileSafely(f, std::string("new\0bytes", 9)), "");
+  EXPECT_EQ(ReadBytes(f), std::string("new\0bytes", 9));
+  const auto trashed = Trashed();
+  ASSERT_EQ(trashed.size(), 1u);
+  EXPECT_EQ(trashed[0].filename(), "proj.des");
+  EXPECT_EQ(ReadBytes(trashed[0]), "old");
+  const std::string info = ReadBytes(TrashFolder() / "info" / "proj.des.trashinfo");
+  EXPECT_NE(info.find("Path=" + f.string()), std::string::npos) << info;
+  EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+}
+
+TEST_F(FileOps, ReplaceWithDeleteAndNewFileUseNoTrash) {
+  const fs::path f = dir_ / "list.err";
+  WriteBytes(f, "old");
+  EXPECT_EQ(ReplaceFileSafely(f, "new", OldVersion::Delete), "");
+  EXPECT_EQ(ReadBytes(f), "new");
+  const fs::path g = dir_ / "fresh.txt";
+  EXPECT_EQ(ReplaceFileSafely(g, ""), "");
+  EXPECT_TRUE(fs::exists(g));
+  EXPECT_EQ(fs::file_size(g), 0u);
+  EXPECT_TRUE(Trashed().empty());
+  EXPECT_EQ(Names(), (std::set<std::string>{"fresh.txt", "list.err"}));
+}
+
+// The final rename fails after the old file already went to the trash: it
+// must come back whole, with no entry left in the trash and no scratch file.
+TEST_F(FileOps, FailedRenameRestoresOldFileAndReportsIt) {
+  const fs::path f = dir_ / "proj.des";
+  const std::string old(5000, 'o');
+  for (OldVersion mode : {OldVersion::ToRecycleBin, OldVersion::Delete}) {
+    WriteBytes(f, old);
+    std::vector<std::string> steps;
+    SetReplaceFailHook([&](std::string_view step) {
+      steps.emplace_back(step);
+      return step == "rename" ? std::string("Read-only file system") : std::string();
+    });
+    const std::string why = ReplaceFileSafely(f, "new content", mode);
+    SetReplaceFailHook({});
+    EXPECT_NE(why.find("Read-only file system"), std::string::npos) << why;
+    EXPECT_NE(why.find("proj.des"), std::string::npos) << why;
+    EXPECT_EQ(ReadBytes(f), old);
+    EXPECT_TRUE(Trashed().empty());
+    EXPECT_TRUE(fs::is_empty(TrashFolder() / "info"));
+    EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+    const std::vector<std::string> expected =
+        mode == OldVersion::ToRecycleBin ? std::vector<std::string>{"write", "trash", "rename"}
+                                         : std::vector<std::string>{"write", "rename"};
+    EXPECT_EQ(steps, expected);
+  }
+}
+
+TEST_F(FileOps, FailedTrashKeepsOldFileWithTheOldMessage) {
+  const fs::path f = dir_ / "proj.des";
+  WriteBytes(f, "old");
+  // The real thing: the trash cannot be made because a file has its name.
+  fs::create_directories(TrashFolder().parent_path());
+  WriteBytes(TrashFolder(), "");
+  std::string why = ReplaceFileSafely(f, "new");
+  EXPECT_TRUE(why.ends_with("\r\nUnable to save original to recycle bin!")) << why;
+  EXPECT_EQ(ReadBytes(f), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+
+  fs::remove(TrashFolder());
+  SetReplaceFailHook([](std::string_view step) {
+    return step == "trash" ? std::string("Disk full") : std::string();
+  });
+  why = ReplaceFileSafely(f, "new");
+  EXPECT_EQ(why, "Disk full\r\nUnable to save original to recycle bin!");
+  EXPECT_EQ(ReadBytes(f), "old");
+}
+
+TEST_F(FileOps, FailedWriteChangesNothing) {
+  EXPECT_NE(ReplaceFileSafely(dir_ / "no such folder" / "x.txt", "new"), "");
+  EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+
+  const fs::path f = dir_ / "x.txt";
+  WriteBytes(f, "old");
+  SetReplaceFailHook([](std::string_view step) {
+    return step == "write" ? std::string("No space left on device") : std::string();
+  });
+  const std::string why = ReplaceFileSafely(f, "new");
+  EXPECT_NE(why.find("No space left on device"), std::string::npos) << why;
+  EXPECT_EQ(ReadBytes(f), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"x.txt"});
+  EXPECT_TRUE(Trashed().empty());
+}
+
+TEST_F(FileOps, ReplaceWithAFileFromTheSameOrAnotherFolder) {
+  const fs::path f = dir_ / "proj.des";
+  WriteBytes(f, "old");
+  const fs::path beside = dir_ / "Temp.des";
+  WriteBytes(beside, "from beside");
+  EXPECT_EQ(ReplaceFileWith(f, beside, OldVersion::Delete), "");
+  EXPECT_EQ(ReadBytes(f), "from beside");
+  EXPECT_FALSE(fs::exists(beside));
+
+  const fs::path elsewhere = pvtest::MakeTempDir("other") / "DesFile.tmp";
+  WriteBytes(elsewhere, "from elsewhere");
+  EXPECT_EQ(ReplaceFileWith(f, elsewhere), "");
+  EXPECT_EQ(ReadBytes(f), "from elsewhere");
+  EXPECT_FALSE(fs::exists(elsewhere));
+  ASSERT_EQ(Trashed().size(), 1u);
+  EXPECT_EQ(ReadBytes(Trashed()[0]), "from beside");
+  EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+}
+
+TEST_F(FileOps, FailedReplaceWithKeepsBothFiles) {
+  const fs::path f = dir_ / "proj.des";
+  WriteBytes(f, "old");
+  EXPECT_NE(ReplaceFileWith(f, dir_ / "missing.tmp"), "");
+  EXPECT_EQ(ReadBytes(f), "old");
+
+  const fs::path elsewhere = pvtest::MakeTempDir("other") / "new.tmp";
+  WriteBytes(elsewhere, "new");
+  SetReplaceFailHook([](std::string_view step) {
+    return step == "rename" ? std::string("Input/output error") : std::string();
+  });
+  EXPECT_NE(ReplaceFileWith(f, elsewhere), "");
+  EXPECT_EQ(ReadBytes(f), "old");
+  EXPECT_EQ(ReadBytes(elsewhere), "new");
+  EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+  EXPECT_TRUE(Trashed().empty());
+}
+
+// A file on another disk (tmpfs) is copied beside the target first.
+TEST_F(FileOps, ReplaceWithAFileFromAnotherDevice) {
+  struct stat a{}, b{};
+  if (stat("/dev/shm", &a) != 0 || stat(dir_.c_str(), &b) != 0 || a.st_dev == b.st_dev ||
+      access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system to write to";
+  const fs::path other = fs::path("/dev/shm") / ("pvtest-" + std::to_string(getpid()) + ".tmp");
+  WriteBytes(other, "across devices");
+  const fs::path f = dir_ / "proj.des";
+  WriteBytes(f, "old");
+  const std::string why = ReplaceFileWith(f, other);
+  std::error_code ec;
+  const bool left = fs::exists(other);
+  fs::remove(other, ec);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(ReadBytes(f), "across devices");
+  EXPECT_FALSE(left);
+  EXPECT_EQ(Trashed().size(), 1u);
+}
+
+TEST_F(FileOps, ScratchNamesAndScratchFolder) {
+  const fs::path t = dir_ / "proj.des";
+  const fs::path a = ScratchPathBeside(t), b = ScratchPathBeside(t);
+  EXPECT_EQ(a.parent_path(), dir_);
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(fs::exists(a));
+
+  const fs::path s = ScratchFolder();
+  EXPECT_EQ(s, home_ / "data" / "ParvaneSuite" / "scratch");
+  EXPECT_TRUE(fs::is_directory(s));
+
+  // Without XDG_DATA_HOME the folder is under ~/.local/share.
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ScratchFolder(), home_ / ".local" / "share" / "ParvaneSuite" / "scratch");
+  EXPECT_TRUE(fs::is_directory(ScratchFolder()));
+}
+
+TEST_F(FileOps, SupportFilesResolveWithoutRegardToCase) {
+  for (const char* n : {"Zones.txt", "zones.txt", "Country.DAT", "Defaults.txt"})
+    WriteBytes(dir_ / n, n);
+  fs::create_directories(dir_ / "Help");
+  WriteBytes(dir_ / "Help" / "Parvane.CHM", "");
+  struct Case { std::string name; std::string found; };
+  const Case cases[] = {
+      {"Zones.txt", "Zones.txt"},      // exact case wins over the other spelling
+      {"zones.txt", "zones.txt"},
+      {"ZONES.TXT", "Zones.txt"},      // otherwise the first in byte order
+      {"country.dat", "Country.DAT"},
+      {"DEFAULTS.TXT", "Defaults.txt"},
+      {"help\\parvane.chm", "Help/Parvane.CHM"},
+      {"Setting.dat", ""},
+      {"", ""},
+      {"../zones.txt", ""},
+      {"/etc/passwd", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path got = ResolveSupportFile(dir_, c.name);
+    EXPECT_EQ(got, c.found.empty() ? fs::path() : dir_ / c.found) << c.name;
+  }
+  EXPECT_EQ(ResolveSupportFile(dir_ / "absent", "zones.txt"), fs::path());
+}
+
+}  // namespace
