@@ -1,0 +1,583 @@
+#include "store/maintenance.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectfileio.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRec = kDescRecordLength;
+constexpr std::size_t kBlock = 1 << 20;  // byte scans work in 1 MiB blocks
+
+char* Bytes(DescRecord& r) { return reinterpret_cast<char*>(&r); }
+
+// Characters `start` (1-based) .. start+len-1 of a text, blanks when short.
+std::string Mid(std::string_view s, std::size_t start, std::size_t len) {
+  std::string out;
+  if (start >= 1 && start - 1 < s.size()) out = std::string(s.substr(start - 1, len));
+  out.resize(len, ' ');
+  return out;
+}
+
+long RecordSsnValue(const DescRecord& r) {
+  return static_cast<long>(std::lround(Val(r.SSN.view())));
+}
+
+std::string Four(double v) { return FormatNumber(v, "0000"); }
+
+std::string PlainNumber(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  std::string s = std::to_string(v);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  return s;
+}
+
+// A project file: a whole, non-zero number of records, the first ending in
+// "@". Returns the number of records, or -1 with the error text set.
+long CheckProjectFile(const std::string& path, std::string& errorText) {
+  long long len = desio::FileLength(path);
+  if (len < 0) {
+    errorText = desio::ErrorDescription(errno ? errno : ENOENT);
+    return -1;
+  }
+  if (len == 0 || len % static_cast<long long>(kRec) != 0) {
+    errorText = kMsgCorrupted;
+    return -1;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    errorText = desio::ErrorDescription(errno);
+    return -1;
+  }
+  char end = 0;
+  bool ok = std::fseek(f, static_cast<long>(kRec - 1), SEEK_SET) == 0 && std::fread(&end, 1, 1, f) == 1;
+  std::fclose(f);
+  if (!ok || end != '@') {
+    errorText = kMsgCorrupted;
+    return -1;
+  }
+  return static_cast<long>(len / static_cast<long long>(kRec));
+}
+
+void RemoveQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+// Positions read from the record texts, in positive degrees (0 when blank).
+double LatitudeDegrees(const DescRecord& r) {
+  std::string_view t = r.Latitude.view();
+  return Val(Mid(t, 1, 2)) + Val(Mid(t, 3, 2)) / 60.0 + Val(Mid(t, 5, 5)) / 3600.0;
+}
+double LongitudeDegrees(const DescRecord& r) {
+  std::string_view t = r.Longitude.view();
+  return Val(Mid(t, 1, 3)) + Val(Mid(t, 4, 2)) / 60.0 + Val(Mid(t, 6, 5)) / 3600.0;
+}
+
+void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
+  if (latHemi != "N" && latHemi != "S") latHemi = "N";
+  if (lonHemi != "E" && lonHemi != "W") lonHemi = "W";
+}
+
+std::string CsvField(const std::string& s) {
+  if (s.find_first_of(",\"") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string PadTo(std::string s, std::size_t width) {
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void MergeDesFile(const std::string& otherPath) {
+  const char* kTitle = "Merge File";
+  auto fail = [&](const std::string& description) {
+    MsgBox("\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+  };
+
+  long long otherLen = desio::FileLength(otherPath);
+  std::string error;
+  if (otherLen < 0 || otherLen % static_cast<long long>(kRec) != 0 ||
+      CheckProjectFile(otherPath, error) < 0) {
+    MsgBox("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
+           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return;
+  }
+  long projectCount = CheckProjectFile(strDesFileName, error);
+  if (projectCount < 0) {
+    fail(error);
+    return;
+  }
+  long otherCount = static_cast<long>(otherLen / static_cast<long long>(kRec));
+
+  desio::RecordFile project, other;
+  if (!project.open(strDesFileName, "r+b", kRec)) return fail(project.error());
+  if (!other.open(otherPath, "rb", kRec)) return fail(other.error());
+
+  // Header dates: the earlier start, the later completion.
+  if (!other.read(1, Bytes(CurDesc))) return fail(other.error());
+  double otherStart = ParseCompactDate(CurDesc.DateSet.view());
+  double otherEnd = ParseCompactDate(CurDesc.DateRecovered.view());
+  if (!project.read(1, Bytes(CurDesc))) return fail(project.error());
+  double start = ParseCompactDate(CurDesc.DateSet.view());
+  double end = ParseCompactDate(CurDesc.DateRecovered.view());
+  if (otherStart < start) start = otherStart;
+  if (otherEnd > end) end = otherEnd;
+  CurDesc.DateSet = FormatDate(start, "yyyymmdd");
+  CurDesc.DateRecovered = FormatDate(end, "yyyymmdd");
+  if (!project.write(1, Bytes(CurDesc))) return fail(project.error());
+
+  // The index is not updated in the loop: two records of the other file with
+  // the same unused SSN are both appended (the later one owns it afterwards).
+  long n = projectCount;
+  for (long j = 2; j <= otherCount; ++j) {
+    if (!other.read(j, Bytes(CurDesc))) return fail(other.error());
+    long ssn = RecordSsnValue(CurDesc);
+    if (ssn < 0 || ssn > kMaxSsn) return fail("Subscript out of range");
+    if (ssn == 0) continue;  // a deleted slot is not a mark
+    if (intSSNIndex[static_cast<std::size_t>(ssn)] == 0) {
+      ++n;
+      if (!project.write(n, Bytes(CurDesc), false)) return fail(project.error());
+    }
+  }
+  if (!project.close()) return fail(project.error());
+  other.close();
+
+  MsgBox("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
+  IndexDesFile(strDesFileName, error);
+  if (!error.empty()) fail(error);
+}
+
+// ---------------------------------------------------------------------------
+
+void CompressDesFile(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  if (CountDescRecords(strDesFileName) == 0) return;
+  long count = CheckProjectFile(path, errorText);
+  if (count < 0) return;
+
+  const fs::path scratch = ScratchPathBeside(path);
+  auto fail = [&](const std::string& description) {
+    errorText = description;
+    RemoveQuietly(scratch);
+    // The project is untouched: bring the index back in line with it.
+    std::string ignored;
+    IndexDesFile(path, ignored);
+  };
+
+  desio::RecordFile in, out;
+  if (!in.open(path, "rb", kRec)) return fail(in.error());
+  if (!out.open(scratch.string(), "wb", kRec)) return fail(out.error());
+  ClearSsnIndex();
+
+  if (!in.read(1, Bytes(CurDesc))) return fail(in.error());
+  CurDesc.LaplaceCorr = BlankNuls(CurDesc.LaplaceCorr.view());
+  if (!out.write(1, Bytes(CurDesc), false)) return fail(out.error());
+
+  long k = 1;
+  if (!in.seek(2)) return fail(in.error());
+  for (long i = 2; i <= count; ++i) {
+    if (!in.readNext(Bytes(CurDesc))) return fail(in.error());
+    long ssn = RecordSsnValue(CurDesc);
+    if (ssn == 0) continue;
+    CurDesc.LaplaceCorr = BlankNuls(CurDesc.LaplaceCorr.view());
+    ++k;
+    if (!out.write(k, Bytes(CurDesc), false)) return fail(out.error());
+    if (ssn > 0 && ssn <= kMaxSsn) intSSNIndex[static_cast<std::size_t>(ssn)] = static_cast<int16_t>(k);
+  }
+  in.close();
+  if (!out.close()) return fail(out.error());
+
+  std::string replaceError = ReplaceFileWith(path, scratch, OldVersion::Delete);
+  if (!replaceError.empty()) return fail(replaceError);
+  IndexDesFile(path, errorText);
+}
+
+// ---------------------------------------------------------------------------
+
+std::string NextRenumberCsvName(const std::string& folder) {
+  std::error_code ec;
+  for (int nn = 1; nn <= 99; ++nn) {
+    std::string name = folder + FormatNumber(nn, "00") + "_RENUMBER.csv";
+    if (!fs::exists(fs::path(name), ec)) return name;
+  }
+  return "";
+}
+
+void RenumberSsns(int16_t offset, std::string& errorText, const std::string& listingPath,
+                  const std::string& vertObsFileName) {
+  auto folderOf = [](const std::string& p) -> std::string {
+    std::size_t cut = p.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
+  };
+  std::string folder;
+  if (strProgramTitle == "Lumbrate") folder = folderOf(vertObsFileName);
+  else if (strProgramTitle == "Parvane") folder = folderOf(strDesFileName);
+  else folder = ScratchFolder().string() + "/";
+  const std::string csvName = NextRenumberCsvName(folder);
+
+  errorText.clear();
+  intHighSSN = 0;
+  long count = CheckProjectFile(strDesFileName, errorText);
+  if (count < 0) return;
+  if (csvName.empty()) {
+    errorText = "File already exists";
+    return;
+  }
+
+  desio::RecordFile project;
+  if (!project.open(strDesFileName, "r+b", kRec)) {
+    errorText = project.error();
+    return;
+  }
+  // First pass: every new SSN must be a four-digit SSN before anything changes.
+  for (long c = 2; c <= count; ++c) {
+    if (!project.read(c, Bytes(CurDesc))) {
+      errorText = project.error();
+      return;
+    }
+    long old = RecordSsnValue(CurDesc);
+    if (old == 0) continue;  // deleted slot
+    long now = old + offset;
+    if (old < 0 || old > kMaxSsn || now < 1 || now > kMaxSsn) {
+      errorText = "Overflow";
+      return;
+    }
+  }
+
+  if (!project.read(1, Bytes(CurDesc))) {
+    errorText = project.error();
+    return;
+  }
+  const std::string header = BlankNuls(CurDesc.NewText.view());
+  double now = Now();
+  std::string listing = std::string(7, ' ') + "Renumbered SSNs of Project " +
+                        TrimBlanks(Mid(header, 35, 3)) + TrimBlanks(Mid(header, 38, 8)) + "/" +
+                        PlainNumber(Val(Mid(header, 46, 4))) + " " + FormatDate(now, "hh:nn:ss") +
+                        " " + FormatDate(now, "ddd dd mmmm yyyy") + "\r\n";
+  listing += "\r\n";
+  listing += PadTo("RECORD", 11) + PadTo("DESIGNATION", 41) + PadTo("OLD SSN", 12) + "NEW SSN\r\n";
+  listing += std::string(80, '-') + "\r\n";
+  std::string csv = "RECORD NUMBER,DESIGNATION,OLD SSN,NEW SSN\r\n";
+
+  for (long c = 2; c <= count; ++c) {
+    if (!project.read(c, Bytes(CurDesc))) {
+      errorText = project.error();
+      return;
+    }
+    long old = RecordSsnValue(CurDesc);
+    if (old == 0) continue;
+    long renumbered = old + offset;
+    CurDesc.SSN = Four(static_cast<double>(renumbered));
+    if (!project.write(c, Bytes(CurDesc), false)) {
+      errorText = project.error();
+      return;
+    }
+    std::string designation = BlankNuls(CurDesc.Designation.view());
+    listing += PadTo(std::to_string(c), 11) + designation.substr(0, 40) + " " +
+               Four(static_cast<double>(old)) + std::string(8, ' ') +
+               Four(static_cast<double>(renumbered)) + "\r\n";
+    csv += std::to_string(c) + "," + CsvField(TrimBlanks(designation)) + "," +
+           Four(static_cast<double>(old)) + "," + Four(static_cast<double>(renumbered)) + "\r\n";
+  }
+  if (!project.close()) {
+    errorText = project.error();
+    return;
+  }
+  std::string e = ReplaceFileSafely(listingPath, listing);
+  if (e.empty()) e = ReplaceFileSafely(csvName, csv);
+  errorText = e;
+}
+
+// ---------------------------------------------------------------------------
+
+void SearchAllText(const std::string& word, std::vector<std::string>& found,
+                   std::string& errorText) {
+  errorText.clear();
+  long count = CountDescRecords(strDesFileName);
+  if (count < 2) return;
+  desio::RecordFile f;
+  if (!f.open(strDesFileName, "rb", kRec) || !f.seek(2)) {
+    errorText = f.error();
+    return;
+  }
+  for (long i = 2; i <= count; ++i) {
+    if (!f.readNext(Bytes(CurDesc))) {
+      errorText = f.error();
+      return;
+    }
+    if (CurDesc.NewText.view().find(word) != std::string_view::npos)
+      found.push_back(Four(Val(CurDesc.SSN.view())));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
+  errorText.clear();
+  if (CheckProjectFile(strDesFileName, errorText) < 0) return;
+  std::FILE* f = std::fopen(strDesFileName.c_str(), "r+b");
+  if (!f) {
+    errorText = desio::ErrorDescription(errno);
+    return;
+  }
+  std::vector<char> buf(kBlock);
+  long long offset = 0;
+  for (;;) {
+    if (fseeko(f, offset, SEEK_SET) != 0) break;
+    std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    if (got == 0) break;
+    int32_t here = 0;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (buf[i] == '\0') {
+        buf[i] = ' ';
+        ++here;
+      }
+    }
+    if (here > 0) {
+      if (fseeko(f, offset, SEEK_SET) != 0 || std::fwrite(buf.data(), 1, got, f) != got) {
+        errorText = desio::ErrorDescription(errno ? errno : EIO);
+        std::fclose(f);
+        return;
+      }
+      count += here;
+    }
+    offset += static_cast<long long>(got);
+    if (got < buf.size()) break;
+  }
+  bool readFailed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || readFailed) errorText = desio::ErrorDescription(errno ? errno : EIO);
+}
+
+// ---------------------------------------------------------------------------
+
+void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
+  errorText.clear();
+  count = 0;
+  const std::string path = strDesFileName;
+  const fs::path scratch = ScratchPathBeside(path);
+
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    errorText = desio::ErrorDescription(errno);
+    return;
+  }
+  std::FILE* out = std::fopen(scratch.c_str(), "wb");
+  if (!out) {
+    errorText = desio::ErrorDescription(errno);
+    std::fclose(in);
+    return;
+  }
+  auto fail = [&](int err) {
+    errorText = desio::ErrorDescription(err ? err : EIO);
+    std::fclose(in);
+    std::fclose(out);
+    RemoveQuietly(scratch);
+  };
+
+  // A piece runs up to and including an "@"; only pieces of exactly one
+  // record length are whole records. A piece that grows past that length
+  // cannot be one, so its bytes are not kept.
+  std::string piece;
+  piece.reserve(kRec);
+  std::size_t pieceLength = 0;
+  std::vector<char> buf(kBlock);
+  for (;;) {
+    std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
+    std::size_t pos = 0;
+    while (pos < got) {
+      const char* start = buf.data() + pos;
+      const void* at = std::memchr(start, '@', got - pos);
+      std::size_t take = at ? static_cast<std::size_t>(static_cast<const char*>(at) - start) + 1
+                            : got - pos;
+      if (pieceLength + take <= kRec) piece.append(start, take);
+      pieceLength += take;
+      pos += take;
+      if (at) {
+        if (pieceLength == kRec) {
+          kept += " " + piece.substr(2, 4);
+          ++count;
+          if (std::fwrite(piece.data(), 1, kRec, out) != kRec) return fail(errno);
+        }
+        piece.clear();
+        pieceLength = 0;
+      }
+    }
+    if (got < buf.size()) break;
+  }
+  if (std::ferror(in)) return fail(errno);
+  std::fclose(in);
+  if (std::fflush(out) != 0 || std::fclose(out) != 0) {
+    errorText = desio::ErrorDescription(errno ? errno : EIO);
+    RemoveQuietly(scratch);
+    return;
+  }
+  if (count > 0) {
+    std::string e = ReplaceFileWith(path, scratch, OldVersion::Delete);
+    if (!e.empty()) {
+      errorText = e;
+      RemoveQuietly(scratch);
+    }
+  } else {
+    RemoveQuietly(scratch);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  if (path.empty()) {
+    errorText = "No filename specified!";
+    return;
+  }
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    errorText = "File not found!";
+    return;
+  }
+  long count = CheckProjectFile(path, errorText);
+  if (count < 0) return;
+  desio::RecordFile f;
+  if (!f.open(path, "r+b", kRec)) {
+    errorText = f.error();
+    return;
+  }
+  for (long i = 2; i <= count; ++i) {
+    if (!f.read(i, Bytes(CurDesc))) {
+      errorText = f.error();
+      return;
+    }
+    CurDesc.DRCode = "R";
+    CurDesc.RecCode = CurDesc.PID.trimmed().empty() ? "F" : "M";
+    CurDesc.RecAgency.fillBlanks();
+    CurDesc.RecCOP.fillBlanks();
+    CurDesc.DateRecovered.fillBlanks();
+    CurDesc.Condition.fillBlanks();
+    std::string newText = CurDesc.NewText.trimmed();
+    std::string oldText = CurDesc.HistText.trimmed();
+    if (!newText.empty() && newText != "RECOVERED AS DESCRIBED.") {
+      if (!oldText.empty()) oldText += "\r\n\r\n";
+      oldText += newText;
+      if (oldText.size() > 4900) oldText = oldText.substr(oldText.size() - 4900);
+      CurDesc.HistText = oldText;
+      CurDesc.NewText.fillBlanks();
+    }
+    if (!f.write(i, Bytes(CurDesc), false)) {
+      errorText = f.error();
+      return;
+    }
+  }
+  if (!f.close()) errorText = f.error();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Walks the marks of a project with a non-blank SSN; false with the error
+// text when the file cannot be read.
+template <typename Fn>
+bool ForEachMark(const std::string& path, std::string& errorText, Fn fn) {
+  long count = CountDescRecords(path);
+  if (count < 2) return true;
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kRec) || !f.seek(2)) {
+    errorText = f.error();
+    return false;
+  }
+  for (long i = 2; i <= count; ++i) {
+    if (!f.readNext(Bytes(CurDesc))) {
+      errorText = f.error();
+      return false;
+    }
+    if (!CurDesc.SSN.isBlank()) fn(CurDesc);
+  }
+  return true;
+}
+
+}  // namespace
+
+void GetProjectExtent(const std::string& path, double& minLat, double& minLon, double& maxLat,
+                      double& maxLon, double& maxHeight, std::string& latHemi,
+                      std::string& lonHemi) {
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return;
+  minLat = 90;
+  minLon = 360;
+  maxLat = 0;
+  maxLon = 0;
+  maxHeight = 0;
+  std::string ignored;
+  ForEachMark(path, ignored, [&](const DescRecord& r) {
+    double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
+    latHemi = r.LatHemi.str();
+    lonHemi = r.LonHemi.str();
+    double height = Val(r.OrthoHeight.view());
+    if (lat != 0) {
+      if (lat < minLat) minLat = lat;
+      if (lat > maxLat) maxLat = lat;
+    }
+    if (lon != 0) {
+      if (lon < minLon) minLon = lon;
+      if (lon > maxLon) maxLon = lon;
+    }
+    if (height > maxHeight) maxHeight = height;
+  });
+  DefaultHemispheres(latHemi, lonHemi);
+}
+
+void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
+                      double& maxHeight, std::string& latHemi, std::string& lonHemi,
+                      std::string& errorText) {
+  errorText.clear();
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return;
+  maxHeight = 0;
+  double sumLat = 0, sumLon = 0;
+  long n = 0;
+  if (!ForEachMark(path, errorText, [&](const DescRecord& r) {
+        double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
+        latHemi = r.LatHemi.str();
+        lonHemi = r.LonHemi.str();
+        double height = Val(r.OrthoHeight.view());
+        if (lat != 0 && lon != 0) {
+          sumLat += lat;
+          sumLon += lon;
+          ++n;
+        }
+        if (height > maxHeight) maxHeight = height;
+      }))
+    return;
+  DefaultHemispheres(latHemi, lonHemi);
+  if (n == 0) {
+    errorText = kMsgNoPositionedMark;
+    return;
+  }
+  meanLat = sumLat / static_cast<double>(n);
+  meanLon = sumLon / static_cast<double>(n);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Whole-file operations on the project file: merge, compress, renumber,
+// search of the descriptive texts, NUL blanking, salvage of whole records,
+// conversion of every mark to a recovery, and the extent and centre of the
+// marks' positions.
+//
+// Invariants a caller can rely on:
+//  - A file that is not a project file (length not a whole number of
+//    12,775-byte records, or a first record without its "@" end marker) is
+//    refused with "The .des file appears corrupted." and not touched.
+//    RepairDesFile is the exception: it exists for damaged files.
+//  - Compress and repair build the new project in a scratch file beside the
+//    project and replace the project only once that file is complete, through
+//    the safe-replacement helper (the old version is deleted, not sent to the
+//    recycle bin). A failure leaves the project whole.
+//  - Deleted slots (SSN value 0) are never made into marks: compress drops
+//    them, renumber and merge leave them alone.
+//  - Only MergeDesFile shows messages (through the prompts seam); every other
+//    procedure reports through its error text, empty on success.
+//  - Records move through CurDesc; it holds the last record read on return.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Appends the marks of another project file whose SSNs the open project
+// (strDesFileName) does not use, takes the earlier start and the later
+// completion date into the project's header, and re-indexes. Shows "Files
+// merged!" or the failure, titled "Merge File".
+void MergeDesFile(const std::string& otherPath);
+
+// Rewrites the project without deleted slots (marks keep their order) and
+// rebuilds the index.
+void CompressDesFile(const std::string& path, std::string& errorText);
+
+// Adds `offset` to the SSN of every mark of strDesFileName and writes a
+// listing at `listingPath` and a CSV "NN_RENUMBER.csv" (first free NN of
+// 01-99) in the project's folder (Lumbrate: the folder of `vertObsFileName`,
+// its observation file). The index is left to the caller to rebuild.
+// Nothing is written when a new SSN would fall outside 1-9999.
+void RenumberSsns(int16_t offset, std::string& errorText, const std::string& listingPath,
+                  const std::string& vertObsFileName = "");
+
+// The name of the renumbering CSV that RenumberSsns would write now in
+// `folder` (with its final separator); "" when 01 to 99 all exist.
+std::string NextRenumberCsvName(const std::string& folder);
+
+// Appends to `found` the SSN ("0000") of every mark whose new text contains
+// `word` (case-sensitive; historical texts are not searched).
+void SearchAllText(const std::string& word, std::vector<std::string>& found,
+                   std::string& errorText);
+
+// Replaces every NUL byte of strDesFileName by a blank, adding 1 to `count`
+// for each. Reads and writes in blocks.
+void BlankNulsInDesFile(int32_t& count, std::string& errorText);
+
+// Rebuilds strDesFileName from its whole records: every run of bytes ending
+// in "@" that is exactly one record long. `kept` lists " " + SSN of each kept
+// record in file order. With no whole record the project stays as it was
+// and count is 0. The index is not rebuilt here.
+void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText);
+
+// Makes every mark a recovery and moves its new text to the historical text.
+void ConvertAllToRecoveries(const std::string& path, std::string& errorText);
+
+// Extent of the marks' positions in positive degrees and the highest
+// orthometric height; the hemispheres are those of the last mark read
+// ("N"/"W" when not valid). Untouched when the file is missing.
+void GetProjectExtent(const std::string& path, double& minLat, double& minLon, double& maxLat,
+                      double& maxLon, double& maxHeight, std::string& latHemi,
+                      std::string& lonHemi);
+
+// Mean position of the marks with both latitude and longitude. A project
+// without such a mark has no centre: errorText says so and the means are not
+// touched. Nothing is touched when the file is missing.
+void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
+                      double& maxHeight, std::string& latHemi, std::string& lonHemi,
+                      std::string& errorText);
+
+// The message when a project has no positioned mark.
+inline constexpr const char* kMsgNoPositionedMark = "No mark of the project has a position.";
