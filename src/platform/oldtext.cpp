@@ -873,27 +873,26 @@ std::optional<double> MakeDate(int year, int month, int day) {
   return SerialOf(year, month, day);
 }
 
-// Reads "h:mm[:ss] [AM|PM]" at the scanner; the fraction of the day, or
-// nullopt when what follows is no time.
+// Reads "h:mm[:ss] [AM|PM|A|P]" at the scanner; the fraction of the day, or
+// nullopt when what follows is no time. As on the old platform the marker
+// counts only for hours up to 12 ("0:30 PM" is 12:30, "13:00 AM" is 13:00).
 std::optional<double> ReadTime(DateScanner& sc) {
   int h, hd, m, md, s = 0, sd;
   if (!sc.Number(h, hd) || hd > 2) return std::nullopt;
   if (sc.AtEnd() || sc.s[sc.pos] != ':') return std::nullopt;
   ++sc.pos;
-  if (!sc.Number(m, md) || md != 2 || m > 59) return std::nullopt;
+  if (!sc.Number(m, md) || md > 2 || m > 59) return std::nullopt;
   if (!sc.AtEnd() && sc.s[sc.pos] == ':') {
     ++sc.pos;
-    if (!sc.Number(s, sd) || sd != 2 || s > 59) return std::nullopt;
+    if (!sc.Number(s, sd) || sd > 2 || s > 59) return std::nullopt;
   }
+  if (h > 23) return std::nullopt;
   sc.SkipBlanks();
   std::string_view marker = sc.Word();
   if (!marker.empty()) {
-    bool pm = EqualsNoCase(marker, "pm");
-    if (!pm && !EqualsNoCase(marker, "am")) return std::nullopt;
-    if (h < 1 || h > 12) return std::nullopt;
-    h = h % 12 + (pm ? 12 : 0);
-  } else if (h > 23) {
-    return std::nullopt;
+    bool pm = EqualsNoCase(marker, "pm") || EqualsNoCase(marker, "p");
+    if (!pm && !EqualsNoCase(marker, "am") && !EqualsNoCase(marker, "a")) return std::nullopt;
+    if (h <= 12) h = h % 12 + (pm ? 12 : 0);
   }
   return (h * 3600 + m * 60 + s) / 86400.0;
 }
@@ -920,43 +919,57 @@ std::optional<double> ReadNumericDate(DateScanner& sc) {
   return MakeDate(YearOf(c, cd), a, b);
 }
 
+// A number of a date with a month name; a number followed by ":" begins a
+// time and is left alone.
+bool NamedDateNumber(DateScanner& sc, int& value, int& digits) {
+  std::size_t save = sc.pos;
+  bool separated = sc.NameSeparator() || (save > 0 && sc.s[save - 1] == '.');  // "Mar.4"
+  if (!separated || sc.AtEnd() || !IsDigit(sc.s[sc.pos])) {
+    sc.pos = save;
+    return false;
+  }
+  sc.Number(value, digits);
+  if (!sc.AtEnd() && sc.s[sc.pos] == ':') {
+    sc.pos = save;
+    return false;
+  }
+  return true;
+}
+
+// The month name, with the point of an abbreviation ("Mar.").
+int NamedMonth(DateScanner& sc) {
+  int month = MonthFromWord(sc.Word());
+  if (month != 0 && !sc.AtEnd() && sc.s[sc.pos] == '.') ++sc.pos;
+  return month;
+}
+
 std::optional<double> ReadNamedDate(DateScanner& sc) {
-  int day = 0, dd = 0, year = 0, yd = 0;
+  int n[2] = {0, 0};
+  int digits[2] = {0, 0};
+  int count = 0;
   int month;
   if (IsDigit(sc.s[sc.pos])) {  // d Month [y]
-    sc.Number(day, dd);
-    if (dd > 2 || !sc.NameSeparator()) return std::nullopt;
-    month = MonthFromWord(sc.Word());
+    sc.Number(n[0], digits[0]);
+    count = 1;
+    if (!sc.NameSeparator()) return std::nullopt;
+    month = NamedMonth(sc);
     if (month == 0) return std::nullopt;
-    if (!sc.AtEnd() && sc.s[sc.pos] == '.') ++sc.pos;  // "Mar."
-    std::size_t save = sc.pos;
-    if (sc.NameSeparator() && !sc.AtEnd() && IsDigit(sc.s[sc.pos])) {
-      std::size_t numStart = sc.pos;
-      sc.Number(year, yd);
-      if (!sc.AtEnd() && sc.s[sc.pos] == ':') sc.pos = numStart;  // a time follows
-      else return MakeDate(YearOf(year, yd), month, day);
-    }
-    sc.pos = save;
-    return MakeDate(CurrentYear(), month, day);
+    if (NamedDateNumber(sc, n[1], digits[1])) count = 2;
+  } else {  // Month d [y], Month y
+    month = NamedMonth(sc);
+    if (month == 0) return std::nullopt;
+    if (!NamedDateNumber(sc, n[0], digits[0])) return std::nullopt;
+    count = 1;
+    if (NamedDateNumber(sc, n[1], digits[1])) count = 2;
   }
-  month = MonthFromWord(sc.Word());  // Month d [y] or Month yyyy
-  if (month == 0) return std::nullopt;
-  bool dot = !sc.AtEnd() && sc.s[sc.pos] == '.';  // "Mar."
-  if (dot) ++sc.pos;
-  if ((!sc.NameSeparator() && !dot) || sc.AtEnd() || !IsDigit(sc.s[sc.pos])) return std::nullopt;
-  sc.Number(day, dd);
-  if (dd > 4) return std::nullopt;
-  if (!sc.AtEnd() && sc.s[sc.pos] == ':') return std::nullopt;
-  if (dd >= 3) return MakeDate(day, month, 1);
-  std::size_t save = sc.pos;
-  if (sc.NameSeparator() && !sc.AtEnd() && IsDigit(sc.s[sc.pos])) {
-    std::size_t numStart = sc.pos;
-    sc.Number(year, yd);
-    if (!sc.AtEnd() && sc.s[sc.pos] == ':') sc.pos = numStart;
-    else return MakeDate(YearOf(year, yd), month, day);
+  if (count == 2) {
+    if (digits[0] > 2) return std::nullopt;
+    return MakeDate(YearOf(n[1], digits[1]), month, n[0]);
   }
-  sc.pos = save;
-  return MakeDate(CurrentYear(), month, day);
+  // One number: the day of the current year, or, when it cannot be a day,
+  // the year ("Mar 2001", "Jan 35" is 1 January 1935).
+  if (digits[0] <= 2 && n[0] <= 31) return MakeDate(CurrentYear(), month, n[0]);
+  return MakeDate(YearOf(n[0], digits[0]), month, 1);
 }
 
 }  // namespace

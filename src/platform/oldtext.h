@@ -58,17 +58,21 @@
 //      yyyy-m-d, yyyy/m/d year first when the first number has 4 digits
 //      m/d and m-d       the current year
 //      Month d[,] y      "March 4, 2001", "Mar 4 2001", "Mar. 4, 2001"
-//      d Month[,] y      "4 Mar 2001", "4-Mar-2001", "04-MAR-01"
-//      Month d, d Month  the current year
-//      Month yyyy        "Mar 2001" (the first of the month; 3-4 digit year)
+//      d Month[,] y      "4 Mar 2001", "4-Mar-2001", "2/Jan/1970", "04-MAR-01"
+//      Month d, d Month  the current year ("Mar 4", "4-Mar")
+//      Month n, n Month  with n no possible day: the first of the month in
+//                        year n ("Mar 2001", "Jan 35" is 1 January 1935)
 //    Months are full English names or three-letter abbreviations ("Sept"
 //    too). A leading English weekday name ("Sunday, March 4, 2001") is
-//    skipped without checking it. A time "h:mm", "h:mm:ss", optionally with
-//    "AM"/"PM", may follow the date and adds its fraction. Years of one or two
+//    skipped without checking it. A time "h:mm" or "h:mm:ss", optionally
+//    with "AM"/"PM"/"A"/"P" (which count only for hours up to 12), may follow
+//    the date after a blank and adds its fraction. Years of one or two
 //    digits: 00-29 are 2000-2029, 30-99 are 1930-1999; the year must end up in
 //    100-9999. Separators in a numeric date must be the same ("/" or "-").
 //    Impossible dates (month 13, 30 February), bare numbers ("20010615"),
-//    day-first readings and anything else give an empty optional.
+//    day-first readings ("13/1/2001"), blank- or point-separated numbers and
+//    anything else give an empty optional: a subset of what the old platform
+//    took, chosen so that nothing is read as a date it is not.
 #include <cstdint>
 #include <optional>
 #include <string>
