@@ -8,7 +8,7 @@ PKGS=(cmake ninja-build g++ pkg-config
       libcurl4-openssl-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-pyftpdlib xvfb xauth
-      geographiclib-tools proj-bin proj-data)
+      geographiclib-tools libgeographiclib-dev proj-bin proj-data libproj-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,92 @@
+#pragma once
+// Small numeric pieces shared by the geodetic computations and the zone
+// projections.
+//
+//  - Pi is the literal 3.14159265358979 (not the double nearest to pi), and
+//    2 pi is 6.28318530717958: every result that is written out depends on
+//    these exact values, so never replace them with M_PI or std::numbers::pi.
+//  - FaultGuard stands in for the old run-time's arithmetic faults. IEEE
+//    arithmetic does not stop on division by zero, overflow or an invalid
+//    argument; it raises a floating-point status flag and goes on with an
+//    infinity or a NaN. A computation runs inside a guard (in a function that
+//    is not inlined into the test, so the work is done before the flags are
+//    read) and the guard names the first kind of fault the flags show, in the
+//    old run-time's wording. The caller's own flags are restored afterwards.
+#include <cfenv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace geo {
+
+inline constexpr double kPi = 3.14159265358979;
+inline constexpr double kTwoPi = 6.28318530717958;
+inline constexpr double kHalfPi = kPi / 2;
+inline constexpr double kThreeHalfPi = 3 * (kPi / 2);
+
+// Fault descriptions and numbers of the old run-time.
+inline constexpr std::string_view kFaultInvalidCall = "Invalid procedure call or argument";  // 5
+inline constexpr std::string_view kFaultOverflow = "Overflow";                              // 6
+inline constexpr std::string_view kFaultDivision = "Division by zero";                      // 11
+
+// 5, 6 or 11 for the descriptions above, 0 for anything else.
+int FaultNumber(std::string_view description);
+
+class FaultGuard {
+ public:
+  FaultGuard() { std::feholdexcept(&saved_); }
+  ~FaultGuard() { std::fesetenv(&saved_); }
+  FaultGuard(const FaultGuard&) = delete;
+  FaultGuard& operator=(const FaultGuard&) = delete;
+  // "" when no fault was raised since the guard was made.
+  std::string Fault() const {
+    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    if (raised & FE_DIVBYZERO) return std::string(kFaultDivision);
+    if (raised & FE_OVERFLOW) return std::string(kFaultOverflow);
+    if (raised & FE_INVALID) return std::string(kFaultInvalidCall);
+    return {};
+  }
+
+ private:
+  std::fenv_t saved_{};
+};
+
+inline int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+// Two-argument arctangent of the old common-functions module: x < 0 gives
+// (pi - atan|y/x|) * sign(y), so 0 when y is 0; x = 0 gives sign(y) * pi/2.
+inline double Atan2(double y, double x) {
+  if (x > 0) return std::atan(y / x);
+  if (x < 0) return (kPi - std::atan(std::fabs(y / x))) * Sign(y);
+  return Sign(y) * kHalfPi;
+}
+
+// The leveling program's arctangent: [0, 2 pi); x exactly 0 gives 0.
+inline double VAtn2(double y, double x) {
+  double r = 0;
+  if (x > 0) r = std::atan(y / x);
+  else if (x < 0) r = std::atan(y / x) + kPi;
+  if (r < 0) r += kTwoPi;
+  return r;
+}
+
+inline double DegToRad(double degrees) { return degrees * kPi / 180; }
+inline double RadToDeg(double radians) { return radians / kPi * 180; }
+
+inline double ArcSin(double x) {
+  if (std::fabs(x) < 1) return std::atan(x / std::sqrt(1 - x * x));
+  if (std::fabs(x) == 1) return x * kHalfPi;
+  return 0;
+}
+
+inline double SinH(double x) { return (std::exp(x) - std::exp(-x)) / 2; }
+inline double CosH(double x) { return (std::exp(x) + std::exp(-x)) / 2; }
+inline double CosSquared(double x) { return std::cos(x) * std::cos(x); }
+
+// Degrees-minutes(-seconds) text of a zone line ("085:50", "30:30") to
+// radians, read the way the angle-text reader reads separated angles: the
+// first of "-", " ", ",", ":" at the second character or later splits the
+// text; a leading "-" negates. Blank or unreadable text gives 0.
+double ZoneAngle(std::string_view text);
+
+}  // namespace geo

@@ -1,0 +1,436 @@
+#include "geodesy/zoneproj.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "geodesy/geomath.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+
+using geo::kPi;
+
+namespace {
+
+// Columns first..first+width-1 (1-based) of a line; short lines give less.
+std::string_view Columns(std::string_view line, size_t first, size_t width) {
+  if (first - 1 >= line.size()) return {};
+  return line.substr(first - 1, width);
+}
+double ColumnValue(std::string_view line, size_t first, size_t width) {
+  return Val(Columns(line, first, width));
+}
+bool IsType(std::string_view line, std::string_view type) { return Columns(line, 225, 2) == type; }
+
+// Runs a computation in a frame of its own, so that all of its arithmetic is
+// done before the caller reads the floating-point flags.
+template <class F>
+[[gnu::noinline]] void RunApart(F& compute) {
+  compute();
+}
+template <class F>
+std::string Guarded(F&& compute) {
+  geo::FaultGuard guard;
+  RunApart(compute);
+  return guard.Fault();
+}
+
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+double Eccentricity() { return std::sqrt(dblEllipsoidE2); }
+
+LambertZoneConstants gLambertForward;
+LambertZoneConstants gLambertInverse;
+
+// Derives a Lambert zone's constants. A blank (zero) parallel or latitude of
+// origin would divide by zero: such a line is refused with a message.
+std::string DeriveLambert(std::string_view line, int zone, LambertZoneConstants& out) {
+  LambertZoneConstants c;
+  c.zone = zone;
+  c.lambda0 = geo::ZoneAngle(Columns(line, 12, 6));
+  c.falseEasting = ColumnValue(line, 19, 12);
+  c.falseNorthing = ColumnValue(line, 32, 12);
+  c.phi1 = geo::ZoneAngle(Columns(line, 45, 5));
+  c.phi2 = geo::ZoneAngle(Columns(line, 51, 5));
+  c.phib = geo::ZoneAngle(Columns(line, 57, 5));
+  if (c.phi1 == 0 || c.phi2 == 0 || c.phib == 0)
+    return "Zone " + std::string(Columns(line, 7, 4)) +
+           ": a standard parallel or the latitude of origin is zero";
+  std::string fault = Guarded([&] {
+    const double e2 = dblEllipsoidE2;
+    const double q1 = IsometricLatTerm(std::sin(c.phi1));
+    const double q2 = IsometricLatTerm(std::sin(c.phi2));
+    const double qb = IsometricLatTerm(std::sin(c.phib));
+    const double w1 = std::sqrt(1 - e2 * std::sin(c.phi1) * std::sin(c.phi1));
+    const double w2 = std::sqrt(1 - e2 * std::sin(c.phi2) * std::sin(c.phi2));
+    c.n = std::log(w2 * std::cos(c.phi1) / (w1 * std::cos(c.phi2))) / (q2 - q1);
+    c.K = dblEllipsoidA * std::cos(c.phi1) * std::exp(c.n * q1) / (w1 * c.n);
+    c.Rb = c.K / std::exp(c.n * qb);
+  });
+  if (fault.empty() && !AllFinite({c.n, c.K, c.Rb})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  out = c;
+  return {};
+}
+
+// The zone's constants from the routine's cache, derived when the zone number
+// differs. A line that cannot be used leaves the cache as it was.
+std::string LambertConstants(std::string_view line, LambertZoneConstants& cache) {
+  const int zone = static_cast<int>(CLngRound(ColumnValue(line, 7, 4)));
+  if (zone == cache.zone && zone != 0) return {};
+  return DeriveLambert(line, zone, cache);
+}
+
+struct TMConstants {
+  double lambda0, k0, fn, m0, fe;
+};
+TMConstants ReadTM(std::string_view line) {
+  TMConstants c;
+  c.lambda0 = (ColumnValue(line, 101, 3) + ColumnValue(line, 105, 2) / 60) / (180 / kPi);
+  const double D = ColumnValue(line, 19, 12);
+  c.k0 = (D - 1) / D;
+  c.fn = ColumnValue(line, 32, 13);
+  c.m0 = ColumnValue(line, 46, 13);
+  c.fe = ColumnValue(line, 60, 12);
+  return c;
+}
+
+struct OMConstants {
+  double c1, c2, c3, c4, c5, c6, lambdaO, No, Eo, gammaO, g1, g2, g3, g4;
+};
+OMConstants ReadOM(std::string_view line) {
+  OMConstants c;
+  c.c1 = ColumnValue(line, 19, 14);
+  c.c2 = ColumnValue(line, 34, 14);
+  c.c3 = ColumnValue(line, 49, 13);
+  c.c4 = ColumnValue(line, 63, 15);
+  c.c5 = ColumnValue(line, 79, 14);
+  c.c6 = ColumnValue(line, 94, 14);
+  c.lambdaO = ColumnValue(line, 109, 13);
+  c.No = ColumnValue(line, 123, 13);
+  c.Eo = ColumnValue(line, 137, 12);
+  c.gammaO = ColumnValue(line, 150, 18);
+  c.g1 = ColumnValue(line, 169, 15);
+  c.g2 = ColumnValue(line, 185, 14);
+  c.g3 = ColumnValue(line, 200, 11);
+  c.g4 = ColumnValue(line, 212, 8);
+  return c;
+}
+std::string CheckOM(std::string_view line, const OMConstants& c) {
+  if (c.c1 == 0 || c.c3 == 0 || c.c5 == 0)
+    return "Zone " + std::string(Columns(line, 7, 4)) +
+           ": the oblique Mercator constants are missing";
+  return {};
+}
+
+}  // namespace
+
+std::string GetZoneRecord(std::string& name, const std::string& code, std::string& line) {
+  std::string prepared = PadField(name, 5);
+  for (char& ch : prepared)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  name = prepared;
+  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
+  std::ifstream in;
+  if (!file.empty()) in.open(file, std::ios::binary);
+  if (!in.is_open()) return "File not found";
+  std::string text;
+  while (std::getline(in, text)) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::string_view view(text);
+    if (Columns(view, 7, 4) == code || Columns(view, 1, 5) == prepared) {
+      line = text;
+      break;
+    }
+  }
+  return {};
+}
+
+double IsometricLatTerm(double s) {
+  const double e = Eccentricity();
+  return (std::log((1 + s) / (1 - s)) - e * std::log((1 + e * s) / (1 - e * s))) / 2;
+}
+
+const LambertZoneConstants& LambertForwardCache() { return gLambertForward; }
+const LambertZoneConstants& LambertInverseCache() { return gLambertInverse; }
+void ResetLambertCaches() {
+  gLambertForward = {};
+  gLambertInverse = {};
+}
+
+std::string LambertForward(std::string_view line, double phi, double lambda, double& north,
+                           double& east, double& gamma, double& k) {
+  if (!IsType(line, "LC")) return {};
+  if (std::string err = LambertConstants(line, gLambertForward); !err.empty()) return err;
+  const LambertZoneConstants& c = gLambertForward;
+  double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    g_ = (c.lambda0 - lambda) * c.n;
+    const double s = std::sin(phi);
+    const double R = c.K / std::exp(c.n * IsometricLatTerm(s));
+    n_ = c.Rb + c.falseNorthing - R * std::cos(g_);
+    e_ = R * std::sin(g_) + c.falseEasting;
+    k_ = R * std::sqrt(1 - dblEllipsoidE2 * s * s) * c.n / (dblEllipsoidA * std::cos(phi));
+  });
+  if (fault.empty() && !AllFinite({n_, e_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  north = n_, east = e_, gamma = g_, k = k_;
+  return {};
+}
+
+std::string LambertInverse(std::string_view line, double& phi, double& lambda, double north,
+                           double east, double& gamma, double& k) {
+  if (!IsType(line, "LC")) return {};
+  if (std::string err = LambertConstants(line, gLambertInverse); !err.empty()) return err;
+  const LambertZoneConstants& c = gLambertInverse;
+  double p_ = 0, l_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    const double e2 = dblEllipsoidE2;
+    const double dE = east - c.falseEasting;
+    const double dN = c.Rb - (north - c.falseNorthing);
+    g_ = std::atan(dE / dN);
+    l_ = c.lambda0 - g_ / c.n;
+    const double R = std::sqrt(dE * dE + dN * dN);
+    const double q = std::log(c.K / R) / c.n;
+    double x = (std::exp(2 * q) - 1) / (std::exp(2 * q) + 1);
+    for (int i = 0; i < 3; ++i)
+      x = x - (IsometricLatTerm(x) - q) / (1 / (1 - x * x) - e2 / (1 - e2 * x * x));
+    p_ = geo::ArcSin(x);
+    k_ = std::sqrt(1 - e2 * x * x) * R * c.n / (dblEllipsoidA * std::cos(p_));
+  });
+  if (fault.empty() && !AllFinite({p_, l_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  phi = p_, lambda = l_, gamma = g_, k = k_;
+  return {};
+}
+
+std::string TransMercForward(std::string_view line, double phi, double lambda, double& north,
+                             double& east, double& gamma, double& k) {
+  if (!IsType(line, "TM") && !IsType(line, "UT")) return {};
+  const TMConstants c = ReadTM(line);
+  double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    const double t = std::tan(phi), t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
+    const double c2 = cp * cp;
+    const double eta2 = dblEllipsoidEp2 * c2, eta4 = eta2 * eta2;
+    const double nu = dblEllipsoidA / std::sqrt(1 - dblEllipsoidE2 * sp * sp);
+    const double L = (lambda - c.lambda0) * cp, L2 = L * L;
+    const double m = c.k0 * 6367449.14577 *
+                     (phi + sp * cp *
+                                (-0.005048250776 + 0.000021259204 * c2 - 1.11423e-7 * c2 * c2 +
+                                 6.26e-10 * c2 * c2 * c2));
+    n_ = m - c.m0 + c.fn +
+         (c.k0 * nu * t / 2) * L2 *
+             (1 + L2 * ((5 - t2 + 9 * eta2 + 4 * eta4) / 12 +
+                        L2 * (61 - 58 * t2 + t4 + eta2 * (270 - 330 * t2)) / 360));
+    e_ = c.fe - c.k0 * nu * L *
+                    (1 + L2 * ((1 - t2 + eta2) / 6 +
+                               L2 * ((5 - 18 * t2 + t4 + eta2 * (14 - 58 * t2)) / 120 +
+                                     L2 * (61 - 479 * t2 + 179 * t4 - t6) / 5040)));
+    g_ = -t * L * (1 + L2 * ((1 + 3 * eta2 + 2 * eta4) / 3 + L2 * (2 - t2) / 15));
+    k_ = c.k0 * (1 + L2 * (1 + eta2) / 2 * (1 + L2 * (5 - 4 * t2 + eta2 * (9 - 24 * t2)) / 12));
+  });
+  if (fault.empty() && !AllFinite({n_, e_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  north = n_, east = e_, gamma = g_, k = k_;
+  return {};
+}
+
+std::string TransMercInverse(std::string_view line, double& phi, double& lambda, double north,
+                             double east, double& gamma, double& k) {
+  if (!IsType(line, "TM") && !IsType(line, "UT")) return {};
+  const TMConstants c = ReadTM(line);
+  double p_ = 0, l_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    const double w = (north - c.fn + c.m0) / (c.k0 * 6367449.14577);
+    const double cw2 = std::cos(w) * std::cos(w);
+    const double pf =
+        w + std::sin(w) * std::cos(w) *
+                (0.005022893948 + 0.000029370625 * cw2 + 2.35059e-7 * cw2 * cw2 +
+                 2.181e-9 * cw2 * cw2 * cw2);
+    const double sf = std::sin(pf), cf = std::cos(pf);
+    const double t = std::tan(pf), t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
+    const double eta2 = dblEllipsoidEp2 * cf * cf, eta4 = eta2 * eta2;
+    const double nu = dblEllipsoidA / std::sqrt(1 - dblEllipsoidE2 * sf * sf);
+    const double Q = (east - c.fe) / (c.k0 * nu), Q2 = Q * Q, Q4 = Q2 * Q2, Q6 = Q4 * Q2;
+    p_ = pf - (1 + eta2) * t * Q2 / 2 *
+                  (1 - Q2 * (5 + 3 * t2 + eta2 * (1 - 9 * t2) - 4 * eta4) / 12 +
+                   Q4 * (61 + 90 * t2 + 45 * t4 + eta2 * (46 - 252 * t2 - 90 * t4)) / 360);
+    l_ = c.lambda0 - (Q / cf) * (1 - Q2 * (1 + 2 * t2 + eta2) / 6 +
+                                 Q4 * (5 + 28 * t2 + 24 * t4 + eta2 * (6 + 8 * t2)) / 120 -
+                                 Q6 * (61 + 662 * t2 + 1320 * t4 + 720 * t6) / 5040);
+    g_ = t * Q * (1 - Q2 * (1 + t2 - eta2 - 2 * eta4) / 3 + Q4 * (2 + 5 * t2 + 3 * t4) / 15);
+    k_ = c.k0 * (1 + Q2 * (1 + eta2) / 2 * (1 + Q2 * (1 + 5 * eta2) / 12));
+  });
+  if (fault.empty() && !AllFinite({p_, l_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  phi = p_, lambda = l_, gamma = g_, k = k_;
+  return {};
+}
+
+void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
+  double d = geo::RadToDeg(lambda);
+  // A negative west longitude is an east one: the same meridian plus 360
+  // degrees (left as it was, the central meridian would print as "-03" and
+  // the line would no longer be 226 columns).
+  while (d < 0) d += 360;
+  if (zone == 0) zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
+  const int cm = d >= 180 ? 543 - 6 * zone : 183 - 6 * zone;
+  std::string zoneText = FormatNumber(zone, "00");
+  if (zoneText.size() < 2) zoneText.insert(0, 2 - zoneText.size(), ' ');
+  const std::string cmText = FormatNumber(cm, "000");
+  line = "UTM" + std::string(5, ' ') + zoneText + " " + cmText + ":00" + std::string(4, ' ') +
+         "2500.0000" + std::string(8, ' ') + "0.0000" + std::string(8, ' ') +
+         "0.0000  500000.0000" + std::string(21, ' ') + "00:00" + std::string(3, ' ') + cmText +
+         ":00" + std::string(118, ' ') + "UT";
+}
+
+std::string ObliqueMercForward(std::string_view line, double phi, double lambda, double& north,
+                               double& east, double& gamma, double& k) {
+  if (!IsType(line, "OM")) return {};
+  const OMConstants c = ReadOM(line);
+  if (std::string err = CheckOM(line, c); !err.empty()) return err;
+  double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    const double lambdaO = geo::DegToRad(101.51383956);
+    const double s = std::sin(phi);
+    const double q = IsometricLatTerm(s);
+    const double M = c.c1 * q + c.c2;
+    const double S = geo::SinH(M), C = geo::CosH(M);
+    const double P = (lambda - lambdaO) * c.c1;
+    const double sP = std::sin(P), cP = std::cos(P);
+    const double u = c.c3 * std::atan((c.c5 * S - c.c4 * sP) / cP);
+    const double v = (c.c3 / 2) * std::log((C - c.c4 * S - c.c5 * sP) / (C + c.c4 * S + c.c5 * sP));
+    n_ = u * std::cos(c.gammaO) - v * std::sin(c.gammaO) + c.No;
+    e_ = v * std::cos(c.gammaO) + u * std::sin(c.gammaO) + c.Eo;
+    g_ = std::atan((c.c4 - c.c5 * S * sP) / (c.c5 * C * cP)) - c.gammaO;
+    k_ = std::sqrt(1 - dblEllipsoidE2 * s * s) * c.c6 * std::cos(u / c.c3) / (cP * std::cos(phi));
+  });
+  if (fault.empty() && !AllFinite({n_, e_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  north = n_, east = e_, gamma = g_, k = k_;
+  return {};
+}
+
+std::string ObliqueMercInverse(std::string_view line, double& phi, double& lambda, double north,
+                               double east, double& gamma, double& k) {
+  if (!IsType(line, "OM")) return {};
+  const OMConstants c = ReadOM(line);
+  if (std::string err = CheckOM(line, c); !err.empty()) return err;
+  double p_ = 0, l_ = 0, g_ = 0, k_ = 0;
+  std::string fault = Guarded([&] {
+    const double lambdaO = geo::DegToRad(c.lambdaO);
+    const double cg = std::cos(c.gammaO), sg = std::sin(c.gammaO);
+    const double U = ((north - c.No) * cg + (east - c.Eo) * sg) / c.c3;
+    const double V = ((east - c.Eo) * cg - (north - c.No) * sg) / c.c3;
+    const double SV = geo::SinH(V), CV = geo::CosH(V);
+    const double sU = std::sin(U), cU = std::cos(U);
+    const double q =
+        (std::log((CV - c.c4 * SV + c.c5 * sU) / (CV + c.c4 * SV - c.c5 * sU)) * 0.5 - c.c2) / c.c1;
+    const double chi = 2 * std::atan((std::exp(q) - 1) / (std::exp(q) + 1));
+    const double cc = geo::CosSquared(chi);
+    p_ = chi + std::sin(chi) * std::cos(chi) * (c.g1 + c.g2 * cc + c.g3 * cc * cc + c.g4 * cc * cc * cc);
+    l_ = lambdaO - std::atan((c.c4 * sU + c.c5 * SV) / cU) / c.c1;
+    const double M = c.c2 + c.c1 * q;
+    const double P = c.c1 * (l_ - lambdaO);
+    g_ = std::atan((c.c4 - c.c5 * geo::SinH(M) * std::sin(P)) / (c.c5 * geo::CosH(M) * std::cos(P))) -
+         c.gammaO;
+    const double sp = std::sin(p_);
+    k_ = std::sqrt(1 - dblEllipsoidE2 * sp * sp) * c.c6 * cU / (std::cos(P) * std::cos(p_));
+  });
+  if (fault.empty() && !AllFinite({p_, l_, g_, k_})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  phi = p_, lambda = l_, gamma = g_, k = k_;
+  return {};
+}
+
+void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zone, double east,
+               double north, int precision, std::string& reference, std::string& message) {
+  // Band letter: 8-degree bands, I and O skipped; 72-84 N is all X. Beyond
+  // the grid (over 84 N, over 80 S) the last band's letter is kept.
+  const double degrees = phi * 180 / kPi;
+  const int b = static_cast<int>(std::trunc(degrees / 8));
+  char band;
+  if (hemisphere == "S") {
+    const int bs = std::min(b, 9);
+    band = static_cast<char>(77 - bs - (bs > 3 ? 1 : 0));
+  } else {
+    const int bn = std::min(b, 9);
+    band = static_cast<char>(78 + bn + (bn > 0 ? 1 : 0));
+  }
+  std::string zoneDigits;
+  {
+    std::string_view z(zone);
+    while (!z.empty() && z.front() == ' ') z.remove_prefix(1);
+    while (!z.empty() && z.back() == ' ') z.remove_suffix(1);
+    zoneDigits = z.empty() ? std::string() : FormatNumber(Val(zone), "#0");
+    if (zoneDigits.size() < 2) zoneDigits.insert(0, 2 - zoneDigits.size(), ' ');
+  }
+  std::string result = zoneDigits + band;
+
+  // 100 km square letters, only for the zone texts "01" to "60".
+  int zoneNumber = 0;
+  if (zone.size() == 2 && zone[0] >= '0' && zone[0] <= '9' && zone[1] >= '0' && zone[1] <= '9')
+    zoneNumber = (zone[0] - '0') * 10 + (zone[1] - '0');
+  if (zoneNumber >= 1 && zoneNumber <= 60) {
+    const int c = static_cast<int>(std::floor(east / 100000));
+    const long long N = CLngRound(north);
+    const long long rem = N % 2000000;  // sign of the dividend, as the old Mod
+    const int r = static_cast<int>(std::floor(static_cast<double>(rem) / 100000)) + 1;
+    if (c >= 1 && c <= 8) {
+      switch (zoneNumber % 3) {
+        case 1: result += static_cast<char>(64 + c); break;
+        case 2: result += static_cast<char>(73 + c + (c > 5 ? 1 : 0)); break;
+        default: result += static_cast<char>(82 + c); break;
+      }
+    }
+    if (r >= 1 && r <= 20) {
+      static constexpr char kOdd[] = "ABCDEFGHJKLMNPQRSTUV";
+      static constexpr char kEven[] = "FGHJKLMNPQRSTUVABCDE";
+      result += (zoneNumber % 2 == 1 ? kOdd : kEven)[r - 1];
+    }
+  }
+
+  int digits = 0;
+  switch (precision) {
+    case 1: digits = 5; break;
+    case 10: digits = 4; break;
+    case 100: digits = 3; break;
+    case 1000: digits = 2; break;
+    default: break;
+  }
+  if (digits > 0) {
+    const std::string e = FormatNumber(east, "0000000");
+    const std::string n = FormatNumber(north, "0000000");
+    result += std::string(Columns(e, 3, digits)) + std::string(Columns(n, 3, digits));
+  }
+  reference = result;
+  message.clear();
+}
+
+std::string CombinedFactor(double phi, double h, double& elevationFactor, double k,
+                           double& combinedFactor) {
+  double ef = 0, cf = 0;
+  std::string fault = Guarded([&] {
+    const double e2 = dblEllipsoidE2, a = dblEllipsoidA;
+    const double s = std::sin(phi);
+    const double W = std::sqrt(1 - e2 * s * s);
+    const double N = a / W;
+    const double M = a * (1 - e2) / (W * W * W);
+    const double c45 = std::cos(kPi / 4), s45 = std::sin(kPi / 4);
+    const double R = N * M / (N * c45 * c45 + M * s45 * s45);
+    ef = 1 - h / (h + R);
+    cf = ef * k;
+  });
+  if (fault.empty() && !AllFinite({ef, cf})) fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) return fault;
+  elevationFactor = ef;
+  combinedFactor = cf;
+  return {};
+}

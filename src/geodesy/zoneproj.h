@@ -1,0 +1,80 @@
+#pragma once
+// Plane coordinates of the state plane zones and of UTM, driven by one line
+// of the support file zones.txt (a ZoneRecord, 226 columns).
+//
+// Invariants a caller relies on:
+//  - Latitudes and longitudes are radians, longitudes positive WEST (record
+//    positions are passed as they are). Convergence is radians, positive
+//    where grid north lies east of true north. Grid values are metres.
+//  - Columns 225-226 of the line name the projection: "LC" Lambert conformal
+//    conic, "TM" transverse Mercator, "UT" UTM (a transverse Mercator line
+//    built by MakeUTMZoneRecord), "OM" oblique Mercator. A routine given a
+//    line of another type returns "" at once and leaves its outputs alone, so
+//    callers branch on the type before calling.
+//  - Every projection routine returns "" on success, or the description of
+//    the arithmetic fault it met ("Division by zero", "Overflow", "Invalid
+//    procedure call or argument") or of a zone line it cannot use; on a fault
+//    the outputs are left as the caller had them.
+//  - The ellipsoid is the program-wide dblEllipsoidA / E2 / Ep2.
+//  - Pi is the literal 3.14159265358979 everywhere (geomath.h).
+#include <string>
+#include <string_view>
+
+// Finds the zones.txt line (support folder strSupportPath) whose columns 7-10
+// equal code exactly or whose columns 1-5 equal name. name is replaced by its
+// cleaned, upper-case, 5-character form first. When nothing matches, line is
+// left unchanged. Returns "" or, when zones.txt cannot be read, "File not
+// found" (line unchanged).
+std::string GetZoneRecord(std::string& name, const std::string& code, std::string& line);
+
+// q(s) = (ln((1 + s)/(1 - s)) - e ln((1 + e s)/(1 - e s))) / 2 of s = sin(phi).
+double IsometricLatTerm(double s);
+
+// The derived constants of one Lambert zone, cached per routine.
+struct LambertZoneConstants {
+  int zone = 0;  // value of columns 7-10; 0 = empty
+  double lambda0 = 0, falseEasting = 0, falseNorthing = 0;
+  double phi1 = 0, phi2 = 0, phib = 0;
+  double n = 0, K = 0, Rb = 0;
+};
+const LambertZoneConstants& LambertForwardCache();
+const LambertZoneConstants& LambertInverseCache();
+void ResetLambertCaches();  // for tests: both caches back to empty
+
+std::string LambertForward(std::string_view line, double phi, double lambda, double& north,
+                           double& east, double& gamma, double& k);
+std::string LambertInverse(std::string_view line, double& phi, double& lambda, double north,
+                           double east, double& gamma, double& k);
+
+// Types "TM" and "UT".
+std::string TransMercForward(std::string_view line, double phi, double lambda, double& north,
+                             double& east, double& gamma, double& k);
+std::string TransMercInverse(std::string_view line, double& phi, double& lambda, double north,
+                             double east, double& gamma, double& k);
+
+// A complete 226-column "UT" line for a UTM zone. lambda: radians, west,
+// 0 to 2 pi (east longitudes as pi to 2 pi; a negative value is taken as the
+// same meridian plus 2 pi). zone: 0 asks for the zone of lambda and returns
+// it; otherwise it is kept.
+void MakeUTMZoneRecord(std::string& line, double lambda, int& zone);
+
+// Type "OM". The forward uses the fixed reference longitude 101.51383956
+// degrees west; the inverse reads it from columns 109-121.
+std::string ObliqueMercForward(std::string_view line, double phi, double lambda, double& north,
+                               double& east, double& gamma, double& k);
+std::string ObliqueMercInverse(std::string_view line, double& phi, double& lambda, double north,
+                               double east, double& gamma, double& k);
+
+// US National Grid reference of a UTM position. hemisphere "S" for south;
+// phi the latitude as a positive angle; zone the two-digit UTM zone text;
+// precision 1, 10, 100 or 1000 metres (any other gives no digits).
+// message is always returned empty.
+void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zone, double east,
+               double north, int precision, std::string& reference, std::string& message);
+
+// Elevation factor R/(R + h) (R the radius of curvature in azimuth 45 degrees)
+// and combined factor = elevation factor * k. Returns "" or the fault's
+// description (outputs untouched); the window shows a fault in a critical
+// message box titled "Error:" followed by geo::FaultNumber(description).
+std::string CombinedFactor(double phi, double h, double& elevationFactor, double k,
+                           double& combinedFactor);

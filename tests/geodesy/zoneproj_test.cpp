@@ -1,0 +1,329 @@
+// Zone lines, the Lambert caches, UTM lines, the US National Grid reference
+// and the grid factors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "geodesy/geomath.h"
+#include "geodesy/zoneproj.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+namespace {
+
+constexpr double kGrs80A = 6378137.0;
+constexpr double kGrs80E2 = 0.00669438002290;
+
+double Deg(double d) { return geo::DegToRad(d); }
+
+class Zones : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramWideDefaults();
+    dblEllipsoidA = kGrs80A;
+    dblEllipsoidE2 = kGrs80E2;
+    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    ResetLambertCaches();
+  }
+  void TearDown() override { ResetProgramWideDefaults(); }
+
+  std::string Zone(const std::string& code) {
+    std::string name, line;
+    EXPECT_EQ(GetZoneRecord(name, code, line), "");
+    EXPECT_EQ(line.size(), 226u) << code;
+    return line;
+  }
+};
+
+// Every column of the UTM line for 77 degrees west.
+TEST_F(Zones, UtmLineForSeventySevenWest) {
+  std::string line;
+  int zone = 0;
+  MakeUTMZoneRecord(line, Deg(77), zone);
+  EXPECT_EQ(zone, 18);
+  const std::string expected = std::string("UTM     18 075:00    2500.0000        0.0000") +
+                               "        0.0000  500000.0000" + std::string(21, ' ') +
+                               "00:00   075:00" + std::string(118, ' ') + "UT";
+  EXPECT_EQ(line, expected);
+  ASSERT_EQ(line.size(), 226u);
+  EXPECT_EQ(line.substr(0, 5), "UTM  ");
+  EXPECT_EQ(line.substr(6, 4), "  18");
+  EXPECT_EQ(line.substr(11, 6), "075:00");
+  EXPECT_EQ(line.substr(18, 12), "   2500.0000");
+  EXPECT_EQ(line.substr(31, 13), "       0.0000");
+  EXPECT_EQ(line.substr(45, 13), "       0.0000");
+  EXPECT_EQ(line.substr(59, 12), " 500000.0000");
+  EXPECT_EQ(line.substr(92, 5), "00:00");
+  EXPECT_EQ(line.substr(100, 3), "075");
+  EXPECT_EQ(line.substr(104, 2), "00");
+  EXPECT_EQ(line.substr(224, 2), "UT");
+}
+
+TEST_F(Zones, UtmZoneChoiceAndGivenZone) {
+  std::string line;
+  int zone = 0;
+  MakeUTMZoneRecord(line, Deg(359.5), zone);  // half a degree east
+  EXPECT_EQ(zone, 31);
+  EXPECT_EQ(line.substr(11, 6), "357:00");
+  EXPECT_EQ(line.substr(100, 3), "357");
+  zone = 17;
+  MakeUTMZoneRecord(line, Deg(77), zone);
+  EXPECT_EQ(zone, 17);
+  EXPECT_EQ(line.substr(6, 4), "  17");
+  EXPECT_EQ(line.substr(100, 3), "081");
+  // A negative west longitude is the same meridian as 360 degrees more.
+  zone = 0;
+  MakeUTMZoneRecord(line, Deg(-0.5), zone);
+  EXPECT_EQ(zone, 31);
+  EXPECT_EQ(line.size(), 226u);
+  EXPECT_EQ(line.substr(100, 3), "357");
+}
+
+TEST_F(Zones, UtmCentralMeridianAndEquator) {
+  std::string line;
+  int zone = 0;
+  MakeUTMZoneRecord(line, Deg(75), zone);
+  double n = 0, e = 0, g = 1, k = 0;
+  ASSERT_EQ(TransMercForward(line, Deg(40), Deg(75), n, e, g, k), "");
+  EXPECT_EQ(e, 500000);
+  EXPECT_EQ(g, 0);
+  EXPECT_DOUBLE_EQ(k, 0.9996);
+  ASSERT_EQ(TransMercForward(line, 0.0, Deg(76), n, e, g, k), "");
+  EXPECT_EQ(n, 0);
+}
+
+// Forward then inverse returns the position to well under a millimetre.
+TEST_F(Zones, RoundTripsInEveryKindOfZone) {
+  struct Case {
+    std::string code;
+    double lat, lonWest;
+  };
+  std::string utm;
+  int zone = 18;
+  MakeUTMZoneRecord(utm, Deg(75), zone);
+  const Case cases[] = {{"1900", 39.2, 76.9}, {"0101", 32.1, 85.2}, {"5001", 57.5, 134.5},
+                        {"4204", 29.5, 98.9}, {"5010", 52.0, 175.0}, {"", 41.3, 77.8}};
+  for (const Case& c : cases) {
+    const std::string line = c.code.empty() ? utm : Zone(c.code);
+    const std::string type = line.substr(224, 2);
+    double n = 0, e = 0, g = 0, k = 0, phi = 0, lambda = 0, g2 = 0, k2 = 0;
+    if (type == "LC") {
+      ASSERT_EQ(LambertForward(line, Deg(c.lat), Deg(c.lonWest), n, e, g, k), "");
+      ASSERT_EQ(LambertInverse(line, phi, lambda, n, e, g2, k2), "");
+    } else if (type == "OM") {
+      ASSERT_EQ(ObliqueMercForward(line, Deg(c.lat), Deg(c.lonWest), n, e, g, k), "");
+      ASSERT_EQ(ObliqueMercInverse(line, phi, lambda, n, e, g2, k2), "");
+    } else {
+      ASSERT_EQ(TransMercForward(line, Deg(c.lat), Deg(c.lonWest), n, e, g, k), "");
+      ASSERT_EQ(TransMercInverse(line, phi, lambda, n, e, g2, k2), "");
+    }
+    EXPECT_LT(std::fabs(phi - Deg(c.lat)) * 6.4e6, 0.0001) << c.code;
+    EXPECT_LT(std::fabs(lambda - Deg(c.lonWest)) * 6.4e6, 0.0001) << c.code;
+    EXPECT_NEAR(g, g2, 1e-9) << c.code;
+    EXPECT_NEAR(k, k2, 1e-9) << c.code;
+  }
+}
+
+// The transverse Mercator meridian arc uses GRS 80 constants whatever the
+// ellipsoid: on the central meridian only the arc counts, so Clarke 1866
+// gives the same northing.
+TEST_F(Zones, TransverseMercatorArcIgnoresTheEllipsoid) {
+  const std::string line = Zone("0101");
+  double n1 = 0, n2 = 0, e = 0, g = 0, k = 0;
+  ASSERT_EQ(TransMercForward(line, Deg(33), Deg(85 + 50.0 / 60), n1, e, g, k), "");
+  dblEllipsoidA = 6378206.4;
+  dblEllipsoidE2 = 0.00676865799729;
+  dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+  ASSERT_EQ(TransMercForward(line, Deg(33), Deg(85 + 50.0 / 60), n2, e, g, k), "");
+  EXPECT_EQ(n1, n2);
+}
+
+// The oblique Mercator forward uses the fixed reference longitude; the
+// inverse reads columns 109-121, so another value there shifts the longitude
+// by the difference and leaves the latitude alone.
+TEST_F(Zones, ObliqueInverseReadsItsReferenceLongitude) {
+  std::string line = Zone("5001");
+  ASSERT_EQ(line.substr(108, 13), " 101.51383956");
+  double n = 0, e = 0, g = 0, k = 0;
+  ASSERT_EQ(ObliqueMercForward(line, Deg(57.5), Deg(134.5), n, e, g, k), "");
+  double phi = 0, lambda = 0;
+  line.replace(108, 13, " 101.61383956");
+  ASSERT_EQ(ObliqueMercInverse(line, phi, lambda, n, e, g, k), "");
+  EXPECT_NEAR(phi, Deg(57.5), 1e-12);
+  EXPECT_NEAR(lambda, Deg(134.5 + 0.1), 1e-12);
+}
+
+TEST_F(Zones, GetZoneRecordByNameAndCode) {
+  std::string name = "md", line;
+  EXPECT_EQ(GetZoneRecord(name, "", line), "");
+  EXPECT_EQ(name, "MD   ");
+  EXPECT_EQ(line.substr(0, 10), "MD    1900");
+  name = "zzz";
+  line.clear();
+  EXPECT_EQ(GetZoneRecord(name, "1900", line), "");
+  EXPECT_EQ(line.substr(0, 10), "MD    1900");
+  // The code matches only as the exact text of columns 7-10.
+  name = "";
+  line.clear();
+  EXPECT_EQ(GetZoneRecord(name, "190", line), "");
+  EXPECT_EQ(line, "");
+  name = "QQ";
+  line = "unchanged";
+  EXPECT_EQ(GetZoneRecord(name, "9999", line), "");
+  EXPECT_EQ(line, "unchanged");
+}
+
+// An empty code also matches a line shorter than 7 characters.
+TEST_F(Zones, EmptyCodeMatchesAShortLine) {
+  const auto dir = pvtest::MakeTempDir("zones");
+  pvtest::WriteBytes(dir / "Zones.TXT", "\r\nMD    1900 rest\r\n");
+  strSupportPath = dir.string() + "/";
+  std::string name = "MD", line = "x";
+  EXPECT_EQ(GetZoneRecord(name, "", line), "");
+  EXPECT_EQ(line, "");
+}
+
+TEST_F(Zones, MissingZonesFileIsAnErrorNotACrash) {
+  strSupportPath = pvtest::MakeTempDir("nozones").string() + "/";
+  std::string name = "MD", line = "kept";
+  EXPECT_EQ(GetZoneRecord(name, "1900", line), "File not found");
+  EXPECT_EQ(line, "kept");
+}
+
+TEST_F(Zones, LambertCachesDeriveOncePerZone) {
+  const std::string md = Zone("1900"), ar = Zone("0301");
+  double n1 = 0, e1 = 0, g = 0, k = 0;
+  ASSERT_EQ(LambertForward(md, Deg(39), Deg(77), n1, e1, g, k), "");
+  EXPECT_EQ(LambertForwardCache().zone, 1900);
+  EXPECT_EQ(LambertInverseCache().zone, 0);
+  // Same zone number: the cache is used even though the line differs.
+  std::string altered = md;
+  altered.replace(11, 6, "070:00");
+  double n2 = 0, e2 = 0;
+  ASSERT_EQ(LambertForward(altered, Deg(39), Deg(77), n2, e2, g, k), "");
+  EXPECT_EQ(n1, n2);
+  EXPECT_EQ(e1, e2);
+  ASSERT_EQ(LambertForward(ar, Deg(36), Deg(92), n2, e2, g, k), "");
+  EXPECT_EQ(LambertForwardCache().zone, 301);
+  double phi = 0, lambda = 0;
+  ASSERT_EQ(LambertInverse(md, phi, lambda, n1, e1, g, k), "");
+  EXPECT_EQ(LambertInverseCache().zone, 1900);
+  EXPECT_EQ(LambertForwardCache().zone, 301);
+  EXPECT_NEAR(phi, Deg(39), 1e-11);
+}
+
+// A Lambert line with a zero parallel, or an oblique Mercator line without
+// its constants, is refused with a message instead of dividing by zero; the
+// outputs and the caches stay as they were.
+TEST_F(Zones, ZeroParallelsAndMissingConstantsAreRefused) {
+  std::string bad = Zone("1900");
+  bad.replace(6, 4, "1999");
+  bad.replace(44, 17, std::string(17, ' '));
+  double n = 1, e = 2, g = 3, k = 4, phi = 5, lambda = 6;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::string err = LambertForward(bad, Deg(39), Deg(77), n, e, g, k);
+    EXPECT_NE(err.find("zero"), std::string::npos) << err;
+    EXPECT_NE(LambertInverse(bad, phi, lambda, 100, 200, g, k), "");
+  }
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(e, 2);
+  EXPECT_EQ(g, 3);
+  EXPECT_EQ(k, 4);
+  EXPECT_EQ(phi, 5);
+  EXPECT_EQ(lambda, 6);
+  EXPECT_EQ(LambertForwardCache().zone, 0);
+  EXPECT_EQ(LambertInverseCache().zone, 0);
+
+  const std::string om = std::string("AK 1  5001") + std::string(214, ' ') + "OM";
+  EXPECT_NE(ObliqueMercForward(om, Deg(57), Deg(134), n, e, g, k), "");
+  EXPECT_NE(ObliqueMercInverse(om, phi, lambda, 0, 0, g, k), "");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(phi, 5);
+}
+
+TEST_F(Zones, WrongTypeLeavesOutputsAlone) {
+  const std::string lc = Zone("1900");
+  double n = 1, e = 2, g = 3, k = 4, phi = 5, lambda = 6;
+  EXPECT_EQ(TransMercForward(lc, Deg(39), Deg(77), n, e, g, k), "");
+  EXPECT_EQ(ObliqueMercInverse(lc, phi, lambda, 0, 0, g, k), "");
+  EXPECT_EQ(LambertInverse(Zone("0101"), phi, lambda, 0, 0, g, k), "");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(e, 2);
+  EXPECT_EQ(g, 3);
+  EXPECT_EQ(k, 4);
+  EXPECT_EQ(phi, 5);
+  EXPECT_EQ(lambda, 6);
+}
+
+// A point the projection cannot hold gives a fault text, not a crash or a
+// line of infinities.
+TEST_F(Zones, PointOutsideTheProjectionIsAFault) {
+  double n = 1, e = 2, g = 3, k = 4;
+  // At the pole the isometric latitude is infinite.
+  EXPECT_EQ(LambertForward(Zone("1900"), geo::kHalfPi, Deg(77), n, e, g, k), "Division by zero");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(e, 2);
+  double phi = 5, lambda = 6;
+  EXPECT_NE(TransMercInverse(Zone("0101"), phi, lambda, 1e308, 1e308, g, k), "");
+  EXPECT_EQ(phi, 5);
+  EXPECT_EQ(lambda, 6);
+}
+
+TEST_F(Zones, UsngReferences) {
+  struct Case {
+    const char* hemi;
+    double lat;
+    const char* zone;
+    double east, north;
+    int precision;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Washington Monument.
+      {"N", 38.8895, "18", 323487, 4306483, 1, "18SUJ2348706483"},
+      {"N", 38.8895, "18", 323487, 4306483, 10, "18SUJ23480648"},
+      {"N", 38.8895, "18", 323487, 4306483, 100, "18SUJ234064"},
+      {"N", 38.8895, "18", 323487, 4306483, 1000, "18SUJ2306"},
+      {"N", 38.8895, "18", 323487, 4306483, 5, "18SUJ"},
+      // Zone 05 begins with a blank.
+      {"N", 20.0, "05", 200000, 2212000, 1, " 5QKC0000012000"},
+      // Northing 1,650,000 (mod 2,000,000): even zones A-E, odd zones R-V.
+      {"N", 33.0, "18", 400000, 3650000, 1000, "18SVB0050"},
+      {"N", 33.0, "17", 400000, 3650000, 1000, "17SMS0050"},
+      // Southern hemisphere (Sydney).
+      {"S", 33.86, "56", 334000, 6252000, 1000, "56HLH3452"},
+      // 72 to 84 degrees north are all band X.
+      {"N", 78.0, "33", 500000, 8660000, 0, "33XWG"},
+      {"N", 82.0, "33", 500000, 9100000, 0, "33XWM"},
+      // A zone text that is none of 01-60 has no square letters.
+      {"N", 40.0, "61", 500000, 4400000, 1, "61T0000000000"},
+  };
+  for (const Case& c : cases) {
+    std::string ref, msg = "x";
+    UTMToUSNG(c.hemi, Deg(c.lat), c.zone, c.east, c.north, c.precision, ref, msg);
+    EXPECT_EQ(ref, c.expected) << c.zone << " " << c.north << " " << c.precision;
+    EXPECT_EQ(msg, "");
+  }
+}
+
+TEST_F(Zones, CombinedFactor) {
+  double ef = 0, cf = 0;
+  ASSERT_EQ(CombinedFactor(Deg(39), 0, ef, 0.99993, cf), "");
+  EXPECT_EQ(ef, 1.0);
+  EXPECT_EQ(cf, 0.99993);
+  ASSERT_EQ(CombinedFactor(Deg(39), 1000, ef, 0.99993, cf), "");
+  EXPECT_NEAR(ef, 0.999843, 0.000001);  // R about 6,378 km at 45 degrees' azimuth
+  EXPECT_DOUBLE_EQ(cf, ef * 0.99993);
+  dblEllipsoidE2 = 5;  // no real radius
+  ef = cf = 7;
+  const std::string err = CombinedFactor(Deg(39), 0, ef, 1, cf);
+  EXPECT_EQ(err, "Invalid procedure call or argument");
+  EXPECT_EQ(geo::FaultNumber(err), 5);
+  EXPECT_EQ(ef, 7);
+  EXPECT_EQ(cf, 7);
+}
+
+}  // namespace
