@@ -1,0 +1,25 @@
+#pragma once
+// The text standardiser of description texts: upper case, the description
+// character set (letters, digits, blank, CR LF and ' ( ) * + , - . / =), one
+// blank between words and two after a sentence, line breaks only after a
+// sentence end (at most one empty line), an empty line before "TO REACH" and
+// "NOTE-" paragraphs, every word through ApplyAbbreviationsAndUnits (which
+// writes unit equivalents in parentheses), and a fixed list of wording
+// corrections ("OF FENCE" becomes "OF A FENCE").
+//
+// Pure text in, text out; the only carried value is the word step's shared
+// previous word (see abbreviations.h), so the first word of a text is judged
+// against the last word of the previous one.
+//
+// Texts are one byte per character. Positions are 16-bit: a text longer than
+// kMaxDescTextLength characters (after trimming and the spacing steps) is
+// refused with an error text and `result` is left as it was.
+#include <cstddef>
+#include <string>
+
+inline constexpr std::size_t kMaxDescTextLength = 32767;
+
+// `text` is trimmed of leading and trailing blanks in place; `result` receives
+// the standardised text; `errorText` is emptied at entry and receives the
+// reason when the text cannot be standardised (then `result` is not set).
+void FormatDescText(std::string& text, std::string& result, std::string& errorText);
