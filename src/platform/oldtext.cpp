@@ -11,6 +11,15 @@
 
 namespace {
 
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------- Val ----
 
 bool IsValBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -598,11 +607,39 @@ std::string GeneralText(const Decimal& d, bool negative) {
   return out;
 }
 
+// The old platform's named number formats, with English settings.
+struct NamedFormat {
+  const char* name;
+  const char* pattern;   // nullptr: the general number text
+  const char* yes;       // for the two-word formats
+  const char* no;
+};
+const NamedFormat kNamedFormats[] = {
+    {"General Number", nullptr, nullptr, nullptr},
+    {"Currency", "$#,##0.00;($#,##0.00)", nullptr, nullptr},
+    {"Fixed", "0.00", nullptr, nullptr},
+    {"Standard", "#,##0.00", nullptr, nullptr},
+    {"Percent", "0.00%", nullptr, nullptr},
+    {"Scientific", "0.00E+00", nullptr, nullptr},
+    {"Yes/No", nullptr, "Yes", "No"},
+    {"True/False", nullptr, "True", "False"},
+    {"On/Off", nullptr, "On", "Off"},
+};
+
 template <typename T>
 std::string FormatValue(T value, std::string_view pattern, int significant) {
   if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
   const bool negative = value < 0;
   const Decimal magnitude = ToDecimal(negative ? -value : value, significant);
+  if (pattern.size() >= 5 && pattern.size() <= 14 && pattern.find_first_of("0#") == pattern.npos) {
+    for (const NamedFormat& f : kNamedFormats) {
+      if (!EqualsNoCase(pattern, f.name)) continue;
+      if (f.yes) return value != 0 ? f.yes : f.no;
+      if (!f.pattern) return GeneralText(magnitude, negative);
+      pattern = f.pattern;
+      break;
+    }
+  }
   const CompiledPattern& p = Compiled(pattern);
   const CompiledSection* use = &p.sec[0];
   bool sign = negative;
@@ -790,17 +827,9 @@ std::string WeekdayNameEn(int weekday, bool abbreviate) {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 // 1-12 for a full English month name or its abbreviation, else 0.
 int MonthFromWord(std::string_view w) {
@@ -1175,9 +1204,30 @@ void FormatParts(const Parts& p, std::string_view pat, std::string& out) {
 }  // namespace
 
 std::string FormatDate(double dayNumber, std::string_view pattern) {
+  // The old platform's named date formats, with English settings.
+  static const struct { const char* name; const char* pattern; } kNamed[] = {
+      {"Long Date", "dddd, mmmm dd, yyyy"}, {"Medium Date", "dd-mmm-yy"},
+      {"Short Date", "m/d/yyyy"},           {"Long Time", "h:nn:ss AM/PM"},
+      {"Medium Time", "hh:nn AM/PM"},       {"Short Time", "hh:nn"},
+  };
+  const Parts parts = PartsOf(dayNumber);
   std::string out;
-  out.reserve(pattern.size() + 16);
-  FormatParts(PartsOf(dayNumber), pattern, out);
+  if (pattern.empty() || EqualsNoCase(pattern, "General Date")) {
+    // The date and the time, leaving out a zero date or a zero time.
+    bool date = parts.year != 1899 || parts.month != 12 || parts.day != 30;
+    bool time = parts.hour != 0 || parts.minute != 0 || parts.second != 0;
+    if (date || !time) FormatParts(parts, "m/d/yyyy", out);
+    if (date && time) out.push_back(' ');
+    if (time) FormatParts(parts, "h:nn:ss AM/PM", out);
+    return out;
+  }
+  for (const auto& n : kNamed) {
+    if (EqualsNoCase(pattern, n.name)) {
+      pattern = n.pattern;
+      break;
+    }
+  }
+  FormatParts(parts, pattern, out);
   return out;
 }
 

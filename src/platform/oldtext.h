@@ -31,6 +31,10 @@
 //      ";"  separates sections "positive;negative;zero"; the negative section
 //           gets the absolute value and no automatic sign; an empty section
 //           falls back on the first one; an empty pattern gives NumberText.
+//    The named formats "General Number", "Currency", "Fixed", "Standard",
+//    "Percent", "Scientific", "Yes/No", "True/False" and "On/Off" give what
+//    the old platform gave with English settings ("Standard" is "#,##0.00",
+//    "Currency" "$#,##0.00;($#,##0.00)").
 //    Rounding is half away from zero on the decimal text of the value with 15
 //    significant digits (2.675 with "0.00" gives "2.68" although the double
 //    is slightly below 2.675). Integer digits are never cut: digits beyond
@@ -113,7 +117,11 @@ std::string WeekdayNameEn(int weekday, bool abbreviate = false);
 // "a/p" (12-hour clock with that marker). "mm" or "m" right after an hour
 // (only other characters between) means minutes, so "HH:MM:SS" is a time.
 // "\x" writes x, "text" in double quotes is written as it stands, any other
-// character is copied.
+// character is copied. The named formats of the old platform with English
+// settings: "General Date" (also the empty pattern: "m/d/yyyy h:nn:ss AM/PM",
+// the date left out on day 0 and the time at midnight), "Long Date" (dddd,
+// mmmm dd, yyyy), "Medium Date" (dd-mmm-yy), "Short Date" (m/d/yyyy), "Long
+// Time" (h:nn:ss AM/PM), "Medium Time" (hh:nn AM/PM), "Short Time" (hh:nn).
 std::string FormatDate(double dayNumber, std::string_view pattern);
 
 // Today's day number (local clock), and now with the time fraction (whole

@@ -334,6 +334,25 @@ TEST(FormatNumber, AgreesWithRecordedOldPlatformResults) {
   CheckFormats(std::begin(cases), std::end(cases));
 }
 
+TEST(FormatNumber, NamedFormats) {
+  const FormatCase cases[] = {
+      {1234.5, "Standard", "1,234.50"},
+      {0, "standard", "0.00"},
+      {1.005, "Fixed", "1.01"},
+      {-1234.5, "Fixed", "-1234.50"},
+      {1234.5, "Currency", "$1,234.50"},
+      {-5, "Currency", "($5.00)"},
+      {0.5, "Percent", "50.00%"},
+      {1, "Scientific", "1.00E+00"},
+      {0.1 + 0.2, "General Number", "0.3"},
+      {0, "Yes/No", "No"},
+      {-2, "Yes/No", "Yes"},
+      {2, "true/false", "True"},
+      {0, "On/Off", "Off"},
+  };
+  CheckFormats(std::begin(cases), std::end(cases));
+}
+
 TEST(FormatNumber, ReadsOnlyItsPatternView) {
   const std::string pattern = "0.000";
   EXPECT_EQ(FormatNumber(1.23456, std::string_view(pattern.data(), 3)), "1.2");
@@ -575,7 +594,7 @@ TEST(FormatDate, DateAndTimePatterns) {
       {"\"Date:\" yyyy", "Date: 2001"},
       {"yyyy\\y", "2001y"},
       {"yyyyx!", "2001x!"},
-      {"", ""},
+      {"", "6/5/2001 1:07:09 PM"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDate(t, c.pattern), c.want) << c.pattern;
   EXPECT_EQ(FormatDate(0, "yyyymmdd"), "18991230");
@@ -594,6 +613,25 @@ TEST(FormatDate, DateAndTimePatterns) {
   };
   for (const auto& r : recorded) EXPECT_EQ(FormatDate(2.525, r.pattern), r.want) << r.pattern;
   EXPECT_EQ(FormatDate(2.725, "hh:nn:ss A/P"), "05:24:00 P");
+}
+
+TEST(FormatDate, NamedFormats) {
+  struct Case { double n; const char* pattern; const char* want; };
+  const Case cases[] = {
+      {2.525, "Short Time", "12:36"},
+      {2.525, "medium time", "12:36 PM"},
+      {2.525, "Long Time", "12:36:00 PM"},
+      {36526.5, "", "1/1/2000 12:00:00 PM"},
+      {36526.5, "General Date", "1/1/2000 12:00:00 PM"},
+      {365, "", "12/30/1900"},
+      {3339.34, "", "2/20/1909 8:09:36 AM"},
+      {0, "", "12/30/1899"},
+      {0.5, "", "12:00:00 PM"},
+      {37047, "Long Date", "Tuesday, June 05, 2001"},
+      {37047, "Medium Date", "05-Jun-01"},
+      {37047, "Short Date", "6/5/2001"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDate(c.n, c.pattern), c.want) << c.n << ' ' << c.pattern;
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1), "h:nn AM/PM"), "12:00 AM");
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1) + 0.5, "h:nn AM/PM"), "12:00 PM");
   EXPECT_EQ(FormatDate(DateSerial(2001, 1, 1), "ww"), "1");
