@@ -161,6 +161,10 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   std::error_code ec;
   fs::path trashed;
   const bool hadOld = fs::exists(fs::symlink_status(target, ec));
+  // The new version keeps the old one's permissions.
+  struct stat st{};
+  if (hadOld && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::chmod(ready.c_str(), st.st_mode & 07777);
   // Deleting needs no step of its own: the rename below drops the old file
   // in the same instant the new one takes its name.
   if (hadOld && old == OldVersion::ToRecycleBin) {

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -23,15 +24,17 @@ fs::path ConfigHome() {
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && fs::path(x).is_absolute())
     return fs::path(x);
   QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-  return fs::path(home.toStdString()) / ".config";
+  return fs::path(QFile::encodeName(home).toStdString()) / ".config";
 }
 
 std::unique_ptr<QSettings> Open(const std::string& appTitle) {
   std::string file = appTitle.empty() ? std::string("Untitled") : appTitle;
   for (char& c : file)
     if (c == '/' || c == '\\') c = '_';
-  fs::path p = ConfigHome() / "ParvaneSuite" / (file + ".ini");
-  return std::make_unique<QSettings>(FromCp1252(p.string()), QSettings::IniFormat);
+  const QString folder = QFile::decodeName((ConfigHome() / "ParvaneSuite").c_str());
+  return std::make_unique<QSettings>(folder + QLatin1Char('/') + FromCp1252(file) +
+                                         QLatin1String(".ini"),
+                                     QSettings::IniFormat);
 }
 
 // The stored spelling of `name` among `names`, or `name` itself.

@@ -114,8 +114,11 @@ TEST_F(FileOps, ReplaceSendsOldVersionToTrashAndLeavesNoScratch) {
 TEST_F(FileOps, ReplaceWithDeleteAndNewFileUseNoTrash) {
   const fs::path f = dir_ / "list.err";
   WriteBytes(f, "old");
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(f, mode);
   EXPECT_EQ(ReplaceFileSafely(f, "new", OldVersion::Delete), "");
   EXPECT_EQ(ReadBytes(f), "new");
+  EXPECT_EQ(fs::status(f).permissions(), mode);  // the new version keeps them
   const fs::path g = dir_ / "fresh.txt";
   EXPECT_EQ(ReplaceFileSafely(g, ""), "");
   EXPECT_TRUE(fs::exists(g));

@@ -1,0 +1,205 @@
+// The Qt prompts: each box is answered by a timer that waits for it to become
+// the active modal window, reads what it shows and presses a button.
+#include <QtTest>
+#include <QtWidgets>
+
+#include <functional>
+
+#include "platform/ui/qtprompts.h"
+#include "support/testenv.h"
+
+namespace {
+
+// Runs `act` on the next modal window once it is up (polling, so it also
+// works for boxes that are built and shown inside the call under test).
+template <class W>
+void WhenShown(std::function<void(W*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start(10);
+}
+
+QAbstractButton* Button(QMessageBox* box, QMessageBox::StandardButton b) { return box->button(b); }
+
+}  // namespace
+
+class QtPromptsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
+    InstallQtPrompts();
+  }
+
+  void messageButtonsAndResults_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("result");
+    using B = QMessageBox;
+    QTest::newRow("ok") << int(MsgButtons::Ok) << QList<int>{B::Ok} << int(B::Ok) << int(MsgResult::Ok);
+    QTest::newRow("okcancel") << int(MsgButtons::OkCancel) << QList<int>{B::Ok, B::Cancel}
+                              << int(B::Cancel) << int(MsgResult::Cancel);
+    QTest::newRow("yesno") << int(MsgButtons::YesNo) << QList<int>{B::Yes, B::No} << int(B::No)
+                           << int(MsgResult::No);
+    QTest::newRow("yesnocancel") << int(MsgButtons::YesNoCancel)
+                                 << QList<int>{B::Yes, B::No, B::Cancel} << int(B::Yes)
+                                 << int(MsgResult::Yes);
+    QTest::newRow("retrycancel") << int(MsgButtons::RetryCancel) << QList<int>{B::Retry, B::Cancel}
+                                 << int(B::Retry) << int(MsgResult::Retry);
+    QTest::newRow("abortretryignore") << int(MsgButtons::AbortRetryIgnore)
+                                      << QList<int>{B::Abort, B::Retry, B::Ignore}
+                                      << int(B::Ignore) << int(MsgResult::Ignore);
+  }
+
+  void messageButtonsAndResults() {
+    QFETCH(int, buttons);
+    QFETCH(QList<int>, shown);
+    QFETCH(int, press);
+    QFETCH(int, result);
+    QList<int> seen;
+    int defaultButton = -1;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* b : box->buttons()) seen << int(box->standardButton(b));
+      defaultButton = int(box->standardButton(box->defaultButton()));
+      Button(box, QMessageBox::StandardButton(press))->click();
+    });
+    const MsgResult got = MsgBox("Choose", MsgButtons(buttons), MsgIcon::Question, "T");
+    QCOMPARE(int(got), result);
+    QCOMPARE(defaultButton, shown.first());  // the first button is the default
+    std::sort(seen.begin(), seen.end());
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(seen, shown);
+  }
+
+  void messageShowsPlainTextTitleAndIcon() {
+    QString title, text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultText;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      format = box->textFormat();
+      icon = box->icon();
+      defaultText = box->defaultButton()->text();
+      box->defaultButton()->click();
+    });
+    // A "<" is text, CR LF becomes a line break, Windows-1252 bytes show right.
+    const MsgResult r = MsgBox("<b>Caf\xE9</b> \x93" "A\x94\r\nline 2", MsgButtons::YesNo,
+                               MsgIcon::Exclamation, "");
+    QCOMPARE(int(r), int(MsgResult::Yes));  // the first button is the default
+    QCOMPARE(title, QStringLiteral("Parvane"));
+    QCOMPARE(text, QStringLiteral("<b>Caf\u00E9</b> \u201CA\u201D\nline 2"));
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(icon, QMessageBox::Warning);
+
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      icon = box->icon();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(int(MsgBox("Done", MsgButtons::Ok, MsgIcon::Critical, "EXPORT D-FILE")),
+             int(MsgResult::Ok));
+    QCOMPARE(title, QStringLiteral("EXPORT D-FILE"));
+    QCOMPARE(icon, QMessageBox::Critical);
+  }
+
+  void inputBox() {
+    QString label, shownDefault, title;
+    WhenShown<QInputDialog>([&](QInputDialog* d) {
+      label = d->labelText();
+      shownDefault = d->textValue();
+      title = d->windowTitle();
+      d->setTextValue(QStringLiteral("Jos\u00E9"));
+      static_cast<QDialog*>(d)->accept();
+    });
+    std::string answer;
+    QVERIFY(Prompts().input("Chief of party:", "", "Old", answer));
+    QCOMPARE(label, QStringLiteral("Chief of party:"));
+    QCOMPARE(shownDefault, QStringLiteral("Old"));
+    QCOMPARE(title, QStringLiteral("Parvane"));
+    QCOMPARE(answer, std::string("Jos\xE9"));
+
+    WhenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
+    QVERIFY(!Prompts().input("Again:", "T", "x", answer));
+    QCOMPARE(answer, std::string());
+  }
+
+  void fileDialogs() {
+    const auto dir = pvtest::MakeTempDir("dlg");
+    pvtest::WriteBytes(dir / "proj.des", "x");
+    const QString folder = QString::fromStdString(dir.string());
+
+    QStringList filters;
+    QString title, shownFolder;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      filters = d->nameFilters();
+      title = d->windowTitle();
+      shownFolder = d->directory().absolutePath();
+      mode = d->fileMode();
+      d->selectFile(folder + QStringLiteral("/proj.des"));
+      static_cast<QDialog*>(d)->accept();
+    });
+    FileDialogRequest open{"Open Project", dir.string(), "", "Project files (*.des)|*.des|All files (*.*)|*.*",
+                           true, true};
+    QCOMPARE(Prompts().openFile(open), (dir / "proj.des").string());
+    QCOMPARE(title, QStringLiteral("Open Project"));
+    QCOMPARE(shownFolder, folder);
+    QCOMPARE(mode, QFileDialog::ExistingFile);
+    QCOMPARE(filters, (QStringList{QStringLiteral("Project files (*.des *.DES)"),
+                                   QStringLiteral("All files (*)")}));
+
+    WhenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    QCOMPARE(Prompts().openFile(open), std::string());
+
+    // Saving over an existing file without the overwrite question.
+    bool saveMode = false;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      saveMode = d->acceptMode() == QFileDialog::AcceptSave;
+      static_cast<QDialog*>(d)->accept();
+    });
+    FileDialogRequest save{"Export", dir.string(), "proj.des", "", false, false};
+    QCOMPARE(Prompts().saveFile(save), (dir / "proj.des").string());
+    QVERIFY(saveMode);
+
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      mode = d->fileMode();
+      static_cast<QDialog*>(d)->accept();
+    });
+    QCOMPARE(Prompts().chooseFolder("Folder", dir.string()), dir.string());
+    QCOMPARE(mode, QFileDialog::Directory);
+  }
+
+  void nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty") << QString() << QStringList{};
+    QTest::newRow("pairs") << "D-files (*.dsc)|*.dsc|All files (*.*)|*.*"
+                           << QStringList{"D-files (*.dsc *.DSC)", "All files (*)"};
+    QTest::newRow("no brackets") << "Text|*.txt;*.Lst"
+                                 << QStringList{"Text (*.txt *.TXT *.Lst *.lst *.LST)"};
+    QTest::newRow("list in description differs") << "Old (*.ha)|*.ha;*.hgz"
+                                                 << QStringList{"Old (*.ha *.HA *.hgz *.HGZ)"};
+    QTest::newRow("missing pattern") << "Projects (*.des)"
+                                     << QStringList{"Projects (*.des *.DES)"};
+    QTest::newRow("no description") << "|*.kml" << QStringList{"(*.kml *.KML)"};
+  }
+
+  void nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(QtNameFilters(filter.toStdString()), expected);
+  }
+};
+
+QTEST_MAIN(QtPromptsTest)
+#include "qtprompts_qtest.moc"
