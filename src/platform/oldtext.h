@@ -1,20 +1,22 @@
 #pragma once
 // The old platform's number and date texts, reproduced exactly and never
 // dependent on the machine's locale (decimal point is always ".", thousands
-// separator ",", month and day names always English). Nothing here throws,
-// allocates beyond its result text, or reads past the end of a string.
+// separator ",", month and day names always English). Nothing here throws
+// or reads past the end of a string view. Val and FormatNumber sit in inner
+// loops: no regex, no streams, no locale; each thread keeps the few number
+// patterns it last read, already taken apart.
 //
 //  - Val: the value of the number a text begins with. Blanks, tabs and line
-//    feeds are skipped anywhere before and inside the number ("1 2 3" is 123);
-//    reading stops at the first character that cannot continue it ("1.2.3" is
-//    1.2, "12abc" is 12); "&H1F" and "&O17" read hex and octal, as the old
-//    Integer when the value fits 16 bits ("&HFFFF" is -1) and as the old Long
-//    when it fits 32 bits, or as Long anyway with a trailing "&"
-//    ("&HFFFF&" is 65535), and longer ones as their plain value; "1E3" and
-//    "1D3" exponents, an exponent without
-//    digits counts as none ("1e+" is 1); nothing readable gives 0.
-//    Where the old runtime stopped with an overflow ("1E999") the result is
-//    the largest double of that sign; a value too small to hold is 0.
+//    feeds (not carriage returns) are skipped anywhere before and inside the
+//    number ("1 2 3" is 123); reading stops at the first character that
+//    cannot continue it ("1.2.3" is 1.2, "12abc" is 12); "1E3" and "1D3"
+//    exponents, an exponent without digits counts as none ("1e+" is 1);
+//    nothing readable gives 0. "&H1F" and "&O17" read hex and octal: as the
+//    old Integer when the value fits 16 bits ("&HFFFF" is -1), as the old
+//    Long when it fits 32 bits or has a trailing "&" ("&HFFFF&" is 65535),
+//    and longer ones as their plain value. Where the old runtime stopped
+//    with an overflow ("1E999") the result is the largest double of that
+//    sign; a value too small to hold is 0.
 //  - FormatNumber: the old user-defined number patterns:
 //      "0"  a digit that is always written; "#" a digit written only when
 //           significant (zero with "#" alone gives "", with "#.##" gives ".");
@@ -25,9 +27,10 @@
 //           per comma;
 //      "%"  multiplies by 100 and is written;
 //      "E+" "E-" "e+" "e-" followed by digit placeholders: exponent forms
-//           ("0.00E+00"); "E+" always writes the exponent's sign, "E-" only "-";
+//           ("0.00E+00"); "E+" always writes the exponent's sign, "E-" only
+//           "-"; the exponent gets at least one digit per "0" after it;
 //      "\x" writes x, "text" in double quotes is written as it stands, any
-//           other character is written as it stands;
+//           other character (the digits 1-9 too) is written as it stands;
 //      ";"  separates sections "positive;negative;zero"; the negative section
 //           gets the absolute value and no automatic sign; an empty section
 //           falls back on the first one; an empty pattern gives NumberText.
