@@ -64,8 +64,8 @@ bool IsTrashFolder(const fs::path& trash, const fs::path& homeTrash) {
   return name == uid && trash.parent_path().filename() == ".Trash";
 }
 
-// Writes all of `data` to `fd`, then forces it to disk.
-std::string WriteAllAndSync(int fd, const char* data, size_t size) {
+// Writes all of `data` to `fd`.
+std::string WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -75,7 +75,6 @@ std::string WriteAllAndSync(int fd, const char* data, size_t size) {
     data += n;
     size -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) return Errno(errno);
   return {};
 }
 
@@ -94,7 +93,8 @@ std::string WriteScratch(const fs::path& scratch, const char* data, size_t size)
   if (std::string why = InjectedFailure("write"); !why.empty()) return why;
   int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Errno(errno);
-  std::string why = WriteAllAndSync(fd, data, size);
+  std::string why = WriteAll(fd, data, size);
+  if (why.empty() && ::fsync(fd) != 0) why = Errno(errno);
   if (::close(fd) != 0 && why.empty()) why = Errno(errno);
   if (!why.empty()) ::unlink(scratch.c_str());
   return why;
@@ -121,17 +121,7 @@ std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
       break;
     }
     if (n == 0) break;
-    const char* p = buf;
-    size_t left = static_cast<size_t>(n);
-    while (left > 0 && why.empty()) {
-      ssize_t w = ::write(out, p, left);
-      if (w < 0) {
-        if (errno != EINTR) why = Errno(errno);
-        continue;
-      }
-      p += w;
-      left -= static_cast<size_t>(w);
-    }
+    why = WriteAll(out, buf, static_cast<size_t>(n));
     if (!why.empty()) break;
   }
   if (why.empty() && ::fsync(out) != 0) why = Errno(errno);

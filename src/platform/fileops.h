@@ -54,7 +54,8 @@ void SetReplaceFailHook(ReplaceFailHook hook);
 std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
 
 // The per-user writable folder both programs share for the scratch files the
-// old program kept in its program folder ($XDG_DATA_HOME/ParvaneSuite/scratch),
+// old program kept in its program folder ($XDG_DATA_HOME/ParvaneSuite/scratch,
+// ~/.local/share/ParvaneSuite/scratch without it),
 // created on first use.
 std::filesystem::path ScratchFolder();
 
