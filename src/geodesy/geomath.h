@@ -13,6 +13,9 @@
 //    read) and the guard names the first kind of fault the flags show, in the
 //    old run-time's wording. The caller's own flags are restored afterwards.
 #include <cfenv>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -32,15 +35,29 @@ inline constexpr std::string_view kFaultDivision = "Division by zero";          
 // 5, 6 or 11 for the descriptions above, 0 for anything else.
 int FaultNumber(std::string_view description);
 
+// On x86-64 every double operation (the C library's included) runs on SSE,
+// whose flags live in MXCSR: reading and writing that one register is far
+// cheaper than saving and restoring the whole floating-point environment.
 class FaultGuard {
  public:
+#if defined(__x86_64__) || defined(_M_X64)
+  FaultGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ & ~kFlags); }
+  ~FaultGuard() { _mm_setcsr(saved_); }
+  int Raised() const {
+    const unsigned csr = _mm_getcsr();
+    return ((csr & kDivByZero) ? FE_DIVBYZERO : 0) | ((csr & kOverflow) ? FE_OVERFLOW : 0) |
+           ((csr & kInvalid) ? FE_INVALID : 0);
+  }
+#else
   FaultGuard() { std::feholdexcept(&saved_); }
   ~FaultGuard() { std::fesetenv(&saved_); }
+  int Raised() const { return std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID); }
+#endif
   FaultGuard(const FaultGuard&) = delete;
   FaultGuard& operator=(const FaultGuard&) = delete;
   // "" when no fault was raised since the guard was made.
   std::string Fault() const {
-    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    const int raised = Raised();
     if (raised & FE_DIVBYZERO) return std::string(kFaultDivision);
     if (raised & FE_OVERFLOW) return std::string(kFaultOverflow);
     if (raised & FE_INVALID) return std::string(kFaultInvalidCall);
@@ -48,7 +65,13 @@ class FaultGuard {
   }
 
  private:
+#if defined(__x86_64__) || defined(_M_X64)
+  static constexpr unsigned kInvalid = 0x01, kDivByZero = 0x04, kOverflow = 0x08;
+  static constexpr unsigned kFlags = 0x3F;  // all six exception flags
+  unsigned saved_;
+#else
   std::fenv_t saved_{};
+#endif
 };
 
 inline int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }

@@ -89,7 +89,26 @@ std::string LambertConstants(std::string_view line, LambertZoneConstants& cache)
 struct TMConstants {
   double lambda0, k0, fn, m0, fe;
 };
-TMConstants ReadTM(std::string_view line) {
+// The values of the last line read, kept so that a run of conversions in one
+// zone reads its line once. Purely a speed-up: the result is always that of
+// reading the line given.
+template <class Constants>
+struct LastLine {
+  std::string line;
+  Constants constants{};
+  bool valid = false;
+};
+template <class Constants, class Reader>
+const Constants& ReadCached(std::string_view line, LastLine<Constants>& last, Reader read) {
+  if (!last.valid || line != last.line) {
+    last.constants = read(line);
+    last.line.assign(line);
+    last.valid = true;
+  }
+  return last.constants;
+}
+
+TMConstants ParseTM(std::string_view line) {
   TMConstants c;
   c.lambda0 = (ColumnValue(line, 101, 3) + ColumnValue(line, 105, 2) / 60) / (180 / kPi);
   const double D = ColumnValue(line, 19, 12);
@@ -103,7 +122,7 @@ TMConstants ReadTM(std::string_view line) {
 struct OMConstants {
   double c1, c2, c3, c4, c5, c6, lambdaO, No, Eo, gammaO, g1, g2, g3, g4;
 };
-OMConstants ReadOM(std::string_view line) {
+OMConstants ParseOM(std::string_view line) {
   OMConstants c;
   c.c1 = ColumnValue(line, 19, 14);
   c.c2 = ColumnValue(line, 34, 14);
@@ -121,6 +140,11 @@ OMConstants ReadOM(std::string_view line) {
   c.g4 = ColumnValue(line, 212, 8);
   return c;
 }
+LastLine<TMConstants> gLastTM;
+LastLine<OMConstants> gLastOM;
+const TMConstants& ReadTM(std::string_view line) { return ReadCached(line, gLastTM, ParseTM); }
+const OMConstants& ReadOM(std::string_view line) { return ReadCached(line, gLastOM, ParseOM); }
+
 std::string CheckOM(std::string_view line, const OMConstants& c) {
   if (c.c1 == 0 || c.c3 == 0 || c.c5 == 0)
     return "Zone " + std::string(Columns(line, 7, 4)) +
@@ -212,7 +236,7 @@ std::string LambertInverse(std::string_view line, double& phi, double& lambda, d
 std::string TransMercForward(std::string_view line, double phi, double lambda, double& north,
                              double& east, double& gamma, double& k) {
   if (!IsType(line, "TM") && !IsType(line, "UT")) return {};
-  const TMConstants c = ReadTM(line);
+  const TMConstants& c = ReadTM(line);
   double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
   std::string fault = Guarded([&] {
     const double sp = std::sin(phi), cp = std::cos(phi);
@@ -245,7 +269,7 @@ std::string TransMercForward(std::string_view line, double phi, double lambda, d
 std::string TransMercInverse(std::string_view line, double& phi, double& lambda, double north,
                              double east, double& gamma, double& k) {
   if (!IsType(line, "TM") && !IsType(line, "UT")) return {};
-  const TMConstants c = ReadTM(line);
+  const TMConstants& c = ReadTM(line);
   double p_ = 0, l_ = 0, g_ = 0, k_ = 0;
   std::string fault = Guarded([&] {
     const double w = (north - c.fn + c.m0) / (c.k0 * 6367449.14577);
@@ -294,7 +318,7 @@ void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
 std::string ObliqueMercForward(std::string_view line, double phi, double lambda, double& north,
                                double& east, double& gamma, double& k) {
   if (!IsType(line, "OM")) return {};
-  const OMConstants c = ReadOM(line);
+  const OMConstants& c = ReadOM(line);
   if (std::string err = CheckOM(line, c); !err.empty()) return err;
   double n_ = 0, e_ = 0, g_ = 0, k_ = 0;
   std::string fault = Guarded([&] {
@@ -321,7 +345,7 @@ std::string ObliqueMercForward(std::string_view line, double phi, double lambda,
 std::string ObliqueMercInverse(std::string_view line, double& phi, double& lambda, double north,
                                double east, double& gamma, double& k) {
   if (!IsType(line, "OM")) return {};
-  const OMConstants c = ReadOM(line);
+  const OMConstants& c = ReadOM(line);
   if (std::string err = CheckOM(line, c); !err.empty()) return err;
   double p_ = 0, l_ = 0, g_ = 0, k_ = 0;
   std::string fault = Guarded([&] {
