@@ -12,7 +12,10 @@ namespace pvtest {
 static fs::path g_home;
 
 fs::path IsolateHome() {
-  std::string tmpl = (fs::temp_directory_path() / "pvtest-XXXXXX").string();
+  // Always under the temp folder the program started with, so repeated calls
+  // do not nest homes inside each other.
+  static const fs::path baseTmp = fs::temp_directory_path();
+  std::string tmpl = (baseTmp / "pvtest-XXXXXX").string();
   std::string buf = tmpl;
   if (!mkdtemp(buf.data())) std::abort();
   g_home = fs::path(buf);
