@@ -1,6 +1,8 @@
 #include "store/maintenance.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -340,109 +342,152 @@ void SearchAllText(const std::string& word, std::vector<std::string>& found,
 void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
   errorText.clear();
   if (CheckProjectFile(strDesFileName, errorText) < 0) return;
-  std::FILE* f = std::fopen(strDesFileName.c_str(), "r+b");
-  if (!f) {
+  int fd = ::open(strDesFileName.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
     errorText = desio::ErrorDescription(errno);
     return;
   }
   std::vector<char> buf(kBlock);
-  long long offset = 0;
+  off_t offset = 0;
   for (;;) {
-    if (fseeko(f, offset, SEEK_SET) != 0) break;
-    std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    ssize_t got = ::pread(fd, buf.data(), buf.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      errorText = desio::ErrorDescription(errno);
+      break;
+    }
     if (got == 0) break;
+    const std::size_t n = static_cast<std::size_t>(got);
     int32_t here = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (buf[i] == '\0') {
-        buf[i] = ' ';
-        ++here;
-      }
+    for (char* p = buf.data(); (p = static_cast<char*>(std::memchr(p, '\0', n - (p - buf.data())))); ++p) {
+      *p = ' ';
+      ++here;
     }
     if (here > 0) {
-      if (fseeko(f, offset, SEEK_SET) != 0 || std::fwrite(buf.data(), 1, got, f) != got) {
+      if (::pwrite(fd, buf.data(), n, offset) != got) {
         errorText = desio::ErrorDescription(errno ? errno : EIO);
-        std::fclose(f);
-        return;
+        break;
       }
       count += here;
     }
-    offset += static_cast<long long>(got);
-    if (got < buf.size()) break;
+    offset += got;
   }
-  bool readFailed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || readFailed) errorText = desio::ErrorDescription(errno ? errno : EIO);
+  if (::close(fd) != 0 && errorText.empty()) errorText = desio::ErrorDescription(errno);
 }
 
 // ---------------------------------------------------------------------------
 
-void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
-  errorText.clear();
-  count = 0;
-  const std::string path = strDesFileName;
-  const fs::path scratch = ScratchPathBeside(path);
+namespace {
 
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    errorText = desio::ErrorDescription(errno);
-    return;
-  }
-  std::FILE* out = std::fopen(scratch.c_str(), "wb");
-  if (!out) {
-    errorText = desio::ErrorDescription(errno);
-    std::fclose(in);
-    return;
-  }
-  auto fail = [&](int err) {
-    errorText = desio::ErrorDescription(err ? err : EIO);
-    std::fclose(in);
-    std::fclose(out);
-    RemoveQuietly(scratch);
-  };
-
-  // A piece runs up to and including an "@"; only pieces of exactly one
-  // record length are whole records. A piece that grows past that length
-  // cannot be one, so its bytes are not kept.
+// Walks a damaged project in blocks and hands every whole record to `keep`:
+// a piece runs up to and including an "@", and only a piece of exactly one
+// record length is whole. A piece that grows past that length cannot be
+// one, so its bytes are not collected. Returns 0 or the errno of a failure.
+template <typename Keep>
+int ScanWholeRecords(int fd, Keep&& keep) {
   std::string piece;
   piece.reserve(kRec);
   std::size_t pieceLength = 0;
   std::vector<char> buf(kBlock);
   for (;;) {
-    std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
+    ssize_t got = ::read(fd, buf.data(), buf.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno ? errno : EIO;
+    if (got == 0) return 0;
+    const std::size_t n = static_cast<std::size_t>(got);
     std::size_t pos = 0;
-    while (pos < got) {
+    while (pos < n) {
       const char* start = buf.data() + pos;
-      const void* at = std::memchr(start, '@', got - pos);
+      const void* at = std::memchr(start, '@', n - pos);
       std::size_t take = at ? static_cast<std::size_t>(static_cast<const char*>(at) - start) + 1
-                            : got - pos;
+                            : n - pos;
       if (pieceLength + take <= kRec) piece.append(start, take);
       pieceLength += take;
       pos += take;
       if (at) {
         if (pieceLength == kRec) {
-          kept += " " + piece.substr(2, 4);
-          ++count;
-          if (std::fwrite(piece.data(), 1, kRec, out) != kRec) return fail(errno);
+          if (int err = keep(piece); err != 0) return err;
         }
         piece.clear();
         pieceLength = 0;
       }
     }
-    if (got < buf.size()) break;
   }
-  if (std::ferror(in)) return fail(errno);
-  std::fclose(in);
-  if (std::fflush(out) != 0 || std::fclose(out) != 0) {
-    errorText = desio::ErrorDescription(errno ? errno : EIO);
+}
+
+}  // namespace
+
+void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
+  errorText.clear();
+  count = 0;
+  const std::string path = strDesFileName;
+
+  // First pass: which records are whole.
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    errorText = desio::ErrorDescription(errno);
+    return;
+  }
+  int err = ScanWholeRecords(in, [&](const std::string& piece) {
+    kept += ' ';
+    kept.append(piece, 2, 4);
+    ++count;
+    return 0;
+  });
+  ::close(in);
+  if (err != 0) {
+    errorText = desio::ErrorDescription(err);
+    return;
+  }
+  // Nothing to salvage, or nothing to drop: the project stays as it is.
+  if (count == 0) return;
+  if (static_cast<long long>(count) * static_cast<long long>(kRec) == desio::FileLength(path)) return;
+
+  // Second pass: the whole records into a scratch file beside the project,
+  // which then replaces it.
+  const fs::path scratch = ScratchPathBeside(path);
+  in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    errorText = desio::ErrorDescription(errno);
+    return;
+  }
+  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    errorText = desio::ErrorDescription(errno);
+    ::close(in);
+    return;
+  }
+  std::vector<char> outBuf;
+  outBuf.reserve(kBlock + kRec);
+  auto flush = [&]() -> int {
+    std::size_t done = 0;
+    while (done < outBuf.size()) {
+      ssize_t n = ::write(out, outBuf.data() + done, outBuf.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return errno ? errno : EIO;
+      done += static_cast<std::size_t>(n);
+    }
+    outBuf.clear();
+    return 0;
+  };
+  int32_t written = 0;
+  err = ScanWholeRecords(in, [&](const std::string& piece) {
+    ++written;
+    outBuf.insert(outBuf.end(), piece.begin(), piece.end());
+    return outBuf.size() >= kBlock ? flush() : 0;
+  });
+  ::close(in);
+  if (err == 0) err = flush();
+  if (::close(out) != 0 && err == 0) err = errno ? errno : EIO;
+  if (err == 0 && written != count) err = EIO;  // the file changed under us
+  if (err != 0) {
+    errorText = desio::ErrorDescription(err);
     RemoveQuietly(scratch);
     return;
   }
-  if (count > 0) {
-    std::string e = ReplaceFileWith(path, scratch, OldVersion::Delete);
-    if (!e.empty()) {
-      errorText = e;
-      RemoveQuietly(scratch);
-    }
-  } else {
+  std::string e = ReplaceFileWith(path, scratch, OldVersion::Delete);
+  if (!e.empty()) {
+    errorText = e;
     RemoveQuietly(scratch);
   }
 }

@@ -315,6 +315,19 @@ TEST_F(MaintenanceTest, RepairKeepsWholeRecordsOnly) {
   EXPECT_TRUE(OtherFiles().empty());
 }
 
+TEST_F(MaintenanceTest, RepairOfAWholeProjectKeepsItAsItIs) {
+  const std::string bytes = Project({M("0001"), M("0002")});
+  Write(bytes);
+  int32_t count = 0;
+  std::string kept, err;
+  RepairDesFile(count, kept, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(kept, " 0000 0001 0002");
+  EXPECT_EQ(Read(), bytes);
+  EXPECT_TRUE(OtherFiles().empty());
+}
+
 TEST_F(MaintenanceTest, RepairWithoutWholeRecordLeavesFileAlone) {
   const std::string junk = "no records here @ at all @@";
   Write(junk);

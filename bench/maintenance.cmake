@@ -1,0 +1,1 @@
+pv_bench(maintenance_bench LINKS store SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/maintenance_bench.cpp)
