@@ -11,6 +11,10 @@
 // previous word (see abbreviations.h), so the first word of a text is judged
 // against the last word of the previous one.
 //
+// The word step reports a missing or empty abbreviation table through
+// TakeAbbreviationsFailure() (abbreviations.h), not through `errorText`: the
+// window that called shows it once after the command.
+//
 // Texts are one byte per character. Positions are 16-bit: a text longer than
 // kMaxDescTextLength characters (after trimming and the spacing steps) is
 // refused with an error text and `result` is left as it was.
