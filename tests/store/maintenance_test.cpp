@@ -291,8 +291,11 @@ TEST_F(MaintenanceTest, BlankNulsCountsEveryNul) {
   std::string after = Read();
   EXPECT_EQ(after.size(), bytes.size());
   EXPECT_EQ(after.find('\0'), std::string::npos);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] != '\0') ASSERT_EQ(after[i], bytes[i]) << i;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\0') {
+      ASSERT_EQ(after[i], bytes[i]) << i;
+    }
+  }
 }
 
 // ---- repair -----------------------------------------------------------------
