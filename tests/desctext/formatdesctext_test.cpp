@@ -207,6 +207,22 @@ TEST_F(Standardiser, EndOfText) {
       &Format);
 }
 
+// Other characters become blanks without the blank rules, and only blanks are
+// trimmed: a leading tab or NUL leaves a blank, a tab beside a blank two.
+TEST_F(Standardiser, BadCharactersBecomeBlanks) {
+  ExpectAll(
+      {
+          {std::string("A\0B", 3), "A B"},
+          {std::string("\0\0A B\0", 6), "  A B"},
+          {"CAF\xC9 AU LAIT", "CAF  AU LAIT"},
+          {"A\x7F\x80\xFF" "B", "A   B"},
+          {"\tSET IN\tCONCRETE\t", " SET IN CONCRETE"},
+          {"5 ft\xB0north", "5 FT (1.5 M) NORTH"},
+          {"5 ft\xB0 north", "5 FT (1.5 M)  NORTH"},
+      },
+      &Format);
+}
+
 TEST_F(Standardiser, PreviousWordCarriesOverFromTheLastText) {
   ResetPreviousWord();
   std::string text = "GO 5", result, error;
