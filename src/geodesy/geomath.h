@@ -2,9 +2,11 @@
 // Small numeric pieces shared by the geodetic computations and the zone
 // projections.
 //
-//  - Pi is the literal 3.14159265358979 (not the double nearest to pi), and
-//    2 pi is 6.28318530717958: every result that is written out depends on
-//    these exact values, so never replace them with M_PI or std::numbers::pi.
+//  - Pi is the store's literal 3.14159265358979 (not the double nearest to
+//    pi), and 2 pi is 6.28318530717958: every result that is written out
+//    depends on these exact values, so never use M_PI or std::numbers::pi.
+//    The angle helpers (Atan2, DegToRad, ArcSin, SinH ...) are the store's;
+//    they are named here so geodesy code says geo:: throughout.
 //  - FaultGuard stands in for the old run-time's arithmetic faults. IEEE
 //    arithmetic does not stop on division by zero, overflow or an invalid
 //    argument; it raises a floating-point status flag and goes on with an
@@ -20,12 +22,21 @@
 #include <string>
 #include <string_view>
 
+#include "store/anglehelpers.h"
+
 namespace geo {
 
-inline constexpr double kPi = 3.14159265358979;
-inline constexpr double kTwoPi = 6.28318530717958;
-inline constexpr double kHalfPi = kPi / 2;
-inline constexpr double kThreeHalfPi = 3 * (kPi / 2);
+inline constexpr double kPi = ::PI;
+inline constexpr double kTwoPi = ::TWO_PI;
+inline constexpr double kHalfPi = ::HALF_PI;
+inline constexpr double kThreeHalfPi = ::THREE_HALF_PI;
+using ::Atan2;
+using ::ArcSin;
+using ::CosH;
+using ::CosSquared;
+using ::DegToRad;
+using ::RadToDeg;
+using ::SinH;
 
 // Fault descriptions and numbers of the old run-time.
 inline constexpr std::string_view kFaultInvalidCall = "Invalid procedure call or argument";  // 5
@@ -76,14 +87,6 @@ class FaultGuard {
 
 inline int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
-// Two-argument arctangent of the old common-functions module: x < 0 gives
-// (pi - atan|y/x|) * sign(y), so 0 when y is 0; x = 0 gives sign(y) * pi/2.
-inline double Atan2(double y, double x) {
-  if (x > 0) return std::atan(y / x);
-  if (x < 0) return (kPi - std::atan(std::fabs(y / x))) * Sign(y);
-  return Sign(y) * kHalfPi;
-}
-
 // The leveling program's arctangent: [0, 2 pi); x exactly 0 gives 0.
 inline double VAtn2(double y, double x) {
   double r = 0;
@@ -93,23 +96,8 @@ inline double VAtn2(double y, double x) {
   return r;
 }
 
-inline double DegToRad(double degrees) { return degrees * kPi / 180; }
-inline double RadToDeg(double radians) { return radians / kPi * 180; }
-
-inline double ArcSin(double x) {
-  if (std::fabs(x) < 1) return std::atan(x / std::sqrt(1 - x * x));
-  if (std::fabs(x) == 1) return x * kHalfPi;
-  return 0;
-}
-
-inline double SinH(double x) { return (std::exp(x) - std::exp(-x)) / 2; }
-inline double CosH(double x) { return (std::exp(x) + std::exp(-x)) / 2; }
-inline double CosSquared(double x) { return std::cos(x) * std::cos(x); }
-
-// Degrees-minutes(-seconds) text of a zone line ("085:50", "30:30") to
-// radians, read the way the angle-text reader reads separated angles: the
-// first of "-", " ", ",", ":" at the second character or later splits the
-// text; a leading "-" negates. Blank or unreadable text gives 0.
+// Degrees-minutes text of a zone line ("085:50", "30:30") to radians through
+// the store's DMSToRad; blank or unreadable text gives 0.
 double ZoneAngle(std::string_view text);
 
 }  // namespace geo

@@ -306,8 +306,7 @@ void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
   while (d < 0) d += 360;
   if (zone == 0) zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
   const int cm = d >= 180 ? 543 - 6 * zone : 183 - 6 * zone;
-  std::string zoneText = FormatNumber(zone, "00");
-  if (zoneText.size() < 2) zoneText.insert(0, 2 - zoneText.size(), ' ');
+  const std::string zoneText = PadFormat(static_cast<double>(zone), "00");
   const std::string cmText = FormatNumber(cm, "000");
   line = "UTM" + std::string(5, ' ') + zoneText + " " + cmText + ":00" + std::string(4, ' ') +
          "2500.0000" + std::string(8, ' ') + "0.0000" + std::string(8, ' ') +
@@ -388,14 +387,7 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
     const int bn = std::min(b, 9);
     band = static_cast<char>(78 + bn + (bn > 0 ? 1 : 0));
   }
-  std::string zoneDigits;
-  {
-    std::string_view z(zone);
-    while (!z.empty() && z.front() == ' ') z.remove_prefix(1);
-    while (!z.empty() && z.back() == ' ') z.remove_suffix(1);
-    zoneDigits = z.empty() ? std::string() : FormatNumber(Val(zone), "#0");
-    if (zoneDigits.size() < 2) zoneDigits.insert(0, 2 - zoneDigits.size(), ' ');
-  }
+  const std::string zoneDigits = PadFormat(std::string_view(zone), "#0");
   std::string result = zoneDigits + band;
 
   // 100 km square letters, only for the zone texts "01" to "60".
