@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
@@ -155,6 +156,35 @@ TEST_F(MaintenanceTest, CompressRefusesAFileThatIsNotAProject) {
   CompressDesFile(strDesFileName, err);
   EXPECT_EQ(err, "The .des file appears corrupted.");
   EXPECT_EQ(Read(), odd);
+  EXPECT_TRUE(OtherFiles().empty());
+}
+
+// A failure at the last step (the scratch file cannot take the project's
+// name) leaves the project whole and no scratch file behind.
+TEST_F(MaintenanceTest, FailedReplacementLeavesProjectWhole) {
+  std::string bytes = Project({M("0001"), Mark{}, M("0003")});
+  std::string damaged = bytes;
+  damaged.erase(2 * L + 10, 1);
+  SetReplaceFailHook([](std::string_view step) {
+    return step == "rename" ? std::string("Permission denied") : std::string();
+  });
+
+  Write(bytes);
+  Index();
+  std::string err;
+  CompressDesFile(strDesFileName, err);
+  EXPECT_NE(err, "");
+  EXPECT_EQ(Read(), bytes);
+  EXPECT_EQ(intSSNIndex[3], 4) << "index still matches the untouched project";
+
+  Write(damaged);
+  int32_t count = 0;
+  std::string kept;
+  RepairDesFile(count, kept, err);
+  EXPECT_NE(err, "");
+  EXPECT_EQ(Read(), damaged);
+
+  SetReplaceFailHook(nullptr);
   EXPECT_TRUE(OtherFiles().empty());
 }
 
