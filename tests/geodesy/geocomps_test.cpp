@@ -232,6 +232,11 @@ TEST_F(Geodetic, ForwardReportsFaultsInsteadOfLooping) {
             "Invalid procedure call or argument");
   EXPECT_EQ(GeodeticForward(0.5, 0.5, lat2, lon2, nan, baz, 1000),
             "Invalid procedure call or argument");
+  // A flattening near 1 makes the iteration oscillate for ever: the pass
+  // limit ends it.
+  dblEllipsoidE2 = 0.99;
+  dblEllipsoidEp2 = 0.99 / (1 - 0.99);
+  EXPECT_EQ(GeodeticForward(0.5, 0.1, lat2, lon2, 0.7, baz, 100000), kForwardNoConvergence);
   EXPECT_EQ(lat2, 7);
   EXPECT_EQ(lon2, 8);
   EXPECT_EQ(baz, 9);
