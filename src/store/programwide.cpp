@@ -9,6 +9,7 @@ std::string strDefHemi1, strDefHemi2;
 std::string strDefNewMarkCat, strDefNewMarkType, strDefNewMarkMagCode, strDefNewMarkSetCode,
     strDefNewMarkStability;
 double dblEllipsoidA = 0, dblEllipsoidE2 = 0, dblEllipsoidEp2 = 0;
+int16_t intDFilePrec = 0;
 std::string strProgramTitle = "Parvane";
 
 void ResetProgramWideDefaults() {
@@ -21,4 +22,5 @@ void ResetProgramWideDefaults() {
                          &strDefNewMarkMagCode, &strDefNewMarkSetCode, &strDefNewMarkStability})
     s->clear();
   dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
+  intDFilePrec = 0;
 }

@@ -2,6 +2,7 @@
 // Program-wide values shared by both programs, set at start-up from the
 // start-up file and Defaults.txt (see startup.h) and read everywhere.
 // Tests reset them with ResetProgramWideDefaults().
+#include <cstdint>
 #include <string>
 
 // The support folder, always ending in a path separator.
@@ -20,6 +21,10 @@ extern std::string strDefNewMarkCat, strDefNewMarkType, strDefNewMarkMagCode, st
 // The ellipsoid of every geodetic computation: semi-major axis (metres),
 // first and second eccentricity squared.
 extern double dblEllipsoidA, dblEllipsoidE2, dblEllipsoidEp2;
+
+// Precision of positions written to D-files: 0, 2 or 5 decimals of the
+// seconds (restored from the settings at start-up).
+extern int16_t intDFilePrec;
 
 // The running program's title ("Parvane" or "Lumbrate"): settings are kept
 // under it and shared code tests it where the two programs differ.

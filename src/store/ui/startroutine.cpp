@@ -1,0 +1,39 @@
+#include "store/ui/startroutine.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/singleinstance.h"
+
+QWidget* Main(const StartRoutine& routine) {
+  const bool alone = routine.acquireInstance ? routine.acquireInstance(routine.title)
+                                             : AcquireSingleInstance(routine.title);
+  if (!alone) {
+    MsgBox("Previous instance already running!", MsgButtons::Ok, MsgIcon::None, routine.title);
+    return nullptr;
+  }
+
+  QWidget* main = routine.loadMainWindow ? routine.loadMainWindow() : nullptr;
+  if (!main) return nullptr;
+
+  QWidget* splash = routine.makeSplash ? routine.makeSplash() : nullptr;
+  if (splash) {
+    splash->show();
+    splash->repaint();
+    // Let the window system map and paint it once; nothing else runs during the wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
+  const int seconds = SplashSeconds(GetSetting(routine.title, "frmMain", "Top", ""));
+  if (routine.onSplashWait) routine.onSplashWait(seconds);
+  BusyWait(seconds, routine.clock, routine.pauseMs);
+
+  if (splash) {
+    splash->close();
+    delete splash;
+  }
+  main->show();
+  return main;
+}
