@@ -1,11 +1,35 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "parvane/ui/frmmain.h"
+#include "platform/ui/qtprompts.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+#include "store/ui/startroutine.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setObjectName("frmMain");
-  w.setWindowTitle("Parvane");
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName("Parvane");
+  QApplication::setApplicationVersion("1.0.0");
+  strProgramTitle = "Parvane";
+  InstallQtPrompts();
+
+  StartRoutine routine;
+  routine.title = "Parvane";
+  routine.loadMainWindow = []() -> QWidget* {
+    auto* w = new frmMain();
+    w->endProgram = [] {};  // nothing runs yet; main() returns instead
+    if (!w->Form_Load()) {
+      delete w;
+      return nullptr;
+    }
+    w->endProgram = [] { QCoreApplication::exit(0); };
+    return w;
+  };
+  routine.makeSplash = []() -> QWidget* { return new frmQZVSplash(); };
+
+  QWidget* main = Main(routine);
+  if (!main) return 0;
+  const int rc = QApplication::exec();
+  delete main;
+  return rc;
 }

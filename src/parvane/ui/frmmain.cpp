@@ -1,0 +1,347 @@
+#include "parvane/ui/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/maintenance.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Parvane";
+
+// The twelve menus that need an open project.
+const char* const kProjectMenus[] = {"mnuEdit",   "mnuPrint",        "mnuView",   "mnuTools",
+                                     "mnuWebTools", "mnuImport",     "mnuExport", "mnuCompressFile",
+                                     "mnuPlot",   "mnuSaveAs",       "mnuFormatAll", "mnuToolsMerge"};
+
+bool SettingIsTrue(const char* key, const char* def) {
+  return GetSetting(kTitle, "Settings", key, def) == "True";
+}
+
+// A placement value in twips, or `fallback` when absent or not a number.
+int PlacementTwips(const char* key, int fallback) {
+  const QString text = QString::fromStdString(GetSetting(kTitle, "frmMain", key, "")).trimmed();
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > 1e8) return fallback;
+  return static_cast<int>(std::lround(v));
+}
+
+QMenu* AddMenu(QWidget* owner, QMenuBar* bar, const char* name, const char* caption) {
+  QMenu* m = bar->addMenu(caption);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name);
+  return m;
+}
+
+QMenu* AddSubMenu(QMenu* parent, const char* name, const char* caption) {
+  QMenu* m = parent->addMenu(caption);
+  m->setObjectName(QString(name) + "Menu");
+  m->menuAction()->setObjectName(name);
+  return m;
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption, bool enabled = false) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  a->setEnabled(enabled);
+  return a;
+}
+
+}  // namespace
+
+frmMain::frmMain(fs::path programFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(std::move(programFolder)) {
+  setObjectName("frmMain");
+  setWindowTitle(kTitle);
+  if (programFolder_.empty())
+    programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
+  endProgram = [] { QCoreApplication::exit(0); };
+  BuildMenus();
+  auto* centre = new QWidget(this);
+  centre->setObjectName("picBackground");
+  setCentralWidget(centre);
+  qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain() { qApp->removeEventFilter(this); }
+
+QAction* frmMain::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void frmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("menuBar");
+
+  QMenu* file = AddMenu(this, bar, "mnuFile", "&File");
+  QAction* fileNew = AddItem(file, "mnuFileNew", "&New");
+  fileNew->setShortcut(QKeySequence("Ctrl+N"));
+  QAction* fileOpen = AddItem(file, "mnuFileOpen", "&Open");
+  fileOpen->setShortcut(QKeySequence("Ctrl+O"));
+  AddItem(file, "mnuSaveAs", "&Save as");
+  AddItem(file, "mnuCompressFile", "&Compress");
+  AddSubMenu(file, "mnuImport", "&Import");
+  AddSubMenu(file, "mnuExport", "&Export");
+  AddSubMenu(file, "mnuPrint", "&Print");
+  AddItem(file, "mnuPlot", "Plot");
+  file->addSeparator()->setObjectName("mnuFileSep1");
+  for (int i = 1; i <= kMruCount; ++i) {
+    QAction* a = AddItem(file, "", "", true);
+    a->setObjectName(QString("mnuFileMRUItem(%1)").arg(i));
+    a->setVisible(false);
+    mnuFileMRUItem_[i] = a;
+  }
+  QAction* mruSep = file->addSeparator();
+  mruSep->setObjectName("mnuFileMRUSep");
+  mruSep->setVisible(false);
+  QAction* exitItem = AddItem(file, "mnuExit", "E&xit", true);
+  connect(exitItem, &QAction::triggered, this, &frmMain::mnuExit_Click);
+
+  QMenu* edit = AddMenu(this, bar, "mnuEdit", "&Edit");
+  AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
+
+  AddMenu(this, bar, "mnuView", "&View");
+
+  QMenu* tools = AddMenu(this, bar, "mnuTools", "&Tools");
+  QMenu* merge = AddSubMenu(tools, "mnuToolsMerge", "&Merge");
+  AddItem(merge, "mnuToolsMergedes", ".des Files");
+  QMenu* options = AddSubMenu(tools, "mnuOptions", "&Options");
+  struct Opt {
+    const char* name;
+    const char* caption;
+  };
+  for (const Opt& o : {Opt{"mnuBySSN", "List by SSN"}, Opt{"mnubyDesig", "List by Designation"},
+                       Opt{"mnuInxPos", "Index-Position"}, Opt{"mnuInxQuad", "Index-Quad"},
+                       Opt{"mnuOptDist", "Neighbor with Distance and Direction"},
+                       Opt{"mnuOptUID", "Neighbor With UID"},
+                       Opt{"mnuOpenToFirstMk", "Open To First Mark"},
+                       Opt{"mnuSupPhotoRename", "Suppress Photo Rename Prompt"}}) {
+    QAction* a = AddItem(options, o.name, o.caption);
+    a->setCheckable(true);
+  }
+  QAction* dfile = AddItem(options, "mnuDfileOptions", "DFile");
+  dfile->setVisible(false);
+  AddItem(options, "mnuFTPTimeout", "FTP Timeout");
+  AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse");
+  AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM");
+
+  AddMenu(this, bar, "mnuWebTools", "&WebTools");
+
+  QMenu* check = AddMenu(this, bar, "mnuCheck", "&Check");
+  AddItem(check, "mnuChkDsc", "&D-File (.dsc File)");
+
+  QMenu* help = AddMenu(this, bar, "mnuHelp", "&Help");
+  QAction* helpItem = AddItem(help, "mnuWindHelp", "Parvane Help", true);
+  connect(helpItem, &QAction::triggered, this, &frmMain::ShowHelp);
+  help->addSeparator();
+  QAction* about = AddItem(help, "mnuHelpAbout", "&About", true);
+  connect(about, &QAction::triggered, this, [this] {
+    frmAbout box(nullptr);
+    box.exec();
+  });
+}
+
+void frmMain::SetProjectMenusEnabled(bool enabled) {
+  for (const char* name : kProjectMenus)
+    if (QAction* a = action(name)) a->setEnabled(enabled);
+}
+
+void frmMain::CheckLoadFiles(std::string& ErrMsg) {
+  std::string problem;
+  ::CheckLoadFiles(ErrMsg, programFolder_, ParvaneStartup(), &problem);
+  if (!problem.empty()) MsgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+}
+
+bool frmMain::Form_Load() {
+  std::string ErrMsg;
+  CheckLoadFiles(ErrMsg);
+  if (strHelpFile.empty()) strHelpFile = ProgramFolderPath(programFolder_) + "Parvane.chm";
+  if (!ErrMsg.empty()) {
+    MsgBox("The following support files were not found:\r\n" + ErrMsg, MsgButtons::Ok,
+           MsgIcon::Critical, kTitle);
+    if (endProgram) endProgram();
+    return false;
+  }
+  RestorePlacement();
+  SetProjectMenusEnabled(false);
+  RestoreOptions();
+  LoadMRUList();
+  return true;
+}
+
+void frmMain::RestorePlacement() {
+  const int height = PlacementTwips("Height", 3930);
+  const int width = PlacementTwips("Width", 5700);
+  resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
+  int screenW = 0, screenH = 0;
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    screenW = s->geometry().width() * kTwipsPerPixel;
+    screenH = s->geometry().height() * kTwipsPerPixel;
+  }
+  const int top = PlacementTwips("Top", (screenH - height) / 2);
+  const int left = PlacementTwips("Left", (screenW - width) / 2);
+  move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+}
+
+void frmMain::RestoreOptions() {
+  action("mnuDfileOptions")->setVisible(SettingIsTrue("DFileOptions", "False"));
+  const bool bySsn = SettingIsTrue("ListbySSN", "True");
+  action("mnuBySSN")->setChecked(bySsn);
+  action("mnubyDesig")->setChecked(!bySsn);
+  const bool inxQuad = SettingIsTrue("InxQuad", "False");
+  action("mnuInxQuad")->setChecked(inxQuad);
+  action("mnuInxPos")->setChecked(!inxQuad);
+  const bool uid = SettingIsTrue("NeighborUID", "False");
+  action("mnuOptUID")->setChecked(uid);
+  action("mnuOptDist")->setChecked(!uid);
+  action("mnuSupPhotoRename")->setChecked(SettingIsTrue("SuppressPhotoRename", "False"));
+  action("mnuOpenToFirstMk")->setChecked(SettingIsTrue("OpenToFirstMk", "False"));
+  const std::string prec = GetSetting(kTitle, "Settings", "DFilePrec", "5");
+  intDFilePrec = CIntRound(Val(prec));
+}
+
+void frmMain::LoadMRUList() {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= kMruCount; ++i) {
+    const std::string v = GetSetting(kTitle, "MRUList", "Name" + std::to_string(i), "");
+    if (!v.empty()) entries.push_back(v);
+  }
+  for (int i = 1; i <= kMruCount; ++i) {
+    QAction* a = mnuFileMRUItem_[i];
+    if (i <= static_cast<int>(entries.size())) {
+      a->setText(QString("&%1 ").arg(i) + QString::fromStdString(entries[i - 1]));
+      a->setVisible(true);
+    } else {
+      a->setVisible(false);
+    }
+  }
+  action("mnuFileMRUSep")->setVisible(!entries.empty());
+}
+
+void frmMain::ShowHelp() {
+  const fs::path help(strHelpFile);
+  std::error_code ec;
+  if (!strHelpFile.empty() && fs::is_regular_file(help, ec)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strHelpFile)));
+    return;
+  }
+  MsgBox("The help file was not found:\r\n" + strHelpFile, MsgButtons::Ok, MsgIcon::Exclamation,
+         kTitle);
+}
+
+void frmMain::BlankNulsKey() {
+  // The scan needs an open project file; without one the key does nothing.
+  if (strDesFileName.empty()) return;
+  int32_t count = 0;
+  std::string errorText;
+  BlankNulsInDesFile(count, errorText);
+  if (!errorText.empty()) {
+    MsgBox(errorText, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return;
+  }
+  MsgBox(FormatNumber(count, "######0") + "Nulls replaced.", MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+bool frmMain::HandleKey(int key) {
+  switch (key) {
+    case Qt::Key_Escape:
+      mnuExit_Click();
+      return true;
+    case Qt::Key_F10:
+      action("mnuDfileOptions")->setVisible(true);
+      SaveSetting(kTitle, "Settings", "DFileOptions", "True");
+      return true;
+    case Qt::Key_F12:
+      BlankNulsKey();
+      return true;
+    case Qt::Key_F1:
+      ShowHelp();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The main window sees every key before its controls do.
+  if (event->type() == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && isVisible()) {
+      if (HandleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::mnuExit_Click() {
+  if (blnChangesMadeToFile) {
+    const MsgResult r = MsgBox(
+        "Changes have been made to the file.\r\nWould you like to export the .dsc file?",
+        MsgButtons::YesNo, MsgIcon::None, "Exit Program");
+    if (r == MsgResult::Yes && exportDFileAll) {
+      try {
+        exportDFileAll();
+      } catch (...) {
+        // The way out goes on whatever the export did.
+      }
+    }
+  }
+  close();
+}
+
+void frmMain::SavePlacement() {
+  const Qt::WindowStates st = windowState();
+  if (st & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QPoint p = pos();
+  if (p.y() >= 0) SaveSetting(kTitle, "frmMain", "Top", std::to_string(p.y() * kTwipsPerPixel));
+  if (p.x() >= 0) SaveSetting(kTitle, "frmMain", "Left", std::to_string(p.x() * kTwipsPerPixel));
+  SaveSetting(kTitle, "frmMain", "Height", std::to_string(height() * kTwipsPerPixel));
+  SaveSetting(kTitle, "frmMain", "Width", std::to_string(width() * kTwipsPerPixel));
+  SyncSettings(kTitle);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (unloading_) return;
+  unloading_ = true;
+  // Hidden first, so the window is gone before the others are unloaded; a
+  // hidden window keeps its state and geometry for the placement.
+  hide();
+  QCoreApplication::processEvents();
+  SavePlacement();
+  UnloadAll();
+  if (endProgram) endProgram();
+}
+
+void frmMain::UnloadAll() {
+  if (unloadAllRunning_) return;
+  unloadAllRunning_ = true;
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    QWidget* w = *it;
+    if (w == this || qobject_cast<QMenu*>(w) || !w->isWindow()) continue;
+    try {
+      w->close();
+    } catch (...) {
+      // A window that cannot be unloaded is skipped.
+    }
+  }
+  unloadAllRunning_ = false;
+}

@@ -1,0 +1,361 @@
+#include "projectforms/ui/smalldialogs.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/prompts.h"
+#include "projectforms/splashabout.h"
+#include "store/programwide.h"
+
+namespace {
+
+QString Title() { return QString::fromStdString(strProgramTitle); }
+
+QString VersionText() {
+  return QString::fromStdString(VersionCaption(QCoreApplication::applicationVersion().toStdString()));
+}
+
+void CentreOnScreen(QWidget* w) {
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    w->move(r.x() + (r.width() - w->width()) / 2, r.y() + (r.height() - w->height()) / 2);
+  }
+}
+
+void FixedDialog(QDialog* d, int widthTwips, int heightTwips) {
+  d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowCloseButtonHint);
+  d->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+QFont Font(const char* family, double points, bool bold = false) {
+  QFont f(family);
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+// The splash window's two pictures: a survey disk and a leveling rod.
+QPixmap DiskPicture() {
+  QPixmap pm(120, 120);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 80, 30), 3));
+  p.setBrush(QColor(205, 150, 70));
+  p.drawEllipse(8, 8, 104, 104);
+  p.setPen(QPen(Qt::black, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(26, 26, 68, 68);
+  QPolygon tri;
+  tri << QPoint(60, 38) << QPoint(80, 76) << QPoint(40, 76);
+  p.drawPolygon(tri);
+  p.drawPoint(60, 62);
+  return pm;
+}
+
+QPixmap RodPicture() {
+  QPixmap pm(120, 120);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(250, 240, 200));
+  p.drawRect(48, 4, 24, 112);
+  for (int y = 8; y < 112; y += 8) {
+    p.fillRect(50, y, (y / 8) % 5 == 0 ? 20 : 10, 4, (y / 8) % 2 ? Qt::black : QColor(190, 20, 20));
+  }
+  return pm;
+}
+
+}  // namespace
+
+frmQZVSplash::frmQZVSplash(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmQZVSplash");
+  setWindowTitle(Title());
+  setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  setFixedSize(TwipsToPixels(9510), TwipsToPixels(6000));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* frame = new QFrame(this);
+  frame->setObjectName("Frame1");
+  frame->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(frame);
+  auto* v = new QVBoxLayout(frame);
+
+  auto* pictures = new QHBoxLayout;
+  auto* imgLeft = new QLabel(frame);
+  imgLeft->setObjectName("imgLogo");
+  imgLeft->setPixmap(DiskPicture());
+  auto* imgRight = new QLabel(frame);
+  imgRight->setObjectName("imgRod");
+  imgRight->setPixmap(RodPicture());
+  pictures->addStretch();
+  pictures->addWidget(imgLeft);
+  pictures->addSpacing(40);
+  pictures->addWidget(imgRight);
+  pictures->addStretch();
+  v->addLayout(pictures);
+
+  lblProductName = new QLabel("Title", frame);
+  lblProductName->setObjectName("lblProductName");
+  lblProductName->setFont(Font("Verdana", 32.25, true));
+  lblProductName->setAlignment(Qt::AlignCenter);
+  v->addWidget(lblProductName);
+
+  lblVersion = new QLabel("Version ", frame);
+  lblVersion->setObjectName("lblVersion");
+  lblVersion->setFont(Font("Verdana", 12, true));
+  lblVersion->setAlignment(Qt::AlignCenter);
+  v->addWidget(lblVersion);
+
+  txtDisclaimer = new QTextEdit(frame);
+  txtDisclaimer->setObjectName("txtDisclaimer");
+  txtDisclaimer->setFont(Font("MS Sans Serif", 8.25));
+  txtDisclaimer->setReadOnly(true);
+  txtDisclaimer->setPlainText(
+      "This program is provided as is, without warranty of any kind. Check every "
+      "description, position and height it writes before you submit it: the field party "
+      "remains responsible for the data it delivers.");
+  txtDisclaimer->setFixedHeight(70);
+  v->addWidget(txtDisclaimer);
+
+  lblVersion->setText(VersionText());
+  lblProductName->setText(Title());
+  CentreOnScreen(this);
+}
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmAbout");
+  FixedDialog(this, 5730, 3555);
+  setWindowIcon(QApplication::windowIcon());
+
+  auto* v = new QVBoxLayout(this);
+  lblTitle = new QLabel(this);
+  lblTitle->setObjectName("lblTitle");
+  lblTitle->setFont(Font("MS Sans Serif", 24, true));
+  v->addWidget(lblTitle);
+  lblVersion = new QLabel(this);
+  lblVersion->setObjectName("lblVersion");
+  v->addWidget(lblVersion);
+  lblDescription = new QLabel(this);
+  lblDescription->setObjectName("lblDescription");
+  lblDescription->setWordWrap(true);
+  lblDescription->setMinimumHeight(30);
+  v->addWidget(lblDescription, 1);
+
+  auto* line1 = new QFrame(this);
+  line1->setObjectName("Line1");
+  line1->setFrameShape(QFrame::HLine);
+  line1->setFrameShadow(QFrame::Sunken);
+  v->addWidget(line1);
+
+  auto* bottom = new QHBoxLayout;
+  auto* credits = new QVBoxLayout;
+  lblDisclaimer = new QLabel("Developed for geodetic field parties.", this);
+  lblDisclaimer->setObjectName("lblDisclaimer");
+  Label1 = new QLabel("Survey mark descriptions and leveling.", this);
+  Label1->setObjectName("Label1");
+  Label2 = new QLabel("Parvane suite developers.", this);
+  Label2->setObjectName("Label2");
+  credits->addWidget(lblDisclaimer);
+  credits->addWidget(Label1);
+  credits->addWidget(Label2);
+  bottom->addLayout(credits, 1);
+  auto* buttons = new QVBoxLayout;
+  cmdOK = new QPushButton("OK", this);
+  cmdOK->setObjectName("cmdOK");
+  cmdOK->setDefault(true);
+  cmdSysInfo = new QPushButton("&System Info...", this);
+  cmdSysInfo->setObjectName("cmdSysInfo");
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdSysInfo);
+  bottom->addLayout(buttons);
+  v->addLayout(bottom);
+
+  connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+
+  setWindowTitle("About " + Title());
+  lblVersion->setText(VersionText());
+  lblTitle->setText(Title());
+  lblDescription->setText("");
+  CentreOnScreen(this);
+}
+
+void frmAbout::StartSysInfo() {
+  const std::string info = systemInformation ? systemInformation() : SystemInformationText();
+  MsgBox(SystemInformationMessage(info), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+dlgProcessing::dlgProcessing(QWidget* parent) : QDialog(parent) {
+  setObjectName("dlgProcessing");
+  setWindowTitle("Processing");
+  FixedDialog(this, 6720, 1560);
+  setModal(false);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* v = new QVBoxLayout(this);
+  lblProcessing = new QLabel("Processing...", this);
+  lblProcessing->setObjectName("lblProcessing");
+  lblProcessing->setAlignment(Qt::AlignCenter);
+  lblProcessing->setFont(Font("MS Sans Serif", 12));
+  lblInfo = new QLabel(this);
+  lblInfo->setObjectName("lblInfo");
+  lblInfo->setAlignment(Qt::AlignCenter);
+  lblInfo->setFont(Font("MS Sans Serif", 12));
+  Prgb = new QProgressBar(this);
+  Prgb->setObjectName("Prgb");
+  Prgb->setRange(0, 100);
+  Prgb->setValue(0);
+  v->addWidget(lblProcessing);
+  v->addWidget(lblInfo);
+  v->addWidget(Prgb);
+  if (QWidget* w = QApplication::activeWindow()) setWindowIcon(w->windowIcon());
+  CentreOnScreen(this);
+}
+
+void dlgProcessing::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    // Hides the window; the operation that showed it goes on.
+    e->accept();
+    Tag.clear();
+    hide();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+dlgLatLonRad::dlgLatLonRad(QWidget* parent) : QDialog(parent) {
+  setObjectName("dlgLatLonRad");
+  setWindowTitle("Import By Location");
+  FixedDialog(this, 6030, 1590);
+  setWindowIcon(QApplication::windowIcon());
+
+  auto* v = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  const char* captions[3] = {"Latitude (HDDMMSS)", "Longitude (HDDDMMSS)", "Radius (Miles)"};
+  for (int i = 0; i < 3; ++i) {
+    auto* col = new QVBoxLayout;
+    auto* label = new QLabel(captions[i], this);
+    label->setObjectName(QString("Label1(%1)").arg(i));
+    Text1[i] = new QLineEdit(this);
+    Text1[i]->setObjectName(QString("Text1(%1)").arg(i));
+    Text1[i]->setFont(Font("Courier New", 9.75));
+    Text1[i]->installEventFilter(this);
+    label->setBuddy(Text1[i]);
+    col->addWidget(label);
+    col->addWidget(Text1[i]);
+    row->addLayout(col);
+  }
+  Text1[2]->setToolTip("Up to 20 miles");
+  v->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  OKButton = new QPushButton("OK", this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setAutoDefault(false);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  CancelButton->setAutoDefault(false);
+  OKButton->installEventFilter(this);
+  CancelButton->installEventFilter(this);
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  v->addLayout(buttons);
+
+  connect(OKButton, &QPushButton::clicked, this, [this] {
+    Tag = "Okay";
+    hide();
+    setResult(QDialog::Accepted);
+    done(QDialog::Accepted);
+  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
+
+  Text1[0]->setText(QString::fromStdString(strDefHemi1));
+  Text1[1]->setText(QString::fromStdString(strDefHemi2));
+}
+
+void dlgLatLonRad::reject() {
+  Tag.clear();
+  QDialog::reject();
+}
+
+bool dlgLatLonRad::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (event->type() == QEvent::FocusIn && box) {
+    // Select all but the hemisphere letter, after the box's own selection on entry.
+    QPointer<QLineEdit> b(box);
+    QTimer::singleShot(0, this, [b] {
+      if (b && !b->text().isEmpty()) b->setSelection(1, b->text().size() - 1);
+    });
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  switch (k->key()) {
+    case Qt::Key_Escape:
+      reject();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      focusNextChild();
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+      return false;
+    default:
+      break;
+  }
+  const QString text = k->text();
+  if (text.isEmpty()) return false;  // arrows, function keys: not characters
+  const QChar c = text.at(0);
+  if (c == ' ' || c.isDigit() || QString(".ENSW").contains(c)) return false;
+  if (QString("ensw").contains(c)) {
+    if (box) box->insert(QString(c.toUpper()));
+    return true;
+  }
+  QApplication::beep();
+  return true;
+}
+
+dlgProcessing* ProcessingDialog() {
+  static QPointer<dlgProcessing> dlg;
+  if (!dlg) dlg = new dlgProcessing();
+  return dlg;
+}
+
+dlgLatLonRad* LatLonRadDialog(QWidget* owner) {
+  static QPointer<dlgLatLonRad> dlg;
+  if (!dlg) dlg = new dlgLatLonRad(owner);
+  return dlg;
+}

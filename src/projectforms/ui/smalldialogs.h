@@ -1,0 +1,79 @@
+#pragma once
+// The splash window, the about box, the shared progress window and the
+// location-and-radius dialog.
+//
+// The progress window and the radius dialog each have one program-wide
+// instance (ProcessingDialog(), LatLonRadDialog()), loaded at first use and
+// afterwards only hidden and shown again, so what the last user typed or set
+// stays. The about box is made afresh at each opening; the splash window
+// lives only while the program starts.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+
+// Twips of the old window sizes to pixels.
+constexpr int TwipsToPixels(int twips) { return twips / 15; }
+
+class frmQZVSplash : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmQZVSplash(QWidget* parent = nullptr);
+  QLabel* lblProductName;
+  QLabel* lblVersion;
+  QTextEdit* txtDisclaimer;
+};
+
+class frmAbout : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmAbout(QWidget* parent = nullptr);
+  // Shows what the platform reports about the machine, or says it cannot.
+  void StartSysInfo();
+  QLabel* lblTitle;
+  QLabel* lblVersion;
+  QLabel* lblDescription;
+  QLabel* lblDisclaimer;
+  QLabel* Label1;
+  QLabel* Label2;
+  QPushButton* cmdOK;
+  QPushButton* cmdSysInfo;
+  // Replaces the system-information source (tests).
+  std::string (*systemInformation)() = nullptr;
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+class dlgProcessing : public QDialog {
+  Q_OBJECT
+ public:
+  explicit dlgProcessing(QWidget* parent = nullptr);
+  QLabel* lblProcessing;
+  QLabel* lblInfo;
+  QProgressBar* Prgb;
+  QString Tag;
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+class dlgLatLonRad : public QDialog {
+  Q_OBJECT
+ public:
+  explicit dlgLatLonRad(QWidget* parent = nullptr);
+  // Text1(0) latitude, Text1(1) longitude, Text1(2) radius.
+  QLineEdit* Text1[3];
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
+  QString Tag;  // "Okay" after OK, empty after Cancel or Esc
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+};
+
+// The single progress window and radius dialog of the program.
+dlgProcessing* ProcessingDialog();
+dlgLatLonRad* LatLonRadDialog(QWidget* owner = nullptr);

@@ -1,0 +1,472 @@
+// Parvane's start-up and way out, driven offscreen through the prompts seam:
+// the start-up file and support-file messages, the defaults, the splash
+// time, the placement, the Exit question, the keys of the main window and
+// the single-instance refusal (checked across two processes).
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/singleinstance.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/ui/startroutine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Parvane";
+
+std::shared_ptr<ScriptedPrompts> Script() {
+  auto s = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(s);
+  return s;
+}
+
+// A main window whose way out is recorded instead of ending the test program.
+struct Loaded {
+  std::unique_ptr<frmMain> w;
+  int ended = 0;
+};
+
+std::unique_ptr<Loaded> LoadMain(const fs::path& programFolder) {
+  auto l = std::make_unique<Loaded>();
+  l->w = std::make_unique<frmMain>(programFolder);
+  Loaded* raw = l.get();
+  l->w->endProgram = [raw] { ++raw->ended; };
+  return l;
+}
+
+// The start routine as main() runs it, with a test clock and instance test.
+StartRoutine Routine(const fs::path& programFolder, frmMain** made, int* splashSeconds,
+                     bool alone = true) {
+  StartRoutine r;
+  r.title = kTitle;
+  r.acquireInstance = [alone](const std::string&) { return alone; };
+  r.loadMainWindow = [programFolder, made]() -> QWidget* {
+    auto* w = new frmMain(programFolder);
+    w->endProgram = [] {};
+    if (!w->Form_Load()) {
+      delete w;
+      return nullptr;
+    }
+    *made = w;
+    return w;
+  };
+  r.makeSplash = [] { return new frmQZVSplash(); };
+  auto t = std::make_shared<double>(40000.0);
+  r.clock = [t] { return *t += 0.5; };
+  r.pauseMs = 0;
+  r.onSplashWait = [splashSeconds](int s) { *splashSeconds = s; };
+  return r;
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    ResetProgramWideDefaults();
+    strDesFileName.clear();
+    DeleteSetting(kTitle, "frmMain");
+    DeleteSetting(kTitle, "Settings");
+    SyncSettings(kTitle);
+  }
+
+  void noStartupFileEndsWithOneName() {
+    auto script = Script();
+    const fs::path prog = pvtest::MakeTempDir("prog");
+    auto l = LoadMain(prog);
+    QVERIFY(!l->w->Form_Load());
+    QCOMPARE(l->ended, 1);
+    QCOMPARE(script->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(script->asked[0].text),
+             QString("The following support files were not found:\r\nParvane.ini\r\n"));
+    QCOMPARE(QString::fromStdString(script->asked[0].title), QString(kTitle));
+  }
+
+  void missingSupportFilesInOneMessage() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    for (const char* name : {"Towns.txt", "Groups.dat", "UserDictionary.txt"})
+      fs::remove(ResolveSupportFile(f.support, name));
+    frmMain* made = nullptr;
+    int seconds = -1;
+    QWidget* shown = Main(Routine(f.program, &made, &seconds));
+    QVERIFY(shown == nullptr);
+    QCOMPARE(seconds, -1);  // no splash either
+    QCOMPARE(script->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(script->asked[0].text),
+             QString("The following support files were not found:\r\n"
+                     "Groups.dat\r\nTowns.txt\r\nUserDictionary.txt\r\n"));
+    QVERIFY(!HasSetting(kTitle, "frmMain", "Top"));
+  }
+
+  void defaultsAndEllipsoid() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    pvtest::WriteBytes(ResolveSupportFile(f.support, "Defaults.txt"),
+                       "\r\nHORIZONTAL DATUM=83\r\nVERTICAL DATUM=88\r\nno key here\r\n"
+                       "ELLIPSOID A=6378206.4\nELLIPSOID E2=0.006768658\r\n"
+                       "UNITS=meters   \r\nunits=METERS\r\nCOUNTRY=US\r\nSTATE=VA\r\n"
+                       "HEMI1=N\r\nHEMI2=W\r\nSOMETHING ELSE=1\r\n");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    QCOMPARE(l->ended, 0);
+    QVERIFY(script->asked.empty());
+    QCOMPARE(QString::fromStdString(strDefHDatum), QString("83"));
+    QCOMPARE(QString::fromStdString(strDefVDatum), QString("88"));
+    QCOMPARE(QString::fromStdString(strDefUnits), QString("METERS"));
+    QCOMPARE(QString::fromStdString(strDefState), QString("VA"));
+    QCOMPARE(dblEllipsoidA, 6378206.4);
+    QCOMPARE(dblEllipsoidE2, 0.006768658);
+    QVERIFY(std::fabs(dblEllipsoidEp2 - 0.006814784948661035) < 1e-15);
+    QCOMPARE(QString::fromStdString(strSupportPath),
+             QString::fromStdString(f.support.string() + "/"));
+    // No help file named: the program folder's Parvane.chm.
+    QCOMPARE(QString::fromStdString(strHelpFile),
+             QString::fromStdString(ProgramFolderPath(f.program) + "Parvane.chm"));
+  }
+
+  void firstRunSplashFiveSecondsThenTwo() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    frmMain* made = nullptr;
+    int seconds = -1;
+    QWidget* shown = Main(Routine(f.program, &made, &seconds));
+    QVERIFY(shown && shown == made);
+    QCOMPARE(seconds, 5);
+    QVERIFY(made->isVisible());
+    // Window opens 5700 x 3930 twips, centred.
+    QCOMPARE(made->width(), 5700 / 15);
+    QCOMPARE(made->height(), 3930 / 15);
+    QVERIFY(!QApplication::topLevelWidgets().isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      QVERIFY2(w->objectName() != "frmQZVSplash", "the splash is unloaded");
+    made->move(120, 90);
+    made->mnuExit_Click();
+    QVERIFY(HasSetting(kTitle, "frmMain", "Top"));
+    delete made;
+
+    made = nullptr;
+    seconds = -1;
+    shown = Main(Routine(f.program, &made, &seconds));
+    QVERIFY(shown);
+    QCOMPARE(seconds, 2);
+    QCOMPARE(made->pos(), QPoint(120, 90));
+    made->close();
+    delete made;
+  }
+
+  void splashWaitFollowsTheInjectedClock() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    frmMain* made = nullptr;
+    int seconds = -1;
+    StartRoutine r = Routine(f.program, &made, &seconds);
+    auto readings = std::make_shared<int>(0);
+    auto t = std::make_shared<double>(86399.0);  // across midnight
+    r.clock = [t, readings] {
+      ++*readings;
+      *t += 0.25;
+      if (*t >= 86400.0) *t -= 86400.0;
+      return *t;
+    };
+    QVERIFY(Main(r));
+    QCOMPARE(seconds, 5);
+    QCOMPARE(*readings, 21);  // 5 s in quarter seconds, plus the first reading
+    made->close();
+    delete made;
+  }
+
+  void placementSavedOnNormalExit() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    l->w->move(30, 40);
+    l->w->resize(500, 320);
+    QVERIFY(QTest::qWaitForWindowExposed(l->w.get()));
+    l->w->mnuExit_Click();
+    QCOMPARE(l->ended, 1);
+    QVERIFY(!l->w->isVisible());
+    SyncSettings(kTitle);
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Top"), std::to_string(l->w->pos().y() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Left"), std::to_string(l->w->pos().x() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Height"), std::string("4800"));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Width"), std::string("7500"));
+    QVERIFY(script->asked.empty());  // no question without changes
+  }
+
+  void nothingSavedWhenMaximised() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SaveSetting(kTitle, "frmMain", "Height", "6000");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->showMaximized();
+    QVERIFY(l->w->isMaximized());
+    l->w->mnuExit_Click();
+    QCOMPARE(l->ended, 1);
+    QVERIFY(!HasSetting(kTitle, "frmMain", "Top"));
+    QVERIFY(!HasSetting(kTitle, "frmMain", "Width"));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Height"), std::string("6000"));
+  }
+
+  void negativeTopKeepsTheSavedTop() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SaveSetting(kTitle, "frmMain", "Top", "1500");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    l->w->move(60, -45);
+    if (l->w->pos().y() >= 0) QSKIP("the window system keeps windows on the screen");
+    l->w->close();
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Top"), std::string("1500"));
+    QVERIFY(HasSetting(kTitle, "frmMain", "Width"));
+  }
+
+  void placementThatIsNotANumberIsIgnored() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SaveSetting(kTitle, "frmMain", "Width", "wide");
+    SaveSetting(kTitle, "frmMain", "Height", "4500");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    QCOMPARE(l->w->width(), 5700 / 15);
+    QCOMPARE(l->w->height(), 4500 / 15);
+  }
+
+  void exitAsksAboutTheExportOnlyAfterChanges() {
+    struct Case {
+      bool changed;
+      MsgResult answer;
+      int exports;
+      size_t questions;
+    } cases[] = {{true, MsgResult::Yes, 1, 1}, {true, MsgResult::No, 0, 1},
+                 {false, MsgResult::Yes, 0, 0}};
+    const auto f = pvtest::MakeStartupFolders();
+    for (const Case& c : cases) {
+      auto script = Script();
+      script->messageAnswers.push_back(c.answer);
+      auto l = LoadMain(f.program);
+      QVERIFY(l->w->Form_Load());
+      l->w->show();
+      int exports = 0;
+      l->w->exportDFileAll = [&exports] { ++exports; };
+      l->w->blnChangesMadeToFile = c.changed;
+      QTest::keyClick(l->w.get(), Qt::Key_Escape);  // Esc runs Exit
+      QCOMPARE(exports, c.exports);
+      QCOMPARE(script->asked.size(), c.questions);
+      if (c.questions) {
+        QCOMPARE(QString::fromStdString(script->asked[0].text),
+                 QString("Changes have been made to the file.\r\n"
+                         "Would you like to export the .dsc file?"));
+        QCOMPARE(QString::fromStdString(script->asked[0].title), QString("Exit Program"));
+      }
+      QCOMPARE(l->ended, 1);
+      QVERIFY(!l->w->isVisible());
+    }
+  }
+
+  void closeBoxNeverAsks() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    l->w->blnChangesMadeToFile = true;
+    l->w->close();
+    QVERIFY(script->asked.empty());
+    QCOMPARE(l->ended, 1);
+  }
+
+  void exitUnloadsEveryWindow() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    QWidget first, second;
+    first.setObjectName("frmFirst");
+    second.setObjectName("frmSecond");
+    first.show();
+    second.show();
+    l->w->mnuExit_Click();
+    QVERIFY(!first.isVisible());
+    QVERIFY(!second.isVisible());
+    QCOMPARE(l->ended, 1);
+  }
+
+  void menusAndOptionsAfterLoad() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SaveSetting(kTitle, "Settings", "ListbySSN", "False");
+    SaveSetting(kTitle, "Settings", "InxQuad", "True");
+    SaveSetting(kTitle, "Settings", "OpenToFirstMk", "True");
+    SaveSetting(kTitle, "Settings", "DFilePrec", "2");
+    SaveSetting(kTitle, "MRUList", "Name1", "/p/one.des");
+    SaveSetting(kTitle, "MRUList", "Name3", "/p/three.des");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    frmMain& w = *l->w;
+    QCOMPARE(w.windowTitle(), QString("Parvane"));
+    for (const char* name : {"mnuEdit", "mnuPrint", "mnuView", "mnuTools", "mnuWebTools",
+                             "mnuImport", "mnuExport", "mnuCompressFile", "mnuPlot",
+                             "mnuSaveAs", "mnuFormatAll", "mnuToolsMerge"}) {
+      QVERIFY2(w.action(name), name);
+      QVERIFY2(!w.action(name)->isEnabled(), name);
+    }
+    QVERIFY(w.action("mnuExit")->isEnabled());
+    QCOMPARE(w.action("mnuExit")->text(), QString("E&xit"));
+    QVERIFY(w.action("mnuHelpAbout")->isEnabled());
+    QVERIFY(w.action("mnubyDesig")->isChecked());
+    QVERIFY(!w.action("mnuBySSN")->isChecked());
+    QVERIFY(w.action("mnuInxQuad")->isChecked());
+    QVERIFY(!w.action("mnuInxPos")->isChecked());
+    QVERIFY(w.action("mnuOptDist")->isChecked());
+    QVERIFY(w.action("mnuOpenToFirstMk")->isChecked());
+    QVERIFY(!w.action("mnuSupPhotoRename")->isChecked());
+    QVERIFY(!w.action("mnuDfileOptions")->isVisible());
+    QCOMPARE(intDFilePrec, int16_t(2));
+    // Recent files close up: two items, access digits 1 and 2.
+    QVERIFY(w.action("mnuFileMRUItem(1)")->isVisible());
+    QCOMPARE(w.action("mnuFileMRUItem(1)")->text(), QString("&1 /p/one.des"));
+    QCOMPARE(w.action("mnuFileMRUItem(2)")->text(), QString("&2 /p/three.des"));
+    QVERIFY(!w.action("mnuFileMRUItem(3)")->isVisible());
+    QVERIFY(w.action("mnuFileMRUSep")->isVisible());
+    DeleteSetting(kTitle, "MRUList");
+    // Every menu and item carries its name.
+    for (QAction* a : w.findChildren<QAction*>())
+      if (!a->isSeparator() && !a->text().isEmpty()) QVERIFY2(!a->objectName().isEmpty(), qPrintable(a->text()));
+  }
+
+  void f10ShowsTheDFileOptionForGood() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    QVERIFY(!l->w->action("mnuDfileOptions")->isVisible());
+    QTest::keyClick(l->w.get(), Qt::Key_F10);
+    QVERIFY(l->w->action("mnuDfileOptions")->isVisible());
+    QCOMPARE(GetSetting(kTitle, "Settings", "DFileOptions"), std::string("True"));
+    l->w->hide();
+    // The next start shows it from the setting.
+    auto again = LoadMain(f.program);
+    QVERIFY(again->w->Form_Load());
+    QVERIFY(again->w->action("mnuDfileOptions")->isVisible());
+  }
+
+  void f12ReplacesTheNulsOfTheOpenProject() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    // Without an open project the key does nothing.
+    QTest::keyClick(l->w.get(), Qt::Key_F12);
+    QVERIFY(script->asked.empty());
+
+    const fs::path des = pvtest::MakeTempDir("proj") / "nuls.des";
+    std::string bytes(2 * kDescRecordLength, ' ');
+    bytes[kDescRecordLength - 1] = '@';
+    bytes[2 * kDescRecordLength - 1] = '@';
+    for (int i = 0; i < 12; ++i) bytes[100 + i * 1000] = '\0';
+    pvtest::WriteBytes(des, bytes);
+    strDesFileName = des.string();
+    QTest::keyClick(l->w.get(), Qt::Key_F12);
+    QCOMPARE(script->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(script->asked[0].text), QString("12Nulls replaced."));
+    QCOMPARE(QString::fromStdString(script->asked[0].title), QString(kTitle));
+    QVERIFY(pvtest::ReadBytes(des).find('\0') == std::string::npos);
+    strDesFileName.clear();
+  }
+
+  void secondInstanceIsRefused() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    bool loaded = false;
+    StartRoutine r;
+    r.title = kTitle;
+    r.acquireInstance = [](const std::string&) { return false; };
+    r.loadMainWindow = [&loaded]() -> QWidget* {
+      loaded = true;
+      return nullptr;
+    };
+    QVERIFY(Main(r) == nullptr);
+    QVERIFY(!loaded);
+    QCOMPARE(script->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(script->asked[0].text),
+             QString("Previous instance already running!"));
+    QCOMPARE(QString::fromStdString(script->asked[0].title), QString(kTitle));
+  }
+
+  void secondProcessIsRefused() {
+    // This process holds Parvane's lock; a second process running the start
+    // routine is refused before any window loads.
+    const std::string title = "ParvaneInstanceProbe";
+    // The child isolates its own home and temporary folder when it starts:
+    // both processes must look for the lock in one runtime folder.
+    const fs::path runtime = pvtest::MakeTempDir("runtime");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    QVERIFY(AcquireSingleInstance(title));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--second-instance", QString::fromStdString(title)});
+    QVERIFY(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(out.trimmed(), QString("refused: Previous instance already running!"));
+    ReleaseSingleInstance(title);
+
+    // With the lock free the same routine goes on to load the main window.
+    QProcess alone;
+    alone.start(QCoreApplication::applicationFilePath(),
+                {"--second-instance", QString::fromStdString(title)});
+    QVERIFY(alone.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(alone.readAllStandardOutput()).trimmed(), QString("loaded"));
+  }
+};
+
+// Child mode for the two-process test: run the start routine with the real
+// instance test and say what happened.
+static int SecondInstanceProbe(const std::string& title) {
+  auto script = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(script);
+  StartRoutine r;
+  r.title = title;
+  bool loaded = false;
+  r.loadMainWindow = [&loaded]() -> QWidget* {
+    loaded = true;
+    return nullptr;
+  };
+  Main(r);
+  if (loaded) {
+    printf("loaded\n");
+  } else {
+    printf("refused: %s\n", script->asked.empty() ? "" : script->asked[0].text.c_str());
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == "--second-instance") return SecondInstanceProbe(argv[2]);
+  StartupTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "startup_qtest.moc"
