@@ -5,14 +5,9 @@
 
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/texthelpers.h"
 
 namespace {
-
-std::string TrimBlanks(std::string_view v) {
-  auto b = v.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(v.substr(b, v.find_last_not_of(' ') - b + 1));
-}
 
 // The old text holds the historical notes, each ended by "|", then the new
 // text. Notes become lines (each "|" a CR LF); the rest is the new text.

@@ -8,8 +8,10 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
+#include "store/texthelpers.h"
 
 std::array<int16_t, kMaxSsn + 1> intSSNIndex{};
 int16_t intLowSSN = kMaxSsn;
@@ -24,28 +26,10 @@ BusyPointerHandler g_busy = nullptr;
 
 char* Bytes(DescRecord& r) { return reinterpret_cast<char*>(&r); }
 
-std::string TrimBlanks(std::string_view v) {
-  auto b = v.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(v.substr(b, v.find_last_not_of(' ') - b + 1));
-}
-
 bool SsnInRange(long ssn) { return ssn >= 0 && ssn <= kMaxSsn; }
 
 // The SSN a record carries: the value of its SSN text, rounded.
 int RecordSsn(const DescRecord& r) { return CIntRound(Val(r.SSN.view())); }
-
-// Characters after the first point of the blank-trimmed text; 0 without one.
-std::size_t DecimalsOf(const FixedText<12>& lat) {
-  std::string t = lat.trimmed();
-  auto p = t.find('.');
-  return p == std::string::npos ? 0 : t.size() - p - 1;
-}
-std::size_t DecimalsOf(const FixedText<13>& lon) {
-  std::string t = lon.trimmed();
-  auto p = t.find('.');
-  return p == std::string::npos ? 0 : t.size() - p - 1;
-}
 
 // Hand-held positions of older versions carried source "O" or "S"; they are
 // now source "O", order 4, class 0, technique "W" (one latitude decimal) or
@@ -53,8 +37,8 @@ std::size_t DecimalsOf(const FixedText<13>& lon) {
 bool UpgradeHandHeldPosition(DescRecord& r) {
   if (!(r.HSource == std::string_view("O") || r.HSource == std::string_view("S"))) return false;
   const char* code = nullptr;
-  if (DecimalsOf(r.Latitude) == 1) code = "W";
-  else if (DecimalsOf(r.Longitude) == 2) code = "X";
+  if (DecimalPlaces(r.Latitude.view()) == 1) code = "W";
+  else if (DecimalPlaces(r.Longitude.view()) == 2) code = "X";
   if (!code) return false;
   r.HSource = "O";
   r.HOrder = "4";
