@@ -1,6 +1,8 @@
 #include "store/ui/startroutine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include "platform/prompts.h"
@@ -21,8 +23,13 @@ QWidget* Main(const StartRoutine& routine) {
   QWidget* splash = routine.makeSplash ? routine.makeSplash() : nullptr;
   if (splash) {
     splash->show();
+    // The window system maps the window on its own time: wait (briefly) until
+    // it can be drawn, then paint it once. Nothing else runs during the wait.
+    QElapsedTimer mapped;
+    mapped.start();
+    while (splash->windowHandle() && !splash->windowHandle()->isExposed() && mapped.elapsed() < 1000)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     splash->repaint();
-    // Let the window system map and paint it once; nothing else runs during the wait.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
 
