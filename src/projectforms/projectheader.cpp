@@ -1,0 +1,483 @@
+#include "projectforms/projectheader.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "store/anglehelpers.h"
+#include "store/maintenance.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/startup.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+std::string strProjTitle, strProjVOrder, strProjVClass;
+std::string strProjStartDate, strProjEndDate;
+std::string strShiftLat, strShiftLon;
+
+namespace {
+
+const char* const kSettings = "Settings";
+
+std::string Mid(std::string_view text, long long start, long long length = -1) {
+  return std::string(MidText(text, start, length));
+}
+
+// Exactly `width` characters: cut, or padded with blanks on the right.
+std::string Fit(std::string_view text, std::size_t width) {
+  std::string s(text.substr(0, std::min(width, text.size())));
+  s.resize(width, ' ');
+  return s;
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t e = text.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
+int CurrentYear() {
+  int y = 0, m = 0, d = 0;
+  DateParts(Today(), y, m, d);
+  return y;
+}
+
+bool YearAcceptable(std::string_view yearText, int currentYear) {
+  double year = Val(yearText);
+  return year >= 1850 && year <= currentYear;
+}
+
+}  // namespace
+
+std::string HeaderText(const DescRecord& rec, HeaderSpan span) {
+  return Mid(rec.NewText.view(), span.start, span.width);
+}
+
+// --- Dates ---------------------------------------------------------------
+
+bool isValidDate(std::string_view strDate, int currentYear) {
+  if (currentYear == 0) currentYear = CurrentYear();
+  if (strDate.size() == 4) return YearAcceptable(strDate, currentYear);
+  if (strDate.size() == 6) {
+    double month = Val(MidText(strDate, 5, 2));
+    return YearAcceptable(MidText(strDate, 1, 4), currentYear) && month >= 1 && month <= 12;
+  }
+  std::string mdy = Mid(strDate, 5, 2) + "/" + Mid(strDate, 7, 2) + "/" + Mid(strDate, 1, 4);
+  std::optional<double> day = DateFromText(mdy);
+  return day && *day > DateSerial(1850, 1, 1);
+}
+
+HeaderDateCheck CheckHeaderDates(std::string_view start, std::string_view comp, int currentYear) {
+  HeaderDateCheck check;
+  if (!TrimBlanks(start).empty() && !isValidDate(start, currentYear)) {
+    check.startBad = true;
+    check.message = kMsgInvalidStart;
+    check.result = 1;
+  }
+  if (!TrimBlanks(comp).empty() && !isValidDate(comp, currentYear)) {
+    check.compBad = true;
+    check.message += "\r\n";
+    check.message += kMsgInvalidComp;
+    check.result = 1;
+  }
+  return check;
+}
+
+// --- Plotting shifts -----------------------------------------------------
+
+bool ComputePlottingShift(const std::string& actual, const std::string& photo, float& shift,
+                          std::string& shown) {
+  std::string a = actual, p = photo, ignored;
+  double actualRad = 0, photoRad = 0;
+  DMSToRad(a, actualRad, ignored);
+  DMSToRad(p, photoRad, ignored);
+  shift = static_cast<float>((photoRad - actualRad) / PI * 180.0 * 3600.0);
+  if (std::fabs(shift) > kMaxPlottingShift) return false;
+  shown = FormatSingle(shift, "######0.00");
+  return true;
+}
+
+std::string CheckShiftText(std::string_view text) {
+  std::string t = TrimBlanks(text);
+  if (t.empty()) return "";
+  if (!IsNumericText(t) || std::fabs(Val(t)) > kMaxPlottingShift) return kMsgInvalidShift;
+  return "";
+}
+
+std::string FormatShift(std::string_view text) { return PadFormat(text, "#0.00"); }
+
+// --- Limits --------------------------------------------------------------
+
+ProjectLimits LimitsFromExtent(double minLat, double minLon, double maxLat, double maxLon,
+                               double maxHeight, const std::string& latHemi,
+                               const std::string& lonHemi) {
+  auto packed = [](double degrees, bool addSecond, bool longitude) {
+    double seconds = std::floor(degrees * 3600.0) + (addSecond ? 1.0 : 0.0);
+    std::string out;
+    RadToDMS(DegToRad(seconds / 3600.0), out, 4, 0, false, longitude);
+    return out;
+  };
+  ProjectLimits l;
+  l.MaxLat = packed(maxLat, true, false);
+  l.MinLat = packed(minLat, false, false);
+  l.MaxLon = packed(maxLon, true, true);
+  l.MinLon = packed(minLon, false, true);
+  l.LatHemi = latHemi;
+  l.LonHemi = lonHemi;
+  l.MaxEl = FormatNumber(maxHeight, "###0.000");
+  return l;
+}
+
+bool ComputeProjectLimits(const std::string& path, ProjectLimits& limits, std::string& errorText) {
+  errorText.clear();
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) {
+    errorText = "File not found";
+    return false;
+  }
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0, maxHeight = 0;
+  std::string latHemi = "N", lonHemi = "W";
+  GetProjectExtent(path, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi);
+  limits = LimitsFromExtent(minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi);
+  return true;
+}
+
+std::string NormaliseLongitudeLimit(std::string_view text) {
+  std::string t = TrimBlanks(text);
+  std::size_t point = t.find('.');
+  std::size_t whole = point == std::string::npos ? t.size() : point;
+  if (whole == 6) t.insert(t.begin(), '0');
+  return t;
+}
+
+std::string FormatLinePart(std::string_view text) {
+  if (!IsNumericText(text)) return std::string(text);
+  return FormatNumber(Val(text), "0000");
+}
+
+// --- Support tables ------------------------------------------------------
+
+bool ReadSupportTable(const std::string& name, std::vector<std::string>& lines,
+                      std::string& errorText) {
+  errorText.clear();
+  fs::path file = SupportFile(name);
+  if (file.empty()) {
+    errorText = "File not found: " + name;
+    return false;
+  }
+  std::vector<std::string> read;
+  ReadLines(file.string(), read, errorText);
+  if (!errorText.empty()) return false;
+  if (!read.empty() && read.back().empty()) read.pop_back();
+  lines = std::move(read);
+  return true;
+}
+
+bool StateCodesOfUs(std::vector<std::string>& codes, std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Country.dat", lines, errorText)) return false;
+  codes.clear();
+  bool inUs = false;
+  for (const std::string& raw : lines) {
+    std::string line = TrimBlanks(raw);
+    std::string kind = Mid(line, 1, 2);
+    if (kind == "RA") {
+      inUs = Mid(line, 5, 2) == "US";
+    } else if (inUs && kind == "RB") {
+      codes.push_back(Mid(line, 5, 2));
+    }
+  }
+  return true;
+}
+
+bool VerticalDatumCodes(std::vector<std::string>& codes, std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Vertical_Datum.dat", lines, errorText)) return false;
+  codes.clear();
+  for (const std::string& line : lines) codes.push_back(Mid(line, 1, 2));
+  return true;
+}
+
+bool AgencyGroupLines(std::vector<std::string>& lines, std::string& errorText) {
+  return ReadSupportTable("Groups.dat", lines, errorText);
+}
+
+bool HorizontalDatumLines(std::vector<std::string>& lines, std::string& errorText) {
+  if (!ReadSupportTable("Horizontal_Datum.dat", lines, errorText)) return false;
+  for (std::string& line : lines) line = UpperCase1252(line);
+  return true;
+}
+
+bool EllipsoidNames(std::vector<std::string>& names, std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Ellipsoid.dat", lines, errorText)) return false;
+  names.clear();
+  for (const std::string& line : lines) names.push_back(UpperCase1252(Mid(line, 1, 16)));
+  return true;
+}
+
+bool AgenciesOfGroup(std::string_view group, std::vector<std::string>& agencies,
+                     std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Contrib.dat", lines, errorText)) return false;
+  agencies.clear();
+  for (const std::string& line : lines)
+    if (Mid(line, 1, 1) == group) agencies.push_back(Mid(line, 2, 6));
+  return true;
+}
+
+bool AgencyNameOf(std::string_view agency, std::string& name, std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Contrib.dat", lines, errorText)) return false;
+  name.clear();
+  const std::string wanted = TrimBlanks(agency);
+  for (const std::string& raw : lines) {
+    std::string line = TrimBlanks(raw);
+    if (TrimBlanks(Mid(line, 2, 6)) == wanted) {
+      name = Mid(line, 8);
+      break;
+    }
+  }
+  return true;
+}
+
+bool EllipsoidFigures(std::string_view name, std::string& semiMajor, std::string& invFlattening,
+                      std::string& semiMinor, std::string& errorText) {
+  std::vector<std::string> lines;
+  if (!ReadSupportTable("Ellipsoid.dat", lines, errorText)) {
+    errorText = kMsgEllipsoidFile;
+    return false;
+  }
+  const std::string wanted = TrimBlanks(name);
+  for (const std::string& raw : lines) {
+    std::string line = TrimBlanks(raw);
+    if (line.find(wanted) != std::string::npos) {
+      semiMajor = Mid(line, 41, 10);
+      invFlattening = Mid(line, 51, 10);
+      semiMinor = Mid(line, 61, 10);
+      break;
+    }
+  }
+  return true;
+}
+
+bool HorizontalDatumCode(std::string_view boxText, std::string& code, std::string& errorText) {
+  errorText.clear();
+  if (boxText.size() < 3) {
+    code = std::string(boxText);
+    return true;
+  }
+  code.clear();
+  std::vector<std::string> lines;
+  if (!HorizontalDatumLines(lines, errorText)) return false;
+  for (const std::string& line : lines) {
+    if (Mid(line, 4) == boxText) {
+      code = Mid(line, 1, 2);
+      break;
+    }
+  }
+  return true;
+}
+
+std::string EllipsoidCode(std::string_view boxText) { return boxText == "CLARK 1866" ? "66" : "80"; }
+
+// --- The header ----------------------------------------------------------
+
+void UseScratchProjectWhenNone() {
+  if (strDesFileName.empty()) strDesFileName = (ScratchFolder() / kTempDesName).string();
+}
+
+bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, DescRecord& rec,
+                        std::string& errorText) {
+  errorText.clear();
+  const std::string dText = std::string(34, ' ') + PadField(ds.AccType, 3) +
+                            PadField(ds.Accession, 8) + PadField(ds.Line, 4) +
+                            PadField(ds.JobCode, 2) + PadField(ds.AgcyGrp, 1) +
+                            PadField(ds.Agency, 6) + PadField(ds.AgcyName, 80);
+  const std::string aText = "A" + PadField(ds.ProjTitle, 280);
+  const std::string bText = "B" + PadField(ds.Comment, 770);
+
+  ClearRecord(rec);
+  rec.SSN = "0000";
+  rec.Latitude = PadField(ds.MinLat, 12);
+  rec.LatHemi = PadField(ds.MinHemi1, 1);
+  rec.Longitude = PadField(ds.MinLon, 13);
+  rec.LonHemi = PadField(ds.MinHemi2, 1);
+  rec.OrthoHeight = PadField(ds.MaxEl, 10);
+  rec.RecCOP = PadField(ds.COPInit, 3);
+  rec.State = PadField(ds.State, 2);
+  strDefCOP = rec.RecCOP.str();
+
+  const std::string maxLat = PadField(ds.MaxHemi1, 1) + PadField(ds.MaxLat, 12);
+  const std::string maxLon = PadField(ds.MaxHemi2, 1) + PadField(ds.MaxLon, 13);
+  const std::string copName = PadField(ds.COPName, 18);
+  strShiftLat = FormatShift(ds.ShiftLat);
+  strShiftLon = FormatShift(ds.ShiftLon);
+
+  // Each shift keeps its own five positions whatever the box held.
+  rec.NewText = dText + aText + bText + maxLat + maxLon + copName + Fit(strShiftLat, 5) +
+                Fit(strShiftLon, 5);
+  rec.VDatum = PadField(ds.VDatum, 2);
+  rec.HOrder = ds.HOrder;
+  rec.HClass = ds.HClass;
+  rec.VOrder = ds.VOrder;
+  rec.VClass = ds.VClass;
+  strProjVOrder = ds.VOrder;
+  strProjVClass = ds.VClass;
+
+  std::string datum;
+  if (!HorizontalDatumCode(hz.HDatum, datum, errorText)) return false;
+  rec.HDatum = datum;
+  rec.EDatum = EllipsoidCode(hz.Ellipsoid);
+
+  rec.DateSet = PadField(hz.DtStart, 8);
+  rec.DateRecovered = PadField(hz.DtComp, 8);
+  rec.History = TrimBlanks(ds.PhotoDir);
+  strProjStartDate = rec.DateSet.str();
+  strProjEndDate = rec.DateRecovered.str();
+  return true;
+}
+
+std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
+  std::string description;
+  if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
+  int16_t newSlot = 0;
+  std::string errorText;
+  WriteDescRecord(strDesFileName, 0, newSlot, errorText);
+  if (!errorText.empty()) return errorText + "\r\n";
+  IndexDesFile(strDesFileName, errorText);
+  if (!errorText.empty()) return errorText + "\r\n";
+  ClearDescRecord();
+  return "";
+}
+
+void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
+  const std::string& app = strProgramTitle;
+  SaveSetting(app, kSettings, "RcvrAgcySymbol", ds.Agency);
+  SaveSetting(app, kSettings, "RecAgcy", ds.AgcyName);
+  SaveSetting(app, kSettings, "RcvrAgcyGrp", ds.AgcyGrp);
+  SaveSetting(app, kSettings, "RecCOP", ds.COPInit);
+  SaveSetting(app, kSettings, "COP", ds.COPInit);
+  SaveSetting(app, kSettings, "State", ds.State);
+  SaveSetting(app, kSettings, "VDatum", ds.VDatum);
+  SaveSetting(app, kSettings, "HDatum", hz.HDatum);
+  SaveSetting(app, kSettings, "Ellipsoid", TrimBlanks(Mid(hz.Ellipsoid, 1, 16)));
+}
+
+bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz) {
+  ClearDescRecord();
+  std::error_code ec;
+  bool readable = !strDesFileName.empty() && fs::is_regular_file(strDesFileName, ec);
+  int16_t flag = 0;
+  if (readable) {
+    intSSNIndex[0] = 1;
+    ReadDescRecord(strDesFileName, flag, 0);
+  }
+  if (!readable || flag != 0) {
+    for (std::string* box :
+         {&ds.AccType, &ds.Accession, &ds.Line, &ds.JobCode, &ds.AgcyGrp, &ds.Agency,
+          &ds.AgcyName, &ds.ProjTitle, &ds.Comment, &ds.State, &ds.COPInit, &ds.MaxHemi1,
+          &ds.MaxLat, &ds.MaxHemi2, &ds.MaxLon, &ds.COPName, &ds.MinLat, &ds.MinHemi1,
+          &ds.MinLon, &ds.MinHemi2, &ds.VDatum, &ds.HOrder, &ds.HClass, &ds.VOrder, &ds.VClass})
+      box->clear();
+    return false;
+  }
+
+  // A header left with NULs (never cleared) shows blanks.
+  DescRecord h;
+  SetRecordBytes(h, BlankNuls(RecordBytes(CurDesc)));
+  auto text = [&](HeaderSpan span) { return TrimBlanks(HeaderText(h, span)); };
+
+  ds.AccType = text(kHdrAccType);
+  ds.Accession = text(kHdrAccession);
+  ds.Line = text(kHdrLine);
+  ds.JobCode = text(kHdrJobCode);
+  ds.AgcyGrp = text(kHdrAgcyGrp);
+  ds.Agency = text(kHdrAgency);
+  ds.AgcyName = text(kHdrAgcyName);
+  ds.ProjTitle = TrimBlanks(strProjTitle).empty() ? text(kHdrTitle) : strProjTitle;
+  ds.Comment = TrimRight(HeaderText(h, kHdrComment));
+  ds.State = h.State.trimmed();
+  if (ds.State.empty()) ds.State = strDefState;
+  ds.COPInit = h.RecCOP.str();
+  ds.MaxHemi1 = text(kHdrMaxHemi1);
+  ds.MaxLat = text(kHdrMaxLat);
+  ds.MaxHemi2 = text(kHdrMaxHemi2);
+  ds.MaxLon = text(kHdrMaxLon);
+  ds.MaxEl = h.OrthoHeight.trimmed();
+  ds.COPName = text(kHdrCOPName);
+  ds.ShiftLat = HeaderText(h, kHdrShiftLat);
+  ds.ShiftLon = HeaderText(h, kHdrShiftLon);
+  strShiftLat = ds.ShiftLat;
+  strShiftLon = ds.ShiftLon;
+  ds.MinLat = h.Latitude.trimmed();
+  ds.MinHemi1 = h.LatHemi.trimmed();
+  ds.MinLon = h.Longitude.trimmed();
+  ds.MinHemi2 = h.LonHemi.trimmed();
+  ds.VDatum = h.VDatum.trimmed();
+  ds.HOrder = h.HOrder.trimmed();
+  ds.HClass = h.HClass.trimmed();
+  ds.VOrder = h.VOrder.trimmed();
+  ds.VClass = h.VClass.trimmed();
+
+  hz.HDatum = h.HDatum.str();
+  hz.Ellipsoid = h.EDatum == "66" ? "CLARK 1866" : "GRS-80";
+  hz.DtStart = h.DateSet.trimmed();
+  if (hz.DtStart.empty()) hz.DtStart = "19000101";
+  hz.DtComp = h.DateRecovered.trimmed();
+  if (hz.DtComp.empty()) hz.DtComp = "20200101";
+
+  strProjStartDate = h.DateSet.str();
+  strProjEndDate = h.DateRecovered.str();
+  strPhotoDir = h.History.trimmed();
+  ds.PhotoDir = strPhotoDir;
+  return true;
+}
+
+bool ReadUdfHeader(const std::string& path, ProjectDataBoxes& ds, std::string& errorText) {
+  std::vector<std::string> lines;
+  ReadLines(path, lines, errorText);
+  if (!errorText.empty()) return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (i == 0) {
+      ds.JobCode = Mid(line, 8, 2);
+      ds.Agency = Mid(line, 19, 6);
+      ds.AgcyName = Mid(line, 25, 42);
+      continue;
+    }
+    const std::string kind = Mid(line, 8, 2);
+    if (kind == "00") {
+      std::string number, unit;
+      SplitNumberUnit(Mid(line, 11, 8), number, unit);
+      ds.Accession = number;
+      ds.AccType = unit;
+      ds.Line = Mid(line, 19, 4);
+    } else if (kind == "01") {
+      ds.ProjTitle = TrimBlanks(Mid(line, 11));
+    } else if (kind == "02") {
+      ds.ProjTitle += " " + TrimBlanks(Mid(line, 11));
+    } else if (kind == "05") {
+      ds.Comment = TrimBlanks(Mid(line, 11));
+    }
+  }
+  ds.COPInit = GetSetting(strProgramTitle, kSettings, "COP");
+  ds.VDatum = GetSetting(strProgramTitle, kSettings, "VDatum", "88");
+  return true;
+}
+
+void ReadHeaderSettings(ProjectDataBoxes& ds) {
+  const std::string& app = strProgramTitle;
+  ds.COPInit = GetSetting(app, kSettings, "COP");
+  ds.Accession = GetSetting(app, kSettings, "Accession", "00000");
+  ds.JobCode = GetSetting(app, kSettings, "JobCode");
+  ds.Agency = GetSetting(app, kSettings, "Agency");
+  ds.AgcyName = GetSetting(app, kSettings, "AgencyFullName");
+  ds.VDatum = GetSetting(app, kSettings, "VDatum", "88");
+  ds.VOrder = GetSetting(app, kSettings, "Order");
+  ds.VClass = GetSetting(app, kSettings, "Class");
+}

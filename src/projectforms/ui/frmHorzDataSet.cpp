@@ -1,0 +1,343 @@
+#include "projectforms/ui/frmHorzDataSet.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+QPointer<frmHorzDataSet> g_horz;
+constexpr int kTwips = 15;
+
+QFont BoxFont() {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSizeF(9.75);
+  return f;
+}
+
+QLabel* Figure(QWidget* parent, const char* name, const char* tip) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setToolTip(QString::fromLatin1(tip));
+  l->setFrameShape(QFrame::Box);
+  l->setAutoFillBackground(true);
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+  l->setPalette(pal);
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPointSizeF(8.25);
+  l->setFont(f);
+  l->setMinimumWidth(90);
+  return l;
+}
+
+}  // namespace
+
+const QColor frmHorzDataSet::kBadDateColour = QColor(0xFF, 0xFF, 0x80);
+
+frmHorzDataSet* HorzDataSetForm(QWidget* owner) {
+  if (!g_horz) g_horz = new frmHorzDataSet(owner);
+  return g_horz;
+}
+
+bool IsHorzDataSetFormLoaded() { return g_horz != nullptr; }
+
+frmHorzDataSet::frmHorzDataSet(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmHorzDataSet"));
+  setWindowTitle(QStringLiteral("Additional Project Data"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setModal(true);
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPointSizeF(9.75);
+  setFont(formFont);
+
+  cboHDatum = new QComboBox(this);
+  cboHDatum->setObjectName(QStringLiteral("cboHDatum"));
+  cboEllipsoid = new QComboBox(this);
+  cboEllipsoid->setObjectName(QStringLiteral("cboEllipsoid"));
+  for (QComboBox* c : {cboHDatum, cboEllipsoid}) {
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setFont(BoxFont());
+  }
+  lblSM = Figure(this, "lblSM", "Semi-Major Axis");
+  lblFlat = Figure(this, "lblFlat", "Inverse Flattening");
+  lblSMn = Figure(this, "lblSMn", "Semi-Minor Axis");
+  txtDtStart = new QLineEdit(this);
+  txtDtStart->setObjectName(QStringLiteral("txtDtStart"));
+  txtDtComp = new QLineEdit(this);
+  txtDtComp->setObjectName(QStringLiteral("txtDtComp"));
+  for (QLineEdit* e : {txtDtStart, txtDtComp}) {
+    e->setToolTip(QStringLiteral("YYYYMMDD"));
+    e->setFont(BoxFont());
+  }
+  cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
+  cmdOkay->setObjectName(QStringLiteral("cmdOkay"));
+  cmdOkay->setToolTip(QStringLiteral("Exit and save settings"));
+  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel->setToolTip(QStringLiteral("Exit without saving changes"));
+  for (QPushButton* b : {cmdOkay, cmdCancel}) b->setAutoDefault(false);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(QStringLiteral("Horizontal Datum:"), this), 0, 0);
+  grid->addWidget(cboHDatum, 0, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Ellipsoid:"), this), 1, 0);
+  grid->addWidget(cboEllipsoid, 1, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Semi-Major Axis"), this), 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Inverse Flattening"), this), 2, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Semi-Minor Axis"), this), 2, 3);
+  grid->addWidget(lblSM, 3, 1);
+  grid->addWidget(lblFlat, 3, 2);
+  grid->addWidget(lblSMn, 3, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Date Project Started:"), this), 4, 0);
+  grid->addWidget(txtDtStart, 4, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Date project Completed:"), this), 5, 0);
+  grid->addWidget(txtDtComp, 5, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOkay);
+  buttons->addWidget(cmdCancel);
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(grid);
+  outer->addLayout(buttons);
+  resize(9150 / kTwips, 3075 / kTwips);
+  if (parent) setWindowIcon(parent->window()->windowIcon());
+
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(cboHDatum, &QComboBox::activated, this, [this](int) { cboHDatum_Click(); });
+  connect(cboEllipsoid, &QComboBox::activated, this, [this](int) { cboEllipsoid_Click(); });
+  for (QWidget* w : {static_cast<QWidget*>(cboHDatum), static_cast<QWidget*>(cboEllipsoid),
+                     static_cast<QWidget*>(txtDtStart), static_cast<QWidget*>(txtDtComp)}) {
+    w->installEventFilter(this);
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
+  }
+  Form_Load();
+}
+
+frmHorzDataSet::~frmHorzDataSet() {
+  if (g_horz == this) g_horz = nullptr;
+}
+
+void frmHorzDataSet::Form_Load() {
+  std::vector<std::string> items;
+  std::string ignored;
+  if (HorizontalDatumLines(items, ignored))
+    for (const std::string& s : items) cboHDatum->addItem(FromCp1252(s));
+  if (EllipsoidNames(items, ignored))
+    for (const std::string& s : items) cboEllipsoid->addItem(FromCp1252(s));
+  for (QComboBox* c : {cboHDatum, cboEllipsoid}) {
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+  }
+  lblSM->setText(QStringLiteral("6378137000"));
+  lblFlat->setText(QStringLiteral("2982572221"));
+  lblSMn->setText(QString());
+  cboHDatum->view()->setMinimumWidth(350);
+}
+
+void frmHorzDataSet::Unload() {
+  if (g_horz == this) g_horz = nullptr;
+  hide();
+  deleteLater();
+}
+
+void frmHorzDataSet::reject() { Unload(); }
+
+void frmHorzDataSet::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Unload();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+HorzDataBoxes frmHorzDataSet::Boxes() const {
+  HorzDataBoxes b;
+  b.HDatum = BoxText(cboHDatum->currentText());
+  b.Ellipsoid = BoxText(cboEllipsoid->currentText());
+  b.DtStart = BoxText(txtDtStart->text());
+  b.DtComp = BoxText(txtDtComp->text());
+  return b;
+}
+
+void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) {
+  cboHDatum->setEditText(ShownText(b.HDatum));
+  cboEllipsoid->setEditText(ShownText(b.Ellipsoid));
+  txtDtStart->setText(ShownText(b.DtStart));
+  txtDtComp->setText(ShownText(b.DtComp));
+}
+
+void frmHorzDataSet::ResetColours() {
+  for (QWidget* w : {static_cast<QWidget*>(cboHDatum), static_cast<QWidget*>(cboEllipsoid),
+                     static_cast<QWidget*>(txtDtStart), static_cast<QWidget*>(txtDtComp)})
+    w->setPalette(QPalette());
+}
+
+bool frmHorzDataSet::isValidDate(const QString& strDate) const {
+  return ::isValidDate(BoxText(strDate));
+}
+
+void frmHorzDataSet::CheckHData(int& result) {
+  ResetColours();
+  HeaderDateCheck check = CheckHeaderDates(BoxText(txtDtStart->text()), BoxText(txtDtComp->text()));
+  auto colour = [](QLineEdit* e) {
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, kBadDateColour);
+    e->setPalette(pal);
+  };
+  if (check.startBad) colour(txtDtStart);
+  if (check.compBad) colour(txtDtComp);
+  result = check.result;
+  if (result == 1) MsgBox(check.message, MsgButtons::Ok);
+}
+
+void frmHorzDataSet::cmdOkay_Click() {
+  // The project data form lost its values when Esc unloaded it: read the
+  // header back into it, so that its load-time defaults are never written
+  // over the project's identification, title and limits.
+  if (!IsDataSetFormLoaded()) {
+    const HorzDataBoxes mine = Boxes();
+    DataSetForm(parentWidget())->SetUpForm(QStringLiteral("des"));
+    SetBoxes(mine);
+  }
+  frmDataSet* ds = DataSetForm(parentWidget());
+
+  UseScratchProjectWhenNone();
+  int result = 0;
+  CheckHData(result);
+  if (result == 1) return;
+
+  const ProjectDataBoxes boxes = ds->Boxes();
+  // A shift must fit its five header positions: refuse what the shift dialog
+  // would refuse.
+  for (QLineEdit* shift : {ds->txtShiftLat, ds->txtShiftLon}) {
+    std::string message = CheckShiftText(BoxText(shift->text()));
+    if (!message.empty()) {
+      MsgBox(message, MsgButtons::Ok);
+      return;
+    }
+  }
+
+  const HorzDataBoxes hz = Boxes();
+  std::string failure = WriteProjectHeader(boxes, hz);
+  if (!failure.empty()) {
+    MsgBox(failure, MsgButtons::Ok);
+    hide();
+    return;
+  }
+  SaveHeaderSettings(boxes, hz);
+  Tag = QStringLiteral("Okay");
+  hide();
+}
+
+void frmHorzDataSet::cmdCancel_Click() {
+  ResetColours();
+  Tag.clear();
+  hide();
+}
+
+void frmHorzDataSet::Clearform() {
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    w->setVisible(true);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->clear();
+      e->setPalette(QPalette());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      c->setEditText(QString());
+      c->setPalette(QPalette());
+    }
+  }
+}
+
+void frmHorzDataSet::cboHDatum_Click() { cboHDatum->setEditText(cboHDatum->currentText().left(2)); }
+
+void frmHorzDataSet::cboHDatum_LostFocus() {
+  cboHDatum->setEditText(cboHDatum->currentText().left(2));
+}
+
+void frmHorzDataSet::cboEllipsoid_Click() {
+  cboEllipsoid->setEditText(FromCp1252(TrimBlanks(BoxText(cboEllipsoid->currentText().left(40)))));
+  ShowFigures(true);
+}
+
+void frmHorzDataSet::cboEllipsoid_LostFocus() {
+  cboEllipsoid->setEditText(FromCp1252(TrimBlanks(BoxText(cboEllipsoid->currentText()))));
+  ShowFigures(false);
+}
+
+void frmHorzDataSet::ShowFigures(bool) {
+  std::string sm, flat, smn, errorText;
+  if (!EllipsoidFigures(BoxText(cboEllipsoid->currentText()), sm, flat, smn, errorText)) {
+    MsgBox(errorText, MsgButtons::Ok);
+    return;
+  }
+  if (!sm.empty() || !flat.empty() || !smn.empty()) {
+    lblSM->setText(FromCp1252(sm));
+    lblFlat->setText(FromCp1252(flat));
+    lblSMn->setText(FromCp1252(smn));
+  }
+  update();
+}
+
+QWidget* frmHorzDataSet::BoxOf(QObject* watched) const {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return nullptr;
+  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
+  return w;
+}
+
+bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* box = BoxOf(watched);
+  if (!box) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Unload();
+        return true;
+      }
+      using namespace keyrules;
+      KeyRule rule;
+      if (box == txtDtStart || box == txtDtComp) rule = Only(IsDigit);
+      if (box == cboHDatum) rule = Only([](int c) { return IsDigit(c) || IsLetter(c); });
+      if (!rule) return false;
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
+                            [this] { focusNextChild(); });
+    }
+    case QEvent::FocusIn:
+      if (watched == box) {
+        if (auto* e = qobject_cast<QLineEdit*>(box)) {
+          QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+          QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
+        }
+      }
+      break;
+    case QEvent::FocusOut:
+      if (watched == box && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (box == cboHDatum) cboHDatum_LostFocus();
+        if (box == cboEllipsoid) cboEllipsoid_LostFocus();
+      }
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}

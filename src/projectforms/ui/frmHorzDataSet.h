@@ -1,0 +1,75 @@
+#pragma once
+// The additional project data form "Additional Project Data"
+// (frmHorzDataSet): horizontal datum, ellipsoid with its figures, start and
+// completion dates. Its OK builds the project header from the boxes of both
+// project data windows and writes it as record 1 of the open project.
+#include <QDialog>
+#include <QString>
+
+#include "projectforms/projectheader.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmHorzDataSet : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmHorzDataSet(QWidget* parent = nullptr);
+  ~frmHorzDataSet() override;
+
+  // Checks the dates, builds the header from both windows, writes it as
+  // record 1, rebuilds the SSN index, sets the project-wide values, stores
+  // the defaults for later projects, sets Tag to "Okay" and hides. When the
+  // project data form was unloaded (Esc) since it was filled, the header is
+  // read back into it first, so its load-time defaults never overwrite the
+  // project's values.
+  void cmdOkay_Click();
+  void cmdCancel_Click();
+  // 0 when the dates are acceptable, 1 otherwise (the message has been shown
+  // and the offending boxes coloured).
+  void CheckHData(int& result);
+  bool isValidDate(const QString& strDate) const;
+  void Clearform();
+
+  void cboHDatum_Click();
+  void cboHDatum_LostFocus();
+  void cboEllipsoid_Click();
+  void cboEllipsoid_LostFocus();
+
+  HorzDataBoxes Boxes() const;
+  void SetBoxes(const HorzDataBoxes& b);
+
+  void Unload();
+
+  QString Tag;
+
+  QComboBox* cboHDatum;
+  QComboBox* cboEllipsoid;
+  QLabel* lblSM;
+  QLabel* lblFlat;
+  QLabel* lblSMn;
+  QLineEdit* txtDtStart;
+  QLineEdit* txtDtComp;
+  QPushButton* cmdOkay;
+  QPushButton* cmdCancel;
+
+  // The colour of a box whose date was refused (&H80FFFF: light yellow).
+  static const QColor kBadDateColour;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void Form_Load();
+  void ShowFigures(bool clicked);
+  void ResetColours();
+  QWidget* BoxOf(QObject* watched) const;
+};
+
+// The program's one instance, loaded on first use.
+frmHorzDataSet* HorzDataSetForm(QWidget* owner = nullptr);
+bool IsHorzDataSetFormLoaded();
