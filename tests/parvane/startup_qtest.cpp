@@ -396,6 +396,22 @@ class StartupTest : public QObject {
     strDesFileName.clear();
   }
 
+  void helpSaysWhenItsFileIsMissing() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(f.program / "Parvane.ini", "SUPPORT FILE PATH=" + f.support.string() +
+                                                      "\r\nHELP FILE=/no/such/Parvane.chm\r\n");
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    QCOMPARE(QString::fromStdString(strHelpFile), QString("/no/such/Parvane.chm"));
+    l->w->show();
+    QTest::keyClick(l->w.get(), Qt::Key_F1);
+    l->w->action("mnuWindHelp")->trigger();
+    QCOMPARE(script->messages().size(), size_t(2));
+    QCOMPARE(QString::fromStdString(script->asked[0].text),
+             QString("The help file was not found:\r\n/no/such/Parvane.chm"));
+  }
+
   void secondInstanceIsRefused() {
     auto script = Script();
     const auto f = pvtest::MakeStartupFolders();
