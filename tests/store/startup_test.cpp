@@ -6,6 +6,7 @@
 #include <string>
 
 #include "startupfixture.h"
+#include "platform/oldtext.h"
 #include "store/programwide.h"
 #include "store/startup.h"
 
@@ -109,6 +110,70 @@ TEST_F(Startup, MissingSupportFilesAreListedInOrder) {
   err.clear();
   CheckLoadFiles(err, f.program, ParvaneStartup());
   EXPECT_EQ(err, "Application.dat\r\nUsgs_maps.txt\r\nSpell.doc\r\nDefaults.txt\r\n");
+}
+
+TEST_F(Startup, RejectedSupportFolderLooksInTheProgramFolder) {
+  const fs::path prog = pvtest::MakeTempDir("prog");
+  const fs::path sup = pvtest::MakeTempDir("nozones");
+  WriteBytes(sup / "Defaults.txt", "UNITS=FEET\r\n");
+  WriteBytes(prog / "Parvane.ini", "SUPPORT FILE PATH=" + sup.string() + "/\r\n");
+  std::string err;
+  CheckLoadFiles(err, prog, ParvaneStartup());
+  EXPECT_EQ(strSupportPath, Folder(prog));
+  std::string all;
+  for (const auto& name : ParvaneStartup().requiredFiles) all += name + "\r\n";
+  EXPECT_EQ(err, all);  // all 34, in order, Defaults.txt last
+  EXPECT_EQ(strDefUnits, "");
+}
+
+// The bundled tables keep the columns their readers take.
+TEST_F(Startup, BundledTablesKeepTheirColumns) {
+  const fs::path sup = pvtest::SupportDir();
+  auto lines = [&](const char* name) {
+    const std::string bytes = pvtest::ReadBytes(ResolveSupportFile(sup, name));
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') {
+        EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << ": line end without CR";
+        out.push_back(bytes.substr(start, i - 1 - start));
+        start = i + 1;
+      }
+    }
+    EXPECT_EQ(start, bytes.size()) << name << ": last line without CR LF";
+    return out;
+  };
+  const auto ell = lines("Ellipsoid.dat");
+  ASSERT_FALSE(ell.empty());
+  // GRS 80 first, with the figures the project data window shows by default.
+  EXPECT_EQ(ell[0].substr(40, 10), "6378137000");
+  EXPECT_EQ(ell[0].substr(50, 10), "2982572221");
+  EXPECT_EQ(ell[0].substr(60, 10), "6356752314");
+  bool clarke = false;
+  for (const auto& l : ell) {
+    EXPECT_EQ(l.size(), 70u) << l;
+    clarke = clarke || l.substr(0, 16) == "CLARK 1866      ";
+  }
+  EXPECT_TRUE(clarke);
+  for (const char* name : {"Horizontal_Datum.dat", "Vertical_Datum.dat"})
+    for (const auto& l : lines(name)) EXPECT_EQ(l[2], ' ') << name << ": " << l;
+  for (const auto& l : lines("Towns.txt")) {
+    ASSERT_GE(l.size(), 49u);
+    EXPECT_EQ(l.substr(28, 1) + l.substr(42, 1) + l.substr(44, 1) + l.substr(47, 1), "    ") << l;
+    EXPECT_EQ(l.substr(29, 13).find_first_not_of("0123456789"), std::string::npos) << l;
+  }
+  for (const auto& l : lines("Rods.dat")) {
+    EXPECT_EQ(l.size(), 107u);
+    EXPECT_EQ(l.substr(6, 4), "*22*");
+    EXPECT_NE(l.substr(13, 8).find_first_not_of(' '), std::string::npos);
+  }
+  for (const auto& l : lines("inst.dat")) {
+    EXPECT_EQ(l.size(), 80u);
+    EXPECT_EQ(l.substr(6, 4), "*20*");
+  }
+  for (const auto& l : lines("StateResetCodes.dat")) EXPECT_EQ(l.size(), 32u) << l;
+  for (const auto& l : lines("Observers.txt")) EXPECT_GT(Val(l.substr(0, 3)), 0) << l;
+  for (const auto& l : lines("Monucat.dat")) EXPECT_NE(l.find(';'), std::string::npos) << l;
 }
 
 TEST_F(Startup, LumbrateListsItsOwnFiles) {
