@@ -179,6 +179,7 @@ frmDataSet::frmDataSet(QWidget* parent) : QDialog(parent) {
 }
 
 frmDataSet::~frmDataSet() {
+  for (QObject* o : findChildren<QObject*>()) o->removeEventFilter(this);
   if (g_dataSet == this) g_dataSet = nullptr;
 }
 

@@ -133,6 +133,7 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : QDialog(parent) {
 }
 
 frmHorzDataSet::~frmHorzDataSet() {
+  for (QObject* o : findChildren<QObject*>()) o->removeEventFilter(this);
   if (g_horz == this) g_horz = nullptr;
 }
 

@@ -1,0 +1,623 @@
+// The project data windows offscreen, driven through their controls and the
+// scripted prompts: header written as record 1 and read back, date test,
+// limits, plotting shift, agency cascade, key filters, and the unload by Esc.
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../support/testenv.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/dlgLatLonShift.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Record(const std::string& path, int recNo) {
+  std::string bytes = pvtest::ReadBytes(path);
+  if (bytes.size() < static_cast<std::size_t>(recNo) * kDescRecordLength) return {};
+  return bytes.substr((recNo - 1) * kDescRecordLength, kDescRecordLength);
+}
+
+DescRecord HeaderOf(const std::string& path) {
+  DescRecord h;
+  SetRecordBytes(h, Record(path, 1));
+  return h;
+}
+
+void DropForms() {
+  if (IsDataSetFormLoaded()) delete DataSetForm();
+  if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string TrimBlanksOf(const std::string& s) {
+  std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+void LeaveBox(QWidget* w) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &out);
+}
+
+}  // namespace
+
+class ProjectDataWindows : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  fs::path dir;
+
+  void FillDataSet(frmDataSet* f) {
+    f->cboAccType->setEditText("GPS");
+    f->txtAccession->setText("1234");
+    f->txtLine->setText("0007");
+    f->txtJobCode->setText("JC");
+    f->cboAgcyGrp->setEditText("F");
+    f->cboAgency->setEditText("QZV");
+    f->txtAgcyName->setText("QZV NAME");
+    f->txtProjTitle->setPlainText("FIRST LINE\nSECOND LINE");
+    f->txtComment->setPlainText("CALL ME");
+    f->cboState->setEditText("VA");
+    f->txtCOPInit->setText("ABC");
+    f->txtCOPName->setText("DOE, J, Q");
+    f->cboMaxHemi1->setEditText("N");
+    f->txtMaxLat->setText("385313");
+    f->cboMaxHemi2->setEditText("W");
+    f->txtMaxLon->setText("0770216");
+    f->cboMinHemi1->setEditText("N");
+    f->txtMinLat->setText("385200");
+    f->cboMinHemi2->setEditText("W");
+    f->txtMinLon->setText("0770100");
+    f->txtMaxEl->setText("123.456");
+    f->txtShiftLat->setText("");
+    f->txtShiftLon->setText("1.5");
+    f->cboVDatum->setEditText("88");
+    f->cboHOrder->setEditText("B");
+    f->cboHClass->setEditText("A");
+    f->cboVOrder->setEditText("2");
+    f->cboVClass->setEditText("1");
+    f->txtPhotoDir->setText("/photos/job7/");
+  }
+  void FillHorz(frmHorzDataSet* h) {
+    h->cboHDatum->setEditText("83");
+    h->cboEllipsoid->setEditText("CLARK 1866");
+    h->txtDtStart->setText("20240115");
+    h->txtDtComp->setText("20240620");
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramWideDefaults();
+    ResetProjectIndex();
+    strProgramTitle = "Parvane";
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    strProjTitle.clear();
+    strDefState = "VA";
+    strDefGroup = "F";
+    strDefAgency = "QZV";
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+    strDefCOP = "ABC";
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    dir = pvtest::MakeTempDir("proj");
+    strDesFileName = (dir / "proj.des").string();
+    DropForms();
+  }
+  void cleanup() { DropForms(); }
+
+  void controlsCarryTheirNames() {
+    frmDataSet* f = DataSetForm();
+    QCOMPARE(f->windowTitle(), QString("Data Set Information"));
+    for (const char* name :
+         {"txtJobCode", "cboState", "cboAgcyGrp", "cboAgency", "txtAgcyName", "cboAccType",
+          "txtAccession", "txtLine", "cboVDatum", "txtCOPName", "txtCOPInit", "txtProjTitle",
+          "txtComment", "txtPhotoDir", "cmdPhotoDir", "cboHOrder", "cboHClass", "cboVOrder",
+          "cboVClass", "cboMinHemi1", "txtMinLat", "cboMaxHemi1", "txtMaxLat", "cboMinHemi2",
+          "txtMinLon", "cboMaxHemi2", "txtMaxLon", "txtMaxEl", "cmdCompute", "txtShiftLat",
+          "txtShiftLon", "cmdCompShift", "cmdOkay"})
+      QVERIFY2(f->findChild<QWidget*>(name), name);
+    f->show();
+    QCOMPARE(f->windowTitle(), QString("Data Set Information - ") + QString::fromStdString(strDesFileName));
+
+    frmHorzDataSet* h = HorzDataSetForm();
+    QCOMPARE(h->windowTitle(), QString("Additional Project Data"));
+    for (const char* name : {"cboHDatum", "cboEllipsoid", "lblSM", "lblFlat", "lblSMn",
+                             "txtDtStart", "txtDtComp", "cmdOkay", "cmdCancel"})
+      QVERIFY2(h->findChild<QWidget*>(name), name);
+    QCOMPARE(h->cmdOkay->text(), QString("O&kay"));
+
+    dlgLatLonShift d;
+    QCOMPARE(d.windowTitle(), QString("PLOTTING SHIFT"));
+    for (const char* name : {"txtLat", "txtLon", "txtPhotoLat", "txtPhotoLon", "txtShiftLat",
+                             "txtShiftLon", "OKButton", "CancelButton"})
+      QVERIFY2(d.findChild<QWidget*>(name), name);
+  }
+
+  void loadFillsListsAndDefaults() {
+    frmDataSet* f = DataSetForm();
+    QVERIFY(f->cboState->count() > 50);
+    QVERIFY(f->cboState->findText("AK") >= 0);
+    QCOMPARE(f->cboState->currentText(), QString("VA"));
+    QCOMPARE(f->cboAccType->count(), 10);
+    QCOMPARE(f->cboAccType->currentText(), QString());
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    QVERIFY(f->cboVDatum->findText("29") >= 0);
+    QCOMPARE(f->cboAgcyGrp->currentText(), QString("F"));
+    QCOMPARE(f->cboAgency->currentText(), QString("QZV"));
+    QCOMPARE(f->cboAgency->count(), 0);
+    QCOMPARE(f->cboMaxHemi2->currentText(), QString("W"));
+    QCOMPARE(f->txtCOPInit->text(), QString("ABC"));
+    QCOMPARE(f->cboVClass->count(), 4);
+    QVERIFY(prompts->asked.empty());
+
+    frmHorzDataSet* h = HorzDataSetForm();
+    QCOMPARE(h->cboHDatum->itemText(0), QString("83 NORTH AMERICAN DATUM OF 1983"));
+    QCOMPARE(h->cboEllipsoid->itemText(1), QString("CLARK 1866      "));
+    QCOMPARE(h->cboEllipsoid->currentText(), QString());
+    QCOMPARE(h->lblSM->text(), QString("6378137000"));
+    QCOMPARE(h->lblFlat->text(), QString("2982572221"));
+    QCOMPARE(h->lblSMn->text(), QString());
+  }
+
+  void okWritesTheHeaderAndItReadsBack() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->cmdOkay_Click();
+    QCOMPARE(f->Tag, QString("Okay"));
+    QCOMPARE(strProjTitle, std::string("FIRST LINE\r\nSECOND LINE"));
+    QCOMPARE(strProjVOrder, std::string("2"));
+    QCOMPARE(strDefVDatum, std::string("88"));
+    QVERIFY(!fs::exists(strDesFileName));  // nothing is written by this OK
+
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->show();
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    QCOMPARE(h->Tag, QString("Okay"));
+    QVERIFY(!h->isVisible());
+    QVERIFY(prompts->asked.empty());
+
+    DescRecord rec = HeaderOf(strDesFileName);
+    QCOMPARE(rec.SSN.str(), std::string("0000"));
+    // The title typed on two lines is stored as one line.
+    QCOMPARE(HeaderText(rec, kHdrTitle).substr(0, 23), std::string("FIRST LINE SECOND LINE "));
+    QCOMPARE(HeaderText(rec, {1236, 10}), std::string("      1.50"));
+    QCOMPARE(HeaderText(rec, kHdrDText).substr(34, 24),
+             std::string("GPS1234    0007JCFQZV   "));
+    QCOMPARE(rec.HDatum.str(), std::string("83"));
+    QCOMPARE(rec.EDatum.str(), std::string("66"));
+    QCOMPARE(rec.DateSet.str(), std::string("20240115"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "HDatum"), std::string("83"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "Ellipsoid"), std::string("CLARK 1866"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "RcvrAgcySymbol"), std::string("QZV"));
+
+    // Read back through the project store into fresh windows.
+    DropForms();
+    strProjTitle.clear();
+    f = DataSetForm();
+    f->SetUpForm("des");
+    h = HorzDataSetForm();
+    QCOMPARE(f->cboAccType->currentText(), QString("GPS"));
+    QCOMPARE(f->txtAccession->text(), QString("1234"));
+    QCOMPARE(f->txtLine->text(), QString("0007"));
+    QCOMPARE(f->txtJobCode->text(), QString("JC"));
+    QCOMPARE(f->cboAgcyGrp->currentText(), QString("F"));
+    QCOMPARE(f->cboAgency->currentText(), QString("QZV"));
+    QCOMPARE(f->txtAgcyName->text(), QString("QZV NAME"));
+    QCOMPARE(f->txtProjTitle->toPlainText(), QString("FIRST LINE SECOND LINE"));
+    QCOMPARE(f->txtComment->toPlainText(), QString("CALL ME"));
+    QCOMPARE(f->cboState->currentText(), QString("VA"));
+    QCOMPARE(f->txtCOPInit->text(), QString("ABC"));
+    QCOMPARE(f->txtCOPName->text(), QString("DOE, J, Q"));
+    QCOMPARE(f->cboMaxHemi1->currentText() + f->txtMaxLat->text(), QString("N385313"));
+    QCOMPARE(f->cboMaxHemi2->currentText() + f->txtMaxLon->text(), QString("W0770216"));
+    QCOMPARE(f->cboMinHemi1->currentText() + f->txtMinLat->text(), QString("N385200"));
+    QCOMPARE(f->cboMinHemi2->currentText() + f->txtMinLon->text(), QString("W0770100"));
+    QCOMPARE(f->txtMaxEl->text(), QString("123.456"));
+    QCOMPARE(f->txtShiftLat->text(), QString("     "));
+    QCOMPARE(f->txtShiftLon->text(), QString(" 1.50"));
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    QCOMPARE(f->cboHOrder->currentText() + f->cboHClass->currentText() +
+                 f->cboVOrder->currentText() + f->cboVClass->currentText(),
+             QString("BA21"));
+    QCOMPARE(f->txtPhotoDir->text(), QString("/photos/job7/"));
+    QCOMPARE(h->cboHDatum->currentText(), QString("83"));
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("CLARK 1866"));
+    QCOMPARE(h->txtDtStart->text(), QString("20240115"));
+    QCOMPARE(h->txtDtComp->text(), QString("20240620"));
+    QCOMPARE(strShiftLon, std::string(" 1.50"));
+    QCOMPARE(strPhotoDir, std::string("/photos/job7/"));
+
+    // OK again with the read-back boxes writes the same record.
+    const std::string before = Record(strDesFileName, 1);
+    h->cmdOkay_Click();
+    QCOMPARE(Record(strDesFileName, 1).substr(0, 12769), before.substr(0, 12769));
+  }
+
+  void dateTest_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("comp");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("startBad");
+    QTest::addColumn<bool>("compBad");
+    QTest::newRow("both empty") << "" << "" << "" << false << false;
+    QTest::newRow("year 1850") << "1850" << "18500102" << "" << false << false;
+    QTest::newRow("1 Jan 1850") << "18500101" << "" << "Invalid starting date!" << true << false;
+    QTest::newRow("month of 1849") << "20200101" << "184912"
+                                   << "\r\nInvalid completion date!" << false << true;
+    QTest::newRow("both wrong") << "1849" << "20201301"
+                                << "Invalid starting date!\r\nInvalid completion date!" << true
+                                << true;
+    QTest::newRow("seven digits") << "2020031" << "" << "" << false << false;
+  }
+  void dateTest() {
+    QFETCH(QString, start);
+    QFETCH(QString, comp);
+    QFETCH(QString, message);
+    QFETCH(bool, startBad);
+    QFETCH(bool, compBad);
+    DataSetForm();
+    frmHorzDataSet* h = HorzDataSetForm();
+    h->txtDtStart->setText(start);
+    h->txtDtComp->setText(comp);
+    h->cmdOkay_Click();
+    if (message.isEmpty()) {
+      QVERIFY(prompts->messages().empty());
+      QCOMPARE(h->Tag, QString("Okay"));
+      QVERIFY(fs::exists(strDesFileName));
+      return;
+    }
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message.toStdString()});
+    QCOMPARE(h->txtDtStart->palette().color(QPalette::Base) == frmHorzDataSet::kBadDateColour,
+             startBad);
+    QCOMPARE(h->txtDtComp->palette().color(QPalette::Base) == frmHorzDataSet::kBadDateColour,
+             compBad);
+    QVERIFY(!fs::exists(strDesFileName));  // nothing is written
+    QCOMPARE(h->Tag, QString());
+    // Cancel takes the colours away and writes nothing.
+    h->cmdCancel_Click();
+    QVERIFY(h->txtDtStart->palette().color(QPalette::Base) != frmHorzDataSet::kBadDateColour);
+    QVERIFY(!fs::exists(strDesFileName));
+  }
+
+  void setUpFormOnBlankAndBrokenHeaders() {
+    // A project file without any record reads as a blank header.
+    pvtest::WriteBytes(strDesFileName, "");
+    frmDataSet* f = DataSetForm();
+    f->txtMaxEl->setText("999");
+    f->SetUpForm("des");
+    frmHorzDataSet* h = HorzDataSetForm();
+    QCOMPARE(f->txtProjTitle->toPlainText(), QString());
+    QCOMPARE(f->cboAgcyGrp->currentText(), QString());
+    QCOMPARE(f->txtMaxEl->text(), QString());
+    QCOMPARE(f->cboState->currentText(), QString("VA"));  // the default state
+    QCOMPARE(h->txtDtStart->text(), QString("19000101"));
+    QCOMPARE(h->txtDtComp->text(), QString("20200101"));
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("GRS-80"));
+
+    // A header of NULs, or of blanks, loads without a crash and shows blanks.
+    for (char fill : {'\0', ' '}) {
+      pvtest::WriteBytes(strDesFileName, std::string(kDescRecordLength, fill));
+      f->txtProjTitle->setPlainText("OLD");
+      f->SetUpForm("des");
+      QCOMPARE(f->txtProjTitle->toPlainText(), QString());
+      QCOMPARE(f->txtShiftLat->text(), QString("     "));
+      QCOMPARE(h->txtDtStart->text(), QString("19000101"));
+    }
+
+    // No project file: the identification boxes are emptied, the rest stays.
+    strDesFileName = (dir / "none.des").string();
+    f->txtAccession->setText("55");
+    f->txtMaxEl->setText("12.5");
+    f->SetUpForm("des");
+    QCOMPARE(f->txtAccession->text(), QString());
+    QCOMPARE(f->cboState->currentText(), QString());
+    QCOMPARE(f->txtMaxEl->text(), QString("12.5"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void computeLimits() {
+    QVERIFY(WriteProjectHeader({}, {}).empty());
+    frmDataSet* f = DataSetForm();
+    f->cmdCompute_Click();
+    QCOMPARE(f->txtMinLat->text(), QString("900000"));
+    QCOMPARE(f->txtMaxLat->text(), QString("00001"));
+    QCOMPARE(f->txtMinLon->text(), QString("0000000"));
+    QCOMPARE(f->txtMaxLon->text(), QString("0000001"));
+    QCOMPARE(f->cboMinHemi1->currentText() + f->cboMaxHemi1->currentText() +
+                 f->cboMinHemi2->currentText() + f->cboMaxHemi2->currentText(),
+             QString("NNWW"));
+    QCOMPARE(f->txtMaxEl->text(), QString("0.000"));
+
+    // One mark at 38°53'12.4" N, 77°02'15.3" W.
+    ClearDescRecord();
+    CurDesc.SSN = "0001";
+    CurDesc.LatHemi = "N";
+    CurDesc.Latitude = "385312.40000";
+    CurDesc.LonHemi = "W";
+    CurDesc.Longitude = "0770215.30000";
+    CurDesc.OrthoHeight = "12.5";
+    int16_t slot = 0;
+    std::string err;
+    WriteDescRecord(strDesFileName, 1, slot, err);
+    QCOMPARE(err, std::string());
+    f->cmdCompute_Click();
+    QCOMPARE(f->txtMaxLat->text(), QString("385313"));
+    QCOMPARE(f->txtMinLat->text(), QString("385312"));
+    QCOMPARE(f->txtMaxLon->text(), QString("0770216"));
+    QCOMPARE(f->txtMinLon->text(), QString("0770215"));
+    QCOMPARE(f->txtMaxEl->text(), QString("12.500"));
+
+    strDesFileName = (dir / "none.des").string();
+    f->cmdCompute_Click();
+    QCOMPARE(prompts->asked.size(), std::size_t(1));
+    QCOMPARE(prompts->asked[0].title, std::string("Compute Project Limits"));
+  }
+
+  void limitAndLineBoxesWhenLeft() {
+    frmDataSet* f = DataSetForm();
+    f->txtMaxLon->setText("773015");
+    LeaveBox(f->txtMaxLon);
+    QCOMPARE(f->txtMaxLon->text(), QString("0773015"));
+    f->txtMinLon->setText("773015.5");
+    f->LimitLostFocus(f->txtMinLon);
+    QCOMPARE(f->txtMinLon->text(), QString("0773015.5"));
+    QVERIFY(prompts->asked.empty());
+    f->txtMaxLat->setText("386012");  // 60 minutes
+    f->LimitLostFocus(f->txtMaxLat);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid maximum latitude!"});
+    QCOMPARE(f->txtMaxLat->text(), QString("386012"));  // the text stays
+    f->txtLine->setText("7");
+    LeaveBox(f->txtLine);
+    QCOMPARE(f->txtLine->text(), QString("0007"));
+  }
+
+  void plottingShiftDialog() {
+    dlgLatLonShift d;
+    d.txtLat->setText("385312.00");
+    d.txtPhotoLat->setText("385315.00");
+    d.txtPhotoLat_LostFocus();
+    QCOMPARE(d.txtShiftLat->text(), QString("3.00"));
+    d.txtPhotoLat->setText("385315.01");
+    d.txtPhotoLat_LostFocus();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid shift!\r\nCheck entry."});
+    QCOMPARE(d.txtShiftLat->text(), QString("3.00"));  // keeps its text
+    // Only one box of the row filled: nothing is computed.
+    d.txtPhotoLon->setText("0770216.50");
+    LeaveBox(d.txtPhotoLon);
+    QCOMPARE(d.txtShiftLon->text(), QString());
+    d.txtLon->setText("0770215.00");
+    LeaveBox(d.txtPhotoLon);
+    QCOMPARE(d.txtShiftLon->text(), QString("1.50"));
+
+    // Through the data form's Compute button: the dialog is modal.
+    frmDataSet* f = DataSetForm();
+    f->show();
+    QTimer::singleShot(0, [] {
+      auto* dlg = qobject_cast<dlgLatLonShift*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      QCOMPARE(dlg->txtLat->text(), QString());  // a fresh dialog every time
+      dlg->txtLat->setText("385312.4");
+      dlg->txtPhotoLat->setText("385313.9");
+      dlg->txtPhotoLat_LostFocus();
+      dlg->txtLon->setText("0770215.3");
+      dlg->txtPhotoLon->setText("0770214.8");
+      dlg->txtPhotoLon_LostFocus();
+      QTest::mouseClick(dlg->OKButton, Qt::LeftButton);
+    });
+    f->cmdCompShift_Click();
+    QCOMPARE(f->txtShiftLat->text(), QString("1.50"));
+    QCOMPARE(f->txtShiftLon->text(), QString("-0.50"));
+
+    // Cancel leaves the shifts alone.
+    QTimer::singleShot(0, [] {
+      auto* dlg = qobject_cast<dlgLatLonShift*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      dlg->txtShiftLat->setText("9.99");
+      QTest::mouseClick(dlg->CancelButton, Qt::LeftButton);
+    });
+    f->cmdCompShift_Click();
+    QCOMPARE(f->txtShiftLat->text(), QString("1.50"));
+  }
+
+  void shiftsBeyondTheDialogRangeAreRefused() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    for (const char* bad : {"12.5", "-10", "3.01", "ABCDEF"}) {
+      prompts->asked.clear();
+      f->txtShiftLat->setText(bad);
+      h->cmdOkay_Click();
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid shift!\r\nCheck entry."});
+      QVERIFY2(!fs::exists(strDesFileName), bad);
+      QCOMPARE(h->Tag, QString());
+    }
+    f->txtShiftLat->setText("-3");
+    h->cmdOkay_Click();
+    QCOMPARE(HeaderText(HeaderOf(strDesFileName), kHdrShiftLat), std::string("-3.00"));
+  }
+
+  void okAfterEscReloadsTheHeader() {
+    // The project as it stands on disk.
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    strProjTitle.clear();
+
+    // Esc unloads the data form: its values are gone.
+    f->SetUpForm("des");
+    f->show();
+    QTest::keyClick(f->txtJobCode, Qt::Key_Escape);
+    QVERIFY(!IsDataSetFormLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The additional form's OK reads the header back first.
+    h->txtDtComp->setText("20241231");
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    DescRecord rec = HeaderOf(strDesFileName);
+    QCOMPARE(TrimBlanksOf(HeaderText(rec, kHdrTitle)), std::string("FIRST LINE SECOND LINE"));
+    QCOMPARE(HeaderText(rec, kHdrAccession), std::string("1234    "));
+    QCOMPARE(HeaderText(rec, kHdrMaxLat), std::string("385313      "));
+    QCOMPARE(rec.Latitude.str(), std::string("385200      "));
+    QCOMPARE(rec.DateRecovered.str(), std::string("20241231"));  // the box typed here stays
+    QCOMPARE(rec.DateSet.str(), std::string("20240115"));
+    QVERIFY(IsDataSetFormLoaded());
+  }
+
+  void agencyGroupAndAgency() {
+    frmDataSet* f = DataSetForm();
+    f->cboAgcyGrp->setEditText("F-FEDERAL AGENCY");  // a whole line of Groups.dat
+    f->cboAgcyGrp_Click();
+    QCOMPARE(f->cboAgcyGrp->currentText(), QString("F"));
+    f->cboAgency->setEditText("QZV");
+    LeaveBox(f->cboAgcyGrp);
+    QVERIFY(f->cboAgency->findText("QZV   ") >= 0);
+    QCOMPARE(f->cboAgency->currentText(), QString("QZV"));
+    LeaveBox(f->cboAgency);
+    QVERIFY(f->txtAgcyName->text().startsWith("QZV"));
+    QCOMPARE(f->cboAgency->currentText(), QString("QZV"));
+    f->cboAgency->setEditText("NOPE");
+    f->cboAgency_LostFocus();
+    QCOMPARE(f->txtAgcyName->text(), QString());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void photoFolderPicker() {
+    SaveSetting("Parvane", "Settings", "LastDesDirectory", "/data/");
+    frmDataSet* f = DataSetForm();
+    prompts->textAnswers.push_back("/data/photos");
+    f->cmdPhotoDir_Click();
+    QCOMPARE(f->txtPhotoDir->text(), QString("/data/photos/"));
+    QCOMPARE(strPhotoDir, std::string("/data/photos/"));
+    QCOMPARE(prompts->asked.back().kind, std::string("folder"));
+    prompts->textAnswers.push_back("\x18");  // cancelled
+    f->cmdPhotoDir_Click();
+    QCOMPARE(f->txtPhotoDir->text(), QString("/data/photos/"));
+  }
+
+  void ellipsoidAndDatumBoxes() {
+    frmHorzDataSet* h = HorzDataSetForm();
+    h->cboEllipsoid->setCurrentIndex(1);
+    h->cboEllipsoid_Click();
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("CLARK 1866"));
+    QCOMPARE(h->lblSM->text(), QString("6378206400"));
+    QCOMPARE(h->lblFlat->text(), QString("2949786982"));
+    QCOMPARE(h->lblSMn->text(), QString("6356583800"));
+    h->cboEllipsoid->setEditText("  GRS-80 ");
+    LeaveBox(h->cboEllipsoid);
+    QCOMPARE(h->cboEllipsoid->currentText(), QString("GRS-80"));
+    QCOMPARE(h->lblFlat->text(), QString("2982572221"));
+    h->cboHDatum->setCurrentIndex(1);
+    h->cboHDatum_Click();
+    QCOMPARE(h->cboHDatum->currentText(), QString("27"));
+    // A datum name typed in full is looked up when OK runs.
+    DataSetForm();
+    h->cboHDatum->setEditText("NORTH AMERICAN DATUM OF 1927");
+    h->cboEllipsoid->setEditText("CLARK 1866");
+    h->cmdOkay_Click();
+    QCOMPARE(HeaderOf(strDesFileName).HDatum.str(), std::string("27"));
+    QCOMPARE(HeaderOf(strDesFileName).EDatum.str(), std::string("66"));
+  }
+
+  void keyFilters_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("accession digits only") << "ds" << "txtAccession" << "12a3-4" << "1234";
+    QTest::newRow("limits digits and point") << "ds" << "txtMinLat" << "38a53x12.4" << "385312.4";
+    QTest::newRow("lat hemisphere") << "ds" << "cboMinHemi1" << "xs" << "S";
+    QTest::newRow("lon hemisphere") << "ds" << "cboMaxHemi2" << "nw" << "W";
+    QTest::newRow("initials letters") << "ds" << "txtCOPInit" << "a1b." << "AB";
+    QTest::newRow("cop name") << "ds" << "txtCOPName" << "doe, j" << "DOE J";
+    QTest::newRow("line digits and letters") << "ds" << "txtLine" << "a-7" << "A7";
+    QTest::newRow("vertical datum") << "ds" << "cboVDatum" << "n8!." << "N8.";
+    QTest::newRow("job code any key") << "ds" << "txtJobCode" << "j-1" << "J-1";
+    QTest::newRow("agency any key") << "ds" << "cboAgency" << "qzv" << "QZV";
+    QTest::newRow("dates digits only") << "hz" << "txtDtStart" << "2024-0a1" << "202401";
+    QTest::newRow("datum digits and letters") << "hz" << "cboHDatum" << "8a 3" << "8A3";
+    QTest::newRow("shift dialog") << "shift" << "txtLat" << "38 53x12.4a" << "38 5312.4";
+  }
+  void keyFilters() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    std::unique_ptr<dlgLatLonShift> shift;
+    QWidget* w;
+    if (window == "ds") {
+      w = DataSetForm();
+      static_cast<frmDataSet*>(w)->cboAgcyGrp->setEditText("F");
+    } else if (window == "hz") {
+      w = HorzDataSetForm();
+    } else {
+      shift = std::make_unique<dlgLatLonShift>();
+      w = shift.get();
+    }
+    w->show();
+    QWidget* target = w->findChild<QWidget*>(box);
+    QVERIFY(target);
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->clear();
+    if (auto* c = qobject_cast<QComboBox*>(target)) c->setEditText("");
+    QTest::keyClicks(target, typed);
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(target)) text = e->text();
+    if (auto* c = qobject_cast<QComboBox*>(target)) text = c->currentText();
+    QCOMPARE(text, shown);
+  }
+
+  void commentStopsAt770Characters() {
+    frmDataSet* f = DataSetForm();
+    f->show();
+    f->txtComment->setPlainText(QString(769, 'A'));
+    f->txtComment->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->txtComment, "b");
+    QCOMPARE(f->txtComment->toPlainText().size(), 770);
+    QVERIFY(f->txtComment->toPlainText().endsWith("B"));
+    QTest::keyClicks(f->txtComment, "c");
+    QTest::keyClick(f->txtComment, Qt::Key_Backspace);
+    QCOMPARE(f->txtComment->toPlainText().size(), 770);  // backspace refused too
+    f->txtComment->moveCursor(QTextCursor::Start);
+    QTest::keyClick(f->txtComment, Qt::Key_Delete);       // delete still works
+    QCOMPARE(f->txtComment->toPlainText().size(), 769);
+  }
+
+  void noProjectOpenUsesTheScratchFolder() {
+    strDesFileName.clear();
+    DataSetForm();
+    frmHorzDataSet* h = HorzDataSetForm();
+    h->cmdOkay_Click();
+    QCOMPARE(fs::path(strDesFileName).filename().string(), std::string("TempDes.des"));
+    QVERIFY(fs::exists(strDesFileName));
+    QVERIFY(strDesFileName.find(pvtest::SupportDir().string()) == std::string::npos);
+    fs::remove(strDesFileName);
+  }
+};
+
+QTEST_MAIN(ProjectDataWindows)
+#include "projectdata_qtest.moc"
