@@ -1,0 +1,85 @@
+#include "exchange/dfilerecords.h"
+
+namespace {
+
+constexpr const DFileLayout* kAllLayouts[] = {
+    &DFileProjectHeader, &DFileProjectTitle, &DFileProjectComment, &DFileDescHeader,
+    &DFileUndergroundMark, &DFileReset, &DFileBoxScore, &DFileHistory,
+    &DFilePosition, &DFileOrthoHeight, &DFileText, &DFileVertMarkNumber};
+
+// Puts `value` at the column's place in `out`, cut or blank-filled to width.
+void Place(std::string& out, const DFileColumn& c, std::string_view value) {
+  const std::size_t at = static_cast<std::size_t>(c.start - 1);
+  const std::size_t w = static_cast<std::size_t>(c.width);
+  const std::size_t n = value.size() < w ? value.size() : w;
+  out.replace(at, n, value.substr(0, n));
+}
+
+}  // namespace
+
+const DFileLayout* DFileLayoutOf(char code) {
+  for (const DFileLayout* l : kAllLayouts)
+    if (l->code == code) return l;
+  return nullptr;
+}
+
+int DFileBodyLength(const DFileLayout& layout) {
+  return layout.variable ? 0 : layout.length - 1;
+}
+
+const DFileColumn* FindDFileColumn(const DFileLayout& layout, std::string_view name) {
+  for (const DFileColumn& c : layout.columns)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec,
+                             const DFileValues& values) {
+  std::string out(static_cast<std::size_t>(layout.length), ' ');
+  out[0] = layout.code;
+  for (const DFileColumn& c : layout.columns) {
+    if (c.start == 1) continue;
+    if (c.name == "Nul") {
+      out[static_cast<std::size_t>(c.start - 1)] = '\0';
+      continue;
+    }
+    const std::string* given = nullptr;
+    for (const auto& [name, text] : values)
+      if (name == c.name) {
+        given = &text;
+        break;
+      }
+    if (given) {
+      Place(out, c, *given);
+    } else if (c.field >= 0 && rec) {
+      const RecordField& f = kDescRecordFields[static_cast<std::size_t>(c.field)];
+      const std::string_view raw = RecordBytes(*rec).substr(f.offset, f.width);
+      Place(out, c, PadField(raw, c.width));
+    }
+  }
+  return out;
+}
+
+std::string DFileColumnText(std::string_view record, const DFileColumn& col) {
+  std::string out(static_cast<std::size_t>(col.width), ' ');
+  const std::size_t at = static_cast<std::size_t>(col.start - 1);
+  if (at < record.size()) {
+    std::string_view part = record.substr(at, static_cast<std::size_t>(col.width));
+    out.replace(0, part.size(), part);
+  }
+  return out;
+}
+
+std::string DFileColumnText(std::string_view record, const DFileLayout& layout,
+                            std::string_view name) {
+  const DFileColumn* c = FindDFileColumn(layout, name);
+  return c ? DFileColumnText(record, *c) : std::string();
+}
+
+void ApplyDFileColumns(const DFileLayout& layout, std::string_view record, DescRecord& rec) {
+  for (const DFileColumn& c : layout.columns) {
+    if (!c.read || c.field < 0) continue;
+    SetDescField(rec, kDescRecordFields[static_cast<std::size_t>(c.field)],
+                 DFileColumnText(record, c));
+  }
+}

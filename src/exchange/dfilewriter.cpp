@@ -1,0 +1,377 @@
+#include "exchange/dfilewriter.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "exchange/dfilerecords.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "store/anglehelpers.h"
+#include "store/lookups.h"
+#include "store/maintenance.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each CR LF pair becomes LF.
+std::string CrLfToLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Characters `start` (1-based) to `start + width - 1` of a text, blank-filled.
+std::string Chars(std::string_view text, std::size_t start, std::size_t width) {
+  std::string out(width, ' ');
+  if (start - 1 < text.size()) {
+    std::string_view part = text.substr(start - 1, width);
+    out.replace(0, part.size(), part);
+  }
+  return out;
+}
+
+std::string FitWidth(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+}
+
+// Category and full name of an agency code; both blank for a blank code.
+bool Agency(std::string_view code, std::string& category, std::string& name,
+            std::string& errorText) {
+  category.clear();
+  name.clear();
+  if (Blank(code)) return true;
+  std::string c(code);
+  std::string err;
+  LookupAgency(c, category, name, &err);
+  if (!err.empty()) {
+    errorText = err;
+    return false;
+  }
+  return true;
+}
+
+// A project record (A or B) from its part of the header text: the code
+// letter in front, then PadField to the record length and CR LF to LF. The
+// letter is the record's code whatever the header holds there, so a header
+// never filled in by the project forms still gives a readable record.
+std::string ProjectTextRecord(const DescRecord& header, char code, std::size_t start,
+                              std::size_t length) {
+  std::string s = Chars(header.NewText.view(), start, length);
+  s[0] = code;
+  return CrLfToLf(PadField(s, static_cast<int>(length)));
+}
+
+}  // namespace
+
+std::string DFileProgramVersion() {
+  return PadFormat(intAppMajor, "00") + "." + PadFormat(intAppMinor, "00") + "." +
+         PadFormat(intAppRevision, "00");
+}
+
+std::string FormatDFileExtent(double minLat, double minLon, double maxLat, double maxLon,
+                              const std::string& latHemi, const std::string& lonHemi) {
+  maxLat = (std::floor(maxLat * 3600) + 1) / 3600;
+  maxLon = (std::floor(maxLon * 3600) + 1) / 3600;
+  minLat = std::floor(minLat * 3600) / 3600;
+  minLon = std::floor(minLon * 3600) / 3600;
+  auto lat = [](double deg) {
+    std::string s;
+    RadToDMS(DegToRad(deg), s, 4, 0, false, false);
+    return FormatNumber(Val(s), "000000");
+  };
+  auto lon = [](double deg) {
+    std::string s;
+    RadToDMS(DegToRad(deg), s, 4, 0, false, true);
+    return s;
+  };
+  const std::string six(6, ' ');
+  const std::string h1 = FitWidth(latHemi, 1), h2 = FitWidth(lonHemi, 1);
+  return h1 + lat(maxLat) + six + h1 + lat(minLat) + six + h2 + lon(maxLon) + six + h2 +
+         lon(minLon) + six;
+}
+
+std::string BuildDFileProjectRecords(const DescRecord& header, const std::string& date,
+                                     const std::string& extent) {
+  std::string d = std::string(kDFileTypeAndVersion) + kDFileSourceProgram +
+                  FitWidth(DFileProgramVersion(), 8) + FitWidth(date, 8);
+  // Columns 35-138 as the header holds them (a never-filled header's NULs
+  // would end the record for a reader: they go out as blanks).
+  d += BlankNuls(Chars(header.NewText.view(), 35, 104));
+  d += FitWidth(extent, 54);
+  return d + ProjectTextRecord(header, 'A', 139, 281) + ProjectTextRecord(header, 'B', 420, 771) +
+         "\n";
+}
+
+std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
+                           std::string& errorText) {
+  errorText.clear();
+  std::string textStatus;
+  // New mark.
+  if (rec.DRCode == "D") {
+    rec.Condition = "S";
+    textStatus = "C";
+  }
+  // Text status by recovery code; an empty text wins.
+  if (rec.RecCode == "F" || rec.RecCode == "T") textStatus = "C";
+  else if (rec.RecCode == "M" || rec.RecCode == "N") textStatus = "I";
+  if (TrimBlanks(BlankNuls(rec.NewText.view())).empty()) textStatus = "N";
+
+  // Agencies.
+  const std::string condition = rec.Condition.str();
+  std::string setCat, setName, logoCat, logoName, recCat, recName;
+  if (condition != "N" && !Agency(rec.SetAgency.view(), setCat, setName, errorText)) return {};
+  if (condition != "N" && condition != "X" && condition != "Y" &&
+      !Agency(rec.LogoAgency.view(), logoCat, logoName, errorText))
+    return {};
+  if (condition != "S" && !Agency(rec.RecAgency.view(), recCat, recName, errorText)) return {};
+
+  // County code.
+  std::string countyCode, err;
+  LookupCountyCode(rec.State.str(), TrimBlanks(rec.County.view()), countyCode, &err);
+  if (!err.empty()) {
+    errorText = err;
+    return {};
+  }
+
+  // Trans code and pack time.
+  const std::string trans = BlankNuls(rec.TransCode.view());
+  const std::string transOut = TrimBlanks(trans).empty() ? " " : trans;
+  const std::string pack = BlankNuls(rec.PackTime.view());
+  const std::string packOut = TrimBlanks(pack).empty() ? "    " : PadField(pack, 4);
+
+  if (condition == "S") {
+    rec.RecAgency = "      ";
+    rec.RecCOP = "   ";
+    rec.DateRecovered = "        ";
+  } else if (condition == "N") {
+    for (auto* f : {&rec.SurfCat.bytes[0], &rec.SurfMagCode.bytes[0], &rec.SurfStability.bytes[0],
+                    &rec.FPRCode.bytes[0]})
+      *f = ' ';
+    rec.SurfType.fillBlanks();
+    rec.SurfSetCode.fillBlanks();
+    rec.SetPhrase.fillBlanks();
+    rec.Stamping.fillBlanks();
+    rec.FPRUnits.fillBlanks();
+    rec.FPRHeight.fillBlanks();
+    rec.RodDepth.fillBlanks();
+    rec.RodDepthUnits.fillBlanks();
+    rec.SleeveDepth.fillBlanks();
+    rec.SleeveUnits.fillBlanks();
+    rec.DateSet.fillBlanks();
+    rec.SetCOP.fillBlanks();
+    rec.SetAgency.fillBlanks();
+  }
+  if (rec.DRCode == "R" && (rec.RecCode == "N" || rec.RecCode == "T" || rec.RecCode == "M")) {
+    rec.RodDepth.fillBlanks();
+    rec.RodDepthUnits.fillBlanks();
+    rec.SleeveDepth.fillBlanks();
+    rec.SleeveUnits.fillBlanks();
+  }
+  const std::string reportType = rec.LoadFlag == "N" ? "X" : "N";
+
+  std::string out = BuildDFileRecord(
+      DFileDescHeader, &rec,
+      {{"CountyCode", PadField(countyCode, 3)},
+       {"LogoCategory", PadField(logoCat, 1)},
+       {"LogoName", PadField(logoName, 80)},
+       {"SetCategory", PadField(setCat, 1)},
+       {"SetName", PadField(setName, 80)},
+       {"RecCategory", PadField(recCat, 1)},
+       {"RecName", PadField(recName, 80)},
+       {"TransCode", transOut},
+       {"PackTime", packOut},
+       {"ReportType", reportType},
+       {"TextStatus", PadField(textStatus, 1)},
+       {"DescSource", "N"},
+       {"DescSequence", FormatNumber(static_cast<double>(recordNumber - 1), "0000")}});
+
+  // Underground mark: written when the mark has an underground monument.
+  if (!Blank(rec.UdgType.view())) out += BuildDFileRecord(DFileUndergroundMark, &rec);
+
+  // Reset.
+  if (!Blank(rec.ResetOldPID.view())) out += BuildDFileRecord(DFileReset, &rec);
+
+  // Reference objects, up to the first blank slot.
+  const std::string box = BlankNuls(rec.BoxScore.view());
+  for (std::size_t j = 0; j < kBoxScoreSlots; ++j) {
+    std::string_view slot = std::string_view(box).substr(j * kBoxScoreSlotWidth, kBoxScoreSlotWidth);
+    if (Blank(slot)) break;
+    std::string kind(slot.substr(6, 1));
+    if (kind == "L") kind = "N";
+    out += BuildDFileRecord(DFileBoxScore, nullptr,
+                            {{"RefPID", std::string(slot.substr(0, 6))},
+                             {"Kind", kind},
+                             {"Distance", std::string(slot.substr(7, 10))},
+                             {"Direction", std::string(slot.substr(17, 9))},
+                             {"RefDesignation", std::string(slot.substr(26, 30))}});
+  }
+
+  // History entries; the historical text goes with the first.
+  const std::string history = BlankNuls(rec.History.view());
+  for (std::size_t j = 0; j < kHistorySlots; ++j) {
+    const std::string slot =
+        CrLfToLf(std::string_view(history).substr(j * kHistorySlotWidth, kHistorySlotWidth));
+    if (TrimBlanks(slot).empty()) break;
+    std::string cat, name;
+    if (!Agency(Chars(slot, 10, 6), cat, name, errorText)) return {};
+    out += BuildDFileRecord(DFileHistory, nullptr,
+                            {{"Date", Chars(slot, 1, 8)},
+                             {"Condition", Chars(slot, 9, 1)},
+                             {"AgencyCategory", cat.empty() ? " " : cat.substr(0, 1)},
+                             {"Agency", Chars(slot, 10, 6)},
+                             {"AgencyName", PadField(name, 80)},
+                             {"COP", Chars(slot, 16, 3)}});
+    if (j == 0) out += CrLfToLf(TrimBlanks(BlankNuls(rec.HistText.view())));
+    out += '\0';
+  }
+
+  // Position precision.
+  if (precision == 0) {
+    rec.Latitude = rec.Latitude.view().substr(0, 6);
+    rec.Longitude = rec.Longitude.view().substr(0, 7);
+    rec.HSource = "S";
+    rec.HOrder = "4";
+    rec.HClass = "0";
+    rec.HTech = "5";
+    rec.HEpochYear.fillBlanks();
+    rec.HAdjDate.fillBlanks();
+  } else if (precision == 2) {
+    if (rec.HTech == "X" || rec.HTech == "W") {
+      const bool differential = rec.HTech == "X";
+      rec.Latitude = rec.Latitude.view().substr(0, differential ? 9 : 8);
+      rec.Longitude = rec.Longitude.view().substr(0, differential ? 10 : 9);
+      rec.HOrder = "4";
+      rec.HClass = "0";
+      rec.HSource = "O";
+    }
+    rec.HEpochYear.fillBlanks();
+    rec.HAdjDate.fillBlanks();
+  }
+  if (rec.HOrder == "N") rec.HOrder = "0";
+  out += BuildDFileRecord(DFilePosition, &rec);
+
+  // Orthometric height.
+  if (Val(rec.OrthoHeight.view()) != 0) {
+    const std::string vsource = rec.VSource == "V" ? "O" : PadField(rec.VSource.view(), 1);
+    out += BuildDFileRecord(DFileOrthoHeight, &rec, {{"VSource", vsource}});
+  }
+
+  // Descriptive text: after the last "|", without trailing line breaks.
+  std::string text = TrimBlanks(BlankNuls(rec.NewText.view()));
+  if (const std::size_t bar = text.rfind('|'); bar != std::string::npos) text = text.substr(bar + 1);
+  text = CrLfToLf(StripTrailingBreaks(text));
+  if (!text.empty()) {
+    out += 'T';
+    out += text;
+    out += '\0';
+  }
+
+  // Vertical mark number.
+  if (Val(rec.VMNum.view()) > 0) out += BuildDFileRecord(DFileVertMarkNumber, &rec);
+
+  out += '\0';
+  out += '\n';
+  return out;
+}
+
+DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::string>& markList,
+                              const std::string& outputPath, const DFileProgress& progress) {
+  DFileExportResult result;
+  std::error_code ec;
+  if (fs::exists(outputPath, ec)) {
+    if (Prompts().message(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None,
+                          kTitleExportDFile) != MsgResult::Yes)
+      return result;
+    // Should the move fail, the replacement below tries again and refuses to
+    // lose the old file.
+    MoveToRecycleBin(outputPath);
+  }
+
+  const auto len = fs::exists(projectPath, ec) ? fs::file_size(projectPath, ec) : 0;
+  const long records = ec ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
+  if (records < 2) return result;
+
+  std::string indexError;
+  IndexDesFile(projectPath, indexError);
+  if (!indexError.empty()) {
+    Prompts().message(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
+    return result;
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(projectPath.c_str(), "rb"),
+                                                     &std::fclose);
+  if (!in) {
+    result.errorText = std::strerror(errno);
+    return result;
+  }
+  auto readRecord = [&](long recNo, DescRecord& rec) {
+    const long long off = static_cast<long long>(recNo - 1) * static_cast<long long>(kDescRecordLength);
+    return std::fseek(in.get(), static_cast<long>(off), SEEK_SET) == 0 &&
+           std::fread(&rec, kDescRecordLength, 1, in.get()) == 1;
+  };
+
+  // Project records.
+  DescRecord header;
+  if (!readRecord(1, header)) {
+    result.errorText = "Input past end of file";
+    return result;
+  }
+  double minLat = 90, minLon = 360, maxLat = 0, maxLon = 0, maxHeight = 0;
+  std::string latHemi = "N", lonHemi = "W";
+  GetProjectExtent(projectPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi);
+  std::string out = BuildDFileProjectRecords(
+      header, FormatDate(Today(), "yyyymmdd"),
+      FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi));
+
+  // Marks, in list order.
+  const long long n = static_cast<long long>(markList.size());
+  for (long long i = 0; i < n; ++i) {
+    const std::string& item = markList[static_cast<std::size_t>(i)];
+    if (TrimBlanks(item).empty()) continue;
+    const std::string ssnText = item.substr(0, 4);
+    const long ssn = CIntRound(Val(ssnText));
+    const long recNo = (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
+    if (recNo < 2 || recNo > records) {
+      result.errorText = std::string(kMsgRecordNotFound) + FitWidth(ssnText, 4);
+      return result;
+    }
+    if (progress) progress(i + 1, n);
+    if (!readRecord(recNo, CurDesc)) {
+      result.errorText = "Input past end of file";
+      return result;
+    }
+    std::string err;
+    std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
+    if (!err.empty()) {
+      result.errorText = err;
+      return result;
+    }
+    out += mark;
+  }
+  in.reset();
+
+  if (std::string why = ReplaceFileSafely(outputPath, out, OldVersion::ToRecycleBin); !why.empty()) {
+    result.errorText = why;
+    return result;
+  }
+  result.written = true;
+  return result;
+}

@@ -1,0 +1,395 @@
+// The D-file field readers and the import: round trip through the writer,
+// the import log's findings, SSN slotting, derived codes, and damaged input.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dfiletestdata.h"
+#include "exchange/dfilereader.h"
+#include "exchange/dfilewriter.h"
+#include "platform/oldtext.h"
+
+using namespace dfiletest;
+
+namespace {
+
+std::string S(const char* p, std::size_t n) { return std::string(p, n); }
+
+std::vector<std::string> LogLines(const fs::path& project) {
+  std::vector<std::string> lines;
+  const std::string text = pvtest::ReadBytes(DFileImportLogPath(project.string()));
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find("\r\n", p);
+    if (e == std::string::npos) e = text.size();
+    lines.push_back(text.substr(p, e - p));
+    p = e + 2;
+  }
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+// The D-file of the given marks (record numbers from 2) behind the one-mark
+// project's header.
+std::string Stream(std::vector<DescRecord> marks, bool withProject = true) {
+  std::string out;
+  if (withProject) {
+    const std::string six(6, ' ');
+    out = BuildDFileProjectRecords(HeaderRecord(), "20260301",
+                                   "N391235" + six + "N391234" + six + "W0771235" + six +
+                                       "W0771234" + six);
+  }
+  long rec = 2;
+  for (DescRecord& m : marks) {
+    std::string err;
+    out += BuildDFileMark(m, rec++, 5, err);
+    EXPECT_EQ(err, "");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DFileFieldReaders, ReadFixedField) {
+  struct Case {
+    std::string bytes;
+    int length;
+    std::string text;
+    std::size_t position;
+  };
+  const Case cases[] = {
+      {"@0001", 1, "@", 1},                         // a tag never cuts
+      {S("ABC\0XY", 6), 4, S("ABC\0", 4), 4},       // NUL in the last column: whole
+      {S("AB\0CDE", 6), 5, S("AB\0", 3), 3},        // an early NUL ends the record
+      {S("\0ABCD", 5), 4, S("\0ABC", 4), 4},        // not at the first character
+      {"AB@CDE", 5, "AB", 2},                       // "@" is left for the next read
+      {S("A\0B@C", 5), 5, S("A\0", 2), 2},          // NUL first, then nothing to cut
+      {"A\nB", 3, "A\r\nB", 3},                     // LF line ends widened
+      {"A\r\nB\n", 5, "A\r\nB\n", 5},               // unless a CR is there
+      {"AB", 5, "AB", 2},                           // past the end: what remains
+      {"AB", 0, "", 0},
+      {"AB", -3, "", 0},
+  };
+  for (const Case& c : cases) {
+    DFileCursor cur(c.bytes);
+    std::string text = "junk";
+    ReadFixedField(text, c.length, cur);
+    EXPECT_EQ(text, c.text) << c.bytes;
+    EXPECT_EQ(cur.position(), c.position) << c.bytes;
+  }
+}
+
+TEST(DFileFieldReaders, ReadToNextRecord) {
+  struct Case {
+    std::string bytes, text;
+    std::size_t position;
+  };
+  const Case cases[] = {
+      {S("LINE\nMORE\0K", 11), S("LINE\r\nMORE\0", 11), 10},
+      {S("A\r\nB\nC\0", 7), S("A\r\nB\nC\0", 7), 7},
+      {"TE\nXT@0002", "TE\nXT", 5},  // stops before "@", as read
+      {"NO END", "NO END", 6},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    DFileCursor cur(c.bytes);
+    std::string text = "junk";
+    ReadToNextRecord(text, cur);
+    EXPECT_EQ(text, c.text) << c.bytes;
+    EXPECT_EQ(cur.position(), c.position) << c.bytes;
+  }
+}
+
+TEST_F(DFileTest, RoundTripExportImportExport) {
+  const fs::path des = dir / "src.des", dsc = dir / "src.dsc";
+  DescRecord lfText = FullMark("0009");
+  lfText.NewText = "RECOVERED AS DESCRIBED.";
+  lfText.History = "";
+  lfText.BoxScore = "";
+  WriteProject(des, HeaderRecord(), {OneMark(), FullMark("0002"), lfText});
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, {"0001", "0002", "0009"}, dsc.string()).written);
+  const std::string first = pvtest::ReadBytes(dsc);
+
+  const fs::path imported = dir / "imported.des";
+  std::string ipath = imported.string(), err = "x";
+  ImportDFile(dsc.string(), ipath, err);
+  ASSERT_EQ(err, "");
+  EXPECT_TRUE(LogLines(imported).empty());
+  EXPECT_EQ(fs::file_size(imported), 4 * kDescRecordLength);
+  EXPECT_EQ(intSSNIndex[1], 2);
+  EXPECT_EQ(intSSNIndex[2], 3);
+  EXPECT_EQ(intSSNIndex[9], 4);
+
+  const fs::path again = dir / "again.dsc";
+  ASSERT_TRUE(ExportDFile(ipath, {"0001", "0002", "0009"}, again.string()).written);
+  // Equal except that the historical text gains a final line end.
+  std::string expected = first;
+  // The underground category is not read back.
+  for (std::size_t udg = expected.find("GUDD04"); udg != std::string::npos;
+       udg = expected.find("GUDD04", udg))
+    expected[udg + 1] = ' ';
+  const std::size_t hist = expected.find("FIRST LINE.\nSECOND LINE.");
+  ASSERT_NE(hist, std::string::npos);
+  expected.insert(hist + 24, "\n");
+  EXPECT_EQ(pvtest::ReadBytes(again), expected);
+
+  // The imported record carries what the format carries.
+  const DescRecord orig = FullMark("0002");
+  const DescRecord got = ReadRecord(imported, 3);
+  for (const char* f : {"SSN", "PID", "Designation", "Alias", "QuadName", "County", "LogoAgency",
+                        "RecAgency", "RecCOP", "DateRecovered", "UdgType", "UdgStability",
+                        "ResetOldPID", "ResetOldDesig", "History", "Latitude",
+                        "Longitude", "HTech", "OrthoHeight", "VTech", "VMNum"})
+    EXPECT_EQ(GetDescField(got, f), GetDescField(orig, f)) << f;
+  // A reference object of kind "L" is written, and so read back, as "N".
+  std::string box = orig.BoxScore.str();
+  box[56 + 6] = 'N';
+  EXPECT_EQ(got.BoxScore.str(), box);
+  EXPECT_EQ(got.NewText.trimmed(), "THE MARK IS 3 M NORTH OF A ROAD.\r\nSECOND PARAGRAPH.");
+  EXPECT_EQ(got.HistText.trimmed(), "FIRST LINE.\r\nSECOND LINE.\r\n");
+  EXPECT_EQ(got.DRCode.str() + got.RecCode.str(), "RT");
+  EXPECT_EQ(got.Condition.str(), "G");
+  EXPECT_EQ(got.LoadFlag.str(), "N");
+  EXPECT_EQ(got.SatUseDate.str(), "20260210");
+  EXPECT_EQ(got.SPCZone1.str(), "1900 ");
+  EXPECT_TRUE(got.UdgCategory.isBlank());  // not read back
+  EXPECT_TRUE(got.SetCOP.isBlank());       // not carried
+  EXPECT_EQ(ReadRecord(imported, 4).SpellChecked.str(), "Y");
+
+  // The header record holds the D, A and B records' text.
+  const DescRecord hdr = ReadRecord(imported, 1);
+  EXPECT_EQ(hdr.SSN.str(), "0000");
+  EXPECT_EQ(hdr.NewText.view().substr(34, 11), "GPS00001234");
+  EXPECT_EQ(hdr.NewText.view().substr(138, 22), "AONE MARK TEST PROJECT");
+  EXPECT_EQ(hdr.NewText.view().substr(419, 13), "BCOMMENT LINE");
+  EXPECT_EQ(hdr.NewText.view().substr(1190, 27), "N391235      W0771235      ");
+  EXPECT_EQ(hdr.Latitude.str() + hdr.LonHemi.str(), "391234      W");
+}
+
+TEST_F(DFileTest, DerivedCodes) {
+  struct Case {
+    std::string drCode, recCode, pid, condition, dateRecovered, text;
+    std::string wantDR, wantRec;
+  };
+  const Case cases[] = {
+      {"R", "F", "", "G", "20260101", "TEXT.", "R", "F"},       // status C, no PID
+      {"R", "T", "AB1234", "G", "20260101", "TEXT.", "R", "T"}, // status C with PID
+      {"R", "M", "AB1234", "G", "20260101", "TEXT.", "R", "M"}, // status I
+      {"R", "F", "", "G", "20260101", "", "R", "M"},            // status N
+      {"R", "M", "AB1234", "N", "20260101", "TEXT.", "R", "N"}, // not recovered
+      {"D", " ", "", "G", "", "TEXT.", "D", " "},               // new mark
+  };
+  for (const Case& c : cases) {
+    DescRecord m = OneMark();
+    m.DRCode = c.drCode;
+    m.RecCode = c.recCode;
+    m.PID = c.pid;
+    m.Condition = c.condition;
+    m.DateRecovered = c.dateRecovered;
+    m.NewText = c.text;
+    m.SatUse = "Y";
+    const fs::path dsc = dir / "d.dsc", des = dir / ("d" + c.wantRec + c.drCode + c.recCode + ".des");
+    pvtest::WriteBytes(dsc, Stream({m}));
+    std::string path = des.string(), err;
+    ImportDFile(dsc.string(), path, err);
+    ASSERT_EQ(err, "");
+    const DescRecord got = ReadRecord(des, 2);
+    EXPECT_EQ(got.DRCode.str() + got.RecCode.str(), c.wantDR + c.wantRec) << c.drCode << c.recCode;
+    EXPECT_EQ(got.SatUseDate.str(), c.wantDR == "R" ? "20260101" : "20260115");
+    EXPECT_EQ(got.LoadFlag.str(), "Y");
+  }
+}
+
+TEST_F(DFileTest, TextLineEnds) {
+  const std::string head = Stream({OneMark()}).substr(0, 1245 + 585 + 46);
+  const fs::path dsc = dir / "t.dsc", des = dir / "t.des";
+  pvtest::WriteBytes(dsc, head + S("TLINE 1\nLINE 2\0\0\n", 17));
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(ReadRecord(des, 2).NewText.trimmed(), "LINE 1\r\nLINE 2");
+
+  fs::remove(des);
+  pvtest::WriteBytes(dsc, head + S("TLINE 1\r\nLINE 2\nLINE 3\0\0\n", 25));
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(ReadRecord(des, 2).NewText.trimmed(), "LINE 1\r\nLINE 2\nLINE 3");
+  EXPECT_TRUE(LogLines(des).empty());
+}
+
+TEST_F(DFileTest, ImportLogShortDescriptionHeader) {
+  // The first description header is cut to 580 bytes by the next "@".
+  DescRecord second = OneMark();
+  second.SSN = "0002";
+  const std::string full = Stream({OneMark(), second});
+  std::string damaged = full.substr(0, 1245 + 580) + full.substr(1245 + 633);
+  const fs::path dsc = dir / "cut.dsc", des = dir / "cut.des";
+  pvtest::WriteBytes(dsc, damaged);
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(err, "");
+  const auto log = LogLines(des);
+  EXPECT_EQ(log.at(0), "Invalid description header record for point 0001 - length = 580 characters.");
+  EXPECT_TRUE(Has(log, "Missing NUL and LF at the end of point 0001."));
+  EXPECT_EQ(intSSNIndex[1], 2);
+  EXPECT_EQ(intSSNIndex[2], 3);
+  EXPECT_EQ(ReadRecord(des, 3).Latitude.str(), "391234.56789");
+}
+
+TEST_F(DFileTest, ZeroLengthOrMissingDFile) {
+  const fs::path dsc = dir / "empty.dsc", des = dir / "empty.des";
+  pvtest::WriteBytes(dsc, "");
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(err, "Zero-length .dsc file!");
+  EXPECT_FALSE(fs::exists(des));
+  ImportDFile((dir / "absent.dsc").string(), path, err);
+  EXPECT_EQ(err, "Zero-length .dsc file!");
+}
+
+TEST_F(DFileTest, FiftyOneHistoryRecordsKeepTheNewestFifty) {
+  std::string mark = Stream({OneMark()}).substr(1245, 585);
+  for (int k = 1; k <= 51; ++k) {
+    const std::string date = "19" + FormatNumber(k + 40, "00") + "0101";
+    mark += "K" + date + "G" + "F" + "QZV   " + std::string(80, ' ') + FormatNumber(k, "000") +
+            std::string(6, ' ') + (k == 1 ? "OLD TEXT." : "") + '\0';
+  }
+  mark += S("\0\n", 2);
+  const fs::path dsc = dir / "k.dsc", des = dir / "k.des";
+  pvtest::WriteBytes(dsc, Stream({}) + mark);
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  ASSERT_EQ(err, "");
+  const DescRecord got = ReadRecord(des, 2);
+  EXPECT_EQ(got.History.view().substr(0, 18), "19420101GQZV   002");
+  EXPECT_EQ(got.History.view().substr(49 * 18, 18), "19910101GQZV   051");
+  EXPECT_EQ(got.HistText.trimmed(), "OLD TEXT.\r\n");
+  EXPECT_TRUE(LogLines(des).empty());
+}
+
+TEST_F(DFileTest, SlotsInAnExistingProject) {
+  DescRecord m1 = OneMark(), m3 = OneMark();
+  m3.SSN = "0003";
+  m3.Designation = "OLD THREE";
+  const fs::path des = dir / "e.des", dsc = dir / "e.dsc";
+  DescRecord header = HeaderRecord();
+  WriteProject(des, header, {m1, m3});
+
+  // SSN 3 is overwritten in place, 7 is appended, 7 again reuses its slot.
+  DescRecord n3 = OneMark(), n7 = OneMark(), n7b = OneMark();
+  n3.SSN = "0003";
+  n3.Designation = "NEW THREE";
+  n7.SSN = "0007";
+  n7.Designation = "FIRST SEVEN";
+  n7b.SSN = "0007";
+  n7b.Designation = "SECOND SEVEN";
+  // Descriptions only: the header record stays as it was.
+  pvtest::WriteBytes(dsc, Stream({n3, n7, n7b}, false));
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(fs::file_size(des), 4 * kDescRecordLength);
+  EXPECT_EQ(ReadRecord(des, 3).Designation.trimmed(), "NEW THREE");
+  EXPECT_EQ(ReadRecord(des, 4).Designation.trimmed(), "SECOND SEVEN");
+  EXPECT_EQ(std::string(RecordBytes(ReadRecord(des, 1))), std::string(RecordBytes(header)));
+  EXPECT_EQ(intSSNIndex[7], 4);
+
+  // Into a new project: a blank header record first, the mark in record 2.
+  const fs::path fresh = dir / "fresh.des";
+  std::string fpath = fresh.string();
+  ImportDFile(dsc.string(), fpath, err);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(fs::file_size(fresh), 3 * kDescRecordLength);
+  const DescRecord h = ReadRecord(fresh, 1);
+  EXPECT_EQ(h.SSN.str(), "0000");
+  EXPECT_EQ(h.EndMark.str(), "@");
+  EXPECT_EQ(intSSNIndex[3], 2);
+}
+
+TEST_F(DFileTest, BadInputIsLoggedAndNeverCrashes) {
+  DescRecord second = OneMark();
+  second.SSN = "0002";
+  const std::string good = Stream({OneMark(), second});
+  const std::size_t mark2 = 1245 + 633;
+  struct Case {
+    std::string name, bytes;
+    std::vector<std::string> log;
+  };
+  DescRecord vm = OneMark();
+  vm.VMNum = "123456";
+  const std::string withV = Stream({vm});
+  const std::string badSsn = good.substr(0, mark2) + "@-001" + good.substr(mark2 + 5);
+  const Case cases[] = {
+      {"truncated at the end", good.substr(0, 1245 + 585 + 20),
+       {"Invalid horizontal position record for point 0001 - length = 20 characters.",
+        "Missing NUL and LF at the end of point 0001."}},
+      {"no framing between marks", good.substr(0, mark2 - 2) + good.substr(mark2),
+       {"Missing NUL and LF at the end of point 0001."}},
+      {"no LF after the project records", good.substr(0, 1244) + good.substr(1245),
+       {"Missing LF after the project records at byte 1245."}},
+      {"garbage between marks", good.substr(0, mark2) + "\x01\x02\xff" + good.substr(mark2),
+       {"Unexpected bytes passed over at byte 1877 (5 bytes)."}},
+      {"L without its NUL", withV.substr(0, 1245 + 585 + 45) + withV.substr(1245 + 585 + 46),
+       {"Invalid horizontal position record for point 0001 - no NUL at its end.",
+        "Unexpected bytes passed over at byte 1877 (9 bytes)."}},
+      {"position before any description", good.substr(0, 1245) + good.substr(1245 + 585),
+       {"Horizontal position record before any description header at byte 1246 - skipped."}},
+      {"title after a description", good.substr(0, mark2) + good.substr(192, 281) + good.substr(mark2),
+       {"Project title record out of order at byte 1879."}},
+      {"SSN out of range", badSsn,
+       {"Invalid SSN [-001] in description header record at byte 1879 - description skipped."}},
+  };
+  for (const Case& c : cases) {
+    const fs::path dsc = dir / "bad.dsc", des = dir / "bad.des";
+    fs::remove(des);
+    fs::remove(DFileImportLogPath(des.string()));
+    pvtest::WriteBytes(dsc, c.bytes);
+    std::string path = des.string(), err;
+    ImportDFile(dsc.string(), path, err);
+    EXPECT_EQ(err, "") << c.name;
+    const auto log = LogLines(des);
+    for (const std::string& line : c.log) EXPECT_TRUE(Has(log, line)) << c.name << ": " << line;
+    EXPECT_EQ(fs::file_size(des) % kDescRecordLength, 0u) << c.name;
+  }
+  // The out-of-range description went nowhere; its neighbour is there.
+  EXPECT_EQ(intSSNIndex[1], 2);
+  EXPECT_EQ(intSSNIndex[2], 0);
+
+  // Random bytes: findings, but no crash and a well-formed project.
+  std::mt19937 rng(42);
+  for (int round = 0; round < 20; ++round) {
+    std::string junk(3000, ' ');
+    for (char& ch : junk) ch = static_cast<char>(rng() % 256);
+    if (round % 2) junk.insert(500, good);  // garbage around a real file
+    const fs::path dsc = dir / "junk.dsc", des = dir / "junk.des";
+    pvtest::WriteBytes(dsc, junk);
+    std::string path = des.string(), err;
+    ImportDFile(dsc.string(), path, err);
+    EXPECT_EQ(err, "") << round;
+    EXPECT_FALSE(LogLines(des).empty()) << round;
+    EXPECT_EQ(fs::file_size(des) % kDescRecordLength, 0u) << round;
+  }
+}
+
+TEST_F(DFileTest, FailedImportLeavesTheProjectAsItWas) {
+  const fs::path des = dir / "keep.des", dsc = dir / "keep.dsc";
+  WriteProject(des, HeaderRecord(), {OneMark()});
+  const std::string before = pvtest::ReadBytes(des);
+  DescRecord other = OneMark();
+  other.SSN = "0004";
+  pvtest::WriteBytes(dsc, Stream({other}));
+  SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "No space left on device" : ""; });
+  std::string path = des.string(), err;
+  ImportDFile(dsc.string(), path, err);
+  SetReplaceFailHook({});
+  EXPECT_NE(err, "");
+  EXPECT_EQ(pvtest::ReadBytes(des), before);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().extension() == ".tmp", false) << e.path();
+}

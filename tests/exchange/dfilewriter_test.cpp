@@ -1,0 +1,298 @@
+// The D-file writer: whole exports compared byte for byte with a golden file,
+// and the per-mark derivation, blanking and precision rules on single marks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dfiletestdata.h"
+#include "exchange/dfilewriter.h"
+#include "platform/oldtext.h"
+
+using namespace dfiletest;
+
+namespace {
+
+// The records of one mark as written, split at the record codes the writer
+// puts at known places: returns (code, record) in order.
+std::vector<std::pair<char, std::string>> SplitMark(const std::string& mark) {
+  std::vector<std::pair<char, std::string>> out;
+  std::size_t p = 0;
+  auto take = [&](std::size_t n) {
+    out.emplace_back(mark[p], mark.substr(p, n));
+    p += n;
+  };
+  take(585);
+  while (p < mark.size() - 2) {
+    const char c = mark[p];
+    if (c == 'K' || c == 'T') {
+      const std::size_t nul = mark.find('\0', p);
+      take(nul - p + 1);
+    } else {
+      const int len = c == 'G' ? 17 : c == 'H' ? 58 : c == 'J' ? 84 : c == 'L' ? 46 : c == 'M' ? 32 : 8;
+      take(static_cast<std::size_t>(len));
+    }
+  }
+  EXPECT_EQ(mark.substr(mark.size() - 2), std::string("\0\n", 2));
+  return out;
+}
+
+std::string Codes(const std::vector<std::pair<char, std::string>>& recs) {
+  std::string s;
+  for (const auto& r : recs) s += r.first;
+  return s;
+}
+
+}  // namespace
+
+TEST_F(DFileTest, OneMarkProjectIsTheGoldenFileOf1878Bytes) {
+  const fs::path des = dir / "one.des", dsc = dir / "one.dsc";
+  WriteProject(des, HeaderRecord(), {OneMark()});
+  std::string path = des.string();
+  const DFileExportResult r = ExportDFile(path, {"0001 TEST MARK 1"}, dsc.string());
+  ASSERT_TRUE(r.written) << r.errorText;
+  const std::string got = pvtest::ReadBytes(dsc);
+  ASSERT_EQ(got.size(), 1878u);
+  // The day of writing is today's date.
+  EXPECT_EQ(got.substr(26, 8), FormatDate(Today(), "yyyymmdd"));
+  const std::string golden = pvtest::ReadBytes(pvtest::FixturesDir() / "exchange" / "onemark.dsc");
+  EXPECT_EQ(WithDate(got), golden);
+  // D(192) A(281) B(771) LF @(585) L(46) NUL LF.
+  EXPECT_EQ(got[192], 'A');
+  EXPECT_EQ(got[192 + 281], 'B');
+  EXPECT_EQ(got[1244], '\n');
+  EXPECT_EQ(got[1245], '@');
+  EXPECT_EQ(got[1245 + 585], 'L');
+  EXPECT_EQ(got.substr(1876), std::string("\0\n", 2));
+  // The writer left the last mark, as adjusted, in CurDesc.
+  EXPECT_EQ(CurDesc.Condition.str(), "S");
+  EXPECT_TRUE(CurDesc.RecAgency.isBlank());
+  // The project file was only read.
+  EXPECT_EQ(ReadRecord(des, 2).Condition.str(), "G");
+}
+
+TEST_F(DFileTest, ExtentStrings) {
+  struct Case {
+    double minLat, minLon, maxLat, maxLon;
+    std::string latHemi, lonHemi, expected;
+  };
+  const std::string six(6, ' ');
+  const Case cases[] = {
+      // No positions: the extent routine's starting values.
+      {90, 360, 0, 0, "N", "W", "N000001" + six + "N900000" + six + "W0000001" + six + "W0000000" + six},
+      // One mark with fractions of a second: maximum one second above the minimum.
+      {39 + 12 / 60.0 + 34.56789 / 3600, 77 + 12 / 60.0 + 34.12345 / 3600,
+       39 + 12 / 60.0 + 34.56789 / 3600, 77 + 12 / 60.0 + 34.12345 / 3600, "N", "W",
+       "N391235" + six + "N391234" + six + "W0771235" + six + "W0771234" + six},
+      // One-digit degrees get their leading zero; southern/eastern letters kept.
+      {5 + 30 / 60.0 + 15.5 / 3600, 12 + 0.25 / 3600, 5 + 30 / 60.0 + 15.5 / 3600, 12 + 0.25 / 3600,
+       "S", "E", "S053016" + six + "S053015" + six + "E0120001" + six + "E0120000" + six},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDFileExtent(c.minLat, c.minLon, c.maxLat, c.maxLon, c.latHemi, c.lonHemi),
+              c.expected);
+}
+
+TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
+  const fs::path des = dir / "p.des", dsc = dir / "p.dsc";
+  DescRecord noPos = OneMark();
+  noPos.LatHemi = " ";
+  noPos.Latitude = "";
+  noPos.LonHemi = " ";
+  noPos.Longitude = "";
+  WriteProject(des, HeaderRecord(), {noPos});
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  const std::string six(6, ' ');
+  EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 54),
+            "N000001" + six + "N900000" + six + "W0000001" + six + "W0000000" + six);
+
+  // Exporting only one of two marks still carries the extent of both.
+  DescRecord second = OneMark();
+  second.SSN = "0002";
+  second.Latitude = "401000.50000";
+  WriteProject(des, HeaderRecord(), {OneMark(), second});
+  prompts->messageAnswers.push_back(MsgResult::Yes);
+  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 27), "N401001" + six + "N391234" + six + "W");
+}
+
+TEST_F(DFileTest, FullMarkRecordsInOrder) {
+  DescRecord m = FullMark();
+  std::string err;
+  const std::string mark = BuildDFileMark(m, 3, 5, err);
+  ASSERT_EQ(err, "");
+  const auto recs = SplitMark(mark);
+  EXPECT_EQ(Codes(recs), "@GHJJKKKLMTV");
+
+  const std::string& at = recs[0].second;
+  EXPECT_EQ(at.substr(1, 4), "0002");
+  EXPECT_EQ(at.substr(207, 3), "003");               // county code
+  EXPECT_EQ(at.substr(475, 1), "F");                 // recovering agency category
+  EXPECT_EQ(at.substr(482, 3), "QZV");               // and its full name
+  EXPECT_EQ(at.substr(573, 5), "A12  ");             // trans code, pack time
+  EXPECT_EQ(at.substr(578, 7), "XCN0002");           // report type, text status, source, sequence
+  EXPECT_EQ(at.substr(281, 12), std::string(12, ' '));  // rod and sleeve blanked for a "T" recovery
+
+  EXPECT_EQ(recs[1].second, std::string("GUDD0419990101NA") + '\0');
+  EXPECT_EQ(recs[2].second, "HAB1000" + std::string("OLD MARK") + std::string(42, ' ') + '\0');
+  EXPECT_EQ(recs[3].second, "JAB1235R12.345    123 45   " + std::string(6, ' ') +
+                                "REF ONE" + std::string(23, ' ') + std::string(20, ' ') + '\0');
+  EXPECT_EQ(recs[4].second.substr(0, 9), "J      N1");  // kind "L" goes out as "N"
+
+  // Three history entries: three K records, the historical text only on the first.
+  const std::string k1 = std::string("K19850612GFQZV   QZV") + std::string(77, ' ') + "ABC" +
+                         std::string(6, ' ') + "FIRST LINE.\nSECOND LINE." + '\0';
+  EXPECT_EQ(recs[5].second, k1);
+  EXPECT_EQ(recs[6].second.size(), 107u);
+  EXPECT_EQ(recs[6].second.substr(0, 12), "K1990    GFQ");
+  EXPECT_EQ(recs[7].second.size(), 107u);
+  EXPECT_EQ(recs[7].second.substr(97, 3), "XYZ");
+
+  EXPECT_EQ(recs[9].second, std::string("M12.345    M O8819911991060112L") + '\0');
+  EXPECT_EQ(recs[10].second, std::string("TTHE MARK IS 3 M NORTH OF A ROAD.\nSECOND PARAGRAPH.") + '\0');
+  EXPECT_EQ(recs[11].second, std::string("V123456") + '\0');
+}
+
+TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
+  struct Case {
+    std::string text, expected;  // expected "" = no T record
+  };
+  const Case cases[] = {
+      {"OLD PART|NEW PART\r\nLINE 2\r\n\r\n  ", "TNEW PART\nLINE 2"},
+      {"A|B|  LAST  ", "T  LAST"},
+      {"ONLY OLD|", ""},
+      {"\r\n\r\n", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    DescRecord m = OneMark();
+    m.NewText = c.text;
+    std::string err;
+    const std::string mark = BuildDFileMark(m, 2, 5, err);
+    const std::size_t t = mark.find('T', 585 + 46);
+    if (c.expected.empty()) {
+      EXPECT_EQ(mark.size(), 585u + 46 + 2) << c.text;
+    } else {
+      ASSERT_NE(t, std::string::npos) << c.text;
+      EXPECT_EQ(mark.substr(t, mark.size() - t - 3), c.expected) << c.text;
+    }
+  }
+}
+
+TEST_F(DFileTest, PositionPrecision) {
+  struct Case {
+    int prec;
+    std::string tech, expected;  // the L record without its NUL
+  };
+  const Case cases[] = {
+      {5, "G", "LN391234.56789W0771234.12345GNA201020260201BG"},
+      {0, "G", "LN391234      W0771234      SNA            45"},
+      {2, "X", "LN391234.56   W0771234.12   ONA            4X"},
+      {2, "W", "LN391234.5    W0771234.1    ONA            4W"},
+      {2, "G", "LN391234.56789W0771234.12345GNA            BG"},
+  };
+  for (const Case& c : cases) {
+    DescRecord m = OneMark();
+    m.HTech = c.tech;
+    std::string err;
+    const std::string mark = BuildDFileMark(m, 2, c.prec, err);
+    EXPECT_EQ(mark.substr(585, 45), c.expected) << c.prec << c.tech;
+    if (c.prec != 5) {
+      EXPECT_EQ(m.HClass.str(), c.prec == 0 || c.tech != "G" ? "0" : " ");
+    }
+  }
+  // A horizontal order "N" goes out as "0" at every precision.
+  DescRecord m = OneMark();
+  m.HOrder = "N";
+  std::string err;
+  EXPECT_EQ(BuildDFileMark(m, 2, 5, err).substr(585 + 43, 1), "0");
+}
+
+TEST_F(DFileTest, ConditionAndNewMarkBlanking) {
+  // Not recovered: monument, setting and depths blank; the logo code stays
+  // with a blank category and name; the setting agency is blank.
+  DescRecord m = OneMark();
+  m.DRCode = "R";
+  m.RecCode = "M";
+  m.Condition = "N";
+  m.RodDepth = "12";
+  m.RodDepthUnits = "FT";
+  m.NewText = "TEXT.";
+  std::string err;
+  std::string at = BuildDFileMark(m, 2, 5, err).substr(0, 585);
+  EXPECT_EQ(at.substr(112, 50), std::string(50, ' '));        // stamping
+  EXPECT_EQ(at.substr(235, 58), std::string(58, ' '));        // monument .. sleeve units
+  EXPECT_EQ(at.substr(293, 87), " QZV   " + std::string(80, ' '));
+  EXPECT_EQ(at.substr(380, 95), std::string(95, ' '));        // setting agency and date
+  EXPECT_EQ(at.substr(475, 87), "FQZV   QZV" + std::string(77, ' '));
+  EXPECT_EQ(at.substr(579, 1), "I");
+
+  // A new mark with condition "G" and no text: "S", status "N", no recovery.
+  m = OneMark();
+  at = BuildDFileMark(m, 2, 5, err).substr(0, 585);
+  EXPECT_EQ(at.substr(11, 1), "S");
+  EXPECT_EQ(at.substr(475, 98), std::string(98, ' '));
+  EXPECT_EQ(at.substr(579, 1), "N");
+  m = OneMark();
+  m.NewText = "SOME TEXT.";
+  EXPECT_EQ(BuildDFileMark(m, 2, 5, err).substr(579, 1), "C");
+}
+
+TEST_F(DFileTest, OverwriteQuestionAndRecycleBin) {
+  const fs::path des = dir / "o.des", dsc = dir / "o.dsc";
+  WriteProject(des, HeaderRecord(), {OneMark()});
+  pvtest::WriteBytes(dsc, "OLD");
+  std::string path = des.string();
+
+  prompts->messageAnswers.push_back(MsgResult::No);
+  EXPECT_FALSE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  ASSERT_EQ(prompts->asked.size(), 1u);
+  EXPECT_EQ(prompts->asked[0].text, "File exists.  Overwrite?");
+  EXPECT_EQ(prompts->asked[0].title, "EXPORT D-FILE");
+  EXPECT_EQ(pvtest::ReadBytes(dsc), "OLD");
+
+  prompts->messageAnswers.push_back(MsgResult::Yes);
+  EXPECT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  EXPECT_EQ(pvtest::ReadBytes(dsc).size(), 1878u);
+  const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  bool found = false;
+  for (const auto& e : fs::directory_iterator(trash))
+    if (pvtest::ReadBytes(e.path()) == "OLD") found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(DFileTest, NothingWrittenWithoutMarksOrForAnUnknownSsn) {
+  const fs::path des = dir / "n.des", dsc = dir / "n.dsc";
+  WriteProject(des, HeaderRecord(), {});
+  std::string path = des.string();
+  DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.errorText, "");
+  EXPECT_FALSE(fs::exists(dsc));
+
+  WriteProject(des, HeaderRecord(), {OneMark()});
+  r = ExportDFile(path, {"0001", "0007 NOT THERE"}, dsc.string());
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.errorText, "Record not found for point 0007");
+  EXPECT_FALSE(fs::exists(dsc));
+
+  // An empty element (a list kept from element 1) is passed over.
+  r = ExportDFile(path, {"", "0001"}, dsc.string());
+  EXPECT_TRUE(r.written) << r.errorText;
+}
+
+TEST_F(DFileTest, MarksInListOrderWithSequenceNumbers) {
+  const fs::path des = dir / "l.des", dsc = dir / "l.dsc";
+  DescRecord a = OneMark(), b = OneMark();
+  b.SSN = "0005";
+  WriteProject(des, HeaderRecord(), {a, b});
+  std::string path = des.string();
+  ASSERT_TRUE(ExportDFile(path, {"0005 B", "0001 A"}, dsc.string()).written);
+  const std::string got = pvtest::ReadBytes(dsc);
+  ASSERT_EQ(got.size(), 1245u + 2 * (585 + 46 + 2));
+  EXPECT_EQ(got.substr(1246, 4), "0005");
+  EXPECT_EQ(got.substr(1245 + 581, 4), "0002");  // record 3 of the project
+  EXPECT_EQ(got.substr(1245 + 633 + 1, 4), "0001");
+  EXPECT_EQ(got.substr(1245 + 633 + 581, 4), "0001");
+}
