@@ -337,9 +337,27 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   double minLat = 90, minLon = 360, maxLat = 0, maxLon = 0, maxHeight = 0;
   std::string latHemi = "N", lonHemi = "W";
   GetProjectExtent(projectPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi);
-  std::string out = BuildDFileProjectRecords(
-      header, FormatDate(Today(), "yyyymmdd"),
-      FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi));
+  // The D-file is written to a scratch file beside it and put in place only
+  // when complete.
+  const fs::path scratch = ScratchPathBeside(outputPath);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(scratch.c_str(), "wb"), &std::fclose);
+  if (!out) {
+    result.errorText = std::strerror(errno);
+    return result;
+  }
+  std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 20);
+  auto fail = [&](std::string why) {
+    out.reset();
+    fs::remove(scratch, ec);
+    result.errorText = std::move(why);
+    return result;
+  };
+  auto put = [&](const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  };
+  if (!put(BuildDFileProjectRecords(header, FormatDate(Today(), "yyyymmdd"),
+                                    FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi))))
+    return fail(std::strerror(errno));
 
   // Marks, in list order.
   const long long n = static_cast<long long>(markList.size());
@@ -349,29 +367,20 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     const std::string ssnText = item.substr(0, 4);
     const long ssn = CIntRound(Val(ssnText));
     const long recNo = (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
-    if (recNo < 2 || recNo > records) {
-      result.errorText = std::string(kMsgRecordNotFound) + FitWidth(ssnText, 4);
-      return result;
-    }
+    if (recNo < 2 || recNo > records) return fail(std::string(kMsgRecordNotFound) + FitWidth(ssnText, 4));
     if (progress) progress(i + 1, n);
-    if (!readRecord(recNo, CurDesc)) {
-      result.errorText = "Input past end of file";
-      return result;
-    }
+    if (!readRecord(recNo, CurDesc)) return fail("Input past end of file");
     std::string err;
-    std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
-    if (!err.empty()) {
-      result.errorText = err;
-      return result;
-    }
-    out += mark;
+    const std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
+    if (!err.empty()) return fail(err);
+    if (!put(mark)) return fail(std::strerror(errno));
   }
   in.reset();
+  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(std::strerror(errno));
+  if (std::fclose(out.release()) != 0) return fail(std::strerror(errno));
 
-  if (std::string why = ReplaceFileSafely(outputPath, out, OldVersion::ToRecycleBin); !why.empty()) {
-    result.errorText = why;
-    return result;
-  }
+  if (std::string why = ReplaceFileWith(outputPath, scratch, OldVersion::ToRecycleBin); !why.empty())
+    return fail(why);
   result.written = true;
   return result;
 }

@@ -6,8 +6,9 @@
 //  - The project file is only read (the index rebuild at the start may
 //    upgrade old position codes in place, as every open does). Every
 //    adjustment of a mark is made to CurDesc in memory.
-//  - The D-file is built whole in memory and then put in place through the
-//    safe-replacement helper: a failure part way writes nothing.
+//  - The D-file is written to a scratch file beside it and put in place
+//    through the safe-replacement helper only when complete: a failure part
+//    way leaves no D-file behind.
 //  - Bytes are exact: fixed records are built by the column tables of
 //    dfilerecords.h, and every text goes through PadField or the explicit
 //    clean-up rules below; nothing is converted to a number.

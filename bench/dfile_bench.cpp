@@ -1,0 +1,144 @@
+// D-file export and re-import of a 5,000-mark project, timed next to one
+// plain sequential read of the same project file in the same run.
+//
+//   dfile_bench [folder] [repetitions]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/dfilereader.h"
+#include "exchange/dfilewriter.h"
+#include "platform/prompts.h"
+#include "store/descrecord.h"
+#include "store/lookups.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kMarks = 5000;
+
+void Generate(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  std::string text(1300, ' ');
+  text.replace(34, 3, "GPS");
+  text.replace(138, 1, "A");
+  text.replace(139, 13, "BENCH PROJECT");
+  text.replace(419, 1, "B");
+  r.NewText = text;
+  out.write(RecordBytes(r).data(), kDescRecordLength);
+  char ssn[8];
+  for (int s = 1; s <= kMarks; ++s) {
+    ClearRecord(r);
+    std::snprintf(ssn, sizeof ssn, "%04d", s);
+    r.SSN = ssn;
+    r.PID = std::string("BM") + ssn;
+    r.DRCode = "R";
+    r.RecCode = "T";
+    r.Condition = "G";
+    r.Designation = std::string("BENCH MARK ") + ssn;
+    r.State = "MD";
+    r.County = "ANNE ARUNDEL";
+    r.LogoAgency = "QZV";
+    r.SetAgency = "QZV";
+    r.RecAgency = "QZV";
+    r.DateRecovered = "20260110";
+    static const std::string history = std::string("19850612GQZV   ABC") + "20260110GQZV   XYZ";
+    r.History = history;
+    r.HistText = std::string(1500, 'H');
+    r.LatHemi = "N";
+    r.Latitude = "394512.12345";
+    r.LonHemi = "W";
+    r.Longitude = "0771234.12345";
+    r.HSource = "G";
+    r.OrthoHeight = "12.345";
+    r.NewText = std::string(3000, 'X');
+    out.write(RecordBytes(r).data(), kDescRecordLength);
+  }
+}
+
+std::size_t ReadAll(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<char> buf(1 << 20);
+  std::size_t total = 0, got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
+  std::fclose(f);
+  return total;
+}
+
+template <class F>
+double BestSeconds(int reps, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < reps; ++i) {
+    auto t0 = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const char* support = std::getenv("PV_SUPPORT_DIR");
+  strSupportPath = support && *support ? std::string(support) + "/" : PV_BENCH_SUPPORT_DIR;
+  ResetLookupCaches();
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+
+  const fs::path des = folder / "dfile_bench.des", dsc = folder / "dfile_bench.dsc",
+                 imported = folder / "dfile_bench_imported.des";
+  Generate(des);
+  std::vector<std::string> list;
+  for (int s = 1; s <= kMarks; ++s) {
+    char item[8];
+    std::snprintf(item, sizeof item, "%04d", s);
+    list.emplace_back(item);
+  }
+  ReadAll(des);
+
+  std::size_t bytes = 0;
+  const double readSec = BestSeconds(reps, [&] { bytes = ReadAll(des); });
+  std::string path = des.string();
+  bool ok = true;
+  const double exportSec = BestSeconds(reps, [&] {
+    fs::remove(dsc);
+    DFileExportResult r = ExportDFile(path, list, dsc.string());
+    ok = ok && r.written;
+  });
+  std::string ipath = imported.string(), err;
+  const double importSec = BestSeconds(reps, [&] {
+    fs::remove(imported);
+    ImportDFile(dsc.string(), ipath, err);
+    ok = ok && err.empty();
+  });
+  ok = ok && fs::file_size(imported) == fs::file_size(des) && intSSNIndex[kMarks] == kMarks + 1;
+
+  std::printf("project: %zu bytes, %d marks; D-file: %ju bytes\n", bytes, kMarks,
+              static_cast<std::uintmax_t>(fs::file_size(dsc)));
+  std::printf("sequential read of the project : %8.1f ms\n", readSec * 1e3);
+  std::printf("export to D-file               : %8.1f ms  (%.2fx the read)\n", exportSec * 1e3,
+              exportSec / readSec);
+  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)%s\n", importSec * 1e3,
+              importSec / readSec, ok ? "" : "  WRONG RESULT");
+  fs::remove(des);
+  fs::remove(dsc);
+  fs::remove(imported);
+  fs::remove(DFileImportLogPath(ipath));
+  return ok ? 0 : 1;
+}
