@@ -18,6 +18,7 @@
 #include "exchange/dfilerecords.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "projectforms/projectheader.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -325,7 +326,7 @@ void Importer::ProjectHeader() {
   currentSsn_ = 0;
   inDescription_ = false;  // records after it belong to no description
   currentRecord_ = 0;
-  header_.NewText = std::string_view(record).substr(0, 138);
+  header_.NewText = std::string_view(record).substr(0, static_cast<std::size_t>(kHdrDText.width));
   header_.LatHemi = DFileColumnText(record, DFileProjectHeader, "MinLatHemi");
   header_.Latitude = DFileColumnText(record, DFileProjectHeader, "MinLat");
   header_.LonHemi = DFileColumnText(record, DFileProjectHeader, "MinLonHemi");
@@ -340,7 +341,7 @@ bool Importer::ProjectTitle() {
   std::string body;
   ReadFixedField(body, DFileBodyLength(DFileProjectTitle), file_);
   LogLength(DFileProjectTitle, body.size() + 1);
-  header_.NewText = std::string(header_.NewText.view().substr(0, 138)) + "A" + body;
+  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrAText.start - 1)) + "A" + body;
   headerOnDisk_ = true;
   return Write(1, header_);
 }
@@ -349,9 +350,10 @@ bool Importer::ProjectComment() {
   std::string body;
   ReadFixedField(body, DFileBodyLength(DFileProjectComment), file_);
   LogLength(DFileProjectComment, body.size() + 1);
-  header_.NewText = std::string(header_.NewText.view().substr(0, 419)) + "B" + body;
-  header_.NewText =
-      std::string(header_.NewText.view().substr(0, 1190)) + extentLat_ + extentLon_;
+  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrBText.start - 1)) + "B" + body;
+  // The maximum limits follow the comment (kHdrMaxHemi1 on).
+  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrMaxHemi1.start - 1)) +
+                    extentLat_ + extentLon_;
   headerOnDisk_ = true;
   if (records_ == 0) records_ = 1;
   return Write(1, header_);

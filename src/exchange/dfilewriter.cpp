@@ -11,6 +11,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
 #include "store/lookups.h"
 #include "store/maintenance.h"
@@ -72,11 +73,11 @@ bool Agency(std::string_view code, std::string& category, std::string& name,
 // letter in front, then PadField to the record length and CR LF to LF. The
 // letter is the record's code whatever the header holds there, so a header
 // never filled in by the project forms still gives a readable record.
-std::string ProjectTextRecord(const DescRecord& header, char code, std::size_t start,
-                              std::size_t length) {
-  std::string s = Chars(header.NewText.view(), start, length);
+std::string ProjectTextRecord(const DescRecord& header, char code, HeaderSpan span) {
+  const std::size_t length = static_cast<std::size_t>(span.width);
+  std::string s = FitWidth(HeaderText(header, span), length);
   s[0] = code;
-  return CrLfToLf(PadField(s, static_cast<int>(length)));
+  return CrLfToLf(PadField(s, span.width));
 }
 
 }  // namespace
@@ -114,9 +115,9 @@ std::string BuildDFileProjectRecords(const DescRecord& header, const std::string
                   FitWidth(DFileProgramVersion(), 8) + FitWidth(date, 8);
   // Columns 35-138 as the header holds them (a never-filled header's NULs
   // would end the record for a reader: they go out as blanks).
-  d += BlankNuls(Chars(header.NewText.view(), 35, 104));
+  d += BlankNuls(HeaderText(header, kHdrDText).substr(34));
   d += FitWidth(extent, 54);
-  return d + ProjectTextRecord(header, 'A', 139, 281) + ProjectTextRecord(header, 'B', 420, 771) +
+  return d + ProjectTextRecord(header, 'A', kHdrAText) + ProjectTextRecord(header, 'B', kHdrBText) +
          "\n";
 }
 

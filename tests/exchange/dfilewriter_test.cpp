@@ -296,3 +296,41 @@ TEST_F(DFileTest, MarksInListOrderWithSequenceNumbers) {
   EXPECT_EQ(got.substr(1245 + 633 + 1, 4), "0001");
   EXPECT_EQ(got.substr(1245 + 633 + 581, 4), "0001");
 }
+
+// A header never filled in by the project forms (NULs, no "A"/"B" letters)
+// must still give records a reader can walk: the code letters are the
+// records' own and the title does not slide into column 1.
+TEST_F(DFileTest, UnfilledHeaderStillGivesReadableProjectRecords) {
+  DescRecord raw;  // NUL bytes throughout
+  DescRecord blankLetters = HeaderRecord();
+  std::string text = blankLetters.NewText.str();
+  text[138] = ' ';
+  text[419] = ' ';
+  blankLetters.NewText = text;
+  const std::string six(6, ' ');
+  const std::string extent = "N000001" + six + "N900000" + six + "W0000001" + six + "W0000000" + six;
+  for (const DescRecord& h : {raw, blankLetters}) {
+    const std::string recs = BuildDFileProjectRecords(h, "20260301", extent);
+    ASSERT_EQ(recs.size(), 1245u);
+    EXPECT_EQ(recs.find('\0'), std::string::npos);
+    EXPECT_EQ(recs[192], 'A');
+    EXPECT_EQ(recs[473], 'B');
+  }
+  const std::string recs = BuildDFileProjectRecords(blankLetters, "20260301", extent);
+  EXPECT_EQ(recs.substr(192, 22), "AONE MARK TEST PROJECT");
+  EXPECT_EQ(recs.substr(473, 13), "BCOMMENT LINE");
+}
+
+TEST_F(DFileTest, FailedExportLeavesNoScratchFile) {
+  const fs::path des = dir / "f.des", dsc = dir / "f.dsc";
+  WriteProject(des, HeaderRecord(), {OneMark()});
+  std::string path = des.string();
+  EXPECT_FALSE(ExportDFile(path, {"0001", "0002"}, dsc.string()).written);
+  SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "Disk full" : ""; });
+  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  SetReplaceFailHook({});
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.errorText.find("Disk full") != std::string::npos, true) << r.errorText;
+  EXPECT_FALSE(fs::exists(dsc));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
