@@ -257,7 +257,7 @@ bool Importer::CheckNul(const DFileLayout& layout, const std::string& record) {
 void Importer::CheckGap(char next, std::size_t nextAt) {
   std::string expected;
   const bool closes = next == '@' || next == 0 || IsProjectRecord(next);
-  if (prev_ == 'B' || ((prev_ == 'D' || prev_ == 'A') && (next == '@' || next == 0)))
+  if (IsProjectRecord(prev_) && !IsProjectRecord(next))
     expected = "\n";
   else if (IsMarkRecord(prev_) && closes)
     expected = std::string("\0\n", 2);

@@ -1,0 +1,48 @@
+// The record tables: the lengths readers ask for, and one engine that builds
+// a record from a project record and reads it back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/dfilerecords.h"
+
+TEST(DFileRecords, LengthsByCode) {
+  struct Case {
+    char code;
+    int body, length;
+  };
+  // What a reader asks for after the code, and the length a message names.
+  const Case cases[] = {{'D', 191, 192}, {'A', 280, 281}, {'B', 770, 771}, {'@', 584, 585},
+                        {'G', 16, 17},   {'H', 57, 58},   {'J', 83, 84},   {'L', 45, 46},
+                        {'M', 31, 32},   {'V', 7, 8},     {'K', 0, 106},   {'T', 0, 1}};
+  for (const Case& c : cases) {
+    const DFileLayout* l = DFileLayoutOf(c.code);
+    ASSERT_NE(l, nullptr) << c.code;
+    EXPECT_EQ(DFileBodyLength(*l), c.body) << c.code;
+    EXPECT_EQ(l->length, c.length) << c.code;
+  }
+  for (char c : {'\0', '\n', 'C', 'X', 'a'}) EXPECT_EQ(DFileLayoutOf(c), nullptr);
+}
+
+TEST(DFileRecords, BuildAndApplyPosition) {
+  DescRecord r;
+  ClearRecord(r);
+  r.LatHemi = "N";
+  r.Latitude = "  391234.5";  // PadField trims: the column starts with the digits
+  r.LonHemi = "W";
+  r.Longitude = "0771234.12345";
+  r.HDatum = "NA";
+  r.HTech = "X";
+  const std::string rec = BuildDFileRecord(DFilePosition, &r, {{"HSource", "OVERLONG"}});
+  ASSERT_EQ(rec.size(), 46u);
+  EXPECT_EQ(rec, "LN391234.5    W0771234.12345ONA" + std::string(13, ' ') + "X" + '\0');
+
+  DescRecord back;
+  ClearRecord(back);
+  ApplyDFileColumns(DFilePosition, rec.substr(0, 20), back);  // short: the rest reads blank
+  EXPECT_EQ(back.Latitude.str(), "391234.5    ");
+  EXPECT_EQ(back.Longitude.str(), "07712" + std::string(8, ' '));
+  EXPECT_TRUE(back.HTech.isBlank());
+  EXPECT_EQ(DFileColumnText(rec, DFilePosition, "HSource"), "O");
+  EXPECT_EQ(DFileColumnText(rec, DFilePosition, "NoSuchColumn"), "");
+}
