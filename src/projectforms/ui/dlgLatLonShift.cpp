@@ -20,21 +20,12 @@ constexpr int kTwips = 15;
 }
 
 dlgLatLonShift::dlgLatLonShift(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("dlgLatLonShift"));
-  setWindowTitle(QStringLiteral("PLOTTING SHIFT"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
+  projectdata::SetUpDialog(this, "dlgLatLonShift", QStringLiteral("PLOTTING SHIFT"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));  // &H00FFFFC0&
   setPalette(pal);
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setPointSizeF(9.75);
-  setFont(formFont);
-  QFont boxFont(QStringLiteral("Courier New"));
-  boxFont.setStyleHint(QFont::TypeWriter);
-  boxFont.setPointSizeF(9.75);
+  const QFont boxFont = projectdata::BoxFont();
 
   auto edit = [&](const char* name) {
     auto* e = new QLineEdit(this);

@@ -32,6 +32,8 @@
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
 
+using projectdata::BoxFont;
+
 namespace {
 
 QPointer<frmDataSet> g_dataSet;
@@ -40,13 +42,6 @@ const char* const kCaption = "Data Set Information";
 const char* const kPlacement = "frmDataSet";
 constexpr int kTwips = 15;
 constexpr int kCommentLimit = 770;
-
-QFont BoxFont() {
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPointSizeF(9.75);
-  return f;
-}
 
 QStringList ToList(const std::vector<std::string>& items) {
   QStringList list;
@@ -146,6 +141,72 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
   return true;
 }
 
+namespace projectdata {
+
+QFont BoxFont() {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSizeF(9.75);
+  return f;
+}
+
+void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setWindowTitle(caption);
+  dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint);
+  dialog->setModal(true);
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPointSizeF(9.75);
+  dialog->setFont(formFont);
+  if (QWidget* owner = dialog->parentWidget()) dialog->setWindowIcon(owner->window()->windowIcon());
+}
+
+QWidget* BoxOf(QObject* watched) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return nullptr;
+  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
+  return w;
+}
+
+void ClearBoxes(QWidget* form) {
+  for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    w->setVisible(true);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->clear();
+      e->setPalette(QPalette());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      c->setEditText(QString());
+      c->setPalette(QPalette());
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      p->clear();
+      p->setPalette(QPalette());
+    }
+  }
+}
+
+void SelectAllLater(QWidget* box) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+    QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+    QTimer::singleShot(0, p, [p] { p->selectAll(); });
+  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+    QTimer::singleShot(0, t, [t] { t->selectAll(); });
+  }
+}
+
+}  // namespace projectdata
+
+void ProjectDataDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Unload();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 std::string BoxText(const QString& text) { return ToCrLf(ToCp1252(text)); }
 
 QString ShownText(const std::string& text) {
@@ -163,18 +224,10 @@ frmDataSet* DataSetForm(QWidget* owner) {
 
 bool IsDataSetFormLoaded() { return g_dataSet != nullptr; }
 
-frmDataSet::frmDataSet(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmDataSet"));
-  setWindowTitle(QString::fromLatin1(kCaption));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setPointSizeF(9.75);
-  setFont(formFont);
+frmDataSet::frmDataSet(QWidget* parent) : ProjectDataDialog(parent) {
+  projectdata::SetUpDialog(this, "frmDataSet", QString::fromLatin1(kCaption));
   BuildControls();
   resize(9510 / kTwips, 7245 / kTwips);
-  if (parent) setWindowIcon(parent->window()->windowIcon());
   Form_Load();
 }
 
@@ -397,16 +450,6 @@ void frmDataSet::Unload() {
   deleteLater();
 }
 
-void frmDataSet::reject() { Unload(); }
-
-void frmDataSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Unload();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 bool frmDataSet::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
     setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") +
@@ -509,21 +552,7 @@ void frmDataSet::SetUpForm(const QString& Ext, const std::string& haFileName) {
   }
 }
 
-void frmDataSet::Clearform() {
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    w->setVisible(true);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->clear();
-      e->setPalette(QPalette());
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      c->setEditText(QString());
-      c->setPalette(QPalette());
-    } else if (w == txtProjTitle) {
-      txtProjTitle->clear();
-      txtProjTitle->setPalette(QPalette());
-    }
-  }
-}
+void frmDataSet::Clearform() { projectdata::ClearBoxes(this); }
 
 // --- Buttons ---------------------------------------------------------------
 
@@ -624,13 +653,6 @@ void frmDataSet::LimitLostFocus(QLineEdit* box) {
 
 // --- Keys and focus --------------------------------------------------------
 
-QWidget* frmDataSet::BoxOf(QObject* watched) const {
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w) return nullptr;
-  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
-  return w;
-}
-
 KeyRule frmDataSet::RuleFor(QObject* box) const {
   using namespace keyrules;
   if (box == cboMinHemi1 || box == cboMaxHemi1)
@@ -664,7 +686,7 @@ KeyRule frmDataSet::RuleFor(QObject* box) const {
 void frmDataSet::FocusNext() { focusNextChild(); }
 
 bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
+  QWidget* box = projectdata::BoxOf(watched);
   if (!box) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -700,15 +722,11 @@ void frmDataSet::GotFocus(QWidget* box) {
     cboAgcyGrp->setFocus();
     return;
   }
-  if (auto* e = qobject_cast<QLineEdit*>(box)) {
-    QTimer::singleShot(0, e, [e] { e->selectAll(); });
-  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
-    QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
-  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
-    QTimer::singleShot(0, p, [p] { p->selectAll(); });
-  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
-    QTimer::singleShot(0, t, [t] { t->selectAll(); });
-  }
+  const QList<QWidget*> selecting = {cboAccType, cboAgcyGrp, cboAgency,  txtAccession,
+                                     txtCOPInit, txtJobCode, txtLine,    txtProjTitle,
+                                     txtMinLat,  txtMaxLat,  txtMinLon,  txtMaxLon,
+                                     txtComment};
+  if (selecting.contains(box)) projectdata::SelectAllLater(box);
 }
 
 void frmDataSet::LostFocus(QWidget* box) {

@@ -11,6 +11,7 @@
 // The windows hold texts only: the header is built and read by
 // projectforms/projectheader.h from ProjectDataBoxes / HorzDataBoxes.
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <functional>
 #include <string>
@@ -52,7 +53,36 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
 std::string BoxText(const QString& text);
 QString ShownText(const std::string& text);
 
-class frmDataSet : public QDialog {
+// Pieces the project data windows share.
+namespace projectdata {
+// "Courier New" 9.75, the font of every box.
+QFont BoxFont();
+// A fixed-border modal dialog with the form font "MS Sans Serif" 9.75, the
+// owner's icon and the given name and caption.
+void SetUpDialog(QDialog* dialog, const char* name, const QString& caption);
+// The box a watched widget belongs to: an editable combo for its line edit.
+QWidget* BoxOf(QObject* watched);
+// Clearform: every line edit, combo text and plain-text edit among the
+// form's own controls emptied with the normal colours; all of them visible.
+void ClearBoxes(QWidget* form);
+// Selects the whole text of a box once the focus has settled in it.
+void SelectAllLater(QWidget* box);
+}  // namespace projectdata
+
+// A project data window: Esc (and closing it) unloads it.
+class ProjectDataDialog : public QDialog {
+  Q_OBJECT
+ public:
+  using QDialog::QDialog;
+  // Ends the instance: its values are gone; the next use loads it afresh.
+  virtual void Unload() = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override { Unload(); }
+};
+
+class frmDataSet : public ProjectDataDialog {
   Q_OBJECT
  public:
   explicit frmDataSet(QWidget* parent = nullptr);
@@ -86,7 +116,7 @@ class frmDataSet : public QDialog {
   void SetBoxes(const ProjectDataBoxes& b);
 
   // Unloads the window (Esc): saves its placement and ends the instance.
-  void Unload();
+  void Unload() override;
 
   QString Tag;
 
@@ -126,8 +156,6 @@ class frmDataSet : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
   bool event(QEvent* event) override;
 
  private:
@@ -136,7 +164,6 @@ class frmDataSet : public QDialog {
   void SavePlacement();
   void FocusNext();
   KeyRule RuleFor(QObject* box) const;
-  QWidget* BoxOf(QObject* watched) const;
   void GotFocus(QWidget* box);
   void LostFocus(QWidget* box);
   bool unloaded_ = false;

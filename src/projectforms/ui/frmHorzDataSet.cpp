@@ -18,17 +18,12 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 
+using projectdata::BoxFont;
+
 namespace {
 
 QPointer<frmHorzDataSet> g_horz;
 constexpr int kTwips = 15;
-
-QFont BoxFont() {
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPointSizeF(9.75);
-  return f;
-}
 
 QLabel* Figure(QWidget* parent, const char* name, const char* tip) {
   auto* l = new QLabel(parent);
@@ -57,15 +52,8 @@ frmHorzDataSet* HorzDataSetForm(QWidget* owner) {
 
 bool IsHorzDataSetFormLoaded() { return g_horz != nullptr; }
 
-frmHorzDataSet::frmHorzDataSet(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmHorzDataSet"));
-  setWindowTitle(QStringLiteral("Additional Project Data"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setPointSizeF(9.75);
-  setFont(formFont);
+frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
+  projectdata::SetUpDialog(this, "frmHorzDataSet", QStringLiteral("Additional Project Data"));
 
   cboHDatum = new QComboBox(this);
   cboHDatum->setObjectName(QStringLiteral("cboHDatum"));
@@ -118,7 +106,6 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : QDialog(parent) {
   outer->addLayout(grid);
   outer->addLayout(buttons);
   resize(9150 / kTwips, 3075 / kTwips);
-  if (parent) setWindowIcon(parent->window()->windowIcon());
 
   connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -158,16 +145,6 @@ void frmHorzDataSet::Unload() {
   if (g_horz == this) g_horz = nullptr;
   hide();
   deleteLater();
-}
-
-void frmHorzDataSet::reject() { Unload(); }
-
-void frmHorzDataSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    Unload();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 HorzDataBoxes frmHorzDataSet::Boxes() const {
@@ -255,18 +232,7 @@ void frmHorzDataSet::cmdCancel_Click() {
   hide();
 }
 
-void frmHorzDataSet::Clearform() {
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    w->setVisible(true);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->clear();
-      e->setPalette(QPalette());
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      c->setEditText(QString());
-      c->setPalette(QPalette());
-    }
-  }
-}
+void frmHorzDataSet::Clearform() { projectdata::ClearBoxes(this); }
 
 void frmHorzDataSet::cboHDatum_Click() { cboHDatum->setEditText(cboHDatum->currentText().left(2)); }
 
@@ -298,15 +264,8 @@ void frmHorzDataSet::ShowFigures(bool) {
   update();
 }
 
-QWidget* frmHorzDataSet::BoxOf(QObject* watched) const {
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w) return nullptr;
-  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
-  return w;
-}
-
 bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
+  QWidget* box = projectdata::BoxOf(watched);
   if (!box) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -323,13 +282,7 @@ bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
                             [this] { focusNextChild(); });
     }
     case QEvent::FocusIn:
-      if (watched == box) {
-        if (auto* e = qobject_cast<QLineEdit*>(box)) {
-          QTimer::singleShot(0, e, [e] { e->selectAll(); });
-        } else if (auto* c = qobject_cast<QComboBox*>(box)) {
-          QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
-        }
-      }
+      if (watched == box) projectdata::SelectAllLater(box);
       break;
     case QEvent::FocusOut:
       if (watched == box && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {

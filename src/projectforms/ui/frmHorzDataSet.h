@@ -7,13 +7,14 @@
 #include <QString>
 
 #include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmHorzDataSet : public QDialog {
+class frmHorzDataSet : public ProjectDataDialog {
   Q_OBJECT
  public:
   explicit frmHorzDataSet(QWidget* parent = nullptr);
@@ -41,7 +42,7 @@ class frmHorzDataSet : public QDialog {
   HorzDataBoxes Boxes() const;
   void SetBoxes(const HorzDataBoxes& b);
 
-  void Unload();
+  void Unload() override;
 
   QString Tag;
 
@@ -60,14 +61,11 @@ class frmHorzDataSet : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
 
  private:
   void Form_Load();
   void ShowFigures(bool clicked);
   void ResetColours();
-  QWidget* BoxOf(QObject* watched) const;
 };
 
 // The program's one instance, loaded on first use.
