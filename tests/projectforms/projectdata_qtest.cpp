@@ -607,6 +607,32 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(f->txtComment->toPlainText().size(), 769);
   }
 
+  void enterMovesToTheNextControl() {
+    frmDataSet* f = DataSetForm();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->txtAgcyName->setFocus();
+    f->txtAgcyName->setText("NAME");
+    QTest::keyClick(f->txtAgcyName, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != f->txtAgcyName);
+    QCOMPARE(f->txtAgcyName->text(), QString("NAME"));  // Enter is dropped
+    QVERIFY(f->isVisible());
+  }
+
+  void lumbrateCommentFilter() {
+    strProgramTitle = "Lumbrate";
+    frmDataSet* f = DataSetForm();
+    f->show();
+    f->txtComment->clear();
+    QTest::keyClicks(f->txtComment, "a;b=(1)/x@");
+    QCOMPARE(f->txtComment->toPlainText(), QString("AB=(1)/X"));
+    strProgramTitle = "Parvane";
+    f->txtComment->clear();
+    QTest::keyClicks(f->txtComment, "a;b@");
+    QCOMPARE(f->txtComment->toPlainText(), QString("A;B@"));
+  }
+
   void noProjectOpenUsesTheScratchFolder() {
     strDesFileName.clear();
     DataSetForm();
