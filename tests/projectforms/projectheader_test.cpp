@@ -2,6 +2,7 @@
 // plotting shifts and the support tables the project data windows read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -527,3 +528,37 @@ TEST_F(ProjectHeader, UnifiedFileHeaderAndSettingsSources) {
 }
 
 }  // namespace
+
+// The shipped tables the project data windows read.
+TEST(ShippedTables, EllipsoidAndDatumTables) {
+  ResetProgramWideDefaults();
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  std::vector<std::string> names;
+  std::string err;
+  ASSERT_TRUE(EllipsoidNames(names, err)) << err;
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[0], "GRS-80          ");
+  EXPECT_EQ(names[1], "CLARK 1866      ");
+  std::string sm, flat, smn;
+  // The load-time figures are GRS 80's; the header's default ellipsoid finds them.
+  ASSERT_TRUE(EllipsoidFigures("GRS-80", sm, flat, smn, err));
+  EXPECT_EQ(sm + " " + flat + " " + smn, "6378137000 2982572221 6356752314");
+  ASSERT_TRUE(EllipsoidFigures("CLARK 1866", sm, flat, smn, err));
+  EXPECT_EQ(sm + " " + flat + " " + smn, "6378206400 2949786982 6356583800");
+  std::string code;
+  ASSERT_TRUE(HorizontalDatumCode("NORTH AMERICAN DATUM OF 1983", code, err));
+  EXPECT_EQ(code, "83");
+  std::vector<std::string> vcodes;
+  ASSERT_TRUE(VerticalDatumCodes(vcodes, err));
+  EXPECT_EQ(vcodes.front(), "88");
+
+  const char* source = std::getenv("PV_SOURCE_DIR");
+  const fs::path root = source && *source ? fs::path(source)
+                                          : fs::absolute(pvtest::SupportDir()).parent_path();
+  if (!fs::exists("/usr/bin/python3") || !fs::exists("/usr/share/proj/proj.db"))
+    GTEST_SKIP() << "system Python or proj.db missing";
+  const std::string cmd = "/usr/bin/python3 '" + (root / "scripts/ellipsoid/make_ellipsoid.py").string() +
+                          "' --check /usr/share/proj/proj.db '" +
+                          (pvtest::SupportDir() / "Ellipsoid.dat").string() + "' >/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);  // the shipped file is the script's output
+}
