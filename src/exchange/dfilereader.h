@@ -80,6 +80,14 @@ std::string DFileImportLogPath(const std::string& projectPath);
 // order, SSNs out of range) are appended to the import log, one line each,
 // and the import goes on.
 //
+// The new project is built in a scratch file beside the project and takes
+// its place only when the whole D-file has been read (the old version is
+// deleted, as an import into the project itself would have overwritten it).
+// The SSN slots come from the project file as it stands; a description with
+// SSN 0 gets a slot of its own, never record 1; one whose SSN is out of range
+// is logged and skipped; a project made only of descriptions gets a blank
+// header record.
+//
 // errorText: "" on success; "Zero-length .dsc file!" for an empty or absent
 // D-file; "Error indexing file!"; or a file failure's description, in which
 // case the project on disk is as it was before the call. CurDesc holds the
