@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchutil.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
 #include "platform/prompts.h"
@@ -22,6 +23,9 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+using benchutil::BestSeconds;
+using benchutil::ReadAll;
 
 namespace {
 
@@ -67,27 +71,6 @@ void Generate(const fs::path& file) {
     r.NewText = std::string(3000, 'X');
     out.write(RecordBytes(r).data(), kDescRecordLength);
   }
-}
-
-std::size_t ReadAll(const fs::path& file) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return 0;
-  std::vector<char> buf(1 << 20);
-  std::size_t total = 0, got;
-  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
-  std::fclose(f);
-  return total;
-}
-
-template <class F>
-double BestSeconds(int reps, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < reps; ++i) {
-    auto t0 = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
 }
 
 }  // namespace

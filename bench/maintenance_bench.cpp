@@ -25,12 +25,16 @@
 
 #include <unistd.h>
 
+#include "benchutil.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+using benchutil::BestSeconds;
+using benchutil::ReadAll;
 
 namespace {
 
@@ -75,28 +79,6 @@ void CopyFlushed(const fs::path& from, const fs::path& to) {
     ::fsync(fileno(f));
     std::fclose(f);
   }
-}
-
-std::size_t ReadAll(const fs::path& file) {
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return 0;
-  std::vector<char> buf(1 << 20);
-  std::size_t total = 0, got;
-  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
-  std::fclose(f);
-  return total;
-}
-
-template <class Prepare, class F>
-double BestSeconds(int reps, Prepare&& prepare, F&& f) {
-  double best = 1e30;
-  for (int i = 0; i < reps; ++i) {
-    prepare();
-    auto t0 = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return best;
 }
 
 }  // namespace

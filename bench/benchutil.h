@@ -1,0 +1,42 @@
+#pragma once
+// Timing helpers shared by the benchmark programs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace benchutil {
+
+// One plain sequential read of the whole file in 1 MB blocks: the baseline
+// the file-scanning commands are measured against.
+inline std::size_t ReadAll(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<char> buf(1 << 20);
+  std::size_t total = 0, got;
+  while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) total += got;
+  std::fclose(f);
+  return total;
+}
+
+// Best wall time in seconds of `reps` runs of f, each after prepare().
+template <class Prepare, class F>
+double BestSeconds(int reps, Prepare&& prepare, F&& f) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e30;
+  for (int i = 0; i < reps; ++i) {
+    prepare();
+    auto t0 = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+template <class F>
+double BestSeconds(int reps, F&& f) {
+  return BestSeconds(reps, [] {}, f);
+}
+
+}  // namespace benchutil
