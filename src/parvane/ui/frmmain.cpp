@@ -15,6 +15,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
@@ -115,6 +116,8 @@ void frmMain::BuildMenus() {
   connect(exitItem, &QAction::triggered, this, &frmMain::mnuExit_Click);
 
   QMenu* edit = AddMenu(this, bar, "mnuEdit", "&Edit");
+  QAction* editProj = AddItem(edit, "mnuEditProj", "&Project Data", true);
+  connect(editProj, &QAction::triggered, this, [this] { ShowProjectDataWindows(this); });
   AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
 
   AddMenu(this, bar, "mnuView", "&View");
