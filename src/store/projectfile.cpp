@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -172,24 +174,31 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
 
   desio::RecordFile f;
   std::error_code ec;
-  bool exists = std::filesystem::exists(path, ec);
+  const bool exists = std::filesystem::exists(path, ec);
   if (!f.open(path, exists ? "r+b" : "w+b", kDescRecordLength)) return fail();
+  // A file this call created is not left behind, empty or partial, by a
+  // write that failed.
+  auto failCreated = [&] {
+    f.close();
+    if (!exists) std::filesystem::remove(path, ec);
+    fail();
+  };
   long n = CountDescRecords(path);
   if (ssn == 0) intSSNIndex[0] = 1;
   int16_t flag;
   if (intSSNIndex[ssn] != 0) {
     flag = 0;
   } else {
-    if (n + 1 > INT16_MAX) return fail();
+    if (n + 1 > INT16_MAX) return failCreated();
     intSSNIndex[ssn] = static_cast<int16_t>(n + 1);
     if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
     if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
     flag = -1;
   }
-  if (intSSNIndex[ssn] < 0) return fail();
+  if (intSSNIndex[ssn] < 0) return failCreated();
   CurDesc.ProgVersion = RecordVersionText();
   CurDesc.EndMark = "@";
-  if (!f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return fail();
+  if (!f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return failCreated();
   newSlotFlag = flag;
 }
 
@@ -218,19 +227,22 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
   intHighSSN = 0;
   intSSNIndex[0] = 1;
 
+  strPhotoDir.clear();  // never the folder of the project indexed before
+
   desio::RecordFile in;
   desio::RecordFile out;  // opened only when a record needs its upgrade written back
   if (!in.open(path, "rb", kDescRecordLength)) {
     errorText = kMsgErrorIndexing;
     return;
   }
-  strPhotoDir.clear();
   if (n >= 1) {
+    // The header goes through CurDesc like every other record read here.
     DescRecord header;
     if (!in.readNext(Bytes(header))) {
       errorText = kMsgErrorIndexing;
       return;
     }
+    CurDesc = header;
     strPhotoDir = header.History.trimmed();
   }
   bool failed = false;
@@ -270,13 +282,22 @@ void ComputeSsnRange(std::string& errorText) {
     return;
   }
   DescRecord last;
+  bool overflow = false;
   bool ok = ScanRecords(f, 2, n, last, [&](DescRecord& rec, long) {
-    int16_t s = CIntRound(Val(rec.SSN.view()));
+    // An SSN text whose value does not fit a 16-bit number ("1E99") is an
+    // overflow, not the largest SSN: the next free SSN is offered from this.
+    const double v = std::nearbyint(Val(rec.SSN.view()));
+    if (!(v >= INT16_MIN && v <= INT16_MAX)) {
+      overflow = true;
+      return false;
+    }
+    int16_t s = CIntRound(v);
     if (s > intHighSSN) intHighSSN = s;
     if (s < intLowSSN) intLowSSN = s;
     return true;
   });
   if (!ok) errorText = f.error();
+  else if (overflow) errorText = "Overflow";
 }
 
 void LoadDesFile(const std::string& path, std::string& errorText) {

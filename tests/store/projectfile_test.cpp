@@ -299,8 +299,12 @@ TEST_F(FiveRecordProject, FindByDesignation) {
 }
 
 TEST_F(ProjectFileTest, HeaderOnlyProject) {
-  Write(Image({Header()}));
+  Write(Image({Header("E:\\FOTOS")}));
+  CurDesc = Mark(99);
   Open();
+  // Indexing read the header through the working record.
+  EXPECT_EQ(RecordBytes(CurDesc), RecordBytes(Header("E:\\FOTOS")));
+  EXPECT_EQ(strPhotoDir, "E:\\FOTOS");
   int16_t flag = 99;
   FindRecordByPid(flag, "AB1234");
   EXPECT_EQ(flag, 2);
@@ -471,6 +475,38 @@ TEST_F(ProjectFileTest, MissingFile) {
   FindRecordByPid(flag, "AB1234");
   EXPECT_EQ(flag, 2);
   EXPECT_FALSE(fs::exists(dir / "absent.des"));
+}
+
+TEST_F(ProjectFileTest, FailedIndexingForgetsTheEarlierPhotoFolder) {
+  strPhotoDir = "C:\\OLD PROJECT PHOTOS";
+  std::string err;
+  IndexDesFile(dir.string(), err);  // a folder: cannot be read as a project
+  EXPECT_EQ(err, "Error indexing file!");
+  EXPECT_EQ(strPhotoDir, "");
+}
+
+TEST_F(ProjectFileTest, RangeOfSsnsTooLargeForANumberIsAnOverflow) {
+  for (const char* bad : {"1E99", "9E4 ", "-4E4"}) {
+    SCOPED_TRACE(bad);
+    DescRecord m = Mark(1);
+    m.SSN = bad;
+    Write(Image({Header(), Mark(6), m, Mark(9)}));
+    std::string err;
+    ComputeSsnRange(err);
+    EXPECT_EQ(err, "Overflow");
+  }
+}
+
+TEST_F(ProjectFileTest, FailedWriteLeavesNoNewFileBehind) {
+  const std::string fresh = (dir / "New.des").string();
+  intSSNIndex[5] = -2;  // a damaged index entry
+  CurDesc = Mark(5);
+  int16_t flag = 99;
+  std::string err;
+  WriteDescRecord(fresh, 5, flag, err);
+  EXPECT_EQ(err, "Could not write to .des file!");
+  EXPECT_EQ(intSSNIndex[5], -2);
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 TEST_F(ProjectFileTest, WriteCreatesAMissingProjectFile) {
