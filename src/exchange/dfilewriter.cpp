@@ -89,10 +89,16 @@ std::string DFileProgramVersion() {
 
 std::string FormatDFileExtent(double minLat, double minLon, double maxLat, double maxLon,
                               const std::string& latHemi, const std::string& lonHemi) {
-  maxLat = (std::floor(maxLat * 3600) + 1) / 3600;
-  maxLon = (std::floor(maxLon * 3600) + 1) / 3600;
-  minLat = std::floor(minLat * 3600) / 3600;
-  minLon = std::floor(minLon * 3600) / 3600;
+  // Whole seconds of a value in degrees. A position on a whole second read
+  // from its text (degrees + minutes / 60 + seconds / 3600) can land a hair
+  // below that second in binary (39 01 04 gives 140463.99999999997 s); taken
+  // as it stands the minimum would drop a second and the maximum gain none.
+  // Positions carry at most five decimals of a second, far above the nudge.
+  auto wholeSeconds = [](double deg) { return std::floor(deg * 3600 + 1e-6); };
+  maxLat = (wholeSeconds(maxLat) + 1) / 3600;
+  maxLon = (wholeSeconds(maxLon) + 1) / 3600;
+  minLat = wholeSeconds(minLat) / 3600;
+  minLon = wholeSeconds(minLon) / 3600;
   auto lat = [](double deg) {
     std::string s;
     RadToDMS(DegToRad(deg), s, 4, 0, false, false);

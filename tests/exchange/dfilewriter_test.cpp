@@ -87,6 +87,12 @@ TEST_F(DFileTest, ExtentStrings) {
       // One-digit degrees get their leading zero; southern/eastern letters kept.
       {5 + 30 / 60.0 + 15.5 / 3600, 12 + 0.25 / 3600, 5 + 30 / 60.0 + 15.5 / 3600, 12 + 0.25 / 3600,
        "S", "E", "S053016" + six + "S053015" + six + "E0120001" + six + "E0120000" + six},
+      // A mark exactly on whole seconds, its degrees summed as the extent
+      // routine sums them (39 01 04 and 077 02 08 come out a hair below their seconds): the
+      // minimum stays on its second and the maximum gains one.
+      {39 + 1 / 60.0 + 4 / 3600.0, 77 + 2 / 60.0 + 8 / 3600.0, 39 + 1 / 60.0 + 4 / 3600.0,
+       77 + 2 / 60.0 + 8 / 3600.0, "N", "W",
+       "N390105" + six + "N390104" + six + "W0770209" + six + "W0770208" + six},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatDFileExtent(c.minLat, c.minLon, c.maxLat, c.maxLon, c.latHemi, c.lonHemi),
