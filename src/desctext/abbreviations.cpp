@@ -77,6 +77,12 @@ std::string Equivalent(double value, std::string_view pattern, std::string_view 
   return " (" + FormatNumber(value, pattern) + " " + std::string(unit) + ")";
 }
 
+// A number that overflows (hundreds of digits) has no equivalent worth
+// writing: the word stays as it is rather than carrying an infinite value.
+bool Convertible(double value) {
+  return value > 0 && std::isfinite(value * 3.28083333333333) && std::isfinite(value * 2.54);
+}
+
 bool IsOneOf(std::string_view w, std::initializer_list<std::string_view> words) {
   for (std::string_view x : words)
     if (w == x) return true;
@@ -266,7 +272,8 @@ std::string ApplyAbbreviationsAndUnits(const std::string& word, bool* wroteEquiv
   // 5. Unit equivalents (not after a word that could read as an exponent).
   bool unit = false;
   if (!Contains(prev, "E") && !Contains(prev, "D"))
-    unit = UnitEquivalent(w, carriesPeriod, Val(prev), Val(head), r);
+    unit = UnitEquivalent(w, carriesPeriod, Convertible(Val(prev)) ? Val(prev) : 0,
+                          Convertible(Val(head)) ? Val(head) : 0, r);
 
   // 6. Abbreviations (replace any unit result).
   auto it = cache.table.find(lookup);

@@ -102,6 +102,27 @@ constexpr Row kWording[] = {
     {" , ", ", "},
 };
 
+// Whether a parenthesised group ("(8.0 KM)") reads as a distance equivalent:
+// its last word is a length unit. Only such a group is replaced by the fresh
+// equivalent; any other remark in parentheses stays in the text.
+bool IsEquivalentGroup(std::string_view group) {
+  static constexpr std::string_view kUnits[] = {
+      "MI",     "MILE",  "MILES", "KM",         "KILOMETER", "KILOMETERS", "M",           "METER",
+      "METERS", "METRE", "METRES", "FT",        "FEET",      "FOOT",       "YD",          "YDS",
+      "YARD",   "YARDS", "CM",    "CENTIMETER", "CENTIMETERS", "IN",       "INCH",        "INCHES"};
+  if (group.size() < 2 || group.front() != '(' || group.back() != ')') return false;
+  std::string_view inner = group.substr(1, group.size() - 2);
+  while (!inner.empty() && inner.back() == ' ') inner.remove_suffix(1);
+  const size_t blank = inner.rfind(' ');
+  if (blank == std::string_view::npos) return false;
+  std::string unit(inner.substr(blank + 1));  // the text handed in may be lower case
+  for (char& ch : unit)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (std::string_view u : kUnits)
+    if (unit == u) return true;
+  return false;
+}
+
 // The character pass over the prepared text (steps 1-3 done).
 std::string CharacterPass(const std::string& t) {
   const size_t len = t.size();
@@ -209,10 +230,12 @@ std::string CharacterPass(const std::string& t) {
         if (Val(std::string_view(lookAhead).substr(1)) > 0) {
           bool wroteEquivalent = false;
           word = ApplyAbbreviationsAndUnits(word, &wroteEquivalent);
-          // The fresh equivalent takes the old one's place. Only then is the
-          // group stepped over, and the character after it only when it is a
-          // blank (a comma or period after the group stays in the text).
-          if (skip > 0 && wroteEquivalent) {
+          // The fresh equivalent takes the old one's place. Only then, and
+          // only when the group is itself a distance equivalent ("(2 PLACES)"
+          // is not), is the group stepped over, and the character after it
+          // only when it is a blank (a comma or period after the group stays
+          // in the text).
+          if (skip > 0 && wroteEquivalent && IsEquivalentGroup(lookAhead)) {
             if (at(i + skip + 1) == ' ' || i + skip + 1 > len) {
               i += skip + 1;
             } else {

@@ -111,6 +111,19 @@ TEST_F(WordStep, UnitEquivalentsAfterANumber) {
   }
 }
 
+// A number too long for any value (hundreds of digits) gets no equivalent: the
+// word stays as it is instead of carrying an infinite number.
+TEST_F(WordStep, OverflowingNumberGetsNoEquivalent) {
+  Load(kNeutralTable);
+  const std::string huge(400, '9');
+  for (const char* unit : {"MI", "KM,", "YDS", "FT", "M", "INCHES", "CM"})
+    EXPECT_EQ(After(huge, unit), unit) << unit;
+  EXPECT_EQ(After("A", huge + "-INCH"), huge + "-INCH");
+  EXPECT_EQ(After("A", huge + "-CM"), huge + "-CM");
+  // Long but finite numbers are still converted.
+  EXPECT_EQ(After("1" + std::string(20, '0'), "M"), "M (328083333333333000000.0 FT)");
+}
+
 TEST_F(WordStep, PreviousWordAfterAConversionIsTheClosingParenthesis) {
   Load(kNeutralTable);
   After("5", "MI");
@@ -265,6 +278,9 @@ TEST_F(WordStep, ShippedTableHoldsTheDescriptionAbbreviations) {
   EXPECT_EQ(After("MAIN", "ST"), "STREET");
   EXPECT_EQ(After("", "HWY,"), "HIGHWAY,");
   EXPECT_EQ(After("", "NNE"), "NORTH-NORTHEAST");
+  // "U.S." stays as written ("U.S. HIGHWAY 1"), "P.O." too.
+  EXPECT_EQ(After("", "U.S."), "U.S.");
+  EXPECT_EQ(After("", "P.O."), "P.O.");
   // No entry may shadow a unit word, or the equivalents would be lost.
   for (const char* unit : {"MI", "MILE", "MILES", "KM", "YDS", "YARDS", "FT", "FEET", "FOOT", "M", "METER",
                            "METERS", "INCH", "INCHES", "CM", "PT", "POINT", "MILE"}) {

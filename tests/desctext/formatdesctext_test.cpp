@@ -144,6 +144,15 @@ TEST_F(Standardiser, ParenthesisedTextIsNeverLost) {
           {"SEE NOTE (1) BELOW", "SEE NOTE (1) BELOW"},
           {"AT 5 MI (2 (A) B) C", "AT 5 MI (8.0 KM) (2 (A) B) C"},
           {"AT 5 MI (2 OPEN", "AT 5 MI (8.0 KM) (2 OPEN"},
+          // A numbered remark after a unit word is no equivalent: it stays
+          // beside the fresh one. An old equivalent in any letter case or
+          // unit spelling is replaced.
+          {"SET 5 FT (2 PLACES) APART", "SET 5 FT (1.5 M) (2 PLACES) APART"},
+          {"SET 5 FT (2 PLACES), APART", "SET 5 FT (1.5 M) (2 PLACES), APART"},
+          {"go 5 mi (8 km) to the", "GO 5 MI (8.0 KM) TO THE"},
+          {"GO 5 FT (1.52 METERS) TO THE", "GO 5 FT (1.5 M) TO THE"},
+          // A number of hundreds of digits gets no equivalent.
+          {"GO " + std::string(400, '9') + " MI TO", "GO " + std::string(400, '9') + " MI TO"},
       },
       &Format);
 }
