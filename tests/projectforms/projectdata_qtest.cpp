@@ -510,14 +510,32 @@ class ProjectDataWindows : public QObject {
   void photoFolderPicker() {
     SaveSetting("Parvane", "Settings", "LastDesDirectory", "/data/");
     frmDataSet* f = DataSetForm();
-    prompts->textAnswers.push_back("/data/photos");
+    // The user opens one of the photographs: its folder becomes the photo folder.
+    prompts->textAnswers.push_back("/data/photos/IMG_0001.jpg");
     f->cmdPhotoDir_Click();
     QCOMPARE(f->txtPhotoDir->text(), QString("/data/photos/"));
     QCOMPARE(strPhotoDir, std::string("/data/photos/"));
-    QCOMPARE(prompts->asked.back().kind, std::string("folder"));
+    QCOMPARE(prompts->asked.back().kind, std::string("open"));
+    QCOMPARE(prompts->asked.back().title, std::string("Open Photo File"));
+    prompts->textAnswers.push_back("C:\\JOBS\\PHOTOS\\A.BMP");
+    f->cmdPhotoDir_Click();
+    QCOMPARE(f->txtPhotoDir->text(), QString("C:\\JOBS\\PHOTOS\\"));
     prompts->textAnswers.push_back("\x18");  // cancelled
     f->cmdPhotoDir_Click();
-    QCOMPARE(f->txtPhotoDir->text(), QString("/data/photos/"));
+    QCOMPARE(f->txtPhotoDir->text(), QString("C:\\JOBS\\PHOTOS\\"));
+    QCOMPARE(strPhotoDir, std::string("C:\\JOBS\\PHOTOS\\"));
+  }
+
+  void focusLeavingForAnotherWindowIsNotLeavingTheBox() {
+    // A message box or another program taking the activation does not run
+    // the box's leave check; moving to another control does.
+    frmDataSet* f = DataSetForm();
+    f->txtMaxLat->setText("386012");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(f->txtMaxLat, &away);
+    QVERIFY(prompts->asked.empty());
+    LeaveBox(f->txtMaxLat);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid maximum latitude!"});
   }
 
   void ellipsoidAndDatumBoxes() {
@@ -532,6 +550,11 @@ class ProjectDataWindows : public QObject {
     LeaveBox(h->cboEllipsoid);
     QCOMPARE(h->cboEllipsoid->currentText(), QString("GRS-80"));
     QCOMPARE(h->lblFlat->text(), QString("2982572221"));
+    // A name found in no line leaves the figures as they are.
+    h->cboEllipsoid->setEditText("NO SUCH ELLIPSOID");
+    LeaveBox(h->cboEllipsoid);
+    QCOMPARE(h->lblSM->text() + h->lblFlat->text(), QString("63781370002982572221"));
+    QVERIFY(prompts->asked.empty());
     h->cboHDatum->setCurrentIndex(1);
     h->cboHDatum_Click();
     QCOMPARE(h->cboHDatum->currentText(), QString("27"));

@@ -119,8 +119,7 @@ bool dlgLatLonShift::eventFilter(QObject* watched, QEvent* event) {
     return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
                           [this] { focusNextChild(); });
   }
-  if (event->type() == QEvent::FocusOut &&
-      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+  if (event->type() == QEvent::FocusOut && projectdata::LeftForAnotherControl(event)) {
     if (watched == txtPhotoLat) txtPhotoLat_LostFocus();
     if (watched == txtPhotoLon) txtPhotoLon_LostFocus();
   }

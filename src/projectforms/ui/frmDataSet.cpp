@@ -27,6 +27,7 @@
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -183,6 +184,11 @@ void ClearBoxes(QWidget* form) {
       p->setPalette(QPalette());
     }
   }
+}
+
+bool LeftForAnotherControl(QEvent* event) {
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
 void SelectAllLater(QWidget* box) {
@@ -594,10 +600,15 @@ void frmDataSet::cmdCompShift_Click() {
 }
 
 void frmDataSet::cmdPhotoDir_Click() {
-  const std::string start = GetSetting(strProgramTitle, "Settings", "LastDesDirectory");
-  std::string folder = Prompts().chooseFolder("Photo Directory", start);
-  if (folder.empty()) return;  // cancelled
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  // The user opens one of the photographs; its folder is the photo folder.
+  FileDialogRequest req;
+  req.title = "Open Photo File";
+  req.filter = "Photo Files (*.jpg);.bmp|*.jpg;*.bmp";
+  req.fileName = GetSetting(strProgramTitle, "Settings", "LastDesFullName");
+  req.folder = GetSetting(strProgramTitle, "Settings", "LastDesDirectory");
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;  // cancelled
+  const std::string folder = FolderOf(chosen);
   txtPhotoDir->setText(FromCp1252(folder));
   strPhotoDir = folder;
 }
@@ -704,8 +715,7 @@ bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
       if (watched == box) GotFocus(box);
       break;
     case QEvent::FocusOut:
-      if (watched == box && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        LostFocus(box);
+      if (watched == box && projectdata::LeftForAnotherControl(event)) LostFocus(box);
       break;
     default:
       break;

@@ -65,6 +65,10 @@ QWidget* BoxOf(QObject* watched);
 // Clearform: every line edit, combo text and plain-text edit among the
 // form's own controls emptied with the normal colours; all of them visible.
 void ClearBoxes(QWidget* form);
+// True for a focus-out that moves the focus to another control of the
+// program: not a list popping up, and not another window (a message box,
+// another program) being activated while the box keeps the focus.
+bool LeftForAnotherControl(QEvent* focusOut);
 // Selects the whole text of a box once the focus has settled in it.
 void SelectAllLater(QWidget* box);
 }  // namespace projectdata

@@ -251,16 +251,17 @@ void frmHorzDataSet::cboEllipsoid_LostFocus() {
 }
 
 void frmHorzDataSet::ShowFigures(bool) {
-  std::string sm, flat, smn, errorText;
+  // The figures stay as they are when no line of the table matches; a
+  // matching line shows its columns, blank ones included.
+  std::string sm = BoxText(lblSM->text()), flat = BoxText(lblFlat->text()),
+              smn = BoxText(lblSMn->text()), errorText;
   if (!EllipsoidFigures(BoxText(cboEllipsoid->currentText()), sm, flat, smn, errorText)) {
     MsgBox(errorText, MsgButtons::Ok);
     return;
   }
-  if (!sm.empty() || !flat.empty() || !smn.empty()) {
-    lblSM->setText(FromCp1252(sm));
-    lblFlat->setText(FromCp1252(flat));
-    lblSMn->setText(FromCp1252(smn));
-  }
+  lblSM->setText(FromCp1252(sm));
+  lblFlat->setText(FromCp1252(flat));
+  lblSMn->setText(FromCp1252(smn));
   update();
 }
 
@@ -285,7 +286,7 @@ bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
       if (watched == box) projectdata::SelectAllLater(box);
       break;
     case QEvent::FocusOut:
-      if (watched == box && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      if (watched == box && projectdata::LeftForAnotherControl(event)) {
         if (box == cboHDatum) cboHDatum_LostFocus();
         if (box == cboEllipsoid) cboEllipsoid_LostFocus();
       }
