@@ -256,21 +256,6 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     errorText = project.error();
     return;
   }
-  // First pass: every new SSN must be a four-digit SSN before anything changes.
-  for (long c = 2; c <= count; ++c) {
-    if (!project.read(c, Bytes(CurDesc))) {
-      errorText = project.error();
-      return;
-    }
-    long old = RecordSsnValue(CurDesc);
-    if (old == 0) continue;  // deleted slot
-    long now = old + offset;
-    if (old < 0 || old > kMaxSsn || now < 1 || now > kMaxSsn) {
-      errorText = "Overflow";
-      return;
-    }
-  }
-
   if (!project.read(1, Bytes(CurDesc))) {
     errorText = project.error();
     return;
@@ -286,17 +271,18 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   listing += std::string(80, '-') + "\r\n";
   std::string csv = "RECORD NUMBER,DESIGNATION,OLD SSN,NEW SSN\r\n";
 
+  // First pass, reading only: every new SSN must be a four-digit SSN, and the
+  // listing and the CSV are built.
   for (long c = 2; c <= count; ++c) {
     if (!project.read(c, Bytes(CurDesc))) {
       errorText = project.error();
       return;
     }
     long old = RecordSsnValue(CurDesc);
-    if (old == 0) continue;
+    if (old == 0) continue;  // deleted slot
     long renumbered = old + offset;
-    CurDesc.SSN = Four(static_cast<double>(renumbered));
-    if (!project.write(c, Bytes(CurDesc), false)) {
-      errorText = project.error();
+    if (old < 0 || old > kMaxSsn || renumbered < 1 || renumbered > kMaxSsn) {
+      errorText = "Overflow";
       return;
     }
     std::string designation = BlankNuls(CurDesc.Designation.view());
@@ -306,13 +292,34 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     csv += std::to_string(c) + "," + CsvField(TrimBlanks(designation)) + "," +
            Four(static_cast<double>(old)) + "," + Four(static_cast<double>(renumbered)) + "\r\n";
   }
-  if (!project.close()) {
-    errorText = project.error();
+
+  // The listing and the CSV are written before the project changes: a listing
+  // that cannot be written leaves every SSN as it was, and a renumbered
+  // project always has its report.
+  if (std::string e = ReplaceFileSafely(listingPath, listing); !e.empty()) {
+    errorText = e;
     return;
   }
-  std::string e = ReplaceFileSafely(listingPath, listing);
-  if (e.empty()) e = ReplaceFileSafely(csvName, csv);
-  errorText = e;
+  if (std::string e = ReplaceFileSafely(csvName, csv); !e.empty()) {
+    errorText = e;
+    return;
+  }
+
+  // Second pass: the new SSNs.
+  for (long c = 2; c <= count; ++c) {
+    if (!project.read(c, Bytes(CurDesc))) {
+      errorText = project.error();
+      return;
+    }
+    long old = RecordSsnValue(CurDesc);
+    if (old == 0) continue;
+    CurDesc.SSN = Four(static_cast<double>(old + offset));
+    if (!project.write(c, Bytes(CurDesc), false)) {
+      errorText = project.error();
+      return;
+    }
+  }
+  if (!project.close()) errorText = project.error();
 }
 
 // ---------------------------------------------------------------------------

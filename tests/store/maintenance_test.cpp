@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -246,6 +247,18 @@ TEST_F(MaintenanceTest, RenumberOutOfRangeChangesNothing) {
   EXPECT_TRUE(OtherFiles().empty());
 }
 
+// A listing that cannot be written (its folder does not exist) fails the
+// renumbering before any SSN changes, and leaves no CSV behind.
+TEST_F(MaintenanceTest, RenumberWithUnwritableListingChangesNothing) {
+  const std::string bytes = Project({M("0001"), M("0002")});
+  Write(bytes);
+  std::string err;
+  RenumberSsns(100, err, (dir_ / "missing" / "job.lst").string());
+  EXPECT_NE(err, "");
+  EXPECT_EQ(Read(), bytes);
+  EXPECT_TRUE(OtherFiles().empty());
+}
+
 // ---- merge ------------------------------------------------------------------
 
 TEST_F(MaintenanceTest, MergeAppendsUnusedSsnsAndTakesTheWiderDates) {
@@ -286,6 +299,36 @@ TEST_F(MaintenanceTest, MergeRefusesAFileThatIsNotAProject) {
               std::vector<std::string>{"Error opening file to be merged.\r\n"
                                        "The file must be converted if it is the old type"});
     EXPECT_EQ(Read(), bytes);
+  }
+}
+
+// Every procedure that rewrites the project refuses a file that is not one,
+// with a message, and leaves it byte for byte as it was.
+TEST_F(MaintenanceTest, NonProjectFilesAreRefusedAndLeftAlone) {
+  const std::string contents[] = {
+      std::string(2 * L, 'x'),                 // whole records, no "@" end mark
+      Project({M("0001")}) + "tail",           // not a whole number of records
+      std::string("ABC\0DEF\0") + std::string(100, '\0'),  // short, with NULs
+  };
+  struct Proc {
+    const char* name;
+    std::function<std::string()> run;
+  } procs[] = {
+      {"compress", [&] { std::string e; CompressDesFile(strDesFileName, e); return e; }},
+      {"renumber", [&] { std::string e; RenumberSsns(5, e, (dir_ / "job.lst").string()); return e; }},
+      {"blank NULs", [&] { std::string e; int32_t n = 0; BlankNulsInDesFile(n, e); EXPECT_EQ(n, 0); return e; }},
+      {"recoveries", [&] { std::string e; ConvertAllToRecoveries(strDesFileName, e); return e; }},
+  };
+  for (const std::string& content : contents) {
+    for (const Proc& p : procs) {
+      Write(content);
+      // A file shorter than one record holds no record to compress: nothing
+      // is done and nothing is said.
+      const bool nothingToCompress = content.size() < L && std::string(p.name) == "compress";
+      EXPECT_EQ(p.run(), nothingToCompress ? "" : "The .des file appears corrupted.") << p.name;
+      EXPECT_EQ(Read(), content) << p.name;
+      EXPECT_TRUE(OtherFiles().empty()) << p.name;
+    }
   }
 }
 
