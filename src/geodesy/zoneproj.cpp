@@ -1,5 +1,6 @@
 #include "geodesy/zoneproj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -244,7 +245,14 @@ std::string TransMercForward(std::string_view line, double phi, double lambda, d
     const double c2 = cp * cp;
     const double eta2 = dblEllipsoidEp2 * c2, eta4 = eta2 * eta2;
     const double nu = dblEllipsoidA / std::sqrt(1 - dblEllipsoidE2 * sp * sp);
-    const double L = (lambda - c.lambda0) * cp, L2 = L * L;
+    // The difference of the two west longitudes, taken the short way round:
+    // a UTM line near Greenwich holds its meridian as 357 while the point may
+    // be given as 0 or as a negative (east) value. Inside a zone the
+    // difference is a few degrees and this changes nothing.
+    double dl = lambda - c.lambda0;
+    if (dl > kPi) dl -= geo::kTwoPi;
+    else if (dl < -kPi) dl += geo::kTwoPi;
+    const double L = dl * cp, L2 = L * L;
     const double m = c.k0 * 6367449.14577 *
                      (phi + sp * cp *
                                 (-0.005048250776 + 0.000021259204 * c2 - 1.11423e-7 * c2 * c2 +
@@ -301,11 +309,20 @@ std::string TransMercInverse(std::string_view line, double& phi, double& lambda,
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
   double d = geo::RadToDeg(lambda);
   // A negative west longitude is an east one: the same meridian plus 360
-  // degrees (left as it was, the central meridian would print as "-03" and
-  // the line would no longer be 226 columns).
+  // degrees.
   while (d < 0) d += 360;
-  if (zone == 0) zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
-  const int cm = d >= 180 ? 543 - 6 * zone : 183 - 6 * zone;
+  if (zone == 0) {
+    zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
+    // Exactly 180 degrees gives 61: that meridian is the west edge of zone 1
+    // (whose central meridian, 177, the line gets either way).
+    if (zone == 61) zone = 1;
+  }
+  // The central meridian as a west longitude from 0 to 359 degrees, so that
+  // it always fills its three columns: at Greenwich (d = 0, zone 31) the
+  // rule gives -3, which is 357, and a zone given from the other side of the
+  // antimeridian gives 360 too many.
+  int cm = d >= 180 ? 543 - 6 * zone : 183 - 6 * zone;
+  cm = ((cm % 360) + 360) % 360;
   const std::string zoneText = PadFormat(static_cast<double>(zone), "00");
   const std::string cmText = FormatNumber(cm, "000");
   line = "UTM" + std::string(5, ' ') + zoneText + " " + cmText + ":00" + std::string(4, ' ') +
@@ -377,8 +394,12 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
                double north, int precision, std::string& reference, std::string& message) {
   // Band letter: 8-degree bands, I and O skipped; 72-84 N is all X. Beyond
   // the grid (over 84 N, over 80 S) the last band's letter is kept.
+  // Values that are no position at all (NaN, infinite, beyond a pole) are
+  // held inside the range before they become indexes.
   const double degrees = phi * 180 / kPi;
-  const int b = static_cast<int>(std::trunc(degrees / 8));
+  const int b = std::isfinite(degrees)
+                    ? static_cast<int>(std::trunc(std::clamp(degrees, -90.0, 90.0) / 8))
+                    : 0;
   char band;
   if (hemisphere == "S") {
     const int bs = std::min(b, 9);
@@ -395,7 +416,10 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
   if (zone.size() == 2 && zone[0] >= '0' && zone[0] <= '9' && zone[1] >= '0' && zone[1] <= '9')
     zoneNumber = (zone[0] - '0') * 10 + (zone[1] - '0');
   if (zoneNumber >= 1 && zoneNumber <= 60) {
-    const int c = static_cast<int>(std::floor(east / 100000));
+    // Eastings that are no number, or far outside the grid, get no letter.
+    const int c = std::isfinite(east) && std::fabs(east) < 1e9
+                      ? static_cast<int>(std::floor(east / 100000))
+                      : 0;
     const long long N = CLngRound(north);
     const long long rem = N % 2000000;  // sign of the dividend, as the old Mod
     const int r = static_cast<int>(std::floor(static_cast<double>(rem) / 100000)) + 1;
@@ -406,7 +430,7 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
         default: result += static_cast<char>(82 + c); break;
       }
     }
-    if (r >= 1 && r <= 20) {
+    if (r >= 1 && r <= 20 && std::isfinite(north)) {
       static constexpr char kOdd[] = "ABCDEFGHJKLMNPQRSTUV";
       static constexpr char kEven[] = "FGHJKLMNPQRSTUVABCDE";
       result += (zoneNumber % 2 == 1 ? kOdd : kEven)[r - 1];
@@ -421,7 +445,7 @@ void UTMToUSNG(const std::string& hemisphere, double phi, const std::string& zon
     case 1000: digits = 2; break;
     default: break;
   }
-  if (digits > 0) {
+  if (digits > 0 && std::isfinite(east) && std::isfinite(north)) {
     const std::string e = FormatNumber(east, "0000000");
     const std::string n = FormatNumber(north, "0000000");
     result += std::string(Columns(e, 3, digits)) + std::string(Columns(n, 3, digits));

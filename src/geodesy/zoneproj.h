@@ -55,7 +55,11 @@ std::string TransMercInverse(std::string_view line, double& phi, double& lambda,
 // A complete 226-column "UT" line for a UTM zone. lambda: radians, west,
 // 0 to 2 pi (east longitudes as pi to 2 pi; a negative value is taken as the
 // same meridian plus 2 pi). zone: 0 asks for the zone of lambda and returns
-// it; otherwise it is kept.
+// it (exactly 180 degrees is zone 1); otherwise it is kept. The central
+// meridian is written as a west longitude from 0 to 359 (Greenwich, zone 31:
+// 357), and the transverse Mercator routines take the difference of the
+// point's and the zone's longitudes the short way round, so a point given as
+// 0 or as a negative (east) longitude converts in the zone's line as well.
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone);
 
 // Type "OM". The forward uses the fixed reference longitude 101.51383956

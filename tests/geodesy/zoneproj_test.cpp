@@ -82,6 +82,59 @@ TEST_F(Zones, UtmZoneChoiceAndGivenZone) {
   EXPECT_EQ(line.substr(100, 3), "357");
 }
 
+// Greenwich (zone 31 by the zone rule) used to get the central meridian
+// "-003", a 228-column line that no routine would take, so the conversion
+// silently did nothing; a negative (east) longitude got a line whose meridian
+// was 360 degrees away from the point. The meridian is now written 0-359 and
+// the transverse Mercator difference is taken the short way round.
+TEST_F(Zones, UtmLinesAtGreenwichAndTheAntimeridian) {
+  std::string z31, z30, z31b;
+  int zone = 0;
+  MakeUTMZoneRecord(z31, 0.0, zone);
+  EXPECT_EQ(zone, 31);
+  ASSERT_EQ(z31.size(), 226u);
+  EXPECT_EQ(z31.substr(11, 6), "357:00");
+  EXPECT_EQ(z31.substr(100, 6), "357:00");
+  EXPECT_EQ(z31.substr(224, 2), "UT");
+  zone = 30;
+  MakeUTMZoneRecord(z30, Deg(6), zone);
+  EXPECT_EQ(z30.substr(100, 3), "003");
+  // Greenwich lies 3 degrees west of zone 31's meridian, as 6 W does of zone
+  // 30's: the same grid values.
+  double n1 = 0, e1 = 0, g1 = 0, k1 = 0, n2 = 0, e2 = 0, g2 = 0, k2 = 0;
+  ASSERT_EQ(TransMercForward(z31, Deg(45), 0.0, n1, e1, g1, k1), "");
+  ASSERT_EQ(TransMercForward(z30, Deg(45), Deg(6), n2, e2, g2, k2), "");
+  EXPECT_NEAR(n1, n2, 1e-6);
+  EXPECT_NEAR(e1, e2, 1e-6);
+  EXPECT_LT(e1, 500000 - 200000);
+  double phi = 0, lambda = 0;
+  ASSERT_EQ(TransMercInverse(z31, phi, lambda, n1, e1, g2, k2), "");
+  EXPECT_NEAR(phi, Deg(45), 1e-11);
+  EXPECT_NEAR(std::remainder(lambda, 2 * M_PI), 0.0, 1e-11);  // 360 W is Greenwich
+  // Half a degree east, given as -0.5 or as 359.5: one line, one result.
+  zone = 0;
+  MakeUTMZoneRecord(z31b, Deg(-0.5), zone);
+  EXPECT_EQ(z31b, z31);
+  ASSERT_EQ(TransMercForward(z31, Deg(45), Deg(-0.5), n1, e1, g1, k1), "");
+  ASSERT_EQ(TransMercForward(z31, Deg(45), Deg(359.5), n2, e2, g2, k2), "");
+  EXPECT_NEAR(n1, n2, 1e-6);
+  EXPECT_NEAR(e1, e2, 1e-6);
+  EXPECT_LT(e1, 500000);  // still west of the meridian, 3 E
+  // Exactly 180 degrees: zone 1 (the rule gives 61, which is no zone).
+  std::string z1;
+  zone = 0;
+  MakeUTMZoneRecord(z1, geo::kPi, zone);
+  EXPECT_EQ(zone, 1);
+  ASSERT_EQ(z1.size(), 226u);
+  EXPECT_EQ(z1.substr(6, 4), "  01");
+  EXPECT_EQ(z1.substr(100, 3), "177");
+  // A zone given from the other side of the antimeridian keeps three digits.
+  zone = 1;
+  MakeUTMZoneRecord(z1, Deg(181), zone);
+  EXPECT_EQ(z1.substr(100, 3), "177");
+  ASSERT_EQ(z1.size(), 226u);
+}
+
 TEST_F(Zones, UtmCentralMeridianAndEquator) {
   std::string line;
   int zone = 0;
@@ -300,6 +353,14 @@ TEST_F(Zones, UsngReferences) {
       {"N", 82.0, "33", 500000, 9100000, 0, "33XWM"},
       // A zone text that is none of 01-60 has no square letters.
       {"N", 40.0, "61", 500000, 4400000, 1, "61T0000000000"},
+      // Band letters at the equator (N, M), the skipped O and I (P above
+      // N; J then H going south) and the last southern band C; column letters
+      // of all three zone families (A-H; J-R without O; S-Z).
+      {"N", 4.0, "31", 450000, 500000, 0, "31NDF"},
+      {"S", 4.0, "31", 450000, 9500000, 0, "31MDR"},
+      {"N", 9.0, "02", 750000, 1000000, 100, " 2PQR500000"},
+      {"S", 28.0, "32", 650000, 6900000, 0, "32JPQ"},
+      {"S", 79.0, "60", 850000, 1234567, 10, "60CZT50003456"},
   };
   for (const Case& c : cases) {
     std::string ref, msg = "x";
@@ -307,6 +368,17 @@ TEST_F(Zones, UsngReferences) {
     EXPECT_EQ(ref, c.expected) << c.zone << " " << c.north << " " << c.precision;
     EXPECT_EQ(msg, "");
   }
+}
+
+// Values that are no position give a short reference, never a crash.
+TEST_F(Zones, UsngOfNoPosition) {
+  const double nan = std::nan("");
+  std::string ref, msg = "x";
+  UTMToUSNG("N", nan, "18", nan, nan, 1, ref, msg);
+  EXPECT_EQ(ref, "18N");
+  UTMToUSNG("S", 1e300, "18", HUGE_VAL, -HUGE_VAL, 1, ref, msg);
+  EXPECT_EQ(ref, "18C");
+  EXPECT_EQ(msg, "");
 }
 
 TEST_F(Zones, CombinedFactor) {
