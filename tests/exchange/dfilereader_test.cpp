@@ -240,6 +240,22 @@ TEST_F(DFileTest, ImportLogShortDescriptionHeader) {
   EXPECT_EQ(intSSNIndex[1], 2);
   EXPECT_EQ(intSSNIndex[2], 3);
   EXPECT_EQ(ReadRecord(des, 3).Latitude.str(), "391234.56789");
+
+  // A NUL in column 579 ends the header there: logged with the length as
+  // read, the rest of it passed over, and the position still reaches the mark.
+  std::string nul = full;
+  nul[1245 + 578] = '\0';
+  const fs::path des2 = dir / "nul.des";
+  pvtest::WriteBytes(dsc, nul);
+  path = des2.string();
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(err, "");
+  const auto log2 = LogLines(des2);
+  EXPECT_EQ(log2.at(0), "Invalid description header record for point 0001 - length = 579 characters.");
+  EXPECT_TRUE(Has(log2, "Unexpected bytes passed over at byte 1825 (6 bytes).")) << log2.size();
+  EXPECT_EQ(ReadRecord(des2, 2).Designation.trimmed(), "TEST MARK 1");
+  EXPECT_EQ(ReadRecord(des2, 2).Latitude.str(), "391234.56789");
+  EXPECT_EQ(ReadRecord(des2, 3).SSN.str(), "0002");
 }
 
 TEST_F(DFileTest, ZeroLengthOrMissingDFile) {
