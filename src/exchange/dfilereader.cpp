@@ -253,7 +253,9 @@ bool Importer::CheckNul(const DFileLayout& layout, const std::string& record) {
 
 // The bytes passed over since the last record must be the stream's framing:
 // LF after the project records, NUL and LF after each description, nothing
-// between the records of one description.
+// between the records of one description. A D-file converted to DOS line
+// ends (Convert > Unix to DOS) has CR LF in place of each LF: that is framing
+// too.
 void Importer::CheckGap(char next, std::size_t nextAt) {
   std::string expected;
   const bool closes = next == '@' || next == 0 || IsProjectRecord(next);
@@ -261,7 +263,10 @@ void Importer::CheckGap(char next, std::size_t nextAt) {
     expected = "\n";
   else if (IsMarkRecord(prev_) && closes)
     expected = std::string("\0\n", 2);
-  if (gap_ != expected) {
+  std::string framing = gap_;
+  for (std::size_t p = framing.find("\r\n"); p != std::string::npos; p = framing.find("\r\n", p))
+    framing.erase(p, 1);
+  if (framing != expected) {
     if (gap_.empty()) {
       if (expected == "\n")
         Log("Missing LF after the project records at byte " + std::to_string(nextAt + 1) + ".");

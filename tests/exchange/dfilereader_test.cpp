@@ -221,6 +221,22 @@ TEST_F(DFileTest, TextLineEnds) {
   ImportDFile(dsc.string(), path, err);
   EXPECT_EQ(ReadRecord(des, 2).NewText.trimmed(), "LINE 1\r\nLINE 2\nLINE 3");
   EXPECT_TRUE(LogLines(des).empty());
+
+  // A D-file converted to DOS line ends (every LF written as CR LF) reads
+  // the same and its CR LF framing is no finding.
+  DescRecord full = FullMark();
+  std::string dos;
+  for (char c : Stream({OneMark(), full})) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  fs::remove(des);
+  pvtest::WriteBytes(dsc, dos);
+  ImportDFile(dsc.string(), path, err);
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(LogLines(des).empty()) << LogLines(des).at(0);
+  EXPECT_EQ(ReadRecord(des, 3).NewText.trimmed(), "THE MARK IS 3 M NORTH OF A ROAD.\r\nSECOND PARAGRAPH.");
+  EXPECT_EQ(ReadRecord(des, 3).Latitude.str(), "391234.56789");
 }
 
 TEST_F(DFileTest, ImportLogShortDescriptionHeader) {
