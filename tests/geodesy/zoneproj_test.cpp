@@ -1,5 +1,7 @@
 // Zone lines, the Lambert caches, UTM lines, the US National Grid reference
 // and the grid factors.
+#include <GeographicLib/MGRS.hpp>
+#include <GeographicLib/UTMUPS.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -368,6 +370,47 @@ TEST_F(Zones, UsngReferences) {
     EXPECT_EQ(ref, c.expected) << c.zone << " " << c.north << " " << c.precision;
     EXPECT_EQ(msg, "");
   }
+}
+
+// Against GeographicLib's MGRS (the same lettering for UTM) at points of
+// every zone, both hemispheres, 80 S to 84 N: designation, square letters and
+// the 1 km digits. Whole-metre grid values, so rounding and truncation agree;
+// latitudes kept away from the band edges, where the two may differ.
+TEST_F(Zones, UsngAgreesWithGeographicLibMgrs) {
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto uniform = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  int checked = 0;
+  for (int zone = 1; zone <= 60; ++zone) {
+    for (int i = 0; i < 6; ++i) {
+      const double lat = -79.5 + 163 * uniform();
+      if (std::fabs(std::fmod(lat + 80, 8.0)) < 0.01 || std::fabs(std::fmod(lat + 80, 8.0)) > 7.99)
+        continue;
+      const double lon = -180 + 6 * (zone - 1) + 0.5 + 5 * uniform();
+      int z = 0;
+      bool northp = false;
+      double x = 0, y = 0;
+      GeographicLib::UTMUPS::Forward(lat, lon, z, northp, x, y, zone);
+      x = std::round(x);
+      y = std::round(y);
+      if (x < 100000 || x >= 900000) continue;
+      std::string mgrs;
+      GeographicLib::MGRS::Forward(zone, northp, x, y, lat, 2, mgrs);
+      const std::string zoneText = (zone < 10 ? "0" : "") + std::to_string(zone);
+      std::string ref, msg;
+      UTMToUSNG(northp ? "N" : "S", Deg(std::fabs(lat)), zoneText, x, y, 1000, ref, msg);
+      // GeographicLib writes the zone with two digits; ours right-justifies it.
+      const std::string theirs = mgrs.substr(mgrs.size() - 7);
+      EXPECT_EQ(ref.substr(0, 2), PadFormat(std::string_view(zoneText), "#0"));
+      EXPECT_EQ(ref.substr(2), theirs) << mgrs << " lat " << lat << " lon " << lon;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
 }
 
 // Values that are no position give a short reference, never a crash.
