@@ -50,21 +50,22 @@ write("Condition.dat", [
     "O-OTHER, SEE DESCRIPTION",
     "Y-RECOVERED, SEE DESCRIPTION",
 ])
+# Orthometric height source and technique: only codes the position form
+# lets through (source A B C F H M N O P R S U X; technique A B D F G H N P T).
 write("Elevation_Source.dat", [
     "A-ADJUSTED",
-    "G-GPS OBSERVATIONS",
-    "H-HAND-HELD GPS",
+    "H-TIED BY A HORIZONTAL FIELD PARTY (RESET PROCEDURES)",
     "P-POSTED",
-    "S-SCALED FROM A MAP",
+    "S-SCALED FROM A TOPOGRAPHIC MAP",
 ])
 write("Elevation_Technique.dat", [
-    "G-GPS OBSERVATIONS",
-    "L-DIFFERENTIAL LEVELING",
+    "G-GPS OBSERVATIONS AND A GEOID MODEL",
+    "N-DIFFERENTIAL LEVELING",
     "T-TRIGONOMETRIC LEVELING",
-    "V-VERTICAL ANGLES",
-    "S-SCALED FROM A MAP",
 ])
-write("GeoidModel.dat", ["G18", "G12B", "G12A", "G09", "G03", "G99"])
+# Geoid model codes as the datasheet names them ("GEOID" + code; EG96 is the
+# Earth Gravity Model 96); the whole line is the code (4 characters at most).
+write("GeoidModel.dat", ["18", "12B", "12A", "09", "03", "99", "96", "EG96"])
 write("Groups.dat", [
     "F-FEDERAL AGENCY",
     "M-MISCELLANEOUS (HAND-HELD POSITIONS)",
@@ -125,21 +126,29 @@ write("Monument.dat",
       + ["%s;LANDMARK, TYPE %s" % (n, n) for n in LANDMARKS])
 
 # Underground mark types: the type code, its name and "U" at the line's end.
-UNDERGROUND = [("DB", "BENCH MARK DISK"), ("DD", "SURVEY DISK"), ("DR", "REFERENCE MARK DISK"),
-               ("DS", "STATION DISK"), ("DZ", "OTHER DISK"), ("I", "METAL ROD"),
-               ("O", "OTHER, SEE DESCRIPTION")]
+# Only the underground codes the D-file check accepts (A, B, C, DD, DE, DH,
+# DO, DR, DS, DZ, E, G to Z).
+UNDERGROUND = [("DD", "SURVEY DISK"), ("DH", "HORIZONTAL CONTROL DISK"),
+               ("DR", "REFERENCE MARK DISK"), ("DS", "STATION DISK"), ("DZ", "OTHER DISK"),
+               ("I", "METAL ROD"), ("O", "OTHER, SEE DESCRIPTION")]
 write("Monucat.dat",
       ["%s;%s;S" % d for d in DISKS[:3]] + ["%s;%s;U" % u for u in UNDERGROUND])
-write("Underground_Setting.dat", [
-    "  -NO SETTING CODE",
-    "30-SET IN THE TOP OF A CONCRETE MONUMENT BELOW GROUND",
-    "32-SET IN A MASS OF CONCRETE BELOW GROUND",
-    "36-SET IN BEDROCK BELOW GROUND",
-    "66-SET IN A DRILL HOLE IN BEDROCK BELOW GROUND",
-])
+# Underground setting codes: the eight the D-file check accepts; each is also
+# a line of Setting.dat. The box keeps the first two characters.
+UNDERGROUND_SETTINGS = [
+    ("00", "SETTING PHRASE OPTIONAL"),
+    ("02", "SETTING PHRASE OPTIONAL"),
+    ("04", "SETTING PHRASE OPTIONAL"),
+    ("15", "DRIVEN ROD OR PIPE"),
+    ("16", "DRIVEN ROD OR PIPE"),
+    ("65", "SETTING PHRASE OPTIONAL"),
+    ("66", "NO SETTING PHRASE"),
+    ("80", "NO SETTING PHRASE"),
+]
+write("Underground_Setting.dat", ["%s-%s" % u for u in UNDERGROUND_SETTINGS])
 # Underground type, blank, setting code (columns 1-2 and 4-5).
 write("Umonuset.dat",
-      [cols((1, t.ljust(2)), (4, s)) for t, _ in UNDERGROUND for s in ("  ", "30", "32", "36", "66")])
+      [cols((1, t.ljust(2)), (4, s)) for t, _ in UNDERGROUND for s, _ in UNDERGROUND_SETTINGS])
 # Surface type, blank, setting code (columns 1-2 and 4-5).
 DISK_SETTINGS = ["00", "07", "09", "10", "14"] + ["%02d" % n for n in range(30, 51)] + ["65", "66", "80"]
 ROD_SETTINGS = ["%02d" % n for n in range(15, 25)] + ["%02d" % n for n in range(55, 61)]
@@ -154,13 +163,14 @@ write("Position_Order.dat", [
     "1-FIRST ORDER", "2-SECOND ORDER", "3-THIRD ORDER", "4-FOURTH ORDER (HAND-HELD)",
 ])
 write("Position_Source.dat", ["A-ADJUSTED", "O-OBSERVED", "S-SCALED FROM A MAP"])
+# Horizontal technique: codes the D-file check accepts (1-5, A-J, L, N, P,
+# V, W, X) with the meanings the datasheet notes give them.
 write("Position_Technique.dat", [
     "G-GPS OBSERVATIONS",
-    "T-TRAVERSE",
-    "S-SCALED FROM A MAP",
-    "W-HAND-HELD AUTONOMOUS GPS",
-    "X-HAND-HELD DIFFERENTIAL GPS",
-    "O-OTHER",
+    "A-CLASSICAL GEODETIC METHODS",
+    "W-AUTONOMOUS HAND-HELD GPS",
+    "X-DIFFERENTIALLY CORRECTED HAND-HELD GPS",
+    "5-SCALED FROM A TOPOGRAPHIC MAP",
 ])
 write("Satellite_Usage.dat", [
     "Y-SUITABLE FOR SATELLITE OBSERVATIONS",
@@ -285,8 +295,15 @@ write("TimeZones.dat", [
     tz("RA", "US", "UNITED STATES"),
     tz("RB", "CO", "COLORADO", "T", "S", "US"),
     tz("RB", "DE", "DELAWARE", "R", "Q", "US"),
-    tz("RB", "FL", "FLORIDA", "R", "Q", "US"),
+    # A state split between zones has no letters of its own: the look-up
+    # stops at the first state line with letters, so each county has a line.
+    tz("RB", "FL", "FLORIDA"),
+    tz("RC", "031", "DUVAL", "R", "Q", "US"),
     tz("RC", "033", "ESCAMBIA", "S", "R", "US"),
+    tz("RC", "073", "LEON", "R", "Q", "US"),
+    tz("RC", "091", "OKALOOSA", "S", "R", "US"),
+    tz("RC", "095", "ORANGE", "R", "Q", "US"),
+    tz("RC", "113", "SANTA ROSA", "S", "R", "US"),
     tz("RB", "MD", "MARYLAND", "R", "Q", "US"),
     tz("RB", "VA", "VIRGINIA", "R", "Q", "US"),
 ])

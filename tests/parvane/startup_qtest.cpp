@@ -3,7 +3,10 @@
 // time, the placement, the Exit question, the keys of the main window and
 // the single-instance refusal (checked across two processes).
 #include <QAction>
+#include <QDialog>
+#include <QPointer>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QtTest>
@@ -308,6 +311,38 @@ class StartupTest : public QObject {
     l->w->mnuExit_Click();
     QVERIFY(!first.isVisible());
     QVERIFY(!second.isVisible());
+    QCOMPARE(l->ended, 1);
+  }
+
+  // Windows that delete themselves on close take their own dialogs with them
+  // while the unload walks the list: the walk must skip what is already gone.
+  void unloadSkipsWindowsDeletedByAnEarlierClose() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    // A window that deletes its dialog at once when it closes.
+    struct Owner : QWidget {
+      QDialog* dialog = nullptr;
+      void closeEvent(QCloseEvent* e) override {
+        delete dialog;
+        dialog = nullptr;
+        QWidget::closeEvent(e);
+      }
+    };
+    QList<QPointer<QWidget>> made;
+    for (int i = 0; i < 12; ++i) {
+      auto* owner = new Owner;
+      owner->setAttribute(Qt::WA_DeleteOnClose);
+      owner->dialog = new QDialog(owner);
+      owner->show();
+      owner->dialog->show();
+      made << owner << owner->dialog;
+    }
+    l->w->mnuExit_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget>& w : made) QVERIFY(!w || !w->isVisible());
     QCOMPARE(l->ended, 1);
   }
 

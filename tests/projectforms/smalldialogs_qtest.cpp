@@ -135,6 +135,10 @@ class SmallDialogsTest : public QObject {
     d->Text1[1]->setText("");
     QTest::keyClicks(d->Text1[1], "w0771x2 3.5e");
     QCOMPARE(d->Text1[1]->text(), QString("W07712 3.5E"));
+    // A digit of another script (Arabic-Indic three) is dropped as well.
+    QTest::sendKeyEvent(QTest::Click, d->Text1[1], Qt::Key_unknown, QString(QChar(0x0663)),
+                        Qt::NoModifier);
+    QCOMPARE(d->Text1[1]->text(), QString("W07712 3.5E"));
 
     // Enter moves on to the next box.
     d->Text1[1]->setFocus();

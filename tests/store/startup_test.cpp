@@ -2,13 +2,16 @@
 // splash wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "startupfixture.h"
+#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
 #include "store/startup.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 using pvtest::WriteBytes;
@@ -174,6 +177,79 @@ TEST_F(Startup, BundledTablesKeepTheirColumns) {
   for (const auto& l : lines("StateResetCodes.dat")) EXPECT_EQ(l.size(), 32u) << l;
   for (const auto& l : lines("Observers.txt")) EXPECT_GT(Val(l.substr(0, 3)), 0) << l;
   for (const auto& l : lines("Monucat.dat")) EXPECT_NE(l.find(';'), std::string::npos) << l;
+}
+
+// Every code a bundled code table offers is one the position form lets
+// through and the D-file check accepts: a picked list line must never put
+// a code into a record that the check then reports as invalid.
+TEST_F(Startup, BundledCodeTablesOfferOnlyAcceptedCodes) {
+  const fs::path sup = pvtest::SupportDir();
+  auto lines = [&](const char* name) {
+    std::vector<std::string> out;
+    for (const std::string& l : SplitLines(pvtest::ReadBytes(ResolveSupportFile(sup, name))))
+      if (!l.empty()) out.push_back(l);
+    EXPECT_FALSE(out.empty()) << name;
+    return out;
+  };
+  struct FirstCharCase {
+    const char* file;
+    const char* accepted;
+  } firstChar[] = {
+      {"Position_Source.dat", "AOS"},
+      {"Position_Order.dat", "AB01234"},
+      {"Position_Technique.dat", "12345ABCDEFGHIJLNPVWX"},
+      {"Elevation_Source.dat", "ABCFHMNOPRSUX"},
+      {"Elevation_Technique.dat", "ABDFGHNPT"},
+      {"Condition.dat", "GNOPSXY"},
+      {"Magnetism.dat", "ABHIMNOPRST"},
+      {"Vertical_Stability.dat", "ABCD"},
+      {"Satellite_Usage.dat", "YN"},
+      {"Application.dat", "FOT"},
+      {"Monumentation_Category.dat", "DLOR"},
+  };
+  for (const auto& c : firstChar)
+    for (const std::string& l : lines(c.file))
+      EXPECT_NE(std::string(c.accepted).find(l[0]), std::string::npos) << c.file << ": " << l;
+
+  const std::vector<std::string> undergroundSettings = {"00", "02", "04", "15",
+                                                        "16", "65", "66", "80"};
+  auto isUndergroundSetting = [&](const std::string& code) {
+    return std::find(undergroundSettings.begin(), undergroundSettings.end(), code) !=
+           undergroundSettings.end();
+  };
+  auto isUndergroundType = [](const std::string& t) {
+    for (const char* ok : {"A", "B", "C", "DD", "DE", "DH", "DO", "DR", "DS", "DZ", "E"})
+      if (t == ok) return true;
+    return t >= "G" && t <= "Z";
+  };
+  for (const std::string& l : lines("Underground_Setting.dat"))
+    EXPECT_TRUE(isUndergroundSetting(l.substr(0, 2))) << l;
+  for (const std::string& l : lines("Umonuset.dat")) {
+    ASSERT_EQ(l.size(), 5u) << l;
+    EXPECT_TRUE(isUndergroundType(TrimBlanks(l.substr(0, 2)))) << l;
+    EXPECT_TRUE(isUndergroundSetting(l.substr(3, 2))) << l;
+  }
+  for (const std::string& l : lines("Monucat.dat")) {
+    if (l.back() == 'U') {
+      EXPECT_TRUE(isUndergroundType(l.substr(0, l.find(';')))) << l;
+    }
+  }
+  // The datasheet writes "GEOID" + the code; the field holds four characters.
+  for (const std::string& l : lines("GeoidModel.dat")) {
+    EXPECT_LE(l.size(), 4u) << l;
+    EXPECT_NE(l[0], 'G') << l;
+  }
+  // The zone look-up stops at the first state line with zone letters, so a
+  // state that has county lines must have none of its own.
+  bool stateHasLetters = false;
+  for (const std::string& l : lines("TimeZones.dat")) {
+    const bool letters = l.size() >= 70 && l[69] != ' ';
+    if (l.compare(0, 2, "RB") == 0) stateHasLetters = letters;
+    if (l.compare(0, 2, "RC") == 0) {
+      EXPECT_FALSE(stateHasLetters) << "county line under a state with letters: " << l;
+      EXPECT_TRUE(letters) << l;
+    }
+  }
 }
 
 TEST_F(Startup, LumbrateListsItsOwnFiles) {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <cmath>
@@ -336,10 +337,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::UnloadAll() {
   if (unloadAllRunning_) return;
   unloadAllRunning_ = true;
-  const QWidgetList windows = QApplication::topLevelWidgets();
+  // Closing one window may delete others (a window that deletes itself on
+  // close takes its own dialogs with it): hold guarded pointers and skip the
+  // windows that are gone by the time their turn comes.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = *it;
-    if (w == this || qobject_cast<QMenu*>(w) || !w->isWindow()) continue;
+    QWidget* w = it->data();
+    if (!w || w == this || qobject_cast<QMenu*>(w) || !w->isWindow()) continue;
     try {
       w->close();
     } catch (...) {

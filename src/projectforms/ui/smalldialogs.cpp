@@ -339,7 +339,8 @@ bool dlgLatLonRad::eventFilter(QObject* watched, QEvent* event) {
   const QString text = k->text();
   if (text.isEmpty()) return false;  // arrows, function keys: not characters
   const QChar c = text.at(0);
-  if (c == ' ' || c.isDigit() || QString(".ENSW").contains(c)) return false;
+  // Only the ASCII digits: other scripts' digits are no part of a packed angle.
+  if (c == ' ' || (c >= '0' && c <= '9') || QString(".ENSW").contains(c)) return false;
   if (QString("ensw").contains(c)) {
     if (box) box->insert(QString(c.toUpper()));
     return true;
