@@ -90,6 +90,12 @@ def lines(db):
         assert key not in seen, "two ellipsoids read %r in 16 characters" % key
         seen[key] = line
         assert len(line) == 70, line
+    # The figures of a picked name come from the first line that contains
+    # it (its first 16 characters, trimmed): that must be its own line.
+    for i, line in enumerate(ordered):
+        key = line[:16].strip()
+        first = next(j for j, other in enumerate(ordered) if key in other)
+        assert first == i, "%r finds the line of %r first" % (key, ordered[first][:40].strip())
     return ordered
 
 
