@@ -309,9 +309,14 @@ std::string TransMercInverse(std::string_view line, double& phi, double& lambda,
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
   double d = geo::RadToDeg(lambda);
   // A negative west longitude is an east one: the same meridian plus 360
-  // degrees.
-  while (d < 0) d += 360;
-  if (zone == 0) {
+  // degrees. (Taken with fmod: adding 360 in a loop never ends on a huge or
+  // infinite value.)
+  if (d < 0) d = std::fmod(d, 360.0) + 360;
+  // A longitude that is no number, or no longitude at all, chooses no zone:
+  // zone stays 0 and the line is still 226 columns; the conversion itself
+  // then reports the bad longitude.
+  const bool usable = std::isfinite(d) && d < 1e6;
+  if (zone == 0 && usable) {
     zone = static_cast<int>(std::floor(d >= 180 ? (546 - d) / 6 : (186 - d) / 6));
     // Exactly 180 degrees gives 61: that meridian is the west edge of zone 1
     // (whose central meridian, 177, the line gets either way).
@@ -321,10 +326,10 @@ void MakeUTMZoneRecord(std::string& line, double lambda, int& zone) {
   // it always fills its three columns: at Greenwich (d = 0, zone 31) the
   // rule gives -3, which is 357, and a zone given from the other side of the
   // antimeridian gives 360 too many.
-  int cm = d >= 180 ? 543 - 6 * zone : 183 - 6 * zone;
+  long long cm = (d >= 180 ? 543 : 183) - 6LL * zone;
   cm = ((cm % 360) + 360) % 360;
   const std::string zoneText = PadFormat(static_cast<double>(zone), "00");
-  const std::string cmText = FormatNumber(cm, "000");
+  const std::string cmText = FormatNumber(static_cast<double>(cm), "000");
   line = "UTM" + std::string(5, ' ') + zoneText + " " + cmText + ":00" + std::string(4, ' ') +
          "2500.0000" + std::string(8, ' ') + "0.0000" + std::string(8, ' ') +
          "0.0000  500000.0000" + std::string(21, ' ') + "00:00" + std::string(3, ' ') + cmText +

@@ -137,6 +137,23 @@ TEST_F(Zones, UtmLinesAtGreenwichAndTheAntimeridian) {
   ASSERT_EQ(z1.size(), 226u);
 }
 
+// A longitude that is no number, or huge, used to hang the zone choice (a
+// loop adding 360); now it chooses no zone and the conversion says why.
+TEST_F(Zones, UtmLineOfNoLongitude) {
+  for (double lambda : {std::nan(""), -HUGE_VAL, HUGE_VAL, -1e300, 1e300}) {
+    std::string line;
+    int zone = 0;
+    MakeUTMZoneRecord(line, lambda, zone);
+    if (!std::isfinite(lambda)) {
+      EXPECT_EQ(zone, 0) << lambda;
+    }
+    ASSERT_EQ(line.size(), 226u) << lambda;
+    double n = 1, e = 2, g = 3, k = 4;
+    EXPECT_NE(TransMercForward(line, Deg(45), lambda, n, e, g, k), "") << lambda;
+    EXPECT_EQ(n, 1);
+  }
+}
+
 TEST_F(Zones, UtmCentralMeridianAndEquator) {
   std::string line;
   int zone = 0;
