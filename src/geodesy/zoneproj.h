@@ -60,6 +60,8 @@ std::string TransMercInverse(std::string_view line, double& phi, double& lambda,
 // 357), and the transverse Mercator routines take the difference of the
 // point's and the zone's longitudes the short way round, so a point given as
 // 0 or as a negative (east) longitude converts in the zone's line as well.
+// A lambda that is not a number chooses no zone (zone stays 0); the line is
+// still 226 columns and the conversion reports the bad longitude.
 void MakeUTMZoneRecord(std::string& line, double lambda, int& zone);
 
 // Type "OM". The forward uses the fixed reference longitude 101.51383956
