@@ -656,6 +656,52 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(f->txtComment->toPlainText(), QString("A;B@"));
   }
 
+  void failuresAreShownUnderTheirTitles() {
+    // A support folder without Groups.dat and Contrib.dat.
+    const fs::path support = pvtest::MakeTempDir("support");
+    for (const char* name : {"Country.dat", "Vertical_Datum.dat", "Horizontal_Datum.dat",
+                             "Ellipsoid.dat"})
+      fs::copy_file(pvtest::SupportDir() / name, support / name);
+    strSupportPath = support.string() + "/";
+    frmDataSet* f = DataSetForm();
+    QCOMPARE(prompts->asked.size(), std::size_t(1));
+    QCOMPARE(prompts->asked[0].title, std::string("Load DataSet Form"));
+    QCOMPARE(f->cboState->currentText(), QString("VA"));  // steps before the failure ran
+    QCOMPARE(f->cboMinHemi1->count(), 0);                 // the later ones did not
+    QCOMPARE(f->txtCOPInit->text(), QString());
+
+    f->cboAgcyGrp->setEditText("F");
+    f->cboAgency->setEditText("QZV");
+    LeaveBox(f->cboAgcyGrp);
+    QCOMPARE(prompts->asked.back().title, std::string("Agency Group Box Lost Focus"));
+    QCOMPARE(f->cboAgency->currentText(), QString("QZV"));
+
+    // A unified description file that cannot be read changes no box.
+    f->txtJobCode->setText("JC");
+    prompts->asked.clear();
+    f->SetUpForm("ha", (dir / "missing.ha").string());
+    QCOMPARE(prompts->asked.size(), std::size_t(1));
+    QCOMPARE(prompts->asked[0].title, std::string("Set Up DataSet Form"));
+    QCOMPARE(f->txtJobCode->text(), QString("JC"));
+  }
+
+  void setUpFormFromTheSettingsStore() {
+    SaveSetting("Parvane", "Settings", "COP", "XYZ");
+    SaveSetting("Parvane", "Settings", "JobCode", "AB");
+    SaveSetting("Parvane", "Settings", "Order", "3");
+    frmDataSet* f = DataSetForm();
+    f->txtAccession->setText("77");
+    f->SetUpForm("unknown");  // any other source does nothing
+    QCOMPARE(f->txtAccession->text(), QString("77"));
+    f->SetUpForm("Registry");
+    QCOMPARE(f->txtCOPInit->text(), QString("XYZ"));
+    QCOMPARE(f->txtAccession->text(), QString("00000"));
+    QCOMPARE(f->txtJobCode->text(), QString("AB"));
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    QCOMPARE(f->cboVOrder->currentText(), QString("3"));
+    QVERIFY(prompts->asked.empty());
+  }
+
   void noProjectOpenUsesTheScratchFolder() {
     strDesFileName.clear();
     DataSetForm();
