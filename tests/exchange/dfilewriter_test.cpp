@@ -340,3 +340,21 @@ TEST_F(DFileTest, FailedExportLeavesNoScratchFile) {
   EXPECT_FALSE(fs::exists(dsc));
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
+
+// A project the index rebuild refuses (an SSN it cannot index): the failure
+// is shown under "Export D-File" with a line break after it, and nothing is
+// written.
+TEST_F(DFileTest, IndexingFailureIsShownAndNothingWritten) {
+  const fs::path des = dir / "i.des", dsc = dir / "i.dsc";
+  DescRecord bad = OneMark();
+  bad.SSN = "-001";
+  WriteProject(des, HeaderRecord(), {OneMark(), bad});
+  std::string path = des.string();
+  prompts->messageAnswers.push_back(MsgResult::Ok);
+  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  EXPECT_FALSE(r.written);
+  ASSERT_EQ(prompts->asked.size(), 1u);
+  EXPECT_EQ(prompts->asked[0].text, "Error indexing file!\r\n");
+  EXPECT_EQ(prompts->asked[0].title, "Export D-File");
+  EXPECT_FALSE(fs::exists(dsc));
+}
