@@ -702,6 +702,33 @@ class ProjectDataWindows : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  void tabOrderFollowsTheBoxesOnTheForm() {
+    auto chain = [](QWidget* first) {
+      QStringList names;
+      QWidget* w = first;
+      do {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() &&
+            !qobject_cast<QLineEdit*>(w->parentWidget()))
+          names << w->objectName();
+        w = w->nextInFocusChain();
+      } while (w != first);
+      return names;
+    };
+    frmDataSet* f = DataSetForm();
+    QStringList order = chain(f->txtJobCode);
+    order.removeAll(QString());
+    QCOMPARE(order.join(' '),
+             QString("txtJobCode cboState cboAgcyGrp cboAgency txtAgcyName cboAccType "
+                     "txtAccession txtLine cboVDatum txtCOPName txtCOPInit txtProjTitle "
+                     "txtComment txtPhotoDir cmdPhotoDir cboHOrder cboHClass cboVOrder cboVClass "
+                     "cboMinHemi1 txtMinLat cboMaxHemi1 txtMaxLat cboMinHemi2 txtMinLon "
+                     "cboMaxHemi2 txtMaxLon txtMaxEl cmdCompute txtShiftLat txtShiftLon "
+                     "cmdCompShift cmdOkay"));
+    frmHorzDataSet* h = HorzDataSetForm();
+    QCOMPARE(chain(h->cboHDatum).join(' '),
+             QString("cboHDatum cboEllipsoid txtDtStart txtDtComp cmdOkay cmdCancel"));
+  }
+
   void noProjectOpenUsesTheScratchFolder() {
     strDesFileName.clear();
     DataSetForm();
