@@ -142,6 +142,21 @@ class StartupTest : public QObject {
              QString::fromStdString(ProgramFolderPath(f.program) + "Parvane.chm"));
   }
 
+  // The start-up file the build places beside Parvane names the repository's
+  // support folder, so the built program starts with no manual step.
+  void builtProgramFindsTheBundledSupportFolder() {
+    const fs::path programFolder(PV_PARVANE_DIR);
+    const std::string ini = pvtest::ReadBytes(programFolder / "Parvane.ini");
+    QVERIFY(ini.find("SUPPORT FILE PATH=") == 0);
+    QVERIFY(ini.size() >= 2 && ini.compare(ini.size() - 2, 2, "\r\n") == 0);
+    QVERIFY(ini.find("\r\n") == ini.find('\n') - 1);  // CR LF, not a bare LF
+    std::string err, problem;
+    CheckLoadFiles(err, programFolder, ParvaneStartup(), &problem);
+    QCOMPARE(QString::fromStdString(err), QString(""));
+    QCOMPARE(QString::fromStdString(problem), QString(""));
+    QCOMPARE(fs::canonical(strSupportPath), fs::canonical(pvtest::SupportDir()));
+  }
+
   void firstRunSplashFiveSecondsThenTwo() {
     auto script = Script();
     const auto f = pvtest::MakeStartupFolders();
