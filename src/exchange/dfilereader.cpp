@@ -384,6 +384,12 @@ bool Importer::DescHeader(std::size_t at) {
     return true;
   }
   skipping_ = false;
+  // SSN 0 (blank, "0000" or not a number) names no mark: the description is
+  // kept in a record of its own, but the store takes a blank SSN for a
+  // deleted record, so say so.
+  if (ssn == 0)
+    Log("Invalid SSN [" + BlankNuls(ssnText) + "] in description header record at byte " +
+        std::to_string(at + 1) + " - kept in a record of its own.");
 
   const std::string record = "@" + body;
   ApplyDFileColumns(DFileDescHeader, record, CurDesc);

@@ -84,7 +84,7 @@ std::string DFileImportLogPath(const std::string& projectPath);
 // its place only when the whole D-file has been read (the old version is
 // deleted, as an import into the project itself would have overwritten it).
 // The SSN slots come from the project file as it stands; a description with
-// SSN 0 gets a slot of its own, never record 1; one whose SSN is out of range
+// SSN 0 is logged and gets a slot of its own, never record 1; one whose SSN is out of range
 // is logged and skipped; a project made only of descriptions gets a blank
 // header record.
 //
