@@ -17,7 +17,8 @@
 //                               blank-padded to column 67
 //   RC*;nnn;NAME                county: FIPS code in 5-7, ";" in 8, name from 9
 // Names are upper case ASCII without periods or apostrophes; no name holds a
-// ";" (readers take the text after the last ";" as the name). County names
+// ";" (readers take the text after the last ";" as the name); county names
+// hold only the letters A-Z and blanks. County names
 // are cut to 25 characters, the width of the record's county field.
 "use strict";
 const fs = require("fs");
@@ -105,7 +106,9 @@ for (const st of Object.values(states)) {
   }
   for (const c of st.counties.values()) {
     if (c.cls === "C7" && counts[c.name] > 1) c.name += " CITY";
-    c.name = c.name.slice(0, 25).trimEnd();
+    // The county box takes letters and blanks only: a hyphen (MIAMI-DADE,
+    // MATANUSKA-SUSITNA) becomes a blank, so every name can also be typed.
+    c.name = c.name.replace(/-/g, " ").slice(0, 25).trimEnd();
   }
 }
 

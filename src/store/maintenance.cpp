@@ -296,7 +296,7 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   // The listing and the CSV are written before the project changes: a listing
   // that cannot be written leaves every SSN as it was, and a renumbered
   // project always has its report.
-  if (std::string e = ReplaceFileSafely(listingPath, listing); !e.empty()) {
+  if (std::string e = ReplaceFileSafely(listingPath, listing, OldVersion::Delete); !e.empty()) {
     errorText = e;
     return;
   }

@@ -203,6 +203,39 @@ TEST_F(LookupsTest, SettingTextFailuresShowTheirMessage) {
   }
 }
 
+// A table that exists but cannot be read (here a folder of that name) fails
+// like a missing one: the failure's description, nothing cached.
+TEST_F(LookupsTest, UnreadableTablesReportTheirFailure) {
+  for (const char* name : {"Contrib.dat", "Setting.dat", "Country.dat", "Monument_Category.dat"})
+    fs::create_directory(dir_ / name);
+  const std::string kAccess = "Path/File access error";
+  std::string code = "QZV   ", group = "g", name = "n", err;
+  LookupAgency(code, group, name, &err);
+  EXPECT_EQ(err, kAccess);
+  EXPECT_EQ(group, "g");
+  std::string county = "old";
+  LookupCountyCode("DE", "KENT", county, &err);
+  EXPECT_EQ(err, kAccess);
+  EXPECT_EQ(county, "old");
+  std::string region = "??", third;
+  NameForeignRegion("ONTARIO", region, third, &err);
+  EXPECT_EQ(err, kAccess);
+  EXPECT_EQ(MonumentCategory("DS", &err), "");
+  EXPECT_EQ(err, kAccess);
+  EXPECT_EQ(SettingText(8), "");
+  ASSERT_EQ(prompts_->asked.size(), 1u);
+  EXPECT_EQ(prompts_->asked[0].text, kAccess);
+  EXPECT_EQ(prompts_->asked[0].title, "Instrument Set Function");
+  EXPECT_FALSE(IsKnownAgency("QZV"));
+
+  // Nothing was cached: once the tables are readable the look-ups work.
+  fs::remove(dir_ / "Contrib.dat");
+  Put("Contrib.dat", kContrib);
+  LookupAgency(code, group, name, &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(name, "QZV");
+}
+
 TEST_F(LookupsTest, CountyCodeInsideTheStatesBlock) {
   Put("country.DAT", kCountry);
   struct Case {
@@ -320,6 +353,66 @@ TEST_F(ShippedTablesTest, RegionsAndAgencies) {
   EXPECT_EQ(MonumentCategory("F"), "R");
 }
 
+// Every agency code the programs' own rules name is in the table, under an
+// organization category letter A-M, and its name carries no remark: the
+// project data form takes a line's text from column 8 as the agency name,
+// and the D-file check compares that name with the look-up's.
+TEST_F(ShippedTablesTest, AgencyTableHoldsTheCodesTheRulesName) {
+  for (const char* code : {"QZV   ", "GEOCAC", "NEWAGY", "NONE  ", "USE   ", "DIDOV ", "GPS   ",
+                           "MON   ", "MRT   "}) {
+    EXPECT_TRUE(IsKnownAgency(code)) << code;
+    std::string agency = code, group, name, err;
+    LookupAgency(agency, group, name, &err);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_TRUE(group[0] >= 'A' && group[0] <= 'M') << code << " group " << group;
+    EXPECT_EQ(name, std::string(code).substr(0, std::string(code).find(' '))) << code;
+  }
+  const std::string text = pvtest::ReadBytes(pvtest::SupportDir() / "Contrib.dat");
+  for (std::size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
+    const std::string line = text.substr(pos, end - pos);
+    EXPECT_GE(line.size(), 8u) << line;
+    EXPECT_TRUE(line[0] >= 'A' && line[0] <= 'M') << line;
+    EXPECT_EQ(line.find('('), std::string::npos) << line;
+  }
+  // GEOCAC and DIDOV are the hand-held agencies: group M, which the unified
+  // export leaves out.
+  std::string agency = "DIDOV ", group, name;
+  LookupAgency(agency, group, name);
+  EXPECT_EQ(group, "M");
+}
+
+// Every setting code the rules name has a text; codes no rule names have none.
+TEST_F(ShippedTablesTest, SettingTableHoldsTheCodesTheRulesName) {
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+  for (int code : {0, 2, 4, 5, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                   30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+                   49, 50, 55, 56, 57, 58, 59, 60, 65, 66, 80}) {
+    EXPECT_NE(SettingText(code), "") << code;
+  }
+  EXPECT_EQ(SettingText(99), "");
+  EXPECT_TRUE(prompts->asked.empty());
+  InstallPrompts(std::make_shared<ScriptedPrompts>());
+}
+
+// Every monument type of Monument.dat has its category: disks D, the rods F
+// and I R, numeric landmark codes L, other letters O.
+TEST_F(ShippedTablesTest, EveryMonumentTypeHasItsCategory) {
+  const std::string text = pvtest::ReadBytes(pvtest::SupportDir() / "Monument.dat");
+  std::size_t types = 0;
+  for (std::size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
+    const std::string type = text.substr(pos, text.find(';', pos) - pos);
+    ++types;
+    std::string expected = type.size() == 2 && type[0] == 'D' ? "D"
+                           : type == "F" || type == "I"       ? "R"
+                           : type[0] >= '0' && type[0] <= '9' ? "L"
+                                                              : "O";
+    EXPECT_EQ(MonumentCategory(type), expected) << type;
+  }
+  EXPECT_GT(types, 100u);
+}
+
 TEST_F(ShippedTablesTest, CountryLinesKeepTheirColumns) {
   std::string text = pvtest::ReadBytes(pvtest::SupportDir() / "Country.dat");
   ASSERT_FALSE(text.empty());
@@ -342,6 +435,10 @@ TEST_F(ShippedTablesTest, CountryLinesKeepTheirColumns) {
       EXPECT_EQ(kind, "RA") << line;
     }
     for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << line;
+    // County names can be typed in the county box, which takes A-Z and blank.
+    if (kind == "RC") {
+      EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ ", 8), std::string::npos) << line;
+    }
     pos = end + 2;
   }
   EXPECT_GT(lines, 3000u);
