@@ -123,8 +123,13 @@ void MergeDesFile(const std::string& otherPath) {
 
   long long otherLen = desio::FileLength(otherPath);
   std::string error;
-  if (otherLen < 0 || otherLen % static_cast<long long>(kRec) != 0 ||
-      CheckProjectFile(otherPath, error) < 0) {
+  if (otherLen < 0) {
+    // A file that cannot be looked at (missing, a folder) is a failure, not
+    // a file of the old layout.
+    fail(desio::ErrorDescription(errno ? errno : ENOENT));
+    return;
+  }
+  if (otherLen % static_cast<long long>(kRec) != 0 || CheckProjectFile(otherPath, error) < 0) {
     MsgBox("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
            MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return;

@@ -300,6 +300,12 @@ TEST_F(MaintenanceTest, MergeRefusesAFileThatIsNotAProject) {
                                        "The file must be converted if it is the old type"});
     EXPECT_EQ(Read(), bytes);
   }
+  // A file that is not there is a failure of its own, not an old layout.
+  prompts_->asked.clear();
+  MergeDesFile((dir_ / "none.des").string());
+  ASSERT_EQ(prompts_->messages(), std::vector<std::string>{"\r\nFile not found"});
+  EXPECT_EQ(prompts_->asked[0].title, "Merge File");
+  EXPECT_EQ(Read(), bytes);
 }
 
 // Every procedure that rewrites the project refuses a file that is not one,
