@@ -184,7 +184,6 @@ class Importer {
   const DFileProgress& progress_;
 
   std::array<long, kMaxSlots> slot_{};  // record number of each SSN, 0 none
-  long zeroSlot_ = 0;                   // the record of descriptions with SSN 0
   bool headerOnDisk_ = false;
 
   DescRecord header_{};        // the project header being built from D, A, B
@@ -375,8 +374,11 @@ bool Importer::DescHeader(std::size_t at) {
   currentRecord_ = 0;
   currentSsn_ = ssn;
   LogLength(DFileDescHeader, body.size() + 1);
-  // The SSN decides where the description goes: range-check it first.
-  if (ssn < 0 || ssn > kMaxSsn) {
+  // The SSN decides where the description goes: range-check it first. SSN 0
+  // (blank, "0000" or not a number) names no mark: the store reads a blank
+  // SSN as a deleted slot that the next compress drops, so such a description
+  // is skipped and logged like an out-of-range one rather than kept unseen.
+  if (ssn <= 0 || ssn > kMaxSsn) {
     currentSsn_ = 0;
     skipping_ = true;
     Log("Invalid SSN [" + BlankNuls(ssnText) + "] in description header record at byte " +
@@ -384,12 +386,6 @@ bool Importer::DescHeader(std::size_t at) {
     return true;
   }
   skipping_ = false;
-  // SSN 0 (blank, "0000" or not a number) names no mark: the description is
-  // kept in a record of its own, but the store takes a blank SSN for a
-  // deleted record, so say so.
-  if (ssn == 0)
-    Log("Invalid SSN [" + BlankNuls(ssnText) + "] in description header record at byte " +
-        std::to_string(at + 1) + " - kept in a record of its own.");
 
   const std::string record = "@" + body;
   ApplyDFileColumns(DFileDescHeader, record, CurDesc);
@@ -419,7 +415,7 @@ bool Importer::DescHeader(std::size_t at) {
   CurDesc.LoadFlag =
       DFileColumnText(record, DFileDescHeader, "ReportType") == "X" ? "N" : "Y";
 
-  long& slot = currentSsn_ == 0 ? zeroSlot_ : slot_[static_cast<std::size_t>(currentSsn_)];
+  long& slot = slot_[static_cast<std::size_t>(currentSsn_)];
   if (slot == 0) {
     slot = NextRecord();
     if (!EnsureHeaderRecord()) return false;

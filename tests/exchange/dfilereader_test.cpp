@@ -375,7 +375,7 @@ TEST_F(DFileTest, BadInputIsLoggedAndNeverCrashes) {
       {"title after a description", good.substr(0, mark2) + good.substr(192, 281) + good.substr(mark2),
        {"Project title record out of order at byte 1879."}},
       {"blank SSN", good.substr(0, mark2) + "@    " + good.substr(mark2 + 5),
-       {"Invalid SSN [    ] in description header record at byte 1879 - kept in a record of its own."}},
+       {"Invalid SSN [    ] in description header record at byte 1879 - description skipped."}},
       {"SSN out of range", badSsn,
        {"Invalid SSN [-001] in description header record at byte 1879 - description skipped."}},
   };
