@@ -1,5 +1,8 @@
 #include "platform/cp1252.h"
 
+#include <QByteArray>
+#include <QFile>
+
 namespace {
 // 0x80..0x9F; the rest of the page equals Latin-1.
 constexpr char16_t kHigh[32] = {
@@ -36,4 +39,13 @@ std::string ToCp1252(const QString& text) {
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
+}
+
+QString FromPathBytes(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string ToPathBytes(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

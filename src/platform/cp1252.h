@@ -15,6 +15,13 @@ QString FromCp1252(std::string_view bytes);
 // becomes '?'.
 std::string ToCp1252(const QString& text);
 
+// File and folder names are the exception: they keep the bytes the file system
+// knows them by (UTF-8 here), or a name such as "Café" would no longer open.
+// Paths taken from or shown in a window (file dialogs, folder boxes) cross
+// with these, never with the two above.
+QString FromPathBytes(std::string_view path);
+std::string ToPathBytes(const QString& path);
+
 // One Windows-1252 byte to its Unicode code point, and back (-1 if none).
 char32_t Cp1252ToUnicode(unsigned char b);
 int UnicodeToCp1252(char32_t c);

@@ -177,6 +177,15 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   return msg;
 }
 
+// Why `target` cannot be replaced by a file at all, or "". A folder is never
+// replaced: sending it to the recycle bin would take everything in it along.
+std::string TargetRefusal(const fs::path& target) {
+  if (target.empty() || !target.has_filename()) return "No file name given";
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return "Unable to replace " + target.string() + ": " + Errno(EISDIR);
+  return {};
+}
+
 }  // namespace
 
 void SetReplaceFailHook(ReplaceFailHook hook) {
@@ -237,7 +246,7 @@ fs::path ScratchPathBeside(const fs::path& target) {
 }
 
 std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {
-  if (target.empty() || !target.has_filename()) return "No file name given";
+  if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
     return "Unable to write " + scratch.string() + ": " + why;
@@ -249,7 +258,7 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
 }
 
 std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, OldVersion old) {
-  if (target.empty() || !target.has_filename()) return "No file name given";
+  if (std::string why = TargetRefusal(target); !why.empty()) return why;
   std::error_code ec;
   if (!fs::is_regular_file(newFile, ec)) return "File not found: " + newFile.string();
   if (Normal(newFile) == Normal(target)) return {};

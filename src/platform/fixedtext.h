@@ -23,7 +23,8 @@ struct FixedText {
 
   void assign(std::string_view s) {
     std::size_t n = s.size() < N ? s.size() : N;
-    std::memcpy(bytes.data(), s.data(), n);
+    // memmove: the text may be a view of this field itself (f = f.view().substr(1)).
+    if (n > 0) std::memmove(bytes.data(), s.data(), n);
     std::memset(bytes.data() + n, ' ', N - n);
   }
   void fillBlanks() { bytes.fill(' '); }

@@ -12,6 +12,9 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetr
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
+// Folder and file names in a request and in the answers of openFile, saveFile
+// and chooseFolder are the file system's own bytes (cp1252.h: FromPathBytes,
+// ToPathBytes), so an answer opens as it stands.
 struct FileDialogRequest {
   std::string title;
   std::string folder;    // initial folder

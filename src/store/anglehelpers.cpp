@@ -61,6 +61,16 @@ constexpr std::array<CompassPoint, 17> kCompass = {{
     {348.75, 360, "N", "NORTH"},
 }};
 
+// The value of a text IsNumericText accepts. Val stops at a comma, but a
+// numeric text may carry thousands separators ("1,000" is 1000).
+double NumericTextValue(std::string_view text) {
+  std::string digits;
+  digits.reserve(text.size());
+  for (char c : text)
+    if (c != ',') digits.push_back(c);
+  return Val(digits);
+}
+
 std::string_view KeyFrom(const std::string& text, int startColumn) {
   return MidText(text, startColumn < 1 ? 1 : startColumn);
 }
@@ -89,7 +99,7 @@ std::string PadFormat(std::string_view value, std::string_view pattern) {
   if (trimmed.empty())
     text = "";
   else if (IsNumericText(trimmed))
-    text = FormatNumber(Val(trimmed), pattern);
+    text = FormatNumber(NumericTextValue(trimmed), pattern);
   else
     text = std::string(value);  // a text that is no number is not reformatted
   return PadLeft(std::move(text), pattern.size());

@@ -190,6 +190,25 @@ TEST_F(FileOps, FailedWriteChangesNothing) {
   EXPECT_TRUE(Trashed().empty());
 }
 
+// A folder in the target's place is refused before anything is written:
+// it must not go to the recycle bin with everything in it.
+TEST_F(FileOps, AFolderIsNeverReplaced) {
+  const fs::path target = dir_ / "Project.des";
+  fs::create_directories(target);
+  WriteBytes(target / "inside.txt", "keep");
+  const fs::path other = dir_ / "new.tmp";
+  WriteBytes(other, "new");
+  for (OldVersion mode : {OldVersion::ToRecycleBin, OldVersion::Delete}) {
+    EXPECT_EQ(ReplaceFileSafely(target, "new", mode),
+              "Unable to replace " + target.string() + ": Is a directory");
+    EXPECT_NE(ReplaceFileWith(target, other, mode), "");
+    EXPECT_EQ(ReadBytes(target / "inside.txt"), "keep");
+    EXPECT_EQ(ReadBytes(other), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"Project.des", "new.tmp"}));
+    EXPECT_TRUE(Trashed().empty());
+  }
+}
+
 TEST_F(FileOps, ReplaceWithAFileFromTheSameOrAnotherFolder) {
   const fs::path f = dir_ / "proj.des";
   WriteBytes(f, "old");

@@ -3,8 +3,10 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include <filesystem>
 #include <functional>
 
+#include "platform/cp1252.h"
 #include "platform/ui/qtprompts.h"
 #include "support/testenv.h"
 
@@ -177,6 +179,28 @@ class QtPromptsTest : public QObject {
     });
     QCOMPARE(Prompts().chooseFolder("Folder", dir.string()), dir.string());
     QCOMPARE(mode, QFileDialog::Directory);
+  }
+
+  // A name outside plain ASCII comes back as the file system spells it, so
+  // the chosen file opens.
+  void fileDialogsKeepTheFileSystemsNames() {
+    const auto dir = pvtest::MakeTempDir("dlg") / "Caf\xC3\xA9";
+    std::filesystem::create_directories(dir);
+    pvtest::WriteBytes(dir / "r\xC3\xA9sum\xC3\xA9.des", "x");
+    QString shownFolder;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      shownFolder = d->directory().absolutePath();
+      static_cast<QDialog*>(d)->accept();
+    });
+    FileDialogRequest open{"Open Project", dir.string(), "r\xC3\xA9sum\xC3\xA9.des", "", true, true};
+    const std::string chosen = Prompts().openFile(open);
+    QCOMPARE(shownFolder.section(QLatin1Char('/'), -1), QString::fromUtf8("Caf\xC3\xA9"));
+    QCOMPARE(chosen, (dir / "r\xC3\xA9sum\xC3\xA9.des").string());
+    QVERIFY(std::filesystem::exists(chosen));
+    QCOMPARE(FromPathBytes(chosen).section(QLatin1Char('/'), -1), QString::fromUtf8("r\xC3\xA9sum\xC3\xA9.des"));
+
+    WhenShown<QFileDialog>([](QFileDialog* d) { static_cast<QDialog*>(d)->accept(); });
+    QCOMPARE(Prompts().chooseFolder("Folder", dir.string()), dir.string());
   }
 
   void nameFilters_data() {

@@ -13,6 +13,12 @@ TEST(FixedText, PadsCutsAndStartsAsNuls) {
   EXPECT_EQ(f.str(), "ABCDE");
   f = " X ";
   EXPECT_EQ(f.trimmed(), "X");
+  // Assigning a view of the field itself shifts it, never garbles it.
+  FixedText<6> g("ABCDEF");
+  g = g.view().substr(2);
+  EXPECT_EQ(g.str(), "CDEF  ");
+  g = g.view();
+  EXPECT_EQ(g.str(), "CDEF  ");
   struct Rec { FixedText<3> a; FixedText<7> b; };
   static_assert(sizeof(Rec) == 10);
 }

@@ -232,6 +232,10 @@ TEST(PadFormat, RightJustifiesToThePatternNeverCuts) {
   EXPECT_EQ(PadFormat("12", "0000"), "0012");
   EXPECT_EQ(PadFormat(" 7 ", "##0"), "  7");
   EXPECT_EQ(PadFormat("AB", "0000"), "  AB");
+  // A numeric text is formatted as the whole number, thousands separators and all.
+  EXPECT_EQ(PadFormat("1,000.5", "#0.00"), "1000.50");
+  EXPECT_EQ(PadFormat("-1,234", "00000"), "-01234");
+  EXPECT_EQ(PadFormat("1E2", "0000"), "0100");
 }
 
 TEST(RectToPolar, EveryQuadrantAndAxis) {

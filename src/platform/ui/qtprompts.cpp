@@ -57,15 +57,15 @@ MsgResult ResultOf(QMessageBox::StandardButton b) {
 std::string Chosen(QFileDialog& dlg) {
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList files = dlg.selectedFiles();
-  return files.isEmpty() ? std::string() : ToCp1252(files.first());
+  return files.isEmpty() ? std::string() : ToPathBytes(files.first());
 }
 
 void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
   dlg.setWindowTitle(FromCp1252(req.title));
-  if (!req.folder.empty()) dlg.setDirectory(FromCp1252(req.folder));
+  if (!req.folder.empty()) dlg.setDirectory(FromPathBytes(req.folder));
   const QStringList filters = QtNameFilters(req.filter);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
-  if (!req.fileName.empty()) dlg.selectFile(FromCp1252(req.fileName));
+  if (!req.fileName.empty()) dlg.selectFile(FromPathBytes(req.fileName));
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ std::string QtPrompts::chooseFolder(const std::string& title, const std::string&
   dlg.setWindowTitle(FromCp1252(title));
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly, true);
-  if (!folder.empty()) dlg.setDirectory(FromCp1252(folder));
+  if (!folder.empty()) dlg.setDirectory(FromPathBytes(folder));
   return Chosen(dlg);
 }
 
