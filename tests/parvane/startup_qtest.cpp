@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -169,6 +170,9 @@ class StartupTest : public QObject {
     // Window opens 5700 x 3930 twips, centred.
     QCOMPARE(made->width(), 5700 / 15);
     QCOMPARE(made->height(), 3930 / 15);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(made->pos(), QPoint((screen.width() * 15 - 5700) / 2 / 15,
+                                 (screen.height() * 15 - 3930) / 2 / 15));
     QVERIFY(!QApplication::topLevelWidgets().isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets())
       QVERIFY2(w->objectName() != "frmQZVSplash", "the splash is unloaded");
