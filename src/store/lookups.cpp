@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/fileops.h"
@@ -64,8 +65,6 @@ std::vector<std::string> SplitAt(std::string_view text, std::string_view sep) {
   }
 }
 
-std::string Format4(std::size_t n) { return FormatNumber(static_cast<double>(n), "0000"); }
-
 // Reads a whole file. Returns false with the failure's description.
 bool ReadWhole(const fs::path& file, std::string& text, std::string& error) {
   std::error_code ec;
@@ -113,7 +112,10 @@ struct AgencyCache {
 struct CountyCache {
   bool loaded = false;
   std::vector<std::string> lines;
-  std::string stateIndex;  // six blanks, then per US state: code(2) line(4) blank
+  // Per RB line of the US block, in file order: the state code and the
+  // number of its line. Kept as numbers, not as a text of four-digit line
+  // numbers, so a table of more than 9,999 lines is indexed as well.
+  std::vector<std::pair<std::string, std::size_t>> stateIndex;
 } gCounty;
 
 struct RegionCache {
@@ -240,28 +242,25 @@ void LookupCountyCode(const std::string& stateCode, const std::string& countyNam
       return;
     }
     gCounty.lines = SplitAt(text, "\r\n");
-    gCounty.stateIndex = std::string(6, ' ');
+    gCounty.stateIndex.clear();
     bool inUs = false;
     for (std::size_t i = 0; i < gCounty.lines.size(); ++i) {
       const std::string& line = gCounty.lines[i];
       const std::string kind = Cols(line, 1, 2);
       if (kind == "RA") inUs = Cols(line, 5, 2) == "US";
-      else if (kind == "RB" && inUs) gCounty.stateIndex += Cols(line, 5, 2) + Format4(i) + " ";
+      else if (kind == "RB" && inUs) gCounty.stateIndex.emplace_back(Cols(line, 5, 2), i);
     }
     gCounty.loaded = true;
   }
 
   countyCode = "";
-  // Entries of seven characters follow the six leading blanks; only a whole
-  // entry's code counts (a code never matches digits of a line number).
+  // The scan starts at the state's line of the US block; a state that is not
+  // there is scanned for from the first line. Only a whole code matches.
   std::size_t start = 0;
-  const std::string& index = gCounty.stateIndex;
-  if (stateCode.size() == 2) {
-    for (std::size_t p = 6; p + 7 <= index.size(); p += 7) {
-      if (index.compare(p, 2, stateCode) == 0) {
-        start = static_cast<std::size_t>(Val(index.substr(p + 2, 4)));
-        break;
-      }
+  for (const auto& [code, line] : gCounty.stateIndex) {
+    if (code == stateCode) {
+      start = line;
+      break;
     }
   }
 

@@ -260,6 +260,38 @@ TEST_F(LookupsTest, CountyCodeInsideTheStatesBlock) {
   }
 }
 
+// A table longer than 9,999 lines: the states' line numbers have five
+// digits. A region of another country with the same two-letter code as a
+// state comes first, so a scan that does not start at the state's own line
+// finds the wrong block.
+TEST_F(LookupsTest, CountyCodeInALongTable) {
+  std::string text = "RA*;XX ELSEWHERE\r\n"
+                     "RB*;NJ NORTHERN JURISDICTION                                    \r\n"
+                     "RC*;001;KENT\r\n";
+  for (int i = 0; i < 10500; ++i) text += "RC*;999;FILLER\r\n";
+  text += "RA*;US UNITED STATES\r\n"
+          "RB*;DE DELAWARE                                                    \r\n"
+          "RC*;001;KENT\r\n"
+          "RB*;NJ NEW JERSEY                                                  \r\n"
+          "RC*;013;ESSEX\r\n"
+          "RC*;099;KENT\r\n";
+  Put("Country.dat", text);
+  struct Case {
+    std::string state, county, code;
+  } cases[] = {
+      {"DE", "KENT", "001"},
+      {"NJ", "KENT", "099"},
+      {"NJ", "ESSEX", "013"},
+      {"XX", "KENT", ""},  // no RB line of that code
+  };
+  for (const Case& c : cases) {
+    std::string code = "old", err;
+    LookupCountyCode(c.state, c.county, code, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(code, c.code) << c.state << "/" << c.county;
+  }
+}
+
 TEST_F(LookupsTest, CountyCodeMissingTable) {
   std::string code = "old", err;
   LookupCountyCode("DE", "KENT", code, &err);
