@@ -36,7 +36,10 @@ void CompressDesFile(const std::string& path, std::string& errorText);
 // listing at `listingPath` and a CSV "NN_RENUMBER.csv" (first free NN of
 // 01-99) in the project's folder (Lumbrate: the folder of `vertObsFileName`,
 // its observation file). The index is left to the caller to rebuild.
-// Nothing is written when a new SSN would fall outside 1-9999.
+// Deleted slots (SSN value 0) keep their SSN and are not listed. Nothing is
+// written when a new SSN would fall outside 1-9999; the listing and the CSV
+// are written before the first SSN changes, so a report that cannot be
+// written leaves the project as it was.
 void RenumberSsns(int16_t offset, std::string& errorText, const std::string& listingPath,
                   const std::string& vertObsFileName = "");
 
