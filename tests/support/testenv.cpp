@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -11,14 +12,38 @@ namespace pvtest {
 
 static fs::path g_home;
 
+// The homes this process made, removed when it ends (a forked child that
+// exits leaves its parent's homes alone). PV_KEEP_TEST_HOMES=1 keeps them
+// for a look after a failure.
+static std::vector<fs::path>& MadeHomes() {
+  static std::vector<fs::path> homes;
+  return homes;
+}
+static pid_t g_owner = 0;
+static fs::path g_baseTmp;  // the temp folder the program started with
+
+static void RemoveHomes() {
+  if (getpid() != g_owner) return;
+  if (const char* keep = std::getenv("PV_KEEP_TEST_HOMES"); keep && *keep && *keep != '0') return;
+  std::error_code ec;
+  fs::current_path(g_baseTmp, ec);  // never sit inside a home being removed
+  for (const fs::path& h : MadeHomes()) fs::remove_all(h, ec);
+}
+
 fs::path IsolateHome() {
   // Always under the temp folder the program started with, so repeated calls
   // do not nest homes inside each other.
-  static const fs::path baseTmp = fs::temp_directory_path();
-  std::string tmpl = (baseTmp / "pvtest-XXXXXX").string();
+  if (g_baseTmp.empty()) g_baseTmp = fs::temp_directory_path();
+  std::string tmpl = (g_baseTmp / "pvtest-XXXXXX").string();
   std::string buf = tmpl;
   if (!mkdtemp(buf.data())) std::abort();
   g_home = fs::path(buf);
+  if (g_owner != getpid()) {
+    g_owner = getpid();
+    MadeHomes().clear();
+    std::atexit(RemoveHomes);
+  }
+  MadeHomes().push_back(g_home);
   for (const char* sub : {"config", "data", "cache", "tmp"}) fs::create_directories(g_home / sub);
   setenv("HOME", g_home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);

@@ -9,7 +9,8 @@ namespace pvtest {
 // Creates a fresh temporary folder and points HOME, XDG_CONFIG_HOME,
 // XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR into it. Returns the folder.
 // Called automatically once per test program before main(); call again to
-// get a new clean home inside one test.
+// get a new clean home inside one test. The homes are removed when the test
+// program ends, unless PV_KEEP_TEST_HOMES=1 is set.
 std::filesystem::path IsolateHome();
 
 // A new empty folder inside the isolated home.
