@@ -66,12 +66,11 @@ write("Elevation_Technique.dat", [
 # Geoid model codes as the datasheet names them ("GEOID" + code; EG96 is the
 # Earth Gravity Model 96); the whole line is the code (4 characters at most).
 write("GeoidModel.dat", ["18", "12B", "12A", "09", "03", "99", "96", "EG96"])
+# Agency group letters: one of "A" to "M" (the group boxes and the D-file
+# check accept no other); the groups that Contrib.dat uses.
 write("Groups.dat", [
     "F-FEDERAL AGENCY",
     "M-MISCELLANEOUS (HAND-HELD POSITIONS)",
-    "S-STATE AGENCY",
-    "C-COUNTY OR CITY AGENCY",
-    "P-PRIVATE COMPANY",
 ])
 write("Horizontal_Datum.dat", [
     "83 NORTH AMERICAN DATUM OF 1983",

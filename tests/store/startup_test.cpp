@@ -206,6 +206,8 @@ TEST_F(Startup, BundledCodeTablesOfferOnlyAcceptedCodes) {
       {"Satellite_Usage.dat", "YN"},
       {"Application.dat", "FOT"},
       {"Monumentation_Category.dat", "DLOR"},
+      // Agency group letters: the group boxes and the D-file check take A to M.
+      {"Groups.dat", "ABCDEFGHIJKLM"},
   };
   for (const auto& c : firstChar)
     for (const std::string& l : lines(c.file))
