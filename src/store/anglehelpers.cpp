@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -69,6 +70,16 @@ double NumericTextValue(std::string_view text) {
   for (char c : text)
     if (c != ',') digits.push_back(c);
   return Val(digits);
+}
+
+// Text order of the old platform: character codes as it held them in
+// memory (Unicode), so the Windows-1252 letters 0x80-0x9F (the euro sign,
+// S and Z with caron, curly quotes) sort after the Latin-1 ones.
+bool CharCodeLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return Cp1252ToUnicode(static_cast<unsigned char>(x)) <
+           Cp1252ToUnicode(static_cast<unsigned char>(y));
+  });
 }
 
 std::string_view KeyFrom(const std::string& text, int startColumn) {
@@ -308,7 +319,7 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
 void SortByColumn(std::vector<std::string>& array, int startColumn) {
   if (array.size() < 3) return;
   std::stable_sort(array.begin(), array.end(), [startColumn](const std::string& a, const std::string& b) {
-    return KeyFrom(a, startColumn) < KeyFrom(b, startColumn);
+    return CharCodeLess(KeyFrom(a, startColumn), KeyFrom(b, startColumn));
   });
 }
 

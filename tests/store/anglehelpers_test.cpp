@@ -290,6 +290,9 @@ TEST(SortByColumn, StableByCharacterCodeFromTheColumn) {
       {{"1X", "2A", "3X", "4A"}, 2, {"2A", "4A", "1X", "3X"}},
       {{"ZZZ", "Y", "XA"}, 3, {"Y", "XA", "ZZZ"}},
       {{"\xE9", "z", "A"}, 1, {"A", "z", "\xE9"}},
+      // Character codes are Unicode: the euro sign (0x80) and S with caron
+      // (0x8A) come after y with diaeresis (0xFF), a non-breaking blank before.
+      {{"\x80", "\x8A", "\xFF", "\xA0", "~"}, 1, {"~", "\xA0", "\xFF", "\x8A", "\x80"}},
       {{"C", "B", "A"}, 0, {"A", "B", "C"}},
   };
   for (const auto& c : cases) {
