@@ -524,6 +524,11 @@ class ProjectDataWindows : public QObject {
     f->cmdPhotoDir_Click();
     QCOMPARE(f->txtPhotoDir->text(), QString("C:\\JOBS\\PHOTOS\\"));
     QCOMPARE(strPhotoDir, std::string("C:\\JOBS\\PHOTOS\\"));
+    // Folder names are the file system's bytes (UTF-8), shown as such.
+    prompts->textAnswers.push_back("/data/caf\xc3\xa9/IMG_0002.jpg");
+    f->cmdPhotoDir_Click();
+    QCOMPARE(f->txtPhotoDir->text(), QString::fromUtf8("/data/caf\xc3\xa9/"));
+    QCOMPARE(strPhotoDir, std::string("/data/caf\xc3\xa9/"));
   }
 
   void focusLeavingForAnotherWindowIsNotLeavingTheBox() {

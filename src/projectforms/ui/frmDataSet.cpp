@@ -497,7 +497,8 @@ ProjectDataBoxes frmDataSet::Boxes() const {
   b.HClass = c(cboHClass);
   b.VOrder = c(cboVOrder);
   b.VClass = c(cboVClass);
-  b.PhotoDir = t(txtPhotoDir);
+  // A folder name is the file system's own bytes, not record text.
+  b.PhotoDir = ToPathBytes(txtPhotoDir->text());
   return b;
 }
 
@@ -534,7 +535,7 @@ void frmDataSet::SetBoxes(const ProjectDataBoxes& b) {
   c(cboHClass, b.HClass);
   c(cboVOrder, b.VOrder);
   c(cboVClass, b.VClass);
-  t(txtPhotoDir, b.PhotoDir);
+  txtPhotoDir->setText(FromPathBytes(b.PhotoDir));
 }
 
 void frmDataSet::SetUpForm(const QString& Ext, const std::string& haFileName) {
@@ -609,7 +610,7 @@ void frmDataSet::cmdPhotoDir_Click() {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;  // cancelled
   const std::string folder = FolderOf(chosen);
-  txtPhotoDir->setText(FromCp1252(folder));
+  txtPhotoDir->setText(FromPathBytes(folder));
   strPhotoDir = folder;
 }
 
