@@ -1,0 +1,92 @@
+// House rules every window of the program keeps: it has its product name as
+// objectName and a caption of its own (never Qt's default), and every control
+// a user can reach carries a name, so tests and readers find it.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/dlgLatLonShift.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+
+namespace {
+
+QStringList UnnamedControls(const QWidget* window) {
+  QStringList unnamed;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<const QAbstractButton*>(w) ||
+                         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                         qobject_cast<const QTextEdit*>(w) ||
+                         qobject_cast<const QPlainTextEdit*>(w) ||
+                         qobject_cast<const QListWidget*>(w) ||
+                         qobject_cast<const QAbstractSpinBox*>(w);
+    // Parts Qt builds inside its own widgets (a combo box's line edit, a
+    // spin box's editor) belong to their owner.
+    const QWidget* parent = w->parentWidget();
+    const bool inner = parent && (qobject_cast<const QComboBox*>(parent) ||
+                                  qobject_cast<const QAbstractSpinBox*>(parent));
+    if (control && !inner && w->objectName().isEmpty())
+      unnamed << QString("%1 \"%2\"").arg(w->metaObject()->className(),
+                                         qobject_cast<const QAbstractButton*>(w)
+                                             ? qobject_cast<const QAbstractButton*>(w)->text()
+                                             : QString());
+  }
+  return unnamed;
+}
+
+}  // namespace
+
+class WindowRulesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyWindowAndControlIsNamed() {
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramWideDefaults();
+    const auto f = pvtest::MakeStartupFolders();
+    frmMain main(f.program);
+    main.endProgram = [] {};
+    QVERIFY(main.Form_Load());
+
+    struct Window {
+      const char* name;
+      std::function<QWidget*()> make;
+    };
+    const Window windows[] = {
+        {"frmMain", [&]() -> QWidget* { return &main; }},
+        {"frmQZVSplash", [] { return new frmQZVSplash(); }},
+        {"frmAbout", [] { return new frmAbout(); }},
+        {"dlgProcessing", [] { return new dlgProcessing(); }},
+        {"dlgLatLonRad", [] { return new dlgLatLonRad(); }},
+        {"frmDataSet", [] { return DataSetForm(); }},
+        {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
+        {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
+    };
+    for (const Window& w : windows) {
+      QWidget* window = w.make();
+      QCOMPARE(window->objectName(), QString(w.name));
+      QVERIFY2(!window->windowTitle().isEmpty() || QString(w.name) == "frmQZVSplash" ||
+                   QString(w.name) == "dlgProcessing",
+               w.name);
+      QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
+                   window->windowTitle() == "Parvane",
+               w.name);
+      const QStringList unnamed = UnnamedControls(window);
+      QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+    }
+  }
+};
+
+QTEST_MAIN(WindowRulesTest)
+#include "windowrules_qtest.moc"
