@@ -10,6 +10,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ struct WordStepCache {
 WordStepCache& Cache() {
   static WordStepCache cache;
   return cache;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 bool Contains(std::string_view s, std::string_view part) {

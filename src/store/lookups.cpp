@@ -1,4 +1,5 @@
 #include "store/lookups.h"
+#include "store/pathhelpers.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -65,37 +66,11 @@ std::vector<std::string> SplitAt(std::string_view text, std::string_view sep) {
   }
 }
 
-// Reads a whole file. Returns false with the failure's description.
-bool ReadWhole(const fs::path& file, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (file.empty() || !fs::exists(file, ec)) {
-    error = desio::ErrorDescription(ENOENT);
-    return false;
-  }
-  if (fs::is_directory(file, ec)) {
-    error = desio::ErrorDescription(EISDIR);
-    return false;
-  }
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = desio::ErrorDescription(errno ? errno : EACCES);
-    return false;
-  }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    error = desio::ErrorDescription(errno ? errno : EIO);
-    return false;
-  }
-  text = buf.str();
-  return true;
-}
-
 // Reads a table of the support folder, its name matched without regard to case.
 bool ReadSupportTable(const std::string& name, std::string& text, std::string& error) {
   fs::path file = ResolveSupportFile(fs::path(strSupportPath), name);
-  return ReadWhole(file, text, error);
+  error = ReadWholeFile(file.string(), text);
+  return error.empty();
 }
 
 void Report(std::string* errorText, const std::string& error) {
@@ -337,7 +312,8 @@ bool IsKnownAgency(const std::string& code) {
     }
     if (found.empty()) return false;
     std::string text, error;
-    if (!ReadWhole(found, text, error)) return false;
+    error = ReadWholeFile(found.string(), text);
+    if (!error.empty()) return false;
     std::string codes;
     for (const std::string& line : SplitAt(text, "\r\n")) codes += Cols(line, 2, 6) + " ";
     gAgencyCodes = codes;

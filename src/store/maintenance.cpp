@@ -28,14 +28,6 @@ constexpr std::size_t kBlock = 1 << 20;  // byte scans work in 1 MiB blocks
 
 char* Bytes(DescRecord& r) { return reinterpret_cast<char*>(&r); }
 
-// Characters `start` (1-based) .. start+len-1 of a text, blanks when short.
-std::string Mid(std::string_view s, std::size_t start, std::size_t len) {
-  std::string out;
-  if (start >= 1 && start - 1 < s.size()) out = std::string(s.substr(start - 1, len));
-  out.resize(len, ' ');
-  return out;
-}
-
 long RecordSsnValue(const DescRecord& r) {
   return static_cast<long>(std::lround(Val(r.SSN.view())));
 }
@@ -84,11 +76,11 @@ void RemoveQuietly(const fs::path& p) {
 // Positions read from the record texts, in positive degrees (0 when blank).
 double LatitudeDegrees(const DescRecord& r) {
   std::string_view t = r.Latitude.view();
-  return Val(Mid(t, 1, 2)) + Val(Mid(t, 3, 2)) / 60.0 + Val(Mid(t, 5, 5)) / 3600.0;
+  return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
 }
 double LongitudeDegrees(const DescRecord& r) {
   std::string_view t = r.Longitude.view();
-  return Val(Mid(t, 1, 3)) + Val(Mid(t, 4, 2)) / 60.0 + Val(Mid(t, 6, 5)) / 3600.0;
+  return Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
 }
 
 void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
@@ -268,8 +260,8 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   const std::string header = BlankNuls(CurDesc.NewText.view());
   double now = Now();
   std::string listing = std::string(7, ' ') + "Renumbered SSNs of Project " +
-                        TrimBlanks(Mid(header, 35, 3)) + TrimBlanks(Mid(header, 38, 8)) + "/" +
-                        PlainNumber(Val(Mid(header, 46, 4))) + " " + FormatDate(now, "hh:nn:ss") +
+                        TrimBlanks(MidText(header, 35, 3)) + TrimBlanks(MidText(header, 38, 8)) + "/" +
+                        PlainNumber(Val(MidText(header, 46, 4))) + " " + FormatDate(now, "hh:nn:ss") +
                         " " + FormatDate(now, "ddd dd mmmm yyyy") + "\r\n";
   listing += "\r\n";
   listing += PadTo("RECORD", 11) + PadTo("DESIGNATION", 41) + PadTo("OLD SSN", 12) + "NEW SSN\r\n";

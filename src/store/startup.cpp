@@ -1,4 +1,5 @@
 #include "store/startup.h"
+#include "store/pathhelpers.h"
 
 #include <chrono>
 #include <ctime>
@@ -16,16 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kCrLf = "\r\n";
-
-// Whole file as bytes; false when it cannot be opened.
-bool ReadWholeFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -175,7 +166,7 @@ void CheckLoadFiles(std::string& ErrMsg, const fs::path& programFolder,
   strSupportPath = ProgramFolderPath(programFolder);
   const fs::path ini = ResolveSupportFile(programFolder, profile.iniName);
   std::string iniText;
-  if (ini.empty() || !ReadWholeFile(ini, iniText)) {
+  if (ini.empty() || !ReadWholeFile(ini.string(), iniText).empty()) {
     ErrMsg += profile.iniName + kCrLf;
     return;
   }
@@ -188,7 +179,7 @@ void CheckLoadFiles(std::string& ErrMsg, const fs::path& programFolder,
   const std::string& defaultsName = files.back();
   const fs::path defaults = SupportFile(defaultsName);
   std::string defaultsText;
-  if (defaults.empty() || !ReadWholeFile(defaults, defaultsText)) {
+  if (defaults.empty() || !ReadWholeFile(defaults.string(), defaultsText).empty()) {
     ErrMsg += defaultsName + kCrLf;
     return;
   }
