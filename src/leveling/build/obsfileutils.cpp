@@ -1,0 +1,236 @@
+#include "leveling/build/obsfileutils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "leveling/build/vertobsrecord.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr int kPointCount = 10000;
+
+// A line number as the five digits of the index texts (more when longer).
+std::string LineNumberText(long line) { return FormatNumber(static_cast<double>(line), "00000"); }
+
+// An SPSN read leniently, rounded as the old integer conversion did.
+long PointNumber(const VertObsRecord& rec, int start) {
+  return CLngRound(rec.Number(start, 4));
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// Reads a file into lines (CR LF or LF); "" or the failure's description.
+std::string ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string bytes;
+  std::string error = ReadWholeFile(path, bytes);
+  if (!error.empty()) return error;
+  lines = SplitLines(bytes);
+  return {};
+}
+
+}  // namespace
+
+// ---- NeighborTable -----------------------------------------------------------
+
+void NeighborTable::Reset(int low, int high) {
+  low_ = low;
+  high_ = high;
+  lists_.assign(high >= low ? static_cast<std::size_t>(high - low + 1) : 0, {});
+}
+
+int NeighborTable::Degree(int point) const {
+  if (!Contains(point)) return 0;
+  return static_cast<int>(lists_[static_cast<std::size_t>(point - low_)].size());
+}
+
+int NeighborTable::Neighbor(int point, int k) const {
+  if (!Contains(point) || k < 1 || k > Degree(point)) return 0;
+  return lists_[static_cast<std::size_t>(point - low_)][static_cast<std::size_t>(k - 1)];
+}
+
+int NeighborTable::operator()(int point, int slot) const {
+  if (slot == 10) return Degree(point);
+  if (slot >= 1 && slot <= 9) return Neighbor(point, slot);
+  return 0;
+}
+
+void NeighborTable::Add(int point, int neighbour) {
+  if (!Contains(point)) return;
+  lists_[static_cast<std::size_t>(point - low_)].push_back(neighbour);
+}
+
+// ---- ReadVertObsFile ------------------------------------------------------------
+
+std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
+                            std::vector<std::string>& PointEquipRecords) {
+  ObsRecords.assign(1, std::string());
+  PointEquipRecords.assign(kPointCount, std::string());
+
+  const std::string path =
+      TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+  if (TrimBlanks(path).empty()) return "No observation file is open.";
+  std::vector<std::string> lines;
+  std::string error = ReadFileLines(path, lines);
+  if (!error.empty()) return error;
+
+  long equipLine = 0;
+  std::string equipDate;
+  for (std::string& line : lines) {
+    const long n = static_cast<long>(ObsRecords.size());
+    ObsRecords.push_back(std::move(line));
+    const VertObsRecord rec(ObsRecords.back());
+    const std::string code = rec.Code();
+    if (code == "40") {
+      equipLine = n;
+      equipDate = rec.Cols(11, 6);
+    } else if (code == "41" || code == "42") {
+      if (equipLine == 0 || rec.Cols(11, 6) != equipDate) continue;
+      const long points[2] = {PointNumber(rec, 17), PointNumber(rec, 21)};
+      for (long p : points)
+        if (p < 0 || p >= kPointCount)
+          return "Point number " + std::to_string(p) + " out of range in line " +
+                 std::to_string(n) + ".";
+      const std::string entry = LineNumberText(equipLine);
+      for (long p : points) {
+        std::string& list = PointEquipRecords[static_cast<std::size_t>(p)];
+        if (!EndsWith(list, entry)) list += " " + entry;
+      }
+    }
+  }
+  return {};
+}
+
+// ---- BuildRunningEdges ------------------------------------------------------------
+
+void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intLowPoint,
+                       int& intHighPoint, std::vector<std::string>& strRunningEdges,
+                       int& intEdgeCount, const std::vector<std::string>& ObsRecords) {
+  intHighPoint = 1;
+  bool inLine = false;
+  std::vector<std::string> edges;
+  for (const std::string& line : ObsRecords) {
+    const VertObsRecord rec(line);
+    const std::string kind = rec.Kind();
+    if (kind == "*10*") {
+      const std::string part = rec.Cols(19, 4);
+      inLine = part == "    " || rec.Number(19, 4) == intPartNumber;
+      continue;
+    }
+    if (!inLine || (kind != "*41*" && kind != "*42*")) continue;
+    double km = 0;
+    if (kind == "*41*" && rec.Cols(61, 5) == "     ") {
+      km = (rec.Number(54, 5) + rec.Number(49, 5)) / 2500.0;
+    } else {
+      const std::string units = rec.Cols(59, 2);
+      km = rec.Number(61, 5);
+      if (units == "MT")
+        km /= 1000.0;
+      else if (units == "FT")
+        km /= 3280.83333333333;
+    }
+    const int a = static_cast<int>(PointNumber(rec, 17));
+    const int b = static_cast<int>(PointNumber(rec, 21));
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    edges.push_back(FormatNumber(lo, "0000") + FormatNumber(hi, "0000") +
+                    FormatSingle(static_cast<float>(km), "0.000"));
+    for (int p : {a, b}) {
+      if (p > intHighPoint) intHighPoint = p;
+      if (p < intLowPoint) intLowPoint = p;
+    }
+  }
+  if (intHighPoint == 1 || intLowPoint == kPointCount) return;
+
+  intNeighbors.Reset(intLowPoint, intHighPoint);
+  std::stable_sort(edges.begin(), edges.end());
+  if (intEdgeCount < 0) intEdgeCount = 0;
+  strRunningEdges.resize(static_cast<std::size_t>(intEdgeCount) + 1);
+  for (std::string& edge : edges) {
+    const std::string& last = strRunningEdges[static_cast<std::size_t>(intEdgeCount)];
+    if (MidText(edge, 1, 8) == MidText(last, 1, 8)) continue;
+    strRunningEdges.push_back(std::move(edge));
+    ++intEdgeCount;
+  }
+  for (int i = 1; i <= intEdgeCount; ++i) {
+    const std::string& edge = strRunningEdges[static_cast<std::size_t>(i)];
+    const int a = static_cast<int>(Val(MidText(edge, 1, 4)));
+    const int b = static_cast<int>(Val(MidText(edge, 5, 4)));
+    intNeighbors.Add(a, b);
+    intNeighbors.Add(b, a);
+  }
+}
+
+// ---- ReadHgzBlocks --------------------------------------------------------------------
+
+std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outputPath) {
+  std::vector<std::string> lines;
+  std::string error = ReadFileLines(sourcePath, lines);
+  if (!error.empty()) return error;
+
+  struct Block {
+    std::string date;            // DateOfRunning as written
+    std::string key;             // the date with its century, for ordering
+    std::vector<long> members;   // indexes into `lines`, the *40* first
+  };
+  std::vector<Block> blocks;
+  std::string out;
+  bool sawLine = false;
+  std::string heldBack;
+  const auto fail = [&](const std::string& why) {
+    const std::string writeError = ReplaceFileSafely(outputPath, out, OldVersion::Delete);
+    return writeError.empty() ? why : why + " " + writeError;
+  };
+
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const VertObsRecord rec(lines[i]);
+    const std::string kind = rec.Kind();
+    if (kind == "*10*") {
+      if (sawLine) return fail("Multiple *10* records found in hgz. file - aborting");
+      sawLine = true;
+      out += lines[i] + "\r\n";
+    } else if (kind == "*40*") {
+      Block b;
+      b.date = rec.Cols(11, 6);
+      const bool digits = b.date[0] >= '0' && b.date[0] <= '9' && b.date[1] >= '0' &&
+                          b.date[1] <= '9';
+      // 00-29 are this century, as the checker reads running dates.
+      b.key = (digits ? (b.date.compare(0, 2, "30") < 0 ? "20" : "19") : "  ") + b.date;
+      b.members.push_back(static_cast<long>(i));
+      blocks.push_back(std::move(b));
+    } else if (kind == "*41*" || kind == "*42*" || kind == "*43*") {
+      if (blocks.empty() || rec.Cols(11, 6) != blocks.back().date)
+        return fail("*40* record missing or out of order!");
+      blocks.back().members.push_back(static_cast<long>(i));
+    } else if (i + 1 == lines.size()) {
+      heldBack = lines[i];
+    } else {
+      out += lines[i] + "\r\n";
+    }
+  }
+
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& x, const Block& y) {
+    if (x.key != y.key) return x.key < y.key;
+    return x.members.size() < y.members.size();
+  });
+  for (const Block& b : blocks)
+    for (long i : b.members) out += lines[static_cast<std::size_t>(i)] + "\r\n";
+  out += heldBack + "\r\n";
+  return ReplaceFileSafely(outputPath, out, OldVersion::Delete);
+}
+
+// ---- OrthometricCorrection ---------------------------------------------------------------
+
+void OrthometricCorrection(double& Correction, double MeanHeight, double Lat1, double Lat2) {
+  const double s = std::sin(Lat1 + Lat2);
+  const double c = std::cos(Lat1 + Lat2);
+  Correction = (1 + (0.002644 - 0.000014 / 0.002644) * c) * (-2 * 0.002644 * MeanHeight * s) *
+               (Lat2 - Lat1);
+}
