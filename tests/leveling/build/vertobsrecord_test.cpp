@@ -47,7 +47,9 @@ TEST(VertObsRecordTest, EveryLayoutRoundTripsByteForByte) {
     const std::string built = BuildVertObsRecord(*layout, 120, values);
     ASSERT_EQ(static_cast<int>(built.size()), layout->length);
     EXPECT_EQ(built.substr(0, 7), "000120*");
-    if (!layout->code.empty()) EXPECT_EQ(built.substr(7, 3), std::string(layout->code) + "*");
+    if (!layout->code.empty()) {
+      EXPECT_EQ(built.substr(7, 3), std::string(layout->code) + "*");
+    }
 
     const VertObsRecord rec(built);
     VertObsValues readBack;
@@ -55,8 +57,11 @@ TEST(VertObsRecordTest, EveryLayoutRoundTripsByteForByte) {
       EXPECT_EQ(rec.Field(*layout, name), value) << name;
       readBack.emplace_back(name, rec.Field(*layout, name));
     }
-    for (const VertObsColumn& c : layout->columns)
-      if (c.name == "Blank") EXPECT_EQ(rec.Field(c), std::string(c.width, ' '));
+    for (const VertObsColumn& c : layout->columns) {
+      if (c.name == "Blank") {
+        EXPECT_EQ(rec.Field(c), std::string(c.width, ' '));
+      }
+    }
     EXPECT_EQ(BuildVertObsRecord(*layout, 120, readBack), built);
   }
 }
