@@ -1,6 +1,8 @@
 #include <QApplication>
 
+#include "datasheet/ui/webui.h"
 #include "parvane/ui/frmmain.h"
+#include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion("1.0.0");
   strProgramTitle = "Parvane";
   InstallQtPrompts();
+  InstallSecrets(MakeKeyringSecrets());
 
   StartRoutine routine;
   routine.title = "Parvane";
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
       return nullptr;
     }
     w->endProgram = [] { QCoreApplication::exit(0); };
+    InstallWebUi(w);
     return w;
   };
   routine.makeSplash = []() -> QWidget* { return new frmQZVSplash(); };

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/ui/frmLogin.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/dlgLatLonShift.h"
@@ -72,6 +74,8 @@ class WindowRulesTest : public QObject {
         {"frmDataSet", [] { return DataSetForm(); }},
         {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
         {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
+        {"frmLogin", [] { return new frmLogin(); }},
+        {"dlgIntOpt", [] { return new dlgIntOpt(); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();
