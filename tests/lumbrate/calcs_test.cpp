@@ -206,7 +206,7 @@ TEST_F(Geographic, ForwardReachesTheEllipsoidalEnd) {
     const double north = (lat2 - refLat) * nu, east = (lon2 - refLon) * nu * std::cos(refLat);
     // North within 1 mm. East: the longitude difference is the ratio -Y/X
     // itself, short of its arctangent by (Y/X)^3 / 3, which grows to about
-    // 0.6 m at 20 km near 65 degrees; allow that plus 1 mm.
+    // 8 cm on a 20 km east-west line at 25 degrees; allow that plus 1 mm.
     const double ratio = l.meters * std::fabs(std::sin(DegToRad(l.azDeg))) / (nu * std::cos(refLat));
     const double eastTolerance = 0.001 + std::pow(ratio, 3) / 3 * nu * std::cos(refLat) * 1.01;
     EXPECT_NEAR(north, 0, 0.001);
