@@ -27,9 +27,7 @@ std::string_view WithoutCr(std::string_view line) {
 // Columns `c` of a line as a view (shorter when the line is short): for
 // comparisons and appends that must not allocate.
 std::string_view Cols(std::string_view line, int start, int width) {
-  const std::size_t from = static_cast<std::size_t>(start - 1);
-  if (from >= line.size()) return {};
-  return line.substr(from, width <= 0 ? std::string_view::npos : static_cast<std::size_t>(width));
+  return MidText(line, start, width <= 0 ? -1 : width);
 }
 std::string_view Cols(std::string_view line, const DsColumn& c) { return Cols(line, c.start, c.width); }
 
