@@ -13,10 +13,32 @@ set(PV_TEST_ENV
   "PV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
   "PV_SUPPORT_DIR=${CMAKE_SOURCE_DIR}/support")
 
-# One precompiled header for every window library and window test.
+# Build speed: three shared precompiled headers, each built once and reused by
+# every target of its kind (logic libraries; window libraries and Qt Test
+# programs; GoogleTest programs); GoogleTest programs are unity builds.
+# A reusing target must compile with the same options as the header's owner,
+# so the owners link the same Qt modules as their users. (QtTest stays out: it
+# reads the per-program QT_TESTCASE_BUILDDIR.)
+set(PV_PCH_STD <algorithm> <array> <cstdint> <cstring> <filesystem> <functional>
+    <map> <memory> <optional> <string> <string_view> <vector>)
+set(PV_PCH_CORE ${PV_PCH_STD} <QtCore/QByteArray> <QtCore/QDir> <QtCore/QFile>
+    <QtCore/QFileInfo> <QtCore/QSettings> <QtCore/QString> <QtCore/QStringList>)
+
+add_library(pv_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(pv_pch_core PUBLIC Qt6::Core)
+# Logic code is plain C++: Qt's "slots", "signals" and "emit" macros stay out of
+# it, so a variable may be named slots.
+target_compile_definitions(pv_pch_core PRIVATE QT_NO_KEYWORDS)
+target_precompile_headers(pv_pch_core PRIVATE ${PV_PCH_CORE})
+
 add_library(pv_pch_ui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
-target_link_libraries(pv_pch_ui PUBLIC Qt6::Widgets)
-target_precompile_headers(pv_pch_ui PRIVATE <QtWidgets/QtWidgets>)
+target_link_libraries(pv_pch_ui PUBLIC Qt6::Widgets Qt6::PrintSupport)
+target_precompile_headers(pv_pch_ui PRIVATE ${PV_PCH_STD} <QtWidgets/QtWidgets>)
+
+add_library(pv_pch_gtest STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(pv_pch_gtest PUBLIC Qt6::Core GTest::gtest GTest::gmock)
+target_compile_definitions(pv_pch_gtest PRIVATE QT_NO_KEYWORDS)
+target_precompile_headers(pv_pch_gtest PRIVATE ${PV_PCH_CORE} <gtest/gtest.h> <gmock/gmock.h>)
 
 function(pv_library name)
   cmake_parse_arguments(PV "UI" "" "LINKS" ${ARGN})
@@ -35,6 +57,8 @@ function(pv_library name)
     target_precompile_headers(${name} REUSE_FROM pv_pch_ui)
   else()
     target_link_libraries(${name} PUBLIC Qt6::Core ${PV_LINKS})
+    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+    target_precompile_headers(${name} REUSE_FROM pv_pch_core)
   endif()
 endfunction()
 
@@ -45,6 +69,12 @@ function(pv_gtest name)
   endif()
   add_executable(${name} ${PV_SOURCES})
   target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+  target_precompile_headers(${name} REUSE_FROM pv_pch_gtest)
+  # Unity build: the test files of a folder compile a few at a time into one
+  # unit. File-local helpers therefore need names unique within their folder
+  # (or an anonymous namespace named after the file's subject).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()
@@ -53,6 +83,7 @@ function(pv_qtest name)
   cmake_parse_arguments(PV "" "" "LINKS;SOURCES" ${ARGN})
   add_executable(${name} ${PV_SOURCES})
   target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport Qt6::Test Qt6::Widgets)
+  target_precompile_headers(${name} REUSE_FROM pv_pch_ui)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()

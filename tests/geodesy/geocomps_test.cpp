@@ -12,11 +12,10 @@
 #include "geodesy/geocomps.h"
 #include "geodesy/geomath.h"
 #include "store/programwide.h"
+#include "geodesy/grs80.h"
 
 namespace {
 
-constexpr double kGrs80A = 6378137.0;
-constexpr double kGrs80E2 = 0.00669438002290;
 constexpr double kRadToSec = 180.0 / geo::kPi * 3600.0;
 
 double Rad(int d, int m, double s) {

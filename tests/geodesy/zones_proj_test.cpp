@@ -15,11 +15,10 @@
 #include "geodesy/zoneproj.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
+#include "geodesy/grs80.h"
 
 namespace {
 
-constexpr double kGrs80A = 6378137.0;
-constexpr double kGrs80E2 = 0.00669438002290;
 
 std::vector<std::string> ZoneLines() {
   std::ifstream in(pvtest::SupportDir() / "zones.txt", std::ios::binary);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/cp1252.h"
 #include "platform/ui/qtprompts.h"
@@ -14,15 +15,27 @@ namespace {
 
 // Runs `act` on the next modal window once it is up (polling, so it also
 // works for boxes that are built and shown inside the call under test).
+// A file dialog can refuse an accept() while its folder is still being read
+// on a busy machine: `act` runs again on that same window until it closes.
 template <class W>
 void WhenShown(std::function<void(W*)> act) {
+  struct Seen {
+    QPointer<W> window;
+    bool found = false;
+  };
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+  auto seen = std::make_shared<Seen>();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
+    if (!seen->found) {
+      seen->window = qobject_cast<W*>(QApplication::activeModalWidget());
+      seen->found = !seen->window.isNull();
+      if (!seen->found) return;
+    } else if (!seen->window || !seen->window->isVisible()) {
       timer->stop();
       timer->deleteLater();
-      act(w);
+      return;
     }
+    act(seen->window.data());
   });
   timer->start(10);
 }

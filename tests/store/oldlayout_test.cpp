@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ActualField {
+struct OldActualField {
   const char* name;
   std::size_t offset;
   std::size_t width;
 };
 
 #define OLD_FIELD(f) {#f, offsetof(OldDescRecord, f), sizeof(OldDescRecord::f)}
-const ActualField kActual[] = {
+const OldActualField kOldActual[] = {
     OLD_FIELD(DRCode),
     OLD_FIELD(RecCode),
     OLD_FIELD(SSN),
@@ -117,15 +117,15 @@ const ActualField kActual[] = {
 
 TEST(OldDescRecordLayout, EveryMemberSitsWhereTheFieldTableSays) {
   static_assert(sizeof(OldDescRecord) == 5783);
-  ASSERT_EQ(std::size(kActual), kOldDescRecordFields.size());
+  ASSERT_EQ(std::size(kOldActual), kOldDescRecordFields.size());
   ASSERT_EQ(kOldDescRecordFields.size(), 88u);
   std::size_t next = 0;
   for (std::size_t i = 0; i < kOldDescRecordFields.size(); ++i) {
     const RecordField& f = kOldDescRecordFields[i];
     SCOPED_TRACE(std::string(f.name));
-    EXPECT_EQ(f.name, kActual[i].name);
-    EXPECT_EQ(f.offset, kActual[i].offset);
-    EXPECT_EQ(f.width, kActual[i].width);
+    EXPECT_EQ(f.name, kOldActual[i].name);
+    EXPECT_EQ(f.offset, kOldActual[i].offset);
+    EXPECT_EQ(f.width, kOldActual[i].width);
     EXPECT_EQ(f.offset, next);
     next = f.offset + f.width;
   }
