@@ -1,0 +1,248 @@
+#include "leveling/refraction/timezones.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+enum Rule { kUs1987 = 0, kUs2007 = 1, kEu = 2, kUsOld = 3, kNoRule = -1 };
+
+// Changeover dates of 1976-2020: years sharing a calendar from March on, and
+// per group the month/day of start and end for US-1987, US-2007, EU, US-old.
+struct YearGroup {
+  std::array<int, 7> years;  // 0 where a group has fewer years
+  std::array<std::array<int, 4>, 4> dates;  // {startMonth, startDay, endMonth, endDay}
+};
+constexpr std::array<YearGroup, 7> kDaylightTable{{
+    {{1976, 1982, 1993, 1999, 2004, 2010, 0},
+     {{{4, 4, 10, 31}, {3, 14, 11, 7}, {3, 28, 10, 31}, {4, 25, 10, 31}}}},
+    {{1977, 1983, 1988, 1994, 2005, 2011, 2016},
+     {{{4, 3, 10, 30}, {3, 13, 11, 6}, {3, 27, 10, 30}, {4, 24, 10, 30}}}},
+    {{1978, 1989, 1995, 2000, 2006, 2017, 0},
+     {{{4, 2, 10, 29}, {3, 12, 11, 5}, {3, 26, 10, 29}, {4, 30, 10, 29}}}},
+    {{1979, 1984, 1990, 2001, 2007, 2012, 2018},
+     {{{4, 1, 10, 28}, {3, 11, 11, 4}, {3, 25, 10, 28}, {4, 29, 10, 28}}}},
+    {{1980, 1986, 1997, 2003, 2008, 2014, 0},
+     {{{4, 6, 10, 26}, {3, 9, 11, 2}, {3, 30, 10, 26}, {4, 27, 10, 26}}}},
+    {{1981, 1987, 1992, 1998, 2009, 2015, 2020},
+     {{{4, 5, 10, 25}, {3, 8, 11, 1}, {3, 29, 10, 25}, {4, 26, 10, 25}}}},
+    {{1985, 1991, 1996, 2002, 2013, 2019, 0},
+     {{{4, 7, 10, 27}, {3, 10, 11, 3}, {3, 31, 10, 27}, {4, 28, 10, 27}}}},
+}};
+
+// The n-th Sunday of a month (n = 1 ...), or its last Sunday (n = 0).
+double Sunday(int year, int month, int n) {
+  if (n == 0) {
+    const double last = DateSerial(year, month + 1, 0);
+    return last - (Weekday(last) - 1);
+  }
+  const double first = DateSerial(year, month, 1);
+  return first + (8 - Weekday(first)) % 7 + 7 * (n - 1);
+}
+
+Rule RuleOf(const std::string& region, int year) {
+  if (region == "US" || region == "  " || region.empty())
+    return year < 1987 ? kUsOld : (year < 2007 ? kUs1987 : kUs2007);
+  if (region == "TH" || region == "BA" || region == "MX") return kUs1987;
+  if (region == "EU" || region == "RU" || region == "AZ") return kEu;
+  return kNoRule;
+}
+
+// Start and end day numbers of daylight time; false when the year has none.
+bool ChangeoverDates(Rule rule, int year, double& start, double& end) {
+  if (rule == kNoRule || year < 1976) return false;
+  for (const YearGroup& g : kDaylightTable) {
+    for (int y : g.years) {
+      if (y != year) continue;
+      const auto& d = g.dates[static_cast<std::size_t>(rule)];
+      start = DateSerial(year, d[0], d[1]);
+      end = DateSerial(year, d[2], d[3]);
+      return true;
+    }
+  }
+  switch (rule) {
+    case kUsOld: start = Sunday(year, 4, 0); end = Sunday(year, 10, 0); break;
+    case kUs1987: start = Sunday(year, 4, 1); end = Sunday(year, 10, 0); break;
+    case kUs2007: start = Sunday(year, 3, 2); end = Sunday(year, 11, 1); break;
+    case kEu: start = Sunday(year, 3, 0); end = Sunday(year, 10, 0); break;
+    case kNoRule: return false;
+  }
+  return true;
+}
+
+struct PlaceZone {
+  std::string standard, daylight, altStandard, altDaylight, region;
+};
+
+struct Cache {
+  std::string path;
+  bool loaded = false;
+  std::vector<std::string> lines;
+  std::unordered_map<std::string, PlaceZone> places;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+std::string Cols(std::string_view line, int start, int width) {
+  std::string out(MidText(line, start, width));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+// A zone letter of a line, "" when blank.
+std::string Letter(std::string_view line, int column) { return TrimBlanks(MidText(line, column, 1)); }
+
+PlaceZone ZoneOf(std::string_view line, const std::string& countryRegion) {
+  PlaceZone z{Letter(line, 70), Letter(line, 72), Letter(line, 74), Letter(line, 76), Cols(line, 80, 2)};
+  // A state or county line without a region of its own takes its country's.
+  if (z.region == "  ") z.region = countryRegion;
+  return z;
+}
+
+// The zone data of a place: the country line when it has zone data, else the
+// state line when it has, else the first county line of that name after the
+// state line. Empty letters when the place is not in the file.
+PlaceZone Search(const std::vector<std::string>& lines, const std::string& country,
+                 const std::string& state, const std::string& county) {
+  bool inCountry = false, inState = false;
+  std::string countryRegion = "  ";
+  for (const std::string& line : lines) {
+    const std::string_view kind = MidText(line, 1, 2);
+    if (kind == "RA" && Cols(line, 5, 2) == country) {
+      inCountry = true;
+      countryRegion = Cols(line, 80, 2);
+      if (Cols(line, 70, 1) != " ") return ZoneOf(line, countryRegion);
+      continue;
+    }
+    if (!inCountry) continue;
+    if (kind == "RB" && Cols(line, 5, 2) == state) {
+      inState = true;
+      if (Cols(line, 70, 1) != " ") return ZoneOf(line, countryRegion);
+      continue;
+    }
+    if (!inState) continue;
+    if (kind == "RC" && TrimBlanks(Cols(line, 9, 60)) == county) return ZoneOf(line, countryRegion);
+  }
+  return {};
+}
+
+// "" or the reason the file could not be read.
+std::string LoadFile(Cache& cache) {
+  const std::filesystem::path file =
+      ResolveSupportFile(std::filesystem::path(strSupportPath), "TimeZones.dat");
+  if (file.empty()) return "File not found: TimeZones.dat";
+  if (cache.loaded && cache.path == file.string()) return {};
+  std::string bytes;
+  const std::string error = ReadWholeFile(file.string(), bytes);
+  if (!error.empty()) return error + ": TimeZones.dat";
+  cache.path = file.string();
+  cache.lines = SplitLines(bytes);
+  cache.places.clear();
+  cache.loaded = true;
+  return {};
+}
+
+bool InList(const std::string& county, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (county == n) return true;
+  return false;
+}
+
+}  // namespace
+
+void ResetTimeZoneCache() { TheCache() = Cache{}; }
+
+void DetermineTimeZone(const std::string& country, const std::string& state,
+                       const std::string& county, double date, std::string& zone1,
+                       std::string& zone2, int16_t& daylightSaving, std::string& message) {
+  message.clear();
+  Cache& cache = TheCache();
+  const std::string error = LoadFile(cache);
+  if (!error.empty()) {
+    message = error;
+    return;
+  }
+  std::string key = country;
+  key += '\x01';
+  key += state;
+  key += '\x01';
+  key += county;
+  auto it = cache.places.find(key);
+  if (it == cache.places.end())
+    it = cache.places.emplace(key, Search(cache.lines, country, state, county)).first;
+  const PlaceZone& z = it->second;
+
+  int year = 0, month = 0, day = 0;
+  DateParts(date, year, month, day);
+  if (year < 1976) {
+    message = "Unable to determine time zone";
+    return;
+  }
+  const Rule rule = RuleOf(z.region, year);
+  double start = 0, end = 0;
+  bool daylight = false;
+  if (ChangeoverDates(rule, year, start, end)) {
+    daylight = start <= date && date <= end;
+  } else {
+    message = "No daylight saving rule for region \"" + z.region + "\" in TimeZones.dat";
+  }
+  if (daylight) {
+    zone1 = z.daylight;
+    zone2 = z.altDaylight;
+    daylightSaving = -1;
+  } else {
+    zone1 = z.standard;
+    zone2 = z.altStandard;
+    daylightSaving = 0;
+  }
+  if (state == "IN" && date < DateSerial(2006, 1, 1)) {
+    std::string letter = "R";
+    bool flag = false;
+    if (InList(county, {"CLARK", "DEARBORN", "FLOYD", "HARRISON", "OHIO"})) {
+      letter = daylight ? "Q" : "R";
+      flag = daylight;
+    } else if (InList(county, {"JASPER", "LAKE", "LAPORTE", "NEWTON", "PORTER", "STARKE", "GIBSON",
+                               "POSEY", "SPENCER", "VANDERBURGH", "WARRICK"})) {
+      letter = daylight ? "R" : "S";
+      flag = daylight;
+    }
+    zone1 = zone2 = letter;
+    daylightSaving = flag ? -1 : 0;
+  }
+  if (z.standard == z.daylight) daylightSaving = 0;
+}
+
+std::string ZoneLetterName(int16_t daylightSaving, const std::string& letter) {
+  const bool dst = daylightSaving == -1;
+  struct Row { const char* letter; const char* daylight; const char* standard; };
+  static constexpr Row kNames[] = {
+      {"K", "Chamorro Standard Time", "Chamorro Standard Time"},
+      {"M", "Wake Standard Time", "Wake Standard Time"},
+      {"Q", "Eastern Daylight Saving Time", "Atlantic Standard Time"},
+      {"R", "Central Daylight Saving Time", "Eastern Standard Time"},
+      {"S", "Mountain Daylight Saving Time", "Central Standard Time"},
+      {"T", "Pacific Daylight Saving Time", "Mountain Standard Time"},
+      {"U", "Alaska Daylight Saving Time", "Pacific Standard Time"},
+      {"V", "Aleutian Daylight Saving Time", "Alaska Standard Time"},
+      {"W", "Aleutian/Hawii Standard Time", "Aleutian/Hawii Standard Time"},
+      {"X", "Samoa Standard Time", "Samoa Standard Time"},
+      {"Y", "Wake Standard Time", "Wake Standard Time"},
+      {"Z", "UTC", "UTC"},
+  };
+  for (const Row& r : kNames)
+    if (letter == r.letter) return dst ? r.daylight : r.standard;
+  return "Unknown Time Zone";
+}

@@ -1,0 +1,300 @@
+#include "leveling/translate/equipment.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+float sngMaxColl = 0;
+int16_t intMinNumRead = 0;
+float sngMaxReadErr = 0;
+float sngSetupImbalance = 0;
+float sngRunImbalance = 0;
+float sngMaxSight = 0;
+std::string strSectionMisclosure;
+
+EquipmentCache equipmentCache;
+std::array<std::string, 3> strRodCode;
+std::array<float, 3> sngRodStdTemp{}, sngRodCoef{}, sngRodExcess{};
+std::array<std::string, 3> strRodUnits;
+float sngRodUnitsPerM = 100;
+std::array<std::string, kEquipmentSets> strInstCode, strInstSerial, strRod1Code, strRod1Serial,
+    strRod2Code, strRod2Serial;
+std::array<float, kEquipmentSets> sngStadiaFactor{};
+std::string strEquipWorkFile;
+
+namespace {
+
+// Characters `start` to `start + width - 1` of a line, blanks beyond its end.
+std::string Cols(std::string_view line, int start, int width) {
+  std::string out(MidText(line, start, width));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+// The current folder of the look-ups ("" when no file is being worked on).
+std::string CurrentFolder() {
+  const std::string& work = TrimBlanks(strEquipWorkFile).empty() ? strVertObsFileName : strEquipWorkFile;
+  if (TrimBlanks(work).empty()) return {};
+  return FolderOf(work);
+}
+
+// A table of the current folder when it has one, else of the support folder;
+// empty when neither has it.
+fs::path FindTable(const std::string& name) {
+  const std::string folder = CurrentFolder();
+  if (!folder.empty()) {
+    fs::path here = ResolveSupportFile(fs::path(folder), name);
+    if (!here.empty()) return here;
+  }
+  return ResolveSupportFile(fs::path(strSupportPath), name);
+}
+
+// The lines of a table (CR LF or LF), "" or the failure's description.
+std::string ReadTable(const std::string& name, std::vector<std::string>& lines) {
+  const fs::path file = FindTable(name);
+  if (file.empty()) return "File not found: " + name;
+  std::string bytes;
+  std::string error = ReadWholeFile(file.string(), bytes);
+  if (!error.empty()) return error + ": " + name;
+  lines = SplitLines(bytes);
+  return {};
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::vector<std::string> SplitAt(std::string_view text, char sep) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t hit = text.find(sep, pos);
+    out.emplace_back(text.substr(pos, hit == std::string_view::npos ? std::string_view::npos : hit - pos));
+    if (hit == std::string_view::npos) return out;
+    pos = hit + 1;
+  }
+}
+
+bool IsUnsafeSerial(std::string_view serial) {
+  return serial.find('/') != std::string_view::npos || serial.find('\\') != std::string_view::npos ||
+         serial.find("..") != std::string_view::npos;
+}
+
+// Loads a calibration list into two tables; "" or the reason.
+std::string LoadCalibration(const fs::path& file, const std::string& serial, std::vector<double>& low,
+                            std::vector<double>& high) {
+  std::string bytes;
+  std::string error = ReadWholeFile(file.string(), bytes);
+  if (!error.empty()) return error;
+  const std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.empty() || TrimBlanks(MidText(lines[0], 6, 8)) != TrimBlanks(serial))
+    return "Invalid rod calibration file!";
+  std::vector<double> newLow, newHigh;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (TrimBlanks(line).empty()) continue;
+    const long n = CLngRound(Val(Cols(line, 4, 4)));
+    if (n < 0 || n > 100000)
+      return "Invalid graduation index in line " + std::to_string(i + 1) + " of the rod calibration file!";
+    std::vector<double>& table = MidText(line, 1, 3) == "RCL" ? newLow : newHigh;
+    if (table.size() < static_cast<std::size_t>(n + 7)) table.resize(static_cast<std::size_t>(n + 7), 0.0);
+    for (int k = 0; k < 7; ++k)
+      table[static_cast<std::size_t>(n + k)] = Val(Cols(line, 8 + 11 * k, 7)) / 1000000.0;
+  }
+  low.swap(newLow);
+  high.swap(newHigh);
+  return {};
+}
+
+}  // namespace
+
+void ResetEquipment() {
+  sngMaxColl = sngMaxReadErr = sngSetupImbalance = sngRunImbalance = sngMaxSight = 0;
+  intMinNumRead = 0;
+  strSectionMisclosure.clear();
+  equipmentCache = EquipmentCache{};
+  strRodCode = {};
+  sngRodStdTemp = sngRodCoef = sngRodExcess = {};
+  strRodUnits = {};
+  sngRodUnitsPerM = 100;
+  strInstCode = strInstSerial = strRod1Code = strRod1Serial = strRod2Code = strRod2Serial = {};
+  sngStadiaFactor = {};
+  strEquipWorkFile.clear();
+}
+
+std::string LoadDefaultTolerances(const std::string& order, const std::string& cls) {
+  std::size_t column = 5;
+  if (order == "1") column = cls == "1" ? 1 : 2;
+  else if (order == "2") column = cls == "1" ? 3 : 4;
+
+  const fs::path file = ResolveSupportFile(fs::path(strSupportPath), "Defaults.txt");
+  if (file.empty()) return "File not found: Defaults.txt";
+  std::string bytes;
+  std::string error = ReadWholeFile(file.string(), bytes);
+  if (!error.empty()) return error + ": Defaults.txt";
+
+  for (const std::string& raw : SplitLines(bytes)) {
+    const std::string line = Lower(raw);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    const std::string key = line.substr(0, eq);
+    if (key != "maxcoll" && key != "minnumread" && key != "maxreaderr" && key != "setupimbalance" &&
+        key != "runimbalance" && key != "maxsight" && key != "sectionmisclosure")
+      continue;
+    const std::vector<std::string> values = SplitAt(std::string_view(line).substr(eq + 1), ',');
+    if (values.size() < column)
+      return "Defaults.txt line " + key + " has no value for column " + std::to_string(column) + "!";
+    const double v = Val(values[column - 1]);
+    if (key == "maxcoll") sngMaxColl = static_cast<float>(v);
+    else if (key == "minnumread") intMinNumRead = CIntRound(v);
+    else if (key == "maxreaderr") sngMaxReadErr = static_cast<float>(v);
+    else if (key == "setupimbalance") sngSetupImbalance = static_cast<float>(v);
+    else if (key == "runimbalance") sngRunImbalance = static_cast<float>(v);
+    else if (key == "maxsight") sngMaxSight = static_cast<float>(v);
+    else strSectionMisclosure = FormatNumber(v, "#0.0");
+  }
+  return {};
+}
+
+void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg) {
+  if (rodNo < 0 || rodNo > 2) {
+    errMsg = "Invalid rod number " + std::to_string(rodNo) + "!";
+    return;
+  }
+  EquipmentCache& cache = equipmentCache;
+  if (rodNo == 0 || !cache.blnRodsLoaded) {
+    std::vector<std::string> lines;
+    const std::string error = ReadTable("Rods.dat", lines);
+    if (!error.empty()) {
+      errMsg = error;
+      return;
+    }
+    cache.strRodLines.assign(1, std::string());
+    cache.strRodLines.insert(cache.strRodLines.end(), lines.begin(), lines.end());
+    cache.blnRodsLoaded = true;
+  }
+  if (serial == "0") return;
+  const std::string wanted = TrimBlanks(serial);
+  errMsg = "Calibration data for rod serial number " + wanted + " not found!";
+  const std::size_t slot = static_cast<std::size_t>(rodNo);
+  for (std::size_t i = 1; i < cache.strRodLines.size(); ++i) {
+    const std::string& line = cache.strRodLines[i];
+    if (TrimBlanks(Cols(line, 14, 8)) != wanted) continue;
+    rodLine = line;
+    strRodCode[slot] = Cols(line, 11, 3);
+    sngRodStdTemp[slot] = static_cast<float>(Val(Cols(line, 35, 4)));
+    sngRodCoef[slot] = static_cast<float>(Val(Cols(line, 39, 6)));
+    sngRodExcess[slot] = static_cast<float>(Val(Cols(line, 46, 6)));
+    strRodUnits[slot] = Cols(line, 70, 2);
+    errMsg.clear();
+    break;
+  }
+  sngRodUnitsPerM = strRodUnits[slot] == "HC" ? 200.0f : 100.0f;
+}
+
+void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg) {
+  if (serial.empty()) {
+    errMsg = "No instrument serial number specified!";
+    return;
+  }
+  EquipmentCache& cache = equipmentCache;
+  if (serial == "0" || !cache.blnInstLoaded) {
+    std::vector<std::string> lines;
+    cache.strInstLines.assign(1, std::string());
+    // Without a table every instrument is reported as not found.
+    cache.blnInstLoaded = ReadTable("inst.dat", lines).empty();
+    cache.strInstLines.insert(cache.strInstLines.end(), lines.begin(), lines.end());
+  }
+  if (serial == "0") return;
+  const std::string wanted = TrimBlanks(serial);
+  errMsg = "Instrument " + wanted + " not found in Inst.dat file!";
+  for (std::size_t i = 1; i < cache.strInstLines.size(); ++i) {
+    if (TrimBlanks(Cols(cache.strInstLines[i], 14, 8)) == wanted) {
+      instLine = cache.strInstLines[i];
+      errMsg.clear();
+      return;
+    }
+  }
+}
+
+std::string RodCalibrationFileName(const std::string& serial) {
+  std::string name = TrimBlanks(serial);
+  if (name.size() < 8) name.append(8 - name.size(), 'X');
+  return name + ".LST";
+}
+
+void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, int graduation,
+                        const std::string& scale, double& correction, std::string& errMsg) {
+  errMsg.clear();
+  if (IsUnsafeSerial(serial)) {
+    errMsg = "Invalid rod serial number " + TrimBlanks(serial) + " for a calibration file!";
+    return;
+  }
+  const fs::path file = FindTable(RodCalibrationFileName(serial));
+  if (file.empty()) {
+    errMsg = "Rod calibration file not found!";
+    return;
+  }
+  EquipmentCache& cache = equipmentCache;
+  if (rodNo == 1 || rodNo == 2) {
+    std::string& held = rodNo == 1 ? cache.strRod1CalSerial : cache.strRod2CalSerial;
+    std::vector<double>& low = rodNo == 1 ? cache.dblRod1CalLow : cache.dblRod2CalLow;
+    std::vector<double>& high = rodNo == 1 ? cache.dblRod1CalHigh : cache.dblRod2CalHigh;
+    if (serial != held) {
+      errMsg = LoadCalibration(file, serial, low, high);
+      if (!errMsg.empty()) return;
+      held = serial;
+    }
+    const std::vector<double>& table = scale == "L" ? low : high;
+    if (graduation < 0 || static_cast<std::size_t>(graduation) >= table.size()) {
+      errMsg = "Graduation " + std::to_string(graduation) + " is not in the calibration list of rod " +
+               TrimBlanks(serial) + "!";
+      return;
+    }
+    correction = table[static_cast<std::size_t>(graduation)] - graduation / 200.0 + baseValue;
+  } else {
+    correction = 0;
+  }
+  if (std::fabs(correction) > 0.001) errMsg = "Invalid rod correction calculated!";
+}
+
+void ListMissingEquipment(const std::vector<std::string>& obsLines, std::string& report) {
+  report.clear();
+  for (const std::string& line : obsLines) {
+    if (Cols(line, 8, 2) != "40") continue;
+    const std::string serials[3] = {TrimBlanks(Cols(line, 20, 8)), TrimBlanks(Cols(line, 32, 8)),
+                                    TrimBlanks(Cols(line, 43, 8))};
+    for (int k = 0; k < 3; ++k) {
+      if (serials[k].empty()) continue;
+      std::string found, message;
+      if (k == 0)
+        LookupInstrument(serials[k], found, message);
+      else
+        LookupRod(serials[k], k, found, message);
+      if (!message.empty() && report.find(message) == std::string::npos) report += message + "\r\n";
+    }
+  }
+}
+
+void ReverseWords(std::string& text) {
+  const std::string trimmed = TrimBlanks(text);
+  if (trimmed.empty()) {
+    text.clear();
+    return;
+  }
+  const std::vector<std::string> items = SplitAt(trimmed, ' ');
+  std::string out;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) out += *it + " ";
+  text = out;
+}

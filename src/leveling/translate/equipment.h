@@ -1,0 +1,107 @@
+#pragma once
+// The leveling reference data that translation, checks, the observation-file
+// builder and the tools share: the tolerances of one order and class from
+// Defaults.txt, the rod and instrument tables Rods.dat and inst.dat, and the
+// calibration lists of rods.
+//
+// Rules a newcomer must not break:
+//  - The tables are read on first use and kept for the run; a look-up with
+//    serial "0" (for rods also rod number 0) reads its table again, as the
+//    main window asks after Rods.dat or inst.dat was edited.
+//  - "Current folder" is the folder of the file the command works on:
+//    strEquipWorkFile when set (the field file being translated or checked),
+//    else the open observation file. A table there wins over the support
+//    folder's; names are matched without regard to case.
+//  - Look-ups never fail towards their caller: a missing table or line comes
+//    back as the message text, and the rod values then keep what they held.
+//  - A serial holding "/", "\" or ".." never becomes a file name.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Tolerances in force (set by LoadDefaultTolerances) ----
+extern float sngMaxColl;          // maxcoll: largest collimation value, mm/m
+extern int16_t intMinNumRead;     // minnumread: fewest measurements of a sight
+extern float sngMaxReadErr;       // maxreaderr: largest standard error of a sight
+extern float sngSetupImbalance;   // setupimbalance: metres
+extern float sngRunImbalance;     // runimbalance: metres
+extern float sngMaxSight;         // maxsight: metres; 0 turns the warnings off
+extern std::string strSectionMisclosure;  // sectionmisclosure as "#0.0"
+
+// ---- Equipment cache ----
+struct EquipmentCache {
+  std::vector<std::string> strRodLines{""};   // element 0 unused
+  bool blnRodsLoaded = false;
+  std::vector<std::string> strInstLines{""};  // element 0 unused
+  bool blnInstLoaded = false;
+  std::vector<double> dblRod1CalLow, dblRod1CalHigh;  // index = graduation
+  std::vector<double> dblRod2CalLow, dblRod2CalHigh;
+  std::string strRod1CalSerial, strRod2CalSerial;
+};
+extern EquipmentCache equipmentCache;
+
+// Rod values of the last rod looked up in each slot (0 scratch, 1, 2).
+extern std::array<std::string, 3> strRodCode;
+extern std::array<float, 3> sngRodStdTemp, sngRodCoef, sngRodExcess;
+extern std::array<std::string, 3> strRodUnits;
+extern float sngRodUnitsPerM;  // 200 for "HC" rods, else 100
+
+// Equipment sets 1-20 of an observation file; element 0 is the scratch
+// argument of the look-ups.
+inline constexpr int kEquipmentSets = 21;
+extern std::array<std::string, kEquipmentSets> strInstCode, strInstSerial, strRod1Code,
+    strRod1Serial, strRod2Code, strRod2Serial;
+extern std::array<float, kEquipmentSets> sngStadiaFactor;
+
+// The field file a translation or check works on ("" when none): its folder
+// is the current folder of the look-ups.
+extern std::string strEquipWorkFile;
+
+// Back to the start of the run: tolerances 0 and "", tables not loaded, rod
+// values and equipment sets empty, no work file (tests).
+void ResetEquipment();
+
+// Reads the lower-case tolerance lines of Defaults.txt (support folder) for
+// order and class: column 1 for order "1" class "1", 2 for order "1" other
+// classes, 3 for order "2" class "1", 4 for order "2" other classes, 5 for
+// any other order. Keys without a line keep their values. Returns "" or the
+// reason: a missing Defaults.txt, or a tolerance line with too few values
+// ("Defaults.txt line maxsight has no value for column 4!").
+std::string LoadDefaultTolerances(const std::string& order, const std::string& cls);
+
+// Finds `serial` (trimmed) in columns 14-21 (trimmed) of Rods.dat and sets the
+// rod values of slot `rodNo` (0-2); rodNo 0 rereads the table first, serial
+// "0" only (re)reads it. errMsg is "" when found, else "Calibration data for
+// rod serial number <serial> not found!" (or the table's read failure).
+// sngRodUnitsPerM follows the slot's units, found or not.
+void LookupRod(const std::string& serial, int rodNo, std::string& rodLine, std::string& errMsg);
+
+// Finds `serial` in columns 14-21 of inst.dat. "" serial: "No instrument
+// serial number specified!"; serial "0" only (re)reads the table; not found
+// (or no table): "Instrument <serial> not found in Inst.dat file!".
+void LookupInstrument(const std::string& serial, std::string& instLine, std::string& errMsg);
+
+// The calibration list name of a rod: the trimmed serial, "X" up to 8
+// characters, ".LST" (12345 -> 12345XXX.LST).
+std::string RodCalibrationFileName(const std::string& serial);
+
+// The calibration correction (metres) of graduation `graduation` of rod 1 or
+// 2 on scale "L" (low) or another (high): table value - graduation / 200 +
+// baseValue; 0 for another rod number. The rod's list is loaded when its
+// serial differs from the one held. errMsg: "" or "Rod calibration file not
+// found!", "Invalid rod calibration file!" (tables unchanged), "Invalid rod
+// correction calculated!" (more than 0.001 in size; the value is still
+// returned), a refused serial, or a graduation outside the table.
+void ReadRodCalibration(int rodNo, const std::string& serial, double baseValue, int graduation,
+                        const std::string& scale, double& correction, std::string& errMsg);
+
+// One message line (with CR LF) per look-up message of the *40* records'
+// instrument, rod 1 and rod 2 serials, each message once; "" when all are
+// found.
+void ListMissingEquipment(const std::vector<std::string>& obsLines, std::string& report);
+
+// Replaces the text by its blank-separated items (split at single blanks, so
+// double blanks keep an empty item) from the last to the first, each followed
+// by one blank: " 12 34 56 " -> "56 34 12 ". An empty text stays empty.
+void ReverseWords(std::string& text);

@@ -1,0 +1,227 @@
+// Tolerances, rod and instrument look-ups, rod calibration lists and the
+// missing-equipment report, against small tables written per test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/translate/equipment.h"
+#include "lumbrate/programwide.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A Rods.dat line: code, serial (columns 14-21), standardisation temperature,
+// coefficient, excess and units in their columns.
+std::string RodLine(const std::string& code, const std::string& serial, const std::string& units) {
+  std::string s = "000010*22*";
+  s += code;                       // 11-13
+  s += serial;                     // 14-21
+  s.resize(21, ' ');
+  s += "NGS   940101C";            // 22-34
+  s += "20.0";                     // 35-38
+  s += "0.0100";                   // 39-44
+  s += "A";                        // 45
+  s += "+0.012";                   // 46-51
+  s.resize(69, ' ');
+  s += units;                      // 70-71
+  return s;
+}
+
+std::string InstLine(const std::string& code, const std::string& serial) {
+  std::string s = "000010*20*" + code + serial;
+  s.resize(21, ' ');
+  s += "MAKER           MODEL A";
+  return s;
+}
+
+class EquipmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support_ = pvtest::MakeTempDir("support");
+    work_ = pvtest::MakeTempDir("work");
+    strSupportPath = support_.string() + "/";
+    strVertObsFileName.clear();
+    ResetEquipment();
+  }
+  fs::path support_, work_;
+};
+
+TEST_F(EquipmentTest, TolerancesByOrderAndClass) {
+  pvtest::WriteBytes(support_ / "Defaults.txt",
+                     "COUNTRY=US\r\n"
+                     "MaxSight=50,51,60,61,70\r\n"
+                     "maxcoll =9,9,9,9,9\r\n"  // a blank before "=": not a key
+                     "sectionmisclosure=3,4,5,6,8\r\n"
+                     "minnumread=2.5,3.5,1,1,1\r\n"
+                     "runimbalance= 1 0 ,2,3,4,5\r\n"
+                     "=1,2\r\n");
+  struct Case { const char* order; const char* cls; float sight; const char* misclosure; int reads; } cases[] = {
+      {"1", "1", 50, "3.0", 2}, {"1", "2", 51, "4.0", 4}, {"2", "1", 60, "5.0", 1},
+      {"2", "2", 61, "6.0", 1}, {"3", "1", 70, "8.0", 1}, {"", "", 70, "8.0", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + "/" + c.cls);
+    ASSERT_EQ(LoadDefaultTolerances(c.order, c.cls), "");
+    EXPECT_EQ(sngMaxSight, c.sight);
+    EXPECT_EQ(strSectionMisclosure, c.misclosure);
+    EXPECT_EQ(intMinNumRead, c.reads);
+    EXPECT_EQ(sngMaxColl, 0.0f);
+  }
+  ASSERT_EQ(LoadDefaultTolerances("1", "1"), "");
+  EXPECT_EQ(sngRunImbalance, 10.0f) << "blanks inside a value are ignored";
+}
+
+TEST_F(EquipmentTest, ToleranceFailures) {
+  pvtest::WriteBytes(support_ / "Defaults.txt", "maxsight=50,60\r\n");
+  EXPECT_EQ(LoadDefaultTolerances("1", "2"), "");
+  EXPECT_EQ(LoadDefaultTolerances("2", "1"), "Defaults.txt line maxsight has no value for column 3!");
+  fs::remove(support_ / "Defaults.txt");
+  EXPECT_NE(LoadDefaultTolerances("1", "1"), "");
+}
+
+TEST_F(EquipmentTest, RodLookups) {
+  pvtest::WriteBytes(support_ / "rods.dat", RodLine("301", "  R100  ", "HC") + "\r\n" +
+                                                RodLine("302", "R200", "MT") + "\r\n");
+  std::string line = "keep", err = "keep";
+  LookupRod("0", 0, line, err);
+  EXPECT_EQ(err, "keep") << "serial 0 only reads the table";
+  EXPECT_TRUE(equipmentCache.blnRodsLoaded);
+  EXPECT_EQ(equipmentCache.strRodLines.size(), 3u);
+
+  LookupRod(" R100", 1, line, err);  // blanks around the serial on both sides
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(line, RodLine("301", "  R100  ", "HC"));
+  EXPECT_EQ(strRodCode[1], "301");
+  EXPECT_EQ(sngRodStdTemp[1], 20.0f);
+  EXPECT_FLOAT_EQ(sngRodCoef[1], 0.01f);
+  EXPECT_FLOAT_EQ(sngRodExcess[1], 0.012f);
+  EXPECT_EQ(strRodUnits[1], "HC");
+  EXPECT_EQ(sngRodUnitsPerM, 200.0f);
+
+  // A miss keeps the slot's values, and its units still decide the factor.
+  LookupRod("NOPE", 1, line, err);
+  EXPECT_EQ(err, "Calibration data for rod serial number NOPE not found!");
+  EXPECT_EQ(strRodCode[1], "301");
+  EXPECT_EQ(sngRodUnitsPerM, 200.0f);
+  LookupRod("R200", 2, line, err);
+  EXPECT_EQ(sngRodUnitsPerM, 100.0f);
+
+  // The current folder's table wins; rod number 0 reads again.
+  pvtest::WriteBytes(work_ / "RODS.DAT", RodLine("399", "LOCAL1", "MT") + "\r\n");
+  strEquipWorkFile = (work_ / "field.lvl").string();
+  LookupRod("LOCAL1", 1, line, err);
+  EXPECT_NE(err, "") << "the loaded table stays until it is read again";
+  LookupRod("LOCAL1", 0, line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(strRodCode[0], "399");
+}
+
+TEST_F(EquipmentTest, InstrumentLookups) {
+  pvtest::WriteBytes(support_ / "inst.dat", InstLine("201", "12345") + "\r\n");
+  std::string line, err;
+  LookupInstrument("", line, err);
+  EXPECT_EQ(err, "No instrument serial number specified!");
+  LookupInstrument("12345 ", line, err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(line.substr(10, 3), "201");
+  LookupInstrument("999", line, err);
+  EXPECT_EQ(err, "Instrument 999 not found in Inst.dat file!");
+
+  // Without any inst.dat every instrument is reported as not found.
+  fs::remove(support_ / "inst.dat");
+  LookupInstrument("0", line, err);
+  LookupInstrument("12345", line, err);
+  EXPECT_EQ(err, "Instrument 12345 not found in Inst.dat file!");
+}
+
+// A calibration list: first line names the serial in columns 6-13; value
+// lines "RCL"/other, index in 4-7, seven 7-character values at a pitch of 11.
+std::string CalLine(const std::string& scale, int n, const std::vector<long>& micro) {
+  std::string s = scale;
+  s.resize(3, ' ');
+  std::string idx = std::to_string(n);
+  s += std::string(4 - idx.size(), ' ') + idx;
+  for (long v : micro) {
+    std::string t = std::to_string(v);
+    s += std::string(7 - t.size(), ' ') + t + "    ";
+  }
+  return s;
+}
+
+TEST_F(EquipmentTest, RodCalibration) {
+  EXPECT_EQ(RodCalibrationFileName("12345"), "12345XXX.LST");
+  EXPECT_EQ(RodCalibrationFileName(" 12345678 "), "12345678.LST");
+  pvtest::WriteBytes(support_ / "12345XXX.LST",
+                     "CAL  12345   \r\n" +
+                         CalLine("RCL", 98, {490000, 495000, 500020, 505000, 510000, 515000, 520000}) + "\r\n" +
+                         CalLine("RCH", 98, {490000, 495000, 502000, 505000, 510000, 515000, 520000}) + "\r\n");
+  double corr = 9;
+  std::string err;
+  ReadRodCalibration(1, "12345", 0.0, 100, "L", corr, err);
+  EXPECT_EQ(err, "");
+  EXPECT_NEAR(corr, 0.00002, 1e-12);
+  EXPECT_EQ(equipmentCache.strRod1CalSerial, "12345");
+  ReadRodCalibration(1, "12345", 0.001, 100, "L", corr, err);
+  EXPECT_NEAR(corr, 0.00102, 1e-12);
+  EXPECT_EQ(err, "Invalid rod correction calculated!");
+  ReadRodCalibration(1, "12345", 0.0, 100, "H", corr, err);
+  EXPECT_NEAR(corr, 0.002, 1e-12);
+  EXPECT_EQ(err, "Invalid rod correction calculated!");
+  ReadRodCalibration(1, "12345", 0.0, 400, "L", corr, err);
+  EXPECT_NE(err, "") << "a graduation outside the list";
+  ReadRodCalibration(0, "12345", 0.5, 100, "L", corr, err);
+  EXPECT_EQ(corr, 0.0);
+
+  // Missing list, even with the tables loaded; a list naming another serial.
+  ReadRodCalibration(1, "777", 0.0, 100, "L", corr, err);
+  EXPECT_EQ(err, "Rod calibration file not found!");
+  pvtest::WriteBytes(support_ / "777XXXXX.LST", "CAL  99999\r\n" + CalLine("RCL", 98, {1, 2, 3, 4, 5, 6, 7}) + "\r\n");
+  ReadRodCalibration(1, "777", 0.0, 100, "L", corr, err);
+  EXPECT_EQ(err, "Invalid rod calibration file!");
+  EXPECT_EQ(equipmentCache.strRod1CalSerial, "12345");
+  EXPECT_NEAR(equipmentCache.dblRod1CalLow[100], 0.50002, 1e-12) << "tables left as they were";
+
+  // Serials that would leave the folder never become file names.
+  for (const char* bad : {"../x", "a/b", "a\\b", ".."}) {
+    ReadRodCalibration(2, bad, 0.0, 100, "L", corr, err);
+    EXPECT_NE(err, "") << bad;
+    EXPECT_NE(err, "Rod calibration file not found!") << bad;
+  }
+}
+
+TEST_F(EquipmentTest, MissingEquipmentReport) {
+  pvtest::WriteBytes(support_ / "Rods.dat", RodLine("301", "R1", "MT") + "\r\n");
+  pvtest::WriteBytes(support_ / "inst.dat", InstLine("201", "I1") + "\r\n");
+  auto rec40 = [](const std::string& inst, const std::string& rod1, const std::string& rod2) {
+    std::string s = "000030*40*940612201" + inst;
+    s.resize(28, ' ');
+    s += "301" + rod1;
+    s.resize(39, ' ');
+    s += "301" + rod2;
+    s.resize(50, ' ');
+    return s;
+  };
+  std::string report = "old";
+  ListMissingEquipment({"", rec40("I1", "R1", "R1")}, report);
+  EXPECT_EQ(report, "");
+  ListMissingEquipment({"", rec40("I9", "R1", "R7"), rec40("I9", "R7", ""), "000050*41*940612"}, report);
+  EXPECT_EQ(report,
+            "Instrument I9 not found in Inst.dat file!\r\n"
+            "Calibration data for rod serial number R7 not found!\r\n");
+}
+
+TEST(ReverseWordsTest, Items) {
+  struct Case { const char* in; const char* out; } cases[] = {
+      {" 12 34 56 ", "56 34 12 "}, {"12  34", "34  12 "}, {"", ""}, {"   ", ""}, {"7", "7 "}};
+  for (const Case& c : cases) {
+    std::string t = c.in;
+    ReverseWords(t);
+    EXPECT_EQ(t, c.out) << "\"" << c.in << "\"";
+  }
+}
+
+}  // namespace
