@@ -84,18 +84,6 @@ struct PlaceZone {
   std::string standard, daylight, altStandard, altDaylight, region;
 };
 
-struct Cache {
-  std::string path;
-  bool loaded = false;
-  std::vector<std::string> lines;
-  std::unordered_map<std::string, PlaceZone> places;
-};
-
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
-}
-
 std::string Cols(std::string_view line, int start, int width) {
   std::string out(MidText(line, start, width));
   out.resize(static_cast<std::size_t>(width), ' ');
@@ -112,31 +100,68 @@ PlaceZone ZoneOf(std::string_view line, const std::string& countryRegion) {
   return z;
 }
 
-// The zone data of a place: the country line when it has zone data, else the
-// state line when it has, else the first county line of that name after the
-// state line. Empty letters when the place is not in the file.
-PlaceZone Search(const std::vector<std::string>& lines, const std::string& country,
-                 const std::string& state, const std::string& county) {
-  bool inCountry = false, inState = false;
-  std::string countryRegion = "  ";
-  for (const std::string& line : lines) {
-    const std::string_view kind = MidText(line, 1, 2);
-    if (kind == "RA" && Cols(line, 5, 2) == country) {
-      inCountry = true;
-      countryRegion = Cols(line, 80, 2);
-      if (Cols(line, 70, 1) != " ") return ZoneOf(line, countryRegion);
-      continue;
-    }
-    if (!inCountry) continue;
-    if (kind == "RB" && Cols(line, 5, 2) == state) {
-      inState = true;
-      if (Cols(line, 70, 1) != " ") return ZoneOf(line, countryRegion);
-      continue;
-    }
-    if (!inState) continue;
-    if (kind == "RC" && TrimBlanks(Cols(line, 9, 60)) == county) return ZoneOf(line, countryRegion);
+// Where each code and county name stands in the file, so a place is found
+// without walking the lines.
+struct LineIndex {
+  std::unordered_map<std::string, std::size_t> country;             // first "RA" line
+  std::unordered_map<std::string, std::vector<std::size_t>> state;   // "RB" lines in order
+  std::unordered_map<std::string, std::vector<std::size_t>> county;  // "RC" lines in order
+};
+
+LineIndex BuildIndex(const std::vector<std::string>& lines) {
+  LineIndex index;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view kind = MidText(lines[i], 1, 2);
+    if (kind == "RA")
+      index.country.emplace(Cols(lines[i], 5, 2), i);
+    else if (kind == "RB")
+      index.state[Cols(lines[i], 5, 2)].push_back(i);
+    else if (kind == "RC")
+      index.county[TrimBlanks(Cols(lines[i], 9, 60))].push_back(i);
   }
-  return {};
+  return index;
+}
+
+// The first of `where` after line `after`, or npos.
+std::size_t FirstAfter(const std::unordered_map<std::string, std::vector<std::size_t>>& where,
+                       const std::string& key, std::size_t after) {
+  auto it = where.find(key);
+  if (it == where.end()) return std::string::npos;
+  for (std::size_t i : it->second)
+    if (i > after) return i;
+  return std::string::npos;
+}
+
+// The zone data of a place: the country line when it has zone data, else the
+// first line of the state after it when that has, else the first county line
+// of that name after the state line (not limited to the state's block).
+// Empty letters when the place is not in the file.
+PlaceZone Search(const std::vector<std::string>& lines, const LineIndex& index,
+                 const std::string& country, const std::string& state, const std::string& county) {
+  auto c = index.country.find(country);
+  if (c == index.country.end()) return {};
+  const std::string& countryLine = lines[c->second];
+  const std::string countryRegion = Cols(countryLine, 80, 2);
+  if (Cols(countryLine, 70, 1) != " ") return ZoneOf(countryLine, countryRegion);
+  const std::size_t s = FirstAfter(index.state, state, c->second);
+  if (s == std::string::npos) return {};
+  if (Cols(lines[s], 70, 1) != " ") return ZoneOf(lines[s], countryRegion);
+  const std::size_t k = FirstAfter(index.county, county, s);
+  if (k == std::string::npos) return {};
+  return ZoneOf(lines[k], countryRegion);
+}
+
+struct Cache {
+  std::string path;
+  bool loaded = false;
+  std::vector<std::string> lines;
+  LineIndex index;
+  std::unordered_map<std::string, PlaceZone> places;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
 }
 
 // "" or the reason the file could not be read.
@@ -150,6 +175,7 @@ std::string LoadFile(Cache& cache) {
   if (!error.empty()) return error + ": TimeZones.dat";
   cache.path = file.string();
   cache.lines = SplitLines(bytes);
+  cache.index = BuildIndex(cache.lines);
   cache.places.clear();
   cache.loaded = true;
   return {};
@@ -182,7 +208,7 @@ void DetermineTimeZone(const std::string& country, const std::string& state,
   key += county;
   auto it = cache.places.find(key);
   if (it == cache.places.end())
-    it = cache.places.emplace(key, Search(cache.lines, country, state, county)).first;
+    it = cache.places.emplace(key, Search(cache.lines, cache.index, country, state, county)).first;
   const PlaceZone& z = it->second;
 
   int year = 0, month = 0, day = 0;
