@@ -39,35 +39,27 @@ CalibrationCheckResult CheckCalibrationRecords() {
     return result;
   }
   std::string content;
-  std::string lastInst, lastRod1, lastRod2;
-  const auto note = [&](const std::string& message, std::string& last) {
-    if (message.empty() || message == last) return;
-    content += message + "\r\n";
-    last = message;
-  };
+  // Instrument, rod 1 and rod 2: columns of the serial, the scratch element
+  // the serial goes into, and the last message of that kind.
+  struct Kind {
+    int column;
+    std::string& scratch;
+    std::string last;
+  } kinds[3] = {{20, strInstSerial[0], {}}, {32, strRod1Serial[0], {}}, {43, strRod2Serial[0], {}}};
   for (const std::string& line : lines) {
     if (MidText(line, 7, 4) != "*40*") continue;
-    std::string found, message;
-    const std::string inst = TrimBlanks(MidText(line, 20, 8));
-    if (!inst.empty()) {
-      strInstSerial[0] = inst;
-      message.clear();
-      LookupInstrument(strInstSerial[0], found, message);
-      note(message, lastInst);
-    }
-    const std::string rod1 = TrimBlanks(MidText(line, 32, 8));
-    if (!rod1.empty()) {
-      strRod1Serial[0] = rod1;
-      message.clear();
-      LookupRod(strRod1Serial[0], 1, found, message);
-      note(message, lastRod1);
-    }
-    const std::string rod2 = TrimBlanks(MidText(line, 43, 8));
-    if (!rod2.empty()) {
-      strRod2Serial[0] = rod2;
-      message.clear();
-      LookupRod(strRod2Serial[0], 2, found, message);
-      note(message, lastRod2);
+    for (int k = 0; k < 3; ++k) {
+      const std::string serial = TrimBlanks(MidText(line, kinds[k].column, 8));
+      if (serial.empty()) continue;
+      kinds[k].scratch = serial;
+      std::string found, message;
+      if (k == 0)
+        LookupInstrument(kinds[k].scratch, found, message);
+      else
+        LookupRod(kinds[k].scratch, k, found, message);
+      if (message.empty() || message == kinds[k].last) continue;
+      content += message + "\r\n";
+      kinds[k].last = message;
     }
   }
   if (content.empty()) {
