@@ -82,9 +82,13 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
   qApp->installEventFilter(this);
+  InstallMainHooks(this);
 }
 
-frmMain::~frmMain() { qApp->removeEventFilter(this); }
+frmMain::~frmMain() {
+  if (&MainHooks() == this) InstallMainHooks(nullptr);
+  qApp->removeEventFilter(this);
+}
 
 QAction* frmMain::action(const QString& name) const { return findChild<QAction*>(name); }
 

@@ -12,10 +12,12 @@
 #include <functional>
 #include <string>
 
+#include "filetools/mainhooks.h"
+
 class QAction;
 class QMenu;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
  public:
   // `programFolder` is where Parvane.ini is looked for (default: the folder
@@ -44,6 +46,14 @@ class frmMain : public QMainWindow {
   std::function<void()> exportDFileAll;
   // Ends the program (default: quit the application's event loop).
   std::function<void()> endProgram;
+
+  // The text viewer's and FTP window's call-backs: Parvane does nothing in
+  // them (Lumbrate's main window fills them with its record editors).
+  void SetupEditor(const std::string& strFileType) override {}
+  void InsertLine() override {}
+  void UpdateFiles() override {}
+  void RenumLines() override {}
+  void ExecSpec() override {}
 
   // Menu items by name, e.g. action("mnuExit").
   QAction* action(const QString& name) const;

@@ -1,0 +1,703 @@
+#include "filetools/ui/frmEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "filetools/mainhooks.h"
+#include "filetools/textviewer.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/ui/crlfoffsets.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+const char* const kSection = "frmEdit";
+const char* const kPrintTitle = "Print File From Edit Form";
+
+QFont CourierNew() {
+  QFont f("Courier New");
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  f.setPointSizeF(9.75);
+  return f;
+}
+
+QFont SansSerif(double points) {
+  QFont f("MS Sans Serif");
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSizeF(points);
+  return f;
+}
+
+// A placement value in twips, or `fallback` when absent or not a number.
+int PlacementTwips(const char* key, int fallback) {
+  const std::string text = TrimBlanks(GetSetting(strProgramTitle, kSection, key, ""));
+  if (text.empty()) return fallback;
+  const double v = Val(text);
+  if (!std::isfinite(v) || std::fabs(v) > 1e8) return fallback;
+  return static_cast<int>(std::lround(v));
+}
+
+void Apply(QAction* a, ItemState s) {
+  if (s != ItemState::Keep) a->setVisible(s == ItemState::Shown);
+}
+
+void Apply(QWidget* w, ItemState s) {
+  if (s != ItemState::Keep) w->setVisible(s == ItemState::Shown);
+}
+
+QPointer<frmEdit>& SharedWindow() {
+  static QPointer<frmEdit> window;
+  return window;
+}
+
+}  // namespace
+
+// --- The text box --------------------------------------------------------------
+
+EditTextBox::EditTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void EditTextBox::mouseReleaseEvent(QMouseEvent* e) {
+  QPlainTextEdit::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton) emit clicked();
+  if (e->button() == Qt::RightButton) emit rightReleased(e->globalPosition().toPoint());
+}
+
+void EditTextBox::contextMenuEvent(QContextMenuEvent* e) {
+  // The window's own menu opens when the right button is released.
+  e->accept();
+}
+
+bool EditTextBox::canInsertFromMimeData(const QMimeData* source) const {
+  return source->hasText();
+}
+
+void EditTextBox::insertFromMimeData(const QMimeData* source) {
+  if (source->hasText()) textCursor().insertText(ShownPasteText(source->text()));
+}
+
+QMimeData* EditTextBox::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  const QString shown = textCursor().selection().toRawText();
+  data->setText(FromCp1252(EditTextBytes(shown, crlf)));
+  return data;
+}
+
+// --- The window ------------------------------------------------------------------
+
+frmEdit::frmEdit(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmEdit");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setWindowTitle("File Editor");
+  beep = [] { QApplication::beep(); };
+  BuildWindow();
+  Form_Load();
+}
+
+frmEdit::~frmEdit() = default;
+
+QAction* frmEdit::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void frmEdit::BuildWindow() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("menuBar");
+  auto item = [this](QMenu* menu, const char* name, const char* caption, void (frmEdit::*slot)()) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  QMenu* file = bar->addMenu("&File");
+  file->setObjectName("mnuFile");
+  file->menuAction()->setObjectName("mnuFile");
+  item(file, "mnuSaveFile", "&Save", &frmEdit::mnuSaveFile_Click);
+  item(file, "mnuFilePrint", "&Print", &frmEdit::mnuFilePrint_Click);
+  item(file, "mnuCloseEditor", "&Close", &frmEdit::mnuCloseEditor_Click);
+  QMenu* edit = bar->addMenu("&Edit");
+  edit->setObjectName("mnuEdit");
+  edit->menuAction()->setObjectName("mnuEdit");
+  item(edit, "mnuCut", "Cu&t", &frmEdit::mnuCut_Click);
+  item(edit, "mnuCopy", "&Copy", &frmEdit::mnuCopy_Click);
+  item(edit, "mnuPaste", "&Paste", &frmEdit::mnuPaste_Click);
+  edit->addSeparator()->setObjectName("mnuEditSep1");
+  item(edit, "mnuFind", "&Find", &frmEdit::mnuFind_Click);
+  item(edit, "mnuUndo", "&Undo", &frmEdit::mnuUndo_Click);
+  auto topCommand = [&](const char* name, const char* caption, void (frmEdit::*slot)()) {
+    QAction* a = bar->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, slot);
+  };
+  topCommand("mnuInsLine", "&Insert", &frmEdit::mnuInsLine_Click);
+  topCommand("mnuDelLine", "&Delete", &frmEdit::mnuDelLine_Click);
+  topCommand("mnuEditLine", "&Edit", &frmEdit::mnuEditLine_Click);
+
+  mnuGoto = new QMenu("Goto", this);
+  mnuGoto->setObjectName("mnuGoto");
+  item(mnuGoto, "pmnuCut", "Cut", &frmEdit::mnuCut_Click);
+  item(mnuGoto, "pmnuCopy", "Copy", &frmEdit::mnuCopy_Click);
+  item(mnuGoto, "pmnuPaste", "Paste", &frmEdit::mnuPaste_Click);
+  mnuGoto->addSeparator()->setObjectName("pmnuSep1");
+  item(mnuGoto, "pmnuEditLine", "Edit Line", &frmEdit::mnuEditLine_Click);
+  item(mnuGoto, "pmnuInsertLine", "Insert Line", &frmEdit::mnuInsLine_Click);
+  item(mnuGoto, "pmnuDeleteLine", "Delete Line", &frmEdit::mnuDelLine_Click);
+
+  auto* centre = new QWidget(this);
+  centre->setObjectName("picClient");
+  auto* column = new QVBoxLayout(centre);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  txtEdit = new EditTextBox(centre);
+  txtEdit->setObjectName("txtEdit");
+  txtEdit->setFont(CourierNew());
+  txtEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtEdit->setTabChangesFocus(true);
+  column->addWidget(txtEdit, 1);
+
+  fraSearchNReplace = new QFrame(centre);
+  fraSearchNReplace->setObjectName("fraSearchNReplace");
+  fraSearchNReplace->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(fraSearchNReplace);
+  auto* lblFind = new QLabel("Find What:", fraSearchNReplace);
+  lblFind->setObjectName("lblFind");
+  auto* lblReplace = new QLabel("Replace with:", fraSearchNReplace);
+  lblReplace->setObjectName("lblReplace");
+  for (QLabel* l : {lblFind, lblReplace}) l->setFont(SansSerif(12));
+  txtFind = new QLineEdit(fraSearchNReplace);
+  txtFind->setObjectName("txtFind");
+  txtReplace = new QLineEdit(fraSearchNReplace);
+  txtReplace->setObjectName("txtReplace");
+  for (QLineEdit* e : {txtFind, txtReplace}) {
+    e->setFont(CourierNew());
+    e->setMinimumWidth(4215 / kTwipsPerPixel);
+  }
+  grid->addWidget(lblFind, 0, 0);
+  grid->addWidget(txtFind, 0, 1, 1, 3);
+  grid->addWidget(lblReplace, 1, 0);
+  grid->addWidget(txtReplace, 1, 1, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const char* name, const char* caption, void (frmEdit::*slot)()) {
+    auto* b = new QPushButton(caption, fraSearchNReplace);
+    b->setObjectName(name);
+    b->setMinimumSize(1215 / kTwipsPerPixel, 375 / kTwipsPerPixel);
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+  };
+  button("cmdFindNext", "Find Next", &frmEdit::cmdFindNext_Click);
+  button("cmdCancel", "Cancel", &frmEdit::cmdCancel_Click);
+  button("cmdReplace", "Replace", &frmEdit::cmdReplace_Click);
+  button("cmdReplaceAll", "Replace All", &frmEdit::cmdReplaceAll_Click);
+  grid->addLayout(buttons, 2, 0, 1, 4);
+  fraSearchNReplace->setVisible(false);
+  column->addWidget(fraSearchNReplace);
+
+  cmdOkay = new QPushButton("OK", centre);
+  cmdOkay->setObjectName("cmdOkay");
+  cmdOkay->setFont(SansSerif(9.75));
+  connect(cmdOkay, &QPushButton::clicked, this, &frmEdit::cmdOkay_Click);
+  column->addWidget(cmdOkay);
+  setCentralWidget(centre);
+
+  StatusBar1 = statusBar();
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setSizeGripEnabled(false);
+  const int widths[5] = {100, 100, 80, 80, 80};
+  for (int i = 0; i < 5; ++i) {
+    panels_[i] = new QLabel(StatusBar1);
+    panels_[i]->setObjectName(QString("StatusBar1.Panels(%1)").arg(i + 1));
+    panels_[i]->setMinimumWidth(widths[i]);
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    StatusBar1->addWidget(panels_[i], i < 2 ? 1 : 0);
+  }
+
+  connect(txtEdit, &EditTextBox::clicked, this, &frmEdit::txtEdit_Click);
+  connect(txtEdit, &EditTextBox::rightReleased, this,
+          [this](const QPoint& at) { mnuGoto->popup(at); });
+  connect(txtEdit, &QPlainTextEdit::cursorPositionChanged, this, &frmEdit::ShowCaret);
+  connect(txtEdit, &QPlainTextEdit::selectionChanged, this, &frmEdit::ShowCaret);
+  connect(txtEdit->document(), &QTextDocument::contentsChange, this,
+          [this](int, int removed, int added) {
+            if (removed || added) bytesStale_ = true;
+          });
+
+  // The window sees every key first.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  txtEdit->viewport()->removeEventFilter(this);
+}
+
+void frmEdit::Form_Load() {
+  SetClipboardMenus(true);
+  if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
+  if (windowState() == Qt::WindowNoState) {
+    const int top = PlacementTwips("Top", 0), left = PlacementTwips("Left", 0);
+    const int height = PlacementTwips("Height", 7200), width = PlacementTwips("Width", 9600);
+    resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
+    move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+  }
+  blnInsertMode = true;
+  SetPanel(5, "Insert");
+  ShowCaret();
+}
+
+void frmEdit::SavePlacement() {
+  if (windowState() != Qt::WindowNoState) return;
+  const QPoint p = pos();
+  if (p.y() >= 0) SaveSetting(strProgramTitle, kSection, "Top", std::to_string(p.y() * kTwipsPerPixel));
+  if (p.x() >= 0) SaveSetting(strProgramTitle, kSection, "Left", std::to_string(p.x() * kTwipsPerPixel));
+  SaveSetting(strProgramTitle, kSection, "Height", std::to_string(height() * kTwipsPerPixel));
+  SaveSetting(strProgramTitle, kSection, "Width", std::to_string(width() * kTwipsPerPixel));
+  SyncSettings(strProgramTitle);
+}
+
+// --- Text ------------------------------------------------------------------------------
+
+void frmEdit::SetText(const std::string& bytes) {
+  const ShownText shown = ShowEditText(bytes);
+  txtEdit->crlf = shown.crlf;
+  txtEdit->setPlainText(shown.text);
+  bytes_ = bytes;
+  bytesStale_ = false;
+}
+
+std::string frmEdit::Text() const {
+  if (bytesStale_) {
+    bytes_ = EditTextBytes(txtEdit->document()->toRawText(), txtEdit->crlf);
+    bytesStale_ = false;
+  }
+  return bytes_;
+}
+
+long long frmEdit::TextLength() const { return CrLfLength(*txtEdit->document(), LineEnd()); }
+
+long long frmEdit::SelStart() const {
+  return CrLfOffsetFromPosition(*txtEdit->document(), txtEdit->textCursor().selectionStart(),
+                                LineEnd());
+}
+
+long long frmEdit::SelLength() const {
+  const QTextCursor c = txtEdit->textCursor();
+  return CrLfOffsetFromPosition(*txtEdit->document(), c.selectionEnd(), LineEnd()) -
+         CrLfOffsetFromPosition(*txtEdit->document(), c.selectionStart(), LineEnd());
+}
+
+std::string frmEdit::SelText() const {
+  const long long start = SelStart(), length = SelLength();
+  if (length <= 0) return {};
+  const std::string text = Text();
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+void frmEdit::SetSelection(long long start, long long length) {
+  const QTextDocument& doc = *txtEdit->document();
+  QTextCursor c = txtEdit->textCursor();
+  c.setPosition(PositionFromCrLfOffset(doc, start, LineEnd()));
+  c.setPosition(PositionFromCrLfOffset(doc, start + std::max(0LL, length), LineEnd()),
+                QTextCursor::KeepAnchor);
+  txtEdit->setTextCursor(c);
+}
+
+void frmEdit::SetSelText(const std::string& bytes) {
+  txtEdit->textCursor().insertText(ShowEditFragment(bytes, txtEdit->crlf));
+}
+
+void frmEdit::SetCaption(const std::string& caption) { setWindowTitle(FromCp1252(caption)); }
+
+std::string frmEdit::PanelText(int panel) const {
+  if (panel < 1 || panel > 5) return {};
+  return ToCp1252(panels_[panel - 1]->text());
+}
+
+void frmEdit::SetPanel(int panel, const std::string& text) {
+  panels_[panel - 1]->setText(FromCp1252(text));
+}
+
+long frmEdit::GetCurrentLine() const {
+  const QTextBlock b = txtEdit->document()->findBlock(txtEdit->textCursor().selectionStart());
+  return b.isValid() ? b.blockNumber() + 1 : 1;
+}
+
+long frmEdit::GetCurrentCol() const {
+  const int start = txtEdit->textCursor().selectionStart();
+  const QTextBlock b = txtEdit->document()->findBlock(start);
+  return (b.isValid() ? start - b.position() : start) + 1;
+}
+
+void frmEdit::ShowCaret() {
+  SetPanel(1, LinePanelText(GetCurrentLine()));
+  SetPanel(2, ColPanelText(GetCurrentCol()));
+}
+
+// --- Showing and hiding -------------------------------------------------------------------
+
+void frmEdit::ShowModal() {
+  QPointer<frmEdit> self(this);
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  QEventLoop loop;
+  connect(this, &frmEdit::hidden, &loop, &QEventLoop::quit);
+  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (isVisible()) loop.exec();
+  if (self) setWindowModality(Qt::NonModal);
+}
+
+void frmEdit::HideWindow() { hide(); }
+
+void frmEdit::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  emit hidden();
+}
+
+void frmEdit::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void frmEdit::Form_Activate() {
+  const EditMode mode = EditModeOf(EditFileMode);
+  const EditModeLayout m = LayoutForMode(mode);
+  Apply(action("mnuFile"), m.fileMenu);
+  Apply(action("mnuEdit"), m.editMenu);
+  for (const char* name : {"mnuInsLine", "mnuDelLine", "mnuEditLine"}) {
+    Apply(action(name), m.recordMenus);
+    if (m.recordMenus == ItemState::Shown) action(name)->setEnabled(true);
+  }
+  Apply(action("pmnuCut"), m.ctxCut);
+  Apply(action("pmnuCopy"), m.ctxCopy);
+  Apply(action("pmnuPaste"), m.ctxPaste);
+  Apply(action("pmnuEditLine"), m.ctxEditLine);
+  Apply(action("pmnuInsertLine"), m.ctxInsertDeleteLine);
+  Apply(action("pmnuDeleteLine"), m.ctxInsertDeleteLine);
+  if (m.readOnly != ItemState::Keep) {
+    const bool readOnly = m.readOnly == ItemState::Shown;
+    txtEdit->setReadOnly(readOnly);
+    // A read-only text keeps its caret: the arrow keys move it and select.
+    if (readOnly)
+      txtEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  Apply(StatusBar1, m.statusBar);
+  Apply(cmdOkay, m.okButton);
+  if (mode != EditMode::Other) lngBaseLength = TextLength();
+  if (!TrimBlanks(EditFileName).empty()) setWindowTitle(FromPathBytes(EditFileName));
+  // The lock keys' state is not known to the window here: the panels follow
+  // the key releases (see eventFilter).
+  SetPanel(3, blnNumLock ? "Num Lock" : "");
+  SetPanel(4, blnCapsLock ? "Caps Lock" : "");
+}
+
+// --- Line pick ------------------------------------------------------------------------------
+
+void frmEdit::txtEdit_Click() {
+  const EditMode mode = EditModeOf(EditFileMode);
+  if (mode != EditMode::Linebyline && mode != EditMode::PID) return;
+  const std::string text = Text();
+  const LinePick pick = PickLine(text, SelStart(), mode);
+  if (pick.kind == LinePick::Nothing) return;
+  if (pick.kind == LinePick::Problem) {
+    MsgBox("Text problem in this line", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  SetSelection(pick.start, pick.length);
+  if (mode == EditMode::Linebyline) {
+    for (const char* name : {"mnuInsLine", "mnuDelLine", "mnuEditLine"})
+      action(name)->setEnabled(true);
+  } else {
+    Tag = text.substr(static_cast<std::size_t>(pick.start), static_cast<std::size_t>(pick.length));
+    HideWindow();
+  }
+}
+
+// --- Find and replace --------------------------------------------------------------------------
+
+void frmEdit::mnuFind_Click() { fraSearchNReplace->setVisible(true); }
+
+void frmEdit::cmdCancel_Click() { fraSearchNReplace->setVisible(false); }
+
+void frmEdit::cmdFindNext_Click() {
+  txtEdit->setFocus();
+  strFindText = ToCp1252(txtFind->text());
+  const FindMatch m = FindNextMatch(Text(), strFindText, lngSearchPos);
+  if (!m.found) {
+    // No further match: the selection stays, the next search starts at the top.
+    if (!strFindText.empty()) beep();
+    return;
+  }
+  SetSelection(m.start, m.length);
+}
+
+void frmEdit::cmdReplace_Click() {
+  const std::string replacement = ToCp1252(txtReplace->text());
+  if (SelLength() > 0 || !replacement.empty()) {
+    SetSelText(replacement);
+    ChangesNotSaved = true;
+  }
+  cmdFindNext_Click();
+}
+
+void frmEdit::cmdReplaceAll_Click() {
+  if (MsgBox("This will replace all occurrances!\r\nContinue?", MsgButtons::YesNo,
+             MsgIcon::Exclamation, strProgramTitle) != MsgResult::Yes)
+    return;
+  strUndoText = Text();
+  const std::string replaced =
+      ReplaceAllText(strUndoText, ToCp1252(txtFind->text()), ToCp1252(txtReplace->text()));
+  if (replaced == strUndoText) return;
+  const bool crlf = txtEdit->crlf;
+  txtEdit->setPlainText(ShowEditFragment(replaced, crlf));
+  bytes_ = replaced;
+  bytesStale_ = false;
+  ChangesNotSaved = true;
+}
+
+// --- Clipboard and undo ----------------------------------------------------------------------
+
+void frmEdit::SetClipboardMenus(bool cutCopy) {
+  for (const char* name : {"mnuCut", "mnuCopy", "pmnuCut", "pmnuCopy"})
+    action(name)->setEnabled(cutCopy);
+  for (const char* name : {"mnuPaste", "pmnuPaste"}) action(name)->setEnabled(!cutCopy);
+}
+
+void frmEdit::mnuCopy_Click() {
+  QClipboard* clip = QGuiApplication::clipboard();
+  clip->clear();
+  clip->setText(FromCp1252(SelText()));
+  SetClipboardMenus(false);
+}
+
+void frmEdit::mnuCut_Click() {
+  QClipboard* clip = QGuiApplication::clipboard();
+  clip->clear();
+  strUndoText = Text();
+  const long long caret = SelStart();
+  const std::string selected = SelText();
+  clip->setText(FromCp1252(selected));
+  txtEdit->textCursor().removeSelectedText();
+  SetSelection(caret, 0);
+  if (!selected.empty()) ChangesNotSaved = true;
+  SetClipboardMenus(false);
+}
+
+void frmEdit::PasteClipboard() {
+  txtEdit->textCursor().insertText(ShownPasteText(QGuiApplication::clipboard()->text()));
+}
+
+void frmEdit::mnuPaste_Click() {
+  strUndoText = Text();
+  PasteClipboard();
+  if (Text() != strUndoText) ChangesNotSaved = true;
+  SetClipboardMenus(true);
+}
+
+void frmEdit::mnuUndo_Click() {
+  if (txtEdit->document()->isUndoAvailable()) {
+    txtEdit->undo();
+    return;
+  }
+  SetText(strUndoText);
+}
+
+// --- Record lines ------------------------------------------------------------------------------
+
+void frmEdit::mnuEditLine_Click() { MainHooks().SetupEditor(EditFileType(EditFileName)); }
+
+void frmEdit::mnuInsLine_Click() {
+  strUndoText = Text();
+  MainHooks().InsertLine();
+}
+
+void frmEdit::mnuDelLine_Click() {
+  strUndoText = Text();
+  // Added to the clipboard's text as it stands (the clipboard is not cleared).
+  QGuiApplication::clipboard()->setText(FromCp1252(DeletedLineClipText(SelText())));
+  const long long caret = SelStart();
+  txtEdit->textCursor().removeSelectedText();
+  ChangesNotSaved = true;
+  if (EditFileType(EditFileName) == "lvl") MainHooks().RenumLines();
+  if (caret < TextLength()) SetSelection(caret, 0);
+}
+
+// --- Save, print, close ---------------------------------------------------------------------------
+
+bool frmEdit::Save() {
+  if (EditFileName.empty()) {
+    FileDialogRequest req;
+    req.title = "Save File As...";
+    req.filter = "*.*|*.*";
+    req.folder = GetSetting(strProgramTitle, "Settings", "LastDesDirectory", "");
+    std::string chosen = Prompts().saveFile(req);
+    if (chosen.empty()) return true;
+    if (fs::path(chosen).extension().empty()) chosen += ".txt";
+    EditFileName = chosen;
+  }
+  std::string errorText;
+  switch (SaveEditText(fs::path(EditFileName), Text(), errorText)) {
+    case SaveOutcome::Saved:
+      MainHooks().UpdateFiles();
+      setWindowTitle("File Editor     Changes Saved!");
+      lngBaseLength = TextLength();
+      break;
+    case SaveOutcome::NothingToSave:
+      MsgBox("No data to save!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      break;
+    case SaveOutcome::Failed:
+      MsgBox(errorText, MsgButtons::Ok, MsgIcon::Critical, "Save File");
+      return false;
+  }
+  ChangesNotSaved = false;
+  return true;
+}
+
+void frmEdit::mnuSaveFile_Click() { Save(); }
+
+void frmEdit::mnuFilePrint_Click() {
+  const std::string text = SelLength() > 0 ? SelText() : Text();
+  const std::string why =
+      ReplaceFileSafely(ScratchFolder() / "PFile.tmp", text, OldVersion::Delete);
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kPrintTitle);
+    return;
+  }
+  MsgBox("Printing a text file is not available in this version.", MsgButtons::Ok,
+         MsgIcon::Information, kPrintTitle);
+}
+
+void frmEdit::mnuCloseEditor_Click() {
+  if (TextLength() != lngBaseLength) ChangesNotSaved = true;
+  if (ChangesNotSaved) {
+    const MsgResult r =
+        MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
+    if (r == MsgResult::Cancel) return;
+    // A text that could not be written stays on screen with its changes.
+    if (r == MsgResult::Yes && !Save()) return;
+  }
+  ChangesNotSaved = false;
+  HideWindow();
+}
+
+void frmEdit::cmdOkay_Click() { HideWindow(); }
+
+void frmEdit::closeEvent(QCloseEvent* event) {
+  if (isVisible()) {
+    if (TextLength() != lngBaseLength) ChangesNotSaved = true;
+    if (EditModeOf(EditFileMode) == EditMode::Edit && ChangesNotSaved) {
+      const MsgResult r =
+          MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
+      if (r == MsgResult::Cancel || (r == MsgResult::Yes && !Save())) {
+        event->ignore();
+        return;
+      }
+      if (r == MsgResult::Yes) ChangesNotSaved = false;
+    }
+  }
+  SavePlacement();
+  event->accept();
+}
+
+// --- Keys -----------------------------------------------------------------------------------------
+
+bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
+  const bool inBox = watched == txtEdit;
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() == Qt::Key_Escape) {
+      mnuCloseEditor_Click();
+      return true;
+    }
+    if (inBox && k->key() == Qt::Key_Delete && txtEdit->textCursor().hasSelection()) {
+      txtEdit->textCursor().removeSelectedText();
+      return true;
+    }
+    if (inBox && strProgramTitle == "Lumbrate" &&
+        ((k->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+         (k->key() == Qt::Key_V && mods == Qt::ControlModifier))) {
+      PasteClipboard();
+      return true;
+    }
+    // Typed characters pass the window's filter; keys with Ctrl or Alt are
+    // the text box's own commands.
+    const QString typed = k->text();
+    if (typed.size() == 1 && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        k->key() != Qt::Key_Delete && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
+      int code = typed[0].unicode();
+      const int original = code;
+      const TypedKey verdict = code > 255 ? TypedKey::Refuse : FilterTypedKey(code);
+      if (verdict == TypedKey::Refuse) {
+        beep();
+        return true;
+      }
+      if (verdict == TypedKey::NextControl) {
+        focusNextChild();
+        return true;
+      }
+      if (code != original) {
+        QKeyEvent upper(QEvent::KeyPress, k->key(), k->modifiers(), QString(QChar(code)));
+        QCoreApplication::sendEvent(watched, &upper);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (event->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->isAutoRepeat()) return false;
+    if (k->key() == Qt::Key_NumLock) {
+      blnNumLock = !blnNumLock;
+      SetPanel(3, blnNumLock ? "Num Lock" : "");
+    } else if (k->key() == Qt::Key_CapsLock) {
+      blnCapsLock = !blnCapsLock;
+      SetPanel(4, blnCapsLock ? "Caps Lock" : "");
+    }
+    if (inBox) {
+      if (k->key() == Qt::Key_Insert) {
+        blnInsertMode = !blnInsertMode;
+        txtEdit->setOverwriteMode(!blnInsertMode);
+        SetPanel(5, blnInsertMode ? "Insert" : "Overwrite");
+      } else if (k->key() == Qt::Key_F3) {
+        cmdFindNext_Click();
+      } else {
+        ChangesNotSaved = true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- The shared instance -----------------------------------------------------------------------------
+
+frmEdit* EditWindow() {
+  QPointer<frmEdit>& w = SharedWindow();
+  if (!w) w = new frmEdit();
+  return w;
+}
+
+bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }

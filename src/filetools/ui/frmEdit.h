@@ -1,0 +1,152 @@
+#pragma once
+// frmEdit: the one window in which both programs show text, a file or a
+// listing, in one of five modes ("View", "Edit", "Linebyline", "PIDList",
+// "PID"); the logic it binds is filetools/textviewer.h, the main window's
+// call-backs filetools/mainhooks.h.
+//
+// How a caller uses it: SetText(bytes), set ChangesNotSaved, EditFileMode and
+// EditFileName (optionally the caption and size), then show it (ShowModal or
+// show()). OK, Close and a "PID" pick only hide the window, so its text, mode,
+// file name, Tag, search position and undo copy carry over to the next
+// caller; the close box unloads it (placement saved).
+//
+// Offsets (SelStart, SelLength, TextLength) count the text's bytes from 0, a
+// CR LF line end as two; the text box holds one character per line end and
+// converts at its boundary (platform/ui/crlfoffsets.h).
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <functional>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+
+// The rich text box txtEdit: plain text, clicks reported to the window,
+// clipboard text taken and given as the window's bytes.
+class EditTextBox : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit EditTextBox(QWidget* parent = nullptr);
+  bool crlf = true;  // line ends of the shown text (set by the window)
+
+ signals:
+  void clicked();
+  void rightReleased(const QPoint& globalPos);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
+};
+
+class frmEdit : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit frmEdit(QWidget* parent = nullptr);
+  ~frmEdit() override;
+
+  // --- Public members ---------------------------------------------------------
+  std::string EditFileName;  // file shown (file-system bytes); "" for a listing
+  std::string EditFileMode;  // "View", "Edit", "Linebyline", "PIDList", "PID"
+  bool ChangesNotSaved = false;
+  std::string Tag;           // "PID" mode: the picked six characters
+  long GetCurrentLine() const;  // line of the caret, from 1
+  long GetCurrentCol() const;   // column of the caret, from 1
+  void cmdFindNext_Click();
+
+  // --- The text, in the file's bytes --------------------------------------------
+  void SetText(const std::string& bytes);
+  std::string Text() const;
+  long long TextLength() const;
+  long long SelStart() const;
+  long long SelLength() const;
+  std::string SelText() const;
+  void SetSelection(long long start, long long length);
+  // Replaces the selection (inserts at the caret when nothing is selected).
+  void SetSelText(const std::string& bytes);
+  // Caption text (Windows-1252).
+  void SetCaption(const std::string& caption);
+  // Status panel 1..5 as shown.
+  std::string PanelText(int panel) const;
+
+  // Shows the window modally and returns when it hides or unloads.
+  void ShowModal();
+
+  // --- Event handlers (public for the menus, callers and tests) -------------------
+  void Form_Activate();
+  void txtEdit_Click();
+  void mnuSaveFile_Click();
+  void mnuFilePrint_Click();
+  void mnuCloseEditor_Click();
+  void mnuCut_Click();
+  void mnuCopy_Click();
+  void mnuPaste_Click();
+  void mnuFind_Click();
+  void mnuUndo_Click();
+  void cmdCancel_Click();
+  void cmdReplace_Click();
+  void cmdReplaceAll_Click();
+  void cmdOkay_Click();
+  void mnuEditLine_Click();
+  void mnuInsLine_Click();
+  void mnuDelLine_Click();
+
+  // Controls, by their names.
+  EditTextBox* txtEdit = nullptr;
+  QPushButton* cmdOkay = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QFrame* fraSearchNReplace = nullptr;
+  QLineEdit* txtFind = nullptr;
+  QLineEdit* txtReplace = nullptr;
+  QMenu* mnuGoto = nullptr;
+  QAction* action(const QString& name) const;
+
+  // The system beep (tests count it).
+  std::function<void()> beep;
+
+ signals:
+  void hidden();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void Form_Load();
+  void SavePlacement();
+  void ShowCaret();
+  void SetPanel(int panel, const std::string& text);
+  void SetClipboardMenus(bool cutCopy);
+  void PasteClipboard();
+  bool Save();  // false when the file could not be written
+  void HideWindow();
+  int LineEnd() const { return txtEdit->crlf ? 2 : 1; }
+
+  std::string strFindText;
+  long long lngSearchPos = 0;
+  long long lngBaseLength = 0;
+  std::string strUndoText;
+  bool blnNumLock = false;
+  bool blnCapsLock = false;
+  bool blnInsertMode = true;
+
+  // The text's bytes as last set or built; rebuilt after the box changed.
+  mutable std::string bytes_;
+  mutable bool bytesStale_ = false;
+  QLabel* panels_[5] = {};
+};
+
+// The shared viewer, loaded on first use and reused by every caller; after
+// its close box unloaded it, the next use loads it afresh.
+frmEdit* EditWindow();
+bool IsEditWindowLoaded();
