@@ -15,6 +15,7 @@
 #include "../store/startupfixture.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
+#include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/dlgLatLonShift.h"
@@ -76,6 +77,7 @@ class WindowRulesTest : public QObject {
         {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
+        {"frmEdit", [] { return EditWindow(); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

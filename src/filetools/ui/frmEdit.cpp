@@ -248,9 +248,10 @@ void frmEdit::BuildWindow() {
             if (removed || added) bytesStale_ = true;
           });
 
-  // The window sees every key first.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  txtEdit->viewport()->removeEventFilter(this);
+  // The window sees every key first: at each control that takes the focus
+  // (not again at the frames a key passes on its way up).
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->focusPolicy() != Qt::NoFocus && w != txtEdit->viewport()) w->installEventFilter(this);
 }
 
 void frmEdit::Form_Load() {
@@ -287,7 +288,7 @@ void frmEdit::SetText(const std::string& bytes) {
   bytesStale_ = false;
 }
 
-std::string frmEdit::Text() const {
+const std::string& frmEdit::Text() const {
   if (bytesStale_) {
     bytes_ = EditTextBytes(txtEdit->document()->toRawText(), txtEdit->crlf);
     bytesStale_ = false;
@@ -311,7 +312,7 @@ long long frmEdit::SelLength() const {
 std::string frmEdit::SelText() const {
   const long long start = SelStart(), length = SelLength();
   if (length <= 0) return {};
-  const std::string text = Text();
+  const std::string& text = Text();
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 }
 
@@ -377,6 +378,13 @@ void frmEdit::hideEvent(QHideEvent* event) {
   emit hidden();
 }
 
+// Showing applies the mode too, so a window the desktop does not activate
+// never shows a read-only text as editable.
+void frmEdit::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) Form_Activate();
+}
+
 void frmEdit::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
@@ -419,7 +427,7 @@ void frmEdit::Form_Activate() {
 void frmEdit::txtEdit_Click() {
   const EditMode mode = EditModeOf(EditFileMode);
   if (mode != EditMode::Linebyline && mode != EditMode::PID) return;
-  const std::string text = Text();
+  const std::string& text = Text();
   const LinePick pick = PickLine(text, SelStart(), mode);
   if (pick.kind == LinePick::Nothing) return;
   if (pick.kind == LinePick::Problem) {
@@ -669,7 +677,8 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(event);
-    if (k->isAutoRepeat()) return false;
+    // A release after the key that hid the window changes nothing.
+    if (k->isAutoRepeat() || !isVisible()) return false;
     if (k->key() == Qt::Key_NumLock) {
       blnNumLock = !blnNumLock;
       SetPanel(3, blnNumLock ? "Num Lock" : "");

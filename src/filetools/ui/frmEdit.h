@@ -63,7 +63,8 @@ class frmEdit : public QMainWindow {
 
   // --- The text, in the file's bytes --------------------------------------------
   void SetText(const std::string& bytes);
-  std::string Text() const;
+  // The whole text; valid until the text next changes.
+  const std::string& Text() const;
   long long TextLength() const;
   long long SelStart() const;
   long long SelLength() const;
@@ -119,6 +120,7 @@ class frmEdit : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildWindow();

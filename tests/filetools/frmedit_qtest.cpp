@@ -1,0 +1,423 @@
+// The text viewer window offscreen, driven through its controls and the
+// scripted prompts: line pick, find and replace, the typing filter, Esc and
+// the close box per mode, the status panels, Save to disk and the trash,
+// the record-line commands with recording hooks, Lumbrate's paste keys.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../support/testenv.h"
+#include "filetools/mainhooks.h"
+#include "filetools/ui/frmEdit.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+using pvtest::ReadBytes;
+using pvtest::WriteBytes;
+
+namespace {
+
+struct RecordingHooks : MainWindowHooks {
+  std::vector<std::string> calls;
+  void SetupEditor(const std::string& type) override { calls.push_back("SetupEditor " + type); }
+  void InsertLine() override { calls.push_back("InsertLine"); }
+  void UpdateFiles() override { calls.push_back("UpdateFiles"); }
+  void RenumLines() override { calls.push_back("RenumLines"); }
+  void ExecSpec() override { calls.push_back("ExecSpec"); }
+};
+
+std::vector<fs::path> Trashed() {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  const fs::path files = fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / "Trash" / "files";
+  for (fs::directory_iterator it(files, ec), end; !ec && it != end; ++it) out.push_back(it->path());
+  return out;
+}
+
+}  // namespace
+
+class FrmEditTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  RecordingHooks hooks;
+  fs::path dir;
+  int beeps = 0;
+
+  // The shared window loaded afresh, given a text, mode and file, shown.
+  frmEdit* Open(const std::string& text, const char* mode, const std::string& file = "") {
+    if (IsEditWindowLoaded()) delete EditWindow();
+    frmEdit* w = EditWindow();
+    w->beep = [this] { ++beeps; };
+    w->SetText(text);
+    w->ChangesNotSaved = false;
+    w->EditFileMode = mode;
+    w->EditFileName = file;
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w)) w->Form_Activate();
+    return w;
+  }
+
+  // A click in the text box with the caret at `offset`.
+  static void ClickAt(frmEdit* w, long long offset) {
+    w->SetSelection(offset, 0);
+    const QPoint at = w->txtEdit->cursorRect().center();
+    QTest::mouseClick(w->txtEdit->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  std::string LastMessage() const {
+    for (auto it = prompts->asked.rbegin(); it != prompts->asked.rend(); ++it)
+      if (it->kind == "message") return it->text;
+    return {};
+  }
+
+ private slots:
+  void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
+
+  void init() {
+    pvtest::IsolateHome();
+    dir = pvtest::MakeTempDir("edit");
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    hooks.calls.clear();
+    InstallMainHooks(&hooks);
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    beeps = 0;
+    QGuiApplication::clipboard()->clear();
+  }
+
+  void cleanup() {
+    if (IsEditWindowLoaded()) delete EditWindow();
+    InstallMainHooks(nullptr);
+  }
+
+  void lineByLinePick() {
+    frmEdit* w = Open("AAA\r\nBBB\r\nCCC\r\n", "Linebyline", "/x/run.lvl");
+    QVERIFY(w->txtEdit->isReadOnly());
+    QVERIFY(w->action("mnuInsLine")->isVisible());
+    ClickAt(w, 7);  // inside "BBB"
+    QCOMPARE(w->SelText(), std::string("BBB\r\n"));
+    QCOMPARE(w->SelStart(), 5LL);
+    QCOMPARE(w->SelLength(), 5LL);
+    QVERIFY(w->action("mnuDelLine")->isEnabled());
+    ClickAt(w, 10);  // first column of "CCC": nothing
+    QCOMPARE(w->SelLength(), 0LL);
+    ClickAt(w, 0);
+    QCOMPARE(w->SelLength(), 0LL);
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void pickOnLastLineWithoutLineEnd() {
+    frmEdit* w = Open("AAA\r\nBBB", "Linebyline");
+    ClickAt(w, 7);
+    QCOMPARE(LastMessage(), std::string("Text problem in this line"));
+    QCOMPARE(w->SelLength(), 0LL);
+  }
+
+  void pidPickHidesWithTag() {
+    frmEdit* w = Open("AB1234 X\r\nCD5678 Y\r\n", "PID");
+    QVERIFY(w->cmdOkay->isVisible());
+    QVERIFY(!w->StatusBar1->isVisible());
+    ClickAt(w, 13);
+    QCOMPARE(w->Tag, std::string("CD5678"));
+    QVERIFY(!w->isVisible());
+    QVERIFY(IsEditWindowLoaded());
+  }
+
+  void findAndReplace() {
+    frmEdit* w = Open("abc ABC\r\nxabc", "Edit");
+    w->action("mnuFind")->trigger();
+    QVERIFY(w->fraSearchNReplace->isVisible());
+    w->txtFind->setText("ABC");
+    auto* findNext = w->findChild<QPushButton*>("cmdFindNext");
+    findNext->click();  // a match at the very first character
+    QCOMPARE(w->SelStart(), 0LL);
+    QCOMPARE(w->SelText(), std::string("abc"));
+    findNext->click();
+    QCOMPARE(w->SelStart(), 4LL);
+    findNext->click();  // counted with the CR LF as two
+    QCOMPARE(w->SelStart(), 10LL);
+    findNext->click();  // none further: beep, selection kept
+    QCOMPARE(beeps, 1);
+    QCOMPARE(w->SelStart(), 10LL);
+    findNext->click();  // and from the top again
+    QCOMPARE(w->SelStart(), 0LL);
+
+    // Replace All is case-sensitive: the small letters stay.
+    w->txtReplace->setText("X");
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->findChild<QPushButton*>("cmdReplaceAll")->click();
+    QCOMPARE(LastMessage(), std::string("This will replace all occurrances!\r\nContinue?"));
+    QCOMPARE(w->Text(), std::string("abc X\r\nxabc"));
+    QVERIFY(w->ChangesNotSaved);
+    w->action("mnuUndo")->trigger();
+    QCOMPARE(w->Text(), std::string("abc ABC\r\nxabc"));
+
+    // Replace with nothing selected inserts at the caret, then searches.
+    w->SetSelection(3, 0);
+    w->txtFind->setText("XABC");
+    w->txtReplace->setText("-");
+    w->findChild<QPushButton*>("cmdReplace")->click();
+    QCOMPARE(w->Text(), std::string("abc- ABC\r\nxabc"));
+    QCOMPARE(w->SelText(), std::string("xabc"));
+
+    w->findChild<QPushButton*>("cmdCancel")->click();
+    QVERIFY(!w->fraSearchNReplace->isVisible());
+  }
+
+  void searchPositionSurvivesANewText() {
+    frmEdit* w = Open("XX MARK", "Edit");
+    w->txtFind->setText("MARK");
+    w->cmdFindNext_Click();
+    QCOMPARE(w->SelStart(), 3LL);
+    w->SetText("MARK MARK MARK");
+    QTest::keyClick(w->txtEdit, Qt::Key_F3);
+    QCOMPARE(w->SelStart(), 10LL);
+  }
+
+  void typingFilter() {
+    frmEdit* w = Open("", "Edit");
+    w->txtEdit->setFocus();
+    QTest::keyClicks(w->txtEdit, "a,b/c 1.-");
+    QCOMPARE(w->Text(), std::string("ABC 1.-"));
+    QCOMPARE(beeps, 2);
+    QTest::keyClick(w->txtEdit, Qt::Key_Return);  // no new line
+    QCOMPARE(w->Text(), std::string("ABC 1.-"));
+    w->mnuFind_Click();
+    QTest::keyClicks(w->txtFind, "x;y");
+    QCOMPARE(w->txtFind->text(), QString("XY"));
+    QCOMPARE(beeps, 3);
+    // Enter moves on like Tab.
+    w = Open("", "PIDList");
+    w->txtEdit->setFocus();
+    QTest::keyClick(w->txtEdit, Qt::Key_Return);
+    QCOMPARE(w->Text(), std::string());
+    QVERIFY(w->cmdOkay->hasFocus());
+  }
+
+  void viewArrowThenEscAsksAndSavesTheSameText() {
+    const fs::path f = dir / "LISTING.err";
+    WriteBytes(f, "L1\r\nL2\r\n");
+    frmEdit* w = Open(ReadBytes(f), "View", f.string());
+    QVERIFY(w->txtEdit->isReadOnly());
+    QVERIFY(!w->action("mnuEdit")->isVisible());
+    QCOMPARE(w->windowTitle(), QString::fromStdString(f.string()));
+    QTest::keyClick(w->txtEdit, Qt::Key_Down);
+    QVERIFY(w->ChangesNotSaved);
+    prompts->messageAnswers = {MsgResult::Yes};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QCOMPARE(prompts->asked.front().text, std::string("Save Changes?"));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->ChangesNotSaved);
+    QCOMPARE(ReadBytes(f), std::string("L1\r\nL2\r\n"));
+    QCOMPARE(Trashed().size(), std::size_t(1));
+  }
+
+  void closeBoxAsksOnlyInEditMode() {
+    frmEdit* w = Open("ABC", "Edit");
+    QTest::keyClicks(w->txtEdit, "D");
+    QPointer<frmEdit> guard(w);
+    prompts->messageAnswers = {MsgResult::Cancel};
+    w->close();
+    QVERIFY(guard && w->isVisible());
+    prompts->messageAnswers = {MsgResult::No};
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!IsEditWindowLoaded());
+    QCOMPARE(prompts->asked.size(), std::size_t(2));
+
+    w = Open("ABC", "View");
+    QTest::keyClick(w->txtEdit, Qt::Key_Right);
+    QVERIFY(w->ChangesNotSaved);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!IsEditWindowLoaded());
+    QCOMPARE(prompts->asked.size(), std::size_t(2));
+  }
+
+  void statusPanels() {
+    frmEdit* w = Open("A\r\nB\r\nCCCC\r\nD", "View");
+    w->SetSelection(8, 0);  // line 3, after "CC"
+    QCOMPARE(w->PanelText(1), std::string("Line   3"));
+    QCOMPARE(w->PanelText(2), std::string("Col   3"));
+    QCOMPARE(w->GetCurrentLine(), 3L);
+    QCOMPARE(w->PanelText(5), std::string("Insert"));
+    QTest::keyClick(w->txtEdit, Qt::Key_Insert);
+    QCOMPARE(w->PanelText(5), std::string("Overwrite"));
+    QTest::keyClick(w->txtEdit, Qt::Key_CapsLock);
+    QCOMPARE(w->PanelText(4), std::string("Caps Lock"));
+    QTest::keyClick(w->txtEdit, Qt::Key_CapsLock);
+    QCOMPARE(w->PanelText(4), std::string(""));
+  }
+
+  void saveWritesWhatWasLoaded() {
+    const fs::path f = dir / "NOTES.txt";
+    const std::string bytes("A\r\nNUL\0 \xe9\xff LONE\rCR BARE\nLF\r\nNO END", 38);
+    WriteBytes(f, bytes);
+    frmEdit* w = Open(ReadBytes(f), "Edit", f.string());
+    w->action("mnuSaveFile")->trigger();
+    QCOMPARE(ReadBytes(f), bytes);
+    QCOMPARE(hooks.calls, std::vector<std::string>{"UpdateFiles"});
+    QCOMPARE(w->windowTitle(), QString("File Editor     Changes Saved!"));
+    QVERIFY(!w->ChangesNotSaved);
+    const auto trashed = Trashed();
+    QCOMPARE(trashed.size(), std::size_t(1));
+    QCOMPARE(ReadBytes(trashed[0]), bytes);
+    const fs::path info = trashed[0].parent_path().parent_path() / "info" /
+                          (trashed[0].filename().string() + ".trashinfo");
+    QVERIFY(fs::exists(info));
+    w->action("mnuSaveFile")->trigger();  // again: nothing added
+    QCOMPARE(ReadBytes(f), bytes);
+  }
+
+  void saveFailuresKeepTheOldFile() {
+    const fs::path f = dir / "LOCKED.txt";
+    WriteBytes(f, "OLD\r\n");
+    fs::permissions(f, fs::perms::owner_read | fs::perms::group_read);
+    frmEdit* w = Open("NEW", "Edit", f.string());
+    w->ChangesNotSaved = true;
+    w->mnuSaveFile_Click();
+    QCOMPARE(prompts->asked.back().title, std::string("Save File"));
+    QVERIFY(LastMessage().ends_with("\r\nUnable to save original to recycle bin!"));
+    QVERIFY(w->ChangesNotSaved);
+    QCOMPARE(ReadBytes(f), std::string("OLD\r\n"));
+    QVERIFY(hooks.calls.empty());
+    // Close with Yes: the unwritten text stays on screen.
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->mnuCloseEditor_Click();
+    QVERIFY(w->isVisible());
+  }
+
+  void saveEmptyTextAndSaveAs() {
+    const fs::path f = dir / "KEEP.txt";
+    WriteBytes(f, "KEEP");
+    frmEdit* w = Open("", "Edit", f.string());
+    w->ChangesNotSaved = true;
+    w->mnuSaveFile_Click();
+    QCOMPARE(LastMessage(), std::string("No data to save!"));
+    QVERIFY(!w->ChangesNotSaved);
+    QCOMPARE(ReadBytes(f), std::string("KEEP"));
+
+    // No file name: the Save As dialog; cancelled, nothing happens.
+    w = Open("PIDS", "PIDList");
+    QVERIFY(!w->action("mnuFile")->isVisible());
+    QVERIFY(!w->txtEdit->isReadOnly());
+    prompts->textAnswers = {"\x18"};
+    w->mnuSaveFile_Click();
+    QCOMPARE(prompts->asked.back().text, std::string("Save File As..."));
+    QCOMPARE(w->EditFileName, std::string());
+    prompts->textAnswers = {(dir / "chosen").string()};
+    w->mnuSaveFile_Click();
+    QCOMPARE(ReadBytes(dir / "chosen.txt"), std::string("PIDS"));
+  }
+
+  void deleteLineAndRecordHooks() {
+    frmEdit* w = Open("L1\r\nL2\r\nL3\r\n", "Linebyline", "/x/RUN.LVL");
+    w->SetSelection(0, 8);
+    w->action("mnuDelLine")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("L1L2"));
+    QCOMPARE(w->Text(), std::string("L3\r\n"));
+    QVERIFY(w->ChangesNotSaved);
+    QCOMPARE(hooks.calls, std::vector<std::string>{"RenumLines"});
+    w->action("mnuEditLine")->trigger();
+    w->action("pmnuInsertLine")->trigger();
+    QCOMPARE(hooks.calls,
+             (std::vector<std::string>{"RenumLines", "SetupEditor lvl", "InsertLine"}));
+
+    hooks.calls.clear();
+    w = Open("B1\r\nB2\r\n", "Linebyline", "/x/run.bok");
+    w->SetSelection(0, 4);
+    w->mnuDelLine_Click();
+    QCOMPARE(w->Text(), std::string("B2\r\n"));
+    QVERIFY(hooks.calls.empty());
+  }
+
+  void lumbratePasteKeys() {
+    strProgramTitle = "Lumbrate";
+    frmEdit* w = Open("AAA", "View");
+    QGuiApplication::clipboard()->setText("XY");
+    w->SetSelection(3, 0);
+    QTest::keyClick(w->txtEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->Text(), std::string("AAAXY"));
+    QTest::keyClick(w->txtEdit, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w->Text(), std::string("AAAXY"));
+    QTest::keyClick(w->txtEdit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w->Text(), std::string("AAAXYXY"));
+    QCOMPARE(w->PanelText(5), std::string("Overwrite"));
+
+    // Parvane's copy has no such keys in a read-only text.
+    strProgramTitle = "Parvane";
+    w = Open("AAA", "View");
+    w->SetSelection(3, 0);
+    QTest::keyClick(w->txtEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->Text(), std::string("AAA"));
+  }
+
+  void clipboardMenusAndUndo() {
+    frmEdit* w = Open("ABCDEF", "Edit");
+    QVERIFY(!w->action("mnuPaste")->isEnabled());
+    w->SetSelection(0, 3);
+    w->action("mnuCut")->trigger();
+    QCOMPARE(w->Text(), std::string("DEF"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ABC"));
+    QVERIFY(w->action("mnuPaste")->isEnabled());
+    QVERIFY(!w->action("pmnuCopy")->isEnabled());
+    w->SetSelection(3, 0);
+    w->action("pmnuPaste")->trigger();
+    QCOMPARE(w->Text(), std::string("DEFABC"));
+    QVERIFY(!w->action("mnuPaste")->isEnabled());
+    w->action("mnuUndo")->trigger();
+    QCOMPARE(w->Text(), std::string("DEF"));
+    // Del removes a selection even in a read-only text.
+    w = Open("ABCDEF", "View");
+    w->SetSelection(1, 2);
+    QTest::keyClick(w->txtEdit, Qt::Key_Delete);
+    QCOMPARE(w->Text(), std::string("ADEF"));
+  }
+
+  void printWritesTheSelection() {
+    frmEdit* w = Open("L1\r\nL2\r\n", "View");
+    w->SetSelection(4, 4);
+    w->mnuFilePrint_Click();
+    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L2\r\n"));
+    QCOMPARE(prompts->asked.back().title, std::string("Print File From Edit Form"));
+    w->SetSelection(0, 0);
+    w->mnuFilePrint_Click();
+    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L1\r\nL2\r\n"));
+  }
+
+  void sharedInstanceAndPlacement() {
+    frmEdit* w = Open("T", "View");
+    w->mnuCloseEditor_Click();  // Close hides; the same window serves the next caller
+    QVERIFY(!w->isVisible());
+    QCOMPARE(EditWindow(), w);
+    QCOMPARE(w->Text(), std::string("T"));
+    w->show();
+    w->resize(500, 300);
+    w->close();  // the close box unloads and keeps the placement
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!IsEditWindowLoaded());
+    SyncSettings("Parvane");
+    QCOMPARE(GetSetting("Parvane", "frmEdit", "Width"), std::string("7500"));
+    QCOMPARE(GetSetting("Parvane", "frmEdit", "Height"), std::string("4500"));
+    frmEdit* again = EditWindow();
+    QCOMPARE(again->size(), QSize(500, 300));
+    QCOMPARE(again->Text(), std::string());
+  }
+};
+
+QTEST_MAIN(FrmEditTest)
+#include "frmedit_qtest.moc"
