@@ -257,9 +257,11 @@ SaveOutcome SaveEditText(const fs::path& path, const std::string& text, std::str
   std::string why = ReplaceFileSafely(path, text, OldVersion::ToRecycleBin);
   if (why.empty()) return SaveOutcome::Saved;
   // Every failure ends with the line the window has always shown.
-  const std::string tail = std::string("\r\n") + kRecycleBinFailure;
-  if (why.size() < tail.size() || why.compare(why.size() - tail.size(), tail.size(), tail) != 0)
-    why += tail;
+  const std::string_view last = kRecycleBinFailure;
+  if (!why.ends_with(last)) {
+    why += "\r\n";
+    why += last;
+  }
   errorText = why;
   return SaveOutcome::Failed;
 }

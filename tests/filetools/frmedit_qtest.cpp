@@ -28,6 +28,12 @@ using pvtest::WriteBytes;
 
 namespace {
 
+// A literal's bytes, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
 struct RecordingHooks : MainWindowHooks {
   std::vector<std::string> calls;
   void SetupEditor(const std::string& type) override { calls.push_back("SetupEditor " + type); }
@@ -265,7 +271,7 @@ class FrmEditTest : public QObject {
 
   void saveWritesWhatWasLoaded() {
     const fs::path f = dir / "NOTES.txt";
-    const std::string bytes("A\r\nNUL\0 \xe9\xff LONE\rCR BARE\nLF\r\nNO END", 38);
+    const std::string bytes = Bytes("A\r\nNUL\0 \xe9\xff LONE\rCR BARE\nLF\r\nNO END");
     WriteBytes(f, bytes);
     frmEdit* w = Open(ReadBytes(f), "Edit", f.string());
     w->action("mnuSaveFile")->trigger();

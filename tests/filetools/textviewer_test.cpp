@@ -14,6 +14,12 @@ using pvtest::WriteBytes;
 
 namespace {
 
+// A literal's bytes, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
 struct PickCase {
   const char* name;
   std::string text;
@@ -55,8 +61,9 @@ TEST(LinePick, Cases) {
   for (const PickCase& c : cases) {
     const LinePick p = PickLine(c.text, c.caret, c.mode);
     EXPECT_EQ(p.kind, c.kind) << c.name;
-    if (p.kind == LinePick::Select)
+    if (p.kind == LinePick::Select) {
       EXPECT_EQ(c.text.substr(p.start, p.length), c.picked) << c.name;
+    }
   }
 }
 
@@ -154,7 +161,7 @@ TEST(ShownText, EveryByteComesBack) {
       "AAA\r\nBBB\r\nCCC\r\n",
       "NO FINAL LINE END\r\nX",
       "LF ONLY\nSECOND\n",
-      std::string("NUL\0INSIDE\r\n", 13),
+      Bytes("NUL\0INSIDE\r\n"),
       "LONE\rCR\r\nAND BARE\nLF IN A CR LF TEXT\r\n",
       "LONE\rCR IN AN LF TEXT\n",
       "\r\r\n\n\r",
@@ -176,7 +183,7 @@ TEST(ShownText, LineEndsAndStandIns) {
   EXPECT_FALSE(s.crlf);
   EXPECT_EQ(s.text, "A\nB\n");
   EXPECT_TRUE(ShowEditText("NO LINE END").crlf);
-  EXPECT_EQ(ShowEditText(std::string("\0\t", 2)).text, QString(QChar(0x2400)) + "\t");
+  EXPECT_EQ(ShowEditText(Bytes("\0\t")).text, QString(QChar(0x2400)) + "\t");
   // Pasted text: every kind of line end becomes a line break.
   EXPECT_EQ(ShownPasteText("A\r\nB\nC\rD\x01"), QString("A\nB\nC\nD") + QChar(0x2401));
   EXPECT_EQ(ShowEditFragment("R\r\n", true), "R\n");
@@ -203,7 +210,7 @@ class SaveText : public ::testing::Test {
 TEST_F(SaveText, WritesExactlyAndTrashesTheOldVersion) {
   const fs::path f = dir_ / "LINE1.lvl";
   WriteBytes(f, "OLD\r\n");
-  const std::string text = std::string("NEW\r\nLAST WITHOUT END \0\xe9\rX", 25);
+  const std::string text = Bytes("NEW\r\nLAST WITHOUT END \0\xe9\rX");
   std::string err;
   EXPECT_EQ(SaveEditText(f, text, err), SaveOutcome::Saved);
   EXPECT_EQ(err, "");
