@@ -1,5 +1,7 @@
 #include "platform/fileops.h"
 
+#include "platform/filecalls.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +34,8 @@ std::string InjectedFailure(std::string_view step) {
 QString ToQ(const fs::path& p) { return QFile::decodeName(p.native().c_str()); }
 fs::path FromQ(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
 
-std::string Errno(int e) { return std::strerror(e); }
+// A full disk is named as the programs have always named it.
+std::string Errno(int e) { return e == ENOSPC || e == EDQUOT ? "Disk full" : std::strerror(e); }
 
 fs::path HomeFolder() {
   if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
@@ -64,38 +68,14 @@ bool IsTrashFolder(const fs::path& trash, const fs::path& homeTrash) {
   return name == uid && trash.parent_path().filename() == ".Trash";
 }
 
-// Writes all of `data` to `fd`.
-std::string WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Errno(errno);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return {};
-}
-
-// Makes the names in `folder` durable (best effort; not every file system
-// supports syncing a folder).
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 // Creates `scratch` (which must not exist) holding `content`, flushed to disk.
 std::string WriteScratch(const fs::path& scratch, const char* data, size_t size) {
   if (std::string why = InjectedFailure("write"); !why.empty()) return why;
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return Errno(errno);
-  std::string why = WriteAll(fd, data, size);
-  if (why.empty() && ::fsync(fd) != 0) why = Errno(errno);
-  if (::close(fd) != 0 && why.empty()) why = Errno(errno);
+  std::string why;
+  if (!fileio::Write(fd, data, size) || !fileio::Sync(fd)) why = Errno(errno);
+  if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
   if (!why.empty()) ::unlink(scratch.c_str());
   return why;
 }
@@ -103,31 +83,43 @@ std::string WriteScratch(const fs::path& scratch, const char* data, size_t size)
 // Copies `from` into the new file `scratch`, flushed to disk.
 std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
   if (std::string why = InjectedFailure("write"); !why.empty()) return why;
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = fileio::Open(from, O_RDONLY);
   if (in < 0) return Errno(errno);
-  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (out < 0) {
     int e = errno;
     ::close(in);
     return Errno(e);
   }
   std::string why;
-  char buf[1 << 16];
+  std::vector<char> buf(1 << 20);
   for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
+    ssize_t n = ::read(in, buf.data(), buf.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       why = Errno(errno);
       break;
     }
     if (n == 0) break;
-    why = WriteAll(out, buf, static_cast<size_t>(n));
-    if (!why.empty()) break;
+    if (!fileio::Write(out, buf.data(), static_cast<size_t>(n))) {
+      why = Errno(errno);
+      break;
+    }
   }
-  if (why.empty() && ::fsync(out) != 0) why = Errno(errno);
-  if (::close(out) != 0 && why.empty()) why = Errno(errno);
+  if (why.empty() && !fileio::Sync(out)) why = Errno(errno);
+  if (!fileio::Close(out) && why.empty()) why = Errno(errno);
   ::close(in);
   if (!why.empty()) ::unlink(scratch.c_str());
+  return why;
+}
+
+// Flushes a file already complete on disk.
+std::string SyncExisting(const fs::path& file) {
+  int fd = fileio::Open(file, O_RDONLY);
+  if (fd < 0) return Errno(errno);
+  std::string why;
+  if (!fileio::Sync(fd)) why = Errno(errno);
+  if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
   return why;
 }
 
@@ -156,18 +148,50 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   if (hadOld && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::chmod(ready.c_str(), st.st_mode & 07777);
   // Deleting needs no step of its own: the rename below drops the old file
-  // in the same instant the new one takes its name.
+  // in the same instant the new one takes its name. A second name for the
+  // old file keeps it until the new name is safely on disk (a kill leaves
+  // that name as a scratch file, which the project's next opening removes).
+  fs::path kept;
+  if (hadOld && old == OldVersion::Delete) {
+    kept = ScratchPathBeside(target);
+    if (::link(target.c_str(), kept.c_str()) != 0) kept.clear();
+  }
+  auto dropKept = [&] {
+    if (!kept.empty()) ::unlink(kept.c_str());
+  };
   if (hadOld && old == OldVersion::ToRecycleBin) {
     std::string why = InjectedFailure("trash");
     if (why.empty()) why = MoveToRecycleBin(target, &trashed);
     if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
   }
   std::string why = InjectedFailure("rename");
-  if (why.empty() && ::rename(ready.c_str(), target.c_str()) != 0) why = Errno(errno);
+  if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
   if (why.empty()) {
-    SyncFolder(target.parent_path());
-    return {};
+    if (fileio::SyncFolder(target.parent_path())) {
+      dropKept();
+      return {};
+    }
+    // The new name may not reach the disk: the new version goes back to its
+    // scratch name and the old one (if any) back to its own.
+    std::string msg = "Unable to flush " + target.parent_path().string() + ": " + Errno(errno);
+    const bool canUndo = !hadOld || !kept.empty() || !trashed.empty();
+    if (!canUndo || ::rename(target.c_str(), ready.c_str()) != 0) {
+      dropKept();
+      return msg;
+    }
+    if (!kept.empty() && ::rename(kept.c_str(), target.c_str()) != 0) {
+      *orphaned = true;
+      return msg + "\r\nThe original is in " + kept.string() + "\r\nThe new version is in " +
+             ready.string();
+    }
+    if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
+      *orphaned = true;
+      msg += "\r\nThe original is in the recycle bin: " + trashed.string() +
+             "\r\nThe new version is in " + ready.string();
+    }
+    return msg;
   }
+  dropKept();
   std::string msg = "Unable to rename " + ready.string() + " to " + target.string() + ": " + why;
   if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
     *orphaned = true;
@@ -208,6 +232,7 @@ std::string MoveToRecycleBin(const fs::path& file, fs::path* trashedPath) {
   if (ec) return "Unable to create the recycle bin " + homeTrash.string() + ": " + ec.message();
   fs::permissions(homeTrash, fs::perms::owner_all, fs::perm_options::replace, ec);
 
+  if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
   QFile f(ToQ(source));
   if (!f.moveToTrash()) {
     QString why = f.errorString();
@@ -271,12 +296,8 @@ std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, Old
     ready = ScratchPathBeside(target);
     if (std::string why = CopyToScratch(newFile, ready); !why.empty())
       return "Unable to write " + ready.string() + ": " + why;
-  } else {
-    int fd = ::open(newFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
+  } else if (std::string why = SyncExisting(newFile); !why.empty()) {
+    return "Unable to write " + newFile.string() + ": " + why;
   }
   bool orphaned = false;
   std::string why = PutInPlace(target, ready, old, &orphaned);

@@ -1,0 +1,93 @@
+#pragma once
+// The file calls of every command that changes a file, and the fault seam
+// through which a test makes any one of them fail.
+//
+// Writers open, write, flush, rename and close through fileio:: instead of
+// calling the system directly (a stdio stream from fileio::OpenStream counts
+// too: its writes and its close come back through here). That is what lets a
+// test walk a command through every failure it can meet:
+//
+//   for (FileCall kind : kAllFileCalls)
+//     for (int n = 1;; ++n) {
+//       RestoreTheFiles();
+//       FileFault fault(kind, n);          // the n-th call of `kind` fails
+//       RunTheCommand();
+//       if (!fault.fired()) break;         // fewer than n such calls: done
+//       ExpectOldOrCompleteNewFile();      // and success only with the new one
+//     }
+//
+// An injected failure behaves like the system's: the call returns its usual
+// failure with errno set (ENOSPC, "Disk full", for write, flush and close;
+// EACCES for open and rename unless the test names another), and a failed
+// write first writes half of its bytes, as a full disk does.
+// FileFault::KillAt(n) instead ends the process with SIGKILL at the n-th file
+// call of any kind (a write writes half its bytes first): for kill tests in
+// a forked child.
+//
+// Only one fault is armed at a time; it fires once. The counters are
+// program-wide, so tests using them run in one thread.
+#include <sys/types.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+enum class FileCall { Open, Write, Flush, Rename, Close };
+inline constexpr std::array<FileCall, 5> kAllFileCalls = {
+    FileCall::Open, FileCall::Write, FileCall::Flush, FileCall::Rename, FileCall::Close};
+const char* FileCallName(FileCall kind);  // "open", "write", ...
+
+// Arms a fault for its lifetime (tests only).
+class FileFault {
+ public:
+  // The n-th call of `kind` from now (1 = the next one) fails with `err`
+  // (0: the kind's usual error).
+  FileFault(FileCall kind, long n, int err = 0);
+  // The n-th file call of any kind from now ends the process.
+  static FileFault KillAt(long n);
+  FileFault(FileFault&& other) noexcept;
+  FileFault(const FileFault&) = delete;
+  FileFault& operator=(const FileFault&) = delete;
+  ~FileFault();
+  // Whether the armed call was reached.
+  bool fired() const;
+  // Calls of the armed kind (every kind for KillAt) seen since arming.
+  long calls() const;
+
+ private:
+  FileFault() = default;
+  bool armed_ = false;
+};
+
+// For wrappers of other libraries' file calls (the recycle bin's move, for
+// one): 0, or the errno the armed fault injects into this call of `kind`.
+int InjectedFileFault(FileCall kind);
+
+namespace fileio {
+
+// open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added.
+int Open(const std::filesystem::path& path, int flags, mode_t mode = 0666);
+// Writes all `size` bytes (at the current position, or at `offset`) with one
+// call of the seam. False with errno set; some bytes may have been written.
+bool Write(int fd, const void* data, std::size_t size);
+bool WriteAt(int fd, const void* data, std::size_t size, off_t offset);
+// fsync(2). False with errno set.
+bool Sync(int fd);
+// Makes the names in `folder` durable. A file system that cannot sync a
+// folder (EINVAL, ENOTSUP) counts as success. False with errno set.
+bool SyncFolder(const std::filesystem::path& folder);
+// close(2); the descriptor is gone either way. False with errno set.
+bool Close(int fd);
+// rename(2). False with errno set.
+bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A stdio stream (mode as for fopen: "rb", "r+b", "wb", "w+b", "ab", with
+// "x" for exclusive creation) whose writes and close go through the calls
+// above. nullptr with errno set.
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
+// fflush and then fsync of a stream from OpenStream. False with errno set.
+bool SyncStream(std::FILE* f);
+// fclose of a stream from OpenStream. False with errno set.
+bool CloseStream(std::FILE* f);
+
+}  // namespace fileio
