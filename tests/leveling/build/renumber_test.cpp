@@ -8,6 +8,7 @@
 #include "leveling/build/renumber.h"
 #include "lumbrate/programwide.h"
 #include "platform/fileops.h"
+#include "support/faultwalk.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,36 @@ TEST_F(RenumberTest, AFailedStepLeavesTheOriginalWhole) {
     EXPECT_EQ(pvtest::ReadBytes(file_), original);
     EXPECT_EQ(lngSeqNo, 7);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  }
+}
+
+// Every open, write, flush, rename and close failing in turn, and the
+// process killed at every file call: the file is the old one or the whole
+// renumbered one, and success is reported only with the new one.
+TEST_F(RenumberTest, FileCallFailuresAndKillsLeaveTheOldOrTheWholeNewFile) {
+  const std::string original = "000010*L1*VERTOBS\r\n000025*10*L1\r\n\r\n000030*11*TITLE\r\n";
+  const std::string renumbered =
+      "000010*L1*VERTOBS\r\n000020*10*L1\r\n000030*11*TITLE\r\n000040*L1*\r\n";
+  const auto restore = [&] {
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    pvtest::WriteBytes(file_, original);
+  };
+  const long walked = pvtest::WalkFileFaults(
+      restore, [&] { return RenumberFile(file_.string()).empty(); },
+      [&](const pvtest::FaultStep& step) {
+        SCOPED_TRACE(step.where());
+        EXPECT_EQ(pvtest::ReadBytes(file_), step.succeeded ? renumbered : original);
+      });
+  EXPECT_GE(walked, 5);
+
+  restore();
+  const long calls = pvtest::CountFileCalls([&] { RenumberFile(file_.string()); });
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n));
+    restore();
+    ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { RenumberFile(file_.string()); }));
+    const std::string now = pvtest::ReadBytes(file_);
+    EXPECT_TRUE(now == original || now == renumbered) << now;
   }
 }
 
