@@ -83,6 +83,17 @@ TEST_F(EquipmentTest, ToleranceFailures) {
   EXPECT_NE(LoadDefaultTolerances("1", "1"), "");
 }
 
+TEST_F(EquipmentTest, ShippedDefaultsHaveEveryColumn) {
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  const char* expected[] = {"3.0", "4.0", "6.0", "8.0", "12.0"};
+  const char* orders[][2] = {{"1", "1"}, {"1", "2"}, {"2", "1"}, {"2", "2"}, {"3", "1"}};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(LoadDefaultTolerances(orders[i][0], orders[i][1]), "");
+    EXPECT_EQ(strSectionMisclosure, expected[i]);
+    EXPECT_GT(sngMaxSight, 0.0f);
+  }
+}
+
 TEST_F(EquipmentTest, RodLookups) {
   pvtest::WriteBytes(support_ / "rods.dat", RodLine("301", "  R100  ", "HC") + "\r\n" +
                                                 RodLine("302", "R200", "MT") + "\r\n");
