@@ -21,6 +21,7 @@
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
 
@@ -75,6 +76,7 @@ class WindowRulesTest : public QObject {
         {"frmDataSet", [] { return DataSetForm(); }},
         {"frmHorzDataSet", [] { return HorzDataSetForm(); }},
         {"dlgLatLonShift", [] { return new dlgLatLonShift(); }},
+        {"frmPosition", [] { return PositionForm(); }},
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},

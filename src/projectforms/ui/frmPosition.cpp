@@ -1,0 +1,471 @@
+#include "projectforms/ui/frmPosition.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/cp1252.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+static_assert(kPositionKeyRefuse == kKeyRefuse && kPositionKeyNext == kKeyNext,
+              "the position filters answer in the shared typing-filter codes");
+
+namespace {
+
+QPointer<frmPosition> g_position;
+
+// Twelve blanks after "Data", three after "Help".
+const char* const kCaption = "Positional Data            F1 - Help   F3 - PCGP";
+const char* const kPlacement = "frmPosition";
+constexpr int kTwips = 15;
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int chars, const char* tip = nullptr) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setFont(projectdata::BoxFont());
+  if (tip) e->setToolTip(QString::fromLatin1(tip));
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
+  return e;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const QString& name, int chars, const char* tip = nullptr) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setFont(projectdata::BoxFont());
+  if (tip) c->setToolTip(QString::fromLatin1(tip));
+  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 30);
+  return c;
+}
+
+QLabel* Label(QWidget* parent, const char* text) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+std::string Text(const QLineEdit* e) { return BoxText(e->text()); }
+std::string Text(const QComboBox* c) { return BoxText(c->currentText()); }
+
+// A row of label and box pairs in a grid, from column 0.
+void AddRow(QGridLayout* grid, int row, std::initializer_list<std::pair<QLabel*, QWidget*>> cells) {
+  int col = 0;
+  for (const auto& [label, box] : cells) {
+    if (label) grid->addWidget(label, row, col);
+    grid->addWidget(box, row, col + 1, Qt::AlignLeft);
+    col += 2;
+  }
+}
+
+}  // namespace
+
+frmPosition* PositionForm(QWidget* owner) {
+  if (!g_position) g_position = new frmPosition(owner);
+  return g_position;
+}
+
+frmPosition::frmPosition(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPosition"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  // Fixed border, a title but no control box.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint);
+  setModal(true);
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPointSizeF(9.75);
+  setFont(formFont);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  if (parent) setWindowIcon(parent->window()->windowIcon());
+  BuildControls();
+  resize(9570 / kTwips, 6960 / kTwips);
+  setFixedSize(sizeHint().expandedTo(QSize(9570 / kTwips, 6960 / kTwips)));
+  Form_Load();
+}
+
+frmPosition::~frmPosition() { SavePlacement(); }
+
+void frmPosition::BuildControls() {
+  auto* horizontal = new QGroupBox(QStringLiteral("Horizontal Data"), this);
+  txtLatitude = MakeEdit(horizontal, "txtLatitude", 13, "Req-Latitude of mark (DDMMSS.sssss)");
+  txtHemi1 = MakeEdit(horizontal, "txtHemi1", 1, "Req-N-North Latitude, S-South Latitude");
+  txtLongitude = MakeEdit(horizontal, "txtLongitude", 14, "Req-Longitude of mark (DDDMMSS.sssss)");
+  txtHemi2 = MakeEdit(horizontal, "txtHemi2", 1, "Req-W-West Longitude, E-East Longitude");
+  cboHSource = MakeCombo(horizontal, "cboHSource", 2, "Req");
+  cboHDatum = MakeCombo(horizontal, "cboHDatum", 3, "Req");
+  txtHEpoch = MakeEdit(horizontal, "txtHEpoch", 9, "YYYY.yyyy");
+  txtHAdjDt = MakeEdit(horizontal, "txtHAdjDt", 8, "Date of adjustment if applicable (YYYYMMDD)");
+  cboHOrder = MakeCombo(horizontal, "cboHOrder", 2, "Req");
+  cboHClass = MakeCombo(horizontal, "cboHClass", 2);
+  cboHTech = MakeCombo(horizontal, "cboHTech", 2, "Req");
+  {
+    auto* g = new QGridLayout(horizontal);
+    auto* lat = new QHBoxLayout;
+    lat->addWidget(txtLatitude);
+    lat->addWidget(txtHemi1);
+    auto* lon = new QHBoxLayout;
+    lon->addWidget(txtLongitude);
+    lon->addWidget(txtHemi2);
+    g->addWidget(Label(horizontal, "Lat:"), 0, 0);
+    g->addLayout(lat, 0, 1, Qt::AlignLeft);
+    g->addWidget(Label(horizontal, "Lon:"), 0, 2);
+    g->addLayout(lon, 0, 3, Qt::AlignLeft);
+    g->addWidget(Label(horizontal, "Source:"), 0, 4);
+    g->addWidget(cboHSource, 0, 5, Qt::AlignLeft);
+    AddRow(g, 1, {{Label(horizontal, "Datum:"), cboHDatum},
+                  {Label(horizontal, "Epoch:"), txtHEpoch},
+                  {Label(horizontal, "Adj Dt:"), txtHAdjDt}});
+    AddRow(g, 2, {{Label(horizontal, "Order:"), cboHOrder},
+                  {Label(horizontal, "Class:"), cboHClass},
+                  {Label(horizontal, "Technique:"), cboHTech}});
+  }
+
+  auto* ortho = new QGroupBox(QStringLiteral("Orthometric Height Data"), this);
+  txtOrthoHt = MakeEdit(ortho, "txtOrthoHt", 10, "Orthometric elevation of mark (meters)");
+  cboVSource = MakeCombo(ortho, "cboVSource", 2);
+  cboVDatum = MakeCombo(ortho, "cboVDatum", 3);
+  txtVEpoch = MakeEdit(ortho, "txtVEpoch", 4, "Year");
+  txtVAdjDt = MakeEdit(ortho, "txtVAdjDt", 8, "Date of adjustment (YYYYMMDD)");
+  cboVOrder = MakeCombo(ortho, "cboVOrder", 2);
+  cboVClass = MakeCombo(ortho, "cboVClass", 2);
+  cboVTech = MakeCombo(ortho, "cboVTech", 2);
+  {
+    auto* g = new QGridLayout(ortho);
+    AddRow(g, 0, {{Label(ortho, "Height (M):"), txtOrthoHt},
+                  {Label(ortho, "Source:"), cboVSource},
+                  {Label(ortho, "Datum:"), cboVDatum},
+                  {Label(ortho, "Epoch:"), txtVEpoch}});
+    AddRow(g, 1, {{Label(ortho, "Adj Date:"), txtVAdjDt},
+                  {Label(ortho, "Order:"), cboVOrder},
+                  {Label(ortho, "Class:"), cboVClass},
+                  {Label(ortho, "Technique:"), cboVTech}});
+  }
+
+  auto* ellip = new QGroupBox(QStringLiteral("Ellipsoid Height Data"), this);
+  txtEHt = MakeEdit(ellip, "txtEHt", 10, "Ellipsoidal Height of mark (meters)");
+  cboESource = MakeCombo(ellip, "cboESource", 2);
+  cboEDatum = MakeCombo(ellip, "cboEDatum", 3);
+  txtEEpoch = MakeEdit(ellip, "txtEEpoch", 4, "Year");
+  txtEAdjDt = MakeEdit(ellip, "txtEAdjDt", 8, "Date of adjustment (YYYYMMDD)");
+  cboEOrder = MakeCombo(ellip, "cboEOrder", 2);
+  cboEClass = MakeCombo(ellip, "cboEClass", 2);
+  cboETech = MakeCombo(ellip, "cboETech", 2);
+  {
+    auto* g = new QGridLayout(ellip);
+    AddRow(g, 0, {{Label(ellip, "Height (M):"), txtEHt},
+                  {Label(ellip, "Source:"), cboESource},
+                  {Label(ellip, "Datum:"), cboEDatum},
+                  {Label(ellip, "Epoch:"), txtEEpoch}});
+    AddRow(g, 1, {{Label(ellip, "Adj Date:"), txtEAdjDt},
+                  {Label(ellip, "Order:"), cboEOrder},
+                  {Label(ellip, "Class:"), cboEClass},
+                  {Label(ellip, "Technique:"), cboETech}});
+  }
+
+  auto* geoid = new QGroupBox(QStringLiteral("Geoid Height Data"), this);
+  txtGeoidHt = MakeEdit(geoid, "txtGeoidHt", 10, "Geoid Height (meters)");
+  cboGeoidSource = MakeCombo(geoid, "cboGeoidSource", 2);
+  cboGeoidModel = MakeCombo(geoid, "cboGeoidModel", 4);
+  {
+    auto* g = new QGridLayout(geoid);
+    AddRow(g, 0, {{Label(geoid, "Height (M):"), txtGeoidHt},
+                  {Label(geoid, "Source:"), cboGeoidSource},
+                  {Label(geoid, "Model:"), cboGeoidModel}});
+  }
+
+  auto* legacy = new QGroupBox(QStringLiteral("Legacy"), this);
+  cboTransCode = MakeCombo(legacy, "cboTransCode", 2);
+  cboTransCode->setEditText(QStringLiteral("C"));
+  txtPack = MakeEdit(legacy, "txtPack", 4);
+  txtPack->setText(QStringLiteral("0000"));
+  {
+    auto* g = new QGridLayout(legacy);
+    AddRow(g, 0, {{Label(legacy, "Trans Code:"), cboTransCode}, {Label(legacy, "Pack Time:"), txtPack}});
+  }
+
+  auto* zones = new QGroupBox(QStringLiteral("SPCS Zones"), this);
+  {
+    auto* row = new QHBoxLayout(zones);
+    for (int i = 0; i < 5; ++i) {
+      cboZone[i] = MakeCombo(zones, QStringLiteral("cboZone(%1)").arg(i + 1), 5);
+      row->addWidget(cboZone[i]);
+    }
+    row->addStretch();
+  }
+
+  cmdClear = new QPushButton(QStringLiteral("Clear All"), this);
+  cmdClear->setObjectName(QStringLiteral("cmdClear"));
+  cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+  cmdClose->setObjectName(QStringLiteral("cmdClose"));
+  // Enter moves between boxes; it never presses a button.
+  for (QPushButton* b : {cmdClear, cmdClose}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  connect(cmdClear, &QPushButton::clicked, this, [this] { Clearform(); });
+  connect(cmdClose, &QPushButton::clicked, this, [this] { cmdclose_Click(); });
+
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(horizontal);
+  main->addWidget(ortho);
+  main->addWidget(ellip);
+  auto* geoidRow = new QHBoxLayout;
+  geoidRow->addWidget(geoid, 1);
+  geoidRow->addWidget(legacy);
+  main->addLayout(geoidRow);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(zones, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdClear);
+  buttons->addWidget(cmdClose);
+  bottom->addLayout(buttons);
+  main->addLayout(bottom);
+
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  for (QComboBox* c : findChildren<QComboBox*>()) {
+    c->installEventFilter(this);
+    connect(c, &QComboBox::activated, this, [this, c] { ItemPicked(c); });
+  }
+}
+
+void frmPosition::Form_Load() {
+  const std::string top = GetSetting(strProgramTitle, kPlacement, "Top");
+  const std::string left = GetSetting(strProgramTitle, kPlacement, "Left");
+  if (!top.empty() || !left.empty()) {
+    move(static_cast<int>(Val(left)) / kTwips, static_cast<int>(Val(top)) / kTwips);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->geometry();
+    move((s.width() - width()) / 2, (s.height() - height()) / 2);
+  }
+  txtHemi1->setText(FromCp1252(strDefHemi1));
+  txtHemi2->setText(FromCp1252(strDefHemi2));
+
+  const struct {
+    QComboBox* box;
+    int pixels;
+  } dropWidths[] = {
+      {cboEClass, 50},  {cboEDatum, 300}, {cboEOrder, 50},       {cboESource, 300},
+      {cboETech, 300},  {cboGeoidSource, 320}, {cboHDatum, 300}, {cboHOrder, 350},
+      {cboHClass, 150}, {cboHSource, 300}, {cboHTech, 350},      {cboVClass, 150},
+      {cboVDatum, 350}, {cboVOrder, 200}, {cboVSource, 500},     {cboVTech, 400},
+  };
+  for (const auto& d : dropWidths) d.box->view()->setMinimumWidth(d.pixels);
+
+  std::string errorText;
+  for (const PositionCodeList& list : LoadPositionCodeLists(errorText)) {
+    QList<QComboBox*> boxes;
+    if (list.combo == "cboZone")
+      boxes = {cboZone.begin(), cboZone.end()};
+    else if (auto* c = findChild<QComboBox*>(QString::fromStdString(list.combo)))
+      boxes = {c};
+    for (QComboBox* c : boxes) {
+      const QString text = list.text.empty() ? c->currentText() : FromCp1252(list.text);
+      c->clear();
+      for (const std::string& item : list.items) c->addItem(FromCp1252(item));
+      c->setCurrentIndex(-1);
+      c->setEditText(text);
+    }
+  }
+  if (!errorText.empty())
+    MsgBox("Some position code lists could not be read:\r\n" + errorText, MsgButtons::Ok,
+           MsgIcon::Critical, strProgramTitle);
+}
+
+void frmPosition::SavePlacement() {
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QPoint p = pos();
+  if (p.y() >= 0) SaveSetting(strProgramTitle, kPlacement, "Top", std::to_string(p.y() * kTwips));
+  if (p.x() >= 0) SaveSetting(strProgramTitle, kPlacement, "Left", std::to_string(p.x() * kTwips));
+  SaveSetting(strProgramTitle, kPlacement, "Height", std::to_string(height() * kTwips));
+  SaveSetting(strProgramTitle, kPlacement, "Width", std::to_string(width() * kTwips));
+}
+
+// --- Public actions ----------------------------------------------------------
+
+void frmPosition::Clearform() {
+  // A combo's text lives in its line edit, so this empties the combos too.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+}
+
+void frmPosition::ClearHorizontal() {
+  for (QLineEdit* e : {txtLatitude, txtHemi1, txtLongitude, txtHemi2, txtHEpoch, txtHAdjDt})
+    e->clear();
+  for (QComboBox* c : {cboHSource, cboHDatum, cboHOrder, cboHClass, cboHTech})
+    c->setEditText(QString());
+}
+
+void frmPosition::cmdclose_Click() {
+  PositionCheckBoxes b;
+  b.latitude = Text(txtLatitude);
+  b.latHemi = Text(txtHemi1);
+  b.longitude = Text(txtLongitude);
+  b.lonHemi = Text(txtHemi2);
+  b.hDatum = Text(cboHDatum);
+  b.hOrder = Text(cboHOrder);
+  b.hSource = Text(cboHSource);
+  b.hAdjDate = Text(txtHAdjDt);
+  b.vAdjDate = Text(txtVAdjDt);
+  b.eAdjDate = Text(txtEAdjDt);
+  const std::string msg = CheckPosition(b, CurDesc);
+  if (msg == kPositionCanceled) {
+    // No position: only the horizontal boxes are emptied, so a height kept
+    // for a mark without a position survives the next save.
+    ClearHorizontal();
+    Tag = QStringLiteral("Okay");
+    hide();
+    return;
+  }
+  txtLatitude->setText(FromCp1252(b.latitude));
+  txtLongitude->setText(FromCp1252(b.longitude));
+  if (!msg.empty()) {
+    MsgBox(msg, MsgButtons::Ok, MsgIcon::None, std::string(kCheckPositionTitle));
+    return;
+  }
+
+  const auto fail = [](const LookupFailure& f) {
+    MsgBox(std::string(kQuadLookupFailure) + "\r\n" + f.description, MsgButtons::Ok,
+           MsgIcon::Critical, "Error " + std::to_string(f.number));
+  };
+  if (Text(txtHemi2) == "E") {
+    std::string error;
+    const std::string west = EastToWestLongitude(Text(txtLongitude), error);
+    if (!error.empty()) return fail({5, error});
+    txtLongitude->setText(FromCp1252(west));
+    txtHemi2->setText(QStringLiteral("W"));
+  }
+  if (quadBox_ && TrimBlanks(quadBox_->QuadText()).empty()) {
+    std::string quad;
+    const LookupFailure f = LookUpQuadName(Text(txtLatitude), Text(txtLongitude), quad);
+    if (f.number != 0) return fail(f);
+    if (!quad.empty()) quadBox_->SetQuadText(quad);
+  }
+  Tag = QStringLiteral("Okay");
+  hide();
+}
+
+void frmPosition::ConvertPlaneCoordinates() {
+  const PlaneConversion r =
+      ::ConvertPlaneCoordinates(Text(cboZone[0]), Text(txtLatitude), Text(txtLongitude));
+  if (!r.message.empty())
+    MsgBox(r.message, MsgButtons::Ok, MsgIcon::None,
+           r.captionTitle ? std::string(kCaption) : strProgramTitle);
+  if (!r.changed) return;
+  txtLatitude->setText(FromCp1252(r.latitude));
+  txtLongitude->setText(FromCp1252(r.longitude));
+}
+
+// --- Leaving boxes and picking items --------------------------------------------
+
+void frmPosition::txtLatitude_LostFocus() {
+  const std::string text = PadLatitudeText(Text(txtLatitude));
+  txtLatitude->setText(FromCp1252(text));
+  if (!IsValidDMS(text, 90)) MsgBox("Invalid Latitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+}
+
+void frmPosition::txtLongitude_LostFocus() {
+  const std::string text = PadLongitudeText(Text(txtLongitude));
+  txtLongitude->setText(FromCp1252(text));
+  if (!IsValidDMS(text, 360)) {
+    MsgBox("Invalid Longitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  const DerivedPositionCodes codes = CodesForLongitudeDecimals(LongitudeDecimals(text));
+  cboHSource->setEditText(FromCp1252(codes.source));
+  if (!codes.order.empty()) cboHOrder->setEditText(FromCp1252(codes.order));
+  if (!codes.technique.empty()) cboHTech->setEditText(FromCp1252(codes.technique));
+  if (TrimBlanks(Text(cboHDatum)).empty()) cboHDatum->setEditText(FromCp1252(strDefHDatum));
+}
+
+void frmPosition::txtOrthoHt_LostFocus() {
+  if (!TrimBlanks(Text(txtOrthoHt)).empty() && TrimBlanks(Text(cboVDatum)).empty())
+    cboVDatum->setEditText(FromCp1252(strDefVDatum));
+}
+
+QString frmPosition::RuleName(const QWidget* box) {
+  const QString name = box->objectName();
+  return name.startsWith(QStringLiteral("cboZone(")) ? QStringLiteral("cboZone") : name;
+}
+
+void frmPosition::ItemPicked(QComboBox* box) {
+  const std::string name = RuleName(box).toStdString();
+  box->setEditText(FromCp1252(CutToCode(name, Text(box), false)));
+  if (box == cboGeoidModel) projectdata::SelectAllLater(box);
+}
+
+void frmPosition::GotFocus(QWidget* box) {
+  if (SelectsTextOnFocus(RuleName(box).toStdString())) projectdata::SelectAllLater(box);
+}
+
+void frmPosition::LostFocus(QWidget* box) {
+  if (box == txtLatitude) return txtLatitude_LostFocus();
+  if (box == txtLongitude) return txtLongitude_LostFocus();
+  if (box == txtOrthoHt) return txtOrthoHt_LostFocus();
+  if (auto* c = qobject_cast<QComboBox*>(box))
+    c->setEditText(FromCp1252(CutToCode(RuleName(c).toStdString(), Text(c), true)));
+}
+
+// --- Keys ----------------------------------------------------------------------
+
+bool frmPosition::HandleFormKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cmdclose_Click();
+    return true;
+  }
+  if (event->key() == Qt::Key_F3) {
+    ConvertPlaneCoordinates();
+    return true;
+  }
+  return false;
+}
+
+void frmPosition::keyPressEvent(QKeyEvent* event) {
+  if (!HandleFormKey(event)) QDialog::keyPressEvent(event);
+}
+
+void frmPosition::reject() { cmdclose_Click(); }
+
+bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* box = projectdata::BoxOf(watched);
+  if (!box) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (HandleFormKey(static_cast<QKeyEvent*>(event))) return true;
+      const std::string name = RuleName(box).toStdString();
+      if (!HasPositionKeyFilter(name)) break;
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, {},
+                            [name](int code) { return FilterPositionKey(name, code); },
+                            [this] { focusNextChild(); });
+    }
+    case QEvent::FocusIn:
+      if (watched == box) GotFocus(box);
+      break;
+    case QEvent::FocusOut:
+      if (watched == box && projectdata::LeftForAnotherControl(event)) LostFocus(box);
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}

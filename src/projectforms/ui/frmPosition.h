@@ -1,0 +1,107 @@
+#pragma once
+// The position form "Positional Data" (frmPosition): the positional fields of
+// the mark being described, edited in a modal window over the description
+// form.
+//
+// One instance exists for the whole program: PositionForm() loads it on
+// first use (lists filled, hemisphere defaults set) and it is then only
+// hidden and shown again; its boxes keep whatever the last mark or clearing
+// left. The window owns no record: the description form copies the working
+// record into the boxes before showing it and copies them back when it
+// saves. Close (the button or Esc) is the only way out; it checks the boxes
+// and hides the window with Tag "Okay" when they pass (or hold no position).
+// The logic lives in projectforms/positionform.h.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <string>
+
+#include "projectforms/positionform.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class frmPosition : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmPosition(QWidget* parent = nullptr);
+  ~frmPosition() override;
+
+  // Every text box and combo text emptied (the lists stay; the legacy boxes'
+  // first texts are not put back).
+  void Clearform();
+  // Close: the check, east longitudes turned west, the quadrangle look-up.
+  void cmdclose_Click();
+  // F3: the latitude and longitude boxes taken as northing and easting in
+  // the first zone and replaced by the geographic position.
+  void ConvertPlaneCoordinates();
+
+  // The description window's quad box, which Close fills when it is blank
+  // (none: no look-up). The box must outlive its use here.
+  void SetQuadBox(QuadNameBox* box) { quadBox_ = box; }
+
+  QString Tag;
+
+  QLineEdit* txtLatitude;
+  QLineEdit* txtHemi1;
+  QLineEdit* txtLongitude;
+  QLineEdit* txtHemi2;
+  QComboBox* cboHSource;
+  QComboBox* cboHDatum;
+  QLineEdit* txtHEpoch;
+  QLineEdit* txtHAdjDt;
+  QComboBox* cboHOrder;
+  QComboBox* cboHClass;
+  QComboBox* cboHTech;
+  QLineEdit* txtOrthoHt;
+  QComboBox* cboVSource;
+  QComboBox* cboVDatum;
+  QLineEdit* txtVEpoch;
+  QLineEdit* txtVAdjDt;
+  QComboBox* cboVOrder;
+  QComboBox* cboVClass;
+  QComboBox* cboVTech;
+  QLineEdit* txtEHt;
+  QComboBox* cboESource;
+  QComboBox* cboEDatum;
+  QLineEdit* txtEEpoch;
+  QLineEdit* txtEAdjDt;
+  QComboBox* cboEOrder;
+  QComboBox* cboEClass;
+  QComboBox* cboETech;
+  QLineEdit* txtGeoidHt;
+  QComboBox* cboGeoidSource;
+  QComboBox* cboGeoidModel;
+  std::array<QComboBox*, 5> cboZone{};  // cboZone(1) to cboZone(5)
+  QComboBox* cboTransCode;
+  QLineEdit* txtPack;
+  QPushButton* cmdClear;
+  QPushButton* cmdClose;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void Form_Load();
+  void SavePlacement();
+  // The name a box's filter and list rules know it by ("cboZone" for all five).
+  static QString RuleName(const QWidget* box);
+  void GotFocus(QWidget* box);
+  void LostFocus(QWidget* box);
+  void ItemPicked(QComboBox* box);
+  void txtLatitude_LostFocus();
+  void txtLongitude_LostFocus();
+  void txtOrthoHt_LostFocus();
+  // The mark has no position: its horizontal boxes are emptied.
+  void ClearHorizontal();
+  bool HandleFormKey(QKeyEvent* event);
+
+  QuadNameBox* quadBox_ = nullptr;
+};
+
+// The program's one instance, loaded on first use.
+frmPosition* PositionForm(QWidget* owner = nullptr);

@@ -1,0 +1,427 @@
+// The position form offscreen, driven through its controls and the scripted
+// prompts: leaving the latitude and longitude boxes, the close check and its
+// messages, east to west, the quadrangle look-up into the description
+// window's quad box, F3, the typing filters, Clear All and Esc.
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../support/testenv.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void LeaveBox(QWidget* w) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &out);
+}
+
+// The description window's quad box, as the position form sees it.
+class QuadBoxStub : public QuadNameBox {
+ public:
+  std::string text;
+  int writes = 0;
+  std::string QuadText() const override { return text; }
+  void SetQuadText(const std::string& name) override {
+    text = name;
+    ++writes;
+  }
+};
+
+// A Usgs_maps.txt line with the bounds, series number and name in their columns.
+std::string MapLine(const std::string& south, const std::string& north, const std::string& lower,
+                    const std::string& upper, const std::string& number, const std::string& name) {
+  std::string line(112, ' ');
+  line.replace(11, 6, south);
+  line.replace(19, 6, north);
+  line.replace(27, 7, lower);
+  line.replace(36, 7, upper);
+  line.replace(57, 3, number);
+  line.replace(77, name.size(), name);
+  return line + "\r\n";
+}
+
+}  // namespace
+
+class PositionWindow : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  frmPosition* f = nullptr;
+
+  void SetGoodPosition() {
+    f->txtLatitude->setText("384512.12345");
+    f->txtHemi1->setText("N");
+    f->txtLongitude->setText("0771234.12345");
+    f->txtHemi2->setText("W");
+    f->cboHDatum->setEditText("83");
+    f->cboHOrder->setEditText("1");
+    f->cboHSource->setEditText("A");
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+    strDefHDatum = "83";
+    strDefVDatum = "88";
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    ClearDescRecord();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    f = new frmPosition();
+  }
+  void cleanup() {
+    delete f;
+    f = nullptr;
+  }
+
+  void loadsWithItsListsAndDefaults() {
+    QCOMPARE(f->windowTitle(), QString("Positional Data            F1 - Help   F3 - PCGP"));
+    for (const char* name :
+         {"txtLatitude", "txtHemi1", "txtLongitude", "txtHemi2", "cboHSource", "cboHDatum",
+          "txtHEpoch", "txtHAdjDt", "cboHOrder", "cboHClass", "cboHTech", "txtOrthoHt",
+          "cboVSource", "cboVDatum", "txtVEpoch", "txtVAdjDt", "cboVOrder", "cboVClass",
+          "cboVTech", "txtEHt", "cboESource", "cboEDatum", "txtEEpoch", "txtEAdjDt", "cboEOrder",
+          "cboEClass", "cboETech", "txtGeoidHt", "cboGeoidSource", "cboGeoidModel", "cboZone(1)",
+          "cboZone(5)", "cboTransCode", "txtPack", "cmdClear", "cmdClose"})
+      QVERIFY2(f->findChild<QWidget*>(name), name);
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtHemi1->text(), QString("N"));
+    QCOMPARE(f->txtHemi2->text(), QString("W"));
+    QCOMPARE(f->cboTransCode->currentText(), QString("C"));
+    QCOMPARE(f->txtPack->text(), QString("0000"));
+    QCOMPARE(f->cboHSource->count(), 3);
+    QCOMPARE(f->cboESource->itemText(1), QString("O-OBSERVED"));
+    QCOMPARE(f->cboZone[4]->itemText(0), QString("AL E "));
+    QCOMPARE(f->cboETech->count(), 1);
+    QCOMPARE(f->cboHOrder->currentText(), QString());
+    QCOMPARE(f->cboVSource->view()->minimumWidth(), 500);
+    QCOMPARE(f->txtLatitude->toolTip(), QString("Req-Latitude of mark (DDMMSS.sssss)"));
+  }
+
+  void leavingTheLatitude_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("complains");
+    // Padded first, then tested: 3 degrees 84 minutes is no angle.
+    QTest::newRow("one-digit degrees") << "38451.2" << "038451.2" << true;
+    QTest::newRow("one-digit degrees, valid") << "84512.2" << "084512.2" << false;
+    QTest::newRow("five digits") << "51230" << "051230" << false;
+    QTest::newRow("seven digits unchanged") << "3845123" << "3845123" << true;
+    QTest::newRow("91 degrees") << "914512" << "914512" << true;
+    QTest::newRow("60 minutes") << "386012.5" << "386012.5" << true;
+  }
+  void leavingTheLatitude() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, complains);
+    f->txtLatitude->setText(typed);
+    LeaveBox(f->txtLatitude);
+    QCOMPARE(f->txtLatitude->text(), shown);
+    QCOMPARE(prompts->messages(),
+             complains ? std::vector<std::string>{"Invalid Latitude!"} : std::vector<std::string>{});
+    if (complains) QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
+  }
+
+  void leavingTheLongitude_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("technique");
+    // Order and technique start as "B" and "G": kept where the decimals say nothing.
+    QTest::newRow("six digits") << "771234" << "0771234" << "S" << "B" << "5";
+    QTest::newRow("five digits") << "71234" << "0071234" << "S" << "B" << "5";
+    QTest::newRow("two decimals") << "0771234.12" << "0771234.12" << "O" << "4" << "X";
+    QTest::newRow("one decimal") << "0771234.1" << "0771234.1" << "O" << "4" << "W";
+    QTest::newRow("five decimals") << "771234.12345" << "0771234.12345" << "A" << "B" << "G";
+    QTest::newRow("point at the end") << "0771234." << "0771234." << "S" << "4" << "5";
+    QTest::newRow("empty") << "" << "" << "S" << "B" << "5";
+  }
+  void leavingTheLongitude() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    f->cboHSource->setEditText("O");
+    f->cboHOrder->setEditText("B");
+    f->cboHTech->setEditText("G");
+    f->cboHDatum->setEditText("");
+    f->txtLongitude->setText(typed);
+    LeaveBox(f->txtLongitude);
+    QCOMPARE(f->txtLongitude->text(), shown);
+    QTEST(f->cboHSource->currentText(), "source");
+    QTEST(f->cboHOrder->currentText(), "order");
+    QTEST(f->cboHTech->currentText(), "technique");
+    QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void invalidLongitudeChangesNoCode() {
+    f->cboHSource->setEditText("A");
+    f->txtLongitude->setText("0776012");
+    LeaveBox(f->txtLongitude);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid Longitude!"});
+    QCOMPARE(f->cboHSource->currentText(), QString("A"));
+  }
+
+  void orthometricHeightGetsTheDefaultDatum() {
+    f->txtOrthoHt->setText("12.345");
+    LeaveBox(f->txtOrthoHt);
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    f->cboVDatum->setEditText("29");
+    LeaveBox(f->txtOrthoHt);
+    QCOMPARE(f->cboVDatum->currentText(), QString("29"));
+  }
+
+  void closeShowsTheProblems_data() {
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("order 1, two decimals")
+        << "384512.12" << "0771234.12" << "1"
+        << "\r\nPosition expected to 5 decimals for 1 order!";
+    QTest::newRow("latitude 91") << "914512.12" << "0771234.12" << "4" << "Invalid latitude!\r\n";
+    QTest::newRow("latitude 91, point misplaced")
+        << "9145121.2" << "0771234.12" << "4" << "Invalid latitude!\r\nInvalid latitude!\r\n";
+  }
+  void closeShowsTheProblems() {
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, order);
+    QFETCH(QString, message);
+    SetGoodPosition();
+    f->txtLatitude->setText(latitude);
+    f->txtLongitude->setText(longitude);
+    f->cboHOrder->setEditText(order);
+    f->show();
+    f->cmdClose->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message.toStdString()});
+    QCOMPARE(prompts->asked[0].title, std::string("Check Position Information"));
+    QVERIFY(f->isVisible());
+    QVERIFY(f->Tag.isEmpty());
+  }
+
+  void orderFourPassesAndCloses() {
+    SetGoodPosition();
+    f->txtLatitude->setText(" 384512.12 ");
+    f->txtLongitude->setText("771234.12");
+    f->cboHOrder->setEditText("4");
+    f->show();
+    f->cmdClose->click();
+    QVERIFY(prompts->asked.empty());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->Tag, QString("Okay"));
+    QCOMPARE(f->txtLongitude->text(), QString("0771234.12"));
+    QCOMPARE(std::string(CurDesc.Latitude.view()), std::string("384512.12   "));
+    QCOMPARE(std::string(CurDesc.Longitude.view()), std::string("0771234.12   "));
+  }
+
+  void eastBecomesWest_data() {
+    QTest::addColumn<QString>("east");
+    QTest::addColumn<QString>("west");
+    QTest::newRow("10 degrees") << "0100000.00000" << "3500000.00000";
+    QTest::newRow("zero") << "0000000.00000" << "0000000.00000";
+  }
+  void eastBecomesWest() {
+    QFETCH(QString, east);
+    SetGoodPosition();
+    f->txtLongitude->setText(east);
+    f->txtHemi2->setText("E");
+    f->cmdClose->click();
+    QVERIFY(prompts->asked.empty());
+    QTEST(f->txtLongitude->text(), "west");
+    QCOMPARE(f->txtHemi2->text(), QString("W"));
+    // The record keeps the east value until the description form saves.
+    QCOMPARE(std::string(CurDesc.LonHemi.view()), std::string("E"));
+  }
+
+  void quadLookUpTakesTheSmallestSeriesFirst() {
+    const fs::path support = pvtest::MakeTempDir("support");
+    for (const auto& e : fs::directory_iterator(pvtest::SupportDir()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), support / e.path().filename());
+    pvtest::WriteBytes(support / "Usgs_maps.txt",
+                       MapLine("380000", "390000", "0770000", "0780000", "100", "BIG MAP") +
+                           MapLine("383730", "384730", "0770730", "0771500", " 24", "FIRST QUAD") +
+                           MapLine("383730", "384730", "0770730", "0771500", " 24", "LATER QUAD") +
+                           MapLine("383730", "384730", "0770730", "0771500", "  7", "NEVER READ"));
+    strSupportPath = support.string() + "/";
+    QuadBoxStub quad;
+    f->SetQuadBox(&quad);
+    SetGoodPosition();
+    f->cmdClose->click();
+    QCOMPARE(quad.text, std::string("FIRST QUAD"));
+    QCOMPARE(quad.writes, 1);
+
+    // A filled quad box is not looked up: the missing file is never opened.
+    fs::remove(support / "Usgs_maps.txt");
+    quad.text = "TYPED QUAD";
+    f->show();
+    f->cmdClose->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(quad.text, std::string("TYPED QUAD"));
+    QVERIFY(!f->isVisible());
+
+    // With a blank box the missing file is a failure: the form stays open.
+    quad.text = "   ";
+    f->show();
+    f->cmdClose->click();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Error determining quad name!\r\nFile not found"});
+    QCOMPARE(prompts->asked[0].title, std::string("Error 53"));
+    QVERIFY(f->isVisible());
+  }
+
+  void shippedMapsFileFindsNoQuad() {
+    QuadBoxStub quad;
+    f->SetQuadBox(&quad);
+    SetGoodPosition();
+    f->cmdClose->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(quad.writes, 0);
+    QCOMPARE(f->Tag, QString("Okay"));
+  }
+
+  void closeWithoutPositionKeepsHeights() {
+    SetGoodPosition();
+    f->txtLatitude->setText("  ");
+    f->txtOrthoHt->setText("123.456");
+    f->cboVDatum->setEditText("88");
+    f->txtGeoidHt->setText("-33.1");
+    f->cboZone[0]->setEditText("CA 3 ");
+    f->txtPack->setText("0000");
+    f->show();
+    QTest::keyClick(f->txtOrthoHt, Qt::Key_Escape);
+    QVERIFY(prompts->asked.empty());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->Tag, QString("Okay"));
+    for (QLineEdit* e : {f->txtLatitude, f->txtLongitude, f->txtHemi1, f->txtHemi2})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QVERIFY(f->cboHDatum->currentText().isEmpty());
+    QCOMPARE(f->txtOrthoHt->text(), QString("123.456"));
+    QCOMPARE(f->cboVDatum->currentText(), QString("88"));
+    QCOMPARE(f->txtGeoidHt->text(), QString("-33.1"));
+    QCOMPARE(f->cboZone[0]->currentText(), QString("CA 3 "));
+    QCOMPARE(f->txtPack->text(), QString("0000"));
+  }
+
+  void clearAllEmptiesTheLegacyBoxes() {
+    SetGoodPosition();
+    f->cmdClear->click();
+    QVERIFY(f->cboTransCode->currentText().isEmpty());
+    QVERIFY(f->txtPack->text().isEmpty());
+    QVERIFY(f->txtLatitude->text().isEmpty());
+    QCOMPARE(f->cboTransCode->count(), 10);
+  }
+
+  void f3FromStatePlane() {
+    f->show();
+    f->cboZone[0]->setEditText("ca 3");
+    f->txtLatitude->setText("4,123,456.789");
+    f->txtLongitude->setText("1987654.321");
+    f->txtHemi1->setText("N");
+    QTest::keyClick(f->txtLatitude, Qt::Key_F3);
+    QVERIFY(prompts->asked.empty());
+    const QString withCommas = f->txtLatitude->text();
+    const QString longitude = f->txtLongitude->text();
+    QCOMPARE(withCommas.indexOf('.'), 6);
+    QCOMPARE(longitude.indexOf('.'), 7);
+    f->txtLatitude->setText("4123456.789");
+    f->txtLongitude->setText("1987654.321");
+    QTest::keyClick(f->txtLongitude, Qt::Key_F3);
+    QCOMPARE(f->txtLatitude->text(), withCommas);
+    QCOMPARE(f->txtLongitude->text(), longitude);
+  }
+
+  void f3WithoutAUsableZone_data() {
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "  " << "SPC zone required!";
+    QTest::newRow("unknown") << "ZZ 9" << "Unknown SPC zone!";
+  }
+  void f3WithoutAUsableZone() {
+    QFETCH(QString, zone);
+    QFETCH(QString, message);
+    f->show();
+    f->cboZone[0]->setEditText(zone);
+    f->txtLatitude->setText("4123456.789");
+    f->txtLongitude->setText("1987654.321");
+    QTest::keyClick(f->txtLatitude, Qt::Key_F3);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message.toStdString()});
+    QCOMPARE(f->txtLatitude->text(), QString("4123456.789"));
+    QCOMPARE(f->txtLongitude->text(), QString("1987654.321"));
+  }
+
+  void typingFilters_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("order x gives X, X refused") << "cboHOrder" << "Xx" << "X";
+    QTest::newRow("source o refused") << "cboHSource" << "oOa" << "OA";
+    QTest::newRow("latitude digits and point") << "txtLatitude" << "38-4,5.1a" << "3845.1";
+    QTest::newRow("date digits only") << "txtHAdjDt" << "2024.01/15" << "20240115";
+    QTest::newRow("hemisphere") << "txtHemi1" << "ens" << "NS";
+    QTest::newRow("zone blank and letters") << "cboZone(2)" << "ca 3-" << "CA 3";
+    QTest::newRow("vertical datum") << "cboVDatum" << "l3t8" << "LT8";
+    QTest::newRow("ellipsoid height free") << "txtEHt" << "-12.5a" << "-12.5a";
+    QTest::newRow("class free") << "cboHClass" << "z" << "z";
+  }
+  void typingFilters() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    f->show();
+    QWidget* target = f->findChild<QWidget*>(box);
+    QVERIFY(target);
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->clear();
+    if (auto* c = qobject_cast<QComboBox*>(target)) c->setEditText("");
+    QTest::keyClicks(target, typed);
+    QString text;
+    if (auto* e = qobject_cast<QLineEdit*>(target)) text = e->text();
+    if (auto* c = qobject_cast<QComboBox*>(target)) text = c->currentText();
+    QTEST(text, "shown");
+  }
+
+  void pickedLineIsCutToItsCode() {
+    f->cboHDatum->setCurrentIndex(0);
+    emit f->cboHDatum->activated(0);
+    QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    f->cboESource->setCurrentIndex(1);
+    emit f->cboESource->activated(1);
+    QCOMPARE(f->cboESource->currentText(), QString("O-OBSERVED"));
+    LeaveBox(f->cboESource);
+    QCOMPARE(f->cboESource->currentText(), QString("O"));
+    f->cboHOrder->setEditText("4-FOURTH ORDER (HAND-HELD)");
+    LeaveBox(f->cboHOrder);
+    QCOMPARE(f->cboHOrder->currentText(), QString("4"));
+  }
+
+  void placementIsKeptAtUnload() {
+    f->move(40, 30);
+    delete f;
+    f = nullptr;
+    QCOMPARE(GetSetting("Parvane", "frmPosition", "Left"), std::string("600"));
+    QCOMPARE(GetSetting("Parvane", "frmPosition", "Top"), std::string("450"));
+    f = new frmPosition();
+    QCOMPARE(f->pos(), QPoint(40, 30));
+  }
+};
+
+QTEST_MAIN(PositionWindow)
+#include "position_qtest.moc"
