@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "usgsmapline.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmPosition.h"
@@ -38,19 +39,6 @@ class QuadBoxStub : public QuadNameBox {
     ++writes;
   }
 };
-
-// A Usgs_maps.txt line with the bounds, series number and name in their columns.
-std::string MapLine(const std::string& south, const std::string& north, const std::string& lower,
-                    const std::string& upper, const std::string& number, const std::string& name) {
-  std::string line(112, ' ');
-  line.replace(11, 6, south);
-  line.replace(19, 6, north);
-  line.replace(27, 7, lower);
-  line.replace(36, 7, upper);
-  line.replace(57, 3, number);
-  line.replace(77, name.size(), name);
-  return line + "\r\n";
-}
 
 }  // namespace
 

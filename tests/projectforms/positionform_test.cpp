@@ -13,6 +13,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
+#include "usgsmapline.h"
 
 namespace fs = std::filesystem;
 
@@ -183,19 +184,6 @@ TEST(EastToWest, LongitudesAroundTheCircle) {
   }
 }
 
-// A Usgs_maps.txt line with the bounds, series number and name in their columns.
-std::string MapLine(const std::string& south, const std::string& north, const std::string& lower,
-                    const std::string& upper, const std::string& number, const std::string& name) {
-  std::string line(112, ' ');
-  line.replace(11, 6, south);
-  line.replace(19, 6, north);
-  line.replace(27, 7, lower);
-  line.replace(36, 7, upper);
-  line.replace(57, 3, number);
-  line.replace(77, name.size(), name);
-  return line;
-}
-
 class QuadLookup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,10 +196,10 @@ class QuadLookup : public ::testing::Test {
 };
 
 TEST_F(QuadLookup, SmallestSeriesWinsAndTheFirst24EndsTheSearch) {
-  WriteMaps(MapLine("380000", "390000", "0770000", "0780000", "100", "BIG MAP") + "\r\n" +
-            MapLine("383730", "384500", "0770730", "0771500", " 24", "FIRST QUAD") + "\r\n" +
-            MapLine("383730", "384500", "0770730", "0771500", " 24", "SECOND QUAD") + "\r\n" +
-            MapLine("383730", "384500", "0770730", "0771500", "  7", "NEVER READ") + "\r\n");
+  WriteMaps(MapLine("380000", "390000", "0770000", "0780000", "100", "BIG MAP") +
+            MapLine("383730", "384500", "0770730", "0771500", " 24", "FIRST QUAD") +
+            MapLine("383730", "384500", "0770730", "0771500", " 24", "SECOND QUAD") +
+            MapLine("383730", "384500", "0770730", "0771500", "  7", "NEVER READ"));
   std::string quad;
   EXPECT_EQ(LookUpQuadName("384000.12345", "0771000.12345", quad).number, 0);
   EXPECT_EQ(quad, "FIRST QUAD");
@@ -223,7 +211,7 @@ TEST_F(QuadLookup, SmallestSeriesWinsAndTheFirst24EndsTheSearch) {
 }
 
 TEST_F(QuadLookup, BoundsAreHalfOpenAndNoMatchLeavesTheBox) {
-  WriteMaps(MapLine("383730", "384500", "0770730", "0771500", " 24", "A QUAD") + "\n");
+  WriteMaps(MapLine("383730", "384500", "0770730", "0771500", " 24", "A QUAD"));
   const struct {
     std::string latitude, longitude, quad;
   } cases[] = {

@@ -345,8 +345,10 @@ void frmPosition::cmdclose_Click() {
   }
 
   const auto fail = [](const LookupFailure& f) {
+    std::string title = "Error ";
+    title += std::to_string(f.number);
     MsgBox(std::string(kQuadLookupFailure) + "\r\n" + f.description, MsgButtons::Ok,
-           MsgIcon::Critical, "Error " + std::to_string(f.number));
+           MsgIcon::Critical, title);
   };
   if (Text(txtHemi2) == "E") {
     std::string error;
