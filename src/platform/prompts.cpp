@@ -69,12 +69,14 @@ bool ScriptedPrompts::input(const std::string& prompt, const std::string& title,
 
 std::string ScriptedPrompts::openFile(const FileDialogRequest& req) {
   asked.push_back({"open", req.title, req.title});
+  fileRequests.push_back(req);
   std::string a;
   return NextText(textAnswers, a) ? a : std::string();
 }
 
 std::string ScriptedPrompts::saveFile(const FileDialogRequest& req) {
   asked.push_back({"save", req.title, req.title});
+  fileRequests.push_back(req);
   std::string a;
   return NextText(textAnswers, a) ? a : std::string();
 }

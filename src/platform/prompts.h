@@ -22,6 +22,7 @@ struct FileDialogRequest {
   std::string filter;    // "D-files (*.dsc)|*.dsc|All files (*.*)|*.*" style pairs
   bool mustExist = true; // open dialogs
   bool confirmOverwrite = true; // save dialogs
+  std::string defaultExt = {};  // added to a typed name without extension ("des")
 };
 
 class PromptSink {
@@ -59,6 +60,7 @@ class ScriptedPrompts : public PromptSink {
   std::deque<MsgResult> messageAnswers;
   std::deque<std::string> textAnswers;  // input, open, save, folder; "\x18" = cancel
   std::vector<Asked> asked;
+  std::vector<FileDialogRequest> fileRequests;  // every open and save dialog, in order
 
   MsgResult message(const std::string& text, MsgButtons, MsgIcon, const std::string& title) override;
   bool input(const std::string& prompt, const std::string& title, const std::string& def,

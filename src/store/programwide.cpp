@@ -10,6 +10,7 @@ std::string strDefNewMarkCat, strDefNewMarkType, strDefNewMarkMagCode, strDefNew
     strDefNewMarkStability;
 double dblEllipsoidA = 0, dblEllipsoidE2 = 0, dblEllipsoidEp2 = 0;
 int16_t intDFilePrec = 0;
+int16_t FTPTimeout = 0;
 std::string strProgramTitle = "Parvane";
 
 void ResetProgramWideDefaults() {
@@ -23,4 +24,5 @@ void ResetProgramWideDefaults() {
     s->clear();
   dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
   intDFilePrec = 0;
+  FTPTimeout = 0;
 }

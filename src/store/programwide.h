@@ -26,6 +26,10 @@ extern double dblEllipsoidA, dblEllipsoidE2, dblEllipsoidEp2;
 // seconds (restored from the settings at start-up).
 extern int16_t intDFilePrec;
 
+// Time-out of the FTP window's transfers in seconds, set for the run by
+// Tools > Options > FTP Timeout (10 to 120); 0 = not set, the window uses 30.
+extern int16_t FTPTimeout;
+
 // The running program's title ("Parvane" or "Lumbrate"): settings are kept
 // under it and shared code tests it where the two programs differ.
 extern std::string strProgramTitle;

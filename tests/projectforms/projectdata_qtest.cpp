@@ -24,6 +24,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectopen.h"
 
 namespace fs = std::filesystem;
 
@@ -684,7 +685,9 @@ class ProjectDataWindows : public QObject {
     // A unified description file that cannot be read changes no box.
     f->txtJobCode->setText("JC");
     prompts->asked.clear();
-    f->SetUpForm("ha", (dir / "missing.ha").string());
+    strHaFileName = (dir / "missing.ha").string();
+    f->SetUpForm("ha");
+    strHaFileName.clear();
     QCOMPARE(prompts->asked.size(), std::size_t(1));
     QCOMPARE(prompts->asked[0].title, std::string("Set Up DataSet Form"));
     QCOMPARE(f->txtJobCode->text(), QString("JC"));

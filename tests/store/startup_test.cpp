@@ -337,7 +337,7 @@ TEST_F(Startup, DefaultsValues) {
       "SPC ZONE1=VA N\r\nSPC ZONE2=VA S\r\nSPC ZONE3=\r\nSPC ZONE4=MD\r\nSPC ZONE5=DC\r\n"
       "COUNTRY=us\r\n"
       "STATE= VA\r\n"                      // the blank stays part of the state code
-      "GROUP=N\r\nAGENCY=NGS\r\nCOP=abc\r\n"
+      "GROUP=N\r\nAGENCY=QZV\r\nCOP=abc\r\n"
       "UNITS=meters\r\n"
       "HEMI1=N\r\nHEMI2=W\r\n"
       "NEWMARKCAT=D\r\nNEWMARKTYPE=B\r\nNEWMARKMAGCODE=n\r\nNEWMARKSETCODE=7\r\nNEWMARKSTABILITY=b\r\n"
@@ -357,7 +357,7 @@ TEST_F(Startup, DefaultsValues) {
   EXPECT_EQ(strDefCountry, "US");
   EXPECT_EQ(strDefState, " VA");
   EXPECT_EQ(strDefGroup, "N");
-  EXPECT_EQ(strDefAgency, "NGS");
+  EXPECT_EQ(strDefAgency, "QZV");
   EXPECT_EQ(strDefCOP, "ABC");
   EXPECT_EQ(strDefUnits, "FEET");
   EXPECT_EQ(strDefHemi1, "N");

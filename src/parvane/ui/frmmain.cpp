@@ -78,6 +78,8 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
   endProgram = [] { QCoreApplication::exit(0); };
   BuildMenus();
+  ConnectFileCommands();
+  ConnectOptions();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -226,21 +228,12 @@ void frmMain::RestoreOptions() {
 }
 
 void frmMain::LoadMRUList() {
-  std::vector<std::string> entries;
+  mruList_.clear();
   for (int i = 1; i <= kMruCount; ++i) {
     const std::string v = GetSetting(kTitle, "MRUList", "Name" + std::to_string(i), "");
-    if (!v.empty()) entries.push_back(v);
+    if (!v.empty()) mruList_.push_back(v);
   }
-  for (int i = 1; i <= kMruCount; ++i) {
-    QAction* a = mnuFileMRUItem_[i];
-    if (i <= static_cast<int>(entries.size())) {
-      a->setText(QString("&%1 ").arg(i) + QString::fromStdString(entries[i - 1]));
-      a->setVisible(true);
-    } else {
-      a->setVisible(false);
-    }
-  }
-  action("mnuFileMRUSep")->setVisible(!entries.empty());
+  ShowMRUList();
 }
 
 void frmMain::ShowHelp() {

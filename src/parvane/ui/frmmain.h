@@ -4,13 +4,18 @@
 // F12), the Exit command and the way out (placement saved, every window
 // unloaded, program ended).
 //
-// The project commands fill the menus in later; until a project is open the
-// project menus are disabled (SetProjectMenusEnabled).
+// The File commands (New, Open, Save as, Compress, the recent files) and
+// Tools > Merge > .des Files name the open project (strDesFileName and its
+// side files), keep the recent-files list and enable the project menus; until
+// a project is open those menus are disabled (SetProjectMenusEnabled). An
+// opening that fails puts back the project that was open before, so the
+// caption, the menus and strDesFileName always name the same file.
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "filetools/mainhooks.h"
 
@@ -55,6 +60,29 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void RenumLines() override {}
   void ExecSpec() override {}
 
+  // File menu and Tools > Merge > .des Files.
+  void mnuFileNew_Click();
+  void mnuFileOpen_Click();
+  void mnuSaveAs_Click();
+  void mnuCompressFile_Click();
+  void mnuToolsMergedes_Click();
+  // A recent file, Index 1 to 8.
+  void mnuFileMRUItem_Click(int Index);
+  // Tools > Options > FTP Timeout.
+  void mnuFTPTimeout_Click();
+
+  // The recent files, most recent first.
+  const std::vector<std::string>& MRUList() const { return mruList_; }
+
+  // The description form's mark lists: refill them from the project
+  // (LoadSSNBox) and empty them (ClearSSNBox). Empty until that form exists.
+  std::function<void()> LoadSSNBox;
+  std::function<void()> ClearSSNBox;
+  // Converts the unified description file strHaFileName into the project
+  // strDesFileName, its message in ErrMsg. Empty until that import exists;
+  // opening a .ha or .lst file then says it is not available.
+  std::function<void(std::string& ErrMsg)> ImportUnifiedDescFile;
+
   // Menu items by name, e.g. action("mnuExit").
   QAction* action(const QString& name) const;
 
@@ -66,6 +94,21 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
  private:
   void BuildMenus();
+  void ConnectFileCommands();
+  void ConnectOptions();
+  // Opens `path` as the project (converting it first when it is a D-file or
+  // a unified description file). True when the project is open; otherwise
+  // the project open before is back and ErrMsg holds what to show (empty
+  // when the user ended it).
+  bool OpenDesFile(const std::string& path, std::string& ErrMsg);
+  bool OpenDesFileSteps(const std::string& path, std::string& ErrMsg);
+  // File Open and a recent file after their choice: the project values and
+  // forms emptied, OpenDesFile, its message shown.
+  void OpenChosenFile(const std::string& path);
+  void ShowProjectCaption();
+  void AddToMRUList(const std::string& path);
+  void ShowMRUList();
+  void OptionPairClicked(QAction* clicked, QAction* partner, const char* key, QAction* keyItem);
   void RestorePlacement();
   void RestoreOptions();
   void LoadMRUList();
@@ -78,6 +121,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   bool unloading_ = false;
   bool unloadAllRunning_ = false;
   std::array<QAction*, kMruCount + 1> mnuFileMRUItem_{};  // 1..8
+  std::vector<std::string> mruList_;
+  // The file name the common file dialog was left with (a command that does
+  // not set it starts with it).
+  std::string dialogFileName_;
 };
 
 // Twips of the old placement values to pixels and back.

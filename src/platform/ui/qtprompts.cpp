@@ -66,6 +66,7 @@ void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
   const QStringList filters = QtNameFilters(req.filter);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
   if (!req.fileName.empty()) dlg.selectFile(FromPathBytes(req.fileName));
+  if (!req.defaultExt.empty()) dlg.setDefaultSuffix(FromCp1252(req.defaultExt));
 }
 
 }  // namespace

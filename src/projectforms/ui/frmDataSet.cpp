@@ -30,6 +30,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
 
@@ -538,7 +539,7 @@ void frmDataSet::SetBoxes(const ProjectDataBoxes& b) {
   txtPhotoDir->setText(FromPathBytes(b.PhotoDir));
 }
 
-void frmDataSet::SetUpForm(const QString& Ext, const std::string& haFileName) {
+void frmDataSet::SetUpForm(const QString& Ext) {
   ProjectDataBoxes b = Boxes();
   if (Ext == QLatin1String("des")) {
     frmHorzDataSet* horz = HorzDataSetForm(parentWidget());
@@ -548,7 +549,7 @@ void frmDataSet::SetUpForm(const QString& Ext, const std::string& haFileName) {
   } else if (Ext == QLatin1String("tvl") || Ext == QLatin1String("lst") ||
              Ext == QLatin1String("ha")) {
     std::string errorText;
-    if (!ReadUdfHeader(haFileName, b, errorText)) {
+    if (!ReadUdfHeader(strHaFileName, b, errorText)) {
       ShowError(errorText, "Set Up DataSet Form");
       return;
     }

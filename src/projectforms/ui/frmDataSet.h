@@ -95,9 +95,9 @@ class frmDataSet : public ProjectDataDialog {
   // Fills the boxes (and the datum, ellipsoid and date boxes of
   // frmHorzDataSet) from a source: "des" the open project's header; "tvl",
   // "lst" or "ha" the header lines of the unified description file
-  // `haFileName`; "Registry" or "dsc" the settings store. Any other value
+  // strHaFileName; "Registry" or "dsc" the settings store. Any other value
   // does nothing. A failure is shown titled "Set Up DataSet Form".
-  void SetUpForm(const QString& Ext, const std::string& haFileName = {});
+  void SetUpForm(const QString& Ext);
   // Empties every text box and combo box text (the comment stays).
   void Clearform();
   // OK: Tag "Okay", hide, and set strProjVOrder, strProjVClass,

@@ -1,0 +1,386 @@
+// The main window's project file commands: File New, Open, Save as,
+// Compress, the recent files and Tools > Merge > .des Files.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "exchange/dfilereader.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/maintenance.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+
+namespace {
+
+const char* const kTitle = "Parvane";
+const char* const kDesFilter = "Desc Files (*.des)|*.des";
+const char* const kOverwrite = "File exists.  Overwrite?";
+const char* const kNewDesTitle = "NEW DES FILE";
+
+// The old platform's number of a file failure, for the titles that show one:
+// 53 file not found, 61 disk full, 70 permission denied, 75 any other path or
+// file access error; 0 when the text names no system failure.
+int ErrorNumberOf(const std::string& why) {
+  if (why.empty()) return 0;
+  if (why.find("No such file") != std::string::npos || why.find("not found") != std::string::npos)
+    return 53;
+  if (why.find("No space") != std::string::npos) return 61;
+  if (why.find("ermission denied") != std::string::npos ||
+      why.find("Read-only") != std::string::npos)
+    return 70;
+  if (why.find("corrupted") != std::string::npos) return 0;
+  return 75;
+}
+
+void ShowFailure(const std::string& lead, const std::string& why, const std::string& title) {
+  MsgBox(lead + "\r\n" + why, MsgButtons::Ok, MsgIcon::Critical, title);
+}
+
+// Both project data windows emptied.
+void ClearProjectForms(QWidget* owner) {
+  DataSetForm(owner)->Clearform();
+  HorzDataSetForm(owner)->Clearform();
+}
+
+// The SSN list of a repair, sorted, one per line.
+std::string SortedSsnLines(const std::string& kept) {
+  std::vector<std::string> ssns;
+  std::string one;
+  for (char c : kept + ' ') {
+    if (c != ' ') {
+      one += c;
+    } else if (!one.empty()) {
+      ssns.push_back(one);
+      one.clear();
+    }
+  }
+  SortByColumn(ssns, 1);
+  std::string lines;
+  for (std::size_t i = 0; i < ssns.size(); ++i) lines += (i ? "\r\n" : "") + ssns[i];
+  return lines;
+}
+
+}  // namespace
+
+void frmMain::ConnectFileCommands() {
+  QAction* fileNew = action("mnuFileNew");
+  QAction* fileOpen = action("mnuFileOpen");
+  fileNew->setEnabled(true);
+  fileOpen->setEnabled(true);
+  action("mnuToolsMergedes")->setEnabled(true);
+  connect(fileNew, &QAction::triggered, this, &frmMain::mnuFileNew_Click);
+  connect(fileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+  connect(action("mnuSaveAs"), &QAction::triggered, this, &frmMain::mnuSaveAs_Click);
+  connect(action("mnuCompressFile"), &QAction::triggered, this, &frmMain::mnuCompressFile_Click);
+  connect(action("mnuToolsMergedes"), &QAction::triggered, this, &frmMain::mnuToolsMergedes_Click);
+  for (int i = 1; i <= kMruCount; ++i)
+    connect(mnuFileMRUItem_[i], &QAction::triggered, this, [this, i] { mnuFileMRUItem_Click(i); });
+}
+
+void frmMain::ShowProjectCaption() {
+  setWindowTitle(QStringLiteral("PARVANE - ") + FromPathBytes(strDesFileName));
+}
+
+// --- File New ----------------------------------------------------------------
+
+void frmMain::mnuFileNew_Click() {
+  FileDialogRequest req;
+  req.title = "Create Description File";
+  req.filter = kDesFilter;
+  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "des";
+  req.confirmOverwrite = false;  // asked below, in the program's own words
+  const std::string chosen = Prompts().saveFile(req);
+  if (chosen.empty()) return;
+  dialogFileName_ = chosen;
+
+  strProjTitle.clear();
+  strDefState.clear();
+  ClearProjectForms(this);
+
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec))) {
+    if (MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
+    // The new header must never be written into the old project: when the
+    // old file cannot go to the recycle bin the command ends here.
+    if (std::string why = RecycleReplacedFile(chosen); !why.empty()) {
+      ShowFailure("Error creating new description file.", why, kNewDesTitle);
+      return;
+    }
+  }
+
+  SaveSetting(kTitle, "Settings", "LastDesFullname", chosen);
+  strDesFileName = chosen;
+  AddToMRUList(strDesFileName);
+  SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(strDesFileName));
+  SetSideFileNames(SideFileEvent::NewProject);
+
+  frmDataSet* ds = DataSetForm(this);
+  if (!strDesFileName.empty()) {
+    SetProjectMenusEnabled(true);
+    ds->txtLine->clear();
+    ds->txtProjTitle->clear();
+    ds->txtComment->clear();
+  } else {
+    QApplication::beep();
+  }
+  ClearDescRecord();
+  if (ClearSSNBox) ClearSSNBox();
+
+  ds->cboState->setEditText(FromCp1252(strDefState));
+  ds->cboAgency->setEditText(FromCp1252(strDefAgency));
+  ds->cboAgcyGrp->setEditText(FromCp1252(strDefGroup));
+  ds->txtCOPInit->setText(FromCp1252(strDefCOP));
+  ds->cboAccType->setEditText(QString());
+  for (QLineEdit* box : {ds->txtAgcyName, ds->txtMinLat, ds->txtMaxLat, ds->txtMinLon, ds->txtMaxLon})
+    box->clear();
+
+  ds->Tag.clear();
+  ds->exec();
+  // Esc unloads the form: that, like an empty Tag, ends the command.
+  if (!IsDataSetFormLoaded() || DataSetForm(this)->Tag.isEmpty()) return;
+  HorzDataSetForm(this)->exec();
+  ShowProjectCaption();
+}
+
+// --- File Open and the recent files -------------------------------------------
+
+void frmMain::mnuFileOpen_Click() {
+  FileDialogRequest req;
+  req.title = "Open Description File";
+  req.filter =
+      "Parvane Files (*.des)|*.des|Kesta Files (*.dsc)|*.dsc;*.dsc.27;*.dsc.83;*.dsc.pr|"
+      "Unified Description Files (*.lst)|*.lst";
+  req.fileName = GetSetting(kTitle, "Settings", "LastDesFullName", "");
+  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "des";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  dialogFileName_ = chosen;
+  OpenChosenFile(chosen);
+}
+
+void frmMain::mnuFileMRUItem_Click(int Index) {
+  if (Index < 1 || Index > static_cast<int>(mruList_.size())) return;
+  OpenChosenFile(mruList_[static_cast<std::size_t>(Index - 1)]);
+}
+
+void frmMain::OpenChosenFile(const std::string& path) {
+  const std::string title = strProjTitle, state = strDefState;
+  const bool hadProject = !strDesFileName.empty();
+  strProjTitle.clear();
+  strDefState.clear();
+  ClearProjectForms(this);
+  std::string ErrMsg;
+  if (!OpenDesFile(path, ErrMsg)) {
+    // The project open before stays open: its values and form come back.
+    strProjTitle = title;
+    strDefState = state;
+    if (hadProject) DataSetForm(this)->SetUpForm(QStringLiteral("des"));
+  }
+  if (!ErrMsg.empty()) MsgBox(ErrMsg, MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+bool frmMain::OpenDesFile(const std::string& path, std::string& ErrMsg) {
+  const ProjectNames before = ProjectNames::Current();
+  if (OpenDesFileSteps(path, ErrMsg)) return true;
+  // Put the project open before back: its names, and its index, which the
+  // failed load may have emptied.
+  before.Restore();
+  if (strDesFileName.empty()) {
+    ResetProjectIndex();
+  } else {
+    std::string ignored;
+    IndexDesFile(strDesFileName, ignored);
+  }
+  return false;
+}
+
+bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
+  ErrMsg.clear();
+  const ChosenFile chosen = ClassifyChosenFile(path);
+  const bool unified =
+      chosen.kind == ChosenKind::UnifiedHa || chosen.kind == ChosenKind::UnifiedLst;
+  if (unified && !ImportUnifiedDescFile) {
+    ErrMsg = "Opening a unified description file (.ha, .lst) is not available yet.";
+    return false;
+  }
+  strErrFileName = ErrFileNameForChosen(path);
+  strDesFileName = chosen.desFileName;
+
+  if (chosen.kind != ChosenKind::Project) {
+    if (chosen.kind == ChosenKind::UnifiedLst) {
+      std::string country;
+      Prompts().input("Enter Country Code:", "Open Description File", strDefCountry, country);
+      strDefCountry = country;
+    }
+    if (unified) strHaFileName = path;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(strDesFileName, ec))) {
+      if (MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,
+                 MsgIcon::None, chosen.warningTitle) != MsgResult::Yes)
+        return false;
+      if (std::string why = RecycleReplacedFile(strDesFileName); !why.empty()) {
+        ErrMsg = why;
+        return false;
+      }
+    }
+    ClearSsnIndex();
+    if (unified) {
+      ImportUnifiedDescFile(ErrMsg);
+    } else {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      ImportDFile(path, strDesFileName, ErrMsg);
+      QApplication::restoreOverrideCursor();
+    }
+    if (!ErrMsg.empty()) return false;
+    MsgBox(strDesFileName + " Created!", MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+
+  SetSideFileNames(SideFileEvent::Opened);
+  SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(strDesFileName));
+  SaveSetting(kTitle, "Settings", "LastDesFullName", strDesFileName);
+
+  // The version from before this opening goes to the recycle bin; when it
+  // cannot, the project is not opened.
+  if (std::string why = KeepCopyInRecycleBin(strDesFileName); !why.empty()) {
+    ErrMsg = why;
+    return false;
+  }
+  AddToMRUList(strDesFileName);
+
+  LoadDesFile(strDesFileName, ErrMsg);
+  if (!ErrMsg.empty()) {
+    if (ErrMsg.find("corrupted") == std::string::npos) return false;
+    if (MsgBox(ErrMsg + "\r\nAttempt repair?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
+        MsgResult::Yes)
+      return false;
+    int32_t count = 0;
+    std::string kept;
+    RepairDesFile(count, kept, ErrMsg);
+    if (!ErrMsg.empty()) return false;
+    if (count < 1) {
+      MsgBox("Unable to salvage any records.\r\nCheck recycle bin for last good version.",
+             MsgButtons::Ok, MsgIcon::None, kTitle);
+      return false;
+    }
+    IndexDesFile(strDesFileName, ErrMsg);
+    if (!ErrMsg.empty()) return false;
+    MsgBox(std::to_string(count) + " File records salvaged.", MsgButtons::Ok, MsgIcon::None,
+           kTitle);
+    ViewTextReadOnly({"", "Descriptions Salvaged:\r\nSSN\r\n" + SortedSsnLines(kept)}, this);
+  }
+
+  QDir::setCurrent(FromPathBytes(FolderOf(strDesFileName)));
+  ShowProjectCaption();
+  SetProjectMenusEnabled(true);
+  DataSetForm(this)->SetUpForm(QStringLiteral("des"));
+  if (LoadSSNBox) LoadSSNBox();
+  return true;
+}
+
+void frmMain::AddToMRUList(const std::string& path) {
+  const QString wanted = FromPathBytes(path);
+  for (auto it = mruList_.begin(); it != mruList_.end(); ++it) {
+    if (FromPathBytes(*it).compare(wanted, Qt::CaseInsensitive) == 0) {
+      mruList_.erase(it);
+      break;
+    }
+  }
+  mruList_.insert(mruList_.begin(), path);
+  if (mruList_.size() > static_cast<std::size_t>(kMruCount)) mruList_.resize(kMruCount);
+  for (std::size_t i = 0; i < mruList_.size(); ++i)
+    SaveSetting(kTitle, "MRUList", "Name" + std::to_string(i + 1), mruList_[i]);
+  ShowMRUList();
+}
+
+void frmMain::ShowMRUList() {
+  const int count = static_cast<int>(mruList_.size());
+  for (int i = 1; i <= kMruCount; ++i) {
+    QAction* a = mnuFileMRUItem_[i];
+    if (i <= count) {
+      a->setText(QString("&%1 ").arg(i) + FromPathBytes(mruList_[static_cast<std::size_t>(i - 1)]));
+      a->setVisible(true);
+    } else {
+      a->setVisible(false);
+    }
+  }
+  action("mnuFileMRUSep")->setVisible(count > 0);
+}
+
+// --- Save as, Compress, Merge -------------------------------------------------
+
+void frmMain::mnuSaveAs_Click() {
+  FileDialogRequest req;
+  req.title = "Save Description File As...";
+  req.filter = kDesFilter;
+  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  req.fileName = dialogFileName_;
+  req.defaultExt = "des";
+  req.confirmOverwrite = false;
+  const std::string chosen = Prompts().saveFile(req);
+  if (chosen.empty()) return;
+  dialogFileName_ = chosen;
+  if (chosen == strDesFileName) {
+    MsgBox("Filename same as original.\r\nOperation aborted.", MsgButtons::Ok, MsgIcon::None,
+           "File Save As");
+    return;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+      MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes)
+    return;
+  if (std::string why = CopyProjectFile(strDesFileName, chosen); !why.empty()) {
+    ShowFailure("Error copying description file.", why,
+                "Error Number: " + std::to_string(ErrorNumberOf(why)));
+    return;
+  }
+  strDesFileName = chosen;
+  ShowProjectCaption();
+  SetSideFileNames(SideFileEvent::SavedAs);
+  SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(chosen));
+  SaveSetting(kTitle, "Settings", "LastDesFullname", chosen);
+}
+
+void frmMain::mnuCompressFile_Click() {
+  std::string ErrMsg;
+  CompressDesFile(strDesFileName, ErrMsg);
+  if (ErrMsg.empty()) {
+    MsgBox("File Compressed!", MsgButtons::Ok, MsgIcon::None, kTitle);
+    return;
+  }
+  MsgBox(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::Critical,
+         "Error " + std::to_string(ErrorNumberOf(ErrMsg)));
+}
+
+void frmMain::mnuToolsMergedes_Click() {
+  if (MsgBox("Warning - If an ssn is duplicated, the original will be kept.\r\nContinue?",
+             MsgButtons::YesNo, MsgIcon::None, "Merge Files") != MsgResult::Yes)
+    return;
+  FileDialogRequest req;
+  req.title = "Select Second File";
+  req.filter = kDesFilter;
+  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  req.fileName = dialogFileName_;
+  req.defaultExt = "des";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  dialogFileName_ = chosen;
+  MergeDesFile(chosen);
+  if (LoadSSNBox) LoadSSNBox();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The names of the open project's files, and the disk steps of opening,
+// creating and copying a project that come before any record is read.
+//
+// Rules a newcomer must not break:
+//  - strDesFileName (projectfile.h) names the project. The side files are
+//    derived from it: base = strDesFileName less its last four characters
+//    (the ".des"). A command sets only the names it owns (SideFileEvent); the
+//    others keep the name an earlier project gave them.
+//  - A copy of a project is made beside its target and flushed before it
+//    takes the target's name; a failure at any step leaves the project file
+//    where it was with the same bytes. Nothing here shows a message: every
+//    failure comes back as a text, empty on success.
+#include <string>
+
+// Side files of the open project (empty until a project names them).
+extern std::string strErrFileName;  // error listing / import log
+extern std::string strHaFileName;   // unified description file (.ha)
+extern std::string strInxFileName;  // mark index (.inx)
+extern std::string strTxtFileName;  // text listing (_t.txt)
+extern std::string strPoiFileName;  // point-of-interest list (_poi.csv)
+extern std::string strCsvFileName;  // mark list (.csv)
+extern std::string strNbrFileName;  // neighbour report (.nbr)
+extern std::string strDisFileName;  // discrepancy report (.dis)
+extern std::string strGflFileName;  // GPS project file (.gfl)
+
+// Which command names the project.
+enum class SideFileEvent {
+  NewProject,  // .inx .ha _des.err _t.txt _poi.csv .csv
+  Opened,      // .inx .ha _t.txt _poi.csv .csv .nbr .dis .gfl (the error
+               // file comes from the chosen file: ErrFileNameForChosen)
+  SavedAs      // .inx .ha
+};
+void SetSideFileNames(SideFileEvent event);
+
+// The error file of a chosen file: its path without its extension, + ".err"
+// ("survey.dsc.83" gives "survey.dsc.err").
+std::string ErrFileNameForChosen(const std::string& chosenPath);
+
+// What a file chosen to open is, by the end of its name, and the project
+// file it is opened as.
+enum class ChosenKind {
+  Project,     // opened as it is
+  UnifiedHa,   // ends in "ha": unified description file
+  UnifiedLst,  // ends in "lst": unified description file, country asked first
+  DFile        // ".dsc", ".dsc.27", ".dsc.83", ".dsc.pr": D-file
+};
+struct ChosenFile {
+  ChosenKind kind = ChosenKind::Project;
+  std::string desFileName;   // the project file it opens as
+  std::string warningTitle;  // title of the "exists" question of a conversion
+};
+ChosenFile ClassifyChosenFile(const std::string& path);
+
+// Every program-wide name a project command changes, to put back when an
+// opening fails.
+struct ProjectNames {
+  std::string des, err, ha, inx, txt, poi, csv, nbr, dis, gfl;
+  static ProjectNames Current();
+  void Restore() const;
+};
+
+// Leaves a copy of the project file's present version in the recycle bin
+// while the file stays in place with the same bytes, permissions and
+// modification time: the file is copied to base + ".bak" (replacing such a
+// file) and flushed, the project file goes to the recycle bin, and the copy
+// takes its name. A missing file is not an error (nothing to keep).
+// The project goes to the recycle bin only once the copy is complete; when
+// the recycle bin cannot take it, the copy is removed and the project file is
+// left as it was. Returns "" on success, else what went wrong.
+std::string KeepCopyInRecycleBin(const std::string& projectPath);
+
+// Copies the project file `from` to `to` (Save as). An existing `to` goes to
+// the recycle bin; the copy is complete and flushed before it takes the
+// name, so a failure leaves `to` as it was. Copying a file onto itself
+// leaves it whole.
+std::string CopyProjectFile(const std::string& from, const std::string& to);
+
+// Sends an existing file that a new project or a conversion is about to
+// replace to the recycle bin. "" when it went (or did not exist); otherwise
+// the file is where it was and the text says why.
+std::string RecycleReplacedFile(const std::string& path);

@@ -1,0 +1,179 @@
+// Names of a project's files, what a chosen file opens as, and the copy an
+// opening leaves in the recycle bin.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/fileops.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { ProjectNames{}.Restore(); }
+  void TearDown() override { ProjectNames{}.Restore(); }
+};
+
+// Files in the home trash and their .trashinfo, by name.
+std::vector<std::string> TrashedNames() {
+  std::vector<std::string> names;
+  const fs::path files = fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(files, ec)) {
+    const fs::path info = files.parent_path() / "info" / (e.path().filename().string() + ".trashinfo");
+    if (fs::exists(info)) names.push_back(e.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(ProjectOpen, ChosenFileKinds) {
+  struct Case {
+    const char* path;
+    ChosenKind kind;
+    const char* des;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"/w/job.des", ChosenKind::Project, "/w/job.des", ""},
+      {"/w/job.DES", ChosenKind::Project, "/w/job.DES", ""},
+      {"/w/job.ha", ChosenKind::UnifiedHa, "/w/job.des", "Open .ha file"},
+      {"/w/SURVEY.LST", ChosenKind::UnifiedLst, "/w/SURVEY.des", "Open .lst file"},
+      {"/w/job.dsc", ChosenKind::DFile, "/w/job.des", "Open .dsc file"},
+      {"/w/survey.dsc.83", ChosenKind::DFile, "/w/survey_83.des", "Open .dsc file"},
+      {"/w/survey.DSC.27", ChosenKind::DFile, "/w/survey_27.des", "Open .dsc file"},
+      {"/w/survey.dsc.Pr", ChosenKind::DFile, "/w/survey_pr.des", "Open .dsc file"},
+      // The letters count without a point before them: "alpha" is a
+      // unified file whose project drops the last three characters.
+      {"/w/alpha", ChosenKind::UnifiedHa, "/w/al.des", "Open .ha file"},
+      {"/w/notes.txt", ChosenKind::Project, "/w/notes.txt", ""},
+      {"ha", ChosenKind::UnifiedHa, ".des", "Open .ha file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ChosenFile f = ClassifyChosenFile(c.path);
+    EXPECT_EQ(f.kind, c.kind);
+    EXPECT_EQ(f.desFileName, c.des);
+    EXPECT_EQ(f.warningTitle, c.title);
+  }
+  EXPECT_EQ(ErrFileNameForChosen("/w/survey.dsc.83"), "/w/survey.dsc.err");
+  EXPECT_EQ(ErrFileNameForChosen("/w/job.des"), "/w/job.err");
+}
+
+TEST_F(ProjectOpen, EachCommandSetsItsOwnSideFiles) {
+  strDesFileName = "/a/old.des";
+  SetSideFileNames(SideFileEvent::Opened);
+  strErrFileName = "/a/old.err";
+  EXPECT_EQ(strNbrFileName, "/a/old.nbr");
+  EXPECT_EQ(strDisFileName, "/a/old.dis");
+  EXPECT_EQ(strGflFileName, "/a/old.gfl");
+
+  strDesFileName = "/b/new.des";
+  SetSideFileNames(SideFileEvent::NewProject);
+  EXPECT_EQ(strInxFileName, "/b/new.inx");
+  EXPECT_EQ(strHaFileName, "/b/new.ha");
+  EXPECT_EQ(strErrFileName, "/b/new_des.err");
+  EXPECT_EQ(strTxtFileName, "/b/new_t.txt");
+  EXPECT_EQ(strPoiFileName, "/b/new_poi.csv");
+  EXPECT_EQ(strCsvFileName, "/b/new.csv");
+  // File New leaves the reports of the project opened before.
+  EXPECT_EQ(strNbrFileName, "/a/old.nbr");
+  EXPECT_EQ(strDisFileName, "/a/old.dis");
+  EXPECT_EQ(strGflFileName, "/a/old.gfl");
+
+  strDesFileName = "/c/copy.des";
+  SetSideFileNames(SideFileEvent::SavedAs);
+  EXPECT_EQ(strInxFileName, "/c/copy.inx");
+  EXPECT_EQ(strHaFileName, "/c/copy.ha");
+  EXPECT_EQ(strErrFileName, "/b/new_des.err");
+  EXPECT_EQ(strCsvFileName, "/b/new.csv");
+
+  const ProjectNames saved = ProjectNames::Current();
+  ProjectNames{}.Restore();
+  EXPECT_EQ(strDesFileName, "");
+  EXPECT_EQ(strGflFileName, "");
+  saved.Restore();
+  EXPECT_EQ(strDesFileName, "/c/copy.des");
+  EXPECT_EQ(strNbrFileName, "/a/old.nbr");
+}
+
+TEST_F(ProjectOpen, KeepCopyLeavesTheFileInPlaceAndAVersionInTheBin) {
+  const fs::path dir = pvtest::MakeTempDir("keep");
+  const fs::path des = dir / "job.des";
+  const std::string bytes(25550, 'x');
+  pvtest::WriteBytes(des, bytes);
+  fs::permissions(des, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto stamp = fs::last_write_time(des) - std::chrono::hours(48);
+  fs::last_write_time(des, stamp);
+  pvtest::WriteBytes(dir / "job.bak", "an older copy");
+
+  EXPECT_EQ(KeepCopyInRecycleBin(des.string()), "");
+  EXPECT_EQ(pvtest::ReadBytes(des), bytes);
+  EXPECT_EQ(fs::last_write_time(des), stamp);
+  EXPECT_EQ(fs::status(des).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(dir / "job.bak"));
+  const auto trashed = TrashedNames();
+  ASSERT_EQ(std::count(trashed.begin(), trashed.end(), "job.des"), 1);
+  EXPECT_EQ(pvtest::ReadBytes(fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files" / "job.des"),
+            bytes);
+
+  // A missing project has nothing to keep.
+  EXPECT_EQ(KeepCopyInRecycleBin((dir / "none.des").string()), "");
+  // A project not named ".des" keeps its copy beside itself, not in the
+  // folder above.
+  const fs::path bare = dir / "ab";
+  pvtest::WriteBytes(bare, "bare");
+  EXPECT_EQ(KeepCopyInRecycleBin(bare.string()), "");
+  EXPECT_EQ(pvtest::ReadBytes(bare), "bare");
+  const std::string b = bare.string();
+  EXPECT_FALSE(fs::exists(b.substr(0, b.size() - 4) + ".bak"));
+  EXPECT_FALSE(fs::exists(b + ".bak"));
+}
+
+TEST_F(ProjectOpen, WhenTheBinRefusesTheProjectStaysAndNoCopyIsLeft) {
+  const fs::path dir = pvtest::MakeTempDir("refuse");
+  const fs::path des = dir / "job.des";
+  pvtest::WriteBytes(des, "project bytes");
+  // A data folder that is a file: the recycle bin cannot be made.
+  const std::string home = getenv("XDG_DATA_HOME");
+  const fs::path blocker = dir / "not-a-folder";
+  pvtest::WriteBytes(blocker, "");
+  setenv("XDG_DATA_HOME", blocker.c_str(), 1);
+  const std::string why = KeepCopyInRecycleBin(des.string());
+  const std::string why2 = RecycleReplacedFile(des.string());
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  EXPECT_EQ(why.rfind(kRecycleBinFailure, 0), 0u) << why;
+  EXPECT_EQ(why2.rfind(kRecycleBinFailure, 0), 0u) << why2;
+  EXPECT_EQ(pvtest::ReadBytes(des), "project bytes");
+  EXPECT_FALSE(fs::exists(dir / "job.bak"));
+}
+
+TEST_F(ProjectOpen, CopyProjectFile) {
+  const fs::path dir = pvtest::MakeTempDir("copy");
+  const fs::path des = dir / "job.des";
+  const std::string bytes(12775, 'p');
+  pvtest::WriteBytes(des, bytes);
+  // Onto an existing file: the old one goes to the recycle bin.
+  pvtest::WriteBytes(dir / "other.des", "old other");
+  EXPECT_EQ(CopyProjectFile(des.string(), (dir / "other.des").string()), "");
+  EXPECT_EQ(pvtest::ReadBytes(dir / "other.des"), bytes);
+  const auto trashed = TrashedNames();
+  EXPECT_NE(std::find(trashed.begin(), trashed.end(), "other.des"), trashed.end());
+  // Onto itself by another spelling of the path: still whole.
+  EXPECT_EQ(CopyProjectFile(des.string(), (dir / "." / "job.des").string()), "");
+  EXPECT_EQ(pvtest::ReadBytes(des), bytes);
+  // A missing source changes nothing.
+  EXPECT_NE(CopyProjectFile((dir / "none.des").string(), (dir / "x.des").string()), "");
+  EXPECT_FALSE(fs::exists(dir / "x.des"));
+}
