@@ -124,7 +124,8 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
     std::error_code ignored;
     fs::remove(bak, ignored);
   };
-  const std::string cannotCopy = "Unable to copy " + projectPath + " to " + bak.string() + ": ";
+  const std::string cannotCopy = std::string(kRecycleBinFailure) + "\r\nUnable to copy " +
+                                 projectPath + " to " + bak.string() + ": ";
 
   const auto written = fs::last_write_time(project, ec);
   if (ec) return cannotCopy + ec.message();

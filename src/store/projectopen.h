@@ -67,7 +67,8 @@ struct ProjectNames {
 // takes its name. A missing file is not an error (nothing to keep).
 // The project goes to the recycle bin only once the copy is complete; when
 // the recycle bin cannot take it, the copy is removed and the project file is
-// left as it was. Returns "" on success, else what went wrong.
+// left as it was. Returns "" on success, else "Unable to save original to
+// recycle bin!" and what went wrong.
 std::string KeepCopyInRecycleBin(const std::string& projectPath);
 
 // Copies the project file `from` to `to` (Save as). An existing `to` goes to

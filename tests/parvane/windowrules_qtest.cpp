@@ -24,6 +24,7 @@
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
+#include "store/ui/textview.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ class WindowRulesTest : public QObject {
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
+        {"frmTextView", [] { return new frmTextView({"", "text"}); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -1,0 +1,689 @@
+// The main window's project file commands, recent files and options, driven
+// from the menus through the prompts seam to the files on disk.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t L = kDescRecordLength;
+
+std::string Record(const std::string& ssn, const std::string& designation = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = designation.empty() ? "MARK " + ssn : designation;
+  r.DateSet = ssn == "0000" ? "20200105" : "";
+  r.DateRecovered = ssn == "0000" ? "20200301" : "";
+  return std::string(RecordBytes(r));
+}
+
+// A project: the header and one record per SSN ("" = a deleted slot).
+std::string Project(std::initializer_list<std::string> ssns) {
+  std::string bytes = Record("0000");
+  for (const std::string& s : ssns) {
+    if (s.empty()) {
+      DescRecord r;
+      ClearRecord(r);
+      bytes += std::string(RecordBytes(r));
+    } else {
+      bytes += Record(s);
+    }
+  }
+  return bytes;
+}
+
+std::string Designation(const std::string& bytes, std::size_t recNo) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr((recNo - 1) * L, L));
+  std::string d = r.Designation.str();
+  return d.erase(d.find_last_not_of(' ') + 1);
+}
+
+fs::path TrashFiles() { return fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files"; }
+
+bool InTrash(const std::string& name) {
+  return fs::exists(TrashFiles() / name) &&
+         fs::exists(TrashFiles().parent_path() / "info" / (name + ".trashinfo"));
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Answers each modal window as it comes up.
+class ModalAnswerer {
+ public:
+  explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == last_) return;
+      last_ = modal;
+      shown << modal->objectName();
+      answer_(modal);
+    });
+    timer_.start();
+  }
+  QStringList shown;
+
+ private:
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
+
+// OK on both project data windows.
+void OkayProjectWindows(QWidget* modal) {
+  if (auto* ds = qobject_cast<frmDataSet*>(modal)) ds->cmdOkay_Click();
+  if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  std::vector<ReadOnlyText> viewed;
+
+  // The main window, loaded as at start-up.
+  void Load() {
+    const auto f = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(f.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+  }
+  std::string Caption() const { return w->windowTitle().toStdString(); }
+  bool ProjectMenusOn() const { return w->action("mnuEdit")->isEnabled(); }
+  std::string Setting(const char* section, const std::string& key) const {
+    return GetSetting("Parvane", section, key, "<none>");
+  }
+  std::string Des(const std::string& name) const { return (dir / name).string(); }
+
+  // Opens `path` through File > Open.
+  void Open(const std::string& path) {
+    prompts->textAnswers.push_back(path);
+    w->action("mnuFileOpen")->trigger();
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramWideDefaults();
+    ProjectNames{}.Restore();
+    ResetProjectIndex();
+    dir = pvtest::MakeTempDir("proj");
+    viewed.clear();
+    SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
+  }
+  void cleanup() {
+    w.reset();
+    SetReadOnlyTextViewer({});
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ProjectNames{}.Restore();
+    ResetProjectIndex();
+  }
+
+  // --- File Open ------------------------------------------------------------
+
+  void openingAProjectKeepsItsPreviousVersionInTheBin() {
+    Load();
+    QVERIFY(!ProjectMenusOn());
+    const std::string bytes = Project({"0001", "0007"});
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    SaveSetting("Parvane", "Settings", "LastDesFullName", "/old/last.des");
+    SaveSetting("Parvane", "Settings", "LastDesDirectory", "/old/");
+    Open(Des("job.des"));
+
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    const FileDialogRequest& req = prompts->fileRequests.at(0);
+    QCOMPARE(req.title, std::string("Open Description File"));
+    QCOMPARE(req.filter, std::string("Parvane Files (*.des)|*.des|Kesta Files (*.dsc)|*.dsc;"
+                                     "*.dsc.27;*.dsc.83;*.dsc.pr|Unified Description Files "
+                                     "(*.lst)|*.lst"));
+    QCOMPARE(req.fileName, std::string("/old/last.des"));
+    QCOMPARE(req.folder, std::string("/old/"));
+    QCOMPARE(req.defaultExt, std::string("des"));
+
+    QCOMPARE(Caption(), "PARVANE - " + Des("job.des"));
+    QVERIFY(ProjectMenusOn());
+    QVERIFY(w->action("mnuSaveAs")->isEnabled());
+    QCOMPARE(strDesFileName, Des("job.des"));
+    QCOMPARE(intSSNIndex[7], int16_t(3));
+    // The file is unchanged, its version from before the opening is in the
+    // bin with its .trashinfo, and no .bak stays behind.
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QVERIFY(InTrash("job.des"));
+    QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
+    QCOMPARE(Listing(dir), std::vector<std::string>{"job.des"});
+    // Side files after opening.
+    QCOMPARE(strErrFileName, Des("job.err"));
+    QCOMPARE(strInxFileName, Des("job.inx"));
+    QCOMPARE(strHaFileName, Des("job.ha"));
+    QCOMPARE(strTxtFileName, Des("job_t.txt"));
+    QCOMPARE(strPoiFileName, Des("job_poi.csv"));
+    QCOMPARE(strCsvFileName, Des("job.csv"));
+    QCOMPARE(strNbrFileName, Des("job.nbr"));
+    QCOMPARE(strDisFileName, Des("job.dis"));
+    QCOMPARE(strGflFileName, Des("job.gfl"));
+    // Settings, recent files, current folder.
+    QCOMPARE(Setting("Settings", "LastDesFullName"), Des("job.des"));
+    QCOMPARE(Setting("Settings", "LastDesDirectory"), dir.string() + "/");
+    QCOMPARE(Setting("MRUList", "Name1"), Des("job.des"));
+    QCOMPARE(w->action("mnuFileMRUItem(1)")->text(), QString::fromStdString("&1 " + Des("job.des")));
+    QCOMPARE(fs::current_path(), dir);
+  }
+
+  void openingADFileConvertsItFirst() {
+    Load();
+    const std::string dsc = Des("survey.dsc.83");
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    Open(dsc);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{Des("survey_83.des") + " Created!"});
+    QVERIFY(fs::exists(dir / "survey_83.des"));
+    QCOMPARE(fs::file_size(dir / "survey_83.des"), 2 * L);
+    QCOMPARE(strDesFileName, Des("survey_83.des"));
+    QCOMPARE(strErrFileName, Des("survey.dsc.err"));
+    QCOMPARE(strInxFileName, Des("survey_83.inx"));
+    QCOMPARE(Caption(), "PARVANE - " + Des("survey_83.des"));
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+    QCOMPARE(Setting("MRUList", "Name1"), Des("survey_83.des"));
+    QVERIFY(!fs::exists(dir / "survey_83.bak"));
+
+    // Again, and the project exists: No ends it with nothing changed.
+    const std::string converted = pvtest::ReadBytes(dir / "survey_83.des");
+    const auto before = Listing(dir);
+    prompts->asked.clear();
+    prompts->messageAnswers.push_back(MsgResult::No);
+    Open(dsc);
+    QCOMPARE(prompts->asked.at(1).text,
+             "Warning - " + Des("survey_83.des") + " exists!\r\nContinue?");
+    QCOMPARE(prompts->asked.at(1).title, std::string("Open .dsc file"));
+    QCOMPARE(prompts->asked.size(), std::size_t(2));
+    QCOMPARE(pvtest::ReadBytes(dir / "survey_83.des"), converted);
+    QCOMPARE(Listing(dir), before);
+    QCOMPARE(strDesFileName, Des("survey_83.des"));
+  }
+
+  void unifiedFilesSayTheyAreNotAvailable() {
+    Load();
+    pvtest::WriteBytes(dir / "job.ha", "GEODDESC\r\n");
+    Open(Des("job.ha"));
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(prompts->messages()[0].find("not available") != std::string::npos);
+    QCOMPARE(Listing(dir), std::vector<std::string>{"job.ha"});
+    QCOMPARE(strDesFileName, std::string());
+    QCOMPARE(strHaFileName, std::string());
+    QVERIFY(!ProjectMenusOn());
+  }
+
+  // --- Repair ------------------------------------------------------------------
+
+  void repairKeepsWholeRecordsAndListsThem() {
+    Load();
+    std::string bytes = Project({"0009", "0002", "0005", "0003"});
+    bytes.erase(2 * L + 10, 1);  // the record of 0002 loses a byte
+    bytes += "tail";
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Open(Des("job.des"));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"The .des file appears corrupted.\r\nAttempt repair?",
+                                       "4 File records salvaged."}));
+    QCOMPARE(prompts->asked.at(1).title, std::string("Parvane"));
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, std::string());
+    QCOMPARE(viewed[0].text, std::string("Descriptions Salvaged:\r\nSSN\r\n0000\r\n0003\r\n0005\r\n0009"));
+    QCOMPARE(fs::file_size(dir / "job.des"), 4 * L);
+    QCOMPARE(intSSNIndex[9], int16_t(2));
+    QCOMPARE(intSSNIndex[5], int16_t(3));
+    QCOMPARE(intSSNIndex[2], int16_t(0));
+    QCOMPARE(Caption(), "PARVANE - " + Des("job.des"));
+    // The damaged version is in the bin.
+    QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
+  }
+
+  void repairWithNothingToSalvageLeavesTheOpenProject() {
+    Load();
+    pvtest::WriteBytes(dir / "good.des", Project({"0001"}));
+    Open(Des("good.des"));
+    const std::string caption = Caption();
+    const std::string junk(3 * L + 5, 'j');
+    pvtest::WriteBytes(dir / "bad.des", junk);
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Open(Des("bad.des"));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{
+                 "The .des file appears corrupted.\r\nAttempt repair?",
+                 "Unable to salvage any records.\r\nCheck recycle bin for last good version."}));
+    QCOMPARE(pvtest::ReadBytes(dir / "bad.des"), junk);
+    QCOMPARE(Caption(), caption);
+    QVERIFY(ProjectMenusOn());
+    QCOMPARE(strDesFileName, Des("good.des"));
+    QCOMPARE(strErrFileName, Des("good.err"));
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+    QVERIFY(viewed.empty());
+  }
+
+  // --- Bad input -----------------------------------------------------------------
+
+  void aFileThatIsNotAProjectChangesNothing() {
+    Load();
+    const std::string text = "This is a text file, not a project.\r\n";
+    pvtest::WriteBytes(dir / "notes.des", text);
+    prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Open(Des("notes.des"));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"The .des file appears corrupted.\r\nAttempt repair?",
+                                       "The .des file appears corrupted."}));
+    QCOMPARE(pvtest::ReadBytes(dir / "notes.des"), text);
+    QCOMPARE(Listing(dir), std::vector<std::string>{"notes.des"});
+    QCOMPARE(Caption(), std::string("Parvane"));
+    QVERIFY(!ProjectMenusOn());
+    QCOMPARE(strDesFileName, std::string());
+  }
+
+  void aMissingRecentFileIsReportedAndStaysFirst() {
+    SaveSetting("Parvane", "MRUList", "Name1", Des("gone.des"));
+    Load();
+    pvtest::WriteBytes(dir / "here.des", Project({"0001"}));
+    Open(Des("here.des"));
+    prompts->asked.clear();
+    w->action("mnuFileMRUItem(2)")->trigger();  // gone.des, now second
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(!prompts->messages()[0].empty());
+    QCOMPARE(Listing(dir), std::vector<std::string>{"here.des"});
+    QCOMPARE(Caption(), "PARVANE - " + Des("here.des"));
+    QCOMPARE(strDesFileName, Des("here.des"));
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+    QCOMPARE(Setting("MRUList", "Name1"), Des("gone.des"));
+  }
+
+  void aReadOnlyFolderChangesNothing() {
+    Load();
+    const std::string bytes = Project({"0001"});
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    // The super-user writes into read-only folders; make it immutable then.
+    if (geteuid() == 0) std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
+    const bool writable = std::fopen((dir / "probe").c_str(), "w") != nullptr;
+    if (writable) {
+      fs::remove(dir / "probe");
+      fs::permissions(dir, fs::perms::owner_all);
+      QSKIP("no read-only folder can be made here");
+    }
+    Open(Des("job.des"));
+    const auto messages = prompts->messages();
+    if (geteuid() == 0) std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
+    fs::permissions(dir, fs::perms::owner_all);
+    QCOMPARE(messages.size(), std::size_t(1));
+    QVERIFY2(messages[0].rfind(kRecycleBinFailure, 0) == 0 &&
+                 messages[0].find("job.bak") != std::string::npos,
+             messages[0].c_str());
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QCOMPARE(Listing(dir), std::vector<std::string>{"job.des"});
+    QVERIFY(!fs::exists(TrashFiles() / "job.des"));
+    QCOMPARE(Caption(), std::string("Parvane"));
+    QVERIFY(!ProjectMenusOn());
+  }
+
+  // --- File New ------------------------------------------------------------------
+
+  void newProjectNamesItsFilesAndWritesTheHeader() {
+    Load();
+    pvtest::WriteBytes(dir / "old.des", Project({"0001"}));
+    Open(Des("old.des"));
+    strDefAgency = "QZV";
+    strDefGroup = "F";
+    strDefCOP = "ABC";
+    strDefState = "MD";
+    prompts->textAnswers.push_back(Des("new.des"));
+    QString agencyShown, stateShown;
+    ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        agencyShown = ds->cboAgency->currentText();
+        stateShown = ds->cboState->currentText();
+      }
+      OkayProjectWindows(modal);
+    });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    const FileDialogRequest& req = prompts->fileRequests.back();
+    QCOMPARE(req.title, std::string("Create Description File"));
+    QCOMPARE(req.filter, std::string("Desc Files (*.des)|*.des"));
+    QCOMPARE(req.folder, dir.string() + "/");
+    QCOMPARE(req.defaultExt, std::string("des"));
+    QCOMPARE(agencyShown, QString("QZV"));
+    QCOMPARE(stateShown, QString());  // emptied for the new project
+    // The header record is the new project file.
+    QCOMPARE(fs::file_size(dir / "new.des"), L);
+    QCOMPARE(Caption(), "PARVANE - " + Des("new.des"));
+    QCOMPARE(strErrFileName, Des("new_des.err"));
+    QCOMPARE(strInxFileName, Des("new.inx"));
+    QCOMPARE(strHaFileName, Des("new.ha"));
+    QCOMPARE(strTxtFileName, Des("new_t.txt"));
+    QCOMPARE(strPoiFileName, Des("new_poi.csv"));
+    QCOMPARE(strCsvFileName, Des("new.csv"));
+    // Reports keep the names the project opened before gave them.
+    QCOMPARE(strNbrFileName, Des("old.nbr"));
+    QCOMPARE(strDisFileName, Des("old.dis"));
+    QCOMPARE(strGflFileName, Des("old.gfl"));
+    QCOMPARE(Setting("MRUList", "Name1"), Des("new.des"));
+    QCOMPARE(Setting("MRUList", "Name2"), Des("old.des"));
+    QCOMPARE(Setting("Settings", "LastDesFullName"), Des("new.des"));
+
+    // Opening it gives the error file of an opened project.
+    Open(Des("new.des"));
+    QCOMPARE(strErrFileName, Des("new.err"));
+  }
+
+  void newProjectCancelledLeavesNoFile() {
+    Load();
+    prompts->textAnswers.push_back(Des("new.des"));
+    ModalAnswerer answer([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown, QStringList({"frmDataSet"}));
+    QVERIFY(!fs::exists(dir / "new.des"));
+    QCOMPARE(strDesFileName, Des("new.des"));
+    QCOMPARE(Caption(), std::string("Parvane"));
+  }
+
+  void newOverAnExistingProject() {
+    Load();
+    const std::string old = Project({"0001", "0002"});
+    pvtest::WriteBytes(dir / "job.des", old);
+    // No: nothing happens.
+    prompts->textAnswers.push_back(Des("job.des"));
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(prompts->asked.at(1).text, std::string("File exists.  Overwrite?"));
+    QCOMPARE(prompts->asked.at(1).title, std::string("NEW DES FILE"));
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), old);
+    QCOMPARE(strDesFileName, std::string());
+
+    // Yes, but the bin cannot take the old project: it stays whole and no
+    // project window comes up, so no header can land in it.
+    const std::string home = std::getenv("XDG_DATA_HOME");
+    pvtest::WriteBytes(dir / "blocker", "");
+    setenv("XDG_DATA_HOME", (dir / "blocker").c_str(), 1);
+    prompts->asked.clear();
+    prompts->textAnswers.push_back(Des("job.des"));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    ModalAnswerer answer(OkayProjectWindows);
+    w->action("mnuFileNew")->trigger();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    QCOMPARE(answer.shown, QStringList());
+    QCOMPARE(prompts->asked.size(), std::size_t(3));
+    QVERIFY(prompts->asked[2].text.find(kRecycleBinFailure) != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), old);
+    QCOMPARE(strDesFileName, std::string());
+    QCOMPARE(Caption(), std::string("Parvane"));
+    QVERIFY(!ProjectMenusOn());
+
+    // Yes with a working bin: the old project goes there.
+    prompts->textAnswers.push_back(Des("job.des"));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), old);
+    QCOMPARE(fs::file_size(dir / "job.des"), L);
+  }
+
+  // --- Save as, Compress, Merge ----------------------------------------------------
+
+  void saveAsCopiesTheProject() {
+    Load();
+    const std::string bytes = Project({"0001"});
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    Open(Des("job.des"));
+    prompts->asked.clear();
+
+    // The same name, letter for letter, is refused.
+    prompts->textAnswers.push_back(Des("job.des"));
+    w->action("mnuSaveAs")->trigger();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Filename same as original.\r\nOperation aborted."});
+    QCOMPARE(prompts->asked.back().title, std::string("File Save As"));
+    QCOMPARE(prompts->fileRequests.back().title, std::string("Save Description File As..."));
+    // The dialog starts with the name chosen last.
+    QCOMPARE(prompts->fileRequests.back().fileName, Des("job.des"));
+
+    // An existing target and No: nothing changes.
+    pvtest::WriteBytes(dir / "copy.des", "other");
+    prompts->asked.clear();
+    prompts->textAnswers.push_back(Des("copy.des"));
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->action("mnuSaveAs")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"File exists.  Overwrite?"});
+    QCOMPARE(pvtest::ReadBytes(dir / "copy.des"), std::string("other"));
+    QCOMPARE(strDesFileName, Des("job.des"));
+
+    prompts->textAnswers.push_back(Des("copy.des"));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    w->action("mnuSaveAs")->trigger();
+    QCOMPARE(pvtest::ReadBytes(dir / "copy.des"), bytes);
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QCOMPARE(strDesFileName, Des("copy.des"));
+    QCOMPARE(Caption(), "PARVANE - " + Des("copy.des"));
+    QCOMPARE(strInxFileName, Des("copy.inx"));
+    QCOMPARE(strHaFileName, Des("copy.ha"));
+    QCOMPARE(strErrFileName, Des("job.err"));
+    QCOMPARE(strCsvFileName, Des("job.csv"));
+    QCOMPARE(Setting("Settings", "LastDesFullName"), Des("copy.des"));
+    // Not a recent file.
+    QCOMPARE(Setting("MRUList", "Name1"), Des("job.des"));
+    QCOMPARE(Setting("MRUList", "Name2"), std::string("<none>"));
+  }
+
+  void compressDropsDeletedSlots() {
+    Load();
+    pvtest::WriteBytes(dir / "job.des", Project({"0001", "", "0003"}));
+    Open(Des("job.des"));
+    prompts->asked.clear();
+    w->action("mnuCompressFile")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"File Compressed!"});
+    QCOMPARE(fs::file_size(dir / "job.des"), 3 * L);
+    QCOMPARE(intSSNIndex[3], int16_t(3));
+  }
+
+  void mergeKeepsTheOriginalOfADuplicatedSsn() {
+    Load();
+    pvtest::WriteBytes(dir / "job.des", Record("0000") + Record("0001", "ORIGINAL ONE"));
+    Open(Des("job.des"));
+    // The second project holds 0001 too, and 0004 twice.
+    pvtest::WriteBytes(dir / "second.des", Record("0000") + Record("0001", "OTHER ONE") +
+                                               Record("0004", "FIRST FOUR") +
+                                               Record("0004", "SECOND FOUR"));
+    int refreshed = 0;
+    w->LoadSSNBox = [&] { ++refreshed; };
+
+    // No to the warning, or a cancelled dialog: nothing happens.
+    prompts->asked.clear();
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->action("mnuToolsMergedes")->trigger();
+    QCOMPARE(prompts->asked.size(), std::size_t(1));
+    QCOMPARE(prompts->asked[0].text,
+             std::string("Warning - If an ssn is duplicated, the original will be kept.\r\nContinue?"));
+    QCOMPARE(prompts->asked[0].title, std::string("Merge Files"));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    prompts->textAnswers.push_back("\x18");
+    w->action("mnuToolsMergedes")->trigger();
+    QCOMPARE(prompts->messages().size(), std::size_t(2));
+    QCOMPARE(fs::file_size(dir / "job.des"), 2 * L);
+    QCOMPARE(refreshed, 0);
+
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    prompts->textAnswers.push_back(Des("second.des"));
+    w->action("mnuToolsMergedes")->trigger();
+    QCOMPARE(prompts->fileRequests.back().title, std::string("Select Second File"));
+    QCOMPARE(prompts->messages().back(), std::string("Files merged!"));
+    const std::string merged = pvtest::ReadBytes(dir / "job.des");
+    QCOMPARE(Designation(merged, intSSNIndex[1]), std::string("ORIGINAL ONE"));
+    QVERIFY(intSSNIndex[4] > 2);
+    QVERIFY(Designation(merged, intSSNIndex[4]).find("FOUR") != std::string::npos);
+    QCOMPARE(refreshed, 1);
+  }
+
+  // --- Recent files ------------------------------------------------------------------
+
+  void recentFilesCloseUpGapsAndHoldEight() {
+    SaveSetting("Parvane", "MRUList", "Name1", "/p/first.des");
+    SaveSetting("Parvane", "MRUList", "Name3", "/p/third.des");
+    Load();
+    QVERIFY(w->action("mnuFileMRUItem(1)")->isVisible());
+    QCOMPARE(w->action("mnuFileMRUItem(1)")->text(), QString("&1 /p/first.des"));
+    QCOMPARE(w->action("mnuFileMRUItem(2)")->text(), QString("&2 /p/third.des"));
+    QVERIFY(!w->action("mnuFileMRUItem(3)")->isVisible());
+    QVERIFY(w->action("mnuFileMRUSep")->isVisible());
+
+    // Nine projects: the oldest falls off; no ninth key.
+    for (int i = 1; i <= 9; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".des";
+      pvtest::WriteBytes(dir / name, Project({}));
+      Open(Des(name));
+    }
+    QCOMPARE(w->MRUList().size(), std::size_t(8));
+    QCOMPARE(Setting("MRUList", "Name1"), Des("p9.des"));
+    QCOMPARE(Setting("MRUList", "Name8"), Des("p2.des"));
+    QCOMPARE(Setting("MRUList", "Name9"), std::string("<none>"));
+    QCOMPARE(w->action("mnuFileMRUItem(8)")->text(), QString::fromStdString("&8 " + Des("p2.des")));
+
+    // Opening one already listed moves it to the front; the rest keep order.
+    w->action("mnuFileMRUItem(4)")->trigger();  // p6
+    QCOMPARE(strDesFileName, Des("p6.des"));
+    const std::vector<std::string> order = {Des("p6.des"), Des("p9.des"), Des("p8.des"),
+                                            Des("p7.des"), Des("p5.des"), Des("p4.des"),
+                                            Des("p3.des"), Des("p2.des")};
+    QCOMPARE(w->MRUList(), order);
+
+    // An entry that differs only in letter case is replaced by the new spelling.
+    pvtest::WriteBytes(dir / "P3.DES", Project({}));
+    Open(Des("P3.DES"));
+    QCOMPARE(w->MRUList().front(), Des("P3.DES"));
+    QCOMPARE(std::count(w->MRUList().begin(), w->MRUList().end(), Des("p3.des")), 0);
+    QCOMPARE(w->MRUList().size(), std::size_t(8));
+  }
+
+  void anEmptyListHidesTheSeparator() {
+    Load();
+    QVERIFY(!w->action("mnuFileMRUSep")->isVisible());
+    for (int i = 1; i <= frmMain::kMruCount; ++i)
+      QVERIFY(!w->action(QString("mnuFileMRUItem(%1)").arg(i))->isVisible());
+  }
+
+  // --- Options -----------------------------------------------------------------------
+
+  void optionsStoreTheirCheckMarks() {
+    Load();
+    int refreshed = 0;
+    w->LoadSSNBox = [&] { ++refreshed; };
+    QVERIFY(w->action("mnuBySSN")->isChecked());
+    w->action("mnuBySSN")->trigger();  // clicking the checked item
+    QVERIFY(!w->action("mnuBySSN")->isChecked());
+    QVERIFY(w->action("mnubyDesig")->isChecked());
+    QCOMPARE(Setting("Settings", "ListbySSN"), std::string("False"));
+    QCOMPARE(refreshed, 1);
+    w->action("mnuBySSN")->trigger();
+    QCOMPARE(Setting("Settings", "ListbySSN"), std::string("True"));
+    QVERIFY(!w->action("mnubyDesig")->isChecked());
+
+    struct Item {
+      const char* name;
+      const char* key;
+      const char* afterOneClick;
+    };
+    for (const Item& i : {Item{"mnuInxQuad", "InxQuad", "True"}, Item{"mnuInxPos", "InxQuad", "False"},
+                          Item{"mnuOptUID", "NeighborUID", "True"},
+                          Item{"mnuOptDist", "NeighborUID", "False"},
+                          Item{"mnuOpenToFirstMk", "OpenToFirstMk", "True"},
+                          Item{"mnuSupPhotoRename", "SuppressPhotoRename", "True"}}) {
+      w->action(i.name)->trigger();
+      QCOMPARE(Setting("Settings", i.key), std::string(i.afterOneClick));
+    }
+    w->action("mnuOpenToFirstMk")->trigger();
+    QCOMPARE(Setting("Settings", "OpenToFirstMk"), std::string("False"));
+    QCOMPARE(refreshed, 2);
+    // The D-file precision item waits for its dialog.
+    QVERIFY(!w->action("mnuDfileOptions")->isEnabled());
+  }
+
+  void ftpTimeout_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("45") << "45" << 45 << false;
+    QTest::newRow("10.4") << "10.4" << 10 << false;
+    QTest::newRow("120") << "120" << 120 << false;
+    QTest::newRow("9") << "9" << 30 << true;
+    QTest::newRow("121") << "121" << 30 << true;
+    QTest::newRow("cancel") << "\x18" << 30 << true;
+    QTest::newRow("text") << "soon" << 30 << true;
+    QTest::newRow("huge") << "1e12" << 30 << true;
+  }
+  void ftpTimeout() {
+    QFETCH(QString, answer);
+    QFETCH(int, timeout);
+    QFETCH(bool, refused);
+    Load();
+    prompts->textAnswers.push_back(answer.toStdString());
+    w->action("mnuFTPTimeout")->trigger();
+    QCOMPARE(prompts->asked.at(0).text, std::string("Enter FTP timeout in seconds:"));
+    QCOMPARE(prompts->asked.at(0).title, std::string("Set FTP Timeout"));
+    QCOMPARE(int(FTPTimeout), timeout);
+    QCOMPARE(prompts->messages() ==
+                 std::vector<std::string>{"Invalid timeout.  Must be between 10 and 120 seconds."},
+             refused);
+  }
+
+  // --- The read-only text window ------------------------------------------------------
+
+  void thePlainViewerShowsTheText() {
+    SetReadOnlyTextViewer({});
+    QString shown;
+    ModalAnswerer answer([&](QWidget* modal) {
+      auto* view = qobject_cast<frmTextView*>(modal);
+      if (!view) return;
+      shown = view->txtEdit->toPlainText();
+      QVERIFY(view->txtEdit->isReadOnly());
+      view->cmdClose->click();
+    });
+    ViewTextReadOnly({"", "Descriptions Salvaged:\r\nSSN\r\n0001"});
+    QCOMPARE(answer.shown, QStringList({"frmTextView"}));
+    QCOMPARE(shown, QString("Descriptions Salvaged:\nSSN\n0001"));
+  }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "filecommands_qtest.moc"
