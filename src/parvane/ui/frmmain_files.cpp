@@ -51,6 +51,17 @@ void ShowFailure(const std::string& lead, const std::string& why, const std::str
   MsgBox(lead + "\r\n" + why, MsgButtons::Ok, MsgIcon::Critical, title);
 }
 
+// The common dialog as the .des commands set it: their filter, the last
+// project folder, extension "des".
+FileDialogRequest DesDialog(const char* title) {
+  FileDialogRequest req;
+  req.title = title;
+  req.filter = kDesFilter;
+  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "des";
+  return req;
+}
+
 // Both project data windows emptied.
 void ClearProjectForms(QWidget* owner) {
   DataSetForm(owner)->Clearform();
@@ -99,11 +110,7 @@ void frmMain::ShowProjectCaption() {
 // --- File New ----------------------------------------------------------------
 
 void frmMain::mnuFileNew_Click() {
-  FileDialogRequest req;
-  req.title = "Create Description File";
-  req.filter = kDesFilter;
-  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
-  req.defaultExt = "des";
+  FileDialogRequest req = DesDialog("Create Description File");
   req.confirmOverwrite = false;  // asked below, in the program's own words
   const std::string chosen = Prompts().saveFile(req);
   if (chosen.empty()) return;
@@ -326,12 +333,8 @@ void frmMain::ShowMRUList() {
 // --- Save as, Compress, Merge -------------------------------------------------
 
 void frmMain::mnuSaveAs_Click() {
-  FileDialogRequest req;
-  req.title = "Save Description File As...";
-  req.filter = kDesFilter;
-  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  FileDialogRequest req = DesDialog("Save Description File As...");
   req.fileName = dialogFileName_;
-  req.defaultExt = "des";
   req.confirmOverwrite = false;
   const std::string chosen = Prompts().saveFile(req);
   if (chosen.empty()) return;
@@ -372,12 +375,8 @@ void frmMain::mnuToolsMergedes_Click() {
   if (MsgBox("Warning - If an ssn is duplicated, the original will be kept.\r\nContinue?",
              MsgButtons::YesNo, MsgIcon::None, "Merge Files") != MsgResult::Yes)
     return;
-  FileDialogRequest req;
-  req.title = "Select Second File";
-  req.filter = kDesFilter;
-  req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
+  FileDialogRequest req = DesDialog("Select Second File");
   req.fileName = dialogFileName_;
-  req.defaultExt = "des";
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
   dialogFileName_ = chosen;
