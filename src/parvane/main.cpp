@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion("1.0.0");
   strProgramTitle = "Parvane";
   InstallQtPrompts();
+  UseTextViewerForReadOnlyTexts();
   InstallSecrets(MakeKeyringSecrets());
 
   StartRoutine routine;

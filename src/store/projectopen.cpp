@@ -42,6 +42,14 @@ std::string Upper(std::string s) {
 
 std::string Errno(int e) { return std::strerror(e); }
 
+// "Unable to save original to recycle bin!" and the reason on a line of its own.
+std::string BinFailure(const std::string& why) {
+  std::string text = kRecycleBinFailure;
+  text += "\r\n";
+  text += why;
+  return text;
+}
+
 // Flushes a written file to disk.
 std::string Flush(const fs::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -124,8 +132,8 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
     std::error_code ignored;
     fs::remove(bak, ignored);
   };
-  const std::string cannotCopy = std::string(kRecycleBinFailure) + "\r\nUnable to copy " +
-                                 projectPath + " to " + bak.string() + ": ";
+  const std::string cannotCopy =
+      BinFailure("Unable to copy " + projectPath + " to " + bak.string() + ": ");
 
   const auto written = fs::last_write_time(project, ec);
   if (ec) return cannotCopy + ec.message();
@@ -147,7 +155,7 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   fs::path trashed;
   if (std::string why = MoveToRecycleBin(project, &trashed); !why.empty()) {
     dropCopy();
-    return std::string(kRecycleBinFailure) + "\r\n" + why;
+    return BinFailure(why);
   }
   if (::rename(bak.c_str(), project.c_str()) == 0) return {};
 
@@ -175,7 +183,6 @@ std::string RecycleReplacedFile(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return {};
   if (fs::is_directory(path, ec)) return path + " is a folder.";
-  if (std::string why = MoveToRecycleBin(path); !why.empty())
-    return std::string(kRecycleBinFailure) + "\r\n" + why;
+  if (std::string why = MoveToRecycleBin(path); !why.empty()) return BinFailure(why);
   return {};
 }

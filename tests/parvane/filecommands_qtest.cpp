@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
@@ -682,6 +683,25 @@ class FileCommandsTest : public QObject {
     ViewTextReadOnly({"", "Descriptions Salvaged:\r\nSSN\r\n0001"});
     QCOMPARE(answer.shown, QStringList({"frmTextView"}));
     QCOMPARE(shown, QString("Descriptions Salvaged:\nSSN\n0001"));
+  }
+
+  // The program shows read-only texts in the text viewer, in mode "View".
+  void theProgramShowsThemInTheTextViewer() {
+    UseTextViewerForReadOnlyTexts();
+    std::string mode, text, file;
+    ModalAnswerer answer([&](QWidget* modal) {
+      auto* viewer = qobject_cast<frmEdit*>(modal);
+      if (!viewer) return;
+      mode = viewer->EditFileMode;
+      text = viewer->Text();
+      file = viewer->EditFileName;
+      viewer->hide();
+    });
+    ViewTextReadOnly({"", "Descriptions Salvaged:\r\nSSN\r\n0001"});
+    QCOMPARE(answer.shown, QStringList({"frmEdit"}));
+    QCOMPARE(mode, std::string("View"));
+    QCOMPARE(file, std::string());
+    QCOMPARE(text, std::string("Descriptions Salvaged:\r\nSSN\r\n0001"));
   }
 };
 

@@ -15,13 +15,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 class ProjectOpen : public ::testing::Test {
  protected:
   void SetUp() override { ProjectNames{}.Restore(); }
   void TearDown() override { ProjectNames{}.Restore(); }
 };
+
+namespace {
 
 // Files in the home trash and their .trashinfo, by name.
 std::vector<std::string> TrashedNames() {

@@ -127,5 +127,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   std::string dialogFileName_;
 };
 
+// Points the read-only text entry point (store/ui/textview.h) at the text
+// viewer frmEdit in mode "View"; the program calls it once at start.
+void UseTextViewerForReadOnlyTexts();
+
 // Twips of the old placement values to pixels and back.
 constexpr int kTwipsPerPixel = 15;

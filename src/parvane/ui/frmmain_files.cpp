@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "exchange/dfilereader.h"
+#include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
@@ -382,4 +383,15 @@ void frmMain::mnuToolsMergedes_Click() {
   dialogFileName_ = chosen;
   MergeDesFile(chosen);
   if (LoadSSNBox) LoadSSNBox();
+}
+
+void UseTextViewerForReadOnlyTexts() {
+  SetReadOnlyTextViewer([](const ReadOnlyText& view, QWidget*) {
+    frmEdit* viewer = EditWindow();
+    viewer->SetText(view.text);
+    viewer->ChangesNotSaved = false;
+    viewer->EditFileMode = "View";
+    viewer->EditFileName = view.fileName;
+    viewer->ShowModal();
+  });
 }
