@@ -161,7 +161,9 @@ class QtPromptsTest : public QObject {
       title = d->windowTitle();
       shownFolder = d->directory().absolutePath();
       mode = d->fileMode();
-      d->selectFile(folder + QStringLiteral("/proj.des"));
+      // selectFile() leaves the name box alone while it has the focus, which
+      // it gets as soon as the dialog is active: type the name instead.
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("proj.des"));
       static_cast<QDialog*>(d)->accept();
     });
     FileDialogRequest open{"Open Project", dir.string(), "", "Project files (*.des)|*.des|All files (*.*)|*.*",
