@@ -431,7 +431,7 @@ std::string Writer::Notes() {
       Note(out_, ".The orthometric height was determined by GPS observations and a");
       Note(out_, ".high-resolution geoid model using precise GPS observation and");
       Note(out_, ".processing techniques.");
-    } else if (Is(r_.GeoidModel, "03  ")) {
+    } else if (Tr(r_.GeoidModel) == "03") {
       Note(out_, ".The orthometric height was determined by GPS observations and a");
       Note(out_, ".high-resolution geoid model.");
     } else {

@@ -86,6 +86,8 @@ std::vector<std::string> Block(const std::string& pid = "AB1234") {
   };
 }
 
+}  // namespace
+
 class ReaderTest : public dstest::DatasheetTest {
  protected:
   std::string Parse(const std::vector<std::string>& lines, bool pos = true, bool head = true, bool text = true,
@@ -95,8 +97,6 @@ class ReaderTest : public dstest::DatasheetTest {
     return err;
   }
 };
-
-}  // namespace
 
 TEST_F(ReaderTest, AWholeBlockFillsTheRecord) {
   strDefCountry = "US";

@@ -80,6 +80,8 @@ void SampleMark() {
   r.NewText = "RECOVERED IN GOOD CONDITION.";
 }
 
+}  // namespace
+
 class WriterTest : public dstest::DatasheetTest {
  protected:
   void SetUp() override {
@@ -116,6 +118,8 @@ class WriterTest : public dstest::DatasheetTest {
   std::shared_ptr<ScriptedPrompts> prompts;
   std::string error;
 };
+
+namespace {
 
 Lines Wrap(std::string_view text, bool historical = false) {
   DatasheetLineList list;
