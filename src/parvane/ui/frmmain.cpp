@@ -8,9 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScreen>
 #include <QUrl>
-#include <cmath>
 #include <filesystem>
 
 #include "platform/oldtext.h"
@@ -22,6 +20,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/startup.h"
+#include "store/ui/placement.h"
 
 namespace fs = std::filesystem;
 
@@ -38,14 +37,9 @@ bool SettingIsTrue(const char* key, const char* def) {
   return GetSetting(kTitle, "Settings", key, def) == "True";
 }
 
-// A placement value in twips, or `fallback` when absent or not a number.
-int PlacementTwips(const char* key, int fallback) {
-  const QString text = QString::fromStdString(GetSetting(kTitle, "frmMain", key, "")).trimmed();
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  if (!ok || !std::isfinite(v) || std::fabs(v) > 1e8) return fallback;
-  return static_cast<int>(std::lround(v));
-}
+// The main window's place in the settings; the first run centres it on the
+// screen at 5700 x 3930 twips.
+const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 5700, 3930, true};
 
 QMenu* AddMenu(QWidget* owner, QMenuBar* bar, const char* name, const char* caption) {
   QMenu* m = bar->addMenu(caption);
@@ -196,19 +190,7 @@ bool frmMain::Form_Load() {
   return true;
 }
 
-void frmMain::RestorePlacement() {
-  const int height = PlacementTwips("Height", 3930);
-  const int width = PlacementTwips("Width", 5700);
-  resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
-  int screenW = 0, screenH = 0;
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    screenW = s->geometry().width() * kTwipsPerPixel;
-    screenH = s->geometry().height() * kTwipsPerPixel;
-  }
-  const int top = PlacementTwips("Top", (screenH - height) / 2);
-  const int left = PlacementTwips("Left", (screenW - width) / 2);
-  move(left / kTwipsPerPixel, top / kTwipsPerPixel);
-}
+void frmMain::RestorePlacement() { ::RestorePlacement(this, kMainPlacement); }
 
 void frmMain::RestoreOptions() {
   action("mnuDfileOptions")->setVisible(SettingIsTrue("DFileOptions", "False"));
@@ -307,16 +289,7 @@ void frmMain::mnuExit_Click() {
   close();
 }
 
-void frmMain::SavePlacement() {
-  const Qt::WindowStates st = windowState();
-  if (st & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QPoint p = pos();
-  if (p.y() >= 0) SaveSetting(kTitle, "frmMain", "Top", std::to_string(p.y() * kTwipsPerPixel));
-  if (p.x() >= 0) SaveSetting(kTitle, "frmMain", "Left", std::to_string(p.x() * kTwipsPerPixel));
-  SaveSetting(kTitle, "frmMain", "Height", std::to_string(height() * kTwipsPerPixel));
-  SaveSetting(kTitle, "frmMain", "Width", std::to_string(width() * kTwipsPerPixel));
-  SyncSettings(kTitle);
-}
+void frmMain::SavePlacement() { ::SavePlacement(this, kMainPlacement); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
   event->accept();

@@ -130,6 +130,3 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 // Points the read-only text entry point (store/ui/textview.h) at the text
 // viewer frmEdit in mode "View"; the program calls it once at start.
 void UseTextViewerForReadOnlyTexts();
-
-// Twips of the old placement values to pixels and back.
-constexpr int kTwipsPerPixel = 15;

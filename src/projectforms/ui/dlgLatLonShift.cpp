@@ -14,10 +14,7 @@
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/texthelpers.h"
-
-namespace {
-constexpr int kTwips = 15;
-}
+#include "store/ui/placement.h"
 
 dlgLatLonShift::dlgLatLonShift(QWidget* parent) : QDialog(parent) {
   projectdata::SetUpDialog(this, "dlgLatLonShift", QStringLiteral("PLOTTING SHIFT"));
@@ -72,7 +69,7 @@ dlgLatLonShift::dlgLatLonShift(QWidget* parent) : QDialog(parent) {
   auto* outer = new QHBoxLayout(this);
   outer->addLayout(grid);
   outer->addLayout(buttons);
-  resize(7080 / kTwips, 2145 / kTwips);
+  resize(TwipsToPixels(7080), TwipsToPixels(2145));
   setTabOrder(txtLat, txtPhotoLat);
   setTabOrder(txtPhotoLat, txtLon);
   setTabOrder(txtLon, txtPhotoLon);

@@ -33,6 +33,7 @@
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/placement.h"
 
 using projectdata::BoxFont;
 
@@ -41,8 +42,6 @@ namespace {
 QPointer<frmDataSet> g_dataSet;
 
 const char* const kCaption = "Data Set Information";
-const char* const kPlacement = "frmDataSet";
-constexpr int kTwips = 15;
 constexpr int kCommentLimit = 770;
 
 QStringList ToList(const std::vector<std::string>& items) {
@@ -87,62 +86,6 @@ void ShowError(const std::string& text, const std::string& title) {
 
 }  // namespace
 
-// --- Typing filters --------------------------------------------------------
-
-namespace keyrules {
-int UpperLetter(int code) { return (code >= 'a' && code <= 'z') ? code - 32 : code; }
-bool IsDigit(int code) { return code >= '0' && code <= '9'; }
-bool IsLetter(int code) { return code >= 'A' && code <= 'Z'; }
-KeyRule Only(std::function<bool(int)> accept) {
-  return [accept](int code) {
-    if (code == 0 || code == 8) return code;
-    if (code == 13) return kKeyNext;
-    int c = UpperLetter(code);
-    return accept(c) ? c : kKeyRefuse;
-  };
-}
-}  // namespace keyrules
-
-bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
-                    const KeyRule& boxRule, const std::function<void()>& next) {
-  static bool resending = false;
-  if (resending || event->type() != QEvent::KeyPress) return false;
-  auto* ke = static_cast<QKeyEvent*>(event);
-  const int key = ke->key();
-  int code;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    code = 13;
-  } else if (key == Qt::Key_Backspace) {
-    code = 8;
-  } else if (ke->text().isEmpty()) {
-    return false;  // arrows, Delete, function keys: not typing
-  } else {
-    code = ke->text().at(0).unicode();
-  }
-  if (code == 9 || code == 27) return false;  // Tab and Esc are the window's
-  int c = code;
-  for (const KeyRule* rule : {&formStage, &boxRule}) {
-    if (!*rule) continue;
-    c = (*rule)(c);
-    if (c < 0) break;
-  }
-  if (c == kKeyNext) {
-    if (next) next();
-    return true;
-  }
-  if (c == kKeyDrop) return true;
-  if (c == kKeyRefuse) {
-    QApplication::beep();
-    return true;
-  }
-  if (c == code) return false;
-  QKeyEvent changed(QEvent::KeyPress, key, ke->modifiers(), QString(QChar(c)), ke->isAutoRepeat());
-  resending = true;
-  QCoreApplication::sendEvent(target, &changed);
-  resending = false;
-  return true;
-}
-
 namespace projectdata {
 
 QFont BoxFont() {
@@ -162,29 +105,6 @@ void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
   formFont.setPointSizeF(9.75);
   dialog->setFont(formFont);
   if (QWidget* owner = dialog->parentWidget()) dialog->setWindowIcon(owner->window()->windowIcon());
-}
-
-QWidget* BoxOf(QObject* watched) {
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w) return nullptr;
-  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
-  return w;
-}
-
-void ClearBoxes(QWidget* form) {
-  for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    w->setVisible(true);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      e->clear();
-      e->setPalette(QPalette());
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      c->setEditText(QString());
-      c->setPalette(QPalette());
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-      p->clear();
-      p->setPalette(QPalette());
-    }
-  }
 }
 
 bool LeftForAnotherControl(QEvent* event) {
@@ -214,14 +134,6 @@ void ProjectDataDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-std::string BoxText(const QString& text) { return ToCrLf(ToCp1252(text)); }
-
-QString ShownText(const std::string& text) {
-  QString s = FromCp1252(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
 // --- The window --------------------------------------------------------------
 
 frmDataSet* DataSetForm(QWidget* owner) {
@@ -234,7 +146,7 @@ bool IsDataSetFormLoaded() { return g_dataSet != nullptr; }
 frmDataSet::frmDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   projectdata::SetUpDialog(this, "frmDataSet", QString::fromLatin1(kCaption));
   BuildControls();
-  resize(9510 / kTwips, 7245 / kTwips);
+  resize(TwipsToPixels(9510), TwipsToPixels(7245));
   Form_Load();
 }
 
@@ -394,25 +306,12 @@ void frmDataSet::BuildControls() {
   connect(cmdPhotoDir, &QPushButton::clicked, this, [this] { cmdPhotoDir_Click(); });
   connect(cboAgcyGrp, &QComboBox::activated, this, [this](int) { cboAgcyGrp_Click(); });
 
-  // The form sees every key first (and the focus changes of its boxes).
-  const QList<QWidget*> boxes = {txtJobCode,  cboState,    cboAgcyGrp,  cboAgency,  txtAgcyName,
-                                 cboAccType,  txtAccession, txtLine,    cboVDatum,  txtCOPName,
-                                 txtCOPInit,  txtProjTitle, txtComment, txtPhotoDir, cboHOrder,
-                                 cboHClass,   cboVOrder,   cboVClass,   cboMinHemi1, txtMinLat,
-                                 cboMaxHemi1, txtMaxLat,   cboMinHemi2, txtMinLon,  cboMaxHemi2,
-                                 txtMaxLon,   txtMaxEl,    txtShiftLat, txtShiftLon};
-  for (QWidget* w : boxes) {
-    w->installEventFilter(this);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
-  }
+  BindBoxes();
 }
 
 void frmDataSet::Form_Load() {
-  // Placement: the saved place when there is one, else centred on the owner.
-  const std::string top = GetSetting(strProgramTitle, kPlacement, "Top");
-  const std::string left = GetSetting(strProgramTitle, kPlacement, "Left");
-  if (!top.empty() || !left.empty())
-    move(static_cast<int>(Val(left)) / kTwips, static_cast<int>(Val(top)) / kTwips);
+  // The saved place when there is one, else centred on the owner.
+  RestorePlacement(this, {strProgramTitle, "frmDataSet"});
 
   std::string errorText;
   std::vector<std::string> items;
@@ -439,19 +338,10 @@ void frmDataSet::Form_Load() {
   SetComboDropHeight(this, cboAccType);
 }
 
-void frmDataSet::SavePlacement() {
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QPoint p = pos();
-  if (p.y() >= 0) SaveSetting(strProgramTitle, kPlacement, "Top", std::to_string(p.y() * kTwips));
-  if (p.x() >= 0) SaveSetting(strProgramTitle, kPlacement, "Left", std::to_string(p.x() * kTwips));
-  SaveSetting(strProgramTitle, kPlacement, "Height", std::to_string(height() * kTwips));
-  SaveSetting(strProgramTitle, kPlacement, "Width", std::to_string(width() * kTwips));
-}
-
 void frmDataSet::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  SavePlacement();
+  SavePlacement(this, {strProgramTitle, "frmDataSet"});
   if (g_dataSet == this) g_dataSet = nullptr;
   hide();
   deleteLater();
@@ -468,76 +358,11 @@ bool frmDataSet::event(QEvent* event) {
 
 ProjectDataBoxes frmDataSet::Boxes() const {
   ProjectDataBoxes b;
-  auto t = [](const QLineEdit* e) { return BoxText(e->text()); };
-  auto c = [](const QComboBox* e) { return BoxText(e->currentText()); };
-  b.AccType = c(cboAccType);
-  b.Accession = t(txtAccession);
-  b.Line = t(txtLine);
-  b.JobCode = t(txtJobCode);
-  b.AgcyGrp = c(cboAgcyGrp);
-  b.Agency = c(cboAgency);
-  b.AgcyName = t(txtAgcyName);
-  b.ProjTitle = BoxText(txtProjTitle->toPlainText());
-  b.Comment = BoxText(txtComment->toPlainText());
-  b.State = c(cboState);
-  b.COPInit = t(txtCOPInit);
-  b.COPName = t(txtCOPName);
-  b.MaxHemi1 = c(cboMaxHemi1);
-  b.MaxLat = t(txtMaxLat);
-  b.MaxHemi2 = c(cboMaxHemi2);
-  b.MaxLon = t(txtMaxLon);
-  b.MinHemi1 = c(cboMinHemi1);
-  b.MinLat = t(txtMinLat);
-  b.MinHemi2 = c(cboMinHemi2);
-  b.MinLon = t(txtMinLon);
-  b.MaxEl = t(txtMaxEl);
-  b.ShiftLat = t(txtShiftLat);
-  b.ShiftLon = t(txtShiftLon);
-  b.VDatum = c(cboVDatum);
-  b.HOrder = c(cboHOrder);
-  b.HClass = c(cboHClass);
-  b.VOrder = c(cboVOrder);
-  b.VClass = c(cboVClass);
-  // A folder name is the file system's own bytes, not record text.
-  b.PhotoDir = ToPathBytes(txtPhotoDir->text());
+  bindings_.Read(b);
   return b;
 }
 
-void frmDataSet::SetBoxes(const ProjectDataBoxes& b) {
-  auto t = [](QLineEdit* e, const std::string& s) { e->setText(ShownText(s)); };
-  auto c = [](QComboBox* e, const std::string& s) { e->setEditText(ShownText(s)); };
-  c(cboAccType, b.AccType);
-  t(txtAccession, b.Accession);
-  t(txtLine, b.Line);
-  t(txtJobCode, b.JobCode);
-  c(cboAgcyGrp, b.AgcyGrp);
-  c(cboAgency, b.Agency);
-  t(txtAgcyName, b.AgcyName);
-  if (txtProjTitle->toPlainText() != ShownText(b.ProjTitle))
-    txtProjTitle->setPlainText(ShownText(b.ProjTitle));
-  if (txtComment->toPlainText() != ShownText(b.Comment))
-    txtComment->setPlainText(ShownText(b.Comment));
-  c(cboState, b.State);
-  t(txtCOPInit, b.COPInit);
-  t(txtCOPName, b.COPName);
-  c(cboMaxHemi1, b.MaxHemi1);
-  t(txtMaxLat, b.MaxLat);
-  c(cboMaxHemi2, b.MaxHemi2);
-  t(txtMaxLon, b.MaxLon);
-  c(cboMinHemi1, b.MinHemi1);
-  t(txtMinLat, b.MinLat);
-  c(cboMinHemi2, b.MinHemi2);
-  t(txtMinLon, b.MinLon);
-  t(txtMaxEl, b.MaxEl);
-  t(txtShiftLat, b.ShiftLat);
-  t(txtShiftLon, b.ShiftLon);
-  c(cboVDatum, b.VDatum);
-  c(cboHOrder, b.HOrder);
-  c(cboHClass, b.HClass);
-  c(cboVOrder, b.VOrder);
-  c(cboVClass, b.VClass);
-  txtPhotoDir->setText(FromPathBytes(b.PhotoDir));
-}
+void frmDataSet::SetBoxes(const ProjectDataBoxes& b) { bindings_.Load(b); }
 
 void frmDataSet::SetUpForm(const QString& Ext) {
   ProjectDataBoxes b = Boxes();
@@ -560,7 +385,10 @@ void frmDataSet::SetUpForm(const QString& Ext) {
   }
 }
 
-void frmDataSet::Clearform() { projectdata::ClearBoxes(this); }
+void frmDataSet::Clearform() {
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
+  bindings_.Clear();
+}
 
 // --- Buttons ---------------------------------------------------------------
 
@@ -666,40 +494,64 @@ void frmDataSet::LimitLostFocus(QLineEdit* box) {
 
 // --- Keys and focus --------------------------------------------------------
 
-KeyRule frmDataSet::RuleFor(QObject* box) const {
+// The table of the form's boxes: which field each shows and how it types.
+// The order is the order of the fields in the header.
+void frmDataSet::BindBoxes() {
   using namespace keyrules;
-  if (box == cboMinHemi1 || box == cboMaxHemi1)
-    return Only([](int c) { return c == 'N' || c == 'S'; });
-  if (box == cboMinHemi2 || box == cboMaxHemi2)
-    return Only([](int c) { return c == 'E' || c == 'W'; });
-  if (box == cboVDatum)
-    return Only([](int c) { return c == ' ' || c == '.' || IsDigit(c) || IsLetter(c); });
-  if (box == txtAccession) return Only(IsDigit);
-  if (box == txtCOPInit) return Only(IsLetter);
-  if (box == txtCOPName) return Only([](int c) { return c == ' ' || IsLetter(c); });
-  if (box == txtLine) return Only([](int c) { return IsDigit(c) || IsLetter(c); });
-  if (box == txtMinLat || box == txtMaxLat || box == txtMinLon || box == txtMaxLon)
-    return Only([](int c) { return c == '.' || IsDigit(c); });
-  if (box == txtComment) {
-    const bool lumbrate = strProgramTitle == "Lumbrate";
-    const QTextEdit* comment = txtComment;
-    return [comment, lumbrate](int c) {
-      if (BoxText(comment->toPlainText()).size() >= static_cast<std::size_t>(kCommentLimit))
-        return kKeyRefuse;
-      if (!lumbrate) return UpperLetter(c);
-      if (c == 0 || c == 8 || c == ' ' || (c >= '\'' && c <= '9') || c == '=' || IsLetter(c) ||
-          c == 13)
-        return c;
+  using B = ProjectDataBoxes;
+  const KeyRule northSouth = Only([](int c) { return c == 'N' || c == 'S'; });
+  const KeyRule eastWest = Only([](int c) { return c == 'E' || c == 'W'; });
+  const KeyRule angle = Only([](int c) { return c == '.' || IsDigit(c); });
+  const QTextEdit* comment = txtComment;
+  const KeyRule commentKeys = [comment](int c) {
+    if (BoxText(comment->toPlainText()).size() >= static_cast<std::size_t>(kCommentLimit))
       return kKeyRefuse;
-    };
-  }
-  return {};
+    // Lumbrate's comments take a narrower set of characters.
+    if (strProgramTitle != "Lumbrate") return UpperLetter(c);
+    if (c == 0 || c == 8 || c == ' ' || (c >= '\'' && c <= '9') || c == '=' || IsLetter(c) ||
+        c == 13)
+      return c;
+    return kKeyRefuse;
+  };
+  bindings_.Bind(cboAccType, &B::AccType)
+      .Bind(txtAccession, &B::Accession, {.keys = Only(IsDigit)})
+      .Bind(txtLine, &B::Line, {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
+      .Bind(txtJobCode, &B::JobCode)
+      .Bind(cboAgcyGrp, &B::AgcyGrp)
+      .Bind(cboAgency, &B::Agency)
+      .Bind(txtAgcyName, &B::AgcyName)
+      .Bind(txtProjTitle, &B::ProjTitle)
+      .Bind(txtComment, &B::Comment, {.keys = commentKeys, .keptByClear = true})
+      .Bind(cboState, &B::State)
+      .Bind(txtCOPInit, &B::COPInit, {.keys = Only(IsLetter)})
+      .Bind(txtCOPName, &B::COPName, {.keys = Only([](int c) { return c == ' ' || IsLetter(c); })})
+      .Bind(cboMaxHemi1, &B::MaxHemi1, {.keys = northSouth})
+      .Bind(txtMaxLat, &B::MaxLat, {.keys = angle})
+      .Bind(cboMaxHemi2, &B::MaxHemi2, {.keys = eastWest})
+      .Bind(txtMaxLon, &B::MaxLon, {.keys = angle})
+      .Bind(cboMinHemi1, &B::MinHemi1, {.keys = northSouth})
+      .Bind(txtMinLat, &B::MinLat, {.keys = angle})
+      .Bind(cboMinHemi2, &B::MinHemi2, {.keys = eastWest})
+      .Bind(txtMinLon, &B::MinLon, {.keys = angle})
+      .Bind(txtMaxEl, &B::MaxEl)
+      .Bind(txtShiftLat, &B::ShiftLat)
+      .Bind(txtShiftLon, &B::ShiftLon)
+      .Bind(cboVDatum, &B::VDatum,
+            {.keys = Only([](int c) { return c == ' ' || c == '.' || IsDigit(c) || IsLetter(c); })})
+      .Bind(cboHOrder, &B::HOrder)
+      .Bind(cboHClass, &B::HClass)
+      .Bind(cboVOrder, &B::VOrder)
+      .Bind(cboVClass, &B::VClass)
+      // A folder name is the file system's own bytes, not record text.
+      .Bind(txtPhotoDir, &B::PhotoDir, {.pathBytes = true});
+  // The form sees every key first (and the focus changes of its boxes).
+  bindings_.WatchBoxes(this);
 }
 
 void frmDataSet::FocusNext() { focusNextChild(); }
 
 bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = projectdata::BoxOf(watched);
+  QWidget* box = BoxOf(watched);
   if (!box) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -710,7 +562,7 @@ bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
       }
       // The form's own stage: upper case, Enter moves on.
       KeyRule formStage = [](int c) { return c == 13 ? kKeyNext : keyrules::UpperLetter(c); };
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, formStage, RuleFor(box),
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, formStage, bindings_.KeysOf(box),
                             [this] { FocusNext(); });
     }
     case QEvent::FocusIn:

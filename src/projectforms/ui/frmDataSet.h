@@ -9,7 +9,10 @@
 // whether the values typed since the last load are still there.
 //
 // The windows hold texts only: the header is built and read by
-// projectforms/projectheader.h from ProjectDataBoxes / HorzDataBoxes.
+// projectforms/projectheader.h from ProjectDataBoxes / HorzDataBoxes; each
+// window binds its boxes to those fields once, in a FormBindings table
+// (store/ui/fieldbinding.h), and keeps its placement through
+// store/ui/placement.h.
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "projectforms/projectheader.h"
+#include "store/ui/fieldbinding.h"
 
 class QComboBox;
 class QLabel;
@@ -25,34 +29,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 
-// --- Typing filters shared by the project data windows ---------------------
-
-// What a typing filter does with one character code (VB-style KeyAscii):
-// the code to let through (possibly changed), kKeyDrop to drop it silently,
-// kKeyRefuse to beep and drop it, kKeyNext to move to the next control.
-inline constexpr int kKeyDrop = -1, kKeyRefuse = -2, kKeyNext = -3;
-using KeyRule = std::function<int(int code)>;
-
-namespace keyrules {
-int UpperLetter(int code);  // a-z to A-Z, anything else unchanged
-bool IsDigit(int code);
-bool IsLetter(int code);    // A-Z (after upper-casing)
-// A rule that accepts NUL, backspace and whatever `accept` allows (after
-// upper-casing), turns Enter into kKeyNext and refuses every other key.
-KeyRule Only(std::function<bool(int)> accept);
-}  // namespace keyrules
-
-// Runs the form-level stage and then a box's rule on a key press of `target`
-// (a QLineEdit, an editable QComboBox or a text edit). Returns true when the
-// event was consumed. `next` moves the focus on (the form's own function).
-bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
-                    const KeyRule& boxRule, const std::function<void()>& next);
-
-// Text of a window box as record bytes (Windows-1252, line breaks as CR LF)
-// and back.
-std::string BoxText(const QString& text);
-QString ShownText(const std::string& text);
-
 // Pieces the project data windows share.
 namespace projectdata {
 // "Courier New" 9.75, the font of every box.
@@ -60,11 +36,6 @@ QFont BoxFont();
 // A fixed-border modal dialog with the form font "MS Sans Serif" 9.75, the
 // owner's icon and the given name and caption.
 void SetUpDialog(QDialog* dialog, const char* name, const QString& caption);
-// The box a watched widget belongs to: an editable combo for its line edit.
-QWidget* BoxOf(QObject* watched);
-// Clearform: every line edit, combo text and plain-text edit among the
-// form's own controls emptied with the normal colours; all of them visible.
-void ClearBoxes(QWidget* form);
 // True for a focus-out that moves the focus to another control of the
 // program: not a list popping up, and not another window (a message box,
 // another program) being activated while the box keeps the focus.
@@ -98,7 +69,8 @@ class frmDataSet : public ProjectDataDialog {
   // strHaFileName; "Registry" or "dsc" the settings store. Any other value
   // does nothing. A failure is shown titled "Set Up DataSet Form".
   void SetUpForm(const QString& Ext);
-  // Empties every text box and combo box text (the comment stays).
+  // Shows every control and empties every text box and combo box text (the
+  // comment stays).
   void Clearform();
   // OK: Tag "Okay", hide, and set strProjVOrder, strProjVClass,
   // strProjTitle and strDefVDatum from the boxes.
@@ -165,11 +137,11 @@ class frmDataSet : public ProjectDataDialog {
  private:
   void BuildControls();
   void Form_Load();
-  void SavePlacement();
+  void BindBoxes();
   void FocusNext();
-  KeyRule RuleFor(QObject* box) const;
   void GotFocus(QWidget* box);
   void LostFocus(QWidget* box);
+  FormBindings<ProjectDataBoxes> bindings_;
   bool unloaded_ = false;
 };
 

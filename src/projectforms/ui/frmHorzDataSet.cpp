@@ -17,13 +17,13 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "store/ui/placement.h"
 
 using projectdata::BoxFont;
 
 namespace {
 
 QPointer<frmHorzDataSet> g_horz;
-constexpr int kTwips = 15;
 
 QLabel* Figure(QWidget* parent, const char* name, const char* tip) {
   auto* l = new QLabel(parent);
@@ -105,17 +105,19 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(grid);
   outer->addLayout(buttons);
-  resize(9150 / kTwips, 3075 / kTwips);
+  resize(TwipsToPixels(9150), TwipsToPixels(3075));
 
   connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   connect(cboHDatum, &QComboBox::activated, this, [this](int) { cboHDatum_Click(); });
   connect(cboEllipsoid, &QComboBox::activated, this, [this](int) { cboEllipsoid_Click(); });
-  for (QWidget* w : {static_cast<QWidget*>(cboHDatum), static_cast<QWidget*>(cboEllipsoid),
-                     static_cast<QWidget*>(txtDtStart), static_cast<QWidget*>(txtDtComp)}) {
-    w->installEventFilter(this);
-    if (auto* c = qobject_cast<QComboBox*>(w)) c->lineEdit()->installEventFilter(this);
-  }
+  using namespace keyrules;
+  bindings_.Bind(cboHDatum, &HorzDataBoxes::HDatum,
+                 {.keys = Only([](int c) { return IsDigit(c) || IsLetter(c); })})
+      .Bind(cboEllipsoid, &HorzDataBoxes::Ellipsoid)
+      .Bind(txtDtStart, &HorzDataBoxes::DtStart, {.keys = Only(IsDigit)})
+      .Bind(txtDtComp, &HorzDataBoxes::DtComp, {.keys = Only(IsDigit)});
+  bindings_.WatchBoxes(this);
   Form_Load();
 }
 
@@ -149,24 +151,14 @@ void frmHorzDataSet::Unload() {
 
 HorzDataBoxes frmHorzDataSet::Boxes() const {
   HorzDataBoxes b;
-  b.HDatum = BoxText(cboHDatum->currentText());
-  b.Ellipsoid = BoxText(cboEllipsoid->currentText());
-  b.DtStart = BoxText(txtDtStart->text());
-  b.DtComp = BoxText(txtDtComp->text());
+  bindings_.Read(b);
   return b;
 }
 
-void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) {
-  cboHDatum->setEditText(ShownText(b.HDatum));
-  cboEllipsoid->setEditText(ShownText(b.Ellipsoid));
-  txtDtStart->setText(ShownText(b.DtStart));
-  txtDtComp->setText(ShownText(b.DtComp));
-}
+void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) { bindings_.Load(b); }
 
 void frmHorzDataSet::ResetColours() {
-  for (QWidget* w : {static_cast<QWidget*>(cboHDatum), static_cast<QWidget*>(cboEllipsoid),
-                     static_cast<QWidget*>(txtDtStart), static_cast<QWidget*>(txtDtComp)})
-    w->setPalette(QPalette());
+  for (const auto& row : bindings_.rows()) row.box->setPalette(QPalette());
 }
 
 bool frmHorzDataSet::isValidDate(const QString& strDate) const {
@@ -232,7 +224,10 @@ void frmHorzDataSet::cmdCancel_Click() {
   hide();
 }
 
-void frmHorzDataSet::Clearform() { projectdata::ClearBoxes(this); }
+void frmHorzDataSet::Clearform() {
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
+  bindings_.Clear();
+}
 
 void frmHorzDataSet::cboHDatum_Click() { cboHDatum->setEditText(cboHDatum->currentText().left(2)); }
 
@@ -266,7 +261,7 @@ void frmHorzDataSet::ShowFigures(bool) {
 }
 
 bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = projectdata::BoxOf(watched);
+  QWidget* box = BoxOf(watched);
   if (!box) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
@@ -274,10 +269,7 @@ bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
         Unload();
         return true;
       }
-      using namespace keyrules;
-      KeyRule rule;
-      if (box == txtDtStart || box == txtDtComp) rule = Only(IsDigit);
-      if (box == cboHDatum) rule = Only([](int c) { return IsDigit(c) || IsLetter(c); });
+      const KeyRule rule = bindings_.KeysOf(box);
       if (!rule) return false;
       return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
                             [this] { focusNextChild(); });

@@ -66,6 +66,7 @@ class frmHorzDataSet : public ProjectDataDialog {
   void Form_Load();
   void ShowFigures(bool clicked);
   void ResetColours();
+  FormBindings<HorzDataBoxes> bindings_;
 };
 
 // The program's one instance, loaded on first use.

@@ -10,14 +10,13 @@
 #include <QDialog>
 #include <QString>
 
+#include "store/ui/placement.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
-
-// Twips of the old window sizes to pixels.
-constexpr int TwipsToPixels(int twips) { return twips / 15; }
 
 class frmQZVSplash : public QDialog {
   Q_OBJECT

@@ -1,0 +1,152 @@
+#include "store/ui/fieldbinding.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+
+#include "platform/cp1252.h"
+#include "platform/lineends.h"
+#include "store/texthelpers.h"
+
+// --- Typing filters ----------------------------------------------------------
+
+namespace keyrules {
+int UpperLetter(int code) { return (code >= 'a' && code <= 'z') ? code - 32 : code; }
+bool IsDigit(int code) { return code >= '0' && code <= '9'; }
+bool IsLetter(int code) { return code >= 'A' && code <= 'Z'; }
+KeyRule Only(std::function<bool(int)> accept) {
+  return [accept](int code) {
+    if (code == 0 || code == 8) return code;
+    if (code == 13) return kKeyNext;
+    int c = UpperLetter(code);
+    return accept(c) ? c : kKeyRefuse;
+  };
+}
+}  // namespace keyrules
+
+bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
+                    const KeyRule& boxRule, const std::function<void()>& next) {
+  static bool resending = false;
+  if (resending || event->type() != QEvent::KeyPress) return false;
+  auto* ke = static_cast<QKeyEvent*>(event);
+  const int key = ke->key();
+  int code;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    code = 13;
+  } else if (key == Qt::Key_Backspace) {
+    code = 8;
+  } else if (ke->text().isEmpty()) {
+    return false;  // arrows, Delete, function keys: not typing
+  } else {
+    code = ke->text().at(0).unicode();
+  }
+  if (code == 9 || code == 27) return false;  // Tab and Esc are the window's
+  int c = code;
+  for (const KeyRule* rule : {&formStage, &boxRule}) {
+    if (!*rule) continue;
+    c = (*rule)(c);
+    if (c < 0) break;
+  }
+  if (c == kKeyNext) {
+    if (next) next();
+    return true;
+  }
+  if (c == kKeyDrop) return true;
+  if (c == kKeyRefuse) {
+    QApplication::beep();
+    return true;
+  }
+  if (c == code) return false;
+  QKeyEvent changed(QEvent::KeyPress, key, ke->modifiers(), QString(QChar(c)), ke->isAutoRepeat());
+  resending = true;
+  QCoreApplication::sendEvent(target, &changed);
+  resending = false;
+  return true;
+}
+
+// --- Box texts ---------------------------------------------------------------
+
+std::string BoxText(const QString& text) { return ToCrLf(ToCp1252(text)); }
+
+QString ShownText(const std::string& text) {
+  QString s = FromCp1252(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return s;
+}
+
+QString BoxString(const QWidget* box) {
+  if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
+  if (auto* c = qobject_cast<const QComboBox*>(box)) return c->currentText();
+  if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) return p->toPlainText();
+  if (auto* t = qobject_cast<const QTextEdit*>(box)) return t->toPlainText();
+  if (auto* l = qobject_cast<const QLabel*>(box)) return l->text();
+  return {};
+}
+
+void SetBoxString(QWidget* box, const QString& text) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    e->setText(text);
+  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+    c->setEditText(text);
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+    if (p->toPlainText() != text) p->setPlainText(text);
+  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+    if (t->toPlainText() != text) t->setPlainText(text);
+  } else if (auto* l = qobject_cast<QLabel*>(box)) {
+    l->setText(text);
+  }
+}
+
+void ClearBox(QWidget* box) {
+  if (auto* c = qobject_cast<QComboBox*>(box)) {
+    c->setEditText(QString());
+  } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    e->clear();
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+    p->clear();
+  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+    t->clear();
+  } else if (auto* l = qobject_cast<QLabel*>(box)) {
+    l->clear();
+  }
+  box->setPalette(QPalette());
+}
+
+void ShowInBox(QWidget* box, std::string_view stored, const BoxOptions& options) {
+  std::string text(stored);
+  if (options.nulsAsBlanks) std::replace(text.begin(), text.end(), '\0', ' ');
+  if (options.trimmed) text = TrimBlanks(text);
+  SetBoxString(box, options.pathBytes ? FromPathBytes(text) : ShownText(text));
+}
+
+std::string TextOfBox(const QWidget* box, const BoxOptions& options) {
+  const QString shown = BoxString(box);
+  return options.pathBytes ? ToPathBytes(shown) : BoxText(shown);
+}
+
+void PrepareBox(QWidget* box, const BoxOptions& options) {
+  if (options.width <= 0) return;
+  if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    e->setMaxLength(options.width);
+  } else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) {
+    c->lineEdit()->setMaxLength(options.width);
+  }
+}
+
+QWidget* BoxOf(QObject* watched) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return nullptr;
+  if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
+  return w;
+}
+
+void WatchFormBox(QWidget* box, QObject* filter) {
+  box->installEventFilter(filter);
+  if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) c->lineEdit()->installEventFilter(filter);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// Field binding for forms: a form declares once, as a table, which box shows
+// which field of a record (a text member, a FixedText field, or any pair of
+// accessors such as a header position), with the box's width, typing filter
+// and how blanks and NULs show. Loading, reading back, clearing and the
+// typing filters all go through that table, so a form never copies its
+// fields in and out by hand:
+//
+//   bindings_.Bind(txtPID, &DescRecord::PID, {.keys = keyrules::Only(IsDigit)})
+//            .Bind(txtNote, &Boxes::Note, {.keptByClear = true});
+//   bindings_.Load(rec);  ...  bindings_.Read(rec);  bindings_.Clear();
+//   bindings_.WatchBoxes(this);   // the form's eventFilter sees every box
+//   FilterKeyPress(target, event, formStage, bindings_.KeysOf(box), next);
+//
+// Box texts cross the window boundary here only: record text is
+// Windows-1252 with CR LF line ends (BoxText / ShownText), a path is the file
+// system's own bytes (cp1252.h). A box may be a QLineEdit, an editable
+// QComboBox (its edit text), a QPlainTextEdit, a QTextEdit or a QLabel.
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fixedtext.h"
+
+class QEvent;
+class QObject;
+class QWidget;
+
+// --- Typing filters ----------------------------------------------------------
+
+// What a typing filter does with one character code (VB-style KeyAscii):
+// the code to let through (possibly changed), kKeyDrop to drop it silently,
+// kKeyRefuse to beep and drop it, kKeyNext to move to the next control.
+inline constexpr int kKeyDrop = -1, kKeyRefuse = -2, kKeyNext = -3;
+using KeyRule = std::function<int(int code)>;
+
+namespace keyrules {
+int UpperLetter(int code);  // a-z to A-Z, anything else unchanged
+bool IsDigit(int code);
+bool IsLetter(int code);    // A-Z (after upper-casing)
+// A rule that accepts NUL, backspace and whatever `accept` allows (after
+// upper-casing), turns Enter into kKeyNext and refuses every other key.
+KeyRule Only(std::function<bool(int)> accept);
+}  // namespace keyrules
+
+// Runs the form-level stage and then a box's rule on a key press of `target`
+// (a QLineEdit, an editable QComboBox or a text edit). Returns true when the
+// event was consumed. `next` moves the focus on (the form's own function).
+bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
+                    const KeyRule& boxRule, const std::function<void()>& next);
+
+// --- Box texts ---------------------------------------------------------------
+
+// Text of a window box as record bytes (Windows-1252, line breaks as CR LF)
+// and back.
+std::string BoxText(const QString& text);
+QString ShownText(const std::string& text);
+
+// How one bound box behaves.
+struct BoxOptions {
+  // Most characters a line edit takes; 0: no limit.
+  int width = 0;
+  // The box's typing filter; empty: none.
+  KeyRule keys;
+  // NUL bytes of the stored text show as blanks.
+  bool nulsAsBlanks = false;
+  // Shown without leading and trailing blanks.
+  bool trimmed = false;
+  // File-system bytes (a folder or file name), not record text.
+  bool pathBytes = false;
+  // Clear leaves the box as it is.
+  bool keptByClear = false;
+};
+
+// The boxes themselves, whatever their kind.
+QString BoxString(const QWidget* box);
+// Sets the text; a text edit is only touched when its text differs (its
+// cursor and undo history stay).
+void SetBoxString(QWidget* box, const QString& text);
+// Empties the box and gives it the normal colours back.
+void ClearBox(QWidget* box);
+// The stored text as the box shows it, and the box's text as stored.
+void ShowInBox(QWidget* box, std::string_view stored, const BoxOptions& options);
+std::string TextOfBox(const QWidget* box, const BoxOptions& options);
+// Applies the width to a line edit or an editable combo.
+void PrepareBox(QWidget* box, const BoxOptions& options);
+// The box a watched widget belongs to: an editable combo for its line edit.
+QWidget* BoxOf(QObject* watched);
+
+// --- The table -----------------------------------------------------------------
+
+template <class Record>
+class FormBindings {
+ public:
+  using Getter = std::function<std::string(const Record&)>;
+  using Setter = std::function<void(Record&, std::string_view)>;
+  struct Row {
+    QWidget* box;
+    Getter get;
+    Setter set;
+    BoxOptions options;
+  };
+
+  // A box bound to a text member.
+  FormBindings& Bind(QWidget* box, std::string Record::*member, BoxOptions options = {}) {
+    return Bind(
+        box, [member](const Record& r) { return r.*member; },
+        [member](Record& r, std::string_view t) { r.*member = std::string(t); }, std::move(options));
+  }
+  // A box bound to a fixed-width field: its width is the field's unless given.
+  template <std::size_t N>
+  FormBindings& Bind(QWidget* box, FixedText<N> Record::*member, BoxOptions options = {}) {
+    if (options.width == 0) options.width = static_cast<int>(N);
+    return Bind(
+        box, [member](const Record& r) { return (r.*member).str(); },
+        [member](Record& r, std::string_view t) { (r.*member).assign(t); }, std::move(options));
+  }
+  // A box bound through accessors (a header position, a computed field).
+  FormBindings& Bind(QWidget* box, Getter get, Setter set, BoxOptions options = {}) {
+    PrepareBox(box, options);
+    rows_.push_back({box, std::move(get), std::move(set), std::move(options)});
+    return *this;
+  }
+
+  // Record to boxes.
+  void Load(const Record& r) const {
+    for (const Row& row : rows_) ShowInBox(row.box, row.get(r), row.options);
+  }
+  // Boxes to record (fields without a box keep their values).
+  void Read(Record& r) const {
+    for (const Row& row : rows_) row.set(r, TextOfBox(row.box, row.options));
+  }
+  // Every box emptied with the normal colours, except those keptByClear.
+  void Clear() const {
+    for (const Row& row : rows_)
+      if (!row.options.keptByClear) ClearBox(row.box);
+  }
+  // The typing filter of a box of the table (empty for any other object).
+  KeyRule KeysOf(const QObject* box) const {
+    for (const Row& row : rows_)
+      if (static_cast<const QObject*>(row.box) == box) return row.options.keys;
+    return {};
+  }
+  // Installs `filter` (the form) as event filter of every box, and of an
+  // editable combo's line edit, so it sees their keys and focus changes.
+  void WatchBoxes(QObject* filter) const {
+    for (const Row& row : rows_) WatchBox(row.box, filter);
+  }
+  bool Contains(const QObject* box) const {
+    for (const Row& row : rows_)
+      if (static_cast<const QObject*>(row.box) == box) return true;
+    return false;
+  }
+  const std::vector<Row>& rows() const { return rows_; }
+
+ private:
+  static void WatchBox(QWidget* box, QObject* filter);
+  std::vector<Row> rows_;
+};
+
+void WatchFormBox(QWidget* box, QObject* filter);
+
+template <class Record>
+void FormBindings<Record>::WatchBox(QWidget* box, QObject* filter) {
+  WatchFormBox(box, filter);
+}

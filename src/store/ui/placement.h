@@ -1,0 +1,45 @@
+#pragma once
+// A window's placement kept in the settings store, as the old programs kept
+// it: section `section` of program `title`, keys "Top", "Left", "Height" and
+// "Width", each a whole number of twips (15 twips to the pixel).
+//
+// Every window that remembers where it stood goes through these two calls:
+//   RestorePlacement(this, {strProgramTitle, "frmSomething"});  // on load
+//   SavePlacement(this, {strProgramTitle, "frmSomething"});     // on unload
+//
+// Rules kept here once:
+//  - A saved value is read as the old platform read a number: blanks around
+//    it allowed, thousands commas and &H/&O forms too; a value that is not a
+//    number (or absurdly large) counts as missing.
+//  - Nothing is saved while the window is minimised, maximised or full
+//    screen; a negative top or left is not saved (the last good one stays).
+#include <string>
+
+class QWidget;
+
+inline constexpr int kTwipsPerPixel = 15;
+// Twips of the old window sizes to pixels.
+constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+
+struct WindowPlacement {
+  std::string title;    // program title (the settings file)
+  std::string section;  // usually the window's name
+  // Height and Width are restored too (a window of fixed size keeps its own).
+  bool withSize = false;
+  // Twips used when Width / Height are missing; 0 keeps the present size.
+  int defaultWidth = 0;
+  int defaultHeight = 0;
+  // When Top / Left are missing: true centres the window on the primary
+  // screen, false leaves it where it is (a dialog centred on its owner).
+  bool centreOnScreen = false;
+};
+
+// A saved value in twips, or `fallback` when it is missing or not a number.
+int PlacementTwips(const WindowPlacement& p, const char* key, int fallback);
+
+// Restores size (withSize) and position from the settings.
+void RestorePlacement(QWidget* window, const WindowPlacement& p);
+
+// Saves position and size (subject to the rules above) and writes the
+// settings file out.
+void SavePlacement(const QWidget* window, const WindowPlacement& p);

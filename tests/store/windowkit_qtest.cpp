@@ -1,0 +1,152 @@
+// The window kit every form uses: the field-binding table and the placement
+// helper.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "platform/fixedtext.h"
+#include "platform/settings.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+struct Sample {
+  std::string Name;
+  FixedText<6> Code;
+  std::string Note;
+  std::string Folder;
+  std::string Packed = "ABCDEFGH";  // columns 3-5 bound through accessors
+};
+
+const char* const kApp = "Parvane";
+
+}  // namespace
+
+class WindowKitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void bindingsLoadReadAndClear() {
+    QWidget form;
+    auto* name = new QLineEdit(&form);
+    auto* code = new QComboBox(&form);
+    code->setEditable(true);
+    auto* note = new QPlainTextEdit(&form);
+    auto* folder = new QLineEdit(&form);
+    auto* part = new QLineEdit(&form);
+    FormBindings<Sample> b;
+    b.Bind(name, &Sample::Name, {.trimmed = true})
+        .Bind(code, &Sample::Code, {.nulsAsBlanks = true})
+        .Bind(note, &Sample::Note, {.keptByClear = true})
+        .Bind(folder, &Sample::Folder, {.pathBytes = true})
+        .Bind(
+            part, [](const Sample& s) { return s.Packed.substr(2, 3); },
+            [](Sample& s, std::string_view t) { s.Packed.replace(2, 3, std::string(t).substr(0, 3)); },
+            {.width = 3});
+
+    Sample in;
+    in.Name = "  Caf\xE9 ";  // Windows-1252 e acute
+    in.Code = std::string_view("AB\0\0", 4);
+    in.Note = "one\r\ntwo";
+    in.Folder = "/tmp/r\xC3\xA9sum\xC3\xA9";  // file-system bytes (UTF-8)
+    b.Load(in);
+    QCOMPARE(name->text(), QString::fromUtf8("Caf\xC3\xA9"));
+    QCOMPARE(code->currentText(), QString("AB    "));  // NULs as blanks, padded to six
+    QCOMPARE(note->toPlainText(), QString("one\ntwo"));
+    QCOMPARE(folder->text(), QString::fromUtf8("/tmp/r\xC3\xA9sum\xC3\xA9"));
+    QCOMPARE(part->text(), QString("CDE"));
+    QCOMPARE(part->maxLength(), 3);
+    QCOMPARE(code->lineEdit()->maxLength(), 6);  // a fixed field's own width
+
+    part->setText("xyz");
+    Sample out;
+    b.Read(out);
+    QCOMPARE(out.Name, std::string("Caf\xE9"));
+    QCOMPARE(out.Code.str(), std::string("AB    "));
+    QCOMPARE(out.Note, std::string("one\r\ntwo"));  // line ends back to CR LF
+    QCOMPARE(out.Folder, in.Folder);
+    QCOMPARE(out.Packed, std::string("ABxyzFGH"));
+
+    b.Clear();
+    QVERIFY(name->text().isEmpty());
+    QVERIFY(code->currentText().isEmpty());
+    QVERIFY(folder->text().isEmpty());
+    QCOMPARE(note->toPlainText(), QString("one\ntwo"));  // kept by Clear
+  }
+
+  void keysAndWatchingGoThroughTheTable() {
+    QWidget form;
+    auto* digits = new QLineEdit(&form);
+    auto* free = new QComboBox(&form);
+    free->setEditable(true);
+    FormBindings<Sample> b;
+    b.Bind(digits, &Sample::Name, {.keys = keyrules::Only(keyrules::IsDigit)})
+        .Bind(free, &Sample::Note);
+    QVERIFY(b.KeysOf(digits));
+    QCOMPARE(b.KeysOf(digits)('7'), int('7'));
+    QCOMPARE(b.KeysOf(digits)('x'), kKeyRefuse);
+    QCOMPARE(b.KeysOf(digits)(13), kKeyNext);
+    QVERIFY(!b.KeysOf(free));
+    QVERIFY(!b.KeysOf(&form));
+    QVERIFY(b.Contains(free) && !b.Contains(&form));
+    QCOMPARE(BoxOf(free->lineEdit()), static_cast<QWidget*>(free));  // a combo's own edit
+  }
+
+  void placementReadsNumbersAsTheOldPlatformDid() {
+    const WindowPlacement p{kApp, "frmKit"};
+    struct Case {
+      const char* saved;
+      int twips;
+    } cases[] = {{"1500", 1500},   {" 1500 ", 1500}, {"1,500", 1500}, {"&H10", 16},
+                 {"-300", -300},   {"2.6", 3},       {"wide", 99},    {"", 99},
+                 {"12abc", 99},    {"1e12", 99}};
+    for (const Case& c : cases) {
+      SaveSetting(kApp, "frmKit", "Top", c.saved);
+      QCOMPARE(PlacementTwips(p, "Top", 99), c.twips);
+    }
+    DeleteSetting(kApp, "frmKit");
+    QCOMPARE(PlacementTwips(p, "Top", 99), 99);  // missing
+  }
+
+  void placementRoundTripsInTwips() {
+    DeleteSetting(kApp, "frmKit2");
+    const WindowPlacement p{kApp, "frmKit2", true, 3000, 1500, false};
+    QWidget w;
+    w.resize(50, 50);
+    w.move(11, 12);
+    RestorePlacement(&w, p);
+    QCOMPARE(w.size(), QSize(200, 100));  // defaults, in twips
+    QCOMPARE(w.pos(), QPoint(11, 12));     // no saved place: stays where it is
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SavePlacement(&w, p);
+    QCOMPARE(GetSetting(kApp, "frmKit2", "Width"), std::to_string(w.width() * kTwipsPerPixel));
+    QCOMPARE(GetSetting(kApp, "frmKit2", "Height"), std::to_string(w.height() * kTwipsPerPixel));
+    QCOMPARE(GetSetting(kApp, "frmKit2", "Left"), std::to_string(w.x() * kTwipsPerPixel));
+
+    SaveSetting(kApp, "frmKit2", "Top", "450");
+    SaveSetting(kApp, "frmKit2", "Left", "600");
+    SaveSetting(kApp, "frmKit2", "Width", "4500");
+    QWidget other;
+    RestorePlacement(&other, p);
+    QCOMPARE(other.pos(), QPoint(40, 30));
+    QCOMPARE(other.width(), 300);
+  }
+
+  void nothingSavedWhileMaximised() {
+    DeleteSetting(kApp, "frmKit3");
+    const WindowPlacement p{kApp, "frmKit3"};
+    QWidget w;
+    w.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SavePlacement(&w, p);
+    QVERIFY(!HasSetting(kApp, "frmKit3", "Width"));
+    QVERIFY(!HasSetting(kApp, "frmKit3", "Top"));
+  }
+};
+
+QTEST_MAIN(WindowKitTest)
+#include "windowkit_qtest.moc"
