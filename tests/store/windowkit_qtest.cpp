@@ -113,7 +113,7 @@ class WindowKitTest : public QObject {
 
   void placementRoundTripsInTwips() {
     DeleteSetting(kApp, "frmKit2");
-    const WindowPlacement p{kApp, "frmKit2", true, 3000, 1500, false};
+    const WindowPlacement p{kApp, "frmKit2", true, 3000, 1500};
     QWidget w;
     w.resize(50, 50);
     w.move(11, 12);

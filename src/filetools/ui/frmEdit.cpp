@@ -31,13 +31,17 @@
 #include "platform/ui/crlfoffsets.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "store/ui/placement.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-const char* const kSection = "frmEdit";
+// The window's place in the settings; the first opening puts it in the
+// screen's top left corner at 9600 x 7200 twips.
+WindowPlacement EditPlacement() {
+  return {strProgramTitle, "frmEdit", true, 9600, 7200, WindowPlacement::FirstPlace::TopLeft};
+}
 const char* const kPrintTitle = "Print File From Edit Form";
 
 QFont CourierNew() {
@@ -53,15 +57,6 @@ QFont SansSerif(double points) {
   f.setStyleHint(QFont::SansSerif);
   f.setPointSizeF(points);
   return f;
-}
-
-// A placement value in twips, or `fallback` when absent or not a number.
-int PlacementTwips(const char* key, int fallback) {
-  const std::string text = TrimBlanks(GetSetting(strProgramTitle, kSection, key, ""));
-  if (text.empty()) return fallback;
-  const double v = Val(text);
-  if (!std::isfinite(v) || std::fabs(v) > 1e8) return fallback;
-  return static_cast<int>(std::lround(v));
 }
 
 void Apply(QAction* a, ItemState s) {
@@ -196,7 +191,7 @@ void frmEdit::BuildWindow() {
   txtReplace->setObjectName("txtReplace");
   for (QLineEdit* e : {txtFind, txtReplace}) {
     e->setFont(CourierNew());
-    e->setMinimumWidth(4215 / kTwipsPerPixel);
+    e->setMinimumWidth(TwipsToPixels(4215));
   }
   grid->addWidget(lblFind, 0, 0);
   grid->addWidget(txtFind, 0, 1, 1, 3);
@@ -206,7 +201,7 @@ void frmEdit::BuildWindow() {
   auto button = [&](const char* name, const char* caption, void (frmEdit::*slot)()) {
     auto* b = new QPushButton(caption, fraSearchNReplace);
     b->setObjectName(name);
-    b->setMinimumSize(1215 / kTwipsPerPixel, 375 / kTwipsPerPixel);
+    b->setMinimumSize(TwipsToPixels(1215), TwipsToPixels(375));
     connect(b, &QPushButton::clicked, this, slot);
     buttons->addWidget(b);
   };
@@ -258,10 +253,7 @@ void frmEdit::Form_Load() {
   SetClipboardMenus(true);
   if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
   if (windowState() == Qt::WindowNoState) {
-    const int top = PlacementTwips("Top", 0), left = PlacementTwips("Left", 0);
-    const int height = PlacementTwips("Height", 7200), width = PlacementTwips("Width", 9600);
-    resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
-    move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+    RestorePlacement(this, EditPlacement());
   }
   blnInsertMode = true;
   SetPanel(5, "Insert");
@@ -270,12 +262,7 @@ void frmEdit::Form_Load() {
 
 void frmEdit::SavePlacement() {
   if (windowState() != Qt::WindowNoState) return;
-  const QPoint p = pos();
-  if (p.y() >= 0) SaveSetting(strProgramTitle, kSection, "Top", std::to_string(p.y() * kTwipsPerPixel));
-  if (p.x() >= 0) SaveSetting(strProgramTitle, kSection, "Left", std::to_string(p.x() * kTwipsPerPixel));
-  SaveSetting(strProgramTitle, kSection, "Height", std::to_string(height() * kTwipsPerPixel));
-  SaveSetting(strProgramTitle, kSection, "Width", std::to_string(width() * kTwipsPerPixel));
-  SyncSettings(strProgramTitle);
+  ::SavePlacement(this, EditPlacement());
 }
 
 // --- Text ------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ bool SettingIsTrue(const char* key, const char* def) {
 
 // The main window's place in the settings; the first run centres it on the
 // screen at 5700 x 3930 twips.
-const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 5700, 3930, true};
+const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 5700, 3930,
+                                     WindowPlacement::FirstPlace::CentreOnScreen};
 
 QMenu* AddMenu(QWidget* owner, QMenuBar* bar, const char* name, const char* caption) {
   QMenu* m = bar->addMenu(caption);

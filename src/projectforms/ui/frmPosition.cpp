@@ -5,14 +5,12 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/cp1252.h"
@@ -23,6 +21,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/ui/placement.h"
 #include "store/texthelpers.h"
 
 static_assert(kPositionKeyRefuse == kKeyRefuse && kPositionKeyNext == kKeyNext,
@@ -34,8 +33,6 @@ QPointer<frmPosition> g_position;
 
 // Twelve blanks after "Data", three after "Help".
 const char* const kCaption = "Positional Data            F1 - Help   F3 - PCGP";
-const char* const kPlacement = "frmPosition";
-constexpr int kTwips = 15;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int chars, const char* tip = nullptr) {
   auto* e = new QLineEdit(parent);
@@ -99,8 +96,8 @@ frmPosition::frmPosition(QWidget* parent) : QDialog(parent) {
   setAutoFillBackground(true);
   if (parent) setWindowIcon(parent->window()->windowIcon());
   BuildControls();
-  resize(9570 / kTwips, 6960 / kTwips);
-  setFixedSize(sizeHint().expandedTo(QSize(9570 / kTwips, 6960 / kTwips)));
+  resize(TwipsToPixels(9570), TwipsToPixels(6960));
+  setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(9570), TwipsToPixels(6960))));
   Form_Load();
 }
 
@@ -251,14 +248,9 @@ void frmPosition::BuildControls() {
 }
 
 void frmPosition::Form_Load() {
-  const std::string top = GetSetting(strProgramTitle, kPlacement, "Top");
-  const std::string left = GetSetting(strProgramTitle, kPlacement, "Left");
-  if (!top.empty() || !left.empty()) {
-    move(static_cast<int>(Val(left)) / kTwips, static_cast<int>(Val(top)) / kTwips);
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->geometry();
-    move((s.width() - width()) / 2, (s.height() - height()) / 2);
-  }
+  // The saved place when there is one, else centred on the screen.
+  RestorePlacement(this, {strProgramTitle, "frmPosition", false, 0, 0,
+                          WindowPlacement::FirstPlace::CentreOnScreen});
   txtHemi1->setText(FromCp1252(strDefHemi1));
   txtHemi2->setText(FromCp1252(strDefHemi2));
 
@@ -293,14 +285,7 @@ void frmPosition::Form_Load() {
            MsgIcon::Critical, strProgramTitle);
 }
 
-void frmPosition::SavePlacement() {
-  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QPoint p = pos();
-  if (p.y() >= 0) SaveSetting(strProgramTitle, kPlacement, "Top", std::to_string(p.y() * kTwips));
-  if (p.x() >= 0) SaveSetting(strProgramTitle, kPlacement, "Left", std::to_string(p.x() * kTwips));
-  SaveSetting(strProgramTitle, kPlacement, "Height", std::to_string(height() * kTwips));
-  SaveSetting(strProgramTitle, kPlacement, "Width", std::to_string(width() * kTwips));
-}
+void frmPosition::SavePlacement() { ::SavePlacement(this, {strProgramTitle, "frmPosition"}); }
 
 // --- Public actions ----------------------------------------------------------
 
@@ -449,7 +434,7 @@ void frmPosition::keyPressEvent(QKeyEvent* event) {
 void frmPosition::reject() { cmdclose_Click(); }
 
 bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = projectdata::BoxOf(watched);
+  QWidget* box = BoxOf(watched);
   if (!box) return QDialog::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {

@@ -39,7 +39,9 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
   }
   int top = window->y() * kTwipsPerPixel;
   int left = window->x() * kTwipsPerPixel;
-  if (p.centreOnScreen) {
+  if (p.first == WindowPlacement::FirstPlace::TopLeft) {
+    top = left = 0;
+  } else if (p.first == WindowPlacement::FirstPlace::CentreOnScreen) {
     int screenW = 0, screenH = 0;
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       screenW = s->geometry().width() * kTwipsPerPixel;

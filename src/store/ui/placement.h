@@ -29,9 +29,13 @@ struct WindowPlacement {
   // Twips used when Width / Height are missing; 0 keeps the present size.
   int defaultWidth = 0;
   int defaultHeight = 0;
-  // When Top / Left are missing: true centres the window on the primary
-  // screen, false leaves it where it is (a dialog centred on its owner).
-  bool centreOnScreen = false;
+  // Where the window goes when Top / Left are missing.
+  enum class FirstPlace {
+    Stay,            // where the window system put it (a dialog: over its owner)
+    CentreOnScreen,  // centred on the primary screen
+    TopLeft,         // the screen's top left corner
+  };
+  FirstPlace first = FirstPlace::Stay;
 };
 
 // A saved value in twips, or `fallback` when it is missing or not a number.
