@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchproject.h"
 #include "benchutil.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
@@ -32,45 +33,39 @@ namespace {
 constexpr int kMarks = 5000;
 
 void Generate(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = "0000";
-  std::string text(1300, ' ');
-  text.replace(34, 3, "GPS");
-  text.replace(138, 1, "A");
-  text.replace(139, 13, "BENCH PROJECT");
-  text.replace(419, 1, "B");
-  r.NewText = text;
-  out.write(RecordBytes(r).data(), kDescRecordLength);
-  char ssn[8];
-  for (int s = 1; s <= kMarks; ++s) {
-    ClearRecord(r);
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    r.SSN = ssn;
-    r.PID = std::string("BM") + ssn;
-    r.DRCode = "R";
-    r.RecCode = "T";
-    r.Condition = "G";
-    r.Designation = std::string("BENCH MARK ") + ssn;
-    r.State = "MD";
-    r.County = "ANNE ARUNDEL";
-    r.LogoAgency = "QZV";
-    r.SetAgency = "QZV";
-    r.RecAgency = "QZV";
-    r.DateRecovered = "20260110";
-    static const std::string history = std::string("19850612GQZV   ABC") + "20260110GQZV   XYZ";
-    r.History = history;
-    r.HistText = std::string(1500, 'H');
-    r.LatHemi = "N";
-    r.Latitude = "394512.12345";
-    r.LonHemi = "W";
-    r.Longitude = "0771234.12345";
-    r.HSource = "G";
-    r.OrthoHeight = "12.345";
-    r.NewText = std::string(3000, 'X');
-    out.write(RecordBytes(r).data(), kDescRecordLength);
-  }
+  benchutil::WriteBenchProject(
+      file, benchutil::SsnRange(kMarks),
+      [](DescRecord& h) {
+        std::string text(1300, ' ');
+        text.replace(34, 3, "GPS");
+        text.replace(138, 1, "A");
+        text.replace(139, 13, "BENCH PROJECT");
+        text.replace(419, 1, "B");
+        h.NewText = text;
+      },
+      [](DescRecord& r, const std::string& ssn) {
+        r.PID = "BM" + ssn;
+        r.DRCode = "R";
+        r.RecCode = "T";
+        r.Condition = "G";
+        r.Designation = "BENCH MARK " + ssn;
+        r.State = "MD";
+        r.County = "ANNE ARUNDEL";
+        r.LogoAgency = "QZV";
+        r.SetAgency = "QZV";
+        r.RecAgency = "QZV";
+        r.DateRecovered = "20260110";
+        static const std::string history = std::string("19850612GQZV   ABC") + "20260110GQZV   XYZ";
+        r.History = history;
+        r.HistText = std::string(1500, 'H');
+        r.LatHemi = "N";
+        r.Latitude = "394512.12345";
+        r.LonHemi = "W";
+        r.Longitude = "0771234.12345";
+        r.HSource = "G";
+        r.OrthoHeight = "12.345";
+        r.NewText = std::string(3000, 'X');
+      });
 }
 
 }  // namespace
@@ -87,12 +82,7 @@ int main(int argc, char** argv) {
   const fs::path des = folder / "dfile_bench.des", dsc = folder / "dfile_bench.dsc",
                  imported = folder / "dfile_bench_imported.des";
   Generate(des);
-  std::vector<std::string> list;
-  for (int s = 1; s <= kMarks; ++s) {
-    char item[8];
-    std::snprintf(item, sizeof item, "%04d", s);
-    list.emplace_back(item);
-  }
+  const std::vector<std::string> list = benchutil::SsnList(kMarks);
   ReadAll(des);
 
   std::size_t bytes = 0;

@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "benchproject.h"
 #include "benchutil.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
@@ -41,22 +42,13 @@ namespace {
 constexpr int kMarks = 9999;
 
 void Generate(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = "0000";
-  out.write(RecordBytes(r).data(), kDescRecordLength);
-  char ssn[8];
-  for (int s = 1; s <= kMarks; ++s) {
-    ClearRecord(r);
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    r.SSN = ssn;
-    r.Designation = std::string("BENCH MARK ") + ssn;
-    r.Latitude = "394512.12345";
-    r.Longitude = "0771234.12345";
-    r.NewText = std::string(3000, 'X');
-    out.write(RecordBytes(r).data(), kDescRecordLength);
-  }
+  benchutil::WriteBenchProject(file, benchutil::SsnRange(kMarks), [](DescRecord&) {},
+                               [](DescRecord& r, const std::string& ssn) {
+                                 r.Designation = "BENCH MARK " + ssn;
+                                 r.Latitude = "394512.12345";
+                                 r.Longitude = "0771234.12345";
+                                 r.NewText = std::string(3000, 'X');
+                               });
 }
 
 // One NUL in the LaplaceCorr field of every record.

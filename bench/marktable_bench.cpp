@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "benchproject.h"
 #include "benchutil.h"
 #include "exchange/dfilewriter.h"
 #include "lumbrate/marktable.h"
@@ -29,37 +29,31 @@ namespace {
 constexpr int kMarks = 5000;
 
 // A header and kMarks marks with every field the loaders read.
-void WriteBenchProject(const fs::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = "0000";
-  std::string text(1300, ' ');
-  text.replace(139, 17, "MARK TABLE BENCH");
-  r.NewText = text;
-  r.State = "MD";
-  out.write(RecordBytes(r).data(), kDescRecordLength);
-  char ssn[8];
-  for (int s = 1; s <= kMarks; ++s) {
-    ClearRecord(r);
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    r.SSN = ssn;
-    r.PID = std::string("BM") + ssn;
-    r.Designation = std::string("BENCH MARK ") + ssn;
-    r.Country = "US";
-    r.State = "MD";
-    r.County = "HOWARD";
-    r.LatHemi = "N";
-    r.Latitude = "391512.12345";
-    r.LonHemi = "W";
-    r.Longitude = "0765012.54321";
-    r.OrthoHeight = "123.456";
-    r.OrthoHeightUnits = "FT";
-    r.VOrder = "2";
-    r.SurfStability = "B";
-    r.DateSet = "19870612";
-    out.write(RecordBytes(r).data(), kDescRecordLength);
-  }
+void WriteMarkTableProject(const fs::path& file) {
+  benchutil::WriteBenchProject(
+      file, benchutil::SsnRange(kMarks),
+      [](DescRecord& h) {
+        std::string text(1300, ' ');
+        text.replace(139, 17, "MARK TABLE BENCH");
+        h.NewText = text;
+        h.State = "MD";
+      },
+      [](DescRecord& r, const std::string& ssn) {
+        r.PID = "BM" + ssn;
+        r.Designation = "BENCH MARK " + ssn;
+        r.Country = "US";
+        r.State = "MD";
+        r.County = "HOWARD";
+        r.LatHemi = "N";
+        r.Latitude = "391512.12345";
+        r.LonHemi = "W";
+        r.Longitude = "0765012.54321";
+        r.OrthoHeight = "123.456";
+        r.OrthoHeightUnits = "FT";
+        r.VOrder = "2";
+        r.SurfStability = "B";
+        r.DateSet = "19870612";
+      });
 }
 
 }  // namespace
@@ -73,13 +67,8 @@ int main(int argc, char** argv) {
   InstallPrompts(std::make_shared<ScriptedPrompts>());
   strProgramTitle = "Lumbrate";
   const fs::path des = folder / "marktable_bench.des", dsc = folder / "marktable_bench.dsc";
-  WriteBenchProject(des);
-  std::vector<std::string> list;
-  for (int s = 1; s <= kMarks; ++s) {
-    char item[8];
-    std::snprintf(item, sizeof item, "%04d", s);
-    list.emplace_back(item);
-  }
+  WriteMarkTableProject(des);
+  const std::vector<std::string> list = benchutil::SsnList(kMarks);
   std::string path = des.string();
   const DFileExportResult exported = ExportDFile(path, list, dsc.string());
   bool ok = exported.written;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchproject.h"
 #include "benchutil.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -26,28 +27,18 @@ using benchutil::ReadAll;
 namespace {
 
 void Generate(const fs::path& file) {
-  std::vector<int> ssns(9999);
-  for (int i = 0; i < 9999; ++i) ssns[i] = i + 1;
+  std::vector<int> ssns = benchutil::SsnRange(9999);
   std::shuffle(ssns.begin(), ssns.end(), std::mt19937(7));
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = "0000";
-  r.History = "/srv/photos";
-  out.write(RecordBytes(r).data(), kDescRecordLength);
-  char ssn[8];
-  for (int s : ssns) {
-    ClearRecord(r);
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    r.SSN = ssn;
-    r.PID = std::string("BM") + ssn;
-    r.Designation = std::string("BENCH MARK ") + ssn;
-    r.HSource = "G";
-    r.Latitude = "394512.12345";
-    r.Longitude = "0771234.12345";
-    r.NewText = std::string(3000, 'X');
-    out.write(RecordBytes(r).data(), kDescRecordLength);
-  }
+  benchutil::WriteBenchProject(
+      file, ssns, [](DescRecord& h) { h.History = "/srv/photos"; },
+      [](DescRecord& r, const std::string& ssn) {
+        r.PID = "BM" + ssn;
+        r.Designation = "BENCH MARK " + ssn;
+        r.HSource = "G";
+        r.Latitude = "394512.12345";
+        r.Longitude = "0771234.12345";
+        r.NewText = std::string(3000, 'X');
+      });
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Generated project files for the benchmarks that read or convert them.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+
+namespace benchutil {
+
+// The SSN of a mark as its four-digit text.
+inline std::string SsnText(int ssn) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04d", ssn);
+  return text;
+}
+
+// The list items "0001" .. "nnnn" the mark-list commands take.
+inline std::vector<std::string> SsnList(int marks) {
+  std::vector<std::string> list;
+  for (int s = 1; s <= marks; ++s) list.push_back(SsnText(s));
+  return list;
+}
+
+// Writes a project: the header record (cleared, SSN "0000", then shaped by
+// `header`) and one record per SSN of `ssns` (cleared, given its SSN, then
+// shaped by `mark(record, ssnText)`).
+template <class Header, class Mark>
+void WriteBenchProject(const std::filesystem::path& file, const std::vector<int>& ssns,
+                       Header&& header, Mark&& mark) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  header(r);
+  out.write(RecordBytes(r).data(), kDescRecordLength);
+  for (int s : ssns) {
+    ClearRecord(r);
+    const std::string ssn = SsnText(s);
+    r.SSN = ssn;
+    mark(r, ssn);
+    out.write(RecordBytes(r).data(), kDescRecordLength);
+  }
+}
+
+// SSNs 1 .. n in order.
+inline std::vector<int> SsnRange(int n) {
+  std::vector<int> ssns(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ssns[static_cast<std::size_t>(i)] = i + 1;
+  return ssns;
+}
+
+}  // namespace benchutil
