@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "exchange/dfilerecords.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "projectforms/projectheader.h"
@@ -291,7 +292,7 @@ bool Importer::FlushPending() {
   const long long off = static_cast<long long>(pendingRecord_ - 1) * static_cast<long long>(kDescRecordLength);
   if (std::fseek(project_, static_cast<long>(off), SEEK_SET) != 0 ||
       std::fwrite(&pending_, kDescRecordLength, 1, project_) != 1) {
-    writeError_ = std::strerror(errno);
+    writeError_ = fileio::ErrorText(errno);
     return false;
   }
   pendingRecord_ = 0;
@@ -546,6 +547,36 @@ bool Importer::Run(std::string& errorText) {
   return true;
 }
 
+// Copies `from` into the new file `to` through the platform's file calls.
+std::string CopyFileTo(const fs::path& from, const fs::path& to) {
+  const int in = fileio::Open(from, O_RDONLY);
+  if (in < 0) return fileio::ErrorText(errno);
+  const int out = fileio::Open(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (out < 0) {
+    const int e = errno;
+    fileio::Close(in);
+    return fileio::ErrorText(e);
+  }
+  std::string why;
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = fileio::ErrorText(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (!fileio::Write(out, buf.data(), static_cast<std::size_t>(n))) {
+      why = fileio::ErrorText(errno);
+      break;
+    }
+  }
+  if (!fileio::Close(out) && why.empty()) why = fileio::ErrorText(errno);
+  fileio::Close(in);
+  return why;
+}
+
 // The bytes of a file, mapped read-only (read whole when mapping fails).
 class MappedFile {
  public:
@@ -587,9 +618,10 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
                  const DFileProgress& progress) {
   errorText.clear();
   const std::string logPath = DFileImportLogPath(projectPath);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(std::fopen(logPath.c_str(), "ab"), &std::fclose);
+  std::unique_ptr<std::FILE, bool (*)(std::FILE*)> log(fileio::OpenStream(logPath, "ab"),
+                                                       &fileio::CloseStream);
   if (!log) {
-    errorText = std::strerror(errno);
+    errorText = fileio::ErrorText(errno);
     return;
   }
 
@@ -616,24 +648,28 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
   long records = 0;
   if (fs::exists(target, ec)) {
     const auto len = fs::file_size(target, ec);
-    if (ec || !fs::copy_file(target, scratch, fs::copy_options::overwrite_existing, ec)) {
-      errorText = ec ? ec.message() : "Could not copy the project file";
+    if (ec) {
+      errorText = ec.message();
+      return;
+    }
+    if (std::string why = CopyFileTo(target, scratch); !why.empty()) {
+      errorText = why;
       fs::remove(scratch, ec);
       return;
     }
     records = CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
   } else {
-    std::FILE* f = std::fopen(scratch.c_str(), "wb");
-    if (!f) {
-      errorText = std::strerror(errno);
+    const int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 || !fileio::Close(fd)) {
+      errorText = fileio::ErrorText(errno);
+      fs::remove(scratch, ec);
       return;
     }
-    std::fclose(f);
   }
 
-  std::FILE* project = std::fopen(scratch.c_str(), "r+b");
+  std::FILE* project = fileio::OpenStream(scratch, "r+b");
   if (!project) {
-    errorText = std::strerror(errno);
+    errorText = fileio::ErrorText(errno);
     fs::remove(scratch, ec);
     return;
   }
@@ -642,8 +678,8 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     auto importer = std::make_unique<Importer>(bytes, project, log.get(), records, progress);
     ok = importer->IndexExisting(errorText) && importer->Run(errorText);
   }
-  if (std::fclose(project) != 0 && ok) {
-    errorText = std::strerror(errno);
+  if (!fileio::CloseStream(project) && ok) {
+    errorText = fileio::ErrorText(errno);
     ok = false;
   }
   std::fflush(log.get());

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "exchange/dfilerecords.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -303,14 +304,12 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
                               const std::string& outputPath, const DFileProgress& progress) {
   DFileExportResult result;
   std::error_code ec;
-  if (fs::exists(outputPath, ec)) {
-    if (Prompts().message(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None,
-                          kTitleExportDFile) != MsgResult::Yes)
-      return result;
-    // Should the move fail, the replacement below tries again and refuses to
-    // lose the old file.
-    MoveToRecycleBin(outputPath);
-  }
+  // The old D-file stays where it is until the complete new one replaces it
+  // (and then goes to the recycle bin).
+  if (fs::exists(outputPath, ec) &&
+      Prompts().message(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None,
+                        kTitleExportDFile) != MsgResult::Yes)
+    return result;
 
   const auto len = fs::exists(projectPath, ec) ? fs::file_size(projectPath, ec) : 0;
   const long records = ec ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
@@ -323,10 +322,10 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     return result;
   }
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(projectPath.c_str(), "rb"),
-                                                     &std::fclose);
+  std::unique_ptr<std::FILE, bool (*)(std::FILE*)> in(fileio::OpenStream(projectPath, "rb"),
+                                                      &fileio::CloseStream);
   if (!in) {
-    result.errorText = std::strerror(errno);
+    result.errorText = fileio::ErrorText(errno);
     return result;
   }
   auto readRecord = [&](long recNo, DescRecord& rec) {
@@ -343,13 +342,20 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   }
   double minLat = 90, minLon = 360, maxLat = 0, maxLon = 0, maxHeight = 0;
   std::string latHemi = "N", lonHemi = "W";
-  GetProjectExtent(projectPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi);
+  std::string extentError;
+  GetProjectExtent(projectPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi,
+                   extentError);
+  if (!extentError.empty()) {
+    result.errorText = extentError;
+    return result;
+  }
   // The D-file is written to a scratch file beside it and put in place only
   // when complete.
   const fs::path scratch = ScratchPathBeside(outputPath);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(scratch.c_str(), "wb"), &std::fclose);
+  std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out(fileio::OpenStream(scratch, "wbx"),
+                                                       &fileio::CloseStream);
   if (!out) {
-    result.errorText = std::strerror(errno);
+    result.errorText = fileio::ErrorText(errno);
     return result;
   }
   std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 20);
@@ -364,7 +370,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   };
   if (!put(BuildDFileProjectRecords(header, FormatDate(Today(), "yyyymmdd"),
                                     FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi))))
-    return fail(std::strerror(errno));
+    return fail(fileio::ErrorText(errno));
 
   // Marks, in list order.
   const long long n = static_cast<long long>(markList.size());
@@ -380,11 +386,11 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     std::string err;
     const std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
     if (!err.empty()) return fail(err);
-    if (!put(mark)) return fail(std::strerror(errno));
+    if (!put(mark)) return fail(fileio::ErrorText(errno));
   }
   in.reset();
-  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(std::strerror(errno));
-  if (std::fclose(out.release()) != 0) return fail(std::strerror(errno));
+  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(fileio::ErrorText(errno));
+  if (!fileio::CloseStream(out.release())) return fail(fileio::ErrorText(errno));
 
   if (std::string why = ReplaceFileWith(outputPath, scratch, OldVersion::ToRecycleBin); !why.empty())
     return fail(why);

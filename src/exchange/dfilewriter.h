@@ -69,12 +69,14 @@ struct DFileExportResult {
 //
 //  - An existing output file: asks "File exists.  Overwrite?" (Yes/No,
 //    "EXPORT D-FILE") through the prompts seam; No ends with nothing written;
-//    Yes sends the old file to the recycle bin first.
+//    on Yes the old file stays in place until the complete new one replaces
+//    it, and then goes to the recycle bin.
 //  - A project without marks ends silently.
 //  - The SSN index is rebuilt (IndexDesFile); its failure is shown ("Export
 //    D-File") and nothing is written.
 //  - An SSN of the list that the project lacks, a support table that cannot
-//    be read or a file failure: errorText, nothing written.
+//    be read or a file failure (reading the project included): errorText,
+//    nothing written.
 // CurDesc holds the last exported mark as adjusted.
 DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::string>& markList,
                               const std::string& outputPath, const DFileProgress& progress = {});

@@ -196,6 +196,10 @@ int InjectedFileFault(FileCall kind) {
 
 namespace fileio {
 
+std::string ErrorText(int err) {
+  return err == ENOSPC || err == EDQUOT ? "Disk full" : std::strerror(err);
+}
+
 int Open(const fs::path& path, int flags, mode_t mode) {
   int fd = -1;
   Guarded(FileCall::Open, [&] {

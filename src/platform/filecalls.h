@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 enum class FileCall { Open, Write, Flush, Rename, Close };
 inline constexpr std::array<FileCall, 5> kAllFileCalls = {
@@ -64,6 +65,10 @@ class FileFault {
 int InjectedFileFault(FileCall kind);
 
 namespace fileio {
+
+// The text of a failed file call's errno; a full disk is "Disk full", as the
+// programs have always named it.
+std::string ErrorText(int err);
 
 // open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added.
 int Open(const std::filesystem::path& path, int flags, mode_t mode = 0666);

@@ -34,8 +34,7 @@ std::string InjectedFailure(std::string_view step) {
 QString ToQ(const fs::path& p) { return QFile::decodeName(p.native().c_str()); }
 fs::path FromQ(const QString& s) { return fs::path(QFile::encodeName(s).toStdString()); }
 
-// A full disk is named as the programs have always named it.
-std::string Errno(int e) { return e == ENOSPC || e == EDQUOT ? "Disk full" : std::strerror(e); }
+std::string Errno(int e) { return fileio::ErrorText(e); }
 
 fs::path HomeFolder() {
   if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
@@ -268,6 +267,26 @@ fs::path ScratchPathBeside(const fs::path& target) {
     fs::path p = folder / (base + "." + std::string(tag, 8) + ".tmp");
     if (!fs::exists(fs::symlink_status(p, ec))) return p;
   }
+}
+
+int RemoveScratchFilesBeside(const fs::path& target) {
+  std::error_code ec;
+  if (target.empty() || !fs::is_regular_file(target, ec)) return 0;
+  const std::string stem = "." + target.filename().string() + ".";
+  int removed = 0;
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != stem.size() + 12 || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::string tag = name.substr(stem.size(), 8);
+    if (tag.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    std::error_code rc;
+    if (it->is_regular_file(rc) && fs::remove(it->path(), rc)) ++removed;
+  }
+  return removed;
 }
 
 std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {

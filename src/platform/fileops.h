@@ -50,8 +50,16 @@ std::string ReplaceFileWith(const std::filesystem::path& target,
 using ReplaceFailHook = std::function<std::string(std::string_view step)>;
 void SetReplaceFailHook(ReplaceFailHook hook);
 
-// A fresh, not yet existing scratch-file name in the same folder as `target`.
+// A fresh, not yet existing scratch-file name in the same folder as `target`
+// (".<name>.<8 hex digits>.tmp").
 std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
+
+// Removes the scratch files a killed command left beside `target` (names as
+// ScratchPathBeside gives them). Only while `target` itself exists: when a
+// replacement was cut short the target is whole again, so its scratch files
+// hold nothing that is not in it or that was not given up. Returns how many
+// were removed.
+int RemoveScratchFilesBeside(const std::filesystem::path& target);
 
 // The per-user writable folder both programs share for the scratch files the
 // old program kept in its program folder ($XDG_DATA_HOME/ParvaneSuite/scratch,

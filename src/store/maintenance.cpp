@@ -10,10 +10,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -53,14 +55,14 @@ long CheckProjectFile(const std::string& path, std::string& errorText) {
     errorText = kMsgCorrupted;
     return -1;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  const int fd = fileio::Open(path, O_RDONLY);
+  if (fd < 0) {
     errorText = desio::ErrorDescription(errno);
     return -1;
   }
   char end = 0;
-  bool ok = std::fseek(f, static_cast<long>(kRec - 1), SEEK_SET) == 0 && std::fread(&end, 1, 1, f) == 1;
-  std::fclose(f);
+  bool ok = ::pread(fd, &end, 1, static_cast<off_t>(kRec - 1)) == 1;
+  fileio::Close(fd);
   if (!ok || end != '@') {
     errorText = kMsgCorrupted;
     return -1;
@@ -133,38 +135,58 @@ void MergeDesFile(const std::string& otherPath) {
   }
   long otherCount = static_cast<long>(otherLen / static_cast<long long>(kRec));
 
-  desio::RecordFile project, other;
-  if (!project.open(strDesFileName, "r+b", kRec)) return fail(project.error());
+  // The merged project is built beside the open one and replaces it only
+  // when complete: a failure part way leaves the project as it was.
+  const fs::path scratch = ScratchPathBeside(strDesFileName);
+  desio::RecordFile project, other, merged;
+  auto failBuilding = [&](const std::string& description) {
+    merged.close();
+    RemoveQuietly(scratch);
+    fail(description);
+  };
+  if (!project.open(strDesFileName, "rb", kRec)) return fail(project.error());
   if (!other.open(otherPath, "rb", kRec)) return fail(other.error());
+  if (!merged.open(scratch.string(), "wbx", kRec)) return failBuilding(merged.error());
 
   // Header dates: the earlier start, the later completion.
-  if (!other.read(1, Bytes(CurDesc))) return fail(other.error());
+  if (!other.read(1, Bytes(CurDesc))) return failBuilding(other.error());
   double otherStart = ParseCompactDate(CurDesc.DateSet.view());
   double otherEnd = ParseCompactDate(CurDesc.DateRecovered.view());
-  if (!project.read(1, Bytes(CurDesc))) return fail(project.error());
+  if (!project.read(1, Bytes(CurDesc))) return failBuilding(project.error());
   double start = ParseCompactDate(CurDesc.DateSet.view());
   double end = ParseCompactDate(CurDesc.DateRecovered.view());
   if (otherStart < start) start = otherStart;
   if (otherEnd > end) end = otherEnd;
   CurDesc.DateSet = FormatDate(start, "yyyymmdd");
   CurDesc.DateRecovered = FormatDate(end, "yyyymmdd");
-  if (!project.write(1, Bytes(CurDesc))) return fail(project.error());
+  if (!merged.write(1, Bytes(CurDesc), false)) return failBuilding(merged.error());
+  {
+    // The project's own marks, as they are.
+    DescRecord rec;
+    for (long i = 2; i <= projectCount; ++i) {
+      if (!project.read(i, Bytes(rec))) return failBuilding(project.error());
+      if (!merged.write(i, Bytes(rec), false)) return failBuilding(merged.error());
+    }
+  }
+  project.close();
 
   // The index is not updated in the loop: two records of the other file with
   // the same unused SSN are both appended (the later one owns it afterwards).
   long n = projectCount;
   for (long j = 2; j <= otherCount; ++j) {
-    if (!other.read(j, Bytes(CurDesc))) return fail(other.error());
+    if (!other.read(j, Bytes(CurDesc))) return failBuilding(other.error());
     long ssn = RecordSsnValue(CurDesc);
-    if (ssn < 0 || ssn > kMaxSsn) return fail("Subscript out of range");
+    if (ssn < 0 || ssn > kMaxSsn) return failBuilding("Subscript out of range");
     if (ssn == 0) continue;  // a deleted slot is not a mark
     if (intSSNIndex[static_cast<std::size_t>(ssn)] == 0) {
       ++n;
-      if (!project.write(n, Bytes(CurDesc), false)) return fail(project.error());
+      if (!merged.write(n, Bytes(CurDesc), false)) return failBuilding(merged.error());
     }
   }
-  if (!project.close()) return fail(project.error());
   other.close();
+  if (!merged.close()) return failBuilding(merged.error());
+  if (std::string why = ReplaceFileWith(strDesFileName, scratch, OldVersion::Delete); !why.empty())
+    return failBuilding(why);
 
   MsgBox("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
   IndexDesFile(strDesFileName, error);
@@ -249,7 +271,7 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   }
 
   desio::RecordFile project;
-  if (!project.open(strDesFileName, "r+b", kRec)) {
+  if (!project.open(strDesFileName, "rb", kRec)) {
     errorText = project.error();
     return;
   }
@@ -290,33 +312,63 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
            Four(static_cast<double>(old)) + "," + Four(static_cast<double>(renumbered)) + "\r\n";
   }
 
-  // The listing and the CSV are written before the project changes: a listing
-  // that cannot be written leaves every SSN as it was, and a renumbered
-  // project always has its report.
+  // The renumbered project is built beside the old one.
+  const fs::path scratch = ScratchPathBeside(strDesFileName);
+  {
+    desio::RecordFile renumbered;
+    auto failBuilding = [&](const std::string& description) {
+      renumbered.close();
+      RemoveQuietly(scratch);
+      errorText = description;
+    };
+    if (!renumbered.open(scratch.string(), "wbx", kRec)) return failBuilding(renumbered.error());
+    DescRecord headerRecord;
+    if (!project.read(1, Bytes(headerRecord))) return failBuilding(project.error());
+    if (!renumbered.write(1, Bytes(headerRecord), false)) return failBuilding(renumbered.error());
+    for (long c = 2; c <= count; ++c) {
+      if (!project.read(c, Bytes(CurDesc))) return failBuilding(project.error());
+      long old = RecordSsnValue(CurDesc);
+      if (old != 0) CurDesc.SSN = Four(static_cast<double>(old + offset));
+      if (!renumbered.write(c, Bytes(CurDesc), false)) return failBuilding(renumbered.error());
+    }
+    project.close();
+    if (!renumbered.close()) return failBuilding(renumbered.error());
+  }
+
+  // The listing and the CSV go in place first, the project last; should the
+  // project not be replaced, the listing gets its old content back and the
+  // new CSV is removed: the project and its report agree.
+  std::error_code ec;
+  const bool hadListing = fs::exists(fs::path(listingPath), ec);
+  std::string oldListing;
+  if (hadListing) {
+    if (std::string e = ReadWholeFile(listingPath, oldListing); !e.empty()) {
+      RemoveQuietly(scratch);
+      errorText = e;
+      return;
+    }
+  }
+  auto undoReports = [&](bool csvWritten) {
+    if (csvWritten) RemoveQuietly(csvName);
+    if (hadListing) ReplaceFileSafely(listingPath, oldListing, OldVersion::Delete);
+    else RemoveQuietly(listingPath);
+  };
   if (std::string e = ReplaceFileSafely(listingPath, listing, OldVersion::Delete); !e.empty()) {
+    RemoveQuietly(scratch);
     errorText = e;
     return;
   }
   if (std::string e = ReplaceFileSafely(csvName, csv); !e.empty()) {
+    undoReports(false);
+    RemoveQuietly(scratch);
     errorText = e;
     return;
   }
-
-  // Second pass: the new SSNs.
-  for (long c = 2; c <= count; ++c) {
-    if (!project.read(c, Bytes(CurDesc))) {
-      errorText = project.error();
-      return;
-    }
-    long old = RecordSsnValue(CurDesc);
-    if (old == 0) continue;
-    CurDesc.SSN = Four(static_cast<double>(old + offset));
-    if (!project.write(c, Bytes(CurDesc), false)) {
-      errorText = project.error();
-      return;
-    }
+  if (std::string e = ReplaceFileWith(strDesFileName, scratch, OldVersion::Delete); !e.empty()) {
+    undoReports(true);
+    RemoveQuietly(scratch);
+    errorText = e;
   }
-  if (!project.close()) errorText = project.error();
 }
 
 // ---------------------------------------------------------------------------
@@ -346,7 +398,9 @@ void SearchAllText(const std::string& word, std::vector<std::string>& found,
 void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
   errorText.clear();
   if (CheckProjectFile(strDesFileName, errorText) < 0) return;
-  int fd = ::open(strDesFileName.c_str(), O_RDWR | O_CLOEXEC);
+  // Each block changes NULs to blanks only: a block written or not, the file
+  // stays a project with the same marks.
+  int fd = fileio::Open(strDesFileName, O_RDWR);
   if (fd < 0) {
     errorText = desio::ErrorDescription(errno);
     return;
@@ -368,7 +422,8 @@ void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
       ++here;
     }
     if (here > 0) {
-      if (::pwrite(fd, buf.data(), n, offset) != got) {
+      errno = 0;
+      if (!fileio::WriteAt(fd, buf.data(), n, offset)) {
         errorText = desio::ErrorDescription(errno ? errno : EIO);
         break;
       }
@@ -376,7 +431,7 @@ void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
     }
     offset += got;
   }
-  if (::close(fd) != 0 && errorText.empty()) errorText = desio::ErrorDescription(errno);
+  if (!fileio::Close(fd) && errorText.empty()) errorText = desio::ErrorDescription(errno);
 }
 
 // ---------------------------------------------------------------------------
@@ -427,7 +482,7 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
   const std::string path = strDesFileName;
 
   // First pass: which records are whole.
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = fileio::Open(path, O_RDONLY);
   if (in < 0) {
     errorText = desio::ErrorDescription(errno);
     return;
@@ -438,7 +493,7 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
     ++count;
     return 0;
   });
-  ::close(in);
+  fileio::Close(in);
   if (err != 0) {
     errorText = desio::ErrorDescription(err);
     return;
@@ -450,27 +505,22 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
   // Second pass: the whole records into a scratch file beside the project,
   // which then replaces it.
   const fs::path scratch = ScratchPathBeside(path);
-  in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  in = fileio::Open(path, O_RDONLY);
   if (in < 0) {
     errorText = desio::ErrorDescription(errno);
     return;
   }
-  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (out < 0) {
     errorText = desio::ErrorDescription(errno);
-    ::close(in);
+    fileio::Close(in);
     return;
   }
   std::vector<char> outBuf;
   outBuf.reserve(kBlock + kRec);
   auto flush = [&]() -> int {
-    std::size_t done = 0;
-    while (done < outBuf.size()) {
-      ssize_t n = ::write(out, outBuf.data() + done, outBuf.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return errno ? errno : EIO;
-      done += static_cast<std::size_t>(n);
-    }
+    errno = 0;
+    if (!fileio::Write(out, outBuf.data(), outBuf.size())) return errno ? errno : EIO;
     outBuf.clear();
     return 0;
   };
@@ -480,9 +530,9 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
     outBuf.insert(outBuf.end(), piece.begin(), piece.end());
     return outBuf.size() >= kBlock ? flush() : 0;
   });
-  ::close(in);
+  fileio::Close(in);
   if (err == 0) err = flush();
-  if (::close(out) != 0 && err == 0) err = errno ? errno : EIO;
+  if (!fileio::Close(out) && err == 0) err = errno ? errno : EIO;
   if (err == 0 && written != count) err = EIO;  // the file changed under us
   if (err != 0) {
     errorText = desio::ErrorDescription(err);
@@ -511,16 +561,24 @@ void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
   }
   long count = CheckProjectFile(path, errorText);
   if (count < 0) return;
-  desio::RecordFile f;
-  if (!f.open(path, "r+b", kRec)) {
-    errorText = f.error();
-    return;
+  // The converted project is built beside the old one and replaces it when
+  // complete: never some marks converted and some not.
+  const fs::path scratch = ScratchPathBeside(path);
+  desio::RecordFile f, out;
+  auto fail = [&](const std::string& description) {
+    out.close();
+    RemoveQuietly(scratch);
+    errorText = description;
+  };
+  if (!f.open(path, "rb", kRec)) return fail(f.error());
+  if (!out.open(scratch.string(), "wbx", kRec)) return fail(out.error());
+  {
+    DescRecord header;
+    if (!f.read(1, Bytes(header))) return fail(f.error());
+    if (!out.write(1, Bytes(header), false)) return fail(out.error());
   }
   for (long i = 2; i <= count; ++i) {
-    if (!f.read(i, Bytes(CurDesc))) {
-      errorText = f.error();
-      return;
-    }
+    if (!f.read(i, Bytes(CurDesc))) return fail(f.error());
     CurDesc.DRCode = "R";
     CurDesc.RecCode = CurDesc.PID.trimmed().empty() ? "F" : "M";
     CurDesc.RecAgency.fillBlanks();
@@ -536,12 +594,12 @@ void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
       CurDesc.HistText = oldText;
       CurDesc.NewText.fillBlanks();
     }
-    if (!f.write(i, Bytes(CurDesc), false)) {
-      errorText = f.error();
-      return;
-    }
+    if (!out.write(i, Bytes(CurDesc), false)) return fail(out.error());
   }
-  if (!f.close()) errorText = f.error();
+  f.close();
+  if (!out.close()) return fail(out.error());
+  if (std::string why = ReplaceFileWith(path, scratch, OldVersion::Delete); !why.empty())
+    return fail(why);
 }
 
 // ---------------------------------------------------------------------------
@@ -574,6 +632,14 @@ bool ForEachMark(const std::string& path, std::string& errorText, Fn fn) {
 void GetProjectExtent(const std::string& path, double& minLat, double& minLon, double& maxLat,
                       double& maxLon, double& maxHeight, std::string& latHemi,
                       std::string& lonHemi) {
+  std::string ignored;
+  GetProjectExtent(path, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi, ignored);
+}
+
+void GetProjectExtent(const std::string& path, double& minLat, double& minLon, double& maxLat,
+                      double& maxLon, double& maxHeight, std::string& latHemi,
+                      std::string& lonHemi, std::string& errorText) {
+  errorText.clear();
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return;
   minLat = 90;
@@ -581,8 +647,7 @@ void GetProjectExtent(const std::string& path, double& minLat, double& minLon, d
   maxLat = 0;
   maxLon = 0;
   maxHeight = 0;
-  std::string ignored;
-  ForEachMark(path, ignored, [&](const DescRecord& r) {
+  ForEachMark(path, errorText, [&](const DescRecord& r) {
     double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
     latHemi = r.LatHemi.str();
     lonHemi = r.LonHemi.str();

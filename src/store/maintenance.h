@@ -72,6 +72,12 @@ void GetProjectExtent(const std::string& path, double& minLat, double& minLon, d
                       double& maxLon, double& maxHeight, std::string& latHemi,
                       std::string& lonHemi);
 
+// Same, and errorText says why the project could not be read (the extent
+// then covers only the marks read before the failure).
+void GetProjectExtent(const std::string& path, double& minLat, double& minLon, double& maxLat,
+                      double& maxLon, double& maxHeight, std::string& latHemi,
+                      std::string& lonHemi, std::string& errorText);
+
 // Mean position of the marks with both latitude and longitude. A project
 // without such a mark has no centre: errorText says so and the means are not
 // touched. Nothing is touched when the file is missing.

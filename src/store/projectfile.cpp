@@ -198,7 +198,8 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   if (intSSNIndex[ssn] < 0) return failCreated();
   CurDesc.ProgVersion = RecordVersionText();
   CurDesc.EndMark = "@";
-  if (!f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return failCreated();
+  // One write, flushed; a failure gives the file its old bytes back.
+  if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return failCreated();
   newSlotFlag = flag;
 }
 
@@ -215,7 +216,7 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
   }
   desio::RecordFile f;
   if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength) ||
-      !f.write(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
+      !f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
     errorText = kMsgCouldNotWrite;
 }
 
@@ -249,7 +250,7 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
   bool ok = ScanRecords(in, 2, n, CurDesc, [&](DescRecord& rec, long i) {
     if (UpgradeHandHeldPosition(rec)) {
       if ((!out.isOpen() && !out.open(path, "r+b", kDescRecordLength)) ||
-          !out.write(i, Bytes(rec))) {
+          !out.writeInPlace(i, Bytes(rec))) {
         failed = true;
         return false;
       }
@@ -310,6 +311,14 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
     errorText += " " + desio::ErrorDescription(errno);
     return;
   }
+  // What a command killed part way left beside the project goes: a record
+  // write cut short is undone, scratch files are removed.
+  if (std::string why = desio::RecoverInterruptedWrite(path); !why.empty()) {
+    errorText = why;
+    return;
+  }
+  len = desio::FileLength(path);
+  RemoveScratchFilesBeside(path);
   if (len % L == 0) {
     IndexDesFile(path, errorText);
     return;

@@ -1,8 +1,13 @@
 #include "store/projectfileio.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/filecalls.h"
 
 namespace desio {
 
@@ -36,58 +41,217 @@ bool RecordFile::fail(int err) {
   return false;
 }
 
+namespace {
+
+// Reads up to `size` bytes at `at`; the count read, or -1 with errno set.
+ssize_t ReadAt(int fd, char* p, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, p + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+constexpr const char* kUndoTag = "PVUNDO";
+
+// The undo file's first line: tag, offset, old length, number of old bytes.
+std::string UndoLine(off_t at, off_t length, std::size_t count) {
+  return std::string(kUndoTag) + " " + std::to_string(static_cast<long long>(at)) + " " +
+         std::to_string(static_cast<long long>(length)) + " " + std::to_string(count) + "\n";
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+std::string UndoFilePath(const std::string& path) {
+  const std::size_t cut = path.find_last_of('/');
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "." + name + ".undo";
+}
+
+std::string RecoverInterruptedWrite(const std::string& path) {
+  const std::string undoPath = UndoFilePath(path);
+  const int in = ::open(undoPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno == ENOENT ? std::string() : ErrorDescription(errno);
+  std::string bytes;
+  char buf[1 << 14];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  long long at = -1, length = -1;
+  std::size_t count = 0;
+  const std::size_t eol = bytes.find('\n');
+  char tag[8] = {};
+  const bool whole = eol != std::string::npos &&
+                     std::sscanf(bytes.substr(0, eol).c_str(), "%7s %lld %lld %zu", tag, &at, &length,
+                                 &count) == 4 &&
+                     std::string(tag) == kUndoTag && at >= 0 && length >= 0 &&
+                     bytes.size() == eol + 1 + count;
+  if (whole) {
+    // The project gets its old bytes and length back.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return ErrorDescription(errno);
+    bool ok = count == 0 || ::pwrite(fd, bytes.data() + eol + 1, count, static_cast<off_t>(at)) ==
+                                static_cast<ssize_t>(count);
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return ErrorDescription(err ? err : EIO);
+  }
+  // A partial undo file was still being written: the project was not touched.
+  ::unlink(undoPath.c_str());
+  fileio::SyncFolder(FolderOf(path));
+  return {};
+}
+
 bool RecordFile::open(const std::string& path, const char* mode, std::size_t recordLength) {
   close();
   error_.clear();
   len_ = recordLength;
+  pos_ = 0;
+  path_ = path;
   if (FileLength(path) < 0 && errno == EISDIR) return fail(EISDIR);
+  const std::string m(mode);
+  const bool plus = m.find('+') != std::string::npos;
+  int flags = 0;
+  if (m.empty() || m[0] == 'r') flags = plus ? O_RDWR : O_RDONLY;
+  else if (m[0] == 'w') flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+  else return fail(EINVAL);
+  if (m.find('x') != std::string::npos) flags |= O_EXCL;
   errno = 0;
-  f_ = std::fopen(path.c_str(), mode);
-  if (!f_) return fail(errno ? errno : EIO);
+  fd_ = fileio::Open(path, flags, 0666);
+  if (fd_ < 0) return fail(errno ? errno : EIO);
   return true;
 }
 
 bool RecordFile::seek(long recNo) {
-  if (!f_) return fail(EBADF);
+  if (fd_ < 0) return fail(EBADF);
   if (recNo < 1) return fail(0);
-  errno = 0;
-  if (fseeko(f_, static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_), SEEK_SET) != 0)
-    return fail(errno ? errno : EIO);
+  pos_ = static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_);
   return true;
 }
 
 bool RecordFile::readNext(char* buf) { return readRecords(buf, 1); }
 
 bool RecordFile::readRecords(void* buf, long count) {
-  if (!f_) return fail(EBADF);
+  if (fd_ < 0) return fail(EBADF);
   if (count <= 0) return true;
   errno = 0;
-  std::size_t want = len_ * static_cast<std::size_t>(count);
-  std::size_t got = std::fread(buf, 1, want, f_);
-  if (got != want) return fail(std::ferror(f_) ? (errno ? errno : EIO) : 0);
+  const std::size_t want = len_ * static_cast<std::size_t>(count);
+  const ssize_t got = ReadAt(fd_, static_cast<char*>(buf), want, pos_);
+  if (got < 0) return fail(errno ? errno : EIO);
+  pos_ += got;
+  if (static_cast<std::size_t>(got) != want) return fail(0);
   return true;
 }
 
 bool RecordFile::read(long recNo, char* buf) { return seek(recNo) && readNext(buf); }
 
-bool RecordFile::write(long recNo, const char* buf, bool flush) {
-  if (!f_) return fail(EBADF);
+bool RecordFile::write(long recNo, const char* buf, bool /*flush*/) {
+  if (fd_ < 0) return fail(EBADF);
   if (recNo < 1) return fail(EINVAL);
   errno = 0;
-  if (fseeko(f_, static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_), SEEK_SET) != 0)
-    return fail(errno ? errno : EIO);
-  if (std::fwrite(buf, 1, len_, f_) != len_) return fail(errno ? errno : EIO);
-  if (flush && std::fflush(f_) != 0) return fail(errno ? errno : EIO);
+  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_);
+  if (!fileio::WriteAt(fd_, buf, len_, at)) return fail(errno ? errno : EIO);
+  pos_ = at + static_cast<off_t>(len_);
+  return true;
+}
+
+bool RecordFile::undo(int fd) {
+  bool ok = true;
+  if (!undoBytes_.empty() &&
+      ::pwrite(fd, undoBytes_.data(), undoBytes_.size(), undoAt_) != static_cast<ssize_t>(undoBytes_.size()))
+    ok = false;
+  if (::ftruncate(fd, undoLength_) != 0) ok = false;
+  if (::fsync(fd) != 0) ok = false;
+  undoPending_ = false;
+  return ok;
+}
+
+bool RecordFile::writeInPlace(long recNo, const char* buf) {
+  if (fd_ < 0) return fail(EBADF);
+  if (recNo < 1) return fail(EINVAL);
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) return fail(errno);
+  // The bytes this write covers, and the length, as they were.
+  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_);
+  undoAt_ = at;
+  undoLength_ = st.st_size;
+  undoBytes_.assign(len_, '\0');
+  const ssize_t had = at < st.st_size ? ReadAt(fd_, undoBytes_.data(), len_, at) : 0;
+  if (had < 0) return fail(errno);
+  undoBytes_.resize(static_cast<std::size_t>(had));
+
+  // They go to the undo file first, so that a kill during the write below
+  // can be undone at the next opening.
+  const std::string undoPath = UndoFilePath(path_);
+  errno = 0;
+  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (journal < 0) return fail(errno ? errno : EIO);
+  const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
+  bool kept = fileio::Write(journal, line.data(), line.size()) &&
+              fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
+  int err = errno ? errno : EIO;
+  kept = fileio::Close(journal) && kept;
+  if (kept && !fileio::SyncFolder(FolderOf(path_))) kept = false;
+  if (!kept) {
+    err = errno ? errno : err;
+    ::unlink(undoPath.c_str());
+    return fail(err);
+  }
+
+  undoPending_ = true;
+  errno = 0;
+  const bool written = fileio::WriteAt(fd_, buf, len_, at) && fileio::Sync(fd_);
+  err = errno ? errno : EIO;
+  if (!written) undo(fd_);
+  // The undo file goes once the project is as it must stay.
+  ::unlink(undoPath.c_str());
+  fileio::SyncFolder(FolderOf(path_));
+  if (!written) return fail(err);
+  pos_ = at + static_cast<off_t>(len_);
+  return true;
+}
+
+bool RecordFile::sync() {
+  if (fd_ < 0) return fail(EBADF);
+  errno = 0;
+  if (!fileio::Sync(fd_)) return fail(errno ? errno : EIO);
   return true;
 }
 
 bool RecordFile::close() {
-  if (!f_) return true;
+  if (fd_ < 0) return true;
   errno = 0;
-  int rc = std::fclose(f_);
-  f_ = nullptr;
-  if (rc != 0) return fail(errno ? errno : EIO);
-  return true;
+  const bool ok = fileio::Close(fd_);
+  const int err = errno ? errno : EIO;
+  fd_ = -1;
+  if (ok) {
+    undoPending_ = false;
+    return true;
+  }
+  // A change reported as failed is not left in the file.
+  if (undoPending_) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      undo(fd);
+      ::close(fd);
+    }
+    undoPending_ = false;
+  }
+  return fail(err);
 }
 
 }  // namespace desio

@@ -3,8 +3,17 @@
 // a file handle closed on every way out, reads and writes of whole
 // fixed-length records by 1-based record number, and failure descriptions
 // in the wording the program has always shown.
-#include <cstdio>
+//
+// Every record is written with one call of the platform's file calls (so a
+// test can fail or kill it there); nothing is buffered. A record changed in
+// place through writeInPlace() is either the old or the new one after any
+// failure: its old bytes are kept in an undo file beside the project
+// (".<name>.undo") until the new ones are on disk, and a process killed in
+// between has them put back by RecoverInterruptedWrite at the next opening.
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace desio {
 
@@ -14,6 +23,15 @@ std::string ErrorDescription(int err);
 // Length of the file in bytes; -1 when it cannot be read (errno kept).
 long long FileLength(const std::string& path);
 
+// The undo file of the project at `path`.
+std::string UndoFilePath(const std::string& path);
+
+// Puts back what an interrupted writeInPlace left: the old bytes and length
+// kept in the project's undo file, which then goes. Nothing happens when
+// there is no undo file (or one that is not whole, which never reached the
+// project). Returns "" or the failure's description.
+std::string RecoverInterruptedWrite(const std::string& path);
+
 class RecordFile {
  public:
   RecordFile() = default;
@@ -21,7 +39,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile() { close(); }
 
-  // mode as for fopen ("rb", "r+b", "wb"). False with error() set on failure.
+  // mode as for fopen ("rb", "r+b", "wb", "w+b"; "x" creates only a new
+  // file). False with error() set on failure.
   bool open(const std::string& path, const char* mode, std::size_t recordLength);
   // Reads record `recNo` (1-based) into buf (recordLength bytes). A record
   // beyond the end of the file is a failure ("Input past end of file").
@@ -34,19 +53,34 @@ class RecordFile {
   // (count * recordLength bytes). Fewer bytes than that is a failure, as for
   // read().
   bool readRecords(void* buf, long count);
-  // Writes record `recNo` (1-based) from buf; flushes it unless told not to
-  // (a sequential writer flushes once through close()).
+  // Writes record `recNo` (1-based) from buf with one call. `flush` is kept
+  // for the callers' sake: nothing is buffered, and a file built record by
+  // record is flushed by the replacement that puts it in place.
   bool write(long recNo, const char* buf, bool flush = true);
-  // Closes; false (with error()) when pending data could not be written.
+  // Changes record `recNo` in place (or appends it): one write, flushed to
+  // disk. On failure, here or in the close() that follows, the file gets
+  // its old bytes and length back.
+  bool writeInPlace(long recNo, const char* buf);
+  // Flushes what was written to disk.
+  bool sync();
+  // Closes; false (with error()) when the system reports a failure.
   bool close();
-  bool isOpen() const { return f_ != nullptr; }
+  bool isOpen() const { return fd_ >= 0; }
   const std::string& error() const { return error_; }
 
  private:
   bool fail(int err);
-  std::FILE* f_ = nullptr;
+  bool undo(int fd);
+  int fd_ = -1;
+  std::string path_;
+  off_t pos_ = 0;
   std::size_t len_ = 0;
   std::string error_;
+  // What writeInPlace replaced, until close() confirms it.
+  bool undoPending_ = false;
+  off_t undoAt_ = 0;
+  off_t undoLength_ = 0;
+  std::vector<char> undoBytes_;
 };
 
 }  // namespace desio
