@@ -405,6 +405,22 @@ class FrmEditTest : public QObject {
     QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L1\r\nL2\r\n"));
   }
 
+  void readOnlyEntryPoint() {
+    frmEdit* w = EditWindow();
+    w->EditFileMode = "Edit";
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      checked = w->isVisible() && w->txtEdit->isReadOnly() && w->EditFileMode == "View" &&
+                w->Text() == "Descriptions Salvaged:\r\nSSN\r\n0001" &&
+                w->windowTitle() == "Parvane";
+      w->mnuCloseEditor_Click();
+    });
+    ShowTextInViewer("", "Descriptions Salvaged:\r\nSSN\r\n0001");
+    QVERIFY(checked);
+    QVERIFY(!w->isVisible());
+    QVERIFY(prompts->asked.empty());
+  }
+
   void sharedInstanceAndPlacement() {
     frmEdit* w = Open("T", "View");
     w->mnuCloseEditor_Click();  // Close hides; the same window serves the next caller

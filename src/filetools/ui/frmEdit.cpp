@@ -697,3 +697,13 @@ frmEdit* EditWindow() {
 }
 
 bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
+
+void ShowTextInViewer(const std::string& fileName, const std::string& text) {
+  frmEdit* w = EditWindow();
+  w->SetText(text);
+  w->ChangesNotSaved = false;
+  w->EditFileMode = "View";
+  w->EditFileName = fileName;
+  if (fileName.empty()) w->SetCaption(strProgramTitle);
+  w->ShowModal();
+}

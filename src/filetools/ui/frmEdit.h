@@ -152,3 +152,8 @@ class frmEdit : public QMainWindow {
 // its close box unloaded it, the next use loads it afresh.
 frmEdit* EditWindow();
 bool IsEditWindowLoaded();
+
+// Shows a text read-only in the shared viewer ("View" mode, modal):
+// `fileName` is the file behind it ("" for a listing, captioned with the
+// program title).
+void ShowTextInViewer(const std::string& fileName, const std::string& text);
