@@ -386,12 +386,6 @@ void frmMain::mnuToolsMergedes_Click() {
 }
 
 void UseTextViewerForReadOnlyTexts() {
-  SetReadOnlyTextViewer([](const ReadOnlyText& view, QWidget*) {
-    frmEdit* viewer = EditWindow();
-    viewer->SetText(view.text);
-    viewer->ChangesNotSaved = false;
-    viewer->EditFileMode = "View";
-    viewer->EditFileName = view.fileName;
-    viewer->ShowModal();
-  });
+  SetReadOnlyTextViewer(
+      [](const ReadOnlyText& view, QWidget*) { ShowTextInViewer(view.fileName, view.text); });
 }
