@@ -122,6 +122,17 @@ std::string SyncExisting(const fs::path& file) {
   return why;
 }
 
+// Qt puts the trash into the current folder when the data folder is
+// missing, so the whole home trash is made to exist first.
+std::string PrepareHomeTrash(const fs::path& homeTrash) {
+  std::error_code ec;
+  fs::create_directories(homeTrash / "files", ec);
+  if (!ec) fs::create_directories(homeTrash / "info", ec);
+  if (ec) return "Unable to create the recycle bin " + homeTrash.string() + ": " + ec.message();
+  fs::permissions(homeTrash, fs::perms::owner_all, fs::perm_options::replace, ec);
+  return {};
+}
+
 // Puts a trashed file back where it came from and drops its .trashinfo.
 bool RestoreFromTrash(const fs::path& trashed, const fs::path& original) {
   if (::rename(trashed.c_str(), original.c_str()) != 0) return false;
@@ -132,10 +143,68 @@ bool RestoreFromTrash(const fs::path& trashed, const fs::path& original) {
   return true;
 }
 
+// Gives a trashed file the name and original path of `original` (it was
+// trashed under a scratch name that was a second name of `original`'s old
+// version). Best effort: should it fail, the old version is still in the
+// trash, under the scratch name.
+void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
+  const fs::path files = trashed.parent_path();
+  const fs::path info = files.parent_path() / "info";
+  const fs::path oldInfo = info / (trashed.filename().string() + ".trashinfo");
+  std::string text;
+  {
+    int fd = ::open(oldInfo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  // Path= holds the scratch name, percent-encoded: ".<name>.<8 hex>.tmp",
+  // whose <name> part is the original's name as encoded.
+  const std::size_t at = text.find("\nPath=");
+  if (at == std::string::npos) return;
+  const std::size_t end = text.find('\n', at + 1);
+  const std::size_t slash = text.rfind('/', end);
+  if (end == std::string::npos || slash == std::string::npos || slash < at) return;
+  const std::string last = text.substr(slash + 1, end - slash - 1);
+  if (last.size() < 15 || last[0] != '.' || !last.ends_with(".tmp")) return;
+  text.replace(slash + 1, last.size(), last.substr(1, last.size() - 14));
+  // A free name: the original's, else with a number after it.
+  const std::string base = original.filename().string();
+  for (int i = 1; i < 1000; ++i) {
+    const std::string name = i == 1 ? base : base + "." + std::to_string(i);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(files / name, ec))) continue;
+    const fs::path newInfo = info / (name + ".trashinfo");
+    int fd = ::open(newInfo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return;
+    }
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!ok || ::rename(trashed.c_str(), (files / name).c_str()) != 0) {
+      ::unlink(newInfo.c_str());
+      return;
+    }
+    ::unlink(oldInfo.c_str());
+    return;
+  }
+}
+
 // The last steps shared by both replacements: `ready` is a complete, flushed
 // file in the target's folder. On failure `ready` is left where it is;
-// *orphaned tells whether the old file is stuck in the recycle bin, in which
-// case `ready` must be kept as well.
+// *orphaned tells whether the old file is stuck elsewhere, in which case
+// `ready` must be kept as well.
+//
+// The old version gets a second name beside the target before the rename
+// puts the new one in place in one step, so the target's name always holds
+// a whole file: only once the new name is on disk does the old version go
+// (deleted, or sent to the recycle bin under its own name). A kill leaves
+// that second name as a scratch file, which the project's next opening
+// removes. Where no second name can be made the old version goes to the
+// recycle bin before the rename, as it always did.
 std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion old,
                        bool* orphaned) {
   *orphaned = false;
@@ -146,33 +215,29 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   struct stat st{};
   if (hadOld && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::chmod(ready.c_str(), st.st_mode & 07777);
-  // Deleting needs no step of its own: the rename below drops the old file
-  // in the same instant the new one takes its name. A second name for the
-  // old file keeps it until the new name is safely on disk (a kill leaves
-  // that name as a scratch file, which the project's next opening removes).
+  const bool toBin = hadOld && old == OldVersion::ToRecycleBin;
+  if (toBin) {
+    // A recycle bin that cannot be made refuses the old version before
+    // anything changes.
+    std::string why = InjectedFailure("trash");
+    if (why.empty()) why = PrepareHomeTrash(DataHome() / "Trash");
+    if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
+  }
   fs::path kept;
-  if (hadOld && old == OldVersion::Delete) {
+  if (hadOld) {
     kept = ScratchPathBeside(target);
     if (::link(target.c_str(), kept.c_str()) != 0) kept.clear();
   }
   auto dropKept = [&] {
     if (!kept.empty()) ::unlink(kept.c_str());
   };
-  if (hadOld && old == OldVersion::ToRecycleBin) {
-    std::string why = InjectedFailure("trash");
-    if (why.empty()) why = MoveToRecycleBin(target, &trashed);
-    if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
+  if (toBin && kept.empty()) {
+    if (std::string why = MoveToRecycleBin(target, &trashed); !why.empty())
+      return why + "\r\n" + kRecycleBinFailure;
   }
-  std::string why = InjectedFailure("rename");
-  if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
-  if (why.empty()) {
-    if (fileio::SyncFolder(target.parent_path())) {
-      dropKept();
-      return {};
-    }
-    // The new name may not reach the disk: the new version goes back to its
-    // scratch name and the old one (if any) back to its own.
-    std::string msg = "Unable to flush " + target.parent_path().string() + ": " + Errno(errno);
+  // Takes the new version back to its scratch name and the old one back to
+  // the target's; `msg` says why.
+  auto undo = [&](std::string msg) {
     const bool canUndo = !hadOld || !kept.empty() || !trashed.empty();
     if (!canUndo || ::rename(target.c_str(), ready.c_str()) != 0) {
       dropKept();
@@ -189,15 +254,32 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
              "\r\nThe new version is in " + ready.string();
     }
     return msg;
+  };
+
+  std::string why = InjectedFailure("rename");
+  if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
+  if (!why.empty()) {
+    dropKept();
+    std::string msg = "Unable to rename " + ready.string() + " to " + target.string() + ": " + why;
+    if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
+      *orphaned = true;
+      msg += "\r\nThe original is in the recycle bin: " + trashed.string() +
+             "\r\nThe new version is in " + ready.string();
+    }
+    return msg;
+  }
+  // The new name may not reach the disk: then the old version comes back.
+  if (!fileio::SyncFolder(target.parent_path()))
+    return undo("Unable to flush " + target.parent_path().string() + ": " + Errno(errno));
+  if (toBin && !kept.empty()) {
+    if (std::string why = MoveToRecycleBin(kept, &trashed); !why.empty())
+      return undo(why + "\r\n" + kRecycleBinFailure);
+    kept.clear();
+    NameTrashEntryAfter(trashed, target);
+    return {};
   }
   dropKept();
-  std::string msg = "Unable to rename " + ready.string() + " to " + target.string() + ": " + why;
-  if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
-    *orphaned = true;
-    msg += "\r\nThe original is in the recycle bin: " + trashed.string() +
-           "\r\nThe new version is in " + ready.string();
-  }
-  return msg;
+  return {};
 }
 
 // Why `target` cannot be replaced by a file at all, or "". A folder is never
@@ -223,13 +305,8 @@ std::string MoveToRecycleBin(const fs::path& file, fs::path* trashedPath) {
   const fs::path source = fs::absolute(file, ec);
   if (ec) return ec.message();
 
-  // Qt puts the trash into the current folder when the data folder is
-  // missing, so make sure the whole home trash exists first.
   const fs::path homeTrash = DataHome() / "Trash";
-  fs::create_directories(homeTrash / "files", ec);
-  if (!ec) fs::create_directories(homeTrash / "info", ec);
-  if (ec) return "Unable to create the recycle bin " + homeTrash.string() + ": " + ec.message();
-  fs::permissions(homeTrash, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (std::string why = PrepareHomeTrash(homeTrash); !why.empty()) return why;
 
   if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
   QFile f(ToQ(source));

@@ -162,18 +162,22 @@ TEST_F(FileCalls, AFailedFlushIsAFailure) {
   EXPECT_EQ(ReadBytes(beside), "new");
 }
 
+// Killed at any file call, the target's name holds the old file or the new
+// one, also while the old one is on its way to the recycle bin.
 TEST_F(FileCalls, KilledReplacementLeavesOldOrNewFile) {
   const fs::path target = dir_ / "k.des";
   const std::string oldBytes(20000, 'o'), newBytes(40000, 'n');
-  auto run = [&] { ReplaceFileSafely(target, newBytes, OldVersion::Delete); };
-  WriteBytes(target, oldBytes);
-  const long calls = pvtest::CountFileCalls(run);
-  ASSERT_GT(calls, 3);
-  for (long n = 1; n <= calls; ++n) {
+  for (OldVersion mode : {OldVersion::Delete, OldVersion::ToRecycleBin}) {
+    auto run = [&] { ReplaceFileSafely(target, newBytes, mode); };
     WriteBytes(target, oldBytes);
-    EXPECT_TRUE(pvtest::RunKilledAt(n, run)) << n;
-    const std::string now = ReadBytes(target);
-    EXPECT_TRUE(now == oldBytes || now == newBytes) << "killed at call " << n;
+    const long calls = pvtest::CountFileCalls(run);
+    ASSERT_GT(calls, 3);
+    for (long n = 1; n <= calls; ++n) {
+      WriteBytes(target, oldBytes);
+      EXPECT_TRUE(pvtest::RunKilledAt(n, run)) << n;
+      const std::string now = ReadBytes(target);
+      EXPECT_TRUE(now == oldBytes || now == newBytes) << "killed at call " << n;
+    }
   }
 }
 
