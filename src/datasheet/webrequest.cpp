@@ -1,4 +1,5 @@
 #include "datasheet/webrequest.h"
+#include "platform/programstate.h"
 
 #include <curl/curl.h>
 
@@ -117,6 +118,7 @@ void ResetWebLayer() {
   CurrentWebHooks() = WebHooks{};
   Inet1 = InternetTransfer{};
 }
+PV_PROGRAM_STATE(ResetWebLayer);
 
 std::string AgencyHost() {
   std::string host = GetSetting(strProgramTitle, "Settings", "AgencyHost", "");

@@ -1,4 +1,5 @@
 #include "desctext/abbreviations.h"
+#include "platform/programstate.h"
 
 #include <cmath>
 #include <fstream>
@@ -204,6 +205,7 @@ void ForgetAbbreviations() {
   Cache().table.clear();
   Cache().loaded = false;
 }
+PV_PROGRAM_STATE(ForgetAbbreviations);
 
 std::size_t AbbreviationCount() {
   return Cache().loaded ? Cache().table.size() : 0;
@@ -226,6 +228,7 @@ void SetPreviousWord(const std::string& word) {
 void ResetPreviousWord() {
   Cache().previous.clear();
 }
+PV_PROGRAM_STATE(ResetPreviousWord);
 
 std::string ApplyAbbreviationsAndUnits(const std::string& word, bool* wroteEquivalent) {
   if (wroteEquivalent) *wroteEquivalent = false;

@@ -1,4 +1,5 @@
 #include "geodesy/zoneproj.h"
+#include "platform/programstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,7 @@ void ResetLambertCaches() {
   gLambertForward = {};
   gLambertInverse = {};
 }
+PV_PROGRAM_STATE(ResetLambertCaches);
 
 std::string LambertForward(std::string_view line, double phi, double lambda, double& north,
                            double& east, double& gamma, double& k) {

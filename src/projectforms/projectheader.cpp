@@ -1,4 +1,5 @@
 #include "projectforms/projectheader.h"
+#include "platform/programstate.h"
 
 #include <cmath>
 #include <filesystem>
@@ -19,6 +20,15 @@ namespace fs = std::filesystem;
 std::string strProjTitle, strProjVOrder, strProjVClass;
 std::string strProjStartDate, strProjEndDate;
 std::string strShiftLat, strShiftLon;
+
+namespace {
+void ResetProjectHeaderValues() {
+  for (std::string* s : {&strProjTitle, &strProjVOrder, &strProjVClass, &strProjStartDate,
+                         &strProjEndDate, &strShiftLat, &strShiftLon})
+    s->clear();
+}
+}  // namespace
+PV_PROGRAM_STATE(ResetProjectHeaderValues);
 
 namespace {
 

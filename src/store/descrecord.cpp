@@ -1,4 +1,5 @@
 #include "store/descrecord.h"
+#include "platform/programstate.h"
 
 #include <cstring>
 
@@ -10,6 +11,15 @@ DescRecord CompareRecord;
 int intAppMajor = 4;
 int intAppMinor = 15;
 int intAppRevision = 0;
+
+namespace {
+// The records as before start-up: NUL-filled.
+void ResetCurrentRecords() {
+  CurDesc = DescRecord{};
+  CompareRecord = DescRecord{};
+}
+}  // namespace
+PV_PROGRAM_STATE(ResetCurrentRecords);
 
 namespace {
 

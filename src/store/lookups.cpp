@@ -1,4 +1,5 @@
 #include "store/lookups.h"
+#include "platform/programstate.h"
 #include "store/pathhelpers.h"
 
 #include <cerrno>
@@ -127,6 +128,7 @@ void ResetLookupCaches() {
   gRegion = RegionCache{};
   gAgencyCodes.clear();
 }
+PV_PROGRAM_STATE(ResetLookupCaches);
 
 void LookupAgency(std::string& code, std::string& group, std::string& name,
                   std::string* errorText) {

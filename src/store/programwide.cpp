@@ -1,4 +1,5 @@
 #include "store/programwide.h"
+#include "platform/programstate.h"
 
 std::string strSupportPath;
 std::string strHelpFile;
@@ -26,3 +27,12 @@ void ResetProgramWideDefaults() {
   intDFilePrec = 0;
   FTPTimeout = 0;
 }
+
+namespace {
+// The defaults and the running program's title.
+void ResetProgramWideValues() {
+  ResetProgramWideDefaults();
+  strProgramTitle = "Parvane";
+}
+}  // namespace
+PV_PROGRAM_STATE(ResetProgramWideValues);

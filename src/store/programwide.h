@@ -1,7 +1,8 @@
 #pragma once
 // Program-wide values shared by both programs, set at start-up from the
 // start-up file and Defaults.txt (see startup.h) and read everywhere.
-// Tests reset them with ResetProgramWideDefaults().
+// Tests reset them, with every other program-wide value and cache, through
+// ResetProgramState() (platform/programstate.h).
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "store/projectfile.h"
+#include "platform/programstate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,15 @@ int16_t intLowSSN = kMaxSsn;
 int16_t intHighSSN = 0;
 std::string strPhotoDir;
 std::string strDesFileName;
+
+namespace {
+// The SSN index, the open project's name and photo folder.
+void ResetOpenProject() {
+  ResetProjectIndex();
+  strDesFileName.clear();
+}
+}  // namespace
+PV_PROGRAM_STATE(ResetOpenProject);
 
 namespace {
 

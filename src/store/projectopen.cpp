@@ -1,4 +1,5 @@
 #include "store/projectopen.h"
+#include "platform/programstate.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,16 @@ namespace fs = std::filesystem;
 
 std::string strErrFileName, strHaFileName, strInxFileName, strTxtFileName, strPoiFileName,
     strCsvFileName, strNbrFileName, strDisFileName, strGflFileName;
+
+namespace {
+void ResetSideFileNames() {
+  for (std::string* s : {&strErrFileName, &strHaFileName, &strInxFileName, &strTxtFileName,
+                         &strPoiFileName, &strCsvFileName, &strNbrFileName, &strDisFileName,
+                         &strGflFileName})
+    s->clear();
+}
+}  // namespace
+PV_PROGRAM_STATE(ResetSideFileNames);
 
 namespace {
 

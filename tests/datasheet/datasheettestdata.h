@@ -12,6 +12,7 @@
 #include "store/descrecord.h"
 #include "store/lookups.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace dstest {
@@ -62,10 +63,10 @@ inline const char* kSetting =
     "36 SET IN A MASSIVE STRUCTURE\r\n";
 
 // Points the support folder at a fresh folder with the small tables.
-class DatasheetTest : public ::testing::Test {
+class DatasheetTest : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     strProgramTitle = "Parvane";
     support = pvtest::MakeTempDir("support");
     strSupportPath = support.string() + "/";
@@ -73,13 +74,7 @@ class DatasheetTest : public ::testing::Test {
     pvtest::WriteBytes(support / "Monument_Category.dat", kMonumentCategory);
     pvtest::WriteBytes(support / "Monument.dat", kMonument);
     pvtest::WriteBytes(support / "Setting.dat", kSetting);
-    ResetLookupCaches();
     ClearDescRecord();
-  }
-  void TearDown() override {
-    ResetLookupCaches();
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
   }
   std::filesystem::path support;
 };

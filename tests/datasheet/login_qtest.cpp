@@ -17,6 +17,7 @@
 #include "datasheet/ui/frmLogin.h"
 #include "datasheet/ui/webui.h"
 #include "datasheet/webrequest.h"
+#include "platform/programstate.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -45,7 +46,7 @@ class LoginTest : public QObject {
     pvtest::IsolateHome();
     strProgramTitle = "Parvane";
     InstallSecrets(std::make_shared<MemorySecrets>());
-    ResetWebLayer();
+    ResetProgramState();
   }
 
   void okUncheckedStoresNameButNoPassword() {

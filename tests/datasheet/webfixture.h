@@ -10,18 +10,18 @@
 #include "platform/settings.h"
 #include "servers/httpstub.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 
-class WebTest : public ::testing::Test {
+class WebTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     strProgramTitle = "Parvane";
-    ResetWebLayer();
     WebHooks& hooks = CurrentWebHooks();
     hooks.wait = [this](int seconds) { waits.push_back(seconds); };
     hooks.connectTimeoutSeconds = 5;
     hooks.requestTimeoutSeconds = 20;
   }
-  void TearDown() override { ResetWebLayer(); }
 
   // Starts the stub and makes it the agency host.
   void Start() {

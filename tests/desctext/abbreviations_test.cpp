@@ -7,6 +7,7 @@
 
 #include "desctext/abbreviations.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -29,18 +30,11 @@ fs::path WriteTable(const std::string& bytes, const std::string& name = "Abbrevi
   return dir / name;
 }
 
-class WordStep : public ::testing::Test {
+class WordStep : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
-    ForgetAbbreviations();
-    ResetPreviousWord();
+    ProgramStateTest::SetUp();
     TakeAbbreviationsFailure();
-  }
-  void TearDown() override {
-    ForgetAbbreviations();
-    ResetPreviousWord();
-    ResetProgramWideDefaults();
   }
   void Load(const std::string& table) { ASSERT_EQ(LoadAbbreviations(WriteTable(table)), ""); }
   // The word step after `previous`.

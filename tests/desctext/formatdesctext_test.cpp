@@ -8,21 +8,18 @@
 #include "desctext/abbreviations.h"
 #include "desctext/formatdesctext.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace {
 
-class Standardiser : public ::testing::Test {
+class Standardiser : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     std::filesystem::path dir = pvtest::MakeTempDir("abbr");
     pvtest::WriteBytes(dir / "Abbreviations.txt", "QQQ                 QUUX\r\n");
     ASSERT_EQ(LoadAbbreviations(dir / "Abbreviations.txt"), "");
-    ResetPreviousWord();
-  }
-  void TearDown() override {
-    ForgetAbbreviations();
-    ResetPreviousWord();
   }
   // Standardises `input` from a fresh previous word; fails the test on an error text.
   static std::string Format(std::string input) {

@@ -16,6 +16,7 @@
 #include "store/lookups.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace dfiletest {
@@ -159,12 +160,12 @@ inline std::string WithDate(std::string dsc, const std::string& date = "20260301
   return dsc;
 }
 
-class DFileTest : public ::testing::Test {
+class DFileTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir = pvtest::MakeTempDir("dfile");
     strSupportPath = (pvtest::SupportDir() / "").string();
-    ResetLookupCaches();
     intDFilePrec = 5;
     intAppMajor = 4;
     intAppMinor = 15;
@@ -176,7 +177,6 @@ class DFileTest : public ::testing::Test {
     strDefSPCZone5 = "";
     prompts = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts);
-    ResetProjectIndex();
   }
   void TearDown() override { SetReplaceFailHook({}); }
 

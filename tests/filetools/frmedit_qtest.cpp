@@ -18,6 +18,7 @@
 #include "filetools/mainhooks.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/fileops.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
@@ -99,7 +100,7 @@ class FrmEditTest : public QObject {
     InstallPrompts(prompts);
     hooks.calls.clear();
     InstallMainHooks(&hooks);
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strProgramTitle = "Parvane";
     beeps = 0;
     QGuiApplication::clipboard()->clear();

@@ -13,6 +13,7 @@
 #include "geodesy/geomath.h"
 #include "store/programwide.h"
 #include "geodesy/grs80.h"
+#include "support/statefixture.h"
 
 namespace {
 
@@ -31,16 +32,15 @@ double AzimuthDiffSec(double a, double b) {
   return std::fabs(d) * 180 / M_PI * 3600;
 }
 
-class Geodetic : public ::testing::Test {
+class Geodetic : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     strProgramTitle = "Parvane";
     dblEllipsoidA = kGrs80A;
     dblEllipsoidE2 = kGrs80E2;
     dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
 };
 
 // The published GRS 80 test line (Geoscience Australia): Flinders Peak to

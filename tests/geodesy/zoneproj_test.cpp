@@ -11,6 +11,7 @@
 #include "geodesy/geomath.h"
 #include "geodesy/zoneproj.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 #include "geodesy/grs80.h"
 
@@ -19,17 +20,15 @@ namespace {
 
 double Deg(double d) { return geo::DegToRad(d); }
 
-class Zones : public ::testing::Test {
+class Zones : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     dblEllipsoidA = kGrs80A;
     dblEllipsoidE2 = kGrs80E2;
     dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
     strSupportPath = pvtest::SupportDir().string() + "/";
-    ResetLambertCaches();
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
 
   std::string Zone(const std::string& code) {
     std::string name, line;

@@ -14,6 +14,7 @@
 #include "geodesy/geomath.h"
 #include "geodesy/zoneproj.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 #include "geodesy/grs80.h"
 
@@ -51,19 +52,18 @@ Projection ProjectionOf(const std::string& line) {
   return {TransMercForward, TransMercInverse};
 }
 
-class ZonesAgainstProj : public ::testing::Test {
+class ZonesAgainstProj : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     dblEllipsoidA = kGrs80A;
     dblEllipsoidE2 = kGrs80E2;
     dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
-    ResetLambertCaches();
     ctx_ = proj_context_create();
   }
   void TearDown() override {
     proj_context_destroy(ctx_);
-    ResetProgramWideDefaults();
+    ProgramStateTest::TearDown();
   }
   PJ_CONTEXT* ctx_ = nullptr;
 };

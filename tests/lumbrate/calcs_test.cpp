@@ -11,6 +11,7 @@
 #include "lumbrate/calcs.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 
 namespace {
 
@@ -133,16 +134,15 @@ TEST(MeanOfValues, CountsNonEmptyTexts) {
 constexpr double kGrs80A = 6378137.0;
 constexpr double kGrs80E2 = 0.00669438002290;
 
-class Geographic : public ::testing::Test {
+class Geographic : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     strProgramTitle = "Lumbrate";
     dblEllipsoidA = kGrs80A;
     dblEllipsoidE2 = kGrs80E2;
     dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
 };
 
 double AzimuthDiff(double a, double b) {

@@ -8,6 +8,7 @@
 
 #include "lumbrate/filehelpers.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,13 @@ const char* kCountry =
     "RB*;VA VIRGINIA                                                    \r\n"
     "RC*;159;RICHMOND\r\n";
 
-class FileHelpers : public ::testing::Test {
+class FileHelpers : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("support");
     strSupportPath = dir_.string() + "/";
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
   fs::path dir_;
 };
 

@@ -17,6 +17,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -142,9 +143,8 @@ class FileCommandsTest : public QObject {
     pvtest::IsolateHome();
     prompts = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts);
-    ResetProgramWideDefaults();
+    ResetProgramState();
     ProjectNames{}.Restore();
-    ResetProjectIndex();
     dir = pvtest::MakeTempDir("proj");
     viewed.clear();
     SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
@@ -154,7 +154,7 @@ class FileCommandsTest : public QObject {
     SetReadOnlyTextViewer({});
     InstallPrompts(std::make_shared<ScriptedPrompts>());
     ProjectNames{}.Restore();
-    ResetProjectIndex();
+    ResetProgramState();
   }
 
   // --- File Open ------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "../store/startupfixture.h"
 #include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -19,7 +20,7 @@ class MenusTest : public QObject {
  private slots:
   void projectDataOpensBothProjectWindowsInTurn() {
     InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramWideDefaults();
+    ResetProgramState();
     const auto f = pvtest::MakeStartupFolders();
     frmMain w(f.program);
     w.endProgram = [] {};

@@ -16,6 +16,7 @@
 
 #include "../store/startupfixture.h"
 #include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
@@ -81,7 +82,7 @@ class StartupTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strDesFileName.clear();
     DeleteSetting(kTitle, "frmMain");
     DeleteSetting(kTitle, "Settings");

@@ -17,6 +17,7 @@
 #include "datasheet/ui/frmLogin.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -58,7 +59,7 @@ class WindowRulesTest : public QObject {
  private slots:
   void everyWindowAndControlIsNamed() {
     InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramWideDefaults();
+    ResetProgramState();
     const auto f = pvtest::MakeStartupFolders();
     frmMain main(f.program);
     main.endProgram = [] {};

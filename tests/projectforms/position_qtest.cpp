@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "platform/programstate.h"
 #include "usgsmapline.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -61,7 +62,7 @@ class PositionWindow : public QObject {
  private slots:
   void init() {
     pvtest::IsolateHome();
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strProgramTitle = "Parvane";
     strSupportPath = pvtest::SupportDir().string() + "/";
     strDefHemi1 = "N";

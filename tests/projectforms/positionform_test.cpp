@@ -12,6 +12,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 #include "usgsmapline.h"
 
@@ -184,13 +185,13 @@ TEST(EastToWest, LongitudesAroundTheCircle) {
   }
 }
 
-class QuadLookup : public ::testing::Test {
+class QuadLookup : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("quads");
     strSupportPath = dir_.string() + "/";
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
   void WriteMaps(const std::string& text) { pvtest::WriteBytes(dir_ / "USGS_MAPS.TXT", text); }
   fs::path dir_;
 };
@@ -237,15 +238,15 @@ TEST_F(QuadLookup, EmptyAndMissingFiles) {
   EXPECT_EQ(quad, "");
 }
 
-class PlaneToGeographic : public ::testing::Test {
+class PlaneToGeographic : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     strSupportPath = pvtest::SupportDir().string() + "/";
     dblEllipsoidA = 6378137.0;
     dblEllipsoidE2 = 0.00669438002290;
     dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
 };
 
 TEST_F(PlaneToGeographic, CommasAreDroppedAndTheResultRoundTrips) {
@@ -364,7 +365,9 @@ TEST(PositionCodes, CutToCode) {
     EXPECT_EQ(CutToCode(c.combo, c.text, c.losingFocus), c.cut) << c.combo;
 }
 
-TEST(PositionCodes, ListsFromTheShippedSupportFolder) {
+class ShippedPositionLists : public ProgramStateTest {};
+
+TEST_F(ShippedPositionLists, ListsFromTheShippedSupportFolder) {
   strSupportPath = pvtest::SupportDir().string() + "/";
   std::string error;
   const auto lists = LoadPositionCodeLists(error);
@@ -384,7 +387,6 @@ TEST(PositionCodes, ListsFromTheShippedSupportFolder) {
   EXPECT_EQ(zones.front(), "AL E ");
   EXPECT_EQ(find("cboTransCode").text, "C");
   EXPECT_EQ(find("cboETech").items, std::vector<std::string>{"G"});
-  ResetProgramWideDefaults();
 
   // A missing file names itself and leaves its lists empty.
   strSupportPath = pvtest::MakeTempDir("nosupport").string() + "/";
@@ -392,7 +394,6 @@ TEST(PositionCodes, ListsFromTheShippedSupportFolder) {
   const auto empty = LoadPositionCodeLists(error);
   EXPECT_NE(error.find("POSITION_ORDER.DAT: File not found\r\n"), std::string::npos) << error;
   EXPECT_EQ(empty.size(), 19u);
-  ResetProgramWideDefaults();
 }
 
 }  // namespace

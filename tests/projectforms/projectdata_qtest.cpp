@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -107,8 +108,7 @@ class ProjectDataWindows : public QObject {
  private slots:
   void init() {
     pvtest::IsolateHome();
-    ResetProgramWideDefaults();
-    ResetProjectIndex();
+    ResetProgramState();
     strProgramTitle = "Parvane";
     strSupportPath = pvtest::SupportDir().string() + "/";
     strProjTitle.clear();

@@ -16,17 +16,17 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "support/statefixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ProjectHeader : public ::testing::Test {
+class ProjectHeader : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     pvtest::IsolateHome();
-    ResetProgramWideDefaults();
-    ResetProjectIndex();
     strProgramTitle = "Parvane";
     strProjTitle = strProjVOrder = strProjVClass = "";
     strProjStartDate = strProjEndDate = strShiftLat = strShiftLon = "";
@@ -47,7 +47,6 @@ class ProjectHeader : public ::testing::Test {
                        "RB*;ZZ NOT A STATE\r\n");
     strDesFileName = (dir / "proj.des").string();
   }
-  void TearDown() override { strDesFileName.clear(); }
 
   static ProjectDataBoxes SampleBoxes() {
     ProjectDataBoxes b;
@@ -530,8 +529,9 @@ TEST_F(ProjectHeader, UnifiedFileHeaderAndSettingsSources) {
 }  // namespace
 
 // The shipped tables the project data windows read.
-TEST(ShippedTables, EllipsoidAndDatumTables) {
-  ResetProgramWideDefaults();
+class ShippedTables : public ProgramStateTest {};
+
+TEST_F(ShippedTables, EllipsoidAndDatumTables) {
   strSupportPath = pvtest::SupportDir().string() + "/";
   std::vector<std::string> names;
   std::string err;

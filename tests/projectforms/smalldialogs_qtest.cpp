@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -30,7 +31,7 @@ class SmallDialogsTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strProgramTitle = "Parvane";
     QCoreApplication::setApplicationVersion("3.02.15");
   }

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "store/lookups.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -53,18 +54,18 @@ const char* kSetting =
     "36 SET IN A MASSIVE STRUCTURE\r\n"
     "XX NO NUMBER GOES TO ENTRY 0\r\n";
 
-class LookupsTest : public ::testing::Test {
+class LookupsTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("support");
     strSupportPath = dir_.string() + "/";
-    ResetLookupCaches();
     prompts_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts_);
   }
   void TearDown() override {
-    ResetLookupCaches();
     InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ProgramStateTest::TearDown();
   }
   void Put(const std::string& name, const std::string& bytes) {
     pvtest::WriteBytes(dir_ / name, bytes);
@@ -345,13 +346,12 @@ TEST_F(LookupsTest, KnownAgencyIsASubstringTest) {
 }
 
 // The shipped tables.
-class ShippedTablesTest : public ::testing::Test {
+class ShippedTablesTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     strSupportPath = pvtest::SupportDir().string() + "/";
-    ResetLookupCaches();
   }
-  void TearDown() override { ResetLookupCaches(); }
 };
 
 TEST_F(ShippedTablesTest, CountyCodes) {

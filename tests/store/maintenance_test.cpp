@@ -15,6 +15,7 @@
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -84,21 +85,20 @@ DescRecord RecordAt(const std::string& bytes, std::size_t recNo) {
   return r;
 }
 
-class MaintenanceTest : public ::testing::Test {
+class MaintenanceTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("proj");
     project_ = dir_ / "job.des";
     strDesFileName = project_.string();
     strProgramTitle = "Parvane";
-    ResetProjectIndex();
     prompts_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts_);
   }
   void TearDown() override {
     InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProjectIndex();
-    strDesFileName.clear();
+    ProgramStateTest::TearDown();
   }
   void Write(const std::string& bytes) { pvtest::WriteBytes(project_, bytes); }
   std::string Read() { return pvtest::ReadBytes(project_); }

@@ -11,6 +11,7 @@
 #include "store/descrecord.h"
 #include "store/oldlayout.h"
 #include "store/projectfile.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -269,19 +270,15 @@ std::string NewNewMark() {
   return r;
 }
 
-class OldLayoutTest : public ::testing::Test {
+class OldLayoutTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir = pvtest::MakeTempDir("old");
     path = (dir / "Old.des").string();
     strDesFileName = path;
-    ResetProjectIndex();
     intAppMajor = 4;
     intAppMinor = 15;
-  }
-  void TearDown() override {
-    strDesFileName.clear();
-    ResetProjectIndex();
   }
   fs::path dir;
   std::string path;

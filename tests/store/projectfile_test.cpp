@@ -13,6 +13,7 @@
 
 #include "store/descrecord.h"
 #include "store/projectfile.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -59,19 +60,15 @@ std::string RecordAt(const std::string& file, long recNo) {
   return file.substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength, kDescRecordLength);
 }
 
-class ProjectFileTest : public ::testing::Test {
+class ProjectFileTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir = pvtest::MakeTempDir("des");
     path = (dir / "Project.des").string();
     strDesFileName = path;
-    ResetProjectIndex();
     intAppMajor = 4;
     intAppMinor = 15;
-  }
-  void TearDown() override {
-    strDesFileName.clear();
-    ResetProjectIndex();
   }
   void Write(const std::string& bytes) { pvtest::WriteBytes(path, bytes); }
   std::string OnDisk() const { return pvtest::ReadBytes(path); }

@@ -12,16 +12,15 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "support/statefixture.h"
 
 namespace fs = std::filesystem;
 using pvtest::WriteBytes;
 
 namespace {
 
-class Startup : public ::testing::Test {
+class Startup : public ProgramStateTest {
  protected:
-  void SetUp() override { ResetProgramWideDefaults(); }
-  void TearDown() override { ResetProgramWideDefaults(); }
 };
 
 std::string Folder(const fs::path& p) { return ProgramFolderPath(p); }

@@ -1,4 +1,5 @@
 #include "leveling/refraction/timezones.h"
+#include "platform/programstate.h"
 
 #include <array>
 #include <filesystem>
@@ -190,6 +191,7 @@ bool InList(const std::string& county, std::initializer_list<std::string_view> n
 }  // namespace
 
 void ResetTimeZoneCache() { TheCache() = Cache{}; }
+PV_PROGRAM_STATE(ResetTimeZoneCache);
 
 void DetermineTimeZone(const std::string& country, const std::string& state,
                        const std::string& county, double date, std::string& zone1,

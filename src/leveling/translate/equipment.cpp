@@ -1,4 +1,5 @@
 #include "leveling/translate/equipment.h"
+#include "platform/programstate.h"
 
 #include <cmath>
 #include <filesystem>
@@ -132,6 +133,7 @@ void ResetEquipment() {
   sngStadiaFactor = {};
   strEquipWorkFile.clear();
 }
+PV_PROGRAM_STATE(ResetEquipment);
 
 std::string LoadDefaultTolerances(const std::string& order, const std::string& cls) {
   std::size_t column = 5;

@@ -9,6 +9,7 @@
 #include "leveling/translate/equipment.h"
 #include "lumbrate/programwide.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -25,19 +26,18 @@ std::string Rec40(int seq, const std::string& inst, const std::string& rod1, con
   return s + "150";
 }
 
-class CalibrationCheckTest : public ::testing::Test {
+class CalibrationCheckTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     support_ = pvtest::MakeTempDir("support");
     work_ = pvtest::MakeTempDir("job");
     strSupportPath = support_.string() + "/";
-    ResetEquipment();
     pvtest::WriteBytes(support_ / "Rods.dat", "000010*22*301R1\r\n000020*22*301R2\r\n");
     pvtest::WriteBytes(support_ / "inst.dat", "000010*20*201I1\r\n");
     obs_ = work_ / "proj.hgz";
     strVertObsFileName = obs_.string();
   }
-  void TearDown() override { strVertObsFileName.clear(); }
   void WriteObs(const std::string& body) {
     pvtest::WriteBytes(obs_, "000010*L1*VERTOBS NGS\r\n000020*10*L1\r\n" + body + "000099*L1*\r\n");
   }

@@ -12,6 +12,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 
 namespace {
 
@@ -180,15 +181,14 @@ TEST(PredictDeltaT, SunUpAllDayIsAFaultNotANumber) {
   EXPECT_EQ(upper, -99);
 }
 
-class PredictTemp : public ::testing::Test {
+class PredictTemp : public ProgramStateTest {
  protected:
   void SetUp() override {
-    ResetProgramWideDefaults();
+    ProgramStateTest::SetUp();
     dblEllipsoidA = 6378137.0;
     dblEllipsoidE2 = 0.00669438002290;
     dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   }
-  void TearDown() override { ResetProgramWideDefaults(); }
 
   std::string Predict(double start, double end, const char* zone, double& upper, double& lower,
                       double lat2Deg = 38.95, double lon2Deg = 77.05) {

@@ -7,6 +7,7 @@
 #include "leveling/refraction/timezones.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -41,13 +42,13 @@ std::string Fixture() {
          Zone("RA*;QQ NOWHERE", "R Q", "ZZ");
 }
 
-class TimeZonesTest : public ::testing::Test {
+class TimeZonesTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("tz");
     strSupportPath = dir_.string() + "/";
     pvtest::WriteBytes(dir_ / "timezones.DAT", Fixture());
-    ResetTimeZoneCache();
   }
   struct Out { std::string z1, z2; int16_t flag; std::string msg; };
   Out Ask(const std::string& country, const std::string& state, const std::string& county, double date) {

@@ -10,6 +10,7 @@
 #include "leveling/refraction/timezones.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace {
@@ -22,9 +23,10 @@ std::string LetterOfZone(const char* iana, int month) {
   return std::string(1, "MLKIHGFEDCBAZNOPQRSTUVWXY"[hours + 12]);
 }
 
-TEST(ShippedTimeZonesTest, SplitStateCountiesAgreeWithTzdata) {
+class ShippedTimeZonesTest : public ProgramStateTest {};
+
+TEST_F(ShippedTimeZonesTest, SplitStateCountiesAgreeWithTzdata) {
   strSupportPath = pvtest::SupportDir().string() + "/";
-  ResetTimeZoneCache();
   struct Case { const char* state; const char* county; const char* iana; } cases[] = {
       {"FL", "ESCAMBIA", "America/Chicago"},       {"FL", "DUVAL", "America/New_York"},
       {"TX", "EL PASO", "America/Denver"},         {"TX", "HARRIS", "America/Chicago"},
@@ -51,7 +53,6 @@ TEST(ShippedTimeZonesTest, SplitStateCountiesAgreeWithTzdata) {
   int16_t flag = 0;
   DetermineTimeZone("US", "CO", "DENVER", DateSerial(2024, 1, 15), z1, z2, flag, msg);
   EXPECT_EQ(z1, LetterOfZone("America/Denver", 1));
-  ResetTimeZoneCache();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "leveling/translate/equipment.h"
 #include "lumbrate/programwide.h"
 #include "store/programwide.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +40,14 @@ std::string InstLine(const std::string& code, const std::string& serial) {
   return s;
 }
 
-class EquipmentTest : public ::testing::Test {
+class EquipmentTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     support_ = pvtest::MakeTempDir("support");
     work_ = pvtest::MakeTempDir("work");
     strSupportPath = support_.string() + "/";
     strVertObsFileName.clear();
-    ResetEquipment();
   }
   fs::path support_, work_;
 };
