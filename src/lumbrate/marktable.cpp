@@ -1,4 +1,5 @@
 #include "lumbrate/marktable.h"
+#include "platform/programstate.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -151,6 +152,7 @@ void ResetMarkTable() {
   strLonHemi.clear();
   intMaxDescSeq = 0;
 }
+PV_PROGRAM_STATE(ResetMarkTable);
 
 // --- Project file -----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace marktabletest {
@@ -71,23 +72,13 @@ inline std::filesystem::path WriteProject(const std::filesystem::path& p, const 
   return p;
 }
 
-class MarkTableFixture : public ::testing::Test {
+class MarkTableFixture : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     pvtest::IsolateHome();
     dir_ = pvtest::MakeTempDir("marks");
-    ResetProgramWideDefaults();
-    ResetProjectIndex();
-    ResetMarkTable();
     strProgramTitle = "Lumbrate";
-    strProjTitle.clear();
-    strDesFileName.clear();
-  }
-  void TearDown() override {
-    ResetMarkTable();
-    ResetProgramWideDefaults();
-    ResetProjectIndex();
-    strProjTitle.clear();
     strDesFileName.clear();
   }
   std::filesystem::path dir_;

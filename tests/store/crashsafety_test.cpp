@@ -19,6 +19,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/faultwalk.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -78,23 +79,22 @@ std::string ProjectBytes(int marks, int first = 1, bool withDeleted = false) {
   return bytes;
 }
 
-class CrashSafety : public ::testing::Test {
+class CrashSafety : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     dir_ = pvtest::MakeTempDir("crash");
     project_ = dir_ / "job.des";
     strDesFileName = project_.string();
     strProgramTitle = "Parvane";
     intAppMajor = 4;
     intAppMinor = 15;
-    ResetProjectIndex();
     prompts_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts_);
   }
   void TearDown() override {
     InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProjectIndex();
-    strDesFileName.clear();
+    ProgramStateTest::TearDown();
   }
 
   std::string Read() const { return pvtest::ReadBytes(project_); }
