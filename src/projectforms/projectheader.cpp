@@ -63,10 +63,6 @@ bool YearAcceptable(std::string_view yearText, int currentYear) {
 
 }  // namespace
 
-std::string HeaderText(const DescRecord& rec, HeaderSpan span) {
-  return Mid(rec.NewText.view(), span.start, span.width);
-}
-
 // --- Dates ---------------------------------------------------------------
 
 bool isValidDate(std::string_view strDate, int currentYear) {
@@ -352,7 +348,16 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
   return true;
 }
 
+std::string CheckProjectShifts(const ProjectDataBoxes& ds) {
+  for (const std::string* shift : {&ds.ShiftLat, &ds.ShiftLon}) {
+    std::string message = CheckShiftText(*shift);
+    if (!message.empty()) return message;
+  }
+  return "";
+}
+
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
+  if (std::string message = CheckProjectShifts(ds); !message.empty()) return message;
   std::string description;
   if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
   int16_t newSlot = 0;

@@ -5,8 +5,8 @@
 // The header is an ordinary DescRecord with SSN "0000": a few mark fields
 // hold project values and the project's identification, title, comment,
 // maximum limits, chief-of-party name and plotting shifts are packed into
-// NewText at fixed positions (kHdr... below, 1-based). The D-file writer and
-// the merge read those positions, so they never move.
+// NewText at fixed positions (kHdr... in store/headerrecord.h, 1-based). The
+// D-file writer and the merge read those positions, so they never move.
 //
 // The windows (ui/frmDataSet, ui/frmHorzDataSet) copy their boxes into
 // ProjectDataBoxes / HorzDataBoxes and call the functions here; nothing here
@@ -15,7 +15,8 @@
 // Invariants a newcomer must not break:
 //  - Every piece of the text block is fitted by PadField to its width, so a
 //    value can never spill into the next one. The two plotting shifts are
-//    refused beyond +/-3 arc-seconds (CheckShiftText) for the same reason.
+//    refused beyond +/-3 arc-seconds (CheckShiftText) for the same reason:
+//    WriteProjectHeader refuses them itself.
 //  - WriteProjectHeader builds the header in CurDesc and leaves CurDesc blank
 //    after a successful write (holding the header after a failure).
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 
 // Project-wide values set by the project data windows. The plotting shifts
 // are arc-seconds (photo position minus actual position), as the five
@@ -30,22 +32,6 @@
 extern std::string strProjTitle, strProjVOrder, strProjVClass;
 extern std::string strProjStartDate, strProjEndDate;
 extern std::string strShiftLat, strShiftLon;
-
-// Positions (1-based) and widths inside DescRecord.NewText of the header.
-struct HeaderSpan {
-  int start;
-  int width;
-};
-inline constexpr HeaderSpan kHdrAccType{35, 3}, kHdrAccession{38, 8}, kHdrLine{46, 4},
-    kHdrJobCode{50, 2}, kHdrAgcyGrp{52, 1}, kHdrAgency{53, 6}, kHdrAgcyName{59, 80},
-    kHdrTitle{140, 280}, kHdrComment{421, 770}, kHdrMaxHemi1{1191, 1}, kHdrMaxLat{1192, 12},
-    kHdrMaxHemi2{1204, 1}, kHdrMaxLon{1205, 13}, kHdrCOPName{1218, 18}, kHdrShiftLat{1236, 5},
-    kHdrShiftLon{1241, 5};
-// The D, A and B texts (their lengths match the project records of the D-file).
-inline constexpr HeaderSpan kHdrDText{1, 138}, kHdrAText{139, 281}, kHdrBText{420, 771};
-
-// The text of a span of the header's text block, as stored.
-std::string HeaderText(const DescRecord& rec, HeaderSpan span);
 
 // The boxes of the project data form frmDataSet, as texts (Windows-1252).
 struct ProjectDataBoxes {
@@ -99,6 +85,10 @@ bool ComputePlottingShift(const std::string& actual, const std::string& photo, f
 // A shift box typed by hand: "" when it fits the header (blank, or a number
 // within +/-3 arc-seconds), else kMsgInvalidShift.
 std::string CheckShiftText(std::string_view text);
+
+// Both shift boxes of the project data form: "" when both fit, else the
+// message of the first that does not.
+std::string CheckProjectShifts(const ProjectDataBoxes& ds);
 
 // A shift as stored: "#0.00" right-justified to five characters (five
 // blanks for an empty box).
@@ -187,7 +177,9 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 
 // Builds the header in CurDesc and writes it as record 1 of strDesFileName,
 // then rebuilds the SSN index. "" on success (CurDesc is then blank); else
-// the error text and the failure's description joined by CR LF.
+// the error text and the failure's description joined by CR LF. A plotting
+// shift beyond +/-3 arc-seconds is refused first (kMsgInvalidShift): nothing
+// is built or written.
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz);
 
 // The defaults for later projects the header writer stores (section

@@ -201,6 +201,27 @@ TEST_F(ProjectHeader, AFailedWriteReportsAndKeepsTheHeaderInTheWorkingRecord) {
   EXPECT_FALSE(fs::exists(strDesFileName));
 }
 
+// The header keeps five places for each shift: the writer itself refuses a
+// shift beyond 3 arc-seconds, whichever window (or none) asks.
+TEST_F(ProjectHeader, ShiftBeyondThreeSecondsIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(WriteProjectHeader(SampleBoxes(), SampleHorz()), "");
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  for (const char* shift : {"3.01", "-4", "12345", "1e3"}) {
+    for (bool lat : {true, false}) {
+      ProjectDataBoxes b = SampleBoxes();
+      (lat ? b.ShiftLat : b.ShiftLon) = shift;
+      EXPECT_EQ(CheckProjectShifts(b), kMsgInvalidShift) << shift;
+      EXPECT_EQ(WriteProjectHeader(b, SampleHorz()), kMsgInvalidShift) << shift;
+      EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << shift;
+    }
+  }
+  ProjectDataBoxes b = SampleBoxes();
+  b.ShiftLat = "-3";
+  b.ShiftLon = "2.99";
+  EXPECT_EQ(CheckProjectShifts(b), "");
+  EXPECT_EQ(WriteProjectHeader(b, SampleHorz()), "");
+}
+
 TEST_F(ProjectHeader, MissingDatumTableIsAFailureWhenTheLookUpRuns) {
   fs::remove(support / "Horizontal_Datum.dat");
   HorzDataBoxes hz = SampleHorz();

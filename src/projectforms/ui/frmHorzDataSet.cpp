@@ -197,13 +197,10 @@ void frmHorzDataSet::cmdOkay_Click() {
 
   const ProjectDataBoxes boxes = ds->Boxes();
   // A shift must fit its five header positions: refuse what the shift dialog
-  // would refuse.
-  for (QLineEdit* shift : {ds->txtShiftLat, ds->txtShiftLon}) {
-    std::string message = CheckShiftText(BoxText(shift->text()));
-    if (!message.empty()) {
-      MsgBox(message, MsgButtons::Ok);
-      return;
-    }
+  // would refuse, and keep the window open for the correction.
+  if (std::string message = CheckProjectShifts(boxes); !message.empty()) {
+    MsgBox(message, MsgButtons::Ok);
+    return;
   }
 
   const HorzDataBoxes hz = Boxes();

@@ -1,0 +1,53 @@
+#pragma once
+// The project header record's layout: record 1 of every project file is an
+// ordinary DescRecord with SSN "0000" whose NewText packs the project's
+// identification, title, comment, maximum limits, chief-of-party name and
+// plotting shifts at fixed positions (1-based, below). The project data
+// windows write them, the D-file writer, the D-file reader, the merge and
+// Lumbrate's mark table read them: the positions never move.
+//
+// Every piece is fitted to its width when written, so a value never spills
+// into the next one (projectforms/projectheader.h builds the header).
+#include <string>
+
+#include "store/descrecord.h"
+
+// Position (1-based) and width inside DescRecord.NewText of the header.
+struct HeaderSpan {
+  int start;
+  int width;
+};
+inline constexpr HeaderSpan kHdrAccType{35, 3}, kHdrAccession{38, 8}, kHdrLine{46, 4},
+    kHdrJobCode{50, 2}, kHdrAgcyGrp{52, 1}, kHdrAgency{53, 6}, kHdrAgcyName{59, 80},
+    kHdrTitle{140, 280}, kHdrComment{421, 770}, kHdrMaxHemi1{1191, 1}, kHdrMaxLat{1192, 12},
+    kHdrMaxHemi2{1204, 1}, kHdrMaxLon{1205, 13}, kHdrCOPName{1218, 18}, kHdrShiftLat{1236, 5},
+    kHdrShiftLon{1241, 5};
+// The D, A and B texts (their lengths match the project records of the D-file).
+inline constexpr HeaderSpan kHdrDText{1, 138}, kHdrAText{139, 281}, kHdrBText{420, 771};
+
+// The pieces lie inside NewText and in order, each after the one before.
+static_assert(kHdrAccType.start + kHdrAccType.width == kHdrAccession.start);
+static_assert(kHdrAccession.start + kHdrAccession.width == kHdrLine.start);
+static_assert(kHdrLine.start + kHdrLine.width == kHdrJobCode.start);
+static_assert(kHdrJobCode.start + kHdrJobCode.width == kHdrAgcyGrp.start);
+static_assert(kHdrAgcyGrp.start + kHdrAgcyGrp.width == kHdrAgency.start);
+static_assert(kHdrAgency.start + kHdrAgency.width == kHdrAgcyName.start);
+// The D text ends with the agency name; the A and B texts each start with
+// their record letter, then the title and the comment.
+static_assert(kHdrAgcyName.start + kHdrAgcyName.width == kHdrAText.start);
+static_assert(kHdrTitle.start == kHdrAText.start + 1 && kHdrTitle.width == kHdrAText.width - 1);
+static_assert(kHdrComment.start == kHdrBText.start + 1 && kHdrComment.width == kHdrBText.width - 1);
+static_assert(kHdrMaxHemi1.start + kHdrMaxHemi1.width == kHdrMaxLat.start);
+static_assert(kHdrMaxLat.start + kHdrMaxLat.width == kHdrMaxHemi2.start);
+static_assert(kHdrMaxHemi2.start + kHdrMaxHemi2.width == kHdrMaxLon.start);
+static_assert(kHdrMaxLon.start + kHdrMaxLon.width == kHdrCOPName.start);
+static_assert(kHdrCOPName.start + kHdrCOPName.width == kHdrShiftLat.start);
+static_assert(kHdrShiftLat.start + kHdrShiftLat.width == kHdrShiftLon.start);
+static_assert(kHdrDText.start + kHdrDText.width == kHdrAText.start);
+static_assert(kHdrAText.start + kHdrAText.width == kHdrBText.start);
+static_assert(kHdrBText.start + kHdrBText.width == kHdrMaxHemi1.start);
+static_assert(kHdrShiftLon.start + kHdrShiftLon.width - 1 <=
+              static_cast<int>(decltype(DescRecord::NewText)::size()));
+
+// The text of a span of the header's text block, as stored.
+std::string HeaderText(const DescRecord& rec, HeaderSpan span);
