@@ -18,6 +18,7 @@
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/faultwalk.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,10 @@ class MarkProductsTest : public marktabletest::MarkTableFixture {
     strMarkPid[ssn] = pid;
     if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
     if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+  }
+  // Answers No (no pilvor file) and Yes (elevations from the table).
+  void LoadPublishedElevationsFromTableAnswers() {
+    prompts_->messageAnswers = {MsgResult::No, MsgResult::Yes};
   }
   std::shared_ptr<ScriptedPrompts> prompts_;
 };
@@ -106,6 +111,50 @@ TEST_F(MarkProductsTest, UtmCoordsPassesAndFailures) {
   ResetMarkTable();
   WriteUtmCoords(msg, true);
   EXPECT_EQ(pvtest::ReadBytes(UtmCoordsPath()), "");
+}
+
+// Every failed file call leaves the old scratch files or the complete new
+// ones, and success is reported only with the new ones.
+TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
+  AddMark(12, "3900000770000", "BM 12", "AB1234");
+  strMarkElev[12] = "12.000";
+  std::string msg;
+  WriteUtmCoords(msg, true);
+  const std::string newUtm = pvtest::ReadBytes(UtmCoordsPath());
+  const std::string old = "OLD\r\n";
+  const long walked = pvtest::WalkFileFaults(
+      [&] { pvtest::WriteBytes(UtmCoordsPath(), old); },
+      [&] {
+        msg.clear();
+        WriteUtmCoords(msg, true);
+        return msg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(UtmCoordsPath());
+        EXPECT_TRUE(now == old || now == newUtm) << step.where();
+        if (step.succeeded) EXPECT_EQ(now, newUtm) << step.where();
+        else EXPECT_NE(msg, "") << step.where();
+      });
+  EXPECT_GT(walked, 0);
+
+  LoadPublishedElevationsFromTableAnswers();
+  LoadPublishedElevations(msg);
+  const std::string newPilvor = pvtest::ReadBytes(PilvorPath());
+  pvtest::WalkFileFaults(
+      [&] {
+        pvtest::WriteBytes(PilvorPath(), old);
+        LoadPublishedElevationsFromTableAnswers();
+      },
+      [&] {
+        msg.clear();
+        LoadPublishedElevations(msg);
+        return msg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(PilvorPath());
+        EXPECT_TRUE(now == old || now == newPilvor) << step.where();
+        if (step.succeeded) EXPECT_EQ(now, newPilvor) << step.where();
+      });
 }
 
 // Datasheet lines with the columns the extraction reads.
