@@ -1,0 +1,86 @@
+#include "leveling/translate/leveldefaults.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+
+namespace {
+
+LevelingDefaults gDefaults;
+bool gLoaded = false;
+
+// The stored values: key, member, default when the key is missing; in the
+// order SaveDefaults writes them.
+struct StoredDefault {
+  const char* key;
+  std::string LevelingDefaults::*member;
+  const char* fallback;
+};
+constexpr std::array<StoredDefault, 17> kStored = {{
+    {"InstCode", &LevelingDefaults::txtInstCode, ""},
+    {"InstSerial", &LevelingDefaults::txtInstSerial, ""},
+    {"InstStadiaFactor", &LevelingDefaults::txtStadiaF, ""},
+    {"InstStadiaCode", &LevelingDefaults::cboStadiaCode, ""},
+    {"ColApp", &LevelingDefaults::cboColApp, "Y"},
+    {"Rod1Code", &LevelingDefaults::txtRod1Code, ""},
+    {"Rod1Serial", &LevelingDefaults::txtRod1Serial, ""},
+    {"Rod1Const", &LevelingDefaults::txtRod1Const, ""},
+    {"Rod2Code", &LevelingDefaults::txtRod2Code, ""},
+    {"Rod2Serial", &LevelingDefaults::txtRod2Serial, ""},
+    {"Rod2Const", &LevelingDefaults::txtRod2Const, ""},
+    {"RodUnits", &LevelingDefaults::cboUnits, ""},
+    {"HtOfProbe", &LevelingDefaults::txtProbeHt, ""},
+    {"TempScale", &LevelingDefaults::cboTempScale, ""},
+    {"TimeZone", &LevelingDefaults::cboTimeZone, ""},
+    {"UpperProbeHt", &LevelingDefaults::txtUProbeHt, ""},
+    {"LowerProbeHt", &LevelingDefaults::txtLProbeHt, ""},
+}};
+
+void Load() {
+  LevelingDefaults d;
+  for (const StoredDefault& s : kStored)
+    d.*s.member = GetSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, s.key, s.fallback);
+  d.cboRdOnMk = "1";
+  d.txtOrder = strProjVOrder;
+  d.txtClass = strProjVClass;
+  gDefaults = std::move(d);
+  gLoaded = true;
+}
+
+// A code that is not empty must be three characters beginning with `first`.
+bool BadCode(const std::string& code, char first) {
+  return !code.empty() && (code.size() != 3 || code[0] != first);
+}
+
+}  // namespace
+
+LevelingDefaults& LvlDefaults() {
+  if (!gLoaded) Load();
+  return gDefaults;
+}
+
+bool LevelingDefaultsLoaded() { return gLoaded; }
+
+void ResetLevelingDefaults() {
+  gDefaults = LevelingDefaults{};
+  gLoaded = false;
+}
+
+void SaveDefaults() {
+  const LevelingDefaults& d = LvlDefaults();
+  for (const StoredDefault& s : kStored)
+    SaveSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, s.key, d.*s.member);
+}
+
+std::string CheckDefaults(const LevelingDefaults& d) {
+  std::string text;
+  if (BadCode(d.txtInstCode, '2')) text = "Invalid instrument code";
+  if (BadCode(d.txtRod1Code, '3')) text += "\r\nInvalid rod 1 code";
+  if (BadCode(d.txtRod2Code, '3')) text += "\r\nInvalid rod 2 code";
+  if (Val(d.txtUProbeHt) < Val(d.txtLProbeHt))
+    text += "\r\nLower probe height higher than upper probe height";
+  return text;
+}

@@ -1,0 +1,150 @@
+// The "Edit Defaults" dialog driven offscreen through its named controls:
+// defaults without settings, key filters, the checks on OK, Cancel keeping
+// what was typed for the run, Clear Instruments.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/translate/leveldefaults.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+class DlgLvlDefaultsTest : public QObject {
+  Q_OBJECT
+ private:
+  std::shared_ptr<ScriptedPrompts> script_;
+  std::string Stored(const char* key) { return GetSetting("Lumbrate", "Defaults", key, "<none>"); }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramWideDefaults();
+    strProgramTitle = "Lumbrate";
+    strProjVOrder = "2";
+    strProjVClass = "1";
+    ResetLevelingDefaults();
+    script_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(script_);
+  }
+  void cleanup() {
+    ResetLevelingDefaults();
+    strProjVOrder.clear();
+    strProjVClass.clear();
+  }
+
+  void namesCaptionAndDefaults() {
+    dlglvldefaults d;
+    d.LoadBoxes();
+    QCOMPARE(d.objectName(), QString("dlglvldefaults"));
+    QCOMPARE(d.windowTitle(), QString("Edit Defaults"));
+    QCOMPARE(d.cmdClrInst->text(), QString("Clear Instruments"));
+    QCOMPARE(d.OKButton->text(), QString("OK"));
+    QCOMPARE(d.CancelButton->text(), QString("Cancel"));
+    QCOMPARE(d.cboColApp->currentText(), QString("Y"));
+    QCOMPARE(d.cboRdOnMk->currentText(), QString("1"));
+    QCOMPARE(d.txtOrder->text(), QString("2"));
+    QCOMPARE(d.txtClass->text(), QString("1"));
+    for (QLineEdit* e : {d.txtInstCode, d.txtInstSerial, d.txtRod1Const, d.txtProbeHt})
+      QVERIFY(e->text().isEmpty());
+    QCOMPARE(d.cboTimeZone->count(), 24);
+    QCOMPARE(d.cboTimeZone->itemText(23), QString("X"));
+    QCOMPARE(d.txtInstCode->toolTip(), QString("Three digit number for this type of level"));
+    // Every control carries its name.
+    for (QWidget* w : d.findChildren<QWidget*>())
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w))
+        if (!qobject_cast<QComboBox*>(w->parentWidget())) QVERIFY(!w->objectName().isEmpty());
+  }
+
+  void keyFilters() {
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    QTest::keyClicks(d.cboTempScale->lineEdit(), "c x");
+    QCOMPARE(d.cboTempScale->currentText(), QString("C"));  // upper-cased; blank and x refused
+    QTest::keyClicks(d.cboUnits->lineEdit(), "c m");
+    QCOMPARE(d.cboUnits->currentText(), QString("C M"));  // a blank is accepted here
+    QTest::keyClicks(d.txtInstSerial, "ab-1.z!");
+    QCOMPARE(d.txtInstSerial->text(), QString("AB-1.Z"));
+    QTest::keyClicks(d.txtInstCode, "2a01");
+    QCOMPARE(d.txtInstCode->text(), QString("201"));
+    QTest::keyClicks(d.txtOrder, "1");
+    QTest::keyClicks(d.txtOrder, "4");
+    QCOMPARE(d.txtOrder->text(), QString("21"));
+    QTest::keyClicks(d.cboRdOnMk->lineEdit(), "3 2");
+    QCOMPARE(d.cboRdOnMk->currentText(), QString("12"));
+    // Enter moves on to the next box.
+    d.txtProbeHt->setFocus();
+    QTest::keyClick(d.txtProbeHt, Qt::Key_Return);
+    QVERIFY(!d.txtProbeHt->hasFocus());
+    d.CancelButton_Click();
+  }
+
+  void okChecksAndStores() {
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    d.txtInstCode->setText("201");
+    d.txtRod1Code->setText("3");
+    d.txtLProbeHt->setText("0.5");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QCOMPARE(script_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(script_->asked[0].text),
+             QString("\r\nInvalid rod 1 code\r\nLower probe height higher than upper probe height"));
+    QCOMPARE(QString::fromStdString(script_->asked[0].title), QString("Lumbrate"));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.Tag, QString());
+    QCOMPARE(Stored("InstCode"), std::string("<none>"));
+
+    d.txtRod1Code->setText("301");
+    d.txtUProbeHt->setText("1.5");
+    d.cboTempScale->setEditText("F");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QCOMPARE(d.Tag, QString("Okay"));
+    QVERIFY(!d.isVisible());
+    QCOMPARE(Stored("InstCode"), std::string("201"));
+    QCOMPARE(Stored("Rod1Code"), std::string("301"));
+    QCOMPARE(Stored("TempScale"), std::string("F"));
+    QCOMPARE(Stored("ColApp"), std::string("Y"));
+    QCOMPARE(Stored("UpperProbeHt"), std::string("1.5"));
+    QVERIFY(HasSetting("Lumbrate", "dlglvldefaults", "Top"));
+  }
+
+  // Cancel and Esc keep what was typed in the run's values, not in the store.
+  void cancelKeepsTypedValues() {
+    SaveSetting("Lumbrate", "Defaults", "InstCode", "201");
+    SaveSetting("Lumbrate", "Defaults", "Rod1Serial", "R100");
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    QCOMPARE(d.txtInstCode->text(), QString("201"));
+    d.txtInstSerial->setText("XYZ");
+    QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+    QCOMPARE(d.Tag, QString());
+    QCOMPARE(LvlDefaults().txtInstSerial, std::string("XYZ"));
+    QCOMPARE(Stored("InstSerial"), std::string("<none>"));
+
+    d.LoadBoxes();
+    d.show();
+    QCOMPARE(d.txtInstSerial->text(), QString("XYZ"));
+    QTest::mouseClick(d.cmdClrInst, Qt::LeftButton);
+    d.cboStadiaCode->setEditText("H");
+    QTest::keyClick(d.txtRod2Code, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.Tag, QString());
+    QCOMPARE(LvlDefaults().txtInstCode, std::string(""));
+    QCOMPARE(LvlDefaults().txtRod1Serial, std::string(""));
+    QCOMPARE(LvlDefaults().cboStadiaCode, std::string("H"));  // not an instrument box
+    QCOMPARE(Stored("InstCode"), std::string("201"));
+    QCOMPARE(Stored("Rod1Serial"), std::string("R100"));
+  }
+};
+
+QTEST_MAIN(DlgLvlDefaultsTest)
+#include "dlglvldefaults_qtest.moc"
