@@ -21,12 +21,10 @@ namespace {
 constexpr const char* kPlacementSection = "dlglvldefaults";
 
 // Typing filters: the characters each box takes (after upper-casing).
-bool Digit(int c) { return c >= '0' && c <= '9'; }
-bool Letter(int c) { return c >= 'A' && c <= 'Z'; }
 KeyRule Accepting(std::string_view chars, bool digits, bool letters, bool blank) {
   const std::string set(chars);
   return keyrules::Only([set, digits, letters, blank](int c) {
-    return (digits && Digit(c)) || (letters && Letter(c)) || (blank && c == ' ') ||
+    return (digits && keyrules::IsDigit(c)) || (letters && keyrules::IsLetter(c)) || (blank && c == ' ') ||
            (c > 0 && c < 256 && set.find(static_cast<char>(c)) != std::string::npos);
   });
 }
