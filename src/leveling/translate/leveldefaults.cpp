@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 
@@ -68,6 +69,7 @@ void ResetLevelingDefaults() {
   gDefaults = LevelingDefaults{};
   gLoaded = false;
 }
+PV_PROGRAM_STATE(ResetLevelingDefaults);
 
 void SaveDefaults() {
   const LevelingDefaults& d = LvlDefaults();

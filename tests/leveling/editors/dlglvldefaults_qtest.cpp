@@ -10,6 +10,7 @@
 
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/translate/leveldefaults.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -25,19 +26,14 @@ class DlgLvlDefaultsTest : public QObject {
  private Q_SLOTS:
   void init() {
     pvtest::IsolateHome();
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strProgramTitle = "Lumbrate";
     strProjVOrder = "2";
     strProjVClass = "1";
-    ResetLevelingDefaults();
     script_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(script_);
   }
-  void cleanup() {
-    ResetLevelingDefaults();
-    strProjVOrder.clear();
-    strProjVClass.clear();
-  }
+  void cleanup() { ResetProgramState(); }
 
   void namesCaptionAndDefaults() {
     dlglvldefaults d;

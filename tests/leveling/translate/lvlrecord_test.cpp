@@ -9,24 +9,18 @@
 #include "lumbrate/marktable.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace {
 
-class LvlRecordTest : public ::testing::Test {
+class LvlRecordTest : public ProgramStateTest {
  protected:
   void SetUp() override {
+    ProgramStateTest::SetUp();
     pvtest::IsolateHome();
-    ResetLevelingDefaults();
-    ResetMarkTable();
     strProjVOrder = "1";
     strProjVClass = "2";
-  }
-  void TearDown() override {
-    ResetLevelingDefaults();
-    ResetMarkTable();
-    strProjVOrder.clear();
-    strProjVClass.clear();
   }
   // The text of 1-based columns first..last of a line (blanks past its end).
   static std::string Cols(const std::string& line, int first, int last) {
