@@ -363,12 +363,15 @@ class PositionWindow : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::newRow("order x gives X, X refused") << "cboHOrder" << "Xx" << "X";
-    QTest::newRow("source o refused") << "cboHSource" << "oOa" << "OA";
+    QTest::newRow("source o refused") << "cboHSource" << "oO" << "O";
+    QTest::newRow("source a") << "cboHSource" << "a" << "A";
     QTest::newRow("latitude digits and point") << "txtLatitude" << "38-4,5.1a" << "3845.1";
     QTest::newRow("date digits only") << "txtHAdjDt" << "2024.01/15" << "20240115";
-    QTest::newRow("hemisphere") << "txtHemi1" << "ens" << "NS";
+    QTest::newRow("hemisphere") << "txtHemi1" << "es" << "S";
+    QTest::newRow("one character, the field's width") << "txtHemi2" << "wE" << "W";
     QTest::newRow("zone blank and letters") << "cboZone(2)" << "ca 3-" << "CA 3";
-    QTest::newRow("vertical datum") << "cboVDatum" << "l3t8" << "LT8";
+    QTest::newRow("vertical datum") << "cboVDatum" << "l3t" << "LT";
+    QTest::newRow("plane coordinates fit") << "txtLatitude" << "4123456.789" << "4123456.789";
     QTest::newRow("ellipsoid height free") << "txtEHt" << "-12.5a" << "-12.5a";
     QTest::newRow("class free") << "cboHClass" << "z" << "z";
   }
@@ -391,14 +394,44 @@ class PositionWindow : public QObject {
     f->cboHDatum->setCurrentIndex(0);
     emit f->cboHDatum->activated(0);
     QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    // A one-character box shows no more than its code of a picked line.
     f->cboESource->setCurrentIndex(1);
     emit f->cboESource->activated(1);
-    QCOMPARE(f->cboESource->currentText(), QString("O-OBSERVED"));
-    LeaveBox(f->cboESource);
     QCOMPARE(f->cboESource->currentText(), QString("O"));
     f->cboHOrder->setEditText("4-FOURTH ORDER (HAND-HELD)");
     LeaveBox(f->cboHOrder);
     QCOMPARE(f->cboHOrder->currentText(), QString("4"));
+  }
+
+  void recordToBoxesAndBack() {
+    DescRecord rec;  // NULs until filled
+    rec.Latitude = "  384512.12";
+    rec.LonHemi = "";
+    rec.SPCZone1 = "VA N";
+    rec.HEpoch = "2010.0000";
+    rec.PackTime = "1234";
+    f->txtHemi2->clear();
+    f->LoadBoxes(rec);
+    QCOMPARE(f->txtLatitude->text(), QString("384512.12"));
+    QCOMPARE(f->txtLongitude->text(), QString());  // NULs show as nothing
+    QCOMPARE(f->txtHemi2->text(), QString("W"));    // the default for an empty box
+    QCOMPARE(f->cboZone[0]->currentText(), QString("VA N "));
+    QCOMPARE(f->txtHEpoch->text(), QString("2010.0000"));
+    QCOMPARE(f->cboTransCode->currentText(), QString());
+
+    f->txtLongitude->setText("0771234.12");
+    f->cboHDatum->setEditText("83");
+    DescRecord back;
+    ClearRecord(back);
+    f->ReadBoxes(back);
+    QCOMPARE(std::string(back.Latitude.view()), std::string("384512.12   "));
+    QCOMPARE(std::string(back.Longitude.view()), std::string("0771234.12   "));
+    QCOMPARE(std::string(back.LonHemi.view()), std::string("W"));
+    QCOMPARE(std::string(back.HDatum.view()), std::string("83"));
+    QCOMPARE(std::string(back.SPCZone1.view()), std::string("VA N "));
+    QCOMPARE(std::string(back.PackTime.view()), std::string("1234"));
+    QCOMPARE(std::string(back.OrthoHeight.view()), std::string(10, ' '));
+    QCOMPARE(f->bindings().rows().size(), std::size_t(37));
   }
 
   void placementIsKeptAtUnload() {

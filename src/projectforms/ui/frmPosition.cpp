@@ -240,12 +240,72 @@ void frmPosition::BuildControls() {
   bottom->addLayout(buttons);
   main->addLayout(bottom);
 
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
-  for (QComboBox* c : findChildren<QComboBox*>()) {
-    c->installEventFilter(this);
+  BindBoxes();
+  bindings_.WatchBoxes(this);
+  for (QComboBox* c : findChildren<QComboBox*>())
     connect(c, &QComboBox::activated, this, [this, c] { ItemPicked(c); });
-  }
 }
+
+void frmPosition::BindBoxes() {
+  // Shown trimmed, NULs as blanks; the zones keep their five characters.
+  const auto opts = [](const QWidget* box, int width = 0, bool trimmed = true) {
+    BoxOptions o;
+    o.width = width;
+    o.nulsAsBlanks = true;
+    o.trimmed = trimmed;
+    const std::string name = RuleName(box).toStdString();
+    if (HasPositionKeyFilter(name)) o.keys = [name](int code) { return FilterPositionKey(name, code); };
+    return o;
+  };
+  // The latitude and longitude boxes also take a northing and easting with
+  // thousands commas for F3, so they are wider than their fields.
+  constexpr int kPlaneTextWidth = 16;
+  bindings_.Bind(txtLatitude, &DescRecord::Latitude, opts(txtLatitude, kPlaneTextWidth))
+      .Bind(txtHemi1, &DescRecord::LatHemi, opts(txtHemi1))
+      .Bind(txtLongitude, &DescRecord::Longitude, opts(txtLongitude, kPlaneTextWidth))
+      .Bind(txtHemi2, &DescRecord::LonHemi, opts(txtHemi2))
+      .Bind(cboHSource, &DescRecord::HSource, opts(cboHSource))
+      .Bind(cboHDatum, &DescRecord::HDatum, opts(cboHDatum))
+      .Bind(txtHEpoch, &DescRecord::HEpoch, opts(txtHEpoch))
+      .Bind(txtHAdjDt, &DescRecord::HAdjDate, opts(txtHAdjDt))
+      .Bind(cboHOrder, &DescRecord::HOrder, opts(cboHOrder))
+      .Bind(cboHClass, &DescRecord::HClass, opts(cboHClass))
+      .Bind(cboHTech, &DescRecord::HTech, opts(cboHTech))
+      .Bind(txtOrthoHt, &DescRecord::OrthoHeight, opts(txtOrthoHt))
+      .Bind(cboVSource, &DescRecord::VSource, opts(cboVSource))
+      .Bind(cboVDatum, &DescRecord::VDatum, opts(cboVDatum))
+      .Bind(txtVEpoch, &DescRecord::VEpoch, opts(txtVEpoch))
+      .Bind(txtVAdjDt, &DescRecord::VAdjDate, opts(txtVAdjDt))
+      .Bind(cboVOrder, &DescRecord::VOrder, opts(cboVOrder))
+      .Bind(cboVClass, &DescRecord::VClass, opts(cboVClass))
+      .Bind(cboVTech, &DescRecord::VTech, opts(cboVTech))
+      .Bind(txtEHt, &DescRecord::EllipHeight, opts(txtEHt))
+      .Bind(cboESource, &DescRecord::ESource, opts(cboESource))
+      .Bind(cboEDatum, &DescRecord::EDatum, opts(cboEDatum))
+      .Bind(txtEEpoch, &DescRecord::EEpoch, opts(txtEEpoch))
+      .Bind(txtEAdjDt, &DescRecord::EAdjDate, opts(txtEAdjDt))
+      .Bind(cboEOrder, &DescRecord::EOrder, opts(cboEOrder))
+      .Bind(cboEClass, &DescRecord::EClass, opts(cboEClass))
+      .Bind(cboETech, &DescRecord::ETech, opts(cboETech))
+      .Bind(txtGeoidHt, &DescRecord::GeoidHeight, opts(txtGeoidHt))
+      .Bind(cboGeoidSource, &DescRecord::GeoidSource, opts(cboGeoidSource))
+      .Bind(cboGeoidModel, &DescRecord::GeoidModel, opts(cboGeoidModel))
+      .Bind(cboZone[0], &DescRecord::SPCZone1, opts(cboZone[0], 0, false))
+      .Bind(cboZone[1], &DescRecord::SPCZone2, opts(cboZone[1], 0, false))
+      .Bind(cboZone[2], &DescRecord::SPCZone3, opts(cboZone[2], 0, false))
+      .Bind(cboZone[3], &DescRecord::SPCZone4, opts(cboZone[3], 0, false))
+      .Bind(cboZone[4], &DescRecord::SPCZone5, opts(cboZone[4], 0, false))
+      .Bind(cboTransCode, &DescRecord::TransCode, opts(cboTransCode))
+      .Bind(txtPack, &DescRecord::PackTime, opts(txtPack));
+}
+
+void frmPosition::LoadBoxes(const DescRecord& rec) {
+  bindings_.Load(rec);
+  if (txtHemi1->text().isEmpty()) txtHemi1->setText(FromCp1252(strDefHemi1));
+  if (txtHemi2->text().isEmpty()) txtHemi2->setText(FromCp1252(strDefHemi2));
+}
+
+void frmPosition::ReadBoxes(DescRecord& rec) const { bindings_.Read(rec); }
 
 void frmPosition::Form_Load() {
   // The saved place when there is one, else centred on the screen.
@@ -289,16 +349,13 @@ void frmPosition::SavePlacement() { ::SavePlacement(this, {strProgramTitle, "frm
 
 // --- Public actions ----------------------------------------------------------
 
-void frmPosition::Clearform() {
-  // A combo's text lives in its line edit, so this empties the combos too.
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-}
+void frmPosition::Clearform() { bindings_.Clear(); }
 
 void frmPosition::ClearHorizontal() {
-  for (QLineEdit* e : {txtLatitude, txtHemi1, txtLongitude, txtHemi2, txtHEpoch, txtHAdjDt})
-    e->clear();
-  for (QComboBox* c : {cboHSource, cboHDatum, cboHOrder, cboHClass, cboHTech})
-    c->setEditText(QString());
+  for (QWidget* box : std::initializer_list<QWidget*>{
+           txtLatitude, txtHemi1, txtLongitude, txtHemi2, cboHSource, cboHDatum, txtHEpoch,
+           txtHAdjDt, cboHOrder, cboHClass, cboHTech})
+    ClearBox(box);
 }
 
 void frmPosition::cmdclose_Click() {
@@ -439,10 +496,9 @@ bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       if (HandleFormKey(static_cast<QKeyEvent*>(event))) return true;
-      const std::string name = RuleName(box).toStdString();
-      if (!HasPositionKeyFilter(name)) break;
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, {},
-                            [name](int code) { return FilterPositionKey(name, code); },
+      const KeyRule keys = bindings_.KeysOf(box);
+      if (!keys) break;
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, keys,
                             [this] { focusNextChild(); });
     }
     case QEvent::FocusIn:

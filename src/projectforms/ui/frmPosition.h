@@ -17,6 +17,8 @@
 #include <string>
 
 #include "projectforms/positionform.h"
+#include "store/descrecord.h"
+#include "store/ui/fieldbinding.h"
 
 class QComboBox;
 class QLineEdit;
@@ -27,6 +29,15 @@ class frmPosition : public QDialog {
  public:
   explicit frmPosition(QWidget* parent = nullptr);
   ~frmPosition() override;
+
+  // The description form's copies: the record's positional fields into the
+  // boxes (trimmed, the zones at five characters, then the default
+  // hemispheres into empty hemisphere boxes), and the boxes back into the
+  // record (left-aligned, padded or cut to each field's width).
+  void LoadBoxes(const DescRecord& rec);
+  void ReadBoxes(DescRecord& rec) const;
+  // The table binding every box to its record field.
+  const FormBindings<DescRecord>& bindings() const { return bindings_; }
 
   // Every text box and combo text emptied (the lists stay; the legacy boxes'
   // first texts are not put back).
@@ -86,6 +97,7 @@ class frmPosition : public QDialog {
 
  private:
   void BuildControls();
+  void BindBoxes();
   void Form_Load();
   void SavePlacement();
   // The name a box's filter and list rules know it by ("cboZone" for all five).
@@ -101,6 +113,7 @@ class frmPosition : public QDialog {
   bool HandleFormKey(QKeyEvent* event);
 
   QuadNameBox* quadBox_ = nullptr;
+  FormBindings<DescRecord> bindings_;
 };
 
 // The program's one instance, loaded on first use.
