@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   const double exportSec = BestSeconds(reps, [&] {
     fs::remove(dsc);
-    DFileExportResult r = ExportDFile(path, list, dsc.string());
+    DFileExportResult r = ExportDFile(path, list, dsc.string(), AskUser());
     ok = ok && r.written;
   });
   std::string ipath = imported.string(), err;

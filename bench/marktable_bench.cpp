@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   WriteMarkTableProject(des);
   const std::vector<std::string> list = benchutil::SsnList(kMarks);
   std::string path = des.string();
-  const DFileExportResult exported = ExportDFile(path, list, dsc.string());
+  const DFileExportResult exported = ExportDFile(path, list, dsc.string(), AskUser());
   bool ok = exported.written;
   if (!ok) {
     std::printf("D-file export failed: %s\n", exported.errorText.c_str());

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datasheet/datasheetformat.h"
@@ -25,6 +26,21 @@ class DatasheetSink {
   virtual void WriteLine(std::string_view line) = 0;
   // "" while every line was taken, else the failure's description.
   virtual std::string Error() const { return {}; }
+
+  // A message the writer leaves for the window that runs it: a failure that
+  // does not end the block (a setting code the table cannot name). The
+  // window shows each, with its title, once the block is written.
+  struct Notice {
+    std::string text;
+    std::string title;
+  };
+  void AddNotice(std::string text, std::string title) {
+    notices_.push_back({std::move(text), std::move(title)});
+  }
+  const std::vector<Notice>& Notices() const { return notices_; }
+
+ private:
+  std::vector<Notice> notices_;
 };
 
 // Lines with CR LF to a stream opened in binary mode.

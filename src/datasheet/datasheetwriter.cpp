@@ -123,7 +123,7 @@ std::string MarkerName(const std::string& code, std::string& error) {
 
 class Writer {
  public:
-  Writer(std::string_view prefix, DatasheetSink& sink) : out_(sink, prefix), r_(CurDesc) {}
+  Writer(std::string_view prefix, DatasheetSink& sink) : sink_(sink), out_(sink, prefix), r_(CurDesc) {}
   std::string Run();
 
  private:
@@ -137,6 +137,7 @@ class Writer {
   void History();
   void Texts();
 
+  DatasheetSink& sink_;
   DatasheetPrinter out_;
   DescRecord& r_;
   DatasheetWorking work_;
@@ -516,9 +517,12 @@ std::string Writer::MonumentItems() {
         .End();
   }
   const double setting = Val(F(r_.SurfSetCode));
+  std::string settingError;
+  const std::string settingText = SettingText(static_cast<int>(setting), &settingError);
+  if (!settingError.empty()) sink_.AddNotice(settingError, kTitleSettingText);
   out_.Line()
       .At(DsCol(kDsSettingLine, "Label"))
-      .At(DsCol(kDsSettingLine, "Code"), FormatNumber(setting, "##") + " = " + SettingText(static_cast<int>(setting)))
+      .At(DsCol(kDsSettingLine, "Code"), FormatNumber(setting, "##") + " = " + settingText)
       .End();
   if (!Empty(r_.SetPhrase))
     out_.Line().At(DsCol(kDsSpSetLine, "Label")).At(DsCol(kDsSpSetLine, "Phrase"), Tr(r_.SetPhrase)).End();

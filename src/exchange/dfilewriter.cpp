@@ -301,14 +301,15 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
 }
 
 DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::string>& markList,
-                              const std::string& outputPath, const DFileProgress& progress) {
+                              const std::string& outputPath, const Ask& ask,
+                              const DFileProgress& progress) {
   DFileExportResult result;
   std::error_code ec;
   // The old D-file stays where it is until the complete new one replaces it
   // (and then goes to the recycle bin).
   if (fs::exists(outputPath, ec) &&
-      Prompts().message(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None,
-                        kTitleExportDFile) != MsgResult::Yes)
+      ask(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None, kTitleExportDFile) !=
+          MsgResult::Yes)
     return result;
 
   const auto len = fs::exists(projectPath, ec) ? fs::file_size(projectPath, ec) : 0;
@@ -318,7 +319,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   std::string indexError;
   IndexDesFile(projectPath, indexError);
   if (!indexError.empty()) {
-    Prompts().message(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
+    ask(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
     return result;
   }
 

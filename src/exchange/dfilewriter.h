@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "exchange/dfilereader.h"
+#include "platform/prompts.h"
 #include "store/descrecord.h"
 
 // The fixed start of every D record: file type, sub-type and format version.
@@ -68,15 +69,16 @@ struct DFileExportResult {
 // be passed as it is. The position precision is intDFilePrec.
 //
 //  - An existing output file: asks "File exists.  Overwrite?" (Yes/No,
-//    "EXPORT D-FILE") through the prompts seam; No ends with nothing written;
+//    "EXPORT D-FILE") through `ask`; No ends with nothing written;
 //    on Yes the old file stays in place until the complete new one replaces
 //    it, and then goes to the recycle bin.
 //  - A project without marks ends silently.
-//  - The SSN index is rebuilt (IndexDesFile); its failure is shown ("Export
-//    D-File") and nothing is written.
+//  - The SSN index is rebuilt (IndexDesFile); its failure goes to `ask`
+//    (OK, "Export D-File") and nothing is written.
 //  - An SSN of the list that the project lacks, a support table that cannot
 //    be read or a file failure (reading the project included): errorText,
 //    nothing written.
 // CurDesc holds the last exported mark as adjusted.
 DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::string>& markList,
-                              const std::string& outputPath, const DFileProgress& progress = {});
+                              const std::string& outputPath, const Ask& ask,
+                              const DFileProgress& progress = {});

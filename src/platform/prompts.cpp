@@ -26,6 +26,12 @@ void InstallPrompts(std::shared_ptr<PromptSink> sink) {
   Installed() = sink ? std::move(sink) : std::make_shared<ScriptedPrompts>();
 }
 
+Ask AskUser() {
+  return [](const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+    return Prompts().message(text, buttons, icon, title);
+  };
+}
+
 MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                  const std::string& title) {
   return Prompts().message(text, buttons, icon, title);

@@ -1,12 +1,14 @@
 #pragma once
 // The one seam through which every message box, input box and file dialog is
-// asked. Logic and windows call Prompts(); the program installs the Qt
+// asked. Windows call Prompts(); logic never does: a command that must tell
+// or ask something takes an Ask from its caller (below). The program installs the Qt
 // implementation (platform_ui: InstallQtPrompts()), tests install a
 // ScriptedPrompts that answers in order and records what was asked.
 #include <memory>
 #include <string>
 #include <vector>
 #include <deque>
+#include <functional>
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
@@ -47,6 +49,13 @@ void InstallPrompts(std::shared_ptr<PromptSink> sink);
 // Short forms.
 MsgResult MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const std::string& title = "");
+
+// A message or question that logic hands to whoever runs it: a window passes
+// AskUser() (the prompts seam), a test passes the same over its
+// ScriptedPrompts or a function that answers and records.
+using Ask = std::function<MsgResult(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                    const std::string& title)>;
+Ask AskUser();
 
 // For tests: answers queued in order; every question is recorded. A question
 // with no queued answer records it and answers Cancel / empty / false.

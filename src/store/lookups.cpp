@@ -14,7 +14,6 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
-#include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfileio.h"
@@ -187,7 +186,8 @@ std::string MonumentCategory(const std::string& monument, std::string* errorText
   return "";
 }
 
-std::string SettingText(int code) {
+std::string SettingText(int code, std::string* errorText) {
+  Report(errorText, "");
   std::string text, error;
   std::vector<std::string> table(100);
   if (ReadSupportTable("Setting.dat", text, error)) {
@@ -203,7 +203,7 @@ std::string SettingText(int code) {
   }
   if (error.empty() && (code < 0 || code > 99)) error = "Subscript out of range";
   if (!error.empty()) {
-    MsgBox(error, MsgButtons::Ok, MsgIcon::None, "Instrument Set Function");
+    Report(errorText, error);
     return "";
   }
   return table[static_cast<std::size_t>(code)];

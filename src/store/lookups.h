@@ -17,7 +17,8 @@
 // Failures: LookupAgency, LookupCountyCode, NameForeignRegion and
 // MonumentCategory report a missing or unreadable table through the optional
 // errorText ("File not found" and the like; empty on success) and leave their
-// outputs as they were; SettingText shows its failure itself.
+// outputs as they were; so does SettingText, whose caller shows the failure
+// titled kTitleSettingText. Nothing here shows a window.
 #include <string>
 
 // Agency code and agency name in both directions.
@@ -38,9 +39,10 @@ std::string MonumentCategory(const std::string& monument, std::string* errorText
 
 // The text of setting code `code` (0-99) in Setting.dat; "" when no line names
 // it. A missing file, a line whose code lies outside 0-99 or a code outside
-// 0-99 shows the failure's description (title "Instrument Set Function") and
-// returns "".
-std::string SettingText(int code);
+// 0-99 returns "" with the failure's description in errorText (the window
+// shows it titled kTitleSettingText); errorText is "" on success.
+inline constexpr const char* kTitleSettingText = "Instrument Set Function";
+std::string SettingText(int code, std::string* errorText = nullptr);
 
 // The three-character county code of a county of a US state (columns 5-7 of
 // the county line whose name from column 9, trimmed, equals `countyName`

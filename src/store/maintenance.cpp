@@ -109,10 +109,10 @@ std::string PadTo(std::string s, std::size_t width) {
 
 // ---------------------------------------------------------------------------
 
-void MergeDesFile(const std::string& otherPath) {
+void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   const char* kTitle = "Merge File";
   auto fail = [&](const std::string& description) {
-    MsgBox("\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    tell("\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, kTitle);
   };
 
   long long otherLen = desio::FileLength(otherPath);
@@ -124,8 +124,8 @@ void MergeDesFile(const std::string& otherPath) {
     return;
   }
   if (otherLen % static_cast<long long>(kRec) != 0 || CheckProjectFile(otherPath, error) < 0) {
-    MsgBox("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    tell("Error opening file to be merged.\r\nThe file must be converted if it is the old type",
+         MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return;
   }
   long projectCount = CheckProjectFile(strDesFileName, error);
@@ -188,7 +188,7 @@ void MergeDesFile(const std::string& otherPath) {
   if (std::string why = ReplaceFileWith(strDesFileName, scratch, OldVersion::Delete); !why.empty())
     return failBuilding(why);
 
-  MsgBox("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
+  tell("Files merged!", MsgButtons::Ok, MsgIcon::None, kTitle);
   IndexDesFile(strDesFileName, error);
   if (!error.empty()) fail(error);
 }

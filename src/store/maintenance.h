@@ -15,18 +15,21 @@
 //    recycle bin). A failure leaves the project whole.
 //  - Deleted slots (SSN value 0) are never made into marks: compress drops
 //    them, renumber and merge leave them alone.
-//  - Only MergeDesFile shows messages (through the prompts seam); every other
+//  - Nothing here shows a window. MergeDesFile tells its outcome through the
+//    Ask its caller passes (a window passes AskUser()); every other
 //    procedure reports through its error text, empty on success.
 //  - Records move through CurDesc; it holds the last record read on return.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/prompts.h"
+
 // Appends the marks of another project file whose SSNs the open project
 // (strDesFileName) does not use, takes the earlier start and the later
 // completion date into the project's header, and re-indexes. Shows "Files
-// merged!" or the failure, titled "Merge File".
-void MergeDesFile(const std::string& otherPath);
+// merged!" or the failure through `tell`, titled "Merge File".
+void MergeDesFile(const std::string& otherPath, const Ask& tell);
 
 // Rewrites the project without deleted slots (marks keep their order) and
 // rebuilds the index.

@@ -446,6 +446,19 @@ TEST_F(WriterTest, PageHeadAndEscapedPage) {
   EXPECT_NE(WriteDatasheet("AB1234", badSink), "");
 }
 
+// A setting table that cannot be read does not end the block: the line
+// keeps "7 = " and the failure waits in the sink for the window to show.
+TEST_F(WriterTest, UnreadableSettingTableIsANoticeForTheWindow) {
+  std::filesystem::remove(support / "Setting.dat");
+  DatasheetLineList list;
+  ASSERT_EQ(WriteDatasheet("AB1234", list), "");
+  EXPECT_EQ(Find(list.lines, "_SETTING"), " AB1234_SETTING: 7 = ");
+  ASSERT_EQ(list.Notices().size(), 1u);
+  EXPECT_EQ(list.Notices()[0].text, "File not found");
+  EXPECT_EQ(list.Notices()[0].title, "Instrument Set Function");
+  EXPECT_TRUE(prompts->asked.empty());
+}
+
 TEST_F(WriterTest, TextSinkWritesCrLf) {
   std::ostringstream file;
   DatasheetTextSink sink(file);

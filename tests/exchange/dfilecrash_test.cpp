@@ -66,7 +66,7 @@ TEST_F(DFileCrash, ExportOverAnOldDFile) {
   };
   DFileExportResult result;
   auto run = [&] {
-    result = ExportDFile(project, ListOf(1, 10), dsc.string());
+    result = ExportDFile(project, ListOf(1, 10), dsc.string(), AskUser());
     return result.written;
   };
   restore();
@@ -111,7 +111,7 @@ TEST_F(DFileCrash, AFailedExtentScanWritesNothing) {
   std::string project = des.string();
   // Opens: the index rebuild, the export's own reading, then the extent scan.
   FileFault fault(FileCall::Open, 3, EIO);
-  const DFileExportResult r = ExportDFile(project, ListOf(1, 10), dsc.string());
+  const DFileExportResult r = ExportDFile(project, ListOf(1, 10), dsc.string(), AskUser());
   EXPECT_TRUE(fault.fired());
   EXPECT_FALSE(r.written);
   EXPECT_NE(r.errorText, "");
@@ -124,7 +124,7 @@ TEST_F(DFileCrash, ImportIntoAProject) {
     // The D-file to import: ten marks exported from another project.
     WriteProject(source, HeaderRecord(), TenMarks(5));
     std::string sourcePath = source.string();
-    ASSERT_TRUE(ExportDFile(sourcePath, ListOf(5, 10), dsc.string()).written);
+    ASSERT_TRUE(ExportDFile(sourcePath, ListOf(5, 10), dsc.string(), AskUser()).written);
     fs::remove(source);
   }
   std::string project = des.string();

@@ -115,7 +115,7 @@ TEST_F(DFileTest, RoundTripExportImportExport) {
   lfText.BoxScore = "";
   WriteProject(des, HeaderRecord(), {OneMark(), FullMark("0002"), lfText});
   std::string path = des.string();
-  ASSERT_TRUE(ExportDFile(path, {"0001", "0002", "0009"}, dsc.string()).written);
+  ASSERT_TRUE(ExportDFile(path, {"0001", "0002", "0009"}, dsc.string(), AskUser()).written);
   const std::string first = pvtest::ReadBytes(dsc);
 
   const fs::path imported = dir / "imported.des";
@@ -129,7 +129,7 @@ TEST_F(DFileTest, RoundTripExportImportExport) {
   EXPECT_EQ(intSSNIndex[9], 4);
 
   const fs::path again = dir / "again.dsc";
-  ASSERT_TRUE(ExportDFile(ipath, {"0001", "0002", "0009"}, again.string()).written);
+  ASSERT_TRUE(ExportDFile(ipath, {"0001", "0002", "0009"}, again.string(), AskUser()).written);
   // Equal except that the historical text gains a final line end.
   std::string expected = first;
   // The underground category is not read back.

@@ -49,7 +49,7 @@ TEST_F(DFileTest, OneMarkProjectIsTheGoldenFileOf1878Bytes) {
   const fs::path des = dir / "one.des", dsc = dir / "one.dsc";
   WriteProject(des, HeaderRecord(), {OneMark()});
   std::string path = des.string();
-  const DFileExportResult r = ExportDFile(path, {"0001 TEST MARK 1"}, dsc.string());
+  const DFileExportResult r = ExportDFile(path, {"0001 TEST MARK 1"}, dsc.string(), AskUser());
   ASSERT_TRUE(r.written) << r.errorText;
   const std::string got = pvtest::ReadBytes(dsc);
   ASSERT_EQ(got.size(), 1878u);
@@ -108,7 +108,7 @@ TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
   noPos.Longitude = "";
   WriteProject(des, HeaderRecord(), {noPos});
   std::string path = des.string();
-  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string(), AskUser()).written);
   const std::string six(6, ' ');
   EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 54),
             "N000001" + six + "N900000" + six + "W0000001" + six + "W0000000" + six);
@@ -119,7 +119,7 @@ TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
   second.Latitude = "401000.50000";
   WriteProject(des, HeaderRecord(), {OneMark(), second});
   prompts->messageAnswers.push_back(MsgResult::Yes);
-  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  ASSERT_TRUE(ExportDFile(path, {"0001"}, dsc.string(), AskUser()).written);
   EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 27), "N401001" + six + "N391234" + six + "W");
 }
 
@@ -252,14 +252,14 @@ TEST_F(DFileTest, OverwriteQuestionAndRecycleBin) {
   std::string path = des.string();
 
   prompts->messageAnswers.push_back(MsgResult::No);
-  EXPECT_FALSE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  EXPECT_FALSE(ExportDFile(path, {"0001"}, dsc.string(), AskUser()).written);
   ASSERT_EQ(prompts->asked.size(), 1u);
   EXPECT_EQ(prompts->asked[0].text, "File exists.  Overwrite?");
   EXPECT_EQ(prompts->asked[0].title, "EXPORT D-FILE");
   EXPECT_EQ(pvtest::ReadBytes(dsc), "OLD");
 
   prompts->messageAnswers.push_back(MsgResult::Yes);
-  EXPECT_TRUE(ExportDFile(path, {"0001"}, dsc.string()).written);
+  EXPECT_TRUE(ExportDFile(path, {"0001"}, dsc.string(), AskUser()).written);
   EXPECT_EQ(pvtest::ReadBytes(dsc).size(), 1878u);
   const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
   bool found = false;
@@ -272,19 +272,19 @@ TEST_F(DFileTest, NothingWrittenWithoutMarksOrForAnUnknownSsn) {
   const fs::path des = dir / "n.des", dsc = dir / "n.dsc";
   WriteProject(des, HeaderRecord(), {});
   std::string path = des.string();
-  DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string(), AskUser());
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.errorText, "");
   EXPECT_FALSE(fs::exists(dsc));
 
   WriteProject(des, HeaderRecord(), {OneMark()});
-  r = ExportDFile(path, {"0001", "0007 NOT THERE"}, dsc.string());
+  r = ExportDFile(path, {"0001", "0007 NOT THERE"}, dsc.string(), AskUser());
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.errorText, "Record not found for point 0007");
   EXPECT_FALSE(fs::exists(dsc));
 
   // An empty element (a list kept from element 1) is passed over.
-  r = ExportDFile(path, {"", "0001"}, dsc.string());
+  r = ExportDFile(path, {"", "0001"}, dsc.string(), AskUser());
   EXPECT_TRUE(r.written) << r.errorText;
 }
 
@@ -294,7 +294,7 @@ TEST_F(DFileTest, MarksInListOrderWithSequenceNumbers) {
   b.SSN = "0005";
   WriteProject(des, HeaderRecord(), {a, b});
   std::string path = des.string();
-  ASSERT_TRUE(ExportDFile(path, {"0005 B", "0001 A"}, dsc.string()).written);
+  ASSERT_TRUE(ExportDFile(path, {"0005 B", "0001 A"}, dsc.string(), AskUser()).written);
   const std::string got = pvtest::ReadBytes(dsc);
   ASSERT_EQ(got.size(), 1245u + 2 * (585 + 46 + 2));
   EXPECT_EQ(got.substr(1246, 4), "0005");
@@ -331,9 +331,9 @@ TEST_F(DFileTest, FailedExportLeavesNoScratchFile) {
   const fs::path des = dir / "f.des", dsc = dir / "f.dsc";
   WriteProject(des, HeaderRecord(), {OneMark()});
   std::string path = des.string();
-  EXPECT_FALSE(ExportDFile(path, {"0001", "0002"}, dsc.string()).written);
+  EXPECT_FALSE(ExportDFile(path, {"0001", "0002"}, dsc.string(), AskUser()).written);
   SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "Disk full" : ""; });
-  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string(), AskUser());
   SetReplaceFailHook({});
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.errorText.find("Disk full") != std::string::npos, true) << r.errorText;
@@ -351,7 +351,7 @@ TEST_F(DFileTest, IndexingFailureIsShownAndNothingWritten) {
   WriteProject(des, HeaderRecord(), {OneMark(), bad});
   std::string path = des.string();
   prompts->messageAnswers.push_back(MsgResult::Ok);
-  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string());
+  const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string(), AskUser());
   EXPECT_FALSE(r.written);
   ASSERT_EQ(prompts->asked.size(), 1u);
   EXPECT_EQ(prompts->asked[0].text, "Error indexing file!\r\n");

@@ -282,7 +282,7 @@ TEST_F(CrashSafety, Merging) {
   };
   auto run = [&] {
     prompts_->asked.clear();
-    MergeDesFile(other.string());
+    MergeDesFile(other.string(), AskUser());
     const std::vector<std::string> shown = prompts_->messages();
     return !shown.empty() && shown.front() == "Files merged!";
   };
@@ -302,7 +302,7 @@ TEST_F(CrashSafety, MergingShowsAFullDisk) {
   pvtest::WriteBytes(other, ProjectBytes(8, 38));
   {
     FileFault fault(FileCall::Write, 5);
-    MergeDesFile(other.string());
+    MergeDesFile(other.string(), AskUser());
   }
   EXPECT_EQ(prompts_->messages(), std::vector<std::string>{"\r\nDisk full"});
   EXPECT_EQ(Read(), ProjectBytes(10));

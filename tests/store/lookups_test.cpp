@@ -182,7 +182,7 @@ TEST_F(LookupsTest, SettingTextByCode) {
   EXPECT_EQ(SettingText(8), "CHANGED");
 }
 
-TEST_F(LookupsTest, SettingTextFailuresShowTheirMessage) {
+TEST_F(LookupsTest, SettingTextFailuresReportTheirMessage) {
   struct Case {
     const char* file;  // nullptr: no Setting.dat
     int code;
@@ -196,11 +196,10 @@ TEST_F(LookupsTest, SettingTextFailuresShowTheirMessage) {
   for (const Case& c : cases) {
     fs::remove(dir_ / "Setting.dat");
     if (c.file) Put("Setting.dat", c.file);
-    prompts_->asked.clear();
-    EXPECT_EQ(SettingText(c.code), "");
-    ASSERT_EQ(prompts_->asked.size(), 1u) << c.code;
-    EXPECT_EQ(prompts_->asked[0].text, c.message);
-    EXPECT_EQ(prompts_->asked[0].title, "Instrument Set Function");
+    std::string err = "\x01untouched";
+    EXPECT_EQ(SettingText(c.code, &err), "");
+    EXPECT_EQ(err, c.message) << c.code;
+    EXPECT_TRUE(prompts_->asked.empty());  // the window shows it, not the look-up
   }
 }
 
@@ -223,10 +222,10 @@ TEST_F(LookupsTest, UnreadableTablesReportTheirFailure) {
   EXPECT_EQ(err, kAccess);
   EXPECT_EQ(MonumentCategory("DS", &err), "");
   EXPECT_EQ(err, kAccess);
-  EXPECT_EQ(SettingText(8), "");
-  ASSERT_EQ(prompts_->asked.size(), 1u);
-  EXPECT_EQ(prompts_->asked[0].text, kAccess);
-  EXPECT_EQ(prompts_->asked[0].title, "Instrument Set Function");
+  EXPECT_EQ(SettingText(8, &err), "");
+  EXPECT_EQ(err, kAccess);
+  EXPECT_EQ(std::string(kTitleSettingText), "Instrument Set Function");
+  EXPECT_TRUE(prompts_->asked.empty());
   EXPECT_FALSE(IsKnownAgency("QZV"));
 
   // Nothing was cached: once the tables are readable the look-ups work.

@@ -271,7 +271,7 @@ TEST_F(MaintenanceTest, MergeAppendsUnusedSsnsAndTakesTheWiderDates) {
   pvtest::WriteBytes(other, Project({five, M("0002", "OTHER TWO"), Mark{}, fiveAgain},
                                     HeaderRecord("        ", "20210615")));
 
-  MergeDesFile(other.string());
+  MergeDesFile(other.string(), AskUser());
   ASSERT_EQ(prompts_->messages(), std::vector<std::string>{"Files merged!"});
   EXPECT_EQ(prompts_->asked[0].title, "Merge File");
 
@@ -294,7 +294,7 @@ TEST_F(MaintenanceTest, MergeRefusesAFileThatIsNotAProject) {
   for (const std::string& content : {std::string(5783, ' '), std::string(L, 'x')}) {
     pvtest::WriteBytes(other, content);
     prompts_->asked.clear();
-    MergeDesFile(other.string());
+    MergeDesFile(other.string(), AskUser());
     ASSERT_EQ(prompts_->messages(),
               std::vector<std::string>{"Error opening file to be merged.\r\n"
                                        "The file must be converted if it is the old type"});
@@ -302,7 +302,7 @@ TEST_F(MaintenanceTest, MergeRefusesAFileThatIsNotAProject) {
   }
   // A file that is not there is a failure of its own, not an old layout.
   prompts_->asked.clear();
-  MergeDesFile((dir_ / "none.des").string());
+  MergeDesFile((dir_ / "none.des").string(), AskUser());
   ASSERT_EQ(prompts_->messages(), std::vector<std::string>{"\r\nFile not found"});
   EXPECT_EQ(prompts_->asked[0].title, "Merge File");
   EXPECT_EQ(Read(), bytes);

@@ -381,7 +381,7 @@ void frmMain::mnuToolsMergedes_Click() {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
   dialogFileName_ = chosen;
-  MergeDesFile(chosen);
+  MergeDesFile(chosen, AskUser());
   if (LoadSSNBox) LoadSSNBox();
 }
 
