@@ -1,0 +1,107 @@
+#include "dfilecheck/checkstate.h"
+
+#include "platform/oldtext.h"
+
+bool blnInHouse = false;
+double dtmFirstObs = 0;
+int32_t lngErrorCount = 0;
+int32_t lngWarningCount = 0;
+int16_t intCurrentSSN = 0;
+std::string strCondCode;
+std::string strMonumentCode;
+std::string strSettingCode;
+std::array<bool, 10000> blnSSNSeen{};
+std::vector<std::string> strPIDList, strDesigList, strPositionList;
+double dblMaxLat = 0, dblMinLat = 0, dblMaxLon = 0, dblMinLon = 0;
+std::string strMaxLat, strMinLat, strMaxLon, strMinLon;
+CheckTables udtCheckTables;
+
+void CheckListing::Line(std::string_view line) {
+  text += line;
+  text += "\r\n";
+}
+
+void CheckListing::Continuation(std::string_view line) {
+  text += "          ";
+  Line(line);
+}
+
+bool CheckListing::LineOpen() const {
+  return !text.empty() && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
+}
+
+void ResetCheckState() {
+  lngErrorCount = 0;
+  lngWarningCount = 0;
+  intCurrentSSN = 0;
+  strCondCode.clear();
+  strMonumentCode.clear();
+  strSettingCode.clear();
+  blnSSNSeen.fill(false);
+  strPIDList.assign(2, std::string());
+  strDesigList.assign(2, std::string());
+  strPositionList.assign(2, std::string());
+  dblMaxLat = dblMinLat = dblMaxLon = dblMinLon = 0;
+  strMaxLat.clear();
+  strMinLat.clear();
+  strMaxLon.clear();
+  strMinLon.clear();
+}
+
+bool SsnInRange() { return intCurrentSSN >= 0 && intCurrentSSN <= 9999; }
+
+namespace {
+
+void SsnLine(CheckListing& list) {
+  if (list.LineOpen()) list.text += "\r\n";
+  list.Continuation("SSN: " + FormatNumber(intCurrentSSN, "0000"));
+  list.Line("");
+}
+
+void WriteFinding(CheckListing& list, std::string_view first, std::string_view second,
+                  std::string_view third) {
+  list.Line(first);
+  if (!second.empty()) list.Continuation(second);
+  if (!third.empty()) list.Continuation(third);
+}
+
+}  // namespace
+
+void ReportError(CheckListing& list) {
+  SsnLine(list);
+  ++lngErrorCount;
+}
+
+void ReportWarning(CheckListing& list) {
+  SsnLine(list);
+  ++lngWarningCount;
+}
+
+void ErrorFinding(CheckListing& list, std::string_view first, std::string_view second,
+                  std::string_view third) {
+  WriteFinding(list, first, second, third);
+  ReportError(list);
+}
+
+void WarningFinding(CheckListing& list, std::string_view first, std::string_view second,
+                    std::string_view third) {
+  WriteFinding(list, first, second, third);
+  ReportWarning(list);
+}
+
+void ResetCheckTables() { udtCheckTables = CheckTables{}; }
+
+std::vector<std::string_view> SplitCrLf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      if (start < text.size()) lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
