@@ -1,6 +1,7 @@
 #include "dfilecheck/checkstate.h"
 
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 
 bool blnInHouse = false;
 double dtmFirstObs = 0;
@@ -48,6 +49,19 @@ void ResetCheckState() {
   strMinLon.clear();
 }
 
+namespace {
+
+// The whole check state, the two answers of the check commands included.
+void ResetCheckProgramState() {
+  blnInHouse = false;
+  dtmFirstObs = 0;
+  ResetCheckState();
+}
+
+}  // namespace
+
+PV_PROGRAM_STATE(ResetCheckProgramState);
+
 bool SsnInRange() { return intCurrentSSN >= 0 && intCurrentSSN <= 9999; }
 
 namespace {
@@ -90,6 +104,7 @@ void WarningFinding(CheckListing& list, std::string_view first, std::string_view
 }
 
 void ResetCheckTables() { udtCheckTables = CheckTables{}; }
+PV_PROGRAM_STATE(ResetCheckTables);
 
 std::vector<std::string_view> SplitCrLf(std::string_view text) {
   std::vector<std::string_view> lines;

@@ -15,6 +15,8 @@
 //    record): nothing indexes a per-SSN table without SsnInRange().
 //  - udtCheckTables is filled on first use and kept for the rest of the
 //    program's run (a new check does not clear it; ResetCheckTables does).
+//    Both the state and the cache register their resets with the
+//    program-wide reset (platform/programstate.h).
 //    A support table that cannot be read raises CheckRunError, which ends the
 //    running check (CheckDFile turns it into its error text).
 #include <array>

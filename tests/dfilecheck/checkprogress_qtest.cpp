@@ -6,12 +6,16 @@
 
 #include "dfilecheck/checkstate.h"
 #include "dfilecheck/ui/checkprogress.h"
+#include "platform/programstate.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 
 class CheckProgressTest : public QObject {
   Q_OBJECT
  private slots:
+  void init() { ResetProgramState(); }
+  void cleanup() { ResetProgramState(); }
+
   void labelsFollowTheWalk() {
     ProcessingCheckProgress progress;
     // A project header and one description with SSN 12.

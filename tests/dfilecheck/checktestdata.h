@@ -46,7 +46,6 @@ class DFileCheckTest : public dfiletest::DFileTest {
  protected:
   void SetUp() override {
     DFileTest::SetUp();
-    ResetCheckTables();
     blnInHouse = false;
     dtmFirstObs = DateSerial(2026, 2, 1);
   }
