@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "description/ui/frmDescription.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -80,6 +81,11 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   setCentralWidget(centre);
   qApp->installEventFilter(this);
   InstallMainHooks(this);
+  // File New empties the description window's mark list (when the window
+  // exists: before its first use the list is empty anyway).
+  ClearSSNBox = [] {
+    if (frmDescription* d = ExistingDescriptionForm()) d->ClearSSNBox();
+  };
 }
 
 frmMain::~frmMain() {
@@ -120,6 +126,8 @@ void frmMain::BuildMenus() {
   QMenu* edit = AddMenu(this, bar, "mnuEdit", "&Edit");
   QAction* editProj = AddItem(edit, "mnuEditProj", "&Project Data", true);
   connect(editProj, &QAction::triggered, this, [this] { ShowProjectDataWindows(this); });
+  QAction* editDesc = AddItem(edit, "mnuEditDesc", "&Descriptive Data", true);
+  connect(editDesc, &QAction::triggered, this, &frmMain::mnuEditDesc_Click);
   AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
 
   AddMenu(this, bar, "mnuView", "&View");
@@ -161,6 +169,10 @@ void frmMain::BuildMenus() {
     frmAbout box(nullptr);
     box.exec();
   });
+}
+
+void frmMain::mnuEditDesc_Click() {
+  DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
 }
 
 void frmMain::SetProjectMenusEnabled(bool enabled) {

@@ -68,6 +68,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuToolsMergedes_Click();
   // A recent file, Index 1 to 8.
   void mnuFileMRUItem_Click(int Index);
+  // Edit > Descriptive Data: the description window, cleared (at the first
+  // mark with Open To First Mark), shown in place of the main window.
+  void mnuEditDesc_Click();
   // Tools > Options > FTP Timeout.
   void mnuFTPTimeout_Click();
 

@@ -1,0 +1,291 @@
+#include "description/descform.h"
+
+#include <stdexcept>
+
+#include "description/codetables.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+using W = DescWindow;
+using L = DescLoad;
+
+}  // namespace
+
+const std::vector<DescBoxRow> kDescBoxes = {
+    // Description window, in loading order.
+    {"cboSSN", W::Description, "", L::None},
+    {"cboDRCode", W::Description, "DRCode", L::AsStored},
+    {"cboRecCode", W::Description, "RecCode", L::AsStored},
+    {"txtDesignation", W::Description, "Designation", L::Trimmed},
+    {"txtPid", W::Description, "PID", L::Trimmed},
+    {"txtAlias", W::Description, "Alias", L::Trimmed},
+    {"cboCountry", W::Description, "Country", L::Trimmed},
+    {"cboState", W::Description, "State", L::Trimmed},
+    {"cboCounty", W::Description, "County", L::Trimmed},
+    {"txtQuad", W::Description, "QuadName", L::Trimmed},
+    {"cboApp", W::Description, "AppCodes", L::Trimmed},
+    {"cboSatellite", W::Description, "SatUse", L::Trimmed},
+    {"txt4chid", W::Description, "FourCharID", L::Trimmed},
+    {"cboMonAgcyGrp", W::Description, "", L::Group, "cboMonAgcy"},
+    {"cboMonAgcy", W::Description, "SetAgency", L::Trimmed},
+    {"txtDateSet", W::Description, "DateSet", L::Trimmed},
+    {"txtSetCOP", W::Description, "SetCOP", L::Trimmed},
+    {"txtVMNum", W::Description, "VMNum", L::Trimmed},
+    {"cboRcvrAgcyGrp", W::Description, "", L::Group, "cboRecAgcy"},
+    {"cboRecAgcy", W::Description, "RecAgency", L::Recovery},
+    {"txtDateRec", W::Description, "DateRecovered", L::Recovery},
+    {"txtRecCOP", W::Description, "RecCOP", L::Recovery},
+    {"cboCondition", W::Description, "Condition", L::Recovery},
+    {"cboSurfCat", W::Description, "SurfCat", L::Trimmed},
+    {"cboSurfType", W::Description, "SurfType", L::Trimmed},
+    {"cboSurfMag", W::Description, "SurfMagCode", L::Trimmed},
+    {"cboStabOver", W::Description, "SurfStability", L::Trimmed},
+    {"cboFPRCode", W::Description, "FPRCode", L::Trimmed},
+    {"txtFPRHt", W::Description, "FPRHeight", L::Trimmed},
+    {"cboFPRUnits", W::Description, "FPRUnits", L::Trimmed},
+    {"cboSurfSet", W::Description, "SurfSetCode", L::Trimmed},
+    {"txtSetPhrase", W::Description, "SetPhrase", L::Trimmed},
+    {"cboLogoGroup", W::Description, "", L::Group, "cboAgcyInsc"},
+    {"cboAgcyInsc", W::Description, "LogoAgency", L::Trimmed},
+    {"txtStamp", W::Description, "Stamping", L::Trimmed},
+    {"cboUMkType", W::Description, "UdgType", L::Trimmed},
+    {"cboUMagCode", W::Description, "UdgMagCode", L::Trimmed},
+    {"cboUStab", W::Description, "UdgStability", L::Trimmed},
+    {"cboUSetCode", W::Description, "UdgSetCode", L::Trimmed},
+    {"txtUdgSetDate", W::Description, "UdgDateSet", L::Trimmed},
+    {"txtDepth", W::Description, "RodDepth", L::Trimmed},
+    {"cboDepthUnits", W::Description, "RodDepthUnits", L::Trimmed},
+    {"txtSleve", W::Description, "SleeveDepth", L::Trimmed},
+    {"cboSleeveUnits", W::Description, "SleeveUnits", L::Trimmed},
+    {"txtOldPID", W::Description, "ResetOldPID", L::Trimmed},
+    {"txtRstDesig", W::Description, "ResetOldDesig", L::Trimmed},
+    // Descriptive-text window.
+    {"txtViewFile", W::Text, "NewText", L::Trimmed},
+    {"txtViewHist", W::Text, "HistText", L::Trimmed},
+    // Position window.
+    {"txtLatitude", W::Position, "Latitude", L::Trimmed},
+    {"txtHemi1", W::Position, "LatHemi", L::Hemisphere},
+    {"txtLongitude", W::Position, "Longitude", L::Trimmed},
+    {"txtHemi2", W::Position, "LonHemi", L::Hemisphere},
+    {"cboHSource", W::Position, "HSource", L::Trimmed},
+    {"cboHDatum", W::Position, "HDatum", L::Trimmed},
+    {"txtHEpoch", W::Position, "HEpoch", L::Trimmed},
+    {"txtHAdjDt", W::Position, "HAdjDate", L::Trimmed},
+    {"cboHOrder", W::Position, "HOrder", L::Trimmed},
+    {"cboHClass", W::Position, "HClass", L::Trimmed},
+    {"cboHTech", W::Position, "HTech", L::Trimmed},
+    {"txtOrthoHt", W::Position, "OrthoHeight", L::Trimmed},
+    {"cboVSource", W::Position, "VSource", L::Trimmed},
+    {"cboVDatum", W::Position, "VDatum", L::Trimmed},
+    {"txtVEpoch", W::Position, "VEpoch", L::Trimmed},
+    {"txtVAdjDt", W::Position, "VAdjDate", L::Trimmed},
+    {"cboVOrder", W::Position, "VOrder", L::Trimmed},
+    {"cboVClass", W::Position, "VClass", L::Trimmed},
+    {"cboVTech", W::Position, "VTech", L::Trimmed},
+    {"txtEHt", W::Position, "EllipHeight", L::Trimmed},
+    {"cboESource", W::Position, "ESource", L::Trimmed},
+    {"cboEDatum", W::Position, "EDatum", L::Trimmed},
+    {"txtEEpoch", W::Position, "EEpoch", L::Trimmed},
+    {"txtEAdjDt", W::Position, "EAdjDate", L::Trimmed},
+    {"cboEOrder", W::Position, "EOrder", L::Trimmed},
+    {"cboEClass", W::Position, "EClass", L::Trimmed},
+    {"cboETech", W::Position, "ETech", L::Trimmed},
+    {"txtGeoidHt", W::Position, "GeoidHeight", L::Trimmed},
+    {"cboGeoidSource", W::Position, "GeoidSource", L::Trimmed},
+    {"cboGeoidModel", W::Position, "GeoidModel", L::Trimmed},
+    {"cboTransCode", W::Position, "TransCode", L::Trimmed},
+    {"txtPack", W::Position, "PackTime", L::Trimmed},
+    {"cboZone(1)", W::Position, "SPCZone1", L::Zone},
+    {"cboZone(2)", W::Position, "SPCZone2", L::Zone},
+    {"cboZone(3)", W::Position, "SPCZone3", L::Zone},
+    {"cboZone(4)", W::Position, "SPCZone4", L::Zone},
+    {"cboZone(5)", W::Position, "SPCZone5", L::Zone},
+};
+
+const DescBoxRow* FindDescBox(std::string_view box) {
+  for (const DescBoxRow& row : kDescBoxes)
+    if (row.box == box) return &row;
+  return nullptr;
+}
+
+int DescFormKey(int code) {
+  if (code == 0 || code == 8 || code == ' ') return code;
+  if (code == 13) return kDescKeyNext;
+  if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return code;
+  switch (code) {
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case '=':
+      return code;
+    default:
+      return kDescKeyRefuse;
+  }
+}
+
+std::array<std::string, 3> DescStatusPanels(const DescRecord& rec) {
+  std::array<std::string, 3> p;
+  p[0] = rec.SpellChecked == "Y" ? "Spelling Checked: YES" : "Spelling Checked: NO";
+  p[1] = rec.NeighborRun == "Y" ? "Neighbor Run: YES" : "Neighbor Run: NO";
+  if (rec.DiscrepRun == "Y")
+    p[2] = "Discrep Run: YES";
+  else if (rec.DiscrepRun == "N")
+    p[2] = "Discrep Run: NO";
+  return p;
+}
+
+DescFormModel::DescFormModel() {
+  for (const DescBoxRow& row : kDescBoxes) boxes_[std::string(row.box)];
+}
+
+DescBox& DescFormModel::Box(std::string_view name) {
+  auto it = boxes_.find(name);
+  if (it == boxes_.end()) throw std::out_of_range("no description box " + std::string(name));
+  return it->second;
+}
+
+const DescBox& DescFormModel::Box(std::string_view name) const {
+  return const_cast<DescFormModel*>(this)->Box(name);
+}
+
+void DescFormModel::SetItems(std::string_view name, std::vector<std::string> items) {
+  DescBox& b = Box(name);
+  b.items = std::move(items);
+  ++b.listVersion;
+}
+
+bool DescFormModel::Visible(std::string_view control) const {
+  if (auto it = boxes_.find(control); it != boxes_.end()) return it->second.visible;
+  auto it = controls_.find(control);
+  return it == controls_.end() || it->second;
+}
+
+void DescFormModel::SetVisible(std::string_view control, bool visible) {
+  if (auto it = boxes_.find(control); it != boxes_.end()) {
+    it->second.visible = visible;
+    return;
+  }
+  controls_.insert_or_assign(std::string(control), visible);
+}
+
+void DescFormModel::LoadCodeTables() {
+  for (const DescCodeList& list : DescFixedLists())
+    for (const std::string& box : list.boxes) SetItems(box, list.items);
+  for (const DescCodeList& list : LoadDescCodeTables()) {
+    for (const std::string& box : list.boxes) SetItems(box, list.items);
+    if (list.file == "Country.dat") SetText("cboCountry", strDefCountry);
+  }
+  blnSaved = true;
+}
+
+void DescFormModel::LoadForm(DescRecord& rec) {
+  const auto stored = [&rec](const DescBoxRow& row) {
+    return BlankNuls(GetDescField(rec, row.field));
+  };
+  const bool recovery = rec.DRCode == "R";
+  for (const DescBoxRow& row : kDescBoxes) {
+    switch (row.load) {
+      case L::None:
+      case L::Group:  // after their agency boxes, below
+      case L::Recovery:
+        break;
+      case L::AsStored:
+        SetText(row.box, stored(row));
+        break;
+      case L::Trimmed:
+        SetText(row.box, TrimBlanks(stored(row)));
+        break;
+      case L::Hemisphere: {
+        std::string hemi = TrimBlanks(stored(row));
+        if (hemi.empty()) hemi = row.box == "txtHemi1" ? strDefHemi1 : strDefHemi2;
+        SetText(row.box, hemi);
+        break;
+      }
+      case L::Zone:
+        SetText(row.box, PadField(GetDescField(rec, row.field), 5));
+        break;
+    }
+  }
+
+  // Recovery boxes.
+  if (!recovery) {
+    for (const char* box : {"cboRcvrAgcyGrp", "cboRecAgcy", "txtDateRec", "txtRecCOP"})
+      SetText(box, "");
+    SetText("cboCondition", "S");
+    rec.Condition = "S";
+  } else {
+    std::string agency = TrimBlanks(BlankNuls(rec.RecAgency.view()));
+    if (agency.empty()) agency = strDefAgency;
+    SetText("cboRecAgcy", TrimBlanks(agency));
+    SetText("txtDateRec", TrimBlanks(BlankNuls(rec.DateRecovered.view())));
+    std::string cop = TrimBlanks(BlankNuls(rec.RecCOP.view()));
+    SetText("txtRecCOP", cop.empty() ? strDefCOP : cop);
+    SetText("cboCondition", TrimBlanks(BlankNuls(rec.Condition.view())));
+  }
+
+  // Each group box from its own agency alone.
+  for (const DescBoxRow& row : kDescBoxes) {
+    if (row.load != L::Group) continue;
+    std::string agency = Text(row.groupOf);
+    std::string group;
+    if (!TrimBlanks(agency).empty()) GetAgcyGrp(agency, group);
+    SetText(row.box, group);
+  }
+
+  // The surface marker's magnetic code and its label are always shown.
+  SetVisible("cboSurfMag", true);
+  SetVisible("lblSurfMag", true);
+
+  Panels = DescStatusPanels(rec);
+  LoadChecked = !(rec.LoadFlag == "N");
+  TextCaption = std::string(kDescTextCaptionLead) + Text("txtDesignation");
+}
+
+void DescFormModel::Clearform() {
+  intLoadedSSN = 0;
+  for (const DescBoxRow& row : kDescBoxes) {
+    if (row.window != W::Description) continue;
+    DescBox& b = Box(row.box);
+    b.text.clear();
+    b.visible = true;
+    b.fore = DescFore::WindowText;
+    b.back = DescBack::Window;
+  }
+  for (auto& [name, visible] : controls_) visible = true;
+  Caption = kDescClearCaption;
+  SetText("txtViewFile", "");
+  SetText("txtViewHist", "");
+  Panels = {};
+  blnSaved = true;
+  blnMarkLoaded = false;
+  LoadChecked = true;
+}
+
+void DescFormModel::PrepareForEditCommand(bool openToFirstMark) {
+  Clearform();
+  if (openToFirstMark) {
+    const std::vector<std::string>& list = Box("cboSSN").items;
+    SetText("cboSSN", list.empty() ? std::string() : list.front().substr(0, 4));
+  }
+  Tag = "Tab";
+}
+
+DescActivation DescFormModel::Activate() {
+  DescActivation a = DescActivation::Nothing;
+  if (TrimBlanks(Text("cboSSN")).empty() && Tag.empty())
+    a = DescActivation::FocusSSN;
+  else if (Tag == "Tab")
+    a = DescActivation::FocusSSNAndTab;
+  Tag.clear();
+  return a;
+}
+
+void DescFormModel::RestoreBlankTexts(const DescRecord& rec) {
+  if (TrimBlanks(Text("txtViewFile")).empty()) SetText("txtViewFile", BlankNuls(rec.NewText.view()));
+  if (TrimBlanks(Text("txtViewHist")).empty()) SetText("txtViewHist", BlankNuls(rec.HistText.view()));
+}

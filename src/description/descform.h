@@ -1,0 +1,148 @@
+#pragma once
+// The description window's model: every box of the description window and
+// of the two windows that show the same mark (the position window and the
+// descriptive-text window), with its text, visibility, colours and list, and
+// the window's own state (blnSaved, intLoadedSSN, Tag, ...). The window's
+// widgets are bound to these boxes by control name and only show them; the
+// rules live here, so every rule of the window can be tested without a screen.
+//
+// Rules a newcomer must not break:
+//  - kDescBoxes is the one table of which box shows which DescRecord field.
+//    Loading reads it forwards; saving reads it backwards. Add a box there,
+//    never a second copy of the field list.
+//  - Box texts are record bytes (Windows-1252, CR LF line ends), exactly as
+//    the box shows them: trimmed fields arrive trimmed.
+//  - NUL bytes of a stored field show as blanks (a field never written holds
+//    NULs); the record itself keeps them until it is saved.
+//  - Unknown codes show as stored: loading never checks a code against its
+//    list.
+//  - A box or control name the model does not know is a programming error
+//    (std::out_of_range), caught by the tests.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DescRecord;
+
+// Which window a box belongs to.
+enum class DescWindow : std::uint8_t { Description, Position, Text };
+
+// How loading a record shows a field in its box.
+enum class DescLoad : std::uint8_t {
+  None,        // not loaded from the record (the SSN box)
+  AsStored,    // the field as stored, not trimmed
+  Trimmed,     // the field without leading and trailing blanks
+  Group,       // the agency group of the box named by groupOf
+  Recovery,    // a recovery box: loaded only for a recovery (D/R code "R")
+  Hemisphere,  // trimmed, the program's default hemisphere when blank
+  Zone,        // padded to five characters (NULs and line breaks as blanks)
+};
+
+// One row of the box table.
+struct DescBoxRow {
+  std::string_view box;       // control name
+  DescWindow window;
+  std::string_view field;     // DescRecord field; "" when the box has none
+  DescLoad load;
+  std::string_view groupOf = {};  // Group rows: the agency box whose group this is
+};
+
+extern const std::vector<DescBoxRow> kDescBoxes;
+
+// The row of a box; nullptr when the table has none.
+const DescBoxRow* FindDescBox(std::string_view box);
+
+// Text colours: the window's text colour, black (a box entered), red (a
+// value carried from the previous mark). Back colours: the window's
+// background colour, or light yellow &H80FFFF (a box that failed a check).
+enum class DescFore : std::uint8_t { WindowText, Black, Red };
+enum class DescBack : std::uint8_t { Window, Failed };
+
+struct DescBox {
+  std::string text;
+  bool visible = true;
+  DescFore fore = DescFore::WindowText;
+  DescBack back = DescBack::Window;
+  std::vector<std::string> items;  // the list of a combo box
+  int listVersion = 0;             // grows whenever items change
+};
+
+// The window-wide key filter's answers besides a character code.
+inline constexpr int kDescKeyRefuse = -2, kDescKeyNext = -3;
+// The key filter every box of the window sees first: NUL, Backspace and
+// blank pass; Enter moves to the next box; + - . / 0-9 = A-Z pass; a-z pass
+// as capitals; every other key is refused with a beep.
+int DescFormKey(int code);
+
+// The texts of the status-bar panels for a record's three flags.
+std::array<std::string, 3> DescStatusPanels(const DescRecord& rec);
+
+// The caption of the window when it is loaded and after clearing.
+inline constexpr std::string_view kDescLoadedCaption =
+    "Mark Description  F1-Help  F4-Errors  F5-Neighbors  F6-Discrep  F10 - Archive";
+inline constexpr std::string_view kDescClearCaption = "Description Entry Form";
+inline constexpr std::string_view kDescTextCaptionLead = "Descriptive text for ";
+
+// What activation does with the focus.
+enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
+
+class DescFormModel {
+ public:
+  DescFormModel();
+
+  // Boxes by control name ("txtPid", "cboZone(1)", "txtViewFile").
+  DescBox& Box(std::string_view name);
+  const DescBox& Box(std::string_view name) const;
+  const std::string& Text(std::string_view name) const { return Box(name).text; }
+  void SetText(std::string_view name, std::string text) { Box(name).text = std::move(text); }
+  // A combo box's list (the version grows so the window refreshes it).
+  void SetItems(std::string_view name, std::vector<std::string> items);
+  // Visibility of any control of the window (box, label, frame, button).
+  bool Visible(std::string_view control) const;
+  void SetVisible(std::string_view control, bool visible);
+  // Controls other than boxes whose visibility has been set.
+  const std::map<std::string, bool, std::less<>>& ControlVisibility() const { return controls_; }
+
+  // Form_Load: lists, drop-down widths are the window's; this sets the code
+  // tables, the fixed lists, the country default and blnSaved.
+  void LoadCodeTables();
+
+  // Copies `rec` into the boxes of the three windows and the status panels.
+  // A record that is not a recovery gets condition "S" (in `rec` too).
+  void LoadForm(DescRecord& rec);
+  // Empties the description window (not the position window).
+  void Clearform();
+  // What the main window's Edit > Descriptive Data does to the window before
+  // showing it: Clearform, the first mark's SSN when openToFirstMark, Tag
+  // "Tab".
+  void PrepareForEditCommand(bool openToFirstMark);
+  // Activation: where the focus goes; Tag is emptied.
+  DescActivation Activate();
+  // After the text window closed: a text box left blank gets the stored text
+  // back (all 4,900 characters).
+  void RestoreBlankTexts(const DescRecord& rec);
+  // File New: the SSN list emptied.
+  void ClearSSNBox() { SetItems("cboSSN", {}); }
+
+  // The window.
+  std::string Caption{kDescLoadedCaption};
+  std::string TextCaption;                   // the text window's caption
+  std::array<std::string, 3> Panels{};       // status-bar panels 1-3
+  bool LoadChecked = true;                   // chkLoad
+
+  // Window state shared by the window's handlers.
+  bool blnSaved = true;
+  std::int16_t intLoadedSSN = 0;
+  bool blnMarkLoaded = false;
+  std::int16_t intSSNListPos = 0;
+  std::int16_t intDescMode = 0;
+  bool blnSaveCancelled = false;
+  std::string Tag;  // "", "Tab" or "Carry"
+
+ private:
+  std::map<std::string, DescBox, std::less<>> boxes_;
+  std::map<std::string, bool, std::less<>> controls_;
+};

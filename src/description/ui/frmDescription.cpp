@@ -1,0 +1,625 @@
+#include "description/ui/frmDescription.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "description/codetables.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+#include "store/ui/combodrop.h"
+#include "store/ui/placement.h"
+
+static_assert(kDescKeyRefuse == kKeyRefuse && kDescKeyNext == kKeyNext,
+              "the window's key filter answers in the shared typing-filter codes");
+
+using projectdata::BoxFont;
+
+namespace {
+
+QPointer<frmDescription> g_description;
+
+const char* const kPlacement = "frmDescription";
+// Light cyan (&H00FFFFC0&): the window, its frames and most labels.
+const QColor kBackColour(0xC0, 0xFF, 0xFF);
+// Light yellow (&H80FFFF): a box that failed a check.
+const QColor kFailedColour(0xFF, 0xFF, 0x80);
+
+int CharWidth(const QWidget* w, int chars) {
+  return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int chars, const char* tip) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setFont(BoxFont());
+  e->setToolTip(QString::fromLatin1(tip));
+  e->setFixedWidth(CharWidth(e, chars) + 12);
+  return e;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, int chars, const char* tip) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setFont(BoxFont());
+  if (tip) c->setToolTip(QString::fromLatin1(tip));
+  c->setFixedWidth(CharWidth(c, chars) + 30);
+  return c;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* tip) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  if (tip) b->setToolTip(QString::fromLatin1(tip));
+  // Enter moves between boxes; it never presses a button it is not on.
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption) {
+  auto* g = new QGroupBox(QString::fromLatin1(caption), parent);
+  g->setObjectName(QString::fromLatin1(name));
+  return g;
+}
+
+// A row of widgets, left-aligned, with a stretch at the end.
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(4);
+  for (QWidget* w : widgets) row->addWidget(w);
+  row->addStretch();
+  return row;
+}
+
+// The old key code of a function key (F1 = 112 ... F12 = 123); 0 for others.
+int FunctionKeyCode(int key) {
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+  return 0;
+}
+
+}  // namespace
+
+// --- The plain text window ------------------------------------------------------
+
+frmDescTextPlain::frmDescTextPlain(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmDescText"));
+  setWindowTitle(QString::fromLatin1(kDescTextCaptionLead.data(), kDescTextCaptionLead.size()));
+  setModal(true);
+  auto make = [this](const char* name) {
+    auto* t = new QPlainTextEdit(this);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setFont(BoxFont());
+    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return t;
+  };
+  txtViewFile = make("txtViewFile");
+  txtViewHist = make("txtViewHist");
+  cmdClose = MakeButton(this, "cmdClose", "&Close", nullptr);
+  connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(new QLabel(QStringLiteral("Descriptive text:"), this));
+  v->addWidget(txtViewFile, 3);
+  v->addWidget(new QLabel(QStringLiteral("Historical text:"), this));
+  v->addWidget(txtViewHist, 2);
+  v->addLayout(Row({cmdClose}));
+  resize(640, 480);
+}
+
+// --- The description window -------------------------------------------------------
+
+frmDescription* DescriptionForm() {
+  if (!g_description) g_description = new frmDescription();
+  return g_description;
+}
+
+frmDescription* ExistingDescriptionForm() { return g_description; }
+
+frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmDescription"));
+  // Fixed single border, no minimise, maximise or control menu.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint);
+  setModal(false);
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPointSizeF(9.75);
+  setFont(formFont);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kBackColour);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  position_ = PositionForm(this);
+  if (position_->parentWidget() != this) position_->setParent(this, position_->windowFlags());
+  position_->SetQuadBox(this);
+  textWindow_ = new frmDescTextPlain(this);
+
+  BuildControls();
+  BuildMenu();
+  setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(9600), TwipsToPixels(7200))));
+  BindBoxes();
+  Form_Load();
+}
+
+frmDescription::~frmDescription() {
+  if (position_) position_->SetQuadBox(nullptr);
+}
+
+void frmDescription::BuildControls() {
+  // Top line.
+  cmdPrevSSN = MakeButton(this, "cmdPrevSSN", "<", "Save and Get Previous");
+  cboSSN = MakeCombo(this, "cboSSN", 6, "Station Serial Number");
+  cmdNextSSN = MakeButton(this, "cmdNextSSN", ">", "Save and Get Next");
+  for (QPushButton* b : {cmdPrevSSN, cmdNextSSN}) b->setFixedWidth(24);
+  cboDRCode = MakeCombo(this, "cboDRCode", 1, nullptr);
+  cboRecCode = MakeCombo(this, "cboRecCode", 1, "Type of Recovery");
+  txtDesignation = MakeEdit(this, "txtDesignation", 30, "Name of mark");
+  // Second line.
+  txtPid = MakeEdit(this, "txtPid", 6, "Point identy number");
+  cmdPilvor = MakeButton(this, "cmdPilvor", "Pilvor", nullptr);
+  cmdGetFromWeb = MakeButton(this, "cmdGetFromWeb", "Pilvor", nullptr);
+  QFont underlined = cmdGetFromWeb->font();
+  underlined.setUnderline(true);
+  cmdGetFromWeb->setFont(underlined);
+  cmdGoogleView = MakeButton(this, "cmdGoogleView", "Aerial", "Plot point in Google Earth");
+  cmdGoogleView->setFont(underlined);
+  txtAlias = MakeEdit(this, "txtAlias", 30, "Mark also known as ...");
+
+  // Location, a frame without a border.
+  fraLocal = new QFrame(this);
+  fraLocal->setObjectName(QStringLiteral("fraLocal"));
+  cboCountry = MakeCombo(fraLocal, "cboCountry", 2, "County where mark is located");
+  cboState = MakeCombo(fraLocal, "cboState", 2, "State where mark is located");
+  cboCounty = MakeCombo(fraLocal, "cboCounty", 20, "County where mark is located");
+  chkLoad = new QCheckBox(QStringLiteral("Load"), fraLocal);
+  chkLoad->setObjectName(QStringLiteral("chkLoad"));
+  chkLoad->setToolTip(QStringLiteral("Load this description into the ROVOZI"));
+  chkLoad->setChecked(true);
+  txtQuad = MakeEdit(fraLocal, "txtQuad", 20, "USGS Quadrangle name");
+  cboApp = MakeCombo(fraLocal, "cboApp", 5, "Spec App Code (Up to five codes may be entered)");
+  cboSatellite = MakeCombo(fraLocal, "cboSatellite", 1, "Suitability for GPS observations");
+  txt4chid = MakeEdit(fraLocal, "txt4chid", 4, "4-Character ID used for GPS projects");
+  {
+    auto* v = new QVBoxLayout(fraLocal);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(Row({MakeLabel(fraLocal, "lblCountry", "Country:"), cboCountry,
+                      MakeLabel(fraLocal, "lblState", "State:"), cboState,
+                      MakeLabel(fraLocal, "lblCounty", "County:"), cboCounty, chkLoad}));
+    v->addLayout(Row({MakeLabel(fraLocal, "lblQuad", "Quad:"), txtQuad,
+                      MakeLabel(fraLocal, "lblApp", "App.:"), cboApp,
+                      MakeLabel(fraLocal, "lblSatellite", "GPS:"), cboSatellite,
+                      MakeLabel(fraLocal, "lbl4chid", "ID:"), txt4chid}));
+  }
+
+  // Monumentation, with the tidal mark number to its right.
+  FraMon = MakeFrame(this, "FraMon", "Monumentation Information");
+  cboMonAgcyGrp = MakeCombo(FraMon, "cboMonAgcyGrp", 1, "Category of setting agency");
+  cboMonAgcy = MakeCombo(FraMon, "cboMonAgcy", 6, "Setting agency code");
+  txtDateSet = MakeEdit(FraMon, "txtDateSet", 8, "(YYYYMMDD)");
+  txtSetCOP = MakeEdit(FraMon, "txtSetCOP", 3, "Chief of party who set the mark - if unknown, leave blank");
+  (new QVBoxLayout(FraMon))
+      ->addLayout(Row({MakeLabel(FraMon, "lblMonAgcy", "Set. Agcy:"), cboMonAgcyGrp, cboMonAgcy,
+                       MakeLabel(FraMon, "lblDateSet", "Date Set:"), txtDateSet,
+                       MakeLabel(FraMon, "lblSetCOP", "C.O.P.:"), txtSetCOP}));
+  fraTidal = new QFrame(this);
+  fraTidal->setObjectName(QStringLiteral("fraTidal"));
+  txtVMNum = MakeEdit(fraTidal, "txtVMNum", 6, "Tidal Mark Number");
+  {
+    auto* v = new QVBoxLayout(fraTidal);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addStretch();
+    v->addLayout(Row({MakeLabel(fraTidal, "lblVMNum", "VMNum:"), txtVMNum}));
+  }
+
+  // Recovery.
+  fraRecovery = MakeFrame(this, "fraRecovery", "Recovery Information");
+  cboRcvrAgcyGrp = MakeCombo(fraRecovery, "cboRcvrAgcyGrp", 1, "Category of recovering agency");
+  cboRecAgcy = MakeCombo(fraRecovery, "cboRecAgcy", 6, "Recovering agency");
+  txtDateRec = MakeEdit(fraRecovery, "txtDateRec", 8, "(YYYYMMDD)");
+  txtRecCOP = MakeEdit(fraRecovery, "txtRecCOP", 3, "Person responsible for recovering mark");
+  cboCondition = MakeCombo(fraRecovery, "cboCondition", 1, "Physical condition of mark");
+  (new QVBoxLayout(fraRecovery))
+      ->addLayout(Row({MakeLabel(fraRecovery, "lblRecAgcy", "Rec. Agcy:"), cboRcvrAgcyGrp,
+                       cboRecAgcy, MakeLabel(fraRecovery, "lblDateRec", "Date Rcvd:"), txtDateRec,
+                       MakeLabel(fraRecovery, "lblRecCOP", "C.O.P.:"), txtRecCOP,
+                       MakeLabel(fraRecovery, "lblCondition", "Cond:"), cboCondition}));
+
+  // Surface marker.
+  fraSurfMk = MakeFrame(this, "fraSurfMk", "Surface Marker");
+  cboSurfCat = MakeCombo(fraSurfMk, "cboSurfCat", 1, "Category");
+  cboSurfType = MakeCombo(fraSurfMk, "cboSurfType", 2, "Type of monument");
+  cboSurfMag = MakeCombo(fraSurfMk, "cboSurfMag", 1, "Magnetic property");
+  cboStabOver = MakeCombo(fraSurfMk, "cboStabOver", 1, "Resistance to vertical movement");
+  cboFPRCode = MakeCombo(fraSurfMk, "cboFPRCode", 1, "Relation to surface");
+  txtFPRHt = MakeEdit(fraSurfMk, "txtFPRHt", 4, "Ht above/below ground surface");
+  cboFPRUnits = MakeCombo(fraSurfMk, "cboFPRUnits", 2, "Units of measure");
+  cboSurfSet = MakeCombo(fraSurfMk, "cboSurfSet", 2, "Class of marker");
+  txtSetPhrase =
+      MakeEdit(fraSurfMk, "txtSetPhrase", 32, "Specific setting phrase for certain types of markers");
+  cboLogoGroup = MakeCombo(fraSurfMk, "cboLogoGroup", 1, "Category of the agency cast in the mark");
+  cboAgcyInsc = MakeCombo(fraSurfMk, "cboAgcyInsc", 6, "Agency symbol");
+  txtStamp = MakeEdit(fraSurfMk, "txtStamp", 30, "Letters and numbers stamped into the mark");
+  {
+    auto* v = new QVBoxLayout(fraSurfMk);
+    v->addLayout(Row({MakeLabel(fraSurfMk, "lblSurfCat", "Cat:"), cboSurfCat,
+                      MakeLabel(fraSurfMk, "lblSurfType", "Type:"), cboSurfType,
+                      MakeLabel(fraSurfMk, "lblSurfMag", "Mag Code:"), cboSurfMag,
+                      MakeLabel(fraSurfMk, "lblStabOver", "Stability:"), cboStabOver,
+                      MakeLabel(fraSurfMk, "lblFPR", "Flush/Proj/Rec.:"), cboFPRCode, txtFPRHt,
+                      cboFPRUnits}));
+    v->addLayout(Row({MakeLabel(fraSurfMk, "lblSurfSet", "Setting Code:"), cboSurfSet,
+                      MakeLabel(fraSurfMk, "lblslash", "/   Setting Phrase:"), txtSetPhrase}));
+    v->addLayout(Row({MakeLabel(fraSurfMk, "lblInscrAgcy", "Logo:"), cboLogoGroup, cboAgcyInsc,
+                      MakeLabel(fraSurfMk, "lblStamp", "Stamp:"), txtStamp}));
+  }
+
+  // Underground marker.
+  fraUnder = MakeFrame(this, "fraUnder", "Underground Marker");
+  cboUMkType = MakeCombo(fraUnder, "cboUMkType", 2, "Type of underground monument");
+  cboUMagCode = MakeCombo(fraUnder, "cboUMagCode", 1, "Magnetic property of underground mark");
+  cboUStab = MakeCombo(fraUnder, "cboUStab", 1, "Resistance to vertical movement");
+  cboUSetCode = MakeCombo(fraUnder, "cboUSetCode", 2, "Setting class");
+  txtUdgSetDate = MakeEdit(fraUnder, "txtUdgSetDate", 8, "(YYYYMMDD)");
+  (new QVBoxLayout(fraUnder))
+      ->addLayout(Row({MakeLabel(fraUnder, "lblUMkType", "Type:"), cboUMkType,
+                       MakeLabel(fraUnder, "lblUMagCode", "Mag Code:"), cboUMagCode,
+                       MakeLabel(fraUnder, "lblUStab", "Stability:"), cboUStab,
+                       MakeLabel(fraUnder, "lblUSetCode", "Set Code:"), cboUSetCode,
+                       MakeLabel(fraUnder, "lblUdgSetDate", "Date Set:"), txtUdgSetDate}));
+
+  // Rod/pipe (bottom left) and reset (bottom right).
+  fraRodPipe = MakeFrame(this, "fraRodPipe", "Rod/Pipe");
+  txtDepth = MakeEdit(fraRodPipe, "txtDepth", 4, "The depth that the rod/pipe was driven to.");
+  cboDepthUnits = MakeCombo(fraRodPipe, "cboDepthUnits", 2, "Rod/Pipe Depth Units");
+  txtSleve = MakeEdit(fraRodPipe, "txtSleve", 4, "The depth of the sleeve (if used)");
+  cboSleeveUnits = MakeCombo(fraRodPipe, "cboSleeveUnits", 2, "Sleeve Depth Units");
+  (new QVBoxLayout(fraRodPipe))
+      ->addLayout(Row({MakeLabel(fraRodPipe, "lblDepth", "Depth:"), txtDepth, cboDepthUnits,
+                       MakeLabel(fraRodPipe, "lblSleve", "Sleeve:"), txtSleve, cboSleeveUnits}));
+  fraReset = MakeFrame(this, "fraReset", "Reset Info");
+  txtOldPID = MakeEdit(fraReset, "txtOldPID", 6, "The PID of the old mark");
+  txtRstDesig = MakeEdit(fraReset, "txtRstDesig", 20, "The name of the old mark");
+  (new QVBoxLayout(fraReset))
+      ->addLayout(Row({MakeLabel(fraReset, "lblOldPID", "PID:"), txtOldPID,
+                       MakeLabel(fraReset, "lblRstDesig", "Desig:"), txtRstDesig}));
+
+  // Button line.
+  cmdPos = MakeButton(this, "cmdPos", "&Position", "Enter positional data");
+  cmdTextForm = MakeButton(this, "cmdTextForm", "&Text", "Enter descriptive text");
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "cmdPhoto" + std::to_string(i + 1);
+    const std::string caption = std::to_string(i + 1);
+    cmdPhoto[i] = MakeButton(this, name.c_str(), caption.c_str(), "View digital photo");
+    cmdPhoto[i]->setFixedWidth(24);
+  }
+  cmdPhotoList = MakeButton(this, "cmdPhotoList", "web", "View digital photo");
+  cmdPhotoList->setFont(underlined);
+  cmdCarry = MakeButton(this, "cmdCarry", "Ca&rry", "Copy certain data to a new point");
+  cmdView = MakeButton(this, "cmdView", "&D-Sheet", "Datasheet view");
+  cmdDelete = MakeButton(this, "cmdDelete", "Delete", "Delete point from file");
+  cmdSave = MakeButton(this, "cmdSave", "&Save", "Save and exit");
+  cmdCancel = MakeButton(this, "cmdCancel", "E&xit", "Do not save entries");
+  connect(cmdPos, &QPushButton::clicked, this, [this] { cmdPos_Click(); });
+  connect(cmdTextForm, &QPushButton::clicked, this, [this] { cmdTextForm_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  for (int i = 0; i < 3; ++i) {
+    Panels[i] = new QLabel(StatusBar1);
+    Panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
+    Panels[i]->setFrameShape(QFrame::Panel);
+    Panels[i]->setFrameShadow(QFrame::Sunken);
+    StatusBar1->addWidget(Panels[i], 1);
+  }
+
+  auto* main = new QVBoxLayout(this);
+  main->setSpacing(4);
+  main->addLayout(Row({MakeLabel(this, "lblSSN", "SSN:"), cmdPrevSSN, cboSSN, cmdNextSSN,
+                       MakeLabel(this, "lblDRCode", "D/R:"), cboDRCode,
+                       MakeLabel(this, "lblRecCode", "RecCode:"), cboRecCode,
+                       MakeLabel(this, "lblDesignation", "Desig:"), txtDesignation}));
+  main->addLayout(Row({MakeLabel(this, "lblPid", "PID:"), txtPid, cmdPilvor, cmdGetFromWeb,
+                       cmdGoogleView, MakeLabel(this, "lblAlias", "Alias:"), txtAlias}));
+  main->addWidget(fraLocal);
+  auto* monRow = new QHBoxLayout;
+  monRow->addWidget(FraMon, 1);
+  monRow->addWidget(fraTidal);
+  main->addLayout(monRow);
+  main->addWidget(fraRecovery);
+  main->addWidget(fraSurfMk);
+  main->addWidget(fraUnder);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(fraRodPipe);
+  bottom->addWidget(fraReset, 1);
+  main->addLayout(bottom);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(4);
+  for (QPushButton* b : {cmdPos, cmdTextForm, cmdPhoto[0], cmdPhoto[1], cmdPhoto[2], cmdPhotoList,
+                         cmdCarry, cmdView, cmdDelete, cmdSave, cmdCancel})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  main->addLayout(buttons);
+  main->addWidget(StatusBar1);
+}
+
+void frmDescription::BuildMenu() {
+  // Hidden: only a right click pops it up.
+  mnuGoto = new QMenu(QStringLiteral("Goto"), this);
+  mnuGoto->setObjectName(QStringLiteral("mnuGoto"));
+  const char* const items[] = {"F1-Help",
+                               "F4-Errors",
+                               "F5-Neighbors",
+                               "F6-Discrepancies",
+                               "F7-Discrepancy Listing",
+                               "F8-View QZV Data Sheet/Get PID",
+                               "F9-Force Save",
+                               "F10-Display All Boxes",
+                               "F11-View Historical Text"};
+  for (int i = 0; i < 9; ++i) {
+    QAction* a = mnuGoto->addAction(QString::fromLatin1(items[i]));
+    a->setObjectName(QStringLiteral("mnuFKey(%1)").arg(i));
+    const int keyCode = i == 0 ? 112 : 114 + i;  // F1, then F4 to F11
+    connect(a, &QAction::triggered, this, [this, keyCode] {
+      const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+      Form_KeyDown(keyCode, shift ? 1 : 0);
+    });
+  }
+}
+
+QWidget* frmDescription::BoxWidget(const DescBoxRow& row) const {
+  const QString name = QString::fromLatin1(row.box.data(), static_cast<int>(row.box.size()));
+  switch (row.window) {
+    case DescWindow::Position:
+      return position_->findChild<QWidget*>(name);
+    case DescWindow::Text:
+      return textWindow_->findChild<QWidget*>(name);
+    case DescWindow::Description:
+      break;
+  }
+  return findChild<QWidget*>(name);
+}
+
+void frmDescription::BindBoxes() {
+  for (const DescBoxRow& row : kDescBoxes) {
+    QWidget* box = BoxWidget(row);
+    if (!box) continue;
+    BoxOptions options;
+    // Text boxes of the description window take no more than their field.
+    if (row.window == DescWindow::Description && qobject_cast<QLineEdit*>(box))
+      if (const RecordField* f = FindDescField(row.field)) options.width = static_cast<int>(f->width);
+    const std::string name(row.box);
+    bindings_.Bind(
+        box, [name](const DescFormModel& m) { return m.Text(name); },
+        [name](DescFormModel& m, std::string_view text) { m.SetText(name, std::string(text)); },
+        options);
+  }
+  // The boxes as they stand (the position window's defaults) are the
+  // model's first values; from now on what is typed reaches the model at once.
+  bindings_.Read(model_);
+  for (const auto& row : bindings_.rows()) {
+    auto typed = [this, &row] {
+      if (!showing_) row.set(model_, TextOfBox(row.box, row.options));
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(row.box))
+      connect(e, &QLineEdit::textChanged, this, typed);
+    else if (auto* c = qobject_cast<QComboBox*>(row.box))
+      connect(c, &QComboBox::editTextChanged, this, typed);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(row.box))
+      connect(p, &QPlainTextEdit::textChanged, this, typed);
+  }
+  connect(chkLoad, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showing_) model_.LoadChecked = on;
+  });
+  // The window sees the keys of its own boxes first.
+  for (const auto& row : bindings_.rows())
+    if (row.box->window() == this) WatchFormBox(row.box, this);
+}
+
+void frmDescription::Form_Load() {
+  RestorePlacement(this, {strProgramTitle, kPlacement, false, 0, 0,
+                          WindowPlacement::FirstPlace::CentreOnScreen});
+  cboDRCode->setToolTip(QString::fromLatin1(kDRCodeTip.data(), static_cast<int>(kDRCodeTip.size())));
+  model_.LoadCodeTables();
+  for (const DescDropWidth& d : kDescDropWidths)
+    if (auto* c = findChild<QComboBox*>(QString::fromLatin1(d.box.data(), static_cast<int>(d.box.size()))))
+      c->view()->setMinimumWidth(d.pixels);
+  SetComboDropHeight(this, cboSSN);
+  ShowModel();
+}
+
+void frmDescription::ShowModel() {
+  showing_ = true;
+  for (const auto& row : bindings_.rows()) {
+    auto* c = qobject_cast<QComboBox*>(row.box);
+    if (!c) continue;
+    const DescBox& b = model_.Box(c->objectName().toStdString());
+    auto it = shownListVersion_.find(c);
+    if (it != shownListVersion_.end() && it->second == b.listVersion) continue;
+    c->clear();
+    for (const std::string& item : b.items) c->addItem(ShownText(item));
+    c->setCurrentIndex(-1);
+    shownListVersion_[c] = b.listVersion;
+  }
+  bindings_.Load(model_);
+  for (const auto& row : bindings_.rows()) {
+    const DescBox& b = model_.Box(row.box->objectName().toStdString());
+    if (row.box->window() == this) row.box->setVisible(b.visible);
+    QPalette pal = QApplication::palette(row.box);
+    if (b.fore == DescFore::Black) pal.setColor(QPalette::Text, Qt::black);
+    if (b.fore == DescFore::Red) pal.setColor(QPalette::Text, Qt::red);
+    if (b.back == DescBack::Failed) pal.setColor(QPalette::Base, kFailedColour);
+    row.box->setPalette(pal);
+  }
+  for (const auto& [name, visible] : model_.ControlVisibility())
+    if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) w->setVisible(visible);
+  setWindowTitle(ShownText(model_.Caption));
+  textWindow_->setWindowTitle(ShownText(model_.TextCaption));
+  for (int i = 0; i < 3; ++i) Panels[i]->setText(ShownText(model_.Panels[i]));
+  chkLoad->setChecked(model_.LoadChecked);
+  showing_ = false;
+}
+
+// --- Public operations ----------------------------------------------------------
+
+void frmDescription::LoadForm() {
+  model_.LoadForm(CurDesc);
+  ShowModel();
+}
+
+void frmDescription::Clearform() {
+  model_.Clearform();
+  ShowModel();
+}
+
+void frmDescription::ClearSSNBox() {
+  model_.ClearSSNBox();
+  ShowModel();
+}
+
+void frmDescription::GetAgcyGrp(std::string& Agency, std::string& strGroup) {
+  ::GetAgcyGrp(Agency, strGroup);
+}
+
+void frmDescription::OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMark) {
+  model_.PrepareForEditCommand(openToFirstMark);
+  ShowModel();
+  mainWindow_ = mainWindow;
+  show();
+  raise();
+  activateWindow();
+  if (mainWindow) mainWindow->hide();
+}
+
+std::string frmDescription::QuadText() const { return model_.Text("txtQuad"); }
+
+void frmDescription::SetQuadText(const std::string& name) {
+  model_.SetText("txtQuad", name);
+  ShowModel();
+}
+
+// --- Buttons --------------------------------------------------------------------
+
+void frmDescription::cmdPos_Click() {
+  position_->exec();
+}
+
+void frmDescription::cmdTextForm_Click() {
+  textWindow_->exec();
+  model_.RestoreBlankTexts(CurDesc);
+  ShowModel();
+}
+
+void frmDescription::cmdCancel_Click() {
+  if (!TrimBlanks(model_.Text("txtDesignation")).empty()) {
+    cboSSN->setFocus();
+  } else {
+    if (mainWindow_) mainWindow_->show();
+    hide();
+  }
+  model_.Clearform();
+  model_.Tag.clear();
+  position_->Clearform();
+  ShowModel();
+}
+
+// --- Events -----------------------------------------------------------------------
+
+void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
+  if (KeyCode == 27) {
+    cmdCancel_Click();
+    return;
+  }
+  if (functionKeys) functionKeys(KeyCode, Shift);
+}
+
+void frmDescription::Form_Activate() {
+  switch (model_.Activate()) {
+    case DescActivation::FocusSSN:
+      cboSSN->setFocus();
+      break;
+    case DescActivation::FocusSSNAndTab:
+      cboSSN->setFocus();
+      QueueTab();
+      break;
+    case DescActivation::Nothing:
+      break;
+  }
+}
+
+void frmDescription::QueueTab() {
+  QWidget* target = QApplication::focusWidget();
+  if (!target || target->window() != this) target = cboSSN->lineEdit();
+  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
+bool frmDescription::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  return QDialog::event(event);
+}
+
+bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (const int code = FunctionKeyCode(ke->key())) {
+      Form_KeyDown(code, (ke->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+      return true;
+    }
+    QWidget* box = BoxOf(watched);
+    if (box && bindings_.Contains(box))
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, DescFormKey,
+                            bindings_.KeysOf(box), [this] { QueueTab(); });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmDescription::keyPressEvent(QKeyEvent* event) {
+  if (const int code = FunctionKeyCode(event->key())) {
+    Form_KeyDown(code, (event->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void frmDescription::reject() { Form_KeyDown(27, 0); }
+
+void frmDescription::contextMenuEvent(QContextMenuEvent* event) {
+  mnuGoto->popup(event->globalPos());
+}
+
+void frmDescription::closeEvent(QCloseEvent* event) {
+  // Unloading (the program ends): the placement is kept and the main window
+  // shown; the boxes are left as they are (QDialog would run Exit here).
+  SavePlacement(this, {strProgramTitle, kPlacement});
+  if (mainWindow_ && !mainWindow_->isVisible()) mainWindow_->show();
+  QWidget::closeEvent(event);
+}

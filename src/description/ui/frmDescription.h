@@ -1,0 +1,212 @@
+#pragma once
+// The description window "Mark Description" (frmDescription): one mark of
+// the open project, box by box, with the position window and the
+// descriptive-text window showing the same mark.
+//
+// One instance lives for the whole program: DescriptionForm() creates it on
+// first use (code tables loaded, placement restored) and it is then hidden
+// and shown. It is modeless; the main window's Edit > Descriptive Data opens
+// it (OpenFromMainWindow) and hides itself, and closing or leaving it shows
+// the main window again.
+//
+// How it is built, for whoever extends it:
+//  - The rules live in the model (description/descform.h): every box of the
+//    three windows with its text, visibility, colours and list. The widgets
+//    are bound to the model's boxes by control name through the form's
+//    field-binding table; what the user types reaches the model at once, and
+//    ShowModel() shows the model after a handler has changed it.
+//  - A box's own typing filter goes into its binding (BoxOptions.keys); the
+//    window-wide filter (DescFormKey) runs first for every box.
+//  - Handlers are named after the controls (cmdPos_Click); a handler
+//    changes the model, then calls ShowModel().
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "description/descform.h"
+#include "projectforms/positionform.h"
+#include "store/ui/fieldbinding.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class frmPosition;
+
+// Until the descriptive-text editor exists: a plain window holding the two
+// texts of the mark, new (txtViewFile) and historical (txtViewHist).
+class frmDescTextPlain : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmDescTextPlain(QWidget* parent = nullptr);
+  QPlainTextEdit* txtViewFile;
+  QPlainTextEdit* txtViewHist;
+  QPushButton* cmdClose;
+};
+
+class frmDescription : public QDialog, public QuadNameBox {
+  Q_OBJECT
+ public:
+  explicit frmDescription(QWidget* parent = nullptr);
+  ~frmDescription() override;
+
+  DescFormModel& Model() { return model_; }
+  const DescFormModel& Model() const { return model_; }
+  // Shows the model in the widgets of the three windows.
+  void ShowModel();
+
+  // CurDesc into the three windows (the condition of a mark that is not a
+  // recovery becomes "S" in CurDesc too).
+  void LoadForm();
+  // Empties the description window.
+  void Clearform();
+  // File New: the SSN list emptied.
+  void ClearSSNBox();
+  // The agency group of an agency code (Contrib.dat).
+  void GetAgcyGrp(std::string& Agency, std::string& strGroup);
+
+  // Edit > Descriptive Data of the main window: cleared, the first mark's
+  // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and
+  // shown again when this window is left.
+  void OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMark);
+
+  void cmdPos_Click();
+  void cmdTextForm_Click();
+  // Exit: a window holding a mark is emptied and stays open; an empty one
+  // is hidden and the main window comes back.
+  void cmdCancel_Click();
+  // The window's key-down handler (Esc, function keys; KeyCode as the old
+  // key codes: 27, 112 = F1 ...). The function keys other than Esc go to
+  // functionKeys when set.
+  void Form_KeyDown(int KeyCode, int Shift);
+  std::function<void(int KeyCode, int Shift)> functionKeys;
+
+  // The quad box as the position window's Close sees it.
+  std::string QuadText() const override;
+  void SetQuadText(const std::string& name) override;
+
+  frmPosition* Position() const { return position_; }
+  frmDescTextPlain* TextWindow() const { return textWindow_; }
+
+  // Top line and second line.
+  QPushButton* cmdPrevSSN;
+  QComboBox* cboSSN;
+  QPushButton* cmdNextSSN;
+  QComboBox* cboDRCode;
+  QComboBox* cboRecCode;
+  QLineEdit* txtDesignation;
+  QLineEdit* txtPid;
+  QPushButton* cmdPilvor;
+  QPushButton* cmdGetFromWeb;
+  QPushButton* cmdGoogleView;
+  QLineEdit* txtAlias;
+  // Location.
+  QFrame* fraLocal;
+  QComboBox* cboCountry;
+  QComboBox* cboState;
+  QComboBox* cboCounty;
+  QCheckBox* chkLoad;
+  QLineEdit* txtQuad;
+  QComboBox* cboApp;
+  QComboBox* cboSatellite;
+  QLineEdit* txt4chid;
+  // Monumentation and tidal mark.
+  QGroupBox* FraMon;
+  QComboBox* cboMonAgcyGrp;
+  QComboBox* cboMonAgcy;
+  QLineEdit* txtDateSet;
+  QLineEdit* txtSetCOP;
+  QFrame* fraTidal;
+  QLineEdit* txtVMNum;
+  // Recovery.
+  QGroupBox* fraRecovery;
+  QComboBox* cboRcvrAgcyGrp;
+  QComboBox* cboRecAgcy;
+  QLineEdit* txtDateRec;
+  QLineEdit* txtRecCOP;
+  QComboBox* cboCondition;
+  // Surface marker.
+  QGroupBox* fraSurfMk;
+  QComboBox* cboSurfCat;
+  QComboBox* cboSurfType;
+  QComboBox* cboSurfMag;
+  QComboBox* cboStabOver;
+  QComboBox* cboFPRCode;
+  QLineEdit* txtFPRHt;
+  QComboBox* cboFPRUnits;
+  QComboBox* cboSurfSet;
+  QLineEdit* txtSetPhrase;
+  QComboBox* cboLogoGroup;
+  QComboBox* cboAgcyInsc;
+  QLineEdit* txtStamp;
+  // Underground marker.
+  QGroupBox* fraUnder;
+  QComboBox* cboUMkType;
+  QComboBox* cboUMagCode;
+  QComboBox* cboUStab;
+  QComboBox* cboUSetCode;
+  QLineEdit* txtUdgSetDate;
+  // Rod/pipe and reset.
+  QGroupBox* fraRodPipe;
+  QLineEdit* txtDepth;
+  QComboBox* cboDepthUnits;
+  QLineEdit* txtSleve;
+  QComboBox* cboSleeveUnits;
+  QGroupBox* fraReset;
+  QLineEdit* txtOldPID;
+  QLineEdit* txtRstDesig;
+  // Button line.
+  QPushButton* cmdPos;
+  QPushButton* cmdTextForm;
+  std::array<QPushButton*, 3> cmdPhoto{};  // cmdPhoto1 to cmdPhoto3
+  QPushButton* cmdPhotoList;
+  QPushButton* cmdCarry;
+  QPushButton* cmdView;
+  QPushButton* cmdDelete;
+  QPushButton* cmdSave;
+  QPushButton* cmdCancel;
+  QStatusBar* StatusBar1;
+  std::array<QLabel*, 3> Panels{};  // status-bar panels 1 to 3
+  QMenu* mnuGoto;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void Form_Load();
+  void Form_Activate();
+  void BindBoxes();
+  // One Tab keystroke, handled after the running handler returns.
+  void QueueTab();
+  QWidget* BoxWidget(const DescBoxRow& row) const;
+
+  DescFormModel model_;
+  FormBindings<DescFormModel> bindings_;
+  frmPosition* position_ = nullptr;
+  frmDescTextPlain* textWindow_ = nullptr;
+  QPointer<QWidget> mainWindow_;
+  std::map<const QWidget*, int> shownListVersion_;
+  bool showing_ = false;
+};
+
+// The program's one description window, created on first use.
+frmDescription* DescriptionForm();
+// The description window when it exists; nullptr before its first use.
+frmDescription* ExistingDescriptionForm();
