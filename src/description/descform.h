@@ -129,7 +129,7 @@ class DescFormModel {
 
   // The window.
   std::string Caption{kDescLoadedCaption};
-  std::string TextCaption;                   // the text window's caption
+  std::string TextCaption{kDescTextCaptionLead};  // the text window's caption
   std::array<std::string, 3> Panels{};       // status-bar panels 1-3
   bool LoadChecked = true;                   // chkLoad
 

@@ -15,6 +15,7 @@
 #include "../store/startupfixture.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
+#include "description/ui/frmDescription.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -83,6 +84,8 @@ class WindowRulesTest : public QObject {
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
+        {"frmDescription", [] { return DescriptionForm(); }},
+        {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -91,6 +91,15 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption) {
   return g;
 }
 
+// A frame's own layout, with narrow margins so the window stays near its
+// old size.
+QVBoxLayout* FrameLayout(QWidget* frame) {
+  auto* v = new QVBoxLayout(frame);
+  v->setContentsMargins(6, 2, 6, 2);
+  v->setSpacing(2);
+  return v;
+}
+
 // A row of widgets, left-aligned, with a stretch at the end.
 QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
   auto* row = new QHBoxLayout;
@@ -178,7 +187,11 @@ void frmDescription::BuildControls() {
   cmdPrevSSN = MakeButton(this, "cmdPrevSSN", "<", "Save and Get Previous");
   cboSSN = MakeCombo(this, "cboSSN", 6, "Station Serial Number");
   cmdNextSSN = MakeButton(this, "cmdNextSSN", ">", "Save and Get Next");
-  for (QPushButton* b : {cmdPrevSSN, cmdNextSSN}) b->setFixedWidth(24);
+  // The two are mouse buttons: leaving the SSN box goes on to the D/R code.
+  for (QPushButton* b : {cmdPrevSSN, cmdNextSSN}) {
+    b->setFixedWidth(24);
+    b->setFocusPolicy(Qt::ClickFocus);
+  }
   cboDRCode = MakeCombo(this, "cboDRCode", 1, nullptr);
   cboRecCode = MakeCombo(this, "cboRecCode", 1, "Type of Recovery");
   txtDesignation = MakeEdit(this, "txtDesignation", 30, "Name of mark");
@@ -225,7 +238,7 @@ void frmDescription::BuildControls() {
   cboMonAgcy = MakeCombo(FraMon, "cboMonAgcy", 6, "Setting agency code");
   txtDateSet = MakeEdit(FraMon, "txtDateSet", 8, "(YYYYMMDD)");
   txtSetCOP = MakeEdit(FraMon, "txtSetCOP", 3, "Chief of party who set the mark - if unknown, leave blank");
-  (new QVBoxLayout(FraMon))
+  (FrameLayout(FraMon))
       ->addLayout(Row({MakeLabel(FraMon, "lblMonAgcy", "Set. Agcy:"), cboMonAgcyGrp, cboMonAgcy,
                        MakeLabel(FraMon, "lblDateSet", "Date Set:"), txtDateSet,
                        MakeLabel(FraMon, "lblSetCOP", "C.O.P.:"), txtSetCOP}));
@@ -246,7 +259,7 @@ void frmDescription::BuildControls() {
   txtDateRec = MakeEdit(fraRecovery, "txtDateRec", 8, "(YYYYMMDD)");
   txtRecCOP = MakeEdit(fraRecovery, "txtRecCOP", 3, "Person responsible for recovering mark");
   cboCondition = MakeCombo(fraRecovery, "cboCondition", 1, "Physical condition of mark");
-  (new QVBoxLayout(fraRecovery))
+  (FrameLayout(fraRecovery))
       ->addLayout(Row({MakeLabel(fraRecovery, "lblRecAgcy", "Rec. Agcy:"), cboRcvrAgcyGrp,
                        cboRecAgcy, MakeLabel(fraRecovery, "lblDateRec", "Date Rcvd:"), txtDateRec,
                        MakeLabel(fraRecovery, "lblRecCOP", "C.O.P.:"), txtRecCOP,
@@ -268,7 +281,7 @@ void frmDescription::BuildControls() {
   cboAgcyInsc = MakeCombo(fraSurfMk, "cboAgcyInsc", 6, "Agency symbol");
   txtStamp = MakeEdit(fraSurfMk, "txtStamp", 30, "Letters and numbers stamped into the mark");
   {
-    auto* v = new QVBoxLayout(fraSurfMk);
+    auto* v = FrameLayout(fraSurfMk);
     v->addLayout(Row({MakeLabel(fraSurfMk, "lblSurfCat", "Cat:"), cboSurfCat,
                       MakeLabel(fraSurfMk, "lblSurfType", "Type:"), cboSurfType,
                       MakeLabel(fraSurfMk, "lblSurfMag", "Mag Code:"), cboSurfMag,
@@ -288,7 +301,7 @@ void frmDescription::BuildControls() {
   cboUStab = MakeCombo(fraUnder, "cboUStab", 1, "Resistance to vertical movement");
   cboUSetCode = MakeCombo(fraUnder, "cboUSetCode", 2, "Setting class");
   txtUdgSetDate = MakeEdit(fraUnder, "txtUdgSetDate", 8, "(YYYYMMDD)");
-  (new QVBoxLayout(fraUnder))
+  (FrameLayout(fraUnder))
       ->addLayout(Row({MakeLabel(fraUnder, "lblUMkType", "Type:"), cboUMkType,
                        MakeLabel(fraUnder, "lblUMagCode", "Mag Code:"), cboUMagCode,
                        MakeLabel(fraUnder, "lblUStab", "Stability:"), cboUStab,
@@ -301,13 +314,13 @@ void frmDescription::BuildControls() {
   cboDepthUnits = MakeCombo(fraRodPipe, "cboDepthUnits", 2, "Rod/Pipe Depth Units");
   txtSleve = MakeEdit(fraRodPipe, "txtSleve", 4, "The depth of the sleeve (if used)");
   cboSleeveUnits = MakeCombo(fraRodPipe, "cboSleeveUnits", 2, "Sleeve Depth Units");
-  (new QVBoxLayout(fraRodPipe))
+  (FrameLayout(fraRodPipe))
       ->addLayout(Row({MakeLabel(fraRodPipe, "lblDepth", "Depth:"), txtDepth, cboDepthUnits,
                        MakeLabel(fraRodPipe, "lblSleve", "Sleeve:"), txtSleve, cboSleeveUnits}));
   fraReset = MakeFrame(this, "fraReset", "Reset Info");
   txtOldPID = MakeEdit(fraReset, "txtOldPID", 6, "The PID of the old mark");
   txtRstDesig = MakeEdit(fraReset, "txtRstDesig", 20, "The name of the old mark");
-  (new QVBoxLayout(fraReset))
+  (FrameLayout(fraReset))
       ->addLayout(Row({MakeLabel(fraReset, "lblOldPID", "PID:"), txtOldPID,
                        MakeLabel(fraReset, "lblRstDesig", "Desig:"), txtRstDesig}));
 
@@ -343,7 +356,8 @@ void frmDescription::BuildControls() {
   }
 
   auto* main = new QVBoxLayout(this);
-  main->setSpacing(4);
+  main->setContentsMargins(8, 6, 8, 2);
+  main->setSpacing(2);
   main->addLayout(Row({MakeLabel(this, "lblSSN", "SSN:"), cmdPrevSSN, cboSSN, cmdNextSSN,
                        MakeLabel(this, "lblDRCode", "D/R:"), cboDRCode,
                        MakeLabel(this, "lblRecCode", "RecCode:"), cboRecCode,

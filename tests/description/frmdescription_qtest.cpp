@@ -1,0 +1,334 @@
+// The description window offscreen: its controls and code lists, a record
+// shown in the three windows, clearing, the window-wide key filter, its
+// placement, the Position and Text buttons, and Edit > Descriptive Data from
+// the main window.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "../projectforms/usgsmapline.h"
+#include "../store/startupfixture.h"
+#include "description/ui/frmDescription.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `act` on the modal window once it is up (the call that shows it
+// blocks until `act` closes it).
+void WhenModal(const std::function<void(QWidget*)>& act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+int CountLinesStartingRA(const fs::path& file) {
+  const std::string bytes = pvtest::ReadBytes(file);
+  int n = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("RA", 0) == 0) ++n;
+    start = end + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+class DescriptionWindow : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  pvtest::StartupFolders folders;
+  frmDescription* f = nullptr;
+
+  template <class T>
+  T* Find(const char* name) {
+    T* w = f->findChild<T*>(QString::fromLatin1(name));
+    if (!w) w = f->Position()->findChild<T*>(QString::fromLatin1(name));
+    if (!w) w = f->TextWindow()->findChild<T*>(QString::fromLatin1(name));
+    return w;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    folders = pvtest::MakeStartupFolders();
+    strSupportPath = folders.support.string() + "/";
+    strDefCountry = "US";
+    strDefAgency = "QZV";
+    strDefGroup = "F";
+    strDefCOP = "ABC";
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+    ClearDescRecord();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    f = DescriptionForm();
+  }
+  void cleanup() {
+    delete ExistingDescriptionForm();
+    f = nullptr;
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+  }
+
+  void controlsCaptionsAndCodeLists() {
+    QCOMPARE(f->windowTitle(),
+             QString("Mark Description  F1-Help  F4-Errors  F5-Neighbors  F6-Discrep  F10 - Archive"));
+    QCOMPARE(f->cboDRCode->toolTip(),
+             QString("D-Describe a newly set mark, R-Recover an existing mark"));
+    const struct {
+      const char* name;
+      const char* caption;
+      const char* tip;
+    } buttons[] = {{"cmdPos", "&Position", "Enter positional data"},
+                   {"cmdTextForm", "&Text", "Enter descriptive text"},
+                   {"cmdCarry", "Ca&rry", "Copy certain data to a new point"},
+                   {"cmdView", "&D-Sheet", "Datasheet view"},
+                   {"cmdDelete", "Delete", "Delete point from file"},
+                   {"cmdSave", "&Save", "Save and exit"},
+                   {"cmdCancel", "E&xit", "Do not save entries"},
+                   {"cmdPrevSSN", "<", "Save and Get Previous"},
+                   {"cmdNextSSN", ">", "Save and Get Next"}};
+    for (const auto& b : buttons) {
+      auto* button = Find<QPushButton>(b.name);
+      QVERIFY2(button, b.name);
+      QCOMPARE(button->text(), QString(b.caption));
+      QCOMPARE(button->toolTip(), QString(b.tip));
+    }
+    QCOMPARE(Find<QGroupBox>("FraMon")->title(), QString("Monumentation Information"));
+    QCOMPARE(Find<QGroupBox>("fraReset")->title(), QString("Reset Info"));
+    QCOMPARE(Find<QLabel>("lblslash")->text(), QString("/   Setting Phrase:"));
+    QCOMPARE(f->mnuGoto->actions().size(), 9);
+    QCOMPARE(f->findChild<QAction*>("mnuFKey(6)")->text(), QString("F9-Force Save"));
+
+    // Country: the RA lines of the shipped table, the default shown.
+    const int countries = CountLinesStartingRA(folders.support / "Country.dat");
+    QVERIFY(countries > 100);
+    QCOMPARE(f->cboCountry->count(), countries);
+    QCOMPARE(f->cboCountry->currentText(), QString("US"));
+    for (int i = 0; i < f->cboCondition->count(); ++i) {
+      const QString item = f->cboCondition->itemText(i);
+      QVERIFY2(!item.startsWith('N') && !item.startsWith('S'), qPrintable(item));
+    }
+    QVERIFY(f->cboCondition->count() > 0);
+    QCOMPARE(f->cboRecCode->count(), 4);
+    QCOMPARE(f->cboDepthUnits->count(), 2);
+    QCOMPARE(f->cboSurfSet->view()->minimumWidth(), 600);
+    QCOMPARE(f->cboApp->view()->minimumWidth(), 150);
+    QCOMPARE(f->StatusBar1->findChildren<QLabel*>().size(), 3);
+    QVERIFY(f->Model().blnSaved);
+  }
+
+  void loadFormShowsTheRecordInThreeWindows() {
+    CurDesc.DRCode = "D";
+    CurDesc.Designation = "BRAVO 2";
+    CurDesc.DateRecovered = "20010605";
+    CurDesc.Condition = "G";
+    CurDesc.SetAgency = "QZV";
+    CurDesc.LoadFlag = "N";
+    CurDesc.SpellChecked = "Y";
+    CurDesc.DiscrepRun = " ";
+    CurDesc.SPCZone1 = std::string("04\0" "06", 5);
+    CurDesc.HistText = "OLD TEXT.";
+    f->LoadForm();
+    QCOMPARE(f->txtDesignation->text(), QString("BRAVO 2"));
+    QCOMPARE(f->txtDateRec->text(), QString());
+    QCOMPARE(f->cboCondition->currentText(), QString("S"));
+    QCOMPARE(CurDesc.Condition.str(), std::string("S"));
+    QCOMPARE(f->cboMonAgcy->currentText(), QString("QZV"));
+    QCOMPARE(f->cboMonAgcyGrp->currentText(), QString("F"));
+    QVERIFY(!f->chkLoad->isChecked());
+    QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: YES"));
+    QCOMPARE(f->Panels[1]->text(), QString("Neighbor Run: NO"));
+    QCOMPARE(f->Panels[2]->text(), QString());
+    QCOMPARE(f->Position()->txtHemi1->text(), QString("N"));
+    QCOMPARE(f->Position()->cboZone[0]->currentText(), QString("04 06"));
+    QCOMPARE(f->TextWindow()->txtViewFile->toPlainText(), QString());
+    QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("OLD TEXT."));
+    QCOMPARE(f->TextWindow()->windowTitle(), QString("Descriptive text for BRAVO 2"));
+  }
+
+  void typedTextReachesTheModelAndClearformShowsEveryBoxAgain() {
+    f->txtPid->setText("AB1234");
+    f->Position()->txtLatitude->setText("384512");
+    QCOMPARE(f->Model().Text("txtPid"), std::string("AB1234"));
+    QCOMPARE(f->Model().Text("txtLatitude"), std::string("384512"));
+    f->show();
+    f->Model().SetVisible("fraUnder", false);
+    f->Model().SetVisible("lblCounty", false);
+    f->Model().SetVisible("cboCounty", false);
+    f->Model().Box("txtPid").back = DescBack::Failed;
+    f->ShowModel();
+    QVERIFY(!f->fraUnder->isVisible());
+    QVERIFY(!f->cboCounty->isVisible());
+    QCOMPARE(f->txtPid->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    f->cboSSN->setEditText("0012");
+    f->Clearform();
+    QVERIFY(f->fraUnder->isVisible());
+    QVERIFY(f->cboCounty->isVisible());
+    QVERIFY(Find<QLabel>("lblCounty")->isVisible());
+    QCOMPARE(f->cboSSN->currentText(), QString());
+    QCOMPARE(f->txtPid->text(), QString());
+    QVERIFY(f->txtPid->palette().color(QPalette::Base) != QColor(0xFF, 0xFF, 0x80));
+    QCOMPARE(f->windowTitle(), QString("Description Entry Form"));
+    // The position window keeps its boxes.
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("384512"));
+    QVERIFY(f->chkLoad->isChecked());
+  }
+
+  void windowKeyFilterUpperCasesRefusesAndMovesOnWithEnter() {
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->txtDesignation->setFocus();
+    QTest::keyClicks(f->txtDesignation, "ab,c'd(7)=");
+    QCOMPARE(f->txtDesignation->text(), QString("ABCD7="));
+    QCOMPARE(f->Model().Text("txtDesignation"), std::string("ABCD7="));
+    QTest::keyClicks(f->cboSurfType->lineEdit(), "x;y");
+    QCOMPARE(f->cboSurfType->currentText(), QString("XY"));
+    f->txtDesignation->setFocus();
+    QTest::keyClick(f->txtDesignation, Qt::Key_Return);
+    QTRY_VERIFY(!f->txtDesignation->hasFocus());
+    QCOMPARE(f->txtDesignation->text(), QString("ABCD7="));
+  }
+
+  void placementCentredFirstThenAsLastClosed() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(f->pos().y(), ((screen.height() - f->height()) * 15 / 2) / 15);
+    QCOMPARE(f->pos().x(), ((screen.width() - f->width()) * 15 / 2) / 15);
+    f->show();
+    f->move(30, 40);
+    f->close();
+    QCOMPARE(GetSetting("Parvane", "frmDescription", "Top"), std::string("600"));
+    QCOMPARE(GetSetting("Parvane", "frmDescription", "Left"), std::string("450"));
+    QCOMPARE(GetSetting("Parvane", "frmDescription", "Width"), std::to_string(f->width() * 15));
+    delete f;
+    f = DescriptionForm();
+    QCOMPARE(f->pos(), QPoint(30, 40));
+    // Closed above the screen: the last good Top stays.
+    f->show();
+    f->move(30, -20);
+    if (f->pos().y() < 0) {
+      f->close();
+      QCOMPARE(GetSetting("Parvane", "frmDescription", "Top"), std::string("600"));
+    }
+  }
+
+  void positionButtonShowsThePositionWindowWhichFillsTheQuadBox() {
+    pvtest::WriteBytes(folders.support / "Usgs_maps.txt",
+                       MapLine("384500", "390000", "0770000", "0773000", "024", "CAMP SPRINGS"));
+    f->show();
+    f->txtQuad->clear();
+    QWidget* seen = nullptr;
+    WhenModal([&](QWidget* modal) {
+      seen = modal;
+      auto* p = static_cast<frmPosition*>(modal);
+      p->txtLatitude->setText("384512.12345");
+      p->txtHemi1->setText("N");
+      p->txtLongitude->setText("0771234.12345");
+      p->txtHemi2->setText("W");
+      p->cboHDatum->setEditText("83");
+      p->cboHOrder->setEditText("1");
+      p->cboHSource->setEditText("A");
+      p->cmdClose->click();
+    });
+    f->cmdPos->click();
+    QCOMPARE(seen, static_cast<QWidget*>(f->Position()));
+    QCOMPARE(f->Position()->parentWidget(), static_cast<QWidget*>(f));
+    QCOMPARE(f->txtQuad->text(), QString("CAMP SPRINGS"));
+    QCOMPARE(f->Model().Text("txtQuad"), std::string("CAMP SPRINGS"));
+    QCOMPARE(f->Model().Text("txtLatitude"), std::string("384512.12345"));
+  }
+
+  void textButtonBringsBackAStoredTextLeftBlank() {
+    CurDesc.NewText = "STORED TEXT.";
+    CurDesc.HistText = "HISTORY.";
+    f->LoadForm();
+    f->show();
+    WhenModal([](QWidget* modal) {
+      auto* t = static_cast<frmDescTextPlain*>(modal);
+      t->txtViewFile->setPlainText("   ");
+      t->txtViewHist->setPlainText("MY HISTORY.");
+      t->cmdClose->click();
+    });
+    f->cmdTextForm->click();
+    const QString text = f->TextWindow()->txtViewFile->toPlainText();
+    QCOMPARE(text.size(), 4900);
+    QVERIFY(text.startsWith("STORED TEXT.  "));
+    QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("MY HISTORY."));
+  }
+
+  void editDescriptiveDataFromTheMainWindow() {
+    frmMain w(folders.program);
+    w.endProgram = [] {};
+    QVERIFY(w.Form_Load());
+    w.show();
+    QAction* item = w.action("mnuEditDesc");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("&Descriptive Data"));
+    f->Model().SetItems("cboSSN", {"0007 ALPHA", "0009 BRAVO"});
+    f->txtDesignation->setText("LEFT OVER");
+
+    w.action("mnuOpenToFirstMk")->setChecked(true);
+    item->trigger();
+    QVERIFY(f->isVisible());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f->cboSSN->currentText(), QString("0007"));
+    QCOMPARE(f->txtDesignation->text(), QString());
+    QCOMPARE(f->windowTitle(), QString("Description Entry Form"));
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTRY_COMPARE(f->Model().Tag, std::string());
+    // Activation left the SSN box with one Tab (which loads the mark).
+    QTRY_VERIFY(f->cboDRCode->hasFocus());
+    // Exit on an empty window hides it and brings the main window back.
+    f->cmdCancel->click();
+    QVERIFY(!f->isVisible());
+    QVERIFY(w.isVisible());
+
+    w.action("mnuOpenToFirstMk")->setChecked(false);
+    item->trigger();
+    QCOMPARE(f->cboSSN->currentText(), QString());
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+
+    // File New empties the mark list through the main window's hook.
+    w.ClearSSNBox();
+    QCOMPARE(f->cboSSN->count(), 0);
+  }
+};
+
+QTEST_MAIN(DescriptionWindow)
+#include "frmdescription_qtest.moc"
