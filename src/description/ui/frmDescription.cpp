@@ -44,28 +44,12 @@ const QColor kBackColour(0xC0, 0xFF, 0xFF);
 // Light yellow (&H80FFFF): a box that failed a check.
 const QColor kFailedColour(0xFF, 0xFF, 0x80);
 
-int CharWidth(const QWidget* w, int chars) {
-  return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int chars, const char* tip) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setFont(BoxFont());
-  e->setToolTip(QString::fromLatin1(tip));
-  e->setFixedWidth(CharWidth(e, chars) + 12);
-  return e;
+  return projectdata::MakeSizedEdit(parent, QString::fromLatin1(name), chars, tip);
 }
 
 QComboBox* MakeCombo(QWidget* parent, const char* name, int chars, const char* tip) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setFont(BoxFont());
-  if (tip) c->setToolTip(QString::fromLatin1(tip));
-  c->setFixedWidth(CharWidth(c, chars) + 30);
-  return c;
+  return projectdata::MakeSizedCombo(parent, QString::fromLatin1(name), chars, tip);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* tip) {
@@ -158,13 +142,7 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
   setModal(false);
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setPointSizeF(9.75);
-  setFont(formFont);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, kBackColour);
-  setPalette(pal);
-  setAutoFillBackground(true);
+  projectdata::SetFormLook(this, kBackColour);
 
   position_ = PositionForm(this);
   if (position_->parentWidget() != this) position_->setParent(this, position_->windowFlags());

@@ -95,6 +95,36 @@ QFont BoxFont() {
   return f;
 }
 
+void SetFormLook(QWidget* form, const QColor& background) {
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setPointSizeF(9.75);
+  form->setFont(formFont);
+  QPalette pal = form->palette();
+  pal.setColor(QPalette::Window, background);
+  form->setPalette(pal);
+  form->setAutoFillBackground(true);
+}
+
+QLineEdit* MakeSizedEdit(QWidget* parent, const QString& name, int chars, const char* tip) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setFont(BoxFont());
+  if (tip) e->setToolTip(QString::fromLatin1(tip));
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
+  return e;
+}
+
+QComboBox* MakeSizedCombo(QWidget* parent, const QString& name, int chars, const char* tip) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setFont(BoxFont());
+  if (tip) c->setToolTip(QString::fromLatin1(tip));
+  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 30);
+  return c;
+}
+
 void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
   dialog->setObjectName(QString::fromLatin1(name));
   dialog->setWindowTitle(caption);

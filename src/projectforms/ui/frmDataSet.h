@@ -22,6 +22,7 @@
 #include "projectforms/projectheader.h"
 #include "store/ui/fieldbinding.h"
 
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,14 @@ class QTextEdit;
 namespace projectdata {
 // "Courier New" 9.75, the font of every box.
 QFont BoxFont();
+// The look of a form: the form font "MS Sans Serif" 9.75 and its own
+// background colour.
+void SetFormLook(QWidget* form, const QColor& background);
+// A box `chars` characters of the box font wide, with its name and tooltip
+// (none when tip is null); the combo box is editable and adds nothing to its
+// list.
+QLineEdit* MakeSizedEdit(QWidget* parent, const QString& name, int chars, const char* tip = nullptr);
+QComboBox* MakeSizedCombo(QWidget* parent, const QString& name, int chars, const char* tip = nullptr);
 // A fixed-border modal dialog with the form font "MS Sans Serif" 9.75, the
 // owner's icon and the given name and caption.
 void SetUpDialog(QDialog* dialog, const char* name, const QString& caption);

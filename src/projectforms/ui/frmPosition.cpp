@@ -35,23 +35,11 @@ QPointer<frmPosition> g_position;
 const char* const kCaption = "Positional Data            F1 - Help   F3 - PCGP";
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int chars, const char* tip = nullptr) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setFont(projectdata::BoxFont());
-  if (tip) e->setToolTip(QString::fromLatin1(tip));
-  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
-  return e;
+  return projectdata::MakeSizedEdit(parent, QString::fromLatin1(name), chars, tip);
 }
 
 QComboBox* MakeCombo(QWidget* parent, const QString& name, int chars, const char* tip = nullptr) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->setFont(projectdata::BoxFont());
-  if (tip) c->setToolTip(QString::fromLatin1(tip));
-  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 30);
-  return c;
+  return projectdata::MakeSizedCombo(parent, name, chars, tip);
 }
 
 QLabel* Label(QWidget* parent, const char* text) {
@@ -87,13 +75,7 @@ frmPosition::frmPosition(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
   setModal(true);
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setPointSizeF(9.75);
-  setFont(formFont);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0xC0));
-  setPalette(pal);
-  setAutoFillBackground(true);
+  projectdata::SetFormLook(this, QColor(0xFF, 0xE0, 0xC0));
   if (parent) setWindowIcon(parent->window()->windowIcon());
   BuildControls();
   resize(TwipsToPixels(9570), TwipsToPixels(6960));
