@@ -65,44 +65,6 @@ const std::vector<DescBoxRow> kDescBoxes = {
     // Descriptive-text window.
     {"txtViewFile", W::Text, "NewText", L::Trimmed},
     {"txtViewHist", W::Text, "HistText", L::Trimmed},
-    // Position window.
-    {"txtLatitude", W::Position, "Latitude", L::Trimmed},
-    {"txtHemi1", W::Position, "LatHemi", L::Hemisphere},
-    {"txtLongitude", W::Position, "Longitude", L::Trimmed},
-    {"txtHemi2", W::Position, "LonHemi", L::Hemisphere},
-    {"cboHSource", W::Position, "HSource", L::Trimmed},
-    {"cboHDatum", W::Position, "HDatum", L::Trimmed},
-    {"txtHEpoch", W::Position, "HEpoch", L::Trimmed},
-    {"txtHAdjDt", W::Position, "HAdjDate", L::Trimmed},
-    {"cboHOrder", W::Position, "HOrder", L::Trimmed},
-    {"cboHClass", W::Position, "HClass", L::Trimmed},
-    {"cboHTech", W::Position, "HTech", L::Trimmed},
-    {"txtOrthoHt", W::Position, "OrthoHeight", L::Trimmed},
-    {"cboVSource", W::Position, "VSource", L::Trimmed},
-    {"cboVDatum", W::Position, "VDatum", L::Trimmed},
-    {"txtVEpoch", W::Position, "VEpoch", L::Trimmed},
-    {"txtVAdjDt", W::Position, "VAdjDate", L::Trimmed},
-    {"cboVOrder", W::Position, "VOrder", L::Trimmed},
-    {"cboVClass", W::Position, "VClass", L::Trimmed},
-    {"cboVTech", W::Position, "VTech", L::Trimmed},
-    {"txtEHt", W::Position, "EllipHeight", L::Trimmed},
-    {"cboESource", W::Position, "ESource", L::Trimmed},
-    {"cboEDatum", W::Position, "EDatum", L::Trimmed},
-    {"txtEEpoch", W::Position, "EEpoch", L::Trimmed},
-    {"txtEAdjDt", W::Position, "EAdjDate", L::Trimmed},
-    {"cboEOrder", W::Position, "EOrder", L::Trimmed},
-    {"cboEClass", W::Position, "EClass", L::Trimmed},
-    {"cboETech", W::Position, "ETech", L::Trimmed},
-    {"txtGeoidHt", W::Position, "GeoidHeight", L::Trimmed},
-    {"cboGeoidSource", W::Position, "GeoidSource", L::Trimmed},
-    {"cboGeoidModel", W::Position, "GeoidModel", L::Trimmed},
-    {"cboTransCode", W::Position, "TransCode", L::Trimmed},
-    {"txtPack", W::Position, "PackTime", L::Trimmed},
-    {"cboZone(1)", W::Position, "SPCZone1", L::Zone},
-    {"cboZone(2)", W::Position, "SPCZone2", L::Zone},
-    {"cboZone(3)", W::Position, "SPCZone3", L::Zone},
-    {"cboZone(4)", W::Position, "SPCZone4", L::Zone},
-    {"cboZone(5)", W::Position, "SPCZone5", L::Zone},
 };
 
 const DescBoxRow* FindDescBox(std::string_view box) {
@@ -199,15 +161,6 @@ void DescFormModel::LoadForm(DescRecord& rec) {
         break;
       case L::Trimmed:
         SetText(row.box, TrimBlanks(stored(row)));
-        break;
-      case L::Hemisphere: {
-        std::string hemi = TrimBlanks(stored(row));
-        if (hemi.empty()) hemi = row.box == "txtHemi1" ? strDefHemi1 : strDefHemi2;
-        SetText(row.box, hemi);
-        break;
-      }
-      case L::Zone:
-        SetText(row.box, PadField(GetDescField(rec, row.field), 5));
         break;
     }
   }

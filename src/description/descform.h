@@ -1,7 +1,7 @@
 #pragma once
 // The description window's model: every box of the description window and
-// of the two windows that show the same mark (the position window and the
-// descriptive-text window), with its text, visibility, colours and list, and
+// of the descriptive-text window that shows the same mark, with its text,
+// visibility, colours and list, and
 // the window's own state (blnSaved, intLoadedSSN, Tag, ...). The window's
 // widgets are bound to these boxes by control name and only show them; the
 // rules live here, so every rule of the window can be tested without a screen.
@@ -9,7 +9,8 @@
 // Rules a newcomer must not break:
 //  - kDescBoxes is the one table of which box shows which DescRecord field.
 //    Loading reads it forwards; saving reads it backwards. Add a box there,
-//    never a second copy of the field list.
+//    never a second copy of the field list. The position window keeps its
+//    own table (frmPosition::LoadBoxes / ReadBoxes).
 //  - Box texts are record bytes (Windows-1252, CR LF line ends), exactly as
 //    the box shows them: trimmed fields arrive trimmed.
 //  - NUL bytes of a stored field show as blanks (a field never written holds
@@ -28,7 +29,7 @@
 struct DescRecord;
 
 // Which window a box belongs to.
-enum class DescWindow : std::uint8_t { Description, Position, Text };
+enum class DescWindow : std::uint8_t { Description, Text };
 
 // How loading a record shows a field in its box.
 enum class DescLoad : std::uint8_t {
@@ -37,8 +38,6 @@ enum class DescLoad : std::uint8_t {
   Trimmed,     // the field without leading and trailing blanks
   Group,       // the agency group of the box named by groupOf
   Recovery,    // a recovery box: loaded only for a recovery (D/R code "R")
-  Hemisphere,  // trimmed, the program's default hemisphere when blank
-  Zone,        // padded to five characters (NULs and line breaks as blanks)
 };
 
 // One row of the box table.
@@ -93,7 +92,7 @@ class DescFormModel {
  public:
   DescFormModel();
 
-  // Boxes by control name ("txtPid", "cboZone(1)", "txtViewFile").
+  // Boxes by control name ("txtPid", "txtViewFile").
   DescBox& Box(std::string_view name);
   const DescBox& Box(std::string_view name) const;
   const std::string& Text(std::string_view name) const { return Box(name).text; }
@@ -110,10 +109,11 @@ class DescFormModel {
   // tables, the fixed lists, the country default and blnSaved.
   void LoadCodeTables();
 
-  // Copies `rec` into the boxes of the three windows and the status panels.
+  // Copies `rec` into the boxes of the description and text windows and the
+  // status panels (the window loads the position window's own boxes).
   // A record that is not a recovery gets condition "S" (in `rec` too).
   void LoadForm(DescRecord& rec);
-  // Empties the description window (not the position window).
+  // Empties the description window and the text window's two boxes.
   void Clearform();
   // What the main window's Edit > Descriptive Data does to the window before
   // showing it: Clearform, the first mark's SSN when openToFirstMark, Tag

@@ -167,10 +167,6 @@ TEST_F(DescFormTest, LoadFormShowsTheFieldsByTheBoxTable) {
   rec_.LogoAgency = "XYZ";       // not in Contrib.dat
   rec_.SurfType = "ZZ";          // an unknown code shows as stored
   rec_.LoadFlag = "N";
-  rec_.LatHemi = " ";
-  rec_.LonHemi = "E";
-  rec_.Latitude = "384512.12345";
-  rec_.HClass = "2";
   model_.LoadForm(rec_);
   EXPECT_EQ(model_.Text("cboDRCode"), "D");
   EXPECT_EQ(model_.Text("cboRecCode"), " ");  // as stored: one blank
@@ -183,10 +179,6 @@ TEST_F(DescFormTest, LoadFormShowsTheFieldsByTheBoxTable) {
   EXPECT_EQ(model_.Text("cboLogoGroup"), "");
   EXPECT_EQ(model_.Text("cboSurfType"), "ZZ");
   EXPECT_FALSE(model_.LoadChecked);
-  EXPECT_EQ(model_.Text("txtHemi1"), "N");  // blank: the default
-  EXPECT_EQ(model_.Text("txtHemi2"), "E");
-  EXPECT_EQ(model_.Text("txtLatitude"), "384512.12345");
-  EXPECT_EQ(model_.Text("cboHClass"), "2");
   EXPECT_EQ(model_.TextCaption, "Descriptive text for BRAVO 2");
 }
 
@@ -264,16 +256,9 @@ TEST_F(DescFormTest, StatusPanelsFollowTheRecordFlags) {
   }
 }
 
-TEST_F(DescFormTest, ZonesKeepFiveCharactersAndTextsLoseTheirTrailingBlanks) {
-  rec_.SPCZone1 = std::string("04\0" "06", 5);
-  rec_.SPCZone2 = "0406 ";
-  rec_.SPCZone3 = std::string(5, '\0');
+TEST_F(DescFormTest, TextsLoseTheirTrailingBlanks) {
   rec_.HistText = "OLD TEXT.   ";
   model_.LoadForm(rec_);
-  EXPECT_EQ(model_.Text("cboZone(1)"), "04 06");
-  EXPECT_EQ(model_.Text("cboZone(2)"), "0406 ");
-  EXPECT_EQ(model_.Text("cboZone(3)"), "     ");
-  EXPECT_EQ(model_.Text("cboZone(5)"), "     ");
   // 4,900 blanks show as an empty box.
   EXPECT_EQ(model_.Text("txtViewFile"), "");
   EXPECT_EQ(model_.Text("txtViewHist"), "OLD TEXT.");
@@ -285,8 +270,6 @@ TEST_F(DescFormTest, RecordOfNulsLoadsWithBlanksInPlaceOfNuls) {
   EXPECT_EQ(model_.Text("cboDRCode"), " ");
   EXPECT_EQ(model_.Text("txtDesignation"), "");
   EXPECT_EQ(model_.Text("txtViewFile"), "");
-  EXPECT_EQ(model_.Text("txtHemi1"), "N");
-  EXPECT_EQ(model_.Text("cboZone(1)"), "     ");
   EXPECT_EQ(model_.Text("cboCondition"), "S");
   EXPECT_TRUE(model_.LoadChecked);
   EXPECT_EQ(model_.Panels[2], "");
@@ -295,7 +278,6 @@ TEST_F(DescFormTest, RecordOfNulsLoadsWithBlanksInPlaceOfNuls) {
 TEST_F(DescFormTest, ClearformEmptiesTheDescriptionWindowOnly) {
   rec_.DRCode = "R";
   rec_.Designation = "BRAVO";
-  rec_.Latitude = "384512";
   rec_.NewText = "TEXT.";
   rec_.LoadFlag = "N";
   rec_.DiscrepRun = "Y";
@@ -328,10 +310,9 @@ TEST_F(DescFormTest, ClearformEmptiesTheDescriptionWindowOnly) {
   EXPECT_FALSE(model_.blnMarkLoaded);
   EXPECT_TRUE(model_.LoadChecked);
   EXPECT_EQ(model_.intLoadedSSN, 0);
-  // Not touched: the mode, the result text and the position window.
+  // Not touched: the mode and the result text.
   EXPECT_EQ(model_.intDescMode, 4);
   EXPECT_EQ(model_.Tag, "Carry");
-  EXPECT_EQ(model_.Text("txtLatitude"), "384512");
 }
 
 TEST_F(DescFormTest, WindowKeyFilter) {

@@ -163,6 +163,8 @@ class DescriptionWindow : public QObject {
     CurDesc.SpellChecked = "Y";
     CurDesc.DiscrepRun = " ";
     CurDesc.SPCZone1 = std::string("04\0" "06", 5);
+    CurDesc.LatHemi = " ";
+    CurDesc.Latitude = "384512.12345";
     CurDesc.HistText = "OLD TEXT.";
     f->LoadForm();
     QCOMPARE(f->txtDesignation->text(), QString("BRAVO 2"));
@@ -175,7 +177,8 @@ class DescriptionWindow : public QObject {
     QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: YES"));
     QCOMPARE(f->Panels[1]->text(), QString("Neighbor Run: NO"));
     QCOMPARE(f->Panels[2]->text(), QString());
-    QCOMPARE(f->Position()->txtHemi1->text(), QString("N"));
+    QCOMPARE(f->Position()->txtHemi1->text(), QString("N"));  // blank: the default
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("384512.12345"));
     QCOMPARE(f->Position()->cboZone[0]->currentText(), QString("04 06"));
     QCOMPARE(f->TextWindow()->txtViewFile->toPlainText(), QString());
     QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("OLD TEXT."));
@@ -186,7 +189,6 @@ class DescriptionWindow : public QObject {
     f->txtPid->setText("AB1234");
     f->Position()->txtLatitude->setText("384512");
     QCOMPARE(f->Model().Text("txtPid"), std::string("AB1234"));
-    QCOMPARE(f->Model().Text("txtLatitude"), std::string("384512"));
     f->show();
     f->Model().SetVisible("fraUnder", false);
     f->Model().SetVisible("lblCounty", false);
@@ -270,7 +272,7 @@ class DescriptionWindow : public QObject {
     QCOMPARE(f->Position()->parentWidget(), static_cast<QWidget*>(f));
     QCOMPARE(f->txtQuad->text(), QString("CAMP SPRINGS"));
     QCOMPARE(f->Model().Text("txtQuad"), std::string("CAMP SPRINGS"));
-    QCOMPARE(f->Model().Text("txtLatitude"), std::string("384512.12345"));
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("384512.12345"));
   }
 
   void textButtonBringsBackAStoredTextLeftBlank() {

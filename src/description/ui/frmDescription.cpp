@@ -390,14 +390,7 @@ void frmDescription::BuildMenu() {
 
 QWidget* frmDescription::BoxWidget(const DescBoxRow& row) const {
   const QString name = QString::fromLatin1(row.box.data(), static_cast<int>(row.box.size()));
-  switch (row.window) {
-    case DescWindow::Position:
-      return position_->findChild<QWidget*>(name);
-    case DescWindow::Text:
-      return textWindow_->findChild<QWidget*>(name);
-    case DescWindow::Description:
-      break;
-  }
+  if (row.window == DescWindow::Text) return textWindow_->findChild<QWidget*>(name);
   return findChild<QWidget*>(name);
 }
 
@@ -415,9 +408,7 @@ void frmDescription::BindBoxes() {
         [name](DescFormModel& m, std::string_view text) { m.SetText(name, std::string(text)); },
         options);
   }
-  // The boxes as they stand (the position window's defaults) are the
-  // model's first values; from now on what is typed reaches the model at once.
-  bindings_.Read(model_);
+  // From now on what is typed reaches the model at once.
   for (const auto& row : bindings_.rows()) {
     auto typed = [this, &row] {
       if (!showing_) row.set(model_, TextOfBox(row.box, row.options));
@@ -486,6 +477,7 @@ void frmDescription::ShowModel() {
 void frmDescription::LoadForm() {
   model_.LoadForm(CurDesc);
   ShowModel();
+  position_->LoadBoxes(CurDesc);
 }
 
 void frmDescription::Clearform() {

@@ -11,7 +11,8 @@
 //
 // How it is built, for whoever extends it:
 //  - The rules live in the model (description/descform.h): every box of the
-//    three windows with its text, visibility, colours and list. The widgets
+//    description and text windows with its text, visibility, colours and
+//    list; the position window binds its own boxes to CurDesc. The widgets
 //    are bound to the model's boxes by control name through the form's
 //    field-binding table; what the user types reaches the model at once, and
 //    ShowModel() shows the model after a handler has changed it.
@@ -62,7 +63,7 @@ class frmDescription : public QDialog, public QuadNameBox {
 
   DescFormModel& Model() { return model_; }
   const DescFormModel& Model() const { return model_; }
-  // Shows the model in the widgets of the three windows.
+  // Shows the model in the widgets of the description and text windows.
   void ShowModel();
 
   // CurDesc into the three windows (the condition of a mark that is not a
