@@ -12,6 +12,7 @@
 #include "exchange/dfiletestdata.h"
 #include "exchange/dfilewriter.h"
 #include "platform/oldtext.h"
+#include "platform/prompts.h"
 
 namespace checktest {
 
@@ -60,7 +61,7 @@ class DFileCheckTest : public dfiletest::DFileTest {
     std::error_code ec;
     fs::remove(dsc, ec);
     std::string path = project.string();
-    const DFileExportResult r = ExportDFile(path, list, dsc.string());
+    const DFileExportResult r = ExportDFile(path, list, dsc.string(), AskUser());
     EXPECT_TRUE(r.written) << r.errorText;
     return pvtest::ReadBytes(dsc);
   }
