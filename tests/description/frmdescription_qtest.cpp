@@ -293,6 +293,14 @@ class DescriptionWindow : public QObject {
     QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("MY HISTORY."));
   }
 
+  void plotEditOpensAtItsMark() {
+    f->OpenAtMark(12);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTRY_VERIFY(f->cboDRCode->hasFocus());
+  }
+
   void editDescriptiveDataFromTheMainWindow() {
     frmMain w(folders.program);
     w.endProgram = [] {};

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "description/codetables.h"
+#include "platform/oldtext.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
@@ -502,6 +503,15 @@ void frmDescription::OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMar
   raise();
   activateWindow();
   if (mainWindow) mainWindow->hide();
+}
+
+void frmDescription::OpenAtMark(int SSN) {
+  model_.SetText("cboSSN", FormatNumber(SSN, "0000"));
+  ShowModel();
+  show();
+  activateWindow();
+  cboSSN->setFocus();
+  QueueTab();
 }
 
 std::string frmDescription::QuadText() const { return model_.Text("txtQuad"); }

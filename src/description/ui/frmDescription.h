@@ -80,6 +80,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and
   // shown again when this window is left.
   void OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMark);
+  // The plot window's Edit: the SSN (as "0000") in the SSN box, the window
+  // shown and the SSN box left with one Tab, which loads the mark.
+  void OpenAtMark(int SSN);
 
   void cmdPos_Click();
   void cmdTextForm_Click();
