@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Starts the built Parvane on a virtual X display with a private home (so
-# the first-run splash shows for 5 seconds), waits for the main window and
-# saves a PNG of the screen.
+# Starts the built Parvane (or Lumbrate) on a virtual X display with a
+# private home (so the first-run splash shows for 5 seconds), waits for the
+# main window and saves a PNG of the screen.
 #
-#   scripts/screenshot-parvane.sh [out.png] [build-folder]
+#   scripts/screenshot-parvane.sh [Parvane|Lumbrate] [out.png] [build-folder]
 #
-# The build folder (default: build) must hold Parvane, its Parvane.ini and
-# the grabber parvane_grabscreen; they are built when missing. A window
-# manager (twm, Debian package "twm") draws the title bar when installed;
-# without one the window shows its menus but no title bar.
+# The build folder (default: build) must hold the program, its start-up
+# file and the grabber parvane_grabscreen; they are built when missing. A
+# window manager (twm, Debian package "twm") draws the title bar when
+# installed; without one the window shows its menus but no title bar.
+# MENU=<keys> (xdotool key names, e.g. MENU="alt+f Right") opens a menu
+# before the picture is taken (needs xdotool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-parvane-screenshot.png}")
+program=Parvane
+case "${1:-}" in
+  [Pp]arvane) program=Parvane; shift ;;
+  [Ll]umbrate) program=Lumbrate; shift ;;
+esac
+folder=$(echo "$program" | tr 'A-Z' 'a-z')
+out=$(realpath -m "${1:-$folder-screenshot.png}")
 build=${2:-build}
-cmake --build "$build" --target Parvane parvane_grabscreen >/dev/null
+cmake --build "$build" --target "$program" parvane_grabscreen >/dev/null
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -34,11 +42,16 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   fi
   "$1" & pid=$!
   sleep "${WAIT_SECONDS:-8}"
+  if [ -n "${MENU:-}" ] && command -v xdotool >/dev/null; then
+    timeout 5 xdotool search --sync --onlyvisible --name "$4" windowactivate --sync >/dev/null 2>&1 || true
+    for k in $MENU; do xdotool key "$k"; sleep 0.5; done
+    sleep 1
+  fi
   status=0
   "$2" "$3" || status=$?
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   exit $status
-' _ "$build/src/parvane/Parvane" "$build/tests/parvane/parvane_grabscreen" "$out"
+'  _ "$build/src/$folder/$program" "$build/tests/parvane/parvane_grabscreen" "$out" "$program"
 echo "$out"

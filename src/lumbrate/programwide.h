@@ -14,3 +14,18 @@ extern std::string strRstFileName;
 // Sequence number (columns 1-6) of the last record read or written in the
 // observation file; every writer adds 10 before it writes a record.
 extern int32_t lngSeqNo;
+
+// The side files of the open observation file (obsfile.h sets them when a
+// file is created or opened; empty until then). base = the observation
+// path without its extension, folder = its folder with the separator.
+extern std::string strAbsFileName;       // base.abs   field abstract
+extern std::string strAdjFileName;       // base.dat   adjustment input
+extern std::string strBmsFileName;       // base.bms   adjusted bench-mark listing
+extern std::string strBokFileName;       // base.bok   the project's .lvl records
+extern std::string strNmoFileName;       // base.nmo   new-minus-old listing
+extern std::string strSttFileName;       // base.stt   statistics
+extern std::string strTransmitFileName;  // folder Transmit.txt   transmittal letter
+extern std::string strProjRptFileName;   // folder ProjRpt.txt    project report
+extern std::string strRILoadFileName;    // baseRI.txt RI load script
+extern std::string strRunListFileName;   // base.rlst  run list (set by an open only)
+extern std::string strKmlFileName;       // folder .kml (set by an open only)

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "support/windowrules.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
 #include "description/ui/frmDescription.h"
@@ -27,33 +28,6 @@
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
 #include "store/ui/textview.h"
-
-namespace {
-
-QStringList UnnamedControls(const QWidget* window) {
-  QStringList unnamed;
-  for (const QWidget* w : window->findChildren<QWidget*>()) {
-    const bool control = qobject_cast<const QAbstractButton*>(w) ||
-                         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-                         qobject_cast<const QTextEdit*>(w) ||
-                         qobject_cast<const QPlainTextEdit*>(w) ||
-                         qobject_cast<const QListWidget*>(w) ||
-                         qobject_cast<const QAbstractSpinBox*>(w);
-    // Parts Qt builds inside its own widgets (a combo box's line edit, a
-    // spin box's editor) belong to their owner.
-    const QWidget* parent = w->parentWidget();
-    const bool inner = parent && (qobject_cast<const QComboBox*>(parent) ||
-                                  qobject_cast<const QAbstractSpinBox*>(parent));
-    if (control && !inner && w->objectName().isEmpty())
-      unnamed << QString("%1 \"%2\"").arg(w->metaObject()->className(),
-                                         qobject_cast<const QAbstractButton*>(w)
-                                             ? qobject_cast<const QAbstractButton*>(w)->text()
-                                             : QString());
-  }
-  return unnamed;
-}
-
-}  // namespace
 
 class WindowRulesTest : public QObject {
   Q_OBJECT
@@ -96,7 +70,7 @@ class WindowRulesTest : public QObject {
       QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
                    window->windowTitle() == "Parvane",
                w.name);
-      const QStringList unnamed = UnnamedControls(window);
+      const QStringList unnamed = pvtest::UnnamedControls(window);
       QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
     }
   }

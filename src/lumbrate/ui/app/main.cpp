@@ -1,0 +1,37 @@
+#include <QApplication>
+
+#include "lumbrate/ui/frmmain.h"
+#include "platform/ui/keyringsecrets.h"
+#include "platform/ui/qtprompts.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+#include "store/ui/startroutine.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Lumbrate");
+  QApplication::setApplicationVersion("1.0.0");
+  strProgramTitle = "Lumbrate";
+  InstallQtPrompts();
+  InstallSecrets(MakeKeyringSecrets());
+
+  StartRoutine routine;
+  routine.title = "Lumbrate";
+  routine.loadMainWindow = []() -> QWidget* {
+    auto* w = new frmMain();
+    w->endProgram = [] {};  // nothing runs yet; main() returns instead
+    if (!w->Form_Load()) {
+      delete w;
+      return nullptr;
+    }
+    w->endProgram = [] { QCoreApplication::exit(0); };
+    return w;
+  };
+  routine.makeSplash = []() -> QWidget* { return new frmQZVSplash(); };
+
+  QWidget* main = Main(routine);
+  if (!main) return 0;
+  const int rc = QApplication::exec();
+  delete main;
+  return rc;
+}

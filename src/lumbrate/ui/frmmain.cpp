@@ -1,0 +1,184 @@
+#include "lumbrate/ui/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
+#include <filesystem>
+
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "store/startup.h"
+#include "store/ui/placement.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+
+// Placement of the main window: 9600 x 7200 twips and the top left corner
+// of the screen until the user moves it.
+const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 9600, 7200, false};
+
+// A real window of the program (not a menu, tooltip or other popup).
+bool IsProgramWindow(const QWidget* w) {
+  if (!w || !w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
+}
+
+}  // namespace
+
+frmMain::frmMain(fs::path programFolder, QWidget* parent)
+    : QMainWindow(parent), programFolder_(std::move(programFolder)) {
+  setObjectName("frmMain");
+  setWindowTitle(kTitle);
+  if (programFolder_.empty())
+    programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
+  endProgram = [] { QCoreApplication::exit(0); };
+  showModal = [](QDialog& d) { d.exec(); };
+  today = [] { return QDate::currentDate(); };
+  screenWidthTwips = [] {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() * kTwipsPerPixel : 0;
+  };
+  // Cyan background; whatever a command draws on it goes when a file is
+  // created or opened.
+  auto* centre = new QWidget(this);
+  centre->setObjectName("picBackground");
+  centre->setAutoFillBackground(true);
+  QPalette pal = centre->palette();
+  pal.setColor(QPalette::Window, QColor(0, 255, 255));
+  centre->setPalette(pal);
+  setCentralWidget(centre);
+  BuildMenus();
+  WireMenus();
+  qApp->installEventFilter(this);
+  InstallMainHooks(this);
+}
+
+frmMain::~frmMain() {
+  if (&MainHooks() == this) InstallMainHooks(nullptr);
+  qApp->removeEventFilter(this);
+}
+
+void frmMain::CheckLoadFiles(std::string& ErrMsg) {
+  std::string problem;
+  ::CheckLoadFiles(ErrMsg, programFolder_, LumbrateStartup(), &problem);
+  if (!problem.empty()) MsgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+}
+
+bool frmMain::Form_Load() {
+  // The help file beside the program, unless the start-up file names one.
+  strHelpFile.clear();
+  SetObsFileMenusEnabled(false);
+  const std::string state = GetSetting(kTitle, "frmMain", "WindowState", "0");
+  if (state == "0") RestoreWindowPlacement();
+  std::string ErrMsg;
+  CheckLoadFiles(ErrMsg);
+  if (strHelpFile.empty()) strHelpFile = ProgramFolderPath(programFolder_) + "Lumbrate.html";
+  if (!ErrMsg.empty()) {
+    MsgBox("File(s) not found:\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::None, kTitle);
+    if (endProgram) endProgram();
+    return false;
+  }
+  const bool bySpn = GetSetting(kTitle, "Settings", "ListbySSN", "True") == "True";
+  action("mnuBySpn")->setChecked(bySpn);
+  action("mnuByDesig")->setChecked(!bySpn);
+  LoadMRUPairs();
+  return true;
+}
+
+void frmMain::RestoreWindowPlacement() {
+  // The window starts at the top left corner: placement values it has not
+  // saved yet count 0.
+  move(0, 0);
+  ::RestorePlacement(this, kMainPlacement);
+}
+
+void frmMain::SaveWindowPlacement() { ::SavePlacement(this, kMainPlacement); }
+
+bool frmMain::IniMissing() {
+  std::error_code ec;
+  return !fs::is_regular_file(programFolder_ / "Lumbrate.ini", ec);
+}
+
+void frmMain::SetCaptionForFile(const std::string& path) {
+  setWindowTitle(QString(kTitle) + "     " + FromPathBytes(path));
+}
+
+void frmMain::ShowHelp() {
+  std::error_code ec;
+  if (!strHelpFile.empty() && fs::is_regular_file(fs::path(strHelpFile), ec)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(strHelpFile)));
+    return;
+  }
+  MsgBox("The help file was not found:\r\n" + strHelpFile, MsgButtons::Ok, MsgIcon::Exclamation,
+         kTitle);
+}
+
+bool frmMain::Form_KeyPress(int key) {
+  if (key != Qt::Key_Escape) return false;
+  mnuExit_Click();
+  return true;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The main window sees every key of its own controls first.
+  if (event->type() == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && isVisible() && isActiveWindow() &&
+        Form_KeyPress(static_cast<QKeyEvent*>(event)->key()))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::mnuExit_Click() {
+  bool others = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && IsProgramWindow(w)) others = true;
+  if (!others) {
+    // The main window alone: the program ends at once, placement unsaved.
+    unloading_ = true;
+    hide();
+    if (endProgram) endProgram();
+    return;
+  }
+  UnloadAll();
+  close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (unloading_) return;
+  unloading_ = true;
+  SaveWindowPlacement();
+  hide();
+  UnloadAll();
+  if (endProgram) endProgram();
+}
+
+void frmMain::UnloadAll() {
+  if (unloadAllRunning_) return;
+  unloadAllRunning_ = true;
+  // Closing one window may delete others: guarded pointers, and windows gone
+  // by their turn are skipped.
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && IsProgramWindow(w)) windows.append(w);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (QWidget* w = it->data()) w->close();
+  unloadAllRunning_ = false;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// Lumbrate's main window: the menu bar from which every leveling command
+// starts, the load handler (support files, placement, options, recent
+// pairs), the recent observation files with the description file used with
+// each, New and Open of an observation file, the View menu and the two entry
+// points into the text viewer, and the way out.
+//
+// How the window is organised (one file per concern):
+//   frmmain.cpp        construction, load, keys, Exit, placement, hooks
+//   frmmain_menus.cpp  the menu tree as one table, and the wiring of its
+//                      items to their commands (WireMenus)
+//   frmmain_files.cpp  recent pairs, File New, File Open, OpenVertObsFile,
+//                      GetDescripFname, ReadTvlObs
+//   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
+//
+// Adding a command: write its handler, then one Wire("mnuName", ...) line
+// in WireMenus. An item without a command stays disabled; the items that
+// need an open observation file are enabled by New and Open (and only then)
+// once they have a command.
+#include <QDate>
+#include <QMainWindow>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "filetools/mainhooks.h"
+#include "lumbrate/obsfile.h"
+
+class QAction;
+class QDialog;
+class QMenu;
+
+class frmMain : public QMainWindow, public MainWindowHooks {
+  Q_OBJECT
+ public:
+  // `programFolder` is where Lumbrate.ini is looked for (default: the folder
+  // of the running program).
+  explicit frmMain(std::filesystem::path programFolder = {}, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // --- Start and end ---------------------------------------------------------
+  // The load handler, run while the window is hidden. False when it ended
+  // the program (a start-up or support file is missing; the message has
+  // been shown).
+  bool Form_Load();
+  // Settles the support folder, checks the support files and reads
+  // Defaults.txt; appends every missing name followed by CR LF to ErrMsg.
+  void CheckLoadFiles(std::string& ErrMsg);
+  // Esc runs Exit; other keys are left alone. True when the key was used.
+  bool Form_KeyPress(int key);
+  void mnuExit_Click();
+  // Unloads every other window, last loaded first; returns at once while it
+  // runs. Does nothing while the main window is the only one loaded.
+  void UnloadAll();
+
+  // --- Recent pairs ------------------------------------------------------------
+  void mnuFileMRUItem_Click(int Index);
+  const RecentPairs& MRUPairs() const { return mruPairs_; }
+
+  // --- New and Open -------------------------------------------------------------
+  void mnuFileNewHgz_Click();
+  void mnuFileOpenhgz_Click();
+  // Makes `path` the open observation file (File Open and the recent items).
+  // Errors come back to the caller as exceptions (std::runtime_error).
+  void OpenVertObsFile(const std::string& path);
+  // Finds the description file of the open observation file (the recent pair,
+  // or one the user picks) and loads the mark table from it. Ext gets its
+  // extension in lower case ("dsc" when it has none), DFile its path; both
+  // stay as they were when the user cancels.
+  void GetDescripFname(std::string& Ext, std::string& DFile);
+  // Reads the open observation file; Error 1 (with the message shown and
+  // strVertObsFileName emptied) when it is not an observation file.
+  void ReadTvlObs(int& Error);
+  // The organisation of the open observation file (its identification record).
+  std::string Organ;
+
+  // --- Viewer entry points and the View menu -------------------------------------
+  // Shows the file read-only in the text viewer; intMode 0 returns at once,
+  // 1 when the viewer is closed. intWidth: characters per line.
+  void ViewFile(const std::string& fname, int intMode, int intWidth);
+  // Shows the file for editing, modally.
+  void EditFile(const std::string& fname, int intWidth);
+  void mnuView_Click();
+  void mnuViewAbs_Click();
+  void mnuViewBms_Click();
+  void mnuViewBok_Click();
+  void mnuViewErr_Click();
+  void mnuViewNeighbors_Click();
+  void mnuViewNMO_Click();
+  void mnuViewRILD_Click();
+  void mnuViewRunList_Click();
+  void mnuViewSegments_Click();
+  void mnuviewStats_Click();
+  void mnuTZCalc_Click();
+
+  // --- Menus -------------------------------------------------------------------------
+  // A menu item or submenu by name, e.g. action("mnuExit").
+  QAction* action(const QString& name) const;
+  // True when the item has a command.
+  bool IsWired(const QString& name) const { return commands_.count(name) > 0; }
+  // Enables the menus that need an open observation file (New and Open).
+  void EnableObsFileMenus();
+
+  // --- Text viewer call-backs (the record editors fill them in) ---------------------
+  void SetupEditor(const std::string& strFileType) override {}
+  void InsertLine() override {}
+  void UpdateFiles() override {}
+  void RenumLines() override {}
+  void ExecSpec() override {}
+
+  // --- Seams for tests ------------------------------------------------------------
+  // Ends the program (default: quit the application's event loop).
+  std::function<void()> endProgram;
+  // Shows a project data form modally (default: exec()).
+  std::function<void(QDialog&)> showModal;
+  // The local date of File New.
+  std::function<QDate()> today;
+  // The screen width in twips that ViewFile compares with (default: the
+  // primary screen's).
+  std::function<int()> screenWidthTwips;
+
+  static constexpr int kMruCount = RecentPairs::kMax;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // frmmain_menus.cpp
+  void BuildMenus();
+  void WireMenus();
+  void Wire(const char* name, std::function<void()> command);
+  // Enables an item that has a command (or a submenu), or disables it.
+  void SetItemEnabled(const char* name, bool enabled);
+  // The 19 items that need an open observation file.
+  void SetObsFileMenusEnabled(bool enabled);
+  // frmmain_files.cpp
+  void LoadMRUPairs();
+  void AddToMRUPairs(const std::string& obsPath, const std::string& descPath);
+  void ShowMRUList();
+  void LoadDescriptionSource(const std::string& Ext, const std::string& DFile);
+  void ClearMarkTableForNew();
+  void ClearMarkTableForOpen();
+  // frmmain.cpp
+  void RestoreWindowPlacement();
+  void SaveWindowPlacement();
+  void ShowHelp();
+  void SetCaptionForFile(const std::string& path);
+  bool IniMissing();
+
+  std::filesystem::path programFolder_;
+  RecentPairs mruPairs_;
+  std::map<QString, std::function<void()>> commands_;
+  std::array<QAction*, kMruCount + 1> mnuFileMRUItem_{};  // 1..8
+  bool unloading_ = false;
+  bool unloadAllRunning_ = false;
+};

@@ -1,0 +1,317 @@
+// The recent pairs, File New and File Open of an observation file, and the
+// description file paired with it.
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <filesystem>
+#include <stdexcept>
+
+#include "filetools/ui/frmEdit.h"
+#include "leveling/build/datasetid.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/pathhelpers.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The reason of a failed replacement without the recycle-bin line the
+// replacement adds (the caller names that step itself).
+std::string WithoutBinLine(std::string why) {
+  const std::string line = std::string("\r\n") + kRecycleBinFailure;
+  if (why.size() >= line.size() && why.compare(why.size() - line.size(), line.size(), line) == 0)
+    why.erase(why.size() - line.size());
+  return why;
+}
+
+}  // namespace
+
+// --- Recent pairs ---------------------------------------------------------------
+
+void frmMain::LoadMRUPairs() {
+  mruPairs_ = LoadRecentPairs(kTitle);
+  ShowMRUList();
+}
+
+void frmMain::AddToMRUPairs(const std::string& obsPath, const std::string& descPath) {
+  mruPairs_.Add(obsPath, descPath);
+  SaveRecentPairs(kTitle, mruPairs_);
+  ShowMRUList();
+}
+
+void frmMain::ShowMRUList() {
+  for (int i = 1; i <= kMruCount; ++i) {
+    QAction* a = mnuFileMRUItem_[i];
+    if (i <= mruPairs_.size()) {
+      a->setText(QString("&%1 ").arg(i) + FromPathBytes(mruPairs_.names[i - 1]));
+      a->setVisible(true);
+    } else {
+      a->setVisible(false);
+    }
+  }
+  action("mnuFileMRUSep")->setVisible(mruPairs_.size() > 0);
+}
+
+void frmMain::mnuFileMRUItem_Click(int Index) {
+  if (Index < 1 || Index > mruPairs_.size()) return;
+  const std::string path = mruPairs_.names[Index - 1];
+  try {
+    OpenVertObsFile(path);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "File Open");
+  }
+}
+
+// --- The mark table ---------------------------------------------------------------
+
+void frmMain::ClearMarkTableForNew() {
+  strMarkDesig.fill({});
+  strMarkPid.fill({});
+  strMarkPos.fill({});
+  strMarkElev.fill({});
+  dtmMarkYearSet.fill(0);
+  blnMarkHasPubElev.fill(false);
+  blnMarkNotFound.fill(false);
+  strMarkStability.fill({});
+}
+
+void frmMain::ClearMarkTableForOpen() {
+  ClearMarkTableForNew();
+  intMarkVOrder.fill(0);
+  blnMarkInObs.fill(false);
+}
+
+void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& DFile) {
+  strMarkDesig.fill({});
+  std::string message;
+  if (Ext == "des") {
+    strDesFileName = DFile;
+    LoadDesFile(DFile, message);
+    if (message.empty()) LoadMarksFromProject(message);
+    if (message.empty()) {
+      DataSetForm(this)->SetUpForm("des");
+      SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
+      SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
+      SyncSettings(kTitle);
+    }
+  } else if (Ext == "lst" || Ext == "tvl" || Ext == "ha") {
+    strUnifiedDescFileName = DFile;
+    // The project form reads the header lines of the same file.
+    strHaFileName = DFile;
+    LoadMarksFromDescFile(message);
+  } else if (Ext == "dsc") {
+    LoadMarksFromDsc(DFile, message);
+  }
+  if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
+  try {
+    std::string chosen = DFile;
+    const std::string stored =
+        StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
+    if (!stored.empty()) chosen = stored;
+    const MsgResult answer = MsgBox("Use this description file:\r\n" + chosen + " ?",
+                                    MsgButtons::YesNo, MsgIcon::None, kTitle);
+    if (!FileExists(chosen) || answer == MsgResult::No) {
+      FileDialogRequest req;
+      req.title = "Open Description File";
+      req.folder = FolderOf(strVertObsFileName);
+      req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
+      req.defaultExt = "dsc";
+      chosen = Prompts().openFile(req);
+      if (chosen.empty()) return;  // cancelled: nothing changes
+    }
+    DFile = chosen;
+    Ext = LowerAscii(ExtensionOf(chosen));
+    if (Ext.empty()) Ext = "dsc";
+    LoadDescriptionSource(Ext, DFile);
+  } catch (const std::exception& e) {
+    MsgBox(std::string("\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None, "");
+  }
+}
+
+// --- File New -----------------------------------------------------------------------
+
+void frmMain::mnuFileNewHgz_Click() {
+  std::string stepText;
+  try {
+    if (IniMissing()) {
+      MsgBox("Lumbrate.ini file not found", MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      return;
+    }
+    FileDialogRequest req;
+    req.title = "Create Tarvel Observation File (VERTOBS)";
+    req.folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
+    req.filter = "(*.hgz)|*.hgz";
+    req.defaultExt = "hgz";
+    req.confirmOverwrite = false;  // asked below, in the product's words
+    const std::string path = Prompts().saveFile(req);
+    if (path.empty()) return;
+
+    const std::string previousPath = strVertObsFileName;
+    const QString previousCaption = windowTitle();
+    strVertObsFileName = path;
+    SetCaptionForFile(path);
+    if (FileExists(path)) {
+      const MsgResult r =
+          MsgBox("TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNo,
+                 MsgIcon::Question, kTitle);
+      if (r != MsgResult::Yes) {
+        // Nothing was made: the file open before stays the open one.
+        strVertObsFileName = previousPath;
+        setWindowTitle(previousCaption);
+        return;
+      }
+    }
+
+    ClearMarkTableForNew();
+    strProjTitle.clear();
+    SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
+    SyncSettings(kTitle);
+    SetObsFileNames(path, ObsFileEvent::Created);
+
+    std::string Ext, DFile;
+    GetDescripFname(Ext, DFile);
+    AddToMRUPairs(path, DFile);
+
+    // The project forms; the record is built from the first one's boxes as
+    // they were left (Esc unloads it, so they are read at once).
+    QPointer<frmDataSet> dataSet = DataSetForm(this);
+    dataSet->SetUpForm(QString::fromStdString(Ext));
+    dataSet->Tag.clear();
+    showModal(*dataSet);
+    ProjectDataBoxes boxes;
+    if (dataSet) boxes = dataSet->Boxes();
+    showModal(*HorzDataSetForm(this));
+
+    const QDate date = today();
+    DataSetIdentification id;
+    id.jobCode = boxes.JobCode;
+    id.agencySymbol = boxes.Agency;
+    id.agencyName = boxes.AgcyName;
+    id.datum = boxes.VDatum;
+    id.dateCreated = date.toString("yyyyMMdd").toStdString();
+
+    lngSeqNo = 10;
+    const std::string record = BuildDataSetIdentificationRecord(id, lngSeqNo) + "\r\n";
+    // An existing file goes to the recycle bin as the new one takes its place.
+    const std::string why = ReplaceFileSafely(fs::path(path), record, OldVersion::ToRecycleBin);
+    if (!why.empty()) {
+      if (why.find(kRecycleBinFailure) != std::string::npos) {
+        stepText = "Unable to save original .hgz file to recycle bin!";
+        throw std::runtime_error(WithoutBinLine(why));
+      }
+      stepText = "Unable to write to " + path + "!";
+      throw std::runtime_error(why);
+    }
+    lngSeqNo += 10;
+
+    EnableObsFileMenus();
+    centralWidget()->update();
+  } catch (const std::exception& e) {
+    MsgBox(std::string(e.what()) + "\r\n" + stepText, MsgButtons::Ok, MsgIcon::None, "File New");
+  }
+}
+
+// --- File Open ------------------------------------------------------------------------
+
+void frmMain::mnuFileOpenhgz_Click() {
+  try {
+    if (IniMissing()) {
+      MsgBox("Lumbrate.ini file not found", MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      return;
+    }
+    const std::string folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
+    FileDialogRequest req;
+    req.title = "Open .hgz File - " + folder;
+    req.folder = folder;
+    req.filter = "hgz|*.hgz|tvl|*.tvl|txt|*.txt";
+    req.defaultExt = "hgz";
+    req.mustExist = false;  // a missing file is offered for creation
+    const std::string path = Prompts().openFile(req);
+    if (path.empty()) return;
+    OpenVertObsFile(path);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "File Open");
+  }
+}
+
+void frmMain::OpenVertObsFile(const std::string& path) {
+  ClearMarkTableForOpen();
+  strVertObsFileName = path;
+  SetCaptionForFile(path);
+  if (!FileExists(path)) {
+    const MsgResult r = MsgBox("TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?",
+                               MsgButtons::YesNo, MsgIcon::Question, kTitle);
+    if (r == MsgResult::Yes) mnuFileNewHgz_Click();
+    return;
+  }
+  // The present version stays in the recycle bin.
+  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
+    throw std::runtime_error(why);
+  // A failed conversion leaves the file as it was; the reader takes both
+  // kinds of line end.
+  ConvertToDosLineEnds(path);
+  SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
+  SyncSettings(kTitle);
+  SetObsFileNames(path, ObsFileEvent::Opened);
+
+  int Error = 0;
+  ReadTvlObs(Error);
+  if (Error != 0) return;  // the reader has said why; nothing is enabled
+
+  DataSetForm(this)->txtProjTitle->setPlainText(ShownText(strProjTitle));
+  std::string Ext, DFile;
+  GetDescripFname(Ext, DFile);
+  AddToMRUPairs(path, DFile);
+  // The sixth-generation conversion window, when it exists and is visible,
+  // takes the open file's names here.
+  EnableObsFileMenus();
+  centralWidget()->update();
+}
+
+void frmMain::ReadTvlObs(int& Error) {
+  // The identification record decides whether the file is read; the rest of
+  // the file's values come with the full reader.
+  const ObsFileHeading h = ReadObsFileHeading(strVertObsFileName);
+  if (!h.error.empty()) {
+    MsgBox(h.error, MsgButtons::Ok, MsgIcon::None, "Read TvlObs File");
+    Error = 1;
+    return;
+  }
+  if (!h.valid) {
+    MsgBox("Invalid Vertical Observation File or\r\nDataset Identification record missing!",
+           MsgButtons::Ok, MsgIcon::None, kTitle);
+    strVertObsFileName.clear();
+    Error = 1;
+    return;
+  }
+  Organ = h.organ;
+  lngSeqNo = h.lastSeqNo;
+  Error = 0;
+}

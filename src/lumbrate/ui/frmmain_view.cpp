@@ -1,0 +1,135 @@
+// The two entry points into the text viewer (read-only and editable), the
+// View menu and Tools > Time Zone Calculator.
+#include <QAction>
+#include <filesystem>
+
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/pathhelpers.h"
+#include "store/projectopen.h"
+#include "store/ui/placement.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+// The viewer's width in twips for `intWidth` characters a line, in the
+// 16-bit arithmetic the width always had.
+int ViewerWidthTwips(int intWidth) {
+  return static_cast<int16_t>(static_cast<int16_t>(intWidth + 5) * 120);
+}
+
+std::string ScratchFile(const char* name) { return (ScratchFolder() / name).string(); }
+
+struct ViewerSetup {
+  const char* mode;
+  const char* caption;
+};
+
+// Loads the file into the viewer; false (message shown) when it is missing.
+// A read failure comes back as its description in `error`.
+bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup,
+                int screenTwips, std::string& error) {
+  if (!FileExists(fname)) {
+    MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);
+    return false;
+  }
+  std::string bytes;
+  error = ReadWholeFile(fname, bytes);
+  if (!error.empty()) return false;
+  frmEdit* viewer = EditWindow();
+  viewer->SetText(bytes);
+  viewer->ChangesNotSaved = false;
+  viewer->EditFileMode = setup.mode;
+  viewer->EditFileName = fname;
+  viewer->SetCaption(setup.caption);
+  const int width = ViewerWidthTwips(intWidth);
+  const bool normal = !(viewer->windowState() &
+                        (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (normal && screenTwips > width) viewer->resize(width / kTwipsPerPixel, viewer->height());
+  return true;
+}
+
+}  // namespace
+
+void frmMain::ViewFile(const std::string& fname, int intMode, int intWidth) {
+  std::string error;
+  if (!LoadViewer(fname, intWidth, {"View", "File Viewer"}, screenWidthTwips(), error)) {
+    if (!error.empty()) MsgBox("\r\n" + error, MsgButtons::Ok, MsgIcon::None, "View File");
+    return;
+  }
+  frmEdit* viewer = EditWindow();
+  if (intMode == 1) {
+    viewer->ShowModal();
+  } else {
+    viewer->show();
+    viewer->raise();
+  }
+}
+
+void frmMain::EditFile(const std::string& fname, int intWidth) {
+  std::string error;
+  if (!LoadViewer(fname, intWidth, {"Edit", "File Editor"}, screenWidthTwips(), error)) {
+    if (!error.empty())
+      MsgBox("Error in EditFile procedure.\r\n" + error, MsgButtons::Ok, MsgIcon::None,
+             "Error No.");
+    return;
+  }
+  EditWindow()->ShowModal();
+}
+
+void frmMain::mnuView_Click() {
+  // Four items follow their file: missing disables, non-empty enables, an
+  // empty file leaves the item as it was.
+  const std::pair<const char*, std::string> items[] = {
+      {"mnuViewAbs", strAbsFileName},
+      {"mnuViewNeighbors", ScratchFile("Neighbors.tmp")},
+      {"mnuViewSegments", ScratchFile("Segments.tmp")},
+      {"mnuViewErr", strErrFileName}};
+  for (const auto& [name, file] : items) {
+    std::error_code ec;
+    if (!FileExists(file))
+      action(name)->setEnabled(false);
+    else if (fs::file_size(fs::path(file), ec) > 0 && !ec)
+      action(name)->setEnabled(true);
+  }
+}
+
+void frmMain::mnuViewAbs_Click() { ViewFile(strAbsFileName, 0, 132); }
+void frmMain::mnuViewBms_Click() { ViewFile(strBmsFileName, 0, 80); }
+void frmMain::mnuViewBok_Click() { ViewFile(strBokFileName, 0, 132); }
+void frmMain::mnuViewNeighbors_Click() { ViewFile(ScratchFile("Neighbors.tmp"), 0, 80); }
+void frmMain::mnuViewNMO_Click() { ViewFile(strNmoFileName, 0, 120); }
+void frmMain::mnuViewRILD_Click() { ViewFile(strRILoadFileName, 0, 80); }
+void frmMain::mnuViewRunList_Click() { ViewFile(strRunListFileName, 0, 105); }
+void frmMain::mnuViewSegments_Click() { ViewFile(ScratchFile("Segments.tmp"), 0, 124); }
+void frmMain::mnuviewStats_Click() { ViewFile(strSttFileName, 0, 80); }
+
+void frmMain::mnuViewErr_Click() {
+  const std::string folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
+  FileDialogRequest req;
+  req.title = "Open .hgz File - " + folder;
+  req.folder = folder;
+  req.filter = "*.err|*.err";
+  req.defaultExt = "err";
+  req.mustExist = false;  // a typed name that is not there says "File not found!"
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  strErrFileName = chosen;
+  ViewFile(strErrFileName, 0, 80);
+}
+
+void frmMain::mnuTZCalc_Click() {
+  // The time-zone window shows itself here, non-modally, once it exists.
+}

@@ -1,0 +1,439 @@
+// Lumbrate's main window driven offscreen through the prompts seam: start-up
+// messages, placement, the menu tree, the recent pairs, File New and File
+// Open down to the bytes on disk and the recycle bin, the viewer entry points
+// and the View menu, and Exit.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/programwide.h"
+#include "store/projectopen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+
+std::shared_ptr<ScriptedPrompts> Script() {
+  auto s = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(s);
+  return s;
+}
+
+// A program folder with Lumbrate.ini (CR LF, or LF when asked) naming a
+// private copy of the support folder.
+pvtest::StartupFolders LumbrateFolders(const char* lineEnd = "\r\n") {
+  auto f = pvtest::MakeStartupFolders(false);
+  pvtest::WriteBytes(f.program / "Lumbrate.ini", "SUPPORT FILE PATH=" + f.support.string() +
+                                                     "/" + lineEnd + "HELP FILE=" + lineEnd);
+  return f;
+}
+
+struct Loaded {
+  std::unique_ptr<frmMain> w;
+  int ended = 0;
+  pvtest::StartupFolders folders;
+};
+
+std::unique_ptr<Loaded> LoadMain(bool load = true) {
+  auto l = std::make_unique<Loaded>();
+  l->folders = LumbrateFolders();
+  l->w = std::make_unique<frmMain>(l->folders.program);
+  Loaded* raw = l.get();
+  l->w->endProgram = [raw] { ++raw->ended; };
+  l->w->today = [] { return QDate(2009, 3, 5); };
+  l->w->showModal = [](QDialog&) {};
+  if (load) {
+    const bool ok = l->w->Form_Load();
+    if (!ok) qWarning("Form_Load failed");
+  }
+  return l;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool Has(const ScriptedPrompts& s, const std::string& text) {
+  for (const auto& a : s.asked)
+    if (a.text == text) return true;
+  return false;
+}
+
+// Files in the trash whose name starts with `stem`, each with its .trashinfo.
+std::vector<fs::path> Trashed(const std::string& stem) {
+  std::vector<fs::path> found;
+  const fs::path files = fs::path(qgetenv("XDG_DATA_HOME").toStdString()) / "Trash" / "files";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(files, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(stem, 0) == 0 &&
+        fs::exists(files.parent_path() / "info" / (name + ".trashinfo")))
+      found.push_back(e.path());
+  }
+  return found;
+}
+
+const std::string kIdRecord =
+    "000010*A *VERTOBS ABC   SAMPLE AGENCY" + std::string(29, ' ') + "88    20090305";
+
+// The project form's boxes as a user leaves them.
+void FillProjectForm(QDialog& d) {
+  if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+    ProjectDataBoxes b = ds->Boxes();
+    b.JobCode = "A";
+    b.Agency = "ABC";
+    b.AgcyName = "SAMPLE AGENCY";
+    b.VDatum = "88";
+    ds->SetBoxes(b);
+  }
+}
+
+const char* const kObsFileMenus[] = {
+    "mnuEdit",   "mnuView",     "mnuTransLoopmark", "mnuTransTopcon",   "mnuTransTDS",
+    "mnuTransZeiss", "mnuTransRaw", "mnuHgfToLvl",  "mnuCreate",        "mnuImportLvl",
+    "mnuPrint",  "mnuPlot",     "mnuCheck",         "mnuSortFile",      "mnuAddDesigToHgz",
+    "mnuAddPIDs", "mnuAddPos",  "mnuChgTZ",         "mnuChangeElev"};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { strProgramTitle = kTitle; }
+
+  void init() {
+    ResetProgramWideDefaults();
+    strProgramTitle = kTitle;
+    strVertObsFileName.clear();
+    strErrFileName.clear();
+    strAbsFileName.clear();
+    ResetMarkTable();
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kTitle, section);
+    SyncSettings(kTitle);
+  }
+
+  // First, while the main window is the only window of the program.
+  void escWithTheMainWindowAloneEndsAtOnce() {
+    Script();
+    auto l = LoadMain();
+    QVERIFY(l->w->Form_KeyPress(Qt::Key_Escape));
+    QCOMPARE(l->ended, 1);
+    QVERIFY(!HasSetting(kTitle, "frmMain", "Top"));
+    QVERIFY(!l->w->Form_KeyPress(Qt::Key_A));
+    QCOMPARE(l->ended, 1);
+  }
+
+  void missingRodsDatEndsWithOneMessage() {
+    auto script = Script();
+    auto l = LoadMain(false);
+    fs::remove(ResolveSupportFile(l->folders.support, "Rods.dat"));
+    QVERIFY(!l->w->Form_Load());
+    QCOMPARE(l->ended, 1);
+    QVERIFY(!l->w->isVisible());
+    QCOMPARE(script->messages().size(), size_t(1));
+    QCOMPARE(Q(script->asked[0].text), QString("File(s) not found:\r\nRods.dat\r\n"));
+    QCOMPARE(Q(script->asked[0].title), QString(kTitle));
+  }
+
+  void missingStartupFileNamesOnlyIt() {
+    auto script = Script();
+    frmMain w(pvtest::MakeTempDir("noini"));
+    int ended = 0;
+    w.endProgram = [&] { ++ended; };
+    QVERIFY(!w.Form_Load());
+    QCOMPARE(ended, 1);
+    QCOMPARE(Q(script->asked.at(0).text), QString("File(s) not found:\r\nLumbrate.ini\r\n"));
+  }
+
+  void lfEndedStartupFileWorks() {
+    auto script = Script();
+    const auto f = LumbrateFolders("\n");
+    frmMain w(f.program);
+    w.endProgram = [] {};
+    QVERIFY(w.Form_Load());
+    QVERIFY(script->asked.empty());
+    QCOMPARE(Q(strSupportPath), Q(f.support.string() + "/"));
+  }
+
+  void firstRunPlacementOptionsAndMenus() {
+    Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    QCOMPARE(w.windowTitle(), QString("Lumbrate"));
+    QCOMPARE(w.size(), QSize(9600 / 15, 7200 / 15));
+    QCOMPARE(w.pos(), QPoint(0, 0));
+    QVERIFY(w.action("mnuBySpn")->isChecked());
+    QVERIFY(!w.action("mnuByDesig")->isChecked());
+    for (int i = 1; i <= 8; ++i)
+      QVERIFY(!w.action(QString("mnuFileMRUItem(%1)").arg(i))->isVisible());
+    QVERIFY(!w.action("mnuFileMRUSep")->isVisible());
+    for (const char* name : kObsFileMenus) QVERIFY2(!w.action(name)->isEnabled(), name);
+    for (const char* name : {"mnuFileNewHgz", "mnuFileOpenhgz", "mnuExit", "mnuTranslate",
+                             "mnuUtilities", "mnuWebTools", "mnuHelp", "mnuHelpAbout"})
+      QVERIFY2(w.action(name)->isEnabled(), name);
+    // Items whose commands come later exist, named, and stay disabled.
+    for (const char* name : {"mnuFileNewRst", "mnuTransXML", "mnuTZCalc", "mnuUpDtRods",
+                             "mnuPrintChkLst", "mnuEditLbyL", "mnuReNumRods", "mnuAddPIDsRestart"})
+      QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
+    QVERIFY(!w.action("mnuConverDRecs")->isVisible());
+    QCOMPARE(w.action("mnuView")->text(), QString("&View"));
+    QCOMPARE(w.action("mnuUtilities")->text(), QString("Tools"));
+    QCOMPARE(w.findChild<QMenu*>("mnuViewMenu")->actions().size(), 10);
+
+    // The option pair keeps one check mark and its setting.
+    w.action("mnuByDesig")->trigger();
+    QVERIFY(w.action("mnuByDesig")->isChecked());
+    QVERIFY(!w.action("mnuBySpn")->isChecked());
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "ListbySSN")), QString("False"));
+  }
+
+  void savedWindowStateKeepsPlacementUnapplied() {
+    Script();
+    SaveSetting(kTitle, "frmMain", "WindowState", "2");
+    SaveSetting(kTitle, "frmMain", "Width", "3000");
+    SaveSetting(kTitle, "Settings", "ListbySSN", "False");
+    auto l = LoadMain();
+    QVERIFY(l->w->width() != 200);
+    QVERIFY(l->w->action("mnuByDesig")->isChecked());
+  }
+
+  void recentPairsCloseUpInTheMenu() {
+    Script();
+    SaveSetting(kTitle, "MRUList", "Name1", "a.hgz");
+    SaveSetting(kTitle, "MRUList", "Name2", "");
+    SaveSetting(kTitle, "MRUList", "Name3", "c.hgz");
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    QCOMPARE(w.action("mnuFileMRUItem(1)")->text(), QString("&1 a.hgz"));
+    QCOMPARE(w.action("mnuFileMRUItem(2)")->text(), QString("&2 c.hgz"));
+    QVERIFY(w.action("mnuFileMRUItem(2)")->isVisible());
+    QVERIFY(!w.action("mnuFileMRUItem(3)")->isVisible());
+    QVERIFY(w.action("mnuFileMRUSep")->isVisible());
+  }
+
+  void fileNewWritesTheIdentificationRecord() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    w.showModal = FillProjectForm;
+    const fs::path dir = pvtest::MakeTempDir("new");
+    const std::string path = (dir / "Line7.hgz").string();
+    script->textAnswers = {path, "\x18"};  // the new name; the description dialog cancelled
+    w.mnuFileNewHgz_Click();
+    QCOMPARE(Q(pvtest::ReadBytes(path)), Q(kIdRecord + "\r\n"));
+    QCOMPARE(lngSeqNo, 20);
+    QVERIFY(Has(*script, "Use this description file:\r\n ?"));
+    QCOMPARE(w.windowTitle(), Q("Lumbrate     " + path));
+    QCOMPARE(Q(strVertObsFileName), Q(path));  // the case the user gave
+    QCOMPARE(Q(strRILoadFileName), Q((dir / "Line7RI.txt").string()));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "TvlDirectory")), Q(dir.string() + "/"));
+    QCOMPARE(w.MRUPairs().size(), 1);
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), Q(path));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), QString());
+    for (const char* name : {"mnuEdit", "mnuView", "mnuCreate", "mnuPrint", "mnuCheck",
+                             "mnuAddPIDs"})
+      QVERIFY2(w.action(name)->isEnabled(), name);
+    // Enabled menus, but their items without a command stay disabled.
+    QVERIFY(!w.action("mnuImportLvl")->isEnabled());
+    QVERIFY(w.action("mnuViewBms")->isEnabled());
+  }
+
+  void fileNewOverExistingNoLeavesEverything() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("newno");
+    const std::string path = (dir / "old.hgz").string();
+    pvtest::WriteBytes(path, "000010*Z *VERTOBS OLD\r\n000020*15*KEEP\r\n");
+    strVertObsFileName = "/earlier/open.hgz";
+    w.setWindowTitle("Lumbrate     /earlier/open.hgz");
+    script->textAnswers = {path};
+    script->messageAnswers = {MsgResult::No};
+    w.mnuFileNewHgz_Click();
+    QVERIFY(Has(*script, "TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?"));
+    QCOMPARE(Q(pvtest::ReadBytes(path)), QString("000010*Z *VERTOBS OLD\r\n000020*15*KEEP\r\n"));
+    QCOMPARE(w.MRUPairs().size(), 0);
+    QCOMPARE(Q(strVertObsFileName), QString("/earlier/open.hgz"));
+    QCOMPARE(w.windowTitle(), QString("Lumbrate     /earlier/open.hgz"));
+    QVERIFY(!w.action("mnuView")->isEnabled());
+  }
+
+  void fileNewOverExistingYesTrashesTheOldFile() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    w.showModal = FillProjectForm;
+    const fs::path dir = pvtest::MakeTempDir("newyes");
+    const std::string path = (dir / "replaced1.hgz").string();
+    pvtest::WriteBytes(path, "OLD CONTENT\r\n");
+    script->textAnswers = {path, "\x18"};
+    script->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    w.mnuFileNewHgz_Click();
+    QCOMPARE(Q(pvtest::ReadBytes(path)), Q(kIdRecord + "\r\n"));
+    const auto trashed = Trashed("replaced1");
+    QCOMPARE(trashed.size(), size_t(1));
+    QCOMPARE(Q(pvtest::ReadBytes(trashed[0])), QString("OLD CONTENT\r\n"));
+  }
+
+  void fileNewWithoutStartupFileStops() {
+    auto script = Script();
+    auto l = LoadMain();
+    fs::remove(l->folders.program / "Lumbrate.ini");
+    l->w->mnuFileNewHgz_Click();
+    QCOMPARE(script->messages(), std::vector<std::string>{"Lumbrate.ini file not found"});
+    QVERIFY(script->fileRequests.empty());
+  }
+
+  void openConvertsKeepsOldVersionAndPairsTheDescription() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("data");
+    const std::string obs = (dir / "LINE1.HGZ").string();
+    const std::string unix = "000010*A *VERTOBS ABC   SAMPLE AGENCY\n000020*15*NOTE\n";
+    pvtest::WriteBytes(obs, unix);
+    // A description file without an extension is read as a D-file.
+    const std::string desc = (dir / "marks").string();
+    pvtest::WriteBytes(desc, "");
+    script->textAnswers = {obs, desc};
+    script->messageAnswers = {MsgResult::No};
+    w.mnuFileOpenhgz_Click();
+
+    QCOMPARE(Q(pvtest::ReadBytes(obs)),
+             QString("000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n000020*15*NOTE\r\n"));
+    const auto trashed = Trashed("LINE1");
+    QCOMPARE(trashed.size(), size_t(1));
+    QCOMPARE(Q(pvtest::ReadBytes(trashed[0])), Q(unix));
+    QCOMPARE(Q(strRILoadFileName), Q((dir / "LINE1RI.txt").string()));
+    QCOMPARE(Q(strTransmitFileName), Q((dir / "Transmit.txt").string()));
+    QCOMPARE(Q(strRunListFileName), Q((dir / "LINE1.rlst").string()));
+    QCOMPARE(Q(w.Organ), QString("SAMPLE AGENCY"));
+    QCOMPARE(lngSeqNo, 20);
+    QCOMPARE(Q(script->fileRequests.at(0).title), QString("Open .hgz File - "));
+    QVERIFY(Has(*script, "Use this description file:\r\n ?"));
+    QVERIFY(Has(*script, "Zero-length .dsc file!"));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), Q(obs));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(desc));
+    QCOMPARE(w.windowTitle(), Q("Lumbrate     " + obs));
+    for (const char* name : kObsFileMenus)
+      QVERIFY2(w.action(name)->isEnabled() || !w.IsWired(name), name);
+    QVERIFY(w.action("mnuView")->isEnabled());
+
+    // The recent item opens it again and proposes the paired description.
+    script->asked.clear();
+    script->messageAnswers = {MsgResult::Yes};
+    w.action("mnuFileMRUItem(1)")->trigger();
+    QVERIFY(Has(*script, "Use this description file:\r\n" + desc + " ?"));
+    QCOMPARE(Trashed("LINE1").size(), size_t(2));
+  }
+
+  void damagedObservationFileEnablesNothing() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("bad");
+    const std::string obs = (dir / "bad.hgz").string();
+    pvtest::WriteBytes(obs, "000010*10*L12345\r\n");
+    script->textAnswers = {obs};
+    w.mnuFileOpenhgz_Click();
+    QCOMPARE(script->messages(),
+             std::vector<std::string>{
+                 "Invalid Vertical Observation File or\r\nDataset Identification record missing!"});
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), QString("000010*10*L12345\r\n"));
+    QVERIFY(strVertObsFileName.empty());
+    QVERIFY(!w.action("mnuView")->isEnabled());
+    QCOMPARE(w.MRUPairs().size(), 0);
+  }
+
+  void openMissingFileAsksToCreate() {
+    auto script = Script();
+    auto l = LoadMain();
+    const std::string obs = (pvtest::MakeTempDir("miss") / "gone.hgz").string();
+    script->textAnswers = {obs};
+    script->messageAnswers = {MsgResult::No};
+    l->w->mnuFileOpenhgz_Click();
+    QCOMPARE(script->messages(),
+             std::vector<std::string>{"TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?"});
+    QCOMPARE(Q(strVertObsFileName), Q(obs));
+    QVERIFY(!fs::exists(obs));
+  }
+
+  void viewFileWidthModeAndMissingFile() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path f = pvtest::MakeTempDir("view") / "list.err";
+    pvtest::WriteBytes(f, "LINE ONE\r\nLINE TWO\r\n");
+    frmEdit* viewer = EditWindow();
+    viewer->showNormal();
+    viewer->hide();
+    viewer->resize(300, 200);
+    w.screenWidthTwips = [] { return 10200; };  // not wider than 80 characters need
+    w.ViewFile(f.string(), 0, 80);
+    QCOMPARE(viewer->width(), 300);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(Q(viewer->EditFileMode), QString("View"));
+    QCOMPARE(Q(viewer->EditFileName), Q(f.string()));
+    QCOMPARE(Q(viewer->Text()), QString("LINE ONE\r\nLINE TWO\r\n"));
+    // The viewer names the file in its caption once it shows.
+    QCOMPARE(viewer->windowTitle(), FromPathBytes(f.string()));
+    QVERIFY(!viewer->ChangesNotSaved);
+    w.screenWidthTwips = [] { return 10201; };
+    w.ViewFile(f.string(), 0, 80);
+    QCOMPARE(viewer->width(), 10200 / 15);
+
+    w.ViewFile((f.parent_path() / "none.err").string(), 0, 80);
+    QCOMPARE(script->messages(), std::vector<std::string>{"File not found!"});
+    QCOMPARE(Q(viewer->EditFileName), Q(f.string()));
+    viewer->hide();
+  }
+
+  void viewMenuFollowsItsFiles() {
+    Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("viewmenu");
+    strAbsFileName = (dir / "job.abs").string();
+    pvtest::WriteBytes(strAbsFileName, "");
+    QAction* abs = w.action("mnuViewAbs");
+    abs->setEnabled(true);
+    w.mnuView_Click();
+    QVERIFY(abs->isEnabled());  // an empty file leaves the item as it was
+    abs->setEnabled(false);
+    w.mnuView_Click();
+    QVERIFY(!abs->isEnabled());
+    pvtest::WriteBytes(strAbsFileName, "X\r\n");
+    w.mnuView_Click();
+    QVERIFY(abs->isEnabled());
+    fs::remove(strAbsFileName);
+    w.mnuView_Click();
+    QVERIFY(!abs->isEnabled());
+    QVERIFY(!w.action("mnuViewErr")->isEnabled());  // no listing named yet
+  }
+
+  void viewErrorFileKeepsTheTypedName() {
+    auto script = Script();
+    auto l = LoadMain();
+    const std::string typed = (pvtest::MakeTempDir("err") / "typed.err").string();
+    script->textAnswers = {typed};
+    l->w->mnuViewErr_Click();
+    QCOMPARE(Q(strErrFileName), Q(typed));
+    QCOMPARE(script->messages(), std::vector<std::string>{"File not found!"});
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"

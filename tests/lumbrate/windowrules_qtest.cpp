@@ -1,0 +1,50 @@
+// House rules of Lumbrate's windows: product name as objectName, a caption
+// of its own, every control and every menu item named.
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "store/programwide.h"
+#include "support/windowrules.h"
+
+class LumbrateWindowRulesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void everyWindowControlAndMenuItemIsNamed() {
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramWideDefaults();
+    strProgramTitle = "Lumbrate";
+    const auto f = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(f.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + f.support.string() + "/\r\n");
+    frmMain main(f.program);
+    main.endProgram = [] {};
+    QVERIFY(main.Form_Load());
+
+    struct Window {
+      const char* name;
+      std::function<QWidget*()> make;
+    };
+    const Window windows[] = {
+        {"frmMain", [&]() -> QWidget* { return &main; }},
+        {"frmEdit", [] { return EditWindow(); }},
+    };
+    for (const Window& w : windows) {
+      QWidget* window = w.make();
+      QCOMPARE(window->objectName(), QString(w.name));
+      QVERIFY2(!window->windowTitle().isEmpty(), w.name);
+      QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
+                   window->windowTitle() == "Lumbrate",
+               w.name);
+      const QStringList unnamed = pvtest::UnnamedControls(window) + pvtest::UnnamedMenuItems(window);
+      QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+    }
+  }
+};
+
+QTEST_MAIN(LumbrateWindowRulesTest)
+#include "windowrules_qtest.moc"

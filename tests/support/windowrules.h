@@ -1,0 +1,51 @@
+#pragma once
+// The house rules of a window that tests check for every window: each
+// control a user can reach carries a name.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace pvtest {
+
+// The controls of `window` without an objectName ("class \"caption\"").
+inline QStringList UnnamedControls(const QWidget* window) {
+  QStringList unnamed;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<const QAbstractButton*>(w) ||
+                         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                         qobject_cast<const QTextEdit*>(w) ||
+                         qobject_cast<const QPlainTextEdit*>(w) ||
+                         qobject_cast<const QListWidget*>(w) ||
+                         qobject_cast<const QAbstractSpinBox*>(w);
+    // Parts Qt builds inside its own widgets (a combo box's line edit, a
+    // spin box's editor) belong to their owner.
+    const QWidget* parent = w->parentWidget();
+    const bool inner = parent && (qobject_cast<const QComboBox*>(parent) ||
+                                  qobject_cast<const QAbstractSpinBox*>(parent));
+    if (control && !inner && w->objectName().isEmpty())
+      unnamed << QString("%1 \"%2\"").arg(w->metaObject()->className(),
+                                         qobject_cast<const QAbstractButton*>(w)
+                                             ? qobject_cast<const QAbstractButton*>(w)->text()
+                                             : QString());
+  }
+  return unnamed;
+}
+
+// The menu items and submenus of `window` without an objectName.
+inline QStringList UnnamedMenuItems(const QWidget* window) {
+  QStringList unnamed;
+  for (const QMenu* m : window->findChildren<QMenu*>())
+    for (const QAction* a : m->actions())
+      if (a->objectName().isEmpty()) unnamed << (a->isSeparator() ? QString("separator") : a->text());
+  return unnamed;
+}
+
+}  // namespace pvtest
