@@ -21,6 +21,9 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "store/startup.h"
+#include "store/ui/startroutine.h"
+#include "projectforms/ui/smalldialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +137,45 @@ class MainWindowTest : public QObject {
     QVERIFY(!HasSetting(kTitle, "frmMain", "Top"));
     QVERIFY(!l->w->Form_KeyPress(Qt::Key_A));
     QCOMPARE(l->ended, 1);
+  }
+
+  void builtProgramFindsTheBundledSupportFolder() {
+    const fs::path programFolder(PV_LUMBRATE_DIR);
+    const std::string ini = pvtest::ReadBytes(programFolder / "Lumbrate.ini");
+    QVERIFY(ini.find("SUPPORT FILE PATH=") == 0);
+    QVERIFY(ini.find("\r\n") == ini.find('\n') - 1);  // CR LF, not a bare LF
+    QVERIFY(ini.compare(ini.size() - 2, 2, "\r\n") == 0);
+    std::string err;
+    CheckLoadFiles(err, programFolder, LumbrateStartup());
+    QCOMPARE(Q(err), QString());
+    QCOMPARE(fs::canonical(strSupportPath), fs::canonical(pvtest::SupportDir()));
+  }
+
+  void startRoutineShowsSplashFiveSecondsOnFirstRun() {
+    Script();
+    const auto f = LumbrateFolders();
+    StartRoutine r;
+    r.title = kTitle;
+    r.acquireInstance = [](const std::string&) { return true; };
+    frmMain* made = nullptr;
+    r.loadMainWindow = [&]() -> QWidget* {
+      made = new frmMain(f.program);
+      made->endProgram = [] {};
+      if (made->Form_Load()) return made;
+      delete made;
+      return nullptr;
+    };
+    r.makeSplash = [] { return new frmQZVSplash(); };
+    auto t = std::make_shared<double>(1000.0);
+    r.clock = [t] { return *t += 0.5; };
+    r.pauseMs = 0;
+    int seconds = -1;
+    r.onSplashWait = [&](int s) { seconds = s; };
+    std::unique_ptr<QWidget> shown(Main(r));
+    QVERIFY(shown && shown.get() == made);
+    QVERIFY(made->isVisible());
+    QCOMPARE(seconds, 5);
+    made->hide();
   }
 
   void missingRodsDatEndsWithOneMessage() {
@@ -399,6 +441,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(script->messages(), std::vector<std::string>{"File not found!"});
     QCOMPARE(Q(viewer->EditFileName), Q(f.string()));
     viewer->hide();
+  }
+
+  void modalViewAndEditReturnWhenTheViewerHides() {
+    Script();
+    auto l = LoadMain();
+    const fs::path f = pvtest::MakeTempDir("modal") / "job.adj";
+    pvtest::WriteBytes(f, "ADJ\r\n");
+    frmEdit* viewer = EditWindow();
+    bool shownWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+      shownWhileWaiting = viewer->isVisible();
+      viewer->hide();
+    });
+    l->w->ViewFile(f.string(), 1, 80);
+    QVERIFY(shownWhileWaiting);
+    QCOMPARE(Q(viewer->EditFileMode), QString("View"));
+    shownWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+      shownWhileWaiting = viewer->isVisible();
+      viewer->hide();
+    });
+    l->w->EditFile(f.string(), 80);
+    QVERIFY(shownWhileWaiting);
+    QCOMPARE(Q(viewer->EditFileMode), QString("Edit"));
+    QVERIFY(!viewer->ChangesNotSaved);
+  }
+
+  void exitWithOtherWindowsSavesPlacement() {
+    Script();
+    auto l = LoadMain();
+    EditWindow();  // another window of the program is loaded
+    l->w->move(30, 45);
+    l->w->mnuExit_Click();
+    QCOMPARE(l->ended, 1);
+    QCOMPARE(Q(GetSetting(kTitle, "frmMain", "Top")), QString::number(45 * 15));
+    QCOMPARE(Q(GetSetting(kTitle, "frmMain", "Left")), QString::number(30 * 15));
   }
 
   void viewMenuFollowsItsFiles() {

@@ -29,7 +29,8 @@ const char* const kTitle = "Lumbrate";
 
 // Placement of the main window: 9600 x 7200 twips and the top left corner
 // of the screen until the user moves it.
-const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 9600, 7200, false};
+const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 9600, 7200,
+                                     WindowPlacement::FirstPlace::TopLeft};
 
 // A real window of the program (not a menu, tooltip or other popup).
 bool IsProgramWindow(const QWidget* w) {
@@ -100,12 +101,7 @@ bool frmMain::Form_Load() {
   return true;
 }
 
-void frmMain::RestoreWindowPlacement() {
-  // The window starts at the top left corner: placement values it has not
-  // saved yet count 0.
-  move(0, 0);
-  ::RestorePlacement(this, kMainPlacement);
-}
+void frmMain::RestoreWindowPlacement() { ::RestorePlacement(this, kMainPlacement); }
 
 void frmMain::SaveWindowPlacement() { ::SavePlacement(this, kMainPlacement); }
 
