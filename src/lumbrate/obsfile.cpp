@@ -11,6 +11,11 @@
 
 namespace fs = std::filesystem;
 
+bool IsExistingFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
 void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   const std::string base = StripExtension(path);
   const std::string folder = FolderOf(path);

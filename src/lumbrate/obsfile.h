@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// True when `path` names an existing file (not a folder); false for "".
+bool IsExistingFile(const std::string& path);
+
 // Which command names the observation file.
 enum class ObsFileEvent {
   Created,  // File New: ten names (not the run list and KML names)

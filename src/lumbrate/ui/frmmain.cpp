@@ -20,6 +20,7 @@
 #include "store/programwide.h"
 #include "store/startup.h"
 #include "store/ui/placement.h"
+#include "store/ui/programwindows.h"
 
 namespace fs = std::filesystem;
 
@@ -31,13 +32,6 @@ const char* const kTitle = "Lumbrate";
 // of the screen until the user moves it.
 const WindowPlacement kMainPlacement{kTitle, "frmMain", true, 9600, 7200,
                                      WindowPlacement::FirstPlace::TopLeft};
-
-// A real window of the program (not a menu, tooltip or other popup).
-bool IsProgramWindow(const QWidget* w) {
-  if (!w || !w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
-  const Qt::WindowType type = w->windowType();
-  return type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
-}
 
 }  // namespace
 
@@ -142,10 +136,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::mnuExit_Click() {
-  bool others = false;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this && IsProgramWindow(w)) others = true;
-  if (!others) {
+  if (!OtherProgramWindowsLoaded(this)) {
     // The main window alone: the program ends at once, placement unsaved.
     unloading_ = true;
     hide();
@@ -169,12 +160,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::UnloadAll() {
   if (unloadAllRunning_) return;
   unloadAllRunning_ = true;
-  // Closing one window may delete others: guarded pointers, and windows gone
-  // by their turn are skipped.
-  QList<QPointer<QWidget>> windows;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this && IsProgramWindow(w)) windows.append(w);
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if (QWidget* w = it->data()) w->close();
+  CloseOtherProgramWindows(this);
   unloadAllRunning_ = false;
 }

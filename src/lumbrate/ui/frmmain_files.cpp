@@ -9,6 +9,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/datasetid.h"
 #include "lumbrate/marktable.h"
+#include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
@@ -27,11 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kTitle = "Lumbrate";
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
 
 std::string LowerAscii(std::string s) {
   for (char& c : s)
@@ -137,7 +133,7 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
     if (!stored.empty()) chosen = stored;
     const MsgResult answer = MsgBox("Use this description file:\r\n" + chosen + " ?",
                                     MsgButtons::YesNo, MsgIcon::None, kTitle);
-    if (!FileExists(chosen) || answer == MsgResult::No) {
+    if (!IsExistingFile(chosen) || answer == MsgResult::No) {
       FileDialogRequest req;
       req.title = "Open Description File";
       req.folder = FolderOf(strVertObsFileName);
@@ -177,7 +173,7 @@ void frmMain::mnuFileNewHgz_Click() {
     const QString previousCaption = windowTitle();
     strVertObsFileName = path;
     SetCaptionForFile(path);
-    if (FileExists(path)) {
+    if (IsExistingFile(path)) {
       const MsgResult r =
           MsgBox("TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNo,
                  MsgIcon::Question, kTitle);
@@ -265,7 +261,7 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   ClearMarkTableForOpen();
   strVertObsFileName = path;
   SetCaptionForFile(path);
-  if (!FileExists(path)) {
+  if (!IsExistingFile(path)) {
     const MsgResult r = MsgBox("TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?",
                                MsgButtons::YesNo, MsgIcon::Question, kTitle);
     if (r == MsgResult::Yes) mnuFileNewHgz_Click();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "filetools/ui/frmEdit.h"
+#include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kTitle = "Lumbrate";
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
 
 // The viewer's width in twips for `intWidth` characters a line, in the
 // 16-bit arithmetic the width always had.
@@ -41,7 +37,7 @@ struct ViewerSetup {
 // A read failure comes back as its description in `error`.
 bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup,
                 int screenTwips, std::string& error) {
-  if (!FileExists(fname)) {
+  if (!IsExistingFile(fname)) {
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);
     return false;
   }
@@ -99,7 +95,7 @@ void frmMain::mnuView_Click() {
       {"mnuViewErr", strErrFileName}};
   for (const auto& [name, file] : items) {
     std::error_code ec;
-    if (!FileExists(file))
+    if (!IsExistingFile(file))
       action(name)->setEnabled(false);
     else if (fs::file_size(fs::path(file), ec) > 0 && !ec)
       action(name)->setEnabled(true);

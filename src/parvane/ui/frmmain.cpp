@@ -22,6 +22,7 @@
 #include "store/projectfile.h"
 #include "store/startup.h"
 #include "store/ui/placement.h"
+#include "store/ui/programwindows.h"
 
 namespace fs = std::filesystem;
 
@@ -320,19 +321,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::UnloadAll() {
   if (unloadAllRunning_) return;
   unloadAllRunning_ = true;
-  // Closing one window may delete others (a window that deletes itself on
-  // close takes its own dialogs with it): hold guarded pointers and skip the
-  // windows that are gone by the time their turn comes.
-  QList<QPointer<QWidget>> windows;
-  for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = it->data();
-    if (!w || w == this || qobject_cast<QMenu*>(w) || !w->isWindow()) continue;
-    try {
-      w->close();
-    } catch (...) {
-      // A window that cannot be unloaded is skipped.
-    }
-  }
+  CloseOtherProgramWindows(this);
   unloadAllRunning_ = false;
 }
