@@ -16,6 +16,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -118,12 +119,8 @@ class MainWindowTest : public QObject {
   void initTestCase() { strProgramTitle = kTitle; }
 
   void init() {
-    ResetProgramWideDefaults();
+    ResetProgramState();
     strProgramTitle = kTitle;
-    strVertObsFileName.clear();
-    strErrFileName.clear();
-    strAbsFileName.clear();
-    ResetMarkTable();
     for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kTitle, section);
     SyncSettings(kTitle);
   }
