@@ -20,6 +20,8 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "store/startup.h"
@@ -377,6 +379,35 @@ class MainWindowTest : public QObject {
     w.action("mnuFileMRUItem(1)")->trigger();
     QVERIFY(Has(*script, "Use this description file:\r\n" + desc + " ?"));
     QCOMPARE(Trashed("LINE1").size(), size_t(2));
+  }
+
+  void projectFileAsDescriptionLoadsTheMarks() {
+    auto script = Script();
+    auto l = LoadMain();
+    const fs::path dir = pvtest::MakeTempDir("withdes");
+    const std::string obs = (dir / "line2.hgz").string();
+    pvtest::WriteBytes(obs, kIdRecord + "\r\n");
+    DescRecord header, mark;
+    ClearRecord(header);
+    ClearRecord(mark);
+    header.SSN = "0000";
+    mark.SSN = "0012";
+    mark.PID = "AB1234";
+    mark.Designation = "BM 12";
+    mark.LatHemi = "N";
+    mark.Latitude = "384530.00000";
+    mark.LonHemi = "W";
+    mark.Longitude = "0770000.00000";
+    const std::string des = (dir / "Job.des").string();
+    pvtest::WriteBytes(des, std::string(RecordBytes(header)) + std::string(RecordBytes(mark)));
+    script->textAnswers = {obs, des};
+    script->messageAnswers = {MsgResult::No};
+    l->w->mnuFileOpenhgz_Click();
+    QCOMPARE(Q(strMarkDesig[12]), QString("BM 12"));
+    QCOMPARE(Q(strDesFileName), Q(des));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDesFullName")), Q(des));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDesDirectory")), Q(dir.string() + "/"));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(des));
   }
 
   void damagedObservationFileEnablesNothing() {

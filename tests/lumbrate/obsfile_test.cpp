@@ -10,6 +10,7 @@
 #include "lumbrate/programwide.h"
 #include "platform/fileops.h"
 #include "platform/settings.h"
+#include "support/faultwalk.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -166,5 +167,49 @@ TEST(ObsFileLineEnds, UnixEndsBecomeCrLfOthersStay) {
     EXPECT_EQ(ConvertToDosLineEnds(f.string(), &converted), "");
     EXPECT_EQ(converted, c.converted);
     EXPECT_EQ(pvtest::ReadBytes(f), c.out);
+  }
+}
+
+// Every failing file call and a kill at each one: the observation file keeps
+// its old bytes, or (line ends) has the complete CR LF version, and success
+// is reported only then.
+TEST(ObsFileFaults, BackupAndLineEndsWalkedThroughEveryFailingCall) {
+  const fs::path dir = pvtest::MakeTempDir("faults");
+  const fs::path obs = dir / "walk.hgz";
+  const std::string unix = "000010*A *VERTOBS ABC\n000020*15*NOTE\n";
+  const std::string dos = "000010*A *VERTOBS ABC\r\n000020*15*NOTE\r\n";
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    pvtest::WriteBytes(obs, unix);
+  };
+  const long backups = pvtest::WalkFileFaults(
+      restore, [&] { return LeaveCopyInRecycleBin(obs.string()).empty(); },
+      [&](const pvtest::FaultStep& step) {
+        EXPECT_EQ(pvtest::ReadBytes(obs), unix) << step.where();
+      });
+  EXPECT_GT(backups, 0);
+  const long conversions = pvtest::WalkFileFaults(
+      restore, [&] { return ConvertToDosLineEnds(obs.string()).empty(); },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(obs);
+        EXPECT_TRUE(now == unix || now == dos) << step.where();
+        if (step.succeeded) EXPECT_EQ(now, dos) << step.where();
+      });
+  EXPECT_GT(conversions, 0);
+
+  restore();
+  const long calls = pvtest::CountFileCalls([&] {
+    LeaveCopyInRecycleBin(obs.string());
+    ConvertToDosLineEnds(obs.string());
+  });
+  for (long n = 1; n <= calls; ++n) {
+    restore();
+    const bool killed = pvtest::RunKilledAt(n, [&] {
+      LeaveCopyInRecycleBin(obs.string());
+      ConvertToDosLineEnds(obs.string());
+    });
+    EXPECT_TRUE(killed) << n;
+    const std::string now = pvtest::ReadBytes(obs);
+    EXPECT_TRUE(now == unix || now == dos) << "killed at call " << n;
   }
 }
