@@ -45,11 +45,6 @@ std::string Chars(std::string_view text, std::size_t start, std::size_t width) {
   return out;
 }
 
-std::string FitWidth(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
 bool Blank(std::string_view text) {
   return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
@@ -76,7 +71,7 @@ bool Agency(std::string_view code, std::string& category, std::string& name,
 // never filled in by the project forms still gives a readable record.
 std::string ProjectTextRecord(const DescRecord& header, char code, HeaderSpan span) {
   const std::size_t length = static_cast<std::size_t>(span.width);
-  std::string s = FitWidth(HeaderText(header, span), length);
+  std::string s = FitText(HeaderText(header, span), length);
   s[0] = code;
   return CrLfToLf(PadField(s, span.width));
 }
@@ -111,7 +106,7 @@ std::string FormatDFileExtent(double minLat, double minLon, double maxLat, doubl
     return s;
   };
   const std::string six(6, ' ');
-  const std::string h1 = FitWidth(latHemi, 1), h2 = FitWidth(lonHemi, 1);
+  const std::string h1 = FitText(latHemi, 1), h2 = FitText(lonHemi, 1);
   return h1 + lat(maxLat) + six + h1 + lat(minLat) + six + h2 + lon(maxLon) + six + h2 +
          lon(minLon) + six;
 }
@@ -119,11 +114,11 @@ std::string FormatDFileExtent(double minLat, double minLon, double maxLat, doubl
 std::string BuildDFileProjectRecords(const DescRecord& header, const std::string& date,
                                      const std::string& extent) {
   std::string d = std::string(kDFileTypeAndVersion) + kDFileSourceProgram +
-                  FitWidth(DFileProgramVersion(), 8) + FitWidth(date, 8);
+                  FitText(DFileProgramVersion(), 8) + FitText(date, 8);
   // Columns 35-138 as the header holds them (a never-filled header's NULs
   // would end the record for a reader: they go out as blanks).
   d += BlankNuls(HeaderText(header, kHdrDText).substr(34));
-  d += FitWidth(extent, 54);
+  d += FitText(extent, 54);
   return d + ProjectTextRecord(header, 'A', kHdrAText) + ProjectTextRecord(header, 'B', kHdrBText) +
          "\n";
 }
@@ -381,7 +376,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     const std::string ssnText = item.substr(0, 4);
     const long ssn = CIntRound(Val(ssnText));
     const long recNo = (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
-    if (recNo < 2 || recNo > records) return fail(std::string(kMsgRecordNotFound) + FitWidth(ssnText, 4));
+    if (recNo < 2 || recNo > records) return fail(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
     if (progress) progress(i + 1, n);
     if (!readRecord(recNo, CurDesc)) return fail("Input past end of file");
     std::string err;

@@ -34,22 +34,6 @@ namespace {
 
 const char* const kSettings = "Settings";
 
-std::string Mid(std::string_view text, long long start, long long length = -1) {
-  return std::string(MidText(text, start, length));
-}
-
-// Exactly `width` characters: cut, or padded with blanks on the right.
-std::string Fit(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, std::min(width, text.size())));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string TrimRight(std::string_view text) {
-  std::size_t e = text.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
-}
-
 int CurrentYear() {
   int y = 0, m = 0, d = 0;
   DateParts(Today(), y, m, d);
@@ -72,7 +56,8 @@ bool isValidDate(std::string_view strDate, int currentYear) {
     double month = Val(MidText(strDate, 5, 2));
     return YearAcceptable(MidText(strDate, 1, 4), currentYear) && month >= 1 && month <= 12;
   }
-  std::string mdy = Mid(strDate, 5, 2) + "/" + Mid(strDate, 7, 2) + "/" + Mid(strDate, 1, 4);
+  std::string mdy = std::string(MidText(strDate, 5, 2)) + "/" + std::string(MidText(strDate, 7, 2)) +
+                    "/" + std::string(MidText(strDate, 1, 4));
   std::optional<double> day = DateFromText(mdy);
   return day && *day > DateSerial(1850, 1, 1);
 }
@@ -190,11 +175,11 @@ bool StateCodesOfUs(std::vector<std::string>& codes, std::string& errorText) {
   bool inUs = false;
   for (const std::string& raw : lines) {
     std::string line = TrimBlanks(raw);
-    std::string kind = Mid(line, 1, 2);
+    const std::string_view kind = MidText(line, 1, 2);
     if (kind == "RA") {
-      inUs = Mid(line, 5, 2) == "US";
+      inUs = MidText(line, 5, 2) == "US";
     } else if (inUs && kind == "RB") {
-      codes.push_back(Mid(line, 5, 2));
+      codes.emplace_back(MidText(line, 5, 2));
     }
   }
   return true;
@@ -204,7 +189,7 @@ bool VerticalDatumCodes(std::vector<std::string>& codes, std::string& errorText)
   std::vector<std::string> lines;
   if (!ReadSupportTable("Vertical_Datum.dat", lines, errorText)) return false;
   codes.clear();
-  for (const std::string& line : lines) codes.push_back(Mid(line, 1, 2));
+  for (const std::string& line : lines) codes.emplace_back(MidText(line, 1, 2));
   return true;
 }
 
@@ -222,7 +207,7 @@ bool EllipsoidNames(std::vector<std::string>& names, std::string& errorText) {
   std::vector<std::string> lines;
   if (!ReadSupportTable("Ellipsoid.dat", lines, errorText)) return false;
   names.clear();
-  for (const std::string& line : lines) names.push_back(UpperCase1252(Mid(line, 1, 16)));
+  for (const std::string& line : lines) names.push_back(UpperCase1252(MidText(line, 1, 16)));
   return true;
 }
 
@@ -232,7 +217,7 @@ bool AgenciesOfGroup(std::string_view group, std::vector<std::string>& agencies,
   if (!ReadSupportTable("Contrib.dat", lines, errorText)) return false;
   agencies.clear();
   for (const std::string& line : lines)
-    if (Mid(line, 1, 1) == group) agencies.push_back(Mid(line, 2, 6));
+    if (MidText(line, 1, 1) == group) agencies.emplace_back(MidText(line, 2, 6));
   return true;
 }
 
@@ -243,8 +228,8 @@ bool AgencyNameOf(std::string_view agency, std::string& name, std::string& error
   const std::string wanted = TrimBlanks(agency);
   for (const std::string& raw : lines) {
     std::string line = TrimBlanks(raw);
-    if (TrimBlanks(Mid(line, 2, 6)) == wanted) {
-      name = Mid(line, 8);
+    if (TrimBlanks(MidText(line, 2, 6)) == wanted) {
+      name = MidText(line, 8);
       break;
     }
   }
@@ -262,9 +247,9 @@ bool EllipsoidFigures(std::string_view name, std::string& semiMajor, std::string
   for (const std::string& raw : lines) {
     std::string line = TrimBlanks(raw);
     if (line.find(wanted) != std::string::npos) {
-      semiMajor = Mid(line, 41, 10);
-      invFlattening = Mid(line, 51, 10);
-      semiMinor = Mid(line, 61, 10);
+      semiMajor = MidText(line, 41, 10);
+      invFlattening = MidText(line, 51, 10);
+      semiMinor = MidText(line, 61, 10);
       break;
     }
   }
@@ -281,8 +266,8 @@ bool HorizontalDatumCode(std::string_view boxText, std::string& code, std::strin
   std::vector<std::string> lines;
   if (!HorizontalDatumLines(lines, errorText)) return false;
   for (const std::string& line : lines) {
-    if (Mid(line, 4) == boxText) {
-      code = Mid(line, 1, 2);
+    if (MidText(line, 4) == boxText) {
+      code = MidText(line, 1, 2);
       break;
     }
   }
@@ -325,8 +310,8 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
   strShiftLon = FormatShift(ds.ShiftLon);
 
   // Each shift keeps its own five positions whatever the box held.
-  rec.NewText = dText + aText + bText + maxLat + maxLon + copName + Fit(strShiftLat, 5) +
-                Fit(strShiftLon, 5);
+  rec.NewText = dText + aText + bText + maxLat + maxLon + copName + FitText(strShiftLat, 5) +
+                FitText(strShiftLon, 5);
   rec.VDatum = PadField(ds.VDatum, 2);
   rec.HOrder = ds.HOrder;
   rec.HClass = ds.HClass;
@@ -380,7 +365,7 @@ void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
   SaveSetting(app, kSettings, "State", ds.State);
   SaveSetting(app, kSettings, "VDatum", ds.VDatum);
   SaveSetting(app, kSettings, "HDatum", hz.HDatum);
-  SaveSetting(app, kSettings, "Ellipsoid", TrimBlanks(Mid(hz.Ellipsoid, 1, 16)));
+  SaveSetting(app, kSettings, "Ellipsoid", TrimBlanks(MidText(hz.Ellipsoid, 1, 16)));
 }
 
 bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz) {
@@ -415,7 +400,7 @@ bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz) {
   ds.Agency = text(kHdrAgency);
   ds.AgcyName = text(kHdrAgcyName);
   ds.ProjTitle = TrimBlanks(strProjTitle).empty() ? text(kHdrTitle) : strProjTitle;
-  ds.Comment = TrimRight(HeaderText(h, kHdrComment));
+  ds.Comment = TrimTrailingBlanks(HeaderText(h, kHdrComment));
   ds.State = h.State.trimmed();
   if (ds.State.empty()) ds.State = strDefState;
   ds.COPInit = h.RecCOP.str();
@@ -460,24 +445,24 @@ bool ReadUdfHeader(const std::string& path, ProjectDataBoxes& ds, std::string& e
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (i == 0) {
-      ds.JobCode = Mid(line, 8, 2);
-      ds.Agency = Mid(line, 19, 6);
-      ds.AgcyName = Mid(line, 25, 42);
+      ds.JobCode = MidText(line, 8, 2);
+      ds.Agency = MidText(line, 19, 6);
+      ds.AgcyName = MidText(line, 25, 42);
       continue;
     }
-    const std::string kind = Mid(line, 8, 2);
+    const std::string_view kind = MidText(line, 8, 2);
     if (kind == "00") {
       std::string number, unit;
-      SplitNumberUnit(Mid(line, 11, 8), number, unit);
+      SplitNumberUnit(MidText(line, 11, 8), number, unit);
       ds.Accession = number;
       ds.AccType = unit;
-      ds.Line = Mid(line, 19, 4);
+      ds.Line = MidText(line, 19, 4);
     } else if (kind == "01") {
-      ds.ProjTitle = TrimBlanks(Mid(line, 11));
+      ds.ProjTitle = TrimBlanks(MidText(line, 11));
     } else if (kind == "02") {
-      ds.ProjTitle += " " + TrimBlanks(Mid(line, 11));
+      ds.ProjTitle += " " + TrimBlanks(MidText(line, 11));
     } else if (kind == "05") {
-      ds.Comment = TrimBlanks(Mid(line, 11));
+      ds.Comment = TrimBlanks(MidText(line, 11));
     }
   }
   ds.COPInit = GetSetting(strProgramTitle, kSettings, "COP");

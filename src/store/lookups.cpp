@@ -1,6 +1,7 @@
 #include "store/lookups.h"
 #include "platform/programstate.h"
 #include "store/pathhelpers.h"
+#include "store/texthelpers.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -35,13 +36,6 @@ std::string Cols(std::string_view line, std::size_t start, std::size_t len) {
 std::string From(std::string_view line, std::size_t start) {
   if (start < 1 || start - 1 >= line.size()) return {};
   return std::string(line.substr(start - 1));
-}
-
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
 }
 
 std::string Upper(std::string s) {
@@ -143,17 +137,17 @@ void LookupAgency(std::string& code, std::string& group, std::string& name,
     for (std::string& line : gAgency.lines) {
       if (line.size() > 7) {
         std::size_t paren = line.find('(', 7);
-        if (paren != std::string::npos) line = Trim(std::string_view(line).substr(0, paren));
+        if (paren != std::string::npos) line = TrimBlanks(std::string_view(line).substr(0, paren));
       }
     }
     gAgency.loaded = true;
   }
 
-  if (Trim(BlankNuls(code)).empty()) {
+  if (TrimBlanks(BlankNuls(code)).empty()) {
     if (name.empty()) return;
-    const std::string wanted = Upper(Trim(name));
+    const std::string wanted = Upper(TrimBlanks(name));
     for (const std::string& line : gAgency.lines) {
-      if (Trim(From(line, 8)) == wanted) {
+      if (TrimBlanks(From(line, 8)) == wanted) {
         code = Cols(line, 2, 6);
         group = Cols(line, 1, 1);
         return;
@@ -167,7 +161,7 @@ void LookupAgency(std::string& code, std::string& group, std::string& name,
   for (const std::string& line : gAgency.lines) {
     if (code.size() <= 6 && Cols(line, 2, 6).compare(0, code.size(), code) == 0) {
       group = Cols(line, 1, 1);
-      name = Trim(From(line, 8));
+      name = TrimBlanks(From(line, 8));
       return;
     }
   }
@@ -181,7 +175,7 @@ std::string MonumentCategory(const std::string& monument, std::string* errorText
     return "";
   }
   for (const std::string& line : SplitLines(text)) {
-    if (Trim(From(line, 3)) == monument) return Cols(line, 1, 1);
+    if (TrimBlanks(From(line, 3)) == monument) return Cols(line, 1, 1);
   }
   return "";
 }
@@ -192,7 +186,7 @@ std::string SettingText(int code, std::string* errorText) {
   std::vector<std::string> table(100);
   if (ReadSupportTable("Setting.dat", text, error)) {
     for (const std::string& raw : SplitLines(text)) {
-      std::string line = Trim(raw);
+      std::string line = TrimBlanks(raw);
       int index = CIntRound(Val(Cols(line, 1, 2)));
       if (index < 0 || index > 99) {
         error = "Subscript out of range";
@@ -246,7 +240,7 @@ void LookupCountyCode(const std::string& stateCode, const std::string& countyNam
     const std::string& line = gCounty.lines[i];
     if (Cols(line, 1, 2) == "RB") {
       inside = Cols(line, 5, 2) == stateCode;
-    } else if (inside && Trim(From(line, 9)) == countyName) {
+    } else if (inside && TrimBlanks(From(line, 9)) == countyName) {
       countyCode = Cols(line, 5, 3);
       return;
     }
@@ -269,7 +263,7 @@ void NameForeignRegion(const std::string& text, std::string& regionCode, std::st
       // ("UNIDENTIFIED REGION OF " padded) ends up empty.
       std::string name = Upper(piece.size() > 3 ? piece.substr(3, 60) : std::string());
       for (std::string_view phrase : kRegionPhrases) RemoveAll(name, phrase);
-      name = Trim(name);
+      name = TrimBlanks(name);
       gRegion.codes.push_back(piece.substr(0, 2));
       gRegion.names.push_back(name);
     }

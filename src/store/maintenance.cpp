@@ -100,11 +100,6 @@ std::string CsvField(const std::string& s) {
   return out + "\"";
 }
 
-std::string PadTo(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -286,7 +281,7 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
                         PlainNumber(Val(MidText(header, 46, 4))) + " " + FormatDate(now, "hh:nn:ss") +
                         " " + FormatDate(now, "ddd dd mmmm yyyy") + "\r\n";
   listing += "\r\n";
-  listing += PadTo("RECORD", 11) + PadTo("DESIGNATION", 41) + PadTo("OLD SSN", 12) + "NEW SSN\r\n";
+  listing += FitText("RECORD", 11) + FitText("DESIGNATION", 41) + FitText("OLD SSN", 12) + "NEW SSN\r\n";
   listing += std::string(80, '-') + "\r\n";
   std::string csv = "RECORD NUMBER,DESIGNATION,OLD SSN,NEW SSN\r\n";
 
@@ -305,7 +300,7 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
       return;
     }
     std::string designation = BlankNuls(CurDesc.Designation.view());
-    listing += PadTo(std::to_string(c), 11) + designation.substr(0, 40) + " " +
+    listing += FitText(std::to_string(c), 11) + designation.substr(0, 40) + " " +
                Four(static_cast<double>(old)) + std::string(8, ' ') +
                Four(static_cast<double>(renumbered)) + "\r\n";
     csv += std::to_string(c) + "," + CsvField(TrimBlanks(designation)) + "," +

@@ -1,5 +1,7 @@
 #include "store/texthelpers.h"
 
+#include <algorithm>
+
 #include <array>
 #include <optional>
 
@@ -18,6 +20,17 @@ std::string TrimBlanks(std::string_view text) {
   if (b == std::string_view::npos) return {};
   const std::size_t e = text.find_last_not_of(' ');
   return std::string(text.substr(b, e - b + 1));
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+  const std::size_t e = text.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
+std::string FitText(std::string_view text, std::size_t width) {
+  std::string s(text.substr(0, std::min(width, text.size())));
+  s.resize(width, ' ');
+  return s;
 }
 
 std::string UpperCase1252(std::string_view text) {

@@ -12,6 +12,7 @@
 //  - Dates are day numbers from oldtext.h; numeric date texts are read month
 //    first. Records hold dates as yyyymmdd; the date helpers below accept the
 //    record field as it stands (NULs and padding blanks are dropped first).
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ double ParseDayMonthYear(std::string_view text);
 
 // The text without leading and trailing blanks (only character 32 counts).
 std::string TrimBlanks(std::string_view text);
+// The text without trailing blanks (leading ones stay).
+std::string TrimTrailingBlanks(std::string_view text);
+
+// Exactly `width` characters: the text cut on the right, or padded there
+// with blanks.
+std::string FitText(std::string_view text, std::size_t width);
 
 // Upper case of Windows-1252 text: a-z and the accented small letters.
 std::string UpperCase1252(std::string_view text);

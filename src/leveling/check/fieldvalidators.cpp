@@ -66,11 +66,6 @@ const std::vector<std::string>* ContribLines(std::vector<std::string>& own,
   return &own;
 }
 
-std::string TrimRight(std::string_view s) {
-  const std::size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 }  // namespace
 
 ValidatorTablesScope::ValidatorTablesScope() { ++Cache().scopes; }
@@ -116,11 +111,11 @@ bool AgencyNameMatches(std::string_view name, std::string_view abbreviation,
   std::vector<std::string> own;
   const std::vector<std::string>* lines = ContribLines(own, errorText);
   if (!lines) return false;
-  const std::string wanted = TrimRight(name);
+  const std::string wanted = TrimTrailingBlanks(name);
   const std::string abbr = TrimBlanks(abbreviation);
   for (const std::string& line : *lines) {
     if (TrimBlanks(MidText(line, 2, 6)) != abbr) continue;
-    if (TrimRight(MidText(line, 8, static_cast<long long>(wanted.size()))) == wanted) return true;
+    if (TrimTrailingBlanks(MidText(line, 8, static_cast<long long>(wanted.size()))) == wanted) return true;
   }
   return false;
 }

@@ -1,0 +1,91 @@
+#include "platform/readonlyfile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fileio {
+
+namespace {
+
+template <typename Call>
+ssize_t FillBlock(void* data, std::size_t size, Call&& call) {
+  char* p = static_cast<char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = call(p + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;  // end of file
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+ssize_t ReadBlock(int fd, void* data, std::size_t size) {
+  return FillBlock(data, size, [fd](char* p, std::size_t n, off_t) { return ::read(fd, p, n); });
+}
+
+ssize_t ReadBlockAt(int fd, void* data, std::size_t size, off_t offset) {
+  return FillBlock(data, size, [fd, offset](char* p, std::size_t n, off_t done) {
+    return ::pread(fd, p, n, offset + done);
+  });
+}
+
+}  // namespace fileio
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (map_) ::munmap(map_, size_);
+}
+
+std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(int err)) {
+  if (map_) ::munmap(map_, size_);
+  map_ = nullptr;
+  size_ = 0;
+  copy_.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return describe(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return describe(err);
+  }
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      map_ = p;
+      size_ = static_cast<std::size_t>(st.st_size);
+      ::close(fd);
+      return {};
+    }
+  }
+  // Read whole: a block at a time, the file's own size first.
+  std::string data;
+  std::size_t want = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+  for (;;) {
+    const std::size_t have = data.size();
+    data.resize(have + want);
+    const ssize_t got = fileio::ReadBlock(fd, data.data() + have, want);
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      return describe(err);
+    }
+    data.resize(have + static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < want) break;
+    want = 65536;
+  }
+  ::close(fd);
+  copy_.swap(data);
+  return {};
+}
+
+std::string_view ReadOnlyFile::bytes() const {
+  return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
+}
