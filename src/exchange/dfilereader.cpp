@@ -11,19 +11,19 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "exchange/dfilerecords.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -45,20 +45,7 @@ char DFileCursor::get() {
 }
 
 std::string LoadDFileBytes(const std::string& path, std::string& bytes) {
-  // One read into a buffer of the file's size (a D-file of a large project
-  // runs to tens of megabytes; growing a buffer piece by piece costs more
-  // than the read itself).
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) return ec == std::errc::no_such_file_or_directory ? "File not found" : ec.message();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return std::strerror(errno);
-  std::string data(static_cast<std::size_t>(size), '\0');
-  const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f.get());
-  if (std::ferror(f.get())) return std::strerror(errno ? errno : EIO);
-  data.resize(got);
-  bytes.swap(data);
-  return {};
+  return ReadWholeFile(path, bytes);
 }
 
 namespace {
@@ -560,8 +547,7 @@ std::string CopyFileTo(const fs::path& from, const fs::path& to) {
   std::string why;
   std::vector<char> buf(1 << 20);
   for (;;) {
-    const ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = fileio::ReadBlock(in, buf.data(), buf.size());
     if (n < 0) {
       why = fileio::ErrorText(errno);
       break;
@@ -576,41 +562,6 @@ std::string CopyFileTo(const fs::path& from, const fs::path& to) {
   fileio::Close(in);
   return why;
 }
-
-// The bytes of a file, mapped read-only (read whole when mapping fails).
-class MappedFile {
- public:
-  MappedFile() = default;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile() {
-    if (map_) ::munmap(map_, size_);
-  }
-  std::string open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      struct stat st {};
-      if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) {
-          map_ = p;
-          size_ = static_cast<std::size_t>(st.st_size);
-        }
-      }
-      ::close(fd);
-      if (map_) return {};
-    }
-    return LoadDFileBytes(path, copy_);
-  }
-  std::string_view bytes() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
-  }
-
- private:
-  void* map_ = nullptr;
-  std::size_t size_ = 0;
-  std::string copy_;
-};
 
 }  // namespace
 
@@ -630,8 +581,8 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     errorText = kMsgZeroLengthDsc;
     return;
   }
-  MappedFile dsc;
-  if (std::string why = dsc.open(dscPath); !why.empty()) {
+  ReadOnlyFile dsc;
+  if (std::string why = dsc.open(dscPath, &desio::ErrorDescription); !why.empty()) {
     errorText = why;
     return;
   }

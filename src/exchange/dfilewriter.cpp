@@ -18,6 +18,7 @@
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -318,16 +319,13 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     return result;
   }
 
-  std::unique_ptr<std::FILE, bool (*)(std::FILE*)> in(fileio::OpenStream(projectPath, "rb"),
-                                                      &fileio::CloseStream);
-  if (!in) {
-    result.errorText = fileio::ErrorText(errno);
+  desio::RecordFile in;
+  if (!in.open(projectPath, "rb", kDescRecordLength)) {
+    result.errorText = in.error();
     return result;
   }
   auto readRecord = [&](long recNo, DescRecord& rec) {
-    const long long off = static_cast<long long>(recNo - 1) * static_cast<long long>(kDescRecordLength);
-    return std::fseek(in.get(), static_cast<long>(off), SEEK_SET) == 0 &&
-           std::fread(&rec, kDescRecordLength, 1, in.get()) == 1;
+    return in.read(recNo, reinterpret_cast<char*>(&rec));
   };
 
   // Project records.
@@ -384,7 +382,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     if (!err.empty()) return fail(err);
     if (!put(mark)) return fail(fileio::ErrorText(errno));
   }
-  in.reset();
+  in.close();
   if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(fileio::ErrorText(errno));
   if (!fileio::CloseStream(out.release())) return fail(fileio::ErrorText(errno));
 

@@ -13,7 +13,7 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
-#include "platform/prompts.h"
+#include "platform/readonlyfile.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -61,7 +61,7 @@ long CheckProjectFile(const std::string& path, std::string& errorText) {
     return -1;
   }
   char end = 0;
-  bool ok = ::pread(fd, &end, 1, static_cast<off_t>(kRec - 1)) == 1;
+  bool ok = fileio::ReadBlockAt(fd, &end, 1, static_cast<off_t>(kRec - 1)) == 1;
   fileio::Close(fd);
   if (!ok || end != '@') {
     errorText = kMsgCorrupted;
@@ -403,8 +403,7 @@ void BlankNulsInDesFile(int32_t& count, std::string& errorText) {
   std::vector<char> buf(kBlock);
   off_t offset = 0;
   for (;;) {
-    ssize_t got = ::pread(fd, buf.data(), buf.size(), offset);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = fileio::ReadBlockAt(fd, buf.data(), buf.size(), offset);
     if (got < 0) {
       errorText = desio::ErrorDescription(errno);
       break;
@@ -444,8 +443,7 @@ int ScanWholeRecords(int fd, Keep&& keep) {
   std::size_t pieceLength = 0;
   std::vector<char> buf(kBlock);
   for (;;) {
-    ssize_t got = ::read(fd, buf.data(), buf.size());
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = fileio::ReadBlock(fd, buf.data(), buf.size());
     if (got < 0) return errno ? errno : EIO;
     if (got == 0) return 0;
     const std::size_t n = static_cast<std::size_t>(got);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/lineends.h"
+#include "platform/readonlyfile.h"
 #include "store/projectfileio.h"
 
 namespace {
@@ -91,21 +92,9 @@ std::string ExtensionOf(std::string_view path) {
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   const long long length = desio::FileLength(path);
   if (length < 0) return desio::ErrorDescription(errno);
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return desio::ErrorDescription(errno ? errno : EIO);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    data.append(buf, n);
-    if (n < sizeof buf) break;
-  }
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) return desio::ErrorDescription(err ? err : EIO);
-  bytes.swap(data);
+  ReadOnlyFile file;
+  if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
+  bytes.assign(file.bytes());
   return {};
 }
 

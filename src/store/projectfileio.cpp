@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/filecalls.h"
+#include "platform/readonlyfile.h"
 
 namespace desio {
 
@@ -43,19 +44,6 @@ bool RecordFile::fail(int err) {
 
 namespace {
 
-// Reads up to `size` bytes at `at`; the count read, or -1 with errno set.
-ssize_t ReadAt(int fd, char* p, std::size_t size, off_t at) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, p + done, size - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 constexpr const char* kUndoTag = "PVUNDO";
 
 // The undo file's first line: tag, offset, old length, number of old bytes.
@@ -84,10 +72,10 @@ std::string RecoverInterruptedWrite(const std::string& path) {
   std::string bytes;
   char buf[1 << 14];
   for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = fileio::ReadBlock(in, buf, sizeof buf);
     if (n <= 0) break;
     bytes.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buf) break;  // the end of the file
   }
   ::close(in);
   long long at = -1, length = -1;
@@ -150,7 +138,7 @@ bool RecordFile::readRecords(void* buf, long count) {
   if (count <= 0) return true;
   errno = 0;
   const std::size_t want = len_ * static_cast<std::size_t>(count);
-  const ssize_t got = ReadAt(fd_, static_cast<char*>(buf), want, pos_);
+  const ssize_t got = fileio::ReadBlockAt(fd_, static_cast<char*>(buf), want, pos_);
   if (got < 0) return fail(errno ? errno : EIO);
   pos_ += got;
   if (static_cast<std::size_t>(got) != want) return fail(0);
@@ -190,7 +178,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   undoAt_ = at;
   undoLength_ = st.st_size;
   undoBytes_.assign(len_, '\0');
-  const ssize_t had = at < st.st_size ? ReadAt(fd_, undoBytes_.data(), len_, at) : 0;
+  const ssize_t had = at < st.st_size ? fileio::ReadBlockAt(fd_, undoBytes_.data(), len_, at) : 0;
   if (had < 0) return fail(errno);
   undoBytes_.resize(static_cast<std::size_t>(had));
 

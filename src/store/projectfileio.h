@@ -1,5 +1,6 @@
 #pragma once
-// Record-by-record file access for the project store (internal to store/):
+// Record-by-record file access to project files (the store's, and every
+// other reader of a project's records):
 // a file handle closed on every way out, reads and writes of whole
 // fixed-length records by 1-based record number, and failure descriptions
 // in the wording the program has always shown.

@@ -1,0 +1,90 @@
+// The retrying block reader and the read-only file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/readonlyfile.h"
+#include "support/testenv.h"
+
+namespace {
+
+std::string Describe(int err) { return std::string("failed: ") + std::strerror(err); }
+
+// A pipe hands its bytes over in pieces: the reader keeps going until the
+// block is full, and comes back short only at the end.
+TEST(ReadBlock, FillsTheBlockAcrossShortReads) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([w = fds[1]] {
+    for (const char* piece : {"abc", "defg", "hij"}) {
+      ASSERT_EQ(::write(w, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(w);
+  });
+  char buf[6];
+  ASSERT_EQ(fileio::ReadBlock(fds[0], buf, sizeof buf), 6);
+  EXPECT_EQ(std::string(buf, 6), "abcdef");
+  ASSERT_EQ(fileio::ReadBlock(fds[0], buf, sizeof buf), 4);  // the end
+  EXPECT_EQ(std::string(buf, 4), "ghij");
+  EXPECT_EQ(fileio::ReadBlock(fds[0], buf, sizeof buf), 0);
+  writer.join();
+  ::close(fds[0]);
+}
+
+TEST(ReadBlock, AtAnOffsetAndOnABadDescriptor) {
+  const auto path = pvtest::MakeTempDir("rb") / "f.bin";
+  pvtest::WriteBytes(path, "0123456789");
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  char buf[4];
+  ASSERT_EQ(fileio::ReadBlockAt(fd, buf, 4, 3), 4);
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(fileio::ReadBlockAt(fd, buf, 4, 8), 2);
+  EXPECT_EQ(fileio::ReadBlockAt(fd, buf, 4, 20), 0);
+  ASSERT_EQ(fileio::ReadBlock(fd, buf, 2), 2);  // the position was not moved
+  EXPECT_EQ(std::string(buf, 2), "01");
+  ::close(fd);
+  EXPECT_EQ(fileio::ReadBlock(fd, buf, 2), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+TEST(ReadOnlyFile, MappedEmptyPipeAndMissing) {
+  const auto dir = pvtest::MakeTempDir("ro");
+  std::string big(300000, 'x');
+  big[123456] = '@';
+  pvtest::WriteBytes(dir / "big.bin", big);
+  ReadOnlyFile f;
+  ASSERT_EQ(f.open((dir / "big.bin").string(), &Describe), "");
+  EXPECT_EQ(f.bytes(), big);
+
+  pvtest::WriteBytes(dir / "empty.bin", "");
+  ASSERT_EQ(f.open((dir / "empty.bin").string(), &Describe), "");  // reopening drops the old
+  EXPECT_EQ(f.bytes(), "");
+
+  // A named pipe cannot be mapped: it is read whole.
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int w = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(::write(w, "piped bytes", 11), 11);
+    ::close(w);
+  });
+  ASSERT_EQ(f.open(fifo.string(), &Describe), "");
+  writer.join();
+  EXPECT_EQ(f.bytes(), "piped bytes");
+
+  EXPECT_EQ(f.open((dir / "none.bin").string(), &Describe), Describe(ENOENT));
+  EXPECT_EQ(f.open(dir.string(), &Describe), Describe(EISDIR));
+  EXPECT_EQ(f.bytes(), "");
+}
+
+}  // namespace
