@@ -27,6 +27,7 @@
 
 #include "filetools/mainhooks.h"
 #include "lumbrate/obsfile.h"
+#include "platform/prompts.h"
 
 class QAction;
 class QDialog;
@@ -143,6 +144,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void LoadDescriptionSource(const std::string& Ext, const std::string& DFile);
   void ClearMarkTableForNew();
   void ClearMarkTableForOpen();
+  // The open dialog of File Open and View > Error file: titled with and
+  // starting in the folder of the last observation file; a typed name that
+  // does not exist is returned too.
+  FileDialogRequest OpenInTvlDirectory(const std::string& filter,
+                                       const std::string& defaultExt) const;
   // frmmain.cpp
   void RestoreWindowPlacement();
   void SaveWindowPlacement();

@@ -236,20 +236,27 @@ void frmMain::mnuFileNewHgz_Click() {
 
 // --- File Open ------------------------------------------------------------------------
 
+FileDialogRequest frmMain::OpenInTvlDirectory(const std::string& filter,
+                                              const std::string& defaultExt) const {
+  const std::string folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
+  FileDialogRequest req;
+  req.title = "Open .hgz File - " + folder;
+  req.folder = folder;
+  req.filter = filter;
+  req.defaultExt = defaultExt;
+  req.mustExist = false;
+  return req;
+}
+
 void frmMain::mnuFileOpenhgz_Click() {
   try {
     if (IniMissing()) {
       MsgBox("Lumbrate.ini file not found", MsgButtons::Ok, MsgIcon::Critical, kTitle);
       return;
     }
-    const std::string folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
-    FileDialogRequest req;
-    req.title = "Open .hgz File - " + folder;
-    req.folder = folder;
-    req.filter = "hgz|*.hgz|tvl|*.tvl|txt|*.txt";
-    req.defaultExt = "hgz";
-    req.mustExist = false;  // a missing file is offered for creation
-    const std::string path = Prompts().openFile(req);
+    // A missing file is offered for creation.
+    const std::string path =
+        Prompts().openFile(OpenInTvlDirectory("hgz|*.hgz|tvl|*.tvl|txt|*.txt", "hgz"));
     if (path.empty()) return;
     OpenVertObsFile(path);
   } catch (const std::exception& e) {

@@ -9,7 +9,6 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
-#include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
@@ -113,14 +112,8 @@ void frmMain::mnuViewSegments_Click() { ViewFile(ScratchFile("Segments.tmp"), 0,
 void frmMain::mnuviewStats_Click() { ViewFile(strSttFileName, 0, 80); }
 
 void frmMain::mnuViewErr_Click() {
-  const std::string folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
-  FileDialogRequest req;
-  req.title = "Open .hgz File - " + folder;
-  req.folder = folder;
-  req.filter = "*.err|*.err";
-  req.defaultExt = "err";
-  req.mustExist = false;  // a typed name that is not there says "File not found!"
-  const std::string chosen = Prompts().openFile(req);
+  // A typed name that is not there says "File not found!".
+  const std::string chosen = Prompts().openFile(OpenInTvlDirectory("*.err|*.err", "err"));
   if (chosen.empty()) return;
   strErrFileName = chosen;
   ViewFile(strErrFileName, 0, 80);
