@@ -1,0 +1,95 @@
+// Translating 50,000-line TDS and Topcon raw files, each timed next to one
+// plain sequential read of the same file in the same run.
+//
+//   rawtranslate_bench [repetitions]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "benchutil.h"
+#include "leveling/translate/tdsraw.h"
+#include "leveling/translate/topconraw.h"
+#include "platform/prompts.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+using benchutil::BestSeconds;
+using benchutil::ReadAll;
+
+namespace {
+
+constexpr int kLines = 50000;
+
+// Runnings of 20 setups, two readings a sight, until kLines lines.
+std::string TdsFile() {
+  std::string text = "JB,NMBENCH,DT06-12-2026,TM08:15:00\r\n--01,061226,7,x,C\r\n"
+                     "--02,A12345,5,R1001,R1002\r\n";
+  int lines = 3, running = 0;
+  while (lines < kLines) {
+    const std::string ssn = std::to_string(1000 + running % 8000);
+    text += "SP,PN" + ssn + "\r\n--11,0815,1,21.5,21\r\n";
+    text += "LB,a,x,x,RD1.23456,HD25.30\r\nLB,a,x,x,RD1.23466,HD25.30\r\n--BS to Benchmark\r\n";
+    lines += 5;
+    for (int s = 0; s < 20; ++s) {
+      text += "--33,22.5,23.0\r\nLB,b,x,x,RD0.56789,HD24.80\r\nLB,b,x,x,RD0.56799,HD24.80\r\n"
+              "--FS to Turning Point\r\nLB,c,x,x,RD1.11111,HD20.00\r\nLB,c,x,x,RD1.11121,HD20.00\r\n"
+              "--BS to Turning Point\r\n";
+      lines += 7;
+    }
+    text += "LB,d,x,x,RD1.0,HD21.00\r\n--FS to Benchmark  SSN: " + std::to_string(1001 + running % 8000) +
+            "\r\n--22\r\n--99,1430,2,18.5,31\r\n";
+    lines += 4;
+    ++running;
+  }
+  return text;
+}
+
+std::string TopconFile() {
+  std::string text = "a,1,L12345,x,x,x,123456_7,R1001,R1002,x\r\n";
+  int lines = 1, running = 0;
+  while (lines < kLines) {
+    text += "b,1,2," + std::to_string(1000 + running % 8000) + ",x,2606120815,1,215,21\r\n";
+    ++lines;
+    for (int s = 0; s < 20; ++s) {
+      text += "y,235187\r\ng,1,123456,25300,x,3,2,x,x,x,x\r\ni,1,056789,24800,x,3,1,x,x,x\r\n";
+      lines += 3;
+    }
+    text += "w,1,2," + std::to_string(1001 + running % 8000) + ",2606121430,x,x,x,x,x,x,182_31\r\n";
+    ++lines;
+    ++running;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const fs::path home = pvtest::IsolateHome();
+  const fs::path folder = pvtest::MakeTempDir("bench");
+  strSupportPath = folder.string() + "/";
+  pvtest::WriteBytes(folder / "Observers.txt", "007 1.55 John Quincy Public\r\n");
+  auto prompts = std::make_shared<ScriptedPrompts>();
+  InstallPrompts(prompts);
+
+  bool ok = true;
+  const auto run = [&](const char* name, const std::string& ext, const std::string& bytes,
+                       void (*translate)(std::string&, std::string&, std::string&, std::string&)) {
+    std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
+                err = (folder / "bench_raw.err").string(), msg;
+    pvtest::WriteBytes(raw, bytes);
+    const double read = BestSeconds(reps, [&] { ReadAll(raw); });
+    const double translated = BestSeconds(
+        reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
+    ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / 4;
+    std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read)%s\n", name,
+                static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3,
+                translated / read, msg.empty() ? "" : ("  " + msg).c_str());
+  };
+  run("TDS", "raw", TdsFile(), TranslateTdsRaw);
+  run("Topcon", "lev", TopconFile(), TranslateTopconRaw);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,104 @@
+#include "leveling/translate/rawtranslate.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "lumbrate/calcs.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+std::string LoadObserverTable(ObserverTable& table, const std::string& currentFolder) {
+  fs::path file;
+  if (!TrimBlanks(currentFolder).empty()) file = ResolveSupportFile(fs::path(currentFolder), kObserverFileName);
+  if (file.empty()) file = ResolveSupportFile(fs::path(strSupportPath), kObserverFileName);
+  if (file.empty()) return kObserverTableFailure;
+  std::string bytes;
+  if (!ReadWholeFile(file.string(), bytes).empty()) return kObserverTableFailure;
+  ObserverTable loaded;
+  for (const std::string& line : SplitLines(bytes)) {
+    if (TrimBlanks(line).empty()) continue;
+    const double number = Val(MidText(line, 1, 3));
+    if (number < 0 || number > kObserverEntries - 1) return kObserverTableFailure;
+    const auto n = static_cast<std::size_t>(CIntRound(number));
+    std::string height(MidText(line, 5, 4));
+    loaded.height[n] = height;
+    loaded.initials[n] = NameToInitials(MidText(line, 10));
+  }
+  table = std::move(loaded);
+  return {};
+}
+
+std::string LookUpObserver(const ObserverTable& table, const std::string& text,
+                           std::string& observer, std::string& instHeight, std::string& failure) {
+  if (text.empty()) return kObserverNotFoundLine;
+  if (IsNumericText(text)) {
+    const double number = Val(text);
+    if (!(number >= -0.5 && number < kObserverEntries - 0.5)) {
+      failure = "Observer number " + text + " is outside 0-999.";
+      return {};
+    }
+    const auto n = static_cast<std::size_t>(CIntRound(number));
+    observer = table.initials[n];
+    instHeight = table.height[n];
+    return {};
+  }
+  observer = text;
+  for (std::size_t n = 0; n < table.initials.size(); ++n)
+    if (table.initials[n] == text) {
+      instHeight = table.height[n];
+      break;
+    }
+  return {};
+}
+
+std::vector<std::string> SplitFields(std::string_view text, char sep) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t hit = text.find(sep, pos);
+    if (hit == std::string_view::npos) {
+      out.emplace_back(text.substr(pos));
+      return out;
+    }
+    out.emplace_back(text.substr(pos, hit - pos));
+    pos = hit + 1;
+  }
+}
+
+bool ToInt16(double value, int16_t& out) {
+  if (!std::isfinite(value) || value < -32768.5 || value >= 32767.5) return false;
+  out = CIntRound(value);
+  return true;
+}
+
+std::string StoredTempScale() {
+  return GetSetting(kLevelingDefaultsTitle, kLevelingDefaultsSection, "TempScale", "C");
+}
+
+std::string ListingRLine(long lineNumber, std::string_view text) {
+  return "R " + std::to_string(lineNumber) + " " + std::string(text);
+}
+
+std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
+                                  const std::string& errListPath, const std::string& listing) {
+  std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
+  if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
+  why = ReplaceFileSafely(fs::path(errListPath), listing);
+  if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
+  return {};
+}
+
+EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strEquipWorkFile) {
+  strEquipWorkFile = lvlPath;
+}
+
+EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }

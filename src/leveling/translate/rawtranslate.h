@@ -1,0 +1,81 @@
+#pragma once
+// Pieces every raw-file translator shares: the observer table
+// (Observers.txt), the observer look-up of a raw file's observer field,
+// comma-separated fields, 16-bit integer readings, the temperature scale
+// setting, and the writing of the finished field file and its listing.
+//
+// Rules a newcomer must not break:
+//  - A translator builds the whole .lvl text and listing in memory and hands
+//    them to WriteTranslationFiles at the end: after any failure the old
+//    files are whole (or absent) and success is reported only with the
+//    complete new ones. A failure before the end writes nothing at all.
+//  - Observers.txt: columns 1-3 the number (0-999), columns 5-8 the height
+//    text (kept as it stands, four characters), the name from column 10;
+//    a later line with the same number replaces an earlier one; blank
+//    lines are passed over.
+//  - Nothing here shows a message: failures come back as text.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kObserverEntries = 1000;
+inline constexpr const char* kObserverFileName = "Observers.txt";
+inline constexpr const char* kObserverTableFailure = "Unable to open Observers.txt file!";
+inline constexpr const char* kObserverNotFoundLine = "Observers initials not found.";
+
+struct ObserverTable {
+  std::array<std::string, kObserverEntries> height;    // columns 5-8
+  std::array<std::string, kObserverEntries> initials;  // NameToInitials of the name
+};
+
+// Loads Observers.txt from `currentFolder` when that folder holds one (names
+// matched without regard to case; "" skips it), else from the support
+// folder. Returns "" or kObserverTableFailure (missing or unreadable table,
+// or a line whose number lies outside 0-999).
+std::string LoadObserverTable(ObserverTable& table, const std::string& currentFolder);
+
+// The observer named by a raw file's observer text (already trimmed): a
+// number picks that entry's initials and height; other text is looked for
+// among the initials (case-sensitive, entry 0 upwards), whose first match
+// gives the height while the observer keeps the text (no match leaves the
+// height as it was). Returns "" on success; an empty text returns
+// kObserverNotFoundLine for the listing and changes nothing; a number
+// outside 0-999 sets `failure` to the reason (and changes nothing).
+std::string LookUpObserver(const ObserverTable& table, const std::string& text,
+                           std::string& observer, std::string& instHeight, std::string& failure);
+
+// The text split at every `sep`, fields numbered from 0; "" gives one empty
+// field.
+std::vector<std::string> SplitFields(std::string_view text, char sep = ',');
+
+// The value rounded to a 16-bit integer as the old Integer conversion did;
+// false (and `out` untouched) when it does not fit.
+bool ToInt16(double value, int16_t& out);
+
+// The temperature scale kept with the leveling defaults ("C" when none).
+std::string StoredTempScale();
+
+// The R-line of a translator's listing: "R", the line number with a blank on
+// each side, and the text ("R 57 MULTIPLE BACKSIGHT RECORD").
+std::string ListingRLine(long lineNumber, std::string_view text);
+
+// Writes the finished field file, then the listing, each through the safe
+// replacement (the old version goes to the recycle bin). Returns "" or
+// "Unable to create <path>!" followed by CR LF and the reason.
+std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
+                                  const std::string& errListPath, const std::string& listing);
+
+// Sets the equipment look-ups' current folder (strEquipWorkFile) to the field
+// file being written for its lifetime, then puts the old value back.
+class EquipWorkFileScope {
+ public:
+  explicit EquipWorkFileScope(const std::string& lvlPath);
+  ~EquipWorkFileScope();
+  EquipWorkFileScope(const EquipWorkFileScope&) = delete;
+  EquipWorkFileScope& operator=(const EquipWorkFileScope&) = delete;
+
+ private:
+  std::string saved_;
+};

@@ -1,0 +1,270 @@
+#include "leveling/translate/tdsraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "lumbrate/calcs.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// A tagged date "DTmm-dd-yyyy" as yymmdd.
+std::string TaggedDate(std::string_view field) {
+  return std::string(field.size() >= 2 ? field.substr(field.size() - 2) : field) +
+         std::string(MidText(field, 3, 2)) + std::string(MidText(field, 6, 2));
+}
+// A tagged time "TMhh:mm:ss" as hhmm.
+std::string TaggedTime(std::string_view field) {
+  return std::string(MidText(field, 3, 2)) + std::string(MidText(field, 6, 2));
+}
+// The field without its two-letter tag.
+std::string_view Untagged(std::string_view field) { return MidText(field, 3); }
+
+class TdsTranslation {
+ public:
+  TdsTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
+      : lines_(lines), observers_(observers) {}
+
+  // "" or the failure.
+  std::string Run() {
+    tempScale_ = StoredTempScale();
+    for (const std::string& line : lines_)
+      if (StartsWith(line, "--33")) probesObserved_ = true;
+    for (index_ = 0; index_ < lines_.size() && failure_.empty(); ++index_) {
+      if (lines_[index_].empty()) continue;
+      fields_ = SplitFields(lines_[index_]);
+      Handle();
+    }
+    return failure_;
+  }
+
+  const std::string& lvl() const { return lvl_; }
+  const std::string& listing() const { return listing_; }
+
+ private:
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = "Line " + std::to_string(index_ + 1) + ": " + why;
+  }
+  // Field k of the current record, or a failure naming it.
+  bool Need(std::size_t k) {
+    if (k < fields_.size()) return true;
+    Fail("field " + std::to_string(k) + " is missing (" + lines_[index_] + ").");
+    return false;
+  }
+  bool Int16Of(std::string_view text, int16_t& out) {
+    if (ToInt16(Val(text), out)) return true;
+    Fail("number too large (" + std::string(text) + ").");
+    return false;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+  // Wind from the first character of a weather field, sun from its last.
+  bool Weather(const std::string& field) {
+    return Int16Of(field.substr(0, 1), wind_) &&
+           Int16Of(field.empty() ? field : field.substr(field.size() - 1), sun_);
+  }
+
+  void Handle() {
+    const std::string& f0 = fields_[0];
+    if (StartsWith(f0, "--")) return Comment(f0);
+    const std::string type = f0.substr(0, 2);
+    if (type == "JB") {
+      if (!Need(3)) return;
+      date_ = TaggedDate(fields_[2]);
+      time_ = TaggedTime(fields_[3]);
+      readings_.clear();
+    } else if (type == "LB") {
+      if (!Need(5)) return;
+      readings_.emplace_back(Untagged(fields_[4]));
+      groupDistance_ = static_cast<float>(Val(Untagged(fields_[5])));
+    } else if (type == "LL") {
+      if (!Need(5) || !Int16Of(Untagged(fields_[2]), ssn_)) return;
+      date_ = TaggedDate(fields_[4]);
+      time_ = TaggedTime(fields_[5]);
+    } else if (type == "SP") {
+      if (Need(1)) Int16Of(Untagged(fields_[1]), ssn_);
+    }
+  }
+
+  void Comment(const std::string& f0) {
+    const std::string kind = f0.substr(0, 4);
+    if (kind == "--01") {
+      if (!Need(4)) return;
+      const std::string& d = fields_[1];
+      date_ = (d.size() >= 2 ? d.substr(d.size() - 2) : d) + d.substr(0, 4);
+      std::string bad;
+      const std::string line =
+          LookUpObserver(observers_, TrimBlanks(fields_[2]), observer_, instHeight_, bad);
+      if (!bad.empty()) return Fail(bad);
+      if (!line.empty()) listing_ += line + "\r\n";
+      tempScale_ = TrimBlanks(fields_[4]);
+      LvlDefaults().cboTempScale = tempScale_;
+    } else if (kind == "--02") {
+      if (!Need(4)) return;
+      LevelingDefaults& d = LvlDefaults();
+      d.txtInstSerial = TrimBlanks(fields_[1]);
+      collimation_ = 1000.0 * std::tan(DegToRad(Val(fields_[2]) / 3600.0));
+      d.txtRod1Serial = TrimBlanks(fields_[3]);
+      d.txtRod2Serial = TrimBlanks(fields_[4]);
+      Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
+    } else if (kind == "--11") {
+      if (!Need(4)) return;
+      time_ = TrimBlanks(fields_[1]);
+      if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
+      startTemp_ = static_cast<float>(Val(TrimBlanks(fields_[3])));
+      if (!Weather(fields_[4])) return;
+      if (!cWritten_) {
+        Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp_, tempScale_));
+        cWritten_ = true;
+      }
+    } else if (kind == "--33") {
+      // A missing or empty field carries no value and adds nothing.
+      if (fields_.size() > 1 && !TrimBlanks(fields_[1]).empty()) {
+        lowerProbe_ = static_cast<float>(Val(fields_[1]));
+        lowerSum_ += lowerProbe_;
+        ++lowerCount_;
+      }
+      if (fields_.size() > 2 && !TrimBlanks(fields_[2]).empty()) {
+        upperProbe_ = static_cast<float>(Val(fields_[2]));
+        upperSum_ += upperProbe_;
+        ++upperCount_;
+      }
+    } else if (kind == "--99") {
+      if (!Need(4)) return;
+      time_ = TrimBlanks(fields_[1]);
+      if (!Int16Of(TrimBlanks(fields_[2]), endRodOnMark_)) return;
+      endTemp_ = static_cast<float>(Val(TrimBlanks(fields_[3])));
+      Weather(fields_[4]);
+    } else if (StartsWith(f0, "--BS to ")) {
+      CloseGroup(bs_);
+      bs_.distance = groupDistance_;
+      groupDistance_ = 0;
+      if (StartsWith(f0, "--BS to Benchmark") || StartsWith(f0, "--BS to Control Benchmark"))
+        StartRunning();
+    } else if (StartsWith(f0, "--FS to Sideshot")) {
+      readings_.clear();
+      groupDistance_ = 0;
+    } else if (StartsWith(f0, "--FS to ")) {
+      CloseGroup(fs_);
+      fs_.distance = groupDistance_;
+      ++setupNo_;
+      Write(WriteLvlSRecord(lvl_, setupNo_, bs_.mean, bs_.count, bs_.probableError, bs_.distance,
+                            fs_.mean, fs_.count, fs_.probableError, fs_.distance, lowerProbe_,
+                            upperProbe_, 0, 0));
+      runDistance_ += bs_.distance + fs_.distance;
+      runImbalance_ += bs_.distance - fs_.distance;
+      elevDiff_ += bs_.mean - fs_.mean;
+      if (StartsWith(f0, "--FS to Benchmark")) CloseRunning(25);
+      else if (StartsWith(f0, "--FS to Control Benchmark")) CloseRunning(33);
+    }
+  }
+
+  struct Group {
+    double mean = 0;
+    int16_t count = 0;
+    float probableError = 0, distance = 0;
+  };
+
+  // Mean and probable error of the readings, their count; the list empties.
+  void CloseGroup(Group& g) {
+    std::vector<std::string> values;
+    std::string unused;
+    CompactNonBlank(readings_, values, unused);
+    g.mean = MeanOfValues(values);
+    g.probableError = 1000.0f * ProbableError(values);
+    g.count = static_cast<int16_t>(std::min<std::size_t>(readings_.size(), 32767));
+    readings_.clear();
+  }
+
+  void StartRunning() {
+    Write(WriteLvlBRecord(lvl_, observer_, observer_, ssn_, startTemp_, wind_, sun_, time_, date_, 1,
+                          instHeight_, probesObserved_));
+    time_.clear();
+    setupNo_ = 0;
+    runDistance_ = runImbalance_ = 0;
+  }
+
+  void CloseRunning(int ssnColumn) {
+    if (!Int16Of(MidText(fields_[0], ssnColumn, 4), ssn_)) return;
+    // The running's closing weather stands two lines further on.
+    if (index_ + 2 < lines_.size()) {
+      const std::vector<std::string> close = SplitFields(lines_[index_ + 2]);
+      if (close[0] == "--99") {
+        if (close.size() < 5) return Fail("the closing \"--99\" record two lines on lacks fields.");
+        time_ = close[1];
+        if (!Int16Of(close[2], endRodOnMark_)) return;
+        endTemp_ = static_cast<float>(Val(close[3]));
+        if (!Weather(close[4])) return;
+      }
+    }
+    const double meanLower = lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_);
+    const double meanUpper = upperSum_ / (upperCount_ == 0 ? 1 : upperCount_);
+    Write(WriteLvlERecord(lvl_, ssn_, endTemp_, wind_, sun_, time_, setupNo_, runImbalance_,
+                          runDistance_, elevDiff_, probesObserved_, meanLower, meanUpper,
+                          endRodOnMark_));
+    setupNo_ = 0;
+    runDistance_ = runImbalance_ = 0;
+    elevDiff_ = 0;
+    lowerSum_ = upperSum_ = 0;
+    lowerCount_ = upperCount_ = 0;
+  }
+
+  const std::vector<std::string>& lines_;
+  const ObserverTable& observers_;
+  std::size_t index_ = 0;
+  std::vector<std::string> fields_;
+  std::string failure_, lvl_, listing_;
+
+  std::string tempScale_;
+  bool probesObserved_ = false;
+  std::string observer_, instHeight_, date_, time_;
+  int16_t ssn_ = 0;
+  double collimation_ = 0;
+  float startTemp_ = 0, endTemp_ = 0;
+  int16_t wind_ = -1, sun_ = -1, endRodOnMark_ = 0;
+  bool cWritten_ = false;
+  std::vector<std::string> readings_;
+  float groupDistance_ = 0;
+  Group bs_, fs_;
+  int16_t setupNo_ = 0;
+  float runDistance_ = 0, runImbalance_ = 0;
+  double elevDiff_ = 0;
+  float lowerProbe_ = -99, upperProbe_ = -99;
+  double lowerSum_ = 0, upperSum_ = 0;
+  int lowerCount_ = 0, upperCount_ = 0;
+};
+
+}  // namespace
+
+void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
+                     std::string& ErrMsg) {
+  ObserverTable observers;
+  ErrMsg = LoadObserverTable(observers, "");
+  if (!ErrMsg.empty()) return;
+  std::vector<std::string> lines;
+  ReadLines(rawPath, lines, ErrMsg);
+  if (!ErrMsg.empty()) return;
+  bool valid = false;
+  for (const std::string& line : lines)
+    if (line.rfind("LB,", 0) == 0) valid = true;
+  if (!valid) {
+    ErrMsg = "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
+    return;
+  }
+  TdsTranslation translation(lines, observers);
+  ErrMsg = translation.Run();
+  if (!ErrMsg.empty()) return;
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+}

@@ -1,0 +1,471 @@
+#include "leveling/translate/topconraw.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr float kMissingTemp = -99.0f;
+constexpr const char* kTitle = "Translate Topcon Raw File";
+constexpr const char* kWeatherTitle = "Translate Raw Topcon File";
+constexpr const char* kInvalidProbe = "Invalid probe temperature entry.";
+
+std::string WithoutBlanks(std::string_view line) {
+  std::string out;
+  for (char c : line)
+    if (c != ' ') out += c;
+  return out;
+}
+
+// The answer of an input box; "" when cancelled.
+std::string Ask(const std::string& prompt, const std::string& title) {
+  std::string answer;
+  if (!Prompts().input(prompt, title, "", answer)) answer.clear();
+  return answer;
+}
+
+// A note whose first field holds a temperature word: two blank-separated
+// words, the second not empty. Its value in `value`.
+bool TemperatureWord(const std::vector<std::string>& fields, double& value) {
+  if (fields.size() < 2) return false;
+  const std::vector<std::string> words = SplitFields(fields[1], ' ');
+  if (words.size() < 2 || words[1].empty()) return false;
+  value = Val(words[1]);
+  return true;
+}
+
+class TopconTranslation {
+ public:
+  TopconTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
+      : lines_(lines), observers_(observers) {}
+
+  // False (with `ErrMsg`) for a file without "g" lines or a failure of the
+  // first pass.
+  bool FirstPass(std::string& ErrMsg) {
+    bool valid = false;
+    long running = 0;
+    std::size_t knownPosition = 0;  // of the separator in field 11 of a "w" record
+    startTemps_.assign(1, kMissingTemp);
+    endTemps_.assign(1, kMissingTemp);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const std::string& line = lines_[i];
+      const char kind = line.empty() ? '\0' : line[0];
+      const std::vector<std::string> f = SplitFields(line);
+      const std::string where = "Line " + std::to_string(i + 1) + ": ";
+      if (kind == 'g') {
+        valid = true;
+      } else if (kind == 'b') {
+        if (f.size() < 8) return Bad(ErrMsg, where + "field 7 is missing (" + line + ").");
+        ++running;
+        startTemps_.push_back(TrimBlanks(f[7]).empty() ? kMissingTemp
+                                                        : static_cast<float>(Val(f[7]) / 10));
+        endTemps_.push_back(kMissingTemp);
+      } else if (kind == 'w') {
+        if (f.size() < 12) return Bad(ErrMsg, where + "field 11 is missing (" + line + ").");
+        if (running == 0) return Bad(ErrMsg, where + "end of a running before its start.");
+        const std::string& f11 = f[11];
+        std::size_t pos = f11.find(' ', 1);
+        if (pos == std::string::npos) pos = f11.find('_', 1);
+        if (pos != std::string::npos) knownPosition = pos + 1;
+        if (!f11.empty() && knownPosition > 1)
+          endTemps_[running] = static_cast<float>(Val(f11.substr(0, knownPosition - 1)) / 10);
+      } else if (kind == 'y') {
+        double value = 0;
+        if (!TemperatureWord(f, value)) continue;
+        if (running == 0) return Bad(ErrMsg, where + "temperature note before the first running.");
+        if (startTemps_[running] == kMissingTemp) startTemps_[running] = static_cast<float>(value);
+        else endTemps_[running] = static_cast<float>(value);
+      }
+    }
+    if (!valid)
+      return Bad(ErrMsg, "Not a valid raw Topcon file.\r\n'g' expected in col 1 of at least one record.");
+    return true;
+  }
+
+  // "" or the failure.
+  std::string SecondPass() {
+    tempScale_ = StoredTempScale();
+    for (;;) {
+      if (!failure_.empty()) break;
+      std::string line;
+      if (readAhead_) {
+        line = std::move(*readAhead_);
+        readAhead_.reset();
+      } else if (!NextLine(line)) {
+        break;
+      }
+      raw_ = line;
+      fields_ = SplitFields(WithoutBlanks(TrimBlanks(line)));
+      Handle();
+    }
+    return failure_;
+  }
+
+  const std::string& lvl() const { return lvl_; }
+  const std::string& listing() const { return listing_; }
+
+ private:
+  static bool Bad(std::string& ErrMsg, const std::string& why) {
+    ErrMsg = why;
+    return false;
+  }
+  bool NextLine(std::string& line) {
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    ++lineNo_;
+    return true;
+  }
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = "Line " + std::to_string(lineNo_) + ": " + why;
+  }
+  bool Need(std::size_t k) {
+    if (k < fields_.size()) return true;
+    Fail("field " + std::to_string(k) + " is missing (" + raw_ + ").");
+    return false;
+  }
+  bool Int16Of(std::string_view text, int16_t& out) {
+    if (ToInt16(Val(text), out)) return true;
+    Fail("number too large (" + std::string(text) + ").");
+    return false;
+  }
+  // The SSN of a mark number: the number below 10000, else its last four
+  // characters.
+  bool SsnOf(const std::string& text, int16_t& ssn) {
+    if (Val(text) < 10000) return Int16Of(text, ssn);
+    return Int16Of(text.size() > 4 ? text.substr(text.size() - 4) : text, ssn);
+  }
+  // The running table's entry of running `n`, or a failure.
+  bool Running(std::size_t n) {
+    if (n >= 1 && n < startTemps_.size()) return true;
+    Fail("no running " + std::to_string(n) + " in the file.");
+    return false;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+  void List(const std::string& line) { listing_ += line + "\r\n"; }
+  std::string DateTime() const { return date_ + " " + time_ + ":"; }
+
+  // The answer's value; "" and other text count as 0.
+  float AskNumber(const std::string& prompt, const std::string& title) {
+    return static_cast<float>(Val(Ask(prompt, title)));
+  }
+  bool AskCode(const std::string& prompt, int16_t& code) {
+    return Int16Of(Ask(prompt, kWeatherTitle), code);
+  }
+
+  void Handle() {
+    const std::string& rec = fields_[0];
+    if (rec == "a") return JobHeader();
+    if (rec == "b") return StartRunning();
+    if (rec == "g") return Backsight();
+    if (rec == "i") return Foresight();
+    if (rec == "n") return CollimationCheck();
+    if (rec == "w") return EndRunning();
+    if (rec == "y") return Note();
+  }
+
+  void JobHeader() {
+    if (fields_.size() > 8) {
+      LevelingDefaults& d = LvlDefaults();
+      if (fields_[2].find('L') != std::string::npos) accession_ = fields_[2];
+      const std::size_t us = fields_[6].find('_');
+      if (us != std::string::npos) {
+        strInstSerial[0] = fields_[6].substr(0, us);
+        std::string instLine, msg;
+        LookupInstrument(strInstSerial[0], instLine, msg);
+        if (!TrimBlanks(strInstSerial[0]).empty()) d.txtInstSerial = strInstSerial[0];
+        if (msg.empty() && !TrimBlanks(instLine).empty()) {
+          d.txtInstCode = std::string(MidText(instLine, 11, 3));
+          d.txtStadiaF = std::string(MidText(instLine, 78, 3));
+        } else {
+          d.txtInstCode.clear();
+          List(msg);
+        }
+        std::string bad;
+        const std::string line =
+            LookUpObserver(observers_, fields_[6].substr(us + 1), observer_, instHeight_, bad);
+        if (!bad.empty()) return Fail(bad);
+        if (!line.empty()) List(line);
+      }
+      Rod(fields_[7], d.txtRod1Serial, d.txtRod1Code);
+      Rod(fields_[8], d.txtRod2Serial, d.txtRod2Code);
+    }
+    std::string title = PadField(strProjTitle, 0);
+    title = title.substr(0, 68);
+    lvl_ += "P " + PadField(accession_, 8) + " " + title + "\r\n";
+  }
+
+  void Rod(const std::string& serial, std::string& serialBox, std::string& codeBox) {
+    if (TrimBlanks(serial).empty()) return;
+    std::string rodLine, msg;
+    LookupRod(serial, 0, rodLine, msg);
+    serialBox = serial;
+    if (msg.empty()) {
+      codeBox = std::string(MidText(rodLine, 11, 3));
+    } else {
+      codeBox.clear();
+      List(msg);
+    }
+  }
+
+  void StartRunning() {
+    if (!Need(7)) return;
+    ++running_;
+    if (!Running(static_cast<std::size_t>(running_))) return;
+    setupNo_ = 0;
+    runImbalance_ = runDistance_ = 0;
+    elevDiff_ = 0;
+    bs_ = fs_ = Sight{};
+    wind_ = sun_ = -1;
+    lowerProbe_ = upperProbe_ = kMissingTemp;
+    if (!SsnOf(fields_[3], ssn_)) return;
+    float& startTemp = startTemps_[static_cast<std::size_t>(running_)];
+    if (!fields_[7].empty()) startTemp = static_cast<float>(Val(fields_[7]) / 10);
+    if (fields_.size() > 8 && !fields_[8].empty()) {
+      if (!Int16Of(fields_[8].substr(0, 1), wind_) || !Int16Of(fields_[8].substr(1), sun_)) return;
+    }
+    date_ = std::string(MidText(fields_[5], 1, 6));
+    time_ = std::string(MidText(fields_[5], 7, 4));
+    if (!Int16Of(fields_[6], rodOnMark_)) return;
+    if (tempScale_.empty()) tempScale_ = LvlDefaults().cboTempScale;
+
+    if (startTemp == kMissingTemp)
+      startTemp = AskNumber("Enter starting temperature\r\nfor running date/time " + DateTime(), kTitle);
+    if (!iWritten_) {
+      Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
+      iWritten_ = true;
+    }
+    if (!cWritten_) {
+      const std::string answer =
+          Ask("Enter collimation value in seconds\r\nfor running date " + date_ + ":", kTitle);
+      if (!IsNumericText(answer)) return Fail("invalid collimation value \"" + answer + "\".");
+      collimation_ = 1000.0 * std::tan(DegToRad(Val(answer) / 3600.0));
+      Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp, tempScale_));
+      cWritten_ = true;
+    }
+    if (rodOnMark_ == 0 && !Int16Of(LvlDefaults().cboRdOnMk, rodOnMark_)) return;
+    if (wind_ == -1 && !AskCode("Enter starting wind code\r\nfor running date/time " + DateTime(), wind_))
+      return;
+    if (sun_ == -1 && !AskCode("Enter starting sun code\r\nfor running date/time " + DateTime(), sun_))
+      return;
+    Write(WriteLvlBRecord(lvl_, observer_, observer_, ssn_, startTemp, wind_, sun_, time_, date_,
+                          rodOnMark_, instHeight_, probesObserved_));
+  }
+
+  struct Sight {
+    double reading = 0;
+    int16_t count = 0;
+    float stdErr = 0, distance = 0;
+  };
+
+  // Reads the rest of a sight group and its values; false on a failure.
+  bool SightGroup(char letter, std::size_t expected, Sight& s) {
+    std::string line;
+    while (NextLine(line)) {
+      const char kind = line.empty() ? '\0' : line[0];
+      if (kind == letter) {
+        raw_ = line;
+        fields_ = SplitFields(line);
+      } else if (kind != 'y') {
+        readAhead_ = std::move(line);
+        break;
+      }
+    }
+    if (fields_.size() - 1 < expected)
+      List(ListingRLine(lineNo_, "MISSING DATA ITEMS - " + std::to_string(expected) + " EXPECTED"));
+    if (!Need(6) || !Int16Of(fields_[5], s.count)) return false;
+    s.reading = Val(fields_[2]) / 100000;
+    s.distance = static_cast<float>(Val(fields_[3]) / 1000);
+    s.stdErr = static_cast<float>(Val(fields_[6]) / 10);
+    return true;
+  }
+
+  void Backsight() {
+    if (!SightGroup('g', 10, bs_)) return;
+    ++setupNo_;
+    elevDiff_ += bs_.reading;
+    runDistance_ += bs_.distance;
+    runImbalance_ += bs_.distance;
+    if (backsightPending_) List(ListingRLine(lineNo_, "MULTIPLE BACKSIGHT RECORD"));
+    backsightPending_ = true;
+  }
+
+  void Foresight() {
+    if (!SightGroup('i', 9, fs_)) return;
+    elevDiff_ -= fs_.reading;
+    runDistance_ += fs_.distance;
+    runImbalance_ -= fs_.distance;
+    Write(WriteLvlSRecord(lvl_, setupNo_, bs_.reading, bs_.count, bs_.stdErr, bs_.distance,
+                          fs_.reading, fs_.count, fs_.stdErr, fs_.distance, lowerProbe_, upperProbe_,
+                          0, 0));
+    backsightPending_ = false;
+  }
+
+  void CollimationCheck() {
+    if (!Need(9)) return;
+    Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
+    const double across = Val(fields_[3]);
+    if (across == 0) return Fail("collimation check with a zero in field 3 (" + raw_ + ").");
+    collimation_ = Val(fields_[4]) * 10 / across;
+    LvlDefaults().cboColApp = fields_[7].substr(0, 1) == "1" ? "Y" : "N";
+    time_ = std::string(MidText(fields_[9], 7, 4));
+    date_ = std::string(MidText(fields_[9], 1, 6));
+    const auto nextRunning = static_cast<std::size_t>(running_ + 1);
+    if (!Running(nextRunning)) return;
+    Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemps_[nextRunning], tempScale_));
+    iWritten_ = cWritten_ = true;
+  }
+
+  void EndRunning() {
+    if (!Need(4) || !Running(static_cast<std::size_t>(running_))) return;
+    float& endTemp = endTemps_[static_cast<std::size_t>(running_)];
+    wind_ = sun_ = -1;
+    if (fields_.size() > 11) {
+      if (!SsnOf(fields_[3], ssn_)) return;
+      const std::string& f11 = fields_[11];
+      if (f11.size() > 2) {
+        endTemp = static_cast<float>(Val(f11.substr(0, f11.size() - 3)) / 10);
+        if (!Int16Of(f11.substr(f11.size() - 2, 1), wind_) ||
+            !Int16Of(f11.substr(f11.size() - 1), sun_))
+          return;
+      }
+    }
+    if (endTemp == kMissingTemp)
+      endTemp = AskNumber("Enter ending temperature\r\nfor running date/time " + DateTime(), kTitle);
+    if (wind_ == -1 && !AskCode("Enter ending wind code\r\nfor running date/time " + DateTime(), wind_))
+      return;
+    if (sun_ == -1 && !AskCode("Enter ending sun code\r\nfor running date/time " + DateTime(), sun_))
+      return;
+    const double meanLower = lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_);
+    const double meanUpper = upperSum_ / (upperCount_ == 0 ? 1 : upperCount_);
+    Write(WriteLvlERecord(lvl_, ssn_, endTemp, wind_, sun_, std::string(MidText(fields_[4], 7, 4)),
+                          setupNo_, runImbalance_, runDistance_, elevDiff_, probesObserved_,
+                          meanLower, meanUpper, rodOnMark_));
+    lowerSum_ = upperSum_ = 0;
+    lowerCount_ = upperCount_ = 0;
+  }
+
+  void Note() {
+    if (fields_.size() != 2) return;
+    // A temperature note belongs to the first pass, not to the probes.
+    double unused = 0;
+    if (TemperatureWord(SplitFields(raw_), unused)) return;
+    std::string entry = fields_[1], lower, upper, msg;
+    ParseProbeTemps(entry, lower, upper, msg);
+    if (!msg.empty()) return List(ListingRLine(lineNo_, msg));
+    if (entry.empty()) return;  // nothing observed
+    lowerProbe_ = static_cast<float>(Val(lower));
+    upperProbe_ = static_cast<float>(Val(upper));
+    lowerSum_ += lowerProbe_;
+    upperSum_ += upperProbe_;
+    ++lowerCount_;
+    ++upperCount_;
+  }
+
+  const std::vector<std::string>& lines_;
+  const ObserverTable& observers_;
+  std::vector<float> startTemps_, endTemps_;  // by running number, from 1
+
+  std::size_t next_ = 0;
+  long lineNo_ = 0;
+  std::optional<std::string> readAhead_;
+  std::string raw_;
+  std::vector<std::string> fields_;
+  std::string failure_, lvl_, listing_;
+
+  std::string tempScale_, accession_, observer_, instHeight_, date_, time_;
+  long running_ = 0;
+  int16_t ssn_ = 0, rodOnMark_ = 0, wind_ = -1, sun_ = -1;
+  double collimation_ = 0;
+  bool iWritten_ = false, cWritten_ = false;
+  int16_t setupNo_ = 0;
+  Sight bs_, fs_;
+  float runDistance_ = 0, runImbalance_ = 0;
+  double elevDiff_ = 0;
+  bool backsightPending_ = false;
+  float lowerProbe_ = kMissingTemp, upperProbe_ = kMissingTemp;
+  double lowerSum_ = 0, upperSum_ = 0;
+  int lowerCount_ = 0, upperCount_ = 0;
+  bool probesObserved_ = false;
+};
+
+// Rewrites a file with LF line ends only (no CR, no NUL) with CR LF; the
+// conversion's failure is not reported, the translation reads the text
+// either way.
+void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes) {
+  if (bytes.empty() || bytes.find('\0') != std::string::npos ||
+      bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
+    return;
+  ReplaceFileSafely(std::filesystem::path(path), ToCrLf(bytes), OldVersion::Delete);
+}
+
+}  // namespace
+
+void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& upperText,
+                     std::string& ErrMsg) {
+  lowerText.clear();
+  upperText.clear();
+  ErrMsg.clear();
+  entry = TrimBlanks(entry);
+  if (entry.empty()) return;
+  const auto at = [&](std::size_t i) { return entry[i - 1]; };  // 1-based
+  const auto part = [&](std::size_t first, std::size_t count) { return entry.substr(first - 1, count); };
+  const bool anyMinus = entry.find('-') != std::string::npos;
+  if (entry.size() == 6 && !anyMinus) {
+    lowerText = part(1, 2) + "." + part(3, 1);
+    upperText = part(4, 2) + "." + part(6, 1);
+  } else if (entry.size() == 7 && at(1) == '-') {
+    lowerText = part(1, 3) + "." + part(4, 1);
+    upperText = part(5, 2) + "." + part(7, 1);
+  } else if (entry.size() == 7 && at(4) == '-') {
+    lowerText = part(1, 2) + "." + part(3, 1);
+    upperText = part(4, 3) + "." + part(7, 1);
+  } else if (entry.size() == 8 && at(1) == '-' && at(5) == '-') {
+    lowerText = part(1, 3) + "." + part(4, 1);
+    upperText = part(5, 3) + "." + part(8, 1);
+  } else {
+    ErrMsg = kInvalidProbe;
+  }
+}
+
+void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
+                        std::string& ErrMsg) {
+  ErrMsg.clear();
+  EquipWorkFileScope workFile(lvlPath);
+  ObserverTable observers;
+  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
+  if (!ErrMsg.empty()) return;
+  std::string bytes;
+  ErrMsg = ReadWholeFile(rawPath, bytes);
+  if (!ErrMsg.empty()) {
+    if (!std::filesystem::exists(std::filesystem::path(rawPath))) ErrMsg = "File not found!";
+    return;
+  }
+  RewriteUnixFileWithCrLf(rawPath, bytes);
+  const std::vector<std::string> lines = SplitLines(bytes);
+  TopconTranslation translation(lines, observers);
+  if (!translation.FirstPass(ErrMsg)) return;
+  // The instrument table is read afresh from the field file's folder.
+  std::string unusedLine, unusedMsg;
+  LookupInstrument("0", unusedLine, unusedMsg);
+  ErrMsg = translation.SecondPass();
+  if (!ErrMsg.empty()) return;
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+}

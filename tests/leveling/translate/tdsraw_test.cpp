@@ -1,0 +1,195 @@
+// The TDS raw-file translator: whole field files byte for byte, the observer
+// look-up, sight groups, runnings, refusals and the safe output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/tdsraw.h"
+#include "platform/lineends.h"
+#include "rawtranslate_support.h"
+#include "support/faultwalk.h"
+
+namespace {
+
+using rawtest::Rec;
+
+class TdsRawTest : public rawtest::TranslatorTest {
+ protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    Support("Observers.txt", "007 1.55 John Quincy Public\r\n012 1.60 Mary Ann Smith\r\n");
+    raw = (job / "line1.raw").string();
+  }
+  void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
+  void Translate() { TranslateTdsRaw(raw, lvl, err, ErrMsg); }
+};
+
+// A running from bench mark 12 to 13: two setups, a side shot between them,
+// probe readings, the closing weather two lines after the last foresight.
+const std::vector<std::string> kRunning = {
+    "JB,NMLINE1,DT06-12-2026,TM08:15:00",
+    "--01,061226,7,x,C",
+    "--02,A12345,5,R1001,R1002",
+    "SP,PN12",
+    "--11,0815,1,21.5,21",
+    "LB,PN12,x,x,RD1.23456,HD25.30",
+    "LB,PN12,x,x,RD1.23466,HD25.30",
+    "--BS to Benchmark  SSN: 0012",
+    "--33,22.5,23.0",
+    "",
+    "LB,TP1,x,x,RD0.56789,HD24.80",
+    "--FS to Turning Point",
+    "LB,SS1,x,x,RD0.40000,HD10.00",
+    "--FS to Sideshot",
+    "LB,TP1,x,x,RD1.11111,HD20.00",
+    "--BS to Turning Point",
+    "--33,,24.0",
+    "LB,PN13,x,x,RD1.00000,HD21.00",
+    "--FS to Benchmark  SSN: 0013",
+    "--22",
+    "--99,1430,2,18.5,31",
+};
+
+TEST_F(TdsRawTest, RunningByteForByte) {
+  Raw(kRunning);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string expected =
+      Rec({{1, "I"}, {3, "221"}, {7, "A12345  "}, {16, "100"}, {20, "F"}, {22, "331"},
+           {26, "R1001   "}, {42, "332"}, {46, "R1002   "}, {62, "CM"}, {65, "1.55"}, {70, "C"},
+           {72, "R"}, {74, "1"}, {76, "2"}}) +
+      Rec({{1, "C"}, {3, "221"}, {7, "A12345  "}, {16, "0815"}, {21, "260612"}, {28, " 0.024"},
+           {35, "Y"}, {37, " 21.5"}, {43, "C"}}) +
+      Rec({{1, "B"}, {3, "JQP"}, {7, "JQP"}, {11, "  12"}, {42, " 21.5"}, {48, "2"}, {50, "1"},
+           {52, "0815"}, {57, "260612"}, {64, "1"}, {66, "1.55"}, {71, "0.5"}, {75, "1.5"},
+           {79, "O"}}) +
+      // The mean of two readings and 1000 x their probable error.
+      Rec({{1, "S"}, {2, "  1"}, {6, "1.23461"}, {14, " 2"}, {17, "0.03"}, {22, "25.30"},
+           {28, "0.56789"}, {36, " 1"}, {39, "0.00"}, {44, "24.80"}, {50, " 22.5"}, {56, " 23.0"}}) +
+      // The side shot left nothing; one probe of the pair is not a pair.
+      Rec({{1, "S"}, {2, "  2"}, {6, "1.11111"}, {14, " 1"}, {17, "0.00"}, {22, "20.00"},
+           {28, "1.00000"}, {36, " 1"}, {39, "0.00"}, {44, "21.00"}}) +
+      // Means over the values the "--33" records carried: 22.5 and (23 + 24) / 2.
+      Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {40, "3"}, {42, "1"}, {44, "1430"}, {49, "  2"},
+           {53, " -0.5"}, {59, "  91.1"}, {66, "   0.77783"}, {77, " 22.5"}, {83, " 23.5"},
+           {91, "2"}});
+  EXPECT_EQ(Lvl(), expected);
+  EXPECT_EQ(Listing(), "");
+  EXPECT_EQ(LvlDefaults().txtInstSerial, "A12345");
+  EXPECT_EQ(LvlDefaults().txtRod2Serial, "R1002");
+  EXPECT_EQ(LvlDefaults().cboTempScale, "C");
+}
+
+TEST_F(TdsRawTest, ObserverByNumberOrInitialsAndMissing) {
+  struct Case {
+    std::string field;
+    std::string bStart;  // columns 3-9 of the B record
+    std::string height;  // columns 66-69
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {"7", "JQP JQP", "1.55", ""},
+      {"MAS", "MAS MAS", "1.60", ""},
+      // Unknown initials are kept; the height stays as it was (none yet).
+      {"XYZ", "XYZ XYZ", "    ", ""},
+      {"", "       ", "    ", "Observers initials not found.\r\n"},
+  };
+  for (const Case& c : cases) {
+    Raw({"--01,061226," + c.field + ",x,F", "SP,PN5", "LB,a,x,x,RD1.0,HD10", "--BS to Benchmark"});
+    Translate();
+    ASSERT_EQ(ErrMsg, "") << c.field;
+    const std::string b = Lvl().substr(0, Lvl().find("\r\n"));
+    EXPECT_EQ(b.substr(2, 7), c.bStart) << c.field;
+    EXPECT_EQ(b.substr(65, 4), c.height) << c.field;
+    EXPECT_EQ(Listing(), c.listing) << c.field;
+    EXPECT_EQ(LvlDefaults().cboTempScale, "F");
+  }
+  Raw({"--01,061226,1000,x,F", "LB,a,x,x,RD1.0,HD10"});
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 1: Observer number 1000 is outside 0-999.");
+}
+
+TEST_F(TdsRawTest, ControlBenchmarkNumberAndClosingValuesAtHand) {
+  // The close on the last line: no "--99" two lines on, the values read last
+  // stay (the time is empty right after the B record).
+  Raw({"--11,0900,1,20.0,12", "SP,PN7", "LB,a,x,x,RD1.5,HD30", "--BS to Control Benchmark",
+       "LB,b,x,x,RD0.5,HD30", "--FS to Control Benchmark  SSN: 0044"});
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string out = Lvl();
+  const std::string e = out.substr(out.rfind("E "));
+  // The end temperature starts at 0 and no "--99" changed it.
+  EXPECT_EQ(e, Rec({{1, "E"}, {3, "  44"}, {34, "  0.0"}, {40, "1"}, {42, "2"}, {49, "  1"}, {53, "  0.0"},
+                    {59, "  60.0"}, {66, "   1.00000"}, {91, "1"}}));
+}
+
+TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
+  pvtest::WriteBytes(lvl, "old field file\r\n");
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"JB,x,DT01-01-2026,TM00:00:00", "LB ,x", "--BS to Benchmark"},
+       "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record."},
+      {{}, "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record."},
+      {{"LB,a,x,x,RD1.0"}, "Line 1: field 5 is missing (LB,a,x,x,RD1.0)."},
+      {{"LB,a,x,x,RD1.0,HD1", "--11,0800,99999,20,11"}, "Line 2: number too large (99999)."},
+      // A setup number the S record cannot hold is refused, not cut.
+      {{"LB,a,x,x,RD123.45678,HD1", "--BS to Turning Point", "--FS to Turning Point"},
+       "Line 3: S record: BS Rod Interval (nn.nnnnn) \"123.45678\" does not fit columns 6-12."},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(raw, JoinCrLf(c.lines));
+    Translate();
+    EXPECT_EQ(ErrMsg, c.message);
+    EXPECT_EQ(Lvl(), "old field file\r\n");
+    EXPECT_FALSE(std::filesystem::exists(err));
+  }
+  std::filesystem::remove(support / "Observers.txt");
+  Raw(kRunning);
+  Translate();
+  EXPECT_EQ(ErrMsg, "Unable to open Observers.txt file!");
+  Support("Observers.txt", "-01 9.99 Out Of Range\r\n");
+  Translate();
+  EXPECT_EQ(ErrMsg, "Unable to open Observers.txt file!");
+  std::filesystem::remove(raw);
+  Support("Observers.txt", "");
+  Translate();
+  EXPECT_EQ(ErrMsg, "File not found!");
+  EXPECT_EQ(Lvl(), "old field file\r\n");
+}
+
+// Every failing file call leaves the old field file and listing, or the
+// complete new ones with success.
+TEST_F(TdsRawTest, OutputSurvivesEveryFailingFileCall) {
+  Raw(kRunning);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string fresh = Lvl();
+  const long walked = pvtest::WalkFileFaults(
+      [&] {
+        pvtest::WriteBytes(lvl, "old\r\n");
+        pvtest::WriteBytes(err, "old listing\r\n");
+      },
+      [&] {
+        Translate();
+        return ErrMsg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        if (step.succeeded) {
+          EXPECT_EQ(Lvl(), fresh) << step.where();
+          EXPECT_EQ(Listing(), "") << step.where();
+        } else {
+          EXPECT_NE(ErrMsg.find("Unable to create "), std::string::npos) << step.where();
+          EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
+          EXPECT_TRUE(Listing() == "old listing\r\n" || Listing().empty()) << step.where();
+        }
+      });
+  EXPECT_GT(walked, 4);
+}
+
+}  // namespace

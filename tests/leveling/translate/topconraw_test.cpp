@@ -1,0 +1,275 @@
+// The Topcon raw-file translator: whole field files byte for byte, the two
+// passes, sight groups read ahead, prompts, listings, probe entries and the
+// safe output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/topconraw.h"
+#include "platform/lineends.h"
+#include "projectforms/projectheader.h"
+#include "rawtranslate_support.h"
+#include "support/faultwalk.h"
+
+namespace {
+
+using rawtest::Rec;
+
+// A table line with the code in columns 11-13 and the serial in 14-21; for
+// inst.dat also the stadia factor in 78-80.
+std::string EquipmentLine(const std::string& code, const std::string& serial,
+                          const std::string& stadia = "") {
+  std::string line(80, ' ');
+  line.replace(10, 3, code);
+  line.replace(13, serial.size(), serial);
+  if (!stadia.empty()) line.replace(77, 3, stadia);
+  return line + "\r\n";
+}
+
+class TopconRawTest : public rawtest::TranslatorTest {
+ protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    // The job folder's observer table wins over the support folder's.
+    pvtest::WriteBytes(job / "Observers.txt", "007 1.55 John Quincy Public\r\n");
+    Support("Observers.txt", "007 1.70 Somebody Else\r\n");
+    Support("inst.dat", EquipmentLine("222", "123456", "050"));
+    Support("Rods.dat", EquipmentLine("335", "R1001"));
+    raw = (job / "line1.lev").string();
+    strProjTitle = "TEST LINE";
+  }
+  void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
+  void Translate() { TranslateTopconRaw(raw, lvl, err, ErrMsg); }
+};
+
+const std::string kStart = "b,1,2,0012,x,2606120815,1,215,21";
+const std::string kEnd = "w,1,2,0013,2606121430,x,x,x,x,x,x,182_31";
+
+const std::vector<std::string> kJob = {
+    "a,1,L12345,x,x,x,123456_7,R1001,R9999,x",
+    kStart,
+    "y,235187",
+    "g,1,123456,25300,x,3,2,x,x,x,x",
+    "i,1,056789,24800,x,3,1,x,x,x",
+    // Of two backsight lines in a row only the second counts.
+    "g,1,999999,10000,x,5,5,x,x,x,x",
+    "g,1,100000,20000,x,2,1,x,x,x,x",
+    "i,1,090000,21000,x,2,1,x,x,x",
+    kEnd,
+};
+
+TEST_F(TopconRawTest, JobByteForByte) {
+  Raw(kJob);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string expected =
+      Rec({{1, "P"}, {3, "L12345  "}, {12, "TEST LINE"}}) +
+      // Codes from inst.dat and Rods.dat; rod 2 is in neither, so no code.
+      Rec({{1, "I"}, {3, "222"}, {7, "123456  "}, {16, "050"}, {20, "F"}, {22, "335"},
+           {26, "R1001   "}, {46, "R9999   "}, {62, "CM"}, {65, "1.55"}, {70, "C"}, {72, "R"},
+           {74, "1"}, {76, "2"}}) +
+      Rec({{1, "C"}, {3, "222"}, {7, "123456  "}, {16, "0815"}, {21, "260612"}, {28, " 0.024"},
+           {35, "Y"}, {37, " 21.5"}, {43, "C"}}) +
+      Rec({{1, "B"}, {3, "JQP"}, {7, "JQP"}, {11, "  12"}, {42, " 21.5"}, {48, "2"}, {50, "1"},
+           {52, "0815"}, {57, "260612"}, {64, "1"}, {66, "1.55"}, {79, "P"}}) +
+      Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.20"}, {22, "25.30"},
+           {28, "0.56789"}, {36, " 3"}, {39, "0.10"}, {44, "24.80"}, {50, " 23.5"}, {56, " 18.7"}}) +
+      Rec({{1, "S"}, {2, "  2"}, {6, "1.00000"}, {14, " 2"}, {17, "0.10"}, {22, "20.00"},
+           {28, "0.90000"}, {36, " 2"}, {39, "0.10"}, {44, "21.00"}}) +
+      // Field 11 "182_31": 18.2 degrees, wind 3, sun 1.
+      Rec({{1, "E"}, {3, "  13"}, {34, " 18.2"}, {40, "3"}, {42, "1"}, {44, "1430"}, {49, "  2"},
+           {53, " -0.5"}, {59, "  91.1"}, {66, "   0.76667"}, {91, "1"}});
+  EXPECT_EQ(Lvl(), expected);
+  EXPECT_EQ(Listing(), "Calibration data for rod serial number R9999 not found!\r\n");
+  ASSERT_EQ(prompts->asked.size(), 1u);
+  EXPECT_EQ(prompts->asked[0].text, "Enter collimation value in seconds\r\nfor running date 260612:");
+  EXPECT_EQ(prompts->asked[0].title, "Translate Topcon Raw File");
+  const LevelingDefaults& d = LvlDefaults();
+  EXPECT_EQ(d.txtInstSerial + "|" + d.txtInstCode + "|" + d.txtStadiaF, "123456|222|050");
+  EXPECT_EQ(d.txtRod2Serial + "|" + d.txtRod2Code, "R9999|");
+}
+
+TEST_F(TopconRawTest, MissingValuesAreAsked) {
+  Raw({"b,1,2,0012,x,2606120815,0,,", "g,1,100000,20000,x,2,1,x,x,x,x",
+       "i,1,090000,21000,x,2,1,x,x,x", "w,1,2,0013,2606121430,x,x,x,x,x,x,"});
+  prompts->textAnswers = {"20.5", "0", "0", "1", "19", "2", "2"};
+  LvlDefaults().cboRdOnMk = "2";
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  std::vector<std::string> asked;
+  for (const auto& a : prompts->asked) asked.push_back(a.title + ": " + a.text);
+  const std::string when = "\r\nfor running date/time 260612 0815:";
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "Translate Topcon Raw File: Enter starting temperature" + when,
+                       "Translate Topcon Raw File: Enter collimation value in seconds\r\nfor running date 260612:",
+                       "Translate Raw Topcon File: Enter starting wind code" + when,
+                       "Translate Raw Topcon File: Enter starting sun code" + when,
+                       "Translate Topcon Raw File: Enter ending temperature" + when,
+                       "Translate Raw Topcon File: Enter ending wind code" + when,
+                       "Translate Raw Topcon File: Enter ending sun code" + when,
+                   }));
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1].substr(27, 15), " 0.000 Y  20.5 ");  // C: collimation 0, temperature
+  EXPECT_EQ(lines[2].substr(41, 23), " 20.5 0 1 0815 260612 2");  // B: rod on mark from defaults
+  EXPECT_EQ(lines[4].substr(33, 9), " 19.0 2 2");
+  EXPECT_EQ(lines[4].substr(90), "2");
+
+  // A collimation answer must be a number.
+  prompts->asked.clear();
+  prompts->textAnswers = {"20.5", "five"};
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 1: invalid collimation value \"five\".");
+}
+
+TEST_F(TopconRawTest, CollimationCheckWritesIAndC) {
+  Raw({"n,1,2,30,2,x,x,1,x,2606120700", kStart, "g,1,100000,20000,x,2,1,x,x,x,x",
+       "i,1,090000,21000,x,2,1,x,x,x", kEnd});
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_TRUE(prompts->asked.empty());
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].substr(0, 1), "I");
+  // 2 x 10 / 30, with the temperature of the running that follows.
+  EXPECT_EQ(lines[1] + "\r\n", Rec({{1, "C"}, {3, "221"}, {16, "0700"}, {21, "260612"},
+                                    {28, " 0.667"}, {35, "Y"}, {37, " 21.5"}, {43, "C"}}));
+  Raw({"n,1,2,30,2,x,x,0,x,2606120700"});
+  Translate();
+  EXPECT_EQ(ErrMsg, "Not a valid raw Topcon file.\r\n'g' expected in col 1 of at least one record.");
+  Raw({"g,1,100000,20000,x,2,1,x,x,x,x", "n,1,2,30,2,x,x,0,x,2606120700"});
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 2: no running 1 in the file.");
+  EXPECT_EQ(LvlDefaults().cboColApp, "N");
+}
+
+TEST_F(TopconRawTest, SightGroupListings) {
+  Raw({kStart, "g,1,100000,20000,x,2,1,x,x,x,x", "t,1", "g,1,100000,20000,x,2,1,x,x,x,x",
+       "i,1,090000,21000,x,2,1,x,x,x", "t,2", "y,-053-187", "g,1,100000,20000,x,2,1",
+       "i,1,090000,21000,x,2,1,x", kEnd});
+  prompts->textAnswers = {"0"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // The line numbers are those of the lines that ended the groups.
+  EXPECT_EQ(Listing(),
+            "R 5 MULTIPLE BACKSIGHT RECORD\r\n"
+            "R 9 MISSING DATA ITEMS - 10 EXPECTED\r\n"
+            "R 10 MISSING DATA ITEMS - 9 EXPECTED\r\n");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3].substr(0, 4), "S  2");  // two backsights, the setup number went up twice
+  EXPECT_EQ(lines[4].substr(0, 4), "S  3");
+  EXPECT_EQ(lines[4].substr(49), " -5.3 -18.7");
+  // Both backsight readings went into the elevation difference.
+  EXPECT_EQ(lines[5].substr(65, 10), "   1.20000");
+}
+
+TEST_F(TopconRawTest, InvalidProbeEntryListedAndLeftOut) {
+  Raw({kStart, "y,TEMP 22.0", "y,23-187", "g,1,100000,20000,x,2,1,x,x,x,x",
+       "i,1,090000,21000,x,2,1,x,x,x", kEnd});
+  prompts->textAnswers = {"0"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // The temperature note is no probe entry and is not listed.
+  EXPECT_EQ(Listing(), "R 3 Invalid probe temperature entry.\r\n");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3].size(), 48u);  // S record without probe temperatures
+}
+
+TEST_F(TopconRawTest, ParseProbeTempsTable) {
+  struct Case {
+    std::string entry, lower, upper, message;
+  };
+  const std::string bad = "Invalid probe temperature entry.";
+  for (const Case& c : std::vector<Case>{
+           {"235187", "23.5", "18.7", ""},
+           {" -053187 ", "-05.3", "18.7", ""},
+           {"235-187", "23.5", "-18.7", ""},
+           {"-053-187", "-05.3", "-18.7", ""},
+           {"", "", "", ""},
+           {"23-187", "", "", bad},
+           {"23518", "", "", bad},
+           {"-0531870", "", "", bad},
+           {"2351-87", "", "", bad},
+           {"235187123", "", "", bad},
+       }) {
+    std::string entry = c.entry, lower = "x", upper = "x", msg = "x";
+    ParseProbeTemps(entry, lower, upper, msg);
+    EXPECT_EQ(lower + "|" + upper + "|" + msg, c.lower + "|" + c.upper + "|" + c.message) << c.entry;
+    EXPECT_EQ(entry.find(' '), std::string::npos);
+  }
+}
+
+TEST_F(TopconRawTest, UnixFileRewrittenAndRefusals) {
+  std::string unix;
+  for (const std::string& l : kJob) unix += l + "\n";
+  pvtest::WriteBytes(raw, unix);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(pvtest::ReadBytes(raw), ToCrLf(unix));
+
+  pvtest::WriteBytes(lvl, "old\r\n");
+  std::filesystem::remove(err);
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"b,1,2,12", "g"}, "Line 1: field 7 is missing (b,1,2,12)."},
+           {{"w,1,2,13,1,x,x,x,x,x,x,182_31", "g"}, "Line 1: end of a running before its start."},
+           {{"g,1,2"}, "Line 1: field 6 is missing (g,1,2)."},
+           {{"b,1,2,0012,x,2606120815,77777,215,21", "g"}, "Line 1: number too large (77777)."},
+           {{"a,1,2,3,4,5,1_1000,7,8", "g"}, "Line 1: Observer number 1000 is outside 0-999."},
+           {{}, "Not a valid raw Topcon file.\r\n'g' expected in col 1 of at least one record."},
+       }) {
+    Raw(c.lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, c.message);
+    EXPECT_EQ(Lvl(), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(err));
+  }
+  // A mark number of five digits or more gives its last four as the SSN.
+  Raw({"b,1,2,123456,x,2606120815,1,215,21", "g,1,1,1,x,1,1,x,x,x,x", "i,1,1,1,x,1,1,x,x,x",
+       "w,1,2,10013,2606121430,x,x,x,x,x,x,182_31"});
+  prompts->textAnswers = {"0"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  EXPECT_EQ(lines[2].substr(10, 4), "3456");
+  EXPECT_EQ(lines[4].substr(2, 4), "  13");
+}
+
+TEST_F(TopconRawTest, OutputSurvivesEveryFailingFileCall) {
+  Raw(kJob);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string fresh = Lvl();
+  const long walked = pvtest::WalkFileFaults(
+      [&] {
+        pvtest::WriteBytes(lvl, "old\r\n");
+        pvtest::WriteBytes(err, "old listing\r\n");
+        prompts->textAnswers = {"5"};
+      },
+      [&] {
+        Translate();
+        return ErrMsg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        if (step.succeeded) {
+          EXPECT_EQ(Lvl(), fresh) << step.where();
+        } else {
+          EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
+          EXPECT_FALSE(ErrMsg.empty()) << step.where();
+        }
+      });
+  EXPECT_GT(walked, 4);
+}
+
+}  // namespace
