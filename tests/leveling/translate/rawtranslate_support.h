@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -68,6 +70,50 @@ class TranslatorTest : public ProgramStateTest {
   }
   std::string Lvl() const { return pvtest::ReadBytes(lvl); }
   std::string Listing() const { return pvtest::ReadBytes(err); }
+
+  // Walks `translate` through every failing file call after one clean run:
+  // success only with the complete new field file and listing, otherwise
+  // the old ones (or, past the field file's replacement, the new field file
+  // and the old listing) with a message; then kills it at every file call.
+  // `again` readies each run.
+  void WalkOutputFaults(const std::function<void()>& translate,
+                        const std::function<void()>& again = [] {}) {
+    again();
+    translate();
+    ASSERT_EQ(ErrMsg, "");
+    const std::string fresh = Lvl(), freshListing = Listing();
+    const long walked = pvtest::WalkFileFaults(
+        [&] {
+          pvtest::WriteBytes(lvl, "old\r\n");
+          pvtest::WriteBytes(err, "old listing\r\n");
+          again();
+        },
+        [&] {
+          translate();
+          return ErrMsg.empty();
+        },
+        [&](const pvtest::FaultStep& step) {
+          if (step.succeeded) {
+            EXPECT_EQ(Lvl(), fresh) << step.where();
+            EXPECT_EQ(Listing(), freshListing) << step.where();
+          } else {
+            EXPECT_EQ(ErrMsg.rfind("Unable to create ", 0), 0u) << step.where();
+            EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
+            EXPECT_EQ(Listing(), "old listing\r\n") << step.where();
+          }
+        });
+    EXPECT_GT(walked, 4);
+    // Killed at any file call: the old field file or the complete new one.
+    again();
+    const long calls = pvtest::CountFileCalls(translate);
+    EXPECT_GT(calls, 4);
+    for (long n = 1; n <= calls; ++n) {
+      pvtest::WriteBytes(lvl, "old\r\n");
+      again();
+      EXPECT_TRUE(pvtest::RunKilledAt(n, translate)) << "kill #" << n;
+      EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << "kill #" << n;
+    }
+  }
 
   fs::path job, support;
   std::shared_ptr<ScriptedPrompts> prompts;

@@ -10,7 +10,6 @@
 #include "leveling/translate/tdsraw.h"
 #include "platform/lineends.h"
 #include "rawtranslate_support.h"
-#include "support/faultwalk.h"
 
 namespace {
 
@@ -167,29 +166,7 @@ TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
 // complete new ones with success.
 TEST_F(TdsRawTest, OutputSurvivesEveryFailingFileCall) {
   Raw(kRunning);
-  Translate();
-  ASSERT_EQ(ErrMsg, "");
-  const std::string fresh = Lvl();
-  const long walked = pvtest::WalkFileFaults(
-      [&] {
-        pvtest::WriteBytes(lvl, "old\r\n");
-        pvtest::WriteBytes(err, "old listing\r\n");
-      },
-      [&] {
-        Translate();
-        return ErrMsg.empty();
-      },
-      [&](const pvtest::FaultStep& step) {
-        if (step.succeeded) {
-          EXPECT_EQ(Lvl(), fresh) << step.where();
-          EXPECT_EQ(Listing(), "") << step.where();
-        } else {
-          EXPECT_NE(ErrMsg.find("Unable to create "), std::string::npos) << step.where();
-          EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
-          EXPECT_TRUE(Listing() == "old listing\r\n" || Listing().empty()) << step.where();
-        }
-      });
-  EXPECT_GT(walked, 4);
+  WalkOutputFaults([&] { Translate(); });
 }
 
 }  // namespace

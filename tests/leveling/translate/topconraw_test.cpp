@@ -12,7 +12,6 @@
 #include "platform/lineends.h"
 #include "projectforms/projectheader.h"
 #include "rawtranslate_support.h"
-#include "support/faultwalk.h"
 
 namespace {
 
@@ -247,29 +246,7 @@ TEST_F(TopconRawTest, UnixFileRewrittenAndRefusals) {
 
 TEST_F(TopconRawTest, OutputSurvivesEveryFailingFileCall) {
   Raw(kJob);
-  prompts->textAnswers = {"5"};
-  Translate();
-  ASSERT_EQ(ErrMsg, "");
-  const std::string fresh = Lvl();
-  const long walked = pvtest::WalkFileFaults(
-      [&] {
-        pvtest::WriteBytes(lvl, "old\r\n");
-        pvtest::WriteBytes(err, "old listing\r\n");
-        prompts->textAnswers = {"5"};
-      },
-      [&] {
-        Translate();
-        return ErrMsg.empty();
-      },
-      [&](const pvtest::FaultStep& step) {
-        if (step.succeeded) {
-          EXPECT_EQ(Lvl(), fresh) << step.where();
-        } else {
-          EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
-          EXPECT_FALSE(ErrMsg.empty()) << step.where();
-        }
-      });
-  EXPECT_GT(walked, 4);
+  WalkOutputFaults([&] { Translate(); }, [&] { prompts->textAnswers = {"5"}; });
 }
 
 }  // namespace
