@@ -6,7 +6,9 @@
 //
 // Invariants a newcomer must not break:
 //  - Every member is a FixedText<N>; no other member, no reordering. The
-//    static assertions below and the field-table test catch a slip.
+//    fields are written once, in PV_DESC_RECORD_FIELDS; the struct and the
+//    field table come from that list, and the static assertions check that
+//    the members tile the 12,775 bytes without a gap.
 //  - A default-constructed record holds NUL bytes in every field (the
 //    program-wide CurDesc and CompareRecord start that way); only
 //    ClearDescRecord/ClearCompareRecord (or a read) make them blank.
@@ -25,127 +27,135 @@
 
 inline constexpr std::size_t kDescRecordLength = 12775;
 
+// The record's fields in file order: name and width in bytes. This list is
+// the only statement of the layout; the struct and the field table below are
+// generated from it.
+#define PV_DESC_RECORD_FIELDS(X) \
+  X(DRCode, 1) \
+  X(RecCode, 1) \
+  X(SSN, 4) \
+  X(PID, 6) \
+  X(Condition, 1) \
+  X(Designation, 50) \
+  X(Alias, 50) \
+  X(Stamping, 50) \
+  X(QuadName, 35) \
+  X(QuadYear, 4) \
+  X(AppCodes, 5) \
+  X(SatUse, 1) \
+  X(SatUseDate, 8) \
+  X(Country, 2) \
+  X(State, 2) \
+  X(County, 25) \
+  X(SurfCat, 1) \
+  X(SurfType, 2) \
+  X(SurfSetCode, 2) \
+  X(SetPhrase, 32) \
+  X(SurfStability, 1) \
+  X(SurfMagCode, 1) \
+  X(FPRCode, 1) \
+  X(FPRHeight, 4) \
+  X(FPRUnits, 2) \
+  X(RodDepth, 4) \
+  X(RodDepthUnits, 2) \
+  X(SleeveDepth, 4) \
+  X(SleeveUnits, 2) \
+  X(LogoAgency, 6) \
+  X(SetAgency, 6) \
+  X(DateSet, 8) \
+  X(SetCOP, 3) \
+  X(RecAgency, 6) \
+  X(RecCOP, 3) \
+  X(DateRecovered, 8) \
+  X(TransCode, 1) \
+  X(PackTime, 4) \
+  X(Reserved1, 1) \
+  X(UdgCategory, 1) \
+  X(UdgType, 2) \
+  X(UdgSetCode, 2) \
+  X(UdgDateSet, 8) \
+  X(UdgMagCode, 1) \
+  X(UdgStability, 1) \
+  X(Reserved2, 40) \
+  X(SupersededFlag, 1) \
+  X(SpecialStatusFlag, 1) \
+  X(LoadFlag, 1) \
+  X(SpellChecked, 1) \
+  X(NeighborRun, 1) \
+  X(DiscrepRun, 1) \
+  X(FourCharID, 4) \
+  X(ModeledGravity, 8) \
+  X(DynamicHeight, 8) \
+  X(DatumTag, 6) \
+  X(HAdjAgency, 6) \
+  X(LaplaceCorr, 6) \
+  X(DeflecModel, 2) \
+  X(SPCZone1, 5) \
+  X(SPCZone2, 5) \
+  X(SPCZone3, 5) \
+  X(SPCZone4, 5) \
+  X(SPCZone5, 5) \
+  X(NetworkCodes, 5) \
+  X(ResetOldPID, 6) \
+  X(ResetOldDesig, 50) \
+  X(LatHemi, 1) \
+  X(Latitude, 12) \
+  X(LonHemi, 1) \
+  X(Longitude, 13) \
+  X(HSource, 1) \
+  X(HDatum, 2) \
+  X(HEpochYear, 4) \
+  X(HAdjDate, 8) \
+  X(HOrder, 1) \
+  X(HTech, 1) \
+  X(HObsCheck, 1) \
+  X(OrthoHeight, 10) \
+  X(OrthoHeightUnits, 2) \
+  X(VSource, 1) \
+  X(VDatum, 2) \
+  X(VEpoch, 4) \
+  X(VAdjDate, 8) \
+  X(VAdjAgency, 6) \
+  X(VOrder, 1) \
+  X(VClass, 1) \
+  X(VTech, 1) \
+  X(VObsCheck, 1) \
+  X(NewText, 4900) \
+  X(HistText, 4900) \
+  X(EllipHeight, 10) \
+  X(EllipHeightUnits, 2) \
+  X(ESource, 1) \
+  X(EDatum, 2) \
+  X(EEpoch, 4) \
+  X(EAdjDate, 8) \
+  X(Reserved3, 6) \
+  X(EOrder, 1) \
+  X(EClass, 1) \
+  X(ETech, 1) \
+  X(VMNum, 6) \
+  X(GeoidHeight, 10) \
+  X(GeoidSource, 1) \
+  X(GeoidModel, 4) \
+  X(History, 900) \
+  X(BoxScore, 1344) \
+  X(PhotoFlag, 1) \
+  X(UID, 10) \
+  X(HClass, 1) \
+  X(Reserved4, 5) \
+  X(LocalAccNorth, 4) \
+  X(LocalAccEast, 4) \
+  X(LocalAccEllip, 4) \
+  X(NetworkAccNorth, 4) \
+  X(NetworkAccEast, 4) \
+  X(NetworkAccEllip, 4) \
+  X(HEpoch, 9) \
+  X(ProgVersion, 5) \
+  X(EndMark, 1)
+
 struct DescRecord {
-  FixedText<1> DRCode;
-  FixedText<1> RecCode;
-  FixedText<4> SSN;
-  FixedText<6> PID;
-  FixedText<1> Condition;
-  FixedText<50> Designation;
-  FixedText<50> Alias;
-  FixedText<50> Stamping;
-  FixedText<35> QuadName;
-  FixedText<4> QuadYear;
-  FixedText<5> AppCodes;
-  FixedText<1> SatUse;
-  FixedText<8> SatUseDate;
-  FixedText<2> Country;
-  FixedText<2> State;
-  FixedText<25> County;
-  FixedText<1> SurfCat;
-  FixedText<2> SurfType;
-  FixedText<2> SurfSetCode;
-  FixedText<32> SetPhrase;
-  FixedText<1> SurfStability;
-  FixedText<1> SurfMagCode;
-  FixedText<1> FPRCode;
-  FixedText<4> FPRHeight;
-  FixedText<2> FPRUnits;
-  FixedText<4> RodDepth;
-  FixedText<2> RodDepthUnits;
-  FixedText<4> SleeveDepth;
-  FixedText<2> SleeveUnits;
-  FixedText<6> LogoAgency;
-  FixedText<6> SetAgency;
-  FixedText<8> DateSet;
-  FixedText<3> SetCOP;
-  FixedText<6> RecAgency;
-  FixedText<3> RecCOP;
-  FixedText<8> DateRecovered;
-  FixedText<1> TransCode;
-  FixedText<4> PackTime;
-  FixedText<1> Reserved1;
-  FixedText<1> UdgCategory;
-  FixedText<2> UdgType;
-  FixedText<2> UdgSetCode;
-  FixedText<8> UdgDateSet;
-  FixedText<1> UdgMagCode;
-  FixedText<1> UdgStability;
-  FixedText<40> Reserved2;
-  FixedText<1> SupersededFlag;
-  FixedText<1> SpecialStatusFlag;
-  FixedText<1> LoadFlag;
-  FixedText<1> SpellChecked;
-  FixedText<1> NeighborRun;
-  FixedText<1> DiscrepRun;
-  FixedText<4> FourCharID;
-  FixedText<8> ModeledGravity;
-  FixedText<8> DynamicHeight;
-  FixedText<6> DatumTag;
-  FixedText<6> HAdjAgency;
-  FixedText<6> LaplaceCorr;
-  FixedText<2> DeflecModel;
-  FixedText<5> SPCZone1;
-  FixedText<5> SPCZone2;
-  FixedText<5> SPCZone3;
-  FixedText<5> SPCZone4;
-  FixedText<5> SPCZone5;
-  FixedText<5> NetworkCodes;
-  FixedText<6> ResetOldPID;
-  FixedText<50> ResetOldDesig;
-  FixedText<1> LatHemi;
-  FixedText<12> Latitude;
-  FixedText<1> LonHemi;
-  FixedText<13> Longitude;
-  FixedText<1> HSource;
-  FixedText<2> HDatum;
-  FixedText<4> HEpochYear;
-  FixedText<8> HAdjDate;
-  FixedText<1> HOrder;
-  FixedText<1> HTech;
-  FixedText<1> HObsCheck;
-  FixedText<10> OrthoHeight;
-  FixedText<2> OrthoHeightUnits;
-  FixedText<1> VSource;
-  FixedText<2> VDatum;
-  FixedText<4> VEpoch;
-  FixedText<8> VAdjDate;
-  FixedText<6> VAdjAgency;
-  FixedText<1> VOrder;
-  FixedText<1> VClass;
-  FixedText<1> VTech;
-  FixedText<1> VObsCheck;
-  FixedText<4900> NewText;
-  FixedText<4900> HistText;
-  FixedText<10> EllipHeight;
-  FixedText<2> EllipHeightUnits;
-  FixedText<1> ESource;
-  FixedText<2> EDatum;
-  FixedText<4> EEpoch;
-  FixedText<8> EAdjDate;
-  FixedText<6> Reserved3;
-  FixedText<1> EOrder;
-  FixedText<1> EClass;
-  FixedText<1> ETech;
-  FixedText<6> VMNum;
-  FixedText<10> GeoidHeight;
-  FixedText<1> GeoidSource;
-  FixedText<4> GeoidModel;
-  FixedText<900> History;
-  FixedText<1344> BoxScore;
-  FixedText<1> PhotoFlag;
-  FixedText<10> UID;
-  FixedText<1> HClass;
-  FixedText<5> Reserved4;
-  FixedText<4> LocalAccNorth;
-  FixedText<4> LocalAccEast;
-  FixedText<4> LocalAccEllip;
-  FixedText<4> NetworkAccNorth;
-  FixedText<4> NetworkAccEast;
-  FixedText<4> NetworkAccEllip;
-  FixedText<9> HEpoch;
-  FixedText<5> ProgVersion;
-  FixedText<1> EndMark;
+#define PV_DESC_MEMBER(name, width) FixedText<width> name;
+  PV_DESC_RECORD_FIELDS(PV_DESC_MEMBER)
+#undef PV_DESC_MEMBER
 };
 
 static_assert(sizeof(DescRecord) == kDescRecordLength, "DescRecord must be the 12,775-byte file image");
@@ -173,129 +183,16 @@ constexpr bool LayoutTilesRecord(const std::array<RecordField, N>& rows, std::si
   return next == total;
 }
 
-// The project record's layout, in file order.
-inline constexpr std::array<RecordField, 120> kDescRecordFields = {{
-    {"DRCode", 0, 1},
-    {"RecCode", 1, 1},
-    {"SSN", 2, 4},
-    {"PID", 6, 6},
-    {"Condition", 12, 1},
-    {"Designation", 13, 50},
-    {"Alias", 63, 50},
-    {"Stamping", 113, 50},
-    {"QuadName", 163, 35},
-    {"QuadYear", 198, 4},
-    {"AppCodes", 202, 5},
-    {"SatUse", 207, 1},
-    {"SatUseDate", 208, 8},
-    {"Country", 216, 2},
-    {"State", 218, 2},
-    {"County", 220, 25},
-    {"SurfCat", 245, 1},
-    {"SurfType", 246, 2},
-    {"SurfSetCode", 248, 2},
-    {"SetPhrase", 250, 32},
-    {"SurfStability", 282, 1},
-    {"SurfMagCode", 283, 1},
-    {"FPRCode", 284, 1},
-    {"FPRHeight", 285, 4},
-    {"FPRUnits", 289, 2},
-    {"RodDepth", 291, 4},
-    {"RodDepthUnits", 295, 2},
-    {"SleeveDepth", 297, 4},
-    {"SleeveUnits", 301, 2},
-    {"LogoAgency", 303, 6},
-    {"SetAgency", 309, 6},
-    {"DateSet", 315, 8},
-    {"SetCOP", 323, 3},
-    {"RecAgency", 326, 6},
-    {"RecCOP", 332, 3},
-    {"DateRecovered", 335, 8},
-    {"TransCode", 343, 1},
-    {"PackTime", 344, 4},
-    {"Reserved1", 348, 1},
-    {"UdgCategory", 349, 1},
-    {"UdgType", 350, 2},
-    {"UdgSetCode", 352, 2},
-    {"UdgDateSet", 354, 8},
-    {"UdgMagCode", 362, 1},
-    {"UdgStability", 363, 1},
-    {"Reserved2", 364, 40},
-    {"SupersededFlag", 404, 1},
-    {"SpecialStatusFlag", 405, 1},
-    {"LoadFlag", 406, 1},
-    {"SpellChecked", 407, 1},
-    {"NeighborRun", 408, 1},
-    {"DiscrepRun", 409, 1},
-    {"FourCharID", 410, 4},
-    {"ModeledGravity", 414, 8},
-    {"DynamicHeight", 422, 8},
-    {"DatumTag", 430, 6},
-    {"HAdjAgency", 436, 6},
-    {"LaplaceCorr", 442, 6},
-    {"DeflecModel", 448, 2},
-    {"SPCZone1", 450, 5},
-    {"SPCZone2", 455, 5},
-    {"SPCZone3", 460, 5},
-    {"SPCZone4", 465, 5},
-    {"SPCZone5", 470, 5},
-    {"NetworkCodes", 475, 5},
-    {"ResetOldPID", 480, 6},
-    {"ResetOldDesig", 486, 50},
-    {"LatHemi", 536, 1},
-    {"Latitude", 537, 12},
-    {"LonHemi", 549, 1},
-    {"Longitude", 550, 13},
-    {"HSource", 563, 1},
-    {"HDatum", 564, 2},
-    {"HEpochYear", 566, 4},
-    {"HAdjDate", 570, 8},
-    {"HOrder", 578, 1},
-    {"HTech", 579, 1},
-    {"HObsCheck", 580, 1},
-    {"OrthoHeight", 581, 10},
-    {"OrthoHeightUnits", 591, 2},
-    {"VSource", 593, 1},
-    {"VDatum", 594, 2},
-    {"VEpoch", 596, 4},
-    {"VAdjDate", 600, 8},
-    {"VAdjAgency", 608, 6},
-    {"VOrder", 614, 1},
-    {"VClass", 615, 1},
-    {"VTech", 616, 1},
-    {"VObsCheck", 617, 1},
-    {"NewText", 618, 4900},
-    {"HistText", 5518, 4900},
-    {"EllipHeight", 10418, 10},
-    {"EllipHeightUnits", 10428, 2},
-    {"ESource", 10430, 1},
-    {"EDatum", 10431, 2},
-    {"EEpoch", 10433, 4},
-    {"EAdjDate", 10437, 8},
-    {"Reserved3", 10445, 6},
-    {"EOrder", 10451, 1},
-    {"EClass", 10452, 1},
-    {"ETech", 10453, 1},
-    {"VMNum", 10454, 6},
-    {"GeoidHeight", 10460, 10},
-    {"GeoidSource", 10470, 1},
-    {"GeoidModel", 10471, 4},
-    {"History", 10475, 900},
-    {"BoxScore", 11375, 1344},
-    {"PhotoFlag", 12719, 1},
-    {"UID", 12720, 10},
-    {"HClass", 12730, 1},
-    {"Reserved4", 12731, 5},
-    {"LocalAccNorth", 12736, 4},
-    {"LocalAccEast", 12740, 4},
-    {"LocalAccEllip", 12744, 4},
-    {"NetworkAccNorth", 12748, 4},
-    {"NetworkAccEast", 12752, 4},
-    {"NetworkAccEllip", 12756, 4},
-    {"HEpoch", 12760, 9},
-    {"ProgVersion", 12769, 5},
-    {"EndMark", 12774, 1},
-}};
+// The project record's layout, in file order, from the same list (offsets as
+// the compiler placed the members).
+#define PV_DESC_COUNT(name, width) +1
+inline constexpr std::size_t kDescRecordFieldCount = 0 PV_DESC_RECORD_FIELDS(PV_DESC_COUNT);
+#undef PV_DESC_COUNT
+#define PV_DESC_ROW(name, width) RecordField{#name, offsetof(DescRecord, name), width},
+inline constexpr std::array<RecordField, kDescRecordFieldCount> kDescRecordFields = {
+    PV_DESC_RECORD_FIELDS(PV_DESC_ROW)};
+#undef PV_DESC_ROW
+static_assert(kDescRecordFieldCount == 120);
 
 static_assert(LayoutTilesRecord(kDescRecordFields, kDescRecordLength));
 
