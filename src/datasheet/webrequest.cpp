@@ -1,5 +1,4 @@
 #include "datasheet/webrequest.h"
-#include "platform/programstate.h"
 
 #include <curl/curl.h>
 
@@ -7,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/programstate.h"
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"

@@ -1,5 +1,4 @@
 #include "desctext/abbreviations.h"
-#include "platform/programstate.h"
 
 #include <cmath>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 

@@ -1,5 +1,4 @@
 #include "geodesy/zoneproj.h"
-#include "platform/programstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "geodesy/geomath.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 

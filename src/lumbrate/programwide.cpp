@@ -1,4 +1,5 @@
 #include "lumbrate/programwide.h"
+
 #include "platform/programstate.h"
 
 std::string strVertObsFileName;

@@ -1,11 +1,11 @@
 #include "projectforms/projectheader.h"
-#include "platform/programstate.h"
 
 #include <cmath>
 #include <filesystem>
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"

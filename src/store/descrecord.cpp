@@ -1,9 +1,9 @@
 #include "store/descrecord.h"
-#include "platform/programstate.h"
 
 #include <cstring>
 
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 
 DescRecord CurDesc;
 DescRecord CompareRecord;

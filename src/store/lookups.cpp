@@ -1,7 +1,4 @@
 #include "store/lookups.h"
-#include "platform/programstate.h"
-#include "store/pathhelpers.h"
-#include "store/texthelpers.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -15,9 +12,12 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/descrecord.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfileio.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,5 @@
 #include "store/programwide.h"
+
 #include "platform/programstate.h"
 
 std::string strSupportPath;

@@ -1,5 +1,4 @@
 #include "store/projectfile.h"
-#include "platform/programstate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/anglehelpers.h"
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"

@@ -1,5 +1,4 @@
 #include "store/projectopen.h"
-#include "platform/programstate.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "platform/fileops.h"
+#include "platform/programstate.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 

@@ -1,5 +1,4 @@
 #include "leveling/refraction/timezones.h"
-#include "platform/programstate.h"
 
 #include <array>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"

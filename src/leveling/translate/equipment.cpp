@@ -1,5 +1,4 @@
 #include "leveling/translate/equipment.h"
-#include "platform/programstate.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
