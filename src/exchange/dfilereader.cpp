@@ -534,35 +534,6 @@ bool Importer::Run(std::string& errorText) {
   return true;
 }
 
-// Copies `from` into the new file `to` through the platform's file calls.
-std::string CopyFileTo(const fs::path& from, const fs::path& to) {
-  const int in = fileio::Open(from, O_RDONLY);
-  if (in < 0) return fileio::ErrorText(errno);
-  const int out = fileio::Open(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (out < 0) {
-    const int e = errno;
-    fileio::Close(in);
-    return fileio::ErrorText(e);
-  }
-  std::string why;
-  std::vector<char> buf(1 << 20);
-  for (;;) {
-    const ssize_t n = fileio::ReadBlock(in, buf.data(), buf.size());
-    if (n < 0) {
-      why = fileio::ErrorText(errno);
-      break;
-    }
-    if (n == 0) break;
-    if (!fileio::Write(out, buf.data(), static_cast<std::size_t>(n))) {
-      why = fileio::ErrorText(errno);
-      break;
-    }
-  }
-  if (!fileio::Close(out) && why.empty()) why = fileio::ErrorText(errno);
-  fileio::Close(in);
-  return why;
-}
-
 }  // namespace
 
 void ImportDFile(const std::string& dscPath, std::string& projectPath, std::string& errorText,
@@ -603,7 +574,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
       errorText = ec.message();
       return;
     }
-    if (std::string why = CopyFileTo(target, scratch); !why.empty()) {
+    if (std::string why = CopyToNewFile(target, scratch); !why.empty()) {
       errorText = why;
       fs::remove(scratch, ec);
       return;

@@ -1,6 +1,7 @@
 #include "platform/fileops.h"
 
 #include "platform/filecalls.h"
+#include "platform/readonlyfile.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -79,9 +80,9 @@ std::string WriteScratch(const fs::path& scratch, const char* data, size_t size)
   return why;
 }
 
-// Copies `from` into the new file `scratch`, flushed to disk.
-std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
-  if (std::string why = InjectedFailure("write"); !why.empty()) return why;
+}  // namespace
+
+std::string CopyToNewFile(const fs::path& from, const fs::path& scratch) {
   int in = fileio::Open(from, O_RDONLY);
   if (in < 0) return Errno(errno);
   int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -93,9 +94,8 @@ std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
   std::string why;
   std::vector<char> buf(1 << 20);
   for (;;) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
+    const ssize_t n = fileio::ReadBlock(in, buf.data(), buf.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
       why = Errno(errno);
       break;
     }
@@ -110,6 +110,14 @@ std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
   ::close(in);
   if (!why.empty()) ::unlink(scratch.c_str());
   return why;
+}
+
+namespace {
+
+// Copies `from` into the new file `scratch`, flushed to disk.
+std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
+  if (std::string why = InjectedFailure("write"); !why.empty()) return why;
+  return CopyToNewFile(from, scratch);
 }
 
 // Flushes a file already complete on disk.
@@ -157,7 +165,7 @@ void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
     if (fd < 0) return;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while ((n = fileio::ReadBlock(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
     ::close(fd);
   }
   // Path= holds the scratch name, percent-encoded: ".<name>.<8 hex>.tmp",

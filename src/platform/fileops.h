@@ -50,6 +50,11 @@ std::string ReplaceFileWith(const std::filesystem::path& target,
 using ReplaceFailHook = std::function<std::string(std::string_view step)>;
 void SetReplaceFailHook(ReplaceFailHook hook);
 
+// Copies `from` into `to`, which must not exist yet, through the platform's
+// file calls, flushed to disk. On failure `to` is removed and the reason
+// returned.
+std::string CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A fresh, not yet existing scratch-file name in the same folder as `target`
 // (".<name>.<8 hex digits>.tmp").
 std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);

@@ -186,18 +186,24 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   // can be undone at the next opening.
   const std::string undoPath = UndoFilePath(path_);
   errno = 0;
+  // A folder where no file may be made (a project shared read-only but
+  // for its own file) still lets the record be written, without that guard.
+  int err = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (journal < 0) return fail(errno ? errno : EIO);
-  const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
-  bool kept = fileio::Write(journal, line.data(), line.size()) &&
-              fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
-  int err = errno ? errno : EIO;
-  kept = fileio::Close(journal) && kept;
-  if (kept && !fileio::SyncFolder(FolderOf(path_))) kept = false;
-  if (!kept) {
-    err = errno ? errno : err;
-    ::unlink(undoPath.c_str());
-    return fail(err);
+  const bool guarded = journal >= 0;
+  if (!guarded && errno != EACCES && errno != EPERM) return fail(errno ? errno : EIO);
+  if (guarded) {
+    const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
+    bool kept = fileio::Write(journal, line.data(), line.size()) &&
+                fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
+    err = errno ? errno : EIO;
+    kept = fileio::Close(journal) && kept;
+    if (kept && !fileio::SyncFolder(FolderOf(path_))) kept = false;
+    if (!kept) {
+      err = errno ? errno : err;
+      ::unlink(undoPath.c_str());
+      return fail(err);
+    }
   }
 
   undoPending_ = true;
@@ -206,8 +212,10 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   err = errno ? errno : EIO;
   if (!written) undo(fd_);
   // The undo file goes once the project is as it must stay.
-  ::unlink(undoPath.c_str());
-  fileio::SyncFolder(FolderOf(path_));
+  if (guarded) {
+    ::unlink(undoPath.c_str());
+    fileio::SyncFolder(FolderOf(path_));
+  }
   if (!written) return fail(err);
   pos_ = at + static_cast<off_t>(len_);
   return true;

@@ -231,6 +231,25 @@ TEST_F(CrashSafety, WritingAnExistingMarkAndTheHeader) {
   }
 }
 
+// A folder where no undo file may be made (the project file itself being
+// writable) still takes the record, as it always did.
+TEST_F(CrashSafety, WritingWhereNoUndoFileMayBeMade) {
+  Start(ProjectBytes(5));
+  CurDesc = MarkRecord(6);
+  int16_t slot = 0;
+  std::string err;
+  {
+    // The second open is the undo file's (the first, the project's).
+    FileFault fault(FileCall::Open, 2, EACCES);
+    WriteDescRecord(strDesFileName, 6, slot, err);
+    EXPECT_TRUE(fault.fired());
+  }
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(Read().size(), 7 * kL);
+  EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
+}
+
 TEST_F(CrashSafety, DeletingAMark) {
   auto restore = [&] { Start(ProjectBytes(40)); };
   auto run = [&] {
