@@ -148,8 +148,11 @@ TEST_F(DFileCrash, ImportIntoAProject) {
     SCOPED_TRACE(step.where());
     const std::string now = pvtest::ReadBytes(des);
     // (A failed index rebuild after the replacement comes with the new file.)
-    if (step.succeeded) EXPECT_TRUE(now == fresh);
-    else EXPECT_TRUE(now == old || now == fresh);
+    if (step.succeeded) {
+      EXPECT_TRUE(now == fresh);
+    } else {
+      EXPECT_TRUE(now == old || now == fresh);
+    }
     EXPECT_EQ(Scratch(), std::vector<std::string>{});
   });
   EXPECT_GE(walked, 5);

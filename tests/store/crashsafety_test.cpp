@@ -136,9 +136,13 @@ class CrashSafety : public ProgramStateTest {
     const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
       SCOPED_TRACE(step.where());
       const std::string now = Read();
-      if (step.succeeded) EXPECT_TRUE(now == fresh) << "success without the new file";
-      else if (strict) EXPECT_TRUE(now == old) << "failure without the old file";
-      else EXPECT_TRUE(now == old || now == fresh) << "neither the old file nor the new one";
+      if (step.succeeded) {
+        EXPECT_TRUE(now == fresh) << "success without the new file";
+      } else if (strict) {
+        EXPECT_TRUE(now == old) << "failure without the old file";
+      } else {
+        EXPECT_TRUE(now == old || now == fresh) << "neither the old file nor the new one";
+      }
       EXPECT_EQ(Scratch(), std::vector<std::string>{});
       if (more) more(step);
     });
@@ -172,8 +176,9 @@ class CrashSafety : public ProgramStateTest {
       EXPECT_EQ(err, "");
       const std::string now = Read();
       EXPECT_TRUE(now == old || now == fresh);
-      if (now == fresh && !openingIsTheCommand)
+      if (now == fresh && !openingIsTheCommand) {
         EXPECT_TRUE(killed == fresh) << "the new file only after the command";
+      }
       EXPECT_EQ(Scratch(), std::vector<std::string>{});
     }
   }
@@ -225,7 +230,9 @@ TEST_F(CrashSafety, WritingAnExistingMarkAndTheHeader) {
       return err.empty();
     };
     WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
-      if (!step.succeeded) EXPECT_EQ(err, kMsgCouldNotWrite);
+      if (!step.succeeded) {
+        EXPECT_EQ(err, kMsgCouldNotWrite);
+      }
     });
     KillCommand(restore, [&] { run(); });
   }
@@ -309,7 +316,9 @@ TEST_F(CrashSafety, Merging) {
     const std::vector<std::string> shown = prompts_->messages();
     ASSERT_FALSE(shown.empty());
     // A failure shows its cause (and only once).
-    if (!step.succeeded) EXPECT_EQ(shown.size(), 1u);
+    if (!step.succeeded) {
+      EXPECT_EQ(shown.size(), 1u);
+    }
     EXPECT_EQ(pvtest::ReadBytes(other), ProjectBytes(8, 38));
   });
   KillCommand(restore, [&] { run(); });
