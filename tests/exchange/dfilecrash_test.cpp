@@ -85,6 +85,9 @@ TEST_F(DFileCrash, ExportOverAnOldDFile) {
       // The cause is returned, or (an index rebuild refused) shown.
       EXPECT_TRUE(!result.errorText.empty() || prompts->messages().size() == 2)
           << "a failure nobody is told of";
+      if (step.kind == FileCall::Write) {
+        EXPECT_NE(result.errorText.find("Disk full"), std::string::npos) << result.errorText;
+      }
     }
     EXPECT_EQ(pvtest::ReadBytes(des), projectBytes);
     EXPECT_EQ(Scratch(), std::vector<std::string>{});
@@ -152,6 +155,9 @@ TEST_F(DFileCrash, ImportIntoAProject) {
       EXPECT_TRUE(now == fresh);
     } else {
       EXPECT_TRUE(now == old || now == fresh);
+      if (step.kind == FileCall::Write) {
+        EXPECT_NE(err.find("Disk full"), std::string::npos) << err;
+      }
     }
     EXPECT_EQ(Scratch(), std::vector<std::string>{});
   });

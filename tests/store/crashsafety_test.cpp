@@ -144,6 +144,11 @@ class CrashSafety : public ProgramStateTest {
         EXPECT_TRUE(now == old || now == fresh) << "neither the old file nor the new one";
       }
       EXPECT_EQ(Scratch(), std::vector<std::string>{});
+      // A full disk is named as the cause.
+      if (!step.succeeded && step.kind == FileCall::Write) {
+        EXPECT_TRUE(said_ == kMsgCouldNotWrite || said_.find("Disk full") != std::string::npos)
+            << said_;
+      }
       if (more) more(step);
     });
     EXPECT_GE(walked, 4);
@@ -185,6 +190,7 @@ class CrashSafety : public ProgramStateTest {
 
   fs::path dir_, project_;
   std::shared_ptr<ScriptedPrompts> prompts_;
+  std::string said_;  // what the last run told the user
 };
 
 // ---- writing one record -------------------------------------------------------
@@ -196,6 +202,7 @@ TEST_F(CrashSafety, WritingANewMark) {
     CurDesc = MarkRecord(41);
     int16_t slot = 0;
     WriteDescRecord(strDesFileName, 41, slot, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
@@ -227,6 +234,7 @@ TEST_F(CrashSafety, WritingAnExistingMarkAndTheHeader) {
       CurDesc.HistText = "TAIL FIELD CHANGED TOO";
       int16_t slot = 0;
       WriteDescRecord(strDesFileName, ssn, slot, err);
+      said_ = err;
       return err.empty();
     };
     WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
@@ -262,6 +270,7 @@ TEST_F(CrashSafety, DeletingAMark) {
   auto run = [&] {
     std::string err;
     WriteRecordForSsn(strDesFileName, 23, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run);
@@ -281,6 +290,7 @@ TEST_F(CrashSafety, Renumbering) {
   auto run = [&] {
     std::string err;
     RenumberSsns(100, err, listing.string());
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
@@ -310,6 +320,7 @@ TEST_F(CrashSafety, Merging) {
     prompts_->asked.clear();
     MergeDesFile(other.string(), AskUser());
     const std::vector<std::string> shown = prompts_->messages();
+    said_ = shown.empty() ? std::string() : shown.back();
     return !shown.empty() && shown.front() == "Files merged!";
   };
   WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
@@ -341,6 +352,7 @@ TEST_F(CrashSafety, Compressing) {
   auto run = [&] {
     std::string err;
     CompressDesFile(strDesFileName, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run, false);
@@ -359,6 +371,7 @@ TEST_F(CrashSafety, Repairing) {
     int32_t count = 0;
     std::string kept, err;
     RepairDesFile(count, kept, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run);
@@ -382,6 +395,7 @@ TEST_F(CrashSafety, ConvertingAllToRecoveries) {
   auto run = [&] {
     std::string err;
     ConvertAllToRecoveries(strDesFileName, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run);
@@ -404,6 +418,7 @@ TEST_F(CrashSafety, ConvertingAnOldLayoutProject) {
   auto run = [&] {
     std::string err;
     LoadDesFile(strDesFileName, err);
+    said_ = err;
     return err.empty();
   };
   WalkCommand(restore, run, false);
