@@ -3,6 +3,7 @@
 // and the running sequence number of the observation file. Set by the main
 // window when a file is opened or created and read by every leveling
 // subsystem. Tests set them directly.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -29,3 +30,28 @@ extern std::string strProjRptFileName;   // folder ProjRpt.txt    project report
 extern std::string strRILoadFileName;    // baseRI.txt RI load script
 extern std::string strRunListFileName;   // base.rlst  run list (set by an open only)
 extern std::string strKmlFileName;       // folder .kml (set by an open only)
+
+// ---- What the leveling commands share about the open observation file ----
+// Organization name of the open observation file (its identification record).
+extern std::string Organ;
+// Running and crossing records counted by the observation-file reader;
+// callers that want the count set it to 0 first.
+extern int16_t intRunningCount;
+// The collimation correction was applied in the instrument (from the field
+// file's C records and the observation file's collimation comments).
+extern bool blnCollApplied;
+// The last import or abstract was told to include rod corrections.
+extern bool blnIncludeRodCorr;
+// Flags of the abstract.
+extern bool blnRefractionApplied, blnHalperinRejected;
+
+// Per part number 0-9999 (what the observation-file reader found): the part
+// has a *10* record; the sequence number of the part's last running,
+// crossing or correction record.
+inline constexpr int kPartNumbers = 10000;
+extern std::array<bool, kPartNumbers> blnPartInObs;
+extern std::array<int32_t, kPartNumbers> lngPartLastSeq;
+// Accession number of the last *10* record without its letter (columns
+// 12-18 as they stand), the first day of part 1 and the last day of the last
+// part as "mm/dd/yyyy".
+extern std::string strAccession, strLineStartDate, strLineEndDate;

@@ -1,0 +1,277 @@
+#include "leveling/build/levelline.h"
+
+#include <filesystem>
+
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+constexpr const char* kNewLineFailure = "Error in mnuLevelLine procedure.\r\n";
+
+// One setting of the form: its key, its box, whether the form load and each
+// showing read it, and the showing's default.
+struct LineInfoSetting {
+  std::string key;
+  std::string& (*box)(LineInfoBoxes&);
+  bool atLoad;
+  bool atShow;
+  const char* showDefault;
+};
+
+template <std::string LineInfoBoxes::*M>
+std::string& Member(LineInfoBoxes& b) {
+  return b.*M;
+}
+template <int N>
+std::string& Title(LineInfoBoxes& b) {
+  return b.txtLineTitle[N];
+}
+template <int N>
+std::string& Comment(LineInfoBoxes& b) {
+  return b.txtComment[N];
+}
+
+const std::vector<LineInfoSetting>& LineInfoSettings() {
+  static const std::vector<LineInfoSetting> table = {
+      {"Accession", &Member<&LineInfoBoxes::txtAccession>, true, true, "00000"},
+      {"COP", &Member<&LineInfoBoxes::txtChief>, true, true, "   "},
+      {"Class", &Member<&LineInfoBoxes::txtClass>, true, false, ""},
+      {"Order", &Member<&LineInfoBoxes::txtOrder>, true, false, ""},
+      {"State", &Member<&LineInfoBoxes::txtState>, true, true, "  "},
+      {"Running", &Member<&LineInfoBoxes::txtRunning>, false, true, "2"},
+      {"ProjTitle1", &Title<0>, true, true, ""},
+      {"ProjTitle2", &Title<1>, true, true, ""},
+      {"ProjTitle3", &Title<2>, true, true, ""},
+      {"ProjTitle4", &Title<3>, true, true, ""},
+      {"ProjComment1", &Comment<0>, true, true, ""},
+      {"ProjComment2", &Comment<1>, true, true, ""},
+      {"ProjComment3", &Comment<2>, true, true, ""},
+      {"ProjComment4", &Comment<3>, true, true, ""},
+  };
+  return table;
+}
+
+std::string Tail(const std::string& line, int fromColumn) {
+  return line.size() >= static_cast<std::size_t>(fromColumn) ? line.substr(fromColumn - 1) : "";
+}
+
+std::string Sequenced(const std::string& rest) {
+  lngSeqNo += 10;
+  return FormatNumber(lngSeqNo, "000000") + rest;
+}
+
+std::string LineRecordText(const LineInfoBoxes& b, const std::string& agency) {
+  VertObsRecord r(FormatNumber(lngSeqNo, "000000") + "*10*");
+  auto place = [&](std::string_view name, const std::string& value) {
+    r.Place(*FindVertObsColumn(LineRecord, name), value);
+  };
+  place("AccessionNumber", "L" + TrimBlanks(b.txtAccession));
+  place("LinePartNumber", TrimBlanks(b.txtPart));
+  place("RelevelCode", b.chkReleveling ? "R" : " ");
+  // The six date boxes one after the other as typed: four-, two- and
+  // two-digit texts fill FieldObsStart and FieldObsComp.
+  r.Place(24, 16,
+          b.txtStartYear + b.txtStartMonth + b.txtStartDay + b.txtEndYear + b.txtEndMonth + b.txtEndDay);
+  place("Units", "MM");
+  place("ToleranceFactor", strSectionMisclosure);
+  place("OrderClass", PadField(b.txtOrder, 1) + PadField(b.txtClass, 1));
+  place("StateOrCountry", PadField(b.txtState, 2));
+  place("ResponsiblePerson", PadField(b.txtChief, 3));
+  place("ObservingAgency", TrimBlanks(agency));
+  place("SingleDoubleRun", b.txtRunning);
+  place("RejectionMethod", "B");
+  place("PositionCode", "1");
+  return r.text();
+}
+
+// The .bok with the agency, accession and line records at its head when its
+// first line is not an A record (`changed` tells); an empty .bok stays empty.
+std::string WithBokHeader(const std::string& bytes, const LineInfoBoxes& b, bool& changed) {
+  changed = false;
+  std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.empty() || (!lines[0].empty() && lines[0][0] == 'A')) return bytes;
+  std::vector<std::string> head;
+  head.push_back("A " + TrimBlanks(GetSetting(strProgramTitle, kSection, "AgencyFullName", "")));
+  std::string p = "P L" + TrimBlanks(GetSetting(strProgramTitle, kSection, "Accession", ""));
+  if (p.size() < 11) p.resize(11, ' ');
+  head.push_back(p + b.txtLineTitle[0]);
+  if (!TrimBlanks(b.txtComment[0]).empty()) head.push_back("L " + b.txtComment[0]);
+  lines.insert(lines.begin(), head.begin(), head.end());
+  changed = true;
+  return JoinCrLf(lines);
+}
+
+}  // namespace
+
+void LoadLineInfoSettings(LineInfoBoxes& boxes, bool atLoad) {
+  for (const LineInfoSetting& s : LineInfoSettings()) {
+    if (atLoad ? !s.atLoad : !s.atShow) continue;
+    s.box(boxes) = GetSetting(strProgramTitle, kSection, s.key, atLoad ? "" : s.showDefault);
+  }
+}
+
+void StoreLineInfoSettings(const LineInfoBoxes& boxes) {
+  LineInfoBoxes copy = boxes;
+  for (const LineInfoSetting& s : LineInfoSettings())
+    SaveSetting(strProgramTitle, kSection, s.key, TrimBlanks(s.box(copy)));
+}
+
+std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, LineInfoBoxes& boxes) {
+  std::vector<LevelingMessage> messages;
+  double start = 0, end = 0;  // 30 December 1899 without a .bok
+  std::error_code ec;
+  if (!bokPath.empty() && fs::exists(fs::path(bokPath), ec)) {
+    std::string bytes;
+    if (std::string why = ReadWholeFile(bokPath, bytes); !why.empty()) {
+      messages.push_back({why, strProgramTitle});
+      return messages;
+    }
+    start = DateSerial(2010, 12, 31);
+    bool anyDate = false;
+    for (const std::string& line : SplitLines(bytes)) {
+      if (line.empty()) continue;
+      const VertObsRecord r(line);
+      const char kind = static_cast<char>(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 32 : line[0]);
+      switch (kind) {
+        case 'B': {
+          // yymmdd read month first with the two-digit year: 00-29 are
+          // 2000-2029, 30-99 are 1930-1999.
+          const std::optional<double> d =
+              DateFromText(r.Cols(59, 2) + "/" + r.Cols(61, 2) + "/" + r.Cols(57, 2));
+          if (!d) {
+            messages.push_back({line + "\r\nInvalid date in .lvl file!", strProgramTitle});
+            break;
+          }
+          if (!anyDate || *d < start) start = *d;
+          if (!anyDate || *d > end) end = *d;
+          anyDate = true;
+          break;
+        }
+        case 'C':
+          blnCollApplied = r.Cols(35, 1) != "N";
+          boxes.txtComment[0] = blnCollApplied ? "COLLIMATION CORRECTION APPLIED IN INSTRUMENT"
+                                               : "COLLIMATION CORRECTION NOT APPLIED IN INSTRUMENT";
+          break;
+        case 'I': {
+          const std::string serial = TrimBlanks(r.Cols(7, 8));
+          if (!serial.empty()) strInstSerial[0] = serial;
+          boxes.txtOrder = r.Cols(74, 1);
+          boxes.txtClass = r.Cols(76, 1);
+          break;
+        }
+        case 'L':
+          boxes.txtLineTitle[0] = TrimBlanks(Tail(line, 3));
+          break;
+        case 'P':
+          boxes.txtAccession = TrimBlanks(r.Cols(4, 7));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  boxes.txtStartYear = FormatDate(start, "yyyy");
+  boxes.txtStartMonth = FormatDate(start, "mm");
+  boxes.txtStartDay = FormatDate(start, "dd");
+  boxes.txtEndYear = FormatDate(end, "yyyy");
+  boxes.txtEndMonth = FormatDate(end, "mm");
+  boxes.txtEndDay = FormatDate(end, "dd");
+  return messages;
+}
+
+LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agency) {
+  strProjVOrder = boxes.txtOrder;
+  strProjVClass = boxes.txtClass;
+  if (std::string why = LoadDefaultTolerances(strProjVOrder, strProjVClass); !why.empty())
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+
+  const int32_t seqBefore = lngSeqNo;
+  std::string content;
+  if (std::string why = ReadWholeFile(strVertObsFileName, content); !why.empty())
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  // Appended records start on a line of their own.
+  if (!content.empty() && content.back() != '\n') content += "\r\n";
+
+  std::vector<std::string> records;
+  lngSeqNo += 10;
+  records.push_back(LineRecordText(boxes, agency));
+  for (int k = 0; k < 4 && !TrimBlanks(boxes.txtLineTitle[k]).empty(); ++k)
+    records.push_back(Sequenced("*1" + PadFormat(k + 1, "0") + "*" + boxes.txtLineTitle[k]));
+
+  LevelingMessage result{"", kNewLevelLineTitle};
+  bool complete = true;
+  if (blnCollApplied) {
+    std::string instLine, why;
+    LookupInstrument(strInstSerial[0], instLine, why);
+    std::string first = "*15*COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN ";
+    if (!why.empty()) {
+      records.push_back(Sequenced(first));
+      result.text = why + "\r\n";
+      complete = false;
+    } else {
+      records.push_back(Sequenced(first + VertObsRecord(instLine).Cols(38, 8)));
+      records.push_back(Sequenced("*15*AND USED TO CORRECT EACH ROD READING"));
+    }
+  } else {
+    records.push_back(Sequenced("*15*COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED"));
+  }
+  if (complete)
+    records.push_back(Sequenced("*15*CREATED BY LUMBRATE VERSION " + std::to_string(intAppMajor) + "." +
+                                std::to_string(intAppMinor)));
+
+  content += JoinCrLf(records);
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::Delete);
+      !why.empty()) {
+    lngSeqNo = seqBefore;
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  }
+  if (!complete) return result;
+
+  std::error_code ec;
+  if (strBokFileName.empty() || !fs::exists(fs::path(strBokFileName), ec)) return result;
+  std::string bok;
+  if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty())
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  bool changed = false;
+  const std::string newBok = WithBokHeader(bok, boxes, changed);
+  if (!changed) return result;
+  if (std::string why = ReplaceFileSafely(fs::path(strBokFileName), newBok, OldVersion::Delete);
+      !why.empty())
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  return result;
+}
+
+LevelingMessage DeleteLastLine() {
+  std::string bytes;
+  if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
+    return {"\r\n" + why, kDeleteLastLineTitle};
+  std::vector<std::string> lines = SplitLines(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const VertObsRecord r(lines[i]);
+    // A blank line left by editing is no terminator: it stays, and so does
+    // every record after it.
+    if (TrimBlanks(r.Cols(1, 10)).empty() || !TrimBlanks(r.Cols(11, 70)).empty()) continue;
+    lines.resize(i);
+    if (std::string why =
+            ReplaceFileSafely(fs::path(strVertObsFileName), JoinCrLf(lines), OldVersion::Delete);
+        !why.empty())
+      return {"\r\n" + why, kDeleteLastLineTitle};
+    return {"", kDeleteLastLineTitle};
+  }
+  return {"", kDeleteLastLineTitle};
+}

@@ -1,0 +1,201 @@
+#include "leveling/build/obsreader.h"
+
+#include <filesystem>
+
+#include "dfilecheck/lineconvert.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kNotApplied = "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED";
+constexpr std::string_view kStoredInternally = "COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN";
+
+// A failure that ends the read with a message titled "Read TvlObs File".
+struct ReadFailure {
+  std::string text;
+};
+
+std::string Tail(const std::string& line, int fromColumn) {
+  return line.size() >= static_cast<std::size_t>(fromColumn) ? line.substr(fromColumn - 1) : "";
+}
+
+// A point or part number read from a record, checked before it indexes.
+int CheckedNumber(double value, const char* what, long lineNumber) {
+  if (value < 0 || value > 9999 || value != static_cast<int>(value))
+    throw ReadFailure{"Line " + std::to_string(lineNumber) + ": " + what + " " + NumberText(value) +
+                      " is outside 0-9999."};
+  return static_cast<int>(value);
+}
+
+struct ReadState {
+  std::string connection, adj;
+  int part = 0;
+  std::string lastInstCode;
+  float distance = 0, elevDiff = 0;
+};
+
+void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsReadResult& out) {
+  const std::string& line = r.text();
+  lngSeqNo = CLngRound(Val(r.Cols(1, 6)));
+  const int code = CIntRound(Val(r.Cols(8, 2)));
+  switch (code) {
+    case 10: {
+      const std::string partCols = r.Cols(19, 4);
+      const int p = TrimBlanks(partCols).empty() ? 1
+                                                 : CheckedNumber(Val(partCols), "part number", lineNumber);
+      st.part = p;
+      out.txtPart = TrimBlanks(partCols);
+      blnPartInObs[p] = true;
+      strAccession = r.Cols(12, 7);
+      out.txtAccession = TrimBlanks(strAccession);
+      strProjVOrder = r.Cols(46, 1);
+      strProjVClass = r.Cols(47, 1);
+      out.partNumbers.push_back(p);
+      if (p == 1) strLineStartDate = r.Cols(28, 2) + "/" + r.Cols(30, 2) + "/" + r.Cols(24, 4);
+      strLineEndDate = r.Cols(36, 2) + "/" + r.Cols(38, 2) + "/" + r.Cols(32, 4);
+      if (std::string why = LoadDefaultTolerances(strProjVOrder, strProjVClass); !why.empty())
+        throw ReadFailure{why};
+      break;
+    }
+    case 11:
+      strProjTitle = TrimBlanks(Tail(line, 11));
+      break;
+    case 12:
+      strProjTitle += " " + TrimBlanks(Tail(line, 11));
+      break;
+    case 15: {
+      SaveSetting(strProgramTitle, "Settings", "ProjComment", TrimBlanks(Tail(line, 11)));
+      if (r.Cols(11, 45) == kNotApplied)
+        blnCollApplied = false;
+      else if (r.Cols(11, static_cast<int>(kStoredInternally.size())) == kStoredInternally)
+        blnCollApplied = true;
+      break;
+    }
+    case 20:
+      sngStadiaFactor[0] = static_cast<float>(Val(r.Cols(78, 3)));
+      break;
+    case 21: {
+      const std::string units = r.Cols(70, 2);
+      if (units == "HC") sngRodUnitsPerM = 200;
+      if (units == "CM") sngRodUnitsPerM = 100;
+      break;
+    }
+    case 30: {
+      const int n = CheckedNumber(Val(r.Cols(11, 4)), "point number", lineNumber);
+      blnMarkInObs[n] = true;
+      if (n > 0 && n < intLowSSN) intLowSSN = static_cast<int16_t>(n);
+      if (n > intHighSSN) intHighSSN = static_cast<int16_t>(n);
+      if (TrimBlanks(strMarkDesig[n]).empty()) strMarkDesig[n] = PadField(r.Cols(15, 25), 16);
+      if (TrimBlanks(strMarkPos[n]).empty()) {
+        const std::string pos = r.Cols(68, 13);
+        if (!TrimBlanks(pos).empty()) strMarkPos[n] = pos;
+      }
+      break;
+    }
+    case 40:
+      st.lastInstCode = r.Cols(17, 3);
+      break;
+    case 41:
+    case 42: {
+      const int k = r.Cols(48, 1) == "H" ? 2 : 1;
+      lngPartLastSeq[st.part] = lngSeqNo;
+      st.connection += r.Cols(17, 4) + " " + r.Cols(21, 4) + "\r\n";
+      if (intRunningCount == 32767) throw ReadFailure{"Overflow"};
+      ++intRunningCount;
+      for (int col : {17, 21}) {
+        const int n = CheckedNumber(Val(r.Cols(col, 4)), "point number", lineNumber);
+        blnMarkInObs[n] = true;
+        st.adj += FormatNumber(n, "0000") + " ";
+      }
+      if (r.Cols(59, 2) == "KM")
+        st.distance = static_cast<float>(Val(r.Cols(61, 5)));
+      else if (sngRodUnitsPerM != 0)
+        st.distance = static_cast<float>((Val(r.Cols(49, 5)) + Val(r.Cols(54, 5))) * sngStadiaFactor[0] *
+                                         k / (sngRodUnitsPerM * 10000.0));
+      st.elevDiff = static_cast<float>(Val(r.Cols(68, 10)));
+      break;
+    }
+    case 43:
+      st.elevDiff = static_cast<float>(st.elevDiff + Val(r.Cols(29, 7)) / 1000 + Val(r.Cols(37, 7)) / 1000);
+      st.adj += FormatSingle(st.elevDiff, "###0.00000") + " " + FormatSingle(st.distance, "####0.000") + "\r\n";
+      lngPartLastSeq[st.part] = lngSeqNo;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string WriteScratch(const std::string& path, const std::string& content) {
+  return ReplaceFileSafely(fs::path(path), content, OldVersion::Delete);
+}
+
+}  // namespace
+
+std::string ConnectionTmpPath() { return (ScratchFolder() / kConnectionFileName).string(); }
+std::string AdjTmpPath() { return (ScratchFolder() / kAdjFileName).string(); }
+
+TvlObsReadResult ReadTvlObs(int& Error) {
+  Error = 0;
+  TvlObsReadResult out;
+  blnPartInObs.fill(false);
+  if (FileKind(strVertObsFileName) == kFileKindUnix) {
+    std::string why;
+    UnixToDosFile(strVertObsFileName, why);
+    if (!why.empty()) {
+      Error = 1;
+      return out;
+    }
+  }
+  ReadState st;
+  auto fail = [&](const std::string& text, const std::string& title) {
+    Error = 1;
+    out.message = text;
+    out.messageTitle = title;
+    // The scratch files describe no file after a failed read.
+    WriteScratch(ConnectionTmpPath(), "");
+    WriteScratch(AdjTmpPath(), "");
+    return out;
+  };
+  std::string bytes;
+  if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
+    return fail(why, kReadTvlObsTitle);
+  const std::vector<std::string> lines = SplitLines(bytes);
+  try {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const VertObsRecord r(lines[i]);
+      if (i == 0) {
+        if (r.Cols(11, 8) != "VERTOBS ") {
+          strVertObsFileName.clear();
+          return fail(kNotVertObsMessage, strProgramTitle);
+        }
+        Organ = TrimBlanks(r.Cols(25, 40));
+      }
+      ReadLine(r, static_cast<long>(i + 1), st, out);
+    }
+  } catch (const ReadFailure& f) {
+    return fail(f.text, kReadTvlObsTitle);
+  }
+  if (sngStadiaFactor[0] == 0) {
+    if (st.lastInstCode == "244") sngStadiaFactor[0] = 200;
+    if (st.lastInstCode == "232") sngStadiaFactor[0] = 100;
+  }
+  std::string why = WriteScratch(ConnectionTmpPath(), st.connection);
+  if (why.empty()) why = WriteScratch(AdjTmpPath(), st.adj);
+  if (!why.empty()) return fail(why, kReadTvlObsTitle);
+  return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The observation-file reader: one pass over the open observation file
+// (strVertObsFileName) that refreshes what the program keeps about it.
+//
+// What it sets (values the file does not supply keep what they held; only
+// the part flags are cleared first):
+//  - Organ, strProjTitle, strProjVOrder, strProjVClass and the tolerances of
+//    the last *10* record's order and class, strAccession, strLineStartDate,
+//    strLineEndDate, blnPartInObs, lngPartLastSeq, lngSeqNo (that of the last
+//    line), intRunningCount (counted on, never reset here), blnCollApplied,
+//    sngStadiaFactor(0), sngRodUnitsPerM, intLowSSN / intHighSSN;
+//  - the mark table: blnMarkInObs of every point, and the designation and
+//    position of a point only where the table has none;
+//  - setting "ProjComment" (section "Settings"): the last *15* text;
+//  - the scratch files Connection.tmp (the two point columns of every
+//    running and crossing) and adj.tmp (one observation line per running)
+//    in the scratch folder, written anew by every read (empty after a
+//    failure).
+//
+// The collimation flag follows the collimation comments only: "...BUT NOT
+// APPLIED" clears it, "...AND STORED INTERNALLY IN ..." sets it, any other
+// comment (the version line, the checker's stamp) leaves it alone.
+//
+// Nothing is shown here: the message and its title come back in the result,
+// with what the level-line form and the abstract dialog show of the file.
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kConnectionFileName = "Connection.tmp";
+inline constexpr const char* kAdjFileName = "adj.tmp";
+inline constexpr const char* kReadTvlObsTitle = "Read TvlObs File";
+inline constexpr const char* kNotVertObsMessage =
+    "Invalid Vertical Observation File or\r\nDataset Identification record missing!";
+
+struct TvlObsReadResult {
+  // A message to show ("" for none) and its title.
+  std::string message;
+  std::string messageTitle;
+  // From the last *10* record: the level-line form's part and accession
+  // boxes (trimmed); unset when the file has no *10* record.
+  std::optional<std::string> txtPart;
+  std::optional<std::string> txtAccession;
+  // The part number of every *10* record in file order: the abstract
+  // dialog's part list gets each, and its text the last one.
+  std::vector<int> partNumbers;
+};
+
+// `Error` is 0 on success and 1 on any failure: line ends that cannot be
+// converted (no message), a first line that is not the identification record
+// (strVertObsFileName is then emptied), a file that cannot be read, a point
+// or part number outside 0-9999, a running count past 32767, a missing
+// Defaults.txt, scratch files that cannot be written. Values set before a
+// failure stay. An empty file is no failure.
+TvlObsReadResult ReadTvlObs(int& Error);
+
+// The scratch files' paths.
+std::string ConnectionTmpPath();
+std::string AdjTmpPath();

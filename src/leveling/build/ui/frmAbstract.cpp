@@ -1,0 +1,208 @@
+#include "leveling/build/ui/frmAbstract.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "leveling/build/obsreader.h"
+#include "lumbrate/marktable.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+#include "store/ui/combodrop.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+constexpr const char* kSectionName = "frmAbstract";
+
+QComboBox* NewList(QWidget* parent, const char* name, int width) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setFixedWidth(width);
+  return c;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* l = new QLabel(QString::fromLatin1(caption), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+}  // namespace
+
+frmAbstract::frmAbstract(QWidget* parent) : QDialog(parent) {
+  projectdata::SetUpDialog(this, "frmAbstract", QStringLiteral("Abstract"));
+  QFont font = this->font();
+  font.setFamily(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(12);
+  setFont(font);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(255, 255, 192));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  BuildControls();
+  Bind();
+  SetComboDropHeight(this, cboStartMk);
+  SetComboDropHeight(this, cboEndMk);
+  WindowPlacement place{strProgramTitle, kSectionName};
+  place.first = WindowPlacement::FirstPlace::CentreOnScreen;
+  RestorePlacement(this, place);
+}
+
+void frmAbstract::BuildControls() {
+  lblLineNumber = NewLabel(this, "lblLineNumber", "Part Number:");
+  lblLineNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cboLevLineNumber = NewList(this, "cboLevLineNumber", 90);
+  cboLevLineNumber->setEditText(QStringLiteral("1"));
+  lblStartMk = NewLabel(this, "lblStartMk", "Starting Bench Mark:");
+  cboStartMk = NewList(this, "cboStartMk", 360);
+  lblStartEl = NewLabel(this, "lblStartEl", "Starting Elevation:");
+  txtStartEl = new QLineEdit(this);
+  txtStartEl->setObjectName("txtStartEl");
+  txtStartEl->setFixedWidth(140);
+  lblEndMk = NewLabel(this, "lblEndMk", "Ending Bench Mark:");
+  cboEndMk = NewList(this, "cboEndMk", 360);
+  cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
+  cmdOkay->setObjectName("cmdOkay");
+  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cmdCancel->setObjectName("cmdCancel");
+  for (QPushButton* b : {cmdOkay, cmdCancel}) b->setAutoDefault(false);
+
+  auto* grid = new QGridLayout;
+  int r = 0;
+  for (auto [label, box] : {std::pair<QLabel*, QWidget*>{lblLineNumber, cboLevLineNumber},
+                            {lblStartMk, cboStartMk},
+                            {lblStartEl, txtStartEl},
+                            {lblEndMk, cboEndMk}}) {
+    grid->addWidget(label, r, 0);
+    grid->addWidget(box, r++, 1, Qt::AlignLeft);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOkay);
+  buttons->addWidget(cmdCancel);
+  buttons->addStretch();
+  auto* main = new QVBoxLayout(this);
+  main->addLayout(grid);
+  main->addLayout(buttons);
+  main->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+KeyRule frmAbstract::Counted(KeyRule rule) {
+  return [this, rule](int c) {
+    const int r = rule(c);
+    if (r == kKeyRefuse) ++refusedKeys;
+    return r;
+  };
+}
+
+void frmAbstract::Bind() {
+  const KeyRule digits = Counted(keyrules::Only(keyrules::IsDigit));
+  // A minus only as the first character, and only once.
+  const QLineEdit* el = txtStartEl;
+  const KeyRule elevation = Counted([el](int c) {
+    if (c == '-') return el->cursorPosition() == 0 && !el->text().contains('-') ? c : kKeyRefuse;
+    return keyrules::Only([](int d) { return keyrules::IsDigit(d) || d == '.'; })(c);
+  });
+  using B = AbstractBoxes;
+  bindings_.Bind(cboLevLineNumber, &B::cboLevLineNumber, {.keys = digits})
+      .Bind(cboStartMk, &B::cboStartMk, {.keys = digits})
+      .Bind(txtStartEl, &B::txtStartEl, {.keys = elevation})
+      .Bind(cboEndMk, &B::cboEndMk, {.keys = digits});
+  bindings_.WatchBoxes(this);
+}
+
+AbstractBoxes frmAbstract::Boxes() const {
+  AbstractBoxes b;
+  bindings_.Read(b);
+  return b;
+}
+
+QString frmAbstract::ShowModal() {
+  exec();
+  return Tag;
+}
+
+void frmAbstract::ApplyObsRead(const TvlObsReadResult& read) {
+  for (int p : read.partNumbers) {
+    const QString text = QString::fromStdString(FormatNumber(p, "#0"));
+    cboLevLineNumber->addItem(text);
+    cboLevLineNumber->setEditText(text);
+  }
+}
+
+void frmAbstract::cboStartMk_LostFocus() {
+  const double n = Val(Boxes().cboStartMk.substr(0, 4));
+  const bool inTable = n >= 0 && n < kMarkTableSize;
+  ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
+}
+
+void frmAbstract::cmdOkay_Click() {
+  const AbstractBoxes b = Boxes();
+  for (auto [text, message] : {std::pair{&b.txtStartEl, kStartElevationRequired},
+                               {&b.cboStartMk, kStartMarkRequired},
+                               {&b.cboLevLineNumber, kLineNumberRequired},
+                               {&b.cboEndMk, kEndMarkRequired}}) {
+    if (TrimBlanks(*text).empty()) {
+      MsgBox(message, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+  }
+  Tag = QStringLiteral("Okay");
+  SavePlacement(this, {strProgramTitle, kSectionName});
+  QDialog::accept();
+}
+
+void frmAbstract::cmdCancel_Click() {
+  Tag.clear();
+  SavePlacement(this, {strProgramTitle, kSectionName});
+  QDialog::reject();
+}
+
+void frmAbstract::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cmdCancel_Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* box = BoxOf(watched);
+  if (!box || !bindings_.Contains(box)) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      cmdCancel_Click();
+      return true;
+    }
+    if (FilterKeyPress(static_cast<QWidget*>(watched), event, {}, bindings_.KeysOf(box),
+                       [this] { focusNextChild(); }))
+      return true;
+  } else if (event->type() == QEvent::FocusOut && box == cboStartMk &&
+             projectdata::LeftForAnotherControl(event)) {
+    cboStartMk_LostFocus();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+frmAbstract* AbstractForm(QWidget* owner) {
+  static QPointer<frmAbstract> instance;
+  if (!instance) instance = new frmAbstract(owner);
+  return instance;
+}

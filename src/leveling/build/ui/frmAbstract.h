@@ -1,0 +1,79 @@
+#pragma once
+// "Abstract" (frmAbstract): the part, starting and ending bench marks and
+// starting elevation of Create > Abstract. One instance serves the run
+// (AbstractForm()); OK and Cancel hide it, so its lists and texts survive
+// between runs (the command clears the lists before each run).
+//
+// The lists take digits only; the elevation takes digits, "." and a leading
+// minus (marks below sea level exist). Leaving the starting mark puts its
+// published elevation (strMarkElev) into the elevation box. OK asks for the
+// elevation, the starting mark, the part and the ending mark in that order,
+// one message at a time. The boxes are bound to AbstractBoxes through one
+// table.
+#include <QDialog>
+#include <QString>
+#include <string>
+
+#include "store/ui/fieldbinding.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct TvlObsReadResult;
+
+// The dialog's texts as typed.
+struct AbstractBoxes {
+  std::string cboLevLineNumber, cboStartMk, txtStartEl, cboEndMk;
+};
+
+inline constexpr const char* kStartElevationRequired = "Starting elevation required!";
+inline constexpr const char* kStartMarkRequired = "Starting bench mark number required!";
+inline constexpr const char* kLineNumberRequired = "Level line number required!";
+inline constexpr const char* kEndMarkRequired = "Ending bench mark number required!";
+
+class frmAbstract : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmAbstract(QWidget* parent = nullptr);
+
+  // Shows the dialog modally; returns Tag.
+  QString ShowModal();
+  // The part numbers the observation-file reader found: one item each, the
+  // text the last one.
+  void ApplyObsRead(const TvlObsReadResult& read);
+  AbstractBoxes Boxes() const;
+
+  void cboStartMk_LostFocus();
+  void cmdOkay_Click();
+  void cmdCancel_Click();
+
+  QString Tag;
+  int refusedKeys = 0;  // keys refused with a beep (tests read it)
+
+  QLabel* lblLineNumber;
+  QComboBox* cboLevLineNumber;
+  QLabel* lblStartMk;
+  QComboBox* cboStartMk;
+  QLabel* lblStartEl;
+  QLineEdit* txtStartEl;
+  QLabel* lblEndMk;
+  QComboBox* cboEndMk;
+  QPushButton* cmdOkay;
+  QPushButton* cmdCancel;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override { cmdCancel_Click(); }
+
+ private:
+  void BuildControls();
+  void Bind();
+  KeyRule Counted(KeyRule rule);
+
+  FormBindings<AbstractBoxes> bindings_;
+};
+
+// The run's one instance, made on first use.
+frmAbstract* AbstractForm(QWidget* owner = nullptr);

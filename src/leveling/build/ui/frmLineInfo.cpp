@@ -1,0 +1,241 @@
+#include "leveling/build/ui/frmLineInfo.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "leveling/build/obsreader.h"
+#include "lumbrate/programwide.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/programwide.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+constexpr const char* kSectionName = "frmLineInfo";
+
+QLineEdit* NewBox(QWidget* parent, const QString& name, int width) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setFixedWidth(width);
+  return e;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* caption) {
+  auto* l = new QLabel(QString::fromLatin1(caption), parent);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+bool InSet(int c, std::string_view set) {
+  return c > 0 && c < 256 && set.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Titles and comments: at most 70 characters; a full box refuses every key,
+// Backspace and Enter included.
+KeyRule LongText(const QLineEdit* box, std::string_view extra) {
+  const std::string set(extra);
+  KeyRule inner = keyrules::Only([set](int c) {
+    return keyrules::IsDigit(c) || keyrules::IsLetter(c) || c == ' ' || InSet(c, set);
+  });
+  return [box, inner](int c) {
+    if (box->text().size() >= kLineInfoTextMax) return kKeyRefuse;
+    return inner(c);
+  };
+}
+
+}  // namespace
+
+frmLineInfo::frmLineInfo(QWidget* parent) : QDialog(parent) {
+  projectdata::SetUpDialog(this, "frmLineInfo", QStringLiteral("Level Line Information"));
+  BuildControls();
+  Bind();
+  RestorePlacement(this, {strProgramTitle, kSectionName});
+  // Form load: the load-time settings, once.
+  LineInfoBoxes boxes = Boxes();
+  LoadLineInfoSettings(boxes, true);
+  SetBoxes(boxes);
+}
+
+void frmLineInfo::BuildControls() {
+  txtAccession = NewBox(this, "txtAccession", 90);
+  txtPart = NewBox(this, "txtPart", 50);
+  chkReleveling = new QCheckBox(QStringLiteral("Releveling"), this);
+  chkReleveling->setObjectName("chkReleveling");
+  txtOrder = NewBox(this, "txtOrder", 24);
+  txtClass = NewBox(this, "txtClass", 24);
+  txtStartYear = NewBox(this, "txtStartYear", 50);
+  txtStartMonth = NewBox(this, "txtStartMonth", 30);
+  txtStartDay = NewBox(this, "txtStartDay", 30);
+  txtEndYear = NewBox(this, "txtEndYear", 50);
+  txtEndMonth = NewBox(this, "txtEndMonth", 30);
+  txtEndDay = NewBox(this, "txtEndDay", 30);
+  txtRunning = NewBox(this, "txtRunning", 24);
+  txtState = NewBox(this, "txtState", 36);
+  txtChief = NewBox(this, "txtChief", 46);
+  for (int i = 0; i < 4; ++i) {
+    txtLineTitle[i] = NewBox(this, QString("txtLineTitle(%1)").arg(i + 1), 560);
+    txtComment[i] = NewBox(this, QString("txtComment(%1)").arg(i + 1), 560);
+  }
+  cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
+  cmdOkay->setObjectName("cmdOkay");
+  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cmdCancel->setObjectName("cmdCancel");
+  for (QPushButton* b : {cmdOkay, cmdCancel}) b->setAutoDefault(false);
+
+  auto row = [this](std::initializer_list<QWidget*> widgets) {
+    auto* h = new QHBoxLayout;
+    for (QWidget* w : widgets) h->addWidget(w);
+    h->addStretch();
+    return h;
+  };
+  auto* grid = new QGridLayout;
+  int r = 0;
+  auto add = [&](const char* caption, QLayout* boxes) {
+    grid->addWidget(NewLabel(this, caption), r, 0);
+    grid->addLayout(boxes, r++, 1);
+  };
+  add("Accession No.:  L", row({txtAccession, NewLabel(this, "Part No.:"), txtPart, chkReleveling}));
+  add("Order/Class:", row({txtOrder, txtClass, NewLabel(this, "Running:"), txtRunning,
+                           NewLabel(this, "State:"), txtState, NewLabel(this, "Chief of Party:"),
+                           txtChief}));
+  add("Line Start:", row({txtStartYear, txtStartMonth, txtStartDay}));
+  add("Line End:", row({txtEndYear, txtEndMonth, txtEndDay}));
+  const char* titles[] = {"*11* - Line Title:", "*12* - Part Sub Title:", "*13* - Part Sub Title:",
+                          "*14* - Part Sub Title:"};
+  for (int i = 0; i < 4; ++i) add(titles[i], row({txtLineTitle[i]}));
+  for (int i = 0; i < 4; ++i) add("*15* - Comment:", row({txtComment[i]}));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOkay);
+  buttons->addWidget(cmdCancel);
+  buttons->addStretch();
+  auto* main = new QVBoxLayout(this);
+  main->addLayout(grid);
+  main->addLayout(buttons);
+  main->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+KeyRule frmLineInfo::Counted(KeyRule rule) {
+  return [this, rule](int c) {
+    const int r = rule(c);
+    if (r == kKeyRefuse) ++refusedKeys;
+    return r;
+  };
+}
+
+void frmLineInfo::Bind() {
+  using B = LineInfoBoxes;
+  const KeyRule digits = Counted(keyrules::Only(keyrules::IsDigit));
+  const KeyRule letters = Counted(keyrules::Only(keyrules::IsLetter));
+  bindings_
+      .Bind(txtAccession, &B::txtAccession,
+            {.keys = Counted(keyrules::Only([](int c) { return keyrules::IsDigit(c) || InSet(c, " ."); }))})
+      .Bind(txtPart, &B::txtPart, {.keys = digits})
+      .Bind(txtOrder, &B::txtOrder, {.keys = Counted(keyrules::Only([](int c) { return InSet(c, "0123"); }))})
+      .Bind(txtClass, &B::txtClass, {.keys = Counted(keyrules::Only([](int c) { return InSet(c, "012"); }))})
+      .Bind(txtStartYear, &B::txtStartYear, {.keys = digits})
+      .Bind(txtStartMonth, &B::txtStartMonth, {.keys = digits})
+      .Bind(txtStartDay, &B::txtStartDay, {.keys = digits})
+      .Bind(txtEndYear, &B::txtEndYear, {.keys = digits})
+      .Bind(txtEndMonth, &B::txtEndMonth, {.keys = digits})
+      .Bind(txtEndDay, &B::txtEndDay, {.keys = digits})
+      .Bind(txtRunning, &B::txtRunning, {.keys = digits})
+      .Bind(txtState, &B::txtState, {.keys = letters})
+      .Bind(txtChief, &B::txtChief, {.keys = letters});
+  for (int i = 0; i < 4; ++i) {
+    bindings_.Bind(
+        txtLineTitle[i], [i](const B& b) { return b.txtLineTitle[i]; },
+        [i](B& b, std::string_view t) { b.txtLineTitle[i] = std::string(t); },
+        {.width = kLineInfoTextMax, .keys = Counted(LongText(txtLineTitle[i], "&(),-./:;"))});
+    bindings_.Bind(
+        txtComment[i], [i](const B& b) { return b.txtComment[i]; },
+        [i](B& b, std::string_view t) { b.txtComment[i] = std::string(t); },
+        {.width = kLineInfoTextMax, .keys = Counted(LongText(txtComment[i], ""))});
+  }
+  bindings_.WatchBoxes(this);
+}
+
+LineInfoBoxes frmLineInfo::Boxes() const {
+  LineInfoBoxes b;
+  bindings_.Read(b);
+  b.chkReleveling = chkReleveling->isChecked();
+  return b;
+}
+
+void frmLineInfo::SetBoxes(const LineInfoBoxes& boxes) {
+  bindings_.Load(boxes);
+  chkReleveling->setChecked(boxes.chkReleveling);
+}
+
+void frmLineInfo::Activate() {
+  setCursor(Qt::ArrowCursor);
+  LineInfoBoxes boxes = Boxes();
+  LoadLineInfoSettings(boxes, false);
+  const std::vector<LevelingMessage> messages = ScanBokForLineInfo(strBokFileName, boxes);
+  SetBoxes(boxes);
+  for (const LevelingMessage& m : messages) MsgBox(m.text, MsgButtons::Ok, MsgIcon::None, m.title);
+}
+
+QString frmLineInfo::ShowModal() {
+  Activate();
+  exec();
+  return Tag;
+}
+
+void frmLineInfo::ApplyObsRead(const TvlObsReadResult& read) {
+  if (read.txtPart) ShowInBox(txtPart, *read.txtPart, {});
+  if (read.txtAccession) ShowInBox(txtAccession, *read.txtAccession, {});
+}
+
+void frmLineInfo::cmdOkay_Click() {
+  StoreLineInfoSettings(Boxes());
+  Tag = QStringLiteral("Okay");
+  SavePlacement(this, {strProgramTitle, kSectionName});
+  QDialog::accept();
+}
+
+void frmLineInfo::cmdCancel_Click() {
+  Tag.clear();
+  SavePlacement(this, {strProgramTitle, kSectionName});
+  QDialog::reject();
+}
+
+void frmLineInfo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cmdCancel_Click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool frmLineInfo::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* box = BoxOf(watched);
+  if (box && bindings_.Contains(box) && event->type() == QEvent::KeyPress) {
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      cmdCancel_Click();
+      return true;
+    }
+    if (FilterKeyPress(static_cast<QWidget*>(watched), event, {}, bindings_.KeysOf(box),
+                       [this] { focusNextChild(); }))
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+frmLineInfo* LineInfoForm(QWidget* owner) {
+  static QPointer<frmLineInfo> instance;
+  if (!instance) instance = new frmLineInfo(owner);
+  return instance;
+}

@@ -1,0 +1,250 @@
+// The level-line form and the abstract dialog driven offscreen through their
+// named controls: settings and .bok into the boxes, OK storing, key filters,
+// the abstract's messages in order, the published elevation, Esc and Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include "leveling/build/obsreader.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+
+class LevelWindowsTest : public QObject {
+  Q_OBJECT
+ private:
+  std::shared_ptr<ScriptedPrompts> script_;
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    script_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(script_);
+  }
+  void cleanup() { ResetProgramState(); }
+
+  void lineInfoNamesAndCaptions() {
+    frmLineInfo f;
+    QCOMPARE(f.objectName(), QString("frmLineInfo"));
+    QCOMPARE(f.windowTitle(), QString("Level Line Information"));
+    QCOMPARE(f.cmdOkay->text(), QString("O&kay"));
+    QCOMPARE(f.cmdCancel->text(), QString("&Cancel"));
+    QCOMPARE(f.chkReleveling->text(), QString("Releveling"));
+    QVERIFY(f.findChild<QLineEdit*>("txtLineTitle(4)"));
+    QVERIFY(f.findChild<QLineEdit*>("txtComment(1)"));
+    QStringList captions;
+    for (QLabel* l : f.findChildren<QLabel*>()) captions << l->text();
+    for (const char* c : {"Accession No.:  L", "Part No.:", "Order/Class:", "Line Start:", "Line End:",
+                          "Running:", "State:", "Chief of Party:", "*11* - Line Title:",
+                          "*14* - Part Sub Title:", "*15* - Comment:"})
+      QVERIFY2(captions.contains(c), c);
+    for (QWidget* w : f.findChildren<QWidget*>())
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w)) QVERIFY(!w->objectName().isEmpty());
+  }
+
+  void lineInfoShowingReadsSettingsAndBok() {
+    SaveSetting("Lumbrate", "Settings", "Order", "2");
+    SaveSetting("Lumbrate", "Settings", "State", "VA");
+    SaveSetting("Lumbrate", "Settings", "ProjTitle2", "SUB TITLE");
+    const auto dir = pvtest::MakeTempDir("bok");
+    strBokFileName = (dir / "LINE1.bok").string();
+    pvtest::WriteBytes(strBokFileName, "B ABC DEF 0001 MARK" + std::string(37, ' ') + "150612\r\n" +
+                                           "B ABC DEF 0002 MARK" + std::string(37, ' ') + "150703\r\n" +
+                                           "B ABC DEF 0003 MARK" + std::string(37, ' ') + "15XX03\r\n");
+    frmLineInfo f;
+    QCOMPARE(f.txtOrder->text(), QString("2"));  // at load
+    QCOMPARE(f.txtRunning->text(), QString());   // not until shown
+    TvlObsReadResult read;
+    read.txtPart = "3";
+    read.txtAccession = "777";
+    f.ApplyObsRead(read);
+    QCOMPARE(f.txtPart->text(), QString("3"));
+    f.Activate();
+    QCOMPARE(f.txtPart->text(), QString("3"));
+    QCOMPARE(f.txtAccession->text(), QString("00000"));  // each showing reads the setting
+    QCOMPARE(f.txtRunning->text(), QString("2"));
+    QCOMPARE(f.txtState->text(), QString("VA"));
+    QCOMPARE(f.txtLineTitle[1]->text(), QString("SUB TITLE"));
+    QCOMPARE(f.txtStartYear->text() + f.txtStartMonth->text() + f.txtStartDay->text(), QString("20150612"));
+    QCOMPARE(f.txtEndYear->text() + f.txtEndMonth->text() + f.txtEndDay->text(), QString("20150703"));
+    QCOMPARE(script_->messages().size(), size_t(1));
+    QVERIFY(QString::fromStdString(script_->messages()[0]).endsWith("\r\nInvalid date in .lvl file!"));
+
+    f.show();
+    f.chkReleveling->setChecked(true);
+    f.txtChief->setText("XYZ");
+    QTest::mouseClick(f.cmdOkay, Qt::LeftButton);
+    QCOMPARE(f.Tag, QString("Okay"));
+    QVERIFY(!f.isVisible());
+    QCOMPARE(GetSetting("Lumbrate", "Settings", "COP"), std::string("XYZ"));
+    QCOMPARE(GetSetting("Lumbrate", "Settings", "Running"), std::string("2"));
+    const LineInfoBoxes b = f.Boxes();
+    QVERIFY(b.chkReleveling);
+    QCOMPARE(QString::fromStdString(b.txtPart), QString("3"));
+  }
+
+  void lineInfoKeys() {
+    frmLineInfo f;
+    f.show();
+    f.txtState->setFocus();
+    QTest::keyClicks(f.txtState, "v1a");
+    QCOMPARE(f.txtState->text(), QString("VA"));
+    QCOMPARE(f.refusedKeys, 1);
+    QTest::keyClicks(f.txtOrder, "4a3");
+    QCOMPARE(f.txtOrder->text(), QString("3"));
+    QTest::keyClicks(f.txtClass, "32");
+    QCOMPARE(f.txtClass->text(), QString("2"));
+    QTest::keyClicks(f.txtAccession, "12 .x");
+    QCOMPARE(f.txtAccession->text(), QString("12 ."));
+    QTest::keyClicks(f.txtLineTitle[0], "main (n) 1/2;*");
+    QCOMPARE(f.txtLineTitle[0]->text(), QString("MAIN (N) 1/2;"));
+    QTest::keyClicks(f.txtComment[0], "ok, no");
+    QCOMPARE(f.txtComment[0]->text(), QString("OK NO"));
+    // A full box refuses everything, Backspace included.
+    f.txtComment[1]->setText(QString(70, 'A'));
+    f.txtComment[1]->setFocus();
+    f.txtComment[1]->end(false);
+    const int before = f.refusedKeys;
+    QTest::keyClick(f.txtComment[1], Qt::Key_Backspace);
+    QCOMPARE(f.txtComment[1]->text().size(), 70);
+    QCOMPARE(f.refusedKeys, before + 1);
+    // Enter moves on.
+    f.txtPart->setFocus();
+    QTest::keyClick(f.txtPart, Qt::Key_Return);
+    QVERIFY(!f.txtPart->hasFocus());
+    QTest::keyClick(f.txtPart, Qt::Key_Escape);
+    QCOMPARE(f.Tag, QString());
+    QVERIFY(!f.isVisible());
+  }
+
+  void abstractNamesAndParts() {
+    frmAbstract a;
+    QCOMPARE(a.objectName(), QString("frmAbstract"));
+    QCOMPARE(a.windowTitle(), QString("Abstract"));
+    QCOMPARE(a.cboLevLineNumber->currentText(), QString("1"));
+    QCOMPARE(a.lblLineNumber->text(), QString("Part Number:"));
+    QCOMPARE(a.lblStartMk->text(), QString("Starting Bench Mark:"));
+    QCOMPARE(a.lblStartEl->text(), QString("Starting Elevation:"));
+    QCOMPARE(a.lblEndMk->text(), QString("Ending Bench Mark:"));
+    TvlObsReadResult read;
+    read.partNumbers = {1, 2};
+    a.ApplyObsRead(read);
+    QCOMPARE(a.cboLevLineNumber->count(), 2);
+    QCOMPARE(a.cboLevLineNumber->currentText(), QString("2"));
+  }
+
+  void abstractMessagesInOrder() {
+    frmAbstract a;
+    a.show();
+    a.cboLevLineNumber->setEditText("");
+    const char* expected[] = {kStartElevationRequired, kStartMarkRequired, kLineNumberRequired,
+                              kEndMarkRequired};
+    QWidget* fill[] = {a.txtStartEl, a.cboStartMk, a.cboLevLineNumber, a.cboEndMk};
+    for (int i = 0; i < 4; ++i) {
+      QTest::mouseClick(a.cmdOkay, Qt::LeftButton);
+      QCOMPARE(script_->messages().size(), size_t(i + 1));
+      QCOMPARE(script_->messages().back(), std::string(expected[i]));
+      QCOMPARE(script_->asked.back().title, std::string("Lumbrate"));
+      QVERIFY(a.isVisible());
+      QCOMPARE(a.Tag, QString());
+      if (auto* e = qobject_cast<QLineEdit*>(fill[i])) e->setText("1.5");
+      if (auto* c = qobject_cast<QComboBox*>(fill[i])) c->setEditText("0012 MARK");
+    }
+    QTest::mouseClick(a.cmdOkay, Qt::LeftButton);
+    QCOMPARE(script_->messages().size(), size_t(4));
+    QCOMPARE(a.Tag, QString("Okay"));
+    QVERIFY(!a.isVisible());
+  }
+
+  void abstractKeysElevationAndCancel() {
+    strMarkElev[12] = "123.456";
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboStartMk->setFocus();
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0x012");
+    QCOMPARE(a.cboStartMk->currentText(), QString("0012"));
+    QCOMPARE(a.refusedKeys, 1);  // the letter beeped
+    a.txtStartEl->setText("9");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Return);  // leaving the list
+    QVERIFY(!a.cboStartMk->hasFocus());
+    QCOMPARE(a.txtStartEl->text(), QString("123.456"));
+    a.cboStartMk->setEditText("0013");
+    a.cboStartMk_LostFocus();
+    QCOMPARE(a.txtStartEl->text(), QString());  // no published elevation
+    // Marks below sea level: one leading minus.
+    a.txtStartEl->setFocus();
+    QTest::keyClicks(a.txtStartEl, "-1.5-a");
+    QCOMPARE(a.txtStartEl->text(), QString("-1.5"));
+    QTest::keyClicks(a.cboLevLineNumber->lineEdit(), "b");
+    QCOMPARE(a.refusedKeys, 4);
+    QTest::mouseClick(a.cmdCancel, Qt::LeftButton);
+    QCOMPARE(a.Tag, QString());
+    QVERIFY(!a.isVisible());
+    a.show();
+    a.Tag = "Okay";
+    QTest::keyClick(a.txtStartEl, Qt::Key_Escape);
+    QCOMPARE(a.Tag, QString());
+    QVERIFY(!a.isVisible());
+  }
+
+  // With PV_SCREENSHOT_DIR set (on a real display) both windows are shown
+  // filled and the screen saved as frmLineInfo.png and frmAbstract.png.
+  void screenshots() {
+    const QByteArray dir = qgetenv("PV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("PV_SCREENSHOT_DIR not set");
+    auto grab = [&](QWidget* w, const char* name) {
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      QTest::qWait(800);
+      QVERIFY(w->screen()->grabWindow(0).save(QString(dir) + "/" + name + ".png"));
+      w->hide();
+    };
+    frmLineInfo f;
+    LineInfoBoxes b;
+    LoadLineInfoSettings(b, false);
+    b.txtAccession = "12345";
+    b.txtPart = "1";
+    b.txtOrder = "1";
+    b.txtClass = "2";
+    b.txtStartYear = "2015";
+    b.txtStartMonth = "06";
+    b.txtStartDay = "12";
+    b.txtEndYear = "2015";
+    b.txtEndMonth = "07";
+    b.txtEndDay = "03";
+    b.txtState = "VA";
+    b.txtChief = "ABC";
+    b.txtLineTitle[0] = "MAIN LINE FROM EXAMPLE TO SAMPLE";
+    b.txtComment[0] = "COLLIMATION CORRECTION NOT APPLIED IN INSTRUMENT";
+    f.SetBoxes(b);
+    grab(&f, "frmLineInfo");
+    frmAbstract a;
+    TvlObsReadResult read;
+    read.partNumbers = {1, 2};
+    a.ApplyObsRead(read);
+    a.cboStartMk->addItems({"0012 K 123", "0013 L 124"});
+    a.cboEndMk->addItems({"0012 K 123", "0013 L 124"});
+    a.cboStartMk->setEditText("0012 K 123");
+    a.txtStartEl->setText("-1.234");
+    a.cboEndMk->setEditText("0013 L 124");
+    grab(&a, "frmAbstract");
+  }
+};
+
+QTEST_MAIN(LevelWindowsTest)
+#include "levelwindows_qtest.moc"

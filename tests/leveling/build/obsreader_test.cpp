@@ -1,0 +1,267 @@
+// The observation-file reader: one file read end to end, the scratch files
+// byte for byte, the collimation flag, and every way the read can fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "leveling/build/obsreader.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Rec(const VertObsLayout& layout, long seq, const VertObsValues& values) {
+  return BuildVertObsRecord(layout, seq, values) + "\r\n";
+}
+
+const std::string kId = "000010*L1*VERTOBS QZV   EXAMPLE SURVEY PARTY" + std::string(22, ' ') + "NAVD88" +
+                        "20150704\r\n";
+
+std::string LineRec(long seq, const std::string& part, const std::string& start, const std::string& end,
+                    const std::string& orderClass) {
+  return Rec(LineRecord, seq,
+             {{"AccessionNumber", "L12345"}, {"LinePartNumber", part}, {"FieldObsStart", start},
+              {"FieldObsComp", end}, {"Units", "MM"}, {"OrderClass", orderClass}});
+}
+
+std::string Comment(long seq, const std::string& text) {
+  return Rec(CommentRecord, seq, {{"Comments", text}});
+}
+
+std::string Running(long seq, const std::string& from, const std::string& to, const VertObsValues& more) {
+  VertObsValues v = {{"DateOfRunning", "150612"}, {"StartingPtNumber", from}, {"EndingPtNumber", to}};
+  v.insert(v.end(), more.begin(), more.end());
+  return Rec(RunningRecord, seq, v);
+}
+
+std::string Correction(long seq, const std::string& refr, const std::string& rod) {
+  return Rec(CorrectionRecord, seq, {{"RefractionCorr", refr}, {"RodCorrection", rod}});
+}
+
+class ObsReaderTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    strProgramTitle = "Lumbrate";
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    dir_ = pvtest::MakeTempDir("obsread");
+    file_ = dir_ / "LINE1.hgz";
+    strVertObsFileName = file_.string();
+    intLowSSN = 9999;
+    intHighSSN = 1;
+  }
+  int Read(const std::string& content) {
+    pvtest::WriteBytes(file_, content);
+    int error = -1;
+    result_ = ReadTvlObs(error);
+    return error;
+  }
+  static std::string Connection() { return pvtest::ReadBytes(ConnectionTmpPath()); }
+  static std::string Adj() { return pvtest::ReadBytes(AdjTmpPath()); }
+  fs::path dir_, file_;
+  TvlObsReadResult result_;
+};
+
+std::string WholeFile() {
+  return kId + LineRec(20, "", "20150612", "20150703", "12") +
+         Rec(LineTitleRecord, 30, {{"LineTitle", "  MAIN LINE  "}}) +
+         Rec(LineTitleContinuation12, 40, {{"LineTitleContinuation", " SOUTH "}}) +
+         Comment(50, "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED") +
+         Comment(60, "CREATED BY LUMBRATE VERSION 3.5") +
+         Rec(InstrumentRecord, 70, {{"EquipmentCode", "244"}, {"StadiaFactor", "100"}}) +
+         Rec(RodInformationRecord, 80, {{"EquipmentCode", "301"}, {"RodUnits", "CM"}}) +
+         Rec(SectionRecord, 90, {{"SurveyPtNumber", "0012"}, {"Designation", "  K 123 RESET 1999 LONG NAME"},
+                                 {"Lat", "381512"}, {"Lon", "0771234"}}) +
+         Rec(EquipmentRecord, 100, {{"DateOfRunning", "150612"}, {"InstrumentCode", "232"}}) +
+         Running(110, "0011", "0012", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1.234"},
+                                       {"SumOfBSStadia", "9999"}, {"ElevationDifference", "1.5"}}) +
+         Correction(120, "", "") +
+         Running(130, "0012", "0013", {{"StadiaIntervalCode", "H"}, {"SumOfBSStadia", "1000"},
+                                       {"SumOfFSStadia", "1100"}, {"ElevationDifference", "2.0"}}) +
+         Correction(140, "-0.5", "1.2") + "000150*L1*\r\n";
+}
+
+TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
+  strMarkDesig[13] = "KEPT";
+  ASSERT_EQ(Read(WholeFile()), 0) << result_.message;
+  EXPECT_EQ(result_.message, "");
+  EXPECT_EQ(Organ, "EXAMPLE SURVEY PARTY");
+  EXPECT_EQ(strProjTitle, "MAIN LINE SOUTH");
+  EXPECT_EQ(strProjVOrder, "1");
+  EXPECT_EQ(strProjVClass, "2");
+  EXPECT_EQ(strSectionMisclosure, "4.0");  // order 1 class 2: column 2
+  EXPECT_EQ(strAccession, "12345  ");
+  EXPECT_EQ(strLineStartDate, "06/12/2015");  // blank part columns count as part 1
+  EXPECT_EQ(strLineEndDate, "07/03/2015");
+  EXPECT_TRUE(blnPartInObs[1]);
+  EXPECT_EQ(lngPartLastSeq[1], 140);
+  EXPECT_EQ(lngSeqNo, 150);
+  EXPECT_EQ(intRunningCount, 2);
+  // The version comment after "NOT APPLIED" leaves the flag cleared.
+  EXPECT_FALSE(blnCollApplied);
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "ProjComment"), "CREATED BY LUMBRATE VERSION 3.5");
+  EXPECT_EQ(sngStadiaFactor[0], 100);
+  EXPECT_EQ(sngRodUnitsPerM, 100);
+  EXPECT_EQ(intLowSSN, 12);
+  EXPECT_EQ(intHighSSN, 12);
+  EXPECT_EQ(strMarkDesig[12], "K 123 RESET 1999");
+  EXPECT_EQ(strMarkPos[12], "3815120771234");
+  EXPECT_EQ(strMarkDesig[13], "KEPT");
+  for (int n : {11, 12, 13}) EXPECT_TRUE(blnMarkInObs[n]) << n;
+  EXPECT_FALSE(blnMarkInObs[14]);
+  EXPECT_EQ(result_.txtPart, std::optional<std::string>(""));
+  EXPECT_EQ(result_.txtAccession, std::optional<std::string>("12345"));
+  EXPECT_EQ(result_.partNumbers, std::vector<int>{1});
+  EXPECT_EQ(Connection(), "0011 0012\r\n0012 0013\r\n");
+  // KM runs keep their length whatever the stadia; a half-stadia run:
+  // 2100 x 100 x 2 / (100 x 10000) = 0.42; 2.0 - 0.5 mm + 1.2 mm = 2.00070.
+  EXPECT_EQ(Adj(), "0011 0012 1.50000 1.234\r\n0012 0013 2.00070 0.420\r\n");
+}
+
+TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {
+  const std::string file = kId + LineRec(20, "   1", "20150612", "20150620", "11") +
+                           Running(30, "0001", "0002", {{"DistanceUnits", "KM"}, {"LengthOfRunning", "1"}}) +
+                           Correction(40, "", "") + LineRec(50, "   2", "20150701", "20150703", "21") +
+                           Running(60, "0002", "0003", {}) + "000070*L1*\r\n";
+  ASSERT_EQ(Read(file), 0);
+  EXPECT_EQ(result_.partNumbers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(result_.txtPart, std::optional<std::string>("2"));
+  EXPECT_EQ(strLineStartDate, "06/12/2015");
+  EXPECT_EQ(strLineEndDate, "07/03/2015");
+  EXPECT_EQ(strProjVOrder + strProjVClass, "21");
+  EXPECT_EQ(strSectionMisclosure, "6.0");
+  EXPECT_EQ(lngPartLastSeq[1], 40);
+  EXPECT_EQ(lngPartLastSeq[2], 60);
+  // The second running has no *43*: the next read line would continue it.
+  EXPECT_EQ(Adj(), "0001 0002 0.00000 1.000\r\n0002 0003 ");
+}
+
+TEST_F(ObsReaderTest, CollimationFlagFollowsTheCollimationCommentsOnly) {
+  struct Case { std::vector<std::string> comments; bool before, after; } cases[] = {
+      {{"COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED", "ANY OTHER COMMENT"}, true, false},
+      {{"COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN DIGITAL",
+        "AND USED TO CORRECT EACH ROD READING", "FILE CHECKED 07/04/2015 - OKAY"}, false, true},
+      {{"COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN DIGITAL",
+        "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED"}, true, false},
+      {{"NOTHING ABOUT COLLIMATION"}, true, true},
+      {{"NOTHING ABOUT COLLIMATION"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string file = kId;
+    long seq = 20;
+    for (const std::string& t : c.comments) file += Comment(seq += 10, t);
+    blnCollApplied = c.before;
+    ASSERT_EQ(Read(file), 0);
+    EXPECT_EQ(blnCollApplied, c.after) << c.comments.front();
+  }
+}
+
+TEST_F(ObsReaderTest, DefaultStadiaFactorFromTheLastInstrumentCodeAfterTheRead) {
+  const std::string file = kId + Rec(RodInformationRecord, 20, {{"RodUnits", "HC"}}) +
+                           Rec(EquipmentRecord, 30, {{"InstrumentCode", "244"}}) +
+                           Running(40, "0001", "0002", {{"SumOfBSStadia", "1000"}}) + Correction(50, "", "");
+  ASSERT_EQ(Read(file), 0);
+  EXPECT_EQ(sngStadiaFactor[0], 200);
+  EXPECT_EQ(sngRodUnitsPerM, 200);
+  EXPECT_EQ(Adj(), "0001 0002 0.00000 0.000\r\n");  // the factor came too late for the run
+}
+
+TEST_F(ObsReaderTest, UnixLineEndsAreConvertedAndMixedOnesRead) {
+  std::string unix = WholeFile();
+  for (std::size_t p; (p = unix.find("\r\n")) != std::string::npos;) unix.erase(p, 1);
+  ASSERT_EQ(Read(unix), 0);
+  EXPECT_EQ(pvtest::ReadBytes(file_), WholeFile());
+  EXPECT_EQ(intRunningCount, 2);
+
+  std::string mixed = WholeFile();
+  mixed.erase(mixed.find("\r\n"), 1);  // the first line ends in LF alone
+  intRunningCount = 0;
+  ASSERT_EQ(Read(mixed), 0);
+  EXPECT_EQ(Organ, "EXAMPLE SURVEY PARTY");
+  EXPECT_EQ(intRunningCount, 2);
+  EXPECT_EQ(pvtest::ReadBytes(file_), mixed) << "a file with CR bytes is not rewritten";
+}
+
+TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
+  struct Case { const char* name; std::string content; std::string message; std::string title; } cases[] = {
+      {"no identification record", "000010*10*L12345\r\n", kNotVertObsMessage, "Lumbrate"},
+      {"part number below 0", kId + LineRec(20, "  -5", "", "", "11"),
+       "Line 2: part number -5 is outside 0-9999.", kReadTvlObsTitle},
+      {"section point below 0", kId + Rec(SectionRecord, 20, {{"SurveyPtNumber", "-001"}}),
+       "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle},
+      {"running point below 0", kId + Running(20, "0001", "-002", {}),
+       "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(ConnectionTmpPath(), "old");
+    pvtest::WriteBytes(AdjTmpPath(), "old");
+    strVertObsFileName = file_.string();
+    EXPECT_EQ(Read(c.content), 1) << c.name;
+    EXPECT_EQ(result_.message, c.message) << c.name;
+    EXPECT_EQ(result_.messageTitle, c.title) << c.name;
+    EXPECT_EQ(Connection(), "") << c.name;
+    EXPECT_EQ(Adj(), "") << c.name;
+    EXPECT_EQ(pvtest::ReadBytes(file_), c.content) << c.name;
+  }
+  EXPECT_EQ(strVertObsFileName, file_.string()) << "only a missing identification record closes the file";
+  Read("000010*10*L12345\r\n");
+  EXPECT_EQ(strVertObsFileName, "");
+}
+
+TEST_F(ObsReaderTest, EmptyAndMissingFiles) {
+  pvtest::WriteBytes(ConnectionTmpPath(), "old");
+  EXPECT_EQ(Read(""), 0);
+  EXPECT_EQ(result_.message, "");
+  EXPECT_EQ(Connection(), "");
+  EXPECT_EQ(Adj(), "");
+
+  strVertObsFileName = (dir_ / "missing.hgz").string();
+  int error = 0;
+  const TvlObsReadResult r = ReadTvlObs(error);
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(r.messageTitle, kReadTvlObsTitle);
+  EXPECT_FALSE(r.message.empty());
+}
+
+TEST_F(ObsReaderTest, RunningCountOverflowIsAFailure) {
+  intRunningCount = 32766;
+  EXPECT_EQ(Read(kId + Running(20, "0001", "0002", {}) + Running(30, "0002", "0003", {})), 1);
+  EXPECT_EQ(result_.messageTitle, kReadTvlObsTitle);
+  EXPECT_EQ(intRunningCount, 32767);
+}
+
+// The line-end conversion and the scratch files go through the file calls:
+// after any failure the observation file is whole, and Error says so.
+TEST_F(ObsReaderTest, EveryFileCallFailureIsReported) {
+  std::string unix = WholeFile();
+  for (std::size_t p; (p = unix.find("\r\n")) != std::string::npos;) unix.erase(p, 1);
+  const long walked = pvtest::WalkFileFaults(
+      [&] { pvtest::WriteBytes(file_, unix); },
+      [&] {
+        int error = 0;
+        ReadTvlObs(error);
+        return error == 0;
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(file_);
+        EXPECT_TRUE(now == unix || now == WholeFile()) << step.where();
+        EXPECT_FALSE(step.succeeded) << step.where();
+      });
+  EXPECT_GT(walked, 5);
+}
+
+}  // namespace
