@@ -361,7 +361,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(strRILoadFileName), Q((dir / "LINE1RI.txt").string()));
     QCOMPARE(Q(strTransmitFileName), Q((dir / "Transmit.txt").string()));
     QCOMPARE(Q(strRunListFileName), Q((dir / "LINE1.rlst").string()));
-    QCOMPARE(Q(w.Organ), QString("SAMPLE AGENCY"));
+    QCOMPARE(Q(Organ), QString("SAMPLE AGENCY"));
     QCOMPARE(lngSeqNo, 20);
     QCOMPARE(Q(script->fileRequests.at(0).title), QString("Open .hgz File - "));
     QVERIFY(Has(*script, "Use this description file:\r\n ?"));

@@ -6,6 +6,8 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
@@ -32,6 +34,8 @@ class LumbrateWindowRulesTest : public QObject {
     const Window windows[] = {
         {"frmMain", [&]() -> QWidget* { return &main; }},
         {"frmEdit", [] { return EditWindow(); }},
+        {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(&main); }},
+        {"frmAbstract", [&]() -> QWidget* { return AbstractForm(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

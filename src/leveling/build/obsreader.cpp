@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "dfilecheck/lineconvert.h"
+#include "leveling/build/datasetid.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/translate/equipment.h"
 #include "lumbrate/marktable.h"
@@ -179,11 +180,11 @@ TvlObsReadResult ReadTvlObs(int& Error) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const VertObsRecord r(lines[i]);
       if (i == 0) {
-        if (r.Cols(11, 8) != "VERTOBS ") {
+        if (!IsDataSetIdentificationRecord(r.text())) {
           strVertObsFileName.clear();
           return fail(kNotVertObsMessage, strProgramTitle);
         }
-        Organ = TrimBlanks(r.Cols(25, 40));
+        Organ = OrganizationOfRecord(r.text());
       }
       ReadLine(r, static_cast<long>(i + 1), st, out);
     }

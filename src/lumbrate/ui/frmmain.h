@@ -71,11 +71,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // extension in lower case ("dsc" when it has none), DFile its path; both
   // stay as they were when the user cancels.
   void GetDescripFname(std::string& Ext, std::string& DFile);
-  // Reads the open observation file; Error 1 (with the message shown and
-  // strVertObsFileName emptied) when it is not an observation file.
+  // Reads the open observation file (leveling/build/obsreader.h), shows the
+  // reader's message and hands the part values to the level-line form and
+  // the abstract dialog; Error 1 after any failure.
   void ReadTvlObs(int& Error);
-  // The organisation of the open observation file (its identification record).
-  std::string Organ;
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

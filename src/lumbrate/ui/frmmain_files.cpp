@@ -8,6 +8,9 @@
 
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/datasetid.h"
+#include "leveling/build/obsreader.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/ui/frmLineInfo.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
@@ -299,22 +302,10 @@ void frmMain::OpenVertObsFile(const std::string& path) {
 }
 
 void frmMain::ReadTvlObs(int& Error) {
-  // The identification record decides whether the file is read; the rest of
-  // the file's values come with the full reader.
-  const ObsFileHeading h = ReadObsFileHeading(strVertObsFileName);
-  if (!h.error.empty()) {
-    MsgBox(h.error, MsgButtons::Ok, MsgIcon::None, "Read TvlObs File");
-    Error = 1;
-    return;
-  }
-  if (!h.valid) {
-    MsgBox("Invalid Vertical Observation File or\r\nDataset Identification record missing!",
-           MsgButtons::Ok, MsgIcon::None, kTitle);
-    strVertObsFileName.clear();
-    Error = 1;
-    return;
-  }
-  Organ = h.organ;
-  lngSeqNo = h.lastSeqNo;
-  Error = 0;
+  const TvlObsReadResult read = ::ReadTvlObs(Error);
+  if (!read.message.empty()) MsgBox(read.message, MsgButtons::Ok, MsgIcon::None, read.messageTitle);
+  // The level-line form and the abstract dialog take what the file says of
+  // its parts (touching them loads them, hidden).
+  if (read.txtPart || read.txtAccession) LineInfoForm(this)->ApplyObsRead(read);
+  if (!read.partNumbers.empty()) AbstractForm(this)->ApplyObsRead(read);
 }
