@@ -3,13 +3,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "leveling/build/obsreader.h"
 #include "lumbrate/marktable.h"
@@ -19,11 +15,8 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
-#include "store/ui/placement.h"
 
 namespace {
-
-constexpr const char* kSectionName = "frmAbstract";
 
 QComboBox* NewList(QWidget* parent, const char* name, int width) {
   auto* c = new QComboBox(parent);
@@ -42,8 +35,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-frmAbstract::frmAbstract(QWidget* parent) : QDialog(parent) {
-  projectdata::SetUpDialog(this, "frmAbstract", QStringLiteral("Abstract"));
+frmAbstract::frmAbstract(QWidget* parent)
+    : LevelingDialog(parent, "frmAbstract", QStringLiteral("Abstract"),
+                     WindowPlacement::FirstPlace::CentreOnScreen) {
   QFont font = this->font();
   font.setFamily(QStringLiteral("Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
@@ -57,9 +51,6 @@ frmAbstract::frmAbstract(QWidget* parent) : QDialog(parent) {
   Bind();
   SetComboDropHeight(this, cboStartMk);
   SetComboDropHeight(this, cboEndMk);
-  WindowPlacement place{strProgramTitle, kSectionName};
-  place.first = WindowPlacement::FirstPlace::CentreOnScreen;
-  RestorePlacement(this, place);
 }
 
 void frmAbstract::BuildControls() {
@@ -75,12 +66,6 @@ void frmAbstract::BuildControls() {
   txtStartEl->setFixedWidth(140);
   lblEndMk = NewLabel(this, "lblEndMk", "Ending Bench Mark:");
   cboEndMk = NewList(this, "cboEndMk", 360);
-  cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
-  cmdOkay->setObjectName("cmdOkay");
-  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  cmdCancel->setObjectName("cmdCancel");
-  for (QPushButton* b : {cmdOkay, cmdCancel}) b->setAutoDefault(false);
-
   auto* grid = new QGridLayout;
   int r = 0;
   for (auto [label, box] : {std::pair<QLabel*, QWidget*>{lblLineNumber, cboLevLineNumber},
@@ -90,26 +75,7 @@ void frmAbstract::BuildControls() {
     grid->addWidget(label, r, 0);
     grid->addWidget(box, r++, 1, Qt::AlignLeft);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOkay);
-  buttons->addWidget(cmdCancel);
-  buttons->addStretch();
-  auto* main = new QVBoxLayout(this);
-  main->addLayout(grid);
-  main->addLayout(buttons);
-  main->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
-  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-}
-
-KeyRule frmAbstract::Counted(KeyRule rule) {
-  return [this, rule](int c) {
-    const int r = rule(c);
-    if (r == kKeyRefuse) ++refusedKeys;
-    return r;
-  };
+  LayOut(grid);
 }
 
 void frmAbstract::Bind() {
@@ -132,11 +98,6 @@ AbstractBoxes frmAbstract::Boxes() const {
   AbstractBoxes b;
   bindings_.Read(b);
   return b;
-}
-
-QString frmAbstract::ShowModal() {
-  exec();
-  return Tag;
 }
 
 void frmAbstract::ApplyObsRead(const TvlObsReadResult& read) {
@@ -164,38 +125,14 @@ void frmAbstract::cmdOkay_Click() {
       return;
     }
   }
-  Tag = QStringLiteral("Okay");
-  SavePlacement(this, {strProgramTitle, kSectionName});
-  QDialog::accept();
-}
-
-void frmAbstract::cmdCancel_Click() {
-  Tag.clear();
-  SavePlacement(this, {strProgramTitle, kSectionName});
-  QDialog::reject();
-}
-
-void frmAbstract::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    cmdCancel_Click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  Accept();
 }
 
 bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
   QWidget* box = BoxOf(watched);
   if (!box || !bindings_.Contains(box)) return QDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      cmdCancel_Click();
-      return true;
-    }
-    if (FilterKeyPress(static_cast<QWidget*>(watched), event, {}, bindings_.KeysOf(box),
-                       [this] { focusNextChild(); }))
-      return true;
-  } else if (event->type() == QEvent::FocusOut && box == cboStartMk &&
-             projectdata::LeftForAnotherControl(event)) {
+  if (BoxKeyPress(watched, event, bindings_.KeysOf(box))) return true;
+  if (event->type() == QEvent::FocusOut && box == cboStartMk && projectdata::LeftForAnotherControl(event)) {
     cboStartMk_LostFocus();
   }
   return QDialog::eventFilter(watched, event);

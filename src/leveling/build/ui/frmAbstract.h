@@ -10,16 +10,14 @@
 // elevation, the starting mark, the part and the ending mark in that order,
 // one message at a time. The boxes are bound to AbstractBoxes through one
 // table.
-#include <QDialog>
 #include <QString>
 #include <string>
 
-#include "store/ui/fieldbinding.h"
+#include "leveling/build/ui/levelingdialog.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 struct TvlObsReadResult;
 
 // The dialog's texts as typed.
@@ -32,24 +30,19 @@ inline constexpr const char* kStartMarkRequired = "Starting bench mark number re
 inline constexpr const char* kLineNumberRequired = "Level line number required!";
 inline constexpr const char* kEndMarkRequired = "Ending bench mark number required!";
 
-class frmAbstract : public QDialog {
+class frmAbstract : public LevelingDialog {
   Q_OBJECT
  public:
   explicit frmAbstract(QWidget* parent = nullptr);
 
-  // Shows the dialog modally; returns Tag.
-  QString ShowModal();
   // The part numbers the observation-file reader found: one item each, the
   // text the last one.
   void ApplyObsRead(const TvlObsReadResult& read);
   AbstractBoxes Boxes() const;
 
   void cboStartMk_LostFocus();
-  void cmdOkay_Click();
-  void cmdCancel_Click();
-
-  QString Tag;
-  int refusedKeys = 0;  // keys refused with a beep (tests read it)
+  // OK: the first empty box's message, else Tag "Okay" and hidden.
+  void cmdOkay_Click() override;
 
   QLabel* lblLineNumber;
   QComboBox* cboLevLineNumber;
@@ -59,18 +52,13 @@ class frmAbstract : public QDialog {
   QLineEdit* txtStartEl;
   QLabel* lblEndMk;
   QComboBox* cboEndMk;
-  QPushButton* cmdOkay;
-  QPushButton* cmdCancel;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override { cmdCancel_Click(); }
 
  private:
   void BuildControls();
   void Bind();
-  KeyRule Counted(KeyRule rule);
 
   FormBindings<AbstractBoxes> bindings_;
 };

@@ -1,26 +1,18 @@
 #include "leveling/build/ui/frmLineInfo.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "leveling/build/obsreader.h"
 #include "lumbrate/programwide.h"
 #include "platform/prompts.h"
-#include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
-#include "store/ui/placement.h"
 
 namespace {
-
-constexpr const char* kSectionName = "frmLineInfo";
 
 QLineEdit* NewBox(QWidget* parent, const QString& name, int width) {
   auto* e = new QLineEdit(parent);
@@ -54,11 +46,10 @@ KeyRule LongText(const QLineEdit* box, std::string_view extra) {
 
 }  // namespace
 
-frmLineInfo::frmLineInfo(QWidget* parent) : QDialog(parent) {
-  projectdata::SetUpDialog(this, "frmLineInfo", QStringLiteral("Level Line Information"));
+frmLineInfo::frmLineInfo(QWidget* parent)
+    : LevelingDialog(parent, "frmLineInfo", QStringLiteral("Level Line Information")) {
   BuildControls();
   Bind();
-  RestorePlacement(this, {strProgramTitle, kSectionName});
   // Form load: the load-time settings, once.
   LineInfoBoxes boxes = Boxes();
   LoadLineInfoSettings(boxes, true);
@@ -85,12 +76,6 @@ void frmLineInfo::BuildControls() {
     txtLineTitle[i] = NewBox(this, QString("txtLineTitle(%1)").arg(i + 1), 560);
     txtComment[i] = NewBox(this, QString("txtComment(%1)").arg(i + 1), 560);
   }
-  cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
-  cmdOkay->setObjectName("cmdOkay");
-  cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  cmdCancel->setObjectName("cmdCancel");
-  for (QPushButton* b : {cmdOkay, cmdCancel}) b->setAutoDefault(false);
-
   auto row = [this](std::initializer_list<QWidget*> widgets) {
     auto* h = new QHBoxLayout;
     for (QWidget* w : widgets) h->addWidget(w);
@@ -113,26 +98,7 @@ void frmLineInfo::BuildControls() {
                           "*14* - Part Sub Title:"};
   for (int i = 0; i < 4; ++i) add(titles[i], row({txtLineTitle[i]}));
   for (int i = 0; i < 4; ++i) add("*15* - Comment:", row({txtComment[i]}));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOkay);
-  buttons->addWidget(cmdCancel);
-  buttons->addStretch();
-  auto* main = new QVBoxLayout(this);
-  main->addLayout(grid);
-  main->addLayout(buttons);
-  main->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
-  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-}
-
-KeyRule frmLineInfo::Counted(KeyRule rule) {
-  return [this, rule](int c) {
-    const int r = rule(c);
-    if (r == kKeyRefuse) ++refusedKeys;
-    return r;
-  };
+  LayOut(grid);
 }
 
 void frmLineInfo::Bind() {
@@ -190,8 +156,7 @@ void frmLineInfo::Activate() {
 
 QString frmLineInfo::ShowModal() {
   Activate();
-  exec();
-  return Tag;
+  return LevelingDialog::ShowModal();
 }
 
 void frmLineInfo::ApplyObsRead(const TvlObsReadResult& read) {
@@ -201,36 +166,12 @@ void frmLineInfo::ApplyObsRead(const TvlObsReadResult& read) {
 
 void frmLineInfo::cmdOkay_Click() {
   StoreLineInfoSettings(Boxes());
-  Tag = QStringLiteral("Okay");
-  SavePlacement(this, {strProgramTitle, kSectionName});
-  QDialog::accept();
-}
-
-void frmLineInfo::cmdCancel_Click() {
-  Tag.clear();
-  SavePlacement(this, {strProgramTitle, kSectionName});
-  QDialog::reject();
-}
-
-void frmLineInfo::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    cmdCancel_Click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+  Accept();
 }
 
 bool frmLineInfo::eventFilter(QObject* watched, QEvent* event) {
   QWidget* box = BoxOf(watched);
-  if (box && bindings_.Contains(box) && event->type() == QEvent::KeyPress) {
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      cmdCancel_Click();
-      return true;
-    }
-    if (FilterKeyPress(static_cast<QWidget*>(watched), event, {}, bindings_.KeysOf(box),
-                       [this] { focusNextChild(); }))
-      return true;
-  }
+  if (box && bindings_.Contains(box) && BoxKeyPress(watched, event, bindings_.KeysOf(box))) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -8,19 +8,17 @@
 // reads the showing-time settings and then the project's .bok
 // (strBokFileName), which fills order, class, title 1, accession, comment 1
 // and the dates. The boxes are bound to LineInfoBoxes through one table.
-#include <QDialog>
 #include <QString>
 #include <array>
 
 #include "leveling/build/levelline.h"
-#include "store/ui/fieldbinding.h"
+#include "leveling/build/ui/levelingdialog.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 struct TvlObsReadResult;
 
-class frmLineInfo : public QDialog {
+class frmLineInfo : public LevelingDialog {
   Q_OBJECT
  public:
   explicit frmLineInfo(QWidget* parent = nullptr);
@@ -36,13 +34,8 @@ class frmLineInfo : public QDialog {
   LineInfoBoxes Boxes() const;
   void SetBoxes(const LineInfoBoxes& boxes);
 
-  void cmdOkay_Click();
-  void cmdCancel_Click();
-
-  // "Okay" after OK, empty after Cancel or Esc.
-  QString Tag;
-  // Keys refused with a beep since the form was made (tests read it).
-  int refusedKeys = 0;
+  // OK: the settings stored, Tag "Okay", hidden.
+  void cmdOkay_Click() override;
 
   QLineEdit* txtAccession;
   QLineEdit* txtPart;
@@ -60,19 +53,13 @@ class frmLineInfo : public QDialog {
   QLineEdit* txtChief;
   std::array<QLineEdit*, 4> txtLineTitle;
   std::array<QLineEdit*, 4> txtComment;
-  QPushButton* cmdOkay;
-  QPushButton* cmdCancel;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override { cmdCancel_Click(); }
 
  private:
   void BuildControls();
   void Bind();
-  // A box's typing filter that counts its refusals.
-  KeyRule Counted(KeyRule rule);
 
   FormBindings<LineInfoBoxes> bindings_;
 };
