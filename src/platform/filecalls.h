@@ -88,7 +88,7 @@ bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A stdio stream (mode as for fopen: "rb", "r+b", "wb", "w+b", "ab", with
 // "x" for exclusive creation) whose writes and close go through the calls
-// above. nullptr with errno set.
+// above; close it with CloseStream. nullptr with errno set.
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
 // fflush and then fsync of a stream from OpenStream. False with errno set.
 bool SyncStream(std::FILE* f);

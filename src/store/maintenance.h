@@ -9,10 +9,13 @@
 //    12,775-byte records, or a first record without its "@" end marker) is
 //    refused with "The .des file appears corrupted." and not touched.
 //    RepairDesFile is the exception: it exists for damaged files.
-//  - Compress and repair build the new project in a scratch file beside the
-//    project and replace the project only once that file is complete, through
-//    the safe-replacement helper (the old version is deleted, not sent to the
-//    recycle bin). A failure leaves the project whole.
+//  - Merge, compress, renumber, repair and the conversion to recoveries
+//    build the new project in a scratch file beside the project and replace
+//    the project only once that file is complete, through the
+//    safe-replacement helper (the old version is deleted, not sent to the
+//    recycle bin). A failure or a kill leaves the project whole: the old
+//    file or the complete new one. (NUL blanking works in place: each block
+//    only turns NULs into blanks.)
 //  - Deleted slots (SSN value 0) are never made into marks: compress drops
 //    them, renumber and merge leave them alone.
 //  - Nothing here shows a window. MergeDesFile tells its outcome through the
@@ -40,9 +43,10 @@ void CompressDesFile(const std::string& path, std::string& errorText);
 // 01-99) in the project's folder (Lumbrate: the folder of `vertObsFileName`,
 // its observation file). The index is left to the caller to rebuild.
 // Deleted slots (SSN value 0) keep their SSN and are not listed. Nothing is
-// written when a new SSN would fall outside 1-9999; the listing and the CSV
-// are written before the first SSN changes, so a report that cannot be
-// written leaves the project as it was.
+// written when a new SSN would fall outside 1-9999. The listing and the CSV
+// are put in place before the renumbered project; when the project cannot be
+// replaced the old listing comes back and the new CSV goes, so the project
+// and its report agree.
 void RenumberSsns(int16_t offset, std::string& errorText, const std::string& listingPath,
                   const std::string& vertObsFileName = "");
 

@@ -17,6 +17,13 @@
 //  - A whole-file replacement (the old-layout conversion) goes through the
 //    safe-replacement helper; the project is never deleted before a complete
 //    new file exists.
+//  - A record written in place (WriteDescRecord, WriteRecordForSsn) is one
+//    write, flushed, with its old bytes kept in an undo file beside the
+//    project until then: a failure or a kill leaves the old record (the
+//    next LoadDesFile undoes a write a kill cut short). That costs a few
+//    flushes a record, so a command that writes many records builds the new
+//    project beside the old one and replaces it whole, as merge, renumber
+//    and import do.
 #include <array>
 #include <cstdint>
 #include <string>
