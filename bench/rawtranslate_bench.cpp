@@ -1,4 +1,4 @@
-// Translating 50,000-line TDS and Topcon raw files, each timed next to one
+// Translating 50,000-line TDS, Topcon and Zeiss/Trimble M5 raw files, each timed next to one
 // plain sequential read of the same file in the same run.
 //
 //   rawtranslate_bench [repetitions]
@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "benchutil.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
+#include "leveling/translate/zeissraw.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
@@ -64,6 +67,42 @@ std::string TopconFile() {
   return text;
 }
 
+// An M5 line: address block, "|" in column 17, type, then texts at columns.
+std::string M5(const std::string& type, std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string line = "For M5 Adr 00001|" + type;
+  for (const auto& [column, text] : parts) {
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+    line += text;
+  }
+  return line + "\r\n";
+}
+
+std::string ZeissFile() {
+  std::string text = M5("TO", {{22, "12.06.2026   08:15:00"}}) + M5("TO", {{22, "9999"}}) +
+                     M5("TO", {{22, "007"}}) + M5("TO", {{22, "0"}}) + M5("TO", {{22, "x"}}) +
+                     M5("TO", {{22, "123456"}}) + M5("TO", {{22, "10001"}}) + M5("TO", {{22, "10002"}});
+  const std::string bs = M5("KD1", {{26, "  12"}, {36, "08:21:00"}, {44, "3"}, {50, "Rb"}, {58, "1.23456"},
+                                    {73, "HD"}, {80, "25.300"}, {105, "0.00002"}});
+  const std::string fs = M5("KD1", {{26, "  20"}, {36, "08:22:00"}, {44, "3"}, {50, "Rf"}, {58, "0.56789"},
+                                    {73, "HD"}, {80, "24.800"}, {105, "0.00001"}});
+  const std::string temp = M5("TO", {{22, "33."}, {25, "22.5"}, {31, "23.0"}});
+  int lines = 8;
+  while (lines < kLines) {
+    text += M5("TO", {{22, "Start-Line"}}) + M5("KD1", {{26, "  12"}}) + M5("TO", {{22, "08:20"}}) +
+            M5("TO", {{22, "1"}}) + M5("TO", {{22, "21.5"}});
+    lines += 5;
+    for (int s = 0; s < 20; ++s) {
+      text += bs + fs + temp;
+      lines += 3;
+    }
+    text += M5("KD2", {{26, "  13"}, {50, "Db"}, {61, "45.300"}, {84, "45.800"}}) +
+            M5("TO", {{22, "End-Line"}}) + M5("TO", {{22, "09:30"}}) + M5("TO", {{22, "31"}}) +
+            M5("TO", {{22, "2"}}) + M5("TO", {{22, "18.5"}});
+    lines += 6;
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +111,10 @@ int main(int argc, char** argv) {
   const fs::path folder = pvtest::MakeTempDir("bench");
   strSupportPath = folder.string() + "/";
   pvtest::WriteBytes(folder / "Observers.txt", "007 1.55 John Quincy Public\r\n");
+  std::string inst(80, ' ');
+  inst.replace(10, 9, "222123456");
+  pvtest::WriteBytes(folder / "inst.dat", inst + "\r\n");
+  pvtest::WriteBytes(folder / "Rods.dat", "          33510001\r\n          33610002\r\n");
   auto prompts = std::make_shared<ScriptedPrompts>();
   InstallPrompts(prompts);
 
@@ -91,5 +134,6 @@ int main(int argc, char** argv) {
   };
   run("TDS", "raw", TdsFile(), TranslateTdsRaw);
   run("Topcon", "lev", TopconFile(), TranslateTopconRaw);
+  run("Zeiss", "dat", ZeissFile(), TranslateZeissRaw);
   return ok ? 0 : 1;
 }

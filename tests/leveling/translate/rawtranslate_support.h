@@ -23,16 +23,20 @@ namespace rawtest {
 
 namespace fs = std::filesystem;
 
-// One expected record and its CR LF: each text placed at its 1-based column,
-// blanks between.
-inline std::string Rec(std::initializer_list<std::pair<int, std::string>> parts) {
+// A line of texts each placed at its 1-based column, blanks between.
+inline std::string Place(std::initializer_list<std::pair<int, std::string>> parts) {
   std::string line;
   for (const auto& [column, text] : parts) {
     EXPECT_LE(line.size(), static_cast<std::size_t>(column - 1)) << "overlap at column " << column;
     line.resize(static_cast<std::size_t>(column - 1), ' ');
     line += text;
   }
-  return line + "\r\n";
+  return line;
+}
+
+// One expected record and its CR LF.
+inline std::string Rec(std::initializer_list<std::pair<int, std::string>> parts) {
+  return Place(parts) + "\r\n";
 }
 
 class TranslatorTest : public ProgramStateTest {

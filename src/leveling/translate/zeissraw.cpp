@@ -1,0 +1,649 @@
+#include "leveling/translate/zeissraw.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "platform/oldtext.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+bool blnCollApplied = false;
+namespace {
+void ResetCollApplied() { blnCollApplied = false; }
+}  // namespace
+PV_PROGRAM_STATE(ResetCollApplied);
+
+namespace {
+
+constexpr float kMissingTemp = -99.0f;
+constexpr int kMaxRunnings = 1000;
+constexpr const char* kTitle = "Translate Zeiss/Trimble Raw File";
+
+// Columns first..last (1-based) of a line; the part that exists.
+std::string Cols(std::string_view line, int first, int last) {
+  return std::string(MidText(line, first, last - first + 1));
+}
+// The character in a column; NUL beyond the end.
+char At(std::string_view line, int column) {
+  return column >= 1 && static_cast<std::size_t>(column) <= line.size() ? line[column - 1] : '\0';
+}
+bool IsM5(std::string_view line) { return line.substr(0, 6) == "For M5"; }
+bool Contains(std::string_view line, std::string_view text) {
+  return line.find(text) != std::string_view::npos;
+}
+// "Start-Line" or "End-Line" at column 2 or later.
+bool HasFrom2(std::string_view line, std::string_view text) { return line.find(text, 1) != std::string_view::npos; }
+// hh:mm as hhmm.
+std::string Hhmm(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ':') out += c;
+  return out;
+}
+// A probe temperature: up to three leading points dropped, then its value.
+float ProbeTemp(std::string_view field) {
+  for (int i = 0; i < 3 && !field.empty() && field[0] == '.'; ++i) field.remove_prefix(1);
+  return static_cast<float>(Val(field));
+}
+bool NotBlankOrZero(const std::string& text) {
+  const std::string t = TrimBlanks(text);
+  return !t.empty() && t != "0";
+}
+
+// Ends the translation; caught at the top.
+struct Stop {};
+
+class ZeissTranslation {
+ public:
+  ZeissTranslation(std::vector<std::string> lines, std::vector<long> fileLines,
+                   const ObserverTable& observers)
+      : lines_(std::move(lines)), fileLines_(std::move(fileLines)), observers_(observers) {}
+
+  // False when the file holds no "Start-Line"; a failure stops.
+  bool FirstPass() {
+    // Every M5 line gets its first "|" in column 17 before any line is read
+    // ahead of.
+    for (std::string& line : lines_)
+      if (IsM5(line) && At(line, 16) == '|') line.insert(10, " ");
+    bool started = false;
+    for (pos_ = 0; pos_ < lines_.size(); ++pos_) {
+      visit_ = pos_;
+      const std::string& line = lines_[pos_];
+      if (HasFrom2(line, "Start-Line")) {
+        started = true;
+        NextRunning();
+        float& temp = temps_[running_];
+        temp = kMissingTemp;
+        if (pos_ + 4 < lines_.size()) {
+          const std::string& t = lines_[pos_ + 4];
+          if (!TrimBlanks(Cols(t, 22, 25)).empty()) {
+            if (NotBlankOrZero(Cols(t, 22, 26))) temp = static_cast<float>(Val(Cols(t, 22, 26)));
+          } else if (!TrimBlanks(Cols(t, 9, 12)).empty() && NotBlankOrZero(Cols(t, 9, 13))) {
+            temp = static_cast<float>(Val(Cols(t, 9, 13)));
+          }
+        }
+      } else if (Cols(line, 9, 11) == "33." || Cols(line, 22, 24) == "33.") {
+        probesObserved_ = true;
+        float& temp = temps_[running_];
+        if (temp == kMissingTemp || temp == 0)
+          temp = Cols(line, 9, 11) == "33." ? ProbeTemp(Cols(line, 18, 22)) : ProbeTemp(Cols(line, 31, 35));
+      } else if (HasFrom2(line, "End-Line") && pos_ + 2 < lines_.size()) {
+        endCodes_[running_] = Cols(lines_[pos_ + 2], IsM5(line) ? 22 : 9, 1 << 20);
+      }
+    }
+    return started;
+  }
+
+  // "" or the failure's text.
+  std::string SecondPass() {
+    running_ = 0;
+    wind_ = sun_ = -1;
+    try {
+      for (pos_ = 0; pos_ < lines_.size(); ++pos_) {
+        ++lineCount_;
+        visit_ = pos_;
+        const std::string& line = lines_[pos_];
+        if (IsM5(line)) M5Line(line);
+        else PlainLine(line);
+      }
+    } catch (const Stop&) {
+      return failure_;
+    }
+    return {};
+  }
+
+  const std::string& lvl() const { return lvl_; }
+  const std::string& listing() const { return listing_; }
+  const std::string& collimationFault() const { return collimationFault_; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  [[noreturn]] void Fail(const std::string& why) {
+    failure_ = "Line " + std::to_string(fileLines_[visit_]) + ": " + why;
+    throw Stop{};
+  }
+  void NextRunning() {
+    if (running_ >= kMaxRunnings) Fail("more than 1000 runnings in the file.");
+    ++running_;
+  }
+  // The line k after the current one, which must exist.
+  const std::string& Peek(std::size_t k) {
+    if (pos_ + k >= lines_.size()) Fail("the file ends inside this block (" + lines_[visit_] + ").");
+    return lines_[pos_ + k];
+  }
+  // Moves on to the next line and returns it; `counted` adds it to the
+  // line count of the listing.
+  const std::string& Consume(bool counted) {
+    const std::string& line = Peek(1);
+    ++pos_;
+    if (naming_) visit_ = pos_;
+    if (counted) ++lineCount_;
+    return line;
+  }
+  int16_t Int(const std::string& text) {
+    int16_t value = 0;
+    if (!ToInt16(Val(text), value)) Fail("number too large (" + text + ").");
+    return value;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+  void List(const std::string& line) { listing_ += line + "\r\n"; }
+  std::string ScaleOrDialog() {
+    if (tempScale_.empty()) tempScale_ = LvlDefaults().cboTempScale;
+    return tempScale_;
+  }
+  float& RunningTemp(long n) {
+    if (n < 0 || n > kMaxRunnings) Fail("more than 1000 runnings in the file.");
+    return temps_[static_cast<std::size_t>(n)];
+  }
+
+  // ---- Dispatch ----
+
+  void M5Line(const std::string& line) {
+    const std::string type = Cols(line, 18, 19);
+    if (type == "KD") return M5Measurement(line);
+    if (type != "TO") return;
+    if (Cols(line, 22, 31) == "Adjustment") return Collimation(line, true);
+    if (Cols(line, 22, 25) == "9999" || Cols(line, 22, 42) == "Curva OFF/Refract OFF")
+      return Header(true);
+    if (At(line, 40) == ':' && At(line, 37) == ':' && At(line, 29) == '.' && At(line, 26) == '.')
+      return DateLine(Cols(line, 24, 25) + Cols(line, 27, 28) + Cols(line, 30, 31), Cols(line, 35, 39));
+    if (At(line, 24) == '.' && At(line, 27) == '.' && At(line, 37) == ':' && At(line, 40) == ':')
+      return DateLine(Cols(line, 30, 31) + Cols(line, 25, 26) + Cols(line, 22, 23), Cols(line, 35, 39));
+    if (Cols(line, 22, 31) == "Start-Line") return M5Start();
+    if (Cols(line, 22, 37) == "Station repeated") {
+      ++lineCount_;
+      return;
+    }
+    if (Cols(line, 22, 29) == "End-Line") return M5End();
+    if (At(line, 27) == ':' && At(line, 24) == ':') {
+      time_ = Hhmm(Cols(line, 22, 26));
+      return;
+    }
+    if (Cols(next_, 22, 24) == "33.") return;  // the temperature line of the last foresight
+    Write(WriteLvlNRecord(lvl_, Cols(line, 22, 47)));
+  }
+
+  void PlainLine(const std::string& line) {
+    if (Cols(line, 9, 18) == "Adjustment") return Collimation(line, false);
+    if (Cols(line, 9, 12) == "9999" || Cols(line, 9, 29) == "Curva OFF/Refract OFF")
+      return Header(false);
+    if (At(line, 16) == '.' && At(line, 13) == '.' && At(line, 27) == ':' && At(line, 24) == ':') {
+      std::string date;
+      for (char c : Cols(line, 11, 18))
+        if (c != '.') date += c;
+      return DateLine(date, Cols(line, 22, 26));
+    }
+    if (Cols(line, 9, 18) == "Start-Line") return PlainStart();
+    if (Cols(line, 9, 16) == "End-Line") return PlainEnd();
+    if (Cols(line, 37, 38) == "Rb") return PlainBacksight(line);
+    if (Cols(line, 37, 38) == "Rf") return PlainForesight(line);
+    if (Cols(line, 52, 53) == "dz") {
+      point_ = Int(Cols(line, 13, 16));
+      return;
+    }
+    if (At(line, 14) == ':' && At(line, 11) == ':') time_ = Hhmm(Cols(line, 9, 13));
+  }
+
+  void DateLine(const std::string& date, const std::string& time) {
+    date_ = date;
+    time_ = Hhmm(time);
+    if (date_ != previousDate_) {
+      iWritten_ = cWritten_ = false;
+      previousDate_ = date_;
+    }
+  }
+
+  void M5Measurement(const std::string& line) {
+    point_ = Int(TrimBlanks(Cols(line, 26, 29)));
+    if (Cols(line, 30, 34) == "#####" || At(line, 20) != '1') {
+      if (At(line, 20) == '2' && Cols(line, 50, 51) == "Db") {
+        bsTotal_ = static_cast<float>(Val(Cols(line, 59, 66)));
+        fsTotal_ = static_cast<float>(Val(Cols(line, 82, 89)));
+      }
+      return;
+    }
+    if (Cols(line, 33, 34) == "CP") point_ = Int(Cols(line, 22, 29));
+    else if (Cols(line, 33, 35) == "STN") point_ = 0;
+    const std::string label = Cols(line, 50, 51);
+    if (label == "Rb") return M5Backsight(line);
+    if (label == "Rf") return M5Foresight(line);
+    if (At(line, 96) == 'Z' && Cols(line, 73, 74) != "dz") ElevationLine(line);
+  }
+
+  // ---- Collimation and header ----
+
+  void Collimation(const std::string& line, bool m5) {
+    if (Cols(line, m5 ? 50 : 37, m5 ? 51 : 38) != "c_") return;
+    std::string c = m5 ? Cols(line, 59, 66) : Cols(line, 43, 50);
+    double angle = 0;
+    if (At(line, m5 ? 65 : 49) == '.') {
+      angle = DegToRad(Val(c.size() > 5 ? c.substr(c.size() - 5) : c) / 3600);
+    } else {
+      std::string fault;
+      DMSToRad(c, angle, fault);
+      if (!fault.empty()) {
+        angle = 0;
+        const std::string where = "Line " + std::to_string(fileLines_[pos_]) + ": ";
+        List(where + fault);
+        if (collimationFault_.empty()) collimationFault_ = where + "collimation " + fault;
+      }
+    }
+    collimation_ = std::tan(angle) * 1000;
+    blnCollApplied = true;
+    cWritten_ = true;
+  }
+
+  // The text of a line of the block: from column 22 (M5) or 9 (plain).
+  static std::string Text(const std::string& line, bool m5) { return Cols(line, m5 ? 22 : 9, 1 << 20); }
+
+  void Header(bool m5) {
+    wind_ = sun_ = -1;
+    if (pos_ + 6 >= lines_.size())
+      Fail("header block (" + lines_[pos_] + ") within the last six lines of the file.");
+    const std::string& first = lines_[pos_ + 1];
+    if (m5) {
+      const std::size_t n = TrimBlanks(Cols(first, 22, 31)).size();
+      if (n != 2 && n != 3) return;
+    } else {
+      const std::string t = Cols(first, 9, 18);
+      if (t == "Start-Line" || t == "Adjustment" || t == "NONAME.DAT") return;
+    }
+    // Lines of an M5 header count in the listing, a plain header's do not.
+    // Messages name the header line being read.
+    naming_ = true;
+    const std::string observerLine = Consume(m5);
+    std::string bad;
+    const std::string missing = LookUpObserver(observers_, TrimBlanks(Text(observerLine, m5).substr(0, 3)),
+                                               observer_, height_, bad);
+    if (!bad.empty()) Fail(bad);
+    if (!missing.empty()) List(missing);
+
+    const std::string scaleLine = Consume(m5);
+    const char code = Text(scaleLine, m5)[0];
+    tempScale_ = code == '1' ? "F" : (code == '0' || code == '2') ? "C" : LvlDefaults().cboTempScale;
+    if (m5 && TrimBlanks(Cols(scaleLine, 22, 33)).size() != 1) {
+      List(scaleLine);
+      List("Invalid temperature code.  One character expected.");
+    }
+    Consume(m5);
+
+    LevelingDefaults& d = LvlDefaults();
+    const std::string instLine = Consume(m5);
+    const std::string instChars = TrimBlanks(Cols(instLine, 22, 33));
+    if (m5 && instChars.size() != 6)
+      Fail("Invalid instrument serial number (" + instChars + ").  Six digits expected.");
+    const std::string serial = TrimBlanks(Text(instLine, m5).substr(0, 8));
+    std::string found, msg;
+    LookupInstrument(serial, found, msg);
+    if (!m5) d.txtInstSerial = serial;
+    if (!msg.empty()) Fail(msg);
+    d.txtInstSerial = serial;
+    d.txtInstCode = Cols(found, 11, 13);
+    d.txtStadiaF = Cols(found, 78, 80);
+
+    HeaderRod(m5, 1, d.txtRod1Serial, d.txtRod1Code, " ).");
+    HeaderRod(m5, 2, d.txtRod2Serial, d.txtRod2Code, ").");
+
+    const std::string accession =
+        GetSetting(kLevelingDefaultsTitle, "Settings", "Accession", "");
+    lvl_ += "P " + PadField("L" + accession, 8) + " " + PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
+    naming_ = false;
+    Write(WriteLvlIRecord(lvl_, height_, tempScale_));
+    iWritten_ = true;
+    Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, RunningTemp(running_ + 1), tempScale_));
+    cWritten_ = true;
+  }
+
+  void HeaderRod(bool m5, int rodNo, std::string& serialBox, std::string& codeBox,
+                 const char* closing) {
+    const std::string line = Consume(m5);
+    const std::string chars = TrimBlanks(Cols(line, 22, 33));
+    if (m5 && chars.size() != 5)
+      Fail("Invalid rod " + std::to_string(rodNo) + " serial number (" + chars + closing +
+           "  Five digits expected.");
+    const std::string serial = TrimBlanks(Text(line, m5).substr(0, 8));
+    std::string found, msg;
+    LookupRod(serial, rodNo, found, msg);
+    if (!m5) serialBox = serial;
+    if (!msg.empty()) Fail(msg);
+    serialBox = serial;
+    codeBox = Cols(found, 11, 13);
+  }
+
+  // ---- Runnings ----
+
+  void M5Start() {
+    NextRunning();
+    if (Cols(Peek(2), 18, 19) == "TO") {
+      point_ = Int(TrimBlanks(Cols(Consume(true), 26, 29)));
+      time_ = Hhmm(Cols(Consume(true), 22, 26));
+      rodOnMark_ = Int(Cols(Consume(true), 22, 22));
+      if (!TrimBlanks(Cols(Peek(1), 22, 25)).empty()) {
+        const std::string& t = Consume(true);
+        float& temp = RunningTemp(running_);
+        if (temp == 0) temp = static_cast<float>(Val(Cols(t, 22, 26)));
+      }
+    } else {
+      rodOnMark_ = 1;
+    }
+    runningOpen_ = true;
+    elevation_ = 0;
+  }
+
+  void PlainStart() {
+    NextRunning();
+    point_ = Int(Cols(Consume(true), 13, 16));
+    elevation_ = 0;
+    time_ = Hhmm(Cols(Consume(true), 9, 13));
+    rodOnMark_ = Int(Cols(Consume(true), 9, 9));
+    const std::string& t = Peek(1);
+    if (NotBlankOrZero(Cols(t, 9, 12))) {
+      Consume(true);
+      RunningTemp(running_) = static_cast<float>(Val(Cols(t, 9, 13)));
+    }
+    runningOpen_ = true;
+    bsTotal_ = fsTotal_ = 0;
+    elevation_ = 0;
+    setupCount_ = 0;
+  }
+
+  void M5End() {
+    if (pos_ + 2 >= lines_.size()) return WriteEnd();
+    const std::string& next = Peek(1);
+    if (Cols(next, 22, 30) == "Cont-Line") return;
+    if (At(next, 24) == ':') {
+      time_ = Hhmm(Cols(Consume(true), 22, 26));
+      const std::string& codes = Consume(true);
+      wind_ = Int(Cols(codes, 22, 22));
+      sun_ = Int(Cols(codes, 23, 23));
+      rodOnMark_ = Int(Cols(Consume(true), 22, 22));
+      const std::string& t = Peek(1);
+      if (Cols(t, 22, 25) != "9999" && Cols(t, 22, 31) != "Start-Line") {
+        Consume(false);
+        if (NotBlankOrZero(Cols(t, 22, 23))) endTemp_ = static_cast<float>(Val(Cols(t, 22, 26)));
+      }
+    }
+    WriteEnd();
+    runningOpen_ = false;
+    lowerSum_ = upperSum_ = 0;
+    lowerCount_ = upperCount_ = 0;
+    setupCount_ = 0;
+  }
+
+  // The lines a plain end block consumes do not count in the listing.
+  void PlainEnd() {
+    const std::string& next = Consume(false);
+    if (Cols(next, 9, 17) == "Cont-Line") return;
+    time_ = Hhmm(Cols(next, 9, 13));
+    const std::string& codes = Consume(false);
+    wind_ = Int(Cols(codes, 9, 9));
+    sun_ = Int(Cols(codes, 10, 10));
+    rodOnMark_ = Int(Cols(Consume(false), 9, 9));
+    const std::string& t = Peek(1);
+    if (Cols(t, 9, 12) != "9999" && Cols(t, 9, 18) != "Start-Line") {
+      Consume(false);
+      if (NotBlankOrZero(Cols(t, 9, 13))) endTemp_ = static_cast<float>(Val(Cols(t, 9, 13)));
+    }
+    WriteEnd();
+    runningOpen_ = false;
+    lowerSum_ = upperSum_ = 0;
+    lowerCount_ = upperCount_ = 0;
+    wind_ = sun_ = -1;
+  }
+
+  void WriteEnd() {
+    Write(WriteLvlERecord(lvl_, point_, endTemp_, wind_, sun_, time_, setupCount_,
+                          bsTotal_ - fsTotal_, bsTotal_ + fsTotal_, elevation_, probesObserved_,
+                          lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_),
+                          upperSum_ / (upperCount_ == 0 ? 1 : upperCount_), rodOnMark_));
+  }
+
+  void FirstBacksight() {
+    if (date_.empty()) {
+      std::string answer;
+      if (!Prompts().input("Enter date of running YYMMDD", kTitle, "", answer)) answer.clear();
+      date_ = previousDate_ = answer;
+    }
+    if (!iWritten_) {
+      Write(WriteLvlIRecord(lvl_, height_, ScaleOrDialog()));
+      iWritten_ = true;
+    }
+    if (!cWritten_) {
+      std::string answer;
+      if (!Prompts().input("Enter collimation value in seconds\r\nfor running date " + date_ + ":",
+                           kTitle, "", answer))
+        answer.clear();
+      if (!IsNumericText(answer)) Fail("invalid collimation value \"" + answer + "\".");
+      collimation_ = std::tan(DegToRad(Val(answer) / 3600)) * 1000;
+      Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, RunningTemp(running_), ScaleOrDialog()));
+      cWritten_ = true;
+    }
+    if (wind_ == -1 || sun_ == -1) {
+      const std::string& codes = endCodes_[static_cast<std::size_t>(running_)];
+      wind_ = Int(codes.substr(0, 1));
+      sun_ = Int(codes.size() > 1 ? codes.substr(1, 1) : "");
+    }
+    Write(WriteLvlBRecord(lvl_, observer_, observer_, point_, RunningTemp(running_), wind_, sun_,
+                          time_, date_, 1, height_, probesObserved_));
+    runningOpen_ = false;
+  }
+
+  // "Measurement repeated" in the line `k` after: the sight is dropped with
+  // the lines up to the marker (not counted).
+  bool Repeated(std::size_t k) {
+    if (!Contains(Peek(k), "Measurement repeated")) return false;
+    next_.clear();
+    afterNext_.clear();
+    for (std::size_t i = 0; i < k; ++i) Consume(false);
+    return true;
+  }
+
+  void M5Backsight(const std::string& line) {
+    next_ = Peek(1);
+    if (Repeated(1)) return;
+    bs_.reading = Val(Cols(line, 53, 66));
+    if (Cols(line, 73, 74) == "HD") bs_.distance = static_cast<float>(Val(Cols(line, 76, 89)));
+    sightElevation_ = elevation_ + bs_.reading;
+    bs_.count = Int(Cols(line, 44, 44));
+    bs_.error = static_cast<float>(Val(Cols(line, 106, 112)) * 1000);
+    if (runningOpen_) {
+      FirstBacksight();
+      setupCount_ = 0;
+    }
+    ++setupCount_;
+    if (backsightPending_) List(ListingRLine(lineCount_, "MULTIPLE BACKSIGHT RECORD"));
+    backsightPending_ = true;
+    foresightWritten_ = false;
+  }
+
+  void PlainBacksight(const std::string& line) {
+    next_ = Peek(1);
+    if (Repeated(1)) return;
+    point_ = Int(Cols(line, 13, 16));
+    bs_.reading = Val(Cols(line, 43, 50));
+    if (Cols(line, 52, 53) == "HD") {
+      bs_.distance = static_cast<float>(Val(Cols(line, 60, 66)));
+      bsTotal_ += bs_.distance;
+    }
+    if (Cols(line, 68, 69) == "sR") bs_.error = static_cast<float>(Val(Cols(line, 72, 78)) * 1000);
+    sightElevation_ = elevation_ + bs_.reading;
+    PlainCountAndTime(line, bs_.count);
+    backsightPending_ = true;
+    foresightWritten_ = false;
+    if (runningOpen_) FirstBacksight();
+    ++setupCount_;
+  }
+
+  void PlainCountAndTime(const std::string& line, int16_t& count) {
+    if (At(line, 28) == ':' && At(line, 25) == ':') {
+      count = Int(Cols(line, 31, 31));
+      time_ = Hhmm(Cols(line, 23, 27));
+    } else {
+      count = Int(Cols(line, 30, 31));
+    }
+  }
+
+  // A temperature line's probe pair joins the setup and the running's sums.
+  void ProbePair(float lower, float upper) {
+    lowerTemp_ = lower;
+    upperTemp_ = upper;
+    endTemp_ = upper;
+    lowerSum_ += lower;
+    upperSum_ += upper;
+    ++lowerCount_;
+    ++upperCount_;
+  }
+
+  void WriteSetup() {
+    Write(WriteLvlSRecord(lvl_, setupCount_, bs_.reading, bs_.count, bs_.error, bs_.distance,
+                          fs_.reading, fs_.count, fs_.error, fs_.distance, lowerTemp_, upperTemp_, 0, 0));
+  }
+
+  void M5Foresight(const std::string& line) {
+    next_ = Peek(1);
+    afterNext_ = Peek(2);
+    if (Repeated(2)) return;
+    fs_.reading = Val(Cols(line, 53, 66));
+    if (Cols(line, 73, 74) == "HD") fs_.distance = static_cast<float>(Val(Cols(line, 76, 89)));
+    elevation_ = sightElevation_ - fs_.reading;
+    fs_.count = Int(Cols(line, 44, 44));
+    fs_.error = static_cast<float>(Val(Cols(line, 106, 112)) * 1000);
+    if (Cols(next_, 22, 24) == "33.") ProbePair(ProbeTemp(Cols(next_, 25, 29)), ProbeTemp(Cols(next_, 31, 35)));
+    if (At(line, 41) == ':' && At(line, 38) == ':') time_ = Hhmm(Cols(line, 36, 40));
+    WriteSetup();
+    if (foresightWritten_) List(ListingRLine(lineCount_, "MULTIPLE FORESIGHT RECORD"));
+    backsightPending_ = false;
+    foresightWritten_ = true;
+  }
+
+  void PlainForesight(const std::string& line) {
+    next_ = Peek(1);
+    if (Repeated(1)) return;
+    if (Cols(next_, 9, 11) == "33.") {
+      ProbePair(ProbeTemp(Cols(next_, 12, 16)), ProbeTemp(Cols(next_, 18, 22)));
+      next_.clear();
+    }
+    point_ = Int(Cols(line, 13, 16));
+    fs_.reading = Val(Cols(line, 43, 50));
+    if (Cols(line, 52, 53) == "HD") {
+      fs_.distance = static_cast<float>(Val(Cols(line, 60, 66)));
+      fsTotal_ += fs_.distance;
+    }
+    if (Cols(line, 68, 69) == "sR") fs_.error = static_cast<float>(Val(Cols(line, 72, 78)) * 1000);
+    elevation_ = sightElevation_ - fs_.reading;
+    PlainCountAndTime(line, fs_.count);
+    WriteSetup();
+    backsightPending_ = false;
+    foresightWritten_ = true;
+  }
+
+  void ElevationLine(const std::string& line) {
+    point_ = Int(Cols(afterNext_, 26, 29));
+    next_ = Peek(1);
+    afterNext_ = Peek(2);
+    elevation_ = Val(Cols(line, 99, 112));
+    if (At(afterNext_, 96) == 'Z') point_ = Int(Cols(afterNext_, 26, 29));
+  }
+
+  std::vector<std::string> lines_;
+  std::vector<long> fileLines_;  // the raw file's line number of each line
+  const ObserverTable& observers_;
+  std::size_t pos_ = 0;
+  std::size_t visit_ = 0;  // the line messages name: the one visited, or a header's line
+  bool naming_ = false;
+  long lineCount_ = 0;
+  std::string failure_, lvl_, listing_, collimationFault_;
+
+  std::array<float, kMaxRunnings + 1> temps_{};
+  std::array<std::string, kMaxRunnings + 1> endCodes_;
+  bool probesObserved_ = false;
+  long running_ = 0;
+  std::string observer_, height_, tempScale_, date_, previousDate_, time_;
+  int16_t point_ = 0, wind_ = -1, sun_ = -1, rodOnMark_ = 0;
+  bool runningOpen_ = false, iWritten_ = false, cWritten_ = false;
+  double collimation_ = 0, elevation_ = 0, sightElevation_ = 0;
+  struct Sight {
+    double reading = 0;
+    int16_t count = 0;
+    float error = 0, distance = 0;
+  } bs_, fs_;
+  float lowerTemp_ = kMissingTemp, upperTemp_ = kMissingTemp, endTemp_ = kMissingTemp;
+  double lowerSum_ = 0, upperSum_ = 0;
+  int lowerCount_ = 0, upperCount_ = 0;
+  float bsTotal_ = 0, fsTotal_ = 0;
+  int16_t setupCount_ = 0;
+  bool backsightPending_ = false, foresightWritten_ = false;
+  std::string next_, afterNext_;
+};
+
+}  // namespace
+
+void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
+                       std::string& ErrMsg) {
+  ErrMsg.clear();
+  EquipWorkFileScope workFile(lvlPath);
+  ObserverTable observers;
+  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
+  if (!ErrMsg.empty()) return;
+  std::vector<std::string> read;
+  ReadLines(rawPath, read, ErrMsg);
+  if (!ErrMsg.empty()) return;
+  // Blank lines are dropped; each kept line remembers its number for messages.
+  std::vector<std::string> lines;
+  std::vector<long> fileLines;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!TrimBlanks(read[i]).empty()) {
+      lines.push_back(std::move(read[i]));
+      fileLines.push_back(static_cast<long>(i + 1));
+    }
+  ZeissTranslation translation(std::move(lines), std::move(fileLines), observers);
+  try {
+    if (!translation.FirstPass()) {
+      ErrMsg = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";
+      return;
+    }
+  } catch (const Stop&) {
+    ErrMsg = translation.failure();
+    return;
+  }
+  // The equipment tables are read afresh from the field file's folder.
+  std::string unusedLine, unusedMsg;
+  LookupInstrument("0", unusedLine, unusedMsg);
+  ErrMsg = translation.SecondPass();
+  if (!ErrMsg.empty()) return;
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+  if (ErrMsg.empty()) ErrMsg = translation.collimationFault();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The Zeiss/Trimble raw-file translator: the fixed-column lines of a
+// Zeiss/Trimble level, in either of two layouts that may be mixed, become a
+// leveling field file (.lvl).
+//
+// M5 lines begin "For M5": a line type in columns 18-19 ("KD" measurement,
+// "TO" text) and labelled value blocks ("Rb"/"Rf" readings at 50-51, "HD"
+// distances at 73-74, "Z" elevations at 96). Plain lines carry their text
+// from column 9. "Start-Line" / "End-Line" delimit runnings ("Cont-Line"
+// after an "End-Line" continues one); a "9999" (or "Curva OFF/Refract OFF")
+// line opens a header block of observer, temperature scale, instrument and
+// two rods, which fills the leveling defaults and writes P, I and C.
+//
+// Rules a newcomer must not break:
+//  - Blank lines are dropped first; everything counts in the remaining
+//    lines. M5 lines with the first "|" in column 16 get a blank after
+//    column 10 in the first pass, so both spellings translate alike.
+//  - The first pass fixes each running's temperature and end codes and
+//    whether probes were observed; the second writes.
+//  - Some blocks consume the lines they read, others only peek; the "R"
+//    lines of the listing carry the line count, which counts only some of
+//    the consumed lines (see the counting notes in the code).
+//  - A block that would need a line beyond the end of the file, a header
+//    block in the last six lines, a bad serial or a failed look-up ends the
+//    translation with a text naming the line; nothing is written then.
+//  - A packed collimation that does not read as an angle is listed and
+//    reported in ErrMsg after the complete files are written.
+#include <string>
+
+// True once a collimation line was read: the instrument applied its
+// collimation correction itself. Never set back to false by a translation.
+extern bool blnCollApplied;
+
+// Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
+// `ErrMsg` is "" on success, else the failure's text.
+void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
+                       std::string& ErrMsg);

@@ -1,0 +1,351 @@
+// The Zeiss/Trimble raw-file translator: M5 and plain files byte for byte,
+// header blocks, repeated measurements, listings, refusals and safe output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/zeissraw.h"
+#include "platform/lineends.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "rawtranslate_support.h"
+
+namespace {
+
+using rawtest::Place;
+using rawtest::Rec;
+using Parts = std::initializer_list<std::pair<int, std::string>>;
+
+// An M5 line: "For M5", an address block, the first "|" in column 17, the
+// line type in 18-19, then the given texts.
+std::string M5(const std::string& type, Parts parts) {
+  std::string line = Place({{1, "For M5"}, {8, "Adr"}, {12, "00001"}, {17, "|"}, {18, type}});
+  const std::string rest = Place(parts);
+  if (rest.size() > line.size()) line += rest.substr(line.size());
+  return line;
+}
+std::string M5Text(const std::string& text) { return M5("TO", {{22, text}}); }
+// A KD1 reading line: point, time, count, label and reading, distance,
+// standard error.
+std::string M5Reading(const std::string& point, const std::string& time, const std::string& count,
+                      const std::string& label, const std::string& reading,
+                      const std::string& distance, const std::string& error) {
+  return M5("KD1", {{26, point}, {36, time}, {44, count}, {50, label}, {58, reading},
+                    {73, "HD"}, {80, distance}, {105, error}});
+}
+std::string Plain(Parts parts) { return Place(parts); }
+std::string PlainText(const std::string& text) { return Place({{9, text}}); }
+std::string PlainReading(const std::string& point, const std::string& time, const std::string& count,
+                         const std::string& label, const std::string& reading,
+                         const std::string& distance, const std::string& error) {
+  return Place({{13, point}, {23, time}, {31, count}, {37, label}, {43, reading}, {52, "HD"},
+                {60, distance}, {68, "sR"}, {72, error}});
+}
+
+const std::vector<std::string> kM5 = {
+    M5Text("12.06.2026   08:15:00"),
+    M5Text("9999"),
+    M5Text("007"),
+    M5Text("0"),
+    M5Text("x"),
+    M5Text("123456"),
+    M5Text("10001"),
+    M5Text("10002"),
+    M5Text("Start-Line"),
+    M5("KD1", {{26, "  12"}}),
+    M5Text("08:20"),
+    M5Text("1"),
+    M5Text("21.5"),
+    M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "0.00002"),
+    M5Reading("  20", "08:22:00", "3", "Rf", "0.56789", "24.800", "0.00001"),
+    M5("TO", {{22, "33."}, {25, "22.5"}, {31, "23.0"}}),
+    M5Reading("  20", "08:23:00", "2", "Rb", "1.11111", "20.000", "0.00002"),
+    M5Reading("  13", "08:24:00", "2", "Rf", "1.00000", "21.000", "0.00001"),
+    M5Text("NOTE BM IN TREE"),
+    M5("KD2", {{26, "  13"}, {50, "Db"}, {61, "45.300"}, {84, "45.800"}}),
+    M5Text("End-Line"),
+    M5Text("09:30"),
+    M5Text("31"),
+    M5Text("2"),
+    M5Text("18.5"),
+};
+
+class ZeissRawTest : public rawtest::TranslatorTest {
+ protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    pvtest::WriteBytes(job / "Observers.txt", "007 1.55 John Quincy Public\r\n");
+    std::string inst(80, ' '), rods;
+    inst.replace(10, 9, "222123456");
+    inst.replace(77, 3, "050");
+    Support("inst.dat", inst + "\r\n");
+    for (const char* line : {"          33510001", "          33610002"}) rods += std::string(line) + "\r\n";
+    Support("Rods.dat", rods);
+    SaveSetting(kLevelingDefaultsTitle, "Settings", "Accession", "12345");
+    strProjTitle = "TEST LINE";
+    raw = (job / "line1.dat").string();
+  }
+  void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
+  void Translate() { TranslateZeissRaw(raw, lvl, err, ErrMsg); }
+};
+
+const std::string kExpectedM5 =
+    Rec({{1, "P"}, {3, "L12345  "}, {12, "TEST LINE"}}) +
+    Rec({{1, "I"}, {3, "222"}, {7, "123456  "}, {16, "050"}, {20, "F"}, {22, "335"},
+         {26, "10001   "}, {42, "336"}, {46, "10002   "}, {62, "CM"}, {65, "1.55"}, {70, "C"},
+         {72, "R"}, {74, "1"}, {76, "2"}}) +
+    // The header's C record: the collimation known so far, the next running's temperature.
+    Rec({{1, "C"}, {3, "222"}, {7, "123456  "}, {16, "0815"}, {21, "260612"}, {28, " 0.000"},
+         {35, "Y"}, {37, " 21.5"}, {43, "C"}}) +
+    // Wind and sun from the codes after the running's "End-Line".
+    Rec({{1, "B"}, {3, "JQP"}, {7, "JQP"}, {11, "  12"}, {42, " 21.5"}, {48, "3"}, {50, "1"},
+         {52, "0820"}, {57, "260612"}, {64, "1"}, {66, "1.55"}, {71, "0.5"}, {75, "1.5"},
+         {79, "O"}}) +
+    Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.02"}, {22, "25.30"},
+         {28, "0.56789"}, {36, " 3"}, {39, "0.01"}, {44, "24.80"}, {50, " 22.5"}, {56, " 23.0"}}) +
+    Rec({{1, "S"}, {2, "  2"}, {6, "1.11111"}, {14, " 2"}, {17, "0.02"}, {22, "20.00"},
+         {28, "1.00000"}, {36, " 2"}, {39, "0.01"}, {44, "21.00"}}) +
+    Rec({{1, "N"}, {3, "NOTE BM IN TREE"}}) +
+    Rec({{1, "E"}, {3, "  13"}, {34, " 18.5"}, {40, "3"}, {42, "1"}, {44, "0930"}, {49, "  2"},
+         {53, " -0.5"}, {59, "  91.1"}, {66, "   0.77778"}, {77, " 22.5"}, {83, " 23.0"},
+         {91, "2"}});
+
+TEST_F(ZeissRawTest, M5FileByteForByteInBothBarColumns) {
+  Raw(kM5);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), kExpectedM5);
+  EXPECT_EQ(Listing(), "");
+  EXPECT_TRUE(prompts->asked.empty());
+  const LevelingDefaults& d = LvlDefaults();
+  EXPECT_EQ(d.txtInstSerial + "|" + d.txtInstCode + "|" + d.txtStadiaF, "123456|222|050");
+  EXPECT_EQ(d.txtRod1Serial + "|" + d.txtRod1Code + "|" + d.txtRod2Serial + "|" + d.txtRod2Code,
+            "10001|335|10002|336");
+
+  // The first "|" one column earlier, blank lines between: the same output.
+  std::vector<std::string> shifted;
+  for (std::string line : kM5) {
+    shifted.push_back(line.erase(10, 1));
+    shifted.push_back("   ");
+  }
+  Raw(shifted);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), kExpectedM5);
+}
+
+TEST_F(ZeissRawTest, PlainFileByteForByte) {
+  Raw({
+      Plain({{11, "26.06.12"}, {22, "08:15:00"}}),
+      PlainText("9999"), PlainText("007"), PlainText("0"), PlainText("x"),
+      PlainText("123456"), PlainText("10001"), PlainText("10002"),
+      PlainText("Start-Line"),
+      Plain({{13, "  12"}}),
+      PlainText("08:20"),
+      PlainText("1"),
+      PlainText("21.5"),
+      PlainReading("  12", "08:21:00", "3", "Rb", " 1.23456", "25.300", "0.00002"),
+      PlainReading("  20", "08:22:00", "3", "Rf", " 0.56789", "24.800", "0.00001"),
+      Plain({{9, "33."}, {12, "22.5"}, {18, "23.0"}}),
+      PlainReading("  20", "08:23:00", "2", "Rb", " 1.11111", "20.000", "0.00002"),
+      PlainReading("  13", "08:24:00", "2", "Rf", " 1.00000", "21.000", "0.00001"),
+      PlainText("End-Line"),
+      PlainText("09:30"),
+      PlainText("31"),
+      PlainText("2"),
+      PlainText("18.5"),
+  });
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // As the M5 file, but the B record takes the backsight's own time and no
+  // note is written; the totals are the sums of the sight distances.
+  std::string expected = kExpectedM5;
+  expected.replace(expected.find("0820 260612"), 4, "0821");
+  expected.erase(expected.find("N NOTE"), std::string("N NOTE BM IN TREE\r\n").size());
+  EXPECT_EQ(Lvl(), expected);
+}
+
+TEST_F(ZeissRawTest, RepeatedMeasurementsAndMultipleSights) {
+  std::vector<std::string> lines(kM5.begin(), kM5.begin() + 13);
+  const std::vector<std::string> sights = {
+      // A backsight dropped by the marker after it.
+      M5Reading("  12", "08:20:30", "1", "Rb", "9.99999", "99.000", "0.00009"),
+      M5Text("Measurement repeated"),
+      M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "0.00002"),
+      // A foresight dropped with its next line and the marker two lines on.
+      M5Reading("  20", "08:21:30", "1", "Rf", "8.88888", "88.000", "0.00008"),
+      M5Text("33.10.0 10.0"),
+      M5Text("Measurement repeated"),
+      M5Reading("  20", "08:22:00", "3", "Rf", "0.56789", "24.800", "0.00001"),
+      // Two backsights without a foresight, then two foresights.
+      M5Reading("  20", "08:23:00", "2", "Rb", "1.11111", "20.000", "0.00002"),
+      M5Reading("  20", "08:23:30", "2", "Rb", "1.11111", "20.000", "0.00002"),
+      M5Reading("  13", "08:24:00", "2", "Rf", "1.00000", "21.000", "0.00001"),
+      M5Reading("  13", "08:24:00", "2", "Rf", "1.00000", "21.000", "0.00001"),
+      M5Text("End-Line"), M5Text("09:30"), M5Text("31"), M5Text("2"), M5Text("18.5"),
+  };
+  lines.insert(lines.end(), sights.begin(), sights.end());
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // The count: 13 lines before the readings, each visited or consumed by the
+  // M5 header and start blocks; the lines dropped with a repeated
+  // measurement do not count.
+  EXPECT_EQ(Listing(), "R 19 MULTIPLE BACKSIGHT RECORD\r\nR 21 MULTIPLE FORESIGHT RECORD\r\n");
+  const std::vector<std::string> out = SplitLines(Lvl());
+  ASSERT_EQ(out.size(), 8u);  // P I C B, S for each foresight kept, E
+  EXPECT_EQ(out[4].substr(0, 21), "S  1 1.23456  3 0.02 ");
+  EXPECT_EQ(out[4].substr(27, 7), "0.56789");
+  EXPECT_EQ(out[5].substr(0, 5), "S  3 ");  // the setup count went up twice
+  EXPECT_EQ(out[6].substr(0, 5), "S  3 ");
+}
+
+TEST_F(ZeissRawTest, ContLineContinuesTheRunning) {
+  std::vector<std::string> lines(kM5.begin(), kM5.begin() + 16);
+  for (const std::string& line : {M5Text("End-Line"), M5Text("Cont-Line")}) lines.push_back(line);
+  lines.insert(lines.end(), kM5.begin() + 16, kM5.end());
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // No E record at the first "End-Line"; the "Cont-Line" line is passed
+  // over like the temperature line remembered after the last foresight.
+  EXPECT_EQ(Lvl(), kExpectedM5);
+  // After a foresight without a temperature line it is a note.
+  lines.erase(lines.begin() + 15);
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_NE(Lvl().find("24.80\r\nN Cont-Line\r\nS  2"), std::string::npos) << Lvl();
+}
+
+TEST_F(ZeissRawTest, PromptsForDateAndCollimation) {
+  // No date line and no header: the first backsight asks for both.
+  Raw({M5Text("Start-Line"), M5("KD1", {{26, "  12"}}), M5Text("08:20"), M5Text("1"),
+       M5Text("21.5"), M5Reading("  12", "08:21:00", "3", "Rb", "1.23456", "25.300", "0.00002"),
+       M5Reading("  20", "08:22:00", "3", "Rf", "0.56789", "24.800", "0.00001"),
+       // An end block on the second-to-last line: the E record with the values at hand.
+       M5Text("End-Line"), M5Text("09:30:00")});
+  prompts->textAnswers = {"260613", "5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  ASSERT_EQ(prompts->asked.size(), 2u);
+  EXPECT_EQ(prompts->asked[0].text, "Enter date of running YYMMDD");
+  EXPECT_EQ(prompts->asked[1].text, "Enter collimation value in seconds\r\nfor running date 260613:");
+  EXPECT_EQ(prompts->asked[1].title, "Translate Zeiss/Trimble Raw File");
+  const std::vector<std::string> out = SplitLines(Lvl());
+  ASSERT_EQ(out.size(), 5u) << Lvl();
+  EXPECT_EQ(out[1].substr(15, 26), "0820 260613  0.024 Y  21.5");
+
+  prompts->textAnswers = {"260613", ""};
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 6: invalid collimation value \"\".");
+}
+
+TEST_F(ZeissRawTest, CollimationLines) {
+  std::vector<std::string> lines = {M5("TO", {{22, "Adjustment"}, {50, "c_"}, {59, "   12.3"}})};
+  lines.insert(lines.end(), kM5.begin() + 8, kM5.end());
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_TRUE(blnCollApplied);
+  // Seconds: no collimation question; the C record comes with the first backsight.
+  EXPECT_EQ(prompts->asked.size(), 1u);  // only the date
+  // A packed angle that does not read is listed and reported after the
+  // complete files are written.
+  lines[0] = M5("TO", {{22, "Adjustment"}, {50, "c_"}, {59, "0#01234"}});
+  Raw(lines);
+  prompts->textAnswers = {"260612"};
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 1: collimation <*** Invalid angle - 0#01234 ***>");
+  EXPECT_EQ(Listing(), "Line 1: <*** Invalid angle - 0#01234 ***>\r\n");
+  EXPECT_NE(Lvl().find("\r\nE "), std::string::npos);
+}
+
+TEST_F(ZeissRawTest, HeaderChecks) {
+  struct Case {
+    int line;             // of kM5 to replace
+    std::string text;     // M5 text there
+    std::string message;  // ErrMsg
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {5, "12345", "Line 6: Invalid instrument serial number (12345).  Six digits expected.", ""},
+      {6, "1000", "Line 7: Invalid rod 1 serial number (1000 ).  Five digits expected.", ""},
+      {7, "100020", "Line 8: Invalid rod 2 serial number (100020).  Five digits expected.", ""},
+      {5, "654321", "Line 6: Instrument 654321 not found in Inst.dat file!", ""},
+      {3, "10", "", M5Text("10") + "\r\nInvalid temperature code.  One character expected.\r\n"},
+      {2, "XYZ", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = kM5;
+    lines[c.line] = M5Text(c.text);
+    Raw(lines);
+    pvtest::WriteBytes(lvl, "old\r\n");
+    Translate();
+    EXPECT_EQ(ErrMsg, c.message) << c.text;
+    if (c.message.empty()) EXPECT_EQ(Listing(), c.listing) << c.text;
+    else EXPECT_EQ(Lvl(), "old\r\n") << c.text;
+  }
+  // Unknown initials keep the text as the observer.
+  EXPECT_EQ(SplitLines(Lvl())[3].substr(0, 9), "B XYZ XYZ");
+
+  // An observer line of one character: not a header; its lines are notes.
+  std::vector<std::string> lines = kM5;
+  lines[2] = M5Text("7");
+  Raw(lines);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl().substr(0, 15), "N 7\r\nN 0\r\nN x\r\n");
+
+  // A header block in the last six lines used to end the translation quietly
+  // with an empty message and the output cut there; now it is a failure
+  // naming the line, and nothing is written.
+  lines = {kM5.begin() + 8, kM5.end()};
+  lines.insert(lines.end(), kM5.begin() + 1, kM5.begin() + 4);
+  Raw(lines);
+  prompts->textAnswers = {"260612", "5"};
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 18: header block (" + M5Text("9999") + ") within the last six lines of the file.");
+}
+
+TEST_F(ZeissRawTest, RefusedFilesWriteNothing) {
+  pvtest::WriteBytes(lvl, "old\r\n");
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::string invalid = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";
+  for (const Case& c : std::vector<Case>{
+           {{}, invalid},
+           {{"garbage", M5Text("End-Line"), "x"}, invalid},
+           // A backsight on the last line has no line after it.
+           {{PlainText("Start-Line"), "a", "b", "c", "d", PlainReading("  12", "", "3", "Rb", "1.0", "1.0", "0.0")},
+            "Line 6: the file ends inside this block (" +
+                PlainReading("  12", "", "3", "Rb", "1.0", "1.0", "0.0") + ")."},
+           // A plain end block needs four lines after it.
+           {{PlainText("Start-Line"), "a", "b", "c", "d", PlainText("End-Line"), "x"},
+            "Line 6: the file ends inside this block (" + PlainText("End-Line") + ")."},
+       }) {
+    Raw(c.lines);
+    Translate();
+    EXPECT_EQ(ErrMsg, c.message);
+    EXPECT_EQ(Lvl(), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(err));
+  }
+  std::filesystem::remove(raw);
+  Translate();
+  EXPECT_EQ(ErrMsg, "File not found!");
+}
+
+TEST_F(ZeissRawTest, OutputSurvivesEveryFailingFileCall) {
+  Raw(kM5);
+  WalkOutputFaults([&] { Translate(); });
+}
+
+}  // namespace
