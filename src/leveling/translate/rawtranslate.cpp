@@ -99,6 +99,8 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
 
 EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strEquipWorkFile) {
   strEquipWorkFile = lvlPath;
+  std::string unusedLine, unusedMsg;
+  LookupInstrument("0", unusedLine, unusedMsg);
 }
 
 EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }

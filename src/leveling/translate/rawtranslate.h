@@ -68,7 +68,8 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
                                   const std::string& errListPath, const std::string& listing);
 
 // Sets the equipment look-ups' current folder (strEquipWorkFile) to the field
-// file being written for its lifetime, then puts the old value back.
+// file being written for its lifetime, then puts the old value back; inst.dat
+// is read afresh from there (or the support folder) at the start.
 class EquipWorkFileScope {
  public:
   explicit EquipWorkFileScope(const std::string& lvlPath);

@@ -462,9 +462,6 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   const std::vector<std::string> lines = SplitLines(bytes);
   TopconTranslation translation(lines, observers);
   if (!translation.FirstPass(ErrMsg)) return;
-  // The instrument table is read afresh from the field file's folder.
-  std::string unusedLine, unusedMsg;
-  LookupInstrument("0", unusedLine, unusedMsg);
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());

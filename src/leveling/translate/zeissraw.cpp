@@ -639,9 +639,6 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
     ErrMsg = translation.failure();
     return;
   }
-  // The equipment tables are read afresh from the field file's folder.
-  std::string unusedLine, unusedMsg;
-  LookupInstrument("0", unusedLine, unusedMsg);
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
