@@ -9,7 +9,7 @@
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
 #include "platform/oldtext.h"
-#include "platform/programstate.h"
+#include "lumbrate/programwide.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -17,12 +17,6 @@
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
-
-bool blnCollApplied = false;
-namespace {
-void ResetCollApplied() { blnCollApplied = false; }
-}  // namespace
-PV_PROGRAM_STATE(ResetCollApplied);
 
 namespace {
 

@@ -25,11 +25,9 @@
 //    translation with a text naming the line; nothing is written then.
 //  - A packed collimation that does not read as an angle is listed and
 //    reported in ErrMsg after the complete files are written.
+//  - A collimation line sets blnCollApplied (lumbrate/programwide.h); a
+//    translation never sets it back to false.
 #include <string>
-
-// True once a collimation line was read: the instrument applied its
-// collimation correction itself. Never set back to false by a translation.
-extern bool blnCollApplied;
 
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
 // `ErrMsg` is "" on success, else the failure's text.
