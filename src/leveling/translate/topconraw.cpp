@@ -1,16 +1,14 @@
 #include "leveling/translate/topconraw.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "dfilecheck/lineconvert.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
-#include "platform/fileops.h"
-#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
@@ -406,16 +404,6 @@ class TopconTranslation {
   bool probesObserved_ = false;
 };
 
-// Rewrites a file with LF line ends only (no CR, no NUL) with CR LF; the
-// conversion's failure is not reported, the translation reads the text
-// either way.
-void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes) {
-  if (bytes.empty() || bytes.find('\0') != std::string::npos ||
-      bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
-    return;
-  ReplaceFileSafely(std::filesystem::path(path), ToCrLf(bytes), OldVersion::Delete);
-}
-
 }  // namespace
 
 void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& upperText,
@@ -452,14 +440,17 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   ObserverTable observers;
   ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
   if (!ErrMsg.empty()) return;
-  std::string bytes;
-  ErrMsg = ReadWholeFile(rawPath, bytes);
-  if (!ErrMsg.empty()) {
-    if (!std::filesystem::exists(std::filesystem::path(rawPath))) ErrMsg = "File not found!";
-    return;
+  // A file with Unix line ends is rewritten with CR LF; a failed conversion
+  // is not reported, the lines read the same either way.
+  if (FileKind(rawPath) == kFileKindUnix) {
+    std::string unused;
+    UnixToDosFile(rawPath, unused);
   }
-  RewriteUnixFileWithCrLf(rawPath, bytes);
-  const std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::string> lines;
+  ReadLines(rawPath, lines, ErrMsg);
+  if (!ErrMsg.empty()) return;
+  // A last line end gives no line of its own.
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   TopconTranslation translation(lines, observers);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass();
