@@ -1,6 +1,8 @@
 // The window kit every form uses: the field-binding table and the placement
 // helper.
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -93,6 +95,55 @@ class WindowKitTest : public QObject {
     QVERIFY(!b.KeysOf(&form));
     QVERIFY(b.Contains(free) && !b.Contains(&form));
     QCOMPARE(BoxOf(free->lineEdit()), static_cast<QWidget*>(free));  // a combo's own edit
+  }
+
+  // A form's eventFilter is one call: the table routes its boxes' keys and
+  // focus changes to the form's handlers.
+  void routeSendsKeysAndFocusToTheForm() {
+    struct Form : QWidget {
+      FormBindings<Sample> b;
+      BoxEventHandlers h;
+      bool eventFilter(QObject* w, QEvent* e) override {
+        return b.Route(w, e, h) || QWidget::eventFilter(w, e);
+      }
+    } form;
+    auto* digits = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    auto* other = new QLineEdit(&form);
+    form.b.Bind(digits, &Sample::Name, {.keys = keyrules::Only(keyrules::IsDigit)})
+        .Bind(combo, &Sample::Note);
+    form.b.WatchBoxes(&form);
+    other->installEventFilter(&form);  // not in the table: left alone
+    int escapes = 0, nexts = 0;
+    QStringList focus;
+    form.h.formKey = [&](QKeyEvent* ke) { return ke->key() == Qt::Key_Escape && ++escapes; };
+    form.h.formStage = [](int c) { return keyrules::UpperLetter(c); };
+    form.h.next = [&] { ++nexts; };
+    form.h.gotFocus = [&](QWidget* w) { focus << "in " + w->objectName(); };
+    form.h.lostFocus = [&](QWidget* w) { focus << "out " + w->objectName(); };
+    digits->setObjectName("digits");
+    combo->setObjectName("combo");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QTest::keyClicks(digits, "1a2");
+    QCOMPARE(digits->text(), QString("12"));  // the box's filter refused the letter
+    QTest::keyClick(digits, Qt::Key_Return);
+    QCOMPARE(nexts, 1);
+    QTest::keyClick(digits, Qt::Key_Escape);
+    QCOMPARE(escapes, 1);
+    QTest::keyClicks(combo->lineEdit(), "ab");
+    QCOMPARE(combo->currentText(), QString("AB"));  // the form's stage, through the combo's edit
+    QTest::keyClicks(other, "ab");
+    QCOMPARE(other->text(), QString("ab"));
+
+    digits->setFocus();
+    combo->setFocus();
+    QTRY_VERIFY(focus.contains("out digits"));
+    QVERIFY(focus.contains("in digits"));
+    QVERIFY(focus.contains("in combo"));
   }
 
   void placementReadsNumbersAsTheOldPlatformDid() {

@@ -137,23 +137,6 @@ void SetUpDialog(QDialog* dialog, const char* name, const QString& caption) {
   if (QWidget* owner = dialog->parentWidget()) dialog->setWindowIcon(owner->window()->windowIcon());
 }
 
-bool LeftForAnotherControl(QEvent* event) {
-  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-}
-
-void SelectAllLater(QWidget* box) {
-  if (auto* e = qobject_cast<QLineEdit*>(box)) {
-    QTimer::singleShot(0, e, [e] { e->selectAll(); });
-  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
-    QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
-  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
-    QTimer::singleShot(0, p, [p] { p->selectAll(); });
-  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
-    QTimer::singleShot(0, t, [t] { t->selectAll(); });
-  }
-}
-
 }  // namespace projectdata
 
 void ProjectDataDialog::keyPressEvent(QKeyEvent* event) {
@@ -576,35 +559,22 @@ void frmDataSet::BindBoxes() {
       .Bind(txtPhotoDir, &B::PhotoDir, {.pathBytes = true});
   // The form sees every key first (and the focus changes of its boxes).
   bindings_.WatchBoxes(this);
+  boxEvents_.formKey = [this](QKeyEvent* ke) {
+    if (ke->key() != Qt::Key_Escape) return false;
+    Unload();
+    return true;
+  };
+  // The form's own stage: upper case, Enter moves on.
+  boxEvents_.formStage = [](int c) { return c == 13 ? kKeyNext : UpperLetter(c); };
+  boxEvents_.next = [this] { FocusNext(); };
+  boxEvents_.gotFocus = [this](QWidget* box) { GotFocus(box); };
+  boxEvents_.lostFocus = [this](QWidget* box) { LostFocus(box); };
 }
 
 void frmDataSet::FocusNext() { focusNextChild(); }
 
 bool frmDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
-  if (!box) return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* ke = static_cast<QKeyEvent*>(event);
-      if (ke->key() == Qt::Key_Escape) {
-        Unload();
-        return true;
-      }
-      // The form's own stage: upper case, Enter moves on.
-      KeyRule formStage = [](int c) { return c == 13 ? kKeyNext : keyrules::UpperLetter(c); };
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, formStage, bindings_.KeysOf(box),
-                            [this] { FocusNext(); });
-    }
-    case QEvent::FocusIn:
-      if (watched == box) GotFocus(box);
-      break;
-    case QEvent::FocusOut:
-      if (watched == box && projectdata::LeftForAnotherControl(event)) LostFocus(box);
-      break;
-    default:
-      break;
-  }
-  return QDialog::eventFilter(watched, event);
+  return bindings_.Route(watched, event, boxEvents_) || QDialog::eventFilter(watched, event);
 }
 
 void frmDataSet::GotFocus(QWidget* box) {

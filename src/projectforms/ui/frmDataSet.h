@@ -45,12 +45,10 @@ QComboBox* MakeSizedCombo(QWidget* parent, const QString& name, int chars, const
 // A fixed-border modal dialog with the form font "MS Sans Serif" 9.75, the
 // owner's icon and the given name and caption.
 void SetUpDialog(QDialog* dialog, const char* name, const QString& caption);
-// True for a focus-out that moves the focus to another control of the
-// program: not a list popping up, and not another window (a message box,
-// another program) being activated while the box keeps the focus.
-bool LeftForAnotherControl(QEvent* focusOut);
-// Selects the whole text of a box once the focus has settled in it.
-void SelectAllLater(QWidget* box);
+// The window kit's focus helpers (store/ui/fieldbinding.h), by their old
+// names here.
+using ::LeftForAnotherControl;
+using ::SelectAllLater;
 }  // namespace projectdata
 
 // A project data window: Esc (and closing it) unloads it.
@@ -151,6 +149,7 @@ class frmDataSet : public ProjectDataDialog {
   void GotFocus(QWidget* box);
   void LostFocus(QWidget* box);
   FormBindings<ProjectDataBoxes> bindings_;
+  BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
 };
 

@@ -118,6 +118,17 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
       .Bind(txtDtStart, &HorzDataBoxes::DtStart, {.keys = Only(IsDigit)})
       .Bind(txtDtComp, &HorzDataBoxes::DtComp, {.keys = Only(IsDigit)});
   bindings_.WatchBoxes(this);
+  boxEvents_.formKey = [this](QKeyEvent* ke) {
+    if (ke->key() != Qt::Key_Escape) return false;
+    Unload();
+    return true;
+  };
+  boxEvents_.next = [this] { focusNextChild(); };
+  boxEvents_.gotFocus = [](QWidget* box) { SelectAllLater(box); };
+  boxEvents_.lostFocus = [this](QWidget* box) {
+    if (box == cboHDatum) cboHDatum_LostFocus();
+    if (box == cboEllipsoid) cboEllipsoid_LostFocus();
+  };
   Form_Load();
 }
 
@@ -258,30 +269,5 @@ void frmHorzDataSet::ShowFigures(bool) {
 }
 
 bool frmHorzDataSet::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
-  if (!box) return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        Unload();
-        return true;
-      }
-      const KeyRule rule = bindings_.KeysOf(box);
-      if (!rule) return false;
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
-                            [this] { focusNextChild(); });
-    }
-    case QEvent::FocusIn:
-      if (watched == box) projectdata::SelectAllLater(box);
-      break;
-    case QEvent::FocusOut:
-      if (watched == box && projectdata::LeftForAnotherControl(event)) {
-        if (box == cboHDatum) cboHDatum_LostFocus();
-        if (box == cboEllipsoid) cboEllipsoid_LostFocus();
-      }
-      break;
-    default:
-      break;
-  }
-  return QDialog::eventFilter(watched, event);
+  return bindings_.Route(watched, event, boxEvents_) || QDialog::eventFilter(watched, event);
 }

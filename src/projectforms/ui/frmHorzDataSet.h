@@ -67,6 +67,7 @@ class frmHorzDataSet : public ProjectDataDialog {
   void ShowFigures(bool clicked);
   void ResetColours();
   FormBindings<HorzDataBoxes> bindings_;
+  BoxEventHandlers boxEvents_;
 };
 
 // The program's one instance, loaded on first use.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/cp1252.h"
@@ -149,4 +151,40 @@ QWidget* BoxOf(QObject* watched) {
 void WatchFormBox(QWidget* box, QObject* filter) {
   box->installEventFilter(filter);
   if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) c->lineEdit()->installEventFilter(filter);
+}
+
+bool LeftForAnotherControl(QEvent* event) {
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+void SelectAllLater(QWidget* box) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+    QTimer::singleShot(0, c, [c] { c->lineEdit()->selectAll(); });
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+    QTimer::singleShot(0, p, [p] { p->selectAll(); });
+  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+    QTimer::singleShot(0, t, [t] { t->selectAll(); });
+  }
+}
+
+bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
+                   const BoxEventHandlers& handlers) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (handlers.formKey && handlers.formKey(static_cast<QKeyEvent*>(event))) return true;
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, handlers.formStage, keys,
+                            handlers.next);
+    case QEvent::FocusIn:
+      if (watched == box && handlers.gotFocus) handlers.gotFocus(box);
+      return false;
+    case QEvent::FocusOut:
+      if (watched == box && handlers.lostFocus && LeftForAnotherControl(event))
+        handlers.lostFocus(box);
+      return false;
+    default:
+      return false;
+  }
 }

@@ -10,7 +10,7 @@
 //            .Bind(txtNote, &Boxes::Note, {.keptByClear = true});
 //   bindings_.Load(rec);  ...  bindings_.Read(rec);  bindings_.Clear();
 //   bindings_.WatchBoxes(this);   // the form's eventFilter sees every box
-//   FilterKeyPress(target, event, formStage, bindings_.KeysOf(box), next);
+//   bindings_.Route(watched, event, handlers);   // in the form's eventFilter
 //
 // Box texts cross the window boundary here only: record text is
 // Windows-1252 with CR LF line ends (BoxText / ShownText), a path is the file
@@ -27,6 +27,7 @@
 #include "platform/fixedtext.h"
 
 class QEvent;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -90,6 +91,32 @@ std::string TextOfBox(const QWidget* box, const BoxOptions& options);
 void PrepareBox(QWidget* box, const BoxOptions& options);
 // The box a watched widget belongs to: an editable combo for its line edit.
 QWidget* BoxOf(QObject* watched);
+// True for a focus-out that moves the focus to another control of the
+// program: not a list popping up, and not another window (a message box,
+// another program) being activated while the box keeps the focus.
+bool LeftForAnotherControl(QEvent* focusOut);
+// Selects the whole text of a box once the focus has settled in it.
+void SelectAllLater(QWidget* box);
+
+// What a form does with the events of its bound boxes (FormBindings::Route).
+struct BoxEventHandlers {
+  // Keys the form takes before any typing filter (Esc, function keys):
+  // true when it handled the key.
+  std::function<bool(QKeyEvent*)> formKey;
+  // The form's typing stage, run before the box's own filter.
+  KeyRule formStage;
+  // What Enter (kKeyNext) does: the form's move to the next control.
+  std::function<void()> next;
+  // A box of the table took the focus; lost it to another control of the
+  // program (LeftForAnotherControl).
+  std::function<void(QWidget*)> gotFocus;
+  std::function<void(QWidget*)> lostFocus;
+};
+// The routing of one event of `box` (FormBindings::Route): keys through
+// formKey, then FilterKeyPress with the form's stage and `keys`; focus
+// changes to the handlers. True when the event was consumed.
+bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
+                   const BoxEventHandlers& handlers);
 
 // --- The table -----------------------------------------------------------------
 
@@ -149,6 +176,17 @@ class FormBindings {
   // editable combo's line edit, so it sees their keys and focus changes.
   void WatchBoxes(QObject* filter) const {
     for (const Row& row : rows_) WatchBox(row.box, filter);
+  }
+  // A form's eventFilter in one line: routes the events of the table's
+  // boxes (and of a combo's line edit) through `handlers`; false for any
+  // other object and for events left to the box.
+  //   bool eventFilter(QObject* w, QEvent* e) override {
+  //     return bindings_.Route(w, e, handlers_) || QDialog::eventFilter(w, e);
+  //   }
+  bool Route(QObject* watched, QEvent* event, const BoxEventHandlers& handlers) const {
+    QWidget* box = BoxOf(watched);
+    if (!box || !Contains(box)) return false;
+    return RouteBoxEvent(watched, box, event, KeysOf(box), handlers);
   }
   bool Contains(const QObject* box) const {
     for (const Row& row : rows_)
