@@ -420,6 +420,8 @@ fs::path ScratchFolder() {
   return p;
 }
 
+fs::path UserSupportFolder() { return DataHome() / "ParvaneSuite" / "support"; }
+
 namespace {
 
 bool SameNoCase(const std::string& a, const std::string& b) {

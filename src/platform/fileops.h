@@ -72,6 +72,12 @@ int RemoveScratchFilesBeside(const std::filesystem::path& target);
 // created on first use.
 std::filesystem::path ScratchFolder();
 
+// The per-user support folder ($XDG_DATA_HOME/ParvaneSuite/support,
+// ~/.local/share/ParvaneSuite/support without it): where a support file the
+// user makes goes when the shared support folder is not writable, and where
+// such a file is looked for first. Not created here.
+std::filesystem::path UserSupportFolder();
+
 // The file named `name` inside `folder`, matched without regard to case.
 // Exact-case matches win; returns an empty path when there is none.
 std::filesystem::path ResolveSupportFile(const std::filesystem::path& folder,

@@ -698,12 +698,14 @@ frmEdit* EditWindow() {
 
 bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
 
-void ShowTextInViewer(const std::string& fileName, const std::string& text) {
+void ShowTextInViewer(const std::string& fileName, const std::string& text,
+                      const std::string& caption) {
   frmEdit* w = EditWindow();
   w->SetText(text);
   w->ChangesNotSaved = false;
   w->EditFileMode = "View";
   w->EditFileName = fileName;
-  if (fileName.empty()) w->SetCaption(strProgramTitle);
+  if (!caption.empty()) w->SetCaption(caption);
+  else if (fileName.empty()) w->SetCaption(strProgramTitle);
   w->ShowModal();
 }

@@ -155,5 +155,6 @@ bool IsEditWindowLoaded();
 
 // Shows a text read-only in the shared viewer ("View" mode, modal):
 // `fileName` is the file behind it ("" for a listing, captioned with the
-// program title).
-void ShowTextInViewer(const std::string& fileName, const std::string& text);
+// program title unless `caption` is given).
+void ShowTextInViewer(const std::string& fileName, const std::string& text,
+                      const std::string& caption = {});

@@ -1,0 +1,138 @@
+#include "desctext/desceditor.h"
+
+#include <array>
+
+#include "desctext/abbreviations.h"
+#include "platform/oldtext.h"
+#include "store/texthelpers.h"
+
+int FilterDescTextKey(int code) {
+  if (code == 0 || code == 8 || code == 13 || code == 32) return code;
+  if ((code >= 39 && code <= 57) || (code >= 60 && code <= 62) || (code >= 65 && code <= 90) ||
+      code == 94)
+    return code;
+  if (code >= 'a' && code <= 'z') return code - 32;
+  return kDescKeyRefused;
+}
+
+std::string FilterDescTextPaste(std::string_view text, std::size_t* dropped) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t gone = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' || c == '\n') {
+      // CR LF, a bare CR or a bare LF is one line break.
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+      continue;
+    }
+    // NUL and backspace pass a key filter as editing keys, never as text.
+    const int code = (c == 0 || c == 8) ? kDescKeyRefused : FilterDescTextKey(c);
+    if (code == kDescKeyRefused) {
+      ++gone;
+      continue;
+    }
+    out += static_cast<char>(code);
+  }
+  if (dropped) *dropped = gone;
+  return out;
+}
+
+DescCounters DescTextCounters(long long length) {
+  return {"Char: " + FormatNumber(static_cast<double>(length), "####"),
+          "Free: " + FormatNumber(static_cast<double>(kDescTextWidth - length), "####")};
+}
+
+bool ChangeClearsSpelling(std::string_view newText, std::string_view storedText) {
+  return newText.size() != TrimBlanks(storedText).size();
+}
+
+bool IsStandardDescText(std::string_view text) {
+  static constexpr std::array<std::string_view, 9> kStandard = {
+      "",
+      "RECOVERED AS DESCRIBED.",
+      "RECOVERED IN GOOD CONDITION AS DESCRIBED.",
+      "MARK NOT FOUND.",
+      "STATION NOT FOUND.",
+      "THE STRUCTURE INTO WHICH THE MARK WAS SET HAS BEEN REPLACED.",
+      "THE STRUCTURE INTO WHICH THE MARK WAS SET HAS BEEN REMOVED.",
+      "THE STRUCTURE INTO WHICH THE STATION WAS SET HAS BEEN REPLACED.",
+      "THE STRUCTURE INTO WHICH THE STATION WAS SET HAS BEEN REMOVED.",
+  };
+  for (std::string_view s : kStandard)
+    if (text == s) return true;
+  return false;
+}
+
+bool HasDiskStamping(std::string_view text) {
+  return text.find(" STAMPED ") != std::string_view::npos;
+}
+
+bool ExceedsDescTextWidth(std::string_view text) {
+  return static_cast<long long>(TrimBlanks(text).size()) > kDescTextWidth;
+}
+
+std::string StationToMark(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  constexpr std::string_view kStation = "STATION";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.substr(i, kStation.size()) == kStation) {
+      out += "MARK";
+      i += kStation.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+bool AutoFormatRuns(int code, int lastKey) {
+  return lastKey != 32 && (code == 13 || code == 32 || code == 44);
+}
+
+std::optional<DescTextEdit> AutoFormatWord(std::string_view text, long long caret) {
+  if (caret <= 0) return std::nullopt;
+  if (caret > static_cast<long long>(text.size())) caret = static_cast<long long>(text.size());
+  const std::string_view head = text.substr(0, static_cast<std::size_t>(caret));
+  // The word starts after the last blank or line feed before the caret.
+  const std::size_t blank = head.rfind(' ');
+  const std::size_t lineFeed = head.rfind('\n');
+  std::size_t start = 0;
+  if (blank != std::string_view::npos) start = blank + 1;
+  if (lineFeed != std::string_view::npos && lineFeed + 1 > start) start = lineFeed + 1;
+  const std::string word = TrimBlanks(head.substr(start));
+  const std::string result = ApplyAbbreviationsAndUnits(word);
+  if (result == word) return std::nullopt;
+  return DescTextEdit{static_cast<long long>(start), static_cast<long long>(word.size()), result};
+}
+
+std::string HistoricalTextFromDatasheet(std::string_view reply) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= reply.size()) {
+    std::size_t end = reply.find('\n', pos);
+    if (end == std::string_view::npos) end = reply.size();
+    std::string_view line = reply.substr(pos, end - pos);
+    // A reply with CR LF line ends reads the same as one with LF.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() >= 8 && line[7] == '\'') {
+      const std::string_view piece = line.substr(8);
+      out += piece;
+      out += TrimBlanks(piece).size() < 60 ? "\r\n\r\n" : " ";
+    }
+    if (end == reply.size()) break;
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string HistoricalTextCaption(std::string_view pid, std::string_view designation) {
+  std::string caption = "Historical Text For ";
+  caption += pid;
+  caption += ' ';
+  caption += designation;
+  return caption;
+}
