@@ -17,6 +17,7 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -57,6 +58,7 @@ class WindowRulesTest : public QObject {
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
+        {"frmDescText", [] { return DescTextWindow(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},

@@ -189,6 +189,10 @@ void frmDescText::BuildWindow() {
   }
   newLayout->addWidget(StatusBar1);
 
+  for (QWidget* page : {histPage, newPage}) {
+    page->setPalette(pal);
+    page->setAutoFillBackground(true);
+  }
   SSTab1->addTab(histPage, "Historical Descriptive Text");
   SSTab1->addTab(newPage, "New Descriptive Text");
 
@@ -756,8 +760,9 @@ void frmDescText::reject() { cmdclose_Click(); }
 void frmDescText::SaveWindowPlacement() { SavePlacement(this, DescTextPlacement()); }
 
 void frmDescText::closeEvent(QCloseEvent* event) {
-  if (!event->spontaneous()) {
-    // Closed by the program (exit): no question.
+  // The program closes only the user's windows through here: only its exit
+  // goes without the question.
+  if (QCoreApplication::closingDown()) {
     SaveWindowPlacement();
     QDialog::closeEvent(event);
     return;
