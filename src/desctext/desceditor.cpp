@@ -73,21 +73,7 @@ bool ExceedsDescTextWidth(std::string_view text) {
   return static_cast<long long>(TrimBlanks(text).size()) > kDescTextWidth;
 }
 
-std::string StationToMark(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  constexpr std::string_view kStation = "STATION";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.substr(i, kStation.size()) == kStation) {
-      out += "MARK";
-      i += kStation.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
+std::string StationToMark(std::string_view text) { return ReplaceAll(text, "STATION", "MARK"); }
 
 bool AutoFormatRuns(int code, int lastKey) {
   return lastKey != 32 && (code == 13 || code == 32 || code == 44);

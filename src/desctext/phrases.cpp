@@ -8,6 +8,7 @@
 
 #include "platform/fileops.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -83,20 +84,7 @@ std::string PhraseText(std::string_view name) {
 }
 
 std::string PhraseWording(std::string_view phrase, bool useMark) {
-  if (useMark) return std::string(phrase);
-  std::string out;
-  out.reserve(phrase.size() + 16);
-  constexpr std::string_view kMark = "MARK";
-  std::size_t i = 0;
-  while (i < phrase.size()) {
-    if (phrase.substr(i, kMark.size()) == kMark) {
-      out += "STATION";
-      i += kMark.size();
-    } else {
-      out += phrase[i++];
-    }
-  }
-  return out;
+  return useMark ? std::string(phrase) : ReplaceAll(phrase, "MARK", "STATION");
 }
 
 DescInsertion InsertAtCaret(std::string_view text, long long caret, std::string_view phrase) {

@@ -15,6 +15,19 @@ std::string_view MidText(std::string_view text, long long start, long long lengt
   return text.substr(from, static_cast<std::size_t>(length));
 }
 
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos;
+       pos = hit + from.size()) {
+    out.append(text, pos, hit - pos);
+    out.append(to);
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
 std::string TrimBlanks(std::string_view text) {
   const std::size_t b = text.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};

@@ -56,6 +56,10 @@ double ParseDayMonthYear(std::string_view text);
 
 // --- Pieces of the old platform's text handling the helpers share ---
 
+// Every occurrence of `from` (not empty; exact case, inside longer words
+// too) replaced by `to`, left to right.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
 // The text without leading and trailing blanks (only character 32 counts).
 std::string TrimBlanks(std::string_view text);
 // The text without trailing blanks (leading ones stay).

@@ -130,6 +130,10 @@ TEST(ParseDayMonthYear, NineCharactersWithAMonthAbbreviation) {
 
 TEST(TextPieces, TrimUpperNumericAndMid) {
   EXPECT_EQ(TrimBlanks("  a b \t "), "a b \t");
+  EXPECT_EQ(ReplaceAll("MARKMARK BENCHMARK mark", "MARK", "STATION"),
+            "STATIONSTATION BENCHSTATION mark");
+  EXPECT_EQ(ReplaceAll("AAA", "AA", "B"), "BA");  // left to right, no overlap
+  EXPECT_EQ(ReplaceAll("ABC", "", "X"), "ABC");   // an empty pattern changes nothing
   EXPECT_EQ(UpperCase1252("abz\xE9\xFF\x9A\xF7"), "ABZ\xC9\x9F\x8A\xF7");
   for (const char* t : {"1", " 12 ", "-1.5", "1,000", "1E10", "1d-3", ".5", "&H1F", "&o17"})
     EXPECT_TRUE(IsNumericText(t)) << t;
