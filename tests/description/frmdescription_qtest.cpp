@@ -281,7 +281,7 @@ class DescriptionWindow : public QObject {
     f->LoadForm();
     f->show();
     WhenModal([](QWidget* modal) {
-      auto* t = static_cast<frmDescTextPlain*>(modal);
+      auto* t = static_cast<frmDescText*>(modal);
       t->txtViewFile->setPlainText("   ");
       t->txtViewHist->setPlainText("MY HISTORY.");
       t->cmdClose->click();

@@ -17,7 +17,6 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
 #include "description/ui/frmDescription.h"
-#include "desctext/ui/frmDescText.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -58,7 +57,6 @@ class WindowRulesTest : public QObject {
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
-        {"frmDescText", [] { return DescTextWindow(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},

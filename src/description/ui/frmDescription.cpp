@@ -102,32 +102,6 @@ int FunctionKeyCode(int key) {
 
 }  // namespace
 
-// --- The plain text window ------------------------------------------------------
-
-frmDescTextPlain::frmDescTextPlain(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmDescText"));
-  setWindowTitle(QString::fromLatin1(kDescTextCaptionLead.data(), kDescTextCaptionLead.size()));
-  setModal(true);
-  auto make = [this](const char* name) {
-    auto* t = new QPlainTextEdit(this);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setFont(BoxFont());
-    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    return t;
-  };
-  txtViewFile = make("txtViewFile");
-  txtViewHist = make("txtViewHist");
-  cmdClose = MakeButton(this, "cmdClose", "&Close", nullptr);
-  connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(new QLabel(QStringLiteral("Descriptive text:"), this));
-  v->addWidget(txtViewFile, 3);
-  v->addWidget(new QLabel(QStringLiteral("Historical text:"), this));
-  v->addWidget(txtViewHist, 2);
-  v->addLayout(Row({cmdClose}));
-  resize(640, 480);
-}
-
 // --- The description window -------------------------------------------------------
 
 frmDescription* DescriptionForm() {
@@ -148,13 +122,29 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   position_ = PositionForm(this);
   if (position_->parentWidget() != this) position_->setParent(this, position_->windowFlags());
   position_->SetQuadBox(this);
-  textWindow_ = new frmDescTextPlain(this);
+  // The one descriptive-text editor, owned by this window from now on.
+  textWindow_ = DescTextWindow();
+  if (textWindow_->parentWidget() != this) textWindow_->setParent(this, textWindow_->windowFlags());
 
   BuildControls();
   BuildMenu();
   setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(9600), TwipsToPixels(7200))));
   BindBoxes();
+  LinkTextWindow();
   Form_Load();
+}
+
+// What the text editor reads of this window (PID and designation for its
+// historical-text look-up) and the spelling indicator it sets. While the
+// model is being shown its own panel texts stand.
+void frmDescription::LinkTextWindow() {
+  textWindow_->link.pid = [this] { return model_.Text("txtPid"); };
+  textWindow_->link.designation = [this] { return model_.Text("txtDesignation"); };
+  textWindow_->link.setSpellingIndicator = [this](const std::string& text) {
+    if (showing_) return;
+    model_.Panels[0] = text;
+    Panels[0]->setText(ShownText(text));
+  };
 }
 
 frmDescription::~frmDescription() {
@@ -528,7 +518,7 @@ void frmDescription::cmdPos_Click() {
 }
 
 void frmDescription::cmdTextForm_Click() {
-  textWindow_->exec();
+  textWindow_->ShowModal(this);
   model_.RestoreBlankTexts(CurDesc);
   ShowModel();
 }

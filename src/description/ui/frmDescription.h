@@ -29,6 +29,7 @@
 #include <string>
 
 #include "description/descform.h"
+#include "desctext/ui/frmDescText.h"
 #include "projectforms/positionform.h"
 #include "store/ui/fieldbinding.h"
 
@@ -43,17 +44,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class frmPosition;
-
-// Until the descriptive-text editor exists: a plain window holding the two
-// texts of the mark, new (txtViewFile) and historical (txtViewHist).
-class frmDescTextPlain : public QDialog {
-  Q_OBJECT
- public:
-  explicit frmDescTextPlain(QWidget* parent = nullptr);
-  QPlainTextEdit* txtViewFile;
-  QPlainTextEdit* txtViewHist;
-  QPushButton* cmdClose;
-};
 
 class frmDescription : public QDialog, public QuadNameBox {
   Q_OBJECT
@@ -100,7 +90,7 @@ class frmDescription : public QDialog, public QuadNameBox {
   void SetQuadText(const std::string& name) override;
 
   frmPosition* Position() const { return position_; }
-  frmDescTextPlain* TextWindow() const { return textWindow_; }
+  frmDescText* TextWindow() const { return textWindow_; }
 
   // Top line and second line.
   QPushButton* cmdPrevSSN;
@@ -197,6 +187,7 @@ class frmDescription : public QDialog, public QuadNameBox {
   void Form_Load();
   void Form_Activate();
   void BindBoxes();
+  void LinkTextWindow();
   // One Tab keystroke, handled after the running handler returns.
   void QueueTab();
   QWidget* BoxWidget(const DescBoxRow& row) const;
@@ -204,7 +195,7 @@ class frmDescription : public QDialog, public QuadNameBox {
   DescFormModel model_;
   FormBindings<DescFormModel> bindings_;
   frmPosition* position_ = nullptr;
-  frmDescTextPlain* textWindow_ = nullptr;
+  frmDescText* textWindow_ = nullptr;
   QPointer<QWidget> mainWindow_;
   std::map<const QWidget*, int> shownListVersion_;
   bool showing_ = false;
