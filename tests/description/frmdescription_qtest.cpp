@@ -293,6 +293,24 @@ class DescriptionWindow : public QObject {
     QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("MY HISTORY."));
   }
 
+  void textButtonOpensTheEditorWhichSetsTheSpellingIndicator() {
+    CurDesc.NewText = "OLD TEXT.";
+    CurDesc.SpellChecked = "N";
+    f->LoadForm();
+    f->show();
+    QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: NO"));
+    WhenModal([](QWidget* modal) {
+      auto* t = qobject_cast<frmDescText*>(modal);
+      QVERIFY(t);
+      t->SetNewText("RECOVERED AS DESCRIBED.");
+      t->cmdClose->click();
+    });
+    f->cmdTextForm->click();
+    QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: YES"));
+    QCOMPARE(f->Model().Text("txtViewFile"), std::string("RECOVERED AS DESCRIBED."));
+    QCOMPARE(CurDesc.SpellChecked.str(), std::string("Y"));
+  }
+
   void plotEditOpensAtItsMark() {
     f->OpenAtMark(12);
     QVERIFY(f->isVisible());
