@@ -253,6 +253,21 @@ class FrmDescTextTest : public QObject {
     QCOMPARE(w->HistText(), std::string("OLD TEXT"));
   }
 
+  void numLockPanel() {
+    const auto saved = NumLockState();
+    NumLockState() = [] { return std::optional<bool>(true); };
+    frmDescText* w = Open();
+    QCOMPARE(w->PanelText(1), std::string("Caps"));
+    QCOMPARE(w->PanelText(2), std::string("Num Lock"));
+    NumLockState() = [] { return std::optional<bool>(false); };
+    QTest::keyRelease(w->txtViewFile, Qt::Key_NumLock);
+    QCOMPARE(w->PanelText(2), std::string());
+    // Where the platform cannot tell, the panel stays empty.
+    NumLockState() = saved;
+    w->Form_Activate();
+    QCOMPARE(w->PanelText(2), std::string());
+  }
+
   void tabsEnableTheMenus() {
     frmDescText* w = Open();
     w->SSTab1->setCurrentIndex(0);

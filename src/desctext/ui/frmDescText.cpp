@@ -24,6 +24,7 @@
 #include "desctext/desceditor.h"
 #include "desctext/formatdesctext.h"
 #include "desctext/phrases.h"
+#include "desctext/ui/numlock.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -89,7 +90,7 @@ DescTextTools& CurrentDescTextTools() {
 }
 
 std::function<std::optional<bool>()>& NumLockState() {
-  static std::function<std::optional<bool>()> state;
+  static std::function<std::optional<bool>()> state = PlatformNumLockState;
   return state;
 }
 

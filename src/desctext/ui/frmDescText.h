@@ -202,6 +202,6 @@ bool IsDescTextWindowLoaded();
 // `owner`. (The description window calls this from cmdTextForm.)
 void OpenDescTextWindow(QWidget* owner);
 
-// Whether num lock is on, where the platform can tell; empty: unknown (the
-// panel then stays empty). Tests set it.
+// Whether num lock is on, where the platform can tell (PlatformNumLockState
+// by default); empty: unknown, and the panel stays empty. Tests set it.
 std::function<std::optional<bool>()>& NumLockState();
