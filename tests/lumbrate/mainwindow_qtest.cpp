@@ -530,6 +530,96 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.action("mnuViewErr")->isEnabled());  // no listing named yet
   }
 
+  // Check > VertObs (.hgz) File: the question, the counts, the listing in
+  // the viewer, the stamp and the Unix line ends of the headquarters.
+  void checkVertObsFileFromTheMenu() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("chk");
+    const std::string obs = (dir / "line5.hgz").string();
+    auto pad = [](std::string r, std::vector<std::pair<int, std::string>> fields) {
+      for (const auto& [col, text] : fields) {
+        if (r.size() < static_cast<std::size_t>(col - 1 + text.size()))
+          r.resize(static_cast<std::size_t>(col - 1 + text.size()), ' ');
+        r.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+      }
+      return r;
+    };
+    auto section = [&](const std::string& seq, const std::string& spsn, const std::string& desig,
+                       const std::string& lat, const std::string& lon) {
+      return pad(seq + "*30*" + spsn, {{15, desig}, {40, "MT"}, {42, "   0.000"}, {50, "MT"},
+                                       {52, " 100.00000"}, {62, "AB1234"}, {68, lat}, {74, lon}});
+    };
+    const std::vector<std::string> lines = {
+        pad("000010*L1*VERTOBS QZV   QZV", {{67, "88"}, {73, "20150704"}}),
+        pad("000020*10*L12345  ", {{24, "2015061220150613MM 4.012VA"}, {54, "ABCQZV"}, {78, "1A1"}}),
+        "000030*11*EXAMPLE LINE TITLE",
+        "000060*15*FIELD PARTY COMMENT",
+        section("000070", "0001", "A 1", "383000", "0770000"),
+        section("000080", "0002", "B 2", "383100", "0770100"),
+        pad("000090*40*150612", {{17, "24512345678"}}),
+        pad("000100*41*15061200010002", {{26, "09000930"}}),
+        pad("000110*43*", {{11, "  0.10"}, {40, " 0.05"}}),
+        "000120*L1*"};
+    std::string bytes;
+    for (const auto& r : lines) bytes += r + "\r\n";
+    pvtest::WriteBytes(obs, bytes);
+    ResetMarkTable();
+    strMarkDesig[1] = "A 1";
+    strMarkPos[1] = "3830000770000";
+    strMarkPid[1] = strMarkPid[2] = "AB1234";
+    strMarkDesig[2] = "B 2";
+    strMarkPos[2] = "3831000770100";
+    blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
+    strVertObsFileName = obs;
+    w.EnableObsFileMenus();
+    QVERIFY(w.action("mnuChkVObs")->isEnabled());
+
+    script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    QCOMPARE(script->asked.size(), std::size_t(3));
+    QCOMPARE(Q(script->asked[0].text), QString("Do you work in QZV Headquarters?"));
+    QCOMPARE(Q(script->asked[0].title), QString("Check .hgz File"));
+    QCOMPARE(Q(script->asked[1].text),
+             QString("File checking complete.\r\n 0 errors.\r\n 0 warnings."));
+    QCOMPARE(Q(script->asked[2].text), QString(".hgz file converted to Unix."));
+    QCOMPARE(Q(script->asked[2].title), QString(kTitle));
+    const std::string err = (dir / "line5_hgz.err").string();
+    QCOMPARE(Q(strErrFileName), Q(err));
+    QCOMPARE(Q(EditWindow()->EditFileName), Q(err));
+    QVERIFY(EditWindow()->isVisible());
+    std::string expected;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i == 4) expected += "000065*15*FILE CHECKED " +
+                              QDate::currentDate().toString("MM/dd/yy").toStdString() + " - OKAY\n";
+      expected += lines[i] + "\n";
+    }
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(expected));
+
+    // Outside the headquarters a file with an error keeps its bytes.
+    const std::string broken = bytes.substr(0, bytes.size() - 12);  // no terminator
+    pvtest::WriteBytes(obs, broken);
+    script->asked.clear();
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    QCOMPARE(script->messages(),
+             (std::vector<std::string>{"Do you work in QZV Headquarters?",
+                                       "File checking complete.\r\n 1 errors.\r\n 0 warnings."}));
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(broken));
+
+    // A file that cannot be read: its reason, and no counts.
+    fs::remove(obs);
+    script->asked.clear();
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    QCOMPARE(script->asked.size(), std::size_t(2));
+    QVERIFY(script->asked[1].text.find("File checking complete.") == std::string::npos);
+    QCOMPARE(Q(script->asked[1].title), QString("Check .hgz File"));
+    EditWindow()->hide();
+    ResetMarkTable();
+  }
+
   void viewErrorFileKeepsTheTypedName() {
     auto script = Script();
     auto l = LoadMain();

@@ -12,6 +12,7 @@
 //   frmmain_files.cpp  recent pairs, File New, File Open, OpenVertObsFile,
 //                      GetDescripFname, ReadTvlObs
 //   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
+//   frmmain_check.cpp  the Check menu's observation-file check
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -75,6 +76,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // reader's message and hands the part values to the level-line form and
   // the abstract dialog; Error 1 after any failure.
   void ReadTvlObs(int& Error);
+
+  // --- Check menu (frmmain_check.cpp) -------------------------------------------
+  void mnuChkVObs_Click();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

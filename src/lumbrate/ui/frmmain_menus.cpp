@@ -247,6 +247,7 @@ void frmMain::WireMenus() {
   Wire("mnuFileOpenhgz", [this] { mnuFileOpenhgz_Click(); });
   Wire("mnuExit", [this] { mnuExit_Click(); });
 
+  Wire("mnuChkVObs", [this] { mnuChkVObs_Click(); });
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });
   Wire("mnuViewBok", [this] { mnuViewBok_Click(); });

@@ -1,0 +1,101 @@
+// The observation-file check of a 30,000-line .hgz, timed next to one plain
+// read of the same file in the same run.
+//
+//   vertobscheck_bench [folder] [repetitions]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "benchutil.h"
+#include "leveling/check/vertobscheck.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/oldtext.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fit(std::string r, int col, const std::string& text) {
+  if (r.size() < static_cast<std::size_t>(col - 1)) r.resize(static_cast<std::size_t>(col - 1), ' ');
+  return r.substr(0, static_cast<std::size_t>(col - 1)) + text;
+}
+
+std::string Seq(long n) { return FormatNumber(static_cast<double>(n * 10), "000000"); }
+
+// One level line of 3,400 points with a running and its correction between
+// neighbours, per day a setup record: about 30,000 lines.
+std::string Generate() {
+  long n = 0;
+  std::string out;
+  auto add = [&](const std::string& r) { out += r + "\r\n"; };
+  add(Fit(Fit("000010*L1*VERTOBS QZV   QZV", 67, "88"), 73, "20170101"));
+  add(Fit(Fit(Fit(Seq(++n) + "*10*L12345", 24, "2015010120161231MM 4.012VA"), 54, "ABCQZV"), 78,
+          "1A1"));
+  add(Seq(++n) + "*11*BENCH LINE");
+  add(Seq(++n) + "*15*GENERATED");
+  const int points = 3400;
+  for (int p = 1; p <= points; ++p) {
+    const std::string spsn = FormatNumber(p, "0000");
+    add(Fit(Fit(Fit(Seq(++n) + "*30*" + spsn, 15, "M " + spsn), 40, "MT   0.000MT 100.00000"), 68,
+            "3830000770000"));
+  }
+  for (int p = 1; p < points; ++p) {
+    const int g = (p - 1) / 10, day = 1 + g % 28, month = 1 + (g / 28) % 12, year = 15 + g / 336;
+    const std::string date =
+        FormatNumber(year, "00") + FormatNumber(month, "00") + FormatNumber(day, "00");
+    if (p % 10 == 1) add(Fit(Seq(++n) + "*40*" + date, 17, "24512345678"));
+    for (int k = 0; k < 4; ++k) {
+      const std::string from = FormatNumber(k % 2 ? p + 1 : p, "0000");
+      const std::string to = FormatNumber(k % 2 ? p : p + 1, "0000");
+      const std::string start = FormatNumber(600 + (p % 10) * 100 + k * 10, "0000");
+      add(Fit(Seq(++n) + "*41*" + date + from + to, 26, start + start));
+      ++n;
+      add(Fit(Fit(Seq(n) + "*43*", 11, FormatNumber(static_cast<double>(n), "000000")), 40, " 0.05"));
+    }
+  }
+  add(Seq(++n) + "*L1*");
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const char* support = std::getenv("PV_SUPPORT_DIR");
+  strSupportPath = support && *support ? std::string(support) + "/" : PV_BENCH_SUPPORT_DIR;
+  for (int p = 1; p <= 3400; ++p) {
+    strMarkDesig[static_cast<std::size_t>(p)] = "M " + FormatNumber(p, "0000");
+    strMarkPos[static_cast<std::size_t>(p)] = "3830000770000";
+    blnMarkHasPubElev[static_cast<std::size_t>(p)] = true;
+  }
+  const fs::path hgz = folder / "vertobscheck_bench.hgz";
+  const std::string content = Generate();
+  auto restore = [&] {
+    std::FILE* f = std::fopen(hgz.c_str(), "wb");
+    if (f) {
+      std::fwrite(content.data(), 1, content.size(), f);
+      std::fclose(f);
+    }
+  };
+  restore();
+  long lines = static_cast<long>(std::count(content.begin(), content.end(), '\n'));
+  const double readSec = benchutil::BestSeconds(reps, [&] { benchutil::ReadAll(hgz); });
+  VertObsCheckResult r;
+  const double checkSec = benchutil::BestSeconds(reps, restore, [&] {
+    strVertObsFileName = hgz.string();
+    r = CheckVertObsFile(VertObsCheckOptions{});
+  });
+  const bool ok = r.lngErrNumber == kCheckOk && r.lngErrors == 0 && r.stamped;
+  std::printf("%ld lines, %zu bytes: read %.2f ms, check %.2f ms (%.1fx the read; %d errors, %d warnings)%s\n",
+              lines, content.size(), readSec * 1e3, checkSec * 1e3, checkSec / readSec, r.lngErrors,
+              r.lngWarnings, ok ? "" : "  WRONG RESULT");
+  if (!ok && std::getenv("PV_BENCH_KEEP")) return 1;
+  fs::remove(hgz);
+  fs::remove(HgzListingName(hgz.string()));
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+#include "leveling/check/datediscontinuity.h"
+
+#include <algorithm>
+
+#include "leveling/build/vertobsrecord.h"
+#include "platform/oldtext.h"
+
+double RunningDateDay(const std::string& yymmdd) {
+  if (yymmdd.size() != 6 ||
+      !std::all_of(yymmdd.begin(), yymmdd.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  const int yy = std::stoi(yymmdd.substr(0, 2));
+  const int mm = std::stoi(yymmdd.substr(2, 2));
+  const int dd = std::stoi(yymmdd.substr(4, 2));
+  const int year = yy < 30 ? 2000 + yy : 1900 + yy;
+  const double day = DateSerial(year, mm, dd);
+  int y = 0, m = 0, d = 0;
+  DateParts(day, y, m, d);
+  return (y == year && m == mm && d == dd) ? day : 0;
+}
+
+namespace {
+
+struct Section {
+  std::string pair;  // lower SPSN text, a blank, higher SPSN text
+  double first = 0, last = 0;
+  int lower = 0, higher = 0;  // the two SPSNs as numbers
+  int Lower() const { return lower; }
+  int Higher() const { return higher; }
+};
+
+std::string Spsn(int p) { return FormatNumber(p, "0000"); }
+
+}  // namespace
+
+void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::string& WarningText,
+                            int32_t& lngWarnings, std::string& ErrMsg) {
+  WarningText.clear();
+  ErrMsg.clear();
+
+  std::vector<Section> entries;
+  for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
+    const VertObsRecord rec(ObsRecords[n]);
+    if (rec.Kind() != "*41*") continue;
+    const std::string from = rec.Cols(17, 4), to = rec.Cols(21, 4);
+    const bool reversed = Val(to) <= Val(from);
+    Section s;
+    s.pair = reversed ? to + " " + from : from + " " + to;
+    s.first = s.last = RunningDateDay(rec.Cols(11, 6));
+    s.lower = static_cast<int>(Val(s.pair.substr(0, 4)));
+    s.higher = static_cast<int>(Val(s.pair.substr(5, 4)));
+    entries.push_back(std::move(s));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Section& a, const Section& b) {
+    return a.pair != b.pair ? a.pair < b.pair : a.first < b.first;
+  });
+
+  // One entry per section, from its earliest to its latest date.
+  std::vector<Section> sections;
+  for (const Section& e : entries) {
+    if (!sections.empty() && sections.back().pair == e.pair)
+      sections.back().last = e.first;
+    else
+      sections.push_back(e);
+  }
+
+  auto compare = [&](const Section& i, const Section& j, int a, int b, int c) {
+    double gap = -1;
+    if (j.first > i.last + 14)
+      gap = j.first - i.last;
+    else if (i.first > j.last + 14)
+      gap = i.first - j.last;
+    if (gap < 0) return;
+    WarningText += "    --(WARNING) Leveling date discontinuity " + Spsn(a) + "-" + Spsn(b) + "-" +
+                   Spsn(c) + " (" + NumberText(gap) + " Days)\r\n";
+    ++lngWarnings;
+  };
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    for (std::size_t j = i + 1; j < sections.size(); ++j)
+      if (sections[j].Lower() == sections[i].Lower())
+        compare(sections[i], sections[j], sections[i].Higher(), sections[i].Lower(),
+                sections[j].Higher());
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    for (std::size_t j = i + 1; j < sections.size(); ++j)
+      if (sections[j].Lower() == sections[i].Higher())
+        compare(sections[i], sections[j], sections[i].Lower(), sections[i].Higher(),
+                sections[j].Higher());
+}

@@ -1,0 +1,370 @@
+#include "leveling/check/vertobscheck.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "leveling/build/obsfileutils.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/check/datediscontinuity.h"
+#include "leveling/check/fieldvalidators.h"
+#include "leveling/check/vertobschecker.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/yeardate.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHyphens(80, '-');
+constexpr const char* kStampText = "*15*FILE CHECKED ";
+
+// A count the way the old platform printed a number: a blank for the sign,
+// the digits, a trailing blank.
+std::string CountText(int32_t n) {
+  return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -static_cast<int64_t>(n) : n) + " ";
+}
+
+// "*15*FILE CHECKED mm/dd/yy - OKAY", the checker's own stamp (columns 7 on).
+bool IsStampTail(const std::string& tail) {
+  return tail.size() == 32 && tail.compare(0, 17, kStampText) == 0 &&
+         tail.compare(25, 7, " - OKAY") == 0;
+}
+
+// Hours of an hhmm text: hh + mm / 60.
+double HhmmHours(const std::string& hhmm) {
+  return Val(hhmm.substr(0, 2)) + Val(hhmm.substr(2)) / 60.0;
+}
+
+}  // namespace
+
+// ---- Listing ---------------------------------------------------------------------
+
+void VertObsListing::ListError(const std::string& record, int col, int len, long line,
+                               const std::string& msg, int32_t& count) {
+  Line(record);
+  if (len > 0 && col > 1) Line(std::string(static_cast<std::size_t>(col - 1), ' ') +
+                               std::string(static_cast<std::size_t>(len), '^'));
+  Line("    --(ERROR) Line " + std::to_string(line) + " " + msg);
+  Line();
+  Line();
+  ++count;
+}
+
+void VertObsListing::ListWarning(const std::string& record, int col, int len, long line,
+                                 const std::string& msg, int32_t& count) {
+  if (!record.empty()) {
+    Line(record);
+    Line(std::string(static_cast<std::size_t>(std::max(col - 1, 0)), ' ') +
+         std::string(static_cast<std::size_t>(std::max(len, 0)), '^'));
+  }
+  Line("    --(WARNING) Line " + std::to_string(line) + " " + msg);
+  Line();
+  Line();
+  ++count;
+}
+
+std::string HgzListingName(const std::string& checkedPath) {
+  return checkedPath.substr(0, checkedPath.size() >= 4 ? checkedPath.size() - 4 : 0) + "_hgz.err";
+}
+
+std::string ConvertToUnixLineEnds(const std::string& path) {
+  std::string bytes, error;
+  {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "Unable to open " + path + ".";
+    char buf[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) return "Unable to read " + path + ".";
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+  if (out.size() == bytes.size()) return {};
+  return ReplaceFileSafely(fs::path(path), out, OldVersion::Delete);
+}
+
+// ---- The run ---------------------------------------------------------------------------
+
+VertObsChecker::VertObsChecker(const VertObsCheckOptions& o) : options(o) {
+  dtmNow = options.now ? options.now() : Now();
+  dtmToday = std::floor(dtmNow);
+  int m = 0, d = 0;
+  DateParts(dtmToday, intThisYear, m, d);
+  dtmFirstRunning = dtmToday;
+  dtmFieldEnd = dtmToday;
+  dtmPrevSetup = DateSerial(1900, 1, 1);
+}
+
+std::string VertObsChecker::Cols(int start, int width) const {
+  return VertObsRecord(strRecord).Cols(start, width);
+}
+
+std::string VertObsChecker::Trimmed(int start, int width) const {
+  return TrimBlanks(Cols(start, width));
+}
+
+int VertObsChecker::SpsnValue(const std::string& text) {
+  if (!IsNumericText(text)) return -1;
+  const double v = Val(text);
+  if (!(v >= 0 && v <= 9999)) return -1;
+  return CIntRound(v);
+}
+
+std::string VertObsChecker::TimeAndDate() const {
+  const double now = options.now ? options.now() : Now();
+  return FormatDate(now, "HH:MM:SS") + " " + FormatDate(now, "dddd, dd mmmm yyyy");
+}
+
+void VertObsChecker::WriteHeader() {
+  listing.Line("LUMBRATE CHECK (Version " + std::to_string(intAppMajor) + "." +
+               std::to_string(intAppMinor) + ")");
+  const std::string path =
+      TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+  listing.Line("LISTING FILE for: " + path);
+  listing.Line("STARTED: " + TimeAndDate());
+  listing.Line(kHyphens);
+}
+
+void VertObsChecker::WriteTrailer() {
+  listing.Line(kHyphens);
+  listing.Line("END OF ERROR LISTING");
+  listing.Line("ERRORS:" + CountText(result.lngErrors));
+  listing.Line("WARNINGS:" + CountText(result.lngWarnings));
+  listing.Line("COMPLETED: " + TimeAndDate());
+}
+
+void VertObsChecker::PrePass() {
+  for (std::size_t n = 1; n < strRecords.size(); ++n) {
+    const VertObsRecord rec(strRecords[n]);
+    const std::string code = rec.Code();
+    std::string date;
+    if (code == "11") blnHas11 = true;
+    if (code == "12") blnHas12 = true;
+    if (code == "30" && !TrimBlanks(rec.Cols(68, 13)).empty()) blnPositionsIn30 = true;
+    if (code == "40") date = rec.Cols(11, 6);
+    if (code == "91") date = rec.Cols(65, 6);
+    if (date.empty()) continue;
+    // Month, day and two-digit year must form a real date.
+    const double day = RunningDateDay(date);
+    if (day == 0) continue;
+    if (day > dtmLastRunning) dtmLastRunning = day;
+    if (day < dtmFirstRunning) dtmFirstRunning = day;
+  }
+}
+
+void VertObsChecker::CommonRules() {
+  const std::string& rec = strRecord;
+  if (rec.size() > 80)
+    Error(81, static_cast<int>(rec.size()) - 80, "Record length exceeds 80 characters");
+  const std::string tail = rec.size() > 6 ? rec.substr(6) : std::string();
+  if (!TrimBlanks(rec).empty()) {
+    if (Cols(7, 1) != "*") Error(7, 1, "'*' Expected");
+    if (Cols(10, 1) != "*") Error(10, 1, "'*' Expected");
+  } else {
+    // A blank line has no record to show: the finding names the line.
+    listing.ListWarning({}, 1, 0, lngLine, "blank", result.lngWarnings);
+  }
+  // The checker's own stamps repeat from line to line by design.
+  if (IsStampTail(tail)) return;
+  int& seen = tailCounts_[tail];
+  for (int k = 0; k < seen; ++k) Error(7, 74, "Duplicate record");
+  ++seen;
+}
+
+void VertObsChecker::Dispatch() {
+  const int code = CIntRound(Val(Cols(8, 2)));
+  switch (code) {
+    case 10: CheckLineRecord(); break;
+    case 11: CheckTitleRecord(); break;
+    case 12: case 13: case 14: case 15: CheckContinuationRecord(code); break;
+    case 20: case 21: case 22: case 23: CheckOldEquipmentRecord(); break;
+    case 30: CheckSectionRecord(); break;
+    case 40: CheckSetupRecord(); break;
+    case 41: CheckRunningRecord(); break;
+    case 42: CheckCrossingRecord(); break;
+    case 43: CheckCorrectionRecord(); break;
+    default: break;
+  }
+}
+
+void VertObsChecker::EndOfFileChecks() {
+  const long last = static_cast<long>(strRecords.size()) - 1;
+  // Termination.
+  if (!TrimBlanks(VertObsRecord(strRecords[static_cast<std::size_t>(last)]).Cols(11, 70)).empty())
+    listing.ListError({}, 0, 0, last, "Data set termination record not found", result.lngErrors);
+
+  // Running-time overlaps of one instrument.
+  SortByColumn(strRunningKeys, 81);
+  const std::string* prev = nullptr;
+  double prevEnd = 0;
+  for (const std::string& key : strRunningKeys) {
+    const VertObsRecord k(key);
+    if (!IsValidHhmm(k.Cols(26, 4)) || !IsValidYearDate(k.Cols(11, 6))) continue;
+    const double date = RunningDateDay(k.Cols(11, 6));
+    const double start = date + HhmmHours(k.Cols(26, 4)) / 24.0;
+    const double end = date + HhmmHours(k.Cols(30, 4)) / 24.0;
+    if (prev && VertObsRecord(*prev).Cols(81, 8) == k.Cols(81, 8) && start < prevEnd) {
+      listing.Line();
+      listing.Line("Running time overlaps:");
+      listing.Line(prev->substr(0, 80));
+      listing.Line(key.substr(0, 80));
+      ++result.lngErrors;
+    }
+    prevEnd = end;
+    prev = &key;
+  }
+
+  // Date gaps between sections that meet.
+  std::string gaps, gapError;
+  CheckDateDiscontinuity(strRecords, gaps, result.lngWarnings, gapError);
+  if (!TrimBlanks(gaps).empty()) listing.Raw(gaps);
+
+  // Runnings without their correction record.
+  listing.Line();
+  listing.Line("No correction (*43*) records followed these records:");
+  listing.Line();
+  std::string numbers;
+  for (long n = 1; n <= last; ++n) {
+    if (!blnNo43Pending[static_cast<std::size_t>(n)]) continue;
+    numbers += VertObsRecord(strRecords[static_cast<std::size_t>(n)]).Cols(1, 6) + " ";
+    if (numbers.size() > 72) {
+      listing.Line(numbers);
+      numbers.clear();
+    }
+  }
+  if (!numbers.empty()) {
+    listing.Line(numbers);
+    listing.Line();
+  }
+
+  // Points without runnings, without section records, with too few runnings.
+  NeighborTable intNeighbors;
+  std::vector<std::string> edges;
+  int edgeCount = 0;
+  BuildRunningEdges(intPartNumber, intNeighbors, intMinPoint, intMaxPoint, edges, edgeCount,
+                    strRecords);
+  auto pointError = [&](const std::string& text, int p) {
+    listing.Line("    --(ERROR) " + text + FormatNumber(p, "0000"));
+    ++result.lngErrors;
+  };
+  for (int p = std::max(intMinPoint, 0); p <= std::min(intMaxPoint, kSpsnCount - 1); ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    const bool touched = blnIsFromPoint[i] || blnIsToPoint[i];
+    if (blnPointIn30[i] && !touched) pointError("No running record found for point ", p);
+    if (!blnPointIn30[i] && touched) pointError("No abstract record found for point ", p);
+    if (blnPointUsed[i] && !blnMarkHasPubElev[i] && intRunEnds[i] < intNeighbors(p, 10) + 1)
+      pointError("Insufficient runnings to new bench mark ", p);
+  }
+}
+
+VertObsCheckResult VertObsChecker::Run() {
+  std::vector<std::string> pointEquip;
+  const std::string readError = ReadVertObsFile(strRecords, pointEquip);
+  if (!readError.empty()) {
+    result.lngErrNumber = kCheckFailed;
+    result.message = readError;
+    return result;
+  }
+  const long count = static_cast<long>(strRecords.size()) - 1;
+  const std::string path =
+      TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+  if (count < 1) {
+    result.lngErrNumber = kCheckFailed;
+    result.message = "The file " + path + " holds no records.";
+    return result;
+  }
+  ValidatorTablesScope tables;
+  PrePass();
+  strErrFileName = HgzListingName(path);
+  WriteHeader();
+  blnNo43Pending.assign(strRecords.size(), false);
+
+  auto writeListing = [&]() {
+    const std::string why = ReplaceFileSafely(fs::path(strErrFileName), listing.text(),
+                                              OldVersion::Delete);
+    if (why.empty()) return true;
+    result.lngErrNumber = kCheckFailed;
+    result.message = why;
+    return false;
+  };
+
+  for (lngLine = 1; lngLine <= count; ++lngLine) {
+    if (options.progress) options.progress(lngLine, count);
+    strRecord = strRecords[static_cast<std::size_t>(lngLine)];
+    CommonRules();
+    if (lngLine == 1 && !CheckIdentificationRecord()) {
+      strVertObsFileName.clear();
+      if (writeListing()) {
+        result.lngErrNumber = kCheckNotVertObs;
+        result.message = kNotVertObsFile;
+      }
+      return result;
+    }
+    // A rejected running or crossing (its *43* has a mark in column 36, or
+    // ends before it) has no rules of its own; its *43* line is passed over
+    // whole.
+    const std::string kind = Cols(7, 4);
+    bool rejected = false;
+    if ((kind == "*41*" || kind == "*42*") && lngLine < count) {
+      const std::string& next = strRecords[static_cast<std::size_t>(lngLine + 1)];
+      rejected = VertObsRecord(next).Kind() == "*43*" && (next.size() < 36 || next[35] != ' ');
+    }
+    if (!rejected) Dispatch();
+    strPrevRecord = strRecord;
+    if (rejected) ++lngLine;
+  }
+
+  EndOfFileChecks();
+  WriteTrailer();
+  if (!writeListing()) return result;
+  result.listingComplete = true;
+  if (result.lngErrors == 0) {
+    const std::string why = Stamp(path);
+    if (!why.empty()) {
+      result.lngErrNumber = kCheckFailed;
+      result.message = why;
+      return result;
+    }
+    result.stamped = true;
+  }
+  return result;
+}
+
+std::string VertObsChecker::Stamp(const std::string& path) {
+  std::string out;
+  int32_t lastStamp = -1;
+  for (std::size_t n = 1; n < strRecords.size(); ++n) {
+    const VertObsRecord rec(strRecords[n]);
+    if (n > 1 && rec.Kind() == "*30*") {
+      const std::string& before = strRecords[n - 1];
+      if (VertObsRecord(before).Kind() == "*15*" &&
+          (before.size() <= 10 || before.find("FILE CHECKED", 10) == std::string::npos)) {
+        const int32_t seq = CLngRound(Val(before.substr(0, 6))) + 5;
+        out += FormatNumber(seq, "000000") + kStampText + FormatDate(dtmNow, "mm/dd/yy") +
+               " - OKAY\r\n";
+        lastStamp = seq;
+      }
+    }
+    out += strRecords[n];
+    out += "\r\n";
+  }
+  std::string why = ReplaceFileSafely(fs::path(path), out, OldVersion::Delete);
+  if (why.empty() && lastStamp >= 0) lngSeqNo = lastStamp;
+  return why;
+}
+
+VertObsCheckResult CheckVertObsFile(const VertObsCheckOptions& options) {
+  VertObsChecker checker(options);
+  return checker.Run();
+}

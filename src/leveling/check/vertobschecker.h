@@ -1,0 +1,120 @@
+#pragma once
+// The state and the rule families of one observation-file check (used by
+// vertobscheck*.cpp only). One VertObsChecker lives for one run: every
+// value starts afresh with it.
+//
+//  - vertobscheck.cpp       the run, the common rules, the dispatch, the
+//                           checks after the last line, the listing, the stamp
+//  - vertobscheck_line.cpp  identification record, *10*-*15*, *20*-*23*, *30*
+//  - vertobscheck_runs.cpp  *40*-*43*: the setup, running, crossing and
+//                           correction records and the point bookkeeping
+//
+// Every finding goes through ListError / ListWarning, which write the
+// record, its caret line, the finding line and two empty lines, and add one
+// to the count. Counts only grow. SPSNs index the per-point arrays only
+// after a range check (0-9999).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "leveling/check/vertobscheck.h"
+
+inline constexpr int kSpsnCount = 10000;
+
+class VertObsListing {
+ public:
+  void Line(const std::string& text = {}) {
+    text_ += text;
+    text_ += "\r\n";
+  }
+  void Raw(const std::string& text) { text_ += text; }
+  void ListError(const std::string& record, int col, int len, long line, const std::string& msg,
+                 int32_t& count);
+  void ListWarning(const std::string& record, int col, int len, long line, const std::string& msg,
+                   int32_t& count);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class VertObsChecker {
+ public:
+  explicit VertObsChecker(const VertObsCheckOptions& options);
+  VertObsCheckResult Run();
+
+  // ---- State (starting values as a run begins) ----
+  VertObsCheckOptions options;
+  VertObsCheckResult result;
+  VertObsListing listing;
+  double dtmNow = 0, dtmToday = 0;
+  int intThisYear = 0;
+
+  std::vector<std::string> strRecords;  // element n = line n
+  std::string strRecord, strPrevRecord;
+  long lngLine = 0;
+  std::vector<bool> blnNo43Pending;
+  std::vector<std::string> strRunningKeys;
+  bool blnHas11 = false, blnHas12 = false, blnPositionsIn30 = false;
+  double dtmFirstRunning = 0, dtmLastRunning = 0, dtmDatasetCreated = 0;
+  bool blnLineSeen = false, blnSetupSeen = false, blnRunningSeen = false,
+       blnCrossingSeen = false, blnCorrectionSeen = false;
+  int intPartNumber = 0;
+  double dtmFieldStart = 0, dtmFieldEnd = 0;
+  std::string strOrder;
+  bool blnCollStoredInternally = false;
+  double dtmPrevSetup = 0;
+  // The instrument serial of the setup in force (8 characters).
+  std::string strInstSerial0;
+  std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};
+  std::array<int, kSpsnCount> intRunEnds{};
+  int intFromPoint = 0, intToPoint = 0;
+  int intMinPoint = 9999, intMaxPoint = 0;
+
+  // ---- Reporting ----
+  void Error(int col, int len, const std::string& msg) {
+    listing.ListError(strRecord, col, len, lngLine, msg, result.lngErrors);
+  }
+  void Warning(int col, int len, const std::string& msg) {
+    listing.ListWarning(strRecord, col, len, lngLine, msg, result.lngWarnings);
+  }
+  // Columns of the current record (blanks beyond its end).
+  std::string Cols(int start, int width) const;
+  // Cols trimmed of blanks.
+  std::string Trimmed(int start, int width) const;
+
+  // ---- Rule families ----
+  // False when line 1 is no identification record (the check ends).
+  bool CheckIdentificationRecord();
+  void CheckLineRecord();          // *10*
+  void CheckTitleRecord();         // *11*
+  void CheckContinuationRecord(int code);  // *12*-*15*
+  void CheckOldEquipmentRecord();  // *20*-*23*
+  void CheckSectionRecord();       // *30*
+  void CheckVObsDesignation();
+  void CheckSetupRecord();       // *40*
+  void CheckRunningRecord();     // *41*
+  void CheckCrossingRecord();    // *42*
+  void CheckCorrectionRecord();  // *43*
+
+  // An SPSN text read as a point number 0-9999, or -1 (not numeric, outside).
+  static int SpsnValue(const std::string& text);
+  // Marks both ends of a running (*41*) or crossing (*42*) in the per-point
+  // state. Ends outside 0-9999 are left out.
+  void NotePointsOf(int from, int to, bool running);
+
+ private:
+  void PrePass();
+  void CommonRules();
+  void Dispatch();
+  void EndOfFileChecks();
+  void WriteHeader();
+  void WriteTrailer();
+  std::string Stamp(const std::string& path);
+  std::string TimeAndDate() const;
+
+  // Earlier lines' columns 7 on, and how often each occurred.
+  std::unordered_map<std::string, int> tailCounts_;
+};

@@ -1,0 +1,635 @@
+// The observation-file check: the listing byte for byte, the stamp, the
+// rules of the identification, line, title and section records, the
+// running-date gaps, bad input and every failing file call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/check/datediscontinuity.h"
+#include "leveling/check/vertobscheck.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Friday, 12 June 2026, 14:05:09.
+double Clock() { return DateSerial(2026, 6, 12) + (14 * 3600 + 5 * 60 + 9) / 86400.0; }
+const std::string kTime = "14:05:09 Friday, 12 June 2026";
+const std::string kHyphens(80, '-');
+
+// A record with `fields` placed at their columns (1-based), blanks between.
+std::string Rec(const std::string& head, std::vector<std::pair<int, std::string>> fields) {
+  std::string r = head;
+  for (const auto& [col, text] : fields) {
+    if (r.size() < static_cast<std::size_t>(col - 1)) r.resize(static_cast<std::size_t>(col - 1), ' ');
+    r.replace(static_cast<std::size_t>(col - 1), std::min(text.size(), r.size() - (col - 1)), text);
+    if (r.size() < static_cast<std::size_t>(col - 1) + text.size()) {
+      r.resize(static_cast<std::size_t>(col - 1));
+      r += text;
+    }
+  }
+  return r;
+}
+
+std::string IdRecord() {
+  return Rec("000010*L1*VERTOBS QZV   QZV", {{67, "88"}, {73, "20150704"}});
+}
+std::string LineRecord(const std::string& part = "    ", const std::string& tol = " 4.0",
+                       const std::string& orderClass = "12", const std::string& end = "20150613",
+                       const std::string& seq = "000020") {
+  return Rec(seq + "*10*L12345  ", {{19, part},
+                                    {24, "20150612"},
+                                    {32, end},
+                                    {40, "MM"},
+                                    {42, tol},
+                                    {46, orderClass},
+                                    {48, "VA"},
+                                    {54, "ABC"},
+                                    {57, "QZV"},
+                                    {78, "1A1"}});
+}
+std::string Section(const std::string& seq, const std::string& spsn, const std::string& desig,
+                    const std::string& lat, const std::string& lon) {
+  return Rec(seq + "*30*" + spsn, {{15, desig},
+                                   {40, "MT"},
+                                   {42, "   0.000"},
+                                   {50, "MT"},
+                                   {52, " 100.00000"},
+                                   {62, "AB1234"},
+                                   {68, lat},
+                                   {74, lon}});
+}
+std::string SetupRec(const std::string& seq, const std::string& date) {
+  return Rec(seq + "*40*" + date, {{17, "245"}, {20, "12345678"}});
+}
+std::string Running(const std::string& seq, const std::string& date, const std::string& from,
+                    const std::string& to, const std::string& start = "0900",
+                    const std::string& end = "0930") {
+  return Rec(seq + "*41*" + date + from + to, {{26, start + end}});
+}
+std::string Correction(const std::string& seq) {
+  return Rec(seq + "*43*", {{11, "  0.10"}, {40, " 0.05"}});
+}
+
+// One clean level line of two points and one running between them.
+std::vector<std::string> CleanLines() {
+  return {IdRecord(),
+          LineRecord(),
+          "000030*11*EXAMPLE LINE TITLE",
+          "000040*15*CREATED BY LUMBRATE VERSION 3.2",
+          "000060*15*FIELD PARTY COMMENT",
+          Section("000070", "0001", "A 1", "383000", "0770000"),
+          Section("000080", "0002", "B 2", "383100", "0770100"),
+          SetupRec("000090", "150612"),
+          Running("000100", "150612", "0001", "0002"),
+          Correction("000110"),
+          "000120*L1*"};
+}
+
+std::string Join(const std::vector<std::string>& lines) { return JoinCrLf(lines); }
+
+// "E 12 message" / "W 12 message" for every finding line of a listing.
+std::vector<std::string> Findings(const std::string& listing) {
+  std::vector<std::string> out;
+  for (const std::string& line : SplitLines(listing)) {
+    for (const auto& [tag, kind] : {std::pair{"    --(ERROR) Line ", "E "},
+                                    std::pair{"    --(WARNING) Line ", "W "}})
+      if (line.rfind(tag, 0) == 0) out.push_back(kind + line.substr(std::string(tag).size()));
+  }
+  return out;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+class VertObsCheckTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    strProgramTitle = "Lumbrate";
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    intAppMajor = 3;
+    intAppMinor = 2;
+    ResetMarkTable();
+    strMarkDesig[1] = "A 1";
+    strMarkPos[1] = "3830000770000";
+    strMarkPid[1] = "AB1234";
+    strMarkDesig[2] = "B 2";
+    strMarkPos[2] = "3831000770100";
+    strMarkPid[2] = "AB1234";
+    blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
+    dir_ = pvtest::MakeTempDir("vobs");
+    path_ = (dir_ / "line5.hgz").string();
+  }
+  void TearDown() override {
+    ResetMarkTable();
+    ProgramStateTest::TearDown();
+  }
+
+  void Write(const std::string& bytes) {
+    pvtest::WriteBytes(path_, bytes);
+    strVertObsFileName = path_;
+  }
+  VertObsCheckResult Check(bool inHouse = false) {
+    strVertObsFileName = path_;
+    VertObsCheckOptions o;
+    o.blnInHouse = inHouse;
+    o.now = Clock;
+    return CheckVertObsFile(o);
+  }
+  std::string Listing() const { return pvtest::ReadBytes(dir_ / "line5_hgz.err"); }
+  // The findings of a check of `lines`.
+  std::vector<std::string> FindingsOf(const std::vector<std::string>& lines, bool inHouse = false) {
+    Write(Join(lines));
+    Check(inHouse);
+    return Findings(Listing());
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+std::string Header(const std::string& path) {
+  return "LUMBRATE CHECK (Version 3.2)\r\nLISTING FILE for: " + path + "\r\nSTARTED: " + kTime +
+         "\r\n" + kHyphens + "\r\n";
+}
+std::string Trailer(int errors, int warnings) {
+  return kHyphens + "\r\nEND OF ERROR LISTING\r\nERRORS: " + std::to_string(errors) +
+         " \r\nWARNINGS: " + std::to_string(warnings) + " \r\nCOMPLETED: " + kTime + "\r\n";
+}
+const std::string kNo43Block =
+    "\r\nNo correction (*43*) records followed these records:\r\n\r\n";
+
+TEST_F(VertObsCheckTest, CleanFileListingAndStamp) {
+  Write(Join(CleanLines()));
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrNumber, kCheckOk) << r.message;
+  EXPECT_EQ(r.lngErrors, 0);
+  EXPECT_EQ(r.lngWarnings, 0);
+  EXPECT_TRUE(r.listingComplete);
+  EXPECT_TRUE(r.stamped);
+  EXPECT_EQ(strErrFileName, (dir_ / "line5_hgz.err").string());
+  EXPECT_EQ(Listing(), Header(path_) + kNo43Block + Trailer(0, 0));
+
+  std::vector<std::string> stamped = CleanLines();
+  stamped.insert(stamped.begin() + 5, "000065*15*FILE CHECKED 06/12/26 - OKAY");
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(stamped));
+  EXPECT_EQ(lngSeqNo, 65);
+
+  // A second check finds the stamp in place and adds none.
+  const VertObsCheckResult again = Check();
+  EXPECT_EQ(again.lngErrors, 0);
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(stamped));
+}
+
+TEST_F(VertObsCheckTest, TwoLevelLinesPassASecondCheckUnchanged) {
+  std::vector<std::string> lines = CleanLines();
+  lines.pop_back();
+  const std::vector<std::string> second = {
+      LineRecord("    ", " 4.0", "12", "20150614", "000130"), "000140*15*SECOND LINE COMMENT",
+      Rec(Section("000150", "0002", "B 2", "383100", "0770100"), {{42, "   1.000"}})};
+  lines.insert(lines.end(), second.begin(), second.end());
+  lines.push_back("000160*L1*");
+  Write(Join(lines));
+  ASSERT_EQ(Check().lngErrors, 0) << Listing();
+  const std::string once = pvtest::ReadBytes(path_);
+  EXPECT_NE(once.find("000145*15*FILE CHECKED 06/12/26 - OKAY\r\n"), std::string::npos);
+  // Equal stamps of two lines are no duplicate records: the file stays clean.
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrors, 0) << Listing();
+  EXPECT_EQ(pvtest::ReadBytes(path_), once);
+}
+
+TEST_F(VertObsCheckTest, SectionAfterOtherThanCommentGetsNoStampButCrLf) {
+  std::vector<std::string> lines = CleanLines();
+  lines[4] = "000060*14*MORE TITLE";
+  std::string unix;
+  for (const std::string& l : lines) unix += l + "\n";
+  Write(unix);
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrors, 0) << Listing();
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(lines));
+}
+
+TEST_F(VertObsCheckTest, FindingBlocksByteForByte) {
+  std::vector<std::string> lines = CleanLines();
+  // Line 12 is the terminator's place: make it a record without its asterisk.
+  lines.pop_back();
+  lines.push_back("000120*15 THIRD COMMENT");  // line 11... asterisk at col 10 missing
+  lines.push_back("000125-15*FOURTH COMMENT");  // line 12: col 7 missing
+  lines.push_back("000127*15*" + std::string(73, 'X'));  // line 13: 83 characters
+  lines.push_back("000130*15*SAME");
+  lines.push_back("000130*15*SAME");
+  lines.push_back("000130*15*SAME");  // lines 14-16
+  lines.push_back("000170*21*OLD ROD");  // line 17
+  lines.push_back("000180*L1*");
+  Write(Join(lines));
+  const VertObsCheckResult r = Check();
+  const std::string l = Listing();
+  EXPECT_NE(l.find("000125-15*FOURTH COMMENT\r\n      ^\r\n    --(ERROR) Line 12 '*' Expected\r\n\r\n\r\n"),
+            std::string::npos)
+      << l;
+  EXPECT_NE(l.find(lines[12] + "\r\n" + std::string(80, ' ') +
+                   "^^^\r\n    --(ERROR) Line 13 Record length exceeds 80 characters\r\n\r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(l.find("000170*21*OLD ROD\r\n    --(ERROR) Line 17 *20* series record no longer used\r\n"),
+            std::string::npos);
+  const std::vector<std::string> f = Findings(l);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "E 15 Duplicate record"), 1);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "E 16 Duplicate record"), 2);
+  EXPECT_TRUE(Contains(f, "E 11 '*' Expected"));
+  EXPECT_EQ(r.lngErrors, static_cast<int32_t>(std::count_if(f.begin(), f.end(), [](const std::string& s) {
+              return s[0] == 'E';
+            })));
+  EXPECT_NE(l.find(Trailer(r.lngErrors, r.lngWarnings)), std::string::npos);
+  EXPECT_FALSE(r.stamped);
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(lines)) << "a file with errors is left alone";
+}
+
+TEST_F(VertObsCheckTest, NotAnObservationFileEndsAfterLineOne) {
+  pvtest::WriteBytes(dir_ / "line5_hgz.err", "OLD LISTING");
+  std::vector<std::string> lines = CleanLines();
+  lines[0] = "000010*L1 NOT AN OBSERVATION FILE";
+  Write(Join(lines));
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrNumber, kCheckNotVertObs);
+  EXPECT_EQ(r.message, kNotVertObsFile);
+  EXPECT_TRUE(strVertObsFileName.empty());
+  EXPECT_EQ(Listing(), Header(path_) + lines[0] + "\r\n" + std::string(9, ' ') +
+                           "^\r\n    --(ERROR) Line 1 '*' Expected\r\n\r\n\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(path_), Join(lines));
+}
+
+TEST_F(VertObsCheckTest, ReadFailuresWriteNoListing) {
+  pvtest::WriteBytes(dir_ / "line5_hgz.err", "OLD LISTING");
+  VertObsCheckResult r = Check();  // no such file
+  EXPECT_EQ(r.lngErrNumber, kCheckFailed);
+  EXPECT_FALSE(r.message.empty());
+  Write("");
+  r = Check();
+  EXPECT_EQ(r.lngErrNumber, kCheckFailed);
+  EXPECT_FALSE(r.listingComplete);
+  EXPECT_EQ(Listing(), "OLD LISTING");
+}
+
+TEST_F(VertObsCheckTest, IdentificationRecordRules) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> change;
+    const char* finding;
+  } cases[] = {
+      {{{67, "  "}}, "E 1 Vertical datum expected"},
+      {{{67, "NG"}}, "E 1 Invalid starting height datum"},
+      {{{73, "20270101"}}, "E 1 Invalid data set creation date"},
+      {{{73, "20150611"}}, "W 1 Dataset creation date before date of last running (20150612)"},
+      {{{19, "XQ9   "}}, "E 1 Invalid submission agency abbreviation"},
+      {{{8, "1"}}, "E 1 Must be A-Z"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[0] = Rec(lines[0], c.change);
+    const auto f = FindingsOf(lines);
+    EXPECT_TRUE(Contains(f, c.finding)) << c.finding << "\n" << Listing();
+  }
+  // Forty years back, after every running: a warning and no error.
+  {
+    std::vector<std::string> lines = CleanLines();
+    lines[0] = Rec(lines[0], {{73, "19860101"}});
+    lines[1] = Rec(lines[1], {{24, "19850612"}, {32, "19850613"}});
+    lines[7] = SetupRec("000090", "850612");
+    lines[8] = Running("000100", "850612", "0001", "0002");
+    const auto f = FindingsOf(lines);
+    EXPECT_TRUE(Contains(f, "W 1 Dataset creation date more than 30 years ago")) << Listing();
+    EXPECT_FALSE(Contains(f, "E 1 Invalid data set creation date"));
+  }
+  // A blank creation date: every valid start date is after the zero date.
+  std::vector<std::string> lines = CleanLines();
+  lines[0] = Rec(lines[0], {{73, "        "}});
+  const auto f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 1 Data set creation date blank"));
+  EXPECT_TRUE(Contains(f, "W 2 Start of field work after dataset creation date"));
+}
+
+TEST_F(VertObsCheckTest, LineRecordRules) {
+  struct Case {
+    std::string record;
+    std::vector<std::string> expected;    // findings of line 2 that must be there
+    std::vector<std::string> absent;      // and that must not
+  } cases[] = {
+      {LineRecord("0001"), {"W 2 Leave the part number blank if there is only one part to "}, {}},
+      {LineRecord("   1"), {"W 2 Leave the part number blank if there is only one part to "}, {}},
+      {LineRecord("    "), {}, {"W 2 Leave the part number blank if there is only one part to "}},
+      {LineRecord("    ", " 6.0", "21"), {}, {"E 2 Invalid tolerance for order and class of survey"}},
+      {LineRecord("    ", " 6.1", "21"), {"E 2 Invalid tolerance for order and class of survey"}, {}},
+      {LineRecord("    ", " 6.1", "13"),
+       {"E 2 Invalid order/class of survey"},
+       {"E 2 Invalid tolerance for order and class of survey"}},
+      {LineRecord("    ", "12.0", "3 "), {}, {"E 2 Class of survey blank", "E 2 Invalid order/class of survey"}},
+      // Four digits: the later tests use 30 December of that year.
+      {LineRecord("    ", " 4.0", "12", "2009    "),
+       {"E 2 Invalid field work completion date",
+        "E 2 Field work completion date comes before start date"},
+       {}},
+      {Rec(LineRecord(), {{80, " "}}),
+       {"E 2 Geographic positions are in the *30* records.  Insert a '1' in col 80."}, {}},
+      {Rec(LineRecord(), {{23, "X"}}), {"E 2 Invalid releveling code"}, {}},
+      {Rec(LineRecord(), {{11, "K"}}), {"E 2 Accession type <> 'L'"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[1] = c.record;
+    const auto f = FindingsOf(lines);
+    for (const std::string& e : c.expected) EXPECT_TRUE(Contains(f, e)) << e << "\n" << Listing();
+    for (const std::string& e : c.absent) EXPECT_FALSE(Contains(f, e)) << e << "\n" << Listing();
+  }
+  // No positions in the *30* records while col 80 says there are: two lines.
+  std::vector<std::string> lines = CleanLines();
+  lines[5] = lines[5].substr(0, 67);
+  lines[6] = lines[6].substr(0, 67);
+  Write(Join(lines));
+  Check();
+  EXPECT_NE(Listing().find("    --(ERROR) Line 2 No geographic positions were found in the *30* "
+                           "records.\r\n      Remove the '1' in col 80.\r\n"),
+            std::string::npos);
+}
+
+TEST_F(VertObsCheckTest, TitleAndCommentRules) {
+  std::vector<std::string> lines = CleanLines();
+  lines.insert(lines.begin() + 3, "000035*11*SECOND LEVELING TITLE");
+  auto f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 4 Multiple *11* record(s) found - use *12*, *13*, *14* instead"));
+  EXPECT_TRUE(Contains(f, "W 4 Remove the word 'LEVELING' from main title"));
+
+  lines = CleanLines();
+  lines[2] = "000030*12*Lower case LEVELING";
+  f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 3 Record contains lower-case characters"));
+  EXPECT_FALSE(Contains(f, "W 3 Remove the word 'LEVELING' from main title"));
+  // No *11* anywhere: one finding, on the first record that needs it, under
+  // an empty line and without a caret line.
+  EXPECT_EQ(std::count(f.begin(), f.end(), "E 3 *11* (line title) record missing"), 1);
+  EXPECT_EQ(std::count_if(f.begin(), f.end(),
+                          [](const std::string& s) { return s.find("*11* (line title)") != std::string::npos; }),
+            1);
+  EXPECT_NE(Listing().find(kHyphens + "\r\n\r\n    --(ERROR) Line 3 *11* (line title) record missing\r\n"),
+            std::string::npos);
+}
+
+TEST_F(VertObsCheckTest, SectionRecordRules) {
+  auto with = [&](const std::string& section, bool inHouse = false) {
+    std::vector<std::string> lines = CleanLines();
+    lines[5] = section;
+    return FindingsOf(lines, inHouse);
+  };
+  auto f = with(Section("000070", "-001", "A 1", "383000", "0770000"));
+  EXPECT_TRUE(Contains(f, "E 6 Invalid SPSN.")) << Listing();
+  EXPECT_NE(Listing().find("END OF ERROR LISTING"), std::string::npos) << "the check goes on";
+  f = with(Section("000070", "ABCD", "A 1", "383000", "0770000"));
+  EXPECT_TRUE(Contains(f, "E 6 Invalid SPSN."));
+  f = with(Section("000070", "0001", "A 1", "913000", "0770000"));
+  EXPECT_TRUE(Contains(f, "E 6 Invalid latitude of point"));
+  f = with(Section("000070", "0001", "A 1", "383001", "0770000"));
+  EXPECT_TRUE(Contains(f, "E 6 Latitude does not check description file"));
+  f = with(Section("000070", "0001", "BM 1", "383000", "0770000"));
+  EXPECT_TRUE(Contains(f, "W 6 Mark designation may be invalid"));
+  f = with(Section("000070", "0001", "A 1", "383000", "0770000"), true);
+  EXPECT_FALSE(Contains(f, "W 6 Enter PID if available"));
+  f = with(Rec(Section("000070", "0001", "A 1", "383000", "0770000"), {{62, "      "}}), true);
+  EXPECT_TRUE(Contains(f, "W 6 Enter PID if available"));
+  f = with(Rec(Section("000070", "0001", "A 1", "383000", "0770000"), {{62, "ZZ9999"}}), true);
+  EXPECT_TRUE(Contains(f, "E 6 PID does not match description file [AB1234]."));
+  f = with(Rec(Section("000070", "0001", "A 1", "383000", "0770000"), {{62, "ZZ9999"}}), false);
+  EXPECT_FALSE(Contains(f, "E 6 PID does not match description file [AB1234]."));
+
+  // A *30* record after the line's *40*.
+  std::vector<std::string> lines = CleanLines();
+  lines.insert(lines.begin() + 10, Section("000115", "0002", "B 2", "383100", "0770100"));
+  f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 11 *10* (line information) record missing or record out of order"));
+}
+
+TEST_F(VertObsCheckTest, DesignationRules) {
+  const std::string plus = "A plus sign in designation must be preceded and followed by a digit [0-9].";
+  const std::string minusDigit = "A minus sign in designation must be followed by a digit [0-9].";
+  const std::string minusFirst = "A minus sign is only allowed as the first character of a designation.";
+  const std::string pointMsg =
+      "A decimal point in designation must be preceded by 0-9 or blank and followed by 0-9.";
+  const std::string doubles = "The designation contains embedded double spaces.";
+  const std::string invalid = "Invalid character in designation.";
+  struct Case {
+    const char* desig;
+    std::vector<std::string> findings;  // the designation findings, in order
+  } cases[] = {
+      {"AB+1", {plus}},
+      {"12+3", {}},
+      {"A+1", {}},  // col 16 has no character before it
+      {"A+B", {plus}},
+      {"BM-5", {minusFirst}},
+      {"BM-X", {minusDigit, minusFirst}},
+      {"XX.Y", {pointMsg, ""}},
+      {".5", {"The first character of designation cannot be a decimal point."}},
+      {"TIDAL  5", {doubles}},
+      {"ABCDe", {invalid}},
+  };
+  const std::vector<std::string> designationMessages = {plus,     minusDigit, minusFirst, pointMsg,
+                                                        doubles,  invalid,    "",
+                                                        "The first character of designation cannot be a decimal point."};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[5] = Section("000070", "0001", c.desig, "383000", "0770000");
+    const auto f = FindingsOf(lines);
+    std::vector<std::string> got;
+    for (const std::string& s : f)
+      for (const std::string& m : designationMessages)
+        if (s == "E 6 " + m) got.push_back(m);
+    EXPECT_EQ(got, c.findings) << c.desig << "\n" << Listing();
+  }
+  // The decimal point's second finding is written as two listing lines of its
+  // own before the record; the double blanks show the designation alone.
+  std::vector<std::string> lines = CleanLines();
+  lines[5] = Section("000070", "0001", "XX.Y", "383000", "0770000");
+  FindingsOf(lines);
+  EXPECT_NE(Listing().find("--(ERROR) A decimal point in designation must be preceded by\r\n"
+                           "          [0-9, blank] and followed by [0-9].\r\n" +
+                           lines[5] + "\r\n" + std::string(16, ' ') + "^\r\n    --(ERROR) Line 6 \r\n"),
+            std::string::npos)
+      << Listing();
+  lines[5] = Section("000070", "0001", "TIDAL  5", "383000", "0770000");
+  FindingsOf(lines);
+  EXPECT_NE(Listing().find("TIDAL  5" + std::string(17, ' ') + "\r\n    --(ERROR) Line 6 " + doubles),
+            std::string::npos);
+}
+
+TEST_F(VertObsCheckTest, EndOfFileChecks) {
+  // No terminator, a running without its correction, a point no running touches.
+  std::vector<std::string> lines = CleanLines();
+  lines.pop_back();
+  lines.pop_back();
+  lines.insert(lines.begin() + 7, Section("000085", "0003", "C 3", "383200", "0770200"));
+  lines[9] = Running("000100", "150612", "0001", "0003");
+  strMarkDesig[3] = "C 3";
+  strMarkPos[3] = "3832000770200";
+  blnMarkHasPubElev[3] = true;
+  Write(Join(lines));
+  const VertObsCheckResult r = Check();
+  const std::string l = Listing();
+  EXPECT_NE(l.find("\r\n\r\n    --(ERROR) Line 10 Data set termination record not found\r\n"),
+            std::string::npos)
+      << l;
+  EXPECT_NE(l.find("No correction (*43*) records followed these records:\r\n\r\n000100 \r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(l.find("\r\n    --(ERROR) No running record found for point 0002\r\n"), std::string::npos);
+  EXPECT_EQ(r.lngErrors, 2);
+}
+
+TEST_F(VertObsCheckTest, RunningTimeOverlapsOfOneInstrument) {
+  std::vector<std::string> lines = CleanLines();
+  lines.insert(lines.begin() + 10, {Running("000103", "150612", "0002", "0001", "0920", "0950"),
+                                    Correction("000106")});
+  auto f = FindingsOf(lines);
+  const std::string l = Listing();
+  EXPECT_NE(l.find("\r\nRunning time overlaps:\r\n" + FitText(lines[8], 80) + "\r\n" +
+                   FitText(lines[10], 80) + "\r\n"),
+            std::string::npos)
+      << l;
+}
+
+TEST_F(VertObsCheckTest, RejectedRunningSkipsItsRulesAndCorrection) {
+  std::vector<std::string> lines = CleanLines();
+  lines[9] = Rec(lines[9], {{36, "R"}});
+  // A copy of the rejected running's correction would be a duplicate record
+  // if the *43* were not passed over.
+  lines.insert(lines.begin() + 10, lines[9]);
+  const auto f = FindingsOf(lines);
+  EXPECT_FALSE(Contains(f, "E 11 Duplicate record")) << Listing();
+}
+
+TEST_F(VertObsCheckTest, BadLinesGiveFindingsNotCrashes) {
+  std::vector<std::string> lines = CleanLines();
+  lines.insert(lines.begin() + 4, "");
+  lines.insert(lines.begin() + 5, "000");
+  lines.insert(lines.begin() + 6, std::string("0000\x01\x00\xff*30*", 13) + std::string(200, '\xfe'));
+  lines.insert(lines.begin() + 7, "000055*30*");
+  const std::string before = Join(lines);
+  Write(before);
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrNumber, kCheckOk);
+  EXPECT_GT(r.lngErrors, 0);
+  const auto f = Findings(Listing());
+  EXPECT_TRUE(Contains(f, "W 5 blank"));
+  EXPECT_EQ(pvtest::ReadBytes(path_), before);
+}
+
+TEST_F(VertObsCheckTest, InHouseUnixConversion) {
+  Write(Join(CleanLines()));
+  ASSERT_EQ(Check(true).lngErrors, 0);
+  const std::string dos = pvtest::ReadBytes(path_);
+  EXPECT_EQ(ConvertToUnixLineEnds(path_), "");
+  std::string unix;
+  for (const std::string& l : SplitLines(dos)) unix += l + "\n";
+  EXPECT_EQ(pvtest::ReadBytes(path_), unix);
+  EXPECT_EQ(HgzListingName("D:\\jobs\\line5.hgz"), "D:\\jobs\\line5_hgz.err");
+}
+
+// The listing and the stamp's rewrite through every failing file call: the
+// observation file is the old one or the complete stamped one, and success
+// is reported only with the stamped file.
+TEST_F(VertObsCheckTest, EveryFailingFileCallLeavesOldOrStampedFile) {
+  const std::string old = Join(CleanLines());
+  std::vector<std::string> stampedLines = CleanLines();
+  stampedLines.insert(stampedLines.begin() + 5, "000065*15*FILE CHECKED 06/12/26 - OKAY");
+  const std::string stamped = Join(stampedLines);
+  const long walked = pvtest::WalkFileFaults(
+      [&] {
+        fs::remove(dir_ / "line5_hgz.err");
+        Write(old);
+      },
+      [&] {
+        const VertObsCheckResult r = Check();
+        return r.lngErrNumber == kCheckOk && r.stamped;
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(path_);
+        EXPECT_TRUE(now == old || now == stamped) << step.where();
+        if (step.succeeded) {
+          EXPECT_EQ(now, stamped) << step.where();
+        }
+        const std::string listing = fs::exists(dir_ / "line5_hgz.err") ? Listing() : "";
+        if (!listing.empty()) {
+          EXPECT_NE(listing.find("END OF ERROR LISTING"), std::string::npos) << step.where();
+        }
+      });
+  EXPECT_GT(walked, 3);
+
+  const long calls = pvtest::CountFileCalls([&] { Write(old); Check(); });
+  for (long n = 1; n <= calls; ++n) {
+    Write(old);
+    pvtest::RunKilledAt(n, [&] { Check(); });
+    const std::string now = pvtest::ReadBytes(path_);
+    EXPECT_TRUE(now == old || now == stamped) << "killed at call " << n;
+  }
+}
+
+// ---- Running-date gaps ----------------------------------------------------------------------
+
+std::vector<std::string> Runnings(std::vector<std::tuple<const char*, const char*, const char*>> r) {
+  std::vector<std::string> out = {""};
+  for (const auto& [date, from, to] : r) out.push_back(Running("000100", date, from, to));
+  return out;
+}
+
+TEST(DateDiscontinuity, Cases) {
+  struct Case {
+    std::vector<std::tuple<const char*, const char*, const char*>> runnings;
+    std::string warnings;
+  } cases[] = {
+      {{{"940601", "0005", "0010"}, {"940620", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
+      {{{"940601", "0005", "0010"}, {"940615", "0020", "0005"}}, ""},
+      {{{"940601", "0005", "0010"}, {"940616", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (15 Days)\r\n"},
+      {{{"190601", "0005", "0010"}, {"190620", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
+      // Eight days across the turn of the century.
+      {{{"991228", "0005", "0010"}, {"000105", "0005", "0020"}}, ""},
+      {{{"940601", "0001", "0002"}, {"940620", "0002", "0003"}, {"940620", "0003", "0004"}},
+       "    --(WARNING) Leveling date discontinuity 0001-0002-0003 (19 Days)\r\n"},
+      // Forward on 1 June, backward on 30 June: one section, 1-30 June.
+      {{{"940601", "0005", "0010"}, {"940630", "0010", "0005"}, {"940620", "0005", "0020"}}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text, err;
+    int32_t warnings = 3;
+    CheckDateDiscontinuity(Runnings(c.runnings), text, warnings, err);
+    EXPECT_EQ(text, c.warnings);
+    EXPECT_EQ(warnings, 3 + std::count(c.warnings.begin(), c.warnings.end(), '\n'));
+    EXPECT_EQ(err, "");
+  }
+  // Pass-1 findings come before pass-2 findings.
+  std::string text, err;
+  int32_t warnings = 0;
+  CheckDateDiscontinuity(Runnings({{"940601", "0001", "0002"},
+                                   {"940701", "0002", "0003"},
+                                   {"940801", "0001", "0005"}}),
+                         text, warnings, err);
+  EXPECT_EQ(text,
+            "    --(WARNING) Leveling date discontinuity 0002-0001-0005 (61 Days)\r\n"
+            "    --(WARNING) Leveling date discontinuity 0001-0002-0003 (30 Days)\r\n");
+}
+
+}  // namespace
