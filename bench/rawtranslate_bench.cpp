@@ -1,5 +1,5 @@
-// Translating 50,000-line TDS, Topcon and Zeiss/Trimble M5 raw files, each timed next to one
-// plain sequential read of the same file in the same run.
+// Translating 50,000-line TDS, Topcon, Zeiss/Trimble M5 and Leica GSI raw files, each timed
+// next to one plain sequential read of the same file in the same run.
 //
 //   rawtranslate_bench [repetitions]
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "benchutil.h"
+#include "leveling/translate/leicagsi.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
@@ -99,6 +100,35 @@ std::string ZeissFile() {
             M5("TO", {{22, "End-Line"}}) + M5("TO", {{22, "09:30"}}) + M5("TO", {{22, "31"}}) +
             M5("TO", {{22, "2"}}) + M5("TO", {{22, "18.5"}});
     lines += 6;
+// One GSI-8 word: index and information (the sixth character the unit),
+// "+", eight data digits, a blank.
+std::string GsiWord(const std::string& head, long data) {
+  std::string digits = std::to_string(data);
+  digits.insert(0, 8 - digits.size(), '0');
+  return head + "+" + digits + " ";
+}
+
+// Sections of 20 setups between line-end blocks, until kLines lines.
+std::string GsiFile() {
+  std::string text = GsiWord("410001", 1) + GsiWord("42....", 61226) + GsiWord("43....", 7) + "\r\n" +
+                     GsiWord("410001", 2) + GsiWord("42....", 123456) + GsiWord("43....", 50) +
+                     GsiWord("44....", 1001) + GsiWord("45....", 1002) + "\r\n";
+  int lines = 2, section = 0;
+  while (lines < kLines) {
+    const long point = 1000 + section % 8000;
+    text += GsiWord("410001", 11) + GsiWord("42....", 815) + GsiWord("43....", 1) +
+            GsiWord("44....", 215) + "\r\n" + GsiWord("110001", point) + GsiWord("83...0", 0) + "\r\n";
+    lines += 2;
+    for (int s = 0; s < 20; ++s) {
+      text += GsiWord("110001", point) + GsiWord("32...0", 25300) + GsiWord("331..8", 123456) + "\r\n" +
+              GsiWord("110001", point) + GsiWord("32...0", 24800) + GsiWord("332..8", 56789) + "\r\n" +
+              GsiWord("110001", point) + GsiWord("32...0", 0) + GsiWord("572..0", 0) + "\r\n";
+      lines += 3;
+    }
+    text += GsiWord("410001", 99) + GsiWord("42....", 1430) + GsiWord("43....", 2) +
+            GsiWord("44....", 182) + GsiWord("45....", 12) + "\r\n" + GsiWord("410001", 9999) + "\r\n";
+    lines += 2;
+    ++section;
   }
   return text;
 }
@@ -135,5 +165,6 @@ int main(int argc, char** argv) {
   run("TDS", "raw", TdsFile(), TranslateTdsRaw);
   run("Topcon", "lev", TopconFile(), TranslateTopconRaw);
   run("Zeiss", "dat", ZeissFile(), TranslateZeissRaw);
+  run("GSI", "gsi", GsiFile(), TranslateLeicaGsi);
   return ok ? 0 : 1;
 }

@@ -9,7 +9,10 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
@@ -95,6 +98,24 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   why = ReplaceFileSafely(fs::path(errListPath), listing);
   if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
   return {};
+}
+
+std::string AskInput(const std::string& prompt, const std::string& title) {
+  std::string answer;
+  if (!Prompts().input(prompt, title, "", answer)) answer.clear();
+  return answer;
+}
+
+std::string RawProjectRecord() {
+  const std::string accession = GetSetting(kLevelingDefaultsTitle, "Settings", "Accession", "");
+  return "P " + PadField("L" + accession, 8) + " " + PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
+}
+
+void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes) {
+  if (bytes.empty() || bytes.find('\0') != std::string::npos ||
+      bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
+    return;
+  ReplaceFileSafely(fs::path(path), ToCrLf(bytes), OldVersion::Delete);
 }
 
 EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strEquipWorkFile) {

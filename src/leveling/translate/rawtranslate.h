@@ -67,6 +67,19 @@ std::string ListingRLine(long lineNumber, std::string_view text);
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing);
 
+// The answer of a modal text-input prompt through the prompts seam; "" when
+// cancelled.
+std::string AskInput(const std::string& prompt, const std::string& title);
+
+// The P record ahead of a translated field file, with its CR LF: "P ", the
+// accession ("L" and settings key "Accession" of section "Settings") padded
+// to 8, a blank and the project title (at most 68 characters).
+std::string RawProjectRecord();
+
+// Rewrites a file with LF line ends only (no CR, no NUL) in place with
+// CR LF. A failure is not reported: the caller reads the text either way.
+void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes);
+
 // Sets the equipment look-ups' current folder (strEquipWorkFile) to the field
 // file being written for its lifetime, then puts the old value back; inst.dat
 // is read afresh from there (or the support folder) at the start.

@@ -31,13 +31,6 @@ std::string WithoutBlanks(std::string_view line) {
   return out;
 }
 
-// The answer of an input box; "" when cancelled.
-std::string Ask(const std::string& prompt, const std::string& title) {
-  std::string answer;
-  if (!Prompts().input(prompt, title, "", answer)) answer.clear();
-  return answer;
-}
-
 // A note whose first field holds a temperature word: two blank-separated
 // words, the second not empty. Its value in `value`.
 bool TemperatureWord(const std::vector<std::string>& fields, double& value) {
@@ -162,10 +155,10 @@ class TopconTranslation {
 
   // The answer's value; "" and other text count as 0.
   float AskNumber(const std::string& prompt, const std::string& title) {
-    return static_cast<float>(Val(Ask(prompt, title)));
+    return static_cast<float>(Val(AskInput(prompt, title)));
   }
   bool AskCode(const std::string& prompt, int16_t& code) {
-    return Int16Of(Ask(prompt, kWeatherTitle), code);
+    return Int16Of(AskInput(prompt, kWeatherTitle), code);
   }
 
   void Handle() {
@@ -252,7 +245,7 @@ class TopconTranslation {
     }
     if (!cWritten_) {
       const std::string answer =
-          Ask("Enter collimation value in seconds\r\nfor running date " + date_ + ":", kTitle);
+          AskInput("Enter collimation value in seconds\r\nfor running date " + date_ + ":", kTitle);
       if (!IsNumericText(answer)) return Fail("invalid collimation value \"" + answer + "\".");
       collimation_ = 1000.0 * std::tan(DegToRad(Val(answer) / 3600.0));
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp, tempScale_));

@@ -1,0 +1,562 @@
+#include "leveling/translate/leicagsi.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "lumbrate/calcs.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr float kMissingTemp = -99.0f;
+constexpr int kLastSection = 1000;
+constexpr const char* kTitle = "Translate Wild/Leica Raw File";
+constexpr const char* kNoInitials = "Observer initials not found.";
+constexpr const char* kNotZero = "+00000000";
+
+// Columns `first` to `last` (1-based) of a line; empty beyond its end.
+std::string Cols(std::string_view line, long first, long last) {
+  return std::string(MidText(line, first, last - first + 1));
+}
+
+// A reading in metres: the value / 1000, / 10 more for unit "6", / 100 more
+// for "8".
+double Reading(std::string_view line, long unitColumn, long first, long last) {
+  double value = Val(Cols(line, first, last)) / 1000;
+  const std::string unit = Cols(line, unitColumn, unitColumn);
+  if (unit == "6") value /= 10;
+  else if (unit == "8") value /= 100;
+  return value;
+}
+
+// A standard deviation: the value, / 10 for unit "6", / 100 for "8".
+float Deviation(std::string_view line, long unitColumn, long first, long last) {
+  double value = Val(Cols(line, first, last));
+  const std::string unit = Cols(line, unitColumn, unitColumn);
+  if (unit == "6") value /= 10;
+  else if (unit == "8") value /= 100;
+  return static_cast<float>(value);
+}
+
+struct Preview {
+  std::string startTime;
+  float startTemp = kMissingTemp;
+  int16_t wind = 0, sun = 0;
+};
+
+struct Sight {
+  double reading = 0;
+  int16_t count = 0;
+  float stdDev = 0, distance = 0;
+};
+
+class GsiTranslation {
+ public:
+  GsiTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
+      : lines_(lines), observers_(observers) {}
+
+  // The "+" check and the layout; false with `ErrMsg` set for a file that is
+  // not a GSI file.
+  bool FirstPass(std::string& ErrMsg) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const std::string& line = lines_[i];
+      if (TrimBlanks(line).empty()) continue;
+      if (Cols(line, 7, 7) != "+") {
+        // The number stands with a leading blank, as numbers were written.
+        ErrMsg = "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  " +
+                 std::to_string(i + 1) + " )";
+        return false;
+      }
+      if (Cols(line, 1, 2) == "41" && Cols(line, 8, 8) != "?" && Cols(line, 12, 15) == "9999" &&
+          line.size() > 16 && Cols(line, 24, 31) != "00000000" && Cols(line, 40, 47) != "00000000")
+        extended_ = true;
+    }
+    return true;
+  }
+
+  // "" or the failure.
+  std::string SecondPass() {
+    int section = 0;
+    bool open = false;
+    for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
+      const std::string& line = lines_[i];
+      if (Cols(line, 1, 2) != "41") continue;
+      if (Cols(line, 8, 8) == "?") {
+        if (!Advance(section)) break;
+        open = true;
+      } else if (Cols(line, 14, 15) == "11") {
+        if (extended_) {
+          Preview* p = At(section + 1);
+          if (!p) break;
+          p->startTime = Cols(line, 28, 31);
+          if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) break;
+        } else {
+          if (section == 0) section = 1;
+          Preview* p = At(section);
+          if (!p) break;
+          p->startTime = Cols(line, 28, 31);
+          if (Cols(line, 55, 63) != kNotZero) p->startTemp = Tenths(Cols(line, 55, 63));
+        }
+      } else if (Cols(line, 14, 15) == "33" && open) {
+        probesObserved_ = true;
+        Preview* p = At(section);
+        if (!p) break;
+        if (p->startTemp == kMissingTemp) {
+          const double value = Val(Cols(line, 39, 47));
+          p->startTemp = static_cast<float>(
+              Cols(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
+        }
+      } else if (Cols(line, 12, 15) == "0099") {
+        Preview* p = At(section);
+        if (!p) break;
+        if (extended_) {
+          if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) break;
+        } else if (Cols(line, 65, 66) == "45") {
+          if (!Int16Of(Cols(line, 78, 78), p->wind) || !Int16Of(Cols(line, 79, 79), p->sun)) break;
+        }
+      } else if (Cols(line, 12, 15) == "9999") {
+        if (!LineStartFollows(i)) {
+          if (!Advance(section)) break;
+          open = true;
+        }
+      }
+    }
+    return failure_;
+  }
+
+  // "" or the failure.
+  std::string ThirdPass() {
+    lvl_ = RawProjectRecord();
+    for (i_ = 0; i_ < lines_.size() && failure_.empty(); ++i_) {
+      const std::string& line = lines_[i_];
+      if (Cols(line, 1, 2) == "11" && Cols(Next(1), 14, 15) != "B1") Measurement(line);
+      else if (Cols(line, 1, 2) == "41") CodeBlock(line);
+    }
+    if (failure_.empty() && setupCount_ != 0) WriteEnd();
+    return failure_;
+  }
+
+  const std::string& lvl() const { return lvl_; }
+  const std::string& listing() const { return listing_; }
+  // The error text of the last equipment look-up ("" after a found one).
+  const std::string& lookupText() const { return lookupText_; }
+
+ private:
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = "Line " + std::to_string(i_ + 1) + ": " + why;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+  void List(const std::string& line) { listing_ += line + "\r\n"; }
+
+  bool Int16Of(const std::string& text, int16_t& out) {
+    if (ToInt16(Val(text), out)) return true;
+    Fail("number out of range (" + text + ").");
+    return false;
+  }
+  static float Tenths(const std::string& text) { return static_cast<float>(Val(text) / 10); }
+
+  // The line `ahead` places after the current one ("" beyond the end).
+  const std::string& Next(std::size_t ahead) const {
+    static const std::string none;
+    return i_ + ahead < lines_.size() ? lines_[i_ + ahead] : none;
+  }
+  // Whether the line after `i` is a line-start block "+?......1" / "2".
+  bool LineStartFollows(std::size_t i) const {
+    const std::string next = i + 1 < lines_.size() ? Cols(lines_[i + 1], 7, 15) : "";
+    return next == "+?......1" || next == "+?......2";
+  }
+  Preview* At(int section) {
+    if (section >= 0 && section <= kLastSection) return &preview_[static_cast<std::size_t>(section)];
+    Fail("more than " + std::to_string(kLastSection) + " sections.");
+    return nullptr;
+  }
+  bool Advance(int& section) {
+    if (section >= kLastSection) {
+      Fail("more than " + std::to_string(kLastSection) + " sections.");
+      return false;
+    }
+    ++section;
+    return true;
+  }
+
+  // ---- Measurement lines ----
+
+  // The values of word 4 ("52."/"521" count and deviation, "390" count) and
+  // word 5 ("391" deviation); absent words keep `count` and `dev`.
+  bool CountAndDeviation(const std::string& line, int16_t& count, bool addCount, float& dev) {
+    const std::string index4 = Cols(line, 49, 51);
+    int16_t n = 0;
+    if (index4 == "52." || index4 == "521") {
+      if (!Int16Of(Cols(line, 55, 59), n)) return false;
+      count = addCount ? static_cast<int16_t>(count + n) : n;
+      dev = Deviation(line, 54, 60, 63);
+    } else if (index4 == "390") {
+      if (!Int16Of(Cols(line, 55, 63), n)) return false;
+      count = addCount ? static_cast<int16_t>(count + n) : n;
+    }
+    if (Cols(line, 65, 67) == "391") dev = Deviation(line, 70, 71, 79);
+    return true;
+  }
+
+  bool TakeSight(const std::string& line, Sight& s) {
+    s.distance = static_cast<float>(Reading(line, 22, 23, 31));
+    s.reading = Reading(line, 38, 39, 47);
+    return CountAndDeviation(line, s.count, false, s.stdDev);
+  }
+
+  bool TakeSecondSight(const std::string& line, Sight& s) {
+    s.reading = (s.reading + Reading(line, 38, 39, 47)) / 2;
+    if (!CountAndDeviation(line, s.count, true, secondDev_)) return false;
+    s.stdDev = (s.stdDev + secondDev_) / 2;
+    return true;
+  }
+
+  void Measurement(const std::string& line) {
+    if (!Int16Of(Cols(line, 12, 15), pointNumber_)) return;
+    if (Cols(line, 17, 18) == "83") {
+      setupCount_ = 0;
+      backsightPending_ = true;
+    }
+    const std::string index3 = Cols(line, 33, 35);
+    const bool repeatBacksight = Cols(Next(1), 8, 15) == "!....331";
+    if (index3 == "331") {
+      if (backsightPending_ && !OpenRunning()) return;
+      if (!repeatBacksight) TakeSight(line, bs_);
+    } else if (index3 == "332") {
+      std::string current = line;
+      if (Cols(Next(2), 8, 15) != "!....332") {
+        if (!TakeSight(line, fs_)) return;
+      } else {
+        i_ += 2;
+        current.clear();
+      }
+      if (Cols(current, 81, 83) == "71.") Int16Of(Cols(current, 92, 95), closingPoint_);
+    } else if (index3 == "335") {
+      if (!repeatBacksight) TakeSecondSight(line, bs_);
+    } else if (index3 == "336") {
+      if (!repeatBacksight) TakeSecondSight(line, fs_);
+      else ++i_;
+    } else if (index3 == "572" || index3 == "574") {
+      StationLine();
+    }
+  }
+
+  // The start of a running at its first backsight: date, I, C and B records.
+  bool OpenRunning() {
+    LevelingDefaults& d = LvlDefaults();
+    if (runDate_.empty()) runDate_ = AskInput("Enter date of running YYMMDD", kTitle);
+    if (!iWritten_) {
+      if (tempScale_.empty()) tempScale_ = d.cboTempScale;
+      Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
+      iWritten_ = true;
+    }
+    if (!cWritten_) {
+      const std::string answer = AskInput(
+          "Enter collimation value in seconds\r\nfor running date " + runDate_ + ":", kTitle);
+      if (!IsNumericText(answer)) {
+        Fail("invalid collimation value \"" + answer + "\".");
+        return false;
+      }
+      collimation_ = std::tan(DegToRad(Val(answer) / 3600)) * 1000;
+      if (tempScale_.empty()) tempScale_ = d.cboTempScale;
+      if (section_ < 1) section_ = 1;
+      const Preview* p = At(section_);
+      if (!p) return false;
+      Write(WriteLvlCRecord(lvl_, p->startTime, runDate_, collimation_, p->startTemp, tempScale_));
+      cWritten_ = true;
+    }
+    if (section_ < 1) section_ = 1;
+    const Preview* p = At(section_);
+    if (!p) return false;
+    Write(WriteLvlBRecord(lvl_, observer_, observer_, pointNumber_, p->startTemp, p->wind, p->sun,
+                          p->startTime, runDate_, rodOnMark_, observerHeight_, probesObserved_));
+    if (observer_.empty()) List(kNoInitials);
+    backsightPending_ = false;
+    return failure_.empty();
+  }
+
+  void StationLine() {
+    ++setupCount_;
+    bsSum_ += bs_.distance;
+    fsSum_ += fs_.distance;
+    heightDiff_ += bs_.reading - fs_.reading;
+    const std::string& next = Next(1);
+    const bool block = Cols(next, 1, 2) == "41";
+    if (block && Cols(next, 14, 15) == "33") {
+      lowerProbe_ = Tenths(Cols(next, 23, 31));
+      upperProbe_ = Tenths(Cols(next, 39, 47));
+      lowerSum_ += lowerProbe_;
+      upperSum_ += upperProbe_;
+      ++lowerCount_;
+      ++upperCount_;
+      lastTemp_ = upperProbe_;
+      ++i_;
+    } else if (block && Cols(next, 14, 15) == "22") {
+      // The setup is rejected: taken back, no S record.
+      --setupCount_;
+      bsSum_ -= bs_.distance;
+      fsSum_ -= fs_.distance;
+      heightDiff_ = heightDiff_ - bs_.reading + fs_.reading;
+      return;
+    }
+    Write(WriteLvlSRecord(lvl_, setupCount_, bs_.reading, bs_.count, bs_.stdDev, bs_.distance,
+                          fs_.reading, fs_.count, fs_.stdDev, fs_.distance, lowerProbe_,
+                          upperProbe_, 0, 0));
+  }
+
+  // ---- Code blocks ----
+
+  void CodeBlock(const std::string& line) {
+    const std::string kind = Cols(line, 8, 8);
+    if (kind == "?") {
+      const std::string which = Cols(line, 15, 15);
+      if (which == "1" || which == "2") CloseAndAdvance();
+      return;
+    }
+    if (kind == "!") return;
+    const std::string code = StripLeadingZeros(Cols(line, 8, 15));
+    if (code == "1") Running(line);
+    else if (code == "2") Equipment(line);
+    else if (code == "11") Start(line, rodOnMark_);
+    else if (code == "33") {
+      lowerProbe_ = Tenths(Cols(line, 23, 31));
+      upperProbe_ = Tenths(Cols(line, 39, 47));
+      lastTemp_ = upperProbe_;
+    } else if (code == "99") End(line);
+    else if (code == "9999") {
+      if (!LineStartFollows(i_)) CloseAndAdvance();
+    }
+  }
+
+  void Running(const std::string& line) {
+    runDate_ = Cols(line, 30, 31) + Cols(line, 26, 29);
+    if (runDate_ != previousRunDate_) {
+      iWritten_ = cWritten_ = false;
+      previousRunDate_ = runDate_;
+    }
+    const std::string field = extended_ ? Cols(line, 77, 79) : Cols(line, 45, 47);
+    tempScale_ = !extended_ && Cols(line, 79, 79) == "1" ? "F" : "C";
+    if (TrimBlanks(field).empty()) {
+      observer_ = field;
+      List(kObserverNotFoundLine);
+    } else {
+      std::string bad;
+      LookUpObserver(observers_, field, observer_, observerHeight_, bad);
+      if (!bad.empty()) return Fail(bad);
+    }
+    LvlDefaults().cboTempScale = tempScale_;
+  }
+
+  // Looks up one serial and sets its boxes; a serial not found leaves the
+  // code boxes blank and is listed.
+  void Instrument(const std::string& serial) {
+    LevelingDefaults& d = LvlDefaults();
+    strInstSerial[0] = serial;
+    std::string found;
+    LookupInstrument(serial, found, lookupText_);
+    d.txtInstSerial = serial;
+    if (!lookupText_.empty()) found.clear();
+    d.txtInstCode = Cols(found, 11, 13);
+    d.txtStadiaF = Cols(found, 78, 80);
+    if (!lookupText_.empty()) List(lookupText_);
+  }
+  void Rod(const std::string& serial, int rodNo, std::string& serialBox, std::string& codeBox) {
+    (rodNo == 1 ? strRod1Serial : strRod2Serial)[0] = serial;
+    std::string found;
+    LookupRod(serial, rodNo, found, lookupText_);
+    serialBox = serial;
+    codeBox = lookupText_.empty() ? Cols(found, 11, 13) : "";
+    if (!lookupText_.empty()) List(lookupText_);
+  }
+
+  void Equipment(const std::string& line) {
+    LevelingDefaults& d = LvlDefaults();
+    Instrument(StripLeadingZeros(Cols(line, 24, 31)));
+    collimation_ = std::tan(DegToRad(Val(Cols(line, 39, 47)) / 10 / 3600)) * 1000;
+    Rod(StripLeadingZeros(Cols(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
+    Rod(StripLeadingZeros(Cols(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
+    SaveDefaults();
+    Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
+    iWritten_ = true;
+    // A start block right after gives this running's start values ahead of
+    // time.
+    const std::string& next = Next(1);
+    if (Cols(next, 1, 2) == "41" && StripLeadingZeros(Cols(next, 8, 15)) == "11") {
+      const int target = extended_ ? section_ + 1 : section_;
+      Preview* p = At(target);
+      if (!p) return;
+      p->startTime = Cols(next, 28, 31);
+      if (!Int16Of(extended_ ? Cols(next, 79, 79) : Cols(next, 47, 47), rodOnMark_)) return;
+      if (!extended_ && Val(Cols(next, 56, 63)) != 0) p->startTemp = Tenths(Cols(next, 55, 63));
+    }
+    const Preview* p = At(extended_ ? section_ + 1 : section_);
+    if (!p) return;
+    Write(WriteLvlCRecord(lvl_, p->startTime, runDate_, collimation_, p->startTemp, tempScale_));
+    cWritten_ = true;
+  }
+
+  void Start(const std::string& line, int16_t& rodOnMark) {
+    if (extended_) {
+      Preview* p = At(section_ + 1);
+      if (!p) return;
+      p->startTime = Cols(line, 28, 31);
+      if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) return;
+      Int16Of(Cols(line, 79, 79), rodOnMark);
+    } else {
+      Preview* p = At(section_);
+      if (!p) return;
+      p->startTime = Cols(line, 28, 31);
+      if (Cols(line, 55, 63) != kNotZero) p->startTemp = Tenths(Cols(line, 55, 63));
+      Int16Of(Cols(line, 47, 47), rodOnMark);
+    }
+  }
+
+  void End(const std::string& line) {
+    endTime_ = Cols(line, 28, 31);
+    Preview* p = At(section_);
+    if (!p) return;
+    if (extended_) {
+      if (!Int16Of(Cols(line, 79, 79), rodOnMark_) || !Int16Of(Cols(line, 46, 46), p->wind) ||
+          !Int16Of(Cols(line, 47, 47), p->sun))
+        return;
+      Int16Of(Cols(line, 60, 63), pointNumber_);
+    } else {
+      if (!Int16Of(Cols(line, 47, 47), rodOnMark_)) return;
+      if (Cols(line, 55, 63) != kNotZero) lastTemp_ = Tenths(Cols(line, 55, 63));
+      if (!Int16Of(Cols(line, 78, 78), p->wind)) return;
+      Int16Of(Cols(line, 79, 79), p->sun);
+    }
+  }
+
+  // ---- Sections ----
+
+  // The E record of the section's totals; the section is closed when it
+  // holds setups, even when its height differences sum to exactly 0.
+  void WriteEnd() {
+    const Preview* p = At(section_);
+    if (!p) return;
+    if (closingPoint_ > 0) pointNumber_ = closingPoint_;
+    const int lowerCount = lowerCount_ == 0 ? 1 : lowerCount_;
+    const int upperCount = upperCount_ == 0 ? 1 : upperCount_;
+    Write(WriteLvlERecord(lvl_, pointNumber_, lastTemp_, p->wind, p->sun, endTime_, setupCount_,
+                          bsSum_ - fsSum_, fsSum_ + bsSum_, heightDiff_, probesObserved_,
+                          lowerSum_ / lowerCount, upperSum_ / upperCount, rodOnMark_));
+  }
+
+  void CloseAndAdvance() {
+    if (setupCount_ != 0) {
+      WriteEnd();
+      heightDiff_ = 0;
+      bsSum_ = fsSum_ = 0;
+      setupCount_ = 0;
+      lowerSum_ = upperSum_ = 0;
+      lowerCount_ = upperCount_ = 0;
+      rodOnMark_ = 1;
+      closingPoint_ = 0;
+    }
+    Advance(section_);
+  }
+
+  const std::vector<std::string>& lines_;
+  const ObserverTable& observers_;
+  bool extended_ = false;
+  bool probesObserved_ = false;
+  std::array<Preview, kLastSection + 1> preview_{};
+
+  std::size_t i_ = 0;
+  std::string failure_, lvl_, listing_, lookupText_;
+
+  int section_ = 0;
+  std::string runDate_, previousRunDate_;
+  bool iWritten_ = false, cWritten_ = false, backsightPending_ = true;
+  std::string tempScale_, observer_, observerHeight_, endTime_;
+  double collimation_ = 0;
+  int16_t pointNumber_ = 0, closingPoint_ = 0, rodOnMark_ = 0;
+  float lastTemp_ = kMissingTemp;
+  Sight bs_, fs_;
+  float secondDev_ = 0;
+  float lowerProbe_ = kMissingTemp, upperProbe_ = kMissingTemp;
+  int16_t setupCount_ = 0;
+  float bsSum_ = 0, fsSum_ = 0;
+  double heightDiff_ = 0, lowerSum_ = 0, upperSum_ = 0;
+  int lowerCount_ = 0, upperCount_ = 0;
+};
+
+}  // namespace
+
+void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
+                       std::string& ErrMsg) {
+  ErrMsg.clear();
+  EquipWorkFileScope workFile(lvlPath);
+  ObserverTable observers;
+  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
+  if (!ErrMsg.empty()) return;
+  std::vector<std::string> read, lines;
+  ReadLines(rawPath, read, ErrMsg);
+  if (!ErrMsg.empty()) return;
+  CompactNonBlank(read, lines, ErrMsg);
+  if (!ErrMsg.empty()) return;
+  GsiTranslation translation(lines, observers);
+  if (!translation.FirstPass(ErrMsg)) return;
+  std::string failure = translation.SecondPass();
+  if (failure.empty()) failure = translation.ThirdPass();
+  if (!failure.empty()) {
+    ErrMsg = failure + "\r\n" + translation.lookupText();
+    return;
+  }
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+}
+
+void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg) {
+  ErrMsg.clear();
+  std::string bytes;
+  ErrMsg = ReadWholeFile(gsi16Path, bytes);
+  if (!ErrMsg.empty()) {
+    ErrMsg = "Unable to open " + gsi16Path + "!\r\n" + ErrMsg;
+    return;
+  }
+  RewriteUnixFileWithCrLf(gsi16Path, bytes);
+  const std::vector<std::string> lines = SplitLines(bytes);
+  // Pieces of a GSI-16 line: the first word's index, information and sign,
+  // then per converted word its last 8 data characters, its blank and the
+  // next word's index, information and sign, then the rest as it stands.
+  const auto convert = [](const std::string& line, int words) {
+    std::string out = Cols(line, 2, 8);
+    long first = 17;
+    for (int w = 1; w < words; ++w, first += 24) out += Cols(line, first, first + 15);
+    return out + std::string(MidText(line, first));
+  };
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string head = Cols(line, 1, 3);
+    if (head == "*11") {
+      const std::string index2 = Cols(line, 26, 27);
+      if (!IsNumericText(index2)) {
+        ErrMsg = "Line " + std::to_string(i + 1) + ": no word index in columns 26-27.";
+        return;
+      }
+      out += convert(line, Val(index2) == 83 ? 2 : 5) + "\r\n";
+    } else if (head == "*41") {
+      out += convert(line, Cols(line, 9, 24) == "00000000?......1" ? 1 : 9) + "\r\n";
+    } else {
+      ErrMsg = "Invalid record type encountered!";
+      break;
+    }
+  }
+  const std::string why = ReplaceFileSafely(std::filesystem::path(gsi8Path), out);
+  if (!why.empty()) ErrMsg = "Unable to create " + gsi8Path + "!\r\n" + why;
+}
