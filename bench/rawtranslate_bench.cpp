@@ -100,6 +100,10 @@ std::string ZeissFile() {
             M5("TO", {{22, "End-Line"}}) + M5("TO", {{22, "09:30"}}) + M5("TO", {{22, "31"}}) +
             M5("TO", {{22, "2"}}) + M5("TO", {{22, "18.5"}});
     lines += 6;
+  }
+  return text;
+}
+
 // One GSI-8 word: index and information (the sixth character the unit),
 // "+", eight data digits, a blank.
 std::string GsiWord(const std::string& head, long data) {

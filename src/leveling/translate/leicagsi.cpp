@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "dfilecheck/lineconvert.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
@@ -264,13 +265,11 @@ class GsiTranslation {
       iWritten_ = true;
     }
     if (!cWritten_) {
-      const std::string answer = AskInput(
-          "Enter collimation value in seconds\r\nfor running date " + runDate_ + ":", kTitle);
-      if (!IsNumericText(answer)) {
-        Fail("invalid collimation value \"" + answer + "\".");
+      std::string bad;
+      if (!AskCollimation(runDate_, kTitle, collimation_, bad)) {
+        Fail(bad);
         return false;
       }
-      collimation_ = std::tan(DegToRad(Val(answer) / 3600)) * 1000;
       if (tempScale_.empty()) tempScale_ = d.cboTempScale;
       if (section_ < 1) section_ = 1;
       const Preview* p = At(section_);
@@ -385,7 +384,7 @@ class GsiTranslation {
   void Equipment(const std::string& line) {
     LevelingDefaults& d = LvlDefaults();
     Instrument(StripLeadingZeros(Cols(line, 24, 31)));
-    collimation_ = std::tan(DegToRad(Val(Cols(line, 39, 47)) / 10 / 3600)) * 1000;
+    collimation_ = CollimationPerMetre(Val(Cols(line, 39, 47)) / 10);
     Rod(StripLeadingZeros(Cols(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
     Rod(StripLeadingZeros(Cols(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
     SaveDefaults();
@@ -522,13 +521,17 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
 
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg) {
   ErrMsg.clear();
+  // A failed conversion is not reported: the lines read the same either way.
+  if (FileKind(gsi16Path) == kFileKindUnix) {
+    std::string unused;
+    UnixToDosFile(gsi16Path, unused);
+  }
   std::string bytes;
   ErrMsg = ReadWholeFile(gsi16Path, bytes);
   if (!ErrMsg.empty()) {
     ErrMsg = "Unable to open " + gsi16Path + "!\r\n" + ErrMsg;
     return;
   }
-  RewriteUnixFileWithCrLf(gsi16Path, bytes);
   const std::vector<std::string> lines = SplitLines(bytes);
   // Pieces of a GSI-16 line: the first word's index, information and sign,
   // then per converted word its last 8 data characters, its blank and the

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -111,11 +112,18 @@ std::string RawProjectRecord() {
   return "P " + PadField("L" + accession, 8) + " " + PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
 }
 
-void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes) {
-  if (bytes.empty() || bytes.find('\0') != std::string::npos ||
-      bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
-    return;
-  ReplaceFileSafely(fs::path(path), ToCrLf(bytes), OldVersion::Delete);
+double CollimationPerMetre(double seconds) { return std::tan(DegToRad(seconds / 3600)) * 1000; }
+
+bool AskCollimation(const std::string& runDate, const std::string& title, double& collimation,
+                    std::string& failure) {
+  const std::string answer =
+      AskInput("Enter collimation value in seconds\r\nfor running date " + runDate + ":", title);
+  if (!IsNumericText(answer)) {
+    failure = "invalid collimation value \"" + answer + "\".";
+    return false;
+  }
+  collimation = CollimationPerMetre(Val(answer));
+  return true;
 }
 
 EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strEquipWorkFile) {

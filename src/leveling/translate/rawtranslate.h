@@ -76,9 +76,16 @@ std::string AskInput(const std::string& prompt, const std::string& title);
 // to 8, a blank and the project title (at most 68 characters).
 std::string RawProjectRecord();
 
-// Rewrites a file with LF line ends only (no CR, no NUL) in place with
-// CR LF. A failure is not reported: the caller reads the text either way.
-void RewriteUnixFileWithCrLf(const std::string& path, const std::string& bytes);
+// A collimation in millimetres per metre from seconds of arc:
+// tan(seconds / 3600 degrees) x 1000.
+double CollimationPerMetre(double seconds);
+
+// Asks "Enter collimation value in seconds" CR LF "for running date <date>:"
+// and converts the answer. An answer that is not a number (Cancel and the
+// empty answer included) gives false with `failure` = "invalid collimation
+// value "<answer>"." and leaves `collimation` as it was.
+bool AskCollimation(const std::string& runDate, const std::string& title, double& collimation,
+                    std::string& failure);
 
 // Sets the equipment look-ups' current folder (strEquipWorkFile) to the field
 // file being written for its lifetime, then puts the old value back; inst.dat

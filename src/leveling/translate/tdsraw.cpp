@@ -115,7 +115,7 @@ class TdsTranslation {
       if (!Need(4)) return;
       LevelingDefaults& d = LvlDefaults();
       d.txtInstSerial = TrimBlanks(fields_[1]);
-      collimation_ = 1000.0 * std::tan(DegToRad(Val(fields_[2]) / 3600.0));
+      collimation_ = CollimationPerMetre(Val(fields_[2]));
       d.txtRod1Serial = TrimBlanks(fields_[3]);
       d.txtRod2Serial = TrimBlanks(fields_[4]);
       Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));

@@ -244,10 +244,8 @@ class TopconTranslation {
       iWritten_ = true;
     }
     if (!cWritten_) {
-      const std::string answer =
-          AskInput("Enter collimation value in seconds\r\nfor running date " + date_ + ":", kTitle);
-      if (!IsNumericText(answer)) return Fail("invalid collimation value \"" + answer + "\".");
-      collimation_ = 1000.0 * std::tan(DegToRad(Val(answer) / 3600.0));
+      std::string bad;
+      if (!AskCollimation(date_, kTitle, collimation_, bad)) return Fail(bad);
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp, tempScale_));
       cWritten_ = true;
     }

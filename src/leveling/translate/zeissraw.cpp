@@ -311,9 +311,7 @@ class ZeissTranslation {
     HeaderRod(m5, 1, d.txtRod1Serial, d.txtRod1Code, " ).");
     HeaderRod(m5, 2, d.txtRod2Serial, d.txtRod2Code, ").");
 
-    const std::string accession =
-        GetSetting(kLevelingDefaultsTitle, "Settings", "Accession", "");
-    lvl_ += "P " + PadField("L" + accession, 8) + " " + PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
+    lvl_ += RawProjectRecord();
     naming_ = false;
     Write(WriteLvlIRecord(lvl_, height_, tempScale_));
     iWritten_ = true;
@@ -427,21 +425,15 @@ class ZeissTranslation {
 
   void FirstBacksight() {
     if (date_.empty()) {
-      std::string answer;
-      if (!Prompts().input("Enter date of running YYMMDD", kTitle, "", answer)) answer.clear();
-      date_ = previousDate_ = answer;
+      date_ = previousDate_ = AskInput("Enter date of running YYMMDD", kTitle);
     }
     if (!iWritten_) {
       Write(WriteLvlIRecord(lvl_, height_, ScaleOrDialog()));
       iWritten_ = true;
     }
     if (!cWritten_) {
-      std::string answer;
-      if (!Prompts().input("Enter collimation value in seconds\r\nfor running date " + date_ + ":",
-                           kTitle, "", answer))
-        answer.clear();
-      if (!IsNumericText(answer)) Fail("invalid collimation value \"" + answer + "\".");
-      collimation_ = std::tan(DegToRad(Val(answer) / 3600)) * 1000;
+      std::string bad;
+      if (!AskCollimation(date_, kTitle, collimation_, bad)) Fail(bad);
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, RunningTemp(running_), ScaleOrDialog()));
       cWritten_ = true;
     }
