@@ -501,10 +501,8 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   ObserverTable observers;
-  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
-  if (!ErrMsg.empty()) return;
   std::vector<std::string> read, lines;
-  ReadLines(rawPath, read, ErrMsg);
+  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, read);
   if (!ErrMsg.empty()) return;
   CompactNonBlank(read, lines, ErrMsg);
   if (!ErrMsg.empty()) return;

@@ -101,6 +101,13 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   return {};
 }
 
+std::string ReadObserversAndLines(const std::string& lvlPath, const std::string& rawPath,
+                                  ObserverTable& observers, std::vector<std::string>& lines) {
+  std::string failure = LoadObserverTable(observers, FolderOf(lvlPath));
+  if (failure.empty()) ReadLines(rawPath, lines, failure);
+  return failure;
+}
+
 std::string AskInput(const std::string& prompt, const std::string& title) {
   std::string answer;
   if (!Prompts().input(prompt, title, "", answer)) answer.clear();

@@ -67,6 +67,12 @@ std::string ListingRLine(long lineNumber, std::string_view text);
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing);
 
+// The start of a translation whose current folder is the field file's:
+// Observers.txt from `lvlPath`'s folder (else the support folder), then the
+// lines of `rawPath` (ReadLines). Returns "" or the failure's text.
+std::string ReadObserversAndLines(const std::string& lvlPath, const std::string& rawPath,
+                                  ObserverTable& observers, std::vector<std::string>& lines);
+
 // The answer of a modal text-input prompt through the prompts seam; "" when
 // cancelled.
 std::string AskInput(const std::string& prompt, const std::string& title);

@@ -428,17 +428,15 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
                         std::string& ErrMsg) {
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
-  ObserverTable observers;
-  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
-  if (!ErrMsg.empty()) return;
   // A file with Unix line ends is rewritten with CR LF; a failed conversion
   // is not reported, the lines read the same either way.
   if (FileKind(rawPath) == kFileKindUnix) {
     std::string unused;
     UnixToDosFile(rawPath, unused);
   }
+  ObserverTable observers;
   std::vector<std::string> lines;
-  ReadLines(rawPath, lines, ErrMsg);
+  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, lines);
   if (!ErrMsg.empty()) return;
   // A last line end gives no line of its own.
   if (!lines.empty() && lines.back().empty()) lines.pop_back();

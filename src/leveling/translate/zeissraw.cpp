@@ -602,10 +602,8 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   ObserverTable observers;
-  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
-  if (!ErrMsg.empty()) return;
   std::vector<std::string> read;
-  ReadLines(rawPath, read, ErrMsg);
+  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, read);
   if (!ErrMsg.empty()) return;
   // Blank lines are dropped; each kept line remembers its number for messages.
   std::vector<std::string> lines;
