@@ -51,7 +51,8 @@ bool Generate(const fs::path& file, int marks) {
     r.County = "ANNE ARUNDEL";
     r.SurfCat = "D";
     r.SurfType = "DD";
-    r.SurfSetCode = "05";
+    r.SurfSetCode = "30";
+    r.SetPhrase = "SET IN ROCK";
     r.LogoAgency = "QZV";
     r.SetAgency = "QZV";
     r.RecAgency = "QZV";

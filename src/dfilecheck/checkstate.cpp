@@ -5,6 +5,7 @@
 
 bool blnInHouse = false;
 double dtmFirstObs = 0;
+double dtmCheckToday = 0;
 int32_t lngErrorCount = 0;
 int32_t lngWarningCount = 0;
 int16_t intCurrentSSN = 0;
@@ -12,7 +13,7 @@ std::string strCondCode;
 std::string strMonumentCode;
 std::string strSettingCode;
 std::array<bool, 10000> blnSSNSeen{};
-std::vector<std::string> strPIDList, strDesigList, strPositionList;
+CheckSeenList strPIDList, strDesigList, strPositionList;
 double dblMaxLat = 0, dblMinLat = 0, dblMaxLon = 0, dblMinLon = 0;
 std::string strMaxLat, strMinLat, strMaxLon, strMinLon;
 CheckTables udtCheckTables;
@@ -31,6 +32,22 @@ bool CheckListing::LineOpen() const {
   return !text.empty() && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
 }
 
+void CheckSeenList::Reset() {
+  entries.assign(2, std::string());
+  counts.clear();
+  counts[std::string()] = 2;
+}
+
+int CheckSeenList::Count(const std::string& value) const {
+  const auto it = counts.find(value);
+  return it == counts.end() ? 0 : it->second;
+}
+
+void CheckSeenList::Add(const std::string& value) {
+  entries.push_back(value);
+  ++counts[value];
+}
+
 void ResetCheckState() {
   lngErrorCount = 0;
   lngWarningCount = 0;
@@ -39,9 +56,9 @@ void ResetCheckState() {
   strMonumentCode.clear();
   strSettingCode.clear();
   blnSSNSeen.fill(false);
-  strPIDList.assign(2, std::string());
-  strDesigList.assign(2, std::string());
-  strPositionList.assign(2, std::string());
+  strPIDList.Reset();
+  strDesigList.Reset();
+  strPositionList.Reset();
   dblMaxLat = dblMinLat = dblMaxLon = dblMinLon = 0;
   strMaxLat.clear();
   strMinLat.clear();
@@ -55,6 +72,7 @@ namespace {
 void ResetCheckProgramState() {
   blnInHouse = false;
   dtmFirstObs = 0;
+  dtmCheckToday = 0;
   ResetCheckState();
 }
 

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The listing of one check, as the bytes that go into the .err file.
@@ -37,6 +38,19 @@ struct CheckListing {
   bool LineOpen() const;
 };
 
+// A list of the values met so far in a run (PIDs, designations, positions),
+// in the order met, with a count per value so that a look-up does not walk
+// the list: a 9,999-mark file would otherwise cost 50 million comparisons.
+struct CheckSeenList {
+  std::vector<std::string> entries;
+  std::unordered_map<std::string, int> counts;
+  // Back to two empty entries, as a run starts.
+  void Reset();
+  // How many entries equal `value`.
+  int Count(const std::string& value) const;
+  void Add(const std::string& value);
+};
+
 // --- Check state shared by the record checks ---
 extern bool blnInHouse;              // the user works at the agency's headquarters
 extern double dtmFirstObs;           // day number of the first observation
@@ -47,9 +61,13 @@ extern std::string strCondCode;      // its condition code (column 12, raw)
 extern std::string strMonumentCode;  // its monument code (trimmed)
 extern std::string strSettingCode;   // its setting code (trimmed)
 extern std::array<bool, 10000> blnSSNSeen;
-extern std::vector<std::string> strPIDList, strDesigList, strPositionList;
+extern CheckSeenList strPIDList, strDesigList, strPositionList;
 extern double dblMaxLat, dblMinLat, dblMaxLon, dblMinLon;  // radians
 extern std::string strMaxLat, strMinLat, strMaxLon, strMinLon;
+
+// "Today" of the running check (the day of its clock when it started); the
+// date rules of the description header read it.
+extern double dtmCheckToday;
 
 // Back to the state of a run's start: counts 0, SSN 0, codes and limits
 // empty, the SSN flags cleared, the three lists holding two empty entries.

@@ -29,16 +29,10 @@ void CheckPidForm(const std::string& pid, CheckListing& list) {
   }
 }
 
-// Compares `value` with the list's entries in order; true at the first equal
-// one. The value is then appended.
-bool SeenBefore(std::vector<std::string>& seen, const std::string& value) {
-  bool found = false;
-  for (const std::string& entry : seen)
-    if (entry == value) {
-      found = true;
-      break;
-    }
-  seen.push_back(value);
+// True when the list holds `value` already; the value is then added.
+bool SeenBefore(CheckSeenList& seen, const std::string& value) {
+  const bool found = seen.Count(value) > 0;
+  seen.Add(value);
   return found;
 }
 
@@ -131,10 +125,3 @@ void CheckDescHeader(std::string_view record, std::string& textStatus, std::stri
   textStatus = rec.Raw("TextStatus");
 }
 
-// Groups 9 to 27 follow with the monument, setting, reference-point,
-// organization and date rules.
-void CheckMonumentAndSetting(const DescHeaderView&, std::string& stampYear, CheckListing&) {
-  stampYear.clear();
-}
-void CheckReferencePointAndDepths(const DescHeaderView&, CheckListing&) {}
-void CheckOrganizationsDatesStatus(const DescHeaderView&, const std::string&, CheckListing&) {}

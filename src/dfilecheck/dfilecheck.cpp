@@ -1,5 +1,6 @@
 #include "dfilecheck/dfilecheck.h"
 
+#include <cmath>
 #include <vector>
 
 #include "dfilecheck/descheader.h"
@@ -223,11 +224,13 @@ DFileCheckRun CheckDFile(std::string& dsc, CheckListing& list, int16_t& descCoun
   DFileCheckRun result;
   if (progress) progress->Begin("Checking project information.", "Please wait...");
   ResetCheckState();
+  const double started = now();
+  dtmCheckToday = std::floor(started);
   list.Line("PARVANE CHECK (Version " + ListedNumber(intAppMajor) + "." + ListedNumber(intAppMinor) + "." +
             ListedNumber(intAppRevision) + ")");
   list.Line("LISTING FILE for: " + fileName);
   list.Line(blnInHouse ? "TYPE OF USER: IN-HOUSE QZV" : "TYPE OF USER: EXTERNAL");
-  list.Line("STARTED: " + TimeAndDate(now()));
+  list.Line("STARTED: " + TimeAndDate(started));
   list.Line(kRule);
 
   CheckRun run(dsc, list, descCount, progress);

@@ -27,6 +27,9 @@ inline DescRecord NewMark(const std::string& ssn = "0001") {
   r.SSN = ssn;
   r.Condition = "S";
   r.Designation = "NEW MARK " + ssn;
+  r.SurfCat = "D";
+  r.SurfSetCode = "30";
+  r.FPRCode = "";
   r.NewText = "THE MARK IS 3 M NORTH OF THE ROAD.";
   return r;
 }
@@ -39,6 +42,9 @@ inline DescRecord Recovery(const std::string& ssn = "0002", const std::string& p
   r.DRCode = "R";
   r.Condition = "G";
   r.Designation = "OLD MARK " + ssn;
+  r.SurfCat = "D";
+  r.SurfSetCode = "30";
+  r.FPRCode = "";
   r.NewText = "RECOVERED AS DESCRIBED.";
   return r;
 }

@@ -72,8 +72,11 @@ TEST_F(DFileCheckTest, ByteEditsGiveTheirFindings) {
       {"negative SSN", "0002", 2, "-123",
        Finding({"--(ERROR) SSN [-123] must be a number from 0001 to 9999."}, "-0123")},
       {"SSN 0000", "0002", 2, "0000", ""},
+      // The record ends at the NUL, which the text status reads.
       {"NUL at column 580", "0001", 580, nul,
-       Finding({"--(ERROR) Invalid description header record length [580]."}, "0001")},
+       Finding({"--(ERROR) Invalid description header record length [580]."}, "0001") +
+           Finding({"--(ERROR) Text status [" + nul + "] is invalid for condition code [S]."}, "0001") +
+           Finding({"--(ERROR) Description source [] is invalid for condition code [S]."}, "0001")},
       {"blank condition", "0002", 12, " ", Finding({"--(ERROR) Condition code [ ] is invalid."}, "0002")},
       {"unknown condition", "0002", 12, "Q", Finding({"--(ERROR) Condition code [Q] is invalid."}, "0002")},
       {"PID under S", "0001", 6, "CD5678",
@@ -115,18 +118,38 @@ TEST_F(DFileCheckTest, AtSignInsideAFieldStartsANewDescription) {
   Put(dsc, "0002", 30, "@");
   int16_t count = 0;
   const std::string listing = Check(dsc, &count);
+  const auto f2 = [](std::vector<std::string> lines) { return Finding(lines, "0002"); };
+  const auto f0 = [](std::vector<std::string> lines) { return Finding(lines, "0000"); };
   EXPECT_EQ(Findings(listing),
-            Finding({"--(ERROR) Invalid description header record length [29]."}, "0002") +
-                Finding({"--(ERROR) No position record found."}, "0002") +
-                Finding({"--(WARNING) No recovery text found."}, "0002") +
-                Finding({"--(ERROR) SSN for [] cannot be blank."}, "0000") +
-                Finding({"--(ERROR) Condition code [ ] is invalid."}, "0000") +
-                Finding({"--(ERROR) Duplicate designation []", "is found within the file."}, "0000") +
-                Finding({"--(ERROR) The first character of Alias cannot be a blank."}, "0000") +
-                Finding({"--(ERROR) The Alias contains embedded double spaces."}, "0000") +
+            // The cut record: every column from 30 on reads as empty.
+            f2({"--(ERROR) Invalid description header record length [29]."}) +
+                f2({"--(ERROR) Country [] is invalid."}) + f2({"--(ERROR) State [] is invalid for country []."}) +
+                f2({"--(ERROR) Monument code cannot be blank for condition code [G]."}) +
+                f2({"--(ERROR) Setting (class) code cannot be blank for condition code [G]", "and monument code []."}) +
+                f2({"--(ERROR) Recovering/reporting organization code cannot be blank for condition code [G]."}) +
+                f2({"--(ERROR) Recovery/report date cannot be blank for condition code [G]."}) +
+                f2({"--(ERROR) Report type [] must be N, H, U, V or X."}) +
+                f2({"--(ERROR) Text status [] is invalid for condition code [G]."}) +
+                f2({"--(ERROR) Description source [] is invalid for condition code [G]."}) +
+                // Its end: neither text nor position was seen.
+                f2({"--(ERROR) No position record found."}) + f2({"--(WARNING) No recovery text found."}) +
+                // The new description at the "@": the rest of the record shifted.
+                f0({"--(ERROR) SSN for [] cannot be blank."}) + f0({"--(ERROR) Condition code [ ] is invalid."}) +
+                f0({"--(ERROR) Duplicate designation []", "is found within the file."}) +
+                f0({"--(ERROR) The first character of Alias cannot be a blank."}) +
+                f0({"--(ERROR) The Alias contains embedded double spaces."}) +
+                f0({"--(ERROR) The first character in of the USGS quadrangle name cannot be a blank."}) +
+                f0({"--(ERROR) Country [  ] is invalid."}) + f0({"--(ERROR) State [ D] is invalid for country [  ]."}) +
+                f0({"--(ERROR) County FIPS code [DD3] is invalid for country code [  ] and state code [ D]."}) +
+                f0({"--(ERROR) Vertical stability code [Z] is invalid for condition code [ ]", "and monument code []."}) +
+                f0({"--(ERROR) Magnetic property code [V] is invalid for condition code [ ]", "and monument code []."}) +
+                f0({"--(ERROR) Recovering/reporting organization code cannot be blank for condition code [ ]."}) +
+                f0({"--(ERROR) Invalid character(s) found in COP initials [34.]."}) +
+                f0({"--(ERROR) Invalid recovery/report date [56789W07]."}) +
+                f0({"--(ERROR) Report type [.] must be N, H, U, V or X."}) +
                 // The rest of the position record: its "A" reads as a title.
-                Finding({"--(ERROR) Duplicate project title record found."}, "0000") +
-                Finding({"--(ERROR) No position record found."}, "0000"));
+                f0({"--(ERROR) Duplicate project title record found."}) +
+                f0({"--(ERROR) No position record found."}));
   EXPECT_EQ(count, 3);
 }
 
@@ -198,8 +221,10 @@ TEST_F(DFileCheckTest, RulesAcrossRecords) {
       {"text before position", p.project + m1 + m2.substr(0, 585) + m2.substr(585 + 46, m2.size() - 585 - 46 - 1) +
                                    m2.substr(585, 46) + lf,
        Finding({"--(ERROR) No position record found."}, "0002")},
+      // The header's own findings for condition X come first.
       {"condition X without text", p.project + Without(x1, 'T') + m2,
-       Finding({"--(ERROR) Descriptive text cannot be blank for condition code [X]."}, "0001")},
+       Findings(CheckCopy(p.project + x1 + m2)) +
+           Finding({"--(ERROR) Descriptive text cannot be blank for condition code [X]."}, "0001")},
       {"recovery without text, last", p.project + m1 + Without(m2, 'T'),
        Finding({"--(WARNING) No recovery text found."}, "0002")},
       {"neither text nor position", p.project + Without(Without(m1, 'T'), 'L') + m2,
