@@ -1,0 +1,794 @@
+#include "leveling/check/lvlcheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "leveling/check/fieldvalidators.h"
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "lumbrate/calcs.h"
+#include "lumbrate/yeardate.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+const std::string kWholeRecord(7, ' ');
+const char* const kPlusMinus = "\xB1";  // the plus-minus sign of Windows-1252
+const char* const kPredictHint = " - Run 'Predict Temps' from the tools menu";
+
+// Columns a to b of a record as written ("" or shorter past its end).
+std::string Cols(std::string_view rec, int a, int b) { return std::string(MidText(rec, a, b - a + 1)); }
+std::string Col(std::string_view rec, int a) { return Cols(rec, a, a); }
+bool Blank(std::string_view text) { return TrimBlanks(text).empty(); }
+bool Numeric(std::string_view text) { return IsNumericText(TrimBlanks(text)); }
+
+// The column texts of the listing: " aa-bb " and " aa    ".
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string Span(int a, int b) { return " " + TwoDigits(a) + "-" + TwoDigits(b) + " "; }
+std::string At(int a) { return " " + TwoDigits(a) + "    "; }
+
+// A record's text formatted as its number when it is one; other text as it stands.
+std::string FormatText(std::string_view text, std::string_view pattern) {
+  return IsNumericText(text) ? FormatNumber(Val(text), pattern) : std::string(text);
+}
+
+// A single-precision value formatted and padded on the left to the pattern's length.
+std::string PadSingle(float value, std::string_view pattern) {
+  std::string s = FormatSingle(value, pattern);
+  if (s.size() < pattern.size()) s.insert(0, pattern.size() - s.size(), ' ');
+  return s;
+}
+
+// A line number as "####0", padded on the left to five characters.
+std::string LineNumberText(long line) {
+  std::string s = std::to_string(line);
+  if (s.size() < 5) s.insert(0, 5 - s.size(), ' ');
+  return s;
+}
+
+// yymmdd with its century (above 50: 19xx, otherwise 20xx) is a real date.
+bool IsValidTwoDigitYearDate(std::string_view yymmdd) {
+  const std::string century = Val(MidText(yymmdd, 1, 2)) > 50 ? "19" : "20";
+  return IsValidYearDate(century + std::string(yymmdd));
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One run over the records of a field file.
+class LvlRun {
+ public:
+  LvlRun(std::string& order, std::string& cls, LvlCheckOutput& out)
+      : order_(order), cls_(cls), out_(out) {}
+
+  std::string Run(std::string_view text) {
+    lines_ = SplitLines(text);
+    out_.listing = std::string(kLvlListingHeader) + "\r\n";
+    out_.rewritten.clear();
+    out_.rewritten.reserve(text.size() + text.size() / 8);
+    for (;;) {
+      std::string rec;
+      if (!strNextRecord.empty()) {
+        rec.swap(strNextRecord);
+      } else if (next_ >= lines_.size()) {
+        break;
+      } else {
+        rec.swap(lines_[next_++]);
+      }
+      ++lngLineNo;
+      blnFinding = false;
+      const std::string_view first92 = MidText(rec, 1, kLvlRecordWidth);
+      std::string key = TrimBlanks(first92);
+      if (key == prevKey_) Finding(kWholeRecord, "Error-Duplicate Record");
+      prevKey_.swap(key);
+
+      switch (rec.empty() ? '\0' : UpperAscii(rec[0])) {
+        case 'A': ARecord(rec); break;
+        case 'B': BRecord(rec); break;
+        case 'C': CRecord(rec); break;
+        case 'D': Finding(kWholeRecord, "Error-Invlaid record type"); break;
+        case 'E': ERecord(rec); break;
+        case 'I': IRecord(rec); break;
+        case 'L': Blank1(rec, 3, 80, Span(3, 80), "Error-Line title blank"); break;
+        case 'N': Blank1(rec, 3, 80, "  3    ", "Warning-Note record blank"); break;
+        case 'O': ORecord(rec); break;
+        case 'P': PRecord(rec); break;
+        case 'S': SRecord(rec); break;
+        default: Finding("  1    ", "Error-Invalid record type"); break;
+      }
+      if (!failure_.empty()) return failure_;
+
+      out_.rewritten.append(first92);
+      if (blnFinding) {
+        out_.rewritten.append(kLvlRecordWidth - first92.size(), ' ');
+        out_.rewritten += LineNumberText(lngLineNo);
+      }
+      out_.rewritten += "\r\n";
+    }
+    if (blnRunningOpen) Finding(kWholeRecord, "Error-No ending record found");
+    return {};
+  }
+
+ private:
+  // Lists one finding under the current line (or `line`), counts it and
+  // marks the record.
+  void Finding(const std::string& columns, std::string_view message, long line = -1) {
+    out_.listing += LineNumberText(line < 0 ? lngLineNo : line);
+    out_.listing += columns;
+    out_.listing += message;
+    out_.listing += "\r\n";
+    if (message.substr(0, 8) == "Warning-")
+      ++out_.warnings;
+    else
+      ++out_.errors;
+    blnFinding = true;
+  }
+
+  // A finding when columns a-b are blank.
+  void Blank1(std::string_view rec, int a, int b, const std::string& columns, const char* message) {
+    if (Blank(Cols(rec, a, b))) Finding(columns, message);
+  }
+
+  // Blank / 0, 1 or 2.
+  void CodeRows(std::string_view rec, int col, const char* blank, const char* invalid) {
+    const std::string code = Col(rec, col);
+    if (Blank(code))
+      Finding(At(col), blank);
+    else if (!IsValidCode012(code))
+      Finding(At(col), invalid);
+  }
+
+  // Blank / a valid time before 0500 (warning) / not a valid time.
+  void TimeRows(std::string_view rec, int a, int b, const char* blank, const char* early,
+                const char* invalid) {
+    const std::string time = Cols(rec, a, b);
+    if (Blank(time))
+      Finding(Span(a, b), blank);
+    else if (!IsValidHhmm(time))
+      Finding(Span(a, b), invalid);
+    else if (Val(MidText(time, 1, 2)) < 5)
+      Finding(Span(a, b), early);
+  }
+
+  // Blank / not a valid yymmdd date.
+  void DateRows(std::string_view date, int a, int b, const char* blank, const char* invalid) {
+    if (Blank(date))
+      Finding(Span(a, b), blank);
+    else if (!IsValidTwoDigitYearDate(date))
+      Finding(Span(a, b), invalid);
+  }
+
+  void ARecord(std::string_view rec) {
+    Blank1(rec, 3, 80, Span(3, 80), "Warning-Agency full name blank");
+  }
+
+  void PRecord(std::string_view rec) {
+    const std::string prefix = Col(rec, 3), number = Cols(rec, 4, 10);
+    if (Blank(prefix))
+      Finding(At(3), "Error-Accession prefix blank");
+    else if (prefix != "L")
+      Finding(At(3), "Error-Invalid accession prefix");
+    else if (Blank(number))
+      Finding(Span(4, 8), "Error-Accession number blank");
+    else if (!Numeric(number))
+      Finding(Span(4, 8), "Error-Invalid accession number");
+    Blank1(rec, 12, 79, Span(3, 68), "Error-Project title blank");
+  }
+
+  // --- I record ----------------------------------------------------------------
+
+  // Rows of one rod: code blank or outside 300-399, serial blank, or a code
+  // that differs from the rod's line in Rods.dat.
+  void RodRows(std::string_view rec, int rodNo, int codeCol, int serialCol) {
+    const std::string n = std::to_string(rodNo);
+    const std::string code = Cols(rec, codeCol, codeCol + 2);
+    if (Blank(code))
+      Finding(Span(codeCol, codeCol + 2), "Error-Rod " + n + " code blank");
+    else if (Val(code) < 300 || Val(code) > 399)
+      Finding(Span(codeCol, codeCol + 2), "Error-Invalid rod " + n + " code");
+    const std::string serial = Cols(rec, serialCol, serialCol + 7);
+    if (Blank(serial)) {
+      Finding(Span(serialCol, serialCol + 7), "Error-Rod " + n + " serial number blank");
+      return;
+    }
+    std::string line;
+    LookupRod(TrimBlanks(serial), rodNo, line, lookupMsg_);
+    // A rod missing from the table has no code to compare.
+    if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != code)
+      Finding(Span(codeCol, serialCol + 7),
+              "Error-Rod " + n + " code does not match rod serial number");
+  }
+
+  // Whether the support folder's inst.dat has the serial in columns 14-21.
+  bool SupportInstHas(const std::string& serial) {
+    if (!supportInst_) {
+      supportInst_.emplace();
+      const std::filesystem::path file =
+          ResolveSupportFile(std::filesystem::path(strSupportPath), "inst.dat");
+      std::string bytes;
+      if (!file.empty() && ReadWholeFile(file.string(), bytes).empty()) *supportInst_ = SplitLines(bytes);
+    }
+    for (const std::string& line : *supportInst_)
+      if (TrimBlanks(MidText(line, 14, 8)) == serial) return true;
+    return false;
+  }
+
+  void IRecord(const std::string& rec) {
+    strInstRecord = rec;
+    blnInstSeen = true;
+    const std::string instCode = Cols(rec, 3, 5), instSerial = Cols(rec, 7, 14);
+    if (Val(instCode) < 200 || Val(instCode) > 299) Finding(Span(3, 5), "Error-Invalid instrument code");
+    if (Blank(instSerial)) {
+      Finding(Span(7, 14), "Error-Instrument serial number blank");
+    } else {
+      std::string line;
+      LookupInstrument(TrimBlanks(instSerial), line, lookupMsg_);
+      // An instrument missing from the table has no code to compare.
+      if (lookupMsg_.empty() && !line.empty() && Cols(line, 11, 13) != instCode)
+        Finding(Span(3, 14), "Error-Instrument code does not match instrument serial number");
+    }
+    Blank1(rec, 16, 18, Span(16, 18), "Error-Stadia factor blank");
+    if (Col(rec, 20) != "H" && Col(rec, 20) != "F") Finding(At(20), "Error-Invalid stadia code");
+    RodRows(rec, 1, 22, 26);
+    RodRows(rec, 2, 42, 46);
+    Blank1(rec, 62, 63, Span(62, 63), "Error-Rod units blank");
+    const std::string scale = Col(rec, 70);
+    if (scale != "C" && scale != "F")
+      Finding(At(70), "Error-Invalid temperature scale indicator");
+    else
+      strTempScale = scale;
+    Blank1(rec, 72, 72, At(72), "Error-Time zone blank");
+    if (Blank(Col(rec, 74)))
+      Finding(At(74), "Error-Order of leveling blank");
+    else
+      order_ = Col(rec, 74);
+    if (Blank(Col(rec, 76))) {
+      Finding(At(76), "Error-Class of leveling blank");
+    } else {
+      cls_ = Col(rec, 76);
+      failure_ = LoadDefaultTolerances(order_, cls_);
+      if (!failure_.empty()) return;
+    }
+
+    // The equipment tables. The look-up text of the last test stays for the
+    // next I record, which lists it again when its instrument is unchanged.
+    if (TrimBlanks(instSerial) != TrimBlanks(strLastInstSerial)) {
+      strLastInstSerial = instSerial;
+      const std::string serial = TrimBlanks(instSerial);
+      lookupMsg_ = "Error-Instrument data for " + serial + " not found in Inst.dat file";
+      if (SupportInstHas(serial)) lookupMsg_.clear();
+    }
+    if (!lookupMsg_.empty()) Finding(kWholeRecord, lookupMsg_);
+    std::string line;
+    if (Cols(rec, 26, 33) != strLastRod1Serial) {
+      strLastRod1Serial = Cols(rec, 26, 33);
+      LookupRod(strLastRod1Serial, 1, line, lookupMsg_);
+      if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
+    }
+    dblRod1Const = Val(Cols(rec, 35, 40)) / 200;
+    dblRod2Const = Val(Cols(rec, 55, 60)) / 200;
+    if (TrimBlanks(Cols(rec, 46, 53)) != TrimBlanks(strLastRod2Serial)) {
+      strLastRod2Serial = Cols(rec, 46, 53);
+      LookupRod(strLastRod2Serial, 2, line, lookupMsg_);
+      if (!lookupMsg_.empty()) Finding(Span(7, 9), lookupMsg_);
+    }
+  }
+
+  // --- C record ----------------------------------------------------------------
+
+  void CRecord(std::string_view rec) {
+    if (!blnInstSeen) Finding(kWholeRecord, "Error-Instrument record must precede a collimation record");
+    const std::string code = Cols(rec, 3, 5);
+    if (Blank(code))
+      Finding(Span(3, 5), "Error-Instrument code blank");
+    else if (Val(code) < 200 || Val(code) > 299)
+      Finding(Span(3, 5), "Error-Invalid instrument code");
+    Blank1(rec, 7, 14, Span(7, 14), "Error-instrument serial number blank");
+    TimeRows(rec, 16, 19, "Error-Time of collimation determination blank",
+             "Warning-Collimation time < 0500.  May be PM rather than 24-hr time",
+             "Error-Invalid collimation time");
+    strLastCollDate = Cols(rec, 21, 26);
+    DateRows(strLastCollDate, 21, 26, "Error-Date of collimation determination blank",
+             "Error-Invalid collimation date");
+    const std::string coll = Cols(rec, 28, 33);
+    if (Blank(coll))
+      Finding(Span(28, 33), "Error-Collimation value blank");
+    else if (std::fabs(Val(coll)) > sngMaxColl)
+      Finding(Span(28, 33), "Warning-Collimation value (" + FormatText(coll, "#0.000") +
+                                ") exceeds limit (" + kPlusMinus + FormatSingle(sngMaxColl, "0.000") + ")");
+    const std::string applied = Col(rec, 35);
+    if (Blank(applied))
+      Finding(" 35-35 ", "Error-Collimation applied indicator blank");
+    else if (applied != "Y" && applied != "N")
+      Finding(" 35-35 ", "Error-Invalid collimation applied indicator");
+    const std::string temp = Cols(rec, 37, 41);
+    if (TrimBlanks(temp).empty() || TrimBlanks(temp) == ".")
+      Finding(Span(37, 41), "Warning-Collimation temperature blank");
+    else if (!IsValidAirTemp(temp, strTempScale))
+      Finding(Span(37, 41), "Error-Invalid collimation temperature");
+    else
+      sngCollTemp = static_cast<float>(Val(temp));
+    const std::string scale = Col(rec, 43);
+    if (scale != "C" && scale != "F")
+      Finding(At(43), "Error-Invalid temperature scale indicator");
+    else
+      strTempScale = scale;
+  }
+
+  // --- B record ----------------------------------------------------------------
+
+  // Initials of three characters: blank, "DXD", or a character that is
+  // neither a blank nor A-Z (a record ending inside them counts as blanks).
+  void InitialsRows(std::string_view rec, int a, const std::string& who) {
+    const std::string initials = Cols(rec, a, a + 2);
+    if (Blank(initials)) {
+      Finding(Span(a, a + 2), "Error-" + who + " initials blank");
+      return;
+    }
+    if (initials == "DXD") {
+      Finding(Span(a, a + 2), "Error-Invalid " + Lower(who) + " initials");
+      return;
+    }
+    for (char c : initials)
+      if (c != ' ' && (c < 'A' || c > 'Z')) {
+        Finding(Span(a, a + 2), "Error-Invalid character(s) in " + Lower(who) + " initials");
+        return;
+      }
+  }
+  static std::string Lower(std::string s) {
+    s[0] = static_cast<char>(s[0] - 'A' + 'a');
+    return s;
+  }
+
+  void BRecord(const std::string& rec) {
+    strBRecord = rec;
+    if (blnRunningOpen) Finding(kWholeRecord, "Error-No ending record found");
+    if (!blnInstSeen) {
+      Finding(kWholeRecord, "Error-No instrument record found");
+      blnInstSeen = true;
+    }
+    InitialsRows(rec, 3, "Observer's");
+    InitialsRows(rec, 7, "Recorder's");
+    const std::string point = Cols(rec, 11, 14);
+    intStartPoint = CIntRound(Val(point));
+    if (Blank(point))
+      Finding(Span(11, 14), "Error-Starting point number blank");
+    else if (Val(point) == 0)
+      Finding(Span(11, 14), "Error-Starting point number zero");
+    Blank1(rec, 16, 40, Span(16, 40),
+           ("Error-Starting mark designation for point " + TrimBlanks(point) + " blank").c_str());
+    sngSetupUpperTemp.assign(1, 0.0f);
+    lngSetupLine.assign(1, 0);
+    const std::string temp = Cols(rec, 42, 46);
+    if (Blank(temp)) {
+      Finding(Span(42, 46), "Error-Starting temperature blank");
+    } else if (!IsValidAirTemp(temp, strTempScale)) {
+      Finding(Span(42, 46), "Error-Invalid starting temperature");
+    } else {
+      const float t = static_cast<float>(Val(temp));
+      const bool fahrenheit = strTempScale == "F";
+      if (std::fabs(sngCollTemp - t) > (fahrenheit ? 36 : 20))
+        Finding(Span(42, 46), "Warning-Start temp > 20 deg C different from collimation temp");
+      sngSetupUpperTemp[0] = fahrenheit ? FahrenheitToCelsius(t) : t;
+    }
+    CodeRows(rec, 48, "Error-Wind code blank", "Error-Invalid wind code");
+    CodeRows(rec, 50, "Error-Sun code blank", "Error-Invalid sun code");
+    intStartTime = CIntRound(Val(Cols(rec, 52, 55)));
+    TimeRows(rec, 52, 55, "Error-Start time blank",
+             "Warning-Starting time < 0500.  May be PM rather than 24-hr time",
+             "Error-Invalid starting time");
+    const std::string date = Cols(rec, 57, 62);
+    if (date != strLastCollDate) {
+      Finding(kWholeRecord, "Error-No collimation record found for " + date);
+      strLastCollDate = date;
+    }
+    DateRows(date, 57, 62, "Error-Running date blank", "Error-Invalid running date");
+    const std::string rodOnMark = Col(rec, 64);
+    if (Blank(rodOnMark))
+      Finding(At(64), "Error-Rod on mark number blank");
+    else if (Val(rodOnMark) == 0 || Val(rodOnMark) > 2)
+      Finding(At(64), "Error-Invalid rod on mark number");
+    const std::string height = Cols(rec, 66, 69);
+    if (Blank(height))
+      Finding(Span(66, 69), "Error-Height of instrument blank");
+    else if (Val(height) == 0)
+      Finding(Span(66, 69), "Error-Height of instrument zero");
+    else if (Val(height) < 1 || Val(height) > 3)
+      Finding(Span(66, 69), "Warning-Unusual instrument height");
+    const std::string source = Col(rec, 79);
+    if (source == "O" && Blank(Cols(rec, 71, 73))) Finding(Span(71, 73), "Error-Lower probe height missing");
+    if (source == "O" && Blank(Cols(rec, 75, 77))) Finding(Span(75, 77), "Error-Upper probe height missing");
+    if (Val(Cols(rec, 75, 77)) < Val(Cols(rec, 71, 73)))
+      Finding(Span(71, 77), "Error-Lower probe height higher than upper probe height");
+    if (Blank(source))
+      Finding(At(79), "Error-Temperature gradient indicator blank");
+    else if (source != "P" && source != "O")
+      Finding(At(79), "Error-Invalid temperature gradient indicator");
+
+    // A new running: an unclosed one leaves nothing behind.
+    intSetupCount = 0;
+    dblSumBSDist = dblSumFSDist = 0;
+    dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
+    sngGradient = 0;
+    blnRunningOpen = true;
+    blnPredictHint = source != "O";
+  }
+
+  // --- O record ----------------------------------------------------------------
+
+  struct OffsetSide {
+    int point, offset, count, stdErr, direction;  // first columns
+    bool startPointIsWrong;  // the point number must not equal the start (foresight)
+    const char* wrongPoint;
+    const char* invalidPoint;
+    const char* blankPoint;
+    const char* invalidOffset;
+    const char* blankCount;
+    const char* invalidCount;
+  };
+
+  // The rows of one side of an O record.
+  void OffsetRows(std::string_view rec, const OffsetSide& s) {
+    const std::string point = TrimBlanks(Cols(rec, s.point, s.point + 3));
+    const std::string offset = Cols(rec, s.offset, s.offset + 7);
+    const int pointEnd = s.point + 3;
+    if (!point.empty() && IsNumericText(point)) {
+      const bool same = Val(point) == intStartPoint;
+      if (same == s.startPointIsWrong) Finding(Span(s.point, pointEnd), s.wrongPoint);
+    } else if (!point.empty()) {
+      Finding(Span(s.point, pointEnd), s.invalidPoint);
+    } else if (!Blank(offset)) {
+      Finding(Span(s.point, pointEnd), s.blankPoint);
+    }
+    if (Blank(offset)) return;
+    if (!Numeric(offset) || Val(offset) <= 0) Finding(Span(s.offset, s.offset + 7), s.invalidOffset);
+    const std::string count = Cols(rec, s.count, s.count + 1);
+    if (Blank(count))
+      Finding(Span(s.count, s.count + 1), s.blankCount);
+    else if (!Numeric(count))
+      Finding(Span(s.count, s.count + 1), s.invalidCount);
+    const std::string stdErr = Cols(rec, s.stdErr, s.stdErr + 3);
+    if (!Blank(stdErr) && !Numeric(stdErr)) Finding(Span(s.stdErr, s.stdErr + 3), "Error-Invalid standard error");
+    const std::string direction = Col(rec, s.direction);
+    if (Blank(direction))
+      Finding(At(s.direction), "Error-Offset direction blank");
+    else if (direction != "A" && direction != "B")
+      Finding(At(s.direction), "Error-Invalid offset direction");
+  }
+
+  void ORecord(std::string_view rec) {
+    static const OffsetSide kBacksight{3, 8, 17, 20, 25, false,
+                                       "Error-Backsight point number <> starting point number",
+                                       "Error-Invalid backsight point number",
+                                       "Error-Backsight point number blank",
+                                       "Error-Invalid backsight offset",
+                                       "Warning-Number of backsight measurements blank",
+                                       "Error-Invalid number of backsight measurements"};
+    static const OffsetSide kForesight{27, 32, 41, 44, 49, true,
+                                       "Error-Foresight point number = starting point number",
+                                       "Error-Invalid foresight point number",
+                                       "Error-Foresight point number blank",
+                                       "Error-Invalid foresight offset",
+                                       "Warning-Number of foresight measurements blank",
+                                       "Error-Invalid number of backsight measurements"};
+    if (!blnRunningOpen) Finding(kWholeRecord, "Error-No B record found or offset record out of order");
+    OffsetRows(rec, kBacksight);
+    OffsetRows(rec, kForesight);
+    // The mark above the point the rod stood on lowers the backsight's share.
+    const double bsOffset = Val(Cols(rec, 8, 15)), fsOffset = Val(Cols(rec, 32, 39));
+    if (bsOffset != 0) {
+      if (Col(rec, 25) == "A") dblElevDiff -= bsOffset;
+      else if (Col(rec, 25) == "B") dblElevDiff += bsOffset;
+    }
+    if (fsOffset != 0) {
+      if (Col(rec, 49) == "A") dblElevDiff += fsOffset;
+      else if (Col(rec, 49) == "B") dblElevDiff -= fsOffset;
+    }
+  }
+
+  // --- S record ----------------------------------------------------------------
+
+  // One sight's count and standard error against the tolerances.
+  void SightRows(std::string_view rec, int countCol, int errCol, const char* sight) {
+    const std::string count = Cols(rec, countCol, countCol + 1);
+    if (Val(count) > 0 && Val(count) < intMinNumRead)
+      Finding(Span(countCol, countCol + 1), "Warning-Number of measurements (" + FormatText(count, "##") +
+                                                ") less than required (" +
+                                                FormatNumber(intMinNumRead, "##") + ")");
+    const std::string stdErr = Cols(rec, errCol, errCol + 3);
+    if (Val(stdErr) > sngMaxReadErr)
+      Finding(Span(errCol, errCol + 3), std::string("Warning-Standard error of ") + sight + " (" +
+                                            FormatText(stdErr, "0.00") + ") exceeds limit (" +
+                                            FormatSingle(sngMaxReadErr, "0.00") + ")");
+  }
+
+  // A sight longer than the limit (no limit when it is 0).
+  void SightLengthRow(std::string_view rec, int col, const char* sight) {
+    const std::string distance = Cols(rec, col, col + 4);
+    if (sngMaxSight > 0 && Val(distance) > sngMaxSight)
+      Finding(Span(col, col + 4), std::string("Warning-") + sight + " distance (" +
+                                      FormatText(distance, "00.00") + ") exceeds limit (" +
+                                      FormatSingle(sngMaxSight, "00") + ")");
+  }
+
+  void AddSetupElevDiff(std::string_view rec) {
+    const double bs = Val(Cols(rec, 6, 12)), fs = Val(Cols(rec, 28, 34));
+    if (Cols(strInstRecord, 22, 24) != "316") {
+      dblElevDiff += bs - fs;
+      return;
+    }
+    // Two-scale rods leapfrog: the rod on the starting mark takes the first
+    // backsight, and each high scale is offset by its rod's constant.
+    double bsHigh = Val(Cols(rec, 62, 68)), fsHigh = Val(Cols(rec, 70, 76));
+    const long n = CLngRound(intSetupCount + Val(Col(strBRecord, 64)));
+    if (n % 2 == 0) {
+      bsHigh -= dblRod1Const;
+      fsHigh -= dblRod2Const;
+    } else {
+      bsHigh -= dblRod2Const;
+      fsHigh -= dblRod1Const;
+    }
+    dblElevDiff += ((bsHigh - fsHigh) + (bs - fs)) / 2;
+  }
+
+  void SRecord(std::string_view rec) {
+    if (next_ < lines_.size()) strNextRecord.swap(lines_[next_++]);
+    if (!blnRunningOpen) {
+      Finding(kWholeRecord, "Error-Beginning record not found");
+      blnRunningOpen = true;
+    }
+    const double setupNo = Val(Cols(rec, 2, 4));
+    if (setupNo == 0)
+      Finding(Span(2, 4), "Error-Invalid setup number");
+    else if (setupNo != intSetupCount + 1)
+      Finding(Span(2, 4), "Error-Setup number out of sequence and/or setup missing");
+    SightRows(rec, 14, 17, "backsight");
+    const double bsDist = Val(Cols(rec, 22, 26)), fsDist = Val(Cols(rec, 44, 48));
+    if (bsDist == 0) Finding(Span(22, 26), "Error-Backsight distance zero");
+    SightRows(rec, 36, 39, "foresight");
+    if (fsDist == 0) Finding(Span(44, 48), "Error-Foresight distance zero");
+
+    ++intSetupCount;
+    sngSetupUpperTemp.resize(static_cast<std::size_t>(intSetupCount) + 1, 0.0f);
+    lngSetupLine.resize(static_cast<std::size_t>(intSetupCount) + 1, 0);
+    dblSumBSDist += bsDist;
+    dblSumFSDist += fsDist;
+    AddSetupElevDiff(rec);
+
+    SightLengthRow(rec, 22, "Backsight");
+    SightLengthRow(rec, 44, "Foresight");
+    if (std::fabs(bsDist - fsDist) > sngSetupImbalance)
+      Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(bsDist - fsDist, "##0.00") +
+                                ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
+    const double bsReading = Val(Cols(rec, 6, 12)), fsReading = Val(Cols(rec, 28, 34));
+    if (bsReading < 0.5 && intSetupCount > 1)
+      Finding(Span(6, 12), "Warning-Backsight reading (" + PadFormat(bsReading, "0.00000") + ") below 0.5 meter");
+    // The last setup before the E record may end on a low reading.
+    if (fsReading < 0.5 && (strNextRecord.empty() || strNextRecord[0] != 'E'))
+      Finding(Span(28, 34), "Warning-Foresight reading (" + PadFormat(fsReading, "0.00000") + ") below 0.5 meter");
+
+    if (Blank(Cols(rec, 50, 54)) || Blank(Cols(rec, 56, 60))) {
+      Finding(kWholeRecord, std::string("Error-Probe temperature(s) blank") + (blnPredictHint ? kPredictHint : ""));
+      return;
+    }
+    float lower = static_cast<float>(Val(Cols(rec, 50, 54)));
+    float upper = static_cast<float>(Val(Cols(rec, 56, 60)));
+    if (Col(strInstRecord, 70) == "F") {
+      lower = FahrenheitToCelsius(lower);
+      upper = FahrenheitToCelsius(upper);
+    }
+    sngSetupUpperTemp.back() = upper;
+    lngSetupLine.back() = lngLineNo;
+    if (lower < -40 || lower > 60)
+      Finding(Span(50, 54), "Error-Lower probe temperature (" + PadSingle(lower, "##0.0") +
+                                ") is out of range (-40 to 60 deg Celsius)");
+    dblSumLowerTemp += lower;
+    if (upper < -40 || upper > 60)
+      Finding(Span(56, 60), "Error-Upper probe temperature (" + PadSingle(upper, "##0.0") +
+                                ") is out of range (-40 to 60 deg celsius)");
+    dblSumUpperTemp += upper;
+    sngGradient = upper - lower;
+    if (sngGradient < -3 || sngGradient > 1)
+      Finding(Span(50, 60), "Warning-Temperature gradient (" + PadSingle(sngGradient, "#0.0") +
+                                ") is out of range (-3 to 1 deg celsius)");
+    if (intSetupCount > 1 && std::fabs(sngPrevGradient - sngGradient) > 3)
+      Finding(kWholeRecord, "Warning-Change in temperature gradients between setups (" +
+                                PadSingle(sngPrevGradient - sngGradient, "#0.0") + ") exceeds tol (" +
+                                kPlusMinus + "3 deg celsius)");
+    sngPrevGradient = sngGradient;
+  }
+
+  // --- E record ----------------------------------------------------------------
+
+  // Blank / the running's mean (skipped without setups) against the record's.
+  void MeanTempRows(std::string_view rec, int a, double sum, const std::string& which) {
+    const std::string text = Cols(rec, a, a + 4);
+    if (Blank(text)) {
+      Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature blank");
+      return;
+    }
+    if (intSetupCount == 0) return;
+    float t = static_cast<float>(Val(text));
+    if (strTempScale == "F") t = FahrenheitToCelsius(t);
+    if (std::fabs(sum / intSetupCount - t) > 0.1)
+      Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature does not check");
+  }
+
+  void ERecord(std::string_view rec) {
+    if (intSetupCount == 0) {
+      // A running without setups takes its setup values from its own totals.
+      intSetupCount = std::max<int>(0, CIntRound(Val(Cols(rec, 49, 51))));
+      float meanLower = static_cast<float>(Val(Cols(rec, 77, 81)));
+      float meanUpper = static_cast<float>(Val(Cols(rec, 83, 87)));
+      if (strTempScale == "F") {
+        meanLower = FahrenheitToCelsius(meanLower);
+        meanUpper = FahrenheitToCelsius(meanUpper);
+      }
+      sngSetupUpperTemp.assign(static_cast<std::size_t>(intSetupCount) + 1, meanUpper);
+      sngSetupUpperTemp[0] = 0;
+      lngSetupLine.assign(static_cast<std::size_t>(intSetupCount) + 1, 0);
+      dblSumLowerTemp = static_cast<double>(meanLower) * intSetupCount;
+      dblSumUpperTemp = static_cast<double>(meanUpper) * intSetupCount;
+    }
+    const std::string point = Cols(rec, 3, 6);
+    if (Blank(point))
+      Finding(Span(3, 6), "Error-Ending point number blank");
+    else if (Val(point) == 0)
+      Finding(Span(3, 6), "Error-Ending point number zero");
+    if (CIntRound(Val(point)) == intStartPoint) Finding(Span(3, 6), "Error-Ending point = starting point");
+    Blank1(rec, 8, 32, Span(8, 32),
+           ("Error-Ending mark designation for point " + TrimBlanks(point) + " blank").c_str());
+    const std::string temp = Cols(rec, 34, 38);
+    if (Blank(temp))
+      Finding(Span(34, 38), "Error-Ending temperature blank");
+    else if (!IsValidAirTemp(temp, strTempScale))
+      Finding(Span(34, 38), "Error-Invalid ending temperature");
+    CodeRows(rec, 40, "Error-Wind code blank", "Error-Invalid wind code");
+    CodeRows(rec, 42, "Error-Sun code blank", "Error-Invalid sun code");
+    TimeRows(rec, 44, 47, "Error-Ending time blank",
+             "Warning-Ending time < 0500.  May be PM rather than 24-hr time", "Error-Invalid ending time");
+    if (CLngRound(Val(Cols(rec, 44, 47))) < intStartTime)
+      Finding(Span(44, 47), "Error-Ending time before starting time");
+    const double setups = Val(Cols(rec, 49, 51));
+    if (setups != 0 && CLngRound(setups) % 2 != 0 && Val(Cols(strInstRecord, 22, 24)) != 316 &&
+        TrimBlanks(strLastRod1Serial) != TrimBlanks(strLastRod2Serial))
+      Finding(Span(49, 51), "Warning-Even number of setups required with two rods");
+    else if (setups == 0)
+      Finding(Span(49, 51), "Error-Invalid number of setups");
+
+    const std::string imbalance = Cols(rec, 53, 57);
+    const double runImbalance = dblSumBSDist - dblSumFSDist;
+    if (Blank(imbalance))
+      Finding(Span(53, 57), "Error-Running imbalance blank");
+    else if (std::fabs(Val(imbalance) - runImbalance) > 0.2)
+      Finding(Span(53, 57), "Error-Running imbalance (" + TrimBlanks(imbalance) +
+                                ") does not check setup data (" + FormatNumber(runImbalance, "##0.0") + ")");
+    else if (std::fabs(Val(imbalance)) > sngRunImbalance)
+      Finding(Span(53, 57), std::string("Warning-Running imbalance limit (") + kPlusMinus +
+                                FormatSingle(sngRunImbalance, "##") + ") Exceeded");
+    const std::string length = Cols(rec, 59, 64);
+    const double runDistance = dblSumBSDist + dblSumFSDist;
+    if (Val(length) <= 0)
+      Finding(Span(59, 64), "Error-Invalid section length");
+    else if (std::fabs(Val(length) - runDistance) > 0.2)
+      Finding(Span(59, 64), "Error-Running distance (" + TrimBlanks(length) +
+                                ") does not check setup data (" + FormatNumber(runDistance, "###0.00") + ")");
+    const std::string elevDiff = Cols(rec, 66, 75);
+    if (Val(elevDiff) == 0)
+      Finding(Span(66, 75), "Error-Elevation difference exactly zero or blank");
+    else if (std::fabs(Val(elevDiff) - dblElevDiff) > 0.0002)
+      Finding(Span(66, 75), "Error-Elevation difference (" + TrimBlanks(elevDiff) +
+                                ") does not check setup data (" + FormatNumber(dblElevDiff, "###0.00000") + ")");
+    const std::string rejection = Col(rec, 89);
+    if (!rejection.empty() && rejection != "F" && rejection != " ")
+      Finding(At(89), "Error-Invalid field rejection code");
+    const std::string rodOnMark = Col(rec, 91);
+    if (rodOnMark.empty() || rodOnMark == " ")
+      Finding(At(91), "Error-Ending rod-on-mk missing");
+    else if (rodOnMark != "1" && rodOnMark != "2")
+      Finding(At(91), "Error-Invalid rod-on-mk number");
+    MeanTempRows(rec, 77, dblSumLowerTemp, "lower");
+    MeanTempRows(rec, 83, dblSumUpperTemp, "upper");
+    for (int k = 1; k <= intSetupCount; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (std::fabs(dblSumUpperTemp / intSetupCount - sngSetupUpperTemp[i]) > 3)
+        Finding(Span(83, 87), "Warning-Setup " + std::to_string(k) + " temperature > 3 deg C different from mean",
+                lngSetupLine[i]);
+    }
+    dblSumBSDist = dblSumFSDist = dblElevDiff = dblSumLowerTemp = dblSumUpperTemp = 0;
+    intStartPoint = 0;
+    intSetupCount = 0;
+    blnRunningOpen = false;
+  }
+
+  std::string& order_;
+  std::string& cls_;
+  LvlCheckOutput& out_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::string failure_;
+  std::string lookupMsg_;  // the equipment look-ups' message, kept from record to record
+  std::string prevKey_;    // the previous record's first 92 characters, trimmed
+  std::optional<std::vector<std::string>> supportInst_;
+
+  long lngLineNo = 0;
+  bool blnFinding = false;
+  std::string strNextRecord;
+  bool blnInstSeen = false;
+  bool blnRunningOpen = false;
+  bool blnPredictHint = true;
+  std::string strInstRecord, strBRecord, strTempScale;
+  float sngCollTemp = 0;
+  std::string strLastCollDate, strLastInstSerial, strLastRod1Serial, strLastRod2Serial;
+  double dblRod1Const = 0, dblRod2Const = 0;
+  int intStartPoint = 0;
+  long intStartTime = 0;
+  int intSetupCount = 0;
+  double dblSumBSDist = 0, dblSumFSDist = 0, dblElevDiff = 0, dblSumLowerTemp = 0, dblSumUpperTemp = 0;
+  std::vector<float> sngSetupUpperTemp{0.0f};
+  std::vector<long> lngSetupLine{0};
+  float sngGradient = 0, sngPrevGradient = 0;
+};
+
+}  // namespace
+
+bool IsValidAirTemp(std::string_view text, std::string_view scale) {
+  float t = static_cast<float>(Val(text));
+  if (scale == "F") t = FahrenheitToCelsius(t);
+  return t > -40 && t < 50;
+}
+
+bool IsValidCode012(std::string_view code) { return code == "0" || code == "1" || code == "2"; }
+
+std::string CheckLvlText(std::string_view fieldText, std::string& order, std::string& cls,
+                         LvlCheckOutput& out) {
+  LvlRun run(order, cls, out);
+  return run.Run(fieldText);
+}
+
+std::string LvlListingPath(const std::string& lvlFile) {
+  return lvlFile.substr(0, lvlFile.size() >= 4 ? lvlFile.size() - 4 : 0) + "_lvl.err";
+}
+
+std::filesystem::path LvlBackupPath() { return ScratchFolder() / kLvlBackupName; }
+
+void CheckLvlFile(const std::string& lvlFile, std::string& order, std::string& cls,
+                  int32_t& errors, int32_t& warnings, std::string& ErrMsg) {
+  errors = 0;
+  ErrMsg = LoadDefaultTolerances(order, cls);
+  if (!ErrMsg.empty()) return;
+  std::string bytes;
+  if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty()) {
+    ErrMsg = "Unable to read " + lvlFile + "!\r\n" + why;
+    return;
+  }
+  EquipWorkFileScope scope(lvlFile);
+  LvlCheckOutput out;
+  ErrMsg = CheckLvlText(bytes, order, cls, out);
+  if (!ErrMsg.empty()) return;
+  errors = out.errors;
+  warnings += out.warnings;
+
+  const std::string listing = LvlListingPath(lvlFile);
+  strErrFileName = listing;
+  if (std::string why = ReplaceFileSafely(listing, out.listing); !why.empty()) {
+    ErrMsg = "Unable to create " + listing + "!\r\n" + why;
+    return;
+  }
+  const std::filesystem::path backup = LvlBackupPath();
+  if (std::string why = ReplaceFileSafely(backup, bytes, OldVersion::Delete); !why.empty()) {
+    ErrMsg = "Unable to keep the previous version as " + backup.string() + "!\r\n" + why;
+    return;
+  }
+  if (std::string why = ReplaceFileSafely(lvlFile, out.rewritten, OldVersion::Delete); !why.empty())
+    ErrMsg = "Unable to rewrite " + lvlFile + "!\r\n" + why;
+}
