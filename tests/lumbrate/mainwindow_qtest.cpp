@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
+#include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
@@ -628,6 +629,91 @@ class MainWindowTest : public QObject {
     l->w->mnuViewErr_Click();
     QCOMPARE(Q(strErrFileName), Q(typed));
     QCOMPARE(script->messages(), std::vector<std::string>{"File not found!"});
+  }
+
+  void checkLvlFileListsMarksAndOffersTheFile() {
+    auto script = Script();
+    auto l = LoadMain();
+    const fs::path lvl = pvtest::MakeTempDir("chklvl") / "run1.lvl";
+    pvtest::WriteBytes(lvl, "A\r\nX\r\n");
+    const std::string listing =
+        "LINE  COL   ERROR/WARNING\r\n    1 03-80 Warning-Agency full name blank\r\n"
+        "    2  1    Error-Invalid record type\r\n";
+    // The field file, OK on the counts, Yes to editing it.
+    script->textAnswers = {lvl.string()};
+    script->messageAnswers = {MsgResult::Ok, MsgResult::Yes};
+    frmEdit* viewer = EditWindow();
+    std::string shownListing, editedFile;
+    QTimer::singleShot(50, [&] {
+      shownListing = viewer->isVisible() ? viewer->Text() : "";
+      viewer->hide();
+      QTimer::singleShot(50, [&] {
+        if (viewer->isVisible() && viewer->EditFileMode == "Edit") editedFile = viewer->Text();
+        viewer->hide();
+      });
+    });
+    l->w->action("mnuChkLvl")->trigger();
+    QCOMPARE(script->fileRequests.size(), std::size_t(1));
+    QCOMPARE(Q(script->fileRequests[0].title), QString("Open lvl File"));
+    QCOMPARE(Q(script->fileRequests[0].filter), QString("lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok"));
+    QCOMPARE(script->messages(), (std::vector<std::string>{"1 Errors found.\r\n1 Warnings found.",
+                                                           "Edit the .lvl file?"}));
+    const std::string marked = "A" + std::string(91, ' ') + "    1\r\nX" + std::string(91, ' ') +
+                               "    2\r\n";
+    QCOMPARE(Q(pvtest::ReadBytes(lvl.parent_path() / "run1_lvl.err")), Q(listing));
+    QCOMPARE(Q(shownListing), Q(listing));
+    QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(marked));
+    QCOMPARE(Q(editedFile), Q(marked));
+    QCOMPARE(Q(pvtest::ReadBytes(ScratchFolder() / "temp.bak")), QString("A\r\nX\r\n"));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDirectory")), Q(FolderOf(lvl.string())));
+
+    // A clean file says so; a cancelled dialog does nothing.
+    pvtest::WriteBytes(lvl, "A  SAMPLE AGENCY\r\n");
+    script->asked.clear();
+    script->textAnswers = {lvl.string(), "\x18"};
+    l->w->action("mnuChkLvl")->trigger();
+    l->w->action("mnuChkLvl")->trigger();
+    QCOMPARE(script->messages(),
+             std::vector<std::string>{"No errors or warnings found in .lvl file."});
+    QCOMPARE(Q(pvtest::ReadBytes(lvl)), QString("A  SAMPLE AGENCY\r\n"));
+  }
+
+  void checkLvlFileFailureChangesNothing() {
+    auto script = Script();
+    auto l = LoadMain();
+    const fs::path lvl = pvtest::MakeTempDir("chklvlbad") / "gone.lvl";
+    script->textAnswers = {lvl.string()};
+    l->w->action("mnuChkLvl")->trigger();
+    QCOMPARE(script->asked.back().title, std::string("Check Lvl File"));
+    QVERIFY(!fs::exists(lvl.parent_path() / "gone_lvl.err"));
+  }
+
+  void checkInstrumentsAndRodsOfTheObservationFile() {
+    auto script = Script();
+    auto l = LoadMain();
+    l->w->action("mnuChkCalRec")->trigger();  // no observation file: nothing to say
+    QVERIFY(script->asked.empty());
+    const fs::path obs = pvtest::MakeTempDir("calrec") / "proj.hgz";
+    auto write = [&](const std::string& rod2) {
+      std::string rec = "000030*40*";
+      rec.resize(19, ' ');
+      rec += "EXAMPLE1";
+      rec.resize(31, ' ');
+      rec += "EXAMPLE1";
+      rec.resize(42, ' ');
+      rec += rod2;
+      pvtest::WriteBytes(obs, "000010*L1*VERTOBS NGS\r\n000020*10*L1\r\n" + rec + "\r\n000099*L1*\r\n");
+    };
+    strVertObsFileName = obs.string();
+    write("EXAMPLE2");
+    l->w->action("mnuChkCalRec")->trigger();
+    QCOMPARE(script->messages(), std::vector<std::string>{"All equipment in Rods.dat and Inst.dat files."});
+    write("NOPE");
+    l->w->action("mnuChkCalRec")->trigger();
+    frmEdit* viewer = EditWindow();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(Q(viewer->Text()), QString("Calibration data for rod serial number NOPE not found!\r\n"));
+    viewer->hide();
   }
 };
 

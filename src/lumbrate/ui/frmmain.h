@@ -12,7 +12,7 @@
 //   frmmain_files.cpp  recent pairs, File New, File Open, OpenVertObsFile,
 //                      GetDescripFname, ReadTvlObs
 //   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
-//   frmmain_check.cpp  the Check menu's observation-file check
+//   frmmain_check.cpp  the Check menu
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -78,7 +78,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void ReadTvlObs(int& Error);
 
   // --- Check menu (frmmain_check.cpp) -------------------------------------------
+  // Check > Lvl file: picks a field file, checks it, shows the counts and
+  // the listing and offers the file for editing.
+  void mnuChkLvl_Click();
   void mnuChkVObs_Click();
+  // Check > Instr/Rods in .hgz File.
+  void mnuChkCalRec_Click();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

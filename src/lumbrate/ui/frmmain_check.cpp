@@ -1,16 +1,82 @@
-// Check > VertObs (.hgz) File: the question, the check, the counts, the
+// The Check menu. Lvl file: the field-file check, its counts, listing and
+// edit offer. VertObs (.hgz) File: the question, the check, the counts, the
 // listing and, for the headquarters, the Unix line ends of a clean file.
+// Instr/Rods in .hgz File: the open observation file's equipment against
+// the tables.
 #include <QLabel>
 #include <QProgressBar>
+#include <stdexcept>
 
+#include "leveling/check/calibrationcheck.h"
+#include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+// Characters a line of the listing and of a marked field file take.
+constexpr int kLvlListingWidth = 130;
+constexpr int kLvlEditWidth = 100;
+
+}  // namespace
+
+void frmMain::mnuChkLvl_Click() {
+  try {
+    FileDialogRequest req;
+    req.title = "Open lvl File";
+    req.folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
+    req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
+    req.defaultExt = "lvl";
+    const std::string lvlFile = Prompts().openFile(req);
+    if (lvlFile.empty()) return;
+    // The other field-file dialogs start in this folder.
+    SaveSetting(kTitle, "Settings", "LastDirectory", FolderOf(lvlFile));
+    SyncSettings(kTitle);
+
+    int32_t errors = 0, warnings = 0;
+    std::string ErrMsg;
+    CheckLvlFile(lvlFile, strProjVOrder, strProjVClass, errors, warnings, ErrMsg);
+    if (!ErrMsg.empty()) {
+      MsgBox(ErrMsg, MsgButtons::Ok, MsgIcon::None, "Check Lvl File");
+      return;
+    }
+    if (errors > 0 || warnings > 0) {
+      MsgBox(std::to_string(errors) + " Errors found.\r\n" + std::to_string(warnings) +
+                 " Warnings found.",
+             MsgButtons::Ok, MsgIcon::None, "Check lvl File");
+      ViewFile(strErrFileName, 1, kLvlListingWidth);
+      if (MsgBox("Edit the .lvl file?", MsgButtons::YesNo, MsgIcon::Question, "Check .lvl file") ==
+          MsgResult::Yes)
+        EditFile(lvlFile, kLvlEditWidth);
+    } else {
+      MsgBox("No errors or warnings found in .lvl file.", MsgButtons::Ok, MsgIcon::None,
+             "Check .lvl file");
+    }
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+}
+
+void frmMain::mnuChkCalRec_Click() {
+  const CalibrationCheckResult result = CheckCalibrationRecords();
+  if (!result.ran) return;
+  if (!result.errMsg.empty())
+    MsgBox(result.errMsg, MsgButtons::Ok, MsgIcon::None, kTitle);
+  else if (result.listing.empty())
+    MsgBox(kAllEquipmentFound, MsgButtons::Ok, MsgIcon::None, kTitle);
+  else
+    ViewFile(result.listing, 0, 80);
+}
 
 void frmMain::mnuChkVObs_Click() {
   const bool inHouse = MsgBox(kInHouseQuestion, MsgButtons::YesNo, MsgIcon::Question,

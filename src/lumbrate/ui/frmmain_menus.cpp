@@ -247,7 +247,10 @@ void frmMain::WireMenus() {
   Wire("mnuFileOpenhgz", [this] { mnuFileOpenhgz_Click(); });
   Wire("mnuExit", [this] { mnuExit_Click(); });
 
+  Wire("mnuChkLvl", [this] { mnuChkLvl_Click(); });
   Wire("mnuChkVObs", [this] { mnuChkVObs_Click(); });
+  Wire("mnuChkCalRec", [this] { mnuChkCalRec_Click(); });
+
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });
   Wire("mnuViewBok", [this] { mnuViewBok_Click(); });
