@@ -10,6 +10,7 @@
 #include "../translate/rawtranslate_support.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/translate/equipment.h"
+#include "platform/lineends.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "support/faultwalk.h"
@@ -18,7 +19,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+// Named: the folder's tests compile together.
+namespace lvlchecktest {
 
 using Lines = std::vector<std::string>;
 
@@ -43,14 +45,8 @@ std::string Whole(std::initializer_list<std::pair<int, std::string>> parts) {
   return line;
 }
 
-std::string Join(const Lines& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 std::string Listing(const Lines& findings) {
-  return std::string(kLvlListingHeader) + "\r\n" + Join(findings);
+  return std::string(kLvlListingHeader) + "\r\n" + JoinCrLf(findings);
 }
 
 // Tolerances by column (order 1 class 2 is column 2): a setup imbalance of
@@ -121,7 +117,7 @@ class LvlCheckTest : public ProgramStateTest {
 };
 
 TEST_F(LvlCheckTest, CleanFileKeepsItsBytesAndLeavesTheHeaderAlone) {
-  const std::string clean = Join(kClean);
+  const std::string clean = JoinCrLf(kClean);
   EXPECT_EQ(Check(clean), Listing({}));
   EXPECT_EQ(errors_, 0);
   EXPECT_EQ(warnings_, 0);
@@ -292,7 +288,7 @@ TEST_F(LvlCheckTest, RecordRulesListTheirFindings) {
     Lines lines = kClean;
     for (const Edit& e : c.edits) lines[static_cast<std::size_t>(e.record)] =
         Put(lines[static_cast<std::size_t>(e.record)], e.col, e.text);
-    EXPECT_EQ(Check(Join(lines)), Listing(c.findings));
+    EXPECT_EQ(Check(JoinCrLf(lines)), Listing(c.findings));
     EXPECT_EQ(errors_, c.errors);
     EXPECT_EQ(warnings_, c.warnings);
   }
@@ -305,7 +301,7 @@ TEST_F(LvlCheckTest, RewriteMarksEachRecordWithAFindingInColumns93To97) {
   lines[kA] = Put("A", 93, "  777");               // agency name blank: a warning
   lines[kL] = LvlRec({{1, "L"}, {3, std::string(98, 'T')}});  // 100 characters, no finding
   lines[kP] = Put(lines[kP], 3, " ");  // 40 characters or fewer, blank prefix
-  const std::string listing = Check(Join(lines));
+  const std::string listing = Check(JoinCrLf(lines));
   EXPECT_EQ(listing, Listing({"    1 03-80 Warning-Agency full name blank",
                               "    2 03    Error-Accession prefix blank"}));
   Lines expected = lines;
@@ -313,7 +309,7 @@ TEST_F(LvlCheckTest, RewriteMarksEachRecordWithAFindingInColumns93To97) {
   expected[kP] = lines[kP] + std::string(92 - lines[kP].size(), ' ') + "    2";
   expected[kL] = lines[kL].substr(0, 92);
   const std::string rewritten = Rewritten();
-  EXPECT_EQ(rewritten, Join(expected));
+  EXPECT_EQ(rewritten, JoinCrLf(expected));
   EXPECT_EQ(Check(rewritten), listing);
   EXPECT_EQ(Rewritten(), rewritten);
 }
@@ -323,17 +319,17 @@ TEST_F(LvlCheckTest, ReadAheadOfTheSetupRecord) {
   Lines lines = kClean;
   lines.insert(lines.begin() + kS2, "");
   lines[kE + 1] = Put(lines[kE + 1], 66, "   9.00000");
-  EXPECT_EQ(Check(Join(lines)),
+  EXPECT_EQ(Check(JoinCrLf(lines)),
             Listing({"    9 66-75 Error-Elevation difference (9.00000) does not check setup data (0.08024)"}));
   Lines expected = kClean;
   expected[kE] = Put(expected[kE], 66, "   9.00000") + std::string(0, ' ');
   expected[kE] += std::string(92 - expected[kE].size(), ' ') + "    9";
-  EXPECT_EQ(Rewritten(), Join(expected));
+  EXPECT_EQ(Rewritten(), JoinCrLf(expected));
 
   // A file that ends after a low foresight.
   Lines open(kClean.begin(), kClean.begin() + kS1 + 1);
   open[kS1] = Put(open[kS1], 28, "0.40000");
-  EXPECT_EQ(Check(Join(open)),
+  EXPECT_EQ(Check(JoinCrLf(open)),
             Listing({"    7 28-34 Warning-Foresight reading (0.40000) below 0.5 meter",
                      "    7       Error-No ending record found"}));
   EXPECT_EQ(errors_, 1);
@@ -351,7 +347,7 @@ TEST_F(LvlCheckTest, FahrenheitProbesAndTwoScaleRods) {
   lines[kS1] = Put(Put(lines[kS1], 50, " 68.0"), 56, " 71.6");
   lines[kS2] = Put(Put(lines[kS2], 50, " 68.0"), 56, " 71.6");
   lines[kE] = Put(Put(lines[kE], 77, " 68.0"), 83, " 71.6");
-  EXPECT_EQ(Check(Join(lines)),
+  EXPECT_EQ(Check(JoinCrLf(lines)),
             Listing({"    7 50-60 Warning-Temperature gradient ( 2.0) is out of range (-3 to 1 deg celsius)",
                      "    8 50-60 Warning-Temperature gradient ( 2.0) is out of range (-3 to 1 deg celsius)"}));
 
@@ -367,10 +363,10 @@ TEST_F(LvlCheckTest, FahrenheitProbesAndTwoScaleRods) {
                       {56, " 20.5"}, {62, "4.21550"}, {70, "4.11550"}});
   rods[kS1 + 1] = Put(Put(Put(Put(rods[kS1 + 1], 49, "  1"), 53, "  1.0"), 59, "  59.0"), 66, "   9.00000");
   rods[kS1 + 1] = Put(Put(rods[kS1 + 1], 77, " 20.0"), 83, " 20.5");
-  EXPECT_EQ(Check(Join(rods)),
+  EXPECT_EQ(Check(JoinCrLf(rods)),
             Listing({"    8 66-75 Error-Elevation difference (9.00000) does not check setup data (0.10100)"}));
   rods[kB] = Put(rods[kB], 64, "2");
-  EXPECT_EQ(Check(Join(rods)),
+  EXPECT_EQ(Check(JoinCrLf(rods)),
             Listing({"    8 66-75 Error-Elevation difference (9.00000) does not check setup data (0.09900)"}));
 }
 
@@ -380,7 +376,7 @@ TEST_F(LvlCheckTest, EquipmentTablesAreFindingsNotFailures) {
   Lines lines = kClean;
   lines[kI] = Put(lines[kI], 46, "ROD9    ");
   lines.insert(lines.begin() + kC, lines[kI]);
-  const std::string listing = Check(Join(lines));
+  const std::string listing = Check(JoinCrLf(lines));
   EXPECT_EQ(listing, Listing({"    4 07-09 Calibration data for rod serial number ROD9 not found!",
                               "    5       Error-Duplicate Record",
                               "    5       Calibration data for rod serial number ROD9 not found!"}));
@@ -390,25 +386,25 @@ TEST_F(LvlCheckTest, EquipmentTablesAreFindingsNotFailures) {
   // Without inst.dat the instrument is a finding and the code is not compared.
   fs::remove(support_ / "inst.dat");
   ResetEquipment();
-  EXPECT_EQ(Check(Join(kClean)), Listing({"    4       Error-Instrument data for INST1 not found in Inst.dat file"}));
+  EXPECT_EQ(Check(JoinCrLf(kClean)), Listing({"    4       Error-Instrument data for INST1 not found in Inst.dat file"}));
 
   // A code that differs from the table's.
   pvtest::WriteBytes(support_ / "inst.dat", "000010*20*244INST1   MAKER\r\n");
   ResetEquipment();
   Lines other = kClean;
   other[kI] = Put(other[kI], 22, "332");
-  EXPECT_EQ(Check(Join(other)), Listing({"    4 22-33 Error-Rod 1 code does not match rod serial number"}));
+  EXPECT_EQ(Check(JoinCrLf(other)), Listing({"    4 22-33 Error-Rod 1 code does not match rod serial number"}));
 }
 
 TEST_F(LvlCheckTest, OrderAndClassOfTheIRecordPickTheTolerances) {
   Lines lines = kClean;
   lines[kI] = Put(Put(lines[kI], 74, "2"), 76, "1");
-  Check(Join(lines));
+  Check(JoinCrLf(lines));
   EXPECT_EQ(order_, "2");
   EXPECT_EQ(cls_, "1");
   EXPECT_EQ(sngSetupImbalance, 10.0f);
   lines[kI] = Put(Put(lines[kI], 74, " "), 76, "9");
-  Check(Join(lines));
+  Check(JoinCrLf(lines));
   EXPECT_EQ(order_, "1");  // kept from the caller
   EXPECT_EQ(intMinNumRead, 3);
 }
@@ -436,7 +432,7 @@ TEST_F(LvlCheckTest, BadInputGivesFindingsAndKeepsTheFile) {
 TEST_F(LvlCheckTest, EveryFailingFileCallLeavesTheOldFieldFileOrTheNewOne) {
   Lines lines = kClean;
   lines[kE] = Put(lines[kE], 66, "   9.00000");
-  const std::string old = Join(lines);
+  const std::string old = JoinCrLf(lines);
   const std::string listing = Check(old);
   const std::string fresh = Rewritten();
   ASSERT_NE(fresh, old);
@@ -482,4 +478,4 @@ TEST(LvlFieldTests, AirTemperatureAndCodes) {
   EXPECT_FALSE(IsValidCode012(""));
 }
 
-}  // namespace
+}  // namespace lvlchecktest
