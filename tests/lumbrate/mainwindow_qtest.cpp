@@ -559,13 +559,20 @@ class MainWindowTest : public QObject {
         "000060*15*FIELD PARTY COMMENT",
         section("000070", "0001", "A 1", "383000", "0770000"),
         section("000080", "0002", "B 2", "383100", "0770100"),
-        pad("000090*40*150612", {{17, "24512345678"}}),
+        pad("000090*40*150612245INST0001 317ROD00001317ROD00002150150 50", {{65, "0.010E0800"}}),
         pad("000100*41*15061200010002", {{26, "09000930"}}),
         pad("000110*43*", {{11, "  0.10"}, {40, " 0.05"}}),
         "000120*L1*"};
     std::string bytes;
     for (const auto& r : lines) bytes += r + "\r\n";
     pvtest::WriteBytes(obs, bytes);
+    // The equipment tables beside the observation file.
+    pvtest::WriteBytes(dir / "inst.dat", pad("000010*20*245INST0001EXAMPLE MAKER", {{78, "100"}}) + "\r\n");
+    std::string rods;
+    for (const char* serial : {"ROD00001", "ROD00002"})
+      rods += std::string("000010*22*317") + serial +
+              "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
+    pvtest::WriteBytes(dir / "Rods.dat", rods);
     ResetMarkTable();
     strMarkDesig[1] = "A 1";
     strMarkPos[1] = "3830000770000";

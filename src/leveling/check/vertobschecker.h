@@ -68,6 +68,14 @@ class VertObsChecker {
   double dtmPrevSetup = 0;
   // The instrument serial of the setup in force (8 characters).
   std::string strInstSerial0;
+  // Set by the *40* record for the records that follow it.
+  double dtmSetup = 0;
+  bool blnNotDigital = true;
+  std::string strInstMaker;
+  float sngUpperProbe = 0, sngLowerProbe = 0, sngMiddleProbe = 0;
+  std::string strCollValue;
+  double dblCollTime = 0;
+  std::string strNextObserver;
   std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};
   std::array<int, kSpsnCount> intRunEnds{};
   int intFromPoint = 0, intToPoint = 0;
@@ -101,6 +109,8 @@ class VertObsChecker {
 
   // An SPSN text read as a point number 0-9999, or -1 (not numeric, outside).
   static int SpsnValue(const std::string& text);
+  // The next line's text ("" after the last line).
+  const std::string& NextRecord() const;
   // Marks both ends of a running (*41*) or crossing (*42*) in the per-point
   // state. Ends outside 0-9999 are left out.
   void NotePointsOf(int from, int to, bool running);

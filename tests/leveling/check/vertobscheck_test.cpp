@@ -9,6 +9,7 @@
 
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/vertobscheck.h"
+#include "leveling/translate/equipment.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
 #include "platform/fileops.h"
@@ -73,9 +74,20 @@ std::string Section(const std::string& seq, const std::string& spsn, const std::
                                    {68, lat},
                                    {74, lon}});
 }
+// A digital level with two rods of its maker, probes 150 and 50 cm,
+// collimation at 08:00.
 std::string SetupRec(const std::string& seq, const std::string& date) {
-  return Rec(seq + "*40*" + date, {{17, "245"}, {20, "12345678"}});
+  return Rec(seq + "*40*" + date + "245INST0001 317ROD00001317ROD00002150150 50", {{65, "0.010E0800"}});
 }
+// The equipment tables beside the observation file.
+const std::string kInstDat = Rec("000010*20*245INST0001EXAMPLE MAKER", {{78, "100"}}) + "\r\n" +
+                             Rec("000020*20*230INST0002WILD", {{78, "100"}}) + "\r\n";
+std::string RodLine(const std::string& serial, const std::string& maker) {
+  return "000010*22*317" + serial + "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1" + maker +
+         std::string(16 - maker.size(), ' ') + "INVAR BARCOD 140101\r\n";
+}
+const std::string kRodsDat = RodLine("ROD00001", "EXAMPLE MAKER") + RodLine("ROD00002", "EXAMPLE MAKER") +
+                             RodLine("ROD00003", "LEICA") + RodLine("ROD00004", "EXAMPLE MAKER").replace(101, 6, "160101");
 std::string Running(const std::string& seq, const std::string& date, const std::string& from,
                     const std::string& to, const std::string& start = "0900",
                     const std::string& end = "0930") {
@@ -136,9 +148,13 @@ class VertObsCheckTest : public ProgramStateTest {
     blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
     dir_ = pvtest::MakeTempDir("vobs");
     path_ = (dir_ / "line5.hgz").string();
+    ResetEquipment();
+    pvtest::WriteBytes(dir_ / "inst.dat", kInstDat);
+    pvtest::WriteBytes(dir_ / "Rods.dat", kRodsDat);
   }
   void TearDown() override {
     ResetMarkTable();
+    ResetEquipment();
     ProgramStateTest::TearDown();
   }
 
@@ -473,6 +489,71 @@ TEST_F(VertObsCheckTest, DesignationRules) {
   FindingsOf(lines);
   EXPECT_NE(Listing().find("TIDAL  5" + std::string(17, ' ') + "\r\n    --(ERROR) Line 6 " + doubles),
             std::string::npos);
+}
+
+TEST_F(VertObsCheckTest, SetupRecordRules) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> change;
+    std::vector<std::string> expected, absent;  // findings of line 8
+  } cases[] = {
+      {{{28, "M"}}, {"E 8 Micrometer flag 'M' not allowed with digital levels"},
+       {"W 8 Micrometer flag 'M' expected with this equipment"}},
+      {{{29, "316"}}, {"W 8 Micrometer flag 'M' expected with this equipment"}, {}},
+      {{{28, "X"}, {29, "316"}},
+       {"E 8 Invalid micrometer flag", "W 8 Micrometer flag 'M' expected with this equipment"}, {}},
+      {{{54, "100"}}, {"W 8 Upper probe height is below expected min of 120 cm"}, {}},
+      {{{57, "  0"}}, {}, {"E 8 Invalid lower probe height"}},
+      {{{57, "0  "}}, {"E 8 Invalid lower probe height"}, {}},
+      {{{54, "120150"}}, {"E 8 Lower probe height > upper probe height"}, {}},
+      {{{71, "0430"}}, {"W 8 Time of collimation < 0500 - may be PM rather than 24-hour time"}, {}},
+      {{{71, "2460"}}, {"E 8 Invalid time"}, {}},
+      {{{70, " "}}, {"E 8 Time zone blank"}, {}},
+      {{{65, "0.060"}}, {"W 8 Collimation value exceeds allowable"}, {}},
+      {{{11, "150615"}}, {"E 8 Collimation date after project completion date (20150613)"}, {}},
+      {{{20, "NOSUCH  "}}, {"E 8 Instrument NOSUCH not found in Inst.dat file!"}, {}},
+      {{{17, "230"}, {20, "INST0002"}}, {}, {"E 8 Rod 1 manufacturer does not match instrument manufacturer"}},
+      {{{32, "ROD00003"}}, {"E 8 Rod 1 manufacturer does not match instrument manufacturer"}, {}},
+      {{{43, "ROD00004"}}, {"W 8 No calibration for rod 2 prior to run date"}, {}},
+      {{{43, "        "}}, {"W 8 Rod 2 serial number blank"}, {}},
+      {{{40, "   "}}, {"E 8 Rod 2 code blank"}, {}},
+      {{{63, "XX"}}, {"E 8 Non-blank"}, {}},
+      {{{75, "Z"}}, {"E 8 Non-blank."}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[7] = Rec(lines[7], c.change);
+    const auto f = FindingsOf(lines);
+    for (const std::string& e : c.expected) EXPECT_TRUE(Contains(f, e)) << e << "\n" << Listing();
+    for (const std::string& e : c.absent) EXPECT_FALSE(Contains(f, e)) << e << "\n" << Listing();
+  }
+  // The probe finding marks both probe fields.
+  std::vector<std::string> lines = CleanLines();
+  lines[7] = Rec(lines[7], {{54, "120150"}});
+  FindingsOf(lines);
+  EXPECT_NE(Listing().find(lines[7] + "\r\n" + std::string(53, ' ') + "^^^^^^\r\n"), std::string::npos);
+
+  // A rod missing from Rods.dat: its message, and none of its table rules.
+  lines = CleanLines();
+  lines[7] = Rec(lines[7], {{29, "318"}, {32, "ROD00009"}});
+  auto f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 8 Calibration data for rod serial number ROD00009 not found!")) << Listing();
+  EXPECT_FALSE(Contains(f, "E 8 Rod 1 code does not match rod 1 serial number"));
+
+  // Order 3: no collimation, time-zone or time findings.
+  lines = CleanLines();
+  lines[1] = Rec(LineRecord("    ", "12.0", "3 "), {});
+  lines[7] = Rec(lines[7], {{65, "          "}});
+  f = FindingsOf(lines);
+  for (const std::string& s : f) EXPECT_NE(s.rfind("E 8 Time", 0), 0u) << s;
+  EXPECT_FALSE(Contains(f, "W 8 Collimation value blank"));
+
+  // Dates going backwards.
+  lines = CleanLines();
+  lines.insert(lines.begin() + 10, {SetupRec("000113", "150611"),
+                                    Running("000116", "150611", "0002", "0001", "1000", "1030"),
+                                    Correction("000119")});
+  f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "E 11 Record(s) not in chronological order")) << Listing();
 }
 
 TEST_F(VertObsCheckTest, EndOfFileChecks) {
