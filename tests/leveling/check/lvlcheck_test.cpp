@@ -409,6 +409,40 @@ TEST_F(LvlCheckTest, OrderAndClassOfTheIRecordPickTheTolerances) {
   EXPECT_EQ(intMinNumRead, 3);
 }
 
+TEST_F(LvlCheckTest, TheSecondIRecordKeepsTheOrderItDoesNotGive) {
+  // Order 2 class 1 is column 3 (minimum 2 readings); a later blank order
+  // with class 2 keeps order 2 and loads column 4 (setup imbalance 10).
+  Lines lines = kClean;
+  lines[kI] = Put(Put(lines[kI], 74, "2"), 76, "1");
+  lines.insert(lines.begin() + kC, Put(Put(lines[kI], 74, " "), 76, "2"));
+  EXPECT_EQ(Check(JoinCrLf(lines)), Listing({"    5 74    Error-Order of leveling blank"}));
+  EXPECT_EQ(order_, "2");
+  EXPECT_EQ(cls_, "2");
+  EXPECT_EQ(intMinNumRead, 2);
+  EXPECT_EQ(sngSetupImbalance, 10.0f);
+}
+
+TEST_F(LvlCheckTest, RunningDateWithoutCollimationIsListedOnce) {
+  Lines lines = kClean;
+  Lines second = {Put(lines[kB], 57, "240616"), lines[kS1], lines[kS2], lines[kE]};
+  lines.insert(lines.end(), second.begin(), second.end());
+  lines.insert(lines.end(), second.begin(), second.end());
+  EXPECT_EQ(Check(JoinCrLf(lines)),
+            Listing({"   10       Error-No collimation record found for 240616"}));
+}
+
+TEST_F(LvlCheckTest, LineNumbersFromSixDigitsTakeMoreRoom) {
+  std::string text;
+  for (int i = 1; i < 100000; ++i) text += i % 2 ? "N 1\r\n" : "N 2\r\n";
+  text += "X\r\n";
+  std::string order = "1", cls = "2";
+  LvlCheckOutput out;
+  ASSERT_EQ(LoadDefaultTolerances(order, cls), "");
+  ASSERT_EQ(CheckLvlText(text, order, cls, out), "");
+  EXPECT_EQ(out.listing, Listing({"100000  1    Error-Invalid record type"}));
+  EXPECT_EQ(out.rewritten.substr(out.rewritten.size() - 100), "X" + std::string(91, ' ') + "100000\r\n");
+}
+
 TEST_F(LvlCheckTest, BadInputGivesFindingsAndKeepsTheFile) {
   const std::string binary = std::string("\x00\x01\xff\xfe", 4) + "\r\nS\x80\x90" + std::string(5000, 'x') + "\r\n\r\n";
   Check(binary);
