@@ -1,5 +1,6 @@
-// Translating 50,000-line TDS, Topcon, Zeiss/Trimble M5 and Leica GSI raw files, each timed
-// next to one plain sequential read of the same file in the same run.
+// Translating 50,000-line TDS, Topcon, Zeiss/Trimble M5 and Leica GSI raw files and a
+// 5,000-measurement digital-level XML export, each timed next to one plain
+// sequential read of the same file in the same run.
 //
 //   rawtranslate_bench [repetitions]
 #include <cstdio>
@@ -11,12 +12,15 @@
 #include <utility>
 
 #include "benchutil.h"
+#include "leveling/translate/dlxml.h"
 #include "leveling/translate/leicagsi.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
 #include "platform/prompts.h"
+#include "lumbrate/marktable.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +141,28 @@ std::string GsiFile() {
   return text;
 }
 
+// Runs of 20 setups over marks of the table and turning points, until 5,000
+// measurements.
+std::string XmlFile() {
+  std::string text = "<DLJob><DistanceUnitIndicator>Meter</DistanceUnitIndicator>\r\n";
+  const auto measurement = [](const char* type, const std::string& point, const char* value) {
+    return std::string("  <DLMeasurement>\r\n    <Type>") + type + "</Type>\r\n    <PointName>" + point +
+           "</PointName>\r\n    <Time>2026-06-12T08:15:00</Time>\r\n    <MeasuredValue>" + value +
+           "</MeasuredValue>\r\n    <Distance>25.30</Distance>\r\n  </DLMeasurement>\r\n";
+  };
+  for (int measurements = 0, run = 0; measurements < 5000; ++run) {
+    const std::string from = "MARK " + std::to_string(1 + (run * 7) % 3000);
+    const std::string to = "MARK " + std::to_string(1 + (run * 7 + 3) % 3000);
+    text += "<DLRun><Note>Run_" + to + "</Note>\r\n";
+    for (int s = 0; s < 20; ++s, measurements += 2) {
+      text += measurement("BS", s == 0 ? from + "A" : "TP" + std::to_string(s), "1.23456");
+      text += measurement("FS", s == 19 ? to : "TP" + std::to_string(s + 1), "0.56789");
+    }
+    text += "</DLRun>\r\n";
+  }
+  return text + "</DLJob>\r\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,14 +180,15 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   const auto run = [&](const char* name, const std::string& ext, const std::string& bytes,
-                       void (*translate)(std::string&, std::string&, std::string&, std::string&)) {
+                       void (*translate)(std::string&, std::string&, std::string&, std::string&),
+                       std::uintmax_t bytesPerLvlByte = 4) {
     std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
                 err = (folder / "bench_raw.err").string(), msg;
     pvtest::WriteBytes(raw, bytes);
     const double read = BestSeconds(reps, [&] { ReadAll(raw); });
     const double translated = BestSeconds(
         reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
-    ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / 4;
+    ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
     std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read)%s\n", name,
                 static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3,
                 translated / read, msg.empty() ? "" : ("  " + msg).c_str());
@@ -170,5 +197,11 @@ int main(int argc, char** argv) {
   run("Topcon", "lev", TopconFile(), TranslateTopconRaw);
   run("Zeiss", "dat", ZeissFile(), TranslateZeissRaw);
   run("GSI", "gsi", GsiFile(), TranslateLeicaGsi);
+  // Against a table of 3,000 marks.
+  intLowSSN = 1;
+  intHighSSN = 3000;
+  for (int ssn = 1; ssn <= 3000; ++ssn) strMarkDesig[static_cast<std::size_t>(ssn)] = "MARK " + std::to_string(ssn);
+  // An export spends about 400 bytes of tags on each setup record.
+  run("XML", "xml", XmlFile(), TranslateDigitalLevelXml, 16);
   return ok ? 0 : 1;
 }

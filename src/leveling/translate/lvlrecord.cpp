@@ -173,7 +173,9 @@ std::string WriteLvlERecord(std::string& file, int16_t ssn, float endTemp, int16
   if (probesObserved && setupCount > 0)
     line.put("MeanLowerTemp", Padded(meanLowerTemp, "##0.0"))
         .put("MeanUpperTemp", Padded(meanUpperTemp, "##0.0"));
-  line.put("EndRodOnMark", Padded(endRodOnMark, "0"));
+  // A negative ending rod (a run that ended short of its closing point) is
+  // not known: the column stays blank for the check to report.
+  if (endRodOnMark >= 0) line.put("EndRodOnMark", Padded(endRodOnMark, "0"));
   return line.finish(file);
 }
 

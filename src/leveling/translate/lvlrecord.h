@@ -24,7 +24,7 @@
 //  - Missing values are not written: a temperature of -99 (or below in B, C
 //    and E), a negative wind or sun code, a standard error of exactly 9.99
 //    (the single nearest to it), a high-scale reading or rod constant of 0
-//    or less. Comparisons are made in the precision the values are passed in.
+//    or less, a negative ending rod on mark. Comparisons are made in the precision the values are passed in.
 //  - The writers read the working leveling defaults (leveldefaults.h) and
 //    the mark table's designations, never a window.
 #include <array>

@@ -1,0 +1,209 @@
+#include "leveling/translate/dlxml.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "lumbrate/marktable.h"
+#include "platform/oldtext.h"
+#include "store/projectfile.h"
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.28083333333333;
+constexpr float kMissingTemp = -99.0f;
+
+// The pieces of `text` cut at every `mark` (the marks dropped).
+std::vector<std::string_view> CutAt(std::string_view text, std::string_view mark) {
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t hit = text.find(mark, from);
+    if (hit == std::string_view::npos) {
+      pieces.push_back(text.substr(from));
+      return pieces;
+    }
+    pieces.push_back(text.substr(from, hit - from));
+    from = hit + mark.size();
+  }
+}
+
+// The text between the first "<name>" and the first "</name>" after it;
+// false when either tag is missing.
+bool Element(std::string_view piece, std::string_view name, std::string& value) {
+  const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
+  const std::size_t start = piece.find(open);
+  if (start == std::string_view::npos) return false;
+  const std::size_t end = piece.find(close);
+  if (end == std::string_view::npos || end < start + open.size()) return false;
+  value = std::string(piece.substr(start + open.size(), end - start - open.size()));
+  return true;
+}
+
+class XmlTranslation {
+ public:
+  XmlTranslation() {
+    // The lowest SSN of each designation, so a look-up finds what a scan
+    // from intLowSSN upwards would.
+    for (int ssn = std::max<int>(intLowSSN, 0); ssn <= std::min<int>(intHighSSN, kMarkTableSize - 1); ++ssn)
+      firstSsn_.emplace(strMarkDesig[static_cast<std::size_t>(ssn)], ssn);
+    savedLow_ = intLowSSN;
+    savedHigh_ = intHighSSN;
+  }
+
+  // "" or the failure; the mark table is put back after a failure.
+  std::string Run(const std::string& text) {
+    const std::vector<std::string_view> blocks = CutAt(text, "<DLRun>");
+    std::string unit;
+    if (!Element(blocks[0], "DistanceUnitIndicator", unit))
+      return Undo("The header has no <DistanceUnitIndicator>.");
+    feet_ = unit == "USFeet";
+    for (std::size_t b = 0; b < blocks.size() && failure_.empty(); ++b) Block(b, blocks[b]);
+    return failure_.empty() ? std::string() : Undo(failure_);
+  }
+
+  const std::string& lvl() const { return lvl_; }
+
+ private:
+  std::string Undo(const std::string& why) {
+    for (int ssn : added_) strMarkDesig[static_cast<std::size_t>(ssn)].clear();
+    intLowSSN = savedLow_;
+    intHighSSN = savedHigh_;
+    return why;
+  }
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = where_ + why;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+
+  void Block(std::size_t b, std::string_view block) {
+    where_ = b == 0 ? "Header: " : "Run " + std::to_string(b) + ": ";
+    if (b > 0) {
+      std::string note;
+      if (!Element(block, "Note", note)) return Fail("no <Note>.");
+      const std::size_t us = note.find('_', 1);
+      if (us != std::string::npos) closingName_ = note.substr(us + 1);
+    }
+    const std::vector<std::string_view> pieces = CutAt(block, "<DLMeasurement>");
+    for (std::size_t p = 0; p < pieces.size() && failure_.empty(); ++p) {
+      if (pieces[p].find("<Type>") == std::string_view::npos) continue;
+      where_ = (b == 0 ? "Header" : "Run " + std::to_string(b)) + ", measurement " +
+               std::to_string(p) + ": ";
+      std::string nextType;
+      const bool superseded = p + 1 < pieces.size() && Element(pieces[p + 1], "Type", nextType) &&
+                              nextType == "FS";
+      Measurement(pieces[p], superseded);
+    }
+    if (failure_.empty() && setupCount_ > 0) CloseSection(-1);
+  }
+
+  void Measurement(std::string_view piece, bool superseded) {
+    std::string type, name, time, value, distance;
+    for (auto [tag, out] : {std::pair{"Type", &type}, {"PointName", &name}, {"Time", &time},
+                            {"MeasuredValue", &value}, {"Distance", &distance}})
+      if (!Element(piece, tag, *out)) return Fail(std::string("no <") + tag + ">.");
+    if (!Resolve(name)) return;
+    if (!sectionOpen_) {
+      Write(WriteLvlBRecord(lvl_, "", "", ssn_, kMissingTemp, -1, -1, "", "", 0, "", false));
+      sectionOpen_ = true;
+    }
+    double reading = Val(value), sight = Val(distance);
+    if (feet_) {
+      reading /= kFeetPerMetre;
+      sight /= kFeetPerMetre;
+    }
+    if (type == "BS") {
+      bsReading_ = reading;
+      bsDistance_ = static_cast<float>(sight);
+    } else {
+      fsReading_ = reading;
+      fsDistance_ = static_cast<float>(sight);
+    }
+    if (type == "FS" && !superseded) {
+      ++setupCount_;
+      runDistance_ += bsDistance_ + fsDistance_;
+      runImbalance_ += bsDistance_ - fsDistance_;
+      elevDiff_ += bsReading_ - fsReading_;
+      float lower = kMissingTemp, upper = kMissingTemp;
+      Write(WriteLvlSRecord(lvl_, setupCount_, bsReading_, 1, 0, bsDistance_, fsReading_, 1, 0,
+                            fsDistance_, lower, upper, 0, 0));
+    }
+    if (name == closingName_ && setupCount_ > 0) CloseSection(0);
+  }
+
+  void CloseSection(int16_t endRodOnMark) {
+    Write(WriteLvlERecord(lvl_, ssn_, kMissingTemp, -1, -1, "", setupCount_, runImbalance_,
+                          runDistance_, elevDiff_, false, kMissingTemp, kMissingTemp, endRodOnMark));
+    sectionOpen_ = false;
+    setupCount_ = 0;
+    runImbalance_ = runDistance_ = 0;
+    elevDiff_ = 0;
+  }
+
+  // The SSN of a point name (see the header); a new mark is added.
+  bool Resolve(std::string& name) {
+    int found = -1;
+    const char last = name.empty() ? '\0' : name.back();
+    if (last == 'A' || last == 'B' || last == 'C') {
+      const auto hit = firstSsn_.find(name.substr(0, name.size() - 1));
+      if (hit != firstSsn_.end()) found = hit->second;
+    }
+    const auto exact = firstSsn_.find(name);
+    if (exact != firstSsn_.end() && (found < 0 || exact->second < found)) found = exact->second;
+    else if (found >= 0) name = strMarkDesig[static_cast<std::size_t>(found)];
+    // A table without marks: the point goes after the highest SSN.
+    const int ssn = found >= 0 ? found : intHighSSN + 1;
+    if (ssn < 0 || ssn >= kMarkTableSize) {
+      Fail("no SSN left in the mark table for " + name + ".");
+      return false;
+    }
+    ssn_ = static_cast<int16_t>(ssn);
+    if (name.rfind("TP", 0) != 0 && strMarkDesig[static_cast<std::size_t>(ssn)].empty()) {
+      const int added = intHighSSN + 1;
+      if (added >= kMarkTableSize) {
+        Fail("no SSN left in the mark table for " + name + ".");
+        return false;
+      }
+      intHighSSN = static_cast<int16_t>(added);
+      if (intLowSSN > intHighSSN) intLowSSN = intHighSSN;
+      strMarkDesig[static_cast<std::size_t>(added)] = name;
+      added_.push_back(added);
+      firstSsn_.emplace(name, added);
+    }
+    return true;
+  }
+
+  std::unordered_map<std::string, int> firstSsn_;
+  int16_t savedLow_ = 0, savedHigh_ = 0;
+  std::vector<int> added_;
+  std::string failure_, where_, lvl_;
+  bool feet_ = false, sectionOpen_ = false;
+  std::string closingName_;
+  int16_t setupCount_ = 0, ssn_ = 0;
+  float runImbalance_ = 0, runDistance_ = 0;
+  double elevDiff_ = 0;
+  double bsReading_ = 0, fsReading_ = 0;
+  float bsDistance_ = 0, fsDistance_ = 0;
+};
+
+}  // namespace
+
+void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
+                              std::string& errListPath, std::string& ErrMsg) {
+  ErrMsg.clear();
+  ObserverTable observers;  // only has to be readable
+  std::vector<std::string> lines;
+  ErrMsg = ReadObserversAndLines(lvlPath, inputPath, observers, lines);
+  if (!ErrMsg.empty()) return;
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  XmlTranslation translation;
+  ErrMsg = translation.Run(text);
+  if (!ErrMsg.empty()) return;
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "");
+}

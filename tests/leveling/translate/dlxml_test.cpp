@@ -1,0 +1,192 @@
+// The digital-level XML translator: field files byte for byte from small
+// exports, compact and indented, sections cut at the closing point, point
+// names against the mark table, feet, and malformed exports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/translate/dlxml.h"
+#include "lumbrate/marktable.h"
+#include "platform/lineends.h"
+#include "rawtranslate_support.h"
+#include "store/projectfile.h"
+
+namespace xmltest {
+namespace {
+
+using rawtest::Rec;
+
+struct M {
+  std::string type, point, value, distance;
+};
+
+// An export: header with the unit, then runs of (note, measurements). With
+// `indent` every tag stands on its own indented line.
+std::string Export(const std::string& unit, const std::vector<std::pair<std::string, std::vector<M>>>& runs,
+                   bool indent = false) {
+  const std::string nl = indent ? "\r\n" : "", in = indent ? "    " : "";
+  std::string x = "<?xml version=\"1.0\"?>" + nl + "<DLJob>" + nl + in +
+                  "<DistanceUnitIndicator>" + unit + "</DistanceUnitIndicator>" + nl;
+  for (const auto& [note, ms] : runs) {
+    x += in + "<DLRun>" + nl + in + in + "<Note>" + note + "</Note>" + nl;
+    for (const M& m : ms)
+      x += in + in + "<DLMeasurement>" + nl + in + in + in + "<Type>" + m.type + "</Type>" + nl +
+           in + in + in + "<PointName>" + m.point + "</PointName>" + nl + in + in + in +
+           "<Time>2026-06-12T08:15:00</Time>" + nl + in + in + in + "<MeasuredValue>" + m.value +
+           "</MeasuredValue>" + nl + in + in + in + "<Distance>" + m.distance + "</Distance>" + nl +
+           in + in + "</DLMeasurement>" + nl;
+    x += in + "</DLRun>" + nl;
+  }
+  return x + "</DLJob>\r\n";
+}
+
+class DigitalLevelXmlTest : public rawtest::TranslatorTest {
+ protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    Support("Observers.txt", "007 1.55 John Quincy Public\r\n");
+    raw = (job / "line1.xml").string();
+    err = (job / "line1_xml.err").string();
+    // Marks 10-12.
+    intLowSSN = 10;
+    intHighSSN = 12;
+    strMarkDesig[10] = "K 123";
+    strMarkDesig[11] = "L 45";
+    strMarkDesig[12] = "K 123";  // a second mark of the same name is never chosen
+  }
+  void Xml(const std::string& text) { pvtest::WriteBytes(raw, text); }
+  void Translate() { TranslateDigitalLevelXml(raw, lvl, err, ErrMsg); }
+};
+
+// B of a section at `ssn` with its designation.
+std::string B(const std::string& ssn, const std::string& desig) {
+  return Rec({{1, "B"}, {11, ssn}, {16, desig}, {64, "0"}, {79, "P"}});
+}
+
+TEST_F(DigitalLevelXmlTest, RunsAndSectionsByteForByte) {
+  Xml(Export("Meter", {{"Line 1_L 45",
+                        {{"BS", "K 123A", "1.23456", "25.30"},
+                         {"FS", "TP1", "0.56789", "24.80"},
+                         {"BS", "TP1", "1.00000", "20.00"},
+                         {"FS", "L 45", "0.90000", "21.00"},
+                         // After the closing point a new section opens.
+                         {"BS", "L 45", "1.50000", "30.00"},
+                         {"FS", "NEW 1", "0.50000", "31.00"}}}}));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string expected =
+      // "K 123A" is mark 10 (the lowest of that name), written by its designation.
+      B("  10", "K 123                    ") +
+      Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 1"}, {17, "0.00"}, {22, "25.30"},
+           {28, "0.56789"}, {36, " 1"}, {39, "0.00"}, {44, "24.80"}}) +
+      Rec({{1, "S"}, {2, "  2"}, {6, "1.00000"}, {14, " 1"}, {17, "0.00"}, {22, "20.00"},
+           {28, "0.90000"}, {36, " 1"}, {39, "0.00"}, {44, "21.00"}}) +
+      Rec({{1, "E"}, {3, "  11"}, {8, "L 45                     "}, {49, "  2"}, {53, " -0.5"},
+           {59, "  91.1"}, {66, "   0.76667"}, {91, "0"}}) +
+      B("  11", "L 45                     ") +
+      Rec({{1, "S"}, {2, "  1"}, {6, "1.50000"}, {14, " 1"}, {17, "0.00"}, {22, "30.00"},
+           {28, "0.50000"}, {36, " 1"}, {39, "0.00"}, {44, "31.00"}}) +
+      // The run ends before its closing point: ending rod -1 (blank), at the
+      // new mark 13.
+      Rec({{1, "E"}, {3, "  13"}, {8, "NEW 1                    "}, {49, "  1"}, {53, " -1.0"},
+           {59, "  61.0"}, {66, "   1.00000"}});
+  EXPECT_EQ(Lvl(), expected);
+  EXPECT_EQ(Listing(), "");
+  // TP1 was not added; NEW 1 was.
+  EXPECT_EQ(intHighSSN, 13);
+  EXPECT_EQ(strMarkDesig[13], "NEW 1");
+}
+
+// A foresight used to be superseded by the next one only when its <Type>
+// tag directly followed <DLMeasurement>: an indented export gave one more
+// setup than the same export written compactly.
+TEST_F(DigitalLevelXmlTest, SupersededForesightCompactOrIndented) {
+  const std::vector<std::pair<std::string, std::vector<M>>> runs = {
+      {"Run", {{"BS", "K 123", "1.00000", "20.00"}, {"FS", "TP1", "0.80000", "20.00"},
+               {"FS", "TP1", "0.70000", "21.00"}}}};
+  std::string lvls[2];
+  for (bool indent : {false, true}) {
+    Xml(Export("Meter", runs, indent));
+    Translate();
+    ASSERT_EQ(ErrMsg, "");
+    lvls[indent] = Lvl();
+  }
+  EXPECT_EQ(lvls[0], lvls[1]);
+  const std::vector<std::string> lines = SplitLines(lvls[1]);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(0, 4), "S  1");
+  EXPECT_EQ(lines[1].substr(27, 7), "0.70000");
+  EXPECT_EQ(lines[2].substr(65, 10), "   0.30000");
+}
+
+TEST_F(DigitalLevelXmlTest, FeetAreConverted) {
+  Xml(Export("USFeet", {{"Run", {{"BS", "K 123", "3.28083333333333", "32.8083333333333"},
+                                 {"FS", "L 45", "1.64041666666667", "65.6166666666667"}}}}));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(5, 7), "1.00000");
+  EXPECT_EQ(lines[1].substr(21, 5), "10.00");
+  EXPECT_EQ(lines[1].substr(27, 7), "0.50000");
+  EXPECT_EQ(lines[1].substr(43, 5), "20.00");
+}
+
+TEST_F(DigitalLevelXmlTest, OpenSectionRunsOnAndEmptyExport) {
+  // A run with a B record but no setup leaves its section open: the next
+  // run's setups continue it without a B record.
+  Xml(Export("Meter", {{"Run_K 123", {{"BS", "K 123", "1.0", "20"}}},
+                       {"Run", {{"FS", "L 45", "0.5", "20"}}}}));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  std::string kinds;
+  for (const std::string& line : SplitLines(Lvl())) kinds += line[0];
+  EXPECT_EQ(kinds, "BSE");
+
+  // A header without runs: an empty field file and an empty listing.
+  Xml("<DLJob><DistanceUnitIndicator>Meter</DistanceUnitIndicator></DLJob>\r\n");
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), "");
+  EXPECT_EQ(Listing(), "");
+}
+
+TEST_F(DigitalLevelXmlTest, MalformedExportsWriteNothing) {
+  struct Case {
+    std::string xml, message;
+  };
+  const std::string good = Export("Meter", {{"Run", {{"BS", "NEW 1", "1.0", "20"}, {"FS", "L 45", "0.5", "20"}}}});
+  std::string noDistance = good;
+  noDistance.replace(noDistance.rfind("</Distance>"), 11, "");
+  std::string noNote = good;
+  noNote.replace(noNote.find("<Note>"), 6, "");
+  const std::vector<Case> cases = {
+      {"<DLJob><DLRun><Note>x</Note></DLRun></DLJob>", "The header has no <DistanceUnitIndicator>."},
+      {noDistance, "Run 1, measurement 2: no <Distance>."},
+      {noNote, "Run 1: no <Note>."},
+      {"\x01\x02\xff binary", "The header has no <DistanceUnitIndicator>."},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    Xml(c.xml);
+    Translate();
+    EXPECT_EQ(ErrMsg, c.message);
+    EXPECT_EQ(Lvl(), "old\r\n");
+    // The point added before the failure is taken out again.
+    EXPECT_EQ(intHighSSN, 12);
+    EXPECT_EQ(strMarkDesig[13], "");
+  }
+  raw = (job / "none.xml").string();
+  Translate();
+  EXPECT_EQ(ErrMsg, "File not found!");
+}
+
+TEST_F(DigitalLevelXmlTest, OutputIsReplacedSafely) {
+  Xml(Export("Meter", {{"Run_L 45", {{"BS", "K 123", "1.0", "20"}, {"FS", "L 45", "0.5", "20"}}}}));
+  WalkOutputFaults([&] { Translate(); });
+}
+
+}  // namespace
+}  // namespace xmltest
