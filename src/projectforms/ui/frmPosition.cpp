@@ -224,6 +224,10 @@ void frmPosition::BuildControls() {
 
   BindBoxes();
   bindings_.WatchBoxes(this);
+  boxEvents_.formKey = [this](QKeyEvent* ke) { return HandleFormKey(ke); };
+  boxEvents_.next = [this] { focusNextChild(); };
+  boxEvents_.gotFocus = [this](QWidget* box) { GotFocus(box); };
+  boxEvents_.lostFocus = [this](QWidget* box) { LostFocus(box); };
   for (QComboBox* c : findChildren<QComboBox*>())
     connect(c, &QComboBox::activated, this, [this, c] { ItemPicked(c); });
 }
@@ -473,24 +477,5 @@ void frmPosition::keyPressEvent(QKeyEvent* event) {
 void frmPosition::reject() { cmdclose_Click(); }
 
 bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
-  if (!box) return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      if (HandleFormKey(static_cast<QKeyEvent*>(event))) return true;
-      const KeyRule keys = bindings_.KeysOf(box);
-      if (!keys) break;
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, keys,
-                            [this] { focusNextChild(); });
-    }
-    case QEvent::FocusIn:
-      if (watched == box) GotFocus(box);
-      break;
-    case QEvent::FocusOut:
-      if (watched == box && projectdata::LeftForAnotherControl(event)) LostFocus(box);
-      break;
-    default:
-      break;
-  }
-  return QDialog::eventFilter(watched, event);
+  return bindings_.Route(watched, event, boxEvents_) || QDialog::eventFilter(watched, event);
 }

@@ -114,6 +114,7 @@ class frmPosition : public QDialog {
 
   QuadNameBox* quadBox_ = nullptr;
   FormBindings<DescRecord> bindings_;
+  BoxEventHandlers boxEvents_;
 };
 
 // The program's one instance, loaded on first use.

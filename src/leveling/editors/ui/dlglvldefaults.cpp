@@ -193,6 +193,15 @@ void dlglvldefaults::Bind() {
       .Bind(txtOrder, &D::txtOrder, {.keys = orderClass})
       .Bind(txtClass, &D::txtClass, {.keys = orderClass});
   bindings_.WatchBoxes(this);
+  boxEvents_.formKey = [this](QKeyEvent* ke) {
+    if (ke->key() != Qt::Key_Escape) return false;
+    CancelButton_Click();
+    return true;
+  };
+  boxEvents_.next = [this] { focusNextChild(); };
+  boxEvents_.gotFocus = [this](QWidget* box) {
+    if (box != cboColApp) SelectAllLater(box);
+  };
 }
 
 void dlglvldefaults::LoadBoxes() { bindings_.Load(LvlDefaults()); }
@@ -244,20 +253,7 @@ void dlglvldefaults::keyPressEvent(QKeyEvent* event) {
 }
 
 bool dlglvldefaults::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* box = BoxOf(watched);
-  if (!box || !bindings_.Contains(box)) return QDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      CancelButton_Click();
-      return true;
-    }
-    if (FilterKeyPress(static_cast<QWidget*>(watched), event, {}, bindings_.KeysOf(box),
-                       [this] { focusNextChild(); }))
-      return true;
-  } else if (event->type() == QEvent::FocusIn && watched == box && box != cboColApp) {
-    projectdata::SelectAllLater(box);
-  }
-  return QDialog::eventFilter(watched, event);
+  return bindings_.Route(watched, event, boxEvents_) || QDialog::eventFilter(watched, event);
 }
 
 dlglvldefaults* LevelingDefaultsDialog(QWidget* owner) {

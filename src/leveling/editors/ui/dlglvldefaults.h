@@ -73,6 +73,7 @@ class dlglvldefaults : public QDialog {
   void SavePlacement();
 
   FormBindings<LevelingDefaults> bindings_;
+  BoxEventHandlers boxEvents_;
 };
 
 // The run's one instance, created on first use.
