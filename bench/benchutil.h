@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+#include <string>
 
 namespace benchutil {
 
@@ -37,6 +38,22 @@ double BestSeconds(int reps, Prepare&& prepare, F&& f) {
 template <class F>
 double BestSeconds(int reps, F&& f) {
   return BestSeconds(reps, [] {}, f);
+}
+
+}  // namespace benchutil
+
+namespace benchutil {
+
+// The whole file as text ("" when it cannot be read).
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::string text;
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buf[65536];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    std::fclose(f);
+  }
+  return text;
 }
 
 }  // namespace benchutil

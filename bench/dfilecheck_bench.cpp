@@ -33,9 +33,13 @@ bool Generate(const fs::path& file, int marks) {
   text.replace(138, 1, "A");
   text.replace(139, 13, "BENCH PROJECT");
   text.replace(419, 1, "B");
+  text.replace(49, 12, "A1FQZV   QZV");
   header.NewText = text;
-  std::string dsc = BuildDFileProjectRecords(header, "20260101", std::string(54, ' '));
-  char ssn[12];
+  // Mark s stands at 30 degrees + s seconds north, 77 degrees west.
+  const double north = 30 + marks / 3600.0 + 1 / 3600.0;
+  std::string dsc = BuildDFileProjectRecords(
+      header, "20260101", FormatDFileExtent(30, 77, north, 77.5, "N", "W"));
+  char ssn[12], lat[24];
   for (int s = 1; s <= marks; ++s) {
     DescRecord r;
     ClearRecord(r);
@@ -57,12 +61,15 @@ bool Generate(const fs::path& file, int marks) {
     r.SetAgency = "QZV";
     r.RecAgency = "QZV";
     r.RecCOP = "ABC";
+    r.RecCode = "N";
     r.DateRecovered = "20260110";
     r.LatHemi = "N";
-    r.Latitude = "394512.12345";
+    std::snprintf(lat, sizeof lat, "3%d%02d%02d.12345", s / 3600, s / 60 % 60, s % 60);
+    r.Latitude = lat;
     r.LonHemi = "W";
     r.Longitude = "0771234.12345";
-    r.HSource = "G";
+    r.HSource = "A";
+    r.HDatum = "83";
     r.NewText = std::string(3000, 'X');
     std::string error;
     dsc += BuildDFileMark(r, s + 1, 5, error);
@@ -106,6 +113,11 @@ int main(int argc, char** argv) {
     ratios[i] = checkSec / readSec;
     std::printf("%5d marks, %9zu bytes: read %8.2f ms, check %8.2f ms (%.1fx the read; %d errors, %d warnings)\n",
                 sizes[i], bytes, readSec * 1e3, checkSec * 1e3, ratios[i], lngErrorCount, lngWarningCount);
+    // The generated marks are clean: show what the check found instead.
+    if (lngErrorCount || lngWarningCount) {
+      ok = false;
+      std::printf("%.2000s\n", benchutil::ReadText(err).c_str());
+    }
     fs::remove(dsc);
     fs::remove(err);
   }

@@ -32,20 +32,29 @@ bool CheckListing::LineOpen() const {
   return !text.empty() && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
 }
 
-void CheckSeenList::Reset() {
-  entries.assign(2, std::string());
-  counts.clear();
-  counts[std::string()] = 2;
+void CheckSeenList::Reset(std::size_t keyLength) {
+  keyLength_ = keyLength;
+  entries_.clear();
+  index_.clear();
+  Add(std::string());
+  Add(std::string());
 }
 
-int CheckSeenList::Count(const std::string& value) const {
-  const auto it = counts.find(value);
-  return it == counts.end() ? 0 : it->second;
+std::string CheckSeenList::Key(const std::string& value) const {
+  return keyLength_ ? value.substr(0, keyLength_) : value;
+}
+
+const std::vector<std::size_t>* CheckSeenList::Matches(const std::string& value) const {
+  // An entry shorter than the key length never equals a full key.
+  if (keyLength_ && value.size() < keyLength_) return nullptr;
+  const auto it = index_.find(Key(value));
+  return it == index_.end() ? nullptr : &it->second;
 }
 
 void CheckSeenList::Add(const std::string& value) {
-  entries.push_back(value);
-  ++counts[value];
+  entries_.push_back(value);
+  if (keyLength_ && value.size() < keyLength_) return;
+  index_[Key(value)].push_back(entries_.size() - 1);
 }
 
 void ResetCheckState() {
@@ -58,7 +67,7 @@ void ResetCheckState() {
   blnSSNSeen.fill(false);
   strPIDList.Reset();
   strDesigList.Reset();
-  strPositionList.Reset();
+  strPositionList.Reset(25);
   dblMaxLat = dblMinLat = dblMaxLon = dblMinLon = 0;
   strMaxLat.clear();
   strMinLat.clear();

@@ -39,16 +39,25 @@ struct CheckListing {
 };
 
 // A list of the values met so far in a run (PIDs, designations, positions),
-// in the order met, with a count per value so that a look-up does not walk
-// the list: a 9,999-mark file would otherwise cost 50 million comparisons.
-struct CheckSeenList {
-  std::vector<std::string> entries;
-  std::unordered_map<std::string, int> counts;
+// in the order met, with an index from each value's key (the whole value,
+// or its first `keyLength` characters) to the entries that have it, so that
+// a look-up does not walk the list: a 9,999-mark file would otherwise cost
+// 50 million comparisons.
+class CheckSeenList {
+ public:
   // Back to two empty entries, as a run starts.
-  void Reset();
-  // How many entries equal `value`.
-  int Count(const std::string& value) const;
+  void Reset(std::size_t keyLength = 0);
+  // The indexes of the entries whose key equals that of `value`, in list
+  // order (nullptr when there is none).
+  const std::vector<std::size_t>* Matches(const std::string& value) const;
   void Add(const std::string& value);
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::string Key(const std::string& value) const;
+  std::vector<std::string> entries_;
+  std::unordered_map<std::string, std::vector<std::size_t>> index_;
+  std::size_t keyLength_ = 0;
 };
 
 // --- Check state shared by the record checks ---

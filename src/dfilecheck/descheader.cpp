@@ -31,7 +31,7 @@ void CheckPidForm(const std::string& pid, CheckListing& list) {
 
 // True when the list holds `value` already; the value is then added.
 bool SeenBefore(CheckSeenList& seen, const std::string& value) {
-  const bool found = seen.Count(value) > 0;
+  const bool found = seen.Matches(value) != nullptr;
   seen.Add(value);
   return found;
 }

@@ -30,7 +30,10 @@ inline DescRecord NewMark(const std::string& ssn = "0001") {
   r.SurfCat = "D";
   r.SurfSetCode = "30";
   r.FPRCode = "";
-  r.NewText = "THE MARK IS 3 M NORTH OF THE ROAD.";
+  r.HSource = "A";
+  r.HDatum = "83";
+  r.Latitude = "39" + ssn + ".56789";  // one position per SSN
+  r.NewText = "THE MARK IS 3 M NORTH OF THE ROAD AND 4 M EAST OF A POLE.";
   return r;
 }
 
@@ -45,6 +48,10 @@ inline DescRecord Recovery(const std::string& ssn = "0002", const std::string& p
   r.SurfCat = "D";
   r.SurfSetCode = "30";
   r.FPRCode = "";
+  r.RecCode = "N";
+  r.HSource = "A";
+  r.HDatum = "83";
+  r.Latitude = "391234.56780";
   r.NewText = "RECOVERED AS DESCRIBED.";
   return r;
 }
@@ -57,10 +64,20 @@ class DFileCheckTest : public dfiletest::DFileTest {
     dtmFirstObs = DateSerial(2026, 2, 1);
   }
 
-  // The D-file ExportDFile writes for these marks (in list order).
+  // The project header: job code A1.
+  static DescRecord Header() {
+    DescRecord h = dfiletest::HeaderRecord();
+    std::string text(h.NewText.view());
+    text.replace(49, 2, "A1");
+    h.NewText = text;
+    return h;
+  }
+
+  // The D-file ExportDFile writes for these marks (in list order), dated
+  // 1 March 2026 (the check runs on 4 March).
   std::string Export(const std::vector<DescRecord>& marks) {
     const fs::path project = dir / "check.des";
-    dfiletest::WriteProject(project, dfiletest::HeaderRecord(), marks);
+    dfiletest::WriteProject(project, Header(), marks);
     std::vector<std::string> list;
     for (const DescRecord& m : marks) list.push_back(m.SSN.trimmed());
     const fs::path dsc = dir / "check.dsc";
@@ -69,7 +86,7 @@ class DFileCheckTest : public dfiletest::DFileTest {
     std::string path = project.string();
     const DFileExportResult r = ExportDFile(path, list, dsc.string(), AskUser());
     EXPECT_TRUE(r.written) << r.errorText;
-    return pvtest::ReadBytes(dsc);
+    return dfiletest::WithDate(pvtest::ReadBytes(dsc));
   }
   std::string CleanDFile() { return Export({NewMark(), Recovery()}); }
 

@@ -296,15 +296,21 @@ TEST_F(HeaderGroupsTest, OrganizationsDatesAndStatus) {
                      "0002"));
   blnInHouse = false;
 
-  // Status C under N: the other findings of condition N come first, the
-  // status finding last.
+  // Status C under N: the header's findings for condition N, the status
+  // finding last among them, then the text rules of status C.
   std::string dsc = clean;
   Put(dsc, "0002", 12, "N");
-  Put(dsc, "0002", kTextStatus, "N");
-  const std::string base = Findings(CheckCopy(dsc));
   Put(dsc, "0002", kTextStatus, "C");
   EXPECT_EQ(Findings(CheckCopy(dsc)),
-            base + Finding({"--(ERROR) Text status [C] is invalid for condition code [N]."}, "0002"));
+            Finding({"--(ERROR) Monument category code [D] must be blank for condition code [N]."}, "0002") +
+                Finding({"--(ERROR) Organization logo category code [F] must be blank", "for condition code [N]."},
+                        "0002") +
+                Finding({"--(ERROR) Text status [C] is invalid for condition code [N]."}, "0002") +
+                Finding({"--(WARNING) Two or more reference distances not found in descriptive text",
+                         "for text status [C].  Five reference distances are recommended."},
+                        "0002") +
+                Finding({"--(WARNING) No general location found in descriptive text", "for text status [C]."}, "0002") +
+                Finding({"--(WARNING) Recovery note(s) found in descriptive text for text status [C]."}, "0002"));
 
   // A blank report type still marks the description for loading.
   dsc = clean;
