@@ -86,41 +86,33 @@ constexpr const char* kRejectedLine2 = "It must be run through the agency's curr
 constexpr const char* kRejectedLine3 = "before it can be loaded into the database.";
 
 void ProjectLimits(std::string_view r, CheckListing& list) {
-  strMaxLat = Raw(r, 140, 12);
-  strMinLat = Raw(r, 153, 12);
-  dblMaxLat = Radians(strMaxLat);
-  dblMinLat = Radians(strMinLat);
-  if (!(dblMaxLat > dblMinLat))
-    ProjectError(list, {"--(ERROR) Maximum latitude [" + Raw(r, 139, 13) + "] must be greater",
-                        kIndent + "than the minimum latitude [" + Raw(r, 152, 13) + "]."});
-  struct Limit {
-    const char* name;
-    int hemiColumn;
-    const char* hemis;
-    int width, limit;
-  };
-  auto limitRules = [&](const Limit& l) {
-    const std::string hemi = Raw(r, l.hemiColumn, 1);
-    if (hemi.size() != 1 || std::string_view(l.hemis).find(hemi[0]) == std::string_view::npos)
-      ProjectError(list, {std::string("--(ERROR) ") + l.name + " hemisphere code [" + hemi + "] is invalid."});
-    const std::string angle = Trim(r, l.hemiColumn + 1, l.width);
-    if (!IsValidDMS(angle, l.limit))
-      ProjectError(list, {std::string("--(ERROR) ") + l.name + " [" + angle + "] is invalid."});
-    const std::string decimals = Raw(r, l.hemiColumn + 1 + l.width - 6, 6);
+  // One limit: its hemisphere, its angle (at most `degrees`), its six
+  // blank decimal-second places.
+  auto limitRules = [&](const std::string& name, int hemiColumn, std::string_view hemis, int width, int degrees) {
+    const std::string hemi = Raw(r, hemiColumn, 1);
+    if (hemi.size() != 1 || hemis.find(hemi[0]) == std::string_view::npos)
+      ProjectError(list, {"--(ERROR) " + name + " hemisphere code [" + hemi + "] is invalid."});
+    const std::string angle = Trim(r, hemiColumn + 1, width);
+    if (!IsValidDMS(angle, degrees)) ProjectError(list, {"--(ERROR) " + name + " [" + angle + "] is invalid."});
+    const std::string decimals = Raw(r, hemiColumn + 1 + width - 6, 6);
     if (decimals != "      ")
-      ProjectError(list, {std::string("--(ERROR) ") + l.name + " decimal seconds [" + decimals + "] must be blank."});
+      ProjectError(list, {"--(ERROR) " + name + " decimal seconds [" + decimals + "] must be blank."});
   };
-  limitRules({"Maximum latitude", 139, "SN", 12, 90});
-  limitRules({"Minimum latitude", 152, "SN", 12, 90});
-  strMaxLon = Raw(r, 166, 13);
-  strMinLon = Raw(r, 180, 13);
-  dblMaxLon = Radians(strMaxLon);
-  dblMinLon = Radians(strMinLon);
-  if (!(dblMaxLon > dblMinLon))
-    ProjectError(list, {"--(ERROR) Maximum longitude [" + Raw(r, 165, 14) + "] must be greater",
-                        kIndent + "than the minimum longitude [" + Raw(r, 179, 14) + "]."});
-  limitRules({"Maximum longitude", 165, "EW", 13, 360});
-  limitRules({"Minimum longitude", 179, "EW", 13, 360});
+  // The maximum and minimum of latitude or longitude, which must differ.
+  auto pair = [&](const std::string& what, int maxHemi, int minHemi, int width, std::string_view hemis, int degrees,
+                  std::string& maxText, std::string& minText, double& maxRad, double& minRad) {
+    maxText = Raw(r, maxHemi + 1, width);
+    minText = Raw(r, minHemi + 1, width);
+    maxRad = Radians(maxText);
+    minRad = Radians(minText);
+    if (!(maxRad > minRad))
+      ProjectError(list, {"--(ERROR) Maximum " + what + " [" + Raw(r, maxHemi, width + 1) + "] must be greater",
+                          kIndent + "than the minimum " + what + " [" + Raw(r, minHemi, width + 1) + "]."});
+    limitRules("Maximum " + what, maxHemi, hemis, width, degrees);
+    limitRules("Minimum " + what, minHemi, hemis, width, degrees);
+  };
+  pair("latitude", 139, 152, 12, "SN", 90, strMaxLat, strMinLat, dblMaxLat, dblMinLat);
+  pair("longitude", 165, 179, 13, "EW", 360, strMaxLon, strMinLon, dblMaxLon, dblMinLon);
 }
 
 // The title and comment records: `what` is "title" or "comment".
