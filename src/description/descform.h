@@ -21,6 +21,7 @@
 //    (std::out_of_range), caught by the tests.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -85,6 +86,48 @@ inline constexpr std::string_view kDescLoadedCaption =
 inline constexpr std::string_view kDescClearCaption = "Description Entry Form";
 inline constexpr std::string_view kDescTextCaptionLead = "Descriptive text for ";
 
+// --- Mark list and SSN box ----------------------------------------------------
+
+// The SSN box's own typing filter: NUL and Backspace pass, Enter moves on,
+// the digits pass, anything else is refused with a beep.
+int SsnBoxKey(int code);
+// The D/R code box: D, R and Backspace; the recovery code box: F, M, N, T,
+// Backspace and blank. Enter moves on; anything else is refused.
+int DRCodeKey(int code);
+int RecCodeKey(int code);
+
+// What leaving the SSN box did.
+enum class SsnLeave : std::uint8_t {
+  Nothing,     // the same SSN as the mark shown (or an empty box, none shown)
+  Erased,      // a shown mark's SSN was erased: intLoadedSSN 0, boxes kept
+  CarryUsed,   // Carry: the SSN is used; "Number Already Used." and emptied
+  CarryFree,   // Carry: a free SSN, the carried boxes stay
+  Stored,      // a stored mark was read into CurDesc and loaded
+  NewMark,     // a new mark, started from the defaults
+  OutOfRange,  // an SSN outside 0-9999 (pasted): message, nothing changed
+};
+struct SsnLeaveResult {
+  SsnLeave what = SsnLeave::Nothing;
+  // Stored and NewMark: SetDescMode's outcome after loading (see below).
+  bool invalidRecCode = false;
+  bool hemisphereDefaults = false;
+};
+inline constexpr std::string_view kMsgNumberUsed = "Number Already Used.";
+inline constexpr std::string_view kMsgInvalidEntry = "Invalid Entry!";
+inline constexpr std::string_view kMsgNoNumber = "No number";
+
+// The question asked before leaving a mark with unsaved changes.
+std::string UnsavedChangesQuestion(int loadedSSN);
+
+// What SetDescMode did.
+struct DescModeResult {
+  bool invalidRecCode = false;      // "Invalid Entry!": nothing changed
+  bool hemisphereDefaults = false;  // the position window gets strDefHemi1/2
+};
+
+// Today as "yyyymmdd" for the date-set default; tests replace it.
+extern std::function<std::string()> DescToday;
+
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
 
@@ -126,6 +169,45 @@ class DescFormModel {
   void RestoreBlankTexts(const DescRecord& rec);
   // File New: the SSN list emptied.
   void ClearSSNBox() { SetItems("cboSSN", {}); }
+
+  // The mark list (LoadSSNBox): blnMarkLoaded False, the SSN box's list
+  // replaced by the non-blank lines.
+  void SetSSNList(const std::vector<std::string>& lines);
+  // Picking entry `index` of the SSN list: the list position and the box's
+  // SSN. True when the mark shown must be asked about first (another SSN
+  // while a mark is shown: the caller runs CheckForChanges and asks when
+  // blnSaved is then False).
+  bool PickSSN(int index);
+  // Whether the focus may leave the SSN box (its value is not 0).
+  bool SsnMayLeave() const;
+  // Would leaving the SSN box now go to another mark than the one shown?
+  bool SsnLeavesLoadedMark() const;
+  // Leaving the SSN box: reads CurDesc (ReadDescRecord) for a stored SSN and
+  // loads it, or starts a new mark from the defaults (CurDesc cleared); the
+  // position window's part is the caller's (its LoadBoxes, or its Clearform
+  // and the new-mark defaults).
+  SsnLeaveResult LeaveSSNBox();
+  // Next (+1) and Previous (-1) after saving: the list position steps within
+  // the list and the SSN box gets that entry's SSN ("" past a shrunk list).
+  void StepSSNList(int step);
+
+  // --- Description modes
+  // Works out the mode from the D/R and recovery code boxes and applies its
+  // caption, layout and values (CurDesc's designation and Tag decide the
+  // new-mark defaults).
+  DescModeResult SetDescMode(const DescRecord& cur);
+  // Click and LostFocus of the D/R code box: "D" sets mode D (SetDescMode's
+  // result comes back), "R" fills the recovering agency and chief of party
+  // when empty and shows the recovery code box.
+  DescModeResult DRCodeChosen(const DescRecord& cur);
+  // Validate of the D/R code box: "D", "R" or empty.
+  bool DRCodeValid() const;
+  // Click and LostFocus of the recovery code box: SetDescMode once the SSN
+  // and D/R boxes are filled.
+  DescModeResult RecCodeChosen(const DescRecord& cur);
+  // After a stored mark is loaded: the surface boxes shown or hidden by its
+  // surface category and setting code.
+  void ShowSurfaceBoxes();
 
   // The window.
   std::string Caption{kDescLoadedCaption};

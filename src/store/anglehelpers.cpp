@@ -300,7 +300,7 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
   if (!errorText.empty()) return;
 
   // Every line end ends a line, so a final line end leaves a last, empty line
-  // (it is dropped below as blank, but it counts for the short-array rule).
+  // (it is dropped below as blank).
   std::vector<std::string> lines = SplitLines(text);
   if (!text.empty() && text.back() == '\n') lines.emplace_back();
   SortByColumn(lines, 1);
@@ -317,7 +317,7 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
 }
 
 void SortByColumn(std::vector<std::string>& array, int startColumn) {
-  if (array.size() < 3) return;
+  if (array.size() < 2) return;
   std::stable_sort(array.begin(), array.end(), [startColumn](const std::string& a, const std::string& b) {
     return CharCodeLess(KeyFrom(a, startColumn), KeyFrom(b, startColumn));
   });

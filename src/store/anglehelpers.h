@@ -83,8 +83,9 @@ void SortFileUnique(const std::string& path, std::string& errorText);
 // Stable ascending sorts of a text array by the text from 1-based
 // `startColumn` on: by character code, the Unicode code of each Windows-1252
 // character (SortByColumn: "\x80" euro after "\xFF"), or by the absolute value
-// of the number that text begins with (SortByColumnValue). Arrays of one or
-// two elements are left as they are. A start column below 1 counts as 1.
+// of the number that text begins with (SortByColumnValue). SortByColumn puts
+// any array of two or more in order; SortByColumnValue leaves arrays of one
+// or two elements as they are. A start column below 1 counts as 1.
 void SortByColumn(std::vector<std::string>& array, int startColumn);
 void SortByColumnValue(std::vector<std::string>& array, int startColumn);
 

@@ -281,6 +281,67 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
   if (!ok || failed || !out.close()) errorText = kMsgErrorIndexing;
 }
 
+std::string MarkListLine(const DescRecord& rec) {
+  auto oneChar = [](std::string_view field) {
+    const std::string t = TrimBlanks(BlankNuls(field));
+    return t.empty() ? ' ' : t[0];
+  };
+  std::string designation = TrimBlanks(BlankNuls(rec.Designation.view()));
+  if (designation.size() < 30) designation.resize(30, ' ');
+  std::string line = BlankNuls(rec.SSN.view());
+  line.reserve(40);
+  line += ' ';
+  line += designation;
+  line += ' ';
+  line += oneChar(rec.HOrder.view());
+  line += ' ';
+  line += oneChar(rec.VOrder.view());
+  return line;
+}
+
+std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignation,
+                                      int& errorNumber, std::string& errorText) {
+  errorNumber = 0;
+  errorText.clear();
+  ClearSsnIndex();
+  const long n = CountDescRecords(path);
+  std::vector<std::string> lines;
+  if (n < 2) return lines;
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength)) {
+    errorNumber = 53;
+    errorText = f.error();
+    return {};
+  }
+  lines.reserve(static_cast<std::size_t>(n - 1));
+  bool outOfRange = false;
+  const bool ok = ScanRecords(f, 2, n, CurDesc, [&](DescRecord& rec, long i) {
+    if (rec.SSN.view() == "0000") return true;
+    const int s = RecordSsn(rec);
+    if (!SsnInRange(s) || i > INT16_MAX) {
+      outOfRange = true;
+      return false;
+    }
+    intSSNIndex[s] = static_cast<int16_t>(i);
+    lines.push_back(MarkListLine(rec));
+    // The line begins with the SSN's value as four digits.
+    lines.back().replace(0, 4, FormatNumber(s, "0000"));
+    return true;
+  });
+  if (outOfRange) {
+    errorNumber = 9;
+    errorText = "Subscript out of range";
+    return {};
+  }
+  if (!ok) {
+    errorNumber = 62;
+    errorText = f.error();
+    return {};
+  }
+  SortByColumn(lines, byDesignation ? 6 : 1);
+  return lines;
+}
+
 void ComputeSsnRange(std::string& errorText) {
   errorText.clear();
   intHighSSN = 0;

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/descrecord.h"
 
@@ -101,6 +102,26 @@ void LoadDesFile(const std::string& path, std::string& errorText);
 // latitude decimal -> HTech "W", else two longitude decimals -> "X").
 // errorText "Error indexing file!" on failure (the index keeps what was built).
 void IndexDesFile(const std::string& path, std::string& errorText);
+
+// The mark list: one line per mark, "0012 " + designation (trimmed, padded
+// to 30, a longer one kept whole) + " " + H order + " " + V order (each one
+// character, a blank when empty).
+std::string MarkListLine(const DescRecord& rec);
+
+// Rebuilds intSSNIndex for the mark lists and returns their lines: every
+// element is emptied (element 0 too), the marks (records 2..) of `path` are
+// read in file order into CurDesc (which keeps the last one), a record whose
+// SSN field is "0000" is skipped, every other one sets the element of its
+// SSN's value (a blank SSN is 0; a later record of the same SSN wins) and
+// gives one line. The lines come sorted, stable, from column 6 (the
+// designation) when byDesignation, else from column 1. A file of one record
+// or none gives no lines and reads nothing. intLowSSN and intHighSSN are not
+// changed.
+// On failure errorNumber and errorText say why (9 "Subscript out of range"
+// for an SSN outside 0-9999, which stops the reading; the index keeps the
+// records read before it) and no lines come back.
+std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignation,
+                                      int& errorNumber, std::string& errorText);
 
 // Recomputes intLowSSN and intHighSSN from strDesFileName (a deleted slot's
 // blank SSN counts as 0). errorText = the failure's description.

@@ -280,8 +280,10 @@ TEST(SortByColumn, StableByCharacterCodeFromTheColumn) {
   using V = std::vector<std::string>;
   struct Case { V in; int column; V out; };
   const Case cases[] = {
-      // One or two elements stay as they are.
-      {{"B", "A"}, 1, {"B", "A"}},
+      // Two elements are put in order too (a project of two marks lists
+      // them sorted); one or none stay as they are.
+      {{"B", "A"}, 1, {"A", "B"}},
+      {{"1X", "2X"}, 2, {"1X", "2X"}},
       {{"B"}, 1, {"B"}},
       {{}, 1, {}},
       {{"", "B", "A"}, 1, {"", "A", "B"}},
@@ -321,14 +323,12 @@ TEST(SortFileUnique, SortsDropsRepeatsAndBlanksWritesCrLf) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\nC\r\na\r\n");
 
-  // Two lines and a final line end make three elements, so they are sorted.
-  pvtest::WriteBytes(file, "B\r\nA\r\n");
-  SortFileUnique(file.string(), error);
-  EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\n");
-  // Without the final line end the two lines are left in their order.
-  pvtest::WriteBytes(file, "B\r\nA");
-  SortFileUnique(file.string(), error);
-  EXPECT_EQ(pvtest::ReadBytes(file), "B\r\nA\r\n");
+  // Two lines are sorted with or without a final line end.
+  for (const char* two : {"B\r\nA\r\n", "B\r\nA"}) {
+    pvtest::WriteBytes(file, two);
+    SortFileUnique(file.string(), error);
+    EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\n");
+  }
 }
 
 TEST(SortFileUnique, MissingFileIsReportedAndNothingIsCreated) {

@@ -553,4 +553,86 @@ TEST_F(ProjectFileTest, FullProjectOf9999Marks) {
   fs::remove(path);
 }
 
+// The mark lists' rebuild: one 39-character line per mark, sorted by SSN or
+// by designation, the index rebuilt from element 0 up.
+TEST_F(ProjectFileTest, MarkListLinesIndexAndOrder) {
+  DescRecord smith = Mark(12, "", "SMITH");
+  smith.HOrder = "2";
+  smith.VOrder = "1";
+  EXPECT_EQ(MarkListLine(smith), "0012 SMITH" + std::string(25, ' ') + " 2 1");
+  DescRecord longName = Mark(3, "", std::string(34, 'L'));
+  EXPECT_EQ(MarkListLine(longName), "0003 " + std::string(34, 'L') + "    ");
+
+  DescRecord blankDesig = Mark(40);
+  blankDesig.Designation = "";
+  DescRecord first5 = Mark(5, "", "BRAVO");
+  DescRecord second5 = Mark(5, "", "ALPHA");
+  DescRecord header0 = Mark(0, "", "NOT A MARK");
+  Write(Image({Header(), smith, first5, Deleted(), header0, blankDesig, second5}));
+  intLowSSN = 7;
+  intHighSSN = 8;
+  intSSNIndex[0] = 1;
+  int number = -1;
+  std::string error = "old";
+  const auto bySsn = ReadMarkList(path, false, number, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(number, 0);
+  const std::string pad = "    ";
+  EXPECT_EQ(bySsn, (std::vector<std::string>{
+                       // A deleted slot: "0000" and blanks, indexed at 0.
+                       "0000" + std::string(35, ' '),
+                       "0005 ALPHA" + std::string(25, ' ') + pad,
+                       "0005 BRAVO" + std::string(25, ' ') + pad,
+                       "0012 SMITH" + std::string(25, ' ') + " 2 1",
+                       "0040" + std::string(35, ' ')}));
+  EXPECT_EQ(intSSNIndex[5], 7);  // the later record of SSN 5 wins
+  EXPECT_EQ(intSSNIndex[12], 2);
+  EXPECT_EQ(intSSNIndex[0], 4);
+  EXPECT_EQ(intSSNIndex[40], 6);
+  EXPECT_EQ(intLowSSN, 7);  // untouched
+  EXPECT_EQ(intHighSSN, 8);
+  EXPECT_EQ(CurDesc.Designation.trimmed(), "ALPHA");  // the file's last record
+
+  // By designation: blank designations first.
+  const auto byDesig = ReadMarkList(path, true, number, error);
+  ASSERT_EQ(byDesig.size(), 5u);
+  EXPECT_EQ(byDesig[0].substr(0, 4), "0000");
+  EXPECT_EQ(byDesig[1].substr(0, 4), "0040");
+  EXPECT_EQ(byDesig[2].substr(0, 10), "0005 ALPHA");
+  EXPECT_EQ(byDesig[3].substr(0, 10), "0005 BRAVO");
+  EXPECT_EQ(byDesig[4].substr(0, 10), "0012 SMITH");
+
+  // Two marks are put in order too.
+  Write(Image({Header(), Mark(9, "", "B"), Mark(2, "", "A")}));
+  const auto two = ReadMarkList(path, false, number, error);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].substr(0, 4), "0002");
+  // Equal designations keep their file order.
+  Write(Image({Header(), Mark(9, "", "SAME"), Mark(2, "", "SAME")}));
+  const auto same = ReadMarkList(path, true, number, error);
+  ASSERT_EQ(same.size(), 2u);
+  EXPECT_EQ(same[0].substr(0, 4), "0009");
+}
+
+TEST_F(ProjectFileTest, MarkListOfAHeaderOnlyFileIsEmptyAndABadSsnStopsIt) {
+  Write(Image({Header()}));
+  intSSNIndex[3] = 9;
+  CurDesc.Designation = "KEPT";
+  int number = 0;
+  std::string error;
+  EXPECT_TRUE(ReadMarkList(path, false, number, error).empty());
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(std::all_of(intSSNIndex.begin(), intSSNIndex.end(), [](int16_t e) { return e == 0; }));
+  EXPECT_EQ(CurDesc.Designation.trimmed(), "KEPT");
+
+  DescRecord bad = Mark(1);
+  bad.SSN = "-7";
+  Write(Image({Header(), Mark(4), bad, Mark(6)}));
+  EXPECT_TRUE(ReadMarkList(path, false, number, error).empty());
+  EXPECT_EQ(number, 9);
+  EXPECT_EQ(error, "Subscript out of range");
+  EXPECT_EQ(intSSNIndex[4], 2);
+  EXPECT_EQ(intSSNIndex[6], 0);
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,13 +29,18 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "platform/prompts.h"
+#include "store/projectfile.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/marklists.h"
 #include "store/ui/placement.h"
 
 static_assert(kDescKeyRefuse == kKeyRefuse && kDescKeyNext == kKeyNext,
               "the window's key filter answers in the shared typing-filter codes");
 
 using projectdata::BoxFont;
+
+std::function<bool()> MarkListByDesignation;
 
 namespace {
 
@@ -132,6 +139,10 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   BindBoxes();
   LinkTextWindow();
   Form_Load();
+  AddMarkListView(this, [this](const std::vector<std::string>& lines) {
+    model_.SetSSNList(lines);
+    ShowModel();
+  });
 }
 
 // What the text editor reads of this window (PID and designation for its
@@ -394,6 +405,9 @@ void frmDescription::BindBoxes() {
     if (row.window == DescWindow::Description && qobject_cast<QLineEdit*>(box))
       if (const RecordField* f = FindDescField(row.field)) options.width = static_cast<int>(f->width);
     const std::string name(row.box);
+    if (row.box == "cboSSN") options.keys = SsnBoxKey;
+    if (row.box == "cboDRCode") options.keys = DRCodeKey;
+    if (row.box == "cboRecCode") options.keys = RecCodeKey;
     bindings_.Bind(
         box, [name](const DescFormModel& m) { return m.Text(name); },
         [name](DescFormModel& m, std::string_view text) { m.SetText(name, std::string(text)); },
@@ -417,6 +431,11 @@ void frmDescription::BindBoxes() {
   // The window sees the keys of its own boxes first.
   for (const auto& row : bindings_.rows())
     if (row.box->window() == this) WatchFormBox(row.box, this);
+  connect(cboSSN, &QComboBox::activated, this, [this](int index) { cboSSN_Click(index); });
+  connect(cboDRCode, &QComboBox::activated, this, [this] { cboDRCode_Chosen(); });
+  connect(cboRecCode, &QComboBox::activated, this, [this] { cboRecCode_Chosen(); });
+  cmdNextSSN->installEventFilter(this);
+  cmdPrevSSN->installEventFilter(this);
 }
 
 void frmDescription::Form_Load() {
@@ -454,8 +473,11 @@ void frmDescription::ShowModel() {
     if (b.back == DescBack::Failed) pal.setColor(QPalette::Base, kFailedColour);
     row.box->setPalette(pal);
   }
-  for (const auto& [name, visible] : model_.ControlVisibility())
-    if (QWidget* w = findChild<QWidget*>(QString::fromStdString(name))) w->setVisible(visible);
+  for (const auto& [name, visible] : model_.ControlVisibility()) {
+    const QString control = QString::fromStdString(name);
+    if (QWidget* w = findChild<QWidget*>(control)) w->setVisible(visible);
+    else if (QAction* a = textWindow_->findChild<QAction*>(control)) a->setVisible(visible);
+  }
   setWindowTitle(ShownText(model_.Caption));
   textWindow_->setWindowTitle(ShownText(model_.TextCaption));
   for (int i = 0; i < 3; ++i) Panels[i]->setText(ShownText(model_.Panels[i]));
@@ -479,6 +501,147 @@ void frmDescription::Clearform() {
 void frmDescription::ClearSSNBox() {
   model_.ClearSSNBox();
   ShowModel();
+}
+
+void frmDescription::LoadSSNBox() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  int number = 0;
+  std::string error;
+  const std::vector<std::string> lines =
+      ReadMarkList(strDesFileName, MarkListByDesignation && MarkListByDesignation(), number, error);
+  QApplication::restoreOverrideCursor();
+  if (!error.empty()) {
+    // The lists keep what they showed.
+    MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, "Error " + std::to_string(number));
+    return;
+  }
+  ShowMarkLists(lines);
+}
+
+void frmDescription::ApplyModeResult(const DescModeResult& r) {
+  if (r.hemisphereDefaults) {
+    position_->txtHemi1->setText(ShownText(strDefHemi1));
+    position_->txtHemi2->setText(ShownText(strDefHemi2));
+  }
+  ShowModel();
+  if (r.invalidRecCode) {
+    MsgBox(std::string(kMsgInvalidEntry), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    cboRecCode->setFocus();
+  }
+}
+
+void frmDescription::SetDescMode() { ApplyModeResult(model_.SetDescMode(CurDesc)); }
+
+void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(CurDesc)); }
+
+void frmDescription::cboRecCode_Chosen() { ApplyModeResult(model_.RecCodeChosen(CurDesc)); }
+
+void frmDescription::cboSSN_Click(int index) {
+  changesAsked_ = false;
+  const bool ask = model_.PickSSN(index);
+  ShowModel();
+  if (ask) {
+    if (saving.CheckForChanges) saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      const int loaded = model_.intLoadedSSN;
+      switch (MsgBox(UnsavedChangesQuestion(loaded), MsgButtons::YesNoCancel, MsgIcon::None,
+                     strProgramTitle)) {
+        case MsgResult::Yes:
+          model_.SetText("cboSSN", FormatNumber(loaded, "0000"));
+          ShowModel();
+          if (saving.cmdSave_Click) saving.cmdSave_Click();
+          break;
+        case MsgResult::No:
+          break;
+        default:
+          return;  // the picked SSN stays in the box, the mark in the window
+      }
+    }
+  }
+  changesAsked_ = true;
+  QueueTab();
+}
+
+void frmDescription::cboSSN_LostFocus() {
+  const bool asked = changesAsked_;
+  changesAsked_ = false;
+  // Another SSN while the mark shown has unsaved changes: the same question
+  // as a pick; Cancel puts the mark's SSN back.
+  if (!asked && model_.SsnLeavesLoadedMark()) {
+    if (saving.CheckForChanges) saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      const int loaded = model_.intLoadedSSN;
+      const std::string typed = model_.Text("cboSSN");
+      const MsgResult answer = MsgBox(UnsavedChangesQuestion(loaded), MsgButtons::YesNoCancel,
+                                      MsgIcon::None, strProgramTitle);
+      if (answer != MsgResult::Yes && answer != MsgResult::No) {
+        model_.SetText("cboSSN", FormatNumber(loaded, "0000"));
+        ShowModel();
+        return;
+      }
+      if (answer == MsgResult::Yes) {
+        model_.SetText("cboSSN", FormatNumber(loaded, "0000"));
+        model_.blnSaveCancelled = false;
+        ShowModel();
+        if (saving.cmdSave_Click) saving.cmdSave_Click();
+        if (model_.blnSaveCancelled) return;
+        model_.SetText("cboSSN", typed);
+      }
+    }
+  }
+  const SsnLeaveResult r = model_.LeaveSSNBox();
+  switch (r.what) {
+    case SsnLeave::OutOfRange:
+      MsgBox("Subscript out of range", MsgButtons::Ok, MsgIcon::Critical, "Error 9");
+      break;
+    case SsnLeave::CarryUsed:
+      QApplication::beep();
+      MsgBox(std::string(kMsgNumberUsed), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      break;
+    case SsnLeave::Stored:
+      position_->LoadBoxes(CurDesc);
+      break;
+    case SsnLeave::NewMark: {
+      position_->Clearform();
+      position_->txtHemi1->setText(ShownText(strDefHemi1));
+      position_->txtHemi2->setText(ShownText(strDefHemi2));
+      position_->cboHDatum->setEditText(ShownText(strDefHDatum));
+      position_->cboVDatum->setEditText(ShownText(strDefVDatum));
+      const std::string* zones[] = {&strDefSPCZone1, &strDefSPCZone2, &strDefSPCZone3,
+                                    &strDefSPCZone4, &strDefSPCZone5};
+      for (int i = 0; i < 5; ++i) position_->cboZone[i]->setEditText(ShownText(*zones[i]));
+      break;
+    }
+    default:
+      break;
+  }
+  ApplyModeResult({r.invalidRecCode, r.hemisphereDefaults});
+}
+
+void frmDescription::cmdNextSSN_MouseDown() {
+  if (TrimBlanks(model_.Text("cboSSN")).empty())
+    MsgBox(std::string(kMsgNoNumber), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+}
+
+void frmDescription::cmdNextSSN_MouseUp(int Shift) { StepAfterSave(1, Shift); }
+
+void frmDescription::cmdPrevSSN_MouseUp(int Shift) { StepAfterSave(-1, Shift); }
+
+void frmDescription::StepAfterSave(int step, int Shift) {
+  if (Shift & 7) {
+    if (saving.SaveData) saving.SaveData();
+    model_.Clearform();
+    position_->Clearform();
+    model_.Tag.clear();
+  } else {
+    model_.blnSaveCancelled = false;
+    if (saving.cmdSave_Click) saving.cmdSave_Click();
+    if (model_.blnSaveCancelled) return;
+  }
+  model_.StepSSNList(step);
+  ShowModel();
+  cboSSN->setFocus();
+  QueueTab();
 }
 
 void frmDescription::GetAgcyGrp(std::string& Agency, std::string& strGroup) {
@@ -572,6 +735,45 @@ bool frmDescription::event(QEvent* event) {
 }
 
 bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cmdNextSSN || watched == cmdPrevSSN) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && watched == cmdNextSSN) cmdNextSSN_MouseDown();
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const Qt::KeyboardModifiers m = me->modifiers();
+      const int shift = ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+                        ((m & Qt::AltModifier) ? 4 : 0);
+      if (watched == cmdNextSSN) cmdNextSSN_MouseUp(shift);
+      else cmdPrevSSN_MouseUp(shift);
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+  QWidget* focusBox = BoxOf(watched);
+  if (focusBox == watched && (focusBox == cboSSN || focusBox == cboDRCode || focusBox == cboRecCode)) {
+    if (event->type() == QEvent::FocusIn) {
+      model_.Box(focusBox->objectName().toStdString()).fore = DescFore::Black;
+      ShowModel();
+      if (focusBox == cboSSN) projectdata::SelectAllLater(cboSSN);
+    } else if (event->type() == QEvent::FocusOut && projectdata::LeftForAnotherControl(event)) {
+      // Validation: the Delete and Exit buttons do not ask for it.
+      QWidget* next = QApplication::focusWidget();
+      const bool validates = next != cmdDelete && next != cmdCancel;
+      const bool valid = focusBox == cboSSN      ? model_.SsnMayLeave()
+                         : focusBox == cboDRCode ? model_.DRCodeValid()
+                                                 : true;
+      if (validates && !valid) {
+        QPointer<QWidget> back = focusBox;
+        QTimer::singleShot(0, this, [back] {
+          if (back) back->setFocus();
+        });
+      } else if (focusBox == cboSSN) {
+        cboSSN_LostFocus();
+      } else if (focusBox == cboDRCode) {
+        cboDRCode_Chosen();
+      } else {
+        cboRecCode_Chosen();
+      }
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(event);
     if (const int code = FunctionKeyCode(ke->key())) {

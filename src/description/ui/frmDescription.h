@@ -63,6 +63,31 @@ class frmDescription : public QDialog, public QuadNameBox {
   void Clearform();
   // File New: the SSN list emptied.
   void ClearSSNBox();
+  // Rebuilds the SSN index and every mark list of the program from the open
+  // project (sorted as the main window's List by Designation option says);
+  // CurDesc keeps the file's last record. A failure is shown ("Error 9").
+  void LoadSSNBox();
+  // The mode of the D/R and recovery code boxes applied to the window.
+  void SetDescMode();
+
+  // The SSN box: an entry picked (Click), and leaving it (LostFocus): a
+  // stored mark loaded, a new one started, or the Carry check.
+  void cboSSN_Click(int index);
+  void cboSSN_LostFocus();
+  // Next (">") and Previous ("<"): save (forced with Shift, Ctrl or Alt)
+  // and load the neighbouring entry of the list.
+  void cmdNextSSN_MouseDown();
+  void cmdNextSSN_MouseUp(int Shift);
+  void cmdPrevSSN_MouseUp(int Shift);
+
+  // Saving, change detection and the forced save; the window runs them
+  // where it leaves a mark (empty until saving is built).
+  struct SaveCommands {
+    std::function<void()> CheckForChanges;  // sets blnSaved
+    std::function<void()> cmdSave_Click;    // the Save command; blnSaveCancelled
+    std::function<void()> SaveData;         // boxes to the project, no checks
+  };
+  SaveCommands saving;
   // The agency group of an agency code (Contrib.dat).
   void GetAgcyGrp(std::string& Agency, std::string& strGroup);
 
@@ -190,6 +215,11 @@ class frmDescription : public QDialog, public QuadNameBox {
   void LinkTextWindow();
   // One Tab keystroke, handled after the running handler returns.
   void QueueTab();
+  void cboDRCode_Chosen();
+  void cboRecCode_Chosen();
+  void ApplyModeResult(const DescModeResult& r);
+  // Next and Previous after the button was released.
+  void StepAfterSave(int step, int Shift);
   QWidget* BoxWidget(const DescBoxRow& row) const;
 
   DescFormModel model_;
@@ -199,7 +229,13 @@ class frmDescription : public QDialog, public QuadNameBox {
   QPointer<QWidget> mainWindow_;
   std::map<const QWidget*, int> shownListVersion_;
   bool showing_ = false;
+  // A pick has settled the unsaved-changes question for the coming leave.
+  bool changesAsked_ = false;
 };
+
+// Whether the mark lists are in designation order: the main window's
+// "List by Designation" option (SSN order while none is set).
+extern std::function<bool()> MarkListByDesignation;
 
 // The program's one description window, created on first use.
 frmDescription* DescriptionForm();

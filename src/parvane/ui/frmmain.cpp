@@ -87,10 +87,14 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   ClearSSNBox = [] {
     if (frmDescription* d = ExistingDescriptionForm()) d->ClearSSNBox();
   };
+  // Every mark list refilled from the project, in the order the options say.
+  LoadSSNBox = [] { DescriptionForm()->LoadSSNBox(); };
+  MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
 }
 
 frmMain::~frmMain() {
   if (&MainHooks() == this) InstallMainHooks(nullptr);
+  MarkListByDesignation = nullptr;
   qApp->removeEventFilter(this);
 }
 

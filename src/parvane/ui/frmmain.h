@@ -77,8 +77,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
 
-  // The description form's mark lists: refill them from the project
-  // (LoadSSNBox) and empty them (ClearSSNBox). Empty until that form exists.
+  // The mark lists: refill every one from the project (LoadSSNBox, the
+  // description window's) and empty the description window's (ClearSSNBox).
   std::function<void()> LoadSSNBox;
   std::function<void()> ClearSSNBox;
   // Converts the unified description file strHaFileName into the project

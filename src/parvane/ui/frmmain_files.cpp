@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "desctext/ui/picklists.h"
 #include "exchange/dfilereader.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
@@ -149,6 +150,7 @@ void frmMain::mnuFileNew_Click() {
   }
   ClearDescRecord();
   if (ClearSSNBox) ClearSSNBox();
+  ClearPickLists();
 
   ds->cboState->setEditText(FromCp1252(strDefState));
   ds->cboAgency->setEditText(FromCp1252(strDefAgency));
@@ -194,6 +196,7 @@ void frmMain::OpenChosenFile(const std::string& path) {
   strProjTitle.clear();
   strDefState.clear();
   ClearProjectForms(this);
+  ClearPickLists();
   std::string ErrMsg;
   if (!OpenDesFile(path, ErrMsg)) {
     // The project open before stays open: its values and form come back.

@@ -1,0 +1,346 @@
+#include "desctext/ui/picklists.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "store/programwide.h"
+#include "store/ui/combodrop.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/marklists.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+QPointer<frmOptions> g_options;
+QPointer<frmOptions2> g_options2;
+QPointer<frmSelectPoints> g_selectPoints;
+QPointer<frmListings> g_listings;
+
+constexpr int Px(int twips) { return TwipsToPixels(twips); }
+
+QFont FixedPitch(double points) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPointSizeF(points);
+  return f;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int widthTw,
+                        int heightTw) {
+  auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->resize(Px(widthTw), Px(heightTw));
+  b->setAutoDefault(false);
+  return b;
+}
+
+// The place of a new entry in a sorted list: after every entry that is not
+// greater, comparing without regard to letter case (equal entries keep the
+// order they came in).
+template <class Text>
+int SortedPlace(int count, Text&& textAt, const QString& item) {
+  int at = count;
+  while (at > 0 && QString::compare(textAt(at - 1), item, Qt::CaseInsensitive) > 0) --at;
+  return at;
+}
+
+std::vector<std::string> SelectedLines(const QListWidget* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) out.push_back(BoxText(list->item(i)->text()));
+  return out;
+}
+
+void AddListItem(QListWidget* list, const std::string& text, bool sorted) {
+  const QString item = ShownText(text);
+  const int at = sorted ? SortedPlace(list->count(), [list](int i) { return list->item(i)->text(); }, item)
+                        : list->count();
+  list->insertItem(at, item);
+}
+
+QListWidget* MakeList(QWidget* parent, const char* name) {
+  auto* l = new QListWidget(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  l->setFont(FixedPitch(9.75));
+  return l;
+}
+
+}  // namespace
+
+// --- frmOptions, frmOptions2 -----------------------------------------------------
+
+OptionsDialogBase::OptionsDialogBase(const char* name, bool sorted, QWidget* parent)
+    : QDialog(parent), name_(name), sorted_(sorted) {
+  setObjectName(QString::fromLatin1(name));
+  // Fixed border, no minimise or maximise button.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  cboChoices = new QComboBox(this);
+  cboChoices->setObjectName(QStringLiteral("cboChoices"));
+  cboChoices->setEditable(true);
+  cboChoices->setInsertPolicy(QComboBox::NoInsert);
+  cboChoices->setFont(FixedPitch(9.75));
+  cboChoices->setStyleSheet(QStringLiteral("QComboBox { background: white; }"));
+  cmdOkay = MakeButton(this, "cmdOkay", "Ok", 1815, 375);
+  cmdOkay->setFixedSize(Px(1815), Px(375));
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
+  cboChoices->installEventFilter(this);
+  cboChoices->lineEdit()->installEventFilter(this);
+
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 4);
+  v->setSpacing(4);
+  v->addWidget(cboChoices);
+  v->addWidget(cmdOkay, 0, Qt::AlignHCenter);
+  setFixedSize(Px(6810), sizeHint().height());
+
+  RestorePlacement(this, {strProgramTitle, name_, false, 0, 0,
+                          WindowPlacement::FirstPlace::CentreOnScreen});
+  SetComboDropHeight(this, cboChoices);
+}
+
+void OptionsDialogBase::AddItem(const std::string& text) {
+  const QString item = ShownText(text);
+  const int at = sorted_ ? SortedPlace(cboChoices->count(),
+                                       [this](int i) { return cboChoices->itemText(i); }, item)
+                         : cboChoices->count();
+  cboChoices->insertItem(at, item);
+}
+
+void OptionsDialogBase::Clear() {
+  cboChoices->clear();
+  cboChoices->setEditText(QString());
+}
+
+std::string OptionsDialogBase::Choice() const { return BoxText(cboChoices->currentText()); }
+
+void OptionsDialogBase::Unload() {
+  SavePlacement(this, {strProgramTitle, name_});
+  Clear();
+  Tag.clear();
+  hide();
+}
+
+void OptionsDialogBase::cmdOkay_Click() {
+  Tag = "Okay";
+  hide();
+}
+
+bool OptionsDialogBase::event(QEvent* event) {
+  // Every activation centres the window across the screen again.
+  if (event->type() == QEvent::WindowActivate)
+    if (const QScreen* s = screen())
+      move((s->geometry().width() - frameGeometry().width()) / 2, y());
+  return QDialog::event(event);
+}
+
+bool OptionsDialogBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+      cmdOkay_Click();
+      return true;
+    }
+    const QString text = ke->text();
+    if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z') &&
+        !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      cboChoices->lineEdit()->insert(text.toUpper());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void OptionsDialogBase::reject() { Unload(); }
+
+void OptionsDialogBase::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+frmOptions::frmOptions(QWidget* parent) : OptionsDialogBase("frmOptions", true, parent) {}
+frmOptions2::frmOptions2(QWidget* parent) : OptionsDialogBase("frmOptions2", false, parent) {}
+
+// --- frmSelectPoints -------------------------------------------------------------
+
+frmSelectPoints::frmSelectPoints(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSelectPoints"));
+  setWindowTitle(QStringLiteral("Select Points to Print"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  lblPoints = new QLabel(QStringLiteral("Select Point:"), this);
+  lblPoints->setObjectName(QStringLiteral("lblPoints"));
+  lblPoints->setAlignment(Qt::AlignCenter);
+  QFont big = lblPoints->font();
+  big.setPointSize(12);
+  lblPoints->setFont(big);
+  lblPoints->resize(Px(1572), Px(375));
+  lstPoints = MakeList(this, "lstPoints");
+  cmdInsert = MakeButton(this, "cmdInsert", "&Insert", 972, 372);
+  cmdDelete = MakeButton(this, "cmdDelete", "&Delete", 972, 372);
+  cmdOkay = MakeButton(this, "cmdOkay", "Okay", 972, 372);
+  cmdCancel = MakeButton(this, "cmdCancel", "Cancel", 972, 372);
+  for (QPushButton* b : {cmdInsert, cmdDelete, cmdOkay})
+    b->setToolTip(QStringLiteral("View or print select points."));
+  cmdCancel->setToolTip(QStringLiteral("Cancel viewing or printing."));
+  cmdInsert->hide();
+  cmdDelete->hide();
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { Choose("Okay"); });
+  connect(cmdInsert, &QPushButton::clicked, this, [this] { Choose("Insert"); });
+  connect(cmdDelete, &QPushButton::clicked, this, [this] { Choose("Delete"); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
+  resize(Px(6285), Px(6210));
+  RestorePlacement(this, {strProgramTitle, "frmSelectPoints", true, 6405, 6720,
+                          WindowPlacement::FirstPlace::CentreOnScreen});
+  Form_Resize();
+}
+
+void frmSelectPoints::AddItem(const std::string& text) { AddListItem(lstPoints, text, true); }
+
+void frmSelectPoints::Clear() { lstPoints->clear(); }
+
+std::vector<std::string> frmSelectPoints::Selected() const { return SelectedLines(lstPoints); }
+
+void frmSelectPoints::Choose(const char* tag) {
+  Tag = tag;
+  hide();
+}
+
+void frmSelectPoints::Unload() {
+  if (isVisible() || !isHidden())
+    SavePlacement(this, {strProgramTitle, "frmSelectPoints"});
+  Clear();
+  Tag.clear();
+  hide();
+}
+
+void frmSelectPoints::Form_Resize() {
+  const int w = width(), h = height();
+  const int gap = Px(666);
+  if (w > Px(1332)) lstPoints->setGeometry(gap, Px(600), w - Px(1332), lstPoints->height());
+  if (h > Px(1488)) lstPoints->resize(lstPoints->width(), h - Px(1488));
+  lblPoints->move(w / 2 - Px(786), Px(120));
+  const int top = lstPoints->geometry().bottom() + 1 + Px(240);
+  if (cmdInsert->isVisibleTo(this)) {
+    QPushButton* order[] = {cmdInsert, cmdDelete, cmdOkay, cmdCancel};
+    for (int i = 0; i < 4; ++i) order[i]->move(w * (i + 1) / 5 - Px(486), top);
+  } else {
+    cmdOkay->move(w / 3 - Px(486), top);
+    cmdCancel->move(w * 2 / 3 - Px(486), top);
+  }
+}
+
+void frmSelectPoints::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmSelectPoints::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Form_Resize();
+}
+
+void frmSelectPoints::reject() { Unload(); }
+
+void frmSelectPoints::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+// --- frmListings -----------------------------------------------------------------
+
+frmListings::frmListings(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmListings"));
+  setWindowTitle(QStringLiteral("Listings"));
+  setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  lstChoices = MakeList(this, "lstChoices");
+  cmdOkay = MakeButton(this, "cmdOkay", "Ok", 1815, 375);
+  connect(cmdOkay, &QPushButton::clicked, this, [this] {
+    Tag = "Okay";
+    hide();
+  });
+  resize(Px(6795), Px(5160));
+  RestorePlacement(this, {strProgramTitle, "frmListings", false, 0, 0,
+                          WindowPlacement::FirstPlace::TopLeft});
+  Form_Resize();
+  AddMarkListView(this, [this](const std::vector<std::string>& lines) {
+    Clear();
+    for (const std::string& line : lines) AddItem(line);
+  });
+}
+
+void frmListings::AddItem(const std::string& text) { AddListItem(lstChoices, text, false); }
+
+void frmListings::Clear() { lstChoices->clear(); }
+
+std::vector<std::string> frmListings::Selected() const { return SelectedLines(lstChoices); }
+
+void frmListings::Unload() {
+  SavePlacement(this, {strProgramTitle, "frmListings"});
+  Clear();
+  Tag.clear();
+  hide();
+}
+
+void frmListings::Form_Resize() {
+  const int buttonHeight = cmdOkay->height();
+  lstChoices->setGeometry(0, 0, width(), std::max(0, height() - buttonHeight - Px(40)));
+  cmdOkay->setGeometry(0, lstChoices->height() + Px(20), width(), buttonHeight);
+}
+
+void frmListings::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Form_Resize();
+}
+
+// Esc: backed out, the window stays loaded.
+void frmListings::reject() {
+  Tag.clear();
+  hide();
+}
+
+void frmListings::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+// --- The instances ---------------------------------------------------------------
+
+frmOptions* OptionsForm() {
+  if (!g_options) g_options = new frmOptions();
+  return g_options;
+}
+
+frmOptions2* Options2Form() {
+  if (!g_options2) g_options2 = new frmOptions2();
+  return g_options2;
+}
+
+frmSelectPoints* SelectPointsForm() {
+  if (!g_selectPoints) g_selectPoints = new frmSelectPoints();
+  return g_selectPoints;
+}
+
+frmListings* ListingsForm() {
+  if (!g_listings) g_listings = new frmListings();
+  return g_listings;
+}
+
+void ClearPickLists() {
+  if (g_options) g_options->Clear();
+  if (g_selectPoints) g_selectPoints->Clear();
+}

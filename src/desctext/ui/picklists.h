@@ -1,0 +1,132 @@
+#pragma once
+// The four pick-list dialogs other commands fill, show modally and read:
+//
+//   frmOptions       one choice, sorted combo cboChoices      Tag "Okay"
+//   frmOptions2      one choice, combo in the order given     Tag "Okay"
+//   frmSelectPoints  several, sorted list lstPoints           "Okay", "Insert", "Delete" or ""
+//   frmListings      several, list lstChoices in given order  "Okay" or ""
+//
+// Calling protocol: fill the list (after Clear where the old content must
+// go), set the caption (and, where needed, the size and buttons), exec(),
+// then read Tag: empty means the user backed out; the choice is Choice() of
+// the one-choice windows or the selected entries of the list windows.
+//
+// Each is one instance for the whole program (OptionsForm() ...), created on
+// first use and hidden between uses, so its list and Tag survive until a
+// caller clears them. Unloading one (Esc of frmOptions/frmOptions2, Cancel
+// or Esc of frmSelectPoints, closing any of them) is what the old program's
+// unload was: placement saved, then list, text and Tag emptied, so the next
+// use finds a fresh window.
+//
+// frmListings also shows the project's mark list: every rebuild of the mark
+// lists (LoadSSNBox) refills it.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// frmOptions and frmOptions2.
+class OptionsDialogBase : public QDialog {
+  Q_OBJECT
+ public:
+  QComboBox* cboChoices;
+  QPushButton* cmdOkay;
+  std::string Tag;
+
+  // An entry (in sorted place for frmOptions).
+  void AddItem(const std::string& text);
+  void Clear();
+  // The combo box's text (record bytes).
+  std::string Choice() const;
+  // Placement saved; list, text and Tag emptied; hidden.
+  void Unload();
+
+ protected:
+  OptionsDialogBase(const char* name, bool sorted, QWidget* parent);
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void cmdOkay_Click();
+  const char* name_;
+  bool sorted_;
+};
+
+class frmOptions : public OptionsDialogBase {
+  Q_OBJECT
+ public:
+  explicit frmOptions(QWidget* parent = nullptr);
+};
+
+class frmOptions2 : public OptionsDialogBase {
+  Q_OBJECT
+ public:
+  explicit frmOptions2(QWidget* parent = nullptr);
+};
+
+class frmSelectPoints : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmSelectPoints(QWidget* parent = nullptr);
+  QLabel* lblPoints;
+  QListWidget* lstPoints;
+  QPushButton* cmdInsert;
+  QPushButton* cmdDelete;
+  QPushButton* cmdOkay;
+  QPushButton* cmdCancel;
+  std::string Tag;
+
+  // An entry in sorted place.
+  void AddItem(const std::string& text);
+  void Clear();
+  // The selected entries, in list order (record bytes).
+  std::vector<std::string> Selected() const;
+  void Unload();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Form_Resize();
+  void Choose(const char* tag);
+};
+
+class frmListings : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmListings(QWidget* parent = nullptr);
+  QListWidget* lstChoices;
+  QPushButton* cmdOkay;
+  std::string Tag;
+
+  void AddItem(const std::string& text);
+  void Clear();
+  std::vector<std::string> Selected() const;
+  void Unload();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Form_Resize();
+};
+
+// The program's one instance of each, created on first use.
+frmOptions* OptionsForm();
+frmOptions2* Options2Form();
+frmSelectPoints* SelectPointsForm();
+frmListings* ListingsForm();
+// File New and File Open: the lists of frmOptions and frmSelectPoints
+// emptied (when they exist).
+void ClearPickLists();
