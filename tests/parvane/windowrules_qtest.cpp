@@ -17,6 +17,7 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -60,13 +61,18 @@ class WindowRulesTest : public QObject {
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},
+        {"frmOptions", [] { return OptionsForm(); }},
+        {"frmOptions2", [] { return Options2Form(); }},
+        {"frmSelectPoints", [] { return SelectPointsForm(); }},
+        {"frmListings", [] { return ListingsForm(); }},
     };
+    // Windows without a caption of their own: the splash, the processing
+    // box and the one-choice pick lists (every caller sets its caption).
+    const QStringList uncaptioned = {"frmQZVSplash", "dlgProcessing", "frmOptions", "frmOptions2"};
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
-      QVERIFY2(!window->windowTitle().isEmpty() || QString(w.name) == "frmQZVSplash" ||
-                   QString(w.name) == "dlgProcessing",
-               w.name);
+      QVERIFY2(!window->windowTitle().isEmpty() || uncaptioned.contains(QString(w.name)), w.name);
       QVERIFY2(window->windowTitle() != QCoreApplication::applicationName() ||
                    window->windowTitle() == "Parvane",
                w.name);

@@ -459,7 +459,10 @@ void frmDescription::ShowModel() {
     auto it = shownListVersion_.find(c);
     if (it != shownListVersion_.end() && it->second == b.listVersion) continue;
     c->clear();
-    for (const std::string& item : b.items) c->addItem(ShownText(item));
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(b.items.size()));
+    for (const std::string& item : b.items) items.append(ShownText(item));
+    c->addItems(items);
     c->setCurrentIndex(-1);
     shownListVersion_[c] = b.listVersion;
   }

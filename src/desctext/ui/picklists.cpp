@@ -279,7 +279,10 @@ frmListings::frmListings(QWidget* parent) : QDialog(parent) {
   Form_Resize();
   AddMarkListView(this, [this](const std::vector<std::string>& lines) {
     Clear();
-    for (const std::string& line : lines) AddItem(line);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) items.append(ShownText(line));
+    lstChoices->addItems(items);
   });
 }
 
