@@ -29,25 +29,11 @@
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `act` on the modal window once it is up (the call that shows it
-// blocks until `act` closes it).
-void WhenModal(const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
 
 int CountLinesStartingRA(const fs::path& file) {
   const std::string bytes = pvtest::ReadBytes(file);
@@ -255,7 +241,7 @@ class DescriptionWindow : public QObject {
     f->show();
     f->txtQuad->clear();
     QWidget* seen = nullptr;
-    WhenModal([&](QWidget* modal) {
+    pvtest::WhenModal([&](QWidget* modal) {
       seen = modal;
       auto* p = static_cast<frmPosition*>(modal);
       p->txtLatitude->setText("384512.12345");
@@ -280,7 +266,7 @@ class DescriptionWindow : public QObject {
     CurDesc.HistText = "HISTORY.";
     f->LoadForm();
     f->show();
-    WhenModal([](QWidget* modal) {
+    pvtest::WhenModal([](QWidget* modal) {
       auto* t = static_cast<frmDescText*>(modal);
       t->txtViewFile->setPlainText("   ");
       t->txtViewHist->setPlainText("MY HISTORY.");

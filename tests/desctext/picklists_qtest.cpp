@@ -17,22 +17,9 @@
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
+#include "support/whenmodal.h"
 
 namespace {
-
-// Runs `act` on the modal window once it is up.
-void OnceModal(const std::function<void(QWidget*)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
 
 QStringList ComboItems(const QComboBox* c) {
   QStringList out;
@@ -67,7 +54,7 @@ class PickLists : public QObject {
     QCOMPARE(ComboItems(o->cboChoices),
              (QStringList{"AL E  0101", "de    0700", "DE    0701", "MD    1900"}));
     o->setWindowTitle("Select Zone:");
-    OnceModal([o](QWidget* modal) {
+    pvtest::WhenModal([o](QWidget* modal) {
       QCOMPARE(modal, static_cast<QWidget*>(o));
       o->cboChoices->lineEdit()->clear();
       QTest::keyClicks(o->cboChoices->lineEdit(), "va s");
@@ -84,7 +71,7 @@ class PickLists : public QObject {
     QCOMPARE(o->width(), 454);
 
     // Esc unloads: empty result, empty list, placement kept.
-    OnceModal([o](QWidget*) { QTest::keyClick(o->cboChoices->lineEdit(), Qt::Key_Escape); });
+    pvtest::WhenModal([o](QWidget*) { QTest::keyClick(o->cboChoices->lineEdit(), Qt::Key_Escape); });
     o->exec();
     QCOMPARE(o->Tag, std::string());
     QCOMPARE(o->Choice(), std::string());
@@ -102,7 +89,7 @@ class PickLists : public QObject {
     for (const char* s : {"ZZ9999 LAST", "AA0001 FIRST"}) o->AddItem(s);
     QCOMPARE(o->cboChoices->itemText(0), QString("ZZ9999 LAST"));
     o->cboChoices->setCurrentIndex(1);
-    OnceModal([o](QWidget*) { o->cmdOkay->click(); });
+    pvtest::WhenModal([o](QWidget*) { o->cmdOkay->click(); });
     o->exec();
     QCOMPARE(o->Tag, std::string("Okay"));
     QCOMPARE(o->Choice().substr(0, 6), std::string("AA0001"));
@@ -115,7 +102,7 @@ class PickLists : public QObject {
     QCOMPARE(l->lstChoices->item(0)->text(), QString("0012 SMITH"));  // order given
     l->lstChoices->item(0)->setSelected(true);
     l->lstChoices->item(2)->setSelected(true);
-    OnceModal([l](QWidget*) { l->cmdOkay->click(); });
+    pvtest::WhenModal([l](QWidget*) { l->cmdOkay->click(); });
     l->exec();
     QCOMPARE(l->Tag, std::string("Okay"));
     QCOMPARE(l->Selected(), (std::vector<std::string>{"0012 SMITH", "0007 ALPHA"}));
@@ -123,7 +110,7 @@ class PickLists : public QObject {
     QCOMPARE(l->cmdOkay->width(), l->width());
     QVERIFY(l->cmdOkay->y() > l->lstChoices->geometry().bottom());
 
-    OnceModal([l](QWidget*) { QTest::keyClick(l->lstChoices, Qt::Key_Escape); });
+    pvtest::WhenModal([l](QWidget*) { QTest::keyClick(l->lstChoices, Qt::Key_Escape); });
     l->exec();
     QCOMPARE(l->Tag, std::string());
     QCOMPARE(l->lstChoices->count(), 3);  // hidden, not unloaded
@@ -144,7 +131,7 @@ class PickLists : public QObject {
     QCOMPARE(s->cmdCancel->x(), 640 * 2 / 3 - 32);
     s->hide();
 
-    OnceModal([s](QWidget*) { s->cmdOkay->click(); });
+    pvtest::WhenModal([s](QWidget*) { s->cmdOkay->click(); });
     s->exec();
     QCOMPARE(s->Tag, std::string("Okay"));
     QCOMPARE(s->Selected(), std::vector<std::string>{"0012  SMITH"});
@@ -152,7 +139,7 @@ class PickLists : public QObject {
     // A caller showing Insert and Delete: four buttons at the fifths.
     s->cmdInsert->show();
     s->cmdDelete->show();
-    OnceModal([s](QWidget*) {
+    pvtest::WhenModal([s](QWidget*) {
       QCOMPARE(s->cmdInsert->x(), s->width() / 5 - 32);
       QCOMPARE(s->cmdCancel->x(), s->width() * 4 / 5 - 32);
       s->cmdDelete->click();
@@ -161,13 +148,13 @@ class PickLists : public QObject {
     QCOMPARE(s->Tag, std::string("Delete"));
 
     // Cancel closes: empty result, empty list, size kept.
-    OnceModal([s](QWidget*) { s->cmdCancel->click(); });
+    pvtest::WhenModal([s](QWidget*) { s->cmdCancel->click(); });
     s->exec();
     QCOMPARE(s->Tag, std::string());
     QCOMPARE(s->lstPoints->count(), 0);
     QCOMPARE(GetSetting("Parvane", "frmSelectPoints", "Width"), std::to_string(s->width() * 15));
     s->AddItem("A");
-    OnceModal([s](QWidget*) { QTest::keyClick(s->lstPoints, Qt::Key_Escape); });
+    pvtest::WhenModal([s](QWidget*) { QTest::keyClick(s->lstPoints, Qt::Key_Escape); });
     s->exec();
     QCOMPARE(s->Tag, std::string());
     QCOMPARE(s->lstPoints->count(), 0);

@@ -54,28 +54,6 @@ int SortedPlace(int count, Text&& textAt, const QString& item) {
   return at;
 }
 
-std::vector<std::string> SelectedLines(const QListWidget* list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->isSelected()) out.push_back(BoxText(list->item(i)->text()));
-  return out;
-}
-
-void AddListItem(QListWidget* list, const std::string& text, bool sorted) {
-  const QString item = ShownText(text);
-  const int at = sorted ? SortedPlace(list->count(), [list](int i) { return list->item(i)->text(); }, item)
-                        : list->count();
-  list->insertItem(at, item);
-}
-
-QListWidget* MakeList(QWidget* parent, const char* name) {
-  auto* l = new QListWidget(parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  l->setFont(FixedPitch(9.75));
-  return l;
-}
-
 }  // namespace
 
 // --- frmOptions, frmOptions2 -----------------------------------------------------
@@ -173,14 +151,63 @@ void OptionsDialogBase::closeEvent(QCloseEvent* event) {
 frmOptions::frmOptions(QWidget* parent) : OptionsDialogBase("frmOptions", true, parent) {}
 frmOptions2::frmOptions2(QWidget* parent) : OptionsDialogBase("frmOptions2", false, parent) {}
 
-// --- frmSelectPoints -------------------------------------------------------------
+// --- The list windows ------------------------------------------------------------
 
-frmSelectPoints::frmSelectPoints(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmSelectPoints"));
+ListDialogBase::ListDialogBase(const char* name, bool sorted, bool keepsSize, QWidget* parent)
+    : QDialog(parent), name_(name), sorted_(sorted), keepsSize_(keepsSize) {
+  setObjectName(QString::fromLatin1(name));
+  setModal(true);
+}
+
+QListWidget* ListDialogBase::MakeList(const char* name) {
+  list_ = new QListWidget(this);
+  list_->setObjectName(QString::fromLatin1(name));
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setFont(FixedPitch(9.75));
+  return list_;
+}
+
+void ListDialogBase::AddItem(const std::string& text) {
+  const QString item = ShownText(text);
+  const int at = sorted_ ? SortedPlace(list_->count(), [this](int i) { return list_->item(i)->text(); }, item)
+                         : list_->count();
+  list_->insertItem(at, item);
+}
+
+void ListDialogBase::Clear() { list_->clear(); }
+
+std::vector<std::string> ListDialogBase::Selected() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < list_->count(); ++i)
+    if (list_->item(i)->isSelected()) out.push_back(BoxText(list_->item(i)->text()));
+  return out;
+}
+
+void ListDialogBase::Unload() {
+  WindowPlacement p{strProgramTitle, name_};
+  p.withSize = keepsSize_;
+  SavePlacement(this, p);
+  Clear();
+  Tag.clear();
+  hide();
+}
+
+void ListDialogBase::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Form_Resize();
+}
+
+void ListDialogBase::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+// frmSelectPoints.
+frmSelectPoints::frmSelectPoints(QWidget* parent)
+    : ListDialogBase("frmSelectPoints", true, true, parent) {
   setWindowTitle(QStringLiteral("Select Points to Print"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setModal(true);
   lblPoints = new QLabel(QStringLiteral("Select Point:"), this);
   lblPoints->setObjectName(QStringLiteral("lblPoints"));
   lblPoints->setAlignment(Qt::AlignCenter);
@@ -188,7 +215,7 @@ frmSelectPoints::frmSelectPoints(QWidget* parent) : QDialog(parent) {
   big.setPointSize(12);
   lblPoints->setFont(big);
   lblPoints->resize(Px(1572), Px(375));
-  lstPoints = MakeList(this, "lstPoints");
+  lstPoints = MakeList("lstPoints");
   cmdInsert = MakeButton(this, "cmdInsert", "&Insert", 972, 372);
   cmdDelete = MakeButton(this, "cmdDelete", "&Delete", 972, 372);
   cmdOkay = MakeButton(this, "cmdOkay", "Okay", 972, 372);
@@ -208,29 +235,15 @@ frmSelectPoints::frmSelectPoints(QWidget* parent) : QDialog(parent) {
   Form_Resize();
 }
 
-void frmSelectPoints::AddItem(const std::string& text) { AddListItem(lstPoints, text, true); }
-
-void frmSelectPoints::Clear() { lstPoints->clear(); }
-
-std::vector<std::string> frmSelectPoints::Selected() const { return SelectedLines(lstPoints); }
-
 void frmSelectPoints::Choose(const char* tag) {
   Tag = tag;
   hide();
 }
 
-void frmSelectPoints::Unload() {
-  if (isVisible() || !isHidden())
-    SavePlacement(this, {strProgramTitle, "frmSelectPoints"});
-  Clear();
-  Tag.clear();
-  hide();
-}
-
 void frmSelectPoints::Form_Resize() {
+  if (!lstPoints) return;
   const int w = width(), h = height();
-  const int gap = Px(666);
-  if (w > Px(1332)) lstPoints->setGeometry(gap, Px(600), w - Px(1332), lstPoints->height());
+  if (w > Px(1332)) lstPoints->setGeometry(Px(666), Px(600), w - Px(1332), lstPoints->height());
   if (h > Px(1488)) lstPoints->resize(lstPoints->width(), h - Px(1488));
   lblPoints->move(w / 2 - Px(786), Px(120));
   const int top = lstPoints->geometry().bottom() + 1 + Px(240);
@@ -243,31 +256,19 @@ void frmSelectPoints::Form_Resize() {
   }
 }
 
-void frmSelectPoints::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  Form_Resize();
-}
-
 void frmSelectPoints::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Form_Resize();
 }
 
+// Esc: the window closes with an empty result.
 void frmSelectPoints::reject() { Unload(); }
 
-void frmSelectPoints::closeEvent(QCloseEvent* event) {
-  Unload();
-  event->accept();
-}
-
-// --- frmListings -----------------------------------------------------------------
-
-frmListings::frmListings(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmListings"));
+// frmListings.
+frmListings::frmListings(QWidget* parent) : ListDialogBase("frmListings", false, false, parent) {
   setWindowTitle(QStringLiteral("Listings"));
   setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setModal(true);
-  lstChoices = MakeList(this, "lstChoices");
+  lstChoices = MakeList("lstChoices");
   cmdOkay = MakeButton(this, "cmdOkay", "Ok", 1815, 375);
   connect(cmdOkay, &QPushButton::clicked, this, [this] {
     Tag = "Okay";
@@ -286,39 +287,17 @@ frmListings::frmListings(QWidget* parent) : QDialog(parent) {
   });
 }
 
-void frmListings::AddItem(const std::string& text) { AddListItem(lstChoices, text, false); }
-
-void frmListings::Clear() { lstChoices->clear(); }
-
-std::vector<std::string> frmListings::Selected() const { return SelectedLines(lstChoices); }
-
-void frmListings::Unload() {
-  SavePlacement(this, {strProgramTitle, "frmListings"});
-  Clear();
-  Tag.clear();
-  hide();
-}
-
 void frmListings::Form_Resize() {
+  if (!lstChoices) return;
   const int buttonHeight = cmdOkay->height();
   lstChoices->setGeometry(0, 0, width(), std::max(0, height() - buttonHeight - Px(40)));
   cmdOkay->setGeometry(0, lstChoices->height() + Px(20), width(), buttonHeight);
-}
-
-void frmListings::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  Form_Resize();
 }
 
 // Esc: backed out, the window stays loaded.
 void frmListings::reject() {
   Tag.clear();
   hide();
-}
-
-void frmListings::closeEvent(QCloseEvent* event) {
-  Unload();
-  event->accept();
 }
 
 // --- The instances ---------------------------------------------------------------

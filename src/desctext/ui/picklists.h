@@ -70,56 +70,64 @@ class frmOptions2 : public OptionsDialogBase {
   explicit frmOptions2(QWidget* parent = nullptr);
 };
 
-class frmSelectPoints : public QDialog {
+// frmSelectPoints and frmListings: a list of entries, several selectable.
+class ListDialogBase : public QDialog {
   Q_OBJECT
  public:
-  explicit frmSelectPoints(QWidget* parent = nullptr);
-  QLabel* lblPoints;
-  QListWidget* lstPoints;
-  QPushButton* cmdInsert;
-  QPushButton* cmdDelete;
-  QPushButton* cmdOkay;
-  QPushButton* cmdCancel;
   std::string Tag;
 
-  // An entry in sorted place.
+  // An entry (in sorted place for frmSelectPoints).
   void AddItem(const std::string& text);
   void Clear();
   // The selected entries, in list order (record bytes).
   std::vector<std::string> Selected() const;
+  // Placement saved; list and Tag emptied; hidden.
   void Unload();
 
  protected:
+  ListDialogBase(const char* name, bool sorted, bool keepsSize, QWidget* parent);
+  QListWidget* MakeList(const char* name);
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
+  virtual void Form_Resize() = 0;
 
  private:
-  void Form_Resize();
+  const char* name_;
+  bool sorted_;
+  bool keepsSize_;
+  QListWidget* list_ = nullptr;
+};
+
+class frmSelectPoints : public ListDialogBase {
+  Q_OBJECT
+ public:
+  explicit frmSelectPoints(QWidget* parent = nullptr);
+  QLabel* lblPoints;
+  QListWidget* lstPoints = nullptr;
+  QPushButton* cmdInsert;
+  QPushButton* cmdDelete;
+  QPushButton* cmdOkay;
+  QPushButton* cmdCancel;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void reject() override;
+  void Form_Resize() override;
+
+ private:
   void Choose(const char* tag);
 };
 
-class frmListings : public QDialog {
+class frmListings : public ListDialogBase {
   Q_OBJECT
  public:
   explicit frmListings(QWidget* parent = nullptr);
-  QListWidget* lstChoices;
+  QListWidget* lstChoices = nullptr;
   QPushButton* cmdOkay;
-  std::string Tag;
-
-  void AddItem(const std::string& text);
-  void Clear();
-  std::vector<std::string> Selected() const;
-  void Unload();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void reject() override;
-
- private:
-  void Form_Resize();
+  void Form_Resize() override;
 };
 
 // The program's one instance of each, created on first use.
