@@ -16,21 +16,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "description/codetables.h"
 #include "platform/oldtext.h"
+#include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
-#include "store/texthelpers.h"
-#include "platform/prompts.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
