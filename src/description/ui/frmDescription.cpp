@@ -750,45 +750,49 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
   }
-  QWidget* focusBox = BoxOf(watched);
-  if (focusBox == watched && (focusBox == cboSSN || focusBox == cboDRCode || focusBox == cboRecCode)) {
-    if (event->type() == QEvent::FocusIn) {
-      model_.Box(focusBox->objectName().toStdString()).fore = DescFore::Black;
-      ShowModel();
-      if (focusBox == cboSSN) projectdata::SelectAllLater(cboSSN);
-    } else if (event->type() == QEvent::FocusOut && projectdata::LeftForAnotherControl(event)) {
-      // Validation: the Delete and Exit buttons do not ask for it.
-      QWidget* next = QApplication::focusWidget();
-      const bool validates = next != cmdDelete && next != cmdCancel;
-      const bool valid = focusBox == cboSSN      ? model_.SsnMayLeave()
-                         : focusBox == cboDRCode ? model_.DRCodeValid()
-                                                 : true;
-      if (validates && !valid) {
-        QPointer<QWidget> back = focusBox;
-        QTimer::singleShot(0, this, [back] {
-          if (back) back->setFocus();
-        });
-      } else if (focusBox == cboSSN) {
-        cboSSN_LostFocus();
-      } else if (focusBox == cboDRCode) {
-        cboDRCode_Chosen();
-      } else {
-        cboRecCode_Chosen();
-      }
-    }
-  }
-  if (event->type() == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    if (const int code = FunctionKeyCode(ke->key())) {
-      Form_KeyDown(code, (ke->modifiers() & Qt::ShiftModifier) ? 1 : 0);
-      return true;
-    }
-    QWidget* box = BoxOf(watched);
-    if (box && bindings_.Contains(box))
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, DescFormKey,
-                            bindings_.KeysOf(box), [this] { QueueTab(); });
+  if (QWidget* box = BoxOf(watched); box && bindings_.Contains(box)) {
+    BoxEventHandlers handlers;
+    handlers.formKey = [this](QKeyEvent* ke) {
+      const int code = FunctionKeyCode(ke->key());
+      if (code) Form_KeyDown(code, (ke->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+      return code != 0;
+    };
+    handlers.formStage = DescFormKey;
+    handlers.next = [this] { QueueTab(); };
+    handlers.gotFocus = [this](QWidget* b) { BoxGotFocus(b); };
+    handlers.lostFocus = [this](QWidget* b) { BoxLostFocus(b); };
+    return bindings_.Route(watched, event, handlers) || QDialog::eventFilter(watched, event);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void frmDescription::BoxGotFocus(QWidget* box) {
+  if (box != cboSSN && box != cboDRCode && box != cboRecCode) return;
+  model_.Box(box->objectName().toStdString()).fore = DescFore::Black;
+  ShowModel();
+  if (box == cboSSN) SelectAllLater(cboSSN);
+}
+
+void frmDescription::BoxLostFocus(QWidget* box) {
+  if (box != cboSSN && box != cboDRCode && box != cboRecCode) return;
+  // Validation: the Delete and Exit buttons do not ask for it.
+  QWidget* next = QApplication::focusWidget();
+  const bool validates = next != cmdDelete && next != cmdCancel;
+  const bool valid = box == cboSSN      ? model_.SsnMayLeave()
+                     : box == cboDRCode ? model_.DRCodeValid()
+                                        : true;
+  if (validates && !valid) {
+    QPointer<QWidget> back = box;
+    QTimer::singleShot(0, this, [back] {
+      if (back) back->setFocus();
+    });
+  } else if (box == cboSSN) {
+    cboSSN_LostFocus();
+  } else if (box == cboDRCode) {
+    cboDRCode_Chosen();
+  } else {
+    cboRecCode_Chosen();
+  }
 }
 
 void frmDescription::keyPressEvent(QKeyEvent* event) {

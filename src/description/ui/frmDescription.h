@@ -218,6 +218,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   void cboDRCode_Chosen();
   void cboRecCode_Chosen();
   void ApplyModeResult(const DescModeResult& r);
+  // Focus entering and leaving the SSN, D/R and recovery code boxes.
+  void BoxGotFocus(QWidget* box);
+  void BoxLostFocus(QWidget* box);
   // Next and Previous after the button was released.
   void StepAfterSave(int step, int Shift);
   QWidget* BoxWidget(const DescBoxRow& row) const;
