@@ -285,7 +285,7 @@ class DescriptionWindow : public QObject {
     f->LoadForm();
     f->show();
     QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: NO"));
-    WhenModal([](QWidget* modal) {
+    pvtest::WhenModal([](QWidget* modal) {
       auto* t = qobject_cast<frmDescText*>(modal);
       QVERIFY(t);
       t->SetNewText("RECOVERED AS DESCRIBED.");

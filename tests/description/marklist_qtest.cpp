@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -67,6 +68,9 @@ class MarkListWindow : public QObject {
     f = ExistingDescriptionForm();
     QVERIFY(f && f->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(f));
+    // Activation's Tab leaves the empty box, whose validation brings the
+    // focus back.
+    QTest::qWait(100);
     QTRY_VERIFY(f->cboSSN->hasFocus());
   }
   void Type(const char* ssn) {
@@ -170,6 +174,13 @@ class MarkListWindow : public QObject {
     QCOMPARE(f->windowTitle().left(37), QString("Non-recovery Desc of A Mark in ROVOZI"));
     QVERIFY(!f->cboCondition->isVisible());
     QCOMPARE(f->cboCondition->currentText(), QString("N"));
+    // The text window offers "Not recovered..." only, and no menu pops up.
+    auto* notRec = f->TextWindow()->findChild<QMenu*>("mnuNotRec");
+    auto* recvd = f->TextWindow()->findChild<QAction*>("mnuRecvd");
+    QVERIFY(notRec && recvd);
+    QVERIFY(notRec->menuAction()->isVisible());
+    QVERIFY(!recvd->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(fs::file_size(dir / "job.des"), 4 * kDescRecordLength);
   }
 
@@ -228,6 +239,7 @@ class MarkListWindow : public QObject {
 
   void nextAndPreviousSaveAndMoveAlongTheList() {
     OpenWindow();
+    f->cboSSN->setFocus();  // picking from the box puts the focus in it
     emit f->cboSSN->activated(0);
     QTRY_COMPARE(f->txtDesignation->text(), QString("BRAVO"));
     int forced = 0, checked = 0;

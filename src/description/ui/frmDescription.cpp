@@ -478,8 +478,16 @@ void frmDescription::ShowModel() {
   }
   for (const auto& [name, visible] : model_.ControlVisibility()) {
     const QString control = QString::fromStdString(name);
-    if (QWidget* w = findChild<QWidget*>(control)) w->setVisible(visible);
-    else if (QAction* a = textWindow_->findChild<QAction*>(control)) a->setVisible(visible);
+    // Menu items of the text window (an item or a submenu's item) are
+    // offered or not; controls of this window are shown or hidden.
+    if (QAction* a = textWindow_->findChild<QAction*>(control)) {
+      a->setVisible(visible);
+    } else if (auto* m = textWindow_->findChild<QMenu*>(control)) {
+      m->menuAction()->setVisible(visible);
+    } else {
+      for (QWidget* w : findChildren<QWidget*>(control))
+        if (w->window() == this) w->setVisible(visible);
+    }
   }
   setWindowTitle(ShownText(model_.Caption));
   textWindow_->setWindowTitle(ShownText(model_.TextCaption));
@@ -636,6 +644,7 @@ void frmDescription::StepAfterSave(int step, int Shift) {
     model_.Clearform();
     position_->Clearform();
     model_.Tag.clear();
+    textWindow_->Tag.clear();
   } else {
     model_.blnSaveCancelled = false;
     if (saving.cmdSave_Click) saving.cmdSave_Click();
