@@ -93,9 +93,15 @@ std::string ListingRLine(long lineNumber, std::string_view text) {
 }
 
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
-                                  const std::string& errListPath, const std::string& listing) {
+                                  const std::string& errListPath, const std::string& listing,
+                                  bool dropEmptyListing) {
   std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
   if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
+  if (dropEmptyListing && listing.empty()) {
+    std::error_code ec;
+    fs::remove(fs::path(errListPath), ec);
+    return {};
+  }
   why = ReplaceFileSafely(fs::path(errListPath), listing);
   if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
   return {};

@@ -63,9 +63,12 @@ std::string ListingRLine(long lineNumber, std::string_view text);
 
 // Writes the finished field file, then the listing, each through the safe
 // replacement (the old version goes to the recycle bin). Returns "" or
-// "Unable to create <path>!" followed by CR LF and the reason.
+// "Unable to create <path>!" followed by CR LF and the reason. With
+// `dropEmptyListing` an empty listing is not written and an old one is
+// deleted.
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
-                                  const std::string& errListPath, const std::string& listing);
+                                  const std::string& errListPath, const std::string& listing,
+                                  bool dropEmptyListing = false);
 
 // The start of a translation whose current folder is the field file's:
 // Observers.txt from `lvlPath`'s folder (else the support folder), then the
