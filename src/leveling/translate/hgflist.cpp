@@ -19,10 +19,6 @@ namespace {
 
 constexpr float kMissingTemp = -99.0f;
 
-std::string Cols(std::string_view line, long first, long last) {
-  return std::string(MidText(line, first, last - first + 1));
-}
-
 class HgfTranslation {
  public:
   // "" or the failure.

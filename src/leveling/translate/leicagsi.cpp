@@ -26,11 +26,6 @@ constexpr const char* kTitle = "Translate Wild/Leica Raw File";
 constexpr const char* kNoInitials = "Observer initials not found.";
 constexpr const char* kNotZero = "+00000000";
 
-// Columns `first` to `last` (1-based) of a line; empty beyond its end.
-std::string Cols(std::string_view line, long first, long last) {
-  return std::string(MidText(line, first, last - first + 1));
-}
-
 // A reading in metres: the value / 1000, / 10 more for unit "6", / 100 more
 // for "8".
 double Reading(std::string_view line, long unitColumn, long first, long last) {

@@ -64,6 +64,10 @@ std::string LookUpObserver(const ObserverTable& table, const std::string& text,
   return {};
 }
 
+std::string Cols(std::string_view line, long first, long last) {
+  return std::string(MidText(line, first, last - first + 1));
+}
+
 std::vector<std::string> SplitFields(std::string_view text, char sep) {
   std::vector<std::string> out;
   std::size_t pos = 0;

@@ -46,6 +46,10 @@ std::string LoadObserverTable(ObserverTable& table, const std::string& currentFo
 std::string LookUpObserver(const ObserverTable& table, const std::string& text,
                            std::string& observer, std::string& instHeight, std::string& failure);
 
+// Columns `first` to `last` (1-based, inclusive) of a fixed-column line;
+// the part beyond its end reads as nothing.
+std::string Cols(std::string_view line, long first, long last);
+
 // The text split at every `sep`, fields numbered from 0; "" gives one empty
 // field.
 std::vector<std::string> SplitFields(std::string_view text, char sep = ',');

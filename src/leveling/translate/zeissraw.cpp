@@ -24,10 +24,6 @@ constexpr float kMissingTemp = -99.0f;
 constexpr int kMaxRunnings = 1000;
 constexpr const char* kTitle = "Translate Zeiss/Trimble Raw File";
 
-// Columns first..last (1-based) of a line; the part that exists.
-std::string Cols(std::string_view line, int first, int last) {
-  return std::string(MidText(line, first, last - first + 1));
-}
 // The character in a column; NUL beyond the end.
 char At(std::string_view line, int column) {
   return column >= 1 && static_cast<std::size_t>(column) <= line.size() ? line[column - 1] : '\0';
