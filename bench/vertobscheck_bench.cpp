@@ -47,12 +47,15 @@ std::string Generate() {
     const int g = (p - 1) / 10, day = 1 + g % 28, month = 1 + (g / 28) % 12, year = 15 + g / 336;
     const std::string date =
         FormatNumber(year, "00") + FormatNumber(month, "00") + FormatNumber(day, "00");
-    if (p % 10 == 1) add(Fit(Seq(++n) + "*40*" + date, 17, "24512345678"));
+    if (p % 10 == 1)
+      add(Fit(Seq(++n) + "*40*" + date + "245INST0001 317ROD00001317ROD00002150150 50", 65, "0.010E0800"));
     for (int k = 0; k < 4; ++k) {
       const std::string from = FormatNumber(k % 2 ? p + 1 : p, "0000");
       const std::string to = FormatNumber(k % 2 ? p : p + 1, "0000");
-      const std::string start = FormatNumber(600 + (p % 10) * 100 + k * 10, "0000");
-      add(Fit(Seq(++n) + "*41*" + date + from + to, 26, start + start));
+      const int hhmm = 800 + (p % 10) * 100 + k * 10;
+      const std::string start = FormatNumber(hhmm, "0000"), end = FormatNumber(hhmm + 5, "0000");
+      add(Fit(Fit(Seq(++n) + "*41*" + date + from + to, 25, "E" + start + end + "C20.022.011 20"), 59,
+              "MT  150MT   1.23456ABC"));
       ++n;
       add(Fit(Fit(Seq(n) + "*43*", 11, FormatNumber(static_cast<double>(n), "000000")), 40, " 0.05"));
     }
@@ -68,12 +71,30 @@ int main(int argc, char** argv) {
   const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const char* support = std::getenv("PV_SUPPORT_DIR");
   strSupportPath = support && *support ? std::string(support) + "/" : PV_BENCH_SUPPORT_DIR;
+  dblEllipsoidA = 6378137.0;  // GRS 80
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = 0.00673949677548;
   for (int p = 1; p <= 3400; ++p) {
     strMarkDesig[static_cast<std::size_t>(p)] = "M " + FormatNumber(p, "0000");
     strMarkPos[static_cast<std::size_t>(p)] = "3830000770000";
     blnMarkHasPubElev[static_cast<std::size_t>(p)] = true;
   }
-  const fs::path hgz = folder / "vertobscheck_bench.hgz";
+  const fs::path dir = folder / "vertobscheck_bench";
+  fs::create_directories(dir);
+  const fs::path hgz = dir / "vertobscheck_bench.hgz";
+  // The equipment tables beside the observation file.
+  auto writeFile = [](const fs::path& f, const std::string& bytes) {
+    std::FILE* out = std::fopen(f.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  };
+  writeFile(dir / "inst.dat", Fit("000010*20*245INST0001EXAMPLE MAKER", 78, "100") + "\r\n");
+  std::string rods;
+  for (const char* serial : {"ROD00001", "ROD00002"})
+    rods += std::string("000010*22*317") + serial +
+            "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
+  writeFile(dir / "Rods.dat", rods);
   const std::string content = Generate();
   auto restore = [&] {
     std::FILE* f = std::fopen(hgz.c_str(), "wb");
@@ -95,7 +116,6 @@ int main(int argc, char** argv) {
               lines, content.size(), readSec * 1e3, checkSec * 1e3, checkSec / readSec, r.lngErrors,
               r.lngWarnings, ok ? "" : "  WRONG RESULT");
   if (!ok && std::getenv("PV_BENCH_KEEP")) return 1;
-  fs::remove(hgz);
-  fs::remove(HgzListingName(hgz.string()));
+  fs::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -12,8 +12,10 @@
 #include "leveling/check/vertobschecker.h"
 #include "leveling/refraction/timezones.h"
 #include "leveling/translate/equipment.h"
+#include "lumbrate/calcs.h"
 #include "lumbrate/marktable.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -30,6 +32,33 @@ bool IsUpper(const std::string& c) { return c.size() == 1 && c[0] >= 'A' && c[0]
 
 // Hours of an hhmm text: hh + mm / 60.
 double Hours(const std::string& hhmm) { return Val(MidText(hhmm, 1, 2)) + Val(MidText(hhmm, 3)) / 60.0; }
+
+// A character of a record; "" past its end (so it is neither blank nor any code).
+std::string Char(const std::string& rec, int col) {
+  return rec.size() >= static_cast<std::size_t>(col) ? rec.substr(static_cast<std::size_t>(col - 1), 1)
+                                                      : std::string();
+}
+
+bool IsDistanceUnit(const std::string& u) {
+  return u == "MT" || u == "KM" || u == "FT" || u == "KF" || u == "YD" || u == "SM";
+}
+
+// The stadia sum of a running (cols 49-58) in single precision, and its
+// stadia length in rod units: the sum with code "F", twice it with "H",
+// 0 otherwise or when the sum is not above 0.
+float StadiaSum(const VertObsRecord& r) {
+  return static_cast<float>(r.Number(49, 4) + r.Number(53, 1) / 10 + r.Number(54, 4) + r.Number(58, 1) / 10);
+}
+double StadiaLength(const VertObsRecord& r) {
+  const float sum = StadiaSum(r);
+  if (!(sum > 0)) return 0;
+  const std::string code = r.Cols(48, 1);
+  return code == "F" ? sum : code == "H" ? 2.0 * sum : 0;
+}
+
+int64_t PairKey(int a, int b) {
+  return static_cast<int64_t>(std::min(a, b)) * 100000 + std::max(a, b);
+}
 
 }  // namespace
 
@@ -197,15 +226,242 @@ void VertObsChecker::CheckSetupRecord() {
 }
 
 void VertObsChecker::CheckRunningRecord() {
+  const VertObsRecord rec(strRecord);
   blnRunningSeen = true;
+  strRunningKeys.push_back(FitText(strRecord, 80) + FitText(strInstSerial[0], 8) + Cols(11, 6) +
+                           Cols(26, 4));
+
+  // Date (rules 1-7).
+  const bool dateBlank = Trimmed(11, 6).empty();
+  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
+  if (dateBlank) Error(11, 6, "Running date blank");
+  if (day > 0) {
+    if (day != dtmSetup) {
+      if (blnSetupSeen)
+        Error(11, 6, "Running date does not match date in *40* record");
+      else
+        Error(1, 80, "*40* record not found");
+    }
+    if (day < dtmFieldStart)
+      Error(11, 6, "Running date precedes start of field work date in *10* record (" +
+                       FormatDate(dtmFieldStart, "yyyymmdd") + ")");
+    else if (day > dtmFieldEnd)
+      Error(11, 6, "Running date after completion of field work date in *10* record (" +
+                       FormatDate(dtmFieldEnd, "yyyymmdd") + ")");
+    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
+    dtmPrevSetup = dtmRunning = day;
+  } else if (!dateBlank) {
+    Error(11, 6, "Invalid running date");
+  }
+
+  // Points (rules 8-10). An SPSN outside 0-9999 is no SPSN either.
+  const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
+  if (from <= 0) Error(17, 4, "Invalid SPSN.");
+  if (to <= 0) Error(21, 4, "Invalid SPSN");
+  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+  NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, true);
+  const auto fromIx = static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1));
+  const auto toIx = static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1));
+
+  // Year set (rules 11, 12).
+  if (dtmMarkYearSet[fromIx] != 0) {
+    if (dtmRunning < dtmMarkYearSet[fromIx])
+      Warning(11, 6, "Running date precedes year point " + FormatNumber(intFromPoint, "0000") + " set (" +
+                         FormatDate(dtmMarkYearSet[fromIx], "yyyy") + ")");
+    if (dtmRunning < dtmMarkYearSet[toIx])
+      Warning(11, 6, "Running date precedes year point " + FormatNumber(intToPoint, "0000") + " set (" +
+                         FormatDate(dtmMarkYearSet[toIx], "yyyy") + ")");
+  }
+
+  // Time zone (rules 13-15).
+  const std::string zone = Cols(25, 1);
+  if (zone == " ") {
+    Warning(25, 1, "Time zone blank.");
+  } else {
+    std::string zone1, zone2, message;
+    int16_t daylight = 0;
+    DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1,
+                      zone2, daylight, message);
+    if (!message.empty())
+      Warning(25, 1, message);
+    else if (!zone1.empty() && zone != zone1 && zone != zone2)
+      Warning(25, 1, "Time zone may be in error");
+  }
+
+  // Times (rules 16-23).
+  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
+  if (start.empty()) {
+    Error(26, 4, "Time blank");
+  } else if (!IsValidHhmm(start)) {
+    Error(26, 4, "Invalid time");
+  } else {
+    dblRunStartTime = Hours(start);
+    if (dblRunStartTime < dblCollTime) Error(26, 4, "Starting time of running before time of collimation");
+    if (dblRunStartTime < 5) Warning(26, 4, "Starting time < 0500 - may be PM rather than 24-hour time");
+  }
+  if (end.empty()) {
+    Error(30, 4, "Time blank");
+  } else if (!IsValidHhmm(end)) {
+    Error(30, 4, "Invalid time");
+  } else {
+    dblRunEndTime = Hours(end);
+    if (dblRunEndTime < dblRunStartTime) Error(30, 4, "Ending time of running before starting time of running");
+    if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
+  }
+
+  // Air temperatures (rules 24-32).
+  const std::string scale = Char(strRecord, 34);
+  if (scale == " ")
+    Error(34, 1, "Temperature scale blank");
+  else if (scale != "F" && scale != "C")
+    Error(34, 1, "Invalid temperature scale");
+  if (scale == "F" || scale == "C") {
+    const float s = static_cast<float>(rec.Number(35, 4)), e = static_cast<float>(rec.Number(39, 4));
+    sngRunStartTemp = scale == "F" ? FahrenheitToCelsius(s) : s;
+    sngRunEndTemp = scale == "F" ? FahrenheitToCelsius(e) : e;
+    if (sngRunStartTemp < -40 || sngRunStartTemp > 60)
+      Error(35, 4, "Starting temperature out of range");
+    else if (s == 0)
+      Warning(35, 4, "Starting temperature exactly zero");
+    if (sngRunEndTemp < -40 || sngRunEndTemp > 60)
+      Error(39, 4, "Ending temperature out of range");
+    else if (e == 0)
+      Warning(39, 4, "Ending temperature exactly zero");
+  }
+  if (std::fabs(sngRunStartTemp - sngRunEndTemp) > 20)
+    Error(35, 8, "Difference between starting and ending temps exceeds 20 deg C");
+  if (Trimmed(35, 4).empty()) Error(35, 4, "Temperature at starting time blank");
+  if (Trimmed(39, 4).empty()) Error(39, 4, "Temperature at ending time blank");
+
+  // Wind and sun (rules 33-36).
+  for (const auto& [col, what] : {std::pair{43, "Wind"}, std::pair{44, "Sun"}}) {
+    const std::string c = Char(strRecord, col);
+    const std::string lower = std::string(what) == "Wind" ? "wind" : "sun";
+    if (c == " ")
+      Error(col, 1, std::string(what) + " code blank");
+    else if (c != "0" && c != "1" && c != "2")
+      Error(col, 1, "Invalid " + lower + " code");
+  }
+
+  // Set-ups (rules 37-40).
+  const std::string setups = Trimmed(45, 3);
+  if (setups.empty()) {
+    Error(45, 3, "Number of set-ups is blank");
+  } else if (!IsNumericText(setups)) {
+    Error(45, 3, "Invalid number of set-ups");
+  } else if (CIntRound(Val(setups)) % 2 != 0 && strRodCode[1] != "316" &&
+             strRod1Serial[0] != strRod2Serial[0]) {
+    Warning(45, 3, "Even number of set-ups required with two rods");
+  } else if (Val(setups) == 0) {
+    Error(45, 3, "Number of set-ups cannot be zero");
+  }
+
+  // Stadia and distance (rules 41-50).
+  const std::string stadiaCode = Char(strRecord, 48);
+  if (stadiaCode != "F" && stadiaCode != "H" && stadiaCode != " ") Error(48, 1, "Invalid stadia code");
+  if (!Trimmed(49, 5).empty() && !IsNumericText(Trimmed(49, 5))) Error(49, 5, "Invalid stadia intercepts");
+  if (!Trimmed(54, 5).empty() && !IsNumericText(Trimmed(54, 5))) Error(54, 5, "Invalid stadia intercepts");
+  if (StadiaSum(rec) > 0 && Val(strCollValue) != 0 && blnCollStoredInternally)
+    Error(49, 10,
+          "Collimation error must be removed in *40* record if collimation was stored in instrument and "
+          "stadia values used");
+  const std::string units = Cols(59, 2);
+  if (!IsDistanceUnit(units) && units != "  ") Error(59, 2, "Invalid distance units");
+  const bool stadiaBlank = Trimmed(49, 5).empty(), lengthBlank = Trimmed(61, 5).empty();
+  if ((stadiaBlank && lengthBlank) || (!stadiaBlank && !lengthBlank && !blnNotDigital))
+    Error(49, 17, "Either stadia intercepts or distance must be shown");
+  // Without a length and without a stadia length the running has no
+  // distance: 0, and the rules that compare distances are left out.
+  const double stadiaLength = StadiaLength(rec);
+  bool haveDistance = true;
+  if (!lengthBlank)
+    dblRunDistance = ToMeters(rec.Number(61, 5), units);
+  else if (stadiaLength > 0)
+    dblRunDistance = stadiaLength * sngStadiaFactor[0] / sngRodUnitsPerM;
+  else
+    dblRunDistance = 0, haveDistance = false;
+  if (dblRunDistance == 0) Error(49, 17, "Running distance cannot be zero");
+  if (haveDistance) {
+    if (dblRunDistance > 5000) Warning(49, 17, "Running distance exceeds 5 km");
+    InverseDistanceRule(fromIx, toIx);
+    if (lngLine > 1 && DiffersFromEarlierRunnings())
+      Warning(49, 17, "Distance > 0.10 km from other runnings");
+  }
+
+  // Elevation difference (rules 51-55).
+  const std::string elevUnits = Cols(66, 2);
+  if (elevUnits != "MT" && elevUnits != "FT" && elevUnits != "YD")
+    Error(66, 2, "Invalid elevation difference units");
+  const std::string dh = Trimmed(68, 10);
+  if (dh.empty())
+    Error(68, 10, "Field elevation difference blank");
+  else if (!IsNumericText(dh))
+    Error(68, 10, "Field elevation difference invalid");
+  else if (Val(dh) == 0)
+    Warning(68, 10, "Field elevation difference should not be zero");
+  else if (std::fabs(Val(dh)) > 1000)
+    Error(68, 10, "Field elevation difference exceeds 1000");
+
+  // Observer (rules 56-58).
+  const std::string observer = Cols(78, 3);
+  if (TrimBlanks(observer).empty()) {
+    Error(78, 3, "Observer initials blank");
+  } else if (!IsUpperLetters(TrimBlanks(observer))) {
+    Error(78, 3, "Invalid observer initials");
+  } else if (observer != strNextObserver) {
+    Error(78, 3, "Change in observer without new *40* record");
+    strNextObserver = observer;
+  }
+
   // The last record, or one not followed by its *43*, is listed after the
   // last line.
-  const auto next = static_cast<std::size_t>(lngLine + 1);
-  if (next >= strRecords.size() || VertObsRecord(strRecords[next]).Kind() != "*43*")
-    blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
-  strRunningKeys.push_back(FitText(strRecord, 80) + FitText(strInstSerial0, 8) + Cols(11, 6) +
-                           Cols(26, 4));
-  NotePointsOf(SpsnValue(Cols(17, 4)), SpsnValue(Cols(21, 4)), true);
+  if (VertObsRecord(NextRecord()).Kind() != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
+}
+
+void VertObsChecker::InverseDistanceRule(std::size_t fromIx, std::size_t toIx) {
+  const std::string& p1 = strMarkPos[fromIx];
+  const std::string& p2 = strMarkPos[toIx];
+  double az12 = 0, az21 = 0, inverse = 0;
+  if (!GeographicInverse(DegToRad(PackedLatitudeDegrees(p1)), DegToRad(PackedLongitudeDegrees(p1)),
+                         DegToRad(PackedLatitudeDegrees(p2)), DegToRad(PackedLongitudeDegrees(p2)), az12, az21,
+                         inverse)
+           .empty())
+    return;
+  const double d = dblRunDistance;
+  auto km = [](double m) { return FormatNumber(m / 1000, "##0.00"); };
+  if (inverse - d > 350)
+    Warning(49, 17, "Distance computed from Lat/Lon (" + km(inverse) + " km) exceeds field\r\n      distance (" +
+                        km(d) + " km) by more than 0.35 km");
+  else if (d - inverse > 500)
+    Warning(49, 17, "Field distance (" + km(d) + " km) exceeds distance computed\r\n      from Lat/Lon (" +
+                        km(inverse) + " km) by more than 0.50 km");
+  else if (inverse < 100 && d > 200)
+    Warning(49, 17,
+            "Distance computed from Lat/Lon is less than 0.10 km and\r\n      field distance is more than 0.20 km");
+}
+
+bool VertObsChecker::DiffersFromEarlierRunnings() {
+  // Index the *41* lines (rejected ones too) up to the line before this one.
+  for (; runningsIndexedTo_ < lngLine - 1;) {
+    const long n = ++runningsIndexedTo_;
+    const VertObsRecord r(strRecords[static_cast<std::size_t>(n)]);
+    if (r.Kind() != "*41*") continue;
+    const double a = r.Number(17, 4), b = r.Number(21, 4);
+    if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
+    runningsByPair_[PairKey(static_cast<int>(a), static_cast<int>(b))].push_back(n);
+  }
+  const auto found = runningsByPair_.find(PairKey(intFromPoint, intToPoint));
+  if (found == runningsByPair_.end()) return false;
+  for (long n : found->second) {
+    const VertObsRecord r(strRecords[static_cast<std::size_t>(n)]);
+    // Earlier values read exactly as written (a fraction is no such pair).
+    const double a = r.Number(17, 4), b = r.Number(21, 4);
+    if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
+    double distance = ToMeters(r.Number(61, 5), r.Cols(59, 2));
+    if (distance == 0) distance = StadiaLength(r) * sngStadiaFactor[0] / sngRodUnitsPerM;
+    if (std::fabs(dblRunDistance - distance) / 1000 > 0.1) return true;
+  }
+  return false;
 }
 
 void VertObsChecker::CheckCrossingRecord() {

@@ -76,6 +76,11 @@ class VertObsChecker {
   std::string strCollValue;
   double dblCollTime = 0;
   std::string strNextObserver;
+  // Set by the running and crossing records.
+  double dtmRunning = 0;
+  double dblRunStartTime = 0, dblRunEndTime = 0;
+  float sngRunStartTemp = 0, sngRunEndTemp = 0;
+  double dblRunDistance = 0;
   std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};
   std::array<int, kSpsnCount> intRunEnds{};
   int intFromPoint = 0, intToPoint = 0;
@@ -125,6 +130,14 @@ class VertObsChecker {
   std::string Stamp(const std::string& path);
   std::string TimeAndDate() const;
 
+  // The *41* lines before a line, by their pair of points (lower, higher):
+  // line numbers in file order. Filled up to the line a rule asks about.
+  std::unordered_map<int64_t, std::vector<long>> runningsByPair_;
+  long runningsIndexedTo_ = 0;
+  // The distance rule against earlier runnings between the same points.
+  bool DiffersFromEarlierRunnings();
+  // The running's distance against the distance between its points' positions.
+  void InverseDistanceRule(std::size_t fromIx, std::size_t toIx);
   // Earlier lines' columns 7 on, and how often each occurred.
   std::unordered_map<std::string, int> tailCounts_;
 };

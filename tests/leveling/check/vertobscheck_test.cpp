@@ -91,7 +91,8 @@ const std::string kRodsDat = RodLine("ROD00001", "EXAMPLE MAKER") + RodLine("ROD
 std::string Running(const std::string& seq, const std::string& date, const std::string& from,
                     const std::string& to, const std::string& start = "0900",
                     const std::string& end = "0930") {
-  return Rec(seq + "*41*" + date + from + to, {{26, start + end}});
+  return Rec(seq + "*41*" + date + from + to,
+             {{25, "E" + start + end + "C20.022.011 20"}, {59, "MT 2400MT   1.23456ABC"}});
 }
 std::string Correction(const std::string& seq) {
   return Rec(seq + "*43*", {{11, "  0.10"}, {40, " 0.05"}});
@@ -129,6 +130,12 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+// A finding "E 12 message" / "W 12 message" whose message runs over lines.
+bool HasFinding(const std::string& listing, const std::string& finding) {
+  const std::string kind = finding[0] == 'E' ? "    --(ERROR) Line " : "    --(WARNING) Line ";
+  return listing.find(kind + finding.substr(2) + "\r\n") != std::string::npos;
+}
+
 class VertObsCheckTest : public ProgramStateTest {
  protected:
   void SetUp() override {
@@ -138,6 +145,10 @@ class VertObsCheckTest : public ProgramStateTest {
     strSupportPath = pvtest::SupportDir().string() + "/";
     intAppMajor = 3;
     intAppMinor = 2;
+    // GRS 80, as the start-up file gives it.
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = 0.00673949677548;
     ResetMarkTable();
     strMarkDesig[1] = "A 1";
     strMarkPos[1] = "3830000770000";
@@ -554,6 +565,86 @@ TEST_F(VertObsCheckTest, SetupRecordRules) {
                                     Correction("000119")});
   f = FindingsOf(lines);
   EXPECT_TRUE(Contains(f, "E 11 Record(s) not in chronological order")) << Listing();
+}
+
+TEST_F(VertObsCheckTest, RunningRecordRules) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> change;
+    std::vector<std::string> expected, absent;  // findings of line 9
+  } cases[] = {
+      {{{26, "0459"}}, {"W 9 Starting time < 0500 - may be PM rather than 24-hour time"}, {}},
+      {{{26, "0500"}}, {}, {"W 9 Starting time < 0500 - may be PM rather than 24-hour time"}},
+      {{{30, "2400"}}, {}, {"E 9 Invalid time"}},
+      {{{30, "2500"}}, {"E 9 Invalid time"}, {}},
+      {{{26, "0700"}}, {"E 9 Starting time of running before time of collimation"}, {}},
+      {{{34, "F-040 050"}}, {}, {"E 9 Starting temperature out of range"}},
+      {{{34, "F0141 050"}}, {"E 9 Starting temperature out of range"}, {}},
+      {{{34, "C20.0-1.0"}}, {"E 9 Difference between starting and ending temps exceeds 20 deg C"}, {}},
+      {{{34, "C20.0 0.0"}},
+       {"W 9 Ending temperature exactly zero"},
+       {"E 9 Difference between starting and ending temps exceeds 20 deg C"}},
+      {{{34, " "}}, {"E 9 Temperature scale blank"}, {}},
+      {{{43, "3 "}}, {"E 9 Invalid wind code", "E 9 Sun code blank"}, {}},
+      {{{45, " 13"}}, {"W 9 Even number of set-ups required with two rods"}, {}},
+      {{{45, "  0"}}, {"E 9 Number of set-ups cannot be zero"}, {}},
+      {{{17, "    "}, {21, "    "}},
+       {"E 9 Invalid SPSN.", "E 9 Invalid SPSN", "E 9 Starting and ending SPSN are the same"}, {}},
+      {{{68, "  -1001.00"}}, {"E 9 Field elevation difference exceeds 1000"}, {}},
+      {{{68, "  -1000.00"}}, {}, {"E 9 Field elevation difference exceeds 1000"}},
+      {{{68, "     0.000"}}, {"W 9 Field elevation difference should not be zero"}, {}},
+      {{{78, "a1 "}}, {"E 9 Invalid observer initials"}, {}},
+      {{{11, "150611"}}, {"E 9 Running date does not match date in *40* record"}, {}},
+      {{{11, "150632"}}, {"E 9 Invalid running date"}, {}},
+      {{{48, "H01000010000        "}},
+       {"W 9 Distance computed from Lat/Lon (2.35 km) exceeds field\r\n      distance (0.40 km) by more "
+        "than 0.35 km"},
+       {}},
+      {{{59, "   "}}, {}, {"E 9 Invalid distance units"}},
+      {{{59, "XX"}}, {"E 9 Invalid distance units"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = Rec(lines[8], c.change);
+    const auto f = FindingsOf(lines);
+    for (const std::string& e : c.expected) EXPECT_TRUE(HasFinding(Listing(), e)) << e << "\n" << Listing();
+    for (const std::string& e : c.absent) EXPECT_FALSE(Contains(f, e)) << e << "\n" << Listing();
+  }
+
+  // 850 m between marks about 300 m apart.
+  strMarkPos[2] = "3830090770005";
+  std::vector<std::string> lines = CleanLines();
+  lines[8] = Rec(lines[8], {{61, "  850"}});
+  auto f = FindingsOf(lines);
+  EXPECT_TRUE(HasFinding(Listing(), "W 9 Field distance (0.85 km) exceeds distance computed\r\n      from Lat/Lon "
+                          "(0.30 km) by more than 0.50 km"))
+      << Listing();
+  strMarkPos[2] = "3831000770100";
+
+  // A second running 0.12 km longer the other way warns; the observer rule
+  // fires once for a new observer.
+  lines = CleanLines();
+  lines.insert(lines.begin() + 10,
+               {Rec(Running("000103", "150612", "0002", "0001", "1000", "1030"), {{61, " 2520"}, {78, "XYZ"}}),
+                Correction("000106"),
+                Rec(Running("000107", "150612", "0001", "0002", "1100", "1130"), {{78, "XYZ"}}),
+                Rec(Correction("000108"), {{11, "  0.20"}})});
+  f = FindingsOf(lines);
+  EXPECT_TRUE(Contains(f, "W 11 Distance > 0.10 km from other runnings")) << Listing();
+  EXPECT_TRUE(Contains(f, "E 11 Change in observer without new *40* record"));
+  EXPECT_FALSE(Contains(f, "E 13 Change in observer without new *40* record"));
+}
+
+// A file whose last record is a running is checked to its end.
+TEST_F(VertObsCheckTest, FileEndingInARunningChecksToTheEnd) {
+  std::vector<std::string> lines = CleanLines();
+  lines.resize(9);
+  Write(Join(lines));
+  const VertObsCheckResult r = Check();
+  EXPECT_EQ(r.lngErrNumber, kCheckOk);
+  EXPECT_NE(Listing().find("No correction (*43*) records followed these records:\r\n\r\n000100 \r\n"),
+            std::string::npos)
+      << Listing();
+  EXPECT_NE(Listing().find("END OF ERROR LISTING"), std::string::npos);
 }
 
 TEST_F(VertObsCheckTest, EndOfFileChecks) {
