@@ -4,17 +4,26 @@
 // and the View menu, and Exit.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/build/abstractnetwork.h"
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/vertobsrecord.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -114,6 +123,87 @@ const char* const kObsFileMenus[] = {
     "mnuPrint",  "mnuPlot",     "mnuCheck",         "mnuSortFile",      "mnuAddDesigToHgz",
     "mnuAddPIDs", "mnuAddPos",  "mnuChgTZ",         "mnuChangeElev"};
 
+
+// ---- Create > Abstract ----------------------------------------------------------
+
+std::string Four(int p) { return QString::number(p).rightJustified(4, '0').toStdString(); }
+
+// An observation file of part 1 (runnings given as from, to, km) with known
+// equipment unless `instrument` names another serial.
+std::string AbstractObsFile(const std::vector<std::tuple<int, int, const char*>>& runs,
+                            const std::string& instrument = "EXAMPLE1") {
+  std::string text = kIdRecord + "\r\n" +
+                     BuildVertObsRecord(LineRecord, 20, {{"AccessionNumber", "L12345"},
+                                                         {"LinePartNumber", "0001"}}) +
+                     "\r\n" +
+                     BuildVertObsRecord(EquipmentRecord, 30,
+                                        {{"DateOfRunning", "090305"},
+                                         {"InstrumentCode", "244"},
+                                         {"InstrumentSerialNumber", instrument},
+                                         {"Rod1Code", "081"},
+                                         {"Rod1SerialNumber", "EXAMPLE1"},
+                                         {"Rod2Code", "081"},
+                                         {"Rod2SerialNumber", "EXAMPLE2"}}) +
+                     "\r\n";
+  int seq = 40;
+  for (const auto& [from, to, km] : runs) {
+    text += BuildVertObsRecord(RunningRecord, seq,
+                               {{"DateOfRunning", "090305"}, {"StartingPtNumber", Four(from)},
+                                {"EndingPtNumber", Four(to)}, {"DistanceUnits", "KM"},
+                                {"LengthOfRunning", km}, {"ElevationUnits", "MT"}}) +
+            "\r\n";
+    seq += 10;
+  }
+  return text + QString::number(seq).rightJustified(6, '0').toStdString() + "*A *\r\n";
+}
+
+// Line 11-12-13 with the spur 12-14.
+const std::vector<std::tuple<int, int, const char*>> kSpurLine = {
+    {11, 12, "1.000"}, {12, 13, "1.000"}, {12, 14, "0.300"}};
+
+// The abstract dialog as a user fills it (or cancels it); records the bench
+// marks it offered.
+struct AbstractAnswers {
+  std::string part = "1", start = "0011", end = "0013", elevation = "100.000";
+  bool cancel = false;
+  QStringList offered;
+  std::function<void(QDialog&)> Filler() {
+    return [this](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      for (int i = 0; i < a->cboStartMk->count(); ++i) offered << a->cboStartMk->itemText(i);
+      if (cancel) return a->cmdCancel_Click();
+      a->cboLevLineNumber->setEditText(Q(part));
+      a->cboStartMk->setEditText(Q(start));
+      a->cboEndMk->setEditText(Q(end));
+      a->txtStartEl->setText(Q(elevation));
+      a->cmdOkay_Click();
+    };
+  }
+};
+
+struct AbstractSetup {
+  std::unique_ptr<Loaded> l;
+  std::shared_ptr<ScriptedPrompts> script;
+  std::string obsPath, obsBytes;
+  AbstractAnswers answers;
+};
+
+std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
+  auto s = std::make_unique<AbstractSetup>();
+  s->script = Script();
+  s->l = LoadMain();
+  const fs::path dir = pvtest::MakeTempDir("abs");
+  s->obsPath = (dir / "job.hgz").string();
+  s->obsBytes = obsBytes;
+  pvtest::WriteBytes(s->obsPath, obsBytes);
+  strVertObsFileName = s->obsPath;
+  const char* names[] = {"ALPHA", "DELTA", "CHARLIE", "BRAVO"};
+  for (int i = 0; i < 4; ++i) strMarkDesig[11 + i] = names[i];
+  strMarkElev[12] = "101.250";
+  s->l->w->EnableObsFileMenus();
+  return s;
+}
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -626,6 +716,182 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(script->asked[1].title), QString("Check .hgz File"));
     EditWindow()->hide();
     ResetMarkTable();
+  // Create > Abstract from the menu: the dialog's lists, the questions, the
+  // scratch files and the running order; the observation file untouched.
+  void createAbstractBuildsTheRunningOrder() {
+    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
+    frmMain& w = *s->l->w;
+    w.action("mnuByDesig")->trigger();
+    s->l->w->showModal = s->answers.Filler();
+    const fs::path records43 = ScratchFolder() / k43RecordsFileName;
+    pvtest::WriteBytes(records43, "stale");
+    s->script->messageAnswers = {MsgResult::Yes};
+    s->script->textAnswers = {"1", "\x18"};  // order typed, class cancelled
+    QVERIFY(w.action("mnuCreateAbs")->isEnabled());
+    w.action("mnuCreateAbs")->trigger();
+
+    QCOMPARE(s->answers.offered,
+             QStringList({"0011 ALPHA", "0014 BRAVO", "0013 CHARLIE", "0012 DELTA"}));
+    QCOMPARE(s->script->messages(),
+             std::vector<std::string>{"QZV DOES NOT WANT ROD AND ORTHOMETRIC CORRECTIONS\r\n"
+                                      "IN THE ABSTRACT OR THE *43* RECORDS.\r\n"
+                                      " Include rod/orthometric corrections?"});
+    QCOMPARE(Q(s->script->asked[0].title), QString("Rod Corrections"));
+    QVERIFY(blnIncludeRodCorr);
+    QVERIFY(Has(*s->script, "Order?") && Has(*s->script, "class?"));
+    QCOMPARE(Q(strProjVOrder), QString("1"));
+    QCOMPARE(Q(strProjVClass), QString());
+    QVERIFY(!fs::exists(records43));
+    QCOMPARE(Q(strErrFileName), Q(s->obsPath.substr(0, s->obsPath.size() - 4) + "_abs.err"));
+    QCOMPARE(Q(pvtest::ReadBytes(strErrFileName)), QString());
+    QCOMPARE(Q(pvtest::ReadBytes(ScratchFolder() / kNeighborsFileName)),
+             Q(std::string(29, ' ') + "Neighbor List\r\n\r\n" + "0011 0012" +
+               std::string(60, ' ') + "1\r\n" + "0012 0011 0013 0014 " +
+               std::string(49, ' ') + "3\r\n" + "0013 0012" + std::string(60, ' ') + "1\r\n" +
+               "0014 0012" + std::string(60, ' ') + "1\r\n"));
+    const frmMain::AbstractRun* run = w.LastAbstract();
+    QVERIFY(run);
+    QCOMPARE(run->seg.intRunOrderCount, 3);
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0011 0012 "));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[2]]), QString("0012 0014 "));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[3]]), QString("0012 0013 "));
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QCOMPARE(ProcessingDialog()->windowTitle(), QString("Create Abstract"));
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  // A start inside the line takes the virtual point 0 with the start's marks.
+  void createAbstractFromInsideTheLine() {
+    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
+    s->answers.start = "0012 DELTA";
+    s->l->w->showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::No};
+    s->script->textAnswers = {"2", "1"};
+    s->l->w->mnuCreateAbs_Click();
+    QVERIFY(!blnIncludeRodCorr);
+    const frmMain::AbstractRun* run = s->l->w->LastAbstract();
+    QCOMPARE(run->net.intStartPoint, 0);
+    QCOMPARE(Q(strMarkDesig[0]), QString("DELTA"));
+    QCOMPARE(Q(strMarkElev[0]), QString("101.250"));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0000 0012 "));
+  }
+
+  void createAbstractCancelledLeavesTheListsEmpty() {
+    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
+    s->answers.cancel = true;
+    s->l->w->showModal = s->answers.Filler();
+    s->l->w->mnuCreateAbs_Click();
+    QCOMPARE(s->answers.offered.size(), 4);  // by number: 0011 first
+    QCOMPARE(s->answers.offered.front(), QString("0011 ALPHA"));
+    QCOMPARE(AbstractForm()->cboStartMk->count(), 0);
+    QCOMPARE(AbstractForm()->cboEndMk->count(), 0);
+    QVERIFY(s->script->asked.empty());
+    QVERIFY(fs::exists(strErrFileName));
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+  }
+
+  // Each stop shows its one message and leaves the observation file as it was.
+  void createAbstractStops() {
+    struct Case {
+      const char* name;
+      std::string file;
+      std::string part, end;
+      std::string message;
+    } cases[] = {
+        {"part without runnings", AbstractObsFile(kSpurLine), "3", "0013",
+         "No *41* or *42* records found for part 3!"},
+        {"end inside the line", AbstractObsFile(kSpurLine), "1", "0012",
+         "Ending point not end of line!\r\nThe following points may be used:\r\n0011 0013 0014 "},
+        {"end outside the part", AbstractObsFile(kSpurLine), "1", "0099",
+         "Ending point number not found!"},
+        {"unknown instrument", AbstractObsFile(kSpurLine, "NOSUCH"), "1", "0013",
+         "Instrument NOSUCH not found in Inst.dat file!\r\n"},
+    };
+    for (const Case& c : cases) {
+      auto s = AbstractSetupFor(c.file);
+      s->answers.part = c.part;
+      s->answers.end = c.end;
+      s->l->w->showModal = s->answers.Filler();
+      s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      s->script->textAnswers = {"1", "1"};
+      s->l->w->mnuCreateAbs_Click();
+      const std::vector<std::string> messages = s->script->messages();
+      QVERIFY2(messages.size() == 2, c.name);
+      QCOMPARE(Q(messages[1]), Q(c.message));
+      QCOMPARE(Q(s->script->asked.back().title), QString(kTitle));
+      QVERIFY2(!ProcessingDialog()->isVisible(), c.name);
+      QVERIFY2(!QApplication::overrideCursor(), c.name);
+      QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    }
+  }
+
+  // Every failing file call of the command (open, write, flush, rename,
+  // close) is reported and leaves the observation file and the neighbour
+  // list whole; so does a kill at any file call.
+  void createAbstractFileFaults() {
+    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
+    s->l->w->showModal = s->answers.Filler();
+    const fs::path neighbors = ScratchFolder() / kNeighborsFileName;
+    const std::string oldList = "old list\r\n";
+    const auto run = [&] {
+      pvtest::WriteBytes(neighbors, oldList);
+      s->script->asked.clear();
+      s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+      s->script->textAnswers = {"1", "1"};
+      strProjVOrder.clear();
+      strProjVClass.clear();
+      s->l->w->mnuCreateAbs_Click();
+    };
+    run();
+    const std::string newList = pvtest::ReadBytes(neighbors);
+    QVERIFY(newList != oldList);
+    int walked = 0;
+    for (FileCall kind : kAllFileCalls)
+      for (long n = 1;; ++n) {
+        bool fired = false;
+        {
+          FileFault fault(kind, n);
+          run();
+          fired = fault.fired();
+        }
+        if (!fired) break;
+        ++walked;
+        const QString where = QString("%1 #%2").arg(FileCallName(kind)).arg(n);
+        // The failure was told (the last message is not the question).
+        const std::vector<std::string> told = s->script->messages();
+        QVERIFY2(!told.empty() && told.back().find("Include rod") == std::string::npos,
+                 qPrintable(where));
+        QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+        const std::string list = pvtest::ReadBytes(neighbors);
+        QVERIFY2(list == oldList || list == newList, qPrintable(where));
+        QVERIFY2(!ProcessingDialog()->isVisible(), qPrintable(where));
+      }
+    QVERIFY(walked >= 5);
+
+    long calls = 0;
+    {
+      FileFault counter = FileFault::KillAt(LONG_MAX);
+      run();
+      calls = counter.calls();
+    }
+    QVERIFY(calls > 0);
+    for (long n = 1; n <= calls; ++n) {
+      pvtest::WriteBytes(neighbors, oldList);
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        FileFault kill = FileFault::KillAt(n);
+        run();
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+      const std::string list = pvtest::ReadBytes(neighbors);
+      QVERIFY2(list == oldList || list == newList, qPrintable(QString("kill #%1").arg(n)));
+    }
   }
 
   void viewErrorFileKeepsTheTypedName() {

@@ -13,6 +13,7 @@
 //                      GetDescripFname, ReadTvlObs
 //   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
 //   frmmain_check.cpp  the Check menu
+//   frmmain_abstract.cpp  Create > Abstract up to the running order
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -24,9 +25,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "filetools/mainhooks.h"
+#include "leveling/build/abstractnetwork.h"
 #include "lumbrate/obsfile.h"
 #include "platform/prompts.h"
 
@@ -84,6 +87,20 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuChkVObs_Click();
   // Check > Instr/Rods in .hgz File.
   void mnuChkCalRec_Click();
+  // --- Create > Abstract (frmmain_abstract.cpp) -----------------------------------
+  // The abstract of one part: the dialog, the questions, the equipment check,
+  // the point network, Neighbors.tmp, and the leveling paths in running
+  // order. Every stop shows its message and leaves the observation file
+  // untouched.
+  void mnuCreateAbs_Click();
+  // What the abstract's stages share for one run.
+  struct AbstractRun {
+    AbstractNetwork net;
+    SegmentTable seg;
+    std::vector<std::string> PointEquipRecords;
+  };
+  // The last run's state (empty before the first run).
+  const AbstractRun* LastAbstract() const { return abstractRun_.get(); }
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,
@@ -170,4 +187,5 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   std::array<QAction*, kMruCount + 1> mnuFileMRUItem_{};  // 1..8
   bool unloading_ = false;
   bool unloadAllRunning_ = false;
+  std::unique_ptr<AbstractRun> abstractRun_;
 };

@@ -250,6 +250,7 @@ void frmMain::WireMenus() {
   Wire("mnuChkLvl", [this] { mnuChkLvl_Click(); });
   Wire("mnuChkVObs", [this] { mnuChkVObs_Click(); });
   Wire("mnuChkCalRec", [this] { mnuChkCalRec_Click(); });
+  Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
 
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });
