@@ -1,7 +1,7 @@
 // Lumbrate's main window driven offscreen through the prompts seam: start-up
 // messages, placement, the menu tree, the recent pairs, File New and File
 // Open down to the bytes on disk and the recycle bin, the viewer entry points
-// and the View menu, and Exit.
+// and the View menu, Create > Abstract up to its running order, and Exit.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -716,6 +716,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(script->asked[1].title), QString("Check .hgz File"));
     EditWindow()->hide();
     ResetMarkTable();
+  }
+
   // Create > Abstract from the menu: the dialog's lists, the questions, the
   // scratch files and the running order; the observation file untouched.
   void createAbstractBuildsTheRunningOrder() {
