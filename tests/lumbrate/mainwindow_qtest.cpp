@@ -8,14 +8,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "support/faultwalk.h"
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/vertobsrecord.h"
@@ -871,25 +870,11 @@ class MainWindowTest : public QObject {
       }
     QVERIFY(walked >= 5);
 
-    long calls = 0;
-    {
-      FileFault counter = FileFault::KillAt(LONG_MAX);
-      run();
-      calls = counter.calls();
-    }
+    const long calls = pvtest::CountFileCalls(run);
     QVERIFY(calls > 0);
     for (long n = 1; n <= calls; ++n) {
       pvtest::WriteBytes(neighbors, oldList);
-      std::fflush(nullptr);
-      const pid_t child = ::fork();
-      if (child == 0) {
-        FileFault kill = FileFault::KillAt(n);
-        run();
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      QVERIFY(pvtest::RunKilledAt(n, run));
       QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
       const std::string list = pvtest::ReadBytes(neighbors);
       QVERIFY2(list == oldList || list == newList, qPrintable(QString("kill #%1").arg(n)));

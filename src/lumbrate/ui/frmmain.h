@@ -87,6 +87,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuChkVObs_Click();
   // Check > Instr/Rods in .hgz File.
   void mnuChkCalRec_Click();
+
   // --- Create > Abstract (frmmain_abstract.cpp) -----------------------------------
   // The abstract of one part: the dialog, the questions, the equipment check,
   // the point network, Neighbors.tmp, and the leveling paths in running
