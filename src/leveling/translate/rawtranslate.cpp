@@ -118,9 +118,9 @@ std::string ReadObserversAndLines(const std::string& lvlPath, const std::string&
   return failure;
 }
 
-std::string AskInput(const std::string& prompt, const std::string& title) {
+std::string AskInput(const std::string& prompt, const std::string& title, const std::string& def) {
   std::string answer;
-  if (!Prompts().input(prompt, title, "", answer)) answer.clear();
+  if (!Prompts().input(prompt, title, def, answer)) answer.clear();
   return answer;
 }
 

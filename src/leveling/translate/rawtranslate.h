@@ -80,9 +80,10 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
 std::string ReadObserversAndLines(const std::string& lvlPath, const std::string& rawPath,
                                   ObserverTable& observers, std::vector<std::string>& lines);
 
-// The answer of a modal text-input prompt through the prompts seam; "" when
-// cancelled.
-std::string AskInput(const std::string& prompt, const std::string& title);
+// The answer of a modal text-input prompt through the prompts seam, offering
+// `def`; "" when cancelled.
+std::string AskInput(const std::string& prompt, const std::string& title,
+                     const std::string& def = "");
 
 // The P record ahead of a translated field file, with its CR LF: "P ", the
 // accession ("L" and settings key "Accession" of section "Settings") padded

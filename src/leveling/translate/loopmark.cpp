@@ -1,0 +1,236 @@
+#include "leveling/translate/loopmark.h"
+
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/lvlrecord.h"
+#include "leveling/translate/rawtranslate.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr float kMissingTemp = -99.0f;
+constexpr float kNoStdErr = 9.99f;
+constexpr const char* kTitle = "Translate Loopmark File";
+
+// A date or time one character short of its width gets its leading "0".
+std::string Widened(const std::string& text, std::size_t shortBy) {
+  return text.size() == shortBy ? "0" + text : text;
+}
+
+class LoopmarkTranslation {
+ public:
+  LoopmarkTranslation(std::vector<std::string> tokens, ObserverTable& observers)
+      : tokens_(std::move(tokens)), observers_(observers) {}
+
+  // "" or the failure.
+  std::string Run() {
+    try {
+      Translate();
+    } catch (const Missing& m) {
+      return "Token " + std::to_string(m.number) + " is missing: the list has " +
+             std::to_string(tokens_.size()) + " tokens.";
+    }
+    return failure_;
+  }
+
+  const std::string& lvl() const { return lvl_; }
+  const std::string& lookupText() const { return lookupText_; }
+
+ private:
+  struct Missing {
+    long number;
+  };
+  long Last() const { return static_cast<long>(tokens_.size()); }
+  const std::string& Tok(long n) const {
+    if (n < 1 || n > Last()) throw Missing{n};
+    return tokens_[static_cast<std::size_t>(n - 1)];
+  }
+  bool Int16Of(long n, int16_t& out) {
+    if (ToInt16(Val(Tok(n)), out)) return true;
+    Fail("token " + std::to_string(n) + " is out of range (" + Tok(n) + ").");
+    return false;
+  }
+  float Single(long n) const { return static_cast<float>(Val(Tok(n))); }
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+  }
+  void Write(const std::string& refusal) {
+    if (!refusal.empty()) Fail(refusal);
+  }
+
+  void Translate() {
+    LevelingDefaults& d = LvlDefaults();
+    d.txtOrder = Cols(Tok(2), 3, 3);
+    d.txtClass = Cols(Tok(2), 4, 4);
+    const std::string runDate = Widened(Tok(4), 5), startTime = Widened(Tok(5), 3);
+    const float temperature = Single(6);
+    int16_t startSsn = 0;
+    if (!Int16Of(8, startSsn)) return;
+    Equipment();
+    std::string height;
+    if (!Observer(height)) return;
+    const std::string tempScale = StoredTempScale();
+    probes_ = Tok(29).find('.') != std::string::npos;
+    if (probes_) {
+      if (Val(d.txtLProbeHt) == 0) d.txtLProbeHt = "0.30";
+      if (Val(d.txtUProbeHt) == 0) d.txtUProbeHt = "1.30";
+    }
+    Write(WriteLvlIRecord(lvl_, height, tempScale));
+    Write(WriteLvlCRecord(lvl_, Widened(Tok(14), 3), Widened(Tok(13), 5), CollimationPerMetre(Val(Tok(15))),
+                          temperature, d.cboTempScale));
+    int16_t wind = 0, sun = 0;
+    if (!Int16Of(Last() - 2, wind) || !Int16Of(Last() - 1, sun)) return;
+    const std::string& observer = Tok(Last());
+    Write(WriteLvlBRecord(lvl_, observer, observer, startSsn, temperature, wind, sun, startTime,
+                          runDate, 1, height, probes_));
+    const long e = Setups();
+    if (failure_.empty() && e > 0 && e + 7 <= Last()) End(e);
+  }
+
+  void Equipment() {
+    LevelingDefaults& d = LvlDefaults();
+    const auto rod = [&](const std::string& serial, std::string& slot, std::string& serialBox,
+                         std::string& codeBox) {
+      slot = serial;
+      std::string line;
+      LookupRod(serial, 0, line, lookupText_);
+      serialBox = serial;
+      codeBox = lookupText_.empty() ? Cols(line, 11, 13) : "";
+    };
+    rod(Tok(9), strRod1Serial[0], d.txtRod1Serial, d.txtRod1Code);
+    rod(Tok(10).empty() ? Tok(9) : Tok(10), strRod2Serial[0], d.txtRod2Serial, d.txtRod2Code);
+    strInstSerial[0] = Tok(11);
+    std::string line;
+    LookupInstrument(strInstSerial[0], line, lookupText_);
+    d.txtInstSerial = strInstSerial[0];
+    if (lookupText_.empty()) {
+      d.txtInstCode = Cols(line, 11, 13);
+      d.txtStadiaF = Cols(line, 78, 80);
+    }
+  }
+
+  bool Observer(std::string& height) {
+    const double number = Val(AskInput("Enter observers number:", kTitle, "001"));
+    if (!(number >= -0.5 && number < kObserverEntries - 0.5)) {
+      Fail("Observer number " + std::to_string(CIntRound(number)) + " is outside 0-999.");
+      return false;
+    }
+    std::string& entry = observers_.height[static_cast<std::size_t>(CIntRound(number))];
+    if (entry == "0.00") entry = AskInput("Enter observer height:", kTitle, "0.00");
+    height = entry;
+    return true;
+  }
+
+  // Writes an S record per group from token 24; the number of the "E_"
+  // token that ends them, or 0.
+  long Setups() {
+    for (long k = 24;;) {
+      if (k > Last() || (probes_ && k + 7 > Last()) || k + 4 > Last()) return 0;
+      int16_t setupNo = 0;
+      if (!Int16Of(k, setupNo)) return 0;
+      const double bsReading = Val(Tok(k + 1)), fsReading = Val(Tok(k + 3));
+      const float bsDistance = Single(k + 2), fsDistance = Single(k + 4);
+      float lower = kMissingTemp, upper = kMissingTemp;
+      ++setupCount_;
+      if (probes_) {
+        upper = Single(k + 5);
+        lower = Single(k + 7);
+        upperSum_ += upper;
+        lowerSum_ += lower;
+        ++probeSetups_;
+        k += 3;
+      }
+      elevDiff_ += bsReading - fsReading;
+      runDistance_ += bsDistance + fsDistance;
+      runImbalance_ += bsDistance - fsDistance;
+      Write(WriteLvlSRecord(lvl_, setupNo, bsReading, 3, kNoStdErr, bsDistance, fsReading, 3,
+                            kNoStdErr, fsDistance, lower, upper, 0, 0));
+      k += 4;
+      if (k + 1 <= Last() && Tok(k + 1) == "E_") return k + 1;
+      k += 1;
+    }
+  }
+
+  void End(long e) {
+    std::string endTime = Tok(e + 2);
+    if (endTime.size() < 4) endTime = "0" + endTime;
+    int16_t ssn = 0, wind = 0, sun = 0;
+    if (!Int16Of(e + 4, ssn) || !Int16Of(e + 6, wind) || !Int16Of(e + 7, sun)) return;
+    const int n = probeSetups_ == 0 ? 1 : probeSetups_;
+    Write(WriteLvlERecord(lvl_, ssn, Single(e + 5), wind, sun, endTime, setupCount_, runImbalance_,
+                          runDistance_, elevDiff_, probes_, lowerSum_ / n, upperSum_ / n, 1));
+  }
+
+  std::vector<std::string> tokens_;
+  ObserverTable& observers_;
+  std::string failure_, lvl_, lookupText_;
+  bool probes_ = false;
+  int16_t setupCount_ = 0;
+  int probeSetups_ = 0;
+  float runImbalance_ = 0, runDistance_ = 0;
+  double elevDiff_ = 0, upperSum_ = 0, lowerSum_ = 0;
+};
+
+}  // namespace
+
+std::string SplitQuotedTokens(std::string_view text, std::vector<std::string>& tokens) {
+  tokens.clear();
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (rest[0] == '"') {
+      const std::size_t close = rest.find('"', 1);
+      if (close == std::string_view::npos) return "A quoted value has no closing quote.";
+      tokens.emplace_back(rest.substr(1, close - 1));
+      rest.remove_prefix(close + 1);
+    } else {
+      const std::size_t blank = rest.find(' ', 1);
+      if (blank == std::string_view::npos) {
+        tokens.emplace_back(rest);
+        rest = {};
+      } else {
+        tokens.emplace_back(rest.substr(0, blank));
+        rest.remove_prefix(blank + 1);
+      }
+    }
+    while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+  }
+  return {};
+}
+
+void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
+                       std::string& ErrMsg) {
+  ErrMsg.clear();
+  EquipWorkFileScope workFile(lvlPath);
+  ObserverTable observers;
+  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
+  if (!ErrMsg.empty()) return;
+  std::string text;
+  ErrMsg = ReadWholeFile(inputPath, text);
+  if (!ErrMsg.empty()) {
+    ErrMsg = "Unable to open " + inputPath + "!\r\n" + ErrMsg;
+    return;
+  }
+  std::string joined;
+  for (char c : text)
+    if (c != '\r') joined += c == '\n' ? ' ' : c;
+  std::string_view list = joined;
+  if (const std::size_t open = list.find('{'); open != std::string_view::npos) list.remove_prefix(open + 1);
+  if (list.find('}') != std::string_view::npos) {
+    const std::size_t close = list.find(" }");
+    if (close == std::string_view::npos) {
+      ErrMsg = "The list's closing brace has no blank before it.";
+      return;
+    }
+    list = list.substr(0, close);
+  }
+  std::vector<std::string> tokens;
+  ErrMsg = SplitQuotedTokens(list, tokens);
+  if (!ErrMsg.empty()) return;
+  LoopmarkTranslation translation(std::move(tokens), observers);
+  ErrMsg = translation.Run();
+  if (!ErrMsg.empty()) return;
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "");
+  if (ErrMsg.empty()) ErrMsg = translation.lookupText();
+}
