@@ -169,6 +169,16 @@ TEST_F(HgfListTest, ZoneLetterOfEachRunningFromTheProject) {
   EXPECT_EQ(SplitLines(Lvl()).size(), 4u);
 }
 
+TEST_F(HgfListTest, WithoutRunningsOnlySetups) {
+  // The I and C records wait for a running that never comes.
+  Hgf(E3("CM") + Rec({{7, "C4"}, {9, "222"}}) + S2("  1", "125.0", "131.55", "048.0", "054.20"));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 12), "S  1 1.31550");
+}
+
 TEST_F(HgfListTest, BadInputWritesNothing) {
   pvtest::WriteBytes(lvl, "old\r\n");
   for (const std::string& text : {E3("CM") + B4("7", "  1"), B4("1", "  1") + S2("  1", "30.00", "1000", "25.00", "0.9000")}) {
