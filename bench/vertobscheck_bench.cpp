@@ -56,8 +56,7 @@ std::string Generate() {
       const std::string start = FormatNumber(hhmm, "0000"), end = FormatNumber(hhmm + 5, "0000");
       add(Fit(Fit(Seq(++n) + "*41*" + date + from + to, 25, "E" + start + end + "C20.022.011 20"), 59,
               "MT  150MT   1.23456ABC"));
-      ++n;
-      add(Fit(Fit(Seq(n) + "*43*", 11, FormatNumber(static_cast<double>(n), "000000")), 40, " 0.05"));
+      add(Fit(Fit(Seq(++n) + "*43*" + date + from + to + start + "   0.01 ", 44, "C 20.0 19.5"), 60, "O"));
     }
   }
   add(Seq(++n) + "*L1*");

@@ -274,19 +274,7 @@ void VertObsChecker::CheckRunningRecord() {
   }
 
   // Time zone (rules 13-15).
-  const std::string zone = Cols(25, 1);
-  if (zone == " ") {
-    Warning(25, 1, "Time zone blank.");
-  } else {
-    std::string zone1, zone2, message;
-    int16_t daylight = 0;
-    DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1,
-                      zone2, daylight, message);
-    if (!message.empty())
-      Warning(25, 1, message);
-    else if (!zone1.empty() && zone != zone1 && zone != zone2)
-      Warning(25, 1, "Time zone may be in error");
-  }
+  TimeZoneRules(fromIx, "Time zone blank.");
 
   // Times (rules 16-23).
   const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
@@ -418,15 +406,36 @@ void VertObsChecker::CheckRunningRecord() {
   if (VertObsRecord(NextRecord()).Kind() != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
-void VertObsChecker::InverseDistanceRule(std::size_t fromIx, std::size_t toIx) {
+void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
+  const std::string zone = Cols(25, 1);
+  if (zone == " ") {
+    Warning(25, 1, blankMessage);
+    return;
+  }
+  std::string zone1, zone2, message;
+  int16_t daylight = 0;
+  DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1, zone2,
+                    daylight, message);
+  if (!message.empty())
+    Warning(25, 1, message);
+  else if (!zone1.empty() && zone != zone1 && zone != zone2)
+    Warning(25, 1, "Time zone may be in error");
+}
+
+bool VertObsChecker::InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) const {
   const std::string& p1 = strMarkPos[fromIx];
   const std::string& p2 = strMarkPos[toIx];
-  double az12 = 0, az21 = 0, inverse = 0;
-  if (!GeographicInverse(DegToRad(PackedLatitudeDegrees(p1)), DegToRad(PackedLongitudeDegrees(p1)),
-                         DegToRad(PackedLatitudeDegrees(p2)), DegToRad(PackedLongitudeDegrees(p2)), az12, az21,
-                         inverse)
-           .empty())
-    return;
+  double az12 = 0, az21 = 0;
+  metres = 0;
+  return GeographicInverse(DegToRad(PackedLatitudeDegrees(p1)), DegToRad(PackedLongitudeDegrees(p1)),
+                           DegToRad(PackedLatitudeDegrees(p2)), DegToRad(PackedLongitudeDegrees(p2)), az12, az21,
+                           metres)
+      .empty();
+}
+
+void VertObsChecker::InverseDistanceRule(std::size_t fromIx, std::size_t toIx) {
+  double inverse = 0;
+  if (!InverseDistance(fromIx, toIx, inverse)) return;
   const double d = dblRunDistance;
   auto km = [](double m) { return FormatNumber(m / 1000, "##0.00"); };
   if (inverse - d > 350)
@@ -465,8 +474,172 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
 }
 
 void VertObsChecker::CheckCrossingRecord() {
+  const VertObsRecord rec(strRecord);
   blnCrossingSeen = true;
-  NotePointsOf(SpsnValue(Cols(17, 4)), SpsnValue(Cols(21, 4)), false);
+
+  // Date (rules 1-6).
+  const bool dateBlank = Trimmed(11, 6).empty();
+  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
+  if (dateBlank) Error(11, 6, "Crossing date blank.");
+  if (day > 0) {
+    if (day != dtmSetup) Error(11, 6, "Date of crossing does not match date of *40* record");
+    if (day < dtmFieldStart)
+      Error(11, 6, "Crossing date precedes start of field work date in *10* record (" +
+                       FormatDate(dtmFieldStart, "yyyymmdd") + ")");
+    else if (day > dtmFieldEnd)
+      Error(11, 6, "Crossing date after completion of field work date in *10* record (" +
+                       FormatDate(dtmFieldEnd, "yyyymmdd") + ")");
+    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
+    dtmPrevSetup = dtmRunning = day;
+  } else if (!dateBlank) {
+    Error(11, 6, "Invalid crossing date");
+  }
+
+  // Points (rules 7-9). An SPSN outside 0-9999 is no SPSN either.
+  const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
+  if (from <= 0) Error(17, 4, "Invalid SPSN");
+  if (to <= 0) Error(21, 4, "Invalid SPSN");
+  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+  NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, false);
+  const auto fromIx = static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1));
+  const auto toIx = static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1));
+
+  TimeZoneRules(fromIx, "Time zone blank");
+
+  // Times (rules 13-20).
+  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
+  if (start.empty()) {
+    Error(26, 4, "Time blank");
+  } else if (!IsValidHhmm(start)) {
+    Error(26, 4, "Invalid time");
+  } else {
+    dblRunStartTime = Hours(start);
+    if (dblRunStartTime < dblCollTime) Error(26, 4, "Starting time of crossing before time of collimation");
+    if (dblRunStartTime < 5) Warning(26, 4, "Starting time < 0500 - may be PM rather than 24-hour time.");
+  }
+  if (end.empty()) {
+    Error(30, 4, "Time blank");
+  } else if (!IsValidHhmm(end)) {
+    Error(30, 4, "Invalid ending time of crossing");
+  } else {
+    dblRunEndTime = Hours(end);
+    if (dblRunEndTime < dblRunStartTime) Error(30, 4, "Ending time of crossing before starting time of crossing");
+    if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
+  }
+  if (!Trimmed(34, 25).empty()) Error(34, 25, "Non-blank");
+
+  // Length (rules 22-26).
+  const std::string units = strRecord.size() >= 60 ? Cols(59, 2) : std::string();
+  if (units == "  ")
+    Error(59, 2, "Distance units blank");
+  else if (!IsDistanceUnit(units))
+    Error(59, 2, "Invalid distance units");
+  const std::string length = Trimmed(61, 5);
+  dblRunDistance = length.empty() ? 0 : ToMeters(rec.Number(61, 5), Cols(59, 2));
+  if (length.empty()) {
+    Error(61, 5, "Distance blank");
+  } else if (!IsNumericText(length)) {
+    Error(61, 5, "Distance invalid");
+  } else if (Cols(59, 2) == "KM") {
+    double inverse = 0;
+    if (InverseDistance(fromIx, toIx, inverse) && std::fabs(inverse - dblRunDistance) > 200)
+      Error(61, 5, "Distance does not check inverse from lat/lon in description file by more than 200 M");
+  }
+
+  // Elevation difference (rules 27-31).
+  const std::string elevUnits = Cols(66, 2);
+  if (elevUnits != "MT" && elevUnits != "FT" && elevUnits != "YD")
+    Error(66, 2, "Invalid elevation difference units");
+  const std::string dh = Trimmed(68, 10);
+  if (dh.empty())
+    Error(68, 10, "Field elevation difference blank");
+  else if (!IsNumericText(dh))
+    Error(68, 10, "Field elevation difference invalid");
+  else if (Val(dh) == 0)
+    Warning(68, 10, "Field elevation difference should not be zero");
+  if (!Trimmed(78, 3).empty()) Error(78, 3, "Non-blank");
+  blnCorrectionSeen = false;
 }
 
-void VertObsChecker::CheckCorrectionRecord() { blnCorrectionSeen = true; }
+void VertObsChecker::CheckCorrectionRecord() {
+  const VertObsRecord rec(strRecord);
+  blnCorrectionSeen = true;
+
+  // Date (rules 1-4). After an invalid date the comparisons are left out.
+  const bool dateBlank = Trimmed(11, 6).empty();
+  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
+  if (dateBlank)
+    Error(11, 6, "Date blank");
+  else if (day == 0)
+    Error(11, 6, "Invalid date");
+  if (day > 0) {
+    dtmCorrection = day;
+    if (day != dtmRunning)
+      Error(11, 6, "Date of running/river crossing does not match date of correction/rejection");
+    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
+    dtmPrevSetup = day;
+  }
+
+  // Points (rules 5-9): compared only.
+  const std::string from = Trimmed(17, 4), to = Trimmed(21, 4);
+  if (!IsNumericText(from) || Val(from) == 0)
+    Error(17, 4, "Invalid SPSN");
+  else if (Val(from) != intFromPoint)
+    Error(17, 4, "SPSN does not match *41* or *42* record");
+  if (!IsNumericText(to) || Val(to) == 0)
+    Error(21, 4, "Invalid SPSN");
+  else if (Val(to) != intToPoint)
+    Error(21, 4, "SPSN does not match *41* or *42* record");
+  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+
+  // Time (rules 10-13).
+  const std::string time = Trimmed(25, 4);
+  if (time.empty()) {
+    Error(25, 4, "Time blank");
+  } else if (!IsValidHhmm(time)) {
+    Error(25, 4, "Invalid time");
+  } else {
+    const double hours = Hours(time);
+    if (std::fabs(hours - dblRunStartTime) > 1e-9)
+      Error(25, 4,
+            "Starting time of running/river crossing different from time of correction/rejection");
+    if (hours < 5) Warning(25, 4, "Time < 0500 - may be PM rather than 24-hour time.");
+  }
+
+  // Refraction and rejection (rules 14-17).
+  const std::string rejection = Char(strRecord, 36);
+  if (dblRunDistance > 0) {
+    if (Trimmed(29, 7).empty() && rejection == " ")
+      Warning(29, 7, "The refraction correction is blank on line " + std::to_string(lngLine));
+    else if (std::fabs(Val(Trimmed(29, 7))) * 1000 / dblRunDistance > 2)
+      Warning(29, 7, "The refraction correction exceeds +-2 millimeters per km.");
+  }
+  if (rejection != "F" && rejection != "O" && rejection != " ") Error(36, 1, "Invalid rejection code");
+  if (!Trimmed(37, 7).empty() && !blnNotDigital) Warning(37, 7, "Leave blank for digital leveling");
+
+  // Probe temperatures (rules 18-23).
+  const std::string scale = Char(strRecord, 44);
+  if (scale == " " || scale.empty())
+    Error(44, 1, "Temperature scale blank");
+  else if (scale != "F" && scale != "C")
+    Error(44, 1, "Invalid temperature scale");
+  const float upper = static_cast<float>(rec.Number(45, 5)), lower = static_cast<float>(rec.Number(50, 5));
+  if (scale == "C" || scale == "F") {
+    const float upperC = scale == "F" ? FahrenheitToCelsius(upper) : upper;
+    if (std::fabs(upperC - sngRunStartTemp) > 10)
+      Error(45, 5, "Mean upper probe temp > than 10 deg C different than starting temp");
+  }
+  if (strOrder != "3") {
+    if (Trimmed(45, 5).empty()) Warning(45, 5, "Mean upper probe temperature blank");
+    if (Trimmed(50, 5).empty()) Warning(50, 5, "Mean lower probe temperature blank");
+  }
+  if (std::fabs(upper - lower) > 3) Error(45, 10, "Difference in mean probe temperatures exceeds 3 degrees");
+
+  // Temperature code and the blank columns (rules 24-26).
+  const std::string code = Char(strRecord, 60);
+  if (code == " " || code.empty())
+    Error(60, 1, "Temperature code blank");
+  else if (code != "O" && code != "P")
+    Error(60, 1, "Invalid temperature code");
+  if (!Trimmed(61, 11).empty()) Error(61, 11, "Non-blank");
+}

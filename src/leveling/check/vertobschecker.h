@@ -81,6 +81,7 @@ class VertObsChecker {
   double dblRunStartTime = 0, dblRunEndTime = 0;
   float sngRunStartTemp = 0, sngRunEndTemp = 0;
   double dblRunDistance = 0;
+  double dtmCorrection = 0;
   std::array<bool, kSpsnCount> blnPointIn30{}, blnPointUsed{}, blnIsFromPoint{}, blnIsToPoint{};
   std::array<int, kSpsnCount> intRunEnds{};
   int intFromPoint = 0, intToPoint = 0;
@@ -138,6 +139,11 @@ class VertObsChecker {
   bool DiffersFromEarlierRunnings();
   // The running's distance against the distance between its points' positions.
   void InverseDistanceRule(std::size_t fromIx, std::size_t toIx);
+  // The distance in metres between two points by their mark-table positions;
+  // false when it cannot be computed.
+  bool InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) const;
+  // The time-zone rules of a running or crossing (col 25).
+  void TimeZoneRules(std::size_t fromIx, const std::string& blankMessage);
   // Earlier lines' columns 7 on, and how often each occurred.
   std::unordered_map<std::string, int> tailCounts_;
 };

@@ -94,8 +94,11 @@ std::string Running(const std::string& seq, const std::string& date, const std::
   return Rec(seq + "*41*" + date + from + to,
              {{25, "E" + start + end + "C20.022.011 20"}, {59, "MT 2400MT   1.23456ABC"}});
 }
-std::string Correction(const std::string& seq) {
-  return Rec(seq + "*43*", {{11, "  0.10"}, {40, " 0.05"}});
+// The correction record of a running of 150612 from point 1 to 2 at 09:00.
+std::string Correction(const std::string& seq, const std::string& date = "150612",
+                       const std::string& from = "0001", const std::string& to = "0002",
+                       const std::string& start = "0900") {
+  return Rec(seq + "*43*" + date + from + to + start + "   0.10 ", {{44, "C 20.0 19.5"}, {60, "O"}});
 }
 
 // One clean level line of two points and one running between them.
@@ -562,7 +565,7 @@ TEST_F(VertObsCheckTest, SetupRecordRules) {
   lines = CleanLines();
   lines.insert(lines.begin() + 10, {SetupRec("000113", "150611"),
                                     Running("000116", "150611", "0002", "0001", "1000", "1030"),
-                                    Correction("000119")});
+                                    Correction("000119", "150611", "0002", "0001", "1000")});
   f = FindingsOf(lines);
   EXPECT_TRUE(Contains(f, "E 11 Record(s) not in chronological order")) << Listing();
 }
@@ -625,13 +628,82 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
   lines = CleanLines();
   lines.insert(lines.begin() + 10,
                {Rec(Running("000103", "150612", "0002", "0001", "1000", "1030"), {{61, " 2520"}, {78, "XYZ"}}),
-                Correction("000106"),
+                Correction("000106", "150612", "0002", "0001", "1000"),
                 Rec(Running("000107", "150612", "0001", "0002", "1100", "1130"), {{78, "XYZ"}}),
-                Rec(Correction("000108"), {{11, "  0.20"}})});
+                Correction("000108", "150612", "0001", "0002", "1100")});
   f = FindingsOf(lines);
   EXPECT_TRUE(Contains(f, "W 11 Distance > 0.10 km from other runnings")) << Listing();
   EXPECT_TRUE(Contains(f, "E 11 Change in observer without new *40* record"));
   EXPECT_FALSE(Contains(f, "E 13 Change in observer without new *40* record"));
+}
+
+TEST_F(VertObsCheckTest, CorrectionRecordRules) {
+  const std::string shortRecord = CleanLines()[9].substr(0, 43);
+  struct Case {
+    std::vector<std::pair<int, std::string>> change;
+    std::vector<std::string> expected, absent;  // findings of line 10
+    std::string record = {};                    // in place of the changed record
+  } cases[] = {
+      {{{25, "0901"}},
+       {"E 10 Starting time of running/river crossing different from time of correction/rejection"}},
+      {{{45, " 21.5 18.4"}}, {"E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
+      {{{45, " 21.5 18.5"}}, {}, {"E 10 Difference in mean probe temperatures exceeds 3 degrees"}},
+      {{{44, " "}}, {"E 10 Temperature scale blank"}},
+      {{}, {"E 10 Temperature scale blank"}, {}, shortRecord},
+      {{{44, "F 20.0 19.5"}}, {"E 10 Mean upper probe temp > than 10 deg C different than starting temp"}},
+      {{{60, "X"}}, {"E 10 Invalid temperature code"}},
+      {{{71, "X"}}, {"E 10 Non-blank"}},
+      {{{72, "123456789"}}, {}, {"E 10 Non-blank"}},
+      {{{17, "0003"}}, {"E 10 SPSN does not match *41* or *42* record"}},
+      {{{29, "   9.00"}}, {"W 10 The refraction correction exceeds +-2 millimeters per km."}},
+      {{{29, "       "}}, {"W 10 The refraction correction is blank on line 10"}},
+      {{{37, "   0.05"}}, {"W 10 Leave blank for digital leveling"}},
+      {{{11, "150613"}}, {"E 10 Date of running/river crossing does not match date of correction/rejection"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = CleanLines();
+    lines[9] = c.record.empty() ? Rec(lines[9], c.change) : c.record;
+    const auto f = FindingsOf(lines);
+    for (const std::string& e : c.expected) EXPECT_TRUE(Contains(f, e)) << e << "\n" << Listing();
+    for (const std::string& e : c.absent) EXPECT_FALSE(Contains(f, e)) << e << "\n" << Listing();
+  }
+}
+
+TEST_F(VertObsCheckTest, CrossingRecordRules) {
+  auto crossing = [](const std::string& length) {
+    return Rec("000100*42*15061200010002E09000930", {{59, length + "MT   1.23456"}});
+  };
+  // 850 m: 1.8 mm of refraction is 2.1 mm per km, 1.7 mm is 2.0.
+  for (const auto& [refraction, warns] : {std::pair{"   1.80", true}, std::pair{"   1.70", false}}) {
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = crossing("MT00850");
+    // No running before it: the probe temperatures are compared with 0.
+    lines[9] = Rec(lines[9], {{29, refraction}, {44, "C  5.0  4.5"}});
+    const auto f = FindingsOf(lines);
+    EXPECT_EQ(Contains(f, "W 10 The refraction correction exceeds +-2 millimeters per km."), warns)
+        << refraction << "\n" << Listing();
+    EXPECT_EQ(std::count_if(f.begin(), f.end(), [](const std::string& x) { return x[0] == 'E'; }), 0)
+        << Listing();
+  }
+  // 0.850 km between marks 1.11 km apart by their positions; 0.99 km apart.
+  const std::string rule26 =
+      "E 9 Distance does not check inverse from lat/lon in description file by more than 200 M";
+  for (const auto& [pos, fires] : {std::pair{"3830360770000", true}, std::pair{"3830320770000", false}}) {
+    strMarkPos[2] = pos;
+    std::vector<std::string> lines = CleanLines();
+    lines[8] = crossing("KM0.850");
+    lines[5] = Rec(lines[5], {{68, std::string(pos).substr(0, 6)}});
+    const auto f = FindingsOf(lines);
+    EXPECT_EQ(Contains(f, rule26), fires) << pos << "\n" << Listing();
+  }
+  // A crossing with an "O" rejection: both records passed over.
+  std::vector<std::string> lines = CleanLines();
+  lines[8] = crossing("MT0085X");
+  lines[9] = Rec(lines[9], {{36, "O"}});
+  const auto f = FindingsOf(lines);
+  EXPECT_FALSE(Contains(f, "E 9 Distance invalid"));
+  lines[9] = Rec(lines[9], {{36, " "}});
+  EXPECT_TRUE(Contains(FindingsOf(lines), "E 9 Distance invalid"));
 }
 
 // A file whose last record is a running is checked to its end.
@@ -672,7 +744,7 @@ TEST_F(VertObsCheckTest, EndOfFileChecks) {
 TEST_F(VertObsCheckTest, RunningTimeOverlapsOfOneInstrument) {
   std::vector<std::string> lines = CleanLines();
   lines.insert(lines.begin() + 10, {Running("000103", "150612", "0002", "0001", "0920", "0950"),
-                                    Correction("000106")});
+                                    Correction("000106", "150612", "0002", "0001", "0920")});
   auto f = FindingsOf(lines);
   const std::string l = Listing();
   EXPECT_NE(l.find("\r\nRunning time overlaps:\r\n" + FitText(lines[8], 80) + "\r\n" +
