@@ -1,7 +1,510 @@
 #include "datasheet/datasheetcoords.h"
 
-// The coordinate section and the grid reference are not written yet: the
-// block has no coordinate lines and the grid address line only its datum.
-std::string WriteCoordinateLines(DatasheetPrinter&, DatasheetWorking&) { return {}; }
+#include <algorithm>
+#include <cmath>
+#include <string_view>
 
-std::string GridAddressReference(const DatasheetWorking&) { return {}; }
+#include "geodesy/geocomps.h"
+#include "geodesy/zoneproj.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "store/projectfileio.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+template <std::size_t N>
+std::string Field(const FixedText<N>& f) { return BlankNuls(f.view()); }
+template <std::size_t N>
+std::string Trimmed(const FixedText<N>& f) { return TrimBlanks(BlankNuls(f.view())); }
+template <std::size_t N>
+bool Is(const FixedText<N>& f, std::string_view code) { return f.view() == code; }
+
+// Characters `from` (1-based) .. from + count - 1 of a text, blank beyond its end.
+std::string Cols(std::string_view text, std::size_t from, std::size_t count) {
+  std::string s(count, ' ');
+  for (std::size_t i = 0; i < count; ++i)
+    if (from - 1 + i < text.size()) s[i] = text[from - 1 + i];
+  return s;
+}
+
+double Radians(std::string text) {
+  double angle = 0;
+  std::string ignored;
+  DMSToRad(text, angle, ignored);
+  return angle;
+}
+
+// The projections take west longitudes: an east one as a negative angle.
+double WestLongitude(double longitude) { return Is(CurDesc.LonHemi, "E") ? -longitude : longitude; }
+
+// The zone fields of CurDesc.
+std::array<FixedText<5>*, 5> ZoneFields() {
+  return {&CurDesc.SPCZone1, &CurDesc.SPCZone2, &CurDesc.SPCZone3, &CurDesc.SPCZone4,
+          &CurDesc.SPCZone5};
+}
+
+// The zone's line and its projection of a position: north stays 0 for a zone
+// that is not found or of another type.
+struct Projected {
+  std::string line;
+  double north = 0, east = 0, convergence = 0, scale = 0;
+};
+
+std::string Project(std::string& zoneText, double lat, double lon, Projected& p) {
+  if (std::string error = GetZoneRecord(zoneText, "", p.line); !error.empty())
+    return error + ": zones.txt";
+  const std::string type = Cols(p.line, 225, 2);
+  std::string error;
+  if (type == "LC")
+    error = LambertForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  else if (type == "TM")
+    error = TransMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  else if (type == "OM")
+    error = ObliqueMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  return error;
+}
+
+const char* kPlaneMeters = "#,###,##0.000";
+const char* kFactor = "0.00000000";
+
+void GridLine(DatasheetPrinter& out, std::string_view kind, std::string_view zone, int zoneColumn,
+              double north, double east, std::string_view unit, double scale, double convergence) {
+  out.Line()
+      .At(8, kind)
+      .At(zoneColumn, zone)
+      .At(22, "-")
+      .At(24, PadFormat(north, kPlaneMeters))
+      .At(38, PadFormat(east, kPlaneMeters))
+      .At(53, unit)
+      .At(58, PadFormat(scale, kFactor))
+      .At(71, ConvergenceText(convergence))
+      .End();
+}
+
+double GridAzimuth(double geodetic, double convergence) {
+  double grid = geodetic - convergence;
+  if (grid < 0) grid += 2 * 3.14159265358979;
+  return grid;
+}
+
+void AzimuthHeads(DatasheetPrinter& out, int column, std::string_view text) {
+  out.Line().At(8, ":").At(column, text).At(66, "Grid Az").End();
+}
+
+// Marks read by a DatasheetProjectScope that is alive.
+const DatasheetProjectMarks* gScoped = nullptr;
+const std::string* gScopedError = nullptr;
+
+}  // namespace
+
+const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string& path, std::string& error) {
+  if (gScoped == nullptr || gScoped->path != path) return nullptr;
+  error = *gScopedError;
+  return gScoped;
+}
+
+DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
+  error_ = LoadDatasheetProjectMarks(path, marks_);
+  marks_.path = path;
+  gScoped = &marks_;
+  gScopedError = &error_;
+}
+
+DatasheetProjectScope::~DatasheetProjectScope() {
+  gScoped = nullptr;
+  gScopedError = nullptr;
+}
+
+std::string LoadDatasheetProjectMarks(const std::string& path, DatasheetProjectMarks& into) {
+  into = {};
+  into.path = path;
+  into.records = CountDescRecords(path);
+  if (into.records < 2) return {};
+  desio::RecordFile file;
+  if (!file.open(path, "rb", kDescRecordLength)) return file.error() + ": " + path;
+  if (!file.seek(2)) return file.error() + ": " + path;
+  DescRecord r;
+  into.marks.reserve(static_cast<std::size_t>(into.records - 1));
+  for (long n = 2; n <= into.records; ++n) {
+    if (!file.readNext(reinterpret_cast<char*>(&r))) return file.error() + ": " + path;
+    DatasheetProjectMark m;
+    m.record = n;
+    m.ssn = std::string(r.SSN.view());
+    m.pid = Field(r.PID);
+    m.designation = Trimmed(r.Designation);
+    m.hsource = r.HSource[0];
+    m.surfCat = r.SurfCat[0];
+    m.east = Is(r.LonHemi, "E");
+    m.latitude = Radians(Field(r.Latitude));
+    m.longitude = Radians(Field(r.Longitude));
+    into.marks.push_back(std::move(m));
+  }
+  return {};
+}
+
+namespace {
+
+// One line of state-plane coordinates (two for an adjusted mark with a foot
+// unit); sets the zone's scale factor.
+std::string WriteGridCoordLines(DatasheetPrinter& out, std::string& zoneText, double lat, double lon,
+                                double& scale) {
+  Projected p;
+  if (std::string error = Project(zoneText, lat, lon, p); !error.empty()) return error;
+  scale = p.scale;
+  if (p.north == 0) return {};
+  if (!Is(CurDesc.HSource, "A")) {
+    const char* note = Is(CurDesc.HTech, "X")   ? "(+/- 3 meters HH1 GPS)"
+                       : Is(CurDesc.HTech, "W") ? "(+/- 10 meters HH2 GPS)"
+                                                : "(+/- 180 meters Scaled)";
+    out.Line()
+        .At(8, ";SPC ")
+        .At(13, zoneText)
+        .At(22, "-")
+        .At(24, PadFormat(p.north, "#,###,##0."))
+        .At(38, PadFormat(p.east, "#,###,##0."))
+        .At(54, "MT")
+        .At(58, note)
+        .End();
+    return {};
+  }
+  GridLine(out, ";SPC ", zoneText, 13, p.north, p.east, " MT", p.scale, p.convergence);
+  const std::string unit = Cols(p.line, 221, 3);
+  if (unit != "   ") {
+    const double toFeet = unit == "iFT" ? 1000.0 / 304.8 : 39.37 / 12;
+    GridLine(out, ";SPC ", zoneText, 13, p.north * toFeet, p.east * toFeet, unit, p.scale,
+             p.convergence);
+  }
+  return {};
+}
+
+// One factor line: the elevation factor of the mark's height, the scale
+// factor given and their product.
+std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string& zoneText, double lat,
+                                       double scale) {
+  double h = Val(Field(CurDesc.EllipHeight));
+  if (Trimmed(CurDesc.EllipHeightUnits) == "FT") h /= 3.28083333333333;
+  if (h == 0) {
+    double geoid = Val(Field(CurDesc.GeoidHeight));
+    if (geoid == 0) geoid = -33.34;
+    h = static_cast<float>(static_cast<float>(geoid) + static_cast<float>(Val(Field(CurDesc.OrthoHeight))));
+  }
+  double elevation = 0, combined = 0;
+  if (std::string error = CombinedFactor(lat, h, elevation, scale, combined); !error.empty())
+    return error;
+  out.Line();
+  if (zoneText.size() == 2)
+    out.At(8, "!UTM  ").At(14, zoneText);
+  else
+    out.At(8, "!SPC ").At(13, zoneText);
+  out.At(22, "-")
+      .At(26, PadFormat(elevation, kFactor))
+      .At(38, "x")
+      .At(42, PadFormat(scale, kFactor))
+      .At(54, "=")
+      .At(58, PadFormat(combined, kFactor))
+      .End();
+  return {};
+}
+
+// The grid azimuth of one zone towards a mark.
+std::string WriteZoneLine(DatasheetPrinter& out, std::string& zoneText, double lat, double lon,
+                          double azimuth, std::string_view designation) {
+  Projected p;
+  if (std::string error = Project(zoneText, lat, lon, p); !error.empty()) return error;
+  out.Line()
+      .At(8, ":SPC ")
+      .At(13, zoneText)
+      .At(22, "-")
+      .At(25, designation.substr(0, 40))
+      .At(66, AzimuthText(GridAzimuth(azimuth, p.convergence)))
+      .End();
+  return {};
+}
+
+void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth,
+                  std::string_view designation) {
+  out.Line()
+      .At(8, ":UTM  ")
+      .At(14, work.utmZone)
+      .At(22, "-")
+      .At(25, PadField(designation, 40))
+      .At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence)))
+      .End();
+  out.Blank();
+}
+
+// The zone lines of every used zone field of CurDesc and the UTM line.
+std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& work, double lat,
+                              double lon, double azimuth, std::string_view designation) {
+  for (FixedText<5>* f : ZoneFields()) {
+    if (TrimBlanks(BlankNuls(f->view())).empty()) continue;
+    std::string zone = BlankNuls(f->view());
+    if (std::string error = WriteZoneLine(out, zone, lat, lon, azimuth, designation); !error.empty())
+      return error;
+  }
+  WriteUtmLine(out, work, azimuth, designation);
+  return {};
+}
+
+// The other adjusted marks of the project near this one, with the forward
+// azimuth and distance to each, in the order of the records.
+struct Neighbour {
+  const DatasheetProjectMark* mark;
+  double azimuth, distance;
+};
+
+struct Neighbourhood {
+  bool scanned = false;  // the project holds the header and two marks or more
+  double lat = 0, lon = 0;  // the mark's own position as stored
+  double westLon = 0;       // its longitude for the projections
+  std::vector<Neighbour> near;  // within 10 km
+};
+
+std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
+  DatasheetProjectMarks own;
+  std::string error;
+  const DatasheetProjectMarks* marks = ScopedDatasheetMarks(strDesFileName, error);
+  if (marks == nullptr) {
+    if (CountDescRecords(strDesFileName) < 3) return {};
+    error = LoadDatasheetProjectMarks(strDesFileName, own);
+    marks = &own;
+  }
+  if (!error.empty()) return error;
+  if (marks->records < 3) return {};
+  hood.scanned = true;
+  const std::string ssn(CurDesc.SSN.view());
+  hood.lat = work.latitude;
+  hood.lon = work.longitude;
+  hood.westLon = WestLongitude(work.longitude);
+  const int ssnValue = static_cast<int>(Val(ssn));
+  if (ssnValue >= 0 && ssnValue <= kMaxSsn) {
+    const long record = intSSNIndex[static_cast<std::size_t>(ssnValue)];
+    for (const DatasheetProjectMark& m : marks->marks)
+      if (m.record == record) {
+        hood.lat = m.latitude;
+        hood.lon = m.longitude;
+        hood.westLon = m.east ? -m.longitude : m.longitude;
+      }
+  }
+  // Nothing beyond 10 km is used: marks clearly outside a box of that size
+  // skip the inverse.
+  const double latLimit = 0.0017;
+  const double c = std::cos(std::min(std::fabs(hood.lat) + 0.002, 1.5707));
+  const double lonLimit = c > 1e-3 ? latLimit / c : 10.0;
+  for (const DatasheetProjectMark& m : marks->marks) {
+    if (m.hsource != 'A' || m.ssn == ssn) continue;
+    double lon1 = hood.lon, lon2 = m.longitude;
+    if (!m.east) {
+      lon1 = -lon1;
+      lon2 = -lon2;
+    }
+    if (std::fabs(m.latitude - hood.lat) > latLimit) continue;
+    double dlon = std::remainder(lon2 - lon1, 2 * 3.14159265358979);
+    if (std::fabs(dlon) > lonLimit) continue;
+    double faz = 0, baz = 0, dist = 0;
+    std::string message;
+    GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
+    if (!message.empty()) continue;
+    if (dist > 1 && dist < 10000) hood.near.push_back({&m, faz, dist});
+  }
+  // The scanned store must outlive the entries: keep a scan of our own.
+  if (marks == &own) {
+    static thread_local DatasheetProjectMarks kept;
+    kept = std::move(own);
+    for (Neighbour& n : hood.near)
+      for (const DatasheetProjectMark& m : kept.marks)
+        if (m.record == n.mark->record) n.mark = &m;
+  }
+  return {};
+}
+
+void ReloadOwnRecord() {
+  int16_t flag = 0;
+  ReadDescRecord(strDesFileName, flag, static_cast<int>(Val(std::string(CurDesc.SSN.view()))));
+}
+
+std::string WriteAzimuthMarkLines(DatasheetPrinter& out, const DatasheetWorking& work,
+                                  const Neighbourhood& hood) {
+  bool headed = false;
+  for (const Neighbour& n : hood.near) {
+    if (!(n.distance > 100 && n.distance < 1000)) continue;
+    if (!headed) {
+      out.Blank();
+      AzimuthHeads(out, 33, "Azimuth Mark(s)");
+      headed = true;
+    }
+    if (std::string error = WriteAzimuthGroup(out, work, hood.lat, hood.westLon, n.azimuth, n.mark->designation);
+        !error.empty())
+      return error;
+  }
+  return {};
+}
+
+// One reference entry per near mark of the project.
+void WriteBoxScore(std::vector<std::string>& list, const Neighbourhood& hood) {
+  for (const Neighbour& n : hood.near) {
+    const DatasheetProjectMark& m = *n.mark;
+    const char kind = m.designation.find(" AZ ") != std::string::npos ? 'Z'
+                      : m.designation.find(" RM ") != std::string::npos ? 'R'
+                      : m.surfCat == 'L'                                ? 'L'
+                                                                        : 'N';
+    if (!(n.distance < 2000 || kind == 'L')) continue;
+    std::string entry = PadField(m.pid, 6);
+    entry += kind;
+    if (n.distance < 1000)
+      entry += PadFormat(n.distance, "###0.000") + "MT";
+    else
+      entry += PadFormat(n.distance / 1000, "###0.000") + "KM";
+    entry += DirectionText(n.azimuth);
+    entry += PadField(m.designation.substr(0, std::min<std::size_t>(30, m.designation.size())), 30);
+    list.push_back(entry);
+  }
+}
+
+void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) {
+  SortByColumn(list, 18);
+  const std::string frame = "|" + std::string(69, '-') + "|";
+  out.Line().At(8, frame).End();
+  out.Line().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").End();
+  out.Line().At(8, "|").At(68, "dddmmss.s |").End();
+  std::string last;
+  for (const std::string& entry : list) {
+    const std::string pid = Cols(entry, 1, 6);
+    if (pid == last) continue;
+    const char kind = Cols(entry, 7, 1)[0];
+    const double d = Val(Cols(entry, 8, 8));
+    const bool km = Cols(entry, 16, 2) == "KM";
+    const std::string direction = Cols(entry, 18, 9);
+    if (!km && d >= 2000 && kind != 'L') continue;
+    out.Line().At(8, "| ").At(10, pid).At(17, Cols(entry, 27, 30));
+    if (!km && d >= 2000) {
+      out.At(53, "APPROX. ").Put(FormatNumber(d / 1000, "0.0")).Put(" KM ").Put(direction);
+    } else {
+      if (!km && d > 0)
+        out.At(52, PadFormat(d, "###0.000")).At(60, " METERS ");
+      else if (km && d > 0)
+        out.At(53, "APPROX.").At(60, PadFormat(d, "#0.0")).At(64, " KM ");
+      out.At(68, direction);
+    }
+    out.Put(" |").End();
+    last = pid;
+  }
+  out.Line().At(8, frame).End();
+  out.Blank();
+}
+
+// The mark's own reference slots: azimuth marks get their lines here, every
+// slot goes to the table.
+std::string OwnSlots(DatasheetPrinter& out, const DatasheetWorking& work,
+                     std::vector<std::string>& list) {
+  const std::string box = TrimBlanks(BlankNuls(CurDesc.BoxScore.view()));
+  if (box.empty()) return {};
+  for (std::size_t n = 1; n <= kBoxScoreSlots; ++n) {
+    const std::string slot = Cols(box, (n - 1) * kBoxScoreSlotWidth + 1, kBoxScoreSlotWidth);
+    if (slot[6] == ' ') break;
+    if (slot[6] == 'A') {
+      const double azimuth = Radians(Cols(slot, 18, 9));
+      AzimuthHeads(out, 25, "Primary Azimuth Mark");
+      if (std::string error = WriteAzimuthGroup(out, work, work.latitude, WestLongitude(work.longitude), azimuth,
+                                                Cols(slot, 27, 30));
+          !error.empty())
+        return error;
+    }
+    list.push_back(slot);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) {
+  const bool adjusted = Is(CurDesc.HSource, "A");
+  const double lon = WestLongitude(work.longitude);
+  if (adjusted)
+    out.Line().At(8, ";").At(29, "North").At(43, "East").At(52, "Units").At(60, "Scale").At(71, "Converg.").End();
+  else
+    out.Line().At(8, ";").At(29, "North").At(43, "East").At(51, "Units").At(58, "Estimated Accuracy").End();
+  auto fields = ZoneFields();
+  std::array<std::string, 5> zones;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (TrimBlanks(BlankNuls(fields[i]->view())).empty()) continue;
+    zones[i] = BlankNuls(fields[i]->view());
+    if (std::string error = WriteGridCoordLines(out, zones[i], work.latitude, lon,
+                                                work.scaleFactors[i]);
+        !error.empty())
+      return error;
+    fields[i]->assign(zones[i]);
+  }
+  if (!adjusted) {
+    out.Blank();
+    return {};
+  }
+  std::string utm;
+  int zone = 0;
+  MakeUTMZoneRecord(utm, lon, zone);
+  double north = 0, east = 0, convergence = 0, scale = 0;
+  if (std::string error = TransMercForward(utm, work.latitude, lon, north, east, convergence, scale);
+      !error.empty())
+    return error;
+  if (Is(CurDesc.LatHemi, "S")) north = 10000000 - north;
+  work.utmSet = true;
+  work.utmZone = Cols(utm, 9, 2);
+  work.utmNorth = north;
+  work.utmEast = east;
+  work.utmConvergence = convergence;
+  work.utmScale = scale;
+  GridLine(out, ";UTM  ", work.utmZone, 14, north, east, " MT", scale, convergence);
+  out.Blank();
+  out.Blank();
+  out.Line().At(8, "!").At(22, "-  Elev Factor  x  Scale Factor =   Combined Factor").End();
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    if (zones[i].empty()) continue;
+    if (std::string error = WriteScaleConvergenceLines(out, zones[i], work.latitude, work.scaleFactors[i]);
+        !error.empty())
+      return error;
+  }
+  if (std::string error = WriteScaleConvergenceLines(out, work.utmZone, work.latitude, scale); !error.empty())
+    return error;
+  out.Blank();
+  if (Is(CurDesc.SurfCat, "L")) return {};
+
+  Neighbourhood hood;
+  if (std::string error = FindNeighbours(work, hood); !error.empty()) return error;
+  if (hood.scanned) ReloadOwnRecord();
+  if (std::string error = WriteAzimuthMarkLines(out, work, hood); !error.empty()) return error;
+
+  // The reference objects.
+  std::vector<std::string> list;
+  WriteBoxScore(list, hood);
+  if (hood.scanned) ReloadOwnRecord();
+  if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
+  if (!list.empty()) WriteReferenceTable(out, list);
+  return {};
+}
+
+std::string GridAddressReference(const DatasheetWorking& work) {
+  std::string zone;
+  double north = 0, east = 0;
+  int precision = 1;
+  if (work.utmSet) {
+    zone = work.utmZone;
+    north = work.utmNorth;
+    east = work.utmEast;
+  } else {
+    std::string utm;
+    int zoneNumber = 0;
+    const double lon = WestLongitude(work.longitude);
+    MakeUTMZoneRecord(utm, lon, zoneNumber);
+    double convergence = 0, scale = 0;
+    if (!TransMercForward(utm, work.latitude, lon, north, east, convergence, scale).empty())
+      return {};
+    zone = Cols(utm, 9, 2);
+    precision = Is(CurDesc.HTech, "X") ? 1 : Is(CurDesc.HTech, "W") ? 10 : 100;
+  }
+  std::string reference, message;
+  UTMToUSNG(Field(CurDesc.LatHemi), work.latitude, zone, east, north, precision, reference, message);
+  return reference;
+}

@@ -5,8 +5,20 @@
 // grid reference of the grid address line. WriteDatasheet calls these at
 // their places in the block; they project the mark's position and read the
 // other marks of the open project.
+//
+// Rules a caller relies on:
+//  - Everything returns "" or the failure's description, which ends the
+//    block (a missing zones.txt, an unreadable project).
+//  - The azimuth lines and the reference table read the project file
+//    (strDesFileName) and leave CurDesc holding the mark as stored there:
+//    unsaved changes to CurDesc are gone after a block of an adjusted mark
+//    whose project holds other marks. A mark whose SSN is not in the index
+//    keeps CurDesc as it was.
+//  - A command that writes many blocks holds a DatasheetProjectScope: the
+//    project's marks are then read once for all of them.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "datasheet/datasheetprint.h"
 
@@ -16,6 +28,10 @@ struct DatasheetWorking {
   double longitude = 0;  // radians, positive west as stored
   bool cors = false;     // the network codes hold "C"
   std::array<double, 5> scaleFactors{};  // one per state-plane zone field
+  // UTM values of an adjusted mark, from the coordinate lines.
+  bool utmSet = false;
+  std::string utmZone;  // two digits
+  double utmNorth = 0, utmEast = 0, utmConvergence = 0, utmScale = 0;
 };
 
 // Grid coordinates, factors, azimuth marks and reference objects of the mark
@@ -24,3 +40,38 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work);
 
 // The grid reference that the grid address line shows before "(NAD ..)".
 std::string GridAddressReference(const DatasheetWorking& work);
+
+// What the azimuth lines and the reference table need of one mark.
+struct DatasheetProjectMark {
+  long record = 0;        // 1-based record number
+  std::string ssn;        // four characters as stored
+  std::string pid;        // six characters, NULs as blanks
+  std::string designation;  // NULs as blanks, trimmed
+  char hsource = ' ';
+  char surfCat = ' ';
+  bool east = false;      // LonHemi "E"
+  double latitude = 0, longitude = 0;  // radians as stored (longitude positive west)
+};
+
+// The marks (records 2 to the last) of a project file, read in one pass.
+struct DatasheetProjectMarks {
+  std::string path;
+  long records = 0;  // whole records, header included
+  std::vector<DatasheetProjectMark> marks;
+};
+// Returns "" or the failure's description.
+std::string LoadDatasheetProjectMarks(const std::string& path, DatasheetProjectMarks& into);
+
+// While one lives, blocks read the marks of its project from it.
+class DatasheetProjectScope {
+ public:
+  explicit DatasheetProjectScope(const std::string& path);
+  ~DatasheetProjectScope();
+  DatasheetProjectScope(const DatasheetProjectScope&) = delete;
+  DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
+
+ private:
+  DatasheetProjectMarks marks_;
+  std::string error_;
+  friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
+};

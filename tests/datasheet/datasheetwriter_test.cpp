@@ -283,7 +283,7 @@ TEST_F(WriterTest, MonumentItems) {
   const std::size_t i = IndexOf(lines, Find(lines, "_U.S. NATIONAL"));
   ASSERT_NE(i, std::string::npos);
   const Lines want = {
-      " AB1234_U.S. NATIONAL GRID SPATIAL ADDRESS: (NAD 83)",
+      " AB1234_U.S. NATIONAL GRID SPATIAL ADDRESS: 18SUH1824091492(NAD 83)",
       " AB1234_MARKER: DB = BENCH MARK DISK",
       " AB1234_SETTING: 7 = SET IN TOP OF CONCRETE MONUMENT",
       " AB1234_SP_SET: IN ROCK",

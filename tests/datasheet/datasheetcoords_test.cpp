@@ -1,0 +1,392 @@
+// Coordinate, factor, azimuth and reference lines of a datasheet block, and
+// the grid address, against GeographicLib (UTM, MGRS, Lambert conformal,
+// geodesics) and against lines placed column by column.
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LambertConformalConic.hpp>
+#include <GeographicLib/MGRS.hpp>
+#include <GeographicLib/UTMUPS.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datasheet/datasheetcoords.h"
+#include "datasheet/datasheetprint.h"
+#include "datasheet/datasheetwriter.h"
+#include "datasheettestdata.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace coordstest {
+
+using Lines = std::vector<std::string>;
+using dstest::L;
+
+const GeographicLib::Geodesic& Grs80() {
+  static const GeographicLib::Geodesic g(6378137.0, 1 / 298.257222101);
+  return g;
+}
+
+// Degrees as the record's packed text: DDMMSS.sssss / DDDMMSS.sssss.
+std::string Packed(double degrees, int degDigits) {
+  degrees = std::fabs(degrees);
+  int d = static_cast<int>(degrees);
+  double rest = (degrees - d) * 60;
+  int m = static_cast<int>(rest);
+  double s = (rest - m) * 60;
+  if (std::round(s * 100000) >= 6000000) { s = 0; if (++m == 60) { m = 0; ++d; } }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degDigits, d, m, s);
+  return buf;
+}
+
+// The record's packed position is what the block uses: its degrees back.
+double Unpack(const std::string& t, int degDigits) {
+  return std::stod(t.substr(0, static_cast<std::size_t>(degDigits))) +
+         std::stod(t.substr(static_cast<std::size_t>(degDigits), 2)) / 60 +
+         std::stod(t.substr(static_cast<std::size_t>(degDigits) + 2)) / 3600;
+}
+
+double Number(const std::string& line, std::size_t from, std::size_t width) {
+  std::string v = line.substr(from - 1, width);
+  std::string digits;
+  for (char c : v)
+    if (c != ',' && c != ' ') digits += c;
+  return std::stod(digits);
+}
+
+// Seconds of an "DDD MM SS.s" / "+D MM SS.s" text as signed degrees.
+double Dms(const std::string& text) {
+  double d = 0, m = 0, s = 0;
+  std::sscanf(text.c_str(), "%lf %lf %lf", &d, &m, &s);
+  const bool negative = text.find('-') != std::string::npos;
+  const double v = std::fabs(d) + m / 60 + s / 3600;
+  return negative ? -v : v;
+}
+
+struct MarkSpec {
+  const char* ssn;
+  const char* pid;
+  const char* designation;
+  double lat, lon;  // degrees, east positive
+  char hsource = 'A';
+  char surfCat = 'D';
+};
+
+class CoordLines : public dstest::DatasheetTest {
+ protected:
+  void SetUp() override {
+    DatasheetTest::SetUp();
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    // One Lambert zone with a foot unit and one transverse Mercator zone
+    // without, as the support file has them.
+    std::ifstream in(pvtest::SupportDir() / "zones.txt", std::ios::binary);
+    std::string line, zones;
+    while (std::getline(in, line))
+      if (line.rfind("MD    1900", 0) == 0 || line.rfind("AK 2  5002", 0) == 0) zones += line + "\n";
+    pvtest::WriteBytes(support / "zones.txt", zones);
+    project = pvtest::MakeTempDir("proj") / "p.des";
+  }
+  void TearDown() override {
+    strDesFileName.clear();
+    ResetProjectIndex();
+    DatasheetTest::TearDown();
+  }
+  static void Fill(const MarkSpec& m) {
+    ClearDescRecord();
+    DescRecord& r = CurDesc;
+    r.SSN = m.ssn;
+    r.PID = m.pid;
+    r.Designation = m.designation;
+    r.LatHemi = m.lat < 0 ? "S" : "N";
+    r.Latitude = Packed(m.lat, 2);
+    r.LonHemi = m.lon < 0 ? "W" : "E";
+    r.Longitude = Packed(m.lon, 3);
+    r.HSource = std::string(1, m.hsource);
+    r.HDatum = "83";
+    r.SurfCat = std::string(1, m.surfCat);
+    r.SPCZone1 = "MD";
+    r.EllipHeight = "50.000";
+    r.EllipHeightUnits = "MT";
+  }
+  // Writes the project (header and the marks) and indexes it; CurDesc ends
+  // holding the first mark.
+  void Project(const std::vector<MarkSpec>& marks) {
+    std::string bytes;
+    ClearDescRecord();
+    CurDesc.SSN = "0000";
+    bytes.append(reinterpret_cast<const char*>(&CurDesc), kDescRecordLength);
+    for (const MarkSpec& m : marks) {
+      Fill(m);
+      bytes.append(reinterpret_cast<const char*>(&CurDesc), kDescRecordLength);
+    }
+    pvtest::WriteBytes(project, bytes);
+    strDesFileName = project.string();
+    std::string err;
+    IndexDesFile(strDesFileName, err);
+    ASSERT_EQ(err, "");
+    Fill(marks.front());
+  }
+  Lines Write() {
+    DatasheetLineList list;
+    error = WriteDatasheet("AB1234", list);
+    return list.lines;
+  }
+  static Lines Starting(const Lines& lines, std::string_view start) {
+    Lines found;
+    for (const std::string& l : lines)
+      if (l.size() >= 8 && std::string_view(l).substr(7).rfind(start, 0) == 0) found.push_back(l);
+    return found;
+  }
+  static bool Has(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  std::filesystem::path project;
+  std::string error;
+};
+
+const MarkSpec kHome{"0001", "AA0001", "HOME", 38.75342935, -77.09170095};
+
+// A point reached from the home mark along an azimuth.
+MarkSpec Away(const char* ssn, const char* pid, const char* designation, double azimuth,
+              double metres, char surfCat = 'D') {
+  double lat = 0, lon = 0;
+  Grs80().Direct(kHome.lat, kHome.lon, azimuth, metres, lat, lon);
+  return {ssn, pid, designation, lat, lon, 'A', surfCat};
+}
+
+TEST_F(CoordLines, AdjustedMarkAloneGetsGridAndFactorLinesOnly) {
+  Project({kHome});
+  const Lines lines = Write();
+  ASSERT_EQ(error, "");
+  EXPECT_TRUE(Has(lines, L().At(8, ";").At(29, "North").At(43, "East").At(52, "Units").At(60, "Scale").At(71, "Converg.")));
+  EXPECT_TRUE(Has(lines, L().At(8, "!").At(22, "-  Elev Factor  x  Scale Factor =   Combined Factor")));
+  EXPECT_TRUE(Starting(lines, ":").empty());
+  EXPECT_TRUE(Starting(lines, "|").empty());
+
+  const double lat = Unpack(Packed(kHome.lat, 2), 2), lon = -Unpack(Packed(kHome.lon, 3), 3);
+  // Maryland's Lambert zone.
+  const GeographicLib::LambertConformalConic md(6378137.0, 1 / 298.257222101, 38.3, 39.45, 1);
+  double x0, y0, g0, k0, x, y, gamma, k;
+  md.Forward(-77, 37 + 40.0 / 60, -77, x0, y0, g0, k0);
+  md.Forward(-77, lat, lon, x, y, gamma, k);
+  const Lines spc = Starting(lines, ";SPC ");
+  ASSERT_EQ(spc.size(), 2u);
+  EXPECT_EQ(spc[0].substr(7, 15), ";SPC MD       -");
+  EXPECT_EQ(spc[0].substr(52, 3), " MT");
+  EXPECT_EQ(spc[1].substr(52, 3), "sFT");
+  EXPECT_NEAR(Number(spc[0], 24, 13), y - y0, 0.001);
+  EXPECT_NEAR(Number(spc[0], 38, 13), x + 400000, 0.001);
+  EXPECT_NEAR(Number(spc[0], 58, 10), k, 1e-8);
+  EXPECT_NEAR(Dms(spc[0].substr(70)), gamma, 0.05 / 3600);
+  EXPECT_NEAR(Number(spc[1], 24, 13), (y - y0) * 39.37 / 12, 0.001);
+
+  int zone;
+  bool northp;
+  double e, n, c, s;
+  GeographicLib::UTMUPS::Forward(lat, lon, zone, northp, e, n, c, s);
+  const Lines utm = Starting(lines, ";UTM  ");
+  ASSERT_EQ(utm.size(), 1u);
+  EXPECT_EQ(utm[0].substr(7, 16), ";UTM  18      - ");
+  EXPECT_NEAR(Number(utm[0], 24, 13), n, 0.001);
+  EXPECT_NEAR(Number(utm[0], 38, 13), e, 0.001);
+  EXPECT_NEAR(Number(utm[0], 58, 10), s, 1e-8);
+  EXPECT_NEAR(Dms(utm[0].substr(70)), c, 0.05 / 3600);
+
+  // Factor lines: zone then UTM, the product of the two factors.
+  const Lines factors = Starting(lines, "!");
+  ASSERT_EQ(factors.size(), 3u);
+  EXPECT_EQ(factors[1].substr(7, 15), "!SPC MD       -");
+  EXPECT_EQ(factors[2].substr(7, 15), "!UTM  18      -");
+  for (const std::string& f : {factors[1], factors[2]}) {
+    EXPECT_EQ(f.substr(37, 1), "x");
+    EXPECT_EQ(f.substr(53, 1), "=");
+    EXPECT_NEAR(Number(f, 26, 10) * Number(f, 42, 10), Number(f, 58, 10), 2e-8);
+  }
+  EXPECT_NEAR(Number(factors[2], 42, 10), s, 1e-8);
+
+  // The grid address: MGRS at 1 m.
+  std::string mgrs;
+  GeographicLib::MGRS::Forward(zone, northp, e, n, lat, 5, mgrs);
+  const std::string line = Starting(lines, "_U.S. NATIONAL GRID")[0];
+  const std::string ref = line.substr(44, line.find("(NAD") - 44);
+  EXPECT_EQ(line.substr(line.find("(NAD")), "(NAD 83)");
+  EXPECT_EQ(ref.substr(0, 5), mgrs.substr(0, 5));
+  EXPECT_NEAR(std::stod(ref.substr(5, 5)), std::stod(mgrs.substr(5, 5)), 1.0);
+  EXPECT_NEAR(std::stod(ref.substr(10, 5)), std::stod(mgrs.substr(10, 5)), 1.0);
+}
+
+TEST_F(CoordLines, NearMarksGiveAzimuthLinesAndReferenceRows) {
+  const MarkSpec near = Away("0002", "AA0002", "NEAR", 30, 150);
+  const MarkSpec far = Away("0003", "AA0003", "FAR LINE", 200, 5000, 'L');
+  const MarkSpec farOther = Away("0004", "AA0004", "FAR DISK", 210, 5000);
+  const MarkSpec unadjusted{"0005", "AA0005", "SCALED", near.lat, near.lon, 'S'};
+  Project({kHome, near, far, farOther, unadjusted});
+  CurDesc.Designation = "CHANGED AND NOT SAVED";
+  const Lines lines = Write();
+  ASSERT_EQ(error, "");
+  // CurDesc holds the mark as the project stores it.
+  EXPECT_EQ(std::string(CurDesc.Designation.view()).substr(0, 5), "HOME ");
+
+  double s12, azi1, azi2;
+  const double lat = Unpack(Packed(kHome.lat, 2), 2), lon = -Unpack(Packed(kHome.lon, 3), 3);
+  Grs80().Inverse(lat, lon, Unpack(Packed(near.lat, 2), 2), -Unpack(Packed(near.lon, 3), 3), s12, azi1, azi2);
+
+  EXPECT_TRUE(Has(lines, L().At(8, ":").At(33, "Azimuth Mark(s)").At(66, "Grid Az")));
+  const Lines az = Starting(lines, ":");
+  ASSERT_EQ(az.size(), 3u);  // heads, one zone, UTM
+  EXPECT_EQ(az[1].substr(7, 58), L().At(8, ":SPC MD       -  NEAR").str().substr(7) + std::string(37, ' '));
+  EXPECT_EQ(az[2].substr(7, 21), ":UTM  18      -  NEAR");
+  EXPECT_EQ(az[2].size(), 76u);
+  // Grid azimuths: geodetic azimuth less each grid's convergence.
+  const Lines spc = Starting(lines, ";SPC "), utm = Starting(lines, ";UTM ");
+  EXPECT_NEAR(Dms(az[1].substr(65)), azi1 - Dms(spc[0].substr(70)), 0.1 / 3600);
+  EXPECT_NEAR(Dms(az[2].substr(65)), azi1 - Dms(utm[0].substr(70)), 0.1 / 3600);
+
+  // The table: the near mark in metres, the far levelling mark as an
+  // approximate distance, the far disk not at all; sorted by direction.
+  const Lines rows = Starting(lines, "|");
+  ASSERT_EQ(rows.size(), 6u);
+  const std::string frame = L().At(8, "|" + std::string(69, '-') + "|");
+  EXPECT_EQ(rows[0], frame);
+  EXPECT_EQ(rows[1], L().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").str());
+  EXPECT_EQ(rows[2], L().At(8, "|").At(68, "dddmmss.s |").str());
+  EXPECT_EQ(rows[5], frame);
+  const std::string nearRow = rows[3], farRow = rows[4];
+  EXPECT_EQ(nearRow.substr(7, 24), "| AA0002 NEAR           ");
+  EXPECT_NEAR(Number(nearRow, 52, 8), s12, 0.001);
+  EXPECT_EQ(nearRow.substr(59, 8), " METERS ");
+  const std::string dir = nearRow.substr(67, 9);
+  EXPECT_NEAR(Unpack(dir, 3), azi1, 0.1 / 3600);
+  EXPECT_EQ(nearRow.substr(76), " |");
+  EXPECT_EQ(farRow.substr(7, 24), "| AA0003 FAR LINE       ");
+  EXPECT_EQ(farRow.substr(52, 16), "APPROX. 5.0 KM 2");
+  EXPECT_EQ(farRow.substr(76), " |");
+}
+
+TEST_F(CoordLines, OwnSlotsAzimuthMarkLongDistanceAndRepeatedPid) {
+  // East of both central meridians: the convergences are positive.
+  Project({{"0001", "AA0001", "HOME", 38.9, -74.5}});
+  // Slots: an azimuth mark due north (its grid azimuth comes out negative
+  // and is written plus 360 degrees), a levelling mark 12.5 km away, and
+  // the same PID twice in a row.
+  auto slot = [](const char* pid, char kind, const char* dist, const char* unit, const char* dir,
+                 const char* name) {
+    std::string s = PadField(pid, 6) + kind + PadField(dist, 8) + unit + dir + PadField(name, 30);
+    return s;
+  };
+  const std::string box = slot("AA0009", 'A', "0.000", "MT", "0000000.0", "HOME AZ MK") +
+                          slot("AA0010", 'L', "12500", "MT", "1000000.0", "LONG WAY") +
+                          slot("AA0011", 'N', "1.2", "KM", "2000000.0", "ONE") +
+                          slot("AA0011", 'N', "1.2", "KM", "2000000.0", "ONE AGAIN");
+  CurDesc.BoxScore = box;
+  const std::string slotCopy = box;
+  int16_t ignored = 0;
+  (void)ignored;
+  // The slots must be stored: the block reads the mark back from the project.
+  std::string bytes = pvtest::ReadBytes(project);
+  bytes.replace(kDescRecordLength, kDescRecordLength, std::string(reinterpret_cast<const char*>(&CurDesc), kDescRecordLength));
+  pvtest::WriteBytes(project, bytes);
+  const Lines lines = Write();
+  ASSERT_EQ(error, "");
+  EXPECT_TRUE(Has(lines, L().At(8, ":").At(25, "Primary Azimuth Mark").At(66, "Grid Az")));
+  const Lines az = Starting(lines, ":SPC ");
+  ASSERT_EQ(az.size(), 1u);
+  EXPECT_EQ(az[0].substr(24, 10), "HOME AZ MK");
+  EXPECT_EQ(az[0].substr(65, 3), "358");  // convergence about 1.6 degrees
+  EXPECT_EQ(Starting(lines, ":UTM ")[0].substr(65, 3), "359");
+  const Lines rows = Starting(lines, "|");
+  ASSERT_EQ(rows.size(), 7u);  // frame, heads x2, three rows, frame
+  EXPECT_EQ(rows[3], L().At(8, "| AA0009 HOME AZ MK").At(68, "0000000.0 |").str());
+  EXPECT_EQ(rows[4], L().At(8, "| AA0010 LONG WAY").At(53, "APPROX. 12.5 KM 1000000.0 |").str());
+  EXPECT_EQ(rows[4].find("1000000.0"), 68u);  // column 69
+  EXPECT_EQ(rows[5], L().At(8, "| AA0011 ONE").At(53, "APPROX. 1.2 KM 2000000.0 |").str());
+}
+
+TEST_F(CoordLines, UnknownZoneWritesNoGridLineAndZeroFactors) {
+  Project({kHome});
+  CurDesc.SPCZone1 = "ZZ";
+  CurDesc.SPCZone2 = "AK 2";
+  const Lines lines = Write();
+  ASSERT_EQ(error, "");
+  const Lines spc = Starting(lines, ";SPC ");
+  ASSERT_EQ(spc.size(), 1u);  // the TM zone, meters only (no foot unit)
+  EXPECT_EQ(spc[0].substr(7, 10), ";SPC AK 2 ");
+  const Lines factors = Starting(lines, "!SPC ZZ");
+  ASSERT_EQ(factors.size(), 1u);
+  EXPECT_EQ(factors[0].substr(41, 10), "0.00000000");
+  EXPECT_EQ(factors[0].substr(57, 10), "0.00000000");
+}
+
+TEST_F(CoordLines, SouthernMarkNorthingAndGridAddress) {
+  const MarkSpec south{"0001", "AA0001", "SOUTH", -33.86, 151.2};
+  Project({south});
+  CurDesc.SPCZone1 = "";
+  Lines lines = Write();
+  ASSERT_EQ(error, "");
+  const double lat = -Unpack(Packed(south.lat, 2), 2), lon = Unpack(Packed(south.lon, 3), 3);
+  int zone;
+  bool northp;
+  double e, n;
+  GeographicLib::UTMUPS::Forward(lat, lon, zone, northp, e, n);
+  EXPECT_NEAR(Number(Starting(lines, ";UTM ")[0], 24, 13), n, 0.001);  // 10,000,000 - N
+
+  // Not adjusted: the grid address keeps the computed northing (precision 10 for HH2).
+  Fill(south);
+  CurDesc.SPCZone1 = "";
+  CurDesc.HSource = "S";
+  CurDesc.HTech = "W";
+  lines = Write();
+  ASSERT_EQ(error, "");
+  EXPECT_TRUE(Starting(lines, ";UTM ").empty());
+  const std::string line = Starting(lines, "_U.S. NATIONAL GRID")[0];
+  const std::string ref = line.substr(44, line.find("(NAD") - 44);
+  EXPECT_EQ(ref.size(), 13u);
+  EXPECT_EQ(ref.substr(0, 3), "56H");
+}
+
+TEST_F(CoordLines, UnadjustedMarkAccuracyNotes) {
+  struct Case { char htech; const char* note; } cases[] = {
+      {'X', "(+/- 3 meters HH1 GPS)"}, {'W', "(+/- 10 meters HH2 GPS)"}, {'E', "(+/- 180 meters Scaled)"}};
+  for (const Case& c : cases) {
+    Fill(kHome);
+    CurDesc.HSource = "S";
+    CurDesc.HTech = std::string(1, c.htech);
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(Has(lines, L().At(8, ";").At(29, "North").At(43, "East").At(51, "Units").At(58, "Estimated Accuracy")));
+    const Lines spc = Starting(lines, ";SPC ");
+    ASSERT_EQ(spc.size(), 1u);
+    EXPECT_EQ(spc[0].substr(53, 2), "MT");
+    EXPECT_EQ(spc[0].substr(57), c.note);
+    EXPECT_EQ(spc[0].substr(32, 1), ".");
+    EXPECT_TRUE(Starting(lines, "!").empty());
+  }
+}
+
+TEST_F(CoordLines, MissingZoneFileAndBadRecordsEndOrPassWithoutACrash) {
+  std::filesystem::remove(support / "zones.txt");
+  Fill(kHome);
+  Write();
+  EXPECT_NE(error.find("zones.txt"), std::string::npos) << error;
+
+  // A project whose records are all NULs but the SSNs.
+  pvtest::WriteBytes(support / "zones.txt", "");
+  Project({kHome, {"0002", "", "", 0, 0}});
+  std::string bytes = pvtest::ReadBytes(project);
+  for (std::size_t i = kDescRecordLength * 2 + 4; i < bytes.size(); ++i) bytes[i] = '\0';
+  pvtest::WriteBytes(project, bytes);
+  CurDesc.Latitude = "bad";
+  CurDesc.SPCZone1 = std::string("\0\0M\0", 4);
+  Write();
+  EXPECT_EQ(error, "");
+}
+
+}  // namespace coordstest
