@@ -225,43 +225,103 @@ void VertObsChecker::CheckSetupRecord() {
   blnRunningSeen = blnCorrectionSeen = false;
 }
 
+// ---- What a running and a crossing share --------------------------------------
+
+namespace {
+
+const PassTexts kRunningTexts = {
+    "Running date blank", "Running date does not match date in *40* record", "*40* record not found",
+    "Running date", "Invalid running date", "Invalid SPSN.", "running", "Invalid time",
+    "Starting time < 0500 - may be PM rather than 24-hour time"};
+const PassTexts kCrossingTexts = {
+    "Crossing date blank.", "Date of crossing does not match date of *40* record", nullptr, "Crossing date",
+    "Invalid crossing date", "Invalid SPSN", "crossing", "Invalid ending time of crossing",
+    "Starting time < 0500 - may be PM rather than 24-hour time."};
+
+}  // namespace
+
+void VertObsChecker::PassDateRules(const PassTexts& t) {
+  const bool blank = Trimmed(11, 6).empty();
+  const double day = blank ? 0 : RunningDateDay(Cols(11, 6));
+  if (blank) Error(11, 6, t.dateBlank);
+  if (day > 0) {
+    if (day != dtmSetup) {
+      if (blnSetupSeen || !t.setupMissing)
+        Error(11, 6, t.dateMismatch);
+      else
+        Error(1, 80, t.setupMissing);
+    }
+    if (day < dtmFieldStart)
+      Error(11, 6, std::string(t.dateName) + " precedes start of field work date in *10* record (" +
+                       FormatDate(dtmFieldStart, "yyyymmdd") + ")");
+    else if (day > dtmFieldEnd)
+      Error(11, 6, std::string(t.dateName) + " after completion of field work date in *10* record (" +
+                       FormatDate(dtmFieldEnd, "yyyymmdd") + ")");
+    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
+    dtmPrevSetup = dtmRunning = day;
+  } else if (!blank) {
+    Error(11, 6, t.invalidDate);
+  }
+}
+
+std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTexts& t, bool running) {
+  // An SPSN outside 0-9999 is no SPSN either.
+  const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
+  if (from <= 0) Error(17, 4, t.invalidFrom);
+  if (to <= 0) Error(21, 4, "Invalid SPSN");
+  const VertObsRecord rec(strRecord);
+  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
+  NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, running);
+  return {static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1)),
+          static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1))};
+}
+
+void VertObsChecker::PassTimeRules(const PassTexts& t) {
+  const std::string kind = t.kind;
+  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
+  if (start.empty()) {
+    Error(26, 4, "Time blank");
+  } else if (!IsValidHhmm(start)) {
+    Error(26, 4, "Invalid time");
+  } else {
+    dblRunStartTime = Hours(start);
+    if (dblRunStartTime < dblCollTime) Error(26, 4, "Starting time of " + kind + " before time of collimation");
+    if (dblRunStartTime < 5) Warning(26, 4, t.startEarly);
+  }
+  if (end.empty()) {
+    Error(30, 4, "Time blank");
+  } else if (!IsValidHhmm(end)) {
+    Error(30, 4, t.invalidEnd);
+  } else {
+    dblRunEndTime = Hours(end);
+    if (dblRunEndTime < dblRunStartTime)
+      Error(30, 4, "Ending time of " + kind + " before starting time of " + kind);
+    if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
+  }
+}
+
+void VertObsChecker::ElevationDifferenceRules(bool limit) {
+  const std::string units = Cols(66, 2);
+  if (units != "MT" && units != "FT" && units != "YD") Error(66, 2, "Invalid elevation difference units");
+  const std::string dh = Trimmed(68, 10);
+  if (dh.empty())
+    Error(68, 10, "Field elevation difference blank");
+  else if (!IsNumericText(dh))
+    Error(68, 10, "Field elevation difference invalid");
+  else if (Val(dh) == 0)
+    Warning(68, 10, "Field elevation difference should not be zero");
+  else if (limit && std::fabs(Val(dh)) > 1000)
+    Error(68, 10, "Field elevation difference exceeds 1000");
+}
+
 void VertObsChecker::CheckRunningRecord() {
   const VertObsRecord rec(strRecord);
   blnRunningSeen = true;
   strRunningKeys.push_back(FitText(strRecord, 80) + FitText(strInstSerial[0], 8) + Cols(11, 6) +
                            Cols(26, 4));
 
-  // Date (rules 1-7).
-  const bool dateBlank = Trimmed(11, 6).empty();
-  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
-  if (dateBlank) Error(11, 6, "Running date blank");
-  if (day > 0) {
-    if (day != dtmSetup) {
-      if (blnSetupSeen)
-        Error(11, 6, "Running date does not match date in *40* record");
-      else
-        Error(1, 80, "*40* record not found");
-    }
-    if (day < dtmFieldStart)
-      Error(11, 6, "Running date precedes start of field work date in *10* record (" +
-                       FormatDate(dtmFieldStart, "yyyymmdd") + ")");
-    else if (day > dtmFieldEnd)
-      Error(11, 6, "Running date after completion of field work date in *10* record (" +
-                       FormatDate(dtmFieldEnd, "yyyymmdd") + ")");
-    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
-    dtmPrevSetup = dtmRunning = day;
-  } else if (!dateBlank) {
-    Error(11, 6, "Invalid running date");
-  }
-
-  // Points (rules 8-10). An SPSN outside 0-9999 is no SPSN either.
-  const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
-  if (from <= 0) Error(17, 4, "Invalid SPSN.");
-  if (to <= 0) Error(21, 4, "Invalid SPSN");
-  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
-  NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, true);
-  const auto fromIx = static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1));
-  const auto toIx = static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1));
+  PassDateRules(kRunningTexts);
+  const auto [fromIx, toIx] = PassPointRules(kRunningTexts, true);
 
   // Year set (rules 11, 12).
   if (dtmMarkYearSet[fromIx] != 0) {
@@ -276,26 +336,7 @@ void VertObsChecker::CheckRunningRecord() {
   // Time zone (rules 13-15).
   TimeZoneRules(fromIx, "Time zone blank.");
 
-  // Times (rules 16-23).
-  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
-  if (start.empty()) {
-    Error(26, 4, "Time blank");
-  } else if (!IsValidHhmm(start)) {
-    Error(26, 4, "Invalid time");
-  } else {
-    dblRunStartTime = Hours(start);
-    if (dblRunStartTime < dblCollTime) Error(26, 4, "Starting time of running before time of collimation");
-    if (dblRunStartTime < 5) Warning(26, 4, "Starting time < 0500 - may be PM rather than 24-hour time");
-  }
-  if (end.empty()) {
-    Error(30, 4, "Time blank");
-  } else if (!IsValidHhmm(end)) {
-    Error(30, 4, "Invalid time");
-  } else {
-    dblRunEndTime = Hours(end);
-    if (dblRunEndTime < dblRunStartTime) Error(30, 4, "Ending time of running before starting time of running");
-    if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
-  }
+  PassTimeRules(kRunningTexts);
 
   // Air temperatures (rules 24-32).
   const std::string scale = Char(strRecord, 34);
@@ -376,19 +417,7 @@ void VertObsChecker::CheckRunningRecord() {
       Warning(49, 17, "Distance > 0.10 km from other runnings");
   }
 
-  // Elevation difference (rules 51-55).
-  const std::string elevUnits = Cols(66, 2);
-  if (elevUnits != "MT" && elevUnits != "FT" && elevUnits != "YD")
-    Error(66, 2, "Invalid elevation difference units");
-  const std::string dh = Trimmed(68, 10);
-  if (dh.empty())
-    Error(68, 10, "Field elevation difference blank");
-  else if (!IsNumericText(dh))
-    Error(68, 10, "Field elevation difference invalid");
-  else if (Val(dh) == 0)
-    Warning(68, 10, "Field elevation difference should not be zero");
-  else if (std::fabs(Val(dh)) > 1000)
-    Error(68, 10, "Field elevation difference exceeds 1000");
+  ElevationDifferenceRules(true);
 
   // Observer (rules 56-58).
   const std::string observer = Cols(78, 3);
@@ -477,55 +506,12 @@ void VertObsChecker::CheckCrossingRecord() {
   const VertObsRecord rec(strRecord);
   blnCrossingSeen = true;
 
-  // Date (rules 1-6).
-  const bool dateBlank = Trimmed(11, 6).empty();
-  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
-  if (dateBlank) Error(11, 6, "Crossing date blank.");
-  if (day > 0) {
-    if (day != dtmSetup) Error(11, 6, "Date of crossing does not match date of *40* record");
-    if (day < dtmFieldStart)
-      Error(11, 6, "Crossing date precedes start of field work date in *10* record (" +
-                       FormatDate(dtmFieldStart, "yyyymmdd") + ")");
-    else if (day > dtmFieldEnd)
-      Error(11, 6, "Crossing date after completion of field work date in *10* record (" +
-                       FormatDate(dtmFieldEnd, "yyyymmdd") + ")");
-    if (day < dtmPrevSetup) Error(11, 6, "Record(s) not in chronological order");
-    dtmPrevSetup = dtmRunning = day;
-  } else if (!dateBlank) {
-    Error(11, 6, "Invalid crossing date");
-  }
-
-  // Points (rules 7-9). An SPSN outside 0-9999 is no SPSN either.
-  const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
-  if (from <= 0) Error(17, 4, "Invalid SPSN");
-  if (to <= 0) Error(21, 4, "Invalid SPSN");
-  if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
-  NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, false);
-  const auto fromIx = static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1));
-  const auto toIx = static_cast<std::size_t>(std::clamp(intToPoint, 0, kSpsnCount - 1));
+  PassDateRules(kCrossingTexts);
+  const auto [fromIx, toIx] = PassPointRules(kCrossingTexts, false);
 
   TimeZoneRules(fromIx, "Time zone blank");
 
-  // Times (rules 13-20).
-  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
-  if (start.empty()) {
-    Error(26, 4, "Time blank");
-  } else if (!IsValidHhmm(start)) {
-    Error(26, 4, "Invalid time");
-  } else {
-    dblRunStartTime = Hours(start);
-    if (dblRunStartTime < dblCollTime) Error(26, 4, "Starting time of crossing before time of collimation");
-    if (dblRunStartTime < 5) Warning(26, 4, "Starting time < 0500 - may be PM rather than 24-hour time.");
-  }
-  if (end.empty()) {
-    Error(30, 4, "Time blank");
-  } else if (!IsValidHhmm(end)) {
-    Error(30, 4, "Invalid ending time of crossing");
-  } else {
-    dblRunEndTime = Hours(end);
-    if (dblRunEndTime < dblRunStartTime) Error(30, 4, "Ending time of crossing before starting time of crossing");
-    if (dblRunEndTime < 5) Warning(30, 4, "Ending time < 0500 - may be PM rather than 24-hour time");
-  }
+  PassTimeRules(kCrossingTexts);
   if (!Trimmed(34, 25).empty()) Error(34, 25, "Non-blank");
 
   // Length (rules 22-26).
@@ -546,17 +532,7 @@ void VertObsChecker::CheckCrossingRecord() {
       Error(61, 5, "Distance does not check inverse from lat/lon in description file by more than 200 M");
   }
 
-  // Elevation difference (rules 27-31).
-  const std::string elevUnits = Cols(66, 2);
-  if (elevUnits != "MT" && elevUnits != "FT" && elevUnits != "YD")
-    Error(66, 2, "Invalid elevation difference units");
-  const std::string dh = Trimmed(68, 10);
-  if (dh.empty())
-    Error(68, 10, "Field elevation difference blank");
-  else if (!IsNumericText(dh))
-    Error(68, 10, "Field elevation difference invalid");
-  else if (Val(dh) == 0)
-    Warning(68, 10, "Field elevation difference should not be zero");
+  ElevationDifferenceRules(false);
   if (!Trimmed(78, 3).empty()) Error(78, 3, "Non-blank");
   blnCorrectionSeen = false;
 }

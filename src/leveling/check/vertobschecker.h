@@ -40,6 +40,19 @@ class VertObsListing {
   std::string text_;
 };
 
+// The texts in which the rules of a running and of a crossing differ.
+struct PassTexts {
+  const char* dateBlank;
+  const char* dateMismatch;
+  const char* setupMissing;  // nullptr: a crossing has no such rule
+  const char* dateName;      // "Running date" / "Crossing date"
+  const char* invalidDate;
+  const char* invalidFrom;
+  const char* kind;  // "running" / "crossing"
+  const char* invalidEnd;
+  const char* startEarly;
+};
+
 class VertObsChecker {
  public:
   explicit VertObsChecker(const VertObsCheckOptions& options);
@@ -142,6 +155,12 @@ class VertObsChecker {
   // The distance in metres between two points by their mark-table positions;
   // false when it cannot be computed.
   bool InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) const;
+  // The date, point, time and elevation-difference rules a running and a
+  // crossing share; the point rules return the indexes of the points in force.
+  void PassDateRules(const PassTexts& texts);
+  std::pair<std::size_t, std::size_t> PassPointRules(const PassTexts& texts, bool running);
+  void PassTimeRules(const PassTexts& texts);
+  void ElevationDifferenceRules(bool limit);
   // The time-zone rules of a running or crossing (col 25).
   void TimeZoneRules(std::size_t fromIx, const std::string& blankMessage);
   // Earlier lines' columns 7 on, and how often each occurred.
