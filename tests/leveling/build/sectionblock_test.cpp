@@ -1,0 +1,129 @@
+// The section block's texts and checks: heads, section values on line 2,
+// the date-discontinuity warning, totals, the misclosure line and the
+// distance comparison against the marks' positions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "leveling/build/sectionblock.h"
+#include "lumbrate/calcs.h"
+#include "lumbrate/marktable.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/programwide.h"
+
+namespace {
+
+TEST(SectionBlockTest, DashLineAndPointHeads) {
+  const std::string dash = SectionDashLine();
+  EXPECT_EQ(dash.size(), 122u);
+  EXPECT_EQ(dash.substr(0, 8), "--  --  ");
+  ResetMarkTable();
+  strMarkPid[12] = "AB1234";
+  strMarkDesig[12] = "K 12 RESET";
+  EXPECT_EQ(SectionPointHead(12), "0012 AB1234 K 12 RESET" + std::string(21, ' '));
+  EXPECT_EQ(SectionPointHead(12).size(), 43u);
+  ResetMarkTable();
+}
+
+TEST(SectionBlockTest, SectionValuesOnTheFromPointLine) {
+  // A running line: 43-character head, the running to column 87, blanks to
+  // 118, the set number.
+  std::string line = std::string(43, 'h') + std::string(44, 'r') + std::string(31, ' ') + "1 M";
+  PutSectionValues(line, -1.25f, 12.34567f);
+  EXPECT_EQ(line.substr(0, 89), std::string(43, 'h') + std::string(44, 'r') + "  ");
+  EXPECT_EQ(line.substr(89, 7), " -1.25 ");
+  EXPECT_EQ(line.substr(96, 10), "  12.34567");
+  EXPECT_EQ(line.substr(106), "            1 M");
+
+  // No running: the values follow the head directly.
+  std::string head(43, 'h');
+  PutSectionValues(head, 0.0f, -0.5f);
+  EXPECT_EQ(head, std::string(43, 'h') + "  0.00 " + "  -0.50000" + " ");
+}
+
+TEST(SectionBlockTest, DateDiscontinuity) {
+  const double d0 = DateSerial(2009, 3, 1);
+  const std::string stars(38, '*');
+  EXPECT_EQ(kNoSectionDate, DateSerial(1800, 1, 1));
+  EXPECT_EQ(DateDiscontinuityLine(2, d0 + 20, d0 + 21, d0 - 3, d0),
+            stars + " WARNING - LEVELING DATE DISCONTINUITY (20 Days) " + stars);
+  EXPECT_EQ(DateDiscontinuityLine(2, d0 + 14, d0 + 15, d0 - 3, d0), "");  // exactly 14
+  // This section ran long before the one before it.
+  EXPECT_EQ(DateDiscontinuityLine(3, d0 - 40, d0 - 30, d0, d0 + 1),
+            stars + " WARNING - LEVELING DATE DISCONTINUITY (30 Days) " + stars);
+  EXPECT_EQ(DateDiscontinuityLine(1, d0 + 20, d0 + 21, d0 - 3, d0), "");
+  EXPECT_EQ(DateDiscontinuityLine(2, d0 + 20, d0 + 21, kNoSectionDate, kNoSectionDate), "");
+}
+
+TEST(SectionBlockTest, TotalsLine) {
+  const std::string line = SectionTotalsLine(3.25f, -1.5f, 101.23456, true, "101.2");
+  EXPECT_EQ(line, std::string(66, ' ') + " 3.250" + std::string(17, ' ') + " -1.50" + " " +
+                      " 101.23456" + " " + " 101.2000");
+  EXPECT_EQ(SectionTotalsLine(3.25f, -1.5f, 101.23456, false, "101.2").size(), 106u);
+}
+
+TEST(SectionBlockTest, MisclosureLine) {
+  struct Case {
+    float fb;
+    bool written;
+  } cases[] = {{4.5f, true}, {-4.5f, true}, {3.9f, false}, {4.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fb);
+    const std::string line = MisclosureLine(12, 13, "4.0", 1.0, c.fb);
+    if (c.written)
+      EXPECT_EQ(line, "From 12 To 13 Tolerance (" + FormatNumber(4.0, "##.#") + ") exceeded");
+    else
+      EXPECT_EQ(line, "");
+  }
+  // The last running's distance counts whatever its sign.
+  EXPECT_NE(MisclosureLine(12, 13, "4.0", -0.25, 2.5f), "");
+}
+
+TEST(SectionBlockTest, DistanceComparison) {
+  ResetMarkTable();
+  dblEllipsoidA = 6378137.0;  // GRS 80
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = 0.00673949677548;
+  strMarkPos[12] = "3830000770000";
+  strMarkPos[13] = "3830490770000";  // 49" north
+  std::string lat1 = "383000", lon1 = "0770000", lat2 = "383049", lon2 = "0770000", e;
+  double a1 = 0, o1 = 0, a2 = 0, o2 = 0, z1 = 0, z2 = 0, m = 0;
+  DMSToRad(lat1, a1, e);
+  DMSToRad(lon1, o1, e);
+  DMSToRad(lat2, a2, e);
+  DMSToRad(lon2, o2, e);
+  ASSERT_EQ(GeographicInverse(a1, o1, a2, o2, z1, z2, m), "");
+  const double km = m / 1000.0;
+  ASSERT_NEAR(km, 1.511, 0.002);  // about 30.84 m a second of latitude here
+
+  const SectionDistanceCheck off = CheckSectionDistance(12, 13, static_cast<float>(km - 0.25));
+  EXPECT_EQ(off.ErrMsg, "");
+  std::string expected = "  0012  0013" + std::string(11, ' ') + "383049" + std::string(8, ' ') +
+                         "0770000" + std::string(11, ' ') + PadFormat(km - 0.25, "#0.00") +
+                         std::string(7, ' ') + PadFormat(km, "#0.00") + " *";
+  EXPECT_EQ(off.distancesLine, expected);
+  EXPECT_EQ(off.errLine, "From 12 To 13 - Inverse (" + FormatNumber(km, "#0.000") +
+                             ")  Does not check measured (" +
+                             FormatNumber(static_cast<float>(km - 0.25), "#0.000") + ")");
+
+  const SectionDistanceCheck near = CheckSectionDistance(12, 13, static_cast<float>(km - 0.15));
+  EXPECT_EQ(near.errLine, "");
+  EXPECT_EQ(near.distancesLine.substr(near.distancesLine.size() - 2), PadFormat(km, "#0.00").substr(3));
+
+  strMarkPos[13] = " ";
+  EXPECT_EQ(CheckSectionDistance(12, 13, 1.0f).ErrMsg, "No geographic position found for 0013");
+  strMarkPos[12].clear();
+  EXPECT_EQ(CheckSectionDistance(12, 13, 1.0f).ErrMsg, "No geographic position found for 0012");
+
+  // An invalid latitude of the from point stops too, not only the last angle read.
+  strMarkPos[12] = "3875000770000";  // 75 minutes
+  strMarkPos[13] = "3830490770000";
+  const SectionDistanceCheck bad = CheckSectionDistance(12, 13, 1.0f);
+  EXPECT_NE(bad.ErrMsg, "");
+  ResetMarkTable();
+  dblEllipsoidA = dblEllipsoidE2 = dblEllipsoidEp2 = 0;
+}
+
+}  // namespace
