@@ -41,6 +41,22 @@ void PutSectionValues(std::string& line2, float SectionFBDiff, float SectionElev
           PadFormat(SectionFBDiff, "##0.00 ") + PadFormat(SectionElevDiff, "###0.00000") + " " + tail;
 }
 
+std::string RunningLineText(const std::string& record, const RunningLineValues& v) {
+  const std::string date(MidText(record, 11, 6));
+  std::string text = (Val(MidText(record, 11, 2)) > 50 ? "19" : "20") + date + " ";
+  text += std::string(MidText(record, 26, 2)) + ":" + std::string(MidText(record, 28, 2));
+  text += v.forward ? " F " : " B ";
+  text += PadFormat(v.temperature, "##0.0 ");
+  text += PadFormat(v.distance, "#0.000 ");
+  text += PadFormat(v.elevDiff, "###0.00000");
+  text += v.uncorrected ? "  *" : "   ";
+  text += v.noRefraction ? "@ " : "  ";
+  text += std::string(30, ' ');
+  text += std::to_string(v.setNumber) + " " + v.spurCode;
+  if (v.spurCode == "S") text += " " + FormatNumber(v.spurLevel, "0");
+  return text;
+}
+
 std::string DateDiscontinuityLine(int SectionNo, double firstDate, double lastDate,
                                   double previousFirst, double previousLast) {
   if (SectionNo <= 1 || previousLast == kNoSectionDate) return "";

@@ -35,6 +35,26 @@ std::string SectionTotalsLine(float cumDistance, float cumFBDiff, double cumHeig
 std::string MisclosureLine(int fromSSN, int toSSN, const std::string& strSectionMisclosure,
                            double lastRunningKm, float SectionFBDiff);
 
+// What a running adds to its line of the section (after the line's 43
+// character head): the running date as yyyymmdd from columns 11-16 of its
+// record (years above 50 in the 1900s), the start time hh:mm from columns
+// 26-29, " F " or " B ", the temperature ("##0.0 "), distance ("#0.000 ") and
+// corrected elevation difference ("###0.00000"), "  *" when the difference
+// lacks the rod and orthometric corrections, the refraction mark ("@" when
+// the running had no refraction value) and a blank, 30 blanks for the
+// section values, the equipment set number, the segment's spur code and, for
+// a spur, its level.
+struct RunningLineValues {
+  bool forward = true;
+  double temperature = 0, distance = 0, elevDiff = 0;
+  bool uncorrected = false;    // rod code not 316 and rod corrections not asked for
+  bool noRefraction = false;   // "@"
+  int setNumber = 1;
+  std::string spurCode;        // "M" or "S"
+  int spurLevel = 0;
+};
+std::string RunningLineText(const std::string& record, const RunningLineValues& v);
+
 // The distance comparison of a section from the mark table's positions.
 struct SectionDistanceCheck {
   std::string ErrMsg;         // a missing or unreadable position: the abstract stops

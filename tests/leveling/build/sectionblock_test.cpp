@@ -43,6 +43,41 @@ TEST(SectionBlockTest, SectionValuesOnTheFromPointLine) {
   EXPECT_EQ(head, std::string(43, 'h') + "  0.00 " + "  -0.50000" + " ");
 }
 
+TEST(SectionBlockTest, RunningLineColumns) {
+  // A *41* record: date in columns 11-16, start time in 26-29.
+  std::string record = "000040*41*510612" + std::string(9, ' ') + "0915";
+  RunningLineValues v;
+  v.forward = false;
+  v.temperature = 21.3;
+  v.distance = 12.345;
+  v.elevDiff = -1.234567;
+  v.uncorrected = true;
+  v.noRefraction = true;
+  v.setNumber = 3;
+  v.spurCode = "S";
+  v.spurLevel = 2;
+  const std::string line = std::string(43, ' ') + RunningLineText(record, v);
+  EXPECT_EQ(line.substr(43, 8), "19510612");  // columns 44-51
+  EXPECT_EQ(line.substr(52, 5), "09:15");     // 53-57
+  EXPECT_EQ(line.substr(58, 1), "B");         // 59
+  EXPECT_EQ(line.substr(60, 6), " 21.3 ");    // 61-66
+  EXPECT_EQ(line.substr(66, 7), "12.345 ");   // 67-73: the tens digit stays
+  EXPECT_EQ(line.substr(73, 10), "  -1.23457");  // 74-83
+  EXPECT_EQ(line.substr(83, 4), "  *@");      // 84-87, column 85 blank for the "R"
+  EXPECT_EQ(line.substr(87, 31), std::string(31, ' '));
+  EXPECT_EQ(line.substr(118), "3 S 2");       // from 119
+
+  record.replace(10, 2, "50");
+  v.spurCode = "M";
+  v.uncorrected = v.noRefraction = false;
+  v.forward = true;
+  const std::string main = RunningLineText(record, v);
+  EXPECT_EQ(main.substr(0, 4), "2050");
+  EXPECT_EQ(main.substr(15, 1), "F");
+  EXPECT_EQ(main.substr(40, 4), "    ");
+  EXPECT_EQ(main.substr(main.size() - 4), " 3 M");
+}
+
 TEST(SectionBlockTest, DateDiscontinuity) {
   const double d0 = DateSerial(2009, 3, 1);
   const std::string stars(38, '*');
