@@ -112,7 +112,9 @@ void frmMain::BuildMenus() {
   AddItem(file, "mnuSaveAs", "&Save as");
   AddItem(file, "mnuCompressFile", "&Compress");
   AddSubMenu(file, "mnuImport", "&Import");
-  AddSubMenu(file, "mnuExport", "&Export");
+  QMenu* exportMenu = AddSubMenu(file, "mnuExport", "&Export");
+  QAction* exportDat = AddItem(exportMenu, "mnuExportDat", "&Pilvor (.dat)", true);
+  connect(exportDat, &QAction::triggered, this, &frmMain::mnuExportDat_Click);
   AddSubMenu(file, "mnuPrint", "&Print");
   AddItem(file, "mnuPlot", "Plot");
   file->addSeparator()->setObjectName("mnuFileSep1");

@@ -66,6 +66,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuSaveAs_Click();
   void mnuCompressFile_Click();
   void mnuToolsMergedes_Click();
+  void mnuExportDat_Click();
   // A recent file, Index 1 to 8.
   void mnuFileMRUItem_Click(int Index);
   // Edit > Descriptive Data: the description window, cleared (at the first

@@ -1,0 +1,71 @@
+// File > Export > Pilvor (.dat): every mark of the project as datasheets.
+#include <QApplication>
+#include <QGuiApplication>
+#include <filesystem>
+
+#include "datasheet/datasheetexport.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace {
+
+const char* const kExportTitle = "Parvane";
+const char* const kDefaultZone = "MD    1900";
+
+}  // namespace
+
+void frmMain::mnuExportDat_Click() {
+  FileDialogRequest req;
+  req.title = "Create Pilvor File";
+  req.filter = "Pilvor Files (*.dat)|*.dat";
+  req.folder = GetSetting(kExportTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "dat";
+  req.confirmOverwrite = false;  // asked below, in the program's own words
+  const std::string chosen = Prompts().saveFile(req);
+  if (chosen.empty()) return;
+
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+      MsgBox("File exists!  Overwrite?", MsgButtons::YesNo, MsgIcon::Exclamation, "Create .dat file") !=
+          MsgResult::Yes)
+    return;
+
+  // The zone is kept for the geographic-to-plane window; the datasheets do
+  // not depend on it. Until the one-choice picker exists the label is asked
+  // in an input box (Cancel stores an empty label, as Escape in the picker).
+  std::string zone;
+  std::string prompt = "Select Zone:";
+  if (!Prompts().input(prompt, "Select Zone:", GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone), zone))
+    zone.clear();
+  SaveSetting(kExportTitle, "Settings", "Zone", zone);
+
+  std::string seed;
+  for (;;) {
+    if (!Prompts().input("Enter last pid designation for new marks used", "Create pilvor file", "EN4433", seed))
+      return;
+    if (SeedPidAccepted(seed)) break;
+    QApplication::beep();
+    MsgBox("Seed PID must be two alpha characters followed by 4 numeric characters!", MsgButtons::Ok,
+           MsgIcon::Critical, "Seed PID");
+  }
+
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const DatasheetExportResult result = ExportDatasheets(strDesFileName, chosen, seed);
+  QGuiApplication::restoreOverrideCursor();
+  if (!result.error.empty()) {
+    MsgBox("Error exporting pilvor file!\r\n" + result.error, MsgButtons::Ok, MsgIcon::Critical,
+           "Create .dat file");
+    return;
+  }
+  if (result.stopped.empty()) {
+    MsgBox("Pilvor File Created.", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  std::string text = "Pilvor File Created, but the datasheets of these marks are incomplete:";
+  for (const std::string& s : result.stopped) text += "\r\n" + s;
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+}
