@@ -53,18 +53,23 @@ struct Projected {
   double north = 0, east = 0, convergence = 0, scale = 0;
 };
 
-std::string Project(std::string& zoneText, double lat, double lon, Projected& p) {
-  if (std::string error = GetZoneRecord(zoneText, "", p.line); !error.empty())
-    return error + ": zones.txt";
+// Projects with a zone line already found.
+std::string ProjectWith(double lat, double lon, Projected& p) {
   const std::string type = Cols(p.line, 225, 2);
-  std::string error;
-  if (type == "LC")
-    error = LambertForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
-  else if (type == "TM")
-    error = TransMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
-  else if (type == "OM")
-    error = ObliqueMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
-  return error;
+  if (type == "LC") return LambertForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  if (type == "TM") return TransMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  if (type == "OM") return ObliqueMercForward(p.line, lat, lon, p.north, p.east, p.convergence, p.scale);
+  return {};
+}
+
+std::string FindZone(std::string& zoneText, std::string& line) {
+  if (std::string error = GetZoneRecord(zoneText, "", line); !error.empty()) return error + ": zones.txt";
+  return {};
+}
+
+std::string Project(std::string& zoneText, double lat, double lon, Projected& p) {
+  if (std::string error = FindZone(zoneText, p.line); !error.empty()) return error;
+  return ProjectWith(lat, lon, p);
 }
 
 const char* kPlaneMeters = "#,###,##0.000";
@@ -210,10 +215,11 @@ std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string&
 }
 
 // The grid azimuth of one zone towards a mark.
-std::string WriteZoneLine(DatasheetPrinter& out, std::string& zoneText, double lat, double lon,
-                          double azimuth, std::string_view designation) {
+std::string WriteZoneLine(DatasheetPrinter& out, const std::string& zoneText, const std::string& line,
+                          double lat, double lon, double azimuth, std::string_view designation) {
   Projected p;
-  if (std::string error = Project(zoneText, lat, lon, p); !error.empty()) return error;
+  p.line = line;
+  if (std::string error = ProjectWith(lat, lon, p); !error.empty()) return error;
   out.Line()
       .At(8, ":SPC ")
       .At(13, zoneText)
@@ -236,15 +242,30 @@ void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double az
   out.Blank();
 }
 
-// The zone lines of every used zone field of CurDesc and the UTM line.
-std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& work, double lat,
-                              double lon, double azimuth, std::string_view designation) {
+// The used zone fields of CurDesc with their zones.txt lines, found once
+// for all azimuth lines of a block.
+struct ZoneOfMark {
+  std::string text, line;
+};
+
+std::string MarkZones(std::vector<ZoneOfMark>& zones) {
+  zones.clear();
   for (FixedText<5>* f : ZoneFields()) {
     if (TrimBlanks(BlankNuls(f->view())).empty()) continue;
-    std::string zone = BlankNuls(f->view());
-    if (std::string error = WriteZoneLine(out, zone, lat, lon, azimuth, designation); !error.empty())
-      return error;
+    ZoneOfMark z{BlankNuls(f->view()), {}};
+    if (std::string error = FindZone(z.text, z.line); !error.empty()) return error;
+    zones.push_back(std::move(z));
   }
+  return {};
+}
+
+// The zone lines of every used zone field of CurDesc and the UTM line.
+std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& work,
+                              const std::vector<ZoneOfMark>& zones, double lat, double lon,
+                              double azimuth, std::string_view designation) {
+  for (const ZoneOfMark& z : zones)
+    if (std::string error = WriteZoneLine(out, z.text, z.line, lat, lon, azimuth, designation); !error.empty())
+      return error;
   WriteUtmLine(out, work, azimuth, designation);
   return {};
 }
@@ -289,11 +310,12 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
         hood.westLon = m.east ? -m.longitude : m.longitude;
       }
   }
-  // Nothing beyond 10 km is used: marks clearly outside a box of that size
-  // skip the inverse.
-  const double latLimit = 0.0017;
+  // Nothing beyond 10 km is used, nothing beyond 2 km but levelling marks:
+  // marks clearly outside a box of that size skip the inverse.
+  const double latLimit = 0.0017, nearLatLimit = 0.00034;
   const double c = std::cos(std::min(std::fabs(hood.lat) + 0.002, 1.5707));
   const double lonLimit = c > 1e-3 ? latLimit / c : 10.0;
+  const double nearLonLimit = c > 1e-3 ? nearLatLimit / c : 10.0;
   for (const DatasheetProjectMark& m : marks->marks) {
     if (m.hsource != 'A' || m.ssn == ssn) continue;
     double lon1 = hood.lon, lon2 = m.longitude;
@@ -301,9 +323,10 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
       lon1 = -lon1;
       lon2 = -lon2;
     }
-    if (std::fabs(m.latitude - hood.lat) > latLimit) continue;
+    const bool levelling = m.surfCat == 'L';
+    if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) continue;
     double dlon = std::remainder(lon2 - lon1, 2 * 3.14159265358979);
-    if (std::fabs(dlon) > lonLimit) continue;
+    if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) continue;
     double faz = 0, baz = 0, dist = 0;
     std::string message;
     GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
@@ -329,14 +352,16 @@ void ReloadOwnRecord() {
 std::string WriteAzimuthMarkLines(DatasheetPrinter& out, const DatasheetWorking& work,
                                   const Neighbourhood& hood) {
   bool headed = false;
+  std::vector<ZoneOfMark> zones;
   for (const Neighbour& n : hood.near) {
     if (!(n.distance > 100 && n.distance < 1000)) continue;
     if (!headed) {
       out.Blank();
       AzimuthHeads(out, 33, "Azimuth Mark(s)");
       headed = true;
+      if (std::string error = MarkZones(zones); !error.empty()) return error;
     }
-    if (std::string error = WriteAzimuthGroup(out, work, hood.lat, hood.westLon, n.azimuth, n.mark->designation);
+    if (std::string error = WriteAzimuthGroup(out, work, zones, hood.lat, hood.westLon, n.azimuth, n.mark->designation);
         !error.empty())
       return error;
   }
@@ -402,13 +427,15 @@ std::string OwnSlots(DatasheetPrinter& out, const DatasheetWorking& work,
                      std::vector<std::string>& list) {
   const std::string box = TrimBlanks(BlankNuls(CurDesc.BoxScore.view()));
   if (box.empty()) return {};
+  std::vector<ZoneOfMark> zones;
+  if (std::string error = MarkZones(zones); !error.empty()) return error;
   for (std::size_t n = 1; n <= kBoxScoreSlots; ++n) {
     const std::string slot = Cols(box, (n - 1) * kBoxScoreSlotWidth + 1, kBoxScoreSlotWidth);
     if (slot[6] == ' ') break;
     if (slot[6] == 'A') {
       const double azimuth = Radians(Cols(slot, 18, 9));
       AzimuthHeads(out, 25, "Primary Azimuth Mark");
-      if (std::string error = WriteAzimuthGroup(out, work, work.latitude, WestLongitude(work.longitude), azimuth,
+      if (std::string error = WriteAzimuthGroup(out, work, zones, work.latitude, WestLongitude(work.longitude), azimuth,
                                                 Cols(slot, 27, 30));
           !error.empty())
         return error;
