@@ -706,6 +706,31 @@ TEST_F(VertObsCheckTest, CrossingRecordRules) {
   EXPECT_TRUE(Contains(FindingsOf(lines), "E 9 Distance invalid"));
 }
 
+// The time zone of a setup and of a running is that of the running's starting
+// point: Virginia in June keeps Q.
+TEST_F(VertObsCheckTest, TimeZonesOfTheStartingPoint) {
+  strMarkCountry[1] = "US";
+  strMarkState[1] = "VA";
+  for (const auto& [zone, fires] : {std::pair{"E", true}, std::pair{"Q", false}}) {
+    std::vector<std::string> lines = CleanLines();
+    lines[7] = Rec(lines[7], {{70, zone}});
+    lines[8] = Rec(lines[8], {{25, zone}});
+    const auto f = FindingsOf(lines);
+    EXPECT_EQ(Contains(f, "W 8 Time zone may be in error"), fires) << zone << "\n" << Listing();
+    EXPECT_EQ(Contains(f, "W 9 Time zone may be in error"), fires) << zone;
+  }
+}
+
+TEST_F(VertObsCheckTest, OverlapsOnlyForOneInstrument) {
+  std::vector<std::string> lines = CleanLines();
+  lines.insert(lines.begin() + 10,
+               {Rec(SetupRec("000101", "150612"), {{17, "230INST0002"}}),
+                Running("000103", "150612", "0002", "0001", "0920", "0950"),
+                Correction("000106", "150612", "0002", "0001", "0920")});
+  FindingsOf(lines);
+  EXPECT_EQ(Listing().find("Running time overlaps:"), std::string::npos) << Listing();
+}
+
 // A file whose last record is a running is checked to its end.
 TEST_F(VertObsCheckTest, FileEndingInARunningChecksToTheEnd) {
   std::vector<std::string> lines = CleanLines();
