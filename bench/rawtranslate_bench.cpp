@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <initializer_list>
 #include <string>
@@ -176,11 +177,16 @@ int main(int argc, char** argv) {
   pvtest::WriteBytes(folder / "inst.dat", inst + "\r\n");
   pvtest::WriteBytes(folder / "Rods.dat", "          33510001\r\n          33610002\r\n");
   auto prompts = std::make_shared<ScriptedPrompts>();
-  InstallPrompts(prompts);
+  // The translators that ask take the sink from their caller.
+  const auto withPrompts = [&](auto translate) {
+    return [&prompts, translate](std::string& raw, std::string& lvl, std::string& err, std::string& msg) {
+      translate(raw, lvl, err, msg, *prompts);
+    };
+  };
 
   bool ok = true;
   const auto run = [&](const char* name, const std::string& ext, const std::string& bytes,
-                       void (*translate)(std::string&, std::string&, std::string&, std::string&),
+                       const std::function<void(std::string&, std::string&, std::string&, std::string&)>& translate,
                        std::uintmax_t bytesPerLvlByte = 4) {
     std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
                 err = (folder / "bench_raw.err").string(), msg;
@@ -194,9 +200,9 @@ int main(int argc, char** argv) {
                 translated / read, msg.empty() ? "" : ("  " + msg).c_str());
   };
   run("TDS", "raw", TdsFile(), TranslateTdsRaw);
-  run("Topcon", "lev", TopconFile(), TranslateTopconRaw);
-  run("Zeiss", "dat", ZeissFile(), TranslateZeissRaw);
-  run("GSI", "gsi", GsiFile(), TranslateLeicaGsi);
+  run("Topcon", "lev", TopconFile(), withPrompts(TranslateTopconRaw));
+  run("Zeiss", "dat", ZeissFile(), withPrompts(TranslateZeissRaw));
+  run("GSI", "gsi", GsiFile(), withPrompts(TranslateLeicaGsi));
   // Against a table of 3,000 marks.
   intLowSSN = 1;
   intHighSSN = 3000;

@@ -127,9 +127,10 @@ void PilvorFromDatasheet(const std::vector<std::string>& lines, TabbedText& out)
 
 }  // namespace
 
-void LoadPublishedElevations(std::string& message, const ProcessingNotice& processing) {
+void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+                             const ProcessingNotice& processing) {
   const MsgResult fromFile =
-      MsgBox("Get elevations from a pilvor file?", MsgButtons::YesNo, MsgIcon::Question, strProgramTitle);
+      prompts.message("Get elevations from a pilvor file?", MsgButtons::YesNo, MsgIcon::Question, strProgramTitle);
   TabbedText out;
   if (fromFile == MsgResult::Yes) {
     FileDialogRequest req;
@@ -137,7 +138,7 @@ void LoadPublishedElevations(std::string& message, const ProcessingNotice& proce
     req.folder = GetSetting(strProgramTitle, "Settings", "PilvorDir", "C:\\");
     req.fileName = GetSetting(strProgramTitle, "Settings", "PilvorFile", "");
     req.filter = "(*.dat)|*.dat";
-    const std::string path = Prompts().openFile(req);
+    const std::string path = prompts.openFile(req);
     if (path.empty()) return;  // cancelled: nothing changes
     SaveSetting(strProgramTitle, "Settings", "PilvorDir", FolderOf(path));
     SaveSetting(strProgramTitle, "Settings", "PilvorFile", path);
@@ -153,8 +154,8 @@ void LoadPublishedElevations(std::string& message, const ProcessingNotice& proce
     if (!err.empty()) message = err;
     return;
   }
-  if (MsgBox("Use elevations from description file?", MsgButtons::YesNo, MsgIcon::Question,
-             strProgramTitle) != MsgResult::Yes)
+  if (prompts.message("Use elevations from description file?", MsgButtons::YesNo, MsgIcon::Question,
+                      strProgramTitle) != MsgResult::Yes)
     return;
   for (int ssn = 1; ssn < kMarkTableSize; ++ssn) {
     if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;

@@ -11,11 +11,14 @@
 //    its first 30 characters, so a line never runs into the next column
 //    group and never splits (Parvane's writer of UTMCoords.dat and the
 //    look-up below read the same columns).
-//  - Nothing here shows anything except LoadPublishedElevations, which asks
-//    its two questions and the file dialog through the prompts seam.
+//  - Nothing here shows anything: LoadPublishedElevations asks its two
+//    questions and the file dialog of the PromptSink its caller passes (a
+//    window passes Prompts(), a test its ScriptedPrompts).
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/prompts.h"
 
 inline constexpr const char* kUtmCoordsFileName = "UTMCoords.dat";
 inline constexpr const char* kPilvorFileName = "Pilvor.tmp";
@@ -45,7 +48,8 @@ using ProcessingNotice = std::function<void(const std::string& text)>;
 // elevation. Settings "PilvorDir" and "PilvorFile" (section "Settings")
 // remember the datasheet file. Answering No twice or cancelling the file
 // dialog changes nothing. `message` is set only on a failure.
-void LoadPublishedElevations(std::string& message, const ProcessingNotice& processing = {});
+void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+                             const ProcessingNotice& processing = {});
 
 // Looks `designation` (blanks around it ignored, letter case counts) up in
 // Pilvor.tmp: at the first line whose first 30 characters, trimmed, equal

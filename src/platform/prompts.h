@@ -1,7 +1,8 @@
 #pragma once
 // The one seam through which every message box, input box and file dialog is
 // asked. Windows call Prompts(); logic never does: a command that must tell
-// or ask something takes an Ask from its caller (below). The program installs the Qt
+// or ask something takes an Ask from its caller (below), or a PromptSink&
+// when it must also ask for text or a file. The program installs the Qt
 // implementation (platform_ui: InstallQtPrompts()), tests install a
 // ScriptedPrompts that answers in order and records what was asked.
 #include <memory>

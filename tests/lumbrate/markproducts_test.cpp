@@ -138,7 +138,7 @@ TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
   EXPECT_GT(walked, 0);
 
   LoadPublishedElevationsFromTableAnswers();
-  LoadPublishedElevations(msg);
+  LoadPublishedElevations(msg, *prompts_);
   const std::string newPilvor = pvtest::ReadBytes(PilvorPath());
   pvtest::WalkFileFaults(
       [&] {
@@ -147,7 +147,7 @@ TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
       },
       [&] {
         msg.clear();
-        LoadPublishedElevations(msg);
+        LoadPublishedElevations(msg, *prompts_);
         return msg.empty();
       },
       [&](const pvtest::FaultStep& step) {
@@ -180,7 +180,7 @@ TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
   prompts_->textAnswers = {dat.string()};
   std::vector<std::string> notices;
   std::string msg;
-  LoadPublishedElevations(msg, [&](const std::string& t) { notices.push_back(t); });
+  LoadPublishedElevations(msg, *prompts_, [&](const std::string& t) { notices.push_back(t); });
   EXPECT_EQ(msg, "");
   EXPECT_EQ(prompts_->asked.at(0).text, "Get elevations from a pilvor file?");
   EXPECT_EQ(prompts_->asked.at(0).title, "Lumbrate");
@@ -204,7 +204,7 @@ TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
   // Cancelling the dialog changes neither the file nor the settings.
   prompts_->messageAnswers = {MsgResult::Yes};
   prompts_->textAnswers = {"\x18"};
-  LoadPublishedElevations(msg);
+  LoadPublishedElevations(msg, *prompts_);
   EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
 }
@@ -223,7 +223,7 @@ TEST_F(MarkProductsTest, PublishedElevationsFromTable) {
   strMarkStability[9999] = "D";
   prompts_->messageAnswers = {MsgResult::No, MsgResult::Yes};
   std::string msg;
-  LoadPublishedElevations(msg);
+  LoadPublishedElevations(msg, *prompts_);
   EXPECT_EQ(msg, "");
   const std::string text = pvtest::ReadBytes(PilvorPath());
   std::string l1 = "BM 7", l2 = "LAST";
@@ -240,7 +240,7 @@ TEST_F(MarkProductsTest, PublishedElevationsFromTable) {
   // No and No: Pilvor.tmp is left alone.
   prompts_->messageAnswers = {MsgResult::No, MsgResult::No};
   strMarkElev[7] = "1.000";
-  LoadPublishedElevations(msg);
+  LoadPublishedElevations(msg, *prompts_);
   EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), text);
 
   fs::remove(PilvorPath());

@@ -59,8 +59,9 @@ struct Sight {
 
 class GsiTranslation {
  public:
-  GsiTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
-      : lines_(lines), observers_(observers) {}
+  GsiTranslation(const std::vector<std::string>& lines, const ObserverTable& observers,
+                 PromptSink& prompts)
+      : lines_(lines), observers_(observers), prompts_(prompts) {}
 
   // The "+" check and the layout; false with `ErrMsg` set for a file that is
   // not a GSI file.
@@ -253,7 +254,7 @@ class GsiTranslation {
   // The start of a running at its first backsight: date, I, C and B records.
   bool OpenRunning() {
     LevelingDefaults& d = LvlDefaults();
-    if (runDate_.empty()) runDate_ = AskInput("Enter date of running YYMMDD", kTitle);
+    if (runDate_.empty()) runDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
     if (!iWritten_) {
       if (tempScale_.empty()) tempScale_ = d.cboTempScale;
       Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
@@ -261,7 +262,7 @@ class GsiTranslation {
     }
     if (!cWritten_) {
       std::string bad;
-      if (!AskCollimation(runDate_, kTitle, collimation_, bad)) {
+      if (!AskCollimation(prompts_, runDate_, kTitle, collimation_, bad)) {
         Fail(bad);
         return false;
       }
@@ -466,6 +467,7 @@ class GsiTranslation {
 
   const std::vector<std::string>& lines_;
   const ObserverTable& observers_;
+  PromptSink& prompts_;
   bool extended_ = false;
   bool probesObserved_ = false;
   std::array<Preview, kLastSection + 1> preview_{};
@@ -492,7 +494,7 @@ class GsiTranslation {
 }  // namespace
 
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg) {
+                       std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   ObserverTable observers;
@@ -501,7 +503,7 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   if (!ErrMsg.empty()) return;
   CompactNonBlank(read, lines, ErrMsg);
   if (!ErrMsg.empty()) return;
-  GsiTranslation translation(lines, observers);
+  GsiTranslation translation(lines, observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
   if (failure.empty()) failure = translation.ThirdPass();

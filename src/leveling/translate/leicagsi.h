@@ -27,10 +27,13 @@
 //  - Nothing is written unless the whole file translates (rawtranslate.h).
 #include <string>
 
+#include "platform/prompts.h"
+
 // Translates the GSI-8 file `rawPath` into `lvlPath`, with the observer
 // listing `errListPath`. `ErrMsg` is "" on success, else the failure's text.
+// The running date and collimation questions go to `prompts`.
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg);
+                       std::string& ErrMsg, PromptSink& prompts);
 
 // Rewrites the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
 // `gsi8Path`, keeping the low-order 8 data characters of each converted

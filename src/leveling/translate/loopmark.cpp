@@ -21,8 +21,8 @@ std::string Widened(const std::string& text, std::size_t shortBy) {
 
 class LoopmarkTranslation {
  public:
-  LoopmarkTranslation(std::vector<std::string> tokens, ObserverTable& observers)
-      : tokens_(std::move(tokens)), observers_(observers) {}
+  LoopmarkTranslation(std::vector<std::string> tokens, ObserverTable& observers, PromptSink& prompts)
+      : tokens_(std::move(tokens)), observers_(observers), prompts_(prompts) {}
 
   // "" or the failure.
   std::string Run() {
@@ -112,13 +112,13 @@ class LoopmarkTranslation {
   }
 
   bool Observer(std::string& height) {
-    const double number = Val(AskInput("Enter observers number:", kTitle, "001"));
+    const double number = Val(AskInput(prompts_, "Enter observers number:", kTitle, "001"));
     if (!(number >= -0.5 && number < kObserverEntries - 0.5)) {
       Fail("Observer number " + std::to_string(CIntRound(number)) + " is outside 0-999.");
       return false;
     }
     std::string& entry = observers_.height[static_cast<std::size_t>(CIntRound(number))];
-    if (entry == "0.00") entry = AskInput("Enter observer height:", kTitle, "0.00");
+    if (entry == "0.00") entry = AskInput(prompts_, "Enter observer height:", kTitle, "0.00");
     height = entry;
     return true;
   }
@@ -165,6 +165,7 @@ class LoopmarkTranslation {
 
   std::vector<std::string> tokens_;
   ObserverTable& observers_;
+  PromptSink& prompts_;
   std::string failure_, lvl_, lookupText_;
   bool probes_ = false;
   int16_t setupCount_ = 0;
@@ -200,7 +201,7 @@ std::string SplitQuotedTokens(std::string_view text, std::vector<std::string>& t
 }
 
 void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg) {
+                       std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   ObserverTable observers;
@@ -228,7 +229,7 @@ void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string
   std::vector<std::string> tokens;
   ErrMsg = SplitQuotedTokens(list, tokens);
   if (!ErrMsg.empty()) return;
-  LoopmarkTranslation translation(std::move(tokens), observers);
+  LoopmarkTranslation translation(std::move(tokens), observers, prompts);
   ErrMsg = translation.Run();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "");

@@ -17,10 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
+
 // Translates `inputPath` into `lvlPath`; the listing `errListPath` is
-// written empty.
+// written empty. The observer questions go to `prompts` (a window passes
+// Prompts()).
 void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg);
+                       std::string& ErrMsg, PromptSink& prompts);
 
 // Cuts `text` into tokens at blanks (runs of blanks give no empty tokens); a
 // token that begins with a double quote reaches to the next one and keeps its

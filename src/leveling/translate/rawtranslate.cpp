@@ -118,9 +118,10 @@ std::string ReadObserversAndLines(const std::string& lvlPath, const std::string&
   return failure;
 }
 
-std::string AskInput(const std::string& prompt, const std::string& title, const std::string& def) {
+std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::string& title,
+                     const std::string& def) {
   std::string answer;
-  if (!Prompts().input(prompt, title, def, answer)) answer.clear();
+  if (!prompts.input(prompt, title, def, answer)) answer.clear();
   return answer;
 }
 
@@ -131,10 +132,10 @@ std::string RawProjectRecord() {
 
 double CollimationPerMetre(double seconds) { return std::tan(DegToRad(seconds / 3600)) * 1000; }
 
-bool AskCollimation(const std::string& runDate, const std::string& title, double& collimation,
-                    std::string& failure) {
+bool AskCollimation(PromptSink& prompts, const std::string& runDate, const std::string& title,
+                    double& collimation, std::string& failure) {
   const std::string answer =
-      AskInput("Enter collimation value in seconds\r\nfor running date " + runDate + ":", title);
+      AskInput(prompts, "Enter collimation value in seconds\r\nfor running date " + runDate + ":", title);
   if (!IsNumericText(answer)) {
     failure = "invalid collimation value \"" + answer + "\".";
     return false;

@@ -13,12 +13,15 @@
 //    text (kept as it stands, four characters), the name from column 10;
 //    a later line with the same number replaces an earlier one; blank
 //    lines are passed over.
-//  - Nothing here shows a message: failures come back as text.
+//  - Nothing here shows a message: failures come back as text, and the
+//    questions of a translation go to the PromptSink its caller passes.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/prompts.h"
 
 inline constexpr int kObserverEntries = 1000;
 inline constexpr const char* kObserverFileName = "Observers.txt";
@@ -80,9 +83,10 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
 std::string ReadObserversAndLines(const std::string& lvlPath, const std::string& rawPath,
                                   ObserverTable& observers, std::vector<std::string>& lines);
 
-// The answer of a modal text-input prompt through the prompts seam, offering
-// `def`; "" when cancelled.
-std::string AskInput(const std::string& prompt, const std::string& title,
+// The answer of a text-input question put to `prompts` (the caller's: a
+// window passes Prompts(), a test its ScriptedPrompts), offering `def`; ""
+// when cancelled.
+std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::string& title,
                      const std::string& def = "");
 
 // The P record ahead of a translated field file, with its CR LF: "P ", the
@@ -98,8 +102,8 @@ double CollimationPerMetre(double seconds);
 // and converts the answer. An answer that is not a number (Cancel and the
 // empty answer included) gives false with `failure` = "invalid collimation
 // value "<answer>"." and leaves `collimation` as it was.
-bool AskCollimation(const std::string& runDate, const std::string& title, double& collimation,
-                    std::string& failure);
+bool AskCollimation(PromptSink& prompts, const std::string& runDate, const std::string& title,
+                    double& collimation, std::string& failure);
 
 // Sets the equipment look-ups' current folder (strEquipWorkFile) to the field
 // file being written for its lifetime, then puts the old value back; inst.dat

@@ -43,8 +43,9 @@ bool TemperatureWord(const std::vector<std::string>& fields, double& value) {
 
 class TopconTranslation {
  public:
-  TopconTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
-      : lines_(lines), observers_(observers) {}
+  TopconTranslation(const std::vector<std::string>& lines, const ObserverTable& observers,
+                    PromptSink& prompts)
+      : lines_(lines), observers_(observers), prompts_(prompts) {}
 
   // False (with `ErrMsg`) for a file without "g" lines or a failure of the
   // first pass.
@@ -155,10 +156,10 @@ class TopconTranslation {
 
   // The answer's value; "" and other text count as 0.
   float AskNumber(const std::string& prompt, const std::string& title) {
-    return static_cast<float>(Val(AskInput(prompt, title)));
+    return static_cast<float>(Val(AskInput(prompts_, prompt, title)));
   }
   bool AskCode(const std::string& prompt, int16_t& code) {
-    return Int16Of(AskInput(prompt, kWeatherTitle), code);
+    return Int16Of(AskInput(prompts_, prompt, kWeatherTitle), code);
   }
 
   void Handle() {
@@ -245,7 +246,7 @@ class TopconTranslation {
     }
     if (!cWritten_) {
       std::string bad;
-      if (!AskCollimation(date_, kTitle, collimation_, bad)) return Fail(bad);
+      if (!AskCollimation(prompts_, date_, kTitle, collimation_, bad)) return Fail(bad);
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, startTemp, tempScale_));
       cWritten_ = true;
     }
@@ -370,6 +371,7 @@ class TopconTranslation {
 
   const std::vector<std::string>& lines_;
   const ObserverTable& observers_;
+  PromptSink& prompts_;
   std::vector<float> startTemps_, endTemps_;  // by running number, from 1
 
   std::size_t next_ = 0;
@@ -425,7 +427,7 @@ void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& up
 }
 
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                        std::string& ErrMsg) {
+                        std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   // A file with Unix line ends is rewritten with CR LF; a failed conversion
@@ -440,7 +442,7 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   if (!ErrMsg.empty()) return;
   // A last line end gives no line of its own.
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  TopconTranslation translation(lines, observers);
+  TopconTranslation translation(lines, observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;

@@ -26,10 +26,13 @@
 //  - Nothing is written unless the whole file translates (rawtranslate.h).
 #include <string>
 
+#include "platform/prompts.h"
+
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
-// `ErrMsg` is "" on success, else the failure's text.
+// `ErrMsg` is "" on success, else the failure's text. The translation's
+// questions go to `prompts` (a window passes Prompts()).
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                        std::string& ErrMsg);
+                        std::string& ErrMsg, PromptSink& prompts);
 
 // Splits a probe entry of two temperatures (two digits and a tenth each,
 // either with a leading "-") into their texts: "235187" gives "23.5" and

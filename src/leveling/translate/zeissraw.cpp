@@ -57,8 +57,8 @@ struct Stop {};
 class ZeissTranslation {
  public:
   ZeissTranslation(std::vector<std::string> lines, std::vector<long> fileLines,
-                   const ObserverTable& observers)
-      : lines_(std::move(lines)), fileLines_(std::move(fileLines)), observers_(observers) {}
+                   const ObserverTable& observers, PromptSink& prompts)
+      : lines_(std::move(lines)), fileLines_(std::move(fileLines)), observers_(observers), prompts_(prompts) {}
 
   // False when the file holds no "Start-Line"; a failure stops.
   bool FirstPass() {
@@ -421,7 +421,7 @@ class ZeissTranslation {
 
   void FirstBacksight() {
     if (date_.empty()) {
-      date_ = previousDate_ = AskInput("Enter date of running YYMMDD", kTitle);
+      date_ = previousDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
     }
     if (!iWritten_) {
       Write(WriteLvlIRecord(lvl_, height_, ScaleOrDialog()));
@@ -429,7 +429,7 @@ class ZeissTranslation {
     }
     if (!cWritten_) {
       std::string bad;
-      if (!AskCollimation(date_, kTitle, collimation_, bad)) Fail(bad);
+      if (!AskCollimation(prompts_, date_, kTitle, collimation_, bad)) Fail(bad);
       Write(WriteLvlCRecord(lvl_, time_, date_, collimation_, RunningTemp(running_), ScaleOrDialog()));
       cWritten_ = true;
     }
@@ -563,6 +563,7 @@ class ZeissTranslation {
   std::vector<std::string> lines_;
   std::vector<long> fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
+  PromptSink& prompts_;
   std::size_t pos_ = 0;
   std::size_t visit_ = 0;  // the line messages name: the one visited, or a header's line
   bool naming_ = false;
@@ -594,7 +595,7 @@ class ZeissTranslation {
 }  // namespace
 
 void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg) {
+                       std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
   EquipWorkFileScope workFile(lvlPath);
   ObserverTable observers;
@@ -609,7 +610,7 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
       lines.push_back(std::move(read[i]));
       fileLines.push_back(static_cast<long>(i + 1));
     }
-  ZeissTranslation translation(std::move(lines), std::move(fileLines), observers);
+  ZeissTranslation translation(std::move(lines), std::move(fileLines), observers, prompts);
   try {
     if (!translation.FirstPass()) {
       ErrMsg = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";

@@ -29,7 +29,10 @@
 //    translation never sets it back to false.
 #include <string>
 
+#include "platform/prompts.h"
+
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
-// `ErrMsg` is "" on success, else the failure's text.
+// `ErrMsg` is "" on success, else the failure's text. The translation's
+// questions go to `prompts` (a window passes Prompts()).
 void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg);
+                       std::string& ErrMsg, PromptSink& prompts);

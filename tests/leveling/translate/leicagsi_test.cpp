@@ -66,7 +66,7 @@ class LeicaGsiTest : public rawtest::TranslatorTest {
     SaveSetting("Lumbrate", "Settings", "Accession", "12345");
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateLeicaGsi(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateLeicaGsi(raw, lvl, err, ErrMsg, *prompts); }
   std::vector<std::string> LvlLines() const { return SplitLines(Lvl()); }
 };
 

@@ -63,7 +63,7 @@ class LoopmarkTest : public rawtest::TranslatorTest {
     for (const std::string& t : tokens) text += " " + t;
     pvtest::WriteBytes(raw, text + " }\r\n");
   }
-  void Translate() { TranslateLoopmark(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateLoopmark(raw, lvl, err, ErrMsg, *prompts); }
 };
 
 TEST_F(LoopmarkTest, RunningByteForByte) {

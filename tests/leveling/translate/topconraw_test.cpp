@@ -31,7 +31,7 @@ class TopconRawTest : public rawtest::TranslatorTest {
     strProjTitle = "TEST LINE";
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateTopconRaw(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateTopconRaw(raw, lvl, err, ErrMsg, *prompts); }
 };
 
 const std::string kStart = "b,1,2,0012,x,2606120815,1,215,21";

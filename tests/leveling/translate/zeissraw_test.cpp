@@ -92,7 +92,7 @@ class ZeissRawTest : public rawtest::TranslatorTest {
     raw = (job / "line1.dat").string();
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateZeissRaw(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateZeissRaw(raw, lvl, err, ErrMsg, *prompts); }
 };
 
 const std::string kExpectedM5 =
