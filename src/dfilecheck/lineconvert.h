@@ -24,7 +24,18 @@ inline constexpr const char* kFileKindError = "Error checking file!";
 // be read (a missing one too) gives "Error checking file!".
 std::string FileKind(const std::string& path);
 
-// Every LF becomes CR LF, unless the file already holds a CR, holds no LF,
-// or begins like a D-file; such files are left alone. `errMsg` is "" on
-// success (converted or left alone), else the failure's description.
-void UnixToDosFile(const std::string& path, std::string& errMsg);
+// Which files UnixToDosFile converts.
+enum class LineEndRule {
+  // Files with an LF and no CR at all that do not begin like a D-file.
+  UnixFilesOnly,
+  // Text files (no NUL) with at least one LF not preceded by a CR, a file of
+  // mixed line ends too: the leveling program's observation files.
+  AnyBareLf,
+};
+
+// Every bare LF becomes CR LF (CR LF pairs stay) in a file `rule` takes;
+// other files are left alone. `errMsg` is "" on success (converted or left
+// alone), else the failure's description; `converted`, when given, tells
+// whether the file was rewritten.
+void UnixToDosFile(const std::string& path, std::string& errMsg,
+                   LineEndRule rule = LineEndRule::UnixFilesOnly, bool* converted = nullptr);

@@ -5,7 +5,6 @@
 
 #include "lumbrate/programwide.h"
 #include "platform/fileops.h"
-#include "platform/lineends.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
 
@@ -88,19 +87,3 @@ std::string LeaveCopyInRecycleBin(const std::string& path) {
   return ReplaceFileSafely(fs::path(path), bytes, OldVersion::ToRecycleBin);
 }
 
-bool HasUnixLineEnds(const std::string& bytes) {
-  if (bytes.find('\0') != std::string::npos) return false;
-  for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
-    if (i == 0 || bytes[i - 1] != '\r') return true;
-  return false;
-}
-
-std::string ConvertToDosLineEnds(const std::string& path, bool* converted) {
-  if (converted) *converted = false;
-  std::string bytes;
-  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) return path + ": " + why;
-  if (!HasUnixLineEnds(bytes)) return {};
-  std::string why = ReplaceFileSafely(fs::path(path), ToCrLf(bytes), OldVersion::Delete);
-  if (why.empty() && converted) *converted = true;
-  return why;
-}

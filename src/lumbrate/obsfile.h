@@ -2,7 +2,9 @@
 // The disk and naming steps of making an observation file the open one,
 // apart from reading it: the side-file names derived from its path, the
 // recent pairs (observation file and the description file used with it),
-// the copy of its present version left in the recycle bin, and its line ends.
+// and the copy of its present version left in the recycle bin. (Its line
+// ends are converted by dfilecheck/lineconvert.h: UnixToDosFile, rule
+// LineEndRule::AnyBareLf.)
 //
 // Rules a newcomer must not break:
 //  - Paths keep the case they were given in and are compared exactly: the
@@ -56,11 +58,3 @@ std::string StoredDescriptionFor(const std::string& title, const std::string& ob
 // when the copy cannot take the name, the file is brought back from the bin.
 std::string LeaveCopyInRecycleBin(const std::string& path);
 
-// True for a text file (no NUL byte) with a line feed not preceded by a
-// carriage return.
-bool HasUnixLineEnds(const std::string& bytes);
-// Rewrites the file with CR LF line ends when it has Unix line ends
-// (*converted tells whether it did). The new content is complete before it
-// takes the file's place; the old bytes are not kept (an open leaves its copy
-// in the recycle bin first).
-std::string ConvertToDosLineEnds(const std::string& path, bool* converted = nullptr);

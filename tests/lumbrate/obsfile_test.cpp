@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dfilecheck/lineconvert.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "platform/fileops.h"
@@ -164,10 +165,19 @@ TEST(ObsFileLineEnds, UnixEndsBecomeCrLfOthersStay) {
     const fs::path f = dir / "x.hgz";
     pvtest::WriteBytes(f, c.in);
     bool converted = !c.converted;
-    EXPECT_EQ(ConvertToDosLineEnds(f.string(), &converted), "");
+    std::string err = "x";
+    UnixToDosFile(f.string(), err, LineEndRule::AnyBareLf, &converted);
+    EXPECT_EQ(err, "");
     EXPECT_EQ(converted, c.converted);
     EXPECT_EQ(pvtest::ReadBytes(f), c.out);
   }
+}
+
+// The conversion an open makes; "" on success.
+std::string ObsFileTestToDos(const std::string& path) {
+  std::string err;
+  UnixToDosFile(path, err, LineEndRule::AnyBareLf);
+  return err;
 }
 
 // Every failing file call and a kill at each one: the observation file keeps
@@ -189,7 +199,7 @@ TEST(ObsFileFaults, BackupAndLineEndsWalkedThroughEveryFailingCall) {
       });
   EXPECT_GT(backups, 0);
   const long conversions = pvtest::WalkFileFaults(
-      restore, [&] { return ConvertToDosLineEnds(obs.string()).empty(); },
+      restore, [&] { return ObsFileTestToDos(obs.string()).empty(); },
       [&](const pvtest::FaultStep& step) {
         const std::string now = pvtest::ReadBytes(obs);
         EXPECT_TRUE(now == unix || now == dos) << step.where();
@@ -200,13 +210,13 @@ TEST(ObsFileFaults, BackupAndLineEndsWalkedThroughEveryFailingCall) {
   restore();
   const long calls = pvtest::CountFileCalls([&] {
     LeaveCopyInRecycleBin(obs.string());
-    ConvertToDosLineEnds(obs.string());
+    ObsFileTestToDos(obs.string());
   });
   for (long n = 1; n <= calls; ++n) {
     restore();
     const bool killed = pvtest::RunKilledAt(n, [&] {
       LeaveCopyInRecycleBin(obs.string());
-      ConvertToDosLineEnds(obs.string());
+      ObsFileTestToDos(obs.string());
     });
     EXPECT_TRUE(killed) << n;
     const std::string now = pvtest::ReadBytes(obs);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "dfilecheck/lineconvert.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/datasetid.h"
 #include "leveling/build/obsreader.h"
@@ -282,7 +283,8 @@ void frmMain::OpenVertObsFile(const std::string& path) {
     throw std::runtime_error(why);
   // A failed conversion leaves the file as it was; the reader takes both
   // kinds of line end.
-  ConvertToDosLineEnds(path);
+  std::string unused;
+  UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
   SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);
