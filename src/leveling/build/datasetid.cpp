@@ -1,9 +1,7 @@
 #include "leveling/build/datasetid.h"
 
 #include "leveling/build/vertobsrecord.h"
-#include "platform/lineends.h"
 #include "store/descrecord.h"
-#include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
 std::string BuildDataSetIdentificationRecord(const DataSetIdentification& id, long seq) {
@@ -23,24 +21,4 @@ bool IsDataSetIdentificationRecord(std::string_view record) {
 
 std::string OrganizationOfRecord(std::string_view record) {
   return TrimBlanks(VertObsRecord(std::string(record)).Cols(25, 40));
-}
-
-ObsFileHeading ReadObsFileHeading(const std::string& path) {
-  ObsFileHeading h;
-  std::string bytes;
-  h.error = ReadWholeFile(path, bytes);
-  if (!h.error.empty()) return h;
-  const std::vector<std::string> lines = SplitLines(bytes);
-  if (lines.empty()) {
-    h.valid = true;
-    return h;
-  }
-  if (!IsDataSetIdentificationRecord(lines.front())) return h;
-  h.valid = true;
-  h.organ = OrganizationOfRecord(lines.front());
-  for (const std::string& line : lines) {
-    const VertObsRecord r(line);
-    h.lastSeqNo = static_cast<int32_t>(r.Number(1, 6));
-  }
-  return h;
 }

@@ -8,7 +8,6 @@
 //   73-80 creation date yyyymmdd
 //
 // Nothing here shows a message; failures come back as texts.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,15 +26,3 @@ std::string BuildDataSetIdentificationRecord(const DataSetIdentification& id, lo
 bool IsDataSetIdentificationRecord(std::string_view record);
 // The organisation name: columns 25-64, trimmed.
 std::string OrganizationOfRecord(std::string_view record);
-
-// What the first reading of an observation file finds: whether it starts
-// with the identification record, the organisation name and the sequence
-// number of its last record. An empty file counts as sound (it has no
-// records to refuse). `error` is "" when the file was read.
-struct ObsFileHeading {
-  bool valid = false;
-  std::string organ;
-  int32_t lastSeqNo = 0;
-  std::string error;
-};
-ObsFileHeading ReadObsFileHeading(const std::string& path);

@@ -1,11 +1,7 @@
-// The identification record of a new observation file, byte for byte, and
-// the first reading of a file.
+// The identification record of a new observation file, byte for byte.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "leveling/build/datasetid.h"
-#include "support/testenv.h"
 
 TEST(DataSetIdentification, RecordColumnsByteForByte) {
   DataSetIdentification id{"A", "ABC", "SAMPLE AGENCY", "88", "20090305"};
@@ -35,30 +31,4 @@ TEST(DataSetIdentification, FieldsAreCutAndPadded) {
     EXPECT_EQ(rec.substr(c.col - 1, c.width), c.expected) << rec;
     EXPECT_EQ(rec.substr(72), "20090305");
   }
-}
-
-TEST(DataSetIdentification, HeadingOfAFile) {
-  const auto dir = pvtest::MakeTempDir("heading");
-  struct Case {
-    std::string bytes;
-    bool valid;
-    std::string organ;
-    int lastSeq;
-  } cases[] = {
-      {"000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n000020*15*NOTE\r\n", true, "SAMPLE AGENCY", 20},
-      {"000010*A *VERTOBS ABC   UNIX ENDS\n000030*15*X\n", true, "UNIX ENDS", 30},
-      {"", true, "", 0},
-      {"000010*A *VERTOB\r\n", false, "", 0},
-      {"000010*10*L12345\r\n000010*A *VERTOBS \r\n", false, "", 0},
-  };
-  for (const Case& c : cases) {
-    const auto f = dir / "f.hgz";
-    pvtest::WriteBytes(f, c.bytes);
-    const ObsFileHeading h = ReadObsFileHeading(f.string());
-    EXPECT_EQ(h.error, "");
-    EXPECT_EQ(h.valid, c.valid) << c.bytes;
-    EXPECT_EQ(h.organ, c.organ);
-    EXPECT_EQ(h.lastSeqNo, c.lastSeq);
-  }
-  EXPECT_NE(ReadObsFileHeading((dir / "none.hgz").string()).error, "");
 }
