@@ -3,7 +3,7 @@
 // Goal: ours no slower than either (ratio ours/theirs <= 1).
 //
 //   geodesy_bench [count]     (default 1000000; support folder from
-//                              PV_SUPPORT_DIR or ./support)
+//                              PV_SUPPORT_DIR, ./support or the source tree's)
 #include <GeographicLib/Geodesic.hpp>
 #include <proj.h>
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,8 +56,14 @@ volatile double gSink = 0;
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
+  // The support folder: PV_SUPPORT_DIR, else ./support when it holds the
+  // zones, else the source tree's own.
   const char* support = std::getenv("PV_SUPPORT_DIR");
-  strSupportPath = std::string(support && *support ? support : "support") + "/";
+  std::string folder = support && *support ? support : "support";
+  if (!(support && *support) && !std::filesystem::exists(folder + "/zones.txt"))
+    folder = PV_SOURCE_SUPPORT_DIR;
+  strSupportPath = folder + "/";
+  std::printf("support folder: %s\n", folder.c_str());
   dblEllipsoidA = 6378137.0;
   dblEllipsoidE2 = 0.00669438002290;
   dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);

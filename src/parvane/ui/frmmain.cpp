@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "description/ui/frmDescription.h"
+#include "geodesy/ui/frmGeoInv.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -159,7 +160,8 @@ void frmMain::BuildMenus() {
   QAction* dfile = AddItem(options, "mnuDfileOptions", "DFile");
   dfile->setVisible(false);
   AddItem(options, "mnuFTPTimeout", "FTP Timeout");
-  AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse");
+  QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
+  connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
   AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM");
 
   AddMenu(this, bar, "mnuWebTools", "&WebTools");
@@ -180,6 +182,18 @@ void frmMain::BuildMenus() {
 
 void frmMain::mnuEditDesc_Click() {
   DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
+}
+
+void frmMain::mnuGeoInv_Click() {
+  // The window is made first so that the refreshed lists include its own.
+  frmGeoInv* window = GeoInvForm();
+  window->loadSSNBox = [this] {
+    if (LoadSSNBox) LoadSSNBox();
+  };
+  if (LoadSSNBox) LoadSSNBox();
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 void frmMain::SetProjectMenusEnabled(bool enabled) {

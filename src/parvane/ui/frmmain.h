@@ -40,6 +40,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void UnloadAll();
   // The Exit command (menu item and Esc).
   void mnuExit_Click();
+  // Tools > Geodetic Forward/Inverse: the mark lists refreshed, the window
+  // shown modeless.
+  void mnuGeoInv_Click();
   // Enables or disables the twelve menus that need an open project.
   void SetProjectMenusEnabled(bool enabled);
 

@@ -1,0 +1,154 @@
+#include "geodesy/geoinvform.h"
+
+#include <string_view>
+
+#include "geodesy/geocomps.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr const char* kXyzPattern = "#######0.000";
+
+// A stored packed angle spread out as "D MM SS.s" (degree digits first).
+std::string SpreadPackedAngle(const std::string& text, std::size_t degreeDigits) {
+  auto part = [&](std::size_t from, std::size_t n) {
+    return from < text.size() ? text.substr(from, n) : std::string();
+  };
+  return part(0, degreeDigits) + " " + part(degreeDigits, 2) + " " +
+         part(degreeDigits + 2, std::string::npos);
+}
+
+// DMSToRad of a box text; its message is added to `messages`.
+double AngleOf(std::string text, std::string& messages) {
+  double angle = 0;
+  std::string error;
+  DMSToRad(text, angle, error);
+  messages += error;
+  return angle;
+}
+
+std::string Packed(double angle, bool zeroPad) {
+  std::string out;
+  RadToDMS(angle, out, 4, 5, false, zeroPad);
+  return out;
+}
+
+std::string Dashed(double angle, bool blankPad) {
+  std::string out;
+  RadToDMS(angle, out, 3, 1, blankPad, false);
+  return out;
+}
+
+}  // namespace
+
+long GeoSsnOf(const std::string& boxText) { return CLngRound(Val(boxText)); }
+
+GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation) {
+  GeoStationBoxes b;
+  b.lat = rec.Latitude.trimmed();
+  b.lon = rec.Longitude.trimmed();
+  b.source = rec.HSource.trimmed();
+  b.eht = rec.EllipHeight.trimmed();
+  const double h = Val(b.eht);
+  std::string ignored;
+  double lat = 0, lon = 0;
+  if (toStation) {
+    lat = AngleOf(NumberText(Val(b.lat)), ignored);
+    lon = AngleOf(NumberText(Val(b.lon)), ignored);
+  } else {
+    lat = AngleOf(SpreadPackedAngle(b.lat, 2), ignored);
+    lon = AngleOf(SpreadPackedAngle(b.lon, 3), ignored);
+  }
+  if (h == 0 || b.source != "A") return b;
+  double X = 0, Y = 0, Z = 0;
+  GeodeticToXYZ(lat, lon, h, X, Y, Z);
+  if (!toStation || rec.LonHemi.trimmed() != "E") Y = -Y;
+  b.x = FormatNumber(X, kXyzPattern);
+  b.y = FormatNumber(Y, kXyzPattern);
+  b.z = FormatNumber(Z, kXyzPattern);
+  return b;
+}
+
+GeoCourseResult GeoForwardFromBoxes(const GeoCourseInput& in) {
+  GeoCourseResult r;
+  const std::string lat1 = TrimBlanks(in.lat1), lon1 = TrimBlanks(in.lon1),
+                    faz = TrimBlanks(in.faz), dist = TrimBlanks(in.dist);
+  if (lat1.empty()) r.message = "Starting latitude required!";
+  else if (lon1.empty()) r.message = "Starting longitude required!";
+  else if (faz.empty()) r.message = "Foward azimuth required for geodetic foward!";
+  else if (dist.empty()) r.message = "Ellipsoidal distance required for geodetic forward!";
+  if (!r.message.empty()) return r;
+  std::string messages;
+  const double phi1 = AngleOf(lat1, messages), lam1 = AngleOf(lon1, messages);
+  const double az = AngleOf(faz, messages);
+  if (!messages.empty()) {
+    r.message = messages;
+    return r;
+  }
+  std::string plain;
+  for (char c : dist)
+    if (c != ',') plain += c;
+  double phi2 = 0, lam2 = 0, baz = 0;
+  const std::string fault = GeodeticForward(phi1, -lam1, phi2, lam2, az, baz, Val(plain));
+  if (!fault.empty()) {
+    r.message = fault;
+    return r;
+  }
+  r.lat2 = Packed(phi2, false);
+  r.lon2 = Packed(-lam2, true);
+  r.baz = Dashed(baz, true);
+  return r;
+}
+
+GeoCourseResult GeoInverseFromBoxes(const GeoCourseInput& in) {
+  GeoCourseResult r;
+  const std::string lat1 = TrimBlanks(in.lat1), lon1 = TrimBlanks(in.lon1),
+                    lat2 = TrimBlanks(in.lat2), lon2 = TrimBlanks(in.lon2);
+  if (lat1.empty()) r.message = "Starting latitude required!";
+  else if (lon1.empty()) r.message = "Starting longitude required!";
+  else if (lat2.empty()) r.message = "Ending latitude required!";
+  else if (lon2.empty()) r.message = "Ending longitude required!";
+  if (!r.message.empty()) return r;
+  std::string messages;
+  const double phi1 = AngleOf(lat1, messages), lam1 = AngleOf(lon1, messages);
+  const double phi2 = AngleOf(lat2, messages), lam2 = AngleOf(lon2, messages);
+  double faz = 0, baz = 0, dist = 0;
+  GeodeticInverse(phi1, -lam1, phi2, -lam2, faz, baz, dist, messages);
+  if (!messages.empty()) {
+    r.message = messages;
+    return r;
+  }
+  r.faz = Dashed(faz, false);
+  r.baz = Dashed(baz, false);
+  r.dist = FormatNumber(dist, "#,###,##0.000");
+  return r;
+}
+
+std::string GeoSavedDesignation(const std::string& boxText, const std::string& pickedTail) {
+  if (!pickedTail.empty() && boxText == pickedTail && boxText.size() > 4)
+    return TrimBlanks(std::string_view(boxText).substr(0, boxText.size() - 4));
+  return TrimBlanks(boxText);
+}
+
+std::string SaveGeoPosition(const std::string& path, const std::string& toSsnText,
+                            const std::string& designation, const std::string& lat,
+                            const std::string& lon) {
+  const long ssn = GeoSsnOf(toSsnText);
+  if (ssn < 1 || ssn > 9999) return kGeoSaveBadSsn;
+  ClearDescRecord();
+  int16_t flag = 0;
+  ReadDescRecord(path, flag, static_cast<int>(ssn));
+  if (flag != 0) ClearDescRecord();  // a new SSN starts from a cleared record
+  CurDesc.SSN = FormatNumber(static_cast<double>(ssn), "0000");
+  if (!TrimBlanks(designation).empty()) CurDesc.Designation = designation;
+  if (!TrimBlanks(lat).empty()) CurDesc.Latitude = lat;
+  if (!TrimBlanks(lon).empty()) CurDesc.Longitude = lon;
+  int16_t newSlot = 0;
+  std::string error;
+  WriteDescRecord(path, static_cast<int>(ssn), newSlot, error);
+  if (error.empty()) IndexDesFile(path, error);
+  return error;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the geodetic forward/inverse window computes, as plain functions over
+// the box texts: a mark's position boxes and X, Y, Z, the forward and the
+// inverse, and saving a forward result as a mark of the project. The window
+// only moves texts in and out and shows the messages returned here.
+//
+//  - Positions are packed "DDMMSS.sssss" latitudes and "DDDMMSS.sssss" west
+//    longitudes, as a mark stores them; azimuths are any angle text DMSToRad
+//    reads.
+//  - A result with a non-empty message changed nothing: the window shows the
+//    message and leaves its boxes as they were.
+#include <string>
+
+#include "store/descrecord.h"
+
+// The boxes of one station filled from a mark.
+struct GeoStationBoxes {
+  std::string lat, lon, source, eht;
+  std::string x, y, z;  // blank unless the mark is adjusted ("A") with a height
+};
+// `rec` as the From station (its Y always taken as west) or the To station
+// (Y west unless the mark's LonHemi is "E").
+GeoStationBoxes GeoStationFromMark(const DescRecord& rec, bool toStation);
+
+// The window's input boxes (trimmed by the callers or not: all are trimmed here).
+struct GeoCourseInput {
+  std::string lat1, lon1;  // From station
+  std::string faz, dist;   // course data
+  std::string lat2, lon2;  // To station
+};
+struct GeoCourseResult {
+  std::string message;     // non-empty: show it, change nothing
+  std::string lat2, lon2;  // forward only
+  std::string faz;         // inverse only
+  std::string baz;
+  std::string dist;        // inverse only
+};
+// Forward: the To position and the back azimuth ("##0-00-00.0", degrees
+// right-justified in three). Stops with the first empty box's message, or
+// with the conversion messages of the start position and azimuth.
+GeoCourseResult GeoForwardFromBoxes(const GeoCourseInput& in);
+// Inverse: both azimuths "d-mm-ss.s" and the distance "#,###,##0.000".
+GeoCourseResult GeoInverseFromBoxes(const GeoCourseInput& in);
+
+// The designation to store from the To station's designation box: a box
+// still holding a picked list item's tail (`pickedTail`: the designation in
+// 30 characters and the two order codes) gives the designation alone; any
+// text is stored trimmed.
+std::string GeoSavedDesignation(const std::string& boxText, const std::string& pickedTail);
+
+// Saves the To station's position as mark `toSsnText` (read as a number) of
+// the project at `path`: the mark read (or a cleared record for a new SSN),
+// its designation, latitude and longitude replaced by the non-blank texts,
+// written and the project re-indexed. Returns "" on success, else the text
+// to show; an SSN outside 1-9999 is refused before anything is read or
+// written. CurDesc holds the saved mark afterwards.
+inline constexpr const char* kGeoSaveBadSsn =
+    "Enter an SSN from 1 to 9999 in the To Station's SSN box.";
+std::string SaveGeoPosition(const std::string& path, const std::string& toSsnText,
+                            const std::string& designation, const std::string& lat,
+                            const std::string& lon);
+
+// The leading number of an SSN box rounded to a whole number (0 when none).
+long GeoSsnOf(const std::string& boxText);

@@ -1,0 +1,90 @@
+#pragma once
+// The window "Geodetic Forward/Inverse" (frmGeoInv): two marks of the open
+// project, or typed positions, and either the position reached along an
+// azimuth over an ellipsoidal distance (forward, which can be saved as a
+// mark) or the azimuths and distance between them (inverse). Shown
+// modeless; one instance (GeoInvForm) whose mark lists are refilled with
+// every other mark list. The computations live in geodesy/geoinvform.h.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "geodesy/geoinvform.h"
+#include "store/ui/fieldbinding.h"
+
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+
+class frmGeoInv : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmGeoInv(QWidget* parent = nullptr);
+
+  // Refills every mark list of the program (the main window's LoadSSNBox);
+  // Save Position calls it after a save.
+  std::function<void()> loadSSNBox;
+
+  void cboSSN_Click(QComboBox* box, int index);
+  void LoadStation(bool toStation);
+  void cmdCompute_Click();
+  void CmdSavePos_Click();
+  void cmdPrint_Click();
+  // The window's image on one page of `printer`.
+  void PrintTo(QPrinter& printer);
+
+  QRadioButton* OptForward;
+  QRadioButton* OptInverse;
+  QComboBox* cboSSN;
+  QLineEdit* txtFromDesig;
+  QLineEdit* txtFromSource;
+  QLineEdit* txtLatitude;
+  QLineEdit* txtLongitude;
+  QLineEdit* txtEHt1;
+  QLineEdit* txtX1;
+  QLineEdit* txtY1;
+  QLineEdit* txtZ1;
+  QLineEdit* txtFdAz;
+  QLineEdit* txtBkAz;
+  QLineEdit* txtEllpDistM;
+  QComboBox* cboToSSN;
+  QLineEdit* txtToDesig;
+  QLineEdit* txtToSource;
+  QLineEdit* txtToLat;
+  QLineEdit* txtToLon;
+  QLineEdit* txtEHt2;
+  QLineEdit* txtX2;
+  QLineEdit* txtY2;
+  QLineEdit* txtZ2;
+  QPushButton* CmdSavePos;
+  QPushButton* cmdCompute;
+  QPushButton* cmdPrint;
+  QPushButton* cmdExit;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  GeoCourseInput CourseInput() const;
+  void ShowMarkLines(const std::vector<std::string>& lines);
+
+  FormBindings<GeoStationBoxes> fromBoxes_;
+  FormBindings<GeoStationBoxes> toBoxes_;
+  FormBindings<GeoCourseInput> course_;
+  struct SsnTexts {
+    std::string from, to;
+  };
+  FormBindings<SsnTexts> ssnBoxes_;  // the two SSN boxes' typing and focus
+  BoxEventHandlers boxEvents_;
+  std::string pickedToTail_;  // the To list item last picked, from character 6
+  bool placed_ = false;
+};
+
+// The one window (made on first use, parented to `owner`).
+frmGeoInv* GeoInvForm(QWidget* owner = nullptr);
+frmGeoInv* ExistingGeoInvForm();

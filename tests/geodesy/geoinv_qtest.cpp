@@ -1,0 +1,195 @@
+// Tools > Geodetic Forward/Inverse from the main window: the window's mark
+// lists filled by the opening, picked and typed marks, forward and inverse,
+// the ordered messages through the prompts seam, Save Position to the
+// project on disk and a printed page.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "geodesy/ui/frmGeoInv.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string GeoMark(const char* ssn, const char* desig, const char* lat, const char* lon,
+                    const char* eht = "", const char* h = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = desig;
+  r.HOrder = h;
+  r.LatHemi = "N";
+  r.Latitude = lat;
+  r.LonHemi = "W";
+  r.Longitude = lon;
+  r.HSource = "A";
+  r.EllipHeight = eht;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.Condition = "G";
+  return std::string(RecordBytes(r));
+}
+
+}  // namespace
+
+class GeoInvWindow : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  frmGeoInv* f = nullptr;
+
+  void Open() {
+    w->action("mnuGeoInv")->trigger();
+    f = ExistingGeoInvForm();
+    QVERIFY(f && f->isVisible());
+  }
+  void Pick(QComboBox* box, const char* ssn) {
+    const int i = box->findText(ssn, Qt::MatchStartsWith);
+    QVERIFY(i >= 0);
+    Q_EMIT box->activated(i);
+  }
+  void TypeSsn(QComboBox* box, const char* ssn) {
+    box->setEditText(ssn);
+    f->LoadStation(box == f->cboToSSN);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("geoinvwin");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    w->show();
+    pvtest::WriteBytes(dir / "job.des",
+                       GeoMark("0000", "", "", "") +
+                           GeoMark("0012", "FLINDERS", "375703.72030", "2153430.47560", "62.6", "2") +
+                           GeoMark("0013", "BUNINYONG", "373910.15610", "2160424.61610"));
+    prompts->textAnswers.push_back((dir / "job.des").string());
+    w->action("mnuFileOpen")->trigger();
+    prompts->asked.clear();
+  }
+  void cleanup() {
+    delete ExistingGeoInvForm();
+    w.reset();
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  void inverseBetweenTwoPickedMarks() {
+    Open();
+    QCOMPARE(f->windowTitle(), QString("Geodetic Forward/Inverse"));
+    QCOMPARE(f->cboSSN->count(), 2);
+    QCOMPARE(f->cboToSSN->count(), 2);
+    Pick(f->cboSSN, "0012");
+    QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+    QCOMPARE(f->txtFromDesig->text(), "FLINDERS" + QString(22, ' ') + " 2  ");
+    QCOMPARE(f->txtLatitude->text(), QString("375703.72030"));
+    QCOMPARE(f->txtEHt1->text(), QString("62.6"));
+    QVERIFY(!f->txtX1->text().isEmpty() && !f->txtZ1->text().isEmpty());
+    QVERIFY(f->txtY1->text().toDouble() > 0);  // a west longitude taken as west
+    Pick(f->cboToSSN, "0013");
+    QCOMPARE(f->txtToLon->text(), QString("2160424.61610"));
+    QCOMPARE(f->txtX2->text(), QString());  // no ellipsoid height
+
+    f->OptInverse->click();
+    QVERIFY(f->CmdSavePos->isHidden());
+    f->cmdCompute->click();
+    QCOMPARE(f->txtEllpDistM->text(), QString("54,972.271"));
+    QVERIFY(f->txtFdAz->text().startsWith("233-07-54."));
+    QVERIFY(prompts->asked.empty());
+
+    f->txtToLon->clear();
+    f->cmdCompute->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Ending longitude required!"});
+    QCOMPARE(f->txtEllpDistM->text(), QString("54,972.271"));
+    prompts->asked.clear();
+  }
+
+  void anUnknownMarkIsReportedAndItsBoxesBlanked() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    TypeSsn(f->cboSSN, "12x");
+    QCOMPARE(f->txtLatitude->text(), QString("375703.72030"));
+    TypeSsn(f->cboSSN, "99");
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Point  99 not found!"});
+    QCOMPARE(prompts->asked[0].title, std::string("Compute Geodetic Inverse"));
+    QCOMPARE(f->txtLatitude->text() + f->txtX1->text() + f->txtEHt1->text(), QString());
+    prompts->asked.clear();
+    TypeSsn(f->cboToSSN, "   ");  // an empty To box does nothing
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void forwardSavedAsANewMarkReadsBack() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    f->txtFdAz->setText("233-07-54.63");
+    f->txtEllpDistM->setText("54,972.271");
+    f->cmdCompute->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtToLat->text().left(9), QString("373910.15"));
+    QCOMPARE(f->txtToLon->text().left(10), QString("2160424.61"));
+    QCOMPARE(f->txtBkAz->text().left(4), QString(" 52-"));
+
+    const std::string before = pvtest::ReadBytes(dir / "job.des");
+    f->cboToSSN->setEditText("0");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{kGeoSaveBadSsn});
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), before);
+    prompts->asked.clear();
+
+    Pick(f->cboToSSN, "0013");  // the picked designation and its order codes
+    f->cboToSSN->setEditText("31");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+    QCOMPARE(f->cboToSSN->currentText(), QString("0031"));
+    QCOMPARE(f->cboSSN->count(), 3);
+    QVERIFY(f->cboToSSN->findText("0031 BUNINYONG", Qt::MatchStartsWith) >= 0);
+
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord((dir / "job.des").string(), flag, 31);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("BUNINYONG"));
+    QCOMPARE(CurDesc.Latitude.str(), BoxText(f->txtToLat->text()));
+  }
+
+  void escClosesAndPrintGivesOnePage() {
+    Open();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString((dir / "geoinv.pdf").string());
+    printer.setOutputFileName(pdf);
+    f->PrintTo(printer);
+    const std::string bytes = pvtest::ReadBytes(pdf.toStdString());
+    QVERIFY(bytes.rfind("%PDF", 0) == 0);
+    QVERIFY(bytes.find("/Count 1") != std::string::npos);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QTRY_VERIFY(!ExistingGeoInvForm());
+  }
+};
+
+QTEST_MAIN(GeoInvWindow)
+#include "geoinv_qtest.moc"
