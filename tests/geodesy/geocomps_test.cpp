@@ -36,10 +36,7 @@ class Geodetic : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    strProgramTitle = "Parvane";
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseParvaneOnGrs80();
   }
 };
 

@@ -47,10 +47,7 @@ class GeoInvForm : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    strProgramTitle = "Parvane";
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseParvaneOnGrs80();
   }
   const GeographicLib::Geodesic geod{kGrs80A, 1 - std::sqrt(1 - kGrs80E2)};
 };
