@@ -118,3 +118,16 @@ class EquipWorkFileScope {
  private:
   std::string saved_;
 };
+
+// What a translator sets up first: the equipment look-ups pointed at the
+// field file (EquipWorkFileScope, for the object's lifetime), then
+// Observers.txt and the lines of `rawPath` (ReadObserversAndLines).
+// `failure` is "" or the failure's text.
+struct TranslationInputs {
+  TranslationInputs(const std::string& lvlPath, const std::string& rawPath)
+      : workFile(lvlPath), failure(ReadObserversAndLines(lvlPath, rawPath, observers, lines)) {}
+  EquipWorkFileScope workFile;
+  ObserverTable observers;
+  std::vector<std::string> lines;
+  std::string failure;
+};

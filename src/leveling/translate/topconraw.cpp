@@ -428,21 +428,19 @@ void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& up
 
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                         std::string& ErrMsg, PromptSink& prompts) {
-  ErrMsg.clear();
-  EquipWorkFileScope workFile(lvlPath);
   // A file with Unix line ends is rewritten with CR LF; a failed conversion
   // is not reported, the lines read the same either way.
   if (FileKind(rawPath) == kFileKindUnix) {
     std::string unused;
     UnixToDosFile(rawPath, unused);
   }
-  ObserverTable observers;
-  std::vector<std::string> lines;
-  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, lines);
+  TranslationInputs in(lvlPath, rawPath);
+  ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
+  std::vector<std::string>& lines = in.lines;
   // A last line end gives no line of its own.
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  TopconTranslation translation(lines, observers, prompts);
+  TopconTranslation translation(lines, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;

@@ -384,10 +384,7 @@ class ZeissTranslation {
         if (NotBlankOrZero(Cols(t, 22, 23))) endTemp_ = static_cast<float>(Val(Cols(t, 22, 26)));
       }
     }
-    WriteEnd();
-    runningOpen_ = false;
-    lowerSum_ = upperSum_ = 0;
-    lowerCount_ = upperCount_ = 0;
+    CloseRunning();
     setupCount_ = 0;
   }
 
@@ -405,11 +402,16 @@ class ZeissTranslation {
       Consume(false);
       if (NotBlankOrZero(Cols(t, 9, 13))) endTemp_ = static_cast<float>(Val(Cols(t, 9, 13)));
     }
+    CloseRunning();
+    wind_ = sun_ = -1;
+  }
+
+  // The E record, and the running's rod sums start again.
+  void CloseRunning() {
     WriteEnd();
     runningOpen_ = false;
     lowerSum_ = upperSum_ = 0;
     lowerCount_ = upperCount_ = 0;
-    wind_ = sun_ = -1;
   }
 
   void WriteEnd() {
@@ -596,12 +598,10 @@ class ZeissTranslation {
 
 void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                        std::string& ErrMsg, PromptSink& prompts) {
-  ErrMsg.clear();
-  EquipWorkFileScope workFile(lvlPath);
-  ObserverTable observers;
-  std::vector<std::string> read;
-  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, read);
+  TranslationInputs in(lvlPath, rawPath);
+  ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
+  std::vector<std::string>& read = in.lines;
   // Blank lines are dropped; each kept line remembers its number for messages.
   std::vector<std::string> lines;
   std::vector<long> fileLines;
@@ -610,7 +610,7 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
       lines.push_back(std::move(read[i]));
       fileLines.push_back(static_cast<long>(i + 1));
     }
-  ZeissTranslation translation(std::move(lines), std::move(fileLines), observers, prompts);
+  ZeissTranslation translation(std::move(lines), std::move(fileLines), in.observers, prompts);
   try {
     if (!translation.FirstPass()) {
       ErrMsg = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";
