@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "datasheet/ui/webui.h"
+#include "desctext/ui/frmSpellIt.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   InstallQtPrompts();
   UseTextViewerForReadOnlyTexts();
   InstallSecrets(MakeKeyringSecrets());
+  InstallSpellChecker();
 
   StartRoutine routine;
   routine.title = "Parvane";

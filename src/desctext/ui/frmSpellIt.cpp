@@ -1,0 +1,280 @@
+#include "desctext/ui/frmSpellIt.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "desctext/formatdesctext.h"
+#include "desctext/phrases.h"
+#include "desctext/ui/frmDescText.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/ui/crlfoffsets.h"
+#include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
+
+std::function<std::unique_ptr<SpellEngine>(std::string&)>& SpellEngineFactory() {
+  static std::function<std::unique_ptr<SpellEngine>(std::string&)> f = MakeHunspellEngine;
+  return f;
+}
+
+frmSpellIt::frmSpellIt(std::unique_ptr<SpellEngine> engine, QWidget* parent)
+    : QDialog(parent), engine_(std::move(engine)), walk_(engine_.get()) {
+  setObjectName("frmSpellIt");
+  setWindowTitle("Spell Check");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  resize(640, 504);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  rtfSpell = new QTextEdit(this);
+  rtfSpell->setObjectName("rtfSpell");
+  rtfSpell->setAcceptRichText(false);
+  auto* lblNotInDict = new QLabel("Not In Dictionary", this);
+  lblNotInDict->setObjectName("lblNotInDict");
+  lblFind = new QLabel(this);
+  lblFind->setObjectName("lblFind");
+  lblFind->setFont(fixed);
+  auto* lblChgTo = new QLabel("Change To", this);
+  lblChgTo->setObjectName("lblChgTo");
+  txtSpell = new QLineEdit(this);
+  txtSpell->setObjectName("txtSpell");
+  txtSpell->setFont(fixed);
+  auto* lblSuggest = new QLabel("Suggestions", this);
+  lblSuggest->setObjectName("lblSuggest");
+  lstCorrect = new QListWidget(this);
+  lstCorrect->setObjectName("lstCorrect");
+  lstCorrect->setFont(fixed);
+  auto button = [this](const char* name, const char* caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  cmdFormat = button("cmdFormat", "&Format");
+  cmdStart = button("cmdStart", "&Start");
+  cmdChange = button("cmdChange", "&Change");
+  cmdAdd = button("cmdAdd", "&Add");
+  cmdIgnore = button("cmdIgnore", "&Ignore");
+  cmdCancel = button("cmdCancel", "Cancel");
+  cmdChange->setEnabled(false);
+  cmdIgnore->setEnabled(false);
+
+  auto* grid = new QGridLayout(this);
+  auto* side = new QVBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblNotInDict, lblFind, lblChgTo, txtSpell, lblSuggest})
+    side->addWidget(w);
+  side->addWidget(lstCorrect, 1);
+  grid->addWidget(rtfSpell, 0, 0);
+  grid->addLayout(side, 0, 1);
+  grid->setColumnStretch(0, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QPushButton* b : {cmdFormat, cmdStart, cmdChange, cmdAdd, cmdIgnore, cmdCancel}) row->addWidget(b);
+  row->addStretch();
+  grid->addLayout(row, 1, 0, 1, 2);
+
+  connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+  connect(cmdIgnore, &QPushButton::clicked, this, [this] { cmdIgnore_Click(); });
+  connect(cmdChange, &QPushButton::clicked, this, [this] { cmdChange_Click(); });
+  connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+  connect(cmdFormat, &QPushButton::clicked, this, [this] { cmdFormat_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(lstCorrect, &QListWidget::currentTextChanged, this, [this](const QString& t) {
+    if (!t.isEmpty() && t != kNoSuggestion) txtSpell->setText(t);
+  });
+  connect(lstCorrect, &QListWidget::itemDoubleClicked, this, [this] {
+    if (cmdChange->isEnabled()) cmdChange_Click();
+  });
+
+  const std::string settingsLeft = GetSetting(strProgramTitle, "frmSpellIt", "Left", "");
+  const std::string settingsTop = GetSetting(strProgramTitle, "frmSpellIt", "Top", "");
+  if (!settingsLeft.empty() && !settingsTop.empty()) move(std::atoi(settingsLeft.c_str()), std::atoi(settingsTop.c_str()));
+
+  // Load: the engine, then the user's words.
+  std::string step;
+  if (!engine_) {
+    walk_.blnNoWord = true;
+    loadFailed_ = true;
+    MsgBox(kNoDictionary, MsgButtons::Ok, MsgIcon::Information, strProgramTitle);
+    return;
+  }
+  const std::filesystem::path spellDoc = ResolveSupportFile(strSupportPath, kSpellDocFile);
+  if (spellDoc.empty()) step = "Cannot open spell.doc";
+  else step = walk_.LoadUserWords(TemplateFileToRead(kUserDictionaryFile));
+  if (!step.empty()) {
+    walk_.blnNoWord = true;
+    loadFailed_ = true;
+    MsgBox(step + "\r\nThe file could not be read.", MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    return;
+  }
+  Tag = "Okay";
+}
+
+frmSpellIt::~frmSpellIt() { Unload(); }
+
+void frmSpellIt::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (loadFailed_) return;  // the word lists were never loaded: nothing is rewritten
+  std::string failure = SaveUserWords(walk_);
+  if (!failure.empty()) MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+  const std::string learn = GetSetting(strProgramTitle, "Settings", "Learn", "False");
+  if (learn == "True" || learn == "true" || learn == "-1") {
+    failure = LearnReplacements(walk_);
+    if (!failure.empty()) MsgBox(failure, MsgButtons::Ok);
+  }
+  if (!isMaximized() && !isMinimized() && pos().x() >= 0 && pos().y() >= 0) {
+    SaveSetting(strProgramTitle, "frmSpellIt", "Left", std::to_string(pos().x()));
+    SaveSetting(strProgramTitle, "frmSpellIt", "Top", std::to_string(pos().y()));
+  }
+}
+
+void frmSpellIt::SetText(const std::string& text) {
+  walk_.text = text;
+  rtfSpell->setPlainText(ShownText(text));
+  cmdAdd->setEnabled(false);
+  cmdIgnore->setEnabled(false);
+  cmdChange->setEnabled(false);
+}
+
+std::string frmSpellIt::Text() const { return walk_.text; }
+
+void frmSpellIt::ShowModal(QWidget* owner) {
+  if (owner) setParent(owner, windowFlags());
+  exec();
+}
+
+void frmSpellIt::SyncFromBox() {
+  const std::string shown = BoxText(rtfSpell->toPlainText());
+  if (shown != walk_.text) walk_.text = shown;
+}
+
+void frmSpellIt::ClearAnswer() {
+  txtSpell->clear();
+  lblFind->clear();
+  lstCorrect->clear();
+}
+
+void frmSpellIt::Show(SpellWalk::Stop stop) {
+  QApplication::restoreOverrideCursor();
+  if (!walk_.answer.error.empty()) {
+    MsgBox(walk_.answer.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    walk_.answer.error.clear();
+  }
+  rtfSpell->setPlainText(ShownText(walk_.text));
+  if (stop == SpellWalk::Stop::AtWord) {
+    lblFind->setText(QString::fromStdString(walk_.lblFind));
+    lstCorrect->clear();
+    for (const std::string& s : walk_.answer.list) lstCorrect->addItem(QString::fromStdString(s));
+    lstCorrect->setEnabled(walk_.answer.listEnabled);
+    txtSpell->setText(QString::fromStdString(walk_.answer.change));
+    if (walk_.answer.listEnabled && lstCorrect->count() > 0) lstCorrect->setCurrentRow(0);
+    QTextDocument& doc = *rtfSpell->document();
+    const int from = PositionFromCrLfOffset(doc, walk_.SelStart0());
+    const int to = PositionFromCrLfOffset(doc, walk_.SelStart0() + walk_.SelLength());
+    QTextCursor c(&doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    c.mergeCharFormat(red);
+    rtfSpell->setTextCursor(c);
+    return;
+  }
+  if (stop == SpellWalk::Stop::Ended) {
+    if (!blnMultiDesc) MsgBox(kSpellComplete, MsgButtons::Ok, MsgIcon::Information, strProgramTitle);
+    Tag = "Okay";
+    ended_ = true;
+    cmdStart->setEnabled(true);
+    ClearAnswer();
+    hide();
+    if (isModal()) done(QDialog::Accepted);
+  }
+}
+
+void frmSpellIt::cmdStart_Click() {
+  ended_ = false;
+  cmdStart->setEnabled(false);
+  cmdAdd->setEnabled(true);
+  cmdChange->setEnabled(true);
+  cmdIgnore->setEnabled(true);
+  SyncFromBox();
+  if (walk_.text.empty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Show(walk_.Start());
+}
+
+void frmSpellIt::cmdIgnore_Click() {
+  SyncFromBox();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Show(walk_.Ignore());
+}
+
+void frmSpellIt::cmdChange_Click() {
+  SyncFromBox();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Show(walk_.Change(BoxText(txtSpell->text())));
+}
+
+void frmSpellIt::cmdAdd_Click() {
+  SyncFromBox();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Show(walk_.Add());
+}
+
+void frmSpellIt::cmdFormat_Click() {
+  SyncFromBox();
+  std::string text = walk_.text, result, errorText;
+  FormatDescText(text, result, errorText);
+  if (!errorText.empty()) {
+    MsgBox(errorText, MsgButtons::Ok);
+    return;
+  }
+  walk_.text = result;
+  rtfSpell->setPlainText(ShownText(result));
+}
+
+void frmSpellIt::cmdCancel_Click() {
+  cmdStart->setEnabled(true);
+  ClearAnswer();
+  Tag.clear();
+  hide();
+  if (isModal()) done(QDialog::Rejected);
+}
+
+void frmSpellIt::reject() { cmdCancel_Click(); }
+
+void frmSpellIt::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    cmdCancel_Click();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void InstallSpellChecker() {
+  CurrentDescTextTools().spelling = [](frmDescText& editor) {
+    std::string errorText;
+    std::unique_ptr<SpellEngine> engine = SpellEngineFactory()(errorText);
+    frmSpellIt form(std::move(engine), &editor);
+    if (form.LoadFailed()) return;
+    form.blnMultiDesc = false;
+    form.SetText(editor.NewText());
+    form.ShowModal(&editor);
+    if (form.Tag == "Okay" && form.WalkEnded()) {
+      std::string upper = form.Text();
+      for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      editor.SetNewText(upper);
+    }
+    form.Unload();
+  };
+}

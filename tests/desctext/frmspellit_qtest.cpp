@@ -1,0 +1,176 @@
+// The spell checker from the text editor's Spelling button, driven through its
+// controls and the scripted prompts: a change handed back to the editor with
+// the user words and learned abbreviations on disk, Esc leaving the editor's
+// text alone, the red highlight and "(No Suggestion)", and a failed start
+// that writes nothing.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "../support/testenv.h"
+#include "desctext/abbreviations.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmSpellIt.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FakeSpellEngine : public SpellEngine {
+ public:
+  std::set<std::string> rejected = {"tset", "Tset", "zzq", "Zzq"};
+  bool spell(const std::string& w) override { return !rejected.count(w); }
+  std::vector<std::string> suggest(const std::string& w) override {
+    if (w == "tset") return {"test", "set"};
+    if (w == "Tset") return {"Test", "Set"};
+    return {};
+  }
+};
+
+frmSpellIt* OpenSpellWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<frmSpellIt*>(w); f && f->isVisible()) return f;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* f = qobject_cast<frmSpellIt*>(w); f && f->isVisible()) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+class FrmSpellItTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  fs::path support;
+  bool engineMissing = false;
+  bool spellShown = false;
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& a : prompts->asked)
+      if (a.kind == "message") out.push_back(a.text);
+    return out;
+  }
+
+  // Clicks Spelling in a fresh editor holding `text`; `drive` runs inside the
+  // modal spell window.
+  frmDescText* RunSpelling(const std::string& text, const std::function<void(frmSpellIt*)>& drive) {
+    if (IsDescTextWindowLoaded()) delete DescTextWindow();
+    frmDescText* editor = DescTextWindow();
+    editor->SetNewText(text);
+    editor->show();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+      frmSpellIt* f = OpenSpellWindow();
+      if (!f) return;
+      driven = true;
+      drive(f);
+      if (f->isVisible()) f->findChild<QPushButton*>("cmdCancel")->click();  // a failed check
+    });
+    editor->findChild<QPushButton*>("cmdChkSpell")->click();
+    spellShown = driven;
+    return editor;
+  }
+
+ private slots:
+  void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
+
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    support = pvtest::MakeTempDir("support");
+    strSupportPath = support.string() + "/";
+    pvtest::WriteBytes(support / "Abbreviations.txt", "ST                  STREET\r\n");
+    pvtest::WriteBytes(support / "Spell.doc", "");
+    pvtest::WriteBytes(support / "UserDictionary.txt", "azimuth\r\n");
+    ForgetAbbreviations();
+    CurrentDescTextTools() = {};
+    InstallSpellChecker();
+    engineMissing = false;
+    SpellEngineFactory() = [this](std::string& error) -> std::unique_ptr<SpellEngine> {
+      if (engineMissing) {
+        error = "Cannot open spelling dictionary";
+        return nullptr;
+      }
+      return std::make_unique<FakeSpellEngine>();
+    };
+  }
+
+  void changeAddAndLearn() {
+    SaveSetting(strProgramTitle, "Settings", "Learn", "True");
+    frmDescText* editor = RunSpelling("TSET ZZQ ROAD", [](frmSpellIt* f) {
+      f->findChild<QPushButton*>("cmdStart")->click();
+      QCOMPARE(f->findChild<QLabel*>("lblFind")->text(), QString("TSET"));
+      QCOMPARE(f->findChild<QLineEdit*>("txtSpell")->text(), QString("TEST"));
+      // The rejected word is red in the text.
+      QTextCursor c(f->findChild<QTextEdit*>("rtfSpell")->document());
+      c.setPosition(2);
+      QCOMPARE(c.charFormat().foreground().color(), QColor(255, 0, 0));
+      f->findChild<QPushButton*>("cmdChange")->click();
+      auto* list = f->findChild<QListWidget*>("lstCorrect");
+      QCOMPARE(f->findChild<QLabel*>("lblFind")->text(), QString("ZZQ"));
+      QCOMPARE(list->item(0)->text(), QString(kNoSuggestion));
+      QVERIFY(!list->isEnabled());
+      f->findChild<QPushButton*>("cmdAdd")->click();
+    });
+    QVERIFY(spellShown);
+    QCOMPARE(editor->NewText(), std::string("TEST ZZQ ROAD"));
+    QCOMPARE(Messages(), std::vector<std::string>{kSpellComplete});
+    QCOMPARE(pvtest::ReadBytes(support / "UserDictionary.txt"), std::string("azimuth\r\nzzq\r\n"));
+    QCOMPARE(pvtest::ReadBytes(support / "Abbreviations.txt"),
+             std::string("ST                  STREET\r\nTSET                TEST\r\n"));
+  }
+
+  void escapeLeavesEditorText() {
+    frmDescText* editor = RunSpelling("TSET ROAD", [](frmSpellIt* f) {
+      f->findChild<QPushButton*>("cmdStart")->click();
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QVERIFY(spellShown);
+    QCOMPARE(editor->NewText(), std::string("TSET ROAD"));
+    QVERIFY(Messages().empty());
+  }
+
+  void failedStartWritesNothing() {
+    engineMissing = true;
+    RunSpelling("TSET ROAD", [](frmSpellIt* f) { f->findChild<QPushButton*>("cmdCancel")->click(); });
+    QVERIFY(!spellShown);
+    QCOMPARE(Messages(), std::vector<std::string>{kNoDictionary});
+    QCOMPARE(pvtest::ReadBytes(support / "UserDictionary.txt"), std::string("azimuth\r\n"));
+  }
+
+  void multiModeEscStopsRun() {
+    frmSpellIt f(std::make_unique<FakeSpellEngine>());
+    f.blnMultiDesc = true;
+    f.Tag = "Okay";
+    f.SetText("FIRST TEXT");
+    f.show();
+    f.findChild<QPushButton*>("cmdStart")->click();
+    QCOMPARE(f.Tag, std::string("Okay"));  // no stop, no message in multi mode
+    QVERIFY(Messages().empty());
+    f.Tag = "Okay";
+    f.SetText("TSET");
+    f.show();
+    f.findChild<QPushButton*>("cmdStart")->click();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QCOMPARE(f.Tag, std::string());
+    QVERIFY(!f.isVisible());
+  }
+};
+
+QTEST_MAIN(FrmSpellItTest)
+#include "frmspellit_qtest.moc"
