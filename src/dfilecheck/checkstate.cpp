@@ -89,6 +89,8 @@ void ResetCheckProgramState() {
 
 PV_PROGRAM_STATE(ResetCheckProgramState);
 
+double CheckToday() { return dtmCheckToday != 0 ? dtmCheckToday : Today(); }
+
 bool SsnInRange() { return intCurrentSSN >= 0 && intCurrentSSN <= 9999; }
 
 namespace {

@@ -74,9 +74,11 @@ extern CheckSeenList strPIDList, strDesigList, strPositionList;
 extern double dblMaxLat, dblMinLat, dblMaxLon, dblMinLon;  // radians
 extern std::string strMaxLat, strMinLat, strMaxLon, strMinLon;
 
-// "Today" of the running check (the day of its clock when it started); the
-// date rules of the description header read it.
+// "Today" of the running check (the day of its clock when it started), 0
+// outside a run; the date rules read it through CheckToday(), which falls
+// back on the machine's date when a record check is called on its own.
 extern double dtmCheckToday;
+double CheckToday();
 
 // Back to the state of a run's start: counts 0, SSN 0, codes and limits
 // empty, the SSN flags cleared, the three lists holding two empty entries.

@@ -478,7 +478,7 @@ void SettingDate(const DescHeaderView& rec, const std::string& stampYear, CheckL
     if (Cond() == "S") ErrorFinding(list, "--(ERROR) Setting date cannot be blank for condition code [S].");
     return;
   }
-  if (!IsValidDescDate(date, dtmCheckToday)) {
+  if (!IsValidDescDate(date, CheckToday())) {
     ErrorFinding(list, "--(ERROR) Setting date [" + date + "] is invalid.");
     return;
   }
@@ -536,7 +536,7 @@ void RecoveryDate(const DescHeaderView& rec, CheckListing& list) {
       ErrorFinding(list, "--(ERROR) Recovery/report date cannot be blank for condition code [" + Cond() + "].");
   } else if (Cond() == "S") {
     ErrorFinding(list, "--(ERROR) Recovery/report date must be blank for condition code [S].");
-  } else if (!IsValidDescDate(date, dtmCheckToday)) {
+  } else if (!IsValidDescDate(date, CheckToday())) {
     ErrorFinding(list, "--(ERROR) Invalid recovery/report date [" + date + "].");
   }
 }

@@ -75,7 +75,7 @@ bool RealDate(std::string_view text, int& year, int& month, int& day) {
 
 int CurrentYear() {
   int y = 0, m = 0, d = 0;
-  DateParts(dtmCheckToday, y, m, d);
+  DateParts(CheckToday(), y, m, d);
   return y;
 }
 
@@ -157,7 +157,7 @@ void CheckCreationDate(std::string_view date, CheckListing& list) {
   }
   int y = 0, m = 0, d = 0;
   if (!RealDate(date, y, m, d) || DateSerial(y, m, d) < DateSerial(1850, 1, 1) ||
-      DateSerial(y, m, d) > dtmCheckToday)
+      DateSerial(y, m, d) > CheckToday())
     ProjectError(list, {"--(ERROR) File creation date [" + std::string(date) + "] is invalid."});
 }
 
@@ -314,7 +314,7 @@ void CheckUndergroundMark(std::string_view r, CheckListing& list) {
   const std::string nonBlank = "underground monumentation code [" + code + "] is non-blank.";
   if (date.empty())
     WarningFinding(list, "--(WARNING) Underground setting date should not be blank when", nonBlank);
-  else if (!IsValidDescDate(date, dtmCheckToday))
+  else if (!IsValidDescDate(date, CheckToday()))
     ErrorFinding(list, "--(ERROR) Underground setting date [" + date + "] is invalid.");
   if (magnetic.empty())
     ErrorFinding(list, "--(ERROR) Underground magnetic property code cannot be blank when", nonBlank);
@@ -396,7 +396,7 @@ void CheckHorzPosition(std::string_view r, CheckListing& list) {
     else if (Val(epoch) > CurrentYear())
       ErrorFinding(list, "--(ERROR) Epoch [" + epoch + "] is invalid.");
   }
-  if (!adjusted.empty() && !IsValidDescDate(adjusted, dtmCheckToday))
+  if (!adjusted.empty() && !IsValidDescDate(adjusted, CheckToday()))
     ErrorFinding(list, "--(ERROR) Adjustment date [" + adjusted + "] is invalid.");
   if (!order.empty()) {
     const std::string forOrder = "for [" + order + "] order position.";

@@ -399,3 +399,18 @@ TEST_F(RecordChecksTest, DamagedRecords) {
 }
 
 }  // namespace checktest
+
+namespace checktest {
+
+// A record check called outside a run judges dates by the machine's day.
+TEST(RecordChecksAlone, DatesOutsideARun) {
+  ResetCheckState();
+  dtmCheckToday = 0;
+  CheckListing list;
+  CheckCreationDate(FormatDate(Today(), "yyyymmdd"), list);
+  EXPECT_EQ(list.text, "");
+  CheckCreationDate(FormatDate(Today() + 1, "yyyymmdd"), list);
+  EXPECT_NE(list.text, "");
+}
+
+}  // namespace checktest
