@@ -1,10 +1,14 @@
 // File > Export > Pilvor (.dat) from the main window, through the prompts
-// seam to the file on disk.
+// seam and the zone picker to the file on disk.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -13,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +45,36 @@ std::vector<std::string> ExportedBlocks(const std::string& text) {
     at = end;
   }
   return blocks;
+}
+
+// What the zone picker showed when it came up.
+struct ExportZonePickerSeen {
+  QWidget* window = nullptr;
+  QString caption;
+  int width = 0;
+  int buttonWidth = 0;
+  QStringList items;
+  QString text;
+};
+
+// Answers the zone picker once it is up: `text` typed over the preset and
+// Ok, or Escape when `text` is null.
+void AnswerExportZonePicker(ExportZonePickerSeen& seen, const QString& text) {
+  pvtest::WhenModal([&seen, text](QWidget* modal) {
+    frmOptions* picker = OptionsForm();
+    seen.window = modal;
+    seen.caption = picker->windowTitle();
+    seen.width = picker->width();
+    seen.buttonWidth = picker->cmdOkay->width();
+    for (int i = 0; i < picker->cboChoices->count(); ++i) seen.items << picker->cboChoices->itemText(i);
+    seen.text = picker->cboChoices->currentText();
+    if (text.isNull()) {
+      QTest::keyClick(picker->cboChoices->lineEdit(), Qt::Key_Escape);
+      return;
+    }
+    picker->cboChoices->setEditText(text);
+    picker->cmdOkay->click();
+  });
 }
 
 }  // namespace
@@ -75,6 +110,7 @@ class ExportDatTest : public QObject {
     dir = pvtest::MakeTempDir("proj");
   }
   void cleanup() {
+    delete OptionsForm();
     w.reset();
     InstallPrompts(std::make_shared<ScriptedPrompts>());
     ProjectNames{}.Restore();
@@ -86,8 +122,23 @@ class ExportDatTest : public QObject {
                 ExportRecord("0003", "KK0001", "A") + ExportRecord("0004", "", "B"));
     QVERIFY(w->action("mnuExportDat")->isEnabled());
     QCOMPARE(w->action("mnuExportDat")->text(), QString("&Pilvor (.dat)"));
-    prompts->textAnswers = {Dat(), "AK 2  5002", "AB001", "AB00011", "AB0000", "ABABCD", "AB12CD"};
+    // Labels are the first ten characters of the lines numbered above 0.
+    pvtest::WriteBytes(fs::path(strSupportPath) / "zones.txt",
+                       "MD    1900 077:00\r\nUTM   0000 UTM\r\nXX    ABCD\r\nAK 2  5002 142:00\r\nZZ\r\n"
+                       "al e  0101 085:50\r\n");
+    prompts->textAnswers = {Dat(), "AB001", "AB00011", "AB0000", "ABABCD", "AB12CD"};
+    ExportZonePickerSeen seen;
+    AnswerExportZonePicker(seen, "AK 2  5002");
     w->action("mnuExportDat")->trigger();
+    QCOMPARE(seen.window, static_cast<QWidget*>(OptionsForm()));
+    QCOMPARE(seen.caption, QString("Select Zone:"));
+    QCOMPARE(seen.width, 1848 / 15);
+    QCOMPARE(seen.buttonWidth, seen.width);
+    QCOMPARE(seen.items, (QStringList{"AK 2  5002", "al e  0101", "MD    1900"}));
+    QCOMPARE(seen.text, QString("MD    1900"));  // the default label
+    QVERIFY(!OptionsForm()->isVisible());
+    QCOMPARE(OptionsForm()->width(), 6810 / 15);  // usual layout back for other callers
+    QCOMPARE(OptionsForm()->cmdOkay->width(), 1815 / 15);
 
     const FileDialogRequest& req = prompts->fileRequests.at(0);
     QCOMPARE(req.title, std::string("Create Pilvor File"));
@@ -101,10 +152,19 @@ class ExportDatTest : public QObject {
              (std::vector<std::string>{"KK0001 A", "AB0013 B", "AB0014 B", "AB0015 a"}));
   }
 
+  // Also: without zones.txt the picker is empty, and Escape in it stores an
+  // empty label; the export goes on either way.
   void headerOnlyGivesAnEmptyFile() {
     OpenProject(ExportRecord("0000", "", ""));
-    prompts->textAnswers = {Dat(), "", "123456"};
+    SaveSetting("Parvane", "Settings", "Zone", "VA S  4502");
+    fs::remove(fs::path(strSupportPath) / "zones.txt");
+    prompts->textAnswers = {Dat(), "123456"};
+    ExportZonePickerSeen seen;
+    AnswerExportZonePicker(seen, QString());
     w->action("mnuExportDat")->trigger();
+    QCOMPARE(seen.items, QStringList());
+    QCOMPARE(seen.text, QString("VA S  4502"));  // the label last chosen
+    QCOMPARE(GetSetting("Parvane", "Settings", "Zone", "unset"), std::string());
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Pilvor File Created."});
     QVERIFY(fs::exists(Dat()));
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string());
@@ -121,16 +181,21 @@ class ExportDatTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
 
     prompts->asked.clear();
-    prompts->textAnswers = {Dat(), "MD    1900", "\x18"};
+    prompts->textAnswers = {Dat(), "\x18"};
     prompts->messageAnswers = {MsgResult::Yes};
+    ExportZonePickerSeen seen;
+    AnswerExportZonePicker(seen, "MD    1900");
     w->action("mnuExportDat")->trigger();
+    QVERIFY(seen.window);
     QCOMPARE(prompts->messages(), std::vector<std::string>{"File exists!  Overwrite?"});
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
   }
 
   void seedCounterPastTheEndIsRefused() {
     OpenProject(ExportRecord("0000", "", "") + ExportRecord("0001", "", "ONE") + ExportRecord("0002", "", "TWO"));
-    prompts->textAnswers = {Dat(), "", "XX9998"};
+    prompts->textAnswers = {Dat(), "XX9998"};
+    ExportZonePickerSeen seen;
+    AnswerExportZonePicker(seen, QString());
     w->action("mnuExportDat")->trigger();
     QCOMPARE(prompts->messages().size(), std::size_t(1));
     QVERIFY(prompts->messages()[0].rfind("Error exporting pilvor file!\r\nSeed PID XX9998", 0) == 0);

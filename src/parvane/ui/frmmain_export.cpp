@@ -1,20 +1,67 @@
 // File > Export > Pilvor (.dat): every mark of the project as datasheets.
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QPushButton>
 #include <filesystem>
+#include <vector>
 
 #include "datasheet/datasheetexport.h"
+#include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
+#include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
 
 namespace {
 
 const char* const kExportTitle = "Parvane";
 const char* const kDefaultZone = "MD    1900";
+
+// The zone labels of zones.txt: the first ten characters of every line whose
+// zone number (characters 7-10) is above 0. An unreadable file gives none.
+std::vector<std::string> ExportZoneLabels() {
+  std::vector<std::string> labels;
+  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
+  if (file.empty()) return labels;
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(file.string(), lines, error);
+  if (!error.empty()) return labels;
+  for (const std::string& line : lines)
+    if (line.size() > 6 && Val(std::string_view(line).substr(6, 4)) > 0) labels.push_back(line.substr(0, 10));
+  return labels;
+}
+
+// The one-choice picker, narrowed to the zone labels, preset to `current`.
+// Returns the combo box's text when it closes: empty after Escape (the
+// picker unloads). The picker gets its usual layout back afterwards.
+std::string PickExportZone(const std::string& current) {
+  frmOptions* picker = OptionsForm();
+  const int usualWidth = picker->width();
+  const int usualButtonWidth = picker->cmdOkay->width();
+  picker->setFixedWidth(TwipsToPixels(1848));
+  picker->cmdOkay->setFixedWidth(picker->contentsRect().width());
+  picker->layout()->setAlignment(picker->cmdOkay, Qt::AlignLeft);
+  picker->setWindowTitle(QStringLiteral("Select Zone:"));
+  picker->Clear();
+  for (const std::string& label : ExportZoneLabels()) picker->AddItem(label);
+  picker->cboChoices->setEditText(ShownText(current));
+  picker->exec();
+  picker->hide();
+  const std::string zone = picker->Choice();
+  picker->layout()->setAlignment(picker->cmdOkay, Qt::AlignHCenter);
+  picker->cmdOkay->setFixedWidth(usualButtonWidth);
+  picker->setFixedWidth(usualWidth);
+  return zone;
+}
 
 }  // namespace
 
@@ -35,13 +82,9 @@ void frmMain::mnuExportDat_Click() {
     return;
 
   // The zone is kept for the geographic-to-plane window; the datasheets do
-  // not depend on it. Until the one-choice picker exists the label is asked
-  // in an input box (Cancel stores an empty label, as Escape in the picker).
-  std::string zone;
-  std::string prompt = "Select Zone:";
-  if (!Prompts().input(prompt, "Select Zone:", GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone), zone))
-    zone.clear();
-  SaveSetting(kExportTitle, "Settings", "Zone", zone);
+  // not depend on it.
+  SaveSetting(kExportTitle, "Settings", "Zone",
+              PickExportZone(GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone)));
 
   std::string seed;
   for (;;) {
