@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "datasheet/ui/webui.h"
+#include "desctext/ui/frmRefObj.h"
 #include "desctext/ui/frmSpellIt.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   UseTextViewerForReadOnlyTexts();
   InstallSecrets(MakeKeyringSecrets());
   InstallSpellChecker();
+  InstallRefObjComposer();
 
   StartRoutine routine;
   routine.title = "Parvane";

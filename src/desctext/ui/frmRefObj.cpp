@@ -1,0 +1,153 @@
+#include "desctext/ui/frmRefObj.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "desctext/refobj.h"
+#include "desctext/ui/frmDescText.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "store/programwide.h"
+
+namespace {
+
+QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->addItems(items);
+  c->setCurrentIndex(-1);
+  c->setEditText("");
+  return c;
+}
+
+std::string Text(const QComboBox* c) { return c->currentText().toStdString(); }
+
+}  // namespace
+
+frmRefObj::frmRefObj(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmRefObj");
+  setWindowTitle("Reference Objects");
+  setStyleSheet("QDialog#frmRefObj { background-color: rgb(192, 255, 255); }");
+  const QStringList points = {"E", "ENE", "ESE", "N", "NE", "NNE", "NNW", "NW",
+                              "S", "SE", "SSE", "SSW", "SW", "W", "WNW", "WSW"};
+  std::string error;
+  const std::vector<std::string> phrases =
+      ReadRefObjPhrases(ResolveSupportFile(strSupportPath, "RefObj.dat"), error);
+  QStringList objects;
+  for (const std::string& p : phrases) objects << QString::fromStdString(p);
+
+  auto* grid = new QGridLayout(this);
+  auto* units = new QGroupBox("Units", this);
+  auto* ul = new QHBoxLayout(units);
+  optEnglish = new QRadioButton("English", units);
+  optEnglish->setObjectName("optEnglish");
+  OptMetric = new QRadioButton("Metric", units);
+  OptMetric->setObjectName("OptMetric");
+  ul->addWidget(optEnglish);
+  ul->addWidget(OptMetric);
+  optEnglish->setChecked(true);
+  grid->addWidget(units, 0, 0, 1, 5);
+  grid->addWidget(new QLabel("Distance", this), 1, 0);
+  grid->addWidget(new QLabel("Dir", this), 1, 2);
+  grid->addWidget(new QLabel("Object", this), 1, 4);
+  for (int i = 0; i < 7; ++i) {
+    txtDist[i] = new QLineEdit(this);
+    txtDist[i]->setObjectName(QString("txtDist(%1)").arg(i));
+    lblUnits[i] = new QLabel(this);
+    lblUnits[i]->setObjectName(QString("lblUnits(%1)").arg(i));
+  }
+  for (int i = 0; i < 6; ++i) cboDirection[i] = Combo(this, QString("cboDirection(%1)").arg(i), points);
+  for (int i = 0; i < 5; ++i) {
+    cboObject[i] = Combo(this, QString("cboObject(%1)").arg(i), objects);
+    grid->addWidget(txtDist[i], 2 + i, 0);
+    grid->addWidget(lblUnits[i], 2 + i, 1);
+    grid->addWidget(cboDirection[i], 2 + i, 2);
+    grid->addWidget(new QLabel("OF", this), 2 + i, 3);
+    grid->addWidget(cboObject[i], 2 + i, 4);
+  }
+  cboShape = Combo(this, "cboShape", {"ROUND", "SQUARE"});
+  QStringList structures = {"ROUND", "SQUARE", "BUILDING", "ABUTMENT", "PIER", "RETAINING WALL",
+                            "SEA WALL", "SIGN BASE", "LOADING DOCK", "PARAPET WALL", "STEP",
+                            "BOULDER", "ROCK OUTCROP", "WING WALL"};
+  structures.sort();
+  cboStructure = Combo(this, "cboStructure", structures);
+  cboHigher = Combo(this, "cboHigher", {"HIGHER THAN", "LEVEL WITH", "LOWER THAN"});
+  cboHighway = Combo(this, "cboHighway", {"GROUND", "HIGHWAY", "RAILROAD", "ROAD", "WATER LEVEL"});
+  auto row = [&](int r, std::initializer_list<QWidget*> ws) {
+    auto* h = new QHBoxLayout;
+    for (QWidget* w : ws) h->addWidget(w);
+    h->addStretch();
+    grid->addLayout(h, r, 0, 1, 5);
+  };
+  row(7, {new QLabel("AND SET IN THE TOP OF A", this), txtDist[6], lblUnits[6], cboShape,
+          new QLabel("CONCRETE POST", this)});
+  row(8, {new QLabel("AND SET VERTICALLY IN THE ", this), cboDirection[5], new QLabel("FACE OF THE", this),
+          cboStructure});
+  row(9, {new QLabel("ABOUT ", this), txtDist[5], lblUnits[5], cboHigher, new QLabel("THE", this), cboHighway});
+  auto* cmdClear = new QPushButton("Clear All", this);
+  cmdClear->setObjectName("cmdClear");
+  auto* cmdOkay = new QPushButton("Okay", this);
+  cmdOkay->setObjectName("cmdOkay");
+  auto* CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  row(10, {cmdClear, cmdOkay, CancelButton});
+  connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] {
+    Tag.clear();
+    reject();
+  });
+  connect(optEnglish, &QRadioButton::toggled, this, [this](bool on) { SetUnits(!on); });
+  SetUnits(false);
+  if (strDefUnits == "METERS") OptMetric->setChecked(true);
+  if (!error.empty()) MsgBox(error, MsgButtons::Ok);
+}
+
+void frmRefObj::SetUnits(bool metric) {
+  for (int i = 0; i < 6; ++i) lblUnits[i]->setText(metric ? "M" : "FT");
+  lblUnits[6]->setText(metric ? "CM" : "IN");
+}
+
+void frmRefObj::cmdClear_Click() {
+  for (QLineEdit* e : txtDist) e->clear();
+  for (QComboBox* c : findChildren<QComboBox*>()) c->setEditText("");
+}
+
+void frmRefObj::cmdOkay_Click() {
+  RefObjInput in;
+  for (int i = 0; i < 5; ++i)
+    in.ties[static_cast<std::size_t>(i)] = {txtDist[i]->text().toStdString(), Text(cboDirection[i]),
+                                            Text(cboObject[i])};
+  in.distUnit = lblUnits[0]->text().toStdString();
+  in.postUnit = lblUnits[6]->text().toStdString();
+  in.postSize = txtDist[6]->text().toStdString();
+  in.shape = Text(cboShape);
+  in.structureDirection = Text(cboDirection[5]);
+  in.structure = Text(cboStructure);
+  in.height = txtDist[5]->text().toStdString();
+  in.relation = Text(cboHigher);
+  in.reference = Text(cboHighway);
+  Tag = ComposeRefObjSentence(in);
+  for (int i = 0; i < 5; ++i) {  // the boxes show the new order
+    const RefObjTie& t = in.ties[static_cast<std::size_t>(i)];
+    txtDist[i]->setText(QString::fromStdString(t.distance));
+    cboDirection[i]->setEditText(QString::fromStdString(t.direction));
+    cboObject[i]->setEditText(QString::fromStdString(t.object));
+  }
+  accept();
+}
+
+void InstallRefObjComposer() {
+  CurrentDescTextTools().referenceObjects = [](frmDescText& editor) -> std::string {
+    frmRefObj form(&editor);
+    form.exec();
+    return form.Tag;
+  };
+}
