@@ -80,6 +80,29 @@ std::string ScriptedPrompts::openFile(const FileDialogRequest& req) {
   return NextText(textAnswers, a) ? a : std::string();
 }
 
+std::vector<std::string> PromptSink::openFiles(const FileDialogRequest& req) {
+  std::string one = openFile(req);
+  if (one.empty()) return {};
+  return {one};
+}
+
+std::vector<std::string> ScriptedPrompts::openFiles(const FileDialogRequest& req) {
+  asked.push_back({"open", req.title, req.title});
+  fileRequests.push_back(req);
+  std::string a;
+  std::vector<std::string> out;
+  if (!NextText(textAnswers, a)) return out;
+  std::size_t start = 0;
+  while (start <= a.size()) {
+    const std::size_t end = a.find('\n', start);
+    const std::string part = a.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!part.empty()) out.push_back(part);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string ScriptedPrompts::saveFile(const FileDialogRequest& req) {
   asked.push_back({"save", req.title, req.title});
   fileRequests.push_back(req);

@@ -38,6 +38,9 @@ class PromptSink {
                      const std::string& defaultValue, std::string& answer) = 0;
   // Empty result when cancelled.
   virtual std::string openFile(const FileDialogRequest& req) = 0;
+  // Several existing files chosen at once, in the order given; empty when
+  // cancelled. The default asks for one file through openFile.
+  virtual std::vector<std::string> openFiles(const FileDialogRequest& req);
   virtual std::string saveFile(const FileDialogRequest& req) = 0;
   virtual std::string chooseFolder(const std::string& title, const std::string& folder) = 0;
 };
@@ -76,6 +79,8 @@ class ScriptedPrompts : public PromptSink {
   bool input(const std::string& prompt, const std::string& title, const std::string& def,
              std::string& answer) override;
   std::string openFile(const FileDialogRequest& req) override;
+  // The next text answer holds the chosen paths separated by "\n".
+  std::vector<std::string> openFiles(const FileDialogRequest& req) override;
   std::string saveFile(const FileDialogRequest& req) override;
   std::string chooseFolder(const std::string& title, const std::string& folder) override;
 

@@ -1,3 +1,4 @@
+#include "leveling/editors/ui/dlglvldefaults.h"
 #include "lumbrate/ui/frmmain.h"
 
 #include <QAction>
@@ -43,6 +44,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
   endProgram = [] { QCoreApplication::exit(0); };
   showModal = [](QDialog& d) { d.exec(); };
+  showLevelingDefaults = [this] { return LevelingDefaultsDialog(this)->ShowModal(); };
   today = [] { return QDate::currentDate(); };
   screenWidthTwips = [] {
     const QScreen* s = QGuiApplication::primaryScreen();

@@ -14,6 +14,8 @@
 //   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
 //   frmmain_check.cpp  the Check menu
 //   frmmain_abstract.cpp  Create > Abstract up to the running order
+//   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
+//                      utilities and Predict Temps
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -36,6 +38,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+struct TranslateMember;
 
 class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
@@ -122,6 +125,19 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuviewStats_Click();
   void mnuTZCalc_Click();
 
+  // --- Translate menu, field-file utilities, predicted temperatures -------------
+  // The shared flow of a translate command (leveling/translate/translatemenu.h
+  // gives the member's row).
+  void TranslateCommand(const TranslateMember& member);
+  void mnuDosToUnix_Click();
+  void mnuUnixToDos_Click();
+  void mnuCombine_Click();
+  void mnuConvTimeLVL_Click();
+  void mnuConverDRecs_Click();
+  void mnuPredictTemps_Click();
+  // Asks for a .lvl or .bok file; `path` is left as it was on Cancel.
+  void BrowseLvlFile(std::string& path);
+
   // --- Menus -------------------------------------------------------------------------
   // A menu item or submenu by name, e.g. action("mnuExit").
   QAction* action(const QString& name) const;
@@ -147,6 +163,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The screen width in twips that ViewFile compares with (default: the
   // primary screen's).
   std::function<int()> screenWidthTwips;
+  // Shows the leveling defaults dialog modally and returns its Tag ("" when
+  // cancelled). Default: the run's dlglvldefaults.
+  std::function<QString()> showLevelingDefaults;
+  // The .lvl check a translate command offers: (lvl file, order, class,
+  // errors, warnings, ErrMsg). Unset while the check is not part of the
+  // program; the command then says so.
+  std::function<void(const std::string&, std::string&, std::string&, int32_t&, int32_t&,
+                     std::string&)>
+      checkLvlFile;
 
   static constexpr int kMruCount = RecentPairs::kMax;
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <map>
 
+#include "leveling/translate/translatemenu.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -264,6 +265,17 @@ void frmMain::WireMenus() {
   Wire("mnuviewStats", [this] { mnuviewStats_Click(); });
   // Tools > Time Zone Calculator waits for the time-zone window:
   // Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
+
+  // Translate: one item per member row that has its translator in this
+  // program; the others stay disabled.
+  for (const TranslateMember& m : TranslateMembers())
+    if (m.translate) Wire(m.menuName, [this, &m] { TranslateCommand(m); });
+  Wire("mnuDosToUnix", [this] { mnuDosToUnix_Click(); });
+  Wire("mnuUnixToDos", [this] { mnuUnixToDos_Click(); });
+  Wire("mnuCombine", [this] { mnuCombine_Click(); });
+  Wire("mnuConvTimeLVL", [this] { mnuConvTimeLVL_Click(); });
+  Wire("mnuConverDRecs", [this] { mnuConverDRecs_Click(); });
+  Wire("mnuPredictTemps", [this] { mnuPredictTemps_Click(); });
 
   // Tools > Options: exactly one of the pair carries the check mark.
   auto option = [this](bool bySpn) {

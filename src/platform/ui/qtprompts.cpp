@@ -146,6 +146,17 @@ std::string QtPrompts::openFile(const FileDialogRequest& req) {
   return Chosen(dlg);
 }
 
+std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& req) {
+  QFileDialog dlg(QApplication::activeWindow());
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFiles);
+  Prepare(dlg, req);
+  std::vector<std::string> out;
+  if (dlg.exec() != QDialog::Accepted) return out;
+  for (const QString& f : dlg.selectedFiles()) out.push_back(ToPathBytes(f));
+  return out;
+}
+
 std::string QtPrompts::saveFile(const FileDialogRequest& req) {
   QFileDialog dlg(QApplication::activeWindow());
   dlg.setAcceptMode(QFileDialog::AcceptSave);

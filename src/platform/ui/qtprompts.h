@@ -14,6 +14,7 @@ class QtPrompts : public PromptSink {
   bool input(const std::string& prompt, const std::string& title, const std::string& defaultValue,
              std::string& answer) override;
   std::string openFile(const FileDialogRequest& req) override;
+  std::vector<std::string> openFiles(const FileDialogRequest& req) override;
   std::string saveFile(const FileDialogRequest& req) override;
   std::string chooseFolder(const std::string& title, const std::string& folder) override;
 };

@@ -1,0 +1,172 @@
+#include "leveling/translate/fieldutils.h"
+
+#include <filesystem>
+
+#include "dfilecheck/lineconvert.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsReadOnly(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::exists(st) &&
+         (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Reads `path` into lines; "" or the failure's description.
+std::string ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) return why;
+  lines = SplitLines(bytes);
+  return {};
+}
+
+// Puts `text` into `line` at 1-based column `col` (the line padded first).
+void PutAt(std::string& line, std::size_t col, std::string_view text) {
+  if (line.size() < col - 1 + text.size()) line.resize(col - 1 + text.size(), ' ');
+  line.replace(col - 1, text.size(), text);
+}
+
+double FieldValue(std::string_view line, int start, int length) {
+  return Val(MidText(line, start, length));
+}
+
+}  // namespace
+
+std::string CombinedFileName(std::string_view accession, std::string_view ext) {
+  return "l" + std::string(accession) + "all" + std::string(ext);
+}
+
+std::string CombineRawFiles(const std::vector<std::string>& inputs, const std::string& output,
+                            int& count) {
+  count = 0;
+  std::string content;
+  for (const std::string& in : inputs) {
+    std::vector<std::string> lines;
+    if (std::string why = ReadFileLines(in, lines); !why.empty())
+      return "Uable to open files for merging!\r\n" + in + ": " + why;
+    content += JoinCrLf(lines);
+    ++count;
+  }
+  if (std::string why = ReplaceFileSafely(output, content); !why.empty()) {
+    count = 0;
+    return why;
+  }
+  return {};
+}
+
+void DosToUnixFolder(const std::string& path, std::string& ErrMsg) {
+  ErrMsg.clear();
+  if (IsReadOnly(path)) {
+    ErrMsg = path + " is read-only!";
+    return;
+  }
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
+  if (bytes.find('\r') == std::string::npos) return;
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes)
+    if (c != '\r') out += c;
+  ErrMsg = ReplaceFileSafely(path, out, OldVersion::Delete);
+}
+
+void ConvertChosenToDos(const std::string& path, std::string& ErrMsg) {
+  ErrMsg.clear();
+  if (IsReadOnly(path)) {
+    ErrMsg = "File is read-only";
+    return;
+  }
+  UnixToDosFile(path, ErrMsg);
+}
+
+bool ConvertLineTo24Hour(std::string& line) {
+  if (line.empty()) return false;
+  int col = 0;
+  switch (line[0]) {
+    case 'B': col = 52; break;
+    case 'C': col = 16; break;
+    case 'E': col = 44; break;
+    default: return false;
+  }
+  if (line.size() < static_cast<std::size_t>(col + 1)) return false;
+  const std::string_view field = MidText(line, col, 2);
+  // A blank hour was never observed: it stays blank rather than becoming 12.
+  if (TrimBlanks(field).empty()) return false;
+  const int16_t hour = CIntRound(Val(field));
+  if (hour >= 5) return false;
+  line.replace(col - 1, 2, FormatNumber(hour + 12, "00"));
+  return true;
+}
+
+std::string ConvertTimesTo24Hour(const std::string& path, int& changed) {
+  changed = 0;
+  std::vector<std::string> lines;
+  if (std::string why = ReadFileLines(path, lines); !why.empty()) return why;
+  int count = 0;
+  for (std::string& line : lines)
+    if (ConvertLineTo24Hour(line)) ++count;
+  if (std::string why = ReplaceFileSafely(path, JoinCrLf(lines), OldVersion::Delete);
+      !why.empty())
+    return why;
+  changed = count;
+  return {};
+}
+
+std::string DRecordToSLine(std::string_view d) {
+  const double setup = CIntRound(FieldValue(d, 3, 2));
+  const double bsDist = FieldValue(d, 6, 5);
+  const double fsDist = FieldValue(d, 12, 5);
+  const float lower = static_cast<float>(FieldValue(d, 41, 5));
+  const float upper = static_cast<float>(FieldValue(d, 47, 5));
+  const double bsRead = FieldValue(d, 53, 8);
+  const double fsRead = FieldValue(d, 62, 8);
+  const double bsCount = CIntRound(FieldValue(d, 71, 2));
+  const float bsSe = static_cast<float>(FieldValue(d, 74, 3));
+  const double fsCount = CIntRound(FieldValue(d, 78, 2));
+  const float fsSe = static_cast<float>(FieldValue(d, 81, 3));
+
+  std::string s = "S ";
+  PutAt(s, 3, PadFormat(setup, "#0"));
+  if (bsRead != 0) {
+    PutAt(s, 6, PadFormat(bsRead, "0.00000"));
+    PutAt(s, 14, PadFormat(bsCount, "#0"));
+    PutAt(s, 17, PadFormat(bsSe, "0.00"));
+  }
+  PutAt(s, 22, PadFormat(bsDist, "#0.00"));
+  if (fsRead > 0) {
+    PutAt(s, 28, PadFormat(fsRead, "0.00000"));
+    PutAt(s, 36, PadFormat(fsCount, "#0"));
+    PutAt(s, 39, PadFormat(fsSe, "0.00"));
+  }
+  PutAt(s, 44, PadFormat(fsDist, "#0.00"));
+  if (lower != 0 || upper != 0) {
+    PutAt(s, 50, PadFormat(lower, "##0.0"));
+    PutAt(s, 56, PadFormat(upper, "##0.0"));
+  }
+  return s;
+}
+
+void ConvertDRecords(const std::string& path, std::string& ErrMsg) {
+  std::vector<std::string> lines;
+  if (std::string why = ReadFileLines(path, lines); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
+  for (std::string& line : lines)
+    if (!line.empty() && line[0] == 'D') line = DRecordToSLine(line);
+  if (std::string why = ReplaceFileSafely(path, JoinCrLf(lines), OldVersion::Delete);
+      !why.empty())
+    ErrMsg = why;
+}

@@ -1,0 +1,240 @@
+#include "leveling/translate/predicttemps.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "leveling/refraction/tempmodel.h"
+#include "lumbrate/calcs.h"
+#include "lumbrate/marktable.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMissing = -99;
+
+// Values of one end of a section (the B or the E record).
+struct SectionEnd {
+  long ssn = 0;
+  double temp = kMissing;  // Celsius
+  int wind = 0;
+  int sun = 0;
+  double time = 0;
+};
+
+double Field(std::string_view line, int start, int length) {
+  return Val(MidText(line, start, length));
+}
+
+SectionEnd ReadEnd(std::string_view line, int ssnCol, int ssnLen, int tempCol, int windCol,
+                   int sunCol, int timeCol, bool fahrenheit) {
+  SectionEnd e;
+  e.ssn = CIntRound(Field(line, ssnCol, ssnLen));
+  const std::string_view temp = MidText(line, tempCol, 5);
+  if (TrimBlanks(temp).empty()) {
+    e.temp = kMissing;
+  } else {
+    e.temp = Val(temp);
+    if (fahrenheit && e.temp != kMissing) e.temp = (e.temp - 32) / 9 * 5;
+  }
+  e.wind = CIntRound(Field(line, windCol, 1));
+  e.sun = CIntRound(Field(line, sunCol, 1));
+  e.time = Field(line, timeCol, 2) + Field(line, timeCol + 2, 2) / 60;
+  return e;
+}
+
+std::string PositionOf(long ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return {};
+  return strMarkPos[ssn];
+}
+
+std::string Padded(std::string_view line, std::size_t width) {
+  std::string s(line);
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+std::string From(const std::string& s, std::size_t col) {
+  return col - 1 < s.size() ? s.substr(col - 1) : std::string();
+}
+
+// The record with the section's temperatures written in; `missing` set for a
+// B record left without them.
+std::string WithTemps(const std::string& line, double lower, double upper, bool& missing) {
+  if (line.empty()) return line;
+  const char kind = line[0];
+  if (kind != 'B' && kind != 'D' && kind != 'S' && kind != 'E') return line;
+  if (lower == kMissing || upper == kMissing) {
+    if (kind == 'B') missing = true;
+    return line;
+  }
+  const std::string lo = PadFormat(lower, "##0.0");
+  const std::string up = PadFormat(upper, "##0.0");
+  switch (kind) {
+    case 'B': return Padded(line, 80).substr(0, 70) + "0.3 1.3 P";
+    case 'D': {
+      const std::string p = Padded(line, 85);
+      return p.substr(0, 40) + lo + " " + up + From(p, 52);
+    }
+    case 'S': {
+      const std::string p = Padded(line, 85);
+      return p.substr(0, 49) + lo + " " + up + From(p, 61);
+    }
+    default: {
+      const std::string p = Padded(line, 85);
+      return p.substr(0, 76) + lo + " " + up + " " + From(p, 89);
+    }
+  }
+}
+
+struct Run {
+  std::string scale, zone;
+  SectionEnd start, end;
+  double date = 0;
+  std::vector<std::string> listing;
+  bool missing = false;
+
+  void List(std::string line) { listing.push_back(std::move(line)); }
+
+  // One end's position in radians; a text that does not read is listed.
+  void Convert(const std::string& pos, long ssn, double& lat, double& lon) {
+    std::string latText = std::string(MidText(pos, 1, 6));
+    std::string lonText = std::string(MidText(pos, 7, 7));
+    std::string why;
+    DMSToRad(latText, lat, why);
+    if (!why.empty()) List("Position of" + ListingNumber(ssn) + "latitude: " + why);
+    why.clear();
+    DMSToRad(lonText, lon, why);
+    if (!why.empty()) List("Position of" + ListingNumber(ssn) + "longitude: " + why);
+  }
+
+  void Evaluate(double& lower, double& upper) {
+    lower = upper = kMissing;
+    const std::string pos1 = PositionOf(start.ssn);
+    if (pos1.empty()) {
+      List("Position of " + ListingNumber(start.ssn) + "not found!");
+      return;
+    }
+    const std::string pos2 = PositionOf(end.ssn);
+    if (pos2.empty()) {
+      List("Position of " + ListingNumber(end.ssn) + "not found!");
+      return;
+    }
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    Convert(pos1, start.ssn, lat1, lon1);
+    Convert(pos2, end.ssn, lat2, lon2);
+    double az12 = 0, az21 = 0, dist = 0;
+    if (GeographicInverse(lat1, lon1, lat2, lon2, az12, az21, dist).empty()) {
+      if (dist == 0)
+        List("Position of SSN" + ListingNumber(start.ssn) + "and SSN" + ListingNumber(end.ssn) +
+             "are the same!");
+      else if (dist > 5000)
+        List("Invalid position of SSN" + ListingNumber(start.ssn) + "or SSN" +
+             ListingNumber(end.ssn));
+    }
+    if (lat1 == 0 || start.temp == kMissing || end.temp == kMissing) return;
+    double up = kMissing, lo = kMissing;
+    const std::string why = PredictTempDifference(
+        lat1, lon1, lat2, lon2, date, zone, start.time, end.time, (start.temp + end.temp) / 2,
+        0, (start.wind + end.wind) / 2, (start.sun + end.sun) / 2, up, lo);
+    if (!why.empty()) {
+      List("Section from SSN" + ListingNumber(start.ssn) + "to SSN" + ListingNumber(end.ssn) +
+           "not predicted: " + why);
+      return;
+    }
+    lower = lo;
+    upper = up;
+    if (scale == "F") {
+      lower = lower * 9 / 5 + 32;
+      upper = upper * 9 / 5 + 32;
+    }
+  }
+};
+
+}  // namespace
+
+int FieldFileYear(int yy) { return yy > 30 ? 1900 + yy : 2000 + yy; }
+
+std::string ListingNumber(long n) {
+  return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " ";
+}
+
+std::string PredictionMissingMessage() {
+  return "Error predicting temperatures!\r\nCheck mark positions and observation dates.\r\n"
+         "Also, check to see if starting and ending temperatures \r\n"
+         "are locted in the B and E records.";
+}
+
+void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& ErrMsg,
+                     bool& predictionMissing) {
+  predictionMissing = false;
+  std::string bytes;
+  if (std::string why = ReadWholeFile(FileName, bytes); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
+  Run run;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  std::vector<std::string> section;
+  long lineNo = 0;
+  for (std::string& line : SplitLines(bytes)) {
+    ++lineNo;
+    if (static_cast<int>(section.size()) >= kMaxSectionLines) {
+      ErrMsg = "Section of more than " + std::to_string(kMaxSectionLines) +
+               " lines at line " + std::to_string(lineNo) + "; nothing was changed.";
+      return;
+    }
+    const char kind = line.empty() ? '\0' : line[0];
+    if (kind == 'I') {
+      run.scale = std::string(MidText(line, 70, 1));
+      run.zone = std::string(MidText(line, 72, 1));
+    } else if (kind == 'B') {
+      run.start = ReadEnd(line, 11, 4, 42, 48, 50, 52, run.scale == "F");
+      const int year = FieldFileYear(CIntRound(Field(line, 57, 2)));
+      run.date = DateSerial(year, CIntRound(Field(line, 59, 2)), CIntRound(Field(line, 61, 2)));
+    }
+    section.push_back(std::move(line));
+    if (kind == 'E') {
+      run.end = ReadEnd(section.back(), 3, 4, 34, 40, 42, 44, run.scale == "F");
+      double lower = kMissing, upper = kMissing;
+      run.Evaluate(lower, upper);
+      for (const std::string& l : section) {
+        out += WithTemps(l, lower, upper, run.missing);
+        out += "\r\n";
+      }
+      section.clear();
+    }
+  }
+  for (const std::string& l : section) out += l + "\r\n";
+
+  std::string listing;
+  for (const std::string& l : run.listing) listing += l + "\r\n";
+  const fs::path bak = StripExtension(FileName) + ".bak";
+  if (std::string why = ReplaceFileSafely(bak, bytes, OldVersion::Delete); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
+  if (!strErrFileName.empty()) {
+    if (std::string why = ReplaceFileSafely(strErrFileName, listing, OldVersion::Delete);
+        !why.empty()) {
+      ErrMsg = why;
+      return;
+    }
+  }
+  if (std::string why = ReplaceFileSafely(FileName, out, OldVersion::Delete); !why.empty()) {
+    ErrMsg = why;
+    return;
+  }
+  std::error_code ec;
+  fs::remove(bak, ec);
+  ErrCount += static_cast<int>(run.listing.size());
+  predictionMissing = run.missing;
+}

@@ -1,0 +1,115 @@
+#include "leveling/translate/translatemenu.h"
+
+#include "dfilecheck/lineconvert.h"
+#include "leveling/translate/tdsraw.h"
+#include "leveling/translate/topconraw.h"
+#include "leveling/translate/zeissraw.h"
+#include "platform/lineends.h"
+#include "store/pathhelpers.h"
+
+namespace {
+
+using MF = MessageForm;
+
+const std::vector<TranslateMember>& Members() {
+  static const std::vector<TranslateMember> rows = {
+      {"mnuTransLoopmark", "Open Loopmark File", "(*.lmk)|*.lmk", nullptr, nullptr, "_raw.err",
+       true, "Unable to copy original .lvl file to recycle bin!", MF::EThenM,
+       "Translate Leica File", true, false, true, MF::EThenM, "Translate Leica File", false,
+       false, false, 80, nullptr, nullptr},
+      {"mnuTransXML", "Open xml File", "(*.xml)|*.xml", ".xml", nullptr, "_xml.err", true,
+       "Unable to copy original .lvl file to recycle bin!", MF::EThenM, "Translate Leica File",
+       true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80, nullptr,
+       nullptr},
+      {"mnuTransTDS", "Open Raw TDS File", "(*.raw)|*.raw", ".raw", ".raw", "_raw.err", false,
+       nullptr, MF::MOnly, "Translate Raw TDS File", false, false, false, MF::MThenE,
+       "Translate Topcon File", false, false, false, 80, &TranslateTdsRaw, nullptr},
+      {"mnuTransTopcon", "Open Raw Topcon Level File", "(*.lev;*.raw)|*.lev;*.raw", ".lev",
+       ".lev", "_raw.err", false, nullptr, MF::MOnly, "Translate Raw Topcon File", false, false,
+       false, MF::EThenM, "Translate Topcon File", false, false, false, 80, &TranslateTopconRaw,
+       nullptr},
+      {"mnuTransRaw", "Open Raw Wild Level File", "(*.gre;*.raw;*.gsi)|*.gre;*.raw;*.gsi",
+       nullptr, nullptr, "_raw.err", true, nullptr, MF::MThenE, "Translate Leica File", true,
+       false, false, MF::MThenE, "Translate Leica File", false, true, false, 80, nullptr,
+       nullptr},
+      {"mnuTransZeiss", "Open Raw Zeiss Level File", "(*.dat;*.raw)|*.dat;*.raw", ".dat",
+       nullptr, "_raw.err", false, nullptr, MF::MOnly, "", true, true, false, MF::MThenE,
+       "Translate Trimble File", false, false, false, 80, &TranslateZeissRaw, nullptr},
+      {"mnuHgfToLvl", "Open .hgf File", "(List Files *.lst)|*.lst|(Text Files *.txt)|*.txt",
+       ".hgf", nullptr, "_hgf.err", false, "Unable to save original .lvl file to recycle bin!",
+       MF::MOnly, "Translate .hgf File", false, false, false, MF::EJoinM, "Translate .hgf File",
+       true, true, true, 132, nullptr, nullptr},
+  };
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<TranslateMember>& TranslateMembers() { return Members(); }
+
+const TranslateMember* FindTranslateMember(std::string_view menuName) {
+  for (const TranslateMember& m : Members())
+    if (menuName == m.menuName) return &m;
+  return nullptr;
+}
+
+TranslateNames DeriveTranslateNames(const TranslateMember& m, const std::string& chosen) {
+  TranslateNames n;
+  n.base = StripExtension(chosen);
+  n.lvl = n.base + ".lvl";
+  n.listing = n.base + m.listingSuffix;
+  n.translated = m.translatedExt ? n.base + m.translatedExt : chosen;
+  n.gsi8 = n.base + "GSI8.gsi";
+  return n;
+}
+
+std::string RawFileTypeFor(const TranslateMember& m, const std::string& chosen) {
+  return m.rawFileType ? std::string(m.rawFileType) : ExtensionOf(chosen);
+}
+
+std::string OverwriteQuestion(const TranslateMember& m) {
+  return std::string("LVL FILE EXISTS.") + (m.crlfInQuestion ? "\r\n" : "\n") +
+         "DO YOU WANT TO OVERWRITE IT?";
+}
+
+std::string FormMessage(MessageForm form, const std::string& E, const std::string& M) {
+  switch (form) {
+    case MessageForm::EThenM: return E + "\r\n" + M;
+    case MessageForm::EJoinM: return E + M;
+    case MessageForm::MThenE: return M + E;
+    case MessageForm::MOnly: return M;
+  }
+  return M;
+}
+
+bool IsGsi16File(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes).empty()) return false;
+  return !bytes.empty() && bytes[0] == '*';
+}
+
+HgfTest TestHgfTextFormat(const std::string& path, std::string& message, bool& critical) {
+  message.clear();
+  critical = false;
+  const std::string kind = FileKind(path);
+  if (kind == kFileKindUnix) {
+    std::string unused;
+    UnixToDosFile(path, unused);
+    return HgfTest::GoOn;
+  }
+  if (kind == kFileKindBinary) {
+    message = kHgfBinaryMessage;
+    return HgfTest::Stop;
+  }
+  if (kind == kFileKindUndetermined) {
+    message = kHgfEmptyMessage;
+    critical = true;
+    return HgfTest::Stop;
+  }
+  return HgfTest::GoOn;
+}
+
+std::string CheckSummary(long errors, long warnings) {
+  auto text = [](long n) { return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n); };
+  return text(errors) + " Errors found.\r\n" + text(warnings) + " Warnings found.";
+}

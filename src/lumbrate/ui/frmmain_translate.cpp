@@ -1,0 +1,292 @@
+// The Translate menu's shared flow (one member row per raw format), the
+// field-file utilities (combine, line ends, 12/24-hour times, D records) and
+// Tools > Predict Temps. The handlers gather answers and show results; the
+// work is in leveling/translate.
+#include <QApplication>
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/translate/fieldutils.h"
+#include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/predicttemps.h"
+#include "leveling/translate/translatemenu.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/pathhelpers.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+const char* const kDefaultFolder = "c:\\";
+
+std::string Setting(const char* key, const char* def) {
+  return GetSetting(kTitle, "Settings", key, def);
+}
+
+void StoreSetting(const char* key, const std::string& value) {
+  SaveSetting(kTitle, "Settings", key, value);
+  SyncSettings(kTitle);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// The hourglass for a scope.
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+// The files chosen in a multi-select dialog, in the order of a file list
+// (by name, without regard to case).
+std::vector<std::string> ChooseFiles(const std::string& title, const std::string& filter) {
+  FileDialogRequest req;
+  req.title = title;
+  req.folder = Setting("TvlDirectory", kDefaultFolder);
+  req.filter = filter;
+  std::vector<std::string> files = Prompts().openFiles(req);
+  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return UpperCase1252(a) < UpperCase1252(b);
+  });
+  return files;
+}
+
+}  // namespace
+
+void frmMain::TranslateCommand(const TranslateMember& m) {
+  if (!m.translate) return;
+  std::string ErrMsg;
+  try {
+    FileDialogRequest req;
+    req.title = m.dialogTitle;
+    req.filter = m.filter;
+    req.folder = m.usesLastDirectory
+                     ? GetSetting("Lumbrate", "Settings", "LastDirectory", kDefaultFolder)
+                     : Setting("TvlDirectory", kDefaultFolder);
+    const std::string chosen = Prompts().openFile(req);
+    if (chosen.empty()) return;
+    StoreSetting("RawFileType", RawFileTypeFor(m, chosen));
+    if (m.storesLastDirectory) {
+      SaveSetting("Lumbrate", "Settings", "LastDirectory", FolderOf(chosen));
+      SyncSettings("Lumbrate");
+    }
+    const TranslateNames n = DeriveTranslateNames(m, chosen);
+    strErrFileName = n.listing;
+    // An existing .lvl file stays where it is: the translator's safe
+    // replacement sends it to the recycle bin only with the complete new one.
+    if (Exists(n.lvl) &&
+        MsgBox(OverwriteQuestion(m), MsgButtons::YesNo, MsgIcon::Question, kTitle) !=
+            MsgResult::Yes)
+      return;
+    if (m.hgfTextTest) {
+      std::string message;
+      bool critical = false;
+      if (TestHgfTextFormat(chosen, message, critical) == HgfTest::Stop) {
+        MsgBox(message, MsgButtons::Ok, critical ? MsgIcon::Critical : MsgIcon::None, kTitle);
+        return;
+      }
+    }
+    if (showLevelingDefaults().isEmpty()) return;
+    {
+      BusyPointer busy;
+      std::string toTranslate = n.translated;
+      if (m.prepareGsi16 && IsGsi16File(chosen)) {
+        std::string gsi16 = chosen, gsi8 = n.gsi8;
+        m.prepareGsi16(gsi16, gsi8, ErrMsg);
+        toTranslate = n.gsi8;
+      }
+      if (ErrMsg.empty()) {
+        std::string lvl = n.lvl, listing = n.listing;
+        m.translate(toTranslate, lvl, listing, ErrMsg);
+      }
+    }
+    if (m.savesAfterFailure) SaveDefaults();
+    if (!ErrMsg.empty()) {
+      MsgBox(FormMessage(m.failureForm, "", ErrMsg), MsgButtons::Ok, MsgIcon::None,
+             m.failureTitle);
+      return;
+    }
+    if (m.savesDefaults && !m.savesAfterFailure) SaveDefaults();
+    if (m.offersPrediction) {
+      if (MsgBox(".lvl file created.\r\nWould you like to predict temperatures?",
+                 MsgButtons::YesNo, MsgIcon::None, kTitle) == MsgResult::Yes) {
+        // The prediction's listing goes beside the field file, so the
+        // translator's listing is kept.
+        strErrFileName = StripExtension(n.lvl) + "_lvl.err";
+        int count = 0;
+        bool missing = false;
+        std::string why;
+        PredictLvlTemps(n.lvl, count, why, missing);
+        if (missing) MsgBox(PredictionMissingMessage(), MsgButtons::Ok, MsgIcon::None, kTitle);
+        if (!why.empty()) MsgBox(why);
+      }
+      if (MsgBox("Would you like to check the .lvl file now?", MsgButtons::YesNo,
+                 MsgIcon::None, kTitle) != MsgResult::Yes)
+        return;
+    } else if (MsgBox(".lvl file created.\r\nWould you like to check it now?",
+                      MsgButtons::YesNo, MsgIcon::None, kTitle) != MsgResult::Yes) {
+      return;
+    }
+
+    if (!checkLvlFile) {
+      MsgBox("The .lvl check is not available in this version of the program.",
+             MsgButtons::Ok, MsgIcon::Exclamation, "Check Lvl File");
+      return;
+    }
+    std::string order = strProjVOrder, cls = strProjVClass, why;
+    int32_t errors = 0, warnings = 0;
+    checkLvlFile(n.lvl, order, cls, errors, warnings, why);
+    if (!why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Check Lvl File");
+    } else if (errors > 0 || warnings > 0) {
+      MsgBox(CheckSummary(errors, warnings), MsgButtons::Ok, MsgIcon::None, "Check lvl File");
+      ViewFile(strErrFileName, 1, m.listingWidth);
+      if (MsgBox("Edit the .lvl file?", MsgButtons::YesNo, MsgIcon::None, "Check .lvl file") ==
+          MsgResult::Yes)
+        EditFile(n.lvl, 132);
+    } else {
+      MsgBox(kNoCheckFindings, MsgButtons::Ok, MsgIcon::None, "Check .lvl file");
+    }
+  } catch (const std::exception& e) {
+    MsgBox(FormMessage(m.handlerForm, e.what(), ErrMsg), MsgButtons::Ok, MsgIcon::None,
+           m.handlerTitle);
+  }
+}
+
+void frmMain::mnuCombine_Click() {
+  const std::string stored = Setting("RawFileType", ".raw");
+  std::string filter = "(*" + stored + ")|*" + stored;
+  for (const char* type : kCombineRawTypes)
+    if (stored != type) filter += std::string("|(*") + type + ")|*" + type;
+  const std::vector<std::string> files = ChooseFiles("Select Raw Level Files to Combine", filter);
+  if (files.empty()) return;
+  // The type is that of the files chosen (the first one's extension when it
+  // is one of the offered types).
+  std::string ext = stored;
+  const std::string firstExt = "." + ExtensionOf(files.front());
+  for (const char* type : kCombineRawTypes)
+    if (UpperCase1252(firstExt) == UpperCase1252(type)) ext = type;
+
+  FileDialogRequest req;
+  req.title = "Combine Raw Files";
+  req.folder = FolderOf(files.front());
+  req.filter = "(*" + ext + ")|*" + ext;
+  req.fileName = CombinedFileName(Setting("Accession", ""), ext);
+  req.defaultExt = ext.substr(1);
+  req.mustExist = false;
+  req.confirmOverwrite = false;
+  const std::string output = Prompts().saveFile(req);
+  if (output.empty()) return;
+  StoreSetting("RawFileType", ext);
+  if (Exists(output) && MsgBox("FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNo,
+                               MsgIcon::Question, kTitle) != MsgResult::Yes)
+    return;
+  int count = 0;
+  if (std::string why = CombineRawFiles(files, output, count); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Combine");
+    return;
+  }
+  MsgBox(std::to_string(count) + " files combined.", MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+void frmMain::mnuDosToUnix_Click() {
+  for (const std::string& f : ChooseFiles("Select Files to Convert From DOS to UNIX", "")) {
+    std::string why;
+    DosToUnixFolder(f, why);
+    if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+}
+
+void frmMain::mnuUnixToDos_Click() {
+  const std::vector<std::string> files =
+      ChooseFiles("Select Files to Convert From UNIX to DOS", "");
+  if (files.empty()) return;
+  int converted = 0;
+  for (const std::string& f : files) {
+    std::string why;
+    ConvertChosenToDos(f, why);
+    if (why.empty())
+      ++converted;
+    else
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+  MsgBox(std::to_string(converted) + " file(s) converted to DOS.", MsgButtons::Ok,
+         MsgIcon::None, kTitle);
+}
+
+void frmMain::mnuConvTimeLVL_Click() {
+  FileDialogRequest req;
+  req.title = "Open lvl File";
+  req.folder = Setting("LastDirectory", kDefaultFolder);
+  req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
+  req.defaultExt = "lvl";
+  const std::string path = Prompts().openFile(req);
+  if (path.empty()) return;
+  StoreSetting("LastDirectory", FolderOf(path));
+  int changed = 0;
+  if (std::string why = ConvertTimesTo24Hour(path, changed); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return;
+  }
+  MsgBox(std::to_string(changed) + " Changed.", MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+void frmMain::BrowseLvlFile(std::string& path) {
+  FileDialogRequest req;
+  req.title = "Open lvl File";
+  req.folder = Setting("LastDirectory", kDefaultFolder);
+  req.filter = "Lvl Files (*.lvl)|*.lvl|Bok Files (*.bok)|*.bok";
+  req.defaultExt = "lvl";
+  const std::string chosen = Prompts().openFile(req);
+  if (!chosen.empty()) path = chosen;
+}
+
+void frmMain::mnuConverDRecs_Click() {
+  std::string path;
+  BrowseLvlFile(path);
+  if (path.empty()) return;
+  std::string ErrMsg;
+  ConvertDRecords(path, ErrMsg);
+  if (!ErrMsg.empty())
+    MsgBox(ErrMsg, MsgButtons::Ok, MsgIcon::None, "Convert D Records");
+  else
+    MsgBox("File converted!", MsgButtons::Ok, MsgIcon::None, "Convert D records");
+}
+
+void frmMain::mnuPredictTemps_Click() {
+  std::string path;
+  BrowseLvlFile(path);
+  if (path.empty()) return;
+  if (MsgBox("Warning!\r\nIf temperatures were observed, they will be overwritten!\r\nContinue?",
+             MsgButtons::YesNo, MsgIcon::None, kTitle) != MsgResult::Yes)
+    return;
+  strErrFileName = StripExtension(path) + "_lvl.err";
+  StoreSetting("LastDirectory", FolderOf(path));
+  int count = 0;
+  bool missing = false;
+  std::string ErrMsg;
+  PredictLvlTemps(path, count, ErrMsg, missing);
+  if (missing) MsgBox(PredictionMissingMessage(), MsgButtons::Ok, MsgIcon::None, kTitle);
+  if (!ErrMsg.empty()) {
+    MsgBox(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::None, "Predict Temperatures");
+    return;
+  }
+  MsgBox("Processing complete.\r\n" + std::to_string(count) + " Errors found.", MsgButtons::Ok,
+         MsgIcon::None, kTitle);
+  if (count <= 0) {
+    std::error_code ec;
+    fs::remove(strErrFileName, ec);
+  } else {
+    ViewFile(strErrFileName, 0, 132);
+  }
+}

@@ -1,0 +1,263 @@
+// Predicted temperatures written into a field file: the records' columns,
+// the listing's lines, the scale, a second run, and the field file kept
+// whole through every failing file call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "leveling/refraction/tempmodel.h"
+#include "leveling/translate/predicttemps.h"
+#include "lumbrate/marktable.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/programwide.h"
+#include "store/projectopen.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cols(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string line;
+  for (const auto& [column, text] : parts) {
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+    line += text;
+  }
+  return line;
+}
+
+std::string Padded(std::string s, std::size_t n) {
+  if (s.size() < n) s.resize(n, ' ');
+  return s;
+}
+
+const std::string kI = Cols({{1, "I 221"}, {70, "C"}, {72, "R"}});
+const std::string kIF = Cols({{1, "I 221"}, {70, "F"}, {72, "R"}});
+
+std::string BRec(const std::string& temp, const std::string& yy = "09") {
+  return Cols({{1, "B"}, {11, "  12"}, {42, temp}, {48, "1"}, {50, "2"}, {52, "10"}, {54, "00"},
+               {57, yy}, {59, "06"}, {61, "15"}});
+}
+std::string ERec(const std::string& temp) {
+  return Cols({{1, "E"}, {3, " 345"}, {34, temp}, {40, "1"}, {42, "1"}, {44, "11"}, {46, "00"}});
+}
+const std::string kD = Cols({{1, "D  1"}, {6, "12.30"}, {53, "  1.23456"}, {62, "  1.65432"}});
+const std::string kS = Cols({{1, "S  2"}, {6, "1.23456"}, {44, "12.34"}, {62, "X"}});
+
+std::string Crlf(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+class PredictTempsTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    ResetMarkTable();
+    dir = pvtest::MakeTempDir("predict");
+    lvl = (dir / "LINE1.lvl").string();
+    strErrFileName = (dir / "LINE1_lvl.err").string();
+    strMarkPos[12] = "390000" "0770000";
+    strMarkPos[345] = "390100" "0770000";
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+  }
+  void TearDown() override {
+    ResetMarkTable();
+    ProgramStateTest::TearDown();
+  }
+
+  // The model's pair for the fixture's section at a mean temperature (C).
+  void Expected(double meanC, double& lower, double& upper, int year = 2009) {
+    const std::string why = PredictTempDifference(
+        DegToRad(39), DegToRad(77), DegToRad(39 + 1.0 / 60), DegToRad(77),
+        DateSerial(year, 6, 15), "R", 10, 11, meanC, 0, 1, 1, upper, lower);
+    ASSERT_EQ(why, "");
+  }
+
+  std::string Run(int& count, std::string& msg, bool& missing) {
+    PredictLvlTemps(lvl, count, msg, missing);
+    return pvtest::ReadBytes(lvl);
+  }
+
+  fs::path dir;
+  std::string lvl;
+};
+
+TEST_F(PredictTempsTest, WritesTheSectionsPairIntoItsRecordsAndAgainGivesTheSame) {
+  const std::string after = "A trailing note without its E";
+  pvtest::WriteBytes(lvl, kI + "\r\n" + BRec(" 20.0") + "\r\n" + kD + "\r\n" + kS + "\r\n" +
+                              ERec(" 22.0") + "\r\n" + after);
+  double lo = 0, up = 0;
+  Expected(21.0, lo, up);
+  const std::string L = PadFormat(lo, "##0.0"), U = PadFormat(up, "##0.0");
+  const std::string pd = Padded(kD, 85), ps = Padded(kS, 85), pe = Padded(ERec(" 22.0"), 85);
+  const std::string want = Crlf({kI,
+                                 // a short B is padded, so the probe fields land at 71-79
+                                 Padded(BRec(" 20.0"), 70) + "0.3 1.3 P",
+                                 pd.substr(0, 40) + L + " " + U + pd.substr(51),
+                                 ps.substr(0, 49) + L + " " + U + ps.substr(60),
+                                 pe.substr(0, 76) + L + " " + U + " ", after});
+  int count = 0;
+  std::string msg;
+  bool missing = true;
+  EXPECT_EQ(Run(count, msg, missing), want);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(pvtest::ReadBytes(strErrFileName), "");
+  EXPECT_FALSE(fs::exists(dir / "LINE1.bak"));
+  // None of the columns written is read: a second run changes nothing.
+  EXPECT_EQ(Run(count, msg, missing), want);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(PredictTempsTest, FahrenheitFilesAreComputedInCelsiusAndWrittenInFahrenheit) {
+  pvtest::WriteBytes(lvl, Crlf({kIF, BRec(" 50.0"), kS, ERec(" 59.0")}));
+  double lo = 0, up = 0;
+  Expected(12.5, lo, up);
+  int count = 0;
+  std::string msg;
+  bool missing = false;
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> v;
+    std::string all = Run(count, msg, missing), cur;
+    for (char c : all)
+      if (c == '\n') v.push_back(cur), cur.clear();
+      else if (c != '\r') cur += c;
+    return v;
+  }();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(49, 11),
+            PadFormat(lo * 9 / 5 + 32, "##0.0") + " " + PadFormat(up * 9 / 5 + 32, "##0.0"));
+}
+
+TEST_F(PredictTempsTest, ListsPositionProblemsAndCountsThem) {
+  struct Case {
+    const char* what;
+    std::string pos12, pos345;
+    std::string line;
+    bool predicted;
+  } cases[] = {
+      {"no position", "", "390100" "0770000", "Position of  12 not found!", false},
+      {"same place", "390000" "0770000", "390000" "0770000",
+       "Position of SSN 12 and SSN 345 are the same!", true},
+      {"too far", "390000" "0770000", "400000" "0770000",
+       "Invalid position of SSN 12 or SSN 345 ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    strMarkPos[12] = c.pos12;
+    strMarkPos[345] = c.pos345;
+    const std::string in = Crlf({kI, BRec(" 20.0"), ERec(" 22.0")});
+    pvtest::WriteBytes(lvl, in);
+    int count = 5;
+    std::string msg;
+    bool missing = false;
+    const std::string out = Run(count, msg, missing);
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(pvtest::ReadBytes(strErrFileName), c.line + "\r\n");
+    EXPECT_EQ(out != in, c.predicted);
+    EXPECT_EQ(missing, !c.predicted);
+  }
+}
+
+TEST_F(PredictTempsTest, AnUnreadablePositionIsListedAndTheSummaryStillComes) {
+  strMarkPos[345] = "39*000" "0770000";
+  pvtest::WriteBytes(lvl, Crlf({kI, BRec(" 20.0"), ERec(" 22.0")}));
+  int count = 0;
+  std::string msg;
+  bool missing = false;
+  Run(count, msg, missing);
+  EXPECT_EQ(msg, "");
+  EXPECT_GE(count, 1);
+  EXPECT_NE(pvtest::ReadBytes(strErrFileName).find("Position of 345 latitude: <***"),
+            std::string::npos)
+      << pvtest::ReadBytes(strErrFileName);
+}
+
+TEST_F(PredictTempsTest, MissingTemperaturesAndMissingEndsLeaveTheRecords) {
+  for (const std::string& in : {Crlf({kI, BRec("     "), kS, ERec(" 22.0")}),
+                                Crlf({kI, BRec(" 20.0"), kS, ERec("")}),
+                                // no E record at all: only the line ends change
+                                std::string(kI + "\n" + BRec(" 20.0") + "\n" + kS)}) {
+    pvtest::WriteBytes(lvl, in);
+    int count = 0;
+    std::string msg;
+    bool missing = false;
+    const std::string out = Run(count, msg, missing);
+    std::string crlf;
+    for (char c : in) crlf += c == '\n' && (crlf.empty() || crlf.back() != '\r') ? "\r\n" : std::string(1, c);
+    if (crlf.size() < 2 || crlf.substr(crlf.size() - 2) != "\r\n") crlf += "\r\n";
+    EXPECT_EQ(out, crlf);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(missing, in.find("\r\n") != std::string::npos);
+  }
+}
+
+TEST_F(PredictTempsTest, YearDigitsAndListingNumbers) {
+  EXPECT_EQ(FieldFileYear(30), 2030);
+  EXPECT_EQ(FieldFileYear(31), 1931);
+  EXPECT_EQ(FieldFileYear(0), 2000);
+  EXPECT_EQ(ListingNumber(12), " 12 ");
+  EXPECT_EQ(ListingNumber(-3), "-3 ");
+}
+
+TEST_F(PredictTempsTest, ASectionOfMoreThanAThousandLinesChangesNothing) {
+  std::string in = kI + "\r\n" + BRec(" 20.0") + "\r\n";
+  for (int i = 0; i < kMaxSectionLines; ++i) in += kS + "\r\n";
+  in += ERec(" 22.0") + "\r\n";
+  pvtest::WriteBytes(lvl, in);
+  int count = 0;
+  std::string msg;
+  bool missing = false;
+  EXPECT_EQ(Run(count, msg, missing), in);
+  EXPECT_NE(msg, "");
+}
+
+TEST_F(PredictTempsTest, EveryFailingFileCallLeavesTheOldFileOrTheCompleteNewOne) {
+  const std::string in = Crlf({kI, BRec(" 20.0"), kD, ERec(" 22.0")});
+  pvtest::WriteBytes(lvl, in);
+  int count = 0;
+  std::string msg;
+  bool missing = false;
+  const std::string want = Run(count, msg, missing);
+  ASSERT_NE(want, in);
+  const long walked = pvtest::WalkFileFaults(
+      [&] { pvtest::WriteBytes(lvl, in); },
+      [&] {
+        std::string m;
+        int c = 0;
+        bool miss = false;
+        PredictLvlTemps(lvl, c, m, miss);
+        return m.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        SCOPED_TRACE(step.where());
+        const std::string now = pvtest::ReadBytes(lvl);
+        EXPECT_TRUE(now == in || now == want);
+        if (step.succeeded) EXPECT_EQ(now, want);
+        else EXPECT_EQ(now, in);
+      });
+  EXPECT_GT(walked, 5);
+  for (long n : {1L, 3L, 6L, 9L, 12L}) {
+    pvtest::WriteBytes(lvl, in);
+    pvtest::RunKilledAt(n, [&] {
+      std::string m;
+      int c = 0;
+      bool miss = false;
+      PredictLvlTemps(lvl, c, m, miss);
+    });
+    const std::string now = pvtest::ReadBytes(lvl);
+    EXPECT_TRUE(now == in || now == want) << "killed at file call " << n;
+  }
+}
+
+}  // namespace
