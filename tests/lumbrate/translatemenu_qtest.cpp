@@ -12,6 +12,7 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/check/lvlcheck.h"
 #include "leveling/translate/leveldefaults.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/ui/frmmain.h"
@@ -131,10 +132,11 @@ class TranslateMenuTest : public QObject {
   }
 
   void translatorsOfThisProgramAreWiredTheOthersWait() {
-    for (const char* name : {"mnuTransTDS", "mnuTransTopcon", "mnuTransZeiss", "mnuDosToUnix",
-                             "mnuUnixToDos", "mnuCombine", "mnuConvTimeLVL", "mnuPredictTemps"})
+    for (const char* name :
+         {"mnuTransTDS", "mnuTransTopcon", "mnuTransZeiss", "mnuTransRaw", "mnuTransXML",
+          "mnuDosToUnix", "mnuUnixToDos", "mnuCombine", "mnuConvTimeLVL", "mnuPredictTemps"})
       QVERIFY2(w->action(name)->isEnabled(), name);
-    for (const char* name : {"mnuTransLoopmark", "mnuTransXML", "mnuTransRaw", "mnuHgfToLvl"})
+    for (const char* name : {"mnuTransLoopmark", "mnuHgfToLvl"})
       QVERIFY2(!w->IsWired(name), name);
   }
 
@@ -164,6 +166,23 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(m[1]), QString(" 3 Errors found.\r\n 0 Warnings found."));
     QCOMPARE(Q(m[2]), QString("Edit the .lvl file?"));
     QCOMPARE(Q(EditWindow()->EditFileName), Q((job / "LINE1_lvl.err").string()));
+  }
+
+  // The program's own check of the new field file, as the menu runs it.
+  void theFieldFileCheckRunsOnTheNewFile() {
+    w->checkLvlFile = &CheckLvlFile;
+    pvtest::WriteBytes(job / "LINE1.lev", kTopconJob);
+    s->textAnswers = {(job / "LINE1.lev").string(), "5"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::No};
+    QTimer::singleShot(100, [] { EditWindow()->hide(); });
+    Trigger("mnuTransTopcon");
+    const auto& last = s->asked.back();
+    QVERIFY2(last.title == "Check .lvl file" || last.title == "Check Lvl File",
+             last.text.c_str());
+    if (last.text == "Edit the .lvl file?") {
+      QVERIFY(fs::exists(job / "LINE1_lvl.err"));
+      QCOMPARE(Q(strErrFileName), Q((job / "LINE1_lvl.err").string()));
+    }
   }
 
   void aCheckWithoutFindingsSaysSo() {
@@ -208,6 +227,24 @@ class TranslateMenuTest : public QObject {
     QVERIFY(!s->asked.back().text.empty());
     QCOMPARE(checks, 0);
     QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lvl")), QString("old\r\n"));
+  }
+
+  // A Leica file beginning "*" is prepared as LINE1GSI8.gsi beside it, and
+  // that file is translated; here the preparation stops at a record it does
+  // not know, and its message is the translation's failure.
+  void leicaGsi16FileIsPreparedBesideIt() {
+    const std::string code = "*410001+1234567800000002 42....+1234567800123456 ";
+    pvtest::WriteBytes(job / "LINE1.gsi", code + "\r\n*21....+0000000000000001 \r\n");
+    s->textAnswers = {(job / "LINE1.gsi").string()};
+    s->messageAnswers = {MsgResult::Ok};
+    Trigger("mnuTransRaw");
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1GSI8.gsi")),
+             QString("410001+00000002 42....+00123456 \r\n"));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString("gsi"));
+    QCOMPARE(Q(GetSetting("Lumbrate", "Settings", "LastDirectory", "")), Q(job.string() + "/"));
+    QCOMPARE(Q(Messages().back()), QString("Invalid record type encountered!"));
+    QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
+    QVERIFY(!fs::exists(job / "LINE1.lvl"));
   }
 
   void combineRawFiles() {

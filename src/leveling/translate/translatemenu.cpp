@@ -1,6 +1,8 @@
 #include "leveling/translate/translatemenu.h"
 
 #include "dfilecheck/lineconvert.h"
+#include "leveling/translate/dlxml.h"
+#include "leveling/translate/leicagsi.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
@@ -19,8 +21,8 @@ const std::vector<TranslateMember>& Members() {
        false, false, 80, nullptr, nullptr},
       {"mnuTransXML", "Open xml File", "(*.xml)|*.xml", ".xml", nullptr, "_xml.err", true,
        "Unable to copy original .lvl file to recycle bin!", MF::EThenM, "Translate Leica File",
-       true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80, nullptr,
-       nullptr},
+       true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80,
+       &TranslateDigitalLevelXml, nullptr},
       {"mnuTransTDS", "Open Raw TDS File", "(*.raw)|*.raw", ".raw", ".raw", "_raw.err", false,
        nullptr, MF::MOnly, "Translate Raw TDS File", false, false, false, MF::MThenE,
        "Translate Topcon File", false, false, false, 80, &TranslateTdsRaw, nullptr},
@@ -30,8 +32,8 @@ const std::vector<TranslateMember>& Members() {
        nullptr},
       {"mnuTransRaw", "Open Raw Wild Level File", "(*.gre;*.raw;*.gsi)|*.gre;*.raw;*.gsi",
        nullptr, nullptr, "_raw.err", true, nullptr, MF::MThenE, "Translate Leica File", true,
-       false, false, MF::MThenE, "Translate Leica File", false, true, false, 80, nullptr,
-       nullptr},
+       false, false, MF::MThenE, "Translate Leica File", false, true, false, 80,
+       &TranslateLeicaGsi, &PrepareLeicaGsi},
       {"mnuTransZeiss", "Open Raw Zeiss Level File", "(*.dat;*.raw)|*.dat;*.raw", ".dat",
        nullptr, "_raw.err", false, nullptr, MF::MOnly, "", true, true, false, MF::MThenE,
        "Translate Trimble File", false, false, false, 80, &TranslateZeissRaw, nullptr},

@@ -1,3 +1,4 @@
+#include "leveling/check/lvlcheck.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "lumbrate/ui/frmmain.h"
 
@@ -45,6 +46,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   endProgram = [] { QCoreApplication::exit(0); };
   showModal = [](QDialog& d) { d.exec(); };
   showLevelingDefaults = [this] { return LevelingDefaultsDialog(this)->ShowModal(); };
+  checkLvlFile = &CheckLvlFile;
   today = [] { return QDate::currentDate(); };
   screenWidthTwips = [] {
     const QScreen* s = QGuiApplication::primaryScreen();

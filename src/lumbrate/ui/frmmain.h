@@ -167,8 +167,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // cancelled). Default: the run's dlglvldefaults.
   std::function<QString()> showLevelingDefaults;
   // The .lvl check a translate command offers: (lvl file, order, class,
-  // errors, warnings, ErrMsg). Unset while the check is not part of the
-  // program; the command then says so.
+  // errors, warnings, ErrMsg). Default: CheckLvlFile (leveling/check).
   std::function<void(const std::string&, std::string&, std::string&, int32_t&, int32_t&,
                      std::string&)>
       checkLvlFile;

@@ -138,11 +138,6 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       return;
     }
 
-    if (!checkLvlFile) {
-      MsgBox("The .lvl check is not available in this version of the program.",
-             MsgButtons::Ok, MsgIcon::Exclamation, "Check Lvl File");
-      return;
-    }
     std::string order = strProjVOrder, cls = strProjVClass, why;
     int32_t errors = 0, warnings = 0;
     checkLvlFile(n.lvl, order, cls, errors, warnings, why);
@@ -153,7 +148,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       ViewFile(strErrFileName, 1, m.listingWidth);
       if (MsgBox("Edit the .lvl file?", MsgButtons::YesNo, MsgIcon::None, "Check .lvl file") ==
           MsgResult::Yes)
-        EditFile(n.lvl, 132);
+        EditFile(n.lvl, 100);
     } else {
       MsgBox(kNoCheckFindings, MsgButtons::Ok, MsgIcon::None, "Check .lvl file");
     }
