@@ -316,7 +316,7 @@ class MainWindowTest : public QObject {
                              "mnuUtilities", "mnuWebTools", "mnuHelp", "mnuHelpAbout"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Items whose commands come later exist, named, and stay disabled.
-    for (const char* name : {"mnuFileNewRst", "mnuTransXML", "mnuTZCalc", "mnuUpDtRods",
+    for (const char* name : {"mnuFileNewRst", "mnuHgzToTarvel6", "mnuTZCalc", "mnuUpDtRods",
                              "mnuPrintChkLst", "mnuEditLbyL", "mnuReNumRods", "mnuAddPIDsRestart"})
       QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
     QVERIFY(!w.action("mnuConverDRecs")->isVisible());
