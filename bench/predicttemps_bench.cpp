@@ -13,6 +13,7 @@
 #include "lumbrate/marktable.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "support/columns.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -23,27 +24,20 @@ namespace {
 
 constexpr int kLines = 100000;
 
-std::string Cols(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string line;
-  for (const auto& [column, text] : parts) {
-    line.resize(static_cast<std::size_t>(column - 1), ' ');
-    line += text;
-  }
-  return line;
-}
+using pvtest::Columns;
 
 std::string BokFile() {
-  std::string text = Cols({{1, "I 221"}, {70, "C"}, {72, "R"}}) + "\r\n";
+  std::string text = Columns({{1, "I 221"}, {70, "C"}, {72, "R"}}) + "\r\n";
   const std::string s =
-      Cols({{1, "S  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.20"}, {22, "25.30"},
+      Columns({{1, "S  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.20"}, {22, "25.30"},
             {28, "0.56789"}, {36, " 3"}, {39, "0.10"}, {44, "24.80"}}) + "\r\n";
   int lines = 1, section = 0;
   while (lines < kLines) {
     const int a = 1 + section % 9000, b = a + 1;
-    text += Cols({{1, "B"}, {11, std::to_string(a)}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+    text += Columns({{1, "B"}, {11, std::to_string(a)}, {42, " 20.0"}, {48, "1"}, {50, "2"},
                   {52, "1000"}, {57, "090615"}}) + "\r\n";
     for (int i = 0; i < 20; ++i) text += s;
-    text += Cols({{1, "E"}, {3, std::to_string(b)}, {34, " 22.0"}, {40, "1"}, {42, "1"},
+    text += Columns({{1, "E"}, {3, std::to_string(b)}, {34, " 22.0"}, {40, "1"}, {42, "1"},
                   {44, "1100"}}) + "\r\n";
     lines += 22;
     ++section;

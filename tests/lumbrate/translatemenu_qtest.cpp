@@ -22,6 +22,7 @@
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "support/columns.h"
 
 namespace fs = std::filesystem;
 
@@ -29,23 +30,9 @@ namespace {
 
 const char* const kTitle = "Lumbrate";
 
-std::string Cols(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string line;
-  for (const auto& [column, text] : parts) {
-    line.resize(static_cast<std::size_t>(column - 1), ' ');
-    line += text;
-  }
-  return line;
-}
+using pvtest::Columns;
 
-std::string EquipmentLine(const std::string& code, const std::string& serial,
-                          const std::string& stadia = "") {
-  std::string line(80, ' ');
-  line.replace(10, 3, code);
-  line.replace(13, serial.size(), serial);
-  if (!stadia.empty()) line.replace(77, 3, stadia);
-  return line + "\r\n";
-}
+using pvtest::EquipmentLine;
 
 const char* const kTopconJob =
     "a,1,L12345,x,x,x,123456_7,R1001,R9999,x\r\n"
@@ -283,13 +270,13 @@ class TranslateMenuTest : public QObject {
 
   void twelveHourTimesAndDRecords() {
     const fs::path bok = job / "LINE1.bok";
-    pvtest::WriteBytes(bok, Cols({{1, "B"}, {52, "03"}}) + "\r\n" +
-                                Cols({{1, "E"}, {44, "11"}}) + "\r\n");
+    pvtest::WriteBytes(bok, Columns({{1, "B"}, {52, "03"}}) + "\r\n" +
+                                Columns({{1, "E"}, {44, "11"}}) + "\r\n");
     s->textAnswers = {bok.string()};
     Trigger("mnuConvTimeLVL");
     QCOMPARE(Q(Messages().back()), QString("1 Changed."));
     QCOMPARE(Q(pvtest::ReadBytes(bok)),
-             Q(Cols({{1, "B"}, {52, "15"}}) + "\r\n" + Cols({{1, "E"}, {44, "11"}}) + "\r\n"));
+             Q(Columns({{1, "B"}, {52, "15"}}) + "\r\n" + Columns({{1, "E"}, {44, "11"}}) + "\r\n"));
     QCOMPARE(Q(GetSetting(kTitle, "Settings", "LastDirectory", "")), Q(job.string() + "/"));
 
     // The D-record item is wired but not shown (a hidden item cannot be
@@ -301,11 +288,11 @@ class TranslateMenuTest : public QObject {
     w->mnuConverDRecs_Click();
     QCOMPARE(Messages().size(), std::size_t(0));
     const fs::path lvl = job / "LINE1.lvl";
-    pvtest::WriteBytes(lvl, Cols({{1, "D"}, {3, " 1"}, {6, "10.00"}, {12, "11.00"}}) + "\r\n");
+    pvtest::WriteBytes(lvl, Columns({{1, "D"}, {3, " 1"}, {6, "10.00"}, {12, "11.00"}}) + "\r\n");
     s->textAnswers = {lvl.string()};
     w->mnuConverDRecs_Click();
     QCOMPARE(Q(Messages().back()), QString("File converted!"));
-    QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(Cols({{1, "S  1"}, {22, "10.00"}, {44, "11.00"}}) + "\r\n"));
+    QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(Columns({{1, "S  1"}, {22, "10.00"}, {44, "11.00"}}) + "\r\n"));
   }
 
   void predictTempsRewritesTheFileAndSummarises() {
@@ -315,11 +302,11 @@ class TranslateMenuTest : public QObject {
     strMarkPos[12] = "390000" "0770000";
     strMarkPos[345] = "390100" "0770000";
     const fs::path lvl = job / "LINE1.lvl";
-    const std::string b = Cols({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+    const std::string b = Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
                                 {52, "1000"}, {57, "090615"}});
-    const std::string e = Cols({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"},
+    const std::string e = Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"},
                                 {44, "1100"}});
-    pvtest::WriteBytes(lvl, Cols({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" + b + "\r\n" + e +
+    pvtest::WriteBytes(lvl, Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" + b + "\r\n" + e +
                                 "\r\n");
     s->textAnswers = {lvl.string()};
     s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};

@@ -61,6 +61,16 @@ std::vector<std::string> ChooseFiles(const std::string& title, const std::string
   return files;
 }
 
+// The open dialog for a .lvl or .bok file, starting in "LastDirectory".
+std::string ChooseLvlFile(const char* filter) {
+  FileDialogRequest req;
+  req.title = "Open lvl File";
+  req.folder = Setting("LastDirectory", kDefaultFolder);
+  req.filter = filter;
+  req.defaultExt = "lvl";
+  return Prompts().openFile(req);
+}
+
 }  // namespace
 
 void frmMain::TranslateCommand(const TranslateMember& m) {
@@ -220,12 +230,7 @@ void frmMain::mnuUnixToDos_Click() {
 }
 
 void frmMain::mnuConvTimeLVL_Click() {
-  FileDialogRequest req;
-  req.title = "Open lvl File";
-  req.folder = Setting("LastDirectory", kDefaultFolder);
-  req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
-  req.defaultExt = "lvl";
-  const std::string path = Prompts().openFile(req);
+  const std::string path = ChooseLvlFile("lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok");
   if (path.empty()) return;
   StoreSetting("LastDirectory", FolderOf(path));
   int changed = 0;
@@ -237,12 +242,7 @@ void frmMain::mnuConvTimeLVL_Click() {
 }
 
 void frmMain::BrowseLvlFile(std::string& path) {
-  FileDialogRequest req;
-  req.title = "Open lvl File";
-  req.folder = Setting("LastDirectory", kDefaultFolder);
-  req.filter = "Lvl Files (*.lvl)|*.lvl|Bok Files (*.bok)|*.bok";
-  req.defaultExt = "lvl";
-  const std::string chosen = Prompts().openFile(req);
+  const std::string chosen = ChooseLvlFile("Lvl Files (*.lvl)|*.lvl|Bok Files (*.bok)|*.bok");
   if (!chosen.empty()) path = chosen;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "leveling/translate/fieldutils.h"
+#include "support/columns.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -16,14 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string At(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string line;
-  for (const auto& [column, text] : parts) {
-    line.resize(static_cast<std::size_t>(column - 1), ' ');
-    line += text;
-  }
-  return line;
-}
+using pvtest::Columns;
 
 class FieldUtilsTest : public ProgramStateTest {
  public:
@@ -79,14 +73,14 @@ TEST_F(FieldUtilsTest, TwelveHourTimesBecomeTwentyFourHourTimes) {
     std::string in, out;
     bool changed;
   } cases[] = {
-      {At({{1, "B"}, {52, "03"}, {54, "30"}}), At({{1, "B"}, {52, "15"}, {54, "30"}}), true},
-      {At({{1, "B"}, {52, "11"}, {54, "30"}}), At({{1, "B"}, {52, "11"}, {54, "30"}}), false},
+      {Columns({{1, "B"}, {52, "03"}, {54, "30"}}), Columns({{1, "B"}, {52, "15"}, {54, "30"}}), true},
+      {Columns({{1, "B"}, {52, "11"}, {54, "30"}}), Columns({{1, "B"}, {52, "11"}, {54, "30"}}), false},
       // A blank hour was never observed and stays blank.
-      {At({{1, "B"}, {52, "  "}, {54, "30"}}), At({{1, "B"}, {52, "  "}, {54, "30"}}), false},
-      {At({{1, "E"}, {44, "04"}, {46, "10"}}), At({{1, "E"}, {44, "16"}, {46, "10"}}), true},
-      {At({{1, "C"}, {16, " 4"}, {18, "10"}}), At({{1, "C"}, {16, "16"}, {18, "10"}}), true},
-      {At({{1, "S"}, {44, "04"}}), At({{1, "S"}, {44, "04"}}), false},
-      {At({{1, "B"}, {52, "0"}}), At({{1, "B"}, {52, "0"}}), false},  // hour cut short
+      {Columns({{1, "B"}, {52, "  "}, {54, "30"}}), Columns({{1, "B"}, {52, "  "}, {54, "30"}}), false},
+      {Columns({{1, "E"}, {44, "04"}, {46, "10"}}), Columns({{1, "E"}, {44, "16"}, {46, "10"}}), true},
+      {Columns({{1, "C"}, {16, " 4"}, {18, "10"}}), Columns({{1, "C"}, {16, "16"}, {18, "10"}}), true},
+      {Columns({{1, "S"}, {44, "04"}}), Columns({{1, "S"}, {44, "04"}}), false},
+      {Columns({{1, "B"}, {52, "0"}}), Columns({{1, "B"}, {52, "0"}}), false},  // hour cut short
   };
   std::string file;
   std::string want;
@@ -107,7 +101,7 @@ TEST_F(FieldUtilsTest, TwelveHourTimesBecomeTwentyFourHourTimes) {
 }
 
 TEST_F(FieldUtilsTest, DRecordsBecomeSRecords) {
-  const std::string d = At({{1, "D"}, {3, " 7"}, {6, "45.20"}, {12, "44.80"}, {18, "  0.40"},
+  const std::string d = Columns({{1, "D"}, {3, " 7"}, {6, "45.20"}, {12, "44.80"}, {18, "  0.40"},
                             {25, " 1234.56"}, {34, "  1.20"}, {41, " 21.3"}, {47, " 20.1"},
                             {53, "1.23456"}, {62, "1.65432"}, {71, " 3"}, {74, "05"},
                             {78, " 2"}, {81, "1.2"}});
@@ -119,7 +113,7 @@ TEST_F(FieldUtilsTest, DRecordsBecomeSRecords) {
   noTemps.replace(40, 5, "  0.0").replace(46, 5, "  0.0");
   EXPECT_EQ(DRecordToSLine(noTemps), "S  7 1.23456  3 5.00 45.20 1.65432  2 1.20 44.80");
 
-  const std::string s = At({{1, "S  1"}, {6, "1.00000"}});
+  const std::string s = Columns({{1, "S  1"}, {6, "1.00000"}});
   const std::string path = File("LINE1.lvl", "I head\r\n" + d + "\r\n" + s + "\r\n");
   std::string why;
   ConvertDRecords(path, why);
@@ -136,8 +130,8 @@ struct Command {
 };
 
 TEST_F(FieldUtilsTest, EveryFailingFileCallOrKillLeavesTheOldFileOrTheCompleteNewOne) {
-  const std::string dRec = At({{1, "D"}, {3, " 1"}, {53, "1.00000"}});
-  const std::string times = At({{1, "B"}, {52, "03"}}) + "\r\n";
+  const std::string dRec = Columns({{1, "D"}, {3, " 1"}, {53, "1.00000"}});
+  const std::string times = Columns({{1, "B"}, {52, "03"}}) + "\r\n";
   const std::vector<Command> commands = {
       {"combine",
        [](FieldUtilsTest& t, const fs::path& out) {

@@ -12,6 +12,7 @@
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
+#include "support/columns.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -20,32 +21,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Cols(std::initializer_list<std::pair<int, std::string>> parts) {
-  std::string line;
-  for (const auto& [column, text] : parts) {
-    line.resize(static_cast<std::size_t>(column - 1), ' ');
-    line += text;
-  }
-  return line;
-}
+using pvtest::Columns;
 
 std::string Padded(std::string s, std::size_t n) {
   if (s.size() < n) s.resize(n, ' ');
   return s;
 }
 
-const std::string kI = Cols({{1, "I 221"}, {70, "C"}, {72, "R"}});
-const std::string kIF = Cols({{1, "I 221"}, {70, "F"}, {72, "R"}});
+const std::string kI = Columns({{1, "I 221"}, {70, "C"}, {72, "R"}});
+const std::string kIF = Columns({{1, "I 221"}, {70, "F"}, {72, "R"}});
 
 std::string BRec(const std::string& temp, const std::string& yy = "09") {
-  return Cols({{1, "B"}, {11, "  12"}, {42, temp}, {48, "1"}, {50, "2"}, {52, "10"}, {54, "00"},
+  return Columns({{1, "B"}, {11, "  12"}, {42, temp}, {48, "1"}, {50, "2"}, {52, "10"}, {54, "00"},
                {57, yy}, {59, "06"}, {61, "15"}});
 }
 std::string ERec(const std::string& temp) {
-  return Cols({{1, "E"}, {3, " 345"}, {34, temp}, {40, "1"}, {42, "1"}, {44, "11"}, {46, "00"}});
+  return Columns({{1, "E"}, {3, " 345"}, {34, temp}, {40, "1"}, {42, "1"}, {44, "11"}, {46, "00"}});
 }
-const std::string kD = Cols({{1, "D  1"}, {6, "12.30"}, {53, "  1.23456"}, {62, "  1.65432"}});
-const std::string kS = Cols({{1, "S  2"}, {6, "1.23456"}, {44, "12.34"}, {62, "X"}});
+const std::string kD = Columns({{1, "D  1"}, {6, "12.30"}, {53, "  1.23456"}, {62, "  1.65432"}});
+const std::string kS = Columns({{1, "S  2"}, {6, "1.23456"}, {44, "12.34"}, {62, "X"}});
 
 std::string Crlf(std::initializer_list<std::string> lines) {
   std::string s;

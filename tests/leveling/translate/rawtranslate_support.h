@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "support/columns.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -39,16 +40,7 @@ inline std::string Rec(std::initializer_list<std::pair<int, std::string>> parts)
   return Place(parts) + "\r\n";
 }
 
-// A table line with the code in columns 11-13 and the serial in 14-21; for
-// inst.dat also the stadia factor in 78-80.
-inline std::string EquipmentLine(const std::string& code, const std::string& serial,
-                          const std::string& stadia = "") {
-  std::string line(80, ' ');
-  line.replace(10, 3, code);
-  line.replace(13, serial.size(), serial);
-  if (!stadia.empty()) line.replace(77, 3, stadia);
-  return line + "\r\n";
-}
+using pvtest::EquipmentLine;
 
 class TranslatorTest : public ProgramStateTest {
  protected:
