@@ -121,9 +121,9 @@ class TranslateMenuTest : public QObject {
   void translatorsOfThisProgramAreWiredTheOthersWait() {
     for (const char* name :
          {"mnuTransTDS", "mnuTransTopcon", "mnuTransZeiss", "mnuTransRaw", "mnuTransXML",
-          "mnuDosToUnix", "mnuUnixToDos", "mnuCombine", "mnuConvTimeLVL", "mnuPredictTemps"})
+          "mnuHgfToLvl", "mnuDosToUnix", "mnuUnixToDos", "mnuCombine", "mnuConvTimeLVL", "mnuPredictTemps"})
       QVERIFY2(w->action(name)->isEnabled(), name);
-    for (const char* name : {"mnuTransLoopmark", "mnuHgfToLvl"})
+    for (const char* name : {"mnuTransLoopmark"})
       QVERIFY2(!w->IsWired(name), name);
   }
 
@@ -232,6 +232,29 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(Messages().back()), QString("Invalid record type encountered!"));
     QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
     QVERIFY(!fs::exists(job / "LINE1.lvl"));
+  }
+
+  // The .hgf command tests the text format before the defaults dialog: a
+  // Unix file is converted in place, an empty one stops the command.
+  void hgfTextFormatBeforeTheDefaults() {
+    SaveSetting("Lumbrate", "Settings", "LastDirectory", job.string() + "/");
+    pvtest::WriteBytes(job / "LINE1.lst", "a\nb\n");
+    defaultsTag = "";
+    s->textAnswers = {(job / "LINE1.lst").string()};
+    Trigger("mnuHgfToLvl");
+    QCOMPARE(Q(s->fileRequests.at(0).folder), Q(job.string() + "/"));
+    QCOMPARE(Q(s->fileRequests.at(0).title), QString("Open .hgf File"));
+    QCOMPARE(defaultsShown, 1);
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lst")), QString("a\r\nb\r\n"));
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString(".hgf"));
+
+    pvtest::WriteBytes(job / "LINE2.lst", "");
+    s->textAnswers = {(job / "LINE2.lst").string()};
+    s->messageAnswers = {MsgResult::Ok};
+    Trigger("mnuHgfToLvl");
+    QCOMPARE(defaultsShown, 1);
+    QCOMPARE(Q(Messages().back()), QString("File may be corrupted."));
+    QVERIFY(!fs::exists(job / "LINE2.lvl"));
   }
 
   void combineRawFiles() {

@@ -2,6 +2,7 @@
 
 #include "dfilecheck/lineconvert.h"
 #include "leveling/translate/dlxml.h"
+#include "leveling/translate/hgflist.h"
 #include "leveling/translate/leicagsi.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
@@ -40,7 +41,7 @@ const std::vector<TranslateMember>& Members() {
       {"mnuHgfToLvl", "Open .hgf File", "(List Files *.lst)|*.lst|(Text Files *.txt)|*.txt",
        ".hgf", nullptr, "_hgf.err", false, "Unable to save original .lvl file to recycle bin!",
        MF::MOnly, "Translate .hgf File", false, false, false, MF::EJoinM, "Translate .hgf File",
-       true, true, true, 132, nullptr, nullptr},
+       true, true, true, 132, &TranslateHgfToLvl, nullptr},
   };
   return rows;
 }
