@@ -118,13 +118,12 @@ class TranslateMenuTest : public QObject {
     ResetProgramState();
   }
 
-  void translatorsOfThisProgramAreWiredTheOthersWait() {
+  void everyTranslateAndUtilityItemHasItsCommand() {
     for (const char* name :
-         {"mnuTransTDS", "mnuTransTopcon", "mnuTransZeiss", "mnuTransRaw", "mnuTransXML",
-          "mnuHgfToLvl", "mnuDosToUnix", "mnuUnixToDos", "mnuCombine", "mnuConvTimeLVL", "mnuPredictTemps"})
+         {"mnuTransLoopmark", "mnuTransXML", "mnuTransTDS", "mnuTransTopcon", "mnuTransRaw",
+          "mnuTransZeiss", "mnuHgfToLvl", "mnuDosToUnix", "mnuUnixToDos", "mnuCombine",
+          "mnuConvTimeLVL", "mnuPredictTemps"})
       QVERIFY2(w->action(name)->isEnabled(), name);
-    for (const char* name : {"mnuTransLoopmark"})
-      QVERIFY2(!w->IsWired(name), name);
   }
 
   // Topcon on LINE1.RAW translates LINE1.lev into LINE1.lvl and LINE1_raw.err;

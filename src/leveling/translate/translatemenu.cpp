@@ -4,6 +4,7 @@
 #include "leveling/translate/dlxml.h"
 #include "leveling/translate/hgflist.h"
 #include "leveling/translate/leicagsi.h"
+#include "leveling/translate/loopmark.h"
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
@@ -19,7 +20,7 @@ const std::vector<TranslateMember>& Members() {
       {"mnuTransLoopmark", "Open Loopmark File", "(*.lmk)|*.lmk", nullptr, nullptr, "_raw.err",
        true, "Unable to copy original .lvl file to recycle bin!", MF::EThenM,
        "Translate Leica File", true, false, true, MF::EThenM, "Translate Leica File", false,
-       false, false, 80, nullptr, nullptr},
+       false, false, 80, &TranslateLoopmark, nullptr},
       {"mnuTransXML", "Open xml File", "(*.xml)|*.xml", ".xml", nullptr, "_xml.err", true,
        "Unable to copy original .lvl file to recycle bin!", MF::EThenM, "Translate Leica File",
        true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80,
