@@ -15,6 +15,20 @@ namespace {
 
 using MF = MessageForm;
 
+// The translators that ask nothing, in the table's form.
+void TdsRaw(std::string& in, std::string& lvl, std::string& listing, std::string& ErrMsg,
+            PromptSink&) {
+  TranslateTdsRaw(in, lvl, listing, ErrMsg);
+}
+void DigitalLevelXml(std::string& in, std::string& lvl, std::string& listing,
+                     std::string& ErrMsg, PromptSink&) {
+  TranslateDigitalLevelXml(in, lvl, listing, ErrMsg);
+}
+void HgfList(std::string& in, std::string& lvl, std::string& listing, std::string& ErrMsg,
+             PromptSink&) {
+  TranslateHgfToLvl(in, lvl, listing, ErrMsg);
+}
+
 const std::vector<TranslateMember>& Members() {
   static const std::vector<TranslateMember> rows = {
       {"mnuTransLoopmark", "Open Loopmark File", "(*.lmk)|*.lmk", nullptr, nullptr, "_raw.err",
@@ -24,10 +38,10 @@ const std::vector<TranslateMember>& Members() {
       {"mnuTransXML", "Open xml File", "(*.xml)|*.xml", ".xml", nullptr, "_xml.err", true,
        "Unable to copy original .lvl file to recycle bin!", MF::EThenM, "Translate Leica File",
        true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80,
-       &TranslateDigitalLevelXml, nullptr},
+       &DigitalLevelXml, nullptr},
       {"mnuTransTDS", "Open Raw TDS File", "(*.raw)|*.raw", ".raw", ".raw", "_raw.err", false,
        nullptr, MF::MOnly, "Translate Raw TDS File", false, false, false, MF::MThenE,
-       "Translate Topcon File", false, false, false, 80, &TranslateTdsRaw, nullptr},
+       "Translate Topcon File", false, false, false, 80, &TdsRaw, nullptr},
       {"mnuTransTopcon", "Open Raw Topcon Level File", "(*.lev;*.raw)|*.lev;*.raw", ".lev",
        ".lev", "_raw.err", false, nullptr, MF::MOnly, "Translate Raw Topcon File", false, false,
        false, MF::EThenM, "Translate Topcon File", false, false, false, 80, &TranslateTopconRaw,
@@ -42,7 +56,7 @@ const std::vector<TranslateMember>& Members() {
       {"mnuHgfToLvl", "Open .hgf File", "(List Files *.lst)|*.lst|(Text Files *.txt)|*.txt",
        ".hgf", nullptr, "_hgf.err", false, "Unable to save original .lvl file to recycle bin!",
        MF::MOnly, "Translate .hgf File", false, false, false, MF::EJoinM, "Translate .hgf File",
-       true, true, true, 132, &TranslateHgfToLvl, nullptr},
+       true, true, true, 132, &HgfList, nullptr},
   };
   return rows;
 }

@@ -15,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
-// A translator: (file to translate, .lvl path, listing path, ErrMsg).
-using RawTranslator = void (*)(std::string&, std::string&, std::string&, std::string&);
+#include "platform/prompts.h"
+
+// A translator: (file to translate, .lvl path, listing path, ErrMsg, the
+// prompts its questions go to).
+using RawTranslator = void (*)(std::string&, std::string&, std::string&, std::string&,
+                               PromptSink&);
 // The GSI-16 preparation: (GSI-16 path, GSI-8 path, ErrMsg).
 using GsiPreparer = void (*)(std::string&, std::string&, std::string&);
 

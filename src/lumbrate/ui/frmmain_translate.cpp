@@ -117,7 +117,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       }
       if (ErrMsg.empty()) {
         std::string lvl = n.lvl, listing = n.listing;
-        m.translate(toTranslate, lvl, listing, ErrMsg);
+        m.translate(toTranslate, lvl, listing, ErrMsg, Prompts());
       }
     }
     if (m.savesAfterFailure) SaveDefaults();
