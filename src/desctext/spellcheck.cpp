@@ -42,12 +42,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-// The engine's "suggestion collection" for a word: none for a word it accepts.
-std::vector<std::string> SuggestionsFor(SpellEngine& engine, const std::string& word) {
-  if (engine.spell(word)) return {};
-  return engine.suggest(word);
-}
-
 }  // namespace
 
 std::unique_ptr<SpellEngine> MakeHunspellEngine(std::string& errorText) {
@@ -83,7 +77,8 @@ SpellAnswer GetSpellSuggestions(SpellEngine& engine, const std::string& word) {
   SpellAnswer a;
   a.word = LowerAscii(word);
   const bool odd = a.word.find("~-") != std::string::npos;
-  std::vector<std::string> found = SuggestionsFor(engine, a.word);
+  bool accepted = engine.spell(a.word);
+  std::vector<std::string> found = accepted ? std::vector<std::string>{} : engine.suggest(a.word);
   if (odd) {
     a.error = "Unexpected error";
     a.result = -1;
@@ -91,7 +86,8 @@ SpellAnswer GetSpellSuggestions(SpellEngine& engine, const std::string& word) {
   }
   if (!found.empty()) {
     a.word[0] = static_cast<char>(a.word[0] >= 'a' && a.word[0] <= 'z' ? a.word[0] - 'a' + 'A' : a.word[0]);
-    found = SuggestionsFor(engine, a.word);
+    accepted = engine.spell(a.word);
+    found = accepted ? std::vector<std::string>{} : engine.suggest(a.word);
   }
   if (!found.empty()) {
     for (const std::string& s : found) a.list.push_back(UpperAscii(s));
@@ -100,7 +96,8 @@ SpellAnswer GetSpellSuggestions(SpellEngine& engine, const std::string& word) {
     a.change = a.list.front();
     return a;
   }
-  if (engine.spell(a.word)) {
+  // The engine's answer for the word as it now stands is already known.
+  if (accepted) {
     a.result = -1;
     return a;
   }

@@ -49,8 +49,7 @@ TEST(SpellWalkTest, BuiltInWordsNeverReachTheEngine) {
   RecordingEngine e;
   SpellWalk w = Loaded(e, "MARK IS ON THE NORTH SIDE OF THE ROAD.");
   EXPECT_EQ(w.Start(), SpellWalk::Stop::Ended);
-  // "side" asked for suggestions (spell) and then checked (spell) once more.
-  EXPECT_EQ(e.spelled, (std::vector<std::string>{"side", "side"}));
+  EXPECT_EQ(e.spelled, std::vector<std::string>{"side"});
   EXPECT_TRUE(e.suggested.empty());
 }
 
