@@ -1,15 +1,26 @@
 #include "dfilecheck/lineconvert.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
+#include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
+#include "store/projectfileio.h"
+
+namespace fs = std::filesystem;
 
 std::string FileKind(const std::string& path) {
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".dsc") == 0) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) ? kFileKindBinary : kFileKindError;
+    return fs::is_regular_file(path, ec) ? kFileKindBinary : kFileKindError;
   }
   std::string bytes;
   if (!ReadWholeFile(path, bytes).empty()) return kFileKindError;
@@ -34,6 +45,86 @@ bool RuleTakes(LineEndRule rule, const std::string& bytes) {
   return !(bytes.size() >= 8 && bytes[0] == 'D' && bytes[4] == '.' && bytes[7] == '.');
 }
 
+// The text without any CR.
+std::string WithoutCr(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t from = 0;;) {
+    const std::size_t cr = bytes.find('\r', from);
+    out.append(bytes, from, cr == std::string::npos ? std::string::npos : cr - from);
+    if (cr == std::string::npos) return out;
+    from = cr + 1;
+  }
+}
+
+// A D-file by name for the Convert commands: the path's last three
+// characters, in any case, are "dsc".
+bool IsDFileByName(const std::string& path) {
+  if (path.size() < 3) return false;
+  std::string tail = path.substr(path.size() - 3);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == "dsc";
+}
+
+enum class StreamTo { Unix, Dos };
+
+// Converts `path` block by block into a scratch file beside it and puts that
+// in place (the old file deleted). A file the conversion leaves as it was is
+// not rewritten.
+std::string ConvertStream(const std::string& path, StreamTo to, const ConvertProgress& progress) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return desio::ErrorDescription(errno);
+  const fs::path scratch = ScratchPathBeside(path);
+  const int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return desio::ErrorDescription(e);
+  }
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<char> buf(kBlock);
+  std::vector<char> conv(2 * kBlock);
+  bool changed = false;
+  std::string why;
+  for (;;) {
+    const ssize_t n = fileio::ReadBlock(in, buf.data(), buf.size());
+    if (n < 0) {
+      why = desio::ErrorDescription(errno);
+      break;
+    }
+    if (n == 0) break;
+    char* o = conv.data();
+    for (const char *p = buf.data(), *end = p + n; p != end; ++p) {
+      const char c = *p;
+      if (c == '\r') {
+        changed = true;
+        continue;
+      }
+      if (c == '\n' && to == StreamTo::Dos) {
+        changed = true;
+        *o++ = '\r';
+      }
+      *o++ = c;
+    }
+    if (!fileio::Write(out, conv.data(), static_cast<std::size_t>(o - conv.data()))) {
+      why = desio::ErrorDescription(errno);
+      break;
+    }
+    if (progress) progress(n);
+  }
+  ::close(in);
+  if (why.empty() && changed && !fileio::Sync(out)) why = desio::ErrorDescription(errno);
+  if (!fileio::Close(out) && why.empty()) why = desio::ErrorDescription(errno);
+  std::error_code ec;
+  if (!why.empty() || !changed) {
+    fs::remove(scratch, ec);
+    return why;
+  }
+  why = ReplaceFileWith(path, scratch, OldVersion::Delete);
+  if (!why.empty()) fs::remove(scratch, ec);
+  return why;
+}
+
 }  // namespace
 
 void UnixToDosFile(const std::string& path, std::string& errMsg, LineEndRule rule, bool* converted) {
@@ -45,6 +136,57 @@ void UnixToDosFile(const std::string& path, std::string& errMsg, LineEndRule rul
     return;
   }
   if (!RuleTakes(rule, bytes)) return;
-  errMsg = ReplaceFileSafely(std::filesystem::path(path), ToCrLf(bytes), OldVersion::Delete);
+  errMsg = ReplaceFileSafely(fs::path(path), ToCrLf(bytes), OldVersion::Delete);
   if (errMsg.empty() && converted) *converted = true;
+}
+
+void DosToUnixFile(const std::string& path, std::string& errMsg) {
+  errMsg.clear();
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    errMsg = why;
+    return;
+  }
+  if (bytes.find('\r') == std::string::npos) return;
+  errMsg = ReplaceFileSafely(fs::path(path), WithoutCr(bytes), OldVersion::Delete);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgress& progress) {
+  errMsg.clear();
+  if (IsReadOnlyFile(path)) {
+    errMsg = path + kMsgReadOnlySuffix;
+    return;
+  }
+  if (IsDFileByName(path)) {
+    errMsg = ConvertStream(path, StreamTo::Unix, progress);
+    return;
+  }
+  DosToUnixFile(path, errMsg);
+}
+
+void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgress& progress) {
+  errMsg.clear();
+  if (IsReadOnlyFile(path)) {
+    errMsg = kMsgFileReadOnly;
+    return;
+  }
+  if (IsDFileByName(path)) {
+    errMsg = ConvertStream(path, StreamTo::Dos, progress);
+    return;
+  }
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    errMsg = why;
+    return;
+  }
+  if (bytes.find('\n') == std::string::npos) return;
+  const std::string dos = ToCrLf(WithoutCr(bytes));
+  if (dos == bytes) return;
+  errMsg = ReplaceFileSafely(fs::path(path), dos, OldVersion::Delete);
 }

@@ -1,15 +1,23 @@
 #pragma once
-// A file's kind by its line ends, and the in-place conversion of a Unix text
-// to DOS line ends, for the commands that read text files line by line.
+// A file's kind by its line ends, and the in-place conversions between DOS
+// (CR LF) and Unix (LF) line ends, for the Convert commands, the imports that
+// read text files line by line and the file transfer window.
 //
 // Rules a newcomer must not break:
-//  - A D-file is never converted: by name (".dsc" exactly as written, for
-//    FileKind) or by its first bytes ("D" with "." as characters 5 and 8,
-//    for UnixToDosFile); its records end in NUL, not in line ends.
+//  - A D-file's records end in NUL, not in line ends. It is recognised by
+//    name (".dsc" exactly as written, for FileKind; the last three
+//    characters "dsc" in any case, for DosToUnix and UnixToDos) or by its
+//    first bytes ("D" with "." as characters 5 and 8, for UnixToDosFile).
+//    DosToUnix and UnixToDos convert a D-file by name as a byte stream, in
+//    blocks, reporting progress; UnixToDosFile never converts one.
 //  - A conversion replaces the file only with its complete new content (the
 //    old version is deleted, not kept in the recycle bin); after any failure
-//    the file is as it was and the reason is returned.
+//    the file is as it was and the reason is returned. A file left as it was
+//    is not rewritten.
+//  - DosToUnix and UnixToDos never touch a read-only file (the owner's
+//    write bit off); DosToUnixFile and UnixToDosFile do not ask.
 //  - Nothing shows a message.
+#include <functional>
 #include <string>
 
 inline constexpr const char* kFileKindDos = "TEXT - DOS";
@@ -39,3 +47,30 @@ enum class LineEndRule {
 // whether the file was rewritten.
 void UnixToDosFile(const std::string& path, std::string& errMsg,
                    LineEndRule rule = LineEndRule::UnixFilesOnly, bool* converted = nullptr);
+
+// Removes every CR from the file. `errMsg` is "" on success, else the
+// failure's description.
+void DosToUnixFile(const std::string& path, std::string& errMsg);
+
+// Progress of a D-file conversion: called after each block with the number
+// of bytes of the file that block held (the processing window's bar moves
+// one step per byte until it is full).
+using ConvertProgress = std::function<void(long long bytes)>;
+
+// The owner's write bit is off on an existing file.
+bool IsReadOnlyFile(const std::string& path);
+
+inline constexpr const char* kMsgReadOnlySuffix = " is read-only!";
+inline constexpr const char* kMsgFileReadOnly = "File is read-only";
+
+// DOS to Unix line ends: a read-only file gives `path` + " is read-only!"
+// and is left alone; otherwise every CR is removed (a D-file by name
+// streamed through with `progress`). `errMsg` is "" on success.
+void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgress& progress = {});
+
+// Unix to DOS line ends: a read-only file gives "File is read-only" and is
+// left alone. A text (not a D-file by name) without any LF is left alone;
+// otherwise every CR is removed and every LF becomes CR LF, so mixed line
+// ends come out CR LF everywhere. A D-file by name is streamed through the
+// same way with `progress`. `errMsg` is "" on success.
+void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgress& progress = {});

@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsReadOnly(const std::string& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  return !ec && fs::exists(st) &&
-         (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 // Reads `path` into lines; "" or the failure's description.
 std::string ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
@@ -63,29 +56,12 @@ std::string CombineRawFiles(const std::vector<std::string>& inputs, const std::s
   return {};
 }
 
-void DosToUnixFolder(const std::string& path, std::string& ErrMsg) {
-  ErrMsg.clear();
-  if (IsReadOnly(path)) {
-    ErrMsg = path + " is read-only!";
-    return;
-  }
-  std::string bytes;
-  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
-    ErrMsg = why;
-    return;
-  }
-  if (bytes.find('\r') == std::string::npos) return;
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes)
-    if (c != '\r') out += c;
-  ErrMsg = ReplaceFileSafely(path, out, OldVersion::Delete);
-}
+void DosToUnixFolder(const std::string& path, std::string& ErrMsg) { DosToUnix(path, ErrMsg); }
 
 void ConvertChosenToDos(const std::string& path, std::string& ErrMsg) {
   ErrMsg.clear();
-  if (IsReadOnly(path)) {
-    ErrMsg = "File is read-only";
+  if (IsReadOnlyFile(path)) {
+    ErrMsg = kMsgFileReadOnly;
     return;
   }
   UnixToDosFile(path, ErrMsg);
