@@ -8,6 +8,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
@@ -36,6 +37,7 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmEdit", [] { return EditWindow(); }},
         {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(&main); }},
         {"frmAbstract", [&]() -> QWidget* { return AbstractForm(&main); }},
+        {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -13,6 +13,8 @@
 //                      GetDescripFname, ReadTvlObs
 //   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
 //   frmmain_check.cpp  the Check menu
+//   frmmain_editors.cpp  Edit > Lvl File, EditLvlFile and the viewer's
+//                      call-backs that open the record editors
 //   frmmain_abstract.cpp  Create > Abstract up to the running order
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
 //                      utilities and Predict Temps
@@ -38,6 +40,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class frmEdit;
 struct TranslateMember;
 
 class frmMain : public QMainWindow, public MainWindowHooks {
@@ -112,6 +115,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void ViewFile(const std::string& fname, int intMode, int intWidth);
   // Shows the file for editing, modally.
   void EditFile(const std::string& fname, int intWidth);
+  // Shows a field file (.lvl, .bok) line by line in the viewer, not modally,
+  // and its check listing <name>_lvl.err, when there is one, in the field-file
+  // record editor's listing box. A missing field file shows nothing.
+  void EditLvlFile(const std::string& lvlFile);
+  // Edit > Lvl File: picks a field file, then EditLvlFile.
+  void mnuEditLvl_Click();
   void mnuView_Click();
   void mnuViewAbs_Click();
   void mnuViewBms_Click();
@@ -146,8 +155,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Enables the menus that need an open observation file (New and Open).
   void EnableObsFileMenus();
 
-  // --- Text viewer call-backs (the record editors fill them in) ---------------------
-  void SetupEditor(const std::string& strFileType) override {}
+  // --- Text viewer call-backs (frmmain_editors.cpp) ---------------------------------
+  // Edit Line of the viewer: the selected record of a field file ("lvl",
+  // "bok") in the field-file record editor, its line number from columns
+  // 93-97 of the selection when they are not blank, else the caret's line;
+  // the rebuilt record and CR LF replace the selection.
+  void SetupEditor(const std::string& strFileType) override;
   void InsertLine() override {}
   void UpdateFiles() override {}
   void RenumLines() override {}
@@ -199,6 +212,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // does not exist is returned too.
   FileDialogRequest OpenInTvlDirectory(const std::string& filter,
                                        const std::string& defaultExt) const;
+  // The open dialog of the field-file commands ("Open lvl File", .lvl and
+  // .bok, in the folder of the last observation file); the chosen folder
+  // becomes "LastDirectory". "" when cancelled.
+  std::string ChooseLvlFileInTvlDirectory();
   // frmmain.cpp
   void RestoreWindowPlacement();
   void SaveWindowPlacement();
@@ -214,3 +231,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   bool unloadAllRunning_ = false;
   std::unique_ptr<AbstractRun> abstractRun_;
 };
+
+// The viewer widened to `widthTwips` when it is in the normal state and the
+// screen (`screenTwips` wide) is wider.
+void FitViewerWidth(frmEdit& viewer, int widthTwips, int screenTwips);

@@ -32,16 +32,8 @@ constexpr int kLvlEditWidth = 100;
 
 void frmMain::mnuChkLvl_Click() {
   try {
-    FileDialogRequest req;
-    req.title = "Open lvl File";
-    req.folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
-    req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
-    req.defaultExt = "lvl";
-    const std::string lvlFile = Prompts().openFile(req);
+    const std::string lvlFile = ChooseLvlFileInTvlDirectory();
     if (lvlFile.empty()) return;
-    // The other field-file dialogs start in this folder.
-    SaveSetting(kTitle, "Settings", "LastDirectory", FolderOf(lvlFile));
-    SyncSettings(kTitle);
 
     int32_t errors = 0, warnings = 0;
     std::string ErrMsg;

@@ -253,6 +253,8 @@ void frmMain::WireMenus() {
   Wire("mnuChkCalRec", [this] { mnuChkCalRec_Click(); });
   Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
 
+  Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
+
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });
   Wire("mnuViewBok", [this] { mnuViewBok_Click(); });

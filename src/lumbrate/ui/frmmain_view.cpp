@@ -49,14 +49,18 @@ bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup
   viewer->EditFileMode = setup.mode;
   viewer->EditFileName = fname;
   viewer->SetCaption(setup.caption);
-  const int width = ViewerWidthTwips(intWidth);
-  const bool normal = !(viewer->windowState() &
-                        (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-  if (normal && screenTwips > width) viewer->resize(width / kTwipsPerPixel, viewer->height());
+  FitViewerWidth(*viewer, ViewerWidthTwips(intWidth), screenTwips);
   return true;
 }
 
 }  // namespace
+
+void FitViewerWidth(frmEdit& viewer, int widthTwips, int screenTwips) {
+  const bool normal = !(viewer.windowState() &
+                        (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (normal && screenTwips > widthTwips)
+    viewer.resize(widthTwips / kTwipsPerPixel, viewer.height());
+}
 
 void frmMain::ViewFile(const std::string& fname, int intMode, int intWidth) {
   std::string error;

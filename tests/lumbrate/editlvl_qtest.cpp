@@ -1,0 +1,243 @@
+// Edit > Lvl File driven from Lumbrate's main window through the prompts
+// seam: the field file in the viewer line by line with its check listing in
+// the record editor, Edit Line opening the field-file record editor on the
+// selected record, its rebuilt record replacing the line, and the viewer's
+// Save writing the bytes to disk.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/columns.h"
+#include "support/whenmodal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kEditLvlTitle = "Lumbrate";
+
+const std::string kEditI = pvtest::Columns({{1, "I"},
+                                            {3, "221"},
+                                            {7, "123456"},
+                                            {16, "050"},
+                                            {20, "H"},
+                                            {22, "335"},
+                                            {26, "R1001"},
+                                            {62, "CM"},
+                                            {65, "0.50"},
+                                            {70, "C"},
+                                            {72, "R"},
+                                            {74, "1"},
+                                            {76, "2"}});
+const std::string kEditB = pvtest::Columns({{1, "B"},
+                                            {3, "ABC"},
+                                            {7, "DEF"},
+                                            {11, "  12"},
+                                            {16, "K 123"},
+                                            {42, " 21.5"},
+                                            {48, "1"},
+                                            {50, "2"},
+                                            {52, "0815"},
+                                            {57, "260612"},
+                                            {64, "1"},
+                                            {66, "1.45"},
+                                            {71, "0.3"},
+                                            {75, "1.3"},
+                                            {79, "O"}});
+const std::string kEditE = pvtest::Columns({{1, "E"},
+                                            {3, "  13"},
+                                            {8, "L 124"},
+                                            {34, " 22.0"},
+                                            {40, "0"},
+                                            {42, "1"},
+                                            {44, "0930"},
+                                            {49, "  1"},
+                                            {53, " -0.4"},
+                                            {59, "  60.5"},
+                                            {66, "  -1.23456"},
+                                            {91, "2"}});
+// The E record as the check marks it: cut to 92 columns, line 12 in 93-97.
+const std::string kEditEMarked = kEditE + std::string(92 - kEditE.size(), ' ') + "   12";
+const std::string kEditListing = "LINE  COL   ERROR/WARNING\r\n   12  53-57 Error-Imbalance\r\n";
+
+QString Bytes(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+}  // namespace
+
+class EditLvlTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job, lvl;
+
+  void Trigger(const char* name) {
+    QAction* a = w->action(name);
+    QVERIFY2(a && a->isEnabled(), name);
+    a->trigger();
+  }
+  // Selects line `n` (from 1) of the viewer with its line end.
+  void SelectLine(int n) {
+    frmEdit* v = EditWindow();
+    const std::string& text = v->Text();
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i) start = text.find("\r\n", start) + 2;
+    const std::size_t end = text.find("\r\n", start);
+    v->SetSelection(static_cast<long long>(start), static_cast<long long>(end + 2 - start));
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    ResetMarkTable();
+    strProgramTitle = kEditLvlTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList", "frmlvlEditor"})
+      DeleteSetting(kEditLvlTitle, section);
+    SyncSettings(kEditLvlTitle);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    w->EnableObsFileMenus();
+    job = pvtest::MakeTempDir("job");
+    SaveSetting(kEditLvlTitle, "Settings", "TvlDirectory", job.string() + "/");
+    lvl = job / "LINE1.lvl";
+    pvtest::WriteBytes(lvl, kEditI + "\r\n" + kEditB + "\r\n" + kEditEMarked + "\r\n");
+    pvtest::WriteBytes(job / "LINE1_lvl.err", kEditListing);
+  }
+
+  void cleanup() {
+    if (IsEditWindowLoaded()) EditWindow()->hide();
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetMarkTable();
+    ResetProgramState();
+  }
+
+  void editLvlShowsTheFileAndItsListing() {
+    s->textAnswers = {lvl.string()};
+    Trigger("mnuEditLvl");
+    QCOMPARE(s->fileRequests.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].title), QString("Open lvl File"));
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].filter),
+             QString("lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok"));
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].folder),
+             QString::fromStdString(job.string() + "/"));
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(Bytes(v->Text()), Bytes(pvtest::ReadBytes(lvl)));
+    QCOMPARE(QString::fromStdString(v->EditFileMode), QString("Linebyline"));
+    QCOMPARE(QString::fromStdString(v->EditFileName), QString::fromStdString(lvl.string()));
+    QVERIFY(!v->ChangesNotSaved);
+    QCOMPARE(Bytes(LvlEditorWindow()->ViewErrorText()), Bytes(kEditListing));
+    QVERIFY(s->messages().empty());
+    // The other field-file dialogs start in the chosen file's folder.
+    QVERIFY(GetSetting(kEditLvlTitle, "Settings", "LastDirectory", "") != "");
+  }
+
+  void editLineRebuildsTheRecordAndSaveWritesIt() {
+    strMarkDesig[12] = "BENCH MARK TWELVE";
+    s->textAnswers = {lvl.string()};
+    Trigger("mnuEditLvl");
+    frmEdit* v = EditWindow();
+    SelectLine(2);
+    QString lineNo;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmlvlEditor*>(modal);
+      QVERIFY(ed);
+      lineNo = ed->txtLineNo->text();
+      ed->findChild<QLineEdit*>("txtItem(5)")->setText("-99");
+      ed->findChild<QLineEdit*>("txtItem(7)")->setFocus();
+      ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();  // the designation follows mark 12
+      ed->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(lineNo, QString("2"));
+    std::string b = kEditB;
+    b.replace(15, 25, "BENCH MARK TWELVE        ");
+    b.replace(41, 5, "-99.0");
+    const std::string expected = kEditI + "\r\n" + b + "\r\n" + kEditEMarked + "\r\n";
+    QCOMPARE(Bytes(v->Text()), Bytes(expected));
+    QVERIFY(v->ChangesNotSaved);
+    v->mnuSaveFile_Click();
+    QCOMPARE(Bytes(pvtest::ReadBytes(lvl)), Bytes(expected));
+  }
+
+  void theRecordNumberOfAFindingAndCancel() {
+    s->textAnswers = {lvl.string()};
+    Trigger("mnuEditLvl");
+    frmEdit* v = EditWindow();
+    const std::string before = v->Text();
+    SelectLine(3);
+    QString lineNo, shown;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmlvlEditor*>(modal);
+      lineNo = ed->txtLineNo->text();
+      shown = ed->findChild<QLineEdit*>("txtItem(1)")->text();
+      ed->findChild<QPushButton*>("cmdExit")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(lineNo, QString("12"));
+    QCOMPARE(shown, QString("  13"));
+    QCOMPARE(Bytes(v->Text()), Bytes(before));
+    QVERIFY(!v->ChangesNotSaved);
+
+    // Okay on the marked record: it comes back without its line number.
+    SelectLine(3);
+    pvtest::WhenModal([&](QWidget* modal) {
+      qobject_cast<frmlvlEditor*>(modal)->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(Bytes(v->Text()), Bytes(kEditI + "\r\n" + kEditB + "\r\n" + kEditE + "\r\n"));
+  }
+
+  void nothingSelectedOrAnotherFileTypeOpensNothing() {
+    s->textAnswers = {lvl.string()};
+    Trigger("mnuEditLvl");
+    frmEdit* v = EditWindow();
+    v->SetSelection(0, 0);
+    v->mnuEditLine_Click();
+    SelectLine(1);
+    w->SetupEditor("txt");
+    w->SetupEditor("afl");
+    QVERIFY(!LvlEditorWindow()->isVisible());
+    QVERIFY(!v->ChangesNotSaved);
+  }
+
+  void cancelledDialogOrMissingFileChangesNothing() {
+    EditWindow()->hide();
+    s->textAnswers = {"\x18"};
+    Trigger("mnuEditLvl");
+    QVERIFY(!EditWindow()->isVisible());
+    // A missing field file shows nothing; a listing beside it still loads.
+    pvtest::WriteBytes(job / "GONE_lvl.err", "listing of a gone file\r\n");
+    s->textAnswers = {(job / "GONE.lvl").string()};
+    Trigger("mnuEditLvl");
+    QVERIFY(!EditWindow()->isVisible());
+    QVERIFY(s->messages().empty());
+    QCOMPARE(Bytes(LvlEditorWindow()->ViewErrorText()), Bytes("listing of a gone file\r\n"));
+    QVERIFY(!fs::exists(job / "GONE.lvl"));
+  }
+};
+
+QTEST_MAIN(EditLvlTest)
+#include "editlvl_qtest.moc"
