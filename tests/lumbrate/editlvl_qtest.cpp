@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../leveling/editors/lvleditorlines.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
@@ -19,7 +20,6 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
-#include "support/columns.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -28,48 +28,12 @@ namespace {
 
 const char* const kEditLvlTitle = "Lumbrate";
 
-const std::string kEditI = pvtest::Columns({{1, "I"},
-                                            {3, "221"},
-                                            {7, "123456"},
-                                            {16, "050"},
-                                            {20, "H"},
-                                            {22, "335"},
-                                            {26, "R1001"},
-                                            {62, "CM"},
-                                            {65, "0.50"},
-                                            {70, "C"},
-                                            {72, "R"},
-                                            {74, "1"},
-                                            {76, "2"}});
-const std::string kEditB = pvtest::Columns({{1, "B"},
-                                            {3, "ABC"},
-                                            {7, "DEF"},
-                                            {11, "  12"},
-                                            {16, "K 123"},
-                                            {42, " 21.5"},
-                                            {48, "1"},
-                                            {50, "2"},
-                                            {52, "0815"},
-                                            {57, "260612"},
-                                            {64, "1"},
-                                            {66, "1.45"},
-                                            {71, "0.3"},
-                                            {75, "1.3"},
-                                            {79, "O"}});
-const std::string kEditE = pvtest::Columns({{1, "E"},
-                                            {3, "  13"},
-                                            {8, "L 124"},
-                                            {34, " 22.0"},
-                                            {40, "0"},
-                                            {42, "1"},
-                                            {44, "0930"},
-                                            {49, "  1"},
-                                            {53, " -0.4"},
-                                            {59, "  60.5"},
-                                            {66, "  -1.23456"},
-                                            {91, "2"}});
+using pvtest::kLvlB;
+using pvtest::kLvlE;
+using pvtest::kLvlI;
+
 // The E record as the check marks it: cut to 92 columns, line 12 in 93-97.
-const std::string kEditEMarked = kEditE + std::string(92 - kEditE.size(), ' ') + "   12";
+const std::string kEditEMarked = kLvlE + std::string(92 - kLvlE.size(), ' ') + "   12";
 const std::string kEditListing = "LINE  COL   ERROR/WARNING\r\n   12  53-57 Error-Imbalance\r\n";
 
 QString Bytes(const std::string& s) {
@@ -121,7 +85,7 @@ class EditLvlTest : public QObject {
     job = pvtest::MakeTempDir("job");
     SaveSetting(kEditLvlTitle, "Settings", "TvlDirectory", job.string() + "/");
     lvl = job / "LINE1.lvl";
-    pvtest::WriteBytes(lvl, kEditI + "\r\n" + kEditB + "\r\n" + kEditEMarked + "\r\n");
+    pvtest::WriteBytes(lvl, kLvlI + "\r\n" + kLvlB + "\r\n" + kEditEMarked + "\r\n");
     pvtest::WriteBytes(job / "LINE1_lvl.err", kEditListing);
   }
 
@@ -172,10 +136,10 @@ class EditLvlTest : public QObject {
     });
     v->mnuEditLine_Click();
     QCOMPARE(lineNo, QString("2"));
-    std::string b = kEditB;
+    std::string b = kLvlB;
     b.replace(15, 25, "BENCH MARK TWELVE        ");
     b.replace(41, 5, "-99.0");
-    const std::string expected = kEditI + "\r\n" + b + "\r\n" + kEditEMarked + "\r\n";
+    const std::string expected = kLvlI + "\r\n" + b + "\r\n" + kEditEMarked + "\r\n";
     QCOMPARE(Bytes(v->Text()), Bytes(expected));
     QVERIFY(v->ChangesNotSaved);
     v->mnuSaveFile_Click();
@@ -207,7 +171,7 @@ class EditLvlTest : public QObject {
       qobject_cast<frmlvlEditor*>(modal)->findChild<QPushButton*>("cmdSave")->click();
     });
     v->mnuEditLine_Click();
-    QCOMPARE(Bytes(v->Text()), Bytes(kEditI + "\r\n" + kEditB + "\r\n" + kEditE + "\r\n"));
+    QCOMPARE(Bytes(v->Text()), Bytes(kLvlI + "\r\n" + kLvlB + "\r\n" + kLvlE + "\r\n"));
   }
 
   void nothingSelectedOrAnotherFileTypeOpensNothing() {

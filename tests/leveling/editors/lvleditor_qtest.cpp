@@ -11,46 +11,19 @@
 #include <memory>
 
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "lvleditorlines.h"
 #include "lumbrate/marktable.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "support/columns.h"
 #include "support/testenv.h"
 #include "support/whenmodal.h"
 #include "support/windowrules.h"
 
 namespace {
 
-const std::string kEdB = pvtest::Columns({{1, "B"},
-                                          {3, "ABC"},
-                                          {7, "DEF"},
-                                          {11, "  12"},
-                                          {16, "K 123"},
-                                          {42, " 21.5"},
-                                          {48, "1"},
-                                          {50, "2"},
-                                          {52, "0815"},
-                                          {57, "260612"},
-                                          {64, "1"},
-                                          {66, "1.45"},
-                                          {71, "0.3"},
-                                          {75, "1.3"},
-                                          {79, "O"}});
-const std::string kEdSHigh = pvtest::Columns({{1, "S"},
-                                              {2, "  1"},
-                                              {6, "1.52345"},
-                                              {14, " 3"},
-                                              {17, "0.01"},
-                                              {22, "31.20"},
-                                              {28, "1.41234"},
-                                              {36, " 3"},
-                                              {39, "0.02"},
-                                              {44, "30.85"},
-                                              {50, " 20.1"},
-                                              {56, " 19.4"},
-                                              {62, "4.54321"},
-                                              {70, "4.41234"}});
+using pvtest::kLvlB;
+using pvtest::kLvlSHigh;
 
 QString T(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
@@ -103,7 +76,7 @@ class LvlEditorTest : public QObject {
   }
 
   void setUpFormLaysOutTheRecord() {
-    ed_->SetUpForm("b" + kEdB.substr(1), 42);
+    ed_->SetUpForm("b" + kLvlB.substr(1), 42);
     QCOMPARE(ed_->txtItem[0]->text(), QString("B"));
     QCOMPARE(ed_->txtLineNo->text(), QString("42"));
     QVERIFY(ed_->txtItem[0]->isReadOnly() && ed_->txtLineNo->isReadOnly());
@@ -115,7 +88,7 @@ class LvlEditorTest : public QObject {
     // (item count + 10) rows of 315 twips.
     QCOMPARE(ed_->height(), (14 + 10) * 315 / 15);
 
-    ed_->SetUpForm(kEdSHigh, 7);
+    ed_->SetUpForm(kLvlSHigh, 7);
     QCOMPARE(ed_->ItemCount(), 13);
     QVERIFY(ed_->HighScale());
     QVERIFY(Item(12)->isReadOnly() && Item(13)->isReadOnly() && Item(2)->isReadOnly());
@@ -124,7 +97,7 @@ class LvlEditorTest : public QObject {
     QVERIFY(Item(1)->palette().color(QPalette::Base) != QColor(224, 224, 224));
     QCOMPARE(ed_->height(), (13 + 10) * 315 / 15);
 
-    ed_->SetUpForm(kEdSHigh.substr(0, 70), 7);
+    ed_->SetUpForm(kLvlSHigh.substr(0, 70), 7);
     QCOMPARE(ed_->ItemCount(), 12);
     QVERIFY(!Item(12)->isReadOnly() && Item(13)->isHidden());
     QCOMPARE(ed_->lblItem[12]->text(), QString("Comments"));
@@ -140,7 +113,7 @@ class LvlEditorTest : public QObject {
   }
 
   void maskDigitsFilterTyping() {
-    ed_->SetUpForm(kEdB, 1);
+    ed_->SetUpForm(kLvlB, 1);
     ed_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
     QCOMPARE(Typed(4, "a"), QString("A"));  // digit 9
@@ -168,7 +141,7 @@ class LvlEditorTest : public QObject {
   }
 
   void arrowsMoveBetweenTheBoxes() {
-    ed_->SetUpForm(kEdB, 1);
+    ed_->SetUpForm(kLvlB, 1);
     ed_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
     Item(1)->setFocus();
@@ -188,7 +161,7 @@ class LvlEditorTest : public QObject {
   }
 
   void escDoesNothingCancelAndOkayReturn() {
-    ed_->SetUpForm(kEdB, 1);
+    ed_->SetUpForm(kLvlB, 1);
     bool stillOpen = false;
     pvtest::WhenModal([&](QWidget* w) {
       QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
@@ -201,13 +174,13 @@ class LvlEditorTest : public QObject {
     QVERIFY(beeps_ >= 1);
 
     // Okay hands back the record; the rebuilt temperature keeps its columns.
-    ed_->SetUpForm(kEdB + std::string(13, ' ') + "   12", 12);
+    ed_->SetUpForm(kLvlB + std::string(13, ' ') + "   12", 12);
     pvtest::WhenModal([&](QWidget*) {
       Item(5)->setText("-99");
       ed_->cmdSave->click();
     });
     const std::string rebuilt = ed_->ShowModal();
-    std::string expected = kEdB;
+    std::string expected = kLvlB;
     expected.replace(41, 5, "-99.0");
     QCOMPARE(T(rebuilt), T(expected));
     QVERIFY(!ed_->isVisible());
@@ -219,7 +192,7 @@ class LvlEditorTest : public QObject {
   }
 
   void aValueTooWideIsNamedAndTheWindowStays() {
-    ed_->SetUpForm(kEdB, 1);
+    ed_->SetUpForm(kLvlB, 1);
     script_->messageAnswers = {MsgResult::Ok};
     bool stayed = false;
     pvtest::WhenModal([&](QWidget* w) {
@@ -239,7 +212,7 @@ class LvlEditorTest : public QObject {
   void leavingABoxLooksUpTheDesignation() {
     strMarkDesig[12] = "MARK TWELVE";
     strMarkDesig[0] = "MARK ZERO";
-    ed_->SetUpForm(kEdB, 1);
+    ed_->SetUpForm(kLvlB, 1);
     ed_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
     ed_->activateWindow();
@@ -269,7 +242,7 @@ class LvlEditorTest : public QObject {
 
   void theListingStaysFromRecordToRecord() {
     ed_->SetViewErrorText("    2  03-05 Error-something\r\n");
-    ed_->SetUpForm(kEdB, 2);
+    ed_->SetUpForm(kLvlB, 2);
     ed_->SetUpForm("N note", 3);
     QCOMPARE(ed_->ViewErrorText(), std::string("    2  03-05 Error-something\r\n"));
   }
@@ -304,12 +277,12 @@ class LvlEditorTest : public QObject {
     strMarkDesig[12] = "K 123";
     ed_->SetViewErrorText(
         "LINE  COL   ERROR/WARNING\r\n    2  42-46 Warning-Temperature blank\r\n");
-    ed_->SetUpForm(kEdB, 2);
+    ed_->SetUpForm(kLvlB, 2);
     ed_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
     QTest::qWait(800);
     QVERIFY(ed_->screen()->grabWindow(0).save(QString(dir) + "/frmlvlEditor.png"));
-    ed_->SetUpForm(kEdSHigh, 5);
+    ed_->SetUpForm(kLvlSHigh, 5);
     QTest::qWait(500);
     QVERIFY(ed_->screen()->grabWindow(0).save(QString(dir) + "/frmlvlEditor_S.png"));
   }
