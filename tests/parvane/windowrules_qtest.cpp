@@ -19,6 +19,7 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -67,6 +68,7 @@ class WindowRulesTest : public QObject {
         {"frmSelectPoints", [] { return SelectPointsForm(); }},
         {"frmListings", [] { return ListingsForm(); }},
         {"frmGeoInv", [] { return GeoInvForm(); }},
+        {"frmGPPC", [] { return GPPCForm(); }},
     };
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).

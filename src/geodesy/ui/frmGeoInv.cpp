@@ -8,10 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -25,6 +22,7 @@
 #include "store/projectfile.h"
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
+#include "store/ui/printwindow.h"
 
 namespace {
 
@@ -338,17 +336,6 @@ void frmGeoInv::CmdSavePos_Click() {
   MsgBox("Position saved to file!", MsgButtons::Ok, MsgIcon::None, "");
 }
 
-void frmGeoInv::PrintTo(QPrinter& printer) {
-  QPainter painter(&printer);
-  const QPixmap image = grab();
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), image);
-}
+void frmGeoInv::PrintTo(QPrinter& printer) { PrintWindowImage(*this, printer); }
 
-void frmGeoInv::cmdPrint_Click() {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
-}
+void frmGeoInv::cmdPrint_Click() { PrintWindowWithDialog(*this); }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "description/ui/frmDescription.h"
+#include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -162,7 +163,8 @@ void frmMain::BuildMenus() {
   AddItem(options, "mnuFTPTimeout", "FTP Timeout");
   QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
   connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
-  AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM");
+  QAction* gppc = AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM", true);
+  connect(gppc, &QAction::triggered, this, &frmMain::mnuGPPC_Click);
 
   AddMenu(this, bar, "mnuWebTools", "&WebTools");
 
@@ -191,6 +193,19 @@ void frmMain::mnuGeoInv_Click() {
     if (LoadSSNBox) LoadSSNBox();
   };
   if (LoadSSNBox) LoadSSNBox();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void frmMain::mnuGPPC_Click() {
+  // Made first so that the refreshed lists include its own.
+  frmGPPC* window = GPPCForm(this);
+  window->loadSSNBox = [this] {
+    if (LoadSSNBox) LoadSSNBox();
+  };
+  if (LoadSSNBox) LoadSSNBox();
+  window->setWindowModality(Qt::ApplicationModal);
   window->show();
   window->raise();
   window->activateWindow();

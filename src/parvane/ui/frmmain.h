@@ -43,6 +43,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Tools > Geodetic Forward/Inverse: the mark lists refreshed, the window
   // shown modeless.
   void mnuGeoInv_Click();
+  // Tools > Geographic to State Plane and UTM: the point lists refreshed, the
+  // window shown modal over the main window.
+  void mnuGPPC_Click();
   // Enables or disables the twelve menus that need an open project.
   void SetProjectMenusEnabled(bool enabled);
 

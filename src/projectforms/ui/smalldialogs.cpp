@@ -19,6 +19,7 @@
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
 #include "store/programwide.h"
+#include "store/ui/placement.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ QString Title() { return QString::fromStdString(strProgramTitle); }
 
 QString VersionText() {
   return QString::fromStdString(VersionCaption(QCoreApplication::applicationVersion().toStdString()));
-}
-
-void CentreOnScreen(QWidget* w) {
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    w->move(r.x() + (r.width() - w->width()) / 2, r.y() + (r.height() - w->height()) / 2);
-  }
 }
 
 void FixedDialog(QDialog* d, int widthTwips, int heightTwips) {

@@ -57,6 +57,14 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
   window->move(left / kTwipsPerPixel, top / kTwipsPerPixel);
 }
 
+void CentreOnScreen(QWidget* window) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect screen = s->availableGeometry();
+  window->move(screen.x() + (screen.width() - window->width()) / 2,
+               screen.y() + (screen.height() - window->height()) / 2);
+}
+
 void SavePlacement(const QWidget* window, const WindowPlacement& p) {
   if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
     return;

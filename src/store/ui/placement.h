@@ -44,6 +44,10 @@ int PlacementTwips(const WindowPlacement& p, const char* key, int fallback);
 // Restores size (withSize) and position from the settings.
 void RestorePlacement(QWidget* window, const WindowPlacement& p);
 
+// Centres the window on the primary screen (a window that is always placed
+// there and keeps no placement of its own).
+void CentreOnScreen(QWidget* window);
+
 // Saves position and size (subject to the rules above) and writes the
 // settings file out.
 void SavePlacement(const QWidget* window, const WindowPlacement& p);

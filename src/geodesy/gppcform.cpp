@@ -1,0 +1,248 @@
+#include "geodesy/gppcform.h"
+
+#include <string_view>
+
+#include "geodesy/geomath.h"
+#include "geodesy/zoneproj.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr double kUsFeetPerMeter = 3937.0 / 1200.0;
+constexpr double kIntFeetPerMeter = 10000.0 / 3048.0;
+constexpr double kUtmSouthOffset = 10000000.0;
+constexpr const char* kScalePattern = "0.00000000";
+constexpr const char* kInvalidZoneOrLatLon = "Invalid Zone or Lat/Lon";
+
+std::string_view Cols(std::string_view line, std::size_t first, std::size_t width) {
+  if (first - 1 >= line.size()) return {};
+  return line.substr(first - 1, width);
+}
+bool InternationalFeet(std::string_view line) { return Cols(line, 221, 3) == "iFT"; }
+std::string_view TypeOf(std::string_view line) { return Cols(line, 225, 2); }
+
+// The zone line whose code (columns 7-10) is the last four characters of the
+// zone box ("" when none).
+std::string LineForZoneBox(const std::string& zoneBox) {
+  std::string name, line;
+  const std::string code = zoneBox.size() > 4 ? zoneBox.substr(zoneBox.size() - 4) : zoneBox;
+  GetZoneRecord(name, code, line);
+  return line;
+}
+
+// What the user sees of a projection's fault: overflow (and the old
+// "expression too complex") as a bad zone or position, anything else as it is.
+std::string ProjectionMessage(const std::string& fault) {
+  if (fault.empty()) return {};
+  const int n = geo::FaultNumber(fault);
+  return n == 6 || n == 16 ? kInvalidZoneOrLatLon : fault;
+}
+
+std::string WithoutCommas(std::string_view text) { return ReplaceAll(text, ",", ""); }
+
+std::string Dms(double angle, int style, int decimals, bool zeroPad) {
+  std::string out;
+  RadToDMS(angle, out, style, decimals, false, zeroPad);
+  return out;
+}
+
+// A stored packed angle ("DDMMSS.sssss") spread out with dashes after
+// `degreeDigits` digits, when its point stands right after the whole seconds
+// or it has none; "" for a text of another shape.
+std::string SpreadStored(const std::string& text, std::size_t degreeDigits) {
+  if (text.empty()) return {};
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos && point != degreeDigits + 4) return {};
+  return std::string(MidText(text, 1, degreeDigits)) + "-" +
+         std::string(MidText(text, degreeDigits + 1, 2)) + "-" +
+         std::string(MidText(text, degreeDigits + 3));
+}
+
+}  // namespace
+
+std::vector<std::string> GPPCZoneList() {
+  std::vector<std::string> zones, lines;
+  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
+  if (file.empty()) return zones;
+  std::string error;
+  ReadLines(file.string(), lines, error);
+  for (const std::string& line : lines)
+    if (Val(Cols(line, 7, 4)) > 0) zones.push_back(line.substr(0, 10));
+  return zones;
+}
+
+std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
+  if (TrimBlanks(b.latitude).empty() || TrimBlanks(b.longitude).empty()) return {};
+  std::string latText = b.latitude, lonText = b.longitude, message;
+  double phi = 0, lambda = 0;
+  DMSToRad(latText, phi, message);
+  if (message.empty()) DMSToRad(lonText, lambda, message);
+  if (!message.empty()) return message;
+
+  double north = 0, east = 0, gamma = 0, k = 0;
+  std::string line, fault;
+  if (mode == GPPCMode::Utm) {
+    int zone = 0;
+    MakeUTMZoneRecord(line, lambda, zone);
+    b.utmZone = line.substr(0, 10);
+    fault = TransMercForward(line, phi, lambda, north, east, gamma, k);
+    if (fault.empty() && phi < 0) {
+      north += kUtmSouthOffset;
+      gamma = -gamma;
+    }
+  } else {
+    line = LineForZoneBox(b.zone);
+    const std::string_view type = TypeOf(line);
+    if (type == "LC") fault = LambertForward(line, phi, lambda, north, east, gamma, k);
+    else if (type == "TM") fault = TransMercForward(line, phi, lambda, north, east, gamma, k);
+    else if (type == "OM") fault = ObliqueMercForward(line, phi, lambda, north, east, gamma, k);
+  }
+  if (!fault.empty()) return ProjectionMessage(fault);
+
+  const char* pattern = DecimalPlaces(b.latitude) == 5 ? "##,###,##0.000" : "##,###,##0";
+  b.north = FormatNumber(north, pattern);
+  b.east = FormatNumber(east, pattern);
+  b.theta = Dms(gamma, 2, 1, false);
+  b.scale = FormatNumber(k, kScalePattern);
+  const bool international = InternationalFeet(line);
+  const bool feet = mode == GPPCMode::SpcFeet;
+  b.units = !feet ? "Meters" : international ? "International Feet" : "US Survey Feet";
+  if (feet) {
+    const double factor = international ? kIntFeetPerMeter : kUsFeetPerMeter;
+    b.north = FormatNumber(north * factor, pattern);
+    b.east = FormatNumber(east * factor, pattern);
+  }
+
+  const double H = Val(b.elM), N = Val(b.geoid);
+  if (H == 0 || N == 0) {
+    b.grid.clear();
+    return {};
+  }
+  double elevationFactor = 0, combined = 0;
+  fault = CombinedFactor(phi, N + H, elevationFactor, k, combined);
+  if (!fault.empty()) return ProjectionMessage(fault);
+  b.grid = FormatNumber(combined, kScalePattern);
+  return {};
+}
+
+std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
+  if (TrimBlanks(b.north).empty() || TrimBlanks(b.east).empty()) return {};
+  double north = Val(WithoutCommas(b.north)), east = Val(WithoutCommas(b.east));
+  std::string line;
+  if (mode == GPPCMode::Utm) {
+    int zone = CIntRound(Val(b.utmZone));
+    MakeUTMZoneRecord(line, 0, zone);
+    b.units = "Meters";
+  } else {
+    line = LineForZoneBox(b.zone);
+    if (mode == GPPCMode::SpcFeet) {
+      const bool international = InternationalFeet(line);
+      const double factor = international ? kIntFeetPerMeter : kUsFeetPerMeter;
+      b.units = international ? "International Feet" : "US Survey Feet";
+      north /= factor;
+      east /= factor;
+    } else {
+      b.units = "Meters";
+    }
+  }
+  double phi = 0, lambda = 0, gamma = 0, k = 0;
+  std::string fault;
+  const std::string_view type = TypeOf(line);
+  if (type == "LC") fault = LambertInverse(line, phi, lambda, north, east, gamma, k);
+  else if (type == "TM" || type == "UT")
+    fault = TransMercInverse(line, phi, lambda, north, east, gamma, k);
+  else if (type == "OM") fault = ObliqueMercInverse(line, phi, lambda, north, east, gamma, k);
+  if (!fault.empty()) return ProjectionMessage(fault);
+  b.latitude = Dms(phi, 3, 5, false);
+  b.longitude = Dms(lambda, 3, 5, true);
+  b.theta = Dms(gamma, 2, 1, false);
+  b.scale = FormatNumber(k, kScalePattern);
+  return {};
+}
+
+bool GPPCUtmZoneAccepted(const std::string& answer) {
+  const long zone = CLngRound(Val(answer));
+  return zone != 0 && zone <= 30;
+}
+
+void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b) {
+  b.staName = rec.Designation.trimmed();
+  // A mark without a position empties the boxes rather than showing bare dashes.
+  const std::string lat = rec.Latitude.trimmed(), lon = rec.Longitude.trimmed();
+  if (lat.empty()) b.latitude.clear();
+  else if (std::string spread = SpreadStored(lat, 2); !spread.empty()) b.latitude = spread;
+  if (rec.LatHemi.str() == "S" && !b.latitude.empty() && b.latitude.front() != '-')
+    b.latitude.insert(0, "-");
+  if (lon.empty()) b.longitude.clear();
+  else if (std::string spread = SpreadStored(lon, 3); !spread.empty()) b.longitude = spread;
+  b.elM = rec.OrthoHeight.trimmed();
+  if (b.elM.empty())
+    b.elM = FormatNumber(Val(rec.EllipHeight.str()) - Val(rec.GeoidHeight.str()), "###0.0");
+  b.geoid = rec.GeoidHeight.trimmed();
+
+  std::string zone = TrimBlanks(b.zone);
+  if (zone.empty()) zone = rec.SPCZone1.trimmed();
+  if (zone.empty()) zone = TrimBlanks(defaultZone);
+  b.zone = zone;
+  if (zone.empty()) return;
+  std::string name = PadField(zone, 5), line;
+  GetZoneRecord(name, "", line);
+  b.zone = line.substr(0, 10);
+}
+
+long GPPCPointSsn(const std::string& boxText) {
+  return CLngRound(Val(MidText(TrimBlanks(boxText), 1, 4)));
+}
+
+std::string GPPCDestinationText(const std::string& boxText) {
+  const std::string first(MidText(TrimBlanks(boxText), 1, 4));
+  if (!IsNumericText(first)) return first;
+  return FormatNumber(Val(first), "0000");
+}
+
+std::string SaveGPPCPosition(const std::string& path, const std::string& destination,
+                             const GPPCBoxes& b, bool& saved) {
+  saved = false;
+  // SSN 0 would address the project's header record.
+  const long ssn = CLngRound(Val(destination));
+  if (ssn == 0) return {};
+  auto packed = [](const std::string& text) {
+    std::string out;
+    for (char c : TrimBlanks(text))
+      if (c != '-' && c != ',' && c != ' ') out += c;
+    return out;
+  };
+  const std::string lat = packed(b.latitude), lon = packed(b.longitude);
+  const std::string elM = TrimBlanks(b.elM), geoid = TrimBlanks(b.geoid);
+  const std::string desig = UpperCase1252(TrimBlanks(b.staName));
+  const std::string zone = UpperCase1252(TrimBlanks(b.zone));
+
+  ClearDescRecord();
+  int16_t flag = 1;
+  if (ssn >= 1 && ssn <= 9999) ReadDescRecord(path, flag, static_cast<int>(ssn));
+  if (flag != 0) ClearDescRecord();  // a new SSN starts from a cleared record
+  CurDesc.SSN = FormatNumber(static_cast<double>(ssn), "0000");
+  if (!desig.empty()) CurDesc.Designation = desig;
+  if (!lat.empty()) {
+    CurDesc.Latitude = lat;
+    // The sign typed for a southern latitude is kept as its hemisphere.
+    if (TrimBlanks(b.latitude).front() == '-') CurDesc.LatHemi = "S";
+    else if (CurDesc.LatHemi.str() == "S") CurDesc.LatHemi = "N";
+  }
+  if (!lon.empty()) CurDesc.Longitude = lon;
+  if (!elM.empty()) CurDesc.OrthoHeight = elM;
+  if (!geoid.empty()) CurDesc.GeoidHeight = geoid;
+  if (!zone.empty()) CurDesc.SPCZone1 = zone;
+  int16_t newSlot = 0;
+  std::string error;
+  WriteDescRecord(path, static_cast<int>(ssn), newSlot, error);
+  if (error.empty()) IndexDesFile(path, error);
+  saved = error.empty();
+  return error;
+}

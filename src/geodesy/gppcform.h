@@ -1,0 +1,75 @@
+#pragma once
+// What the geographic/plane coordinates window computes, as plain functions
+// over its box texts: geographic to plane (state plane zone or UTM) with
+// convergence, scale and combined factor, plane to geographic, a mark of the
+// project loaded as the source and the position stored into a mark. The
+// window only moves texts in and out and shows the messages returned here.
+//
+//  - Latitudes are typed "DD-MM-SS.sssss" with a leading "-" for south;
+//    longitudes are west, without a sign. Grid values are shown with thousands
+//    commas and read back without them.
+//  - A computation that returns a message stops at the failing step: boxes
+//    written before it keep their new text, the others their old one.
+//  - Zone lines come from zones.txt of the support folder (zoneproj.h).
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+
+// The three unit options of the window: exactly one holds.
+enum class GPPCMode { SpcFeet, SpcMeters, Utm };
+
+// The window's boxes.
+struct GPPCBoxes {
+  std::string latitude, longitude, elM, geoid;         // input
+  std::string north, east;                             // output, or input of plane to geographic
+  std::string theta, scale, units, grid;               // output
+  std::string zone;     // the state plane zone box ("MD    1900")
+  std::string utmZone;  // the UTM zone label's caption
+  std::string staName;  // designation of the point
+};
+
+// The zone box's list: the first ten characters of every zones.txt line whose
+// columns 7-10 read as a number above 0, in file order (empty when the file
+// cannot be read).
+std::vector<std::string> GPPCZoneList();
+
+// Geographic to plane. Returns "" (also when the latitude or longitude box is
+// empty: nothing is computed) or the message to show.
+std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);
+// Plane to geographic (north and east read without their commas). For UTM
+// the zone is the integer value of b.utmZone. Returns "" or a message.
+std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode);
+
+// The UTM zone typed for plane to geographic: its integer value may be
+// neither 0 nor above 30.
+bool GPPCUtmZoneAccepted(const std::string& answer);
+inline constexpr const char* kGPPCInvalidUtmZone = "Invalid UTM zone!";
+
+// The source mark `rec` into the boxes: designation, latitude and longitude
+// spread as "DD-MM-SS.sssss" / "DDD-MM-SS.sssss" (a text of another shape
+// leaves the box as it was; "-" in front for a southern mark), orthometric
+// and geoid heights (the orthometric one derived from the ellipsoid and geoid
+// heights when blank), and the zone: the box's own, else the mark's first
+// zone, else `defaultZone`, looked up by its name in zones.txt (empty when no
+// line has that name). The caller computes afterwards.
+void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCBoxes& b);
+
+// The SSN a point box names: its first four characters (after trimming) read
+// as a number, rounded to a whole number; 0 when there is none.
+long GPPCPointSsn(const std::string& boxText);
+// The destination box's text once it is left: its first four characters
+// after trimming, formatted "0000" when they are a number ("12" -> "0012").
+std::string GPPCDestinationText(const std::string& boxText);
+
+// Stores the boxes' position into mark `destination` (the box's value)
+// of the project at `path`: the mark read (or a cleared record for a new SSN),
+// designation, latitude, longitude (without "-", "," and blanks), heights
+// and zone name replaced by the non-empty texts, the latitude's hemisphere
+// with a southern latitude (a northern one clears a stored "S"), then
+// written and the project re-indexed. SSN 0 (an empty or non-numeric box)
+// saves nothing: `saved` false and "" returned. Otherwise returns "" with
+// `saved` true, or the record services' message. CurDesc holds the record
+// afterwards.
+std::string SaveGPPCPosition(const std::string& path, const std::string& destination,
+                             const GPPCBoxes& b, bool& saved);

@@ -1,0 +1,233 @@
+// Tools > Geographic to State Plane and UTM from the main window: the zone
+// list and the zone kept between sessions, a source mark loaded and
+// converted, typing rules, F3 with its UTM zone question through the prompts
+// seam, Save into a mark of the project on disk, Exit, Esc and a printed page.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "geodesy/ui/frmGPPC.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string GppcMark(const char* ssn, const char* desig, const char* hemi, const char* lat,
+                     const char* lon, const char* eht = "", const char* geoid = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = desig;
+  r.LatHemi = hemi;
+  r.Latitude = lat;
+  r.LonHemi = "W";
+  r.Longitude = lon;
+  r.HSource = "A";
+  r.EllipHeight = eht;
+  r.GeoidHeight = geoid;
+  r.DRCode = "R";
+  return std::string(RecordBytes(r));
+}
+
+}  // namespace
+
+class GPPCWindow : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  frmGPPC* f = nullptr;
+
+  void Open() {
+    QVERIFY(w->action("mnuTools")->isEnabled() && w->action("mnuGPPC")->isEnabled());
+    w->action("mnuGPPC")->trigger();
+    f = ExistingGPPCForm();
+    QVERIFY(f && f->isVisible());
+  }
+  void Pick(QComboBox* box, const char* ssn) {
+    const int i = box->findText(ssn, Qt::MatchStartsWith);
+    QVERIFY(i >= 0);
+    Q_EMIT box->activated(i);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("gppcwin");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    w->show();
+    QVERIFY(!w->action("mnuTools")->isEnabled());  // no project yet
+    pvtest::WriteBytes(dir / "job.des",
+                       GppcMark("0000", "", "", "", "") +
+                           GppcMark("0012", "FLINDERS", "N", "391234.56789", "0771234.56789",
+                                    "30.12", "-32.50") +
+                           GppcMark("0013", "BUNINYONG", "N", "373910.15610", "0760424.61610"));
+    prompts->textAnswers.push_back((dir / "job.des").string());
+    w->action("mnuFileOpen")->trigger();
+    prompts->asked.clear();
+  }
+  void cleanup() {
+    delete ExistingGPPCForm();
+    w.reset();
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  void sourceMarkConvertedAndSavedToANewMark() {
+    Open();
+    QCOMPARE(f->windowTitle(), QString("GP-PC  PC-GP Computations    (F3 for PC-GP)"));
+    QVERIFY(f->isModal());
+    QCOMPARE(f->cboSPCZone->currentText(), QString("MD    1900"));
+    QCOMPARE(f->cboSPCZone->count(), 124);
+    QVERIFY(f->OptSPCMt->isChecked());
+    QVERIFY(f->cboSPCZone->isVisible() && !f->lblUTMZone->isVisible());
+    QCOMPARE(f->cboSource->count(), 2);
+    QCOMPARE(f->cboDestination->count(), 2);
+
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->cboSource->currentText(), QString("0012"));
+    QCOMPARE(f->txtStaName->text(), QString("FLINDERS"));
+    QCOMPARE(f->txtLatitude->text(), QString("39-12-34.56789"));
+    QCOMPARE(f->txtLongitude->text(), QString("077-12-34.56789"));
+    QCOMPARE(f->txtElM->text(), QString("62.6"));
+    QCOMPARE(f->txtGeoid->text(), QString("-32.50"));
+    QCOMPARE(f->txtNorth->text().section('.', 1).size(), 3);
+    QCOMPARE(f->txtUnits->text(), QString("Meters"));
+    QVERIFY(f->txtScale->text().startsWith("0.9999"));
+    QVERIFY(f->txtGrid->text().startsWith("0.9999"));
+    const QString metres = f->txtNorth->text();
+
+    f->optSPCFt->click();
+    QCOMPARE(f->txtUnits->text(), QString("US Survey Feet"));
+    QVERIFY(f->txtNorth->text() != metres);
+    f->OptUTM->click();
+    QVERIFY(!f->cboSPCZone->isVisible() && f->lblUTMZone->isVisible());
+    QCOMPARE(f->lblUTMZone->text(), QString("UTM     18"));
+    f->OptSPCMt->click();
+    QCOMPARE(f->txtNorth->text(), metres);
+    QVERIFY(prompts->asked.empty());
+
+    // A point box keeps four characters: "31" becomes "0031" when left.
+    f->cboDestination->setEditText("31");
+    f->cboDestination_LostFocus();
+    QCOMPARE(f->cboDestination->currentText(), QString("0031"));
+    QTest::keyClicks(f->cboDestination->lineEdit(), "5");
+    QCOMPARE(f->cboDestination->currentText(), QString("0031"));
+    f->txtStaName->setText("");
+    QTest::keyClicks(f->txtStaName, "copy of flinders");
+    QCOMPARE(f->txtStaName->text(), QString("COPY OF FLINDERS"));
+    f->txtLatitude->setText("-12-30-00.00000");
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    QCOMPARE(f->txtLatitude->text() + f->cboDestination->currentText() + f->cboSPCZone->currentText(),
+             QString());
+    QCOMPARE(f->cboSource->count(), 3);
+
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord((dir / "job.des").string(), flag, 31);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("COPY OF FLINDERS"));
+    QCOMPARE(CurDesc.Latitude.trimmed(), std::string("123000.00000"));
+    QCOMPARE(CurDesc.LatHemi.str(), std::string("S"));
+    QCOMPARE(CurDesc.Longitude.trimmed(), std::string("0771234.56789"));
+    QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string("62.6"));
+    QCOMPARE(CurDesc.SPCZone1.str(), std::string("MD   "));
+  }
+
+  void nothingSavedWithoutADestination() {
+    Open();
+    Pick(f->cboSource, "0013");
+    const std::string before = pvtest::ReadBytes(dir / "job.des");
+    f->cmdSave->click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), before);
+    QCOMPARE(f->txtStaName->text(), QString("BUNINYONG"));
+  }
+
+  void f3ConvertsBackAndChecksTheUtmZone() {
+    Open();
+    f->txtLatitude->setText("39-12-34.56789");
+    f->txtLongitude->setText("077-12-34.56789");
+    f->txtLongitude_LostFocus();
+    QVERIFY(f->txtNorth->isReadOnly());
+    f->txtLatitude->clear();
+    f->txtLongitude->clear();
+    f->txtLongitude_LostFocus();
+    QVERIFY(!f->txtNorth->isReadOnly());
+    QTest::keyClick(f->txtNorth, Qt::Key_F3);
+    QCOMPARE(f->txtLatitude->text().left(12), QString("39-12-34.567"));
+    QCOMPARE(f->txtLongitude->text().left(13), QString("077-12-34.567"));
+
+    f->OptUTM->click();
+    prompts->textAnswers = {"31", "18"};
+    QTest::keyClick(f, Qt::Key_F3);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{kGPPCInvalidUtmZone});
+    QCOMPARE(prompts->asked[0].kind, std::string("input"));
+    QCOMPARE(prompts->asked[0].text, std::string("Enter UTM Zone:"));
+    QCOMPARE(prompts->asked[0].title, std::string("UTM to Geographic"));
+    prompts->asked.clear();
+    f->txtNorth->setText("4,341,000.000");
+    f->txtEast->setText("308,000.000");
+    QTest::keyClick(f, Qt::Key_F3);
+    QCOMPARE(f->lblUTMZone->text(), QString("18"));
+    QVERIFY(f->txtLatitude->text().startsWith("39-"));
+    QVERIFY(f->txtLongitude->text().startsWith("077-"));
+    prompts->asked.clear();
+  }
+
+  void exitEmptiesAndEscUnloadsKeepingTheZone() {
+    Open();
+    f->cboSPCZone->setEditText("VA N  4501");
+    f->txtLatitude->setText("39-00-00");
+    f->cmdExit->click();
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->txtLatitude->text(), QString());
+    Open();
+    QCOMPARE(f->cboSPCZone->currentText(), QString());  // Exit emptied it
+    f->cboSPCZone->setEditText("VA N  4501");
+    QTest::keyClick(f->txtLatitude, Qt::Key_Escape);
+    QTRY_VERIFY(!ExistingGPPCForm());
+    QCOMPARE(GetSetting(strProgramTitle, "Settings", "Zone", ""), std::string("VA N  4501"));
+    Open();
+    QCOMPARE(f->cboSPCZone->currentText(), QString("VA N  4501"));
+  }
+
+  void printGivesOnePage() {
+    Open();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString((dir / "gppc.pdf").string());
+    printer.setOutputFileName(pdf);
+    f->PrintTo(printer);
+    const std::string bytes = pvtest::ReadBytes(pdf.toStdString());
+    QVERIFY(bytes.rfind("%PDF", 0) == 0);
+    QVERIFY(bytes.find("/Count 1") != std::string::npos);
+  }
+};
+
+QTEST_MAIN(GPPCWindow)
+#include "gppc_qtest.moc"

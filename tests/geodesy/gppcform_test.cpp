@@ -1,0 +1,368 @@
+// The geographic/plane coordinates window's computations over box texts:
+// state plane and UTM against PROJ to the millimetre, the unit factors of
+// both kinds of feet, the southern-hemisphere handling of UTM, the source
+// mark's boxes and saving a position into a mark of a project on disk.
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <string>
+
+#include "geodesy/gppcform.h"
+#include "geodesy/grs80.h"
+#include "geodesy/zoneproj.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+double GppcNumber(const std::string& text) { return Val(ReplaceAll(text, ",", "")); }
+double GppcRadians(std::string text) {
+  double angle = 0;
+  std::string error;
+  DMSToRad(text, angle, error);
+  EXPECT_EQ(error, "") << text;
+  return angle;
+}
+// Grid values shown to the millimetre come back within about 1 mm on the
+// ground (3e-10 radians); both texts have five decimals of seconds.
+void GppcSamePlace(const std::string& shown, const std::string& typed) {
+  EXPECT_EQ(shown.size(), typed.size()) << shown;
+  EXPECT_EQ(shown.substr(0, 6), typed.substr(0, 6)) << shown;
+  EXPECT_NEAR(GppcRadians(shown), GppcRadians(typed), 3e-10) << shown << " for " << typed;
+}
+
+class GPPCForm : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    UseParvaneOnGrs80();
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    ctx_ = proj_context_create();
+  }
+  void TearDown() override {
+    proj_context_destroy(ctx_);
+    ProgramStateTest::TearDown();
+  }
+  // PROJ's east and north of a NAD83 position (degrees, east longitude).
+  PJ_XY Proj(const char* target, double latDeg, double lonDeg) {
+    PJ* raw = proj_create_crs_to_crs(ctx_, "EPSG:4269", target, nullptr);
+    PJ* pj = proj_normalize_for_visualization(ctx_, raw);
+    proj_destroy(raw);
+    const PJ_XY xy = proj_trans(pj, PJ_FWD, proj_coord(lonDeg, latDeg, 0, 0)).xy;
+    proj_destroy(pj);
+    return xy;
+  }
+  PJ_FACTORS Factors(const char* crsName, double latDeg, double lonDeg) {
+    PJ* crs = proj_create(ctx_, crsName);
+    const PJ_FACTORS f =
+        proj_factors(crs, proj_coord(proj_torad(lonDeg), proj_torad(latDeg), 0, 0));
+    proj_destroy(crs);
+    return f;
+  }
+  PJ_CONTEXT* ctx_ = nullptr;
+};
+
+constexpr double kGppcLat = 39 + 12 / 60.0 + 34.56789 / 3600;
+constexpr double kGppcLon = -(77 + 12 / 60.0 + 34.56789 / 3600);
+
+GPPCBoxes GppcPosition(const char* lat, const char* lon, const char* zone = "MD    1900") {
+  GPPCBoxes b;
+  b.latitude = lat;
+  b.longitude = lon;
+  b.zone = zone;
+  return b;
+}
+
+TEST_F(GPPCForm, LambertZoneAgreesWithProjAndRoundTrips) {
+  GPPCBoxes b = GppcPosition("39-12-34.56789", "077-12-34.56789");
+  ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+  const PJ_XY md = Proj("EPSG:26985", kGppcLat, kGppcLon);
+  EXPECT_NEAR(GppcNumber(b.north), md.y, 0.0011) << b.north;
+  EXPECT_NEAR(GppcNumber(b.east), md.x, 0.0011) << b.east;
+  EXPECT_EQ(b.north.size() - b.north.find('.'), 4u) << "five decimals typed: three shown";
+  EXPECT_NE(b.north.find(','), std::string::npos);
+  EXPECT_EQ(b.units, "Meters");
+  const PJ_FACTORS f = Factors("EPSG:26985", kGppcLat, kGppcLon);
+  EXPECT_NEAR(Val(b.scale), f.meridional_scale, 2e-8) << b.scale;
+  EXPECT_EQ(b.scale.size(), 10u);
+  // "D MM SS.s", unpadded: west of the central meridian the angle is negative.
+  std::string theta = b.theta;
+  double gamma = 0;
+  std::string error;
+  DMSToRad(theta, gamma, error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(b.theta[0], '-');
+  EXPECT_NEAR(std::fabs(gamma), std::fabs(f.meridian_convergence), proj_torad(0.06 / 3600))
+      << b.theta;
+  EXPECT_EQ(b.grid, "") << "no heights: no combined factor";
+
+  GPPCBoxes back = GppcPosition("", "");
+  back.north = b.north;
+  back.east = b.east;
+  ASSERT_EQ(ComputePCtoGP(back, GPPCMode::SpcMeters), "");
+  GppcSamePlace(back.latitude, "39-12-34.56789");
+  GppcSamePlace(back.longitude, "077-12-34.56789");
+  EXPECT_EQ(back.theta, b.theta);
+
+  // Four decimals typed: whole metres.
+  GPPCBoxes four = GppcPosition("39-12-34.5679", "077-12-34.56789");
+  ASSERT_EQ(ComputeGPtoPC(four, GPPCMode::SpcMeters), "");
+  EXPECT_EQ(four.north.find('.'), std::string::npos) << four.north;
+  EXPECT_NEAR(GppcNumber(four.north), md.y, 0.6);
+}
+
+TEST_F(GPPCForm, FeetFollowTheZonesUnit) {
+  struct Case {
+    const char* zone;
+    const char* lat;
+    const char* lon;
+    GPPCMode mode;
+    const char* units;
+    double factor;
+  } cases[] = {
+      {"MD    1900", "39-12-34.56789", "077-12-34.56789", GPPCMode::SpcFeet, "US Survey Feet",
+       3937.0 / 1200},
+      {"AZ E  0201", "32-30-00.00000", "110-00-00.00000", GPPCMode::SpcFeet, "International Feet",
+       10000.0 / 3048},
+      {"AZ E  0201", "32-30-00.00000", "110-00-00.00000", GPPCMode::SpcMeters, "Meters", 1},
+  };
+  for (const Case& c : cases) {
+    GPPCBoxes metres = GppcPosition(c.lat, c.lon, c.zone), feet = metres;
+    ASSERT_EQ(ComputeGPtoPC(metres, GPPCMode::SpcMeters), "");
+    ASSERT_EQ(ComputeGPtoPC(feet, c.mode), "");
+    EXPECT_EQ(feet.units, c.units) << c.zone;
+    EXPECT_NEAR(GppcNumber(feet.north), GppcNumber(metres.north) * c.factor, 0.0015) << c.zone;
+    EXPECT_NEAR(GppcNumber(feet.east), GppcNumber(metres.east) * c.factor, 0.0015) << c.zone;
+    // Feet typed back give the position again.
+    GPPCBoxes back = GppcPosition("", "", c.zone);
+    back.north = feet.north;
+    back.east = feet.east;
+    ASSERT_EQ(ComputePCtoGP(back, c.mode), "");
+    EXPECT_EQ(back.units, c.units);
+    EXPECT_NEAR(GppcRadians(back.latitude), GppcRadians(c.lat), 3e-10) << back.latitude;
+    EXPECT_NEAR(GppcRadians(back.longitude), GppcRadians(c.lon), 3e-10) << back.longitude;
+  }
+}
+
+TEST_F(GPPCForm, UtmSouthAddsTenMillionAndF3KeepsIt) {
+  GPPCBoxes south = GppcPosition("-12-30-00.00000", "077-00-00.00000", "");
+  ASSERT_EQ(ComputeGPtoPC(south, GPPCMode::Utm), "");
+  EXPECT_EQ(south.utmZone, "UTM     18");
+  EXPECT_EQ(south.units, "Meters");
+  const PJ_XY utm = Proj("+proj=utm +zone=18 +south +ellps=GRS80 +units=m", -12.5, -77);
+  EXPECT_GT(GppcNumber(south.north), 8000000);
+  EXPECT_NEAR(GppcNumber(south.north), utm.y, 0.0011);
+  EXPECT_NEAR(GppcNumber(south.east), utm.x, 0.0011);
+  // The projection's convergence turned round: the mirrored northern
+  // position shows the same angle.
+  GPPCBoxes north = GppcPosition("12-30-00.00000", "077-00-00.00000", "");
+  ASSERT_EQ(ComputeGPtoPC(north, GPPCMode::Utm), "");
+  EXPECT_EQ(south.theta, north.theta);
+  EXPECT_NE(south.theta, "0 00 00.0");
+
+  GPPCBoxes back = GppcPosition("", "", "");
+  back.north = south.north;
+  back.east = south.east;
+  back.utmZone = "18";
+  ASSERT_EQ(ComputePCtoGP(back, GPPCMode::Utm), "");
+  EXPECT_NE(back.latitude[0], '-') << "the 10,000,000 is not taken off again: " << back.latitude;
+
+  struct Answer {
+    const char* text;
+    bool accepted;
+  } answers[] = {{"18", true}, {"30", true}, {"-5", true}, {"31", false}, {"0", false},
+                 {"", false},  {"x", false}};
+  for (const Answer& a : answers) EXPECT_EQ(GPPCUtmZoneAccepted(a.text), a.accepted) << a.text;
+}
+
+TEST_F(GPPCForm, CombinedFactorNeedsBothHeights) {
+  GPPCBoxes b = GppcPosition("39-12-34.56789", "077-12-34.56789");
+  b.elM = "62.6";
+  b.geoid = "-32.5";
+  ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+  ASSERT_EQ(b.grid.size(), 10u) << b.grid;
+  // The elevation factor of 30.1 m above the ellipsoid is about 1 - 30.1/R.
+  EXPECT_NEAR(Val(b.grid), Val(b.scale) * (1 - 30.1 / 6371000), 2e-8);
+  for (auto [elM, geoid] : {std::pair{"0", "-32.5"}, std::pair{"62.6", ""}, std::pair{"", ""}}) {
+    b.elM = elM;
+    b.geoid = geoid;
+    ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+    EXPECT_EQ(b.grid, "") << elM << "/" << geoid;
+  }
+}
+
+TEST_F(GPPCForm, MessagesAndBoxesLeftAsTheyWere) {
+  GPPCBoxes b = GppcPosition("39-75-00", "077-12-34.56789");
+  b.north = "OLD";
+  EXPECT_NE(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+  EXPECT_EQ(b.north, "OLD");
+  b = GppcPosition("", "077-12-34.56789");
+  b.north = "OLD";
+  EXPECT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "") << "an empty box asks nothing";
+  EXPECT_EQ(b.north, "OLD");
+  // No zone: no projection, zeros shown.
+  b = GppcPosition("39-12-34.56789", "077-12-34.56789", "");
+  ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+  EXPECT_EQ(b.north, "0.000");
+}
+
+TEST_F(GPPCForm, UtmLineInTheZoneListIsOnlyInverted) {
+  // A zones.txt holding a UTM line under code 9918.
+  const auto dir = pvtest::MakeTempDir("gppczones");
+  std::string line;
+  int zone = 18;
+  MakeUTMZoneRecord(line, 0, zone);
+  line.replace(0, 10, "UT18  9918");
+  pvtest::WriteBytes(dir / "zones.txt", line + "\r\n");
+  strSupportPath = dir.string() + "/";
+  EXPECT_EQ(GPPCZoneList(), std::vector<std::string>{"UT18  9918"});
+
+  GPPCBoxes b = GppcPosition("39-00-00.00000", "075-00-00.00000", "UT18  9918");
+  ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
+  EXPECT_EQ(b.north, "0.000");
+  b.north = "4,317,654.321";
+  b.east = "500,000.000";
+  ASSERT_EQ(ComputePCtoGP(b, GPPCMode::SpcMeters), "");
+  EXPECT_EQ(b.longitude, "075-00-00.00000");
+  EXPECT_EQ(b.latitude.substr(0, 3), "39-");
+}
+
+TEST_F(GPPCForm, ZoneListHoldsTheCodedLines) {
+  const std::vector<std::string> zones = GPPCZoneList();
+  ASSERT_EQ(zones.size(), 124u);
+  EXPECT_EQ(zones.front(), "AL E  0101");
+  EXPECT_NE(std::find(zones.begin(), zones.end(), "MD    1900"), zones.end());
+}
+
+DescRecord GppcMark() {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0012";
+  r.Designation = "FLINDERS";
+  r.LatHemi = "N";
+  r.Latitude = "391234.56789";
+  r.LonHemi = "W";
+  r.Longitude = "0771234.56789";
+  r.EllipHeight = "30.12";
+  r.GeoidHeight = "-32.50";
+  r.SPCZone1 = "MD";
+  return r;
+}
+
+TEST_F(GPPCForm, SourceMarkFillsTheBoxes) {
+  DescRecord r = GppcMark();
+  GPPCBoxes b;
+  GPPCLoadSource(r, "VA N", b);
+  EXPECT_EQ(b.staName, "FLINDERS");
+  EXPECT_EQ(b.latitude, "39-12-34.56789");
+  EXPECT_EQ(b.longitude, "077-12-34.56789");
+  EXPECT_EQ(b.elM, "62.6");
+  EXPECT_EQ(b.geoid, "-32.50");
+  EXPECT_EQ(b.zone, "MD    1900");
+
+  b.zone = "va n";  // the box's own zone wins, looked up by name
+  r.OrthoHeight = "12.345";
+  r.LatHemi = "S";
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.zone, "VA N  4501");
+  EXPECT_EQ(b.elM, "12.345");
+  EXPECT_EQ(b.latitude, "-39-12-34.56789");
+
+  b.zone = "";
+  r.SPCZone1 = "";
+  r.LatHemi = "N";
+  r.Latitude = "39.1234";  // another shape leaves the box as it was
+  GPPCLoadSource(r, "NOPE", b);
+  EXPECT_EQ(b.zone, "") << "a name no line has";
+  EXPECT_EQ(b.latitude, "-39-12-34.56789");
+  r.Latitude = "";
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.latitude, "");
+}
+
+TEST_F(GPPCForm, DestinationTexts) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"12", "0012"}, {" 7 ", "0007"}, {"0031 FLINDERS", "0031"},
+               {"abc", "abc"}, {"", ""},        {"12345", "1234"}};
+  for (const Case& c : cases) EXPECT_EQ(GPPCDestinationText(c.in), c.out) << c.in;
+  EXPECT_EQ(GPPCPointSsn("0012 FLINDERS"), 12);
+  EXPECT_EQ(GPPCPointSsn("x"), 0);
+}
+
+std::string GppcRecordBytes(DescRecord r) { return std::string(RecordBytes(r)); }
+
+TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
+  const auto dir = pvtest::MakeTempDir("gppcsave");
+  const auto path = (dir / "job.des").string();
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  DescRecord southern = GppcMark();
+  southern.SSN = "0013";
+  southern.LatHemi = "S";
+  southern.HSource = "A";
+  const std::string before =
+      GppcRecordBytes(header) + GppcRecordBytes(GppcMark()) + GppcRecordBytes(southern);
+  pvtest::WriteBytes(path, before);
+  strDesFileName = path;
+  std::string err;
+  LoadDesFile(path, err);
+  ASSERT_EQ(err, "");
+
+  GPPCBoxes b = GppcPosition("-12-30-00.12345", "077-00-00.00000", "md    1900");
+  b.staName = "new mark";
+  b.elM = "5.0";
+  b.geoid = "-30.1";
+  bool saved = true;
+  for (const char* ssn : {"", "0", "abc"}) {
+    EXPECT_EQ(SaveGPPCPosition(path, ssn, b, saved), "") << ssn;
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_EQ(SaveGPPCPosition(path, "10000", b, saved), "Could not write to .des file!");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(pvtest::ReadBytes(path), before);
+
+  ASSERT_EQ(SaveGPPCPosition(path, "0031", b, saved), "");
+  EXPECT_TRUE(saved);
+  int16_t flag = 1;
+  ClearDescRecord();
+  ReadDescRecord(path, flag, 31);
+  ASSERT_EQ(flag, 0);
+  EXPECT_EQ(CurDesc.SSN.str(), "0031");
+  EXPECT_EQ(CurDesc.Designation.trimmed(), "NEW MARK");
+  EXPECT_EQ(CurDesc.Latitude.trimmed(), "123000.12345");
+  EXPECT_EQ(CurDesc.LatHemi.str(), "S") << "a southern latitude keeps its hemisphere";
+  EXPECT_EQ(CurDesc.LonHemi.str(), " ");
+  EXPECT_EQ(CurDesc.Longitude.trimmed(), "0770000.00000");
+  EXPECT_EQ(CurDesc.OrthoHeight.trimmed(), "5.0");
+  EXPECT_EQ(CurDesc.GeoidHeight.trimmed(), "-30.1");
+  EXPECT_EQ(CurDesc.SPCZone1.str(), "MD   ");
+  EXPECT_EQ(CurDesc.HSource.str(), " ");
+
+  // A northern latitude into a southern mark turns it north; into a northern
+  // mark it changes only the position; blank boxes keep the mark's fields.
+  GPPCBoxes n = GppcPosition("38-00-00.00000", "", "");
+  ASSERT_EQ(SaveGPPCPosition(path, "13", n, saved), "");
+  ReadDescRecord(path, flag, 13);
+  EXPECT_EQ(CurDesc.LatHemi.str(), "N");
+  EXPECT_EQ(CurDesc.Longitude.str(), "0771234.56789");
+  EXPECT_EQ(CurDesc.HSource.str(), "A");
+  ASSERT_EQ(SaveGPPCPosition(path, "12", n, saved), "");
+  ReadDescRecord(path, flag, 12);
+  EXPECT_EQ(CurDesc.Designation.trimmed(), "FLINDERS");
+  EXPECT_EQ(CurDesc.LatHemi.str(), "N");
+  EXPECT_EQ(CurDesc.Latitude.str(), "380000.00000");
+}
+
+}  // namespace
