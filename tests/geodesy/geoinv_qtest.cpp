@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "../store/startupfixture.h"
+#include "toolwindowfixture.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -22,34 +22,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string GeoMark(const char* ssn, const char* desig, const char* lat, const char* lon,
-                    const char* eht = "", const char* h = "") {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = desig;
-  r.HOrder = h;
-  r.LatHemi = "N";
-  r.Latitude = lat;
-  r.LonHemi = "W";
-  r.Longitude = lon;
-  r.HSource = "A";
-  r.EllipHeight = eht;
-  r.DRCode = "R";
-  r.RecCode = "T";
-  r.Condition = "G";
-  return std::string(RecordBytes(r));
-}
-
-}  // namespace
-
 class GeoInvWindow : public QObject {
   Q_OBJECT
 
+  pvtest::ToolWindowFixture fx;
   std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
+  frmMain* w = nullptr;
   fs::path dir;
   frmGeoInv* f = nullptr;
 
@@ -70,30 +48,15 @@ class GeoInvWindow : public QObject {
 
  private Q_SLOTS:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("geoinvwin");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->show();
-    pvtest::WriteBytes(dir / "job.des",
-                       GeoMark("0000", "", "", "") +
-                           GeoMark("0012", "FLINDERS", "375703.72030", "2153430.47560", "62.6", "2") +
-                           GeoMark("0013", "BUNINYONG", "373910.15610", "2160424.61610"));
-    prompts->textAnswers.push_back((dir / "job.des").string());
-    w->action("mnuFileOpen")->trigger();
-    prompts->asked.clear();
+    fx.Start("geoinvwin", {{"0012", "FLINDERS", "375703.72030", "2153430.47560", "N", "62.6", "", "2"},
+                           {"0013", "BUNINYONG", "373910.15610", "2160424.61610"}});
+    prompts = fx.prompts;
+    w = fx.main.get();
+    dir = fx.dir;
   }
   void cleanup() {
     delete ExistingGeoInvForm();
-    w.reset();
-    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
+    fx.Stop();
   }
 
   void inverseBetweenTwoPickedMarks() {

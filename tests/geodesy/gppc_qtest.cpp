@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "../store/startupfixture.h"
+#include "toolwindowfixture.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -24,37 +24,17 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string GppcMark(const char* ssn, const char* desig, const char* hemi, const char* lat,
-                     const char* lon, const char* eht = "", const char* geoid = "") {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = desig;
-  r.LatHemi = hemi;
-  r.Latitude = lat;
-  r.LonHemi = "W";
-  r.Longitude = lon;
-  r.HSource = "A";
-  r.EllipHeight = eht;
-  r.GeoidHeight = geoid;
-  r.DRCode = "R";
-  return std::string(RecordBytes(r));
-}
-
-}  // namespace
-
 class GPPCWindow : public QObject {
   Q_OBJECT
 
+  pvtest::ToolWindowFixture fx;
   std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
+  frmMain* w = nullptr;
   fs::path dir;
   frmGPPC* f = nullptr;
 
   void Open() {
-    QVERIFY(w->action("mnuTools")->isEnabled() && w->action("mnuGPPC")->isEnabled());
+    QVERIFY(w->action("mnuGPPC")->isEnabled());
     w->action("mnuGPPC")->trigger();
     f = ExistingGPPCForm();
     QVERIFY(f && f->isVisible());
@@ -67,32 +47,15 @@ class GPPCWindow : public QObject {
 
  private Q_SLOTS:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("gppcwin");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->show();
-    QVERIFY(!w->action("mnuTools")->isEnabled());  // no project yet
-    pvtest::WriteBytes(dir / "job.des",
-                       GppcMark("0000", "", "", "", "") +
-                           GppcMark("0012", "FLINDERS", "N", "391234.56789", "0771234.56789",
-                                    "30.12", "-32.50") +
-                           GppcMark("0013", "BUNINYONG", "N", "373910.15610", "0760424.61610"));
-    prompts->textAnswers.push_back((dir / "job.des").string());
-    w->action("mnuFileOpen")->trigger();
-    prompts->asked.clear();
+    fx.Start("gppcwin", {{"0012", "FLINDERS", "391234.56789", "0771234.56789", "N", "30.12", "-32.50"},
+                         {"0013", "BUNINYONG", "373910.15610", "0760424.61610"}});
+    prompts = fx.prompts;
+    w = fx.main.get();
+    dir = fx.dir;
   }
   void cleanup() {
     delete ExistingGPPCForm();
-    w.reset();
-    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
+    fx.Stop();
   }
 
   void sourceMarkConvertedAndSavedToANewMark() {

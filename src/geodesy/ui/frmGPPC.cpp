@@ -64,6 +64,16 @@ QLabel* GPPCLabel(QWidget* parent, const char* name, const char* text) {
   return l;
 }
 
+// Each caption in `row` above its box in the next row, one column a pair.
+void CaptionsAbove(QGridLayout* grid, int row,
+                   std::initializer_list<std::pair<QLabel*, QWidget*>> pairs) {
+  int column = 0;
+  for (const auto& [caption, box] : pairs) {
+    grid->addWidget(caption, row, column);
+    grid->addWidget(box, row + 1, column++);
+  }
+}
+
 BoxOptions KeptByClear() {
   BoxOptions o;
   o.keptByClear = true;
@@ -104,14 +114,11 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
   txtElM = GPPCEdit(frmInput, "txtElM", 10);
   txtGeoid = GPPCEdit(frmInput, "txtGeoid", 10);
   auto* in = new QGridLayout(frmInput);
-  in->addWidget(GPPCLabel(frmInput, "lblLatitude", "Latitude (DD-MM-SS.sssss)"), 0, 0);
-  in->addWidget(GPPCLabel(frmInput, "Label2", "Longitude (DDD-MM-SS.sssss)"), 0, 1);
-  in->addWidget(GPPCLabel(frmInput, "lblElM", "Elev (M)"), 0, 2);
-  in->addWidget(GPPCLabel(frmInput, "lblGeoidHt", "Geoid (M)"), 0, 3);
-  in->addWidget(txtLatitude, 1, 0);
-  in->addWidget(txtLongitude, 1, 1);
-  in->addWidget(txtElM, 1, 2);
-  in->addWidget(txtGeoid, 1, 3);
+  CaptionsAbove(in, 0,
+                {{GPPCLabel(frmInput, "lblLatitude", "Latitude (DD-MM-SS.sssss)"), txtLatitude},
+                 {GPPCLabel(frmInput, "Label2", "Longitude (DDD-MM-SS.sssss)"), txtLongitude},
+                 {GPPCLabel(frmInput, "lblElM", "Elev (M)"), txtElM},
+                 {GPPCLabel(frmInput, "lblGeoidHt", "Geoid (M)"), txtGeoid}});
 
   auto* fraOptions = new QGroupBox("Settings", this);
   fraOptions->setObjectName("fraOptions");
@@ -144,18 +151,14 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
   txtScale = GPPCEdit(Frame3, "txtScale", 12, true);
   txtGrid = GPPCEdit(Frame3, "txtGrid", 12, true);
   auto* out = new QGridLayout(Frame3);
-  out->addWidget(GPPCLabel(Frame3, "lblNorth", "North"), 0, 0);
-  out->addWidget(GPPCLabel(Frame3, "lblEast", "East"), 0, 1);
-  out->addWidget(GPPCLabel(Frame3, "lblUnits", "Units"), 0, 2);
-  out->addWidget(txtNorth, 1, 0);
-  out->addWidget(txtEast, 1, 1);
-  out->addWidget(txtUnits, 1, 2);
-  out->addWidget(GPPCLabel(Frame3, "lblTheta", "Convergance"), 2, 0);
-  out->addWidget(GPPCLabel(Frame3, "lblScale", "Scale Factor"), 2, 1);
-  out->addWidget(GPPCLabel(Frame3, "lblGrid", "Combined Factor"), 2, 2);
-  out->addWidget(txtTheta, 3, 0);
-  out->addWidget(txtScale, 3, 1);
-  out->addWidget(txtGrid, 3, 2);
+  CaptionsAbove(out, 0,
+                {{GPPCLabel(Frame3, "lblNorth", "North"), txtNorth},
+                 {GPPCLabel(Frame3, "lblEast", "East"), txtEast},
+                 {GPPCLabel(Frame3, "lblUnits", "Units"), txtUnits}});
+  CaptionsAbove(out, 2,
+                {{GPPCLabel(Frame3, "lblTheta", "Convergance"), txtTheta},
+                 {GPPCLabel(Frame3, "lblScale", "Scale Factor"), txtScale},
+                 {GPPCLabel(Frame3, "lblGrid", "Combined Factor"), txtGrid}});
 
   cboSource = GPPCCombo(this, "cboSource", 6);
   txtStaName = GPPCEdit(this, "txtStaName", 30);
