@@ -10,20 +10,6 @@
 
 namespace {
 
-// The lines of a support table as the old line reader gave them: no line
-// ends, and no empty line after the last line end. False when the table
-// cannot be read.
-bool ReadTableLines(const std::string& name, std::vector<std::string>& lines) {
-  lines.clear();
-  const std::filesystem::path path = ResolveSupportFile(strSupportPath, name);
-  if (path.empty()) return false;
-  std::string errorText;
-  ReadLines(path.string(), lines, errorText);
-  if (!errorText.empty()) return false;
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return true;
-}
-
 enum class LineRule { Trimmed, AsRead, Country, Condition, Monucat };
 
 std::vector<std::string> ItemsOf(const std::vector<std::string>& lines, LineRule rule) {
@@ -57,6 +43,26 @@ std::vector<std::string> ItemsOf(const std::vector<std::string>& lines, LineRule
 
 }  // namespace
 
+bool ReadDescTable(const std::string& name, std::vector<std::string>& lines, DescTableFailure* failure) {
+  lines.clear();
+  const std::filesystem::path path = ResolveSupportFile(strSupportPath, name);
+  if (path.empty()) {
+    if (failure) *failure = {53, "File not found"};
+    return false;
+  }
+  std::string errorText;
+  ReadLines(path.string(), lines, errorText);
+  if (!errorText.empty()) {
+    lines.clear();
+    if (failure)
+      *failure = errorText == "File not found!" ? DescTableFailure{53, "File not found"}
+                                                : DescTableFailure{75, errorText};
+    return false;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return true;
+}
+
 std::vector<DescCodeList> LoadDescCodeTables() {
   struct Table {
     const char* file;
@@ -81,7 +87,7 @@ std::vector<DescCodeList> LoadDescCodeTables() {
   std::vector<std::string> lines;
   for (const Table& t : tables) {
     DescCodeList list{t.file, t.boxes, {}};
-    if (ReadTableLines(t.file, lines)) list.items = ItemsOf(lines, t.rule);
+    if (ReadDescTable(t.file, lines)) list.items = ItemsOf(lines, t.rule);
     if (t.sorted) std::stable_sort(list.items.begin(), list.items.end());
     lists.push_back(std::move(list));
   }
@@ -118,7 +124,7 @@ void GetAgcyGrp(std::string& Agency, std::string& strGroup) {
   }
   Agency = TrimBlanks(Agency);
   std::vector<std::string> lines;
-  if (!ReadTableLines("Contrib.dat", lines)) return;
+  if (!ReadDescTable("Contrib.dat", lines)) return;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (TrimBlanks(MidText(line, 2, 6)) == Agency) {

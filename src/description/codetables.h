@@ -14,6 +14,18 @@
 #include <string_view>
 #include <vector>
 
+// Why a support table could not be read: the old error number (53 for a
+// missing table) and the failure's description.
+struct DescTableFailure {
+  int number = 0;
+  std::string description;
+};
+// The lines of a support table as the old line reader gave them: no line
+// ends, and no empty line after the last line end. False (no lines, the
+// failure in `failure` when given) when the table cannot be read.
+bool ReadDescTable(const std::string& name, std::vector<std::string>& lines,
+                   DescTableFailure* failure = nullptr);
+
 // The items one support file gives to one or more combo boxes.
 struct DescCodeList {
   std::string file;                  // support file name

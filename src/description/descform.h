@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,10 @@ struct DescBox {
   int listVersion = 0;             // grows whenever items change
 };
 
-// The window-wide key filter's answers besides a character code.
-inline constexpr int kDescKeyRefuse = -2, kDescKeyNext = -3;
+// The key filters' answers besides a character code: refused with a beep,
+// the focus moved to the next box, dropped silently (a box's own message
+// said why).
+inline constexpr int kDescKeyDrop = -1, kDescKeyRefuse = -2, kDescKeyNext = -3;
 // The key filter every box of the window sees first: NUL, Backspace and
 // blank pass; Enter moves to the next box; + - . / 0-9 = A-Z pass; a-z pass
 // as capitals; every other key is refused with a beep.
@@ -127,6 +130,33 @@ struct DescModeResult {
 
 // Today as "yyyymmdd" for the date-set default; tests replace it.
 extern std::function<std::string()> DescToday;
+
+// --- The boxes' own handlers ----------------------------------------------------
+
+// A message box with an OK button that a box handler asks the window to show.
+struct DescNotice {
+  std::string text;
+  std::string title;
+  bool critical = false;
+};
+
+// What entering a box (GotFocus) asks of the window; colours are set in the
+// model.
+struct DescBoxEntry {
+  std::string focusTo;             // a guard sends the focus to this parent box
+  bool selectAll = false;          // the whole text selected
+  std::optional<std::string> tip;  // the box's pop-up hint changes
+};
+
+// What leaving a box (LostFocus) did besides changing boxes.
+struct DescBoxLeave {
+  std::vector<DescNotice> notices;     // shown in order
+  std::optional<DescModeResult> mode;  // the description mode was set anew
+};
+
+// What a double-click on the PID box asks for.
+enum class DescPidClick : std::uint8_t { Nothing, NeedPosition, Neighbours };
+inline constexpr std::string_view kMsgLatLonRequired = "Lat/Lon required!";
 
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
@@ -209,6 +239,30 @@ class DescFormModel {
   // surface category and setting code.
   void ShowSurfaceBoxes();
 
+  // --- The boxes' own handlers, by control name. A box without a rule for
+  // an event is left alone.
+  // A box's typing filter, run after DescFormKey: the code to let through,
+  // kDescKeyRefuse, or kDescKeyDrop with `message` for the window to show.
+  int BoxKey(std::string_view box, int code, std::string& message) const;
+  // GotFocus: colours, the guards of child boxes, the FPR height's hint.
+  DescBoxEntry EnterBox(std::string_view box);
+  // Click: a list item picked (the box holds the whole item) is cut to the
+  // box's code.
+  void PickItem(std::string_view box);
+  // LostFocus. Text that changed in the box since it was entered or an item
+  // was picked, other than by typing (pasted), first loses the characters
+  // the key filters refuse; then the box's rule runs: codes cut, child lists
+  // rebuilt from the support tables, conversions, the condition's rules.
+  // `cur` is the working record (its position for the quadrangle, its
+  // designation for SetDescMode).
+  DescBoxLeave LeaveBox(std::string_view box, const DescRecord& cur);
+  // Double-click of a date box (today), a chief-of-party box or the quad
+  // box (the last value stored). False when the box has no such rule.
+  bool DoubleClickBox(std::string_view box);
+  // Double-click of the PID box, given the position window's latitude and
+  // longitude.
+  DescPidClick PidDoubleClicked(std::string_view latitude, std::string_view longitude) const;
+
   // The window.
   std::string Caption{kDescLoadedCaption};
   std::string TextCaption{kDescTextCaptionLead};  // the text window's caption
@@ -223,8 +277,21 @@ class DescFormModel {
   std::int16_t intDescMode = 0;
   bool blnSaveCancelled = false;
   std::string Tag;  // "", "Tab" or "Carry"
+  // 1 while the surface setting code calls for a driven rod or pipe.
+  std::int16_t intRodPipe = 0;
 
  private:
+  void ShowSurfaceControls(bool shown);
+  DescBoxLeave RebuildAgencyList(std::string_view groupBox, std::string_view agencyBox);
+  DescBoxLeave RebuildStateList();
+  DescBoxLeave RebuildCountyList(const DescRecord& cur);
+  DescBoxLeave BuildTypeList();
+  void SurfaceSettingLeft();
+  DescBoxLeave ConditionLeft(const DescRecord& cur);
+  std::string FilterPasted(std::string_view box, std::string_view text) const;
+
   std::map<std::string, DescBox, std::less<>> boxes_;
+  // Each box's text when it was entered or an item was picked.
+  std::map<std::string, std::string, std::less<>> entered_;
   std::map<std::string, bool, std::less<>> controls_;
 };

@@ -32,13 +32,6 @@ constexpr std::array kMonumentBoxes = {"cboMonAgcyGrp", "cboMonAgcy", "txtDateSe
                                        "cboLogoGroup",  "cboAgcyInsc", "cboSurfCat", "cboSurfSet",
                                        "cboSurfType",   "cboSurfMag", "cboStabOver"};
 
-// The surface boxes and labels a surface category "L" hides.
-constexpr std::array kSurfaceControls = {
-    "cboApp",      "cboSatellite", "cboSurfMag",   "cboStabOver", "cboFPRCode",  "txtFPRHt",
-    "cboFPRUnits", "cboSurfSet",   "txtSetPhrase", "cboLogoGroup", "cboAgcyInsc", "txtStamp",
-    "lblApp",      "lblSatellite", "lblSurfMag",   "lblStabOver", "lblFPR",      "lblSurfSet",
-    "lblslash",    "lblInscrAgcy", "lblStamp"};
-
 // One mode's caption and layout. Visibility: 1 shown, 0 hidden, -1 unchanged.
 struct DescModeLayout {
   std::int16_t mode;
@@ -275,24 +268,4 @@ DescModeResult DescFormModel::RecCodeChosen(const DescRecord& cur) {
   SetText("cboRecCode", std::string(MidText(Text("cboRecCode"), 1, 1)));
   if (Blank(Text("cboSSN")) || Blank(Text("cboDRCode"))) return {};
   return SetDescMode(cur);
-}
-
-void DescFormModel::ShowSurfaceBoxes() {
-  if (Text("cboSurfCat") == "L") {
-    for (const char* c : kSurfaceControls) {
-      if (FindDescBox(c)) SetText(c, "");
-      SetVisible(c, false);
-    }
-    for (const char* f : {"fraTidal", "fraRodPipe", "fraReset", "fraUnder"}) SetVisible(f, false);
-    return;
-  }
-  for (const char* c : kSurfaceControls) SetVisible(c, true);
-  SetVisible("fraTidal", true);
-  SetVisible("fraUnder", true);
-  const long set = SsnValue(MidText(Text("cboSurfSet"), 1, 2));
-  SetVisible("fraRodPipe", (set >= 15 && set <= 24) || (set >= 45 && set <= 50) ||
-                               (set >= 55 && set <= 60));
-  if (Text("txtDesignation").find("RESET") != std::string::npos || intDescMode == 1 ||
-      intDescMode == 6)
-    SetVisible("fraReset", true);
 }

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "description/codetables.h"
+#include "description/descboxes.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -35,7 +36,7 @@
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
 
-static_assert(kDescKeyRefuse == kKeyRefuse && kDescKeyNext == kKeyNext,
+static_assert(kDescKeyRefuse == kKeyRefuse && kDescKeyNext == kKeyNext && kDescKeyDrop == kKeyDrop,
               "the window's key filter answers in the shared typing-filter codes");
 
 using projectdata::BoxFont;
@@ -406,8 +407,17 @@ void frmDescription::BindBoxes() {
       if (const RecordField* f = FindDescField(row.field)) options.width = static_cast<int>(f->width);
     const std::string name(row.box);
     if (row.box == "cboSSN") options.keys = SsnBoxKey;
-    if (row.box == "cboDRCode") options.keys = DRCodeKey;
-    if (row.box == "cboRecCode") options.keys = RecCodeKey;
+    else if (row.box == "cboDRCode") options.keys = DRCodeKey;
+    else if (row.box == "cboRecCode") options.keys = RecCodeKey;
+    else if (row.window == DescWindow::Description)
+      options.keys = [this, name](int code) {
+        std::string message;
+        const int c = model_.BoxKey(name, code, message);
+        if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+        return c;
+      };
+    // The lists offer codes; typing never completes a code into a list line.
+    if (auto* c = qobject_cast<QComboBox*>(box)) c->setCompleter(nullptr);
     bindings_.Bind(
         box, [name](const DescFormModel& m) { return m.Text(name); },
         [name](DescFormModel& m, std::string_view text) { m.SetText(name, std::string(text)); },
@@ -434,6 +444,15 @@ void frmDescription::BindBoxes() {
   connect(cboSSN, &QComboBox::activated, this, [this](int index) { cboSSN_Click(index); });
   connect(cboDRCode, &QComboBox::activated, this, [this] { cboDRCode_Chosen(); });
   connect(cboRecCode, &QComboBox::activated, this, [this] { cboRecCode_Chosen(); });
+  // Click of the other combo boxes: the picked item is cut to its code.
+  for (const auto& row : bindings_.rows()) {
+    auto* c = qobject_cast<QComboBox*>(row.box);
+    if (!c || c == cboSSN || c == cboDRCode || c == cboRecCode || c->window() != this) continue;
+    connect(c, &QComboBox::activated, this, [this, c] {
+      model_.PickItem(c->objectName().toStdString());
+      ShowModel();
+    });
+  }
   cmdNextSSN->installEventFilter(this);
   cmdPrevSSN->installEventFilter(this);
 }
@@ -660,6 +679,44 @@ void frmDescription::GetAgcyGrp(std::string& Agency, std::string& strGroup) {
   ::GetAgcyGrp(Agency, strGroup);
 }
 
+void frmDescription::GetQuad(const std::string& State, double PhiRad, double LamRad,
+                             std::string& QuadName) {
+  ::GetQuad(State, PhiRad, LamRad, QuadName);
+}
+
+bool frmDescription::Box_DblClick(QWidget* box) {
+  if (box == txtPid) {
+    txtPid_DblClick();
+    return true;
+  }
+  if (!model_.DoubleClickBox(box->objectName().toStdString())) return false;
+  ShowModel();
+  return true;
+}
+
+void frmDescription::txtPid_DblClick() {
+  try {
+    switch (model_.PidDoubleClicked(BoxText(position_->txtLatitude->text()),
+                                    BoxText(position_->txtLongitude->text()))) {
+      case DescPidClick::Nothing:
+        return;
+      case DescPidClick::NeedPosition:
+        MsgBox(std::string(kMsgLatLonRequired), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+        return;
+      case DescPidClick::Neighbours:
+        if (!GetNeighbors) {
+          MsgBox(std::string(kMsgNeighborsNotAvailable), MsgButtons::Ok, MsgIcon::None,
+                 strProgramTitle);
+          return;
+        }
+        Form_KeyDown(116, 0);
+        return;
+    }
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  }
+}
+
 void frmDescription::OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMark) {
   model_.PrepareForEditCommand(openToFirstMark);
   ShowModel();
@@ -718,6 +775,10 @@ void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
     cmdCancel_Click();
     return;
   }
+  if (KeyCode == 116 && Shift == 0 && GetNeighbors) {
+    GetNeighbors();
+    return;
+  }
   if (functionKeys) functionKeys(KeyCode, Shift);
 }
 
@@ -760,6 +821,9 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
   }
   if (QWidget* box = BoxOf(watched); box && bindings_.Contains(box)) {
+    if (event->type() == QEvent::MouseButtonDblClick && box->window() == this &&
+        Box_DblClick(box))
+      return true;
     BoxEventHandlers handlers;
     handlers.formKey = [this](QKeyEvent* ke) {
       const int code = FunctionKeyCode(ke->key());
@@ -776,14 +840,35 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDescription::BoxGotFocus(QWidget* box) {
-  if (box != cboSSN && box != cboDRCode && box != cboRecCode) return;
+  if (box != cboSSN && box != cboDRCode && box != cboRecCode) {
+    const DescBoxEntry entry = model_.EnterBox(box->objectName().toStdString());
+    if (!entry.focusTo.empty()) {
+      QPointer<QWidget> parent = findChild<QWidget*>(QString::fromStdString(entry.focusTo));
+      QTimer::singleShot(0, this, [parent] {
+        if (parent) parent->setFocus();
+      });
+      return;
+    }
+    if (entry.tip) box->setToolTip(ShownText(*entry.tip));
+    ShowModel();
+    if (entry.selectAll) SelectAllLater(box);
+    return;
+  }
   model_.Box(box->objectName().toStdString()).fore = DescFore::Black;
   ShowModel();
   if (box == cboSSN) SelectAllLater(cboSSN);
 }
 
 void frmDescription::BoxLostFocus(QWidget* box) {
-  if (box != cboSSN && box != cboDRCode && box != cboRecCode) return;
+  if (box != cboSSN && box != cboDRCode && box != cboRecCode) {
+    if (box->window() != this) return;
+    const DescBoxLeave r = model_.LeaveBox(box->objectName().toStdString(), CurDesc);
+    ShowModel();
+    for (const DescNotice& n : r.notices)
+      MsgBox(n.text, MsgButtons::Ok, n.critical ? MsgIcon::Critical : MsgIcon::None, n.title);
+    if (r.mode) ApplyModeResult(*r.mode);
+    return;
+  }
   // Validation: the Delete and Exit buttons do not ask for it.
   QWidget* next = QApplication::focusWidget();
   const bool validates = next != cmdDelete && next != cmdCancel;

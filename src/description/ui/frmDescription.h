@@ -90,6 +90,12 @@ class frmDescription : public QDialog, public QuadNameBox {
   SaveCommands saving;
   // The agency group of an agency code (Contrib.dat).
   void GetAgcyGrp(std::string& Agency, std::string& strGroup);
+  // The quadrangle of a position in a state (Usgs_maps.txt); radians,
+  // longitude positive west.
+  void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName);
+  // The neighbour look-up of F5 (and of a double-click on an empty PID box
+  // when the position is known); until it is set the double-click says so.
+  std::function<void()> GetNeighbors;
 
   // Edit > Descriptive Data of the main window: cleared, the first mark's
   // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and
@@ -221,6 +227,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // Focus entering and leaving the SSN, D/R and recovery code boxes.
   void BoxGotFocus(QWidget* box);
   void BoxLostFocus(QWidget* box);
+  // Double-click of a box; false when the box has no such handler.
+  bool Box_DblClick(QWidget* box);
+  void txtPid_DblClick();
   // Next and Previous after the button was released.
   void StepAfterSave(int step, int Shift);
   QWidget* BoxWidget(const DescBoxRow& row) const;
@@ -235,6 +244,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // A pick has settled the unsaved-changes question for the coming leave.
   bool changesAsked_ = false;
 };
+
+inline constexpr std::string_view kMsgNeighborsNotAvailable =
+    "The neighbor look-up is not available yet.";
 
 // Whether the mark lists are in designation order: the main window's
 // "List by Designation" option (SSN order while none is set).

@@ -1,0 +1,550 @@
+// The description window's model: the boxes' own handlers (agency and
+// location boxes, monumentation code boxes, entry filters) and the rules
+// they share (descboxes.h).
+#include "description/descboxes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "description/codetables.h"
+#include "description/descform.h"
+#include "desctext/abbreviations.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr std::string_view kLettersAtoM = "ABCDEFGHIJKLM ";
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kLettersBlank = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kDigitsPoint = "0123456789.";
+constexpr std::string_view kDigitsLetters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kQuadKeys = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kMagnetic = "ABHIMNOPRST";
+constexpr std::string_view kMagneticBlank = " ABHIMNOPRST";
+
+// What entering a box does.
+enum class Enter : std::uint8_t {
+  None,
+  SelectAll,
+  Black,
+  BlackSelectAll,
+  Guard,       // to the parent when it is blank or the box's own list is empty
+  GuardBlank,  // to the parent when it is blank
+};
+
+// One box's handlers. Keys: the keys taken besides Backspace ("" = the
+// window's filter only). Cuts: the code width a picked item (Click) and
+// leaving the box (LostFocus) cut the text to, 0 = none; trimmed after the
+// cut where said.
+struct BoxRule {
+  std::string_view box;
+  Enter enter;
+  std::string_view parent = {};
+  std::string_view keys = {};
+  int pickCut = 0;
+  int leaveCut = 0;
+  bool trim = false;
+  bool designation = false;
+};
+
+constexpr std::array kBoxRules = std::to_array<BoxRule>({
+    // Agency and location.
+    {"cboLogoGroup", Enter::BlackSelectAll, {}, kLettersAtoM, 1, 1},
+    {"cboAgcyInsc", Enter::Guard, "cboLogoGroup", {}, 6, 6},
+    {"cboMonAgcyGrp", Enter::BlackSelectAll, {}, kLettersAtoM, 1, 1},
+    {"cboMonAgcy", Enter::Guard, "cboMonAgcyGrp", {}, 6, 6},
+    {"cboRcvrAgcyGrp", Enter::BlackSelectAll, {}, kLettersAtoM, 1, 1},
+    {"cboRecAgcy", Enter::Guard, "cboRcvrAgcyGrp", {}, 6, 6},
+    {"cboCountry", Enter::BlackSelectAll, {}, {}, 2, 2},
+    {"cboState", Enter::Guard, "cboCountry", kLetters, 2, 2},
+    {"cboCounty", Enter::Guard, "cboState", kLettersBlank},
+    {"txtQuad", Enter::BlackSelectAll, {}, kQuadKeys},
+    // Monumentation codes.
+    {"cboSurfCat", Enter::BlackSelectAll, {}, {}, 1, 1},
+    {"cboSurfType", Enter::GuardBlank, "cboSurfCat", kDigitsLetters, 2, 2},
+    {"cboSurfMag", Enter::BlackSelectAll, {}, kMagneticBlank, 1, 1},
+    {"cboStabOver", Enter::SelectAll, {}, "ABCD", 1, 1},
+    {"cboFPRCode", Enter::BlackSelectAll},
+    {"txtFPRHt", Enter::BlackSelectAll},
+    {"cboFPRUnits", Enter::BlackSelectAll},
+    {"cboSurfSet", Enter::BlackSelectAll, {}, kDigits, 2, 2},
+    {"txtSetPhrase", Enter::SelectAll},
+    {"txtStamp", Enter::SelectAll},
+    {"cboUMkType", Enter::BlackSelectAll, {}, kLettersBlank, 2, 2, true},
+    {"cboUMagCode", Enter::BlackSelectAll, {}, kMagnetic, 1, 1},
+    {"cboUStab", Enter::BlackSelectAll, {}, {}, 1, 1},
+    {"cboUSetCode", Enter::BlackSelectAll, {}, kDigits, 2, 2},
+    {"txtDepth", Enter::SelectAll, {}, kDigitsPoint},
+    {"cboDepthUnits", Enter::SelectAll},
+    {"txtSleve", Enter::BlackSelectAll, {}, kDigitsPoint},
+    {"cboSleeveUnits", Enter::SelectAll},
+    {"cboSatellite", Enter::BlackSelectAll, {}, " NY", 1, 1},
+    {"cboApp", Enter::Black, {}, {}, 1, 0},
+    {"cboCondition", Enter::BlackSelectAll, {}, "GPX", 1, 1},
+    {"txtAlias", Enter::SelectAll},
+    {"txtVMNum", Enter::SelectAll},
+    // Entry filters.
+    {"txtDesignation", Enter::SelectAll, {}, {}, 0, 0, false, true},
+    {"txtRstDesig", Enter::SelectAll, {}, {}, 0, 0, false, true},
+    {"txtPid", Enter::SelectAll, {}, kDigitsLetters},
+    {"txtOldPID", Enter::SelectAll, {}, kDigitsLetters},
+    {"txtDateSet", Enter::BlackSelectAll, {}, kDigits},
+    {"txtDateRec", Enter::BlackSelectAll, {}, kDigits},
+    {"txtUdgSetDate", Enter::BlackSelectAll},
+    {"txtSetCOP", Enter::BlackSelectAll, {}, kLetters},
+    {"txtRecCOP", Enter::BlackSelectAll, {}, kLettersBlank},
+});
+
+const BoxRule* FindRule(std::string_view box) {
+  for (const BoxRule& r : kBoxRules)
+    if (r.box == box) return &r;
+  return nullptr;
+}
+
+// The surface boxes and labels a landmark (category "L") has no use for.
+constexpr std::array kSurfaceControls = {
+    "cboApp",      "cboSatellite", "cboSurfMag",   "cboStabOver", "cboFPRCode",  "txtFPRHt",
+    "cboFPRUnits", "cboSurfSet",   "txtSetPhrase", "cboLogoGroup", "cboAgcyInsc", "txtStamp",
+    "lblApp",      "lblSatellite", "lblSurfMag",   "lblStabOver", "lblFPR",      "lblSurfSet",
+    "lblslash",    "lblInscrAgcy", "lblStamp"};
+
+bool Blank(std::string_view text) { return TrimBlanks(text).empty(); }
+
+bool InRange(long n, long low, long high) { return n >= low && n <= high; }
+
+// The setting code of a setting box's text: its value rounded when it is a
+// number, else 0.
+long SettingCodeOf(std::string_view text) {
+  return IsNumericText(text) ? CIntRound(Val(text)) : 0;
+}
+
+DescNotice TableFailure(const DescTableFailure& failure, std::string_view table) {
+  std::string text = failure.description;
+  if (!table.empty()) text += "\r\n" + std::string(table) + " file not found!";
+  return {text, "Error " + std::to_string(failure.number), true};
+}
+
+// An angle of a record or table column in radians (0 when it does not read).
+double RadiansOf(std::string_view text) {
+  std::string angle(text);
+  double rad = 0;
+  std::string error;
+  DMSToRad(angle, rad, error);
+  return rad;
+}
+
+}  // namespace
+
+// --- Rules without window state --------------------------------------------------
+
+int DesignationKey(std::string_view text, int code, std::string& message) {
+  message.clear();
+  const char last = text.empty() ? '\0' : text.back();
+  const bool lastDigit = last >= '0' && last <= '9';
+  if (text.size() == 50) message = kMsgMax50;
+  if (code == 8) {
+    // Backspace: only the length rule.
+  } else if (code == ' ') {
+    if (last == ' ') message = kMsgDoubleBlanks;
+    else if (last == '.') message = kMsgSpaceAfterDecimal;
+  } else if (code == '+' || code == '/' || code == '=') {
+    if (last == ' ') message = kMsgAfterSpace;
+    if (last == '.') message = kMsgDigitAfterDecimal;
+  } else if (code >= 'A' && code <= 'Z') {
+    if (last == '.') message = kMsgDigitAfterDecimal;
+  } else if (code == '-') {
+    if (!text.empty()) message = kMsgOnlyFirst;
+  } else if (code == '.') {
+    if (text.empty() || !lastDigit) message = kMsgDigitBeforeDecimal;
+    if (last == '.') message = kMsgDigitAfterDecimal;
+  }
+  return message.empty() ? code : kDescKeyDrop;
+}
+
+std::string SurfaceStability(long n) {
+  if (n == 7 || n == 8 || n == 11 || n == 14 || n == 16 || n == 20 || n == 24 || n == 32 ||
+      n == 34 || n == 35 || n == 45 || InRange(n, 80, 92) || n == 97 || n == 98)
+    return "C";
+  if (InRange(n, 36, 39) || InRange(n, 46, 56) || n == 65) return "B";
+  if (n == 40 || n == 41 || InRange(n, 57, 60) || InRange(n, 66, 78) || InRange(n, 93, 96) ||
+      n == 99)
+    return "A";
+  return "D";
+}
+
+bool IsRodPipeSetting(long n) {
+  return InRange(n, 15, 24) || InRange(n, 45, 50) || InRange(n, 55, 60);
+}
+
+char MonumentLineCategory(std::string_view line) {
+  if (line.empty()) return '\0';
+  const char c = line.front();
+  if (c >= '0' && c <= '9') return 'L';
+  if (c == 'D') return 'D';
+  if (c == 'F' || c == 'I') return 'R';
+  if (c >= 'A' && c <= 'Z') return 'O';
+  return '\0';
+}
+
+void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName) {
+  QuadName.clear();
+  std::vector<std::string> lines;
+  if (!ReadDescTable("usgs_maps.txt", lines)) return;
+  bool stateMet = false;
+  for (const std::string& line : lines) {
+    if (MidText(line, 114, 2) != State) {
+      if (stateMet) break;
+      continue;
+    }
+    stateMet = true;
+    const double south = RadiansOf(MidText(line, 12, 6));
+    const double north = RadiansOf(MidText(line, 20, 6));
+    const double lower = RadiansOf(MidText(line, 28, 7));
+    const double upper = RadiansOf(MidText(line, 37, 7));
+    if (south < PhiRad && PhiRad < north && lower < LamRad && LamRad < upper) {
+      QuadName = TrimBlanks(MidText(line, 78, 35));
+      return;
+    }
+  }
+}
+
+std::string StandardiseSettingPhrase(const std::string& phrase) {
+  if (Blank(phrase)) return phrase;
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t blank = phrase.find(' ', start);
+    const std::string piece =
+        phrase.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    out += ApplyAbbreviationsAndUnits(piece);
+    if (blank == std::string::npos) break;
+    out += ' ';
+    start = blank + 1;
+  }
+  return out;
+}
+
+// --- The model's box handlers ------------------------------------------------------
+
+void DescFormModel::ShowSurfaceControls(bool shown) {
+  for (const char* c : kSurfaceControls) {
+    if (!shown && FindDescBox(c)) SetText(c, "");
+    SetVisible(c, shown);
+  }
+  for (const char* f : {"fraTidal", "fraRodPipe", "fraUnder"}) SetVisible(f, shown);
+  if (!shown) SetVisible("fraReset", false);
+}
+
+void DescFormModel::ShowSurfaceBoxes() {
+  const bool landmark = Text("cboSurfCat") == "L";
+  ShowSurfaceControls(!landmark);
+  if (landmark) return;
+  SetVisible("fraRodPipe", IsRodPipeSetting(SettingCodeOf(MidText(Text("cboSurfSet"), 1, 2))));
+  if (Text("txtDesignation").find("RESET") != std::string::npos || intDescMode == 1 ||
+      intDescMode == 6)
+    SetVisible("fraReset", true);
+}
+
+int DescFormModel::BoxKey(std::string_view box, int code, std::string& message) const {
+  message.clear();
+  const BoxRule* rule = FindRule(box);
+  if (!rule) return code;
+  if (rule->designation) return DesignationKey(Text(box), code, message);
+  if (code == 8 || rule->keys.empty()) return code;
+  if (code > 0 && code < 256 && rule->keys.find(static_cast<char>(code)) != std::string_view::npos)
+    return code;
+  return kDescKeyRefuse;
+}
+
+std::string DescFormModel::FilterPasted(std::string_view box, std::string_view text) const {
+  const BoxRule* rule = FindRule(box);
+  std::string kept;
+  for (const char ch : text) {
+    const int code = DescFormKey(static_cast<unsigned char>(ch));
+    if (code < ' ') continue;  // refused, a line end, a NUL, Backspace
+    if (rule && !rule->designation && !rule->keys.empty() &&
+        rule->keys.find(static_cast<char>(code)) == std::string_view::npos)
+      continue;
+    kept += static_cast<char>(code);
+  }
+  return kept;
+}
+
+DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
+  DescBoxEntry entry;
+  const BoxRule* rule = FindRule(box);
+  if (!rule) return entry;
+  DescBox& b = Box(box);
+  switch (rule->enter) {
+    case Enter::Guard:
+    case Enter::GuardBlank:
+      if (Blank(Text(rule->parent)) || (rule->enter == Enter::Guard && b.items.empty())) {
+        entry.focusTo = rule->parent;
+        return entry;
+      }
+      b.fore = DescFore::Black;
+      entry.selectAll = true;
+      break;
+    case Enter::Black:
+      b.fore = DescFore::Black;
+      break;
+    case Enter::BlackSelectAll:
+      b.fore = DescFore::Black;
+      entry.selectAll = true;
+      break;
+    case Enter::SelectAll:
+      entry.selectAll = true;
+      break;
+    case Enter::None:
+      break;
+  }
+  if (box == "txtFPRHt")
+    entry.tip = Text("cboSurfType") == "F" && Blank(b.text) ? " Enter FPR Ht to top of rod! "
+                                                             : "Ht above/below ground surface";
+  entered_.insert_or_assign(std::string(box), b.text);
+  return entry;
+}
+
+void DescFormModel::PickItem(std::string_view box) {
+  const BoxRule* rule = FindRule(box);
+  if (!rule) return;
+  DescBox& b = Box(box);
+  if (rule->pickCut > 0) b.text = std::string(MidText(b.text, 1, rule->pickCut));
+  if (rule->trim) b.text = TrimBlanks(b.text);
+  entered_.insert_or_assign(std::string(box), b.text);
+}
+
+DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur) {
+  DescBoxLeave out;
+  const BoxRule* rule = FindRule(box);
+  if (!rule) return out;
+  DescBox& b = Box(box);
+  if (auto it = entered_.find(box); it != entered_.end()) {
+    if (it->second != b.text) b.text = FilterPasted(box, b.text);
+    entered_.erase(it);
+  }
+  if (rule->leaveCut > 0) b.text = std::string(MidText(b.text, 1, rule->leaveCut));
+  if (rule->trim) b.text = TrimBlanks(b.text);
+
+  if (box == "cboLogoGroup") return RebuildAgencyList(box, "cboAgcyInsc");
+  if (box == "cboMonAgcyGrp") return RebuildAgencyList(box, "cboMonAgcy");
+  if (box == "cboRcvrAgcyGrp") return RebuildAgencyList(box, "cboRecAgcy");
+  if (box == "cboCountry") return RebuildStateList();
+  if (box == "cboState") return RebuildCountyList(cur);
+  if (box == "cboSurfCat") return BuildTypeList();
+  if (box == "cboCondition") return ConditionLeft(cur);
+  if (box == "cboSurfSet") {
+    SurfaceSettingLeft();
+  } else if (box == "cboCounty") {
+    b.text.erase(std::remove(b.text.begin(), b.text.end(), '.'), b.text.end());
+  } else if (box == "cboSurfType") {
+    b.text.erase(std::remove(b.text.begin(), b.text.end(), ';'), b.text.end());
+  } else if (box == "cboFPRCode") {
+    if (b.text == "F") {
+      SetText("txtFPRHt", "");
+      SetText("cboFPRUnits", "");
+    }
+  } else if (box == "cboFPRUnits") {
+    const double height = Val(Text("txtFPRHt"));
+    if ((b.text == "F" || b.text == "FT") && height > 0) {
+      SetText("txtFPRHt", FormatNumber(height * 12, "##0"));
+      SetText("cboFPRUnits", "IN");
+    }
+  } else if (box == "txtSleve") {
+    if (b.text == "0") {
+      SetText("txtSleve", "");
+      SetText("cboSleeveUnits", "");
+    }
+  } else if (box == "txtSetPhrase") {
+    if (!Blank(b.text)) {
+      // The words may grow: the box keeps what its field can hold.
+      b.text = StandardiseSettingPhrase(b.text);
+      if (const RecordField* f = FindDescField("SetPhrase"); f && b.text.size() > f->width)
+        b.text.resize(f->width);
+      if (std::string failure = TakeAbbreviationsFailure(); !failure.empty())
+        out.notices.push_back({failure, strProgramTitle, false});
+    }
+  } else if (box == "txtDesignation") {
+    if (Text("cboDRCode") == "D") TextCaption = "Description for " + b.text;
+    if (b.text.find("RESET") != std::string::npos) SetVisible("fraReset", true);
+  } else if (box == "txtSetCOP") {
+    b.fore = DescFore::Black;
+  } else if (box == "txtRecCOP") {
+    SaveSetting(strProgramTitle, "Settings", "RecCOP", b.text);
+  }
+  return out;
+}
+
+DescBoxLeave DescFormModel::RebuildAgencyList(std::string_view groupBox, std::string_view agencyBox) {
+  DescBoxLeave out;
+  const std::string group = Text(groupBox);
+  const std::string remembered = Text(agencyBox);
+  SetItems(agencyBox, {});
+  SetText(agencyBox, "");
+  // An empty logo group leaves the logo agency empty.
+  if (agencyBox == "cboAgcyInsc" && group.empty()) return out;
+  std::vector<std::string> lines;
+  DescTableFailure failure;
+  if (!ReadDescTable("Contrib.dat", lines, &failure)) {
+    out.notices.push_back(TableFailure(failure, agencyBox == "cboRecAgcy" ? "Contrib.dat" : ""));
+    return out;
+  }
+  std::vector<std::string> items;
+  for (const std::string& line : lines)
+    if (MidText(line, 1, 1) == group) items.emplace_back(MidText(line, 2));
+  while (items.size() < 9) items.emplace_back();
+  SetItems(agencyBox, std::move(items));
+  SetText(agencyBox, remembered);
+  return out;
+}
+
+DescBoxLeave DescFormModel::RebuildStateList() {
+  DescBoxLeave out;
+  const std::string country = Text("cboCountry");
+  const std::string remembered = Text("cboState");
+  SetItems("cboState", {});
+  SetText("cboState", "");
+  std::vector<std::string> lines;
+  DescTableFailure failure;
+  if (!ReadDescTable("Country.dat", lines, &failure)) {
+    out.notices.push_back(TableFailure(failure, "Country.dat"));
+    return out;
+  }
+  // Every block of the country counts, wherever it stands.
+  std::vector<std::string> items;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    const std::string t = TrimBlanks(line);
+    const std::string_view kind = MidText(t, 1, 2);
+    if (kind == "RA") inBlock = MidText(t, 5, 2) == country;
+    else if (inBlock && kind == "RB") items.emplace_back(MidText(t, 5));
+  }
+  std::stable_sort(items.begin(), items.end());
+  SetItems("cboState", std::move(items));
+  SetText("cboState", remembered);
+  return out;
+}
+
+DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
+  DescBoxLeave out;
+  const std::string state = Text("cboState");
+  const std::string remembered = Text("cboCounty");
+  SetItems("cboCounty", {});
+  SetText("cboCounty", "");
+  std::vector<std::string> lines;
+  DescTableFailure failure;
+  if (!ReadDescTable("Country.dat", lines, &failure)) {
+    out.notices.push_back(TableFailure(failure, "Country.dat"));
+    return out;
+  }
+  // Every block of the state counts, under whatever country it stands.
+  std::vector<std::string> items;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    const std::string t = TrimBlanks(line);
+    const std::string_view kind = MidText(t, 1, 2);
+    if (kind == "RA") inBlock = false;
+    else if (kind == "RB") inBlock = MidText(t, 5, 2) == state;
+    else if (inBlock && kind == "RC") items.emplace_back(MidText(t, 9));
+  }
+  std::stable_sort(items.begin(), items.end());
+  const bool counties = !items.empty();
+  SetItems("cboCounty", std::move(items));
+  SetText("cboCounty", counties ? remembered : std::string());
+  SetVisible("cboCounty", counties);
+  SetVisible("lblCounty", counties);
+
+  const std::string latitude = BlankNuls(cur.Latitude.view());
+  const std::string longitude = BlankNuls(cur.Longitude.view());
+  if (!Blank(state) && Val(latitude) > 0 && Val(longitude) > 0 && Blank(Text("txtQuad"))) {
+    std::string quad;
+    GetQuad(TrimBlanks(state), RadiansOf(TrimBlanks(latitude)), RadiansOf(TrimBlanks(longitude)),
+            quad);
+    SetText("txtQuad", quad);
+  }
+  return out;
+}
+
+DescBoxLeave DescFormModel::BuildTypeList() {
+  DescBoxLeave out;
+  const std::string category = Text("cboSurfCat");
+  const std::string remembered = Text("cboSurfType");
+  SetItems("cboSurfType", {});
+  SetText("cboSurfType", "");
+  std::vector<std::string> lines;
+  DescTableFailure failure;
+  if (!ReadDescTable("Monument.dat", lines, &failure)) {
+    out.notices.push_back(TableFailure(failure, "Monument.dat"));
+    return out;
+  }
+  std::vector<std::string> items;
+  if (category.size() == 1)
+    for (const std::string& line : lines)
+      if (MonumentLineCategory(line) == category[0]) items.push_back(line);
+  if (category == "R") items.resize(items.size() + 6);
+  SetItems("cboSurfType", std::move(items));
+  const bool landmark = category == "L";
+  ShowSurfaceControls(!landmark);
+  if (!landmark && (intDescMode == 1 || intDescMode == 6)) SetVisible("fraReset", true);
+  SetText("cboSurfType", remembered);
+  return out;
+}
+
+void DescFormModel::SurfaceSettingLeft() {
+  std::string& text = Box("cboSurfSet").text;
+  if (IsNumericText(text)) text = FormatNumber(Val(text), "00");
+  const long n = SettingCodeOf(text);
+  if (intDescMode != 6) SetText("cboStabOver", SurfaceStability(n));
+  intRodPipe = IsRodPipeSetting(n) ? 1 : 0;
+  SetVisible("fraRodPipe", intRodPipe == 1);
+  if (intRodPipe == 0)
+    for (const char* box : {"cboDepthUnits", "txtDepth", "txtSleve", "cboSleeveUnits"})
+      SetText(box, "");
+}
+
+DescBoxLeave DescFormModel::ConditionLeft(const DescRecord& cur) {
+  DescBoxLeave out;
+  const std::string condition = Text("cboCondition");
+  if (condition == "N" && Text("cboRecCode") != "N") {
+    SetText("cboRecCode", "N");
+    out.mode = SetDescMode(cur);
+  } else if (condition == "X") {
+    for (const char* box :
+         {"cboSurfCat", "txtDepth", "txtSleve", "cboDepthUnits", "cboFPRCode", "txtFPRHt", "cboFPRUnits"})
+      SetText(box, "");
+  }
+  return out;
+}
+
+bool DescFormModel::DoubleClickBox(std::string_view box) {
+  std::string value;
+  if (box == "txtDateSet" || box == "txtDateRec" || box == "txtUdgSetDate") {
+    value = DescToday();
+  } else if (box == "txtSetCOP") {
+    value = GetSetting(strProgramTitle, "Settings", "SetCop");
+  } else if (box == "txtRecCOP") {
+    value = HasSetting(strProgramTitle, "Settings", "RecCOP")
+                ? GetSetting(strProgramTitle, "Settings", "RecCOP")
+                : strDefCOP;
+  } else if (box == "txtQuad") {
+    value = GetSetting(strProgramTitle, "Settings", "Quad");
+  } else {
+    return false;
+  }
+  SetText(box, value);
+  entered_.insert_or_assign(std::string(box), value);
+  return true;
+}
+
+DescPidClick DescFormModel::PidDoubleClicked(std::string_view latitude,
+                                             std::string_view longitude) const {
+  if (!Blank(Text("txtPid"))) return DescPidClick::Nothing;
+  if (Blank(latitude) || Blank(longitude)) return DescPidClick::NeedPosition;
+  return DescPidClick::Neighbours;
+}

@@ -1,0 +1,252 @@
+// The description window's boxes on the offscreen screen: typing filters
+// and their messages through the prompts seam, the child boxes' guards and
+// lists as the focus moves, picked items, double-clicks and pasted text.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "description/descboxes.h"
+#include "description/ui/frmDescription.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+
+class DescriptionBoxes : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  pvtest::StartupFolders folders;
+  frmDescription* f = nullptr;
+  std::function<std::string()> today;
+
+  // Shows the window and puts the focus into `box`.
+  void FocusInto(QWidget* box) {
+    if (!f->isVisible()) {
+      // A mark is shown (SSN 12), so the SSN box lets the focus go.
+      f->Model().SetText("cboSSN", "0012");
+      f->Model().intLoadedSSN = 12;
+      f->ShowModel();
+      f->show();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+    }
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+  }
+  // Tab out of the box that has the focus.
+  void TabOut() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  // The messages asked so far, forgotten.
+  std::vector<std::string> TakeMessages() {
+    std::vector<std::string> texts;
+    for (const auto& a : prompts->asked) texts.push_back(a.text + " | " + a.title);
+    prompts->asked.clear();
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    folders = pvtest::MakeStartupFolders();
+    strSupportPath = folders.support.string() + "/";
+    pvtest::WriteBytes(folders.support / "Contrib.dat", "FQZV   QZV\r\nFGPS   GPS\r\nCNYDOT NY DOT\r\n");
+    pvtest::WriteBytes(folders.support / "Country.dat",
+                       "RA*;US UNITED STATES\r\nRB*;GU GUAM\r\nRB*;MD MARYLAND\r\n"
+                       "RC*;001;ALLEGANY\r\nRC*;033;PRINCE GEORGES\r\nRA*;AD ANDORRA\r\n");
+    strDefCountry = "US";
+    strDefCOP = "ABC";
+    ClearDescRecord();
+    today = DescToday;
+    DescToday = [] { return std::string("20260704"); };
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    f = DescriptionForm();
+  }
+  void cleanup() {
+    delete ExistingDescriptionForm();
+    f = nullptr;
+    DescToday = today;
+    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+  }
+
+  void designationFilterSaysWhyAKeyIsRefused() {
+    FocusInto(f->txtDesignation);
+    QTest::keyClicks(f->txtDesignation, ".ab  c.d-");
+    QCOMPARE(f->txtDesignation->text(), QString("AB CD"));
+    const std::vector<std::string> expected = {
+        "A digit must precede a decimal! | Parvane", "Double blanks not allowed! | Parvane",
+        "A digit must precede a decimal! | Parvane", "Not allowed except as first character! | Parvane"};
+    QCOMPARE(TakeMessages(), expected);
+    // 50 characters: every key is refused with the length message, Backspace too.
+    f->txtDesignation->setText(QString(50, 'A'));
+    QTest::keyClick(f->txtDesignation, Qt::Key_Backspace);
+    QCOMPARE(f->txtDesignation->text().size(), 50);
+    QCOMPARE(TakeMessages(), std::vector<std::string>{"Maximum 50 characters allowed! | Parvane"});
+  }
+
+  void boxFiltersBeepAndDropOtherKeys() {
+    FocusInto(f->cboMonAgcyGrp);
+    QTest::keyClicks(f->cboMonAgcyGrp->lineEdit(), "n1f");
+    QCOMPARE(f->cboMonAgcyGrp->currentText(), QString("F"));
+    FocusInto(f->txtDateSet);
+    QTest::keyClicks(f->txtDateSet, "2001 a/0605");
+    QCOMPARE(f->txtDateSet->text(), QString("20010605"));
+    FocusInto(f->txtRecCOP);
+    QTest::keyClicks(f->txtRecCOP, "a 1b");
+    QCOMPARE(f->txtRecCOP->text(), QString("A B"));
+    FocusInto(f->txtSetCOP);
+    QTest::keyClicks(f->txtSetCOP, "a 1b");
+    QCOMPARE(f->txtSetCOP->text(), QString("AB"));
+  }
+
+  void childBoxesWaitForTheirParentsLists() {
+    CurDesc.Country = "US";
+    CurDesc.State = "MD";
+    CurDesc.County = "ALLEGANY";
+    CurDesc.SetAgency = "QZV";
+    f->LoadForm();
+    QCOMPARE(f->cboMonAgcyGrp->currentText(), QString("F"));
+    // The lists are built only by leaving the parent: the focus goes back.
+    FocusInto(f->txtDesignation);
+    f->cboState->setFocus();
+    QTRY_VERIFY(f->cboCountry->hasFocus());
+    f->cboMonAgcy->setFocus();
+    QTRY_VERIFY(f->cboMonAgcyGrp->hasFocus());
+    // Leaving the group builds the agency list; the agency box keeps its code.
+    TabOut();
+    QTRY_VERIFY(f->cboMonAgcy->hasFocus());
+    QCOMPARE(f->cboMonAgcy->count(), 9);
+    QCOMPARE(f->cboMonAgcy->itemText(1), QString("GPS   GPS"));
+    QCOMPARE(f->cboMonAgcy->currentText(), QString("QZV"));
+    // Country, then state: both lists, the county list sorted.
+    f->cboCountry->setFocus();
+    QTRY_VERIFY(f->cboCountry->hasFocus());
+    TabOut();
+    QTRY_VERIFY(f->cboState->hasFocus());
+    QCOMPARE(f->cboState->count(), 2);
+    QCOMPARE(f->cboState->currentText(), QString("MD"));
+    TabOut();
+    QTRY_VERIFY(f->cboCounty->hasFocus());
+    QCOMPARE(f->cboCounty->count(), 2);
+    QCOMPARE(f->cboCounty->currentText(), QString("ALLEGANY"));
+    // A state without counties hides the county box and its label.
+    f->cboState->setFocus();
+    QTRY_VERIFY(f->cboState->hasFocus());
+    f->cboState->setEditText("GU");
+    TabOut();
+    QTRY_VERIFY(!f->cboCounty->isVisible());
+    QVERIFY(!f->findChild<QLabel*>("lblCounty")->isVisible());
+    QCOMPARE(f->Model().Text("cboCounty"), std::string());
+    // Clearing shows them again.
+    f->Clearform();
+    QVERIFY(f->cboCounty->isVisible());
+  }
+
+  void pickedItemsLeaveTheirCodes() {
+    FocusInto(f->cboCountry);
+    TabOut();
+    QTRY_VERIFY(f->cboState->hasFocus());
+    const int md = f->cboState->findText("MD MARYLAND");
+    QVERIFY(md >= 0);
+    f->cboState->setCurrentIndex(md);
+    emit f->cboState->activated(md);
+    QCOMPARE(f->cboState->currentText(), QString("MD"));
+    QCOMPARE(f->Model().Text("cboState"), std::string("MD"));
+    // Typing never completes a code into a list line.
+    f->cboState->setEditText("");
+    QTest::keyClicks(f->cboState->lineEdit(), "M");
+    QCOMPARE(f->cboState->currentText(), QString("M"));
+  }
+
+  void settingCodeAndConditionAsTheUserLeavesThem() {
+    CurDesc.DRCode = "R";
+    CurDesc.RecCode = "T";
+    CurDesc.Designation = "SMITH";
+    f->LoadForm();
+    f->SetDescMode();
+    FocusInto(f->cboSurfSet);
+    QTest::keyClicks(f->cboSurfSet->lineEdit(), "7");
+    TabOut();
+    QCOMPARE(f->cboSurfSet->currentText(), QString("07"));
+    QCOMPARE(f->cboStabOver->currentText(), QString("C"));
+    QVERIFY(!f->fraRodPipe->isVisible());
+    QCOMPARE(f->Model().intRodPipe, std::int16_t(0));
+    // The FPR height's hint follows the type.
+    f->Model().SetText("cboSurfType", "F");
+    f->ShowModel();
+    FocusInto(f->txtFPRHt);
+    QCOMPARE(f->txtFPRHt->toolTip(), QString(" Enter FPR Ht to top of rod! "));
+    // Condition N turns the total re-description into a non-recovery.
+    f->Model().SetText("cboCondition", "N");
+    f->ShowModel();
+    FocusInto(f->cboCondition);
+    TabOut();
+    QCOMPARE(f->cboRecCode->currentText(), QString("N"));
+    QVERIFY(f->windowTitle().startsWith("Non-recovery Desc of A Mark in ROVOZI"));
+  }
+
+  void aMissingTableIsReportedWhenTheBoxIsLeft() {
+    std::filesystem::remove(folders.support / "Monument.dat");
+    FocusInto(f->cboSurfCat);
+    QTest::keyClicks(f->cboSurfCat->lineEdit(), "D");
+    TabOut();
+    QCOMPARE(TakeMessages(),
+             std::vector<std::string>{"File not found\r\nMonument.dat file not found! | Error 53"});
+  }
+
+  void doubleClicksFillInDatesChiefsOfPartyAndTheQuad() {
+    FocusInto(f->txtDateRec);
+    QTest::mouseDClick(f->txtDateRec, Qt::LeftButton);
+    QCOMPARE(f->txtDateRec->text(), QString("20260704"));
+    f->txtSetCOP->setText("XYZ");
+    QTest::mouseDClick(f->txtSetCOP, Qt::LeftButton);
+    QCOMPARE(f->txtSetCOP->text(), QString());
+    QTest::mouseDClick(f->txtRecCOP, Qt::LeftButton);
+    QCOMPARE(f->txtRecCOP->text(), QString("ABC"));
+    SaveSetting("Parvane", "Settings", "Quad", "CAMP SPRINGS");
+    QTest::mouseDClick(f->txtQuad, Qt::LeftButton);
+    QCOMPARE(f->txtQuad->text(), QString("CAMP SPRINGS"));
+    QCOMPARE(f->Model().Text("txtQuad"), std::string("CAMP SPRINGS"));
+  }
+
+  void pidDoubleClickAsksForThePositionThenTheNeighbours() {
+    f->show();
+    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
+    QCOMPARE(TakeMessages(), std::vector<std::string>{"Lat/Lon required! | Parvane"});
+    f->Position()->txtLatitude->setText("384512.12345");
+    f->Position()->txtLongitude->setText("0771234.12345");
+    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
+    const std::string notAvailable = "The neighbor look-up is not available yet. | Parvane";
+    QCOMPARE(TakeMessages(), std::vector<std::string>({notAvailable}));
+    int asked = 0;
+    f->GetNeighbors = [&asked] { ++asked; };
+    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    f->txtPid->setText("AB1234");
+    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+  }
+
+  void pastedTextIsCleanedWhenTheBoxIsLeft() {
+    FocusInto(f->txtDateSet);
+    f->txtDateSet->insert("1999 06.");
+    TabOut();
+    QCOMPARE(f->txtDateSet->text(), QString("199906"));
+    FocusInto(f->txtPid);
+    f->txtPid->insert("ab 1.3");
+    TabOut();
+    QCOMPARE(f->txtPid->text(), QString("AB13"));
+  }
+};
+
+QTEST_MAIN(DescriptionBoxes)
+#include "descboxes_qtest.moc"
