@@ -139,6 +139,19 @@ double RadiansOf(std::string_view text) {
   return rad;
 }
 
+// Empties a child box, list and text, and reads the table that rebuilds its
+// list. False, with the failure among the notices (followed by "<table> file
+// not found!" when `sayTable`), when the table cannot be read.
+bool EmptyBoxAndRead(DescFormModel& m, std::string_view box, const char* table, bool sayTable,
+                     std::vector<std::string>& lines, DescBoxLeave& out) {
+  m.SetItems(box, {});
+  m.SetText(box, "");
+  DescTableFailure failure;
+  if (ReadDescTable(table, lines, &failure)) return true;
+  out.notices.push_back(TableFailure(failure, sayTable ? table : ""));
+  return false;
+}
+
 }  // namespace
 
 // --- Rules without window state --------------------------------------------------
@@ -385,16 +398,15 @@ DescBoxLeave DescFormModel::RebuildAgencyList(std::string_view groupBox, std::st
   DescBoxLeave out;
   const std::string group = Text(groupBox);
   const std::string remembered = Text(agencyBox);
-  SetItems(agencyBox, {});
-  SetText(agencyBox, "");
-  // An empty logo group leaves the logo agency empty.
-  if (agencyBox == "cboAgcyInsc" && group.empty()) return out;
   std::vector<std::string> lines;
-  DescTableFailure failure;
-  if (!ReadDescTable("Contrib.dat", lines, &failure)) {
-    out.notices.push_back(TableFailure(failure, agencyBox == "cboRecAgcy" ? "Contrib.dat" : ""));
+  // An empty logo group leaves the logo agency empty.
+  if (agencyBox == "cboAgcyInsc" && group.empty()) {
+    SetItems(agencyBox, {});
+    SetText(agencyBox, "");
     return out;
   }
+  if (!EmptyBoxAndRead(*this, agencyBox, "Contrib.dat", agencyBox == "cboRecAgcy", lines, out))
+    return out;
   std::vector<std::string> items;
   for (const std::string& line : lines)
     if (MidText(line, 1, 1) == group) items.emplace_back(MidText(line, 2));
@@ -408,14 +420,8 @@ DescBoxLeave DescFormModel::RebuildStateList() {
   DescBoxLeave out;
   const std::string country = Text("cboCountry");
   const std::string remembered = Text("cboState");
-  SetItems("cboState", {});
-  SetText("cboState", "");
   std::vector<std::string> lines;
-  DescTableFailure failure;
-  if (!ReadDescTable("Country.dat", lines, &failure)) {
-    out.notices.push_back(TableFailure(failure, "Country.dat"));
-    return out;
-  }
+  if (!EmptyBoxAndRead(*this, "cboState", "Country.dat", true, lines, out)) return out;
   // Every block of the country counts, wherever it stands.
   std::vector<std::string> items;
   bool inBlock = false;
@@ -435,14 +441,8 @@ DescBoxLeave DescFormModel::RebuildCountyList(const DescRecord& cur) {
   DescBoxLeave out;
   const std::string state = Text("cboState");
   const std::string remembered = Text("cboCounty");
-  SetItems("cboCounty", {});
-  SetText("cboCounty", "");
   std::vector<std::string> lines;
-  DescTableFailure failure;
-  if (!ReadDescTable("Country.dat", lines, &failure)) {
-    out.notices.push_back(TableFailure(failure, "Country.dat"));
-    return out;
-  }
+  if (!EmptyBoxAndRead(*this, "cboCounty", "Country.dat", true, lines, out)) return out;
   // Every block of the state counts, under whatever country it stands.
   std::vector<std::string> items;
   bool inBlock = false;
@@ -475,14 +475,8 @@ DescBoxLeave DescFormModel::BuildTypeList() {
   DescBoxLeave out;
   const std::string category = Text("cboSurfCat");
   const std::string remembered = Text("cboSurfType");
-  SetItems("cboSurfType", {});
-  SetText("cboSurfType", "");
   std::vector<std::string> lines;
-  DescTableFailure failure;
-  if (!ReadDescTable("Monument.dat", lines, &failure)) {
-    out.notices.push_back(TableFailure(failure, "Monument.dat"));
-    return out;
-  }
+  if (!EmptyBoxAndRead(*this, "cboSurfType", "Monument.dat", true, lines, out)) return out;
   std::vector<std::string> items;
   if (category.size() == 1)
     for (const std::string& line : lines)
