@@ -46,8 +46,11 @@ std::vector<std::string> ReadRefObjPhrases(const std::filesystem::path& file, st
   std::vector<std::string> out;
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return out;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::ifstream in;
+  // A folder of that name opens but reads nothing: it is as unreadable as a
+  // file without read permission.
+  if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+  if (!in.is_open()) {
     errorText = "Could not read " + file.filename().string();
     return out;
   }

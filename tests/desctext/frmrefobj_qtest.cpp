@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "../support/testenv.h"
@@ -18,6 +19,8 @@
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmRefObj.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/ui/fieldbinding.h"
 #include "store/programwide.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +28,34 @@ namespace fs = std::filesystem;
 class FrmRefObjTest : public QObject {
   Q_OBJECT
   fs::path support;
+  std::shared_ptr<ScriptedPrompts> prompts;
+
+  // Reference Objects in the editor; `drive` runs inside the modal window.
+  // Returns the editor's text afterwards.
+  std::string RunRefObj(const std::function<void(frmRefObj*)>& drive) {
+    frmDescText* editor = DescTextWindow();
+    editor->SetNewText("THE MARK.");
+    editor->show();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      frmRefObj* f = ExistingRefObjForm();
+      if (!f || !f->isVisible()) return;
+      shown = true;
+      drive(f);
+      if (f->isVisible()) f->findChild<QPushButton*>("CancelButton")->click();
+    });
+    editor->action("mnuInsRefObj")->trigger();
+    if (!shown) QTest::qFail("the window was not shown", __FILE__, __LINE__);
+    return editor->NewText();
+  }
 
  private slots:
   void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
 
   void init() {
     pvtest::IsolateHome();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
     ResetProgramWideDefaults();
     strProgramTitle = "Parvane";
     support = pvtest::MakeTempDir("support");
@@ -40,6 +64,7 @@ class FrmRefObjTest : public QObject {
     ForgetAbbreviations();
     CurrentDescTextTools() = {};
     InstallRefObjComposer();
+    if (IsDescTextWindowLoaded()) delete DescTextWindow();
   }
 
   void objectsUnitsAndMissingFile() {
@@ -84,6 +109,73 @@ class FrmRefObjTest : public QObject {
     QVERIFY(shown);
     QVERIFY(editor->NewText().rfind("THE MARK.", 0) == 0);
     QVERIFY(editor->NewText().find("S OF A TREE AND 3 FT") != std::string::npos);
+  }
+
+  // Typed into each kind of box: what stays.
+  void typingRules() {
+    RunRefObj([](frmRefObj* f) {
+      const struct {
+        const char* box;
+        const char* typed;
+        const char* kept;
+      } cases[] = {
+          {"txtDist(0)", "12.5,a", "12.5A"},      {"cboObject(0)", "a pole (n)", "A POLE N"},
+          {"cboShape", "+-./=x'", "+-./=X"},      {"cboDirection(0)", "nxe", "NE"},
+          {"cboDirection(5)", "s w1", "S W"},     {"txtDist(6)", "6", "6"},
+      };
+      for (const auto& c : cases) {
+        QWidget* box = f->findChild<QWidget*>(c.box);
+        QWidget* target = box;
+        if (auto* combo = qobject_cast<QComboBox*>(box)) target = combo->lineEdit();
+        QTest::keyClicks(target, c.typed);
+        QCOMPARE(BoxString(box), QString(c.kept));
+      }
+      auto* dist = f->findChild<QLineEdit*>("txtDist(1)");
+      dist->setFocus();
+      QTest::keyClick(dist, Qt::Key_Return);
+      QVERIFY(!dist->hasFocus());
+      f->findChild<QPushButton*>("cmdClear")->click();
+      QCOMPARE(f->findChild<QComboBox*>("cboDirection(0)")->currentText(), QString());
+    });
+  }
+
+  // Okay hides the window with its entries for the next use; Cancel unloads it.
+  void entriesAndPlaceKeptBetweenUses() {
+    std::string text = RunRefObj([](frmRefObj* f) {
+      f->move(60, 45);
+      f->findChild<QRadioButton*>("OptMetric")->setChecked(true);
+      f->findChild<QLineEdit*>("txtDist(0)")->setText("5");
+      f->findChild<QComboBox*>("cboDirection(0)")->setEditText("N");
+      f->findChild<QComboBox*>("cboObject(0)")->setEditText("A POLE");
+      f->findChild<QPushButton*>("cmdOkay")->click();
+    });
+    QVERIFY(text.find("IT IS 5 M") != std::string::npos);
+    QCOMPARE(GetSetting("Parvane", "frmRefObj", "Left", ""), std::string("900"));
+    QCOMPARE(GetSetting("Parvane", "frmRefObj", "Top", ""), std::string("675"));
+    text = RunRefObj([](frmRefObj* f) {
+      QCOMPARE(f->findChild<QLineEdit*>("txtDist(0)")->text(), QString("5"));
+      QCOMPARE(f->findChild<QLabel*>("lblUnits(0)")->text(), QString("M"));
+      QCOMPARE(f->pos(), QPoint(60, 45));
+      f->findChild<QPushButton*>("CancelButton")->click();
+      QCOMPARE(f->Tag, std::string());
+    });
+    QCOMPARE(text, std::string("THE MARK."));
+    QVERIFY(!ExistingRefObjForm());
+    RunRefObj([](frmRefObj* f) {
+      QCOMPARE(f->findChild<QLineEdit*>("txtDist(0)")->text(), QString());
+      QCOMPARE(f->findChild<QLabel*>("lblUnits(0)")->text(), QString("FT"));
+      QCOMPARE(f->pos(), QPoint(60, 45));  // placed where it was left
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QVERIFY(!ExistingRefObjForm());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  void unreadablePhraseFileIsReported() {
+    fs::create_directory(support / "RefObj.dat");
+    frmRefObj f;
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Could not read RefObj.dat"});
+    QCOMPARE(f.findChild<QComboBox*>("cboObject(0)")->count(), 0);
   }
 };
 

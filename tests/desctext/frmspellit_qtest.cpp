@@ -170,6 +170,63 @@ class FrmSpellItTest : public QObject {
     QCOMPARE(f.Tag, std::string());
     QVERIFY(!f.isVisible());
   }
+
+  // Typed into the text and into the replacement box: what stays.
+  void typingRules() {
+    frmSpellIt f(std::make_unique<FakeSpellEngine>());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    auto* txtSpell = f.findChild<QLineEdit*>("txtSpell");
+    auto* rtfSpell = f.findChild<QTextEdit*>("rtfSpell");
+    const struct {
+      const char* typed;
+      const char* kept;
+    } cases[] = {{"ab c", "AB C"}, {"1.5-FT", "1.5-FT"}, {"(n),;'x", "NX"}, {"a_b/=+", "AB"}};
+    for (const auto& c : cases) {
+      txtSpell->clear();
+      QTest::keyClicks(txtSpell, c.typed);
+      QCOMPARE(txtSpell->text(), QString(c.kept));
+      rtfSpell->clear();
+      QTest::keyClicks(rtfSpell, c.typed);
+      QCOMPARE(rtfSpell->toPlainText(), QString(c.kept));
+    }
+    // Enter is not typed: it moves on as Tab does.
+    rtfSpell->setFocus();
+    QTest::keyClick(rtfSpell, Qt::Key_Return);
+    QCOMPARE(rtfSpell->toPlainText(), QString("AB"));
+    QVERIFY(!rtfSpell->hasFocus());
+    QCOMPARE(SpellItKey('q'), int('Q'));
+    QCOMPARE(SpellItKey(','), kKeyRefuse);
+  }
+
+  // The twips of the layout at 15 to the pixel; the window keeps its least
+  // size and its place is kept in twips.
+  void layoutMinimumSizeAndPlace() {
+    {
+      frmSpellIt f(std::make_unique<FakeSpellEngine>());
+      f.show();
+      f.resize(300, 200);
+      QCOMPARE(f.size(), QSize(640, 504));
+      for (QSize size : {QSize(640, 504), QSize(900, 700)}) {
+        f.resize(size);
+        QCoreApplication::processEvents();
+        const QRect text = f.findChild<QTextEdit*>("rtfSpell")->geometry();
+        QCOMPARE(text, QRect(0, 0, size.width() - 229, size.height() - 39));
+        const QRect list = f.findChild<QListWidget*>("lstCorrect")->geometry();
+        QCOMPARE(list.left(), text.width() + 4);
+        QCOMPARE(list.bottom(), text.bottom());
+        QCOMPARE(f.findChild<QLabel*>("lblNotInDict")->x(), text.width() + 4);
+        const QRect add = f.findChild<QPushButton*>("cmdAdd")->geometry();
+        QCOMPARE(add.topLeft(), QPoint(size.width() / 2 + 8, text.height() + 7));
+        QCOMPARE(f.findChild<QPushButton*>("cmdFormat")->x(), add.x() - 216);
+        QCOMPARE(f.findChild<QPushButton*>("cmdCancel")->x(), add.x() + 144);
+      }
+      f.move(150, 75);
+      f.Unload();
+    }
+    QCOMPARE(GetSetting("Parvane", "frmSpellIt", "Left", ""), std::string("2250"));
+    QCOMPARE(GetSetting("Parvane", "frmSpellIt", "Top", ""), std::string("1125"));
+  }
 };
 
 QTEST_MAIN(FrmSpellItTest)

@@ -1,19 +1,25 @@
 #include "desctext/ui/frmRefObj.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <iterator>
 
 #include "desctext/refobj.h"
 #include "desctext/ui/frmDescText.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
+#include "store/ui/placement.h"
 
 namespace {
 
@@ -29,7 +35,52 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items)
 
 std::string Text(const QComboBox* c) { return c->currentText().toStdString(); }
 
+QPointer<frmRefObj> g_refObj;
+
+WindowPlacement RefObjPlacement() {
+  return {strProgramTitle, "frmRefObj", false, 0, 0, WindowPlacement::FirstPlace::CentreOnScreen};
+}
+
 }  // namespace
+
+int RefObjFormKey(int code) {
+  if (code == 13) return kKeyNext;
+  const int c = keyrules::UpperLetter(code);
+  if (c == 0 || c == 8 || c == ' ' || keyrules::IsDigit(c) || keyrules::IsLetter(c)) return c;
+  switch (c) {
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case '=':
+      return c;
+    default:
+      return kKeyRefuse;
+  }
+}
+
+int RefObjCompassKey(int code) {
+  switch (code) {
+    case 0:
+    case 8:
+    case ' ':
+    case 'E':
+    case 'N':
+    case 'S':
+    case 'W':
+      return code;
+    case 13:
+      return kKeyNext;
+    default:
+      return kKeyRefuse;
+  }
+}
+
+frmRefObj* RefObjForm(QWidget* owner) {
+  if (!g_refObj) g_refObj = new frmRefObj(owner);
+  return g_refObj;
+}
+frmRefObj* ExistingRefObjForm() { return g_refObj; }
 
 frmRefObj::frmRefObj(QWidget* parent) : QDialog(parent) {
   setObjectName("frmRefObj");
@@ -100,14 +151,66 @@ frmRefObj::frmRefObj(QWidget* parent) : QDialog(parent) {
   row(10, {cmdClear, cmdOkay, CancelButton});
   connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
   connect(cmdOkay, &QPushButton::clicked, this, [this] { cmdOkay_Click(); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] {
-    Tag.clear();
-    reject();
-  });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  for (QPushButton* b : {cmdClear, cmdOkay, CancelButton}) b->setAutoDefault(false);
   connect(optEnglish, &QRadioButton::toggled, this, [this](bool on) { SetUnits(!on); });
   SetUnits(false);
   if (strDefUnits == "METERS") OptMetric->setChecked(true);
   if (!error.empty()) MsgBox(error, MsgButtons::Ok);
+
+  for (QLineEdit* e : txtDist) typedBoxes_.push_back(e);
+  for (QComboBox* c : findChildren<QComboBox*>()) typedBoxes_.push_back(c);
+  for (QWidget* box : typedBoxes_) WatchFormBox(box, this);
+  keys_.formStage = RefObjFormKey;
+  keys_.next = [this] { focusNextChild(); };
+}
+
+bool frmRefObj::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* box = BoxOf(watched);
+  if (box && std::find(typedBoxes_.begin(), typedBoxes_.end(), box) != typedBoxes_.end()) {
+    const bool compass = std::find(std::begin(cboDirection), std::end(cboDirection), box) !=
+                         std::end(cboDirection);
+    if (RouteBoxEvent(watched, box, event, compass ? KeyRule(RefObjCompassKey) : KeyRule(), keys_))
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmRefObj::keyPressEvent(QKeyEvent* event) {
+  // Enter moves on everywhere, on the buttons and options too.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void frmRefObj::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    adjustSize();
+    RestorePlacement(this, RefObjPlacement());
+  }
+  QDialog::showEvent(event);
+}
+
+void frmRefObj::SavePlace() const { SavePlacement(this, RefObjPlacement()); }
+
+void frmRefObj::CancelButton_Click() {
+  Tag.clear();
+  unloadRequested_ = true;
+  SavePlace();
+  QDialog::reject();
+}
+
+void frmRefObj::reject() { CancelButton_Click(); }  // Esc
+
+void frmRefObj::closeEvent(QCloseEvent* event) {
+  // The close box unloads the window as Cancel does.
+  Tag.clear();
+  unloadRequested_ = true;
+  SavePlace();
+  QDialog::closeEvent(event);
 }
 
 void frmRefObj::SetUnits(bool metric) {
@@ -141,13 +244,17 @@ void frmRefObj::cmdOkay_Click() {
     cboDirection[i]->setEditText(QString::fromStdString(t.direction));
     cboObject[i]->setEditText(QString::fromStdString(t.object));
   }
-  accept();
+  SavePlace();
+  accept();  // hidden, entries kept
 }
 
 void InstallRefObjComposer() {
   CurrentDescTextTools().referenceObjects = [](frmDescText& editor) -> std::string {
-    frmRefObj form(&editor);
-    form.exec();
-    return form.Tag;
+    frmRefObj* form = RefObjForm(&editor);
+    form->Tag.clear();
+    form->exec();
+    const std::string sentence = form->Tag;
+    if (form->UnloadRequested()) delete form;  // the next use starts empty
+    return sentence;
   };
 }

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -21,6 +20,27 @@
 #include "platform/ui/crlfoffsets.h"
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+// The window's least size: 9600 x 7560 twips.
+constexpr int kSpellMinWidth = TwipsToPixels(9600);
+constexpr int kSpellMinHeight = TwipsToPixels(7560);
+
+WindowPlacement SpellItPlacement() {
+  return {strProgramTitle, "frmSpellIt", false, 0, 0, WindowPlacement::FirstPlace::CentreOnScreen};
+}
+
+}  // namespace
+
+int SpellItKey(int code) {
+  if (code == 13) return kKeyNext;
+  const int c = keyrules::UpperLetter(code);
+  if (c == 8 || c == ' ' || c == '-' || c == '.' || keyrules::IsDigit(c) || keyrules::IsLetter(c))
+    return c;
+  return kKeyRefuse;
+}
 
 std::function<std::unique_ptr<SpellEngine>(std::string&)>& SpellEngineFactory() {
   static std::function<std::unique_ptr<SpellEngine>(std::string&)> f = MakeHunspellEngine;
@@ -32,22 +52,23 @@ frmSpellIt::frmSpellIt(std::unique_ptr<SpellEngine> engine, QWidget* parent)
   setObjectName("frmSpellIt");
   setWindowTitle("Spell Check");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  resize(640, 504);
+  resize(kSpellMinWidth, kSpellMinHeight);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   rtfSpell = new QTextEdit(this);
   rtfSpell->setObjectName("rtfSpell");
   rtfSpell->setAcceptRichText(false);
-  auto* lblNotInDict = new QLabel("Not In Dictionary", this);
+  rtfSpell->setTabChangesFocus(true);
+  lblNotInDict = new QLabel("Not In Dictionary", this);
   lblNotInDict->setObjectName("lblNotInDict");
   lblFind = new QLabel(this);
   lblFind->setObjectName("lblFind");
   lblFind->setFont(fixed);
-  auto* lblChgTo = new QLabel("Change To", this);
+  lblChgTo = new QLabel("Change To", this);
   lblChgTo->setObjectName("lblChgTo");
   txtSpell = new QLineEdit(this);
   txtSpell->setObjectName("txtSpell");
   txtSpell->setFont(fixed);
-  auto* lblSuggest = new QLabel("Suggestions", this);
+  lblSuggest = new QLabel("Suggestions", this);
   lblSuggest->setObjectName("lblSuggest");
   lstCorrect = new QListWidget(this);
   lstCorrect->setObjectName("lstCorrect");
@@ -67,19 +88,11 @@ frmSpellIt::frmSpellIt(std::unique_ptr<SpellEngine> engine, QWidget* parent)
   cmdChange->setEnabled(false);
   cmdIgnore->setEnabled(false);
 
-  auto* grid = new QGridLayout(this);
-  auto* side = new QVBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{lblNotInDict, lblFind, lblChgTo, txtSpell, lblSuggest})
-    side->addWidget(w);
-  side->addWidget(lstCorrect, 1);
-  grid->addWidget(rtfSpell, 0, 0);
-  grid->addLayout(side, 0, 1);
-  grid->setColumnStretch(0, 1);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  for (QPushButton* b : {cmdFormat, cmdStart, cmdChange, cmdAdd, cmdIgnore, cmdCancel}) row->addWidget(b);
-  row->addStretch();
-  grid->addLayout(row, 1, 0, 1, 2);
+  // Placed by resizeEvent (LayOut), not by a layout manager.
+  setMinimumSize(kSpellMinWidth, kSpellMinHeight);
+  for (QWidget* box : std::initializer_list<QWidget*>{rtfSpell, txtSpell}) WatchFormBox(box, this);
+  typing_.formStage = SpellItKey;
+  typing_.next = [this] { focusNextChild(); };
 
   connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
   connect(cmdIgnore, &QPushButton::clicked, this, [this] { cmdIgnore_Click(); });
@@ -94,9 +107,7 @@ frmSpellIt::frmSpellIt(std::unique_ptr<SpellEngine> engine, QWidget* parent)
     if (cmdChange->isEnabled()) cmdChange_Click();
   });
 
-  const std::string settingsLeft = GetSetting(strProgramTitle, "frmSpellIt", "Left", "");
-  const std::string settingsTop = GetSetting(strProgramTitle, "frmSpellIt", "Top", "");
-  if (!settingsLeft.empty() && !settingsTop.empty()) move(std::atoi(settingsLeft.c_str()), std::atoi(settingsTop.c_str()));
+  RestorePlacement(this, SpellItPlacement());
 
   // Load: the engine, then the user's words.
   std::string step;
@@ -131,10 +142,7 @@ void frmSpellIt::Unload() {
     failure = LearnReplacements(walk_);
     if (!failure.empty()) MsgBox(failure, MsgButtons::Ok);
   }
-  if (!isMaximized() && !isMinimized() && pos().x() >= 0 && pos().y() >= 0) {
-    SaveSetting(strProgramTitle, "frmSpellIt", "Left", std::to_string(pos().x()));
-    SaveSetting(strProgramTitle, "frmSpellIt", "Top", std::to_string(pos().y()));
-  }
+  SavePlacement(this, SpellItPlacement());
 }
 
 void frmSpellIt::SetText(const std::string& text) {
@@ -186,7 +194,11 @@ void frmSpellIt::Show(SpellWalk::Stop stop) {
     QTextCharFormat red;
     red.setForeground(QColor(255, 0, 0));
     c.mergeCharFormat(red);
+    // The cursor stands at the word without selecting it, so the word shows
+    // red rather than in the selection's colours (the walk keeps its place).
+    c.setPosition(from);
     rtfSpell->setTextCursor(c);
+    rtfSpell->ensureCursorVisible();
     return;
   }
   if (stop == SpellWalk::Stop::Ended) {
@@ -251,6 +263,42 @@ void frmSpellIt::cmdCancel_Click() {
 }
 
 void frmSpellIt::reject() { cmdCancel_Click(); }
+
+bool frmSpellIt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == rtfSpell || watched == txtSpell) {
+    if (RouteBoxEvent(watched, static_cast<QWidget*>(watched), event, KeyRule(), typing_)) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmSpellIt::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (windowState() == Qt::WindowNoState) LayOut();
+}
+
+void frmSpellIt::LayOut() {
+  // Twips of the window's design: the text fills the inner area but for a
+  // column of 3435 at the right and a row of 585 at the bottom; the word
+  // column starts 60 right of the text, the buttons stand 105 under it.
+  const int w = width(), h = height();
+  const int textW = w - TwipsToPixels(3435), textH = h - TwipsToPixels(585);
+  rtfSpell->setGeometry(0, 0, textW, textH);
+  const int left = textW + TwipsToPixels(60), sideW = w - left - TwipsToPixels(120);
+  int y = TwipsToPixels(60);
+  for (QWidget* c : std::initializer_list<QWidget*>{lblNotInDict, lblFind, lblChgTo, txtSpell, lblSuggest}) {
+    const int ch = qobject_cast<QLabel*>(c) && c != lblFind ? TwipsToPixels(255) : TwipsToPixels(330);
+    c->setGeometry(left, y, sideW, ch);
+    y += ch + TwipsToPixels(60);
+  }
+  lstCorrect->setGeometry(left, y, sideW, std::max(TwipsToPixels(330), textH - y));
+  const int buttonW = TwipsToPixels(1020), buttonH = TwipsToPixels(375);
+  const int top = textH + TwipsToPixels(105), add = w / 2 + TwipsToPixels(120);
+  const std::pair<QPushButton*, int> row[] = {
+      {cmdFormat, add - TwipsToPixels(3240)}, {cmdStart, add - TwipsToPixels(2160)},
+      {cmdChange, add - TwipsToPixels(1080)}, {cmdAdd, add},
+      {cmdIgnore, add + TwipsToPixels(1080)}, {cmdCancel, add + TwipsToPixels(2160)}};
+  for (const auto& [button, x] : row) button->setGeometry(x, top, buttonW, buttonH);
+}
 
 void frmSpellIt::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape) {

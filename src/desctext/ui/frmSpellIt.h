@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desctext/spellcheck.h"
+#include "store/ui/fieldbinding.h"
 
 class QLabel;
 class QLineEdit;
@@ -52,11 +53,15 @@ class frmSpellIt : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Show(SpellWalk::Stop stop);
   void SyncFromBox();
   void ClearAnswer();
+  // Places the controls for the window's present size.
+  void LayOut();
 
   std::unique_ptr<SpellEngine> engine_;
   SpellWalk walk_;
@@ -64,12 +69,21 @@ class frmSpellIt : public QDialog {
   bool unloaded_ = false;
   bool ended_ = false;
   QTextEdit* rtfSpell = nullptr;
+  QLabel* lblNotInDict = nullptr;
   QLabel* lblFind = nullptr;
+  QLabel* lblChgTo = nullptr;
+  QLabel* lblSuggest = nullptr;
   QLineEdit* txtSpell = nullptr;
   QListWidget* lstCorrect = nullptr;
+  BoxEventHandlers typing_;
   QPushButton *cmdFormat = nullptr, *cmdStart = nullptr, *cmdChange = nullptr, *cmdAdd = nullptr,
               *cmdIgnore = nullptr, *cmdCancel = nullptr;
 };
+
+// Typing in the text and the replacement box: blank, "-", ".", digits and
+// capitals pass (small letters become capitals), Enter moves on, any other
+// key beeps.
+int SpellItKey(int code);
 
 // Engine factory used by the editor's Spelling button (tests install a fake).
 std::function<std::unique_ptr<SpellEngine>(std::string& errorText)>& SpellEngineFactory();
