@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "datasheet/ui/webui.h"
+#include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmRefObj.h"
 #include "desctext/ui/frmSpellIt.h"
 #include "parvane/ui/frmmain.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   InstallSecrets(MakeKeyringSecrets());
   InstallSpellChecker();
   InstallRefObjComposer();
+  InstallSearchAndReplace();
 
   StartRoutine routine;
   routine.title = "Parvane";

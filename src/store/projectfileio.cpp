@@ -78,27 +78,168 @@ std::string RecoverInterruptedWrite(const std::string& path) {
     if (static_cast<std::size_t>(n) < sizeof buf) break;  // the end of the file
   }
   ::close(in);
-  long long at = -1, length = -1;
-  std::size_t count = 0;
-  const std::size_t eol = bytes.find('\n');
-  char tag[8] = {};
-  const bool whole = eol != std::string::npos &&
-                     std::sscanf(bytes.substr(0, eol).c_str(), "%7s %lld %lld %zu", tag, &at, &length,
-                                 &count) == 4 &&
-                     std::string(tag) == kUndoTag && at >= 0 && length >= 0 &&
-                     bytes.size() == eol + 1 + count;
+  // One block per record changed: a header line (tag, offset, old length,
+  // number of old bytes) and the old bytes. The file is whole when its blocks
+  // fill it exactly; all blocks hold the same old length.
+  struct Block {
+    long long at;
+    std::size_t from, count;
+  };
+  std::vector<Block> blocks;
+  long long length = -1;
+  bool whole = !bytes.empty();
+  for (std::size_t pos = 0; whole && pos < bytes.size();) {
+    const std::size_t eol = bytes.find('\n', pos);
+    long long at = -1, len = -1;
+    std::size_t count = 0;
+    char tag[8] = {};
+    whole = eol != std::string::npos &&
+            std::sscanf(bytes.substr(pos, eol - pos).c_str(), "%7s %lld %lld %zu", tag, &at, &len,
+                        &count) == 4 &&
+            std::string(tag) == kUndoTag && at >= 0 && len >= 0 && bytes.size() - (eol + 1) >= count &&
+            (length < 0 || len == length);
+    if (!whole) break;
+    length = len;
+    blocks.push_back({at, eol + 1, count});
+    pos = eol + 1 + count;
+  }
   if (whole) {
     // The project gets its old bytes and length back.
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return ErrorDescription(errno);
-    bool ok = count == 0 || ::pwrite(fd, bytes.data() + eol + 1, count, static_cast<off_t>(at)) ==
-                                static_cast<ssize_t>(count);
+    bool ok = true;
+    for (const Block& b : blocks)
+      ok = ok && (b.count == 0 || ::pwrite(fd, bytes.data() + b.from, b.count, static_cast<off_t>(b.at)) ==
+                                      static_cast<ssize_t>(b.count));
     ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) return ErrorDescription(err ? err : EIO);
   }
   // A partial undo file was still being written: the project was not touched.
+  ::unlink(undoPath.c_str());
+  fileio::SyncFolder(FolderOf(path));
+  return {};
+}
+
+std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
+                                 const std::vector<long>& recNos,
+                                 const std::function<void(long recNo, char* buf)>& change) {
+  if (recNos.empty()) return {};
+  errno = 0;
+  const int fd = fileio::Open(path, O_RDWR);
+  if (fd < 0) return ErrorDescription(errno ? errno : EIO);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return ErrorDescription(err);
+  }
+
+  // The old bytes of every changed stretch go to the undo file first; only
+  // the stretches that change are kept and written (runs of changed bytes
+  // less than kGap apart count as one).
+  constexpr std::size_t kGap = 64;
+  struct Stretch {
+    off_t at;
+    std::size_t from, count;  // in `fresh`
+  };
+  std::vector<Stretch> stretches;
+  std::string fresh;
+  std::vector<char> old(recordLength), now(recordLength);
+  const std::string undoPath = UndoFilePath(path);
+  errno = 0;
+  const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (journal < 0) {
+    const int err = errno ? errno : EIO;
+    ::close(fd);
+    return ErrorDescription(err);
+  }
+  bool kept = true;
+  int err = 0;
+  std::string block;
+  for (long recNo : recNos) {
+    const off_t base = static_cast<off_t>(recNo - 1) * static_cast<off_t>(recordLength);
+    errno = 0;
+    if (recNo < 1 ||
+        fileio::ReadBlockAt(fd, old.data(), recordLength, base) != static_cast<ssize_t>(recordLength)) {
+      kept = false;
+      err = errno;  // 0: the record is beyond the end ("Input past end of file")
+      break;
+    }
+    now = old;
+    change(recNo, now.data());
+    block.clear();
+    for (std::size_t i = 0; i < recordLength;) {
+      if (old[i] == now[i]) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1, same = 0;
+      for (std::size_t j = end; j < recordLength && same < kGap; ++j) {
+        if (old[j] != now[j]) {
+          end = j + 1;
+          same = 0;
+        } else {
+          ++same;
+        }
+      }
+      const std::size_t count = end - i;
+      block += UndoLine(base + static_cast<off_t>(i), st.st_size, count);
+      block.append(old.data() + i, count);
+      stretches.push_back({base + static_cast<off_t>(i), fresh.size(), count});
+      fresh.append(now.data() + i, count);
+      i = end;
+    }
+    errno = 0;
+    if (!block.empty() && !fileio::Write(journal, block.data(), block.size())) {
+      kept = false;
+      err = errno ? errno : EIO;
+      break;
+    }
+  }
+  if (kept && !fileio::Sync(journal)) {
+    kept = false;
+    err = errno ? errno : EIO;
+  }
+  if (!fileio::Close(journal) && kept) {
+    kept = false;
+    err = errno ? errno : EIO;
+  }
+  if (kept && !fileio::SyncFolder(FolderOf(path))) {
+    kept = false;
+    err = errno ? errno : EIO;
+  }
+  if (!kept) {
+    ::unlink(undoPath.c_str());
+    ::close(fd);
+    return ErrorDescription(err);
+  }
+
+  // Then the new bytes, flushed.
+  bool written = true;
+  for (const Stretch& s : stretches) {
+    errno = 0;
+    if (!fileio::WriteAt(fd, fresh.data() + s.from, s.count, s.at)) {
+      written = false;
+      err = errno ? errno : EIO;
+      break;
+    }
+  }
+  if (written && !fileio::Sync(fd)) {
+    written = false;
+    err = errno ? errno : EIO;
+  }
+  errno = 0;
+  if (!fileio::Close(fd) && written) {
+    written = false;
+    err = errno ? errno : EIO;
+  }
+  if (!written) {
+    // The old bytes come back from the undo file, which then goes.
+    RecoverInterruptedWrite(path);
+    return ErrorDescription(err);
+  }
   ::unlink(undoPath.c_str());
   fileio::SyncFolder(FolderOf(path));
   return {};

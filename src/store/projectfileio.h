@@ -13,6 +13,7 @@
 // between has them put back by RecoverInterruptedWrite at the next opening.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ std::string UndoFilePath(const std::string& path);
 // there is no undo file (or one that is not whole, which never reached the
 // project). Returns "" or the failure's description.
 std::string RecoverInterruptedWrite(const std::string& path);
+
+// Changes the records `recNos` (1-based, ascending, each inside the file) of
+// the file at `path` in place as one change: `change(recNo, buf)` is given
+// each record's bytes (recordLength of them) and makes them the new ones;
+// it is called once per record. Only the stretches of bytes that change are
+// kept and written: their old bytes go to the undo file first, flushed;
+// then the new ones are written and flushed. After a failure at any step the file
+// has all its old records back; after a kill, RecoverInterruptedWrite puts
+// them back at the next opening. A folder where no undo file may be made is
+// refused. Returns "" or the failure's description.
+std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
+                                 const std::vector<long>& recNos,
+                                 const std::function<void(long recNo, char* buf)>& change);
 
 class RecordFile {
  public:

@@ -1,5 +1,6 @@
 // The main window's project file commands, recent files and options, driven
 // from the menus through the prompts seam to the files on disk.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "desctext/ui/choicedialogs.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
@@ -636,8 +638,60 @@ class FileCommandsTest : public QObject {
     w->action("mnuOpenToFirstMk")->trigger();
     QCOMPARE(Setting("Settings", "OpenToFirstMk"), std::string("False"));
     QCOMPARE(refreshed, 2);
-    // The D-file precision item waits for its dialog.
-    QVERIFY(!w->action("mnuDfileOptions")->isEnabled());
+  }
+
+  // Tools > Options > DFile: the option matching intDFilePrec is preselected;
+  // the choice is kept however the dialog is left, except by its close box.
+  void dfilePrecision_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("okay") << 5 << "OptNoDec" << "cmdOkay" << 0 << "Okay";
+    QTest::newRow("untouched") << 2 << "" << "cmdOkay" << 2 << "Okay";
+    QTest::newRow("cancel keeps the choice") << 5 << "optTwoDec" << "CancelButton" << 2 << "";
+    QTest::newRow("esc keeps the choice") << 0 << "OptFiveDec" << "esc" << 5 << "";
+    QTest::newRow("close box discards it") << 0 << "optTwoDec" << "close" << 0 << "";
+    // A stored value the dialog has no option for leaves the dialog as it was.
+    QTest::newRow("odd value") << 3 << "" << "cmdOkay" << 5 << "Okay";
+  }
+  void dfilePrecision() {
+    QFETCH(int, before);
+    QFETCH(QString, choose);
+    QFETCH(QString, leave);
+    QFETCH(int, after);
+    QFETCH(QString, tag);
+    Load();
+    // The item shows after F10.
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    QVERIFY(w->action("mnuDfileOptions")->isVisible());
+    QVERIFY(w->action("mnuDfileOptions")->isEnabled());
+    intDFilePrec = static_cast<int16_t>(before);
+    QString preselected, caption;
+    QPoint centreOffset;
+    ModalAnswerer answer([&](QWidget* modal) {
+      caption = modal->windowTitle();
+      for (const char* name : {"OptNoDec", "optTwoDec", "OptFiveDec"})
+        if (modal->findChild<QAbstractButton*>(name)->isChecked()) preselected = name;
+      centreOffset = modal->frameGeometry().center() - w->frameGeometry().center();
+      if (!choose.isEmpty()) modal->findChild<QAbstractButton*>(choose)->click();
+      if (leave == "esc") QTest::keyClick(modal->findChild<QWidget*>("fraPrecision"), Qt::Key_Escape);
+      else if (leave == "close") modal->close();
+      else modal->findChild<QPushButton*>(leave)->click();
+    });
+    w->action("mnuDfileOptions")->trigger();
+    QCOMPARE(answer.shown, QStringList({"dlgDscOpt"}));
+    QCOMPARE(caption, QString("Dsc File Output Options"));
+    const char* expected = before == 0 ? "OptNoDec" : before == 2 ? "optTwoDec" : before == 5 ? "OptFiveDec" : nullptr;
+    if (expected) QCOMPARE(preselected, QString(expected));
+    QVERIFY(std::abs(centreOffset.x()) <= 2 && std::abs(centreOffset.y()) <= 2);
+    QCOMPARE(int(intDFilePrec), after);
+    QCOMPARE(Setting("Settings", "DFilePrec"), std::to_string(after));
+    auto* dialog = w->findChild<QDialog*>("dlgDscOpt");
+    QVERIFY(dialog && !dialog->isVisible());
+    QCOMPARE(QString::fromStdString(static_cast<ChoiceDialogBase*>(dialog)->Tag), tag);
   }
 
   void ftpTimeout_data() {

@@ -17,6 +17,8 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/frmLogin.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/choicedialogs.h"
+#include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
@@ -69,6 +71,9 @@ class WindowRulesTest : public QObject {
         {"frmListings", [] { return ListingsForm(); }},
         {"frmGeoInv", [] { return GeoInvForm(); }},
         {"frmGPPC", [] { return GPPCForm(); }},
+        {"frmDescEdit", [] { return new frmDescEdit(); }},
+        {"dlgTypeControl", [] { return TypeControlDialog(); }},
+        {"dlgDscOpt", [] { return DscOptDialog(); }},
     };
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).

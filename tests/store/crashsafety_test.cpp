@@ -5,6 +5,7 @@
 // opening removes what a killed command left beside the project.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -263,6 +265,37 @@ TEST_F(CrashSafety, WritingWhereNoUndoFileMayBeMade) {
   EXPECT_EQ(slot, -1);
   EXPECT_EQ(Read().size(), 7 * kL);
   EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
+}
+
+// Several records changed in place as one change (Replace All): all of them
+// or none, and only the bytes that change are written.
+TEST_F(CrashSafety, ChangingSeveralRecordsInPlace) {
+  auto restore = [&] { Start(ProjectBytes(30)); };
+  const std::vector<long> recNos = {3, 9, 10, 31};
+  auto run = [&] {
+    said_ = desio::ChangeRecordsInPlace(strDesFileName, kL, recNos, [](long recNo, char* buf) {
+      DescRecord r;
+      std::memcpy(&r, buf, kL);
+      r.NewText = "CHANGED IN PLACE " + Four(static_cast<int>(recNo));
+      r.ProgVersion = "4.15";
+      std::memcpy(buf, &r, kL);
+    });
+    return said_.empty();
+  };
+  WalkCommand(restore, run);
+  KillCommand(restore, [&] { run(); });
+  restore();
+  ASSERT_TRUE(run());
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(Read()).substr(30 * kL, kL));
+  EXPECT_EQ(r.NewText.trimmed(), "CHANGED IN PLACE 0031");
+  // A record beyond the end changes nothing.
+  restore();
+  const std::string before = Read();
+  EXPECT_EQ(desio::ChangeRecordsInPlace(strDesFileName, kL, {2, 99}, [](long, char* buf) { buf[0] = 'X'; }),
+            "Input past end of file");
+  EXPECT_TRUE(Read() == before);
+  EXPECT_EQ(Scratch(), std::vector<std::string>{});
 }
 
 TEST_F(CrashSafety, DeletingAMark) {

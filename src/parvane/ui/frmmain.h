@@ -80,6 +80,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuEditDesc_Click();
   // Tools > Options > FTP Timeout.
   void mnuFTPTimeout_Click();
+  // Tools > Options > DFile (shown by F10): the D-file position precision
+  // chosen in dlgDscOpt, kept in intDFilePrec and the setting "DFilePrec".
+  void mnuDfileOptions_Click();
 
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }

@@ -1,9 +1,10 @@
 // Tools > Options of the main window: the two-way choices shown as check
 // marks, saved as "True"/"False" in section "Settings" the moment they
-// change, and the FTP time-out of the run.
+// change, the D-file position precision and the FTP time-out of the run.
 #include <QAction>
 #include <cmath>
 
+#include "desctext/ui/choicedialogs.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -45,6 +46,9 @@ void frmMain::ConnectOptions() {
     connect(item, &QAction::triggered, this,
             [item, k] { SaveSetting(kTitle, "Settings", k, TrueFalse(item->isChecked())); });
   }
+  QAction* dfile = action("mnuDfileOptions");
+  dfile->setEnabled(true);
+  connect(dfile, &QAction::triggered, this, &frmMain::mnuDfileOptions_Click);
   QAction* ftp = action("mnuFTPTimeout");
   ftp->setEnabled(true);
   connect(ftp, &QAction::triggered, this, &frmMain::mnuFTPTimeout_Click);
@@ -57,6 +61,15 @@ void frmMain::OptionPairClicked(QAction* clicked, QAction* partner, const char* 
   partner->setChecked(!clicked->isChecked());
   if (std::string(key) == "ListbySSN" && LoadSSNBox) LoadSSNBox();
   SaveSetting(kTitle, "Settings", key, TrueFalse(keyItem->isChecked()));
+}
+
+void frmMain::mnuDfileOptions_Click() {
+  dlgDscOpt* dialog = DscOptDialog(this);
+  dialog->SelectPrecision(intDFilePrec);
+  dialog->exec();
+  // The choice counts however the dialog was left (Okay, Cancel or Esc).
+  intDFilePrec = static_cast<int16_t>(dialog->SelectedPrecision());
+  SaveSetting(kTitle, "Settings", "DFilePrec", std::to_string(intDFilePrec));
 }
 
 void frmMain::mnuFTPTimeout_Click() {
