@@ -7,6 +7,8 @@
 #include <vector>
 #include <string>
 
+#include <unistd.h>
+
 namespace benchutil {
 
 // One plain sequential read of the whole file in 1 MB blocks: the baseline
@@ -33,6 +35,16 @@ double BestSeconds(int reps, Prepare&& prepare, F&& f) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
   }
   return best;
+}
+
+// A copy of the file flushed to disk: what any durable rewrite of it costs.
+inline void CopyFlushed(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::remove(to);
+  std::filesystem::copy_file(from, to);
+  if (std::FILE* f = std::fopen(to.c_str(), "rb")) {
+    ::fsync(fileno(f));
+    std::fclose(f);
+  }
 }
 
 template <class F>

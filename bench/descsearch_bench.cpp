@@ -10,8 +10,6 @@
 //   descsearch_bench [folder] [repetitions]
 // The project is generated in the folder (default: the temporary folder)
 // at run time and removed at the end.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +25,7 @@
 namespace fs = std::filesystem;
 
 using benchutil::BestSeconds;
+using benchutil::CopyFlushed;
 using benchutil::ReadAll;
 
 namespace {
@@ -43,15 +42,6 @@ void Generate(const fs::path& file) {
                                  if (std::atoi(ssn.c_str()) % 10 == 0) text.insert(1400, "SET IN THE CURB. ");
                                  r.NewText = text;
                                });
-}
-
-void CopyFlushed(const fs::path& from, const fs::path& to) {
-  fs::remove(to);
-  fs::copy_file(from, to);
-  if (std::FILE* f = std::fopen(to.c_str(), "rb")) {
-    ::fsync(fileno(f));
-    std::fclose(f);
-  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 using benchutil::BestSeconds;
+using benchutil::CopyFlushed;
 using benchutil::ReadAll;
 
 namespace {
@@ -60,17 +61,6 @@ void SprinkleNuls(const fs::path& file) {
     std::fputc('\0', f);
   }
   std::fclose(f);
-}
-
-// A copy of the file flushed to disk: what any durable rewrite costs.
-void CopyFlushed(const fs::path& from, const fs::path& to) {
-  fs::remove(to);
-  fs::copy_file(from, to);
-  std::FILE* f = std::fopen(to.c_str(), "rb");
-  if (f) {
-    ::fsync(fileno(f));
-    std::fclose(f);
-  }
 }
 
 }  // namespace

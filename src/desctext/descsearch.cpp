@@ -19,6 +19,11 @@ constexpr std::size_t kTextWidth = 4900;
 
 char* RecordData(DescRecord& r) { return reinterpret_cast<char*>(&r); }
 
+// Whether the text field holds `find` (the walks' test, run on every mark).
+bool TextHolds(const FixedText<4900>& text, std::string_view find) {
+  return ::memmem(text.data(), text.size(), find.data(), find.size()) != nullptr;
+}
+
 std::string SsnText(int ssn) { return FormatNumber(ssn, "0000"); }
 
 // Whether the project may be changed: the system must let us write it, and a
@@ -94,7 +99,7 @@ int FindInDescriptions(const std::string& path, std::string_view find, int fromS
       errorText = f.error();
       return 0;
     }
-    if (rec.NewText.view().find(find) != std::string_view::npos) {
+    if (TextHolds(rec.NewText, find)) {
       record = rec;
       return s;
     }
@@ -161,7 +166,7 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
     for (long j = 0; j < n; ++j) {
       const int ssn = ssnOfRecord[static_cast<std::size_t>(first + j)];
       const DescRecord& rec = block[static_cast<std::size_t>(j)];
-      if (ssn == 0 || rec.NewText.view().find(find) == std::string_view::npos) continue;
+      if (ssn == 0 || !TextHolds(rec.NewText, find)) continue;
       if (FitsDescTextField(ReplaceEvery(rec.NewText.view(), find, with))) changed.push_back(first + j);
       else tooLong.push_back(ssn);
     }

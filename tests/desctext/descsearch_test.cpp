@@ -39,6 +39,17 @@ std::string SearchRecord(const std::string& ssn, const std::string& text, bool n
   return std::string(RecordBytes(r));
 }
 
+// Marks 0001..`count`, "CURB" in every `every`th text.
+std::vector<std::string> SearchMarks(int count, int every) {
+  std::vector<std::string> marks;
+  for (int s = 1; s <= count; ++s) {
+    char ssn[8];
+    std::snprintf(ssn, sizeof ssn, "%04d", s);
+    marks.push_back(SearchRecord(ssn, s % every == 0 ? "CURB" : "NONE"));
+  }
+  return marks;
+}
+
 // The record of `recNo` (1-based) of a project's bytes.
 DescRecord SearchRecordAt(const std::string& bytes, std::size_t recNo) {
   DescRecord r;
@@ -258,13 +269,7 @@ TEST_F(DescSearchProject, APartialRecordStaysAsItWas) {
 // Every failing file call leaves the old project or the complete new one,
 // and success is reported only with the new one.
 TEST_F(DescSearchProject, EveryFileFailureLeavesOldOrNew) {
-  std::vector<std::string> marks;
-  for (int s = 1; s <= 150; ++s) {
-    char ssn[8];
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    marks.push_back(SearchRecord(ssn, s % 10 == 0 ? "CURB" : "NONE"));
-  }
-  Write(marks);
+  Write(SearchMarks(150, 10));
   const std::string old = original;
   const std::string complete = [&] {
     EXPECT_TRUE(ReplaceInAllDescriptions(strDesFileName, "CURB", "KERB").ok());
@@ -292,13 +297,7 @@ TEST_F(DescSearchProject, EveryFileFailureLeavesOldOrNew) {
 // A kill at any file call leaves, once the project is opened again (which
 // undoes a change cut short), the old project or the complete new one.
 TEST_F(DescSearchProject, AKillAtAnyFileCallLeavesOldOrNew) {
-  std::vector<std::string> marks;
-  for (int s = 1; s <= 40; ++s) {
-    char ssn[8];
-    std::snprintf(ssn, sizeof ssn, "%04d", s);
-    marks.push_back(SearchRecord(ssn, s % 4 == 0 ? "CURB" : "NONE"));
-  }
-  Write(marks);
+  Write(SearchMarks(40, 4));
   const std::string old = original;
   ASSERT_TRUE(ReplaceInAllDescriptions(strDesFileName, "CURB", "KERB").ok());
   const std::string complete = OnDisk();
