@@ -121,6 +121,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void EditLvlFile(const std::string& lvlFile);
   // Edit > Lvl File: picks a field file, then EditLvlFile.
   void mnuEditLvl_Click();
+  // Shows any text file line by line in the viewer (lines joined with CR LF),
+  // not modally; a missing file shows nothing.
+  void EditFileLineByLine(const std::string& path);
+  // Edit > VertObs > Line-by-line: the observation file line by line.
+  void mnuEditLbyL_Click();
   void mnuView_Click();
   void mnuViewAbs_Click();
   void mnuViewBms_Click();
@@ -156,10 +161,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void EnableObsFileMenus();
 
   // --- Text viewer call-backs (frmmain_editors.cpp) ---------------------------------
-  // Edit Line of the viewer: the selected record of a field file ("lvl",
-  // "bok") in the field-file record editor, its line number from columns
-  // 93-97 of the selection when they are not blank, else the caret's line;
-  // the rebuilt record and CR LF replace the selection.
+  // Edit Line of the viewer: the selected line(s), line breaks taken out, in
+  // the record editor of the file type: the observation-record editor for
+  // "hgz", "dat", "lst", "rst", "z88", "z29" (the viewer's file decides the
+  // Rods.dat layout), the field-file record editor for "lvl", "bok" (its line
+  // number from columns 93-97 of the selection when they are not blank, else
+  // the caret's line); the rebuilt record and CR LF replace the selection.
   void SetupEditor(const std::string& strFileType) override;
   void InsertLine() override {}
   void UpdateFiles() override {}

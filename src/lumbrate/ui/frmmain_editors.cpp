@@ -1,10 +1,13 @@
-// Edit > Lvl File, EditLvlFile, and the text viewer's Edit Line call-back
-// that opens the record editor of the file shown.
+// Edit > Lvl File and VertObs > Line-by-line, EditLvlFile and
+// EditFileLineByLine, and the text viewer's Edit Line call-back that opens
+// the record editor of the file shown.
 #include <algorithm>
 #include <exception>
 
 #include "filetools/ui/frmEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -16,8 +19,11 @@
 namespace {
 
 const char* const kTitle = "Lumbrate";
-// The viewer's width for a field file: 99 characters and a margin.
+// The viewer's width for a field file: 99 characters and a margin; for an
+// observation file 80 and for Rods.dat 100, each with five more.
 constexpr int kLvlViewerTwips = 12480;
+constexpr int kObsViewerTwips = (80 + 5) * 120;
+constexpr int kRodsViewerTwips = (100 + 5) * 120;
 
 // A selection as one record: every line break taken out.
 std::string WithoutLineBreaks(std::string text) {
@@ -90,17 +96,63 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
   }
 }
 
+void frmMain::EditFileLineByLine(const std::string& path) {
+  if (!IsExistingFile(path)) return;
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(path, lines, error);
+  if (!error.empty()) {
+    MsgBox(error, MsgButtons::Ok, MsgIcon::None, kTitle);
+    return;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += lines[i];
+  }
+  frmEdit* viewer = EditWindow();
+  viewer->SetText(text);
+  viewer->ChangesNotSaved = false;
+  viewer->EditFileMode = "Linebyline";
+  viewer->EditFileName = path;
+  // Rods.dat lines run to column 107.
+  const int width = path.find("rods.dat") != std::string::npos ? kRodsViewerTwips : kObsViewerTwips;
+  FitViewerWidth(*viewer, width, screenWidthTwips());
+  viewer->show();
+  viewer->raise();
+}
+
+void frmMain::mnuEditLbyL_Click() {
+  try {
+    EditFileLineByLine(strVertObsFileName);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Edit .hgz File");
+  }
+}
+
 void frmMain::SetupEditor(const std::string& strFileType) {
   try {
     frmEdit* viewer = EditWindow();
-    if (strFileType != "lvl" && strFileType != "bok") return;
+    const bool observation = strFileType == "hgz" || strFileType == "dat" || strFileType == "lst" ||
+                             strFileType == "rst" || strFileType == "z88" || strFileType == "z29";
+    const bool field = strFileType == "lvl" || strFileType == "bok";
+    if (!observation && !field) return;
     if (viewer->SelLength() < 1) return;
     const std::string selection = viewer->SelText();
-    long number = LvlLineNumberOf(selection);
-    if (number < 0) number = viewer->GetCurrentLine();
-    frmlvlEditor* editor = LvlEditorWindow(this);
-    editor->SetUpForm(WithoutLineBreaks(selection), number);
-    const std::string record = editor->ShowModal();
+    std::string record;
+    if (observation) {
+      frmTVLEditor* editor = TvlEditorWindow(this);
+      if (!editor->SetUpForm(WithoutLineBreaks(selection), viewer->GetCurrentLine(),
+                             viewer->EditFileName))
+        return;
+      record = editor->ShowModal();
+    } else {
+      long number = LvlLineNumberOf(selection);
+      if (number < 0) number = viewer->GetCurrentLine();
+      frmlvlEditor* editor = LvlEditorWindow(this);
+      editor->SetUpForm(WithoutLineBreaks(selection), number);
+      record = editor->ShowModal();
+    }
     if (record.empty()) return;
     viewer->SetSelText(record + "\r\n");
     viewer->ChangesNotSaved = true;

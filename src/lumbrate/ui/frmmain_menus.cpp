@@ -254,6 +254,7 @@ void frmMain::WireMenus() {
   Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
+  Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });
 
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });

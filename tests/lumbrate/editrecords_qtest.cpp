@@ -1,8 +1,9 @@
-// Edit > Lvl File driven from Lumbrate's main window through the prompts
-// seam: the field file in the viewer line by line with its check listing in
-// the record editor, Edit Line opening the field-file record editor on the
-// selected record, its rebuilt record replacing the line, and the viewer's
-// Save writing the bytes to disk.
+// The record editors driven from Lumbrate's main window through the prompts
+// seam: Edit > Lvl File (the field file in the viewer line by line with its
+// check listing in the record editor) and Edit > VertObs > Line-by-line,
+// Edit Line opening the record editor of the file on the selected line, its
+// rebuilt line replacing the selection, and the viewer's Save writing the
+// bytes to disk.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,10 +12,13 @@
 #include <memory>
 
 #include "../leveling/editors/lvleditorlines.h"
+#include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -42,7 +46,7 @@ QString Bytes(const std::string& s) {
 
 }  // namespace
 
-class EditLvlTest : public QObject {
+class EditRecordsTest : public QObject {
   Q_OBJECT
 
   std::shared_ptr<ScriptedPrompts> s;
@@ -201,7 +205,69 @@ class EditLvlTest : public QObject {
     QCOMPARE(Bytes(LvlEditorWindow()->ViewErrorText()), Bytes("listing of a gone file\r\n"));
     QVERIFY(!fs::exists(job / "GONE.lvl"));
   }
+
+  void lineByLineEditsAnObservationLineAndSaveWritesIt() {
+    const fs::path hgz = job / "LINE1.hgz";
+    // The fourth line has lost its code.
+    const std::string terminator = "000145*  *260612\r\n000150*AB*";
+    pvtest::WriteBytes(hgz, pvtest::kTvlHeader + "\r\n" + pvtest::kTvl41 + "\r\n" + pvtest::kTvl43 +
+                                "\r\n" + terminator + "\r\n");
+    strVertObsFileName = hgz.string();
+    Trigger("mnuEditLbyL");
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(QString::fromStdString(v->EditFileMode), QString("Linebyline"));
+    SelectLine(2);
+    QString caption;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmTVLEditor*>(modal);
+      QVERIFY(ed);
+      caption = ed->windowTitle();
+      ed->findChild<QLineEdit*>("txtItem(2)")->setText("7");      // starting point
+      ed->findChild<QLineEdit*>("txtItem(14)")->setText("1234");  // stadia sum
+      ed->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(caption, QString("Section Running"));
+    std::string running = pvtest::kTvl41;
+    running.replace(16, 4, "0007");
+    running.replace(48, 5, " 1234");
+    const std::string expected = pvtest::kTvlHeader + "\r\n" + running + "\r\n" + pvtest::kTvl43 +
+                                 "\r\n" + terminator + "\r\n";
+    QCOMPARE(Bytes(v->Text()), Bytes(expected));
+    QVERIFY(v->ChangesNotSaved);
+    v->mnuSaveFile_Click();
+    QCOMPARE(Bytes(pvtest::ReadBytes(hgz)), Bytes(expected));
+
+    // A line whose code is blank asks for it; no answer changes nothing.
+    SelectLine(4);
+    s->textAnswers = {""};
+    v->mnuEditLine_Click();
+    QCOMPARE(Bytes(v->Text()), Bytes(expected));
+    QVERIFY(!TvlEditorWindow()->isVisible());
+  }
+
+  void theSupportFoldersRodsDatRunsTo107Columns() {
+    strSupportPath = folders.support.string() + "/";
+    const fs::path rods = folders.support / "Rods.dat";
+    pvtest::WriteBytes(rods, pvtest::kTvlRodsDat + "\r\n");
+    w->EditFileLineByLine(rods.string());
+    frmEdit* v = EditWindow();
+    SelectLine(1);
+    QString caption;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmTVLEditor*>(modal);
+      caption = ed->windowTitle();
+      ed->findChild<QLineEdit*>("txtItem(14)")->setText("NEW MAKER");
+      ed->findChild<QPushButton*>("cmdSave")->click();
+    });
+    v->mnuEditLine_Click();
+    QCOMPARE(caption, QString("Rods.dat Editor"));
+    std::string line = pvtest::kTvlRodsDat;
+    line.replace(72, 16, "NEW MAKER       ");
+    QCOMPARE(Bytes(v->Text()), Bytes(line + "\r\n"));
+  }
 };
 
-QTEST_MAIN(EditLvlTest)
-#include "editlvl_qtest.moc"
+QTEST_MAIN(EditRecordsTest)
+#include "editrecords_qtest.moc"

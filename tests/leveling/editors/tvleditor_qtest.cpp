@@ -1,0 +1,265 @@
+// The observation-record editor driven offscreen through its named controls:
+// the layout of each kind of line and the window's height, the code
+// question, tool tips and locks, its typing rules (an empty mask, the
+// line-number box, signs, lower-case letters), Esc and Okay, the minimum
+// height, and the Rods.dat layout of the support folder's Rods.dat only.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "leveling/editors/ui/frmTVLEditor.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+#include "support/whenmodal.h"
+#include "support/windowrules.h"
+#include "tvleditorlines.h"
+
+namespace {
+
+QString TvlBytes(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+}  // namespace
+
+class TvlEditorTest : public QObject {
+  Q_OBJECT
+  std::shared_ptr<ScriptedPrompts> script_;
+  std::unique_ptr<frmTVLEditor> ed_;
+  int beeps_ = 0;
+
+  QLineEdit* Item(int i) { return ed_->txtItem[static_cast<std::size_t>(i)]; }
+  QString Typed(int i, const QString& keys) {
+    Item(i)->clear();
+    QTest::keyClicks(Item(i), keys);
+    return Item(i)->text();
+  }
+  int ShownItems() {
+    int n = 0;
+    for (int i = 1; i <= 20; ++i) n += Item(i)->isHidden() ? 0 : 1;
+    return n;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    script_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(script_);
+    ed_ = std::make_unique<frmTVLEditor>();
+    beeps_ = 0;
+    ed_->beep = [this] { ++beeps_; };
+  }
+  void cleanup() {
+    ed_.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+  }
+
+  void namesAndFirstUse() {
+    QCOMPARE(ed_->objectName(), QString("frmTVLEditor"));
+    QCOMPARE(ed_->windowTitle(), QString("TVL File Editor"));
+    QCOMPARE(ed_->lblItem[0]->text(), QString("Record Type *"));
+    QCOMPARE(ed_->lblItem[21]->text(), QString("Line No."));
+    QCOMPARE(ed_->lblItem[22]->text(), QString("*"));
+    QCOMPARE(ed_->txtItem[21]->objectName(), QString("txtItem(21)"));
+    QVERIFY(pvtest::UnnamedControls(ed_.get()).isEmpty());
+    QCOMPARE(ed_->pos(), QPoint(0, 0));
+  }
+
+  void aNewSectionRunning() {
+    QVERIFY(ed_->SetUpForm("000000*41*", 0));
+    QCOMPARE(ed_->windowTitle(), QString("Section Running"));
+    QCOMPARE(Item(0)->text(), QString("41"));
+    QCOMPARE(Item(21)->text(), QString("000000"));
+    QCOMPARE(ShownItems(), 20);
+    for (int i = 1; i <= 20; ++i) QVERIFY(Item(i)->text().isEmpty());
+    QCOMPARE(ed_->height(), 26 * 315 / 15);
+    QCOMPARE(ed_->FieldTypeMask, std::string("11181187711181183878"));
+    QCOMPARE(Item(4)->toolTip(), QString("Letter assigned to time zone"));
+  }
+
+  void headerLayoutForEmptyShortAndUnknownCodes() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl41, 0));
+    for (const char* line : {"", "000010*4a*", "000010*4", "000010*77*"}) {
+      QVERIFY(ed_->SetUpForm(line, 0));
+      QCOMPARE(ShownItems(), 6);
+      QCOMPARE(Item(1)->text(), QString("VERT"));
+      QCOMPARE(Item(2)->text(), QString("OBS "));
+      QCOMPARE(ed_->lblItem[3]->text(), QString("Organization Code"));
+      // The caption stays that of the line before.
+      QCOMPARE(ed_->windowTitle(), QString("Section Running"));
+    }
+    QCOMPARE(Item(0)->text(), QString("77"));
+    QCOMPARE(ed_->height(), 12 * 315 / 15);
+  }
+
+  void aBlankCodeIsAskedFor() {
+    const std::string blankCode = "000010*  *260612";
+    script_->textAnswers = {"4", "40"};
+    QVERIFY(ed_->SetUpForm(blankCode, 0));
+    QCOMPARE(script_->asked.size(), std::size_t(2));  // one character is asked again
+    QCOMPARE(QString::fromStdString(script_->asked[0].text),
+             QString("Record type blank.\r\nEnter record type:"));
+    QCOMPARE(QString::fromStdString(script_->asked[0].title), QString("Lumbrate"));
+    QCOMPARE(ed_->windowTitle(), QString("Survey Equipment"));
+    QCOMPARE(Item(0)->text(), QString("40"));
+    QCOMPARE(Item(1)->text(), QString("260612"));
+    // Nothing or blanks: no window, empty result, the window as it was.
+    for (const char* answer : {"", "  ", "\x18"}) {
+      ed_->Tag = "before";
+      script_->textAnswers = {answer};
+      QVERIFY(!ed_->SetUpForm(blankCode, 0));
+      QCOMPARE(ed_->Tag, std::string());
+      QCOMPARE(ed_->windowTitle(), QString("Survey Equipment"));
+      QCOMPARE(Item(0)->text(), QString("40"));
+    }
+  }
+
+  void locksToolTipsAndColours() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl43, 0));
+    QVERIFY(Item(5)->isReadOnly() && Item(13)->isReadOnly() && !Item(6)->isReadOnly());
+    QCOMPARE(Item(5)->palette().color(QPalette::Base), QColor(224, 224, 224));
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl91, 0));
+    QCOMPARE(ed_->lblItem[5]->toolTip(), QString("Optional"));
+    QVERIFY(Item(2)->isReadOnly());
+    QCOMPARE(Item(2)->text(), QString("-"));
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl41, 0));
+    for (int i = 1; i <= 20; ++i) {
+      QVERIFY(ed_->lblItem[static_cast<std::size_t>(i)]->toolTip().isEmpty());
+      QVERIFY(!Item(i)->isReadOnly());
+    }
+    // A line title left blank shows the project title.
+    strProjTitle = "LEVEL LINE 12";
+    QVERIFY(ed_->SetUpForm("000030*11*", 0));
+    QCOMPARE(Item(1)->text(), QString("LEVEL LINE 12"));
+  }
+
+  void typingRules() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl91, 0));
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    QCOMPARE(Typed(9, "+"), QString(""));  // the sign takes "-", not "+"
+    QCOMPARE(beeps_, 1);
+    QCOMPARE(Typed(9, "-"), QString("-"));
+    // The line-number box: digits and Backspace; "." and Enter beep.
+    beeps_ = 0;
+    QCOMPARE(Typed(21, "12.3"), QString("123"));
+    QTest::keyClick(Item(21), Qt::Key_Backspace);
+    QCOMPARE(Item(21)->text(), QString("12"));
+    Item(21)->setFocus();
+    QTest::keyClick(Item(21), Qt::Key_Return);
+    QCOMPARE(beeps_, 2);
+    QVERIFY(Item(21)->hasFocus());
+    // An empty mask filters nothing, and Enter stays in the box.
+    ed_->FieldTypeMask.clear();
+    beeps_ = 0;
+    QCOMPARE(Typed(1, "x%"), QString("x%"));
+    QCOMPARE(Typed(21, "a"), QString("a"));
+    Item(1)->setFocus();
+    QTest::keyClick(Item(1), Qt::Key_Return);
+    QVERIFY(Item(1)->hasFocus());
+    QCOMPARE(beeps_, 0);
+  }
+
+  void aLowerCaseLetterIsTypedAndWrittenUpperCase() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl41, 0));
+    pvtest::WhenModal([&](QWidget*) {
+      Item(4)->clear();
+      QTest::keyClicks(Item(4), "q");
+      ed_->cmdSave->click();
+    });
+    const std::string line = ed_->ShowModal();
+    std::string expected = pvtest::kTvl41;
+    expected[24] = 'Q';
+    QCOMPARE(TvlBytes(line), TvlBytes(expected));
+  }
+
+  void escCancelsAndTheHeightSpringsBack() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl10, 0));
+    bool shortened = false;
+    pvtest::WhenModal([&](QWidget* w) {
+      w->resize(w->width(), 100);
+      shortened = w->height() >= (16 + 6) * 315 / 15;
+      QTest::keyClick(Item(1), Qt::Key_Escape);
+    });
+    ed_->Tag = "before";
+    QCOMPARE(ed_->ShowModal(), std::string());
+    QVERIFY(shortened);
+    QVERIFY(!ed_->isVisible());
+  }
+
+  void aValueThatDoesNotFitStays() {
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl90, 0));
+    script_->messageAnswers = {MsgResult::Ok};
+    bool stayed = false;
+    pvtest::WhenModal([&](QWidget* w) {
+      Item(3)->setText("1234");
+      ed_->cmdSave->click();
+      stayed = w->isVisible();
+      ed_->cmdExit->click();
+    });
+    QCOMPARE(ed_->ShowModal(), std::string());
+    QVERIFY(stayed);
+    QCOMPARE(QString::fromStdString(script_->messages().at(0)),
+             QString("\r\n3-Digit State Code (nnn): \"1234\" does not fit in columns 14-16."));
+    QCOMPARE(QString::fromStdString(script_->asked.at(0).title), QString("Save"));
+  }
+
+  void rodsDatLayoutFollowsTheEditedFile() {
+    const auto support = pvtest::MakeTempDir("support");
+    const auto job = pvtest::MakeTempDir("job");
+    pvtest::WriteBytes(support / "Rods.dat", pvtest::kTvlRodsDat + "\r\n");
+    pvtest::WriteBytes(job / "Rods.dat", pvtest::kTvlRodsDat + "\r\n");
+    strSupportPath = support.string() + "/";
+    QVERIFY(ed_->SetUpForm(pvtest::kTvlRodsDat, 0, (support / "Rods.dat").string()));
+    QCOMPARE(ed_->windowTitle(), QString("Rods.dat Editor"));
+    QCOMPARE(ShownItems(), 16);
+    pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
+    QCOMPARE(TvlBytes(ed_->ShowModal()), TvlBytes(pvtest::kTvlRodsDat));
+    // A *22* line of another file, edited later, stays an 80-column record.
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl22, 0, (job / "LINE1.hgz").string()));
+    QCOMPARE(ed_->windowTitle(), QString("Rod Standardization"));
+    QCOMPARE(ShownItems(), 10);
+    pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
+    QCOMPARE(TvlBytes(ed_->ShowModal()), TvlBytes(pvtest::kTvl22));
+    QVERIFY(ed_->SetUpForm(pvtest::kTvlRodsDat, 0, (job / "Rods.dat").string()));
+    QCOMPARE(ShownItems(), 10);
+  }
+
+  void badLinesAreShown() {
+    for (const std::string& line :
+         {std::string("0"), std::string(200, '9'), std::string("000010*41*\0\0\0", 13),
+          std::string("000010*90*\xE9\xFF\x81"), std::string("000010*41*2606ab1x")}) {
+      QVERIFY(ed_->SetUpForm(line, 0));
+      pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
+      ed_->ShowModal();
+    }
+  }
+
+  // With PV_SCREENSHOT_DIR set (on a real display) the editor is shown with a
+  // section running and saved as frmTVLEditor.png.
+  void screenshot() {
+    const QByteArray dir = qgetenv("PV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("PV_SCREENSHOT_DIR not set");
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl41, 0));
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    QTest::qWait(800);
+    QVERIFY(ed_->screen()->grabWindow(0).save(QString(dir) + "/frmTVLEditor.png"));
+    QVERIFY(ed_->SetUpForm(pvtest::kTvl90, 0));
+    QTest::qWait(500);
+    QVERIFY(ed_->screen()->grabWindow(0).save(QString(dir) + "/frmTVLEditor_90.png"));
+  }
+};
+
+QTEST_MAIN(TvlEditorTest)
+#include "tvleditor_qtest.moc"
