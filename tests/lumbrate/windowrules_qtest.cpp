@@ -8,6 +8,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
@@ -38,6 +39,7 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(&main); }},
         {"frmAbstract", [&]() -> QWidget* { return AbstractForm(&main); }},
         {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
+        {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();
