@@ -378,7 +378,7 @@ class MainWindowTest : public QObject {
                              "mnuAddPIDs"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Enabled menus, but their items without a command stay disabled.
-    QVERIFY(!w.action("mnuImportLvl")->isEnabled());
+    QVERIFY(!w.action("mnuChangeElev")->isEnabled());
     QVERIFY(w.action("mnuViewBms")->isEnabled());
   }
 

@@ -10,11 +10,7 @@
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
-std::string RenumberFile(const std::string& path) {
-  std::string bytes;
-  std::string error = ReadWholeFile(path, bytes);
-  if (!error.empty()) return error;
-
+std::string RenumberedText(std::string_view bytes, int32_t& lastSeq) {
   int32_t seq = 0;
   std::string out;
   std::string jobCode;
@@ -36,6 +32,16 @@ std::string RenumberFile(const std::string& path) {
     seq += 10;
     out += FormatNumber(seq, "000000") + "*" + PadField(jobCode, 2) + "*\r\n";
   }
+  lastSeq = seq;
+  return out;
+}
+
+std::string RenumberFile(const std::string& path) {
+  std::string bytes;
+  std::string error = ReadWholeFile(path, bytes);
+  if (!error.empty()) return error;
+  int32_t seq = 0;
+  const std::string out = RenumberedText(bytes, seq);
   error = ReplaceFileSafely(path, out, OldVersion::Delete);
   if (error.empty()) lngSeqNo = seq;
   return error;

@@ -1,7 +1,9 @@
 #pragma once
 // Renumbering of a file of sequence-numbered records (the observation file,
 // the reset file, inst.dat, Rods.dat).
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // Rewrites `path` so that its records carry 000010, 000020 ... in file order
 // in columns 1-6 (everything from column 7 on is kept as it stands), drops
@@ -15,3 +17,7 @@
 // then holds the last sequence number written), else the failure's
 // description (lngSeqNo unchanged).
 std::string RenumberFile(const std::string& path);
+
+// The same renumbering of a file's bytes in memory: returns the new content
+// and sets `lastSeq` to the last sequence number it holds.
+std::string RenumberedText(std::string_view bytes, int32_t& lastSeq);

@@ -18,6 +18,7 @@
 //   frmmain_abstract.cpp  Create > Abstract up to the running order
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
 //                      utilities and Predict Temps
+//   frmmain_import.cpp  File > Import .lvl Files
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filetools/mainhooks.h"
 #include "leveling/build/abstractnetwork.h"
@@ -152,6 +154,13 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Asks for a .lvl or .bok file; `path` is left as it was on Cancel.
   void BrowseLvlFile(std::string& path);
 
+  // --- Import .lvl Files (frmmain_import.cpp) ------------------------------------
+  // Joins the chosen field files into the .bok, asks about rod corrections
+  // and the part, writes a new part's header records through the level-line
+  // form, and puts the running records into the observation file. A stop
+  // after the observation file was first touched puts it back as it was.
+  void mnuImportLvl_Click();
+
   // --- Menus -------------------------------------------------------------------------
   // A menu item or submenu by name, e.g. action("mnuExit").
   QAction* action(const QString& name) const;
@@ -223,6 +232,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // .bok, in the folder of the last observation file); the chosen folder
   // becomes "LastDirectory". "" when cancelled.
   std::string ChooseLvlFileInTvlDirectory();
+  // frmmain_translate.cpp: the files chosen in the multi-select dialog that
+  // starts in "TvlDirectory", in the order of a file list (by name, without
+  // regard to case); empty on Cancel.
+  static std::vector<std::string> ChooseFiles(const std::string& title, const std::string& filter);
   // frmmain.cpp
   void RestoreWindowPlacement();
   void SaveWindowPlacement();

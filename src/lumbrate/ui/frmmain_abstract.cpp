@@ -18,6 +18,7 @@
 #include "leveling/translate/equipment.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
+#include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
@@ -33,23 +34,6 @@
 namespace {
 
 constexpr const char* kCreateAbstractTitle = "Create Abstract";
-
-// The hourglass for as long as the command holds it.
-class BusyPointer {
- public:
-  void Set() {
-    if (!set_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    set_ = true;
-  }
-  void Restore() {
-    if (set_) QApplication::restoreOverrideCursor();
-    set_ = false;
-  }
-  ~BusyPointer() { Restore(); }
-
- private:
-  bool set_ = false;
-};
 
 void ShowLabel(const char* text) {
   dlgProcessing* d = ProcessingDialog();

@@ -247,6 +247,7 @@ void frmMain::WireMenus() {
   Wire("mnuFileNewHgz", [this] { mnuFileNewHgz_Click(); });
   Wire("mnuFileOpenhgz", [this] { mnuFileOpenhgz_Click(); });
   Wire("mnuExit", [this] { mnuExit_Click(); });
+  Wire("mnuImportLvl", [this] { mnuImportLvl_Click(); });
 
   Wire("mnuChkLvl", [this] { mnuChkLvl_Click(); });
   Wire("mnuChkVObs", [this] { mnuChkVObs_Click(); });

@@ -47,20 +47,6 @@ struct BusyPointer {
   ~BusyPointer() { QApplication::restoreOverrideCursor(); }
 };
 
-// The files chosen in a multi-select dialog, in the order of a file list
-// (by name, without regard to case).
-std::vector<std::string> ChooseFiles(const std::string& title, const std::string& filter) {
-  FileDialogRequest req;
-  req.title = title;
-  req.folder = Setting("TvlDirectory", kDefaultFolder);
-  req.filter = filter;
-  std::vector<std::string> files = Prompts().openFiles(req);
-  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-    return UpperCase1252(a) < UpperCase1252(b);
-  });
-  return files;
-}
-
 // The open dialog for a .lvl or .bok file, starting in "LastDirectory".
 std::string ChooseLvlFile(const char* filter) {
   FileDialogRequest req;
@@ -72,6 +58,18 @@ std::string ChooseLvlFile(const char* filter) {
 }
 
 }  // namespace
+
+std::vector<std::string> frmMain::ChooseFiles(const std::string& title, const std::string& filter) {
+  FileDialogRequest req;
+  req.title = title;
+  req.folder = Setting("TvlDirectory", kDefaultFolder);
+  req.filter = filter;
+  std::vector<std::string> files = Prompts().openFiles(req);
+  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return UpperCase1252(a) < UpperCase1252(b);
+  });
+  return files;
+}
 
 void frmMain::TranslateCommand(const TranslateMember& m) {
   if (!m.translate) return;

@@ -1,0 +1,115 @@
+#include "leveling/build/importlvl.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "leveling/build/renumber.h"
+#include "leveling/build/runningrecords.h"
+#include "leveling/build/vertobsrecord.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The letters that begin the records of a field file (upper or lower case).
+constexpr std::string_view kFieldRecordLetters = "ABCDEILNOPS";
+
+bool BeginsFieldRecord(const std::string& line) {
+  char c = line[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return kFieldRecordLetters.find(c) != std::string_view::npos;
+}
+
+LevelingMessage ImportFailure(const std::string& text) { return {text, kImportLvlTitle}; }
+
+}  // namespace
+
+LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std::string& bokPath) {
+  std::string joined;
+  bool anyRecord = false;
+  for (const std::string& file : files) {
+    std::string bytes;
+    if (std::string why = ReadWholeFile(file, bytes); !why.empty())
+      return ImportFailure(file + "\r\n" + why);
+    if (bytes.find('\0') != std::string::npos)
+      return ImportFailure(file + "\r\nis not a leveling field file: it holds binary data.");
+    const std::vector<std::string> lines = SplitLines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (!TrimBlanks(line).empty()) {
+        if (!BeginsFieldRecord(line))
+          return ImportFailure(file + "\r\nLine " + std::to_string(i + 1) +
+                               " begins no field record:\r\n" + line);
+        anyRecord = true;
+      }
+      joined += line;
+      joined += "\r\n";
+    }
+  }
+  if (!anyRecord) return ImportFailure("The chosen field files hold no records.");
+  if (std::string why = ReplaceFileSafely(fs::path(bokPath), joined, OldVersion::Delete); !why.empty())
+    return ImportFailure(bokPath + "\r\n" + why);
+  return {"", kImportLvlTitle};
+}
+
+int PartInsertionLine(const std::vector<std::string>& obsLines, int part) {
+  int current = 0;
+  bool inPart = false;
+  int lastRunning = -1, lastInPart = -1;
+  for (std::size_t i = 0; i < obsLines.size(); ++i) {
+    const VertObsRecord r(obsLines[i]);
+    const int code = static_cast<int>(Val(r.Cols(8, 2)));
+    if (code == 10) {
+      const std::string p = r.Cols(19, 4);
+      current = TrimBlanks(p).empty() ? 1 : static_cast<int>(Val(p));
+      inPart = current == part;
+    }
+    // A terminator (or a blank line) belongs to no part.
+    if (!inPart || TrimBlanks(r.Cols(11, 70)).empty()) continue;
+    lastInPart = static_cast<int>(i);
+    if (code == 41 || code == 42 || code == 43) lastRunning = static_cast<int>(i);
+  }
+  return lastRunning >= 0 ? lastRunning : lastInPart;
+}
+
+LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText) {
+  ErrText.clear();
+  const auto fail = [&](const std::string& why) {
+    ErrText = why;
+    return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
+  };
+  std::string obs, bok;
+  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) return fail(why);
+  if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty()) return fail(why);
+  std::vector<std::string> lines = SplitLines(obs);
+  const int at = PartInsertionLine(lines, part);
+  if (at < 0) return fail("Part " + std::to_string(part) + " is not in the observation file!");
+  if (VertObsRecord(lines[0]).Cols(11, 7) == "VERTOBS") {
+    std::string& id = lines[0];
+    id.resize(72, ' ');
+    id += today;
+  }
+
+  const int32_t seqBefore = lngSeqNo;
+  const RunningRecordsResult result = DeriveRunningRecords(SplitLines(bok));
+  if (!result.ErrText.empty()) {
+    ErrText = result.ErrText;
+    return RunningRecordsMessage(result);
+  }
+  lines.insert(lines.begin() + at + 1, result.records.begin(), result.records.end());
+  int32_t last = 0;
+  const std::string renumbered = RenumberedText(JoinCrLf(lines), last);
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), renumbered, OldVersion::Delete);
+      !why.empty()) {
+    lngSeqNo = seqBefore;
+    return fail(why);
+  }
+  lngSeqNo = last;
+  return {"", kWriteRunningRecordTitle};
+}

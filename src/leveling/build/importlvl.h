@@ -1,0 +1,39 @@
+#pragma once
+// Import of leveling field files into the observation file: the chosen .lvl
+// files joined into the project's combined field file (.bok), and the
+// running records of the .bok placed into a part the observation file
+// already holds. (A new part gets its header records from NewLevelLine and
+// its running records from WriteRunningRecords, levelline.h and
+// runningrecords.h.)
+//
+// Rules a newcomer must not break:
+//  - The .bok and the observation file are each replaced whole through the
+//    safe replacement: after a failure at any step both are as they were.
+//  - A field file is taken only when it is text whose records all begin
+//    with a field-record letter; otherwise nothing is written.
+//  - Nothing is shown here: messages come back with their titles.
+#include <string>
+#include <vector>
+
+#include "leveling/build/levelline.h"
+
+inline constexpr const char* kImportLvlTitle = "Import .lvl File(s)";
+
+// Joins the lines of `files`, in the order given, into `bokPath` (each line
+// ended by CR LF). Returns the message to show ("" text on success); on any
+// refusal or failure the .bok is left as it was.
+LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std::string& bokPath);
+
+// Extends part `part` of the observation file (strVertObsFileName) with the
+// running records of the .bok (strBokFileName): they follow the part's last
+// running, crossing or correction record (without one, the last record of
+// the part's header block) and come before the records after it. The
+// identification record gets `today` (yyyymmdd) in its DateCreated columns
+// 73-80. The file is renumbered and ends with exactly one terminator
+// record, written in one replacement; on any failure it stays as it was.
+// ErrText is "" on success, else the reason; the message is the one to show.
+LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText);
+
+// The index of the line after which part `part`'s new records go (see
+// above); -1 when the lines hold no *10* record of that part.
+int PartInsertionLine(const std::vector<std::string>& obsLines, int part);

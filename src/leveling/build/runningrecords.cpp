@@ -1,0 +1,467 @@
+#include "leveling/build/runningrecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+#include "leveling/build/renumber.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/refraction/refraction.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/calcs.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How many calibration failures a message lists before it only counts them.
+constexpr std::size_t kListedCalibrationFailures = 40;
+
+// A stop of the derivation: its reason (ErrText).
+struct RunningStop {
+  std::string text;
+};
+
+// A record being written: the sequence number and code, then each field
+// placed at its first column with blanks up to it. A value wider than its
+// field, or one that would start before the end of the text already
+// written, stops the derivation instead of shifting or cutting a column.
+class RecordText {
+ public:
+  RecordText(const VertObsLayout& layout, int32_t seq, int bokLine)
+      : layout_(layout), bokLine_(bokLine) {
+    text_ = FormatNumber(seq, "000000") + "*" + std::string(layout.code) + "*";
+  }
+
+  void At(std::string_view field, std::string_view value) {
+    const VertObsColumn* col = FindVertObsColumn(layout_, field);
+    const std::size_t start = static_cast<std::size_t>(col->start - 1);
+    if (value.size() > static_cast<std::size_t>(col->width) || text_.size() > start)
+      throw RunningStop{"*" + std::string(layout_.code) + "* " + std::string(field) + " \"" +
+                        std::string(value) + "\" does not fit columns " + std::to_string(col->start) +
+                        "-" + std::to_string(col->start + col->width - 1) + " (.bok line " +
+                        std::to_string(bokLine_) + ")."};
+    text_.resize(start, ' ');
+    text_ += value;
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  const VertObsLayout& layout_;
+  int bokLine_;
+  std::string text_;
+};
+
+// Characters `start` to `start + width - 1` of a field record; blanks
+// beyond its end.
+std::string Col(std::string_view line, int start, int width) {
+  std::string out(static_cast<std::size_t>(width), ' ');
+  const std::size_t from = static_cast<std::size_t>(start - 1);
+  if (from < line.size()) line.substr(from, out.size()).copy(out.data(), out.size());
+  return out;
+}
+
+double Value(std::string_view line, int start, int width) {
+  const std::size_t from = static_cast<std::size_t>(start - 1);
+  return from < line.size() ? Val(line.substr(from, static_cast<std::size_t>(width))) : 0;
+}
+
+bool IsBlank(std::string_view text) { return TrimBlanks(std::string(text)).empty(); }
+
+// A point number text as "0000" when it is a number; any other text as it
+// stands (a blank one stays blank).
+std::string PointText(const std::string& text) {
+  return IsNumericText(text) ? FormatNumber(Val(text), "0000") : text;
+}
+
+class Deriver {
+ public:
+  explicit Deriver(RunningRecordsResult& out) : out_(out) {}
+
+  void Line(const std::string& line, int lineNo) {
+    lineNo_ = lineNo;
+    if (line.empty()) return;
+    char kind = line[0];
+    if (kind >= 'a' && kind <= 'z') kind = static_cast<char>(kind - 'a' + 'A');
+    switch (kind) {
+      case 'I': RecordI(line); break;
+      case 'C': RecordC(line); break;
+      case 'B': RecordB(line); break;
+      case 'O': RecordO(line); break;
+      case 'S': RecordS(line); break;
+      case 'D': RecordD(line); break;
+      case 'E': RecordE(line); break;
+      default: break;  // A, L, N, P and anything else are not running data
+    }
+  }
+
+ private:
+  // ---- Field-file values ----------------------------------------------------
+  bool Fahrenheit() const { return Col(curI_, 70, 1) == "F"; }
+  bool Rod316() const { return Col(curI_, 22, 3) == "316"; }
+
+  float Celsius(double t) const {
+    return Fahrenheit() ? FahrenheitToCelsius(static_cast<float>(t)) : static_cast<float>(t);
+  }
+
+  // A temperature as the 4-character text of the running record.
+  std::string TemperatureText(const std::string& field) const {
+    if (!Fahrenheit()) return PadField(field, 4);
+    return PadField(FormatSingle(FahrenheitToCelsius(static_cast<float>(Val(field))), ""), 4);
+  }
+
+  // ---- Records read ---------------------------------------------------------
+  void RecordI(const std::string& line) {
+    curI_ = line;
+    const std::string inst = Col(line, 7, 8);
+    if (inst != lastInst_) {
+      changed_ = true;
+      std::string instLine, why;
+      LookupInstrument(TrimBlanks(inst), instLine, why);
+      if (!why.empty())
+        throw RunningStop{"Instrument data for " + TrimBlanks(inst) + " not found in inst.dat file!"};
+      lastInst_ = inst;
+      sngStadiaFactor[0] = static_cast<float>(Value(line, 16, 3));
+      const std::string units = Col(line, 62, 2);
+      if (units == "HC") sngRodUnitsPerM = 200;
+      if (units == "CM") sngRodUnitsPerM = 100;
+    }
+    const std::string rod1 = Col(line, 26, 8);
+    if (rod1 != lastRod1_) {
+      changed_ = true;
+      std::string rodLine, why;
+      LookupRod(rod1, 1, rodLine, why);
+      if (!why.empty()) throw RunningStop{why};
+      lastRod1_ = rod1;
+    }
+    const std::string rod2 = TrimBlanks(Col(line, 46, 8));
+    if (rod2 != lastRod2_) {
+      changed_ = true;
+      if (!rod2.empty()) {
+        std::string rodLine, why;
+        LookupRod(rod2, 2, rodLine, why);
+        if (!why.empty()) throw RunningStop{why};
+      }
+      lastRod2_ = rod2;
+    }
+    k1_ = Value(line, 35, 6) / 200;
+    k2_ = Value(line, 55, 6) / 200;
+  }
+
+  void RecordC(const std::string& line) {
+    const std::string when = Col(line, 16, 11);
+    if (when == lastC_) return;
+    lastC_ = when;
+    curC_ = line;
+    collimation_ = Value(line, 28, 6);
+    changed_ = true;
+    blnCollApplied = Col(line, 35, 1) != "N";
+  }
+
+  void RecordB(const std::string& line) {
+    curB_ = line;
+    n_ = 0;
+    dH_ = 0;
+    sb_ = sf_ = 0;
+    const std::string observer = Col(line, 3, 3);
+    if (observer != lastObserver_) {
+      changed_ = true;
+      lastObserver_ = observer;
+    }
+    startTemp_ = TemperatureText(Col(line, 42, 5));
+    hi_ = Value(line, 66, 4);
+    hiText_ = FormatNumber(hi_ * 100, "000");
+    if (TrimBlanks(line).size() > 70) {
+      lowerProbe_ = Value(line, 71, 3) * 100;
+      upperProbe_ = Value(line, 75, 3) * 100;
+      predicted_ = Col(line, 79, 1) == "P";
+    }
+    if (changed_) {
+      Write40();
+      changed_ = false;
+    }
+  }
+
+  void RecordO(const std::string& line) {
+    const double bs = Value(line, 8, 8);
+    if (bs != 0) {
+      if (Col(line, 25, 1) == "A") dH_ -= bs;
+      if (Col(line, 25, 1) == "B") dH_ += bs;
+    }
+    const double fs = Value(line, 32, 8);
+    if (fs != 0) {
+      if (Col(line, 49, 1) == "A") dH_ += fs;
+      if (Col(line, 49, 1) == "B") dH_ -= fs;
+    }
+  }
+
+  // One calibration correction (metres) of a reading; a failure is listed
+  // and counts as 0.
+  double Calibration(int rod, double base, double reading, const char* scale, const char* sight) {
+    const std::string serial = TrimBlanks(rod == 1 ? Col(curI_, 26, 8) : Col(curI_, 46, 8));
+    const int graduation = static_cast<int>(std::floor(reading * 200));
+    double c = 0;
+    std::string why;
+    ReadRodCalibration(rod, serial, base, graduation, scale, c, why);
+    if (why.empty()) return c;
+    out_.calibrationFailures.push_back(".bok line " + std::to_string(lineNo_) + ": rod " +
+                                       std::to_string(rod) + " (" + serial + "), " + sight + " " +
+                                       (std::string_view(scale) == "L" ? "low" : "high") +
+                                       " reading " + NumberText(reading) + ": " + why);
+    return 0;
+  }
+
+  void Refraction(double bsDistance, double fsDistance, double bsReading, double fsReading) {
+    double term = 0;
+    if (std::string why = PartialRefraction(bsDistance, fsDistance, bsReading, fsReading, hi_, term);
+        !why.empty())
+      throw RunningStop{"Partial refraction of .bok line " + std::to_string(lineNo_) + ": " + why};
+    pLast_ = term;
+    pr_ += term;
+  }
+
+  void RecordS(const std::string& line) {
+    ++n_;
+    const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
+    sb_ += bsDistance;
+    sf_ += fsDistance;
+    const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
+    double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
+    if (!Rod316()) {
+      dH_ += bsLow - fsLow;
+    } else {
+      // The rod on the starting mark takes the first backsight; the rods
+      // then alternate.
+      const int r = static_cast<int>(Value(curB_, 64, 1));
+      const bool odd = (n_ + r) % 2 != 0;
+      const int bsRod = odd ? 1 : 2, fsRod = odd ? 2 : 1;
+      const double bsK = bsRod == 1 ? k1_ : k2_, fsK = fsRod == 1 ? k1_ : k2_;
+      rc_ += static_cast<float>(Calibration(bsRod, 0, bsLow, "L", "backsight") * 500);
+      rc_ += static_cast<float>(Calibration(bsRod, bsK, bsHigh, "H", "backsight") * 500);
+      rc_ -= static_cast<float>(Calibration(fsRod, 0, fsLow, "L", "foresight") * 500);
+      rc_ -= static_cast<float>(Calibration(fsRod, fsK, fsHigh, "H", "foresight") * 500);
+      bsHigh -= bsK;
+      fsHigh -= fsK;
+      dH_ += ((bsHigh - fsHigh) + (bsLow - fsLow)) / 2;
+    }
+    if (IsBlank(Col(line, 50, 5)) || IsBlank(Col(line, 56, 5))) return;
+    tl_ += Celsius(Value(line, 50, 5));
+    tu_ += Celsius(Value(line, 56, 5));
+    if (hi_ != 0) Refraction(bsDistance, fsDistance, bsLow, fsLow);
+  }
+
+  void RecordD(const std::string& line) {
+    ++n_;
+    const double bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
+    sb_ += bsDistance;
+    sf_ += fsDistance;
+    const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
+    if (!IsBlank(Col(line, 41, 5))) {
+      tl_ += Celsius(Value(line, 41, 5));
+      tu_ += Celsius(Value(line, 47, 5));
+    }
+    Refraction(bsDistance, fsDistance, bs, fs);
+  }
+
+  void RecordE(const std::string& line) {
+    if (n_ == 0) {
+      // A running without setups (digital levels): the E record's sums.
+      n_ = static_cast<int32_t>(Value(line, 49, 3));
+      dH_ = Value(line, 66, 10);
+      sb_ = sf_ = Value(line, 59, 6) / 2;
+      tl_ = Celsius(Value(line, 77, 5)) * static_cast<float>(n_);
+      tu_ = Celsius(Value(line, 83, 5)) * static_cast<float>(n_);
+    }
+    curE_ = line;
+    const std::string endTemp = TemperatureText(Col(line, 34, 5));
+    const double tAvg = (Val(endTemp) + Val(startTemp_)) / 2;
+
+    const double f = sngStadiaFactor[0], u = sngRodUnitsPerM;
+    const std::string code = Col(curI_, 20, 1);
+    if (code == "F" || code == "H") {
+      const double divisor = code == "F" ? f : 2 * f;
+      if (divisor != 0) {
+        ssb_ = u * sb_ / divisor;
+        ssf_ = u * sf_ / divisor;
+      } else if (!blnCollApplied) {
+        throw RunningStop{"Stadia factor 0: no stadia sums for the running of .bok line " +
+                          std::to_string(lineNo_) + "."};
+      }
+    }
+    if (!Rod316())
+      rc_ = static_cast<float>(((sngRodExcess[1] + sngRodExcess[2]) / 2000.0) * dH_ * 1000);
+    const double tc = (tAvg - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * dH_ *
+                      ((static_cast<double>(sngRodCoef[1]) + sngRodCoef[2]) / 20000) * 1000;
+    Write41(endTemp);
+    Write43(tc);
+    rc_ = 0;
+    n_ = 0;
+    pr_ = 0;
+    tl_ = tu_ = 0;
+  }
+
+  // ---- Records written ------------------------------------------------------
+  void Write40() {
+    lngSeqNo += 10;
+    RecordText r(EquipmentRecord, lngSeqNo, lineNo_);
+    r.At("DateOfRunning", Col(curB_, 57, 6));
+    r.At("InstrumentCode", Col(curI_, 3, 3));
+    r.At("InstrumentSerialNumber", Col(curI_, 7, 8));
+    if (Rod316()) r.At("MicrometerFlag", "M");
+    r.At("Rod1Code", Col(curI_, 22, 3));
+    r.At("Rod1SerialNumber", Col(curI_, 26, 8));
+    if (!IsBlank(Col(curI_, 46, 8))) {
+      r.At("Rod2Code", Col(curI_, 42, 3));
+      r.At("Rod2SerialNumber", Col(curI_, 46, 8));
+    }
+    r.At("AvgHtOfInst", hiText_);
+    if (lowerProbe_ > 0) {
+      r.At("UpperProbeHt", PadFormat(upperProbe_, "000"));
+      r.At("LowerProbeHt", PadFormat(lowerProbe_, "000"));
+    }
+    r.At("TanOfCollError", PadFormat(collimation_, "#.000"));
+    r.At("TimeZoneIndicator", Col(curI_, 72, 1));
+    r.At("TimeOfColl", MidText(curC_, 16, 4));
+    out_.records.push_back(r.text());
+  }
+
+  void Write41(const std::string& endTemp) {
+    lngSeqNo += 10;
+    RecordText r(RunningRecord, lngSeqNo, lineNo_);
+    r.At("DateOfRunning", Col(curB_, 57, 6));
+    r.At("StartingPtNumber", PointText(Col(curB_, 11, 4)));
+    r.At("EndingPtNumber", PointText(Col(curE_, 3, 4)));
+    r.At("TimeZoneIndicator", Col(curI_, 72, 1));
+    r.At("StartingTime", Col(curB_, 52, 4));
+    r.At("EndingTime", Col(curE_, 44, 4));
+    r.At("TemperatureScale", "C");
+    r.At("StartingTemp", startTemp_);
+    r.At("EndingTemp", endTemp);
+    r.At("WindIndicator", Col(curE_, 40, 1));
+    r.At("SunIndicator", Col(curE_, 42, 1));
+    r.At("NumberOfSetups", PadFormat(n_, "##0"));
+    if (!blnCollApplied) {
+      r.At("StadiaIntervalCode", Col(curI_, 20, 1));
+      r.At("SumOfBSStadia", PadFormat(ssb_ * 10, "#####"));
+      r.At("SumOfFSStadia", PadFormat(ssf_ * 10, "#####"));
+    } else {
+      r.At("DistanceUnits", "KM");
+      r.At("LengthOfRunning", FormatNumber((sb_ + sf_) / 1000, "0.000"));
+    }
+    r.At("ElevationUnits", "MT");
+    r.At("ElevationDifference", FormatNumber(dH_, "###0.00000"));
+    r.At("ObserverInitials", MidText(curB_, 3, 3));
+    out_.records.push_back(r.text());
+  }
+
+  void Write43(double tc) {
+    lngSeqNo += 10;
+    RecordText r(CorrectionRecord, lngSeqNo, lineNo_);
+    r.At("DateOfRunning", Col(curB_, 57, 6));
+    r.At("StartingPtNumber", PointText(Col(curB_, 11, 4)));
+    r.At("EndingPtNumber", PointText(Col(curE_, 3, 4)));
+    r.At("StartingTime", Col(curB_, 52, 4));
+    if (Col(curE_, 89, 1) == "F") r.At("FieldOfficeRejection", "F");
+    if (Rod316())
+      r.At("RodCorrection", FormatSingle(rc_, "##0.000"));
+    else if (blnIncludeRodCorr)
+      r.At("RodCorrection", FormatNumber(static_cast<double>(rc_) + tc, "##0.000"));
+    r.At("TemperatureScale", "C");
+    if (n_ > 0 && !IsBlank(Col(curB_, 79, 1))) {
+      r.At("MeanTempUpperProbe", FormatSingle(tu_ / static_cast<float>(n_), "##0.0"));
+      r.At("MeanTempLowerProbe", FormatSingle(tl_ / static_cast<float>(n_), "##0.0"));
+    }
+    r.At("TemperatureCode", predicted_ ? "P" : "O");
+    if (pLast_ != 0) r.At("PartialRefractionCorr", PadFormat(pr_, "#####0.000"));
+    out_.records.push_back(r.text());
+  }
+
+  RunningRecordsResult& out_;
+  int lineNo_ = 0;
+  // The current records and what the next ones are compared with.
+  std::string curI_, curB_, curE_, curC_;
+  std::string lastInst_, lastRod1_, lastRod2_, lastObserver_, lastC_;
+  bool changed_ = false;
+  // The running.
+  int32_t n_ = 0;
+  double dH_ = 0, sb_ = 0, sf_ = 0;
+  float tl_ = 0, tu_ = 0, rc_ = 0;
+  double pr_ = 0, pLast_ = 0;
+  std::string startTemp_;
+  double hi_ = 0;
+  std::string hiText_;
+  double lowerProbe_ = 0, upperProbe_ = 0;
+  bool predicted_ = false;
+  double collimation_ = 0;
+  double k1_ = 0, k2_ = 0;
+  double ssb_ = 0, ssf_ = 0;
+};
+
+}  // namespace
+
+RunningRecordsResult DeriveRunningRecords(const std::vector<std::string>& bokLines) {
+  RunningRecordsResult out;
+  const int32_t seqBefore = lngSeqNo;
+  Deriver d(out);
+  try {
+    for (std::size_t i = 0; i < bokLines.size(); ++i) d.Line(bokLines[i], static_cast<int>(i + 1));
+  } catch (const RunningStop& stop) {
+    out.ErrText = stop.text;
+  }
+  if (out.ErrText.empty() && !out.calibrationFailures.empty())
+    out.ErrText = "Rod calibration failed for " + std::to_string(out.calibrationFailures.size()) +
+                  " reading(s).";
+  if (!out.ErrText.empty()) lngSeqNo = seqBefore;
+  return out;
+}
+
+LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result) {
+  if (result.ErrText.empty()) return {"", kWriteRunningRecordTitle};
+  if (result.calibrationFailures.empty() || result.ErrText.rfind("Rod calibration failed", 0) != 0)
+    return {result.ErrText + "\r\n", kWriteRunningRecordTitle};
+  std::string text = result.ErrText + " Nothing was written.\r\n";
+  const std::size_t listed = std::min(result.calibrationFailures.size(), kListedCalibrationFailures);
+  for (std::size_t i = 0; i < listed; ++i) text += result.calibrationFailures[i] + "\r\n";
+  if (listed < result.calibrationFailures.size())
+    text += "... and " + std::to_string(result.calibrationFailures.size() - listed) + " more.\r\n";
+  return {text, kWriteRunningRecordTitle};
+}
+
+LevelingMessage WriteRunningRecords(std::string& ErrText) {
+  ErrText.clear();
+  const auto fail = [&](const std::string& why) {
+    ErrText = why;
+    return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
+  };
+  std::string bok;
+  if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty()) return fail(why);
+  std::string obs;
+  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) return fail(why);
+
+  const int32_t seqBefore = lngSeqNo;
+  const RunningRecordsResult result = DeriveRunningRecords(SplitLines(bok));
+  if (!result.ErrText.empty()) {
+    ErrText = result.ErrText;
+    return RunningRecordsMessage(result);
+  }
+  if (!obs.empty() && obs.back() != '\n') obs += "\r\n";
+  int32_t last = 0;
+  const std::string renumbered = RenumberedText(obs + JoinCrLf(result.records), last);
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), renumbered, OldVersion::Delete);
+      !why.empty()) {
+    lngSeqNo = seqBefore;
+    return fail(why);
+  }
+  lngSeqNo = last;
+  return {"", kWriteRunningRecordTitle};
+}

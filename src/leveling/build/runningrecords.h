@@ -1,0 +1,58 @@
+#pragma once
+// The running records of the observation file, derived from the project's
+// combined field file (.bok): one pass over its I, C, B, S, D, O and E
+// records gives an equipment record *40* whenever instrument, rods,
+// observer or collimation change, and a running record *41* and a
+// correction record *43* for every E record (the running's elevation
+// difference with offsets, two-scale 316 rods and their calibration
+// corrections, distances as stadia sums or a length in kilometres, rod
+// excess and thermal corrections, mean probe temperatures and the summed
+// partial refraction of its setups).
+//
+// Rules a newcomer must not break:
+//  - Derivation and writing are apart: DeriveRunningRecords only computes;
+//    the writers put the records into the observation file in one
+//    replacement, renumbered, so a stop at any record (a missing
+//    instrument or rod, a failed calibration look-up, a value that does not
+//    fit its columns) appends nothing at all.
+//  - Every record stays one line of at most 80 columns: a value wider than
+//    its field is refused with the .bok line that gave it, never cut.
+//  - Temperatures are written in Celsius: the I record's scale "F" converts
+//    every temperature read after it.
+//  - Nothing is shown here: messages come back with their titles.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "leveling/build/levelline.h"
+
+inline constexpr const char* kWriteRunningRecordTitle = "Write Running Record";
+
+struct RunningRecordsResult {
+  // The *40*, *41* and *43* records in .bok order, without line ends,
+  // numbered on from lngSeqNo in steps of 10.
+  std::vector<std::string> records;
+  // "" when the whole .bok went through; otherwise why the derivation
+  // stopped (the records above are then not to be written).
+  std::string ErrText;
+  // Every failed rod-calibration look-up: .bok line, rod, serial, reading,
+  // scale and the complaint. Any of them makes ErrText non-empty.
+  std::vector<std::string> calibrationFailures;
+};
+
+// Derives the records of the .bok lines (element 0 is line 1). Uses and
+// changes the program-wide equipment values (the rod look-ups,
+// sngStadiaFactor(0), sngRodUnitsPerM), blnCollApplied (from C records) and
+// blnIncludeRodCorr (read); lngSeqNo is advanced by 10 per record.
+RunningRecordsResult DeriveRunningRecords(const std::vector<std::string>& bokLines);
+
+// The message that tells why a derivation stopped, titled
+// kWriteRunningRecordTitle; an empty text when it went through.
+LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result);
+
+// Appends the running records of the .bok (strBokFileName) to the
+// observation file (strVertObsFileName) and renumbers the whole file,
+// closing it with one terminator record: one replacement of the file, so on
+// any failure it is left as it was (lngSeqNo too). ErrText is "" on
+// success, else the reason; the returned message is the one to show.
+LevelingMessage WriteRunningRecords(std::string& ErrText);

@@ -1,0 +1,130 @@
+// Import of field files, the logic under the menu command: where a part's
+// new records go, the join into the .bok, and the extension of a part
+// walked through every failing file call.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/build/importlvl.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "store/programwide.h"
+#include "support/columns.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace importlvl {
+
+class ImportLvlLogicTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    dir_ = pvtest::MakeTempDir("implvl");
+    strVertObsFileName = (dir_ / "LINE1.hgz").string();
+    strBokFileName = (dir_ / "LINE1.bok").string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(ImportLvlLogicTest, WhereAPartsRecordsGo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int part;
+    int after;
+  } cases[] = {
+      {"after the last running, before the next part",
+       {"000010*A *VERTOBS", "000020*10*L1      1", "000030*41*X", "000040*43*X", "000050*30*0001",
+        "000060*10*L1      2", "000070*41*X", "000080*43*X"},
+       1, 3},
+      {"a part without runnings: after its header block",
+       {"000010*A *VERTOBS", "000020*10*L1      1", "000030*11*TITLE", "000040*15*COMMENT",
+        "000050*10*L1      2", "000060*41*X"},
+       1, 3},
+      {"blank part columns are part 1", {"000010*A *VERTOBS", "000020*10*L1", "000030*41*X"}, 1, 2},
+      // The terminator belongs to no part, even to the last one.
+      {"the last part's block ends before the terminator",
+       {"000010*A *VERTOBS", "000020*10*L1      2", "000030*11*TITLE", "000040*A *"}, 2, 2},
+      {"a part named twice: its later block",
+       {"000010*A *VERTOBS", "000020*10*L1      1", "000030*41*X", "000040*10*L1      2", "000050*41*X",
+        "000060*10*L1      1", "000070*41*X", "000080*43*X", "000090*10*L1      3"},
+       1, 7},
+      {"no such part", {"000010*A *VERTOBS", "000020*10*L1      1", "000030*41*X"}, 4, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PartInsertionLine(c.lines, c.part), c.after) << c.name;
+}
+
+// The files are joined in the order given; a refused file leaves the old
+// .bok; unreadable files are named.
+TEST_F(ImportLvlLogicTest, JoinIntoTheBok) {
+  pvtest::WriteBytes(dir_ / "A.lvl", "A AGENCY\r\nB JQP\r\n");
+  pvtest::WriteBytes(dir_ / "C.lvl", "e 0013\n\r\nN NOTE");
+  pvtest::WriteBytes(strBokFileName, "old\r\n");
+  LevelingMessage m = JoinFieldFiles({(dir_ / "A.lvl").string(), (dir_ / "C.lvl").string()}, strBokFileName);
+  EXPECT_EQ(m.text, "");
+  EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\ne 0013\r\n\r\nN NOTE\r\n");
+
+  pvtest::WriteBytes(dir_ / "BAD.lvl", "B JQP\r\n41 not a record\r\n");
+  m = JoinFieldFiles({(dir_ / "A.lvl").string(), (dir_ / "BAD.lvl").string()}, strBokFileName);
+  EXPECT_EQ(m.title, "Import .lvl File(s)");
+  EXPECT_EQ(m.text, (dir_ / "BAD.lvl").string() + "\r\nLine 2 begins no field record:\r\n41 not a record");
+  m = JoinFieldFiles({(dir_ / "MISSING.lvl").string()}, strBokFileName);
+  EXPECT_EQ(m.text.rfind((dir_ / "MISSING.lvl").string() + "\r\n", 0), 0u);
+  EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\ne 0013\r\n\r\nN NOTE\r\n");
+}
+
+// Extending a part: every failing file call leaves the observation file as
+// it was or complete; an unknown part changes nothing.
+TEST_F(ImportLvlLogicTest, ExtendingAPartIsWholeOrNothing) {
+  const fs::path support = pvtest::MakeTempDir("implvlsup");
+  strSupportPath = support.string() + "/";
+  pvtest::WriteBytes(support / "inst.dat", "000010*20*221123456" + std::string(58, ' ') + "100\r\n");
+  pvtest::WriteBytes(support / "Rods.dat", "000010*22*335R1001\r\n");
+  const std::string obs =
+      "000010*A *VERTOBS ABC   AGENCY" + std::string(36, ' ') + "88    20090305\r\n"
+      "000020*10*L1      1\r\n000030*41*OLD\r\n000040*10*L1      2\r\n000050*41*OTHER\r\n";
+  using pvtest::Columns;
+  pvtest::WriteBytes(strBokFileName,
+                     "I 221 123456   100 H 335 R1001\r\n" +
+                         Columns({{1, "B"}, {3, "JQP"}, {11, "0012"}, {52, "0815"}, {57, "260612"}}) + "\r\n" +
+                         Columns({{1, "E"}, {3, "0013"}, {49, "  3"}, {59, "1000.0"}, {66, "   0.50000"}}) +
+                         "\r\n");
+  const auto restore = [&] {
+    pvtest::WriteBytes(strVertObsFileName, obs);
+    ResetEquipment();
+    lngSeqNo = 50;
+  };
+  restore();
+  std::string ErrText;
+  LevelingMessage m = ExtendPartWithRunningRecords(7, "20261212", ErrText);
+  EXPECT_EQ(ErrText, "Part 7 is not in the observation file!");
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), obs);
+
+  m = ExtendPartWithRunningRecords(1, "20261212", ErrText);
+  ASSERT_EQ(ErrText, "");
+  const std::string done = pvtest::ReadBytes(strVertObsFileName);
+  EXPECT_EQ(done.substr(0, 82), obs.substr(0, 72) + "20261212\r\n");
+  EXPECT_NE(done.find("000030*41*OLD\r\n000040*40*"), std::string::npos);
+  EXPECT_NE(done.find("*43*260612001200130815"), std::string::npos);
+  EXPECT_NE(done.find("000070*10*L1      2\r\n000080*41*OTHER\r\n000090*A *\r\n"), std::string::npos);
+  EXPECT_EQ(lngSeqNo, 90);
+
+  pvtest::WalkFileFaults(restore,
+                         [&] {
+                           ExtendPartWithRunningRecords(1, "20261212", ErrText);
+                           return ErrText.empty();
+                         },
+                         [&](const pvtest::FaultStep& step) {
+                           EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), step.succeeded ? done : obs)
+                               << step.where();
+                         });
+}
+
+}  // namespace importlvl

@@ -1,0 +1,373 @@
+// Running records from the combined field file: the *40*/*41*/*43* records
+// byte for byte (distances, stadia sums, rod excess and thermal corrections,
+// offsets, Fahrenheit, two-scale rods with their calibration lists, runnings
+// of a digital level), when equipment records are due, every stop of the
+// derivation, and the writer that appends and renumbers in one replacement.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/build/runningrecords.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "store/programwide.h"
+#include "support/columns.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace runrec {
+
+using pvtest::Columns;
+
+// inst.dat: 221 123456 with stadia factor 100. Rods.dat: R1001 (excess 10)
+// and R1002 (excess 20), both standardised at 20 degrees with coefficient
+// 1.0; the two-scale rods 3161 and 3162 (code 316).
+std::string Rod(const std::string& code, const std::string& serial, const std::string& excess) {
+  return Columns({{11, code}, {14, serial}, {35, "20.0"}, {39, "1.0000"}, {46, excess}, {70, "CM"}}) +
+         "\r\n";
+}
+
+// A calibration list line: "RCL" low or "RCH" high, first graduation in
+// columns 4-7, seven values in micrometres at a pitch of 11 from column 8.
+std::string Cal(const std::string& scale, int first, const std::vector<long>& micro) {
+  std::string s = scale;
+  const std::string idx = std::to_string(first);
+  s += std::string(4 - idx.size(), ' ') + idx;
+  for (long v : micro) {
+    const std::string t = std::to_string(v);
+    s += std::string(7 - t.size(), ' ') + t + "    ";
+  }
+  return s + "\r\n";
+}
+
+// The I record: instrument 221 123456, stadia factor 100 with `stadia`
+// code, rods `rodCode` `rod1`/`rod2` with constants `k` (cols 35-40),
+// units CM, temperature `scale`, zone R, order 1 class 2.
+std::string IRec(const std::string& stadia = "H", const std::string& scale = "C",
+                 const std::string& rodCode = "335", const std::string& rod1 = "R1001",
+                 const std::string& rod2 = "R1002", const std::string& k = "  0.00",
+                 const std::string& inst = "123456") {
+  return Columns({{1, "I"}, {3, "221"}, {7, inst}, {16, "100"}, {20, stadia}, {22, rodCode}, {26, rod1},
+                  {35, k}, {42, rodCode}, {46, rod2}, {55, k}, {62, "CM"}, {70, scale}, {72, "R"},
+                  {74, "1"}, {76, "2"}});
+}
+
+std::string CRec(const std::string& applied, const std::string& time = "0800") {
+  return Columns({{1, "C"}, {3, "221"}, {7, "123456"}, {16, time}, {21, "260612"}, {28, " 0.012"},
+                  {35, applied}, {37, " 20.0"}, {43, "C"}});
+}
+
+// B record from point 12, observer `obs`, start temperature `temp`, rod 1 on
+// the mark, instrument 1.55 m, probes 0.5 and 2.5 m, temperatures `source`.
+std::string BRec(const std::string& obs = "JQP", const std::string& temp = " 20.0",
+                 const std::string& source = "O", const std::string& hi = "1.55") {
+  return Columns({{1, "B"}, {3, obs}, {7, "ABC"}, {11, "0012"}, {16, "FIRST MARK"}, {42, temp}, {48, "1"},
+                  {50, "2"}, {52, "0815"}, {57, "260612"}, {64, "1"}, {66, hi}, {71, "0.5"}, {75, "2.5"},
+                  {79, source}});
+}
+
+// S record: low-scale readings, distances, probe temperatures (blank when
+// not given) and high-scale readings.
+std::string SRec(const std::string& bs, const std::string& bsDist, const std::string& fs,
+                 const std::string& fsDist, const std::string& lower = " 20.0",
+                 const std::string& upper = " 21.0", const std::string& bsHigh = "",
+                 const std::string& fsHigh = "") {
+  return Columns({{1, "S"}, {2, "  1"}, {6, bs}, {14, " 3"}, {17, "0.10"}, {22, bsDist}, {28, fs},
+                  {36, " 3"}, {39, "0.10"}, {44, fsDist}, {50, lower}, {56, upper}, {62, bsHigh},
+                  {70, fsHigh}});
+}
+
+// E record at point 13, end temperature `temp`; the sums of a digital level
+// when given.
+std::string ERec(const std::string& temp = " 20.0", const std::string& setups = "",
+                 const std::string& length = "", const std::string& dh = "",
+                 const std::string& lower = "", const std::string& upper = "",
+                 const std::string& rejection = " ") {
+  return Columns({{1, "E"}, {3, "0013"}, {8, "SECOND MARK"}, {34, temp}, {40, "1"}, {42, "2"}, {44, "0930"},
+                  {49, setups}, {59, length}, {66, dh}, {77, lower}, {83, upper}, {89, rejection},
+                  {91, "2"}});
+}
+
+class RunningRecordsTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    support_ = pvtest::MakeTempDir("rrsupport");
+    strSupportPath = support_.string() + "/";
+    pvtest::WriteBytes(support_ / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+    pvtest::WriteBytes(support_ / "Rods.dat", Rod("335", "R1001", "  10.0") + Rod("335", "R1002", "  20.0") +
+                                                  Rod("316", "3161", "   0.0") + Rod("316", "3162", "   0.0"));
+    dir_ = pvtest::MakeTempDir("rrjob");
+    strVertObsFileName = (dir_ / "LINE1.hgz").string();
+    strBokFileName = (dir_ / "LINE1.bok").string();
+    lngSeqNo = 0;
+  }
+  void TearDown() override {
+    SetReplaceFailHook({});
+    ProgramStateTest::TearDown();
+  }
+  RunningRecordsResult Derive(const std::vector<std::string>& lines) {
+    return DeriveRunningRecords(lines);
+  }
+  fs::path support_, dir_;
+};
+
+// Two setups 1.5/0.5 and 1.2/1.7 on ordinary rods give 0.5 m; with the
+// collimation applied the distances 420 + 410 m are a length of 0.830 km.
+// The partial refraction 991.347 is the sum of the two setups' terms for an
+// instrument 1.55 m high (computed apart from this program).
+TEST_F(RunningRecordsTest, OneRunningWithCollimationApplied) {
+  const RunningRecordsResult r = Derive({"A AGENCY", IRec(), CRec("Y"), BRec(),
+                                         SRec("1.50000", "210.0", "0.50000", "205.0"),
+                                         SRec("1.20000", "210.0", "1.70000", "205.0"), ERec()});
+  ASSERT_EQ(r.ErrText, "");
+  ASSERT_EQ(r.records.size(), 3u);
+  EXPECT_EQ(r.records[0],
+            "000010*40*260612221123456   335R1001   335R1002   155250050      .012R0800");
+  EXPECT_EQ(r.records[1], Columns({{1, "000020*41*26061200120013R08150930C20.020.012  2"},
+                                   {59, "KM0.830MT0.50000"},
+                                   {78, "JQP"}}));
+  EXPECT_EQ(r.records[2], Columns({{1, "000030*43*260612001200130815"},
+                                   {44, "C21.0 20.0"},
+                                   {60, "O"},
+                                   {71, "   991.347"}}));
+  EXPECT_EQ(lngSeqNo, 30);
+  EXPECT_TRUE(blnCollApplied);
+}
+
+// Collimation not applied: the half-stadia code and the sums 420 and 410 m
+// as stadia intervals (factor 100, 100 rod units per metre) times ten.
+TEST_F(RunningRecordsTest, StadiaSumsWhenCollimationIsNotApplied) {
+  const RunningRecordsResult r = Derive({IRec("H"), CRec("N"), BRec("JQP", " 20.0", "O", "0.00"),
+                                         SRec("1.50000", "210.0", "0.50000", "205.0", "", ""),
+                                         SRec("1.20000", "210.0", "1.70000", "205.0", "", ""), ERec()});
+  ASSERT_EQ(r.ErrText, "");
+  ASSERT_EQ(r.records.size(), 3u);
+  EXPECT_EQ(r.records[1].substr(47, 11), "H 2100 2050");
+  EXPECT_EQ(r.records[1].substr(58, 9), "       MT");
+  // No setup had temperatures and no partial refraction was computed: the
+  // record ends with the temperature code.
+  EXPECT_EQ(r.records[2], Columns({{1, "000030*43*260612001200130815"}, {44, "C0.0  0.0"}, {60, "O"}}));
+  EXPECT_FALSE(blnCollApplied);
+  // A full-stadia code halves nothing.
+  const RunningRecordsResult f = Derive({IRec("F"), CRec("N"), BRec(),
+                                         SRec("1.50000", "210.0", "0.50000", "205.0", "", ""), ERec()});
+  ASSERT_EQ(f.ErrText, "");
+  EXPECT_EQ(f.records[1].substr(47, 11), "F 2100 2050");
+}
+
+// Rod excess 10 and 20 on a running of 2.0 m: 30 mm; the thermal
+// correction adds (25 - 20) * 2.0 * (2 / 20000) * 1000 = 1.0 mm at a mean
+// temperature of 25. Without rod corrections columns 37-43 stay blank.
+TEST_F(RunningRecordsTest, RodExcessAndThermalCorrection) {
+  const std::vector<std::string> cool = {IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0", "", ""),
+                                         ERec()};
+  blnIncludeRodCorr = true;
+  RunningRecordsResult r = Derive(cool);
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[1].substr(67, 7), "2.00000");
+  EXPECT_EQ(r.records[2].substr(36, 8), "30.000 C");
+
+  const std::vector<std::string> warm = {IRec(), CRec("Y"), BRec("JQP", " 24.0"),
+                                         SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), ERec(" 26.0")};
+  r = Derive(warm);
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[2].substr(36, 8), "31.000 C");
+
+  blnIncludeRodCorr = false;
+  r = Derive(cool);
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[2].substr(35, 9), "        C");
+}
+
+// An offset of 0.01000 above the backsight point lowers the difference by
+// 0.01; below the foresight point it lowers it too; a field rejection sets
+// column 36.
+TEST_F(RunningRecordsTest, OffsetsAndFieldRejection) {
+  const std::string o = Columns({{1, "O"}, {3, "0012"}, {8, " 0.01000"}, {17, " 3"}, {20, "0.10"}, {25, "A"}});
+  RunningRecordsResult r = Derive({IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), o,
+                                   ERec(" 20.0", "", "", "", "", "", "F")});
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[1].substr(67, 7), "1.99000");
+  EXPECT_EQ(r.records[2].substr(35, 1), "F");
+  const std::string fs = Columns({{1, "O"}, {27, "0013"}, {32, " 0.02000"}, {49, "B"}});
+  r = Derive({IRec(), CRec("Y"), BRec(), SRec("2.50000", "50.0", "0.50000", "50.0", "", ""), fs, ERec()});
+  EXPECT_EQ(r.records[1].substr(67, 7), "1.98000");
+}
+
+// Repeated I and C records with the same serials, time and date make no new
+// equipment record; a new observer at the next B does. A running of a B and
+// an E record only takes its setups, difference, length and mean
+// temperatures from the E record.
+TEST_F(RunningRecordsTest, EquipmentRecordsAndDigitalLevelRunnings) {
+  const std::string digital = ERec(" 20.0", "  3", "1000.0", "  -1.23450", " 18.5", " 19.5");
+  const RunningRecordsResult r =
+      Derive({IRec(), CRec("Y"), BRec(), digital, IRec(), CRec("Y"), BRec(), digital, BRec("XYZ"), digital});
+  ASSERT_EQ(r.ErrText, "");
+  ASSERT_EQ(r.records.size(), 8u);
+  EXPECT_EQ(r.records[0].substr(6, 4), "*40*");
+  EXPECT_EQ(r.records[3].substr(6, 4), "*41*");
+  EXPECT_EQ(r.records[5].substr(6, 4), "*40*");
+  EXPECT_EQ(r.records[1], Columns({{1, "000020*41*26061200120013R08150930C20.020.012  3"},
+                                   {59, "KM1.000MT-1.23450"},
+                                   {78, "JQP"}}));
+  EXPECT_EQ(r.records[2], Columns({{1, "000030*43*260612001200130815"}, {44, "C19.5 18.5"}, {60, "O"}}));
+  EXPECT_EQ(r.records[6].substr(77), "XYZ");
+  // A new collimation time is new equipment too.
+  const RunningRecordsResult c =
+      Derive({IRec(), CRec("Y"), BRec(), digital, CRec("Y", "1300"), BRec(), digital});
+  EXPECT_EQ(c.records.size(), 6u);
+  EXPECT_EQ(c.records[3].substr(70), "1300");
+}
+
+// Temperatures in Fahrenheit are written in Celsius: 68 F is "20" (padded to
+// four), 77 F "25"; the probe means 50 F and 59 F are 10.0 and 15.0.
+TEST_F(RunningRecordsTest, FahrenheitTemperatures) {
+  const RunningRecordsResult r = Derive({IRec("H", "F"), CRec("Y"), BRec("JQP", " 68.0"),
+                                         SRec("2.50000", "50.0", "0.50000", "50.0", " 50.0", " 59.0"),
+                                         ERec(" 77.0")});
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[1].substr(33, 9), "C20  25  ");
+  EXPECT_EQ(r.records[2].substr(43, 10), "C15.0 10.0");
+}
+
+// Two-scale rods (code 316): the rod on the starting mark is rod 1, so the
+// first setup's backsight is on rod 2. Each reading's calibration
+// correction counts half, backsights up and foresights down:
+// (0.05 + 0.03 - 0.02 - 0.04) mm * 500 / 1000 ... = 0.010 mm. The rod
+// constants 603.10 / 200 come off the high readings.
+TEST_F(RunningRecordsTest, TwoScaleRodsWithCalibration) {
+  const std::string header1 = "CAL  3161    \r\n", header2 = "CAL  3162    \r\n";
+  const std::string high = Cal("RCH", 703, {499540}) + Cal("RCH", 903, {1499530});
+  pvtest::WriteBytes(support_ / "3161XXXX.LST", header1 + Cal("RCL", 100, {500020}) +
+                                                    Cal("RCL", 300, {1500010}) + high);
+  pvtest::WriteBytes(support_ / "3162XXXX.LST", header2 + Cal("RCL", 100, {500020}) +
+                                                    Cal("RCL", 300, {1500050}) + high);
+  const std::vector<std::string> bok = {
+      IRec("H", "C", "316", "3161", "3162", "603.10"), CRec("Y"), BRec(),
+      SRec("1.50000", "50.0", "0.50000", "50.0", "", "", "4.51550", "3.51550"), ERec()};
+  RunningRecordsResult r = Derive(bok);
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[0].substr(27, 12), "M3163161    ");
+  EXPECT_EQ(r.records[1].substr(67, 7), "1.00000");
+  // Written whether or not rod corrections were asked for.
+  EXPECT_EQ(r.records[2].substr(36, 8), "0.010  C");
+
+  // Every failed look-up is listed with its rod and reading, and nothing is
+  // to be written.
+  fs::remove(support_ / "3162XXXX.LST");
+  ResetEquipment();
+  lngSeqNo = 0;
+  r = Derive(bok);
+  EXPECT_EQ(r.ErrText, "Rod calibration failed for 2 reading(s).");
+  ASSERT_EQ(r.calibrationFailures.size(), 2u);
+  EXPECT_EQ(r.calibrationFailures[0],
+            ".bok line 4: rod 2 (3162), backsight low reading 1.5: Rod calibration file not found!");
+  EXPECT_EQ(r.calibrationFailures[1],
+            ".bok line 4: rod 2 (3162), backsight high reading 4.5155: Rod calibration file not found!");
+  EXPECT_EQ(lngSeqNo, 0);
+  const LevelingMessage m = RunningRecordsMessage(r);
+  EXPECT_EQ(m.title, "Write Running Record");
+  EXPECT_EQ(m.text, "Rod calibration failed for 2 reading(s). Nothing was written.\r\n" +
+                        r.calibrationFailures[0] + "\r\n" + r.calibrationFailures[1] + "\r\n");
+}
+
+// A D record (the older setup summary) adds distances, temperatures and its
+// partial refraction, but nothing to the difference.
+TEST_F(RunningRecordsTest, OlderSetupSummary) {
+  const std::string d = Columns({{1, "D"}, {6, " 50.0"}, {12, " 50.0"}, {41, " 20.0"}, {47, " 22.0"},
+                                 {53, " 2.50000"}, {62, " 0.50000"}});
+  const RunningRecordsResult r = Derive({IRec(), CRec("Y"), BRec(), d, ERec()});
+  ASSERT_EQ(r.ErrText, "");
+  EXPECT_EQ(r.records[1].substr(44, 3), "  1");
+  EXPECT_EQ(r.records[1].substr(58, 19), "KM0.100MT0.00000   ");
+  EXPECT_EQ(r.records[2].substr(43, 10), "C22.0 20.0");
+  EXPECT_EQ(r.records[2].size(), 80u) << "the partial refraction is written";
+}
+
+// What stops the derivation: the message names the cause, nothing is to be
+// written and the sequence number is as before.
+TEST_F(RunningRecordsTest, Stops) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> bok;
+    const char* error;
+  } cases[] = {
+      {"instrument missing", {IRec("H", "C", "335", "R1001", "R1002", "  0.00", "999")},
+       "Instrument data for 999 not found in inst.dat file!"},
+      {"rod missing", {IRec("H", "C", "335", "R7")}, "Calibration data for rod serial number R7 not found!"},
+      // -1000 m and more would run into the next field.
+      {"difference too wide",
+       {IRec(), CRec("Y"), BRec(), ERec(" 20.0", "  3", "1000.0", "-1000.5000")},
+       "*41* ElevationDifference \"-1000.50000\" does not fit columns 68-77 (.bok line 4)."},
+      {"stadia factor 0",
+       {Columns({{1, "I"}, {3, "221"}, {7, "123456"}, {20, "H"}, {22, "335"}, {26, "R1001"}}), CRec("N"),
+        BRec(), ERec(" 20.0", "  3", "1000.0", "1.0")},
+       "Stadia factor 0: no stadia sums for the running of .bok line 4."},
+  };
+  for (const Case& c : cases) {
+    ResetEquipment();
+    lngSeqNo = 40;
+    const RunningRecordsResult r = Derive(c.bok);
+    EXPECT_EQ(r.ErrText, c.error) << c.name;
+    EXPECT_EQ(lngSeqNo, 40) << c.name;
+    EXPECT_EQ(RunningRecordsMessage(r).text, std::string(c.error) + "\r\n") << c.name;
+  }
+}
+
+// The writer appends the records to the observation file and renumbers it
+// with its terminator, in one replacement: a failure leaves the file whole.
+TEST_F(RunningRecordsTest, WriterAppendsAndRenumbers) {
+  const std::string obs = "000010*L1*VERTOBS\r\n000020*10*L12345 header\r\n";
+  const std::string bok = "A AGENCY\r\n" + IRec() + "\r\n" + CRec("Y") + "\r\n" + BRec() + "\r\n" +
+                          ERec(" 20.0", "  3", "1000.0", "  -1.23450", " 18.5", " 19.5") + "\r\n";
+  pvtest::WriteBytes(strBokFileName, bok);
+  const auto restore = [&] {
+    pvtest::WriteBytes(strVertObsFileName, obs);
+    ResetEquipment();
+    lngSeqNo = 20;
+  };
+  restore();
+  SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "refused" : ""; });
+  std::string ErrText;
+  LevelingMessage m = WriteRunningRecords(ErrText);
+  EXPECT_NE(ErrText.find("refused"), std::string::npos);
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), obs);
+  EXPECT_EQ(lngSeqNo, 20);
+  SetReplaceFailHook({});
+
+  restore();
+  m = WriteRunningRecords(ErrText);
+  EXPECT_EQ(ErrText, "");
+  EXPECT_EQ(m.text, "");
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName),
+            obs +
+                "000030*40*260612221123456   335R1001   335R1002   155250050      .012R0800\r\n" +
+                Columns({{1, "000040*41*26061200120013R08150930C20.020.012  3"},
+                         {59, "KM1.000MT-1.23450"},
+                         {78, "JQP"}}) +
+                "\r\n" + Columns({{1, "000050*43*260612001200130815"}, {44, "C19.5 18.5"}, {60, "O"}}) +
+                "\r\n"
+                "000060*L1*\r\n");
+  EXPECT_EQ(lngSeqNo, 60);
+
+  // Every failing file call leaves the old file or the complete new one.
+  const std::string done = pvtest::ReadBytes(strVertObsFileName);
+  pvtest::WalkFileFaults(restore, [&] { WriteRunningRecords(ErrText); return ErrText.empty(); },
+                         [&](const pvtest::FaultStep& step) {
+                           const std::string now = pvtest::ReadBytes(strVertObsFileName);
+                           if (step.succeeded)
+                             EXPECT_EQ(now, done) << step.where();
+                           else
+                             EXPECT_EQ(now, obs) << step.where();
+                         });
+}
+
+}  // namespace runrec

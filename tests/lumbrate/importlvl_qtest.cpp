@@ -1,0 +1,274 @@
+// File > Import .lvl Files driven from Lumbrate's main window through the
+// prompts seam down to the observation file and the .bok on disk, compared
+// byte for byte with the fixtures of tests/fixtures/lumbrate/import
+// (make_import.py): a new part from two of three field files, a part the
+// file already holds extended before the next part, and every way out that
+// must leave the files as they were.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "leveling/build/ui/frmLineInfo.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "support/columns.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kImportTitle = "Lumbrate";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+fs::path ImportFixture(const char* name) { return pvtest::FixturesDir() / "lumbrate" / "import" / name; }
+
+std::string RodsDatLine(const std::string& code, const std::string& serial, const std::string& excess) {
+  return pvtest::Columns(
+             {{11, code}, {14, serial}, {35, "20.0"}, {39, "1.0000"}, {46, excess}, {70, "CM"}}) +
+         "\r\n";
+}
+
+}  // namespace
+
+class ImportLvlTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job, obs;
+  int formsShown = 0;
+  bool formOkay = true;
+
+  // Makes a copy of a fixture observation file the open one.
+  void Open(const char* fixture) {
+    fs::copy_file(ImportFixture(fixture), obs, fs::copy_options::overwrite_existing);
+    strVertObsFileName = obs.string();
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+  }
+  std::string Obs() const { return pvtest::ReadBytes(obs); }
+  std::string Bok() const { return pvtest::ReadBytes(strBokFileName); }
+  std::string Fixture(const char* name) const { return pvtest::ReadBytes(ImportFixture(name)); }
+  void Import() {
+    QAction* a = w->action("mnuImportLvl");
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+  }
+  // The field files chosen in the picker, in the order they were clicked.
+  std::string Chosen(std::initializer_list<const char*> names) const {
+    std::string answer;
+    for (const char* n : names) answer += (answer.empty() ? "" : "\n") + (job / n).string();
+    return answer;
+  }
+  bool Said(const std::string& text) const {
+    for (const std::string& m : s->messages())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = kImportTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList", "Defaults", "frmLineInfo"})
+      DeleteSetting(kImportTitle, section);
+    SyncSettings(kImportTitle);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+    pvtest::WriteBytes(folders.support / "Rods.dat", RodsDatLine("335", "R1001", "  10.0") +
+                                                         RodsDatLine("335", "R1002", "  20.0") +
+                                                         RodsDatLine("316", "3161", "   0.0") +
+                                                         RodsDatLine("316", "3162", "   0.0"));
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    w->today = [] { return QDate(2026, 12, 12); };
+    formsShown = 0;
+    formOkay = true;
+    w->showModal = [this](QDialog& d) {
+      auto* form = qobject_cast<frmLineInfo*>(&d);
+      if (!form) return;
+      ++formsShown;
+      LineInfoBoxes b = form->Boxes();
+      b.txtState = "VA";
+      b.txtChief = "ABC";
+      form->SetBoxes(b);
+      if (formOkay)
+        form->cmdOkay_Click();
+      else
+        form->cmdCancel_Click();
+    };
+    QVERIFY(w->Form_Load());
+    s->asked.clear();
+    w->EnableObsFileMenus();
+    DataSetForm(w.get())->cboAgency->setEditText("QZV");
+    intAppMajor = 3;
+    intAppMinor = 5;
+    job = pvtest::MakeTempDir("import");
+    for (const char* name : {"A.lvl", "B.lvl", "C.lvl"}) fs::copy_file(ImportFixture(name), job / name);
+    obs = job / "LINE1.hgz";
+    SaveSetting(kImportTitle, "Settings", "TvlDirectory", job.string() + "/");
+  }
+
+  void cleanup() {
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+  }
+
+  // A.lvl and C.lvl of A, B and C, chosen C first: the .bok is A then C; a
+  // new part 1 gets its header records from the level-line form, then the
+  // running records with rod corrections, renumbered, one terminator.
+  void newPartFromTwoOfThreeFiles() {
+    Open("new.hgz");
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->fileRequests.at(0).title), QString("Select Field Files to Load and Combine"));
+    QCOMPARE(Q(s->fileRequests.at(0).folder), Q(job.string() + "/"));
+    QCOMPARE(Q(Bok()), Q(Fixture("A.lvl") + Fixture("C.lvl")));
+    QCOMPARE(formsShown, 1);
+    QCOMPARE(Q(Obs()), Q(Fixture("newpart.hgz")));
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    QVERIFY(Said("Include rod corrections?"));
+    QVERIFY(blnIncludeRodCorr);
+    QVERIFY(blnPartInObs[1]);
+    QVERIFY(w->action("mnuView")->isEnabled());
+    QCOMPARE(lngSeqNo, 110);
+  }
+
+  // Part 1 is in the file: no form, the new records right after its last
+  // running records and before part 2, today's date in the identification
+  // record, exactly one terminator.
+  void extendingAPartGoesBeforeTheNextPart() {
+    Open("twoparts.hgz");
+    s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(formsShown, 0);
+    QCOMPARE(Q(Obs()), Q(Fixture("extended.hgz")));
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    QVERIFY(!blnIncludeRodCorr);
+  }
+
+  void cancelInThePickerChangesNothing() {
+    Open("twoparts.hgz");
+    s->textAnswers = {"\x18"};
+    Import();
+    QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+    QVERIFY(!fs::exists(strBokFileName));
+    QVERIFY(s->messages().empty());
+  }
+
+  // Cancel in the level-line form of a new part: the terminator is back, no
+  // record is added; the .bok stays replaced by the joined files.
+  void cancelInTheLineFormLeavesTheFile() {
+    Open("twoparts.hgz");
+    formOkay = false;
+    s->textAnswers = {Chosen({"A.lvl"}), "3"};
+    s->messageAnswers = {MsgResult::No};
+    Import();
+    QCOMPARE(formsShown, 1);
+    QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+    QCOMPARE(Q(Bok()), Q(Fixture("A.lvl")));
+    QVERIFY(!Said("Processing Complete!"));
+  }
+
+  // Bad input gets a message and changes nothing on disk: a file whose
+  // lines begin no field record or that holds binary data (chosen with a
+  // good one), and a choice without records.
+  void badFieldFilesChangeNothing() {
+    struct Case {
+      const char* name;
+      std::string bytes;
+      const char* message;
+    } cases[] = {
+        {"X.lvl", "I 221 123456\r\nX not a record\r\n", "Line 2 begins no field record"},
+        {"BIN.lvl", std::string("B JQP\0\1\2", 8), "it holds binary data"},
+        {"EMPTY.lvl", "\r\n  \r\n", "The chosen field files hold no records."},
+    };
+    Open("twoparts.hgz");
+    for (const Case& c : cases) {
+      pvtest::WriteBytes(job / c.name, c.bytes);
+      s->asked.clear();
+      s->textAnswers = {std::string(c.name) == "EMPTY.lvl" ? Chosen({c.name}) : Chosen({"A.lvl", c.name})};
+      Import();
+      QVERIFY2(Said(c.message), c.name);
+      QCOMPARE(Q(s->asked.back().title), QString("Import .lvl File(s)"));
+      QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+      QVERIFY(!fs::exists(strBokFileName));
+    }
+  }
+
+  // A stop of the running-record writer appends nothing: an instrument
+  // missing from inst.dat in a new part (its header records go too), and
+  // two-scale rods without their calibration lists in a part extended.
+  void writerStopsLeaveTheFileAsItWas() {
+    using pvtest::Columns;
+    const std::string running = Columns({{1, "B"}, {3, "JQP"}, {11, "0012"}, {42, " 20.0"}, {52, "0815"},
+                                         {57, "260612"}, {64, "1"}, {66, "0.00"}}) +
+                                "\r\n" +
+                                Columns({{1, "S"}, {6, "1.50000"}, {22, " 50.0"}, {28, "0.50000"},
+                                         {44, " 50.0"}, {62, "4.51550"}, {70, "3.51550"}}) +
+                                "\r\n" + Columns({{1, "E"}, {3, "0013"}, {34, " 20.0"}, {44, "0930"}}) +
+                                "\r\n";
+    pvtest::WriteBytes(job / "ODD.lvl", Columns({{1, "I"}, {3, "221"}, {7, "999"}, {20, "H"}, {22, "335"},
+                                                 {26, "R1001"}}) +
+                                            "\r\n" + running);
+    pvtest::WriteBytes(job / "TWO.lvl", Columns({{1, "I"}, {3, "221"}, {7, "123456"}, {16, "100"}, {20, "H"},
+                                                 {22, "316"}, {26, "3161"}, {35, "603.10"}, {42, "316"},
+                                                 {46, "3162"}, {55, "603.10"}}) +
+                                            "\r\n" + running);
+    Open("twoparts.hgz");
+    s->textAnswers = {Chosen({"ODD.lvl"}), "3"};
+    s->messageAnswers = {MsgResult::Yes};
+    Import();
+    QCOMPARE(formsShown, 1);
+    QVERIFY(Said("Instrument data for 999 not found in inst.dat file!"));
+    QCOMPARE(Q(s->asked.back().title), QString("Write Running Record"));
+    QVERIFY(!Said("Processing Complete!"));
+    QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+    QVERIFY(!blnPartInObs[3]);
+
+    s->asked.clear();
+    s->textAnswers = {Chosen({"TWO.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes};
+    Import();
+    // The first setup's backsight is on rod 2: both rods' lists are missing.
+    QVERIFY(Said("Rod calibration failed for 4 reading(s). Nothing was written.\r\n"
+                 ".bok line 3: rod 2 (3162), backsight low reading 1.5: Rod calibration file not found!\r\n"));
+    QVERIFY(!Said("Processing Complete!"));
+    QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+  }
+
+  // A part number outside 0-9999 is refused; the file keeps its terminator.
+  void partNumberOutOfRange() {
+    Open("twoparts.hgz");
+    s->textAnswers = {Chosen({"A.lvl"}), "10000"};
+    s->messageAnswers = {MsgResult::No};
+    Import();
+    QVERIFY(Said("Level part number 10000 is outside 0-9999."));
+    QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
+    QCOMPARE(formsShown, 0);
+  }
+};
+
+QTEST_MAIN(ImportLvlTest)
+#include "importlvl_qtest.moc"
