@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "leveling/build/renumber.h"
 #include "leveling/build/runningrecords.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/programwide.h"
@@ -84,9 +83,8 @@ LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today,
     ErrText = why;
     return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
   };
-  std::string obs, bok;
+  std::string obs;
   if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) return fail(why);
-  if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty()) return fail(why);
   std::vector<std::string> lines = SplitLines(obs);
   const int at = PartInsertionLine(lines, part);
   if (at < 0) return fail("Part " + std::to_string(part) + " is not in the observation file!");
@@ -95,21 +93,5 @@ LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today,
     id.resize(72, ' ');
     id += today;
   }
-
-  const int32_t seqBefore = lngSeqNo;
-  const RunningRecordsResult result = DeriveRunningRecords(SplitLines(bok));
-  if (!result.ErrText.empty()) {
-    ErrText = result.ErrText;
-    return RunningRecordsMessage(result);
-  }
-  lines.insert(lines.begin() + at + 1, result.records.begin(), result.records.end());
-  int32_t last = 0;
-  const std::string renumbered = RenumberedText(JoinCrLf(lines), last);
-  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), renumbered, OldVersion::Delete);
-      !why.empty()) {
-    lngSeqNo = seqBefore;
-    return fail(why);
-  }
-  lngSeqNo = last;
-  return {"", kWriteRunningRecordTitle};
+  return InsertRunningRecords(std::move(lines), static_cast<std::size_t>(at) + 1, ErrText);
 }

@@ -230,11 +230,20 @@ class Deriver {
     pr_ += term;
   }
 
-  void RecordS(const std::string& line) {
+  // One more setup with its two sight distances.
+  void AddSetup(double bsDistance, double fsDistance) {
     ++n_;
-    const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
     sb_ += bsDistance;
     sf_ += fsDistance;
+  }
+  void AddProbeTemperatures(const std::string& line, int lowerColumn, int upperColumn) {
+    tl_ += Celsius(Value(line, lowerColumn, 5));
+    tu_ += Celsius(Value(line, upperColumn, 5));
+  }
+
+  void RecordS(const std::string& line) {
+    const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
+    AddSetup(bsDistance, fsDistance);
     const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
     double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
     if (!Rod316()) {
@@ -255,21 +264,15 @@ class Deriver {
       dH_ += ((bsHigh - fsHigh) + (bsLow - fsLow)) / 2;
     }
     if (IsBlank(Col(line, 50, 5)) || IsBlank(Col(line, 56, 5))) return;
-    tl_ += Celsius(Value(line, 50, 5));
-    tu_ += Celsius(Value(line, 56, 5));
+    AddProbeTemperatures(line, 50, 56);
     if (hi_ != 0) Refraction(bsDistance, fsDistance, bsLow, fsLow);
   }
 
   void RecordD(const std::string& line) {
-    ++n_;
     const double bsDistance = Value(line, 6, 5), fsDistance = Value(line, 12, 5);
-    sb_ += bsDistance;
-    sf_ += fsDistance;
+    AddSetup(bsDistance, fsDistance);
     const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
-    if (!IsBlank(Col(line, 41, 5))) {
-      tl_ += Celsius(Value(line, 41, 5));
-      tu_ += Celsius(Value(line, 47, 5));
-    }
+    if (!IsBlank(Col(line, 41, 5))) AddProbeTemperatures(line, 41, 47);
     Refraction(bsDistance, fsDistance, bs, fs);
   }
 
@@ -311,9 +314,21 @@ class Deriver {
   }
 
   // ---- Records written ------------------------------------------------------
-  void Write40() {
+  RecordText Begin(const VertObsLayout& layout) {
     lngSeqNo += 10;
-    RecordText r(EquipmentRecord, lngSeqNo, lineNo_);
+    return RecordText(layout, lngSeqNo, lineNo_);
+  }
+  // A running or correction record with the running's date and points.
+  RecordText BeginRunning(const VertObsLayout& layout) {
+    RecordText r = Begin(layout);
+    r.At("DateOfRunning", Col(curB_, 57, 6));
+    r.At("StartingPtNumber", PointText(Col(curB_, 11, 4)));
+    r.At("EndingPtNumber", PointText(Col(curE_, 3, 4)));
+    return r;
+  }
+
+  void Write40() {
+    RecordText r = Begin(EquipmentRecord);
     r.At("DateOfRunning", Col(curB_, 57, 6));
     r.At("InstrumentCode", Col(curI_, 3, 3));
     r.At("InstrumentSerialNumber", Col(curI_, 7, 8));
@@ -336,11 +351,7 @@ class Deriver {
   }
 
   void Write41(const std::string& endTemp) {
-    lngSeqNo += 10;
-    RecordText r(RunningRecord, lngSeqNo, lineNo_);
-    r.At("DateOfRunning", Col(curB_, 57, 6));
-    r.At("StartingPtNumber", PointText(Col(curB_, 11, 4)));
-    r.At("EndingPtNumber", PointText(Col(curE_, 3, 4)));
+    RecordText r = BeginRunning(RunningRecord);
     r.At("TimeZoneIndicator", Col(curI_, 72, 1));
     r.At("StartingTime", Col(curB_, 52, 4));
     r.At("EndingTime", Col(curE_, 44, 4));
@@ -365,11 +376,7 @@ class Deriver {
   }
 
   void Write43(double tc) {
-    lngSeqNo += 10;
-    RecordText r(CorrectionRecord, lngSeqNo, lineNo_);
-    r.At("DateOfRunning", Col(curB_, 57, 6));
-    r.At("StartingPtNumber", PointText(Col(curB_, 11, 4)));
-    r.At("EndingPtNumber", PointText(Col(curE_, 3, 4)));
+    RecordText r = BeginRunning(CorrectionRecord);
     r.At("StartingTime", Col(curB_, 52, 4));
     if (Col(curE_, 89, 1) == "F") r.At("FieldOfficeRejection", "F");
     if (Rod316())
@@ -437,7 +444,8 @@ LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result) {
   return {text, kWriteRunningRecordTitle};
 }
 
-LevelingMessage WriteRunningRecords(std::string& ErrText) {
+LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::size_t at,
+                                     std::string& ErrText) {
   ErrText.clear();
   const auto fail = [&](const std::string& why) {
     ErrText = why;
@@ -445,18 +453,17 @@ LevelingMessage WriteRunningRecords(std::string& ErrText) {
   };
   std::string bok;
   if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty()) return fail(why);
-  std::string obs;
-  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) return fail(why);
-
   const int32_t seqBefore = lngSeqNo;
   const RunningRecordsResult result = DeriveRunningRecords(SplitLines(bok));
   if (!result.ErrText.empty()) {
     ErrText = result.ErrText;
     return RunningRecordsMessage(result);
   }
-  if (!obs.empty() && obs.back() != '\n') obs += "\r\n";
+  at = std::min(at, obsLines.size());
+  obsLines.insert(obsLines.begin() + static_cast<std::ptrdiff_t>(at), result.records.begin(),
+                  result.records.end());
   int32_t last = 0;
-  const std::string renumbered = RenumberedText(obs + JoinCrLf(result.records), last);
+  const std::string renumbered = RenumberedText(JoinCrLf(obsLines), last);
   if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), renumbered, OldVersion::Delete);
       !why.empty()) {
     lngSeqNo = seqBefore;
@@ -464,4 +471,15 @@ LevelingMessage WriteRunningRecords(std::string& ErrText) {
   }
   lngSeqNo = last;
   return {"", kWriteRunningRecordTitle};
+}
+
+LevelingMessage WriteRunningRecords(std::string& ErrText) {
+  std::string obs;
+  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) {
+    ErrText = why;
+    return {why + "\r\n", kWriteRunningRecordTitle};
+  }
+  std::vector<std::string> lines = SplitLines(obs);
+  const std::size_t end = lines.size();
+  return InsertRunningRecords(std::move(lines), end, ErrText);
 }

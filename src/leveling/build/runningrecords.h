@@ -20,6 +20,7 @@
 //  - Temperatures are written in Celsius: the I record's scale "F" converts
 //    every temperature read after it.
 //  - Nothing is shown here: messages come back with their titles.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ RunningRecordsResult DeriveRunningRecords(const std::vector<std::string>& bokLin
 // The message that tells why a derivation stopped, titled
 // kWriteRunningRecordTitle; an empty text when it went through.
 LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result);
+
+// Puts the running records of the .bok (strBokFileName) into the
+// observation file's lines before element `at` (at most their count),
+// renumbers them with one terminator at the end and replaces the
+// observation file (strVertObsFileName) with them: one replacement, so on
+// any failure the file is left as it was (lngSeqNo too). ErrText is "" on
+// success, else the reason; the returned message is the one to show.
+LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::size_t at,
+                                     std::string& ErrText);
 
 // Appends the running records of the .bok (strBokFileName) to the
 // observation file (strVertObsFileName) and renumbers the whole file,
