@@ -246,6 +246,7 @@ class ImportLvlTest : public QObject {
     QVERIFY(!Said("Processing Complete!"));
     QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
     QVERIFY(!blnPartInObs[3]);
+    QCOMPARE(lngSeqNo, 120);  // the file's last record, header records gone too
 
     s->asked.clear();
     s->textAnswers = {Chosen({"TWO.lvl"}), "1"};

@@ -53,11 +53,13 @@ int PartNumberOf(const std::string& text) {
 void frmMain::mnuImportLvl_Click() {
   BusyPointer pointer;
   std::string obsBefore;
+  int32_t seqBefore = 0;
   bool obsTouched = false;
   // Puts the observation file back as it was before the import.
   const auto putBack = [&] {
     if (!obsTouched) return;
     obsTouched = false;
+    lngSeqNo = seqBefore;
     if (std::string why = ReplaceFileSafely(strVertObsFileName, obsBefore, OldVersion::Delete);
         !why.empty())
       MsgBox("The observation file could not be put back as it was:\r\n" + why, MsgButtons::Ok,
@@ -88,6 +90,7 @@ void frmMain::mnuImportLvl_Click() {
     if (std::string why = ReadWholeFile(strVertObsFileName, obsBefore); !why.empty())
       return stop({strVertObsFileName + "\r\n" + why, kImportLvlTitle});
     obsTouched = true;
+    seqBefore = lngSeqNo;
     if (LevelingMessage m = DeleteLastLine(); !m.text.empty()) return stop(m);
 
     // 6. The part.
