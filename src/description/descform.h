@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompts.h"
+
 struct DescRecord;
 
 // Which window a box belongs to.
@@ -158,6 +160,17 @@ struct DescBoxLeave {
 enum class DescPidClick : std::uint8_t { Nothing, NeedPosition, Neighbours };
 inline constexpr std::string_view kMsgLatLonRequired = "Lat/Lon required!";
 
+// What the heading check asks of the window around it.
+struct HeadingCheckHooks {
+  Ask ask;                                   // every message box and question
+  std::function<void()> changeProjectDates;  // Yes to the set-date question
+};
+// The heading check's outcome: E 0 lets the save go on, 1 stops it.
+struct HeadingCheckResult {
+  std::int16_t E = 1;
+  bool focusSSN = false;  // the serial number was missing
+};
+
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
 
@@ -262,6 +275,16 @@ class DescFormModel {
   // Double-click of the PID box, given the position window's latitude and
   // longitude.
   DescPidClick PidDoubleClicked(std::string_view latitude, std::string_view longitude) const;
+
+  // --- The heading check run before saving. Tidies the boxes (trims, pads
+  // the SSN, derives country, agency groups and category, empties codes a
+  // table refuses), paints every failing box, stores passing values as the
+  // last-used ones, and shows the findings once with "Continue?" (titled
+  // "Save Data"). An empty SSN stops it at once; a support table that
+  // cannot be read ends it with "Error in CheckHeading procedure". A new
+  // mark whose set date lies outside the project's period is asked about
+  // on the way (Yes runs changeProjectDates). No record is written here.
+  HeadingCheckResult CheckHeading(const HeadingCheckHooks& hooks);
 
   // The window.
   std::string Caption{kDescLoadedCaption};

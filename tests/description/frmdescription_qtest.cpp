@@ -26,9 +26,12 @@
 #include "parvane/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -303,6 +306,63 @@ class DescriptionWindow : public QObject {
     QCOMPARE(f->cboSSN->currentText(), QString("0012"));
     QVERIFY(QTest::qWaitForWindowActive(f));
     QTRY_VERIFY(f->cboDRCode->hasFocus());
+  }
+
+  // The project data windows read and write the header through CurDesc;
+  // the heading check must hand the mark back for the save that follows.
+  void headingCheckKeepsTheMarkAcrossTheProjectDataWindows() {
+    const std::filesystem::path project = pvtest::MakeTempDir("heading") / "job.des";
+    DescRecord header, mark;
+    ClearRecord(header);
+    header.SSN = "0000";
+    ClearRecord(mark);
+    mark.SSN = "0012";
+    mark.DRCode = "D";
+    mark.Designation = "SMITH";
+    pvtest::WriteBytes(project, std::string(RecordBytes(header)) + std::string(RecordBytes(mark)));
+    strDesFileName = project.string();
+    std::string error;
+    IndexDesFile(strDesFileName, error);
+    QCOMPARE(error, std::string());
+    CurDesc = mark;
+    f->LoadForm();
+    f->Model().SetText("cboSSN", "0012");
+    f->Model().SetText("txtDateSet", "2000");
+    strProjStartDate = "20190101";
+    strProjEndDate = "20211231";
+    f->show();
+
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes};
+    bool horzShown = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      horzShown = modal == HorzDataSetForm();
+      // The header is in CurDesc while the window is up.
+      QCOMPARE(CurDesc.SSN.str(), std::string("0000"));
+      HorzDataSetForm()->cmdOkay->click();
+    });
+    std::int16_t E = 1;
+    f->CheckHeading(E);
+    QVERIFY(horzShown);
+    QCOMPARE(E, std::int16_t(0));
+    QCOMPARE(prompts->asked.at(0).text,
+             std::string("Set date before project start (20190101).\r\nChange project start date?"));
+    QCOMPARE(prompts->asked.back().title, std::string("Save Data"));
+    prompts->asked.clear();
+    QVERIFY(f->txtDateSet->palette().color(QPalette::Base) == QColor(0xFF, 0xFF, 0x80));
+    // The mark, not the header, is what a save now writes.
+    QCOMPARE(CurDesc.SSN.str(), std::string("0012"));
+    QCOMPARE(CurDesc.Designation.str().substr(0, 5), std::string("SMITH"));
+    std::int16_t isNew = 0;
+    WriteDescRecord(strDesFileName, 12, isNew, error);
+    QCOMPARE(error, std::string());
+    const std::string bytes = pvtest::ReadBytes(project);
+    QCOMPARE(bytes.size(), 2 * RecordBytes(mark).size());
+    DescRecord first, second;
+    SetRecordBytes(first, std::string_view(bytes).substr(0, bytes.size() / 2));
+    SetRecordBytes(second, std::string_view(bytes).substr(bytes.size() / 2));
+    QCOMPARE(first.SSN.str(), std::string("0000"));
+    QCOMPARE(second.Designation.str().substr(0, 5), std::string("SMITH"));
+    delete HorzDataSetForm();
   }
 
   void editDescriptiveDataFromTheMainWindow() {

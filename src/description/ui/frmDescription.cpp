@@ -27,6 +27,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -682,6 +683,27 @@ void frmDescription::GetAgcyGrp(std::string& Agency, std::string& strGroup) {
 void frmDescription::GetQuad(const std::string& State, double PhiRad, double LamRad,
                              std::string& QuadName) {
   ::GetQuad(State, PhiRad, LamRad, QuadName);
+}
+
+void frmDescription::CheckHeading(std::int16_t& E) {
+  HeadingCheckHooks hooks;
+  hooks.ask = [this](const std::string& text, MsgButtons buttons, MsgIcon icon,
+                     const std::string& title) {
+    ShowModel();  // the painted boxes show while the user decides
+    return MsgBox(text, buttons, icon, title);
+  };
+  hooks.changeProjectDates = [this] {
+    // The project windows read and write the header through CurDesc: the
+    // mark under check is what a save after the check must write.
+    const DescRecord mark = CurDesc;
+    DataSetForm(this)->SetUpForm(QStringLiteral("des"));
+    HorzDataSetForm(this)->exec();
+    CurDesc = mark;
+  };
+  const HeadingCheckResult r = model_.CheckHeading(hooks);
+  ShowModel();
+  if (r.focusSSN) cboSSN->setFocus();
+  E = r.E;
 }
 
 bool frmDescription::Box_DblClick(QWidget* box) {

@@ -88,6 +88,10 @@ class frmDescription : public QDialog, public QuadNameBox {
     std::function<void()> SaveData;         // boxes to the project, no checks
   };
   SaveCommands saving;
+  // The heading check before a save: E 0 lets the save go on, 1 stops it
+  // (DescFormModel::CheckHeading; a Yes to the set-date question shows the
+  // project data windows, and CurDesc still holds the mark afterwards).
+  void CheckHeading(std::int16_t& E);
   // The agency group of an agency code (Contrib.dat).
   void GetAgcyGrp(std::string& Agency, std::string& strGroup);
   // The quadrangle of a position in a state (Usgs_maps.txt); radians,
