@@ -50,6 +50,9 @@ struct AbstractNetwork {
   std::vector<int> intPtSpurLevel, intPtLoopCode, PointSection;
   std::vector<double> dblCumHeight;
   std::vector<float> sngCumDistance, sngCumFBDiff;
+  // Per section (element 0 unused): day numbers of its earliest and latest
+  // running; 1 January 2100 and 1 January 1800 while it has none.
+  std::vector<double> dtmSectionFirstDate, dtmSectionLastDate;
 
   std::size_t Slot(int point) const { return static_cast<std::size_t>(point - intLowPoint); }
   bool Has(int point) const { return point >= intLowPoint && point <= intHighPoint; }

@@ -21,6 +21,8 @@ void PutSectionValues(std::string& line2, float SectionFBDiff, float SectionElev
 // before it (kNoSectionDate when that one has no running). "" or the warning
 // when the two are more than 14 days apart; never for section 1.
 inline constexpr double kNoSectionDate = -36522.0;  // 1 January 1800
+// The first date of a section that has no running yet.
+inline constexpr double kNoSectionFirstDate = 73051.0;  // 1 January 2100
 std::string DateDiscontinuityLine(int SectionNo, double firstDate, double lastDate,
                                   double previousFirst, double previousLast);
 

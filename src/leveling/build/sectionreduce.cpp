@@ -1,0 +1,367 @@
+#include "leveling/build/sectionreduce.h"
+
+#include <cmath>
+#include <optional>
+
+#include "leveling/build/obsfileutils.h"
+#include "leveling/build/sectionblock.h"
+#include "leveling/build/sectionstats.h"
+#include "leveling/refraction/refraction.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr std::size_t kHeadWidth = 43;
+
+std::string Cols(const std::string& record, int start, int width) {
+  std::string text(MidText(record, start, width));
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+// A record from column 7 on, as the error listing quotes it.
+std::string Quoted(const std::string& record) {
+  return "----> " + std::string(MidText(record, 7)) + "\r\n";
+}
+
+double Fahrenheit(double t) { return (t - 32) * 5 / 9; }
+
+// The latitude of a mark in radians from its packed position; 0 without one.
+double MarkLatitude(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize || TrimBlanks(strMarkPos[ssn]).empty()) return 0;
+  std::string text = strMarkPos[ssn].substr(0, 6);
+  double angle = 0;
+  std::string error;
+  DMSToRad(text, angle, error);
+  return angle;
+}
+
+// What the walk keeps from one *40* record to the runnings under it.
+struct CallState {
+  int set = 0;
+  double lowerProbeHt = 0, upperProbeHt = 0;
+  double upperProbeT = 0, lowerProbeT = 0;
+};
+
+// A *40* record: the equipment set, the rods, the probe heights and the
+// instrument's stadia factor. "" or the failure.
+std::string TakeEquipment(const std::string& rec, CallState& call, AbstractOutput& out) {
+  const std::string inst = Cols(rec, 20, 8), rod1 = Cols(rec, 32, 8), rod2 = Cols(rec, 43, 8);
+  int found = 0;
+  for (int n = 1; n < kEquipmentSets && found == 0; ++n)
+    if (strInstSerial[n] == inst && strRod1Serial[n] == rod1 && strRod2Serial[n] == rod2) found = n;
+  for (int n = 1; n < kEquipmentSets && found == 0; ++n)
+    if (TrimBlanks(strInstSerial[n]).empty()) {
+      found = n;
+      strInstCode[n] = Cols(rec, 17, 3);
+      strInstSerial[n] = inst;
+      strRod1Code[n] = Cols(rec, 29, 3);
+      strRod1Serial[n] = rod1;
+      strRod2Code[n] = Cols(rec, 40, 3);
+      strRod2Serial[n] = rod2;
+      sngStadiaFactor[n] = 0;
+    }
+  // The rods of another combination would correct these runnings wrongly.
+  if (found == 0)
+    return "More than " + std::to_string(kEquipmentSets - 1) +
+           " instrument and rod combinations in the abstract!";
+  call.set = found;
+  const auto set = static_cast<std::size_t>(found);
+
+  if (TrimBlanks(strRod1Serial[set]).empty() || TrimBlanks(strRod2Serial[set]).empty()) {
+    out.errList += "Rod serial number not found!\r\n" + Quoted(rec);
+  } else {
+    std::string rodLine, ErrMsg;
+    LookupRod(strRod1Serial[set], 1, rodLine, ErrMsg);
+    if (!ErrMsg.empty()) return ErrMsg;
+    LookupRod(strRod2Serial[set], 2, rodLine, ErrMsg);
+    if (!ErrMsg.empty()) return ErrMsg;
+  }
+  sngRodUnitsPerM = strRodUnits[1] == "HC" ? 200.0f : 100.0f;
+  call.lowerProbeHt = Val(Cols(rec, 57, 3)) / 100;
+  call.upperProbeHt = Val(Cols(rec, 54, 3)) / 100;
+  if (sngStadiaFactor[set] == 0) {
+    std::string instLine, ErrMsg;
+    LookupInstrument(strInstSerial[set], instLine, ErrMsg);
+    sngStadiaFactor[set] = static_cast<float>(Val(Cols(instLine, 78, 3)));
+    if (!ErrMsg.empty()) return ErrMsg;
+  }
+  return "";
+}
+
+// The numeric answer of an input box (0 when cancelled or not a number).
+float AskNumber(PromptSink& prompts, const std::string& prompt) {
+  std::string answer;
+  if (!prompts.input(prompt, strProgramTitle, "100", answer)) answer.clear();
+  return static_cast<float>(Val(answer));
+}
+
+}  // namespace
+
+std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float& SectionDistance,
+                           int SegIndex, int SectionNo, AbstractNetwork& net,
+                           const SectionContext& ctx) {
+  const auto section = static_cast<std::size_t>(SectionNo);
+  if (net.dtmSectionFirstDate.size() <= section) {
+    net.dtmSectionFirstDate.resize(section + 1, kNoSectionFirstDate);
+    net.dtmSectionLastDate.resize(section + 1, kNoSectionDate);
+  }
+  double& firstDate = net.dtmSectionFirstDate[section];
+  double& lastDate = net.dtmSectionLastDate[section];
+  firstDate = kNoSectionFirstDate;
+  lastDate = kNoSectionDate;
+  if (FromSSN == 0) {
+    SectionElevDiff = 0;
+    SectionDistance = 0;
+    return "";
+  }
+  // A to point 0 cannot be reduced; its values would reach a section record.
+  if (ToSSN == 0) return "Error - bad to point SSN!";
+  if (!net.Has(FromSSN) || !net.Has(ToSSN) || FromSSN >= kMarkTableSize || ToSSN >= kMarkTableSize)
+    return "Section " + FormatNumber(FromSSN, "0000") + " - " + FormatNumber(ToSSN, "0000") +
+           " is outside the part!";
+
+  AbstractOutput& out = ctx.out;
+  // The error exit: the message once, titled as the reduction, then stop.
+  const auto fail = [&](const std::string& ErrMsg) {
+    ctx.prompts.message(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::None, kGetSectionInfoTitle);
+    return ErrMsg;
+  };
+
+  // The section's lines: 1 dashes, 2 from point, 3 to point, then 43 blanks.
+  std::vector<std::string> Lines(12, std::string(kHeadWidth, ' '));
+  Lines[0].clear();
+  Lines[1] = SectionDashLine();
+  Lines[2] = SectionPointHead(FromSSN);
+  Lines[3] = SectionPointHead(ToSSN);
+  Lines[11].clear();
+  std::vector<SectionRunning> Runnings(Lines.size());
+  SectionDistance = 99.999f;
+  int LastLine = 1;
+  double lastRunningKm = 0;
+  CallState call;
+
+  const double fromHeight = net.dblCumHeight[net.Slot(FromSSN)];
+  const std::vector<std::string>& obs = ctx.ObsRecords;
+  const std::string& list = ctx.PointEquipRecords[static_cast<std::size_t>(FromSSN)];
+  std::size_t pos = 0;
+  bool firstItem = true;
+  while (pos <= list.size()) {
+    const std::size_t blank = list.find(' ', pos);
+    const std::string item =
+        list.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
+    pos = blank == std::string::npos ? list.size() + 1 : blank + 1;
+    if (firstItem) {
+      firstItem = false;
+      continue;
+    }
+    const auto L = static_cast<std::size_t>(Val(item));
+    for (std::size_t m = L; m < obs.size(); ++m) {
+      const std::string& rec = obs[m];
+      const int code = static_cast<int>(Val(MidText(rec, 8, 2)));
+      if (code == 40) {
+        if (m != L) break;
+        if (std::string error = TakeEquipment(rec, call, out); !error.empty()) return fail(error);
+        continue;
+      }
+      if (code != 41 && code != 42) continue;
+
+      // 4. Is it a running of this section?
+      const bool has43 = m + 1 < obs.size() && MidText(obs[m + 1], 8, 2) == "43";
+      const std::string rec43 = has43 ? obs[m + 1] : std::string();
+      const int start = static_cast<int>(Val(MidText(rec, 17, 4)));
+      const int end = static_cast<int>(Val(MidText(rec, 21, 4)));
+      const bool forward = start == FromSSN && end == ToSSN;
+      if (!forward && !(start == ToSSN && end == FromSSN)) continue;
+      if (MidText(rec43, 36, 1) == "F") continue;
+      ++LastLine;
+      const std::string dateText = Cols(rec, 13, 2) + "/" + Cols(rec, 15, 2) + "/" + Cols(rec, 11, 2);
+      const std::optional<double> date = DateFromText(dateText);
+      if (!date)
+        return fail("Invalid running date " + Cols(rec, 11, 6) + " in record " +
+                    std::string(MidText(rec, 1, 6)) + "!");
+      if (*date < firstDate) firstDate = *date;
+      if (*date > lastDate) lastDate = *date;
+      // A crossing carries no temperatures: no rod temperature correction.
+      const bool running = code == 41;
+      double temperature = 0;
+      if (running) {
+        temperature = (Val(Cols(rec, 35, 4)) + Val(Cols(rec, 39, 4))) / 2;
+        if (MidText(rec, 34, 1) == "F") temperature = Fahrenheit(temperature);
+      }
+
+      // 5. Distance.
+      const auto set = static_cast<std::size_t>(call.set);
+      const double stadiaSum = Val(Cols(rec, 49, 4)) + Val(Cols(rec, 53, 1)) / 10 +
+                               Val(Cols(rec, 54, 4)) + Val(Cols(rec, 58, 1)) / 10;
+      if (sngStadiaFactor[set] == 0 && Val(Cols(rec, 49, 10)) > 0)
+        sngStadiaFactor[set] = AskNumber(ctx.prompts, "Stadia factor of inst?");
+      if (sngRodUnitsPerM == 0) sngRodUnitsPerM = AskNumber(ctx.prompts, "No. Rod units/meter?");
+      double distance = Val(Cols(rec, 61, 5));
+      const std::string stadiaCode = Cols(rec, 48, 1);
+      if (stadiaSum > 0 && sngRodUnitsPerM != 0 && (stadiaCode == "F" || stadiaCode == "H")) {
+        distance = stadiaSum * sngStadiaFactor[set] / sngRodUnitsPerM / 1000;
+        if (stadiaCode == "H") distance *= 2;
+      }
+      lastRunningKm = distance;
+
+      // 6. Rod corrections from the uncorrected difference.
+      const double elevDiff = Val(Cols(rec, 68, 10));
+      const double scaleCorr = (sngRodExcess[1] + sngRodExcess[2]) / 2000.0 * elevDiff;
+      const double tempCorr =
+          running ? (temperature - (sngRodStdTemp[1] + sngRodStdTemp[2]) / 2.0) * elevDiff *
+                        (sngRodCoef[1] + sngRodCoef[2]) / 20000.0
+                  : 0.0;
+      // The mean height of the section, whichever way the running went.
+      const double meanHeight = fromHeight + (forward ? elevDiff : -elevDiff) / 2;
+
+      // 7. Refraction.
+      std::string refrText = Cols(rec43, 29, 7);
+      const std::string partial = Cols(rec43, 72, 9);
+      if (has43) {
+        if (TrimBlanks(Cols(rec43, 45, 5)).empty())
+          out.errList += "Upper probe temperature not found in Col 45-49.\r\n" + Quoted(rec43);
+        else
+          call.upperProbeT = Val(Cols(rec43, 45, 5));
+        if (TrimBlanks(Cols(rec43, 50, 5)).empty())
+          out.errList += "Lower probe temperature not found in Col 50-54.\r\n" + Quoted(rec43);
+        else
+          call.lowerProbeT = Val(Cols(rec43, 50, 5));
+      }
+      double upperT = call.upperProbeT, lowerT = call.lowerProbeT;
+      if (MidText(rec43, 44, 1) == "F") {
+        upperT = Fahrenheit(upperT);
+        lowerT = Fahrenheit(lowerT);
+      }
+      double refraction = 0;
+      bool refracted = !TrimBlanks(refrText).empty();
+      if (TrimBlanks(partial).empty()) {
+        if (refracted) refraction = Val(refrText) / 1000;
+      } else {
+        if (std::string fault = RefractionCorrection(call.lowerProbeHt, lowerT, call.upperProbeHt,
+                                                     upperT, Val(partial), meanHeight, refraction);
+            !fault.empty())
+          return fail(fault + " in the refraction correction of record " +
+                      std::string(MidText(rec43, 1, 6)) + "!");
+        refracted = true;
+      }
+      if (refracted) {
+        refrText = PadField(FormatNumber(refraction * 1000, "##0.000"), 7);
+      } else {
+        refrText = std::string(7, ' ');
+        blnRefractionApplied = false;
+        refraction = 0;
+      }
+
+      // 8-9. Corrected elevation difference.
+      const bool rod316 = strRod1Code[set] == "316";
+      std::string rodText;
+      double corrected = elevDiff;
+      if (rod316) {
+        rodText = Cols(rec43, 37, 7);
+        corrected = elevDiff + Val(rodText) / 1000;
+      } else {
+        rodText = PadField(FormatNumber((scaleCorr + tempCorr) * 1000, "##0.000"), 7);
+        if (blnIncludeRodCorr) {
+          const double lat1 = MarkLatitude(forward ? FromSSN : ToSSN);
+          const double lat2 = MarkLatitude(forward ? ToSSN : FromSSN);
+          double ortho = 0;
+          OrthometricCorrection(ortho, meanHeight, lat1, lat2);
+          corrected = elevDiff + tempCorr + scaleCorr + ortho;
+        }
+      }
+      corrected += refraction;
+
+      // 10. The rebuilt *43* record.
+      const bool uncorrected = !rod316 && !blnIncludeRodCorr;
+      if (has43) {
+        std::string rebuilt = Cols(rec43, 1, 28) + refrText + Cols(rec43, 36, 1) +
+                              (uncorrected ? std::string(7, ' ') : rodText) +
+                              std::string(MidText(rec43, 44));
+        if (uncorrected) rebuilt = rebuilt.substr(0, std::min<std::size_t>(60, rebuilt.size()));
+        out.records43 += rebuilt + "\r\n";
+      }
+
+      // 11. The running line (more lines under 43 blanks when needed).
+      const auto line = static_cast<std::size_t>(LastLine);
+      if (line + 1 >= Lines.size()) {
+        Lines.back() = std::string(kHeadWidth, ' ');
+        Lines.emplace_back();
+        Runnings.resize(Lines.size());
+      }
+      RunningLineValues v;
+      v.forward = forward;
+      v.temperature = temperature;
+      v.distance = distance;
+      v.elevDiff = corrected;
+      v.uncorrected = uncorrected;
+      v.noRefraction = !refracted;
+      v.setNumber = call.set;
+      v.spurCode = ctx.seg.strSegSpurCode[static_cast<std::size_t>(SegIndex)];
+      v.spurLevel = ctx.seg.intSegSpurLevel[static_cast<std::size_t>(SegIndex)];
+      std::string text = RunningLineText(rec, v);
+      // A crossing has no temperature to print.
+      if (!running) text.replace(16, 6, 6, ' ');
+      Lines[line] += text;
+      Runnings[line] = SectionRunning{forward, distance, corrected};
+    }
+  }
+
+  // 12. Statistics.
+  float SectionFBDiff = 0;
+  if (std::string error =
+          GetSectionStats(Lines, LastLine, Runnings, SectionDistance, SectionElevDiff, SectionFBDiff);
+      !error.empty())
+    return fail(error);
+  // Without a running the section has no values to carry on.
+  if (LastLine == 1) return fail("No runnings found for section " + FormatNumber(FromSSN, "0000") +
+                                 " - " + FormatNumber(ToSSN, "0000") + "!");
+  // The legend explains the "R" marks once any running was rejected.
+  for (int k = 2; k <= LastLine; ++k)
+    if (Lines[static_cast<std::size_t>(k)].size() >= 85 && Lines[static_cast<std::size_t>(k)][84] == 'R')
+      blnHalperinRejected = true;
+
+  // The to point's running totals.
+  const std::size_t from = net.Slot(FromSSN), to = net.Slot(ToSSN);
+  net.sngCumDistance[to] = net.sngCumDistance[from] + SectionDistance;
+  net.sngCumFBDiff[to] = net.sngCumFBDiff[from] + SectionFBDiff;
+  net.dblCumHeight[to] = net.dblCumHeight[from] + SectionElevDiff;
+
+  // The block, the date check before the from point's line, the totals.
+  PutSectionValues(Lines[2], SectionFBDiff, SectionElevDiff);
+  const auto previous = static_cast<std::size_t>(net.PointSection[from]);
+  const bool hasPrevious = previous > 0 && previous < net.dtmSectionLastDate.size();
+  for (std::size_t k = 1; k + 1 < Lines.size(); ++k) {
+    if (TrimBlanks(Lines[k]).empty()) break;
+    if (k == 2 && hasPrevious) {
+      const std::string warning =
+          DateDiscontinuityLine(SectionNo, firstDate, lastDate, net.dtmSectionFirstDate[previous],
+                                net.dtmSectionLastDate[previous]);
+      if (!warning.empty()) out.abs += warning + "\r\n";
+    }
+    out.abs += Lines[k] + "\r\n";
+  }
+  out.abs += SectionTotalsLine(net.sngCumDistance[to], net.sngCumFBDiff[to], net.dblCumHeight[to],
+                               blnMarkHasPubElev[static_cast<std::size_t>(ToSSN)],
+                               strMarkElev[static_cast<std::size_t>(ToSSN)]) +
+             "\r\n";
+
+  // The checks.
+  if (std::string line =
+          MisclosureLine(FromSSN, ToSSN, strSectionMisclosure, lastRunningKm, SectionFBDiff);
+      !line.empty())
+    out.errList += line + "\r\n";
+  SectionDistanceCheck check = CheckSectionDistance(FromSSN, ToSSN, SectionDistance);
+  if (!check.distancesLine.empty()) out.distances += check.distancesLine + "\r\n";
+  if (!check.errLine.empty()) out.errList += check.errLine + "\r\n";
+  if (!check.ErrMsg.empty()) return fail(check.ErrMsg);
+  return "";
+}

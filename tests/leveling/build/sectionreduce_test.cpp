@@ -1,0 +1,389 @@
+// The reduction of one section: the runnings found through the from point's
+// *40* groups, equipment sets, distances, rod, orthometric and refraction
+// corrections, the rebuilt *43* records, the running lines and the block,
+// and the stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "leveling/build/sectionblock.h"
+#include "leveling/build/sectionreduce.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+std::string ReduceFour(int p) { return FormatNumber(p, "0000"); }
+
+struct ReduceRunning {
+  int from, to;
+  std::string date = "090305", time = "0900";
+  std::string elevDiff = "1.23456", km = "1.000";
+  std::string startTemp = "20.0", endTemp = "22.0", tempScale = "C";
+  std::string stadiaCode, bsStadia, fsStadia;
+  bool with43 = true;
+  std::string refraction, rejection, rodCorr, partial;
+  std::string upperProbe = "21.0", lowerProbe = "20.0";
+};
+
+class SectionReduceTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    strProgramTitle = "Lumbrate";
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    ResetMarkTable();
+    ResetEquipment();
+    net_ = AbstractNetwork{};
+    out_ = AbstractOutput{};
+    prompts_.asked.clear();
+    seq_ = 10;
+    strProjVOrder = "1";
+    strProjVClass = "1";
+    strSectionMisclosure = "4.0";
+    dblEllipsoidA = 6378137.0;  // GRS 80
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = 0.00673949677548;
+    blnIncludeRodCorr = true;
+    blnRefractionApplied = true;
+    blnHalperinRejected = false;
+    const char* names[] = {"ALPHA", "BRAVO", "CHARLIE"};
+    const char* positions[] = {"3800000770000", "3800000770041", "3800000770122"};
+    for (int i = 0; i < 3; ++i) {
+      strMarkDesig[11 + i] = names[i];
+      strMarkPid[11 + i] = "AB000" + std::to_string(i);
+      strMarkPos[11 + i] = positions[i];
+    }
+    net_.intLowPoint = 0;
+    net_.intHighPoint = 20;
+    net_.strPtSpurCode.assign(21, "");
+    net_.intPtSpurLevel.assign(21, 0);
+    net_.intPtLoopCode.assign(21, 0);
+    net_.PointSection.assign(21, 0);
+    net_.dblCumHeight.assign(21, 0.0);
+    net_.sngCumDistance.assign(21, 0.0f);
+    net_.sngCumFBDiff.assign(21, 0.0f);
+    net_.dblCumHeight[11] = 100.0;
+    seg_.strSegPath = {"", "0011 0012 0013 "};
+    seg_.strSegSpurCode = {"", "M"};
+    seg_.intSegSpurLevel = {0, 0};
+    obs_ = {"", "000010*A *VERTOBS"};
+  }
+
+  void Equip(const std::string& rod1 = "EXAMPLE1", const std::string& rod1Code = "081",
+             const std::string& inst = "EXAMPLE1") {
+    obs_.push_back(BuildVertObsRecord(EquipmentRecord, Seq(),
+                                      {{"DateOfRunning", "090305"},
+                                       {"InstrumentCode", "244"},
+                                       {"InstrumentSerialNumber", inst},
+                                       {"Rod1Code", rod1Code},
+                                       {"Rod1SerialNumber", rod1},
+                                       {"Rod2Code", "081"},
+                                       {"Rod2SerialNumber", "EXAMPLE2"},
+                                       {"UpperProbeHt", "150"},
+                                       {"LowerProbeHt", "050"}}));
+  }
+
+  void Add(const ReduceRunning& r) {
+    obs_.push_back(BuildVertObsRecord(
+        RunningRecord, Seq(),
+        {{"DateOfRunning", r.date}, {"StartingPtNumber", ReduceFour(r.from)},
+         {"EndingPtNumber", ReduceFour(r.to)}, {"StartingTime", r.time},
+         {"TemperatureScale", r.tempScale}, {"StartingTemp", r.startTemp},
+         {"EndingTemp", r.endTemp}, {"StadiaIntervalCode", r.stadiaCode},
+         {"SumOfBSStadia", r.bsStadia}, {"SumOfFSStadia", r.fsStadia}, {"DistanceUnits", "KM"},
+         {"LengthOfRunning", r.km}, {"ElevationUnits", "MT"},
+         {"ElevationDifference", std::string(10 - r.elevDiff.size(), ' ') + r.elevDiff}}));
+    if (!r.with43) return;
+    obs_.push_back(BuildVertObsRecord(
+        CorrectionRecord, Seq(),
+        {{"DateOfRunning", r.date}, {"StartingPtNumber", ReduceFour(r.from)},
+         {"EndingPtNumber", ReduceFour(r.to)}, {"StartingTime", r.time},
+         {"RefractionCorr", r.refraction}, {"FieldOfficeRejection", r.rejection},
+         {"RodCorrection", r.rodCorr}, {"TemperatureScale", "C"},
+         {"MeanTempUpperProbe", r.upperProbe}, {"MeanTempLowerProbe", r.lowerProbe},
+         {"PartialRefractionCorr", r.partial}}));
+  }
+
+  // The from point's *40* groups, as the observation-file reader lists them.
+  std::vector<std::string> EquipRecords() const {
+    std::vector<std::string> list(10000);
+    std::size_t equip = 0;
+    for (std::size_t i = 1; i < obs_.size(); ++i) {
+      const std::string code = obs_[i].substr(7, 2);
+      if (code == "40") equip = i;
+      if ((code == "41" || code == "42") && equip > 0)
+        for (int start : {17, 21}) {
+          const std::string entry = " " + FormatNumber(static_cast<double>(equip), "00000");
+          std::string& l = list[static_cast<std::size_t>(Val(obs_[i].substr(start - 1, 4)))];
+          if (l.size() < entry.size() || l.compare(l.size() - entry.size(), entry.size(), entry) != 0)
+            l += entry;
+        }
+    }
+    return list;
+  }
+
+  std::string Reduce(int from, int to, int sectionNo = 1) {
+    equip_ = EquipRecords();
+    const SectionContext ctx{obs_, equip_, seg_, out_, prompts_};
+    net_.PointSection[static_cast<std::size_t>(to)] = sectionNo;
+    elevDiff_ = -7;
+    distance_ = -7;
+    return GetSectionInfo(from, to, elevDiff_, distance_, 1, sectionNo, net_, ctx);
+  }
+
+  // The block's lines as written to the field abstract.
+  std::vector<std::string> AbsLines() const { return SplitLines(out_.abs); }
+  std::vector<std::string> Lines43() const { return SplitLines(out_.records43); }
+
+  long Seq() { return seq_ += 10; }
+
+  long seq_ = 10;
+  std::vector<std::string> obs_, equip_;
+  AbstractNetwork net_;
+  SegmentTable seg_;
+  AbstractOutput out_;
+  ScriptedPrompts prompts_;
+  float elevDiff_ = 0, distance_ = 0;
+};
+
+TEST_F(SectionReduceTest, ForwardAndBackwardRunningsWithTheirCorrections) {
+  Equip();
+  ReduceRunning f{11, 12};
+  f.refraction = "-0.10";
+  Add(f);
+  ReduceRunning b{12, 11};
+  b.time = "1000";
+  b.elevDiff = "-1.23556";
+  b.date = "090306";
+  Add(b);
+  // Rejected in the field: neither a line nor a *43* output.
+  ReduceRunning rejected{11, 12};
+  rejected.time = "1100";
+  rejected.elevDiff = "9.00000";
+  rejected.rejection = "F";
+  Add(rejected);
+  ASSERT_EQ(Reduce(11, 12), "");
+
+  const std::vector<std::string> abs = AbsLines();
+  ASSERT_EQ(abs.size(), 4u);  // dashes, from point, to point, totals
+  EXPECT_EQ(abs[0], SectionDashLine());
+  EXPECT_EQ(abs[1].substr(0, 43), SectionPointHead(11));
+  EXPECT_EQ(abs[1].substr(43, 16), "20090305 09:00 F");
+  EXPECT_EQ(abs[2].substr(43, 16), "20090306 10:00 B");
+  EXPECT_EQ(abs[1].substr(60, 6), " 21.0 ");
+  EXPECT_EQ(abs[1].substr(66, 7), " 1.000 ");
+  // Refraction stored: no mark; none for the backward one: "@".
+  EXPECT_EQ(abs[1].substr(83, 4), "    ");
+  EXPECT_EQ(abs[2].substr(83, 4), "   @");
+  EXPECT_FALSE(blnRefractionApplied);
+  EXPECT_EQ(abs[1].substr(118), "1 M");
+
+  // *43*: refraction rewritten "##0.000" left-aligned, rod correction from
+  // the rod table (excess -0.012 per thousand, 4 degrees below standard).
+  const std::vector<std::string> r43 = Lines43();
+  ASSERT_EQ(r43.size(), 2u);
+  EXPECT_EQ(r43[0].substr(28, 7), "-0.100 ");
+  EXPECT_EQ(r43[0].substr(36, 7), "-0.012 ");
+  EXPECT_EQ(r43[1].substr(28, 7), "       ");
+  EXPECT_EQ(r43[1].substr(0, 28), obs_[6].substr(0, 28));
+  EXPECT_EQ(r43[1].substr(43), obs_[6].substr(43));
+
+  // The corrected differences: each running's own value printed, the
+  // forward one with its refraction; the section is their mean.
+  const double fwd = Val(abs[1].substr(73, 10)), bwd = Val(abs[2].substr(73, 10));
+  EXPECT_NEAR(fwd, 1.23456 - 0.0000123456 - 0.0001, 0.000006);
+  EXPECT_NEAR(bwd, -1.23556 + 0.0000123556, 0.000006);
+  EXPECT_NEAR(elevDiff_, (fwd - bwd) / 2, 1e-6);
+  EXPECT_FLOAT_EQ(distance_, 1.0f);
+  EXPECT_NEAR(net_.dblCumHeight[12], 100.0 + elevDiff_, 1e-6);
+  EXPECT_FLOAT_EQ(net_.sngCumDistance[12], 1.0f);
+  EXPECT_EQ(net_.dtmSectionFirstDate[1], DateSerial(2009, 3, 5));
+  EXPECT_EQ(net_.dtmSectionLastDate[1], DateSerial(2009, 3, 6));
+  // Section values on the from point's line, totals under them.
+  EXPECT_NEAR(Val(abs[1].substr(89, 7)), -1000 * (fwd + bwd), 0.006);
+  EXPECT_EQ(abs[3].substr(66, 6), " 1.000");
+  // Measured 1.000 against 0.987 computed: a distance line without "*".
+  EXPECT_EQ(out_.distances.substr(0, 13), "  0011  0012 ");
+  EXPECT_EQ(out_.distances.find('*'), std::string::npos) << out_.distances;
+  EXPECT_TRUE(prompts_.asked.empty());
+}
+
+// The orthometric correction follows each running's own direction, so it
+// stays in the mean of a forward and a backward running.
+TEST_F(SectionReduceTest, OrthometricCorrectionFollowsTheRunning) {
+  strMarkPos[12] = "3900000770000";  // a degree north: a correction of some mm
+  net_.dblCumHeight[11] = 2000.0;
+  Equip();
+  ReduceRunning f{11, 12};
+  f.elevDiff = "10.00000";
+  f.startTemp = f.endTemp = "25.0";  // no rod temperature correction
+  Add(f);
+  ReduceRunning b = f;
+  b.from = 12;
+  b.to = 11;
+  b.time = "1000";
+  b.elevDiff = "-10.00000";
+  Add(b);
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  const double fwd = Val(abs[1].substr(73, 10)), bwd = Val(abs[2].substr(73, 10));
+  const double scale = -0.012 / 2000 * 10;
+  EXPECT_GT(std::fabs(fwd - 10 - scale), 0.001);  // the correction is there
+  EXPECT_NEAR(fwd, -bwd, 0.000011);
+  EXPECT_NEAR(elevDiff_, fwd, 0.000011);
+}
+
+TEST_F(SectionReduceTest, RodsQuestionAndRodCode316) {
+  // Rods answered No, rod code 081: the difference is uncorrected, the
+  // *43* rod correction is blanked and the record ends at column 60.
+  blnIncludeRodCorr = false;
+  Equip();
+  ReduceRunning r{11, 12};
+  r.refraction = "0.05";
+  Add(r);
+  ASSERT_EQ(Reduce(11, 12), "");
+  std::vector<std::string> abs = AbsLines();
+  EXPECT_EQ(abs[1].substr(73, 14), "   1.23461  * ");
+  ASSERT_EQ(Lines43().size(), 1u);
+  EXPECT_EQ(Lines43()[0].size(), 60u);
+  EXPECT_EQ(Lines43()[0].substr(28, 15), "0.050   " + std::string(7, ' '));
+
+  // Rod code 316: the *43* rod correction is taken even so, without "*".
+  SetUp();
+  blnIncludeRodCorr = false;
+  Equip("EXAMPLE1", "316");
+  ReduceRunning r316{11, 12};
+  r316.refraction = "0.00";
+  r316.rodCorr = "-0.30";
+  Add(r316);
+  ASSERT_EQ(Reduce(11, 12), "");
+  abs = AbsLines();
+  EXPECT_EQ(abs[1].substr(73, 14), "   1.23426    ");
+  EXPECT_EQ(Lines43()[0].substr(36, 7), "-0.30  ");
+  EXPECT_EQ(Lines43()[0].size(), obs_[4].size());
+}
+
+TEST_F(SectionReduceTest, DistancesFromStadiaAndTemperatureScales) {
+  Equip();
+  ReduceRunning full{11, 12};
+  full.stadiaCode = "F";
+  full.bsStadia = "05000";  // 500.0 + 500.0 rod units
+  full.fsStadia = "05000";
+  Add(full);
+  ReduceRunning half = full;
+  half.time = "1000";
+  half.stadiaCode = "H";
+  half.tempScale = "F";
+  half.startTemp = half.endTemp = "68.0";
+  Add(half);
+  Reduce(11, 12);
+  const std::vector<std::string> abs = AbsLines();
+  EXPECT_EQ(abs[1].substr(66, 7), " 1.000 ");  // 1000 x 100 / 100 / 1000
+  EXPECT_EQ(abs[2].substr(66, 7), " 2.000 ");  // half stadia doubled
+  EXPECT_EQ(abs[2].substr(60, 6), " 20.0 ");   // 68 F
+}
+
+TEST_F(SectionReduceTest, EquipmentSetsRunThroughTheAbstract) {
+  Equip();
+  Add({11, 12});
+  Equip();  // the same combination again: set 1
+  Add({11, 12, "090305", "1000"});
+  Equip("EXAMPLE2");  // another rod on the same instrument: set 2
+  Add({11, 12, "090305", "1100"});
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  EXPECT_EQ(abs[1].substr(118), "1 M");
+  EXPECT_EQ(abs[2].substr(118), "1 M");
+  EXPECT_EQ(abs[3].substr(118), "2 M");
+  EXPECT_EQ(strRod1Serial[2], "EXAMPLE2");
+  EXPECT_EQ(strInstSerial[3], "");
+}
+
+TEST_F(SectionReduceTest, MoreThanNineRunningsAreAllListed) {
+  Equip();
+  for (int i = 0; i < 11; ++i) {
+    ReduceRunning r{11, 12};
+    r.time = FormatNumber(800 + i, "0000");
+    Add(r);
+  }
+  ASSERT_EQ(Reduce(11, 12), "");
+  const std::vector<std::string> abs = AbsLines();
+  ASSERT_EQ(abs.size(), 13u);  // dashes, 11 runnings, totals
+  EXPECT_EQ(abs[11].substr(0, 43), std::string(43, ' '));
+  EXPECT_EQ(abs[11].substr(52, 5), "08:10");
+}
+
+TEST_F(SectionReduceTest, VirtualStartAndStops) {
+  struct Case {
+    const char* name;
+    int from, to;
+    std::string position12, rod, error;
+    bool told;
+  } cases[] = {
+      {"virtual start", 0, 12, "3800000770041", "EXAMPLE1", "", false},
+      {"to point 0", 11, 0, "3800000770041", "EXAMPLE1", "Error - bad to point SSN!", false},
+      {"no position", 11, 12, "", "EXAMPLE1", "No geographic position found for 0012", true},
+      {"unknown rod", 11, 12, "3800000770041", "NOSUCH",
+       "Calibration data for rod serial number NOSUCH not found!", true},
+      {"no runnings", 12, 13, "3800000770041", "EXAMPLE1",
+       "No runnings found for section 0012 - 0013!", true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    strMarkPos[12] = c.position12;
+    Equip(c.rod);
+    Add({11, 12});
+    EXPECT_EQ(Reduce(c.from, c.to), c.error) << c.name;
+    EXPECT_EQ(prompts_.asked.size(), c.told ? 1u : 0u) << c.name;
+    if (c.told) {
+      EXPECT_EQ(prompts_.asked[0].text, c.error + "\r\n") << c.name;
+      EXPECT_EQ(prompts_.asked[0].title, "Get Section Info-Landscape") << c.name;
+    }
+    if (c.from == 0) {
+      EXPECT_EQ(elevDiff_, 0.0f);
+      EXPECT_EQ(distance_, 0.0f);
+      EXPECT_EQ(out_.abs, "");
+    }
+  }
+  // A missing position stops after the block was written.
+  SetUp();
+  strMarkPos[12].clear();
+  Equip();
+  Add({11, 12});
+  Reduce(11, 12);
+  EXPECT_EQ(AbsLines().size(), 4u);
+  EXPECT_EQ(out_.distances, "");
+}
+
+TEST_F(SectionReduceTest, DateGapAndMissingProbeTemperatures) {
+  Equip();
+  ReduceRunning r{11, 12};
+  Add(r);
+  ReduceRunning late{12, 13, "090325"};
+  late.upperProbe = "";
+  Add(late);
+  ASSERT_EQ(Reduce(11, 12, 1), "");
+  out_ = {};
+  ASSERT_EQ(Reduce(12, 13, 2), "");
+  const std::vector<std::string> abs = AbsLines();
+  EXPECT_EQ(abs[1], std::string(38, '*') + " WARNING - LEVELING DATE DISCONTINUITY (20 Days) " +
+                        std::string(38, '*'));
+  EXPECT_EQ(abs[2].substr(0, 4), "0012");
+  EXPECT_EQ(out_.errList.substr(0, 49), "Upper probe temperature not found in Col 45-49.\r\n");
+  EXPECT_EQ(out_.errList.substr(49, 6), "----> ");
+}
+
+}  // namespace
