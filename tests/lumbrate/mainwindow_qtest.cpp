@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -19,11 +20,14 @@
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/marktable.h"
+#include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -188,6 +192,58 @@ struct AbstractSetup {
   AbstractAnswers answers;
 };
 
+// A small double-run line 11-12-13 with the spur 12-14, its corrections and
+// an old section record of the part: the sections' runnings in both
+// directions, stored, computed and missing refraction, a field rejection, a
+// 21-day gap before the spur, whose end mark is placed 0.27 km off.
+std::string FieldLineObsFile(bool terminator = true) {
+  long seq = 10;
+  std::string text = kIdRecord + "\r\n";
+  const auto add = [&](const VertObsLayout& layout, const VertObsValues& values) {
+    text += BuildVertObsRecord(layout, seq += 10, values) + "\r\n";
+  };
+  add(LineRecord, {{"AccessionNumber", "L12345"}, {"LinePartNumber", "0001"},
+                   {"FieldObsStart", "20090305"}, {"FieldObsComp", "20090326"}, {"Units", "MM"},
+                   {"ToleranceFactor", "4.0"}, {"OrderClass", "12"}});
+  add(LineTitleRecord, {{"LineTitle", "SAMPLE LINE ALPHA TO CHARLIE"}});
+  add(SectionRecord, {{"SurveyPtNumber", "0011"}, {"Designation", "OLD RECORD"}});
+  const auto equip = [&](const char* date) {
+    add(EquipmentRecord, {{"DateOfRunning", date}, {"InstrumentCode", "244"},
+                          {"InstrumentSerialNumber", "EXAMPLE1"}, {"Rod1Code", "081"},
+                          {"Rod1SerialNumber", "EXAMPLE1"}, {"Rod2Code", "081"},
+                          {"Rod2SerialNumber", "EXAMPLE2"}, {"UpperProbeHt", "150"},
+                          {"LowerProbeHt", "050"}});
+  };
+  const auto run = [&](const char* date, int from, int to, const char* time, const char* dh,
+                       const char* km, const char* refr, const char* partial,
+                       const char* reject = "") {
+    const std::string diff = std::string(10 - std::strlen(dh), ' ') + dh;
+    add(RunningRecord, {{"DateOfRunning", date}, {"StartingPtNumber", Four(from)},
+                        {"EndingPtNumber", Four(to)}, {"StartingTime", time},
+                        {"TemperatureScale", "C"}, {"StartingTemp", "20.0"},
+                        {"EndingTemp", "22.0"}, {"DistanceUnits", "KM"},
+                        {"LengthOfRunning", km}, {"ElevationUnits", "MT"},
+                        {"ElevationDifference", diff}});
+    add(CorrectionRecord, {{"DateOfRunning", date}, {"StartingPtNumber", Four(from)},
+                           {"EndingPtNumber", Four(to)}, {"StartingTime", time},
+                           {"RefractionCorr", refr}, {"FieldOfficeRejection", reject},
+                           {"TemperatureScale", "C"}, {"MeanTempUpperProbe", "21.0"},
+                           {"MeanTempLowerProbe", "20.0"}, {"PartialRefractionCorr", partial}});
+  };
+  equip("090305");
+  run("090305", 11, 12, "0900", "1.23456", "1.000", "-0.10", "");
+  run("090305", 12, 11, "1000", "-1.23500", "1.000", "", "0.0012345");
+  equip("090306");
+  run("090306", 12, 13, "0800", "-0.54321", "1.000", "", "");
+  run("090306", 13, 12, "0900", "0.54400", "1.000", "0.05", "");
+  equip("090326");
+  run("090326", 12, 14, "0800", "2.00000", "0.300", "0.00", "");
+  run("090326", 14, 12, "0900", "-2.00020", "0.300", "0.00", "");
+  run("090326", 12, 14, "1000", "2.50000", "0.300", "0.00", "", "F");
+  if (terminator) text += FormatNumber(seq + 10, "000000") + "*A *\r\n";
+  return text;
+}
+
 std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
   auto s = std::make_unique<AbstractSetup>();
   s->script = Script();
@@ -197,9 +253,19 @@ std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
   s->obsBytes = obsBytes;
   pvtest::WriteBytes(s->obsPath, obsBytes);
   strVertObsFileName = s->obsPath;
+  SetObsFileNames(s->obsPath, ObsFileEvent::Opened);
   const char* names[] = {"ALPHA", "DELTA", "CHARLIE", "BRAVO"};
-  for (int i = 0; i < 4; ++i) strMarkDesig[11 + i] = names[i];
+  const char* positions[] = {"3800000770000", "3800000770041", "3800000770122", "3800100770041"};
+  for (int i = 0; i < 4; ++i) {
+    strMarkDesig[11 + i] = names[i];
+    strMarkPos[11 + i] = positions[i];
+    strMarkPid[11 + i] = "AB000" + std::to_string(i + 1);
+  }
   strMarkElev[12] = "101.250";
+  strMarkElev[11] = "100.0000";
+  blnMarkHasPubElev[11] = true;
+  strMarkElev[13] = "98.7500";
+  blnMarkHasPubElev[13] = true;
   s->l->w->EnableObsFileMenus();
   return s;
 }
@@ -742,7 +808,7 @@ class MainWindowTest : public QObject {
     QVERIFY(Has(*s->script, "Order?") && Has(*s->script, "class?"));
     QCOMPARE(Q(strProjVOrder), QString("1"));
     QCOMPARE(Q(strProjVClass), QString());
-    QVERIFY(!fs::exists(records43));
+    QCOMPARE(Q(pvtest::ReadBytes(records43)), QString());  // no *43* records in the file
     QCOMPARE(Q(strErrFileName), Q(s->obsPath.substr(0, s->obsPath.size() - 4) + "_abs.err"));
     QCOMPARE(Q(pvtest::ReadBytes(strErrFileName)), QString());
     QCOMPARE(Q(pvtest::ReadBytes(ScratchFolder() / kNeighborsFileName)),
@@ -753,12 +819,17 @@ class MainWindowTest : public QObject {
     const frmMain::AbstractRun* run = w.LastAbstract();
     QVERIFY(run);
     QCOMPARE(run->seg.intRunOrderCount, 3);
-    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0011 0012 "));
-    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[2]]), QString("0012 0014 "));
-    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[3]]), QString("0012 0013 "));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0011 0012"));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[2]]), QString("0012 0014"));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[3]]), QString("0012 0013"));
     QVERIFY(!ProcessingDialog()->isVisible());
     QCOMPARE(ProcessingDialog()->windowTitle(), QString("Create Abstract"));
-    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    // The new section records went in before the first *40*.
+    const std::vector<std::string> obs = SplitLines(pvtest::ReadBytes(s->obsPath));
+    QCOMPARE(Q(obs[2].substr(0, 14)), QString("000030*30*0011"));
+    QCOMPARE(Q(obs[5].substr(0, 14)), QString("000060*30*0013"));
+    QCOMPARE(Q(obs[6].substr(6, 4)), QString("*40*"));
+    EditWindow()->hide();
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -775,7 +846,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(run->net.intStartPoint, 0);
     QCOMPARE(Q(strMarkDesig[0]), QString("DELTA"));
     QCOMPARE(Q(strMarkElev[0]), QString("101.250"));
-    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0000 0012 "));
+    QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0000 0012"));
+    EditWindow()->hide();
   }
 
   void createAbstractCancelledLeavesTheListsEmpty() {
@@ -829,13 +901,14 @@ class MainWindowTest : public QObject {
 
   // Every failing file call of the command (open, write, flush, rename,
   // close) is reported and leaves the observation file and the neighbour
-  // list whole; so does a kill at any file call.
+  // list old or complete; so does a kill at any file call.
   void createAbstractFileFaults() {
     auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
     s->l->w->showModal = s->answers.Filler();
     const fs::path neighbors = ScratchFolder() / kNeighborsFileName;
     const std::string oldList = "old list\r\n";
     const auto run = [&] {
+      pvtest::WriteBytes(s->obsPath, s->obsBytes);
       pvtest::WriteBytes(neighbors, oldList);
       s->script->asked.clear();
       s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
@@ -847,6 +920,12 @@ class MainWindowTest : public QObject {
     run();
     const std::string newList = pvtest::ReadBytes(neighbors);
     QVERIFY(newList != oldList);
+    const std::string newObs = pvtest::ReadBytes(s->obsPath);
+    QVERIFY(newObs != s->obsBytes);
+    const auto obsWhole = [&] {
+      const std::string now = pvtest::ReadBytes(s->obsPath);
+      return now == s->obsBytes || now == newObs;
+    };
     int walked = 0;
     for (FileCall kind : kAllFileCalls)
       for (long n = 1;; ++n) {
@@ -863,7 +942,7 @@ class MainWindowTest : public QObject {
         const std::vector<std::string> told = s->script->messages();
         QVERIFY2(!told.empty() && told.back().find("Include rod") == std::string::npos,
                  qPrintable(where));
-        QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+        QVERIFY2(obsWhole(), qPrintable(where));
         const std::string list = pvtest::ReadBytes(neighbors);
         QVERIFY2(list == oldList || list == newList, qPrintable(where));
         QVERIFY2(!ProcessingDialog()->isVisible(), qPrintable(where));
@@ -875,10 +954,105 @@ class MainWindowTest : public QObject {
     for (long n = 1; n <= calls; ++n) {
       pvtest::WriteBytes(neighbors, oldList);
       QVERIFY(pvtest::RunKilledAt(n, run));
-      QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+      QVERIFY2(obsWhole(), qPrintable(QString("kill #%1").arg(n)));
       const std::string list = pvtest::ReadBytes(neighbors);
       QVERIFY2(list == oldList || list == newList, qPrintable(QString("kill #%1").arg(n)));
     }
+  }
+
+  // Create > Abstract from the menu to the bytes on disk: the field abstract,
+  // its error listing and the rewritten observation file of a small line
+  // against golden files, and the abstract shown 132 wide.
+  void createAbstractWritesTheLine() {
+    auto s = AbstractSetupFor(FieldLineObsFile());
+    strMarkPos[14] = "3800010770041";  // 0.27 km off
+    frmMain& w = *s->l->w;
+    const int major = intAppMajor, minor = intAppMinor;
+    intAppMajor = 2;
+    intAppMinor = 5;
+    w.now = [] { return DateSerial(2026, 12, 11) + (6 * 3600 + 15 * 60 + 49) / 86400.0; };
+    w.showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::Yes};
+    w.action("mnuCreateAbs")->trigger();
+    intAppMajor = major;
+    intAppMinor = minor;
+
+    QCOMPARE(s->script->messages().size(), std::size_t(1));  // the rods question only
+    const fs::path golden = pvtest::FixturesDir() / "lumbrate" / "abstract";
+    const std::string base = s->obsPath.substr(0, s->obsPath.size() - 4);
+    const std::pair<std::string, std::string> files[] = {
+        {base + ".abs", "line.abs"}, {base + "_abs.err", "line_abs.err"}, {s->obsPath, "line.hgz"}};
+    for (const auto& [made, name] : files) {
+      if (qEnvironmentVariableIsSet("PV_WRITE_GOLDEN"))
+        pvtest::WriteBytes(golden / name, pvtest::ReadBytes(made));
+      QCOMPARE(Q(pvtest::ReadBytes(made)), Q(pvtest::ReadBytes(golden / name)));
+    }
+    // The field-rejected running was not reduced: its *43* is not rebuilt.
+    const std::string rebuilt = pvtest::ReadBytes(ScratchFolder() / k43RecordsFileName);
+    QCOMPARE(SplitLines(rebuilt).size(), std::size_t(6));
+    QVERIFY(rebuilt.find("09032600120014 10") == std::string::npos);
+    QVERIFY(pvtest::ReadBytes(ScratchFolder() / "30Rec.tmp").find("*30*0014") != std::string::npos);
+    QCOMPARE(Q(pvtest::ReadBytes(ScratchFolder() / "TVl.tmp").substr(0, 10)), QString("000010*A *"));
+    frmEdit* viewer = EditWindow();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(Q(viewer->Text()), Q(pvtest::ReadBytes(base + ".abs")));
+    viewer->hide();
+  }
+
+  // A segment the running order never reaches (a piece of the part apart
+  // from the rest) is reported after the file was rewritten; a file without
+  // a terminator gets one with the job code of the project data form.
+  void createAbstractReportsMissedSegments() {
+    std::string obs = FieldLineObsFile(false);
+    long seq = 900;
+    for (const auto& [a, b] : {std::pair{21, 22}, std::pair{22, 23}, std::pair{22, 24}})
+      obs += BuildVertObsRecord(RunningRecord, seq += 10,
+                                {{"DateOfRunning", "090326"}, {"StartingPtNumber", Four(a)},
+                                 {"EndingPtNumber", Four(b)}, {"LengthOfRunning", "1.000"}}) +
+             "\r\n";
+    auto s = AbstractSetupFor(obs);
+    DataSetForm(s->l->w.get())->txtJobCode->setText("A");
+    s->l->w->showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    s->l->w->mnuCreateAbs_Click();
+    const std::string report =
+        "-- Error creating abstract! --\r\n-- The following segments were missed: --\r\n"
+        "  0022 0021 \r\n  0022 0023 \r\n  0022 0024 \r\n-- Check for discontinuity (missing "
+        "sections) or try using different starting or ending points. --";
+    const std::vector<std::string> told = s->script->messages();
+    QCOMPARE(told.size(), std::size_t(2));
+    QCOMPARE(Q(told[1]), Q(report));
+    QCOMPARE(Q(s->script->asked[1].title), QString("Create Abstract"));
+    const std::string abs = pvtest::ReadBytes(s->obsPath.substr(0, s->obsPath.size() - 4) + ".abs");
+    QVERIFY(abs.size() > report.size() + 4);
+    QCOMPARE(Q(abs.substr(abs.size() - report.size() - 4)), Q("\r\n" + report + "\r\n"));
+    const std::vector<std::string> lines = SplitLines(pvtest::ReadBytes(s->obsPath));
+    QCOMPARE(Q(lines.back()), Q(FormatNumber(10.0 * lines.size(), "000000") + "*A *"));
+    QCOMPARE(Q(lines[lines.size() - 2].substr(6, 4)), QString("*41*"));
+    QCOMPARE(lngSeqNo, int32_t(10 * lines.size()));
+    EditWindow()->hide();
+  }
+
+  // A section that cannot be reduced stops the command with its message and
+  // leaves the observation file as it was; what was listed so far stays.
+  void createAbstractStopsAtASectionWithoutPosition() {
+    auto s = AbstractSetupFor(FieldLineObsFile());
+    strMarkPos[13].clear();
+    s->l->w->showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+    s->l->w->mnuCreateAbs_Click();
+    QCOMPARE(s->script->messages(),
+             (std::vector<std::string>{s->script->messages()[0],
+                                       "No geographic position found for 0013\r\n",
+                                       "No geographic position found for 0013"}));
+    QCOMPARE(Q(s->script->asked[1].title), QString("Get Section Info-Landscape"));
+    QCOMPARE(Q(s->script->asked[2].title), QString(kTitle));
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    const std::string abs = pvtest::ReadBytes(s->obsPath.substr(0, s->obsPath.size() - 4) + ".abs");
+    QVERIFY(abs.find("0012 AB0002 DELTA") != std::string::npos);
+    QVERIFY(abs.find("ELEVATION REJECTION") == std::string::npos);
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
   }
 
   void viewErrorFileKeepsTheTypedName() {

@@ -32,6 +32,22 @@ std::string Quoted(const std::string& record) {
   return "----> " + std::string(MidText(record, 7)) + "\r\n";
 }
 
+// The numeric value of a field of digits and blanks (as Val reads it);
+// any other text is read by Val itself. The walk reads these for every
+// record of a group, so they skip the general reader.
+int FieldInt(const std::string& record, int start, int width) {
+  int value = 0;
+  const std::size_t begin = static_cast<std::size_t>(start - 1);
+  for (std::size_t i = begin; i < begin + static_cast<std::size_t>(width) && i < record.size(); ++i) {
+    const char c = record[i];
+    if (c >= '0' && c <= '9')
+      value = value * 10 + (c - '0');
+    else if (c != ' ')
+      return static_cast<int>(Val(MidText(record, start, width)));
+  }
+  return value;
+}
+
 double Fahrenheit(double t) { return (t - 32) * 5 / 9; }
 
 // The latitude of a mark in radians from its packed position; 0 without one.
@@ -166,7 +182,7 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
     const auto L = static_cast<std::size_t>(Val(item));
     for (std::size_t m = L; m < obs.size(); ++m) {
       const std::string& rec = obs[m];
-      const int code = static_cast<int>(Val(MidText(rec, 8, 2)));
+      const int code = FieldInt(rec, 8, 2);
       if (code == 40) {
         if (m != L) break;
         if (std::string error = TakeEquipment(rec, call, out); !error.empty()) return fail(error);
@@ -175,12 +191,12 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
       if (code != 41 && code != 42) continue;
 
       // 4. Is it a running of this section?
-      const bool has43 = m + 1 < obs.size() && MidText(obs[m + 1], 8, 2) == "43";
-      const std::string rec43 = has43 ? obs[m + 1] : std::string();
-      const int start = static_cast<int>(Val(MidText(rec, 17, 4)));
-      const int end = static_cast<int>(Val(MidText(rec, 21, 4)));
+      const int start = FieldInt(rec, 17, 4);
+      const int end = FieldInt(rec, 21, 4);
       const bool forward = start == FromSSN && end == ToSSN;
       if (!forward && !(start == ToSSN && end == FromSSN)) continue;
+      const bool has43 = m + 1 < obs.size() && MidText(obs[m + 1], 8, 2) == "43";
+      const std::string rec43 = has43 ? obs[m + 1] : std::string();
       if (MidText(rec43, 36, 1) == "F") continue;
       ++LastLine;
       const std::string dateText = Cols(rec, 13, 2) + "/" + Cols(rec, 15, 2) + "/" + Cols(rec, 11, 2);

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/cp1252.h"
+#include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
@@ -48,6 +49,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   showLevelingDefaults = [this] { return LevelingDefaultsDialog(this)->ShowModal(); };
   checkLvlFile = &CheckLvlFile;
   today = [] { return QDate::currentDate(); };
+  now = [] { return Now(); };
   screenWidthTwips = [] {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().width() * kTwipsPerPixel : 0;

@@ -98,9 +98,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
   // --- Create > Abstract (frmmain_abstract.cpp) -----------------------------------
   // The abstract of one part: the dialog, the questions, the equipment check,
-  // the point network, Neighbors.tmp, and the leveling paths in running
-  // order. Every stop shows its message and leaves the observation file
-  // untouched.
+  // the point network, Neighbors.tmp, the leveling paths in running order,
+  // the network listings, the reduced sections with the field abstract (.abs)
+  // and the *30* records, then the new *30* and rebuilt *43* records put into
+  // the observation file, which is renumbered, and the abstract shown. Every
+  // stop shows its message and leaves the observation file as it was; the
+  // observation file is replaced in one step, only when complete.
   void mnuCreateAbs_Click();
   // What the abstract's stages share for one run.
   struct AbstractRun {
@@ -189,6 +192,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   std::function<void(QDialog&)> showModal;
   // The local date of File New.
   std::function<QDate()> today;
+  // Now as a day number with its time (the field abstract's header).
+  std::function<double()> now;
   // The screen width in twips that ViewFile compares with (default: the
   // primary screen's).
   std::function<int()> screenWidthTwips;

@@ -1,9 +1,10 @@
-// Create > Abstract: the driver of the command, from the abstract dialog to
-// the running order of the chosen part.
+// Create > Abstract: the driver of the command, from the abstract dialog
+// through the running order, the reduced sections and the field abstract to
+// the new observation file.
 //
 // Every stop shows its message with the pointer restored and the processing
-// window hidden; nothing before the section records touches the observation
-// file, so a stop leaves it as it was.
+// window hidden. The observation file is written once, at the end, with its
+// whole new content: a stop anywhere leaves it as it was.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -12,8 +13,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "leveling/build/abstractlisting.h"
+#include "leveling/build/abstractmerge.h"
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/build/obsfileutils.h"
+#include "leveling/build/renumber.h"
+#include "leveling/build/sectionblock.h"
+#include "leveling/build/sectionreduce.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/translate/equipment.h"
 #include "lumbrate/marktable.h"
@@ -25,8 +31,10 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/anglehelpers.h"
+#include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
@@ -175,9 +183,99 @@ void frmMain::mnuCreateAbs_Click() {
     if (std::string ErrMsg = BuildLevelingPaths(net, abstractRun_->seg, progress); !ErrMsg.empty())
       return stop(ErrMsg, kCreateAbstractTitle);
 
-    // The section records, the field abstract and the rebuilt *43* records
-    // follow the running order from here.
-    stop("");
+    // 15. The network listings.
+    SegmentTable& seg = abstractRun_->seg;
+    const std::filesystem::path scratch = ScratchFolder();
+    const std::string segmentsText = SegmentsText(seg);
+    if (seg.intSegCount >= 2)
+      if (const std::string error = ReplaceFileSafely(scratch / kSegments2FileName,
+                                                      Segments2Text(net, seg), OldVersion::Delete);
+          !error.empty())
+        return stop(error);
+    for (const auto& [name, text] : {std::pair{kSegmentsFileName, segmentsText},
+                                     std::pair{kPointsFileName, PointsText(net)}})
+      if (const std::string error = ReplaceFileSafely(scratch / name, text, OldVersion::Delete);
+          !error.empty())
+        return stop(error);
+
+    // The part's records, the starting elevation, the header and the first
+    // section record.
+    ShowLabel("Generating Tarvel *30* Records and Abstract");
+    const PartRecords part = FindPartRecords(ObsRecords, net.intPartNumber);
+    net.dblCumHeight[net.Slot(net.intStartPoint)] = Val(boxes.txtStartEl);
+    AbstractOutput out;
+    out.abs = AbsHeaderText(part, net, intAppMajor, intAppMinor, now());
+    const int realStart = net.intStartPoint == 0 ? net.intNeighbors(0, 1) : net.intStartPoint;
+    std::string records30 =
+        SectionRecordText(lngSeqNo, realStart, net.sngCumDistance[net.Slot(realStart)],
+                          net.dblCumHeight[net.Slot(net.intStartPoint)]) +
+        "\r\n";
+    if (net.intZeroAttachedTo >= 0 && net.intEndPoint == realStart)
+      net.dblCumHeight[net.Slot(realStart)] = net.dblCumHeight[net.Slot(net.intStartPoint)];
+
+    // What the sections wrote so far goes to disk, also when one fails.
+    const auto writeListings = [&]() -> std::string {
+      const std::pair<std::string, const std::string*> files[] = {
+          {strAbsFileName, &out.abs},
+          {(scratch / k30RecFileName).string(), &records30},
+          {(scratch / k43RecordsFileName).string(), &out.records43},
+          {strErrFileName, &out.errList},
+          {(scratch / kDistancesFileName).string(), &out.distances}};
+      for (const auto& [path, text] : files)
+        if (std::string error = ReplaceFileSafely(path, *text, OldVersion::Delete); !error.empty())
+          return error;
+      return "";
+    };
+
+    // The sections in running order.
+    processing->Prgb->setMaximum(200);
+    processing->Prgb->setValue(0);
+    processing->Prgb->show();
+    int intSectionCount = 0;
+    const SectionContext ctx{ObsRecords, abstractRun_->PointEquipRecords, seg, out, Prompts()};
+    for (std::size_t k = 1; k < seg.intRunOrder.size() && k <= kMaxSegmentsKept; ++k) {
+      processing->Prgb->setValue(static_cast<int>(k));
+      processing->repaint();
+      if (seg.intRunOrder[k] == 0) break;
+      if (std::string ErrMsg = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k], intSectionCount,
+                                                  net, seg, ctx, records30);
+          !ErrMsg.empty()) {
+        const std::string error = writeListings();
+        if (ErrMsg.find("invalid angle") != std::string::npos)
+          ErrMsg = "Invalid Lat/Lon on a point or points!";
+        return stop(error.empty() ? ErrMsg : ErrMsg + "\r\n" + error);
+      }
+    }
+    out.abs += AbsAppendixText(net, segmentsText, out.distances);
+    if (std::string error = writeListings(); !error.empty()) return stop(error);
+
+    // 16. The new *30* records, the rebuilt *43* records and the renumbering
+    // make the new observation file, which replaces the old one whole.
+    const std::string jobCode = ToCp1252(DataSetForm(this)->txtJobCode->text());
+    const std::string tvl =
+        ReplaceSectionRecords(ObsRecords, net.intPartNumber, records30, jobCode, lngSeqNo);
+    if (std::string error = ReplaceFileSafely(scratch / kTVlFileName, tvl, OldVersion::Delete);
+        !error.empty())
+      return stop(error);
+    int32_t lastSeq = 0;
+    const std::string renumbered = RenumberedText(MergeCorrectionRecords(tvl, out.records43), lastSeq);
+    if (std::string error = ReplaceFileSafely(strVertObsFileName, renumbered, OldVersion::Delete);
+        !error.empty())
+      return stop(error);
+    lngSeqNo = lastSeq;
+    pointer.Restore();
+    processing->hide();
+    processingShown = false;
+
+    // Segments the running order never reached.
+    if (const std::string missed = MissedSegmentsReport(seg); !missed.empty()) {
+      MsgBox(missed, MsgButtons::Ok, MsgIcon::Critical, kCreateAbstractTitle);
+      if (std::string error = ReplaceFileSafely(strAbsFileName, out.abs + "\r\n" + missed + "\r\n",
+                                                OldVersion::Delete);
+          !error.empty())
+        return stop(error);
+    }
+    ViewFile(strAbsFileName, 0, 132);
   } catch (const std::exception& e) {
     stop(e.what(), kCreateAbstractTitle);
   }

@@ -1,0 +1,83 @@
+#include "leveling/build/abstractmerge.h"
+
+#include <unordered_map>
+
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+std::string Cols(const std::string& record, int start, int width) {
+  std::string text(MidText(record, start, width));
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+// Whether a *10* record starts the part (else it ends it).
+bool StartsPart(const std::string& rec, int intPartNumber) {
+  const std::string number = Cols(rec, 19, 4);
+  return number == "    " || static_cast<int>(Val(number)) == intPartNumber;
+}
+
+}  // namespace
+
+std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber,
+                                  const std::string& records30, const std::string& jobCode,
+                                  int32_t& lngSeqNo) {
+  std::string out, last;
+  bool blnInPart = false;
+  std::size_t i = 1;
+  for (; i < ObsRecords.size(); ++i) {
+    const std::string& rec = ObsRecords[i];
+    if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
+    if (blnInPart && Val(MidText(rec, 8, 2)) >= 30) break;
+    out += rec + "\r\n";
+    last = rec;
+  }
+  out += records30;
+  for (; i < ObsRecords.size(); ++i) {
+    const std::string& rec = ObsRecords[i];
+    lngSeqNo = static_cast<int32_t>(Val(MidText(rec, 1, 6)));
+    if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
+    if (!(blnInPart && MidText(rec, 7, 4) == "*30*")) out += rec + "\r\n";
+    last = rec;
+  }
+  if (last.size() != 10) {
+    lngSeqNo += 10;
+    // Two characters, as in the identification record: a terminator is
+    // exactly 10 long, and the renumbering then keeps it the only one.
+    out += FormatNumber(lngSeqNo, "000000") + "*" + PadField(TrimBlanks(jobCode), 2) + "*\r\n";
+  }
+  return out;
+}
+
+std::string MergeCorrectionRecords(const std::string& text, const std::string& records43) {
+  std::unordered_map<std::string, std::string> rebuilt;
+  for (const std::string& rec : SplitLines(records43))
+    rebuilt.emplace(Cols(rec, 11, 18), Cols(rec, 29, 15));
+  std::string out;
+  out.reserve(text.size());
+  for (const std::string& line : SplitLines(text)) {
+    if (MidText(line, 7, 4) == "*43*") {
+      if (const auto found = rebuilt.find(Cols(line, 11, 18)); found != rebuilt.end()) {
+        out += Cols(line, 1, 28) + found->second + std::string(MidText(line, 44)) + "\r\n";
+        continue;
+      }
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+std::string MissedSegmentsReport(const SegmentTable& seg) {
+  std::string list;
+  for (int i = 1; i <= seg.intSegCount; ++i)
+    if (!seg.blnSegUsed[static_cast<std::size_t>(i)])
+      list += "  " + seg.strSegPath[static_cast<std::size_t>(i)] + "\r\n";
+  if (list.empty()) return "";
+  return "-- Error creating abstract! --\r\n-- The following segments were missed: --\r\n" + list +
+         "-- Check for discontinuity (missing sections) or try using different "
+         "starting or ending points. --";
+}
