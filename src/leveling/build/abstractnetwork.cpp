@@ -435,6 +435,17 @@ std::string Stage::Run() {
 
 }  // namespace
 
+void AbstractNetwork::CreatePointTables() {
+  const auto size = static_cast<std::size_t>(intHighPoint - intLowPoint + 1);
+  strPtSpurCode.assign(size, "");
+  intPtSpurLevel.assign(size, 0);
+  intPtLoopCode.assign(size, 0);
+  PointSection.assign(size, 0);
+  dblCumHeight.assign(size, 0.0);
+  sngCumDistance.assign(size, 0.0f);
+  sngCumFBDiff.assign(size, 0.0f);
+}
+
 std::vector<int> PathPoints(const std::string& path) {
   std::vector<int> points;
   for (std::size_t i = 0; i + 4 <= path.size(); i += 5)
@@ -463,14 +474,7 @@ std::string BuildAbstractNetwork(AbstractNetwork& net, const std::vector<std::st
   if (net.intEndPoint < net.intLowPoint || net.intEndPoint > net.intHighPoint)
     return "Ending point number not found!";
 
-  const auto size = static_cast<std::size_t>(net.intHighPoint - net.intLowPoint + 1);
-  net.strPtSpurCode.assign(size, "");
-  net.intPtSpurLevel.assign(size, 0);
-  net.intPtLoopCode.assign(size, 0);
-  net.PointSection.assign(size, 0);
-  net.dblCumHeight.assign(size, 0.0);
-  net.sngCumDistance.assign(size, 0.0f);
-  net.sngCumFBDiff.assign(size, 0.0f);
+  net.CreatePointTables();
 
   net.strEndOfLinePoints = "The following points may be used:\r\n";
   int ends = 0;

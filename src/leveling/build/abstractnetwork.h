@@ -55,6 +55,9 @@ struct AbstractNetwork {
   std::vector<double> dtmSectionFirstDate, dtmSectionLastDate;
 
   std::size_t Slot(int point) const { return static_cast<std::size_t>(point - intLowPoint); }
+  // Creates the per-point tables over intLowPoint .. intHighPoint, all empty
+  // or zero.
+  void CreatePointTables();
   bool Has(int point) const { return point >= intLowPoint && point <= intHighPoint; }
 };
 

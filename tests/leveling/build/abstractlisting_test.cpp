@@ -28,11 +28,7 @@ class AbstractListingTest : public ProgramStateTest {
     ResetEquipment();
     net_.intLowPoint = 0;
     net_.intHighPoint = 20;
-    net_.strPtSpurCode.assign(21, "");
-    net_.intPtSpurLevel.assign(21, 0);
-    net_.intPtLoopCode.assign(21, 0);
-    net_.dblCumHeight.assign(21, 0.0);
-    net_.sngCumDistance.assign(21, 0.0f);
+    net_.CreatePointTables();
     net_.intNeighbors.Reset(0, 20);
   }
   AbstractNetwork net_;

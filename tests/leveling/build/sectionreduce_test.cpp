@@ -68,13 +68,7 @@ class SectionReduceTest : public ProgramStateTest {
     }
     net_.intLowPoint = 0;
     net_.intHighPoint = 20;
-    net_.strPtSpurCode.assign(21, "");
-    net_.intPtSpurLevel.assign(21, 0);
-    net_.intPtLoopCode.assign(21, 0);
-    net_.PointSection.assign(21, 0);
-    net_.dblCumHeight.assign(21, 0.0);
-    net_.sngCumDistance.assign(21, 0.0f);
-    net_.sngCumFBDiff.assign(21, 0.0f);
+    net_.CreatePointTables();
     net_.dblCumHeight[11] = 100.0;
     seg_.strSegPath = {"", "0011 0012 0013 "};
     seg_.strSegSpurCode = {"", "M"};
