@@ -258,7 +258,8 @@ void frmMain::mnuCreateAbs_Click() {
         !error.empty())
       return stop(error);
     int32_t lastSeq = 0;
-    const std::string renumbered = RenumberedText(MergeCorrectionRecords(tvl, out.records43), lastSeq);
+    const std::string renumbered =
+        RenumberedText(MergeCorrectionRecords(tvl, out.records43), lastSeq);
     if (std::string error = ReplaceFileSafely(strVertObsFileName, renumbered, OldVersion::Delete);
         !error.empty())
       return stop(error);
