@@ -45,13 +45,17 @@ int RecordSsn(const DescRecord& r) { return CIntRound(Val(r.SSN.view())); }
 
 // Hand-held positions of older versions carried source "O" or "S"; they are
 // now source "O", order 4, class 0, technique "W" (one latitude decimal) or
-// "X" (two longitude decimals). Returns true when the record changed.
+// "X" (two longitude decimals). Returns true when the record changed (one
+// upgraded before is not written again at every indexing).
 bool UpgradeHandHeldPosition(DescRecord& r) {
   if (!(r.HSource == std::string_view("O") || r.HSource == std::string_view("S"))) return false;
   const char* code = nullptr;
   if (DecimalPlaces(r.Latitude.view()) == 1) code = "W";
   else if (DecimalPlaces(r.Longitude.view()) == 2) code = "X";
   if (!code) return false;
+  if (r.HSource == std::string_view("O") && r.HOrder == std::string_view("4") &&
+      r.HClass == std::string_view("0") && r.HTech == std::string_view(code))
+    return false;
   r.HSource = "O";
   r.HOrder = "4";
   r.HClass = "0";

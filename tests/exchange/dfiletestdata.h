@@ -18,6 +18,7 @@
 #include "store/projectfile.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "unifiedmarks.h"
 
 namespace dfiletest {
 
@@ -25,23 +26,7 @@ namespace fs = std::filesystem;
 
 // The header of the one-mark project (tests/fixtures/exchange/onemark.dsc).
 inline DescRecord HeaderRecord() {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = "0000";
-  std::string text(1300, ' ');
-  auto put = [&](std::size_t col, const std::string& s) { text.replace(col - 1, s.size(), s); };
-  put(35, "GPS");
-  put(38, "00001234");
-  put(46, "0001");
-  put(50, "01");
-  put(52, "F");
-  put(53, "QZV");
-  put(59, "QZV");
-  put(139, "A");
-  put(140, "ONE MARK TEST PROJECT");
-  put(420, "B");
-  put(421, "COMMENT LINE");
-  r.NewText = text;
+  DescRecord r = unifiedtest::UnifiedHeader("ONE MARK TEST PROJECT", "COMMENT LINE");
   r.DateSet = "20260101";
   r.History = "/photos";
   return r;

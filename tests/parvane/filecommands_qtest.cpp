@@ -240,12 +240,11 @@ class FileCommandsTest : public QObject {
     QCOMPARE(strDesFileName, Des("survey_83.des"));
   }
 
-  void unifiedFilesSayTheyAreNotAvailable() {
+  void aRefusedUnifiedFileOpensNothing() {
     Load();
     pvtest::WriteBytes(dir / "job.ha", "GEODDESC\r\n");
     Open(Des("job.ha"));
-    QCOMPARE(prompts->messages().size(), std::size_t(1));
-    QVERIFY(prompts->messages()[0].find("not available") != std::string::npos);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid file type!"});
     QCOMPARE(Listing(dir), std::vector<std::string>{"job.ha"});
     QCOMPARE(strDesFileName, std::string());
     QCOMPARE(strHaFileName, std::string());

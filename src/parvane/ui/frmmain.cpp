@@ -79,6 +79,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   BuildMenus();
   ConnectFileCommands();
   ConnectOptions();
+  WireUnifiedCommands();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -113,10 +114,12 @@ void frmMain::BuildMenus() {
   fileOpen->setShortcut(QKeySequence("Ctrl+O"));
   AddItem(file, "mnuSaveAs", "&Save as");
   AddItem(file, "mnuCompressFile", "&Compress");
-  AddSubMenu(file, "mnuImport", "&Import");
+  QMenu* importMenu = AddSubMenu(file, "mnuImport", "&Import");
+  AddItem(importMenu, "mnuImpUnified", "&Unified (.ha, .lst)", true);
   QMenu* exportMenu = AddSubMenu(file, "mnuExport", "&Export");
   QAction* exportDat = AddItem(exportMenu, "mnuExportDat", "&Pilvor (.dat)", true);
   connect(exportDat, &QAction::triggered, this, &frmMain::mnuExportDat_Click);
+  AddItem(exportMenu, "mnuExportTvl", "&GEODDESC (.ha)", true);
   AddSubMenu(file, "mnuPrint", "&Print");
   AddItem(file, "mnuPlot", "Plot");
   file->addSeparator()->setObjectName("mnuFileSep1");

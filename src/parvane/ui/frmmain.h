@@ -73,6 +73,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuCompressFile_Click();
   void mnuToolsMergedes_Click();
   void mnuExportDat_Click();
+  // File > Export > GEODDESC (.ha) and File > Import > Unified (.ha, .lst).
+  void mnuExportTvl_Click();
+  void mnuImpUnified_Click();
   // A recent file, Index 1 to 8.
   void mnuFileMRUItem_Click(int Index);
   // Edit > Descriptive Data: the description window, cleared (at the first
@@ -91,9 +94,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // description window's) and empty the description window's (ClearSSNBox).
   std::function<void()> LoadSSNBox;
   std::function<void()> ClearSSNBox;
-  // Converts the unified description file strHaFileName into the project
-  // strDesFileName, its message in ErrMsg. Empty until that import exists;
-  // opening a .ha or .lst file then says it is not available.
+  // Reads the unified description file strHaFileName into the project
+  // strDesFileName (created when absent), its failure in ErrMsg; the project
+  // data windows give the header's other values and show the new ones.
+  // When empty, opening a .ha or .lst file says it is not available.
   std::function<void(std::string& ErrMsg)> ImportUnifiedDescFile;
 
   // Menu items by name, e.g. action("mnuExit").
@@ -109,6 +113,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void BuildMenus();
   void ConnectFileCommands();
   void ConnectOptions();
+  void WireUnifiedCommands();
   // Opens `path` as the project (converting it first when it is a D-file or
   // a unified description file). True when the project is open; otherwise
   // the project open before is back and ErrMsg holds what to show (empty
@@ -139,6 +144,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // not set it starts with it).
   std::string dialogFileName_;
 };
+
+// The old platform's number of a file failure, for the titles that show one:
+// 53 file not found, 61 disk full, 70 permission denied, 75 any other path or
+// file access error; 0 when the text names no system failure.
+int ErrorNumberOf(const std::string& why);
 
 // Points the read-only text entry point (store/ui/textview.h) at the text
 // viewer frmEdit in mode "View"; the program calls it once at start.

@@ -34,21 +34,6 @@ const char* const kDesFilter = "Desc Files (*.des)|*.des";
 const char* const kOverwrite = "File exists.  Overwrite?";
 const char* const kNewDesTitle = "NEW DES FILE";
 
-// The old platform's number of a file failure, for the titles that show one:
-// 53 file not found, 61 disk full, 70 permission denied, 75 any other path or
-// file access error; 0 when the text names no system failure.
-int ErrorNumberOf(const std::string& why) {
-  if (why.empty()) return 0;
-  if (why.find("No such file") != std::string::npos || why.find("not found") != std::string::npos)
-    return 53;
-  if (why.find("No space") != std::string::npos) return 61;
-  if (why.find("ermission denied") != std::string::npos ||
-      why.find("Read-only") != std::string::npos)
-    return 70;
-  if (why.find("corrupted") != std::string::npos) return 0;
-  return 75;
-}
-
 void ShowFailure(const std::string& lead, const std::string& why, const std::string& title) {
   MsgBox(lead + "\r\n" + why, MsgButtons::Ok, MsgIcon::Critical, title);
 }
@@ -63,6 +48,22 @@ FileDialogRequest DesDialog(const char* title) {
   req.defaultExt = "des";
   return req;
 }
+
+}  // namespace
+
+int ErrorNumberOf(const std::string& why) {
+  if (why.empty()) return 0;
+  if (why.find("No such file") != std::string::npos || why.find("not found") != std::string::npos)
+    return 53;
+  if (why.find("No space") != std::string::npos) return 61;
+  if (why.find("ermission denied") != std::string::npos ||
+      why.find("Read-only") != std::string::npos)
+    return 70;
+  if (why.find("corrupted") != std::string::npos) return 0;
+  return 75;
+}
+
+namespace {
 
 // Both project data windows emptied.
 void ClearProjectForms(QWidget* owner) {

@@ -1,0 +1,121 @@
+// Unified description export and import of a 5,000-mark project, each timed
+// next to one plain sequential read of the same project file in the same
+// run. Goal: each within 3x the read.
+//
+//   unified_bench [folder] [repetitions]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "benchproject.h"
+#include "benchutil.h"
+#include "exchange/unifiedexport.h"
+#include "exchange/unifiedimport.h"
+#include "projectforms/unifiedheader.h"
+#include "store/descrecord.h"
+#include "store/lookups.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+using benchutil::BestSeconds;
+using benchutil::ReadAll;
+
+namespace {
+
+constexpr int kMarks = 5000;
+
+void Generate(const fs::path& file) {
+  std::string text;
+  while (text.size() < 3000) text += "THE MARK IS 12 FT NORTH OF THE CENTERLINE OF THE ROAD. ";
+  text += "\r\nTO REACH THE STATION GO NORTH 1.5 KM.";
+  benchutil::WriteBenchProject(
+      file, benchutil::SsnRange(kMarks),
+      [](DescRecord& h) {
+        std::string t(1300, ' ');
+        t.replace(34, 3, "GPS");
+        t.replace(49, 2, "01");
+        t.replace(52, 3, "QZV");
+        t.replace(138, 1, "A");
+        t.replace(139, 13, "BENCH PROJECT");
+        t.replace(419, 1, "B");
+        h.NewText = t;
+      },
+      [&text](DescRecord& r, const std::string& ssn) {
+        r.PID = "BM" + ssn;
+        r.DRCode = "R";
+        r.RecCode = "T";
+        r.Condition = "G";
+        r.Designation = "BENCH MARK " + ssn;
+        r.State = "MD";
+        r.County = "ANNE ARUNDEL";
+        r.SurfSetCode = "30";
+        r.SetPhrase = "DRILL HOLE";
+        r.SurfType = "DD";
+        r.LogoAgency = "QZV";
+        r.SetAgency = "QZV";
+        r.DateSet = "19850612";
+        r.RecAgency = "QZV";
+        r.DateRecovered = "20260110";
+        r.Stamping = "BM " + ssn;
+        r.LatHemi = "N";
+        r.Latitude = "394512.1";
+        r.LonHemi = "W";
+        r.Longitude = "0771234.1";
+        r.HSource = "O";
+        r.HTech = "W";
+        r.HOrder = "4";
+        r.HClass = "0";
+        r.OrthoHeight = "12.345";
+        r.NewText = text;
+      });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const char* support = std::getenv("PV_SUPPORT_DIR");
+  strSupportPath = support && *support ? std::string(support) + "/" : PV_BENCH_SUPPORT_DIR;
+  strDefCountry = "US";
+  ResetLookupCaches();
+
+  const fs::path des = folder / "unified_bench.des", imported = folder / "unified_bench_imported.des";
+  const std::string ha = UnifiedDescFilePath(des.string()), pos = UnifiedPosFilePath(des.string());
+  Generate(des);
+  ReadAll(des);
+
+  std::size_t bytes = 0;
+  const double readSec = BestSeconds(reps, [&] { bytes = ReadAll(des); });
+  bool ok = true;
+  const double exportSec = BestSeconds(reps, [&] {
+    ok = ExportUnifiedDescFile(des.string(), "20260301").written && ok;
+  });
+  ProjectDataBoxes ds;
+  HorzDataBoxes hz;
+  std::string err;
+  const double importSec = BestSeconds(
+      reps, [&] { fs::remove(imported); },
+      [&] {
+        ImportUnifiedDescFile(ha, imported.string(), UnifiedHeaderFromBoxes(ds, hz), err);
+        ok = ok && err.empty();
+      });
+  ok = ok && fs::file_size(imported) == fs::file_size(des) && intSSNIndex[kMarks] == kMarks + 1;
+
+  std::printf("project: %zu bytes, %d marks; unified file: %ju bytes\n", bytes, kMarks,
+              static_cast<std::uintmax_t>(fs::file_size(ha)));
+  std::printf("sequential read of the project : %8.1f ms\n", readSec * 1e3);
+  std::printf("export to the unified files    : %8.1f ms  (%.2fx the read)\n", exportSec * 1e3,
+              exportSec / readSec);
+  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)%s\n", importSec * 1e3,
+              importSec / readSec, ok ? "" : "  WRONG RESULT");
+  fs::remove(des);
+  fs::remove(ha);
+  fs::remove(pos);
+  fs::remove(imported);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+// File > Export > GEODDESC (.ha) and File > Import > Unified (.ha, .lst):
+// the unified description file and its position file, and the import of a
+// unified file into the open project (also run by File > Open of a .ha or
+// .lst file through the ImportUnifiedDescFile hook).
+#include <QAction>
+#include <QGuiApplication>
+
+#include "exchange/unifiedexport.h"
+#include "exchange/unifiedimport.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/unifiedheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+
+namespace {
+
+const char* const kUnifiedTitle = "Parvane";
+const char* const kImportTitle = "Import Unified Description File";
+
+// The busy pointer for the length of a scope.
+struct BusyPointer {
+  BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+void frmMain::WireUnifiedCommands() {
+  QAction* exportTvl = action("mnuExportTvl");
+  connect(exportTvl, &QAction::triggered, this, &frmMain::mnuExportTvl_Click);
+  QAction* impUnified = action("mnuImpUnified");
+  connect(impUnified, &QAction::triggered, this, &frmMain::mnuImpUnified_Click);
+
+  // The header's values come from the project data windows, which show the
+  // values read from the file afterwards.
+  ImportUnifiedDescFile = [this](std::string& ErrMsg) {
+    frmDataSet* ds = DataSetForm(this);
+    frmHorzDataSet* hz = HorzDataSetForm(this);
+    ProjectDataBoxes boxes = ds->Boxes();
+    HorzDataBoxes horz = hz->Boxes();
+    {
+      BusyPointer busy;
+      ::ImportUnifiedDescFile(strHaFileName, strDesFileName, UnifiedHeaderFromBoxes(boxes, horz), ErrMsg);
+    }
+    ds->SetBoxes(boxes);
+    hz->SetBoxes(horz);
+    if (ErrMsg.empty()) SaveHeaderSettings(boxes, horz);
+  };
+}
+
+void frmMain::mnuExportTvl_Click() {
+  // The user sees the project data and may correct it first.
+  frmDataSet* ds = DataSetForm(this);
+  ds->Tag.clear();
+  ds->exec();
+
+  UnifiedExportResult result;
+  {
+    BusyPointer busy;
+    strInxFileName = strDesFileName.size() > 4
+                         ? strDesFileName.substr(0, strDesFileName.size() - 4) + ".inx"
+                         : ".inx";
+    result = ExportUnifiedDescFile(strDesFileName, FormatDate(Today(), "yyyymmdd"));
+  }
+  if (!result.written) {
+    MsgBox(result.indexFailure + "\r\n" + result.description, MsgButtons::Ok, MsgIcon::Critical,
+           "Error " + std::to_string(ErrorNumberOf(result.description)));
+    return;
+  }
+  MsgBox(kMsgTarvelComplete, MsgButtons::Ok, MsgIcon::None, kUnifiedTitle);
+}
+
+void frmMain::mnuImpUnified_Click() {
+  FileDialogRequest req;
+  req.title = kImportTitle;
+  req.filter = "Unified Description Files (*.ha;*.lst)|*.ha;*.lst";
+  req.defaultExt = "lst";
+  req.fileName = GetSetting(kUnifiedTitle, "Settings", "LastDesFullName", "");
+  req.folder = GetSetting(kUnifiedTitle, "Settings", "LastDesDirectory", "");
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+
+  strHaFileName = chosen;
+  std::string ErrMsg;
+  ImportUnifiedDescFile(ErrMsg);
+  // Marks stored before a failure part way stay: the index follows the file.
+  std::string indexError;
+  IndexDesFile(strDesFileName, indexError);
+  if (LoadSSNBox) LoadSSNBox();
+  if (ErrMsg.empty()) ErrMsg = indexError;
+  if (!ErrMsg.empty()) {
+    MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::Critical, kImportTitle);
+    return;
+  }
+  MsgBox(chosen + " Imported!", MsgButtons::Ok, MsgIcon::None, kImportTitle);
+}

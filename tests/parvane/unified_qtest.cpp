@@ -1,0 +1,236 @@
+// File > Export > GEODDESC (.ha), File > Import > Unified (.ha, .lst) and
+// File > Open of a unified file, from the main window through the prompts
+// seam to the files on disk.
+#include <QAction>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../exchange/unifiedmarks.h"
+#include "../store/startupfixture.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/headerrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/texthelpers.h"
+#include "support/whenmodal.h"
+
+namespace fs = std::filesystem;
+using namespace unifiedtest;
+
+namespace {
+
+std::string UnifiedProjectBytes(const DescRecord& header, const std::vector<DescRecord>& marks) {
+  std::string bytes(RecordBytes(header));
+  for (const DescRecord& m : marks) bytes += RecordBytes(m);
+  return bytes;
+}
+
+std::string UnifiedGolden(const std::string& name) {
+  return pvtest::ReadBytes(pvtest::FixturesDir() / "exchange" / name);
+}
+
+// The day of writing (columns 73-80 of the first line) set to the golden
+// files' day, after checking that it is today.
+std::string UnifiedWithGoldenDate(std::string text) {
+  if (text.size() < 80) return text;
+  if (text.substr(72, 8) != FormatDate(Today(), "yyyymmdd")) return "wrong date: " + text;
+  return text.replace(72, 8, "20260301");
+}
+
+DescRecord UnifiedRecord(const fs::path& des, long n) {
+  const std::string bytes = pvtest::ReadBytes(des);
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr(static_cast<std::size_t>(n - 1) * kDescRecordLength,
+                                                   kDescRecordLength));
+  return r;
+}
+
+}  // namespace
+
+class UnifiedTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+
+  void Load() {
+    const auto f = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(f.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+  }
+  // Opens `path` through File > Open and forgets what was asked.
+  void Open(const std::string& path) {
+    prompts->textAnswers.push_back(path);
+    w->action("mnuFileOpen")->trigger();
+  }
+  void Forget() {
+    prompts->asked.clear();
+    prompts->fileRequests.clear();
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    ProjectNames{}.Restore();
+    dir = pvtest::MakeTempDir("proj");
+  }
+  void cleanup() {
+    w.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ProjectNames{}.Restore();
+    ResetProgramState();
+  }
+
+  void exportWritesBothFilesAfterTheProjectData() {
+    Load();
+    pvtest::WriteBytes(dir / "threemarks.des", UnifiedProjectBytes(ThreeMarksHeader(), ThreeMarks()));
+    Open(Path("threemarks.des"));
+    QCOMPARE(strDesFileName, Path("threemarks.des"));
+    Forget();
+    QVERIFY(w->action("mnuExportTvl")->isEnabled());
+    QCOMPARE(w->action("mnuExportTvl")->text(), QString("&GEODDESC (.ha)"));
+
+    QString shown;
+    pvtest::WhenModal([&shown](QWidget* modal) {
+      shown = modal->objectName();
+      DataSetForm()->cmdOkay->click();
+    });
+    w->action("mnuExportTvl")->trigger();
+    QCOMPARE(shown, QString("frmDataSet"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Tarvel File Complete!"});
+    QCOMPARE(UnifiedWithGoldenDate(pvtest::ReadBytes(dir / "threemarks_ha.txt")),
+             UnifiedGolden("threemarks_ha.txt"));
+    QCOMPARE(UnifiedWithGoldenDate(pvtest::ReadBytes(dir / "threemarkspos.txt")),
+             UnifiedGolden("threemarkspos.txt"));
+    QCOMPARE(strInxFileName, Path("threemarks.inx"));
+  }
+
+  void exportFailureIsShownAndWritesNothing() {
+    Load();
+    pvtest::WriteBytes(dir / "job.des", UnifiedProjectBytes(ThreeMarksHeader(), ThreeMarks()));
+    Open(Path("job.des"));
+    Forget();
+    fs::remove(dir / "job.des");  // gone under the program's feet
+    pvtest::WhenModal([](QWidget*) { DataSetForm()->cmdOkay->click(); });
+    w->action("mnuExportTvl")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Error indexing file!\r\n"});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Error 0"));
+    QVERIFY(!fs::exists(dir / "job_ha.txt"));
+    QVERIFY(!fs::exists(dir / "jobpos.txt"));
+  }
+
+  void importAddsTheMarksAndShowsTheProjectValues() {
+    Load();
+    pvtest::WriteBytes(dir / "job.des", UnifiedProjectBytes(UnifiedHeader("OLD TITLE", ""), {BlankMark("0005")}));
+    Open(Path("job.des"));
+    Forget();
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "field.ha");
+    const std::string input = pvtest::ReadBytes(dir / "field.ha");
+    SaveSetting("Parvane", "Settings", "LastDesFullName", Path("job.des"));
+
+    prompts->textAnswers.push_back(Path("field.ha"));
+    w->action("mnuImpUnified")->trigger();
+    const FileDialogRequest& req = prompts->fileRequests.at(0);
+    QCOMPARE(req.title, std::string("Import Unified Description File"));
+    QCOMPARE(req.filter, std::string("Unified Description Files (*.ha;*.lst)|*.ha;*.lst"));
+    QCOMPARE(req.defaultExt, std::string("lst"));
+    QCOMPARE(req.fileName, Path("job.des"));
+    QCOMPARE(req.folder, dir.string() + "/");
+    QCOMPARE(prompts->messages(), std::vector<std::string>{Path("field.ha") + " Imported!"});
+    QCOMPARE(prompts->asked.at(1).title, std::string("Import Unified Description File"));
+
+    // SSN 5 replaced in its record, 1 and 12 appended; the file untouched.
+    QCOMPARE(pvtest::ReadBytes(dir / "field.ha"), input);
+    QCOMPARE(intSSNIndex[5], int16_t(2));
+    QCOMPARE(UnifiedRecord(dir / "job.des", 2).Designation.trimmed(), std::string("THIRD MARK"));
+    QVERIFY(intSSNIndex[1] > 2 && intSSNIndex[12] > 2);
+    QCOMPARE(UnifiedRecord(dir / "job.des", intSSNIndex[12]).Designation.trimmed(), std::string("SECOND MARK"));
+    const DescRecord header = UnifiedRecord(dir / "job.des", 1);
+    QCOMPARE(TrimBlanks(HeaderText(header, kHdrAgcyName)), std::string("QZV"));
+    QCOMPARE(header.DateSet.str(), std::string("20260110"));
+    QCOMPARE(header.DateRecovered.str(), std::string("20260301"));
+    const std::string title = TrimBlanks(HeaderText(header, kHdrTitle));
+    QCOMPARE(title, std::string(70, 'A') + " " + std::string(70, 'B') + " CCC");
+    // The project data windows show the values read.
+    QCOMPARE(DataSetForm()->Boxes().ProjTitle, title);
+    QCOMPARE(HorzDataSetForm()->Boxes().DtStart, std::string("20260110"));
+  }
+
+  void importOfAnotherDataSetChangesNothing() {
+    Load();
+    const std::string bytes = UnifiedProjectBytes(UnifiedHeader("OLD TITLE", ""), {BlankMark("0005")});
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    Open(Path("job.des"));
+    Forget();
+    std::string text = UnifiedGolden("threemarks_ha.txt");
+    text.replace(10, 8, "HORZDESC");
+    pvtest::WriteBytes(dir / "horz.lst", text);
+    prompts->textAnswers.push_back(Path("horz.lst"));
+    w->action("mnuImpUnified")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"\r\nInvalid file type!"});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Import Unified Description File"));
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+
+    // A cancelled dialog ends the command silently.
+    Forget();
+    prompts->textAnswers.push_back("\x18");
+    w->action("mnuImpUnified")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+  }
+
+  void openingAUnifiedFileCreatesTheProject() {
+    Load();
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "survey.ha");
+    Open(Path("survey.ha"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{Path("survey.des") + " Created!"});
+    QCOMPARE(strDesFileName, Path("survey.des"));
+    QCOMPARE(w->windowTitle().toStdString(), "PARVANE - " + Path("survey.des"));
+    QVERIFY(w->action("mnuEdit")->isEnabled());
+    QCOMPARE(fs::file_size(dir / "survey.des"), 4 * kDescRecordLength);
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+    QCOMPARE(intSSNIndex[5], int16_t(3));
+    QCOMPARE(intSSNIndex[12], int16_t(4));
+    // The project form shows the header written from the file.
+    QCOMPARE(DataSetForm()->Boxes().JobCode, std::string("01"));
+    QCOMPARE(DataSetForm()->Boxes().Agency, std::string("QZV"));
+  }
+
+  void openingAListFileAsksForTheCountry() {
+    Load();
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "survey.lst");
+    prompts->textAnswers.push_back(Path("survey.lst"));
+    prompts->textAnswers.push_back("CA");
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(prompts->asked.at(1).text, std::string("Enter Country Code:"));
+    QCOMPARE(strDesFileName, Path("survey.des"));
+    QCOMPARE(UnifiedRecord(dir / "survey.des", 2).Country.str(), std::string("CA"));
+
+    // A file refused at its header opens nothing and creates nothing.
+    Forget();
+    std::string text = UnifiedGolden("threemarks_ha.txt");
+    text.replace(10, 8, "VERTDESC");
+    pvtest::WriteBytes(dir / "vert.ha", text);
+    Open(Path("vert.ha"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid file type!"});
+    QVERIFY(!fs::exists(dir / "vert.des"));
+    QCOMPARE(strDesFileName, Path("survey.des"));
+  }
+};
+
+QTEST_MAIN(UnifiedTest)
+#include "unified_qtest.moc"
