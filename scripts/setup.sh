@@ -8,7 +8,8 @@ PKGS=(cmake ninja-build g++ pkg-config ccache
       libcurl4-openssl-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-pyftpdlib dos2unix xvfb xauth dbus-daemon dbus-bin gnome-keyring
-      geographiclib-tools libgeographiclib-dev proj-bin proj-data libproj-dev)
+      geographiclib-tools libgeographiclib-dev proj-bin proj-data libproj-dev
+      gpsbabel)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,7 +7,6 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
-#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -65,17 +64,6 @@ std::string SpreadStored(const std::string& text, std::size_t degreeDigits) {
 }
 
 }  // namespace
-
-std::vector<std::string> GPPCZoneList() {
-  std::vector<std::string> zones, lines;
-  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
-  if (file.empty()) return zones;
-  std::string error;
-  ReadLines(file.string(), lines, error);
-  for (const std::string& line : lines)
-    if (Val(Cols(line, 7, 4)) > 0) zones.push_back(line.substr(0, 10));
-  return zones;
-}
 
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   if (TrimBlanks(b.latitude).empty() || TrimBlanks(b.longitude).empty()) return {};

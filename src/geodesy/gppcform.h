@@ -29,11 +29,6 @@ struct GPPCBoxes {
   std::string staName;  // designation of the point
 };
 
-// The zone box's list: the first ten characters of every zones.txt line whose
-// columns 7-10 read as a number above 0, in file order (empty when the file
-// cannot be read).
-std::vector<std::string> GPPCZoneList();
-
 // Geographic to plane. Returns "" (also when the latitude or longitude box is
 // empty: nothing is computed) or the message to show.
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);

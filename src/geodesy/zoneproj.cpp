@@ -9,6 +9,7 @@
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "store/descrecord.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 
 using geo::kPi;
@@ -155,6 +156,17 @@ std::string CheckOM(std::string_view line, const OMConstants& c) {
 }
 
 }  // namespace
+
+std::vector<std::string> ZoneLabels() {
+  std::vector<std::string> labels, lines;
+  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
+  if (file.empty()) return labels;
+  std::string error;
+  ReadLines(file.string(), lines, error);
+  for (const std::string& line : lines)
+    if (ColumnValue(line, 7, 4) > 0) labels.push_back(line.substr(0, 10));
+  return labels;
+}
 
 std::string GetZoneRecord(std::string& name, const std::string& code, std::string& line) {
   std::string prepared = PadField(name, 5);

@@ -19,6 +19,7 @@
 //  - Pi is the literal 3.14159265358979 everywhere (geomath.h).
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Finds the zones.txt line (support folder strSupportPath) whose columns 7-10
 // equal code exactly or whose columns 1-5 equal name. name is replaced by its
@@ -26,6 +27,11 @@
 // left unchanged. Returns "" or, when zones.txt cannot be read, "File not
 // found" (line unchanged).
 std::string GetZoneRecord(std::string& name, const std::string& code, std::string& line);
+
+// The zone labels of zones.txt for the zone lists: the first ten characters
+// ("MD    1900") of every line whose columns 7-10 read as a number above 0, in
+// file order; none when the file cannot be read.
+std::vector<std::string> ZoneLabels();
 
 // q(s) = (ln((1 + s)/(1 - s)) - e ln((1 + e s)/(1 - e s))) / 2 of s = sin(phi).
 double IsometricLatTerm(double s);

@@ -224,7 +224,7 @@ TEST_F(GPPCForm, UtmLineInTheZoneListIsOnlyInverted) {
   line.replace(0, 10, "UT18  9918");
   pvtest::WriteBytes(dir / "zones.txt", line + "\r\n");
   strSupportPath = dir.string() + "/";
-  EXPECT_EQ(GPPCZoneList(), std::vector<std::string>{"UT18  9918"});
+  EXPECT_EQ(ZoneLabels(), std::vector<std::string>{"UT18  9918"});
 
   GPPCBoxes b = GppcPosition("39-00-00.00000", "075-00-00.00000", "UT18  9918");
   ASSERT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
@@ -237,7 +237,7 @@ TEST_F(GPPCForm, UtmLineInTheZoneListIsOnlyInverted) {
 }
 
 TEST_F(GPPCForm, ZoneListHoldsTheCodedLines) {
-  const std::vector<std::string> zones = GPPCZoneList();
+  const std::vector<std::string> zones = ZoneLabels();
   ASSERT_EQ(zones.size(), 124u);
   EXPECT_EQ(zones.front(), "AL E  0101");
   EXPECT_NE(std::find(zones.begin(), zones.end(), "MD    1900"), zones.end());

@@ -28,6 +28,7 @@ struct ToolMark {
   const char* ellipHeight = "";
   const char* geoidHeight = "";
   const char* hOrder = "";
+  const char* hSource = "A";
 };
 inline std::string ToolMarkBytes(const ToolMark& m) {
   DescRecord r;
@@ -39,7 +40,7 @@ inline std::string ToolMarkBytes(const ToolMark& m) {
   r.Latitude = m.latitude;
   r.LonHemi = *m.longitude ? "W" : "";
   r.Longitude = m.longitude;
-  r.HSource = "A";
+  r.HSource = m.hSource;
   r.EllipHeight = m.ellipHeight;
   r.GeoidHeight = m.geoidHeight;
   r.DRCode = "R";

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -250,7 +251,7 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
   AddMarkListView(this, [this](const std::vector<std::string>& lines) { ShowMarkLines(lines); });
 
   // Load: the zone list, the zone of the last session, the units.
-  for (const std::string& zone : GPPCZoneList()) cboSPCZone->addItem(ShownText(zone));
+  for (const std::string& zone : ZoneLabels()) cboSPCZone->addItem(ShownText(zone));
   cboSPCZone->setEditText(ShownText(GetSetting(strProgramTitle, "Settings", "Zone", kDefaultZone)));
   if (strDefUnits == "FEET") optSPCFt->setChecked(true);
   SetComboDropHeight(this, cboSource);

@@ -164,6 +164,7 @@ void frmMain::BuildMenus() {
   QAction* dfile = AddItem(options, "mnuDfileOptions", "DFile");
   dfile->setVisible(false);
   AddItem(options, "mnuFTPTimeout", "FTP Timeout");
+  BuildPositionMenus(tools);
   QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
   connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
   QAction* gppc = AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM", true);

@@ -21,6 +21,8 @@
 
 class QAction;
 class QMenu;
+struct FileDialogRequest;
+struct PosImportReport;
 
 class frmMain : public QMainWindow, public MainWindowHooks {
   Q_OBJECT
@@ -86,6 +88,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Tools > Options > DFile (shown by F10): the D-file position precision
   // chosen in dlgDscOpt, kept in intDFilePrec and the setting "DFilePrec".
   void mnuDfileOptions_Click();
+  // Tools > Get Positions From ...: a Garmin waypoint text file, a .gpx file,
+  // a .kml file into the open project; Tools > Convert > Garmin to HH.
+  void mnuGetPosGarmin_Click();
+  void mnuGetgpx_Click();
+  void mnuGetkml_Click();
+  void mnuGarminToHH_Click();
+  // The Garmin-to-HH converter; empty until that converter exists (the item
+  // then says it is not available).
+  std::function<void()> ConvertGarminToHH;
 
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
@@ -111,6 +122,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 
  private:
   void BuildMenus();
+  void BuildPositionMenus(QMenu* tools);
+  // Asks for the file, runs `import` on it, rebuilds the mark lists after a
+  // completed import and shows its message. A cancelled dialog does nothing.
+  void RunPositionImport(const FileDialogRequest& request,
+                         const std::function<PosImportReport(const std::string&)>& import);
   void ConnectFileCommands();
   void ConnectOptions();
   void WireUnifiedCommands();

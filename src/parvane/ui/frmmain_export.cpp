@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datasheet/datasheetexport.h"
+#include "geodesy/zoneproj.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
@@ -25,21 +26,6 @@ namespace {
 const char* const kExportTitle = "Parvane";
 const char* const kDefaultZone = "MD    1900";
 
-// The zone labels of zones.txt: the first ten characters of every line whose
-// zone number (characters 7-10) is above 0. An unreadable file gives none.
-std::vector<std::string> ExportZoneLabels() {
-  std::vector<std::string> labels;
-  const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
-  if (file.empty()) return labels;
-  std::vector<std::string> lines;
-  std::string error;
-  ReadLines(file.string(), lines, error);
-  if (!error.empty()) return labels;
-  for (const std::string& line : lines)
-    if (line.size() > 6 && Val(std::string_view(line).substr(6, 4)) > 0) labels.push_back(line.substr(0, 10));
-  return labels;
-}
-
 // The one-choice picker, narrowed to the zone labels, preset to `current`.
 // Returns the combo box's text when it closes: empty after Escape (the
 // picker unloads). The picker gets its usual layout back afterwards.
@@ -52,7 +38,7 @@ std::string PickExportZone(const std::string& current) {
   picker->layout()->setAlignment(picker->cmdOkay, Qt::AlignLeft);
   picker->setWindowTitle(QStringLiteral("Select Zone:"));
   picker->Clear();
-  for (const std::string& label : ExportZoneLabels()) picker->AddItem(label);
+  for (const std::string& label : ZoneLabels()) picker->AddItem(label);
   picker->cboChoices->setEditText(ShownText(current));
   picker->exec();
   picker->hide();

@@ -1,0 +1,400 @@
+#include "geodesy/posimport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr double kSecondsPerRadian = 206265;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool StartsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
+// The text up to a "<" that is not its first character (the whole text
+// when "<" is missing or first).
+std::string_view BeforeTag(std::string_view text) {
+  const std::size_t lt = text.find('<');
+  return lt != std::string_view::npos && lt > 0 ? text.substr(0, lt) : text;
+}
+
+// True when the text (blanks skipped) begins the way a number does.
+bool BeginsNumber(std::string_view text) {
+  const std::string t = TrimBlanks(text);
+  if (t.empty()) return false;
+  const char c = t[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+std::string Packed(double angle, int decimals, bool longitude) {
+  std::string out;
+  RadToDMS(angle, out, 4, decimals, false, longitude);
+  return out;
+}
+
+// A position in decimal degrees as stored: hemisphere letters from the signs,
+// unsigned packed texts. False for a value no mark can hold.
+struct StoredPosition {
+  std::string latHemi, lat, lonHemi, lon;
+};
+bool PositionOf(double lat, double lon, int decimals, StoredPosition& p) {
+  if (!std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > HALF_PI ||
+      std::fabs(lon) > TWO_PI)
+    return false;
+  p.latHemi = lat < 0 ? "S" : "N";
+  p.lonHemi = lon < 0 ? "W" : "E";
+  p.lat = Packed(std::fabs(lat), decimals, false);
+  p.lon = Packed(std::fabs(lon), decimals, true);
+  return !p.lat.empty() && !p.lon.empty();
+}
+
+void StorePosition(const StoredPosition& p, const char* datum, const char* technique) {
+  CurDesc.HDatum = datum;
+  CurDesc.HSource = "O";
+  CurDesc.HTech = technique;
+  CurDesc.HOrder = "4";
+  CurDesc.LatHemi = p.latHemi;
+  CurDesc.LonHemi = p.lonHemi;
+  CurDesc.Latitude = p.lat;
+  CurDesc.Longitude = p.lon;
+}
+
+// CurDesc at the SSN its own field names; "" or the writer's message. A
+// record without a mark's SSN is never written (SSN 0 is the project header).
+std::string WriteCurrentMark() {
+  const long ssn = CLngRound(Val(CurDesc.SSN.str()));
+  if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
+  int16_t newSlot = 0;
+  std::string error;
+  WriteDescRecord(strDesFileName, static_cast<int>(ssn), newSlot, error);
+  return error;
+}
+
+// A new mark at the end of the project (intHighSSN + 1) with the codes of an
+// imported mark.
+void StartNewMark(const std::string& pid, const std::string& designation, bool codes) {
+  ClearDescRecord();
+  CurDesc.SSN = FormatNumber(static_cast<double>(intHighSSN) + 1, "0000");
+  CurDesc.PID = pid;
+  CurDesc.Designation = designation;
+  if (codes) {
+    CurDesc.DRCode = "R";
+    CurDesc.RecCode = "M";
+    CurDesc.Condition = "G";
+    CurDesc.SPCZone1 = strDefSPCZone1;
+  }
+}
+
+// Reads the file's lines; false (with the message in `r`) when it cannot.
+bool ReadImportLines(const std::string& file, std::vector<std::string>& lines, PosImportReport& r) {
+  std::string error;
+  ReadLines(file, lines, error);
+  if (error.empty()) return true;
+  r.message = error;
+  return false;
+}
+
+std::string CountsMessage(const PosImportReport& r, bool withAdded) {
+  std::string text = std::to_string(r.updated) + " Points updated.";
+  if (withAdded) text = std::to_string(r.added) + " Points added.\r\n" + text;
+  return text;
+}
+
+// The position texts of a GPX waypoint line: `width` characters after the
+// attribute's opening quote.
+bool GpxCoordinate(std::string_view line, std::string_view attribute, std::size_t width,
+                   bool latitude, double& degrees) {
+  const std::size_t at = line.find(attribute);
+  if (at == std::string_view::npos) return false;
+  std::string text(line.substr(std::min(line.size(), at + attribute.size() + 1), width));
+  if (latitude) {
+    text = ReplaceAll(text, "\"", "");
+  } else if (const std::size_t quote = text.find('"'); quote != std::string::npos) {
+    text.resize(quote);
+  }
+  if (!BeginsNumber(text)) return false;
+  degrees = Val(text);
+  return true;
+}
+
+// Finds the mark of an imported position by its designation: true with the
+// mark in CurDesc, false for none (`error` empty) or a failure (`error`).
+bool FoundByDesignation(const std::string& designation, std::string& error) {
+  FindMarkByDesignation(designation, error);
+  if (error.empty()) return true;
+  if (error == kMsgPointNotFound) error.clear();
+  return false;
+}
+
+}  // namespace
+
+PosImportReport ImportGpxPositions(const std::string& file) {
+  PosImportReport r;
+  r.title = kGpxImportTitle;
+  std::vector<std::string> lines;
+  if (!ReadImportLines(file, lines, r)) return r;
+  double lat = 0, lon = 0;
+  bool haveWaypoint = false;
+  std::string pid;
+  for (const std::string& raw : lines) {
+    if (raw.empty()) continue;
+    const std::string line = Lower(TrimBlanks(raw));  // tabs are not trimmed
+    if (StartsWith(line, "<wpt ")) {
+      pid.clear();  // a waypoint without a name has no PID of its own
+      haveWaypoint = GpxCoordinate(line, "lat=", 10, true, lat) &&
+                     GpxCoordinate(line, "lon=", 12, false, lon);
+    } else if (StartsWith(line, "<name>")) {
+      pid = UpperCase1252(BeforeTag(std::string_view(line).substr(6)));
+      if (!IsValidPid(pid)) pid.clear();
+    } else if (StartsWith(line, "<cmt>")) {
+      const std::string_view rest = std::string_view(line).substr(5);
+      const std::string_view cut = BeforeTag(rest);
+      const std::string designation = cut.size() < rest.size() ? UpperCase1252(cut) : std::string(rest);
+      if (!haveWaypoint) continue;  // no coordinates read for it
+      haveWaypoint = false;
+      StoredPosition p;
+      if (!PositionOf(DegToRad(lat), DegToRad(lon), 1, p)) {
+        r.message = "Invalid position in the waypoint of " + designation + ".";
+        return r;
+      }
+      int16_t flag = 1;
+      FindRecordByPid(flag, pid);
+      if (flag == 1) continue;
+      bool isNew = false;
+      if (flag == 2) {
+        std::string error;
+        if (!FoundByDesignation(designation, error)) {
+          if (!error.empty()) {
+            r.message = error;
+            return r;
+          }
+          isNew = true;
+          StartNewMark(pid, designation, true);
+        }
+        CurDesc.PID = pid;
+      }
+      if (isNew) ++r.added;
+      else ++r.updated;
+      CurDesc.HDatum = "83";
+      if (CurDesc.HSource.str() == "A") --r.updated;
+      else StorePosition(p, "83", "W");
+      if (std::string error = WriteCurrentMark(); !error.empty()) {
+        r.message = error;
+        return r;
+      }
+    }
+  }
+  r.completed = true;
+  r.message = CountsMessage(r, true);
+  return r;
+}
+
+PosImportReport ImportKmlPositions(const std::string& file, const std::string& shiftLat,
+                                   const std::string& shiftLon) {
+  PosImportReport r;
+  r.title = kKmlImportTitle;
+  std::vector<std::string> lines;
+  if (!ReadImportLines(file, lines, r)) return r;
+  std::string error;
+  ComputeSsnRange(error);
+  std::string name, pid;
+  long anchorSsn = 0;
+  bool vesk = false;
+  for (const std::string& raw : lines) {
+    if (raw.empty()) continue;
+    const std::string line = ReplaceAll(Lower(TrimBlanks(raw)), "\t", "");
+    if (StartsWith(line, "<a href=")) {
+      const std::size_t gt = line.find('>');
+      if (gt != std::string::npos && MidText(line, static_cast<long long>(gt) + 2, 6).substr(0, 2) == "--")
+        anchorSsn = CIntRound(Val(MidText(line, static_cast<long long>(gt) + 4, 4)));
+    } else if (StartsWith(line, "<name>")) {
+      name = UpperCase1252(BeforeTag(std::string_view(line).substr(6)));
+    } else if (StartsWith(line, "<description>pid:")) {
+      const std::size_t at = line.find("pid:");
+      pid = UpperCase1252(MidText(line, static_cast<long long>(at) + 5, 6));
+      if (!IsValidPid(pid)) pid.clear();
+      vesk = line.find("veskdb") != std::string::npos;
+    } else if (StartsWith(line, "<coordinates>") && !name.empty()) {
+      const std::string_view rest = std::string_view(line).substr(13);
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) {
+        // The coordinates are not on their tag's line.
+        r.message = "Invalid procedure call or argument";
+        return r;
+      }
+      const std::string_view lonText = rest.substr(0, comma);
+      std::string_view latText = BeforeTag(rest.substr(comma + 1));
+      latText = latText.substr(0, latText.find(','));
+      const std::string placemark = name;
+      const long anchor = anchorSsn;
+      name.clear();
+      anchorSsn = 0;
+      if (!BeginsNumber(lonText) || !BeginsNumber(latText)) continue;
+
+      double lat = DegToRad(Val(latText)) - Val(shiftLat) / kSecondsPerRadian;
+      double lon = DegToRad(Val(lonText));
+      const std::string lonHemi = lon < 0 ? "W" : "E";
+      lon = std::fabs(lon) - Val(shiftLon) / kSecondsPerRadian;
+      StoredPosition p;
+      if (!PositionOf(lat, lon, vesk ? 2 : 1, p)) {
+        r.message = "Invalid position in the placemark of " + placemark + ".";
+        return r;
+      }
+      p.lonHemi = lonHemi;
+      bool usable = true;
+      if (anchor != 0) {
+        int16_t notFound = 1;
+        if (anchor >= 1 && anchor <= 9999) ReadDescRecord(strDesFileName, notFound, static_cast<int>(anchor));
+        usable = notFound == 0;
+      } else if (!FoundByDesignation(placemark, error)) {
+        if (!error.empty()) {
+          r.message = error;
+          return r;
+        }
+        StartNewMark(pid, placemark, false);
+      }
+      const auto endsInPointZero = [](const std::string& t) {
+        return t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0;
+      };
+      const std::string source = CurDesc.HSource.str();
+      if (!usable || endsInPointZero(p.lat) || endsInPointZero(p.lon) || source == "O" ||
+          source == "A")
+        continue;
+      StorePosition(p, "83", vesk ? "X" : "W");
+      if (error = WriteCurrentMark(); !error.empty()) {
+        r.message = error;
+        return r;
+      }
+      ++r.updated;
+    }
+  }
+  r.completed = true;
+  r.message = CountsMessage(r, false);
+  return r;
+}
+
+namespace {
+
+// The grid text of a Garmin file in degrees, minutes and seconds (the degree
+// sign in Windows-1252, or in UTF-8 as newer exports write it).
+bool GarminGridAccepted(const std::string& grid) {
+  return grid == "Lat/Lon hddd\xB0mm'ss.s\"" || grid == "Lat/Lon hddd\xC2\xB0mm'ss.s\"";
+}
+
+// A receiver's time stamp ("08-JAN-08 12:34:56") rather than a designation.
+bool GarminDescriptionIsDate(const std::string& description) {
+  return DateFromText(MidText(description, 1, 9)).has_value();
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', from);
+    fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+    if (tab == std::string::npos) return fields;
+    from = tab + 1;
+  }
+}
+
+std::string WithoutBlanks(std::string_view text) { return ReplaceAll(text, " ", ""); }
+
+}  // namespace
+
+PosImportReport ImportGarminPositions(const std::string& file) {
+  PosImportReport r;
+  r.title = kGarminImportTitle;
+  std::vector<std::string> lines;
+  if (!ReadImportLines(file, lines, r)) return r;
+  std::string grid, datum, designation;
+  bool header = false;
+  // A refused file or a failed look-up or write ends the import.
+  auto fail = [&](std::string text, const std::string& title) {
+    r.message = std::move(text);
+    r.icon = MsgIcon::Critical;
+    r.title = title;
+    return r;
+  };
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    std::vector<std::string> f = SplitTabs(line);
+    f.resize(std::max<std::size_t>(f.size(), 5));
+    if (f[0] == "Grid") {
+      grid = f[1];
+    } else if (f[0] == "Datum") {
+      datum = f[1];
+    } else if (f[0] == "Header") {
+      if (f[1] == "Name" && f[3] == "Type" && f[4] == "Position") header = true;
+    } else if (f[0] == "Waypoint") {
+      if (!GarminGridAccepted(grid)) return fail("Invalid grid!", kGarminImportTitle);
+      if (datum != "NAD27" && datum != "NAD83") return fail("Invalid datum!", kGarminImportTitle);
+      if (!header) return fail("Invalid data format!", kGarminImportTitle);
+      const std::string& name = f[1];
+      const std::string description = TrimBlanks(UpperCase1252(f[2]));
+      const bool isDate = GarminDescriptionIsDate(f[2]);
+      if (!isDate) designation = description;
+
+      const std::string& position = f[4];
+      const std::string latText = WithoutBlanks(MidText(position, 1, 11));
+      std::string lonText = WithoutBlanks(MidText(position, 13));
+      if (lonText.size() == 9) lonText.insert(1, "0");
+      if (latText.size() < 2 || lonText.size() < 2)
+        return fail("\r\nInvalid position: " + position, strProgramTitle);
+      const std::string datumCode = datum.substr(datum.size() - 2);
+
+      bool isNew = false;
+      std::string error;
+      if (name.size() == 6) {
+        int16_t flag = 1;
+        FindRecordByPid(flag, UpperCase1252(name));
+        if (flag == 1) continue;
+        if (flag == 2) {
+          if (!FoundByDesignation(description, error)) {
+            if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
+            isNew = true;
+            StartNewMark(name, designation, true);
+          }
+          CurDesc.PID = name;
+        }
+        CurDesc.HDatum = datumCode;
+      } else {
+        if (isDate) continue;
+        if (!FoundByDesignation(description, error)) {
+          if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
+          isNew = true;
+          StartNewMark("", description, true);
+        }
+      }
+      if (isNew) ++r.added;
+      else ++r.updated;
+      if (CurDesc.HSource.str() == "A") {
+        --r.updated;
+      } else {
+        StorePosition({latText.substr(0, 1), UpperCase1252(latText.substr(1)), lonText.substr(0, 1),
+                       UpperCase1252(lonText.substr(1))},
+                      datumCode.c_str(), "W");
+      }
+      if (error = WriteCurrentMark(); !error.empty()) return fail(error + "\r\n", strProgramTitle);
+    }
+  }
+  r.completed = true;
+  r.message = CountsMessage(r, true);
+  return r;
+}

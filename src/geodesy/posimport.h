@@ -1,0 +1,41 @@
+#pragma once
+// Positions from a GPS receiver's or a mapping tool's file into the open
+// project (strDesFileName): GPX waypoints, KML placemarks and the tab-separated
+// waypoint text of a Garmin receiver. Each import reads the file once, line by
+// line (fixed tags or keywords at the start of a line; no XML parsing), matches
+// every position to a mark by its PID, the SSN written in the file or its
+// designation, updates a matched mark's horizontal position or appends a new
+// mark, and writes each mark at once.
+//
+//  - The file picked is read into memory (CR LF and LF alike) and never
+//    rewritten.
+//  - An adjusted position (HSource "A") is never replaced.
+//  - A waypoint is stored only once all of its lines have been read: a file
+//    cut short or a broken line never writes a half-read waypoint.
+//  - Marks written before a failure stay written; the report then holds the
+//    failure and no counts.
+#include <cstdint>
+#include <string>
+
+#include "platform/prompts.h"
+
+inline constexpr const char* kGpxImportTitle = "Get Positions from .gpx File";
+inline constexpr const char* kKmlImportTitle = "Get Positions From a .kml File";
+inline constexpr const char* kGarminImportTitle = "Get Positions from Garmin File";
+
+// What an import tells its caller to show.
+struct PosImportReport {
+  int16_t added = 0, updated = 0;
+  // True when the import ran to the end: the mark lists are rebuilt and
+  // `message` holds the counts.
+  bool completed = false;
+  std::string message;  // the box to show
+  MsgIcon icon = MsgIcon::None;
+  std::string title;
+};
+
+PosImportReport ImportGpxPositions(const std::string& file);
+// `shiftLat` / `shiftLon`: the project's plotting shifts, seconds of arc.
+PosImportReport ImportKmlPositions(const std::string& file, const std::string& shiftLat,
+                                   const std::string& shiftLon);
+PosImportReport ImportGarminPositions(const std::string& file);

@@ -1,0 +1,73 @@
+// Tools > Get Positions From ... on a real project through the prompts seam:
+// the file dialog, the count message, the new marks in the mark lists; a
+// cancelled dialog does nothing; Convert > Garmin to HH says it is not there.
+#include <QAction>
+#include <QComboBox>
+#include <QtTest>
+
+#include "description/ui/frmDescription.h"
+#include "geodesy/posimport.h"
+#include "platform/settings.h"
+#include "store/pathhelpers.h"
+#include "toolwindowfixture.h"
+
+class PosImportMenu : public QObject {
+  Q_OBJECT
+  pvtest::ToolWindowFixture fx;
+
+  static std::string Fixture(const char* name) {
+    return (pvtest::FixturesDir() / "geodesy" / name).string();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    fx.Start("posimportwin",
+             {{"0012", "SMITH 2", "", "", "N", "", "", "", ""}, {"0013", "BUNINYONG"}});
+  }
+  void cleanup() { fx.Stop(); }
+
+  void gpxAddsMarksToTheLists() {
+    fx.prompts->textAnswers.push_back(Fixture("waypoints.gpx"));
+    fx.main->action("mnuGetgpx")->trigger();
+    QCOMPARE(fx.prompts->fileRequests.back().title, std::string("Open .gps File"));
+    QCOMPARE(fx.prompts->fileRequests.back().filter, std::string(".gpx Files (*.gpx)|*.gpx"));
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"2 Points added.\r\n1 Points updated."});
+    QCOMPARE(fx.prompts->asked.back().title, std::string(kGpxImportTitle));
+    fx.prompts->asked.clear();
+    QComboBox* list = DescriptionForm()->cboSSN;
+    QVERIFY(list->findText("0015 NO NAME MARK", Qt::MatchStartsWith) >= 0);
+    QVERIFY(list->findText("0014 JONES", Qt::MatchStartsWith) >= 0);
+  }
+
+  void kmlKeepsItsFolderAndCancelDoesNothing() {
+    const std::string before = fx.ProjectBytes();
+    fx.prompts->textAnswers.push_back("\x18");
+    fx.main->action("mnuGetkml")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{});
+    fx.prompts->asked.clear();
+    fx.prompts->textAnswers.push_back(Fixture("placemarks.kml"));
+    fx.main->action("mnuGetkml")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"2 Points updated."});
+    fx.prompts->asked.clear();
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastKmlDirectory", ""),
+             FolderOf(Fixture("placemarks.kml")));
+    QVERIFY(fx.ProjectBytes() != before);
+    QVERIFY(DescriptionForm()->cboSSN->findText("0014 NEW KML MARK", Qt::MatchStartsWith) >= 0);
+  }
+
+  void garminRefusalAndTheConverter() {
+    const std::string before = fx.ProjectBytes();
+    fx.prompts->textAnswers.push_back(Fixture("garmin_wgs84.txt"));
+    fx.main->action("mnuGetPosGarmin")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"Invalid datum!"});
+    QCOMPARE(fx.ProjectBytes(), before);
+    fx.prompts->asked.clear();
+    fx.main->action("mnuGarminToHH")->trigger();
+    QCOMPARE(fx.prompts->messages().size(), std::size_t(1));
+    fx.prompts->asked.clear();
+  }
+};
+
+QTEST_MAIN(PosImportMenu)
+#include "posimport_qtest.moc"

@@ -1,0 +1,242 @@
+// Positions from GPX, KML and Garmin text files into a project on disk:
+// matching by PID, anchor SSN and designation, the fields written, adjusted
+// marks left alone, the counts, the Garmin format refusals, and the files
+// themselves left as they were. The fixtures are read by gpsbabel too.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "geodesy/posimport.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PosFixture(const char* name) { return pvtest::FixturesDir() / "geodesy" / name; }
+
+std::string PosMarkBytes(const char* ssn, const char* desig, const char* pid = "",
+                         const char* source = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = desig;
+  r.PID = pid;
+  r.HSource = source;
+  if (*source) {
+    r.HDatum = "27";
+    r.LatHemi = "N";
+    r.Latitude = "391234.56789";
+    r.LonHemi = "W";
+    r.Longitude = "0771234.56789";
+  }
+  r.DRCode = "R";
+  return std::string(RecordBytes(r));
+}
+
+// A project of two marks: 0012 SMITH 2 without a PID, 0013 JONES with PID
+// CD5678 and an adjusted position.
+class PosImport : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    strProgramTitle = "Parvane";
+    strDefSPCZone1 = "MD";
+    dir_ = pvtest::MakeTempDir("posimport");
+    strDesFileName = (dir_ / "job.des").string();
+    pvtest::WriteBytes(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", "SMITH 2") +
+                                           PosMarkBytes("0013", "JONES", "CD5678", "A"));
+    std::string error;
+    LoadDesFile(strDesFileName, error);
+    ASSERT_EQ(error, "");
+  }
+  // Mark `ssn` read back from the file (SSN "" when it is not there).
+  DescRecord Mark(int ssn) {
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord(strDesFileName, flag, ssn);
+    if (flag != 0) ClearDescRecord();
+    return CurDesc;
+  }
+  fs::path dir_;
+};
+
+struct PosExpect {
+  const char* pid;
+  const char* latHemi;
+  const char* lat;
+  const char* lonHemi;
+  const char* lon;
+  const char* technique;
+};
+void ExpectPosition(const DescRecord& r, const PosExpect& e) {
+  EXPECT_EQ(r.PID.trimmed(), e.pid);
+  EXPECT_EQ(r.LatHemi.str(), e.latHemi);
+  EXPECT_EQ(r.Latitude.trimmed(), e.lat);
+  EXPECT_EQ(r.LonHemi.str(), e.lonHemi);
+  EXPECT_EQ(r.Longitude.trimmed(), e.lon);
+  EXPECT_EQ(r.HSource.str(), "O");
+  EXPECT_EQ(r.HTech.str(), e.technique);
+  EXPECT_EQ(r.HOrder.str(), "4");
+}
+
+TEST_F(PosImport, GpxMatchesByPidThenDesignationAndAppends) {
+  const std::string file = pvtest::ReadBytes(PosFixture("waypoints.gpx"));
+  const PosImportReport r = ImportGpxPositions(PosFixture("waypoints.gpx").string());
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.title, kGpxImportTitle);
+  EXPECT_EQ(r.message, "1 Points added.\r\n1 Points updated.");
+  EXPECT_EQ(pvtest::ReadBytes(PosFixture("waypoints.gpx")), file) << "the file is never rewritten";
+
+  // Found by its designation: takes the file's PID and position.
+  const DescRecord smith = Mark(12);
+  ExpectPosition(smith, {"AB1234", "N", "383000.0", "W", "0771500.0", "W"});
+  EXPECT_EQ(smith.HDatum.str(), "83");
+  // Found by its PID, adjusted: only the datum code changes, and it is not counted.
+  const DescRecord jones = Mark(13);
+  EXPECT_EQ(jones.HSource.str(), "A");
+  EXPECT_EQ(jones.Latitude.str(), "391234.56789");
+  EXPECT_EQ(jones.HDatum.str(), "83");
+  // A waypoint without a name: a new mark with no PID (not the PID of the
+  // waypoint before it) and the codes of a new mark.
+  const DescRecord added = Mark(14);
+  ExpectPosition(added, {"", "N", "383600.0", "W", "0771800.0", "W"});
+  EXPECT_EQ(added.Designation.trimmed(), "NO NAME MARK");
+  EXPECT_EQ(added.DRCode.str() + added.RecCode.str() + added.Condition.str(), "RMG");
+  EXPECT_EQ(added.SPCZone1.trimmed(), "MD");
+  // A waypoint without a comment is not imported.
+  EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+  EXPECT_EQ(intHighSSN, 14);
+}
+
+TEST_F(PosImport, GpxLinesThatGiveNoWaypoint) {
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  struct Case {
+    const char* file;
+    const char* why;
+  } cases[] = {{"tabs.gpx", "tabs are not trimmed"},
+               {"truncated.gpx", "the waypoint is cut off before its comment"}};
+  for (const Case& c : cases) {
+    const PosImportReport r = ImportGpxPositions(PosFixture(c.file).string());
+    EXPECT_EQ(r.message, "0 Points added.\r\n0 Points updated.") << c.why;
+    EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << c.why;
+  }
+  // A binary file, a coordinate too large for any mark and a missing file.
+  pvtest::WriteBytes(dir_ / "binary.gpx", std::string("\x00\xff<wpt \x01\n<cmt>\x80\r\n", 17));
+  EXPECT_EQ(ImportGpxPositions((dir_ / "binary.gpx").string()).message,
+            "0 Points added.\r\n0 Points updated.");
+  pvtest::WriteBytes(dir_ / "huge.gpx", "<wpt lat=\"9e300\" lon=\"1\">\n<cmt>HUGE</cmt>\n");
+  const PosImportReport huge = ImportGpxPositions((dir_ / "huge.gpx").string());
+  EXPECT_FALSE(huge.completed);
+  EXPECT_EQ(huge.message, "Invalid position in the waypoint of HUGE.");
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
+  EXPECT_FALSE(ImportGpxPositions((dir_ / "none.gpx").string()).completed);
+}
+
+TEST_F(PosImport, KmlPlacemarks) {
+  struct Case {
+    const char* file;
+    const char* shiftLat;
+    PosExpect smith;
+  } cases[] = {
+      {"placemarks.kml", "", {"", "N", "383044.4", "W", "0771555.6", "W"}},
+      // 1.50 seconds of latitude shift: stored 1.50 seconds further south.
+      {"placemarks.kml", "1.50", {"", "N", "383042.9", "W", "0771555.6", "W"}},
+      // A Vesk file: two decimals and technique X.
+      {"vesk.kml", "", {"", "N", "383044.44", "W", "0771555.56", "X"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const PosImportReport r = ImportKmlPositions(PosFixture(c.file).string(), c.shiftLat, "0");
+    EXPECT_TRUE(r.completed) << c.file;
+    EXPECT_EQ(r.title, kKmlImportTitle);
+    // SMITH 2 by its designation and the new mark; not the ".0" placemark,
+    // nor the adjusted mark its anchor names.
+    EXPECT_EQ(r.message, "2 Points updated.") << c.file;
+    ExpectPosition(Mark(12), c.smith);
+    EXPECT_EQ(Mark(13).Latitude.str(), "391234.56789");
+    EXPECT_EQ(Mark(13).HDatum.str(), "27");
+    const DescRecord added = Mark(14);
+    EXPECT_EQ(added.Designation.trimmed(), "NEW KML MARK");
+    EXPECT_EQ(added.PID.str(), "KL0001");
+    EXPECT_EQ(added.DRCode.str(), " ") << "KML sets no codes";
+    EXPECT_EQ(Mark(15).SSN.trimmed(), "") << "the .0 placemark is not stored";
+  }
+  // A second run finds its own marks again but leaves "O" positions alone.
+  EXPECT_EQ(ImportKmlPositions(PosFixture("placemarks.kml").string(), "", "").message,
+            "0 Points updated.");
+
+  pvtest::WriteBytes(dir_ / "split.kml",
+                     "<Placemark>\n<name>SMITH 2</name>\n<coordinates>\n-77.1,38.1,0\n</coordinates>\n");
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  const PosImportReport split = ImportKmlPositions((dir_ / "split.kml").string(), "", "");
+  EXPECT_FALSE(split.completed);
+  EXPECT_EQ(split.message, "Invalid procedure call or argument");
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
+}
+
+TEST_F(PosImport, GarminWaypoints) {
+  const PosImportReport r = ImportGarminPositions(PosFixture("garmin.txt").string());
+  EXPECT_TRUE(r.completed);
+  EXPECT_EQ(r.title, kGarminImportTitle);
+  EXPECT_EQ(r.message, "1 Points added.\r\n1 Points updated.");
+  // HOME01 is taken for a PID: no mark has it, so SMITH 2 takes it.
+  const DescRecord smith = Mark(12);
+  ExpectPosition(smith, {"HOME01", "N", "381234.5", "W", "0771234.5", "W"});
+  EXPECT_EQ(smith.HDatum.str(), "83");
+  // "001" with a time stamp for its description is skipped; XY9999 with a
+  // time stamp becomes a new mark under the last designation read.
+  const DescRecord added = Mark(14);
+  ExpectPosition(added, {"XY9999", "S", "123000.0", "W", "0770000.0", "W"});
+  EXPECT_EQ(added.Designation.trimmed(), "SMITH 2");
+  EXPECT_EQ(added.DRCode.str() + added.RecCode.str() + added.Condition.str(), "RMG");
+  EXPECT_EQ(Mark(15).SSN.trimmed(), "");
+}
+
+TEST_F(PosImport, GarminFormatRefusals) {
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {{"garmin_minutes.txt", "Invalid grid!"},
+               {"garmin_wgs84.txt", "Invalid datum!"},
+               {"garmin_noheader.txt", "Invalid data format!"}};
+  for (const Case& c : cases) {
+    const PosImportReport r = ImportGarminPositions(PosFixture(c.file).string());
+    EXPECT_FALSE(r.completed) << c.file;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.icon, MsgIcon::Critical);
+    EXPECT_EQ(r.title, kGarminImportTitle);
+    EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << c.file;
+  }
+  // The NAD 27 datum gives datum code 27.
+  std::string nad27 = pvtest::ReadBytes(PosFixture("garmin.txt"));
+  nad27.replace(nad27.find("NAD83"), 5, "NAD27");
+  pvtest::WriteBytes(dir_ / "nad27.txt", nad27);
+  ASSERT_TRUE(ImportGarminPositions((dir_ / "nad27.txt").string()).completed);
+  EXPECT_EQ(Mark(12).HDatum.str(), "27");
+}
+
+// The fixtures are what a real reader accepts, not shapes made for this code.
+TEST(PosImportFixtures, GpsbabelReadsThem) {
+  if (!fs::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+  struct Case {
+    const char* format;
+    const char* file;
+  } cases[] = {{"gpx", "waypoints.gpx"}, {"gpx", "tabs.gpx"},           {"kml", "placemarks.kml"},
+               {"kml", "vesk.kml"},      {"garmin_txt", "garmin.txt"}};
+  for (const Case& c : cases) {
+    const std::string cmd = std::string("/usr/bin/gpsbabel -i ") + c.format + " -f '" +
+                            PosFixture(c.file).string() + "' -o gpx -F /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.file;
+  }
+}
+
+}  // namespace
