@@ -3,7 +3,8 @@
 // byte for byte with the fixtures of tests/fixtures/lumbrate/import
 // (make_import.py): a new part from two of three field files, a part the
 // file already holds extended before the next part, and every way out that
-// must leave the files as they were.
+// must leave the files as they were; then Create > Abstract of the imported
+// part against the golden files of tests/fixtures/lumbrate/abstract.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,13 +15,16 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "lumbrate/marktable.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/oldtext.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -268,6 +272,47 @@ class ImportLvlTest : public QObject {
     QVERIFY(Said("Level part number 10000 is outside 0-9999."));
     QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
     QCOMPARE(formsShown, 0);
+  }
+
+  // The imported part goes on through Create > Abstract: the field abstract,
+  // its error listing and the observation file with the part's *30* records
+  // and rebuilt *43* records, byte for byte.
+  void importedPartMakesItsAbstract() {
+    newPartFromTwoOfThreeFiles();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* positions[] = {"3800000770000", "3800000770033", "3800000770114"};
+    for (int i = 0; i < 3; ++i) {
+      strMarkDesig[12 + i] = names[i];
+      strMarkPos[12 + i] = positions[i];
+      strMarkPid[12 + i] = "AA000" + std::to_string(i + 1);
+    }
+    strMarkElev[12] = "50.000";
+    blnMarkHasPubElev[12] = true;
+    w->showModal = [](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboEndMk->setEditText("0014 THIRD MARK");
+      a->txtStartEl->setText("50.000");
+      a->cmdOkay_Click();
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    QCOMPARE(s->messages().size(), std::size_t(1));  // the rods question
+    const fs::path golden = pvtest::FixturesDir() / "lumbrate" / "abstract";
+    const std::string base = obs.string().substr(0, obs.string().size() - 4);
+    const std::pair<std::string, std::string> files[] = {{base + ".abs", "imported.abs"},
+                                                         {base + "_abs.err", "imported_abs.err"},
+                                                         {obs.string(), "imported.hgz"}};
+    for (const auto& [made, name] : files) {
+      if (qEnvironmentVariableIsSet("PV_WRITE_GOLDEN"))
+        pvtest::WriteBytes(golden / name, pvtest::ReadBytes(made));
+      QCOMPARE(Q(pvtest::ReadBytes(made)), Q(pvtest::ReadBytes(golden / name)));
+    }
+    ResetMarkTable();
   }
 };
 
