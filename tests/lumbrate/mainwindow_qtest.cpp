@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -848,6 +849,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(strMarkElev[0]), QString("101.250"));
     QCOMPARE(Q(run->seg.strSegPath[run->seg.intRunOrder[1]]), QString("0000 0012"));
     EditWindow()->hide();
+    // The real start in the starting line and the first *30* (with the
+    // starting elevation), no record for the section from point 0, no
+    // starting line in the distance table, no segment from point 0 listed.
+    const std::vector<std::string> obs = SplitLines(pvtest::ReadBytes(s->obsPath));
+    std::vector<std::string> records30;
+    for (const std::string& line : obs)
+      if (line.substr(6, 4) == "*30*") records30.push_back(line.substr(10, 4) + line.substr(49, 11));
+    QCOMPARE(records30, (std::vector<std::string>{"0012MT100.00000", "0011MT100.00000",
+                                                  "0014MT100.00000", "0013MT100.00000"}));
+    const std::vector<std::string> abs = SplitLines(pvtest::ReadBytes(strAbsFileName));
+    QCOMPARE(Q(abs[9].substr(0, 17)), QString("0012 AB0002 DELTA"));
+    const auto head = std::find(abs.begin(), abs.end(),
+                                "  FROM   TO        N. LATITUDE   W. LONGITUDE   FIELD DISTANCE "
+                                "VS. COMPUTED");
+    QVERIFY(head != abs.end());
+    QCOMPARE(Q(head[2].substr(0, 12)), QString("  0012  0011"));
+    QVERIFY(pvtest::ReadBytes(ScratchFolder() / "Segments.tmp").find("0000 ") == std::string::npos);
   }
 
   void createAbstractCancelledLeavesTheListsEmpty() {
