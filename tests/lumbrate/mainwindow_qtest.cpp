@@ -1015,6 +1015,15 @@ class MainWindowTest : public QObject {
     QVERIFY(viewer->isVisible());
     QCOMPARE(Q(viewer->Text()), Q(pvtest::ReadBytes(base + ".abs")));
     viewer->hide();
+
+    // Check > .hgz finds nothing in the new section records.
+    s->script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    const std::vector<std::string> listing = SplitLines(pvtest::ReadBytes(base + "_hgz.err"));
+    QVERIFY(listing.size() > 5);
+    for (const std::string& line : listing)
+      QVERIFY2(line.size() < 10 || line.substr(6, 4) != "*30*", line.c_str());
+    EditWindow()->hide();
   }
 
   // A segment the running order never reaches (a piece of the part apart
