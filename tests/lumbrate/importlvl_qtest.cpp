@@ -4,7 +4,8 @@
 // (make_import.py): a new part from two of three field files, a part the
 // file already holds extended before the next part, and every way out that
 // must leave the files as they were; then Create > Abstract of the imported
-// part against the golden files of tests/fixtures/lumbrate/abstract.
+// part against the golden files of tests/fixtures/lumbrate/abstract. Also the
+// main window's refraction recomputation, which has no menu item.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "../store/startupfixture.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/refraction/tempmodel.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
@@ -313,6 +315,42 @@ class ImportLvlTest : public QObject {
       QCOMPARE(Q(pvtest::ReadBytes(made)), Q(pvtest::ReadBytes(golden / name)));
     }
     ResetMarkTable();
+  }
+
+  // Regression: a running without its *43* record met before any abstract
+  // stopped the recomputation (no point heights); the mark table's
+  // elevations now feed the temperature model, and the file is rewritten.
+  void recomputeRefractionWithoutAnAbstract() {
+    using pvtest::Columns;
+    strMarkElev[12] = "100.000";
+    strMarkElev[13] = "120.000";
+    for (int p : {12, 13}) {
+      dblMarkLat[p] = 0.6807 + p * 1e-4;
+      dblMarkLon[p] = 1.3439 + p * 1e-4;
+    }
+    const std::string running =
+        Columns({{1, "000030*41*26061300130012R10001100C24.026.012  4"}, {59, "KM0.400MT-0.80000"}, {78, "JQP"}});
+    pvtest::WriteBytes(obs, Columns({{1, "000010*40*260613221123456   335R1001"}, {51, "150"}}) + "\r\n" +
+                                running + "\r\n000040*A *\r\n");
+    strVertObsFileName = obs.string();
+    QVERIFY(w->LastAbstract() == nullptr);
+    s->messageAnswers = {MsgResult::Ok};
+    w->RecomputeRefraction();
+    QCOMPARE(Q(s->messages().back()), QString("The partial refractions have been re-computed.\r\n"
+                                              "Re-run the abstract to complete the refraction corrections."));
+    QCOMPARE(Q(s->asked.back().title), QString("Lumbrate"));
+    double upper = 0, lower = 0;
+    QCOMPARE(Q(PredictTempDifference(dblMarkLat[13], dblMarkLon[13], dblMarkLat[12], dblMarkLon[12],
+                                     DateSerial(2026, 6, 13), "R", 10.0, 11.0, 25.0, 110.0, 1, 2, upper,
+                                     lower)),
+             QString());
+    std::string up = FormatNumber(upper, "#0.0"), low = FormatNumber(lower, "#0.0");
+    up.resize(5, ' ');
+    low.resize(5, ' ');
+    const std::string text = Obs();
+    const std::string made = Columns({{1, "000031*43*260613001300121000"}, {44, "C" + up + low}, {60, "P"},
+                                      {72, "  -14.405"}});
+    QVERIFY2(text.find(running + "\r\n" + made + "\r\n000040*A *\r\n") != std::string::npos, text.c_str());
   }
 };
 

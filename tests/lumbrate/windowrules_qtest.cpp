@@ -8,6 +8,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
@@ -38,6 +39,7 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmEdit", [] { return EditWindow(); }},
         {"frmLineInfo", [&]() -> QWidget* { return LineInfoForm(&main); }},
         {"frmAbstract", [&]() -> QWidget* { return AbstractForm(&main); }},
+        {"dlgSortOpt", [&]() -> QWidget* { return SortOptDialog(&main); }},
         {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
         {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(&main); }},
     };

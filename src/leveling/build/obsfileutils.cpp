@@ -111,6 +111,10 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
 
 // ---- BuildRunningEdges ------------------------------------------------------------
 
+double StadiaLengthKm(const VertObsRecord& running) {
+  return (running.Number(54, 5) + running.Number(49, 5)) / 2500.0;
+}
+
 void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intLowPoint,
                        int& intHighPoint, std::vector<std::string>& strRunningEdges,
                        int& intEdgeCount, const std::vector<std::string>& ObsRecords) {
@@ -128,7 +132,7 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
     if (!inLine || (kind != "*41*" && kind != "*42*")) continue;
     double km = 0;
     if (kind == "*41*" && rec.Cols(61, 5) == "     ") {
-      km = (rec.Number(54, 5) + rec.Number(49, 5)) / 2500.0;
+      km = StadiaLengthKm(rec);
     } else {
       const std::string units = rec.Cols(59, 2);
       km = rec.Number(61, 5);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "leveling/build/vertobsrecord.h"
+
 // The neighbour table of one level line, indexed by SPSN from low() to
 // high() and by slot: slot 10 is the point's number of neighbours, slots 1 to
 // 9 its neighbours in the order the edges list them, slot 0 unused. A point
@@ -50,6 +52,10 @@ class NeighborTable {
 // cannot be read, an SPSN outside 0-9999.
 std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
                             std::vector<std::string>& PointEquipRecords);
+
+// The length in kilometres of a running that carries stadia sums instead of
+// a length: (SumOfBSStadia + SumOfFSStadia) / 2500.
+double StadiaLengthKm(const VertObsRecord& running);
 
 // Builds the running edges and the neighbour table of level line
 // `intPartNumber` from the *41* and *42* records after its *10* record (a

@@ -19,6 +19,7 @@
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
 //                      utilities and Predict Temps
 //   frmmain_import.cpp  File > Import .lvl Files
+//   frmmain_refraction.cpp  RecomputeRefraction
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -113,6 +114,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   };
   // The last run's state (empty before the first run).
   const AbstractRun* LastAbstract() const { return abstractRun_.get(); }
+  // The partial refraction of every running of the open observation file
+  // computed again from its running record (no menu item calls it); point
+  // heights for predicted probe temperatures come from the last abstract,
+  // else from the mark table's elevations (frmmain_refraction.cpp).
+  void RecomputeRefraction();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

@@ -1,0 +1,178 @@
+#include "leveling/build/refractionrecompute.h"
+
+#include <filesystem>
+
+#include "leveling/build/obsfileutils.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/refraction/refraction.h"
+#include "leveling/refraction/tempmodel.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first column of the value in a correction record, and its width.
+constexpr std::size_t kKeptColumns = 60;
+constexpr const char* kPartialFormat = "####0.000";
+
+struct RecomputeStop {
+  std::string text;
+};
+
+[[noreturn]] void Stop(std::size_t index, const std::string& why) {
+  throw RecomputeStop{"Line " + std::to_string(index + 1) + ": " + why};
+}
+
+// What the pass reads of a running record.
+struct Running {
+  int32_t seq = 0;
+  double date = 0;
+  int from = 0, to = 0;
+  std::string zone;
+  double startHour = 0, endHour = 0;
+  bool fahrenheit = false;
+  double startTemp = 0, endTemp = 0;
+  int wind = 0, sun = 0;
+  int setups = 0;
+  double length = 0;  // metres
+  float dH = 0;
+};
+
+double Hours(const VertObsRecord& r, int start) { return r.Number(start, 2) + r.Number(start + 2, 2) / 60; }
+
+Running ReadRunning(const VertObsRecord& r, std::size_t index) {
+  Running v;
+  v.seq = static_cast<int32_t>(r.Number(1, 6));
+  v.date = RunningDateValue(r.Cols(11, 6));
+  v.from = static_cast<int>(r.Number(17, 4));
+  v.to = static_cast<int>(r.Number(21, 4));
+  v.zone = r.Cols(25, 1);
+  v.startHour = Hours(r, 26);
+  v.endHour = Hours(r, 30);
+  v.fahrenheit = r.Cols(34, 1) == "F";
+  v.startTemp = r.Number(35, 4);
+  v.endTemp = r.Number(39, 4);
+  if (v.fahrenheit) {
+    v.startTemp = (v.startTemp - 32) * 5 / 9;
+    v.endTemp = (v.endTemp - 32) * 5 / 9;
+  }
+  v.wind = static_cast<int>(r.Number(43, 1));
+  v.sun = static_cast<int>(r.Number(44, 1));
+  v.setups = static_cast<int>(r.Number(45, 3));
+  // A running with stadia sums carries no length of its own.
+  v.length = TrimBlanks(r.Cols(61, 5)).empty() ? StadiaLengthKm(r) * 1000
+                                                : ToMeters(r.Number(61, 5), r.Cols(59, 2));
+  if (v.length == 0) Stop(index, "the running has neither a length nor stadia sums.");
+  v.dH = static_cast<float>(r.Number(68, 10));
+  return v;
+}
+
+// A temperature as "#0.0", left-aligned in five columns.
+std::string ProbeText(double t, std::size_t index) {
+  std::string text = FormatNumber(t, "#0.0");
+  if (text.size() > 5) Stop(index, "predicted temperature " + text + " does not fit five columns.");
+  text.resize(5, ' ');
+  return text;
+}
+
+// A new correction record for a running without one: its key, the predicted
+// probe temperatures and code "P".
+std::string NewCorrectionRecord(const VertObsRecord& run, const Running& v, const PointHeightOf& height,
+                                std::size_t index) {
+  for (int p : {v.from, v.to})
+    if (p < 0 || p >= kMarkTableSize)
+      Stop(index, "point number " + std::to_string(p) + " is outside 0-9999.");
+  const auto from = static_cast<std::size_t>(v.from), to = static_cast<std::size_t>(v.to);
+  const double meanHeight = (height(v.from) + height(v.to)) / 2;
+  const double meanTemp = (v.endTemp + v.startTemp) / 2;
+  double upper = 0, lower = 0;
+  if (std::string why = PredictTempDifference(dblMarkLat[from], dblMarkLon[from], dblMarkLat[to],
+                                              dblMarkLon[to], v.date, v.zone, v.startHour, v.endHour,
+                                              meanTemp, meanHeight, v.wind, v.sun, upper, lower);
+      !why.empty())
+    Stop(index, "the probe temperatures could not be predicted: " + why);
+  if (v.fahrenheit) {
+    upper = upper * 9 / 5 + 32;
+    lower = lower * 9 / 5 + 32;
+  }
+  std::string rec = FormatNumber(v.seq + 1, "000000") + "*43*" + run.Cols(11, 14) + run.Cols(26, 4);
+  rec.resize(43, ' ');
+  rec += run.Cols(34, 1) + ProbeText(upper, index) + ProbeText(lower, index) + "     P";
+  return rec;
+}
+
+// The mean setup's partial refraction into a correction record: columns
+// 29-35 blank, 1-28 and 36-60 kept, 61-71 blank, the value in 72-80.
+void PutPartialRefraction(std::string& rec43, const Running& v, double h, std::size_t index) {
+  const int n = v.setups == 0 ? 1 : v.setups;
+  const double d = v.length / n / 2;
+  const double slope = v.dH / v.length;
+  double pr = 0;
+  if (std::string why = PartialRefraction(d, d, h + slope * d, h - slope * d, h, pr); !why.empty())
+    Stop(index, "partial refraction: " + why);
+  const std::string value = PadFormat(pr, kPartialFormat);
+  if (value.size() > 9) Stop(index, "partial refraction " + value + " does not fit columns 72-80.");
+  // A record shorter than its kept columns is padded to them first.
+  if (rec43.size() < kKeptColumns) rec43.resize(kKeptColumns, ' ');
+  rec43.replace(28, 7, 7, ' ');
+  rec43 = rec43.substr(0, kKeptColumns) + std::string(11, ' ') + value;
+}
+
+}  // namespace
+
+double RunningDateValue(const std::string& yymmdd) {
+  const VertObsRecord r(yymmdd);
+  return DateFromText(r.Cols(3, 2) + "/" + r.Cols(5, 2) + "/" + r.Cols(1, 2)).value_or(0.0);
+}
+
+std::string RecomputeRefractionLines(std::vector<std::string>& lines, const PointHeightOf& height) {
+  std::vector<std::string> out;
+  out.reserve(lines.size() + lines.size() / 8);
+  double h = 0;
+  try {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const VertObsRecord rec(lines[k]);
+      const std::string code = rec.Cols(8, 2);
+      out.push_back(lines[k]);
+      if (code == "40") h = rec.Number(51, 3) / 100;
+      // A running on the last line has no record after it to work on.
+      if (code != "41" || k + 1 == lines.size()) continue;
+      const Running v = ReadRunning(rec, k);
+      const bool has43 = VertObsRecord(lines[k + 1]).Cols(8, 2) == "43";
+      std::string rec43 = has43 ? lines[k + 1] : NewCorrectionRecord(rec, v, height, k);
+      PutPartialRefraction(rec43, v, h, has43 ? k + 1 : k);
+      out.push_back(std::move(rec43));
+      if (has43) ++k;
+    }
+  } catch (const RecomputeStop& stop) {
+    return stop.text;
+  }
+  lines.swap(out);
+  return {};
+}
+
+LevelingMessage RecomputeRefraction(const PointHeightOf& height) {
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(strVertObsFileName, lines, error);
+  if (!error.empty()) return {error + "\r\n", kRecomputeRefractionTitle};
+  if (std::string why = RecomputeRefractionLines(lines, height); !why.empty())
+    return {why, kRecomputeRefractionTitle};
+  std::string content;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) content += "\r\n";
+    content += lines[i];
+  }
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::ToRecycleBin);
+      !why.empty())
+    return {why + "\r\n", kRecomputeRefractionTitle};
+  return {kRefractionRecomputedMessage, strProgramTitle};
+}
