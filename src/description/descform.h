@@ -171,6 +171,17 @@ struct HeadingCheckResult {
   bool focusSSN = false;  // the serial number was missing
 };
 
+// What SaveData did.
+struct DescSaveResult {
+  bool written = false;
+  bool isNew = false;   // the SSN was new to the file (the lists need rebuilding)
+  long ssn = 0;
+  std::string error;    // shown by the window; CurDesc is as it was before
+};
+// A save without an SSN from 1 to 9999 (record 1 is the project header).
+inline constexpr std::string_view kMsgSaveNeedsSsn =
+    "The description was not saved: the SSN must be from 1 to 9999.";
+
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
 
@@ -275,6 +286,32 @@ class DescFormModel {
   // Double-click of the PID box, given the position window's latitude and
   // longitude.
   DescPidClick PidDoubleClicked(std::string_view latitude, std::string_view longitude) const;
+
+  // --- Saving and change detection.
+  // The boxes into `rec` as saving stores them: a modification (recovery
+  // code "M") empties the setting agency, date and chief of party, a new mark
+  // (D) its recovery boxes with condition "S"; every box of the table goes
+  // into its field untrimmed (the texts' last 4,900 characters); the flags
+  // from chkLoad and the status panels; an FPR height in feet stored in
+  // inches; SatUseDate; the four box-less cleaned fields; History emptied
+  // for condition "S". The SSN field takes the SSN box text.
+  void CopyBoxesInto(DescRecord& rec);
+  // SaveData: the position window's boxes (readPosition) and then this
+  // window's boxes into CurDesc, written at the SSN box's number. An SSN
+  // outside 1-9999 is refused; a failed write puts CurDesc back as it was.
+  // blnSaved becomes True on success.
+  DescSaveResult SaveData(const std::function<void(DescRecord&)>& readPosition);
+  // True when a box of the table (trimmed; texts by their last 4,900
+  // characters) or a flag differs from `rec`; the SSN and agency-group
+  // boxes and the box-less fields are not compared.
+  bool BoxesDifferFrom(const DescRecord& rec) const;
+  // blnSaved from the comparison with `rec` and the position window's.
+  void CheckForChanges(const DescRecord& rec, bool positionDiffers);
+  // Carry: a new point from the boxes shown (kept boxes in red, what
+  // identifies the old mark emptied, the historical text emptied), Tag
+  // "Carry", CurDesc cleared. The window clears the position window and
+  // sets the text window's Tag.
+  void Carry();
 
   // --- The heading check run before saving. Tidies the boxes (trims, pads
   // the SSN, derives country, agency groups and category, empties codes a

@@ -387,6 +387,17 @@ class DescriptionWindow : public QObject {
     QTRY_COMPARE(f->Model().Tag, std::string());
     // Activation left the SSN box with one Tab (which loads the mark).
     QTRY_VERIFY(f->cboDRCode->hasFocus());
+    // SSN 7 is not in a project: a new mark with its defaults, unsaved.
+    // Exit asks; No empties the window, which stays, and the main window
+    // will offer the D-file export.
+    prompts->messageAnswers.push_back(MsgResult::No);
+    f->cmdCancel->click();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Changes have not been saved.\r\nSave them now?"});
+    prompts->asked.clear();
+    QVERIFY(f->isVisible());
+    QVERIFY(w.blnChangesMadeToFile);
+    QCOMPARE(f->cboSSN->currentText(), QString());
     // Exit on an empty window hides it and brings the main window back.
     f->cmdCancel->click();
     QVERIFY(!f->isVisible());

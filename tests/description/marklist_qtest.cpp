@@ -37,6 +37,11 @@ std::string ListRecord(const char* ssn, const char* desig, const char* h = "", c
   r.DRCode = "R";
   r.RecCode = "T";
   r.Condition = "G";
+  // A stored recovery as a save leaves it: nothing for loading to fill in.
+  r.LatHemi = "N";
+  r.LonHemi = "W";
+  r.RecAgency = "QZV";
+  r.RecCOP = "ABC";
   return std::string(RecordBytes(r));
 }
 
@@ -243,7 +248,7 @@ class MarkListWindow : public QObject {
     emit f->cboSSN->activated(0);
     QTRY_COMPARE(f->txtDesignation->text(), QString("BRAVO"));
     int forced = 0, checked = 0;
-    f->saving.SaveData = [&] { ++forced; };
+    f->saving.SaveData = [&] { ++forced; return true; };
     f->saving.cmdSave_Click = [&] {
       ++checked;
       f->Model().blnSaveCancelled = true;  // the checks refuse

@@ -24,6 +24,7 @@
 
 #include "description/codetables.h"
 #include "description/descboxes.h"
+#include "filetools/ui/frmEdit.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -31,6 +32,7 @@
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/maintenance.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "store/ui/combodrop.h"
@@ -135,6 +137,9 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   textWindow_ = DescTextWindow();
   if (textWindow_->parentWidget() != this) textWindow_->setParent(this, textWindow_->windowFlags());
 
+  saving.CheckForChanges = [this] { CheckForChanges(); };
+  saving.cmdSave_Click = [this] { cmdSave_Click(); };
+  saving.SaveData = [this] { return SaveData(); };
   BuildControls();
   BuildMenu();
   setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(9600), TwipsToPixels(7200))));
@@ -325,6 +330,9 @@ void frmDescription::BuildControls() {
   connect(cmdPos, &QPushButton::clicked, this, [this] { cmdPos_Click(); });
   connect(cmdTextForm, &QPushButton::clicked, this, [this] { cmdTextForm_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { saving.cmdSave_Click(); });
+  connect(cmdCarry, &QPushButton::clicked, this, [this] { cmdCarry_Click(); });
+  connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -572,7 +580,7 @@ void frmDescription::cboSSN_Click(int index) {
   const bool ask = model_.PickSSN(index);
   ShowModel();
   if (ask) {
-    if (saving.CheckForChanges) saving.CheckForChanges();
+    saving.CheckForChanges();
     if (!model_.blnSaved) {
       const int loaded = model_.intLoadedSSN;
       switch (MsgBox(UnsavedChangesQuestion(loaded), MsgButtons::YesNoCancel, MsgIcon::None,
@@ -580,7 +588,7 @@ void frmDescription::cboSSN_Click(int index) {
         case MsgResult::Yes:
           model_.SetText("cboSSN", FormatNumber(loaded, "0000"));
           ShowModel();
-          if (saving.cmdSave_Click) saving.cmdSave_Click();
+          saving.cmdSave_Click();
           break;
         case MsgResult::No:
           break;
@@ -599,7 +607,7 @@ void frmDescription::cboSSN_LostFocus() {
   // Another SSN while the mark shown has unsaved changes: the same question
   // as a pick; Cancel puts the mark's SSN back.
   if (!asked && model_.SsnLeavesLoadedMark()) {
-    if (saving.CheckForChanges) saving.CheckForChanges();
+    saving.CheckForChanges();
     if (!model_.blnSaved) {
       const int loaded = model_.intLoadedSSN;
       const std::string typed = model_.Text("cboSSN");
@@ -614,7 +622,7 @@ void frmDescription::cboSSN_LostFocus() {
         model_.SetText("cboSSN", FormatNumber(loaded, "0000"));
         model_.blnSaveCancelled = false;
         ShowModel();
-        if (saving.cmdSave_Click) saving.cmdSave_Click();
+        saving.cmdSave_Click();
         if (model_.blnSaveCancelled) return;
         model_.SetText("cboSSN", typed);
       }
@@ -660,14 +668,14 @@ void frmDescription::cmdPrevSSN_MouseUp(int Shift) { StepAfterSave(-1, Shift); }
 
 void frmDescription::StepAfterSave(int step, int Shift) {
   if (Shift & 7) {
-    if (saving.SaveData) saving.SaveData();
+    if (!saving.SaveData()) return;  // the entries stay, and so does the mark
     model_.Clearform();
     position_->Clearform();
     model_.Tag.clear();
     textWindow_->Tag.clear();
   } else {
     model_.blnSaveCancelled = false;
-    if (saving.cmdSave_Click) saving.cmdSave_Click();
+    saving.cmdSave_Click();
     if (model_.blnSaveCancelled) return;
   }
   model_.StepSSNList(step);
@@ -778,6 +786,23 @@ void frmDescription::cmdTextForm_Click() {
 }
 
 void frmDescription::cmdCancel_Click() {
+  if (model_.blnMarkLoaded) {
+    saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      if (changesMadeToFile) changesMadeToFile();
+      switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
+                     MsgIcon::None, strProgramTitle)) {
+        case MsgResult::Yes:
+          saving.cmdSave_Click();
+          return;
+        case MsgResult::No:
+          ClearAfterLeaving();
+          return;
+        default:
+          return;
+      }
+    }
+  }
   if (!TrimBlanks(model_.Text("txtDesignation")).empty()) {
     cboSSN->setFocus();
   } else {
@@ -788,6 +813,105 @@ void frmDescription::cmdCancel_Click() {
   model_.Tag.clear();
   position_->Clearform();
   ShowModel();
+}
+
+void frmDescription::ClearAfterLeaving() {
+  model_.Clearform();
+  model_.Tag.clear();
+  position_->Clearform();
+  textWindow_->Tag.clear();
+  if (IsEditWindowLoaded()) EditWindow()->SetText("");
+  ShowModel();
+}
+
+bool frmDescription::SaveData() {
+  const DescSaveResult r = model_.SaveData([this](DescRecord& rec) { position_->ReadBoxes(rec); });
+  ShowModel();
+  if (!r.written) {
+    MsgBox(r.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    return false;
+  }
+  if (r.isNew) {
+    LoadSSNBox();
+    model_.SetText("cboSSN", FormatNumber(static_cast<double>(r.ssn), "0000"));
+    ShowModel();
+  }
+  return true;
+}
+
+void frmDescription::CheckForChanges() {
+  // The position window's boxes, but not the ones a save fills in anyway.
+  bool positionDiffers = false;
+  for (const auto& row : position_->bindings().rows()) {
+    const QString name = row.box->objectName();
+    if (name == QLatin1String("cboHClass") || name == QLatin1String("txtPack") ||
+        name == QLatin1String("cboTransCode") || name.startsWith(QLatin1String("cboZone")))
+      continue;
+    if (TrimBlanks(TextOfBox(row.box, row.options)) != TrimBlanks(BlankNuls(row.get(CurDesc))))
+      positionDiffers = true;
+  }
+  model_.CheckForChanges(CurDesc, positionDiffers);
+}
+
+void frmDescription::cmdSave_Click() {
+  if (textWindow_->Tag == "Carry") {
+    MsgBox("Carried descriptive text must be\r\nchanged before saving.", MsgButtons::Ok,
+           MsgIcon::None, "Save description");
+    model_.blnSaveCancelled = true;
+    return;
+  }
+  std::int16_t E = 1;
+  CheckHeading(E);
+  if (E == 1) {
+    model_.blnSaveCancelled = true;
+    return;
+  }
+  model_.blnSaveCancelled = false;
+  if (TrimBlanks(model_.Text("txtViewFile")).empty() &&
+      MsgBox("Descriptive text is blank.\r\nContinue?", MsgButtons::YesNo, MsgIcon::None,
+             strProgramTitle) != MsgResult::Yes) {
+    model_.blnSaveCancelled = true;
+    return;
+  }
+  if (!saving.SaveData()) {
+    model_.blnSaveCancelled = true;
+    return;
+  }
+  ClearAfterLeaving();
+}
+
+void frmDescription::cmdCarry_Click() {
+  model_.Carry();
+  position_->Clearform();
+  ShowModel();
+  textWindow_->Tag = "Carry";
+  cboSSN->setFocus();
+}
+
+void frmDescription::cmdDelete_Click() {
+  if (MsgBox("This will delete the description from the file.\r\nAre you sure you want to delete it?",
+             MsgButtons::YesNoCancel, MsgIcon::None, "Delete Description") != MsgResult::Yes)
+    return;
+  const long ssn = CLngRound(Val(model_.Text("cboSSN")));
+  // The record writer clears CurDesc before it looks for the record: a
+  // failed delete puts it back, so a later save cannot blank the mark.
+  const DescRecord kept = CurDesc;
+  std::string error;
+  if (ssn < 1 || ssn > kMaxSsn)
+    error = std::string(kMsgRecordNotFound) + FormatNumber(static_cast<double>(std::max(ssn, 0L)), "0000");
+  else
+    WriteRecordForSsn(strDesFileName, static_cast<int>(ssn), error);
+  if (!error.empty()) {
+    CurDesc = kept;
+    MsgBox(error, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  model_.Clearform();
+  ShowModel();
+  MsgBox(" Description deleted!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  CompressDesFile(strDesFileName, error);
+  if (!error.empty()) MsgBox(error, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  LoadSSNBox();
 }
 
 // --- Events -----------------------------------------------------------------------

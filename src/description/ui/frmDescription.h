@@ -80,14 +80,32 @@ class frmDescription : public QDialog, public QuadNameBox {
   void cmdNextSSN_MouseUp(int Shift);
   void cmdPrevSSN_MouseUp(int Shift);
 
-  // Saving, change detection and the forced save; the window runs them
-  // where it leaves a mark (empty until saving is built).
+  // Saving and change detection.
+  // SaveData: the three windows' boxes into CurDesc and the project file at
+  // the SSN box's number, no checks; a new SSN rebuilds the lists. False
+  // (said, the boxes kept) when nothing was written.
+  bool SaveData();
+  // blnSaved: the boxes of the three windows against CurDesc.
+  void CheckForChanges();
+  // Save: the carried-text refusal, CheckHeading, the blank-text question,
+  // SaveData, then the windows cleared. blnSaveCancelled says whether it
+  // stopped short (a failed write too: the entries stay).
+  void cmdSave_Click();
+  // Carry: a new point started from the mark shown.
+  void cmdCarry_Click();
+  // Delete: the mark removed from the project after a confirmation.
+  void cmdDelete_Click();
+  // Where the window leaves a mark it runs these; they are the functions
+  // above (tests may stand in for them).
   struct SaveCommands {
     std::function<void()> CheckForChanges;  // sets blnSaved
     std::function<void()> cmdSave_Click;    // the Save command; blnSaveCancelled
-    std::function<void()> SaveData;         // boxes to the project, no checks
+    std::function<bool()> SaveData;         // boxes to the project, no checks
   };
   SaveCommands saving;
+  // Told when Exit finds unsaved changes (the main window's
+  // blnChangesMadeToFile).
+  std::function<void()> changesMadeToFile;
   // The heading check before a save: E 0 lets the save go on, 1 stops it
   // (DescFormModel::CheckHeading; a Yes to the set-date question shows the
   // project data windows, and CurDesc still holds the mark afterwards).
@@ -111,8 +129,9 @@ class frmDescription : public QDialog, public QuadNameBox {
 
   void cmdPos_Click();
   void cmdTextForm_Click();
-  // Exit: a window holding a mark is emptied and stays open; an empty one
-  // is hidden and the main window comes back.
+  // Exit: unsaved changes are asked about first (Yes saves, No empties the
+  // window, Cancel stays); then a window holding a mark is emptied and stays
+  // open, an empty one is hidden and the main window comes back.
   void cmdCancel_Click();
   // The window's key-down handler (Esc, function keys; KeyCode as the old
   // key codes: 27, 112 = F1 ...). The function keys other than Esc go to
@@ -228,6 +247,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   void cboDRCode_Chosen();
   void cboRecCode_Chosen();
   void ApplyModeResult(const DescModeResult& r);
+  // The description and position windows emptied, the viewer's text and
+  // both result texts too (after a save, and Exit's No).
+  void ClearAfterLeaving();
   // Focus entering and leaving the SSN, D/R and recovery code boxes.
   void BoxGotFocus(QWidget* box);
   void BoxLostFocus(QWidget* box);

@@ -187,6 +187,9 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::mnuEditDesc_Click() {
+  DescriptionForm()->changesMadeToFile = [main = QPointer<frmMain>(this)] {
+    if (main) main->blnChangesMadeToFile = true;
+  };
   DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
 }
 
