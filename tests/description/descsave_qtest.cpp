@@ -1,0 +1,459 @@
+// Saving, Exit, Carry and Delete in the description window, driven from the
+// main window through the prompts seam to the project file on disk.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/filecalls.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every question Yes (or OK) unless an answer is queued, and
+// records what was asked.
+class YesPrompts : public ScriptedPrompts {
+ public:
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                    const std::string& title) override {
+    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
+    asked.push_back({"message", text, title});
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+  }
+};
+
+// A stored recovery that passes the heading check with the shipped tables.
+DescRecord SavedMark(const char* ssn, const char* desig) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = desig;
+  r.PID = "AB1234";
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.Condition = "G";
+  r.Country = "US";
+  r.State = "MD";
+  r.County = "ALLEGANY";
+  r.RecAgency = "QZV";
+  r.DateRecovered = "20200505";
+  r.RecCOP = "ABC";
+  r.SurfCat = "D";
+  r.SurfType = "DD";
+  r.SurfMagCode = "N";
+  r.SurfSetCode = "00";
+  r.LoadFlag = "Y";
+  r.SpellChecked = "N";
+  r.NeighborRun = "N";
+  r.DiscrepRun = "N";
+  r.LatHemi = "N";
+  r.LonHemi = "W";
+  r.NewText = "RECOVERED AS DESCRIBED.";
+  return r;
+}
+
+std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+// Runs `act` on every modal window as it comes up, once each.
+class ModalHandler {
+ public:
+  explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == last_) return;
+      last_ = modal;
+      act_(modal);
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
+
+}  // namespace
+
+class DescriptionSaving : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<YesPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  frmDescription* f = nullptr;
+
+  std::string Des() const { return (dir / "job.des").string(); }
+  void OpenProject(const std::string& bytes) {
+    pvtest::WriteBytes(Des(), bytes);
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    prompts->asked.clear();
+  }
+  void OpenWindow() {
+    w->action("mnuEditDesc")->trigger();
+    f = ExistingDescriptionForm();
+    QVERIFY(f && f->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTest::qWait(100);
+    QTRY_VERIFY(f->cboSSN->hasFocus());
+  }
+  void Type(QWidget* box, const char* text) {
+    box->setFocus();
+    QWidget* target = box;
+    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out = prompts->messages();
+    prompts->asked.clear();
+    return out;
+  }
+  QStringList SsnList() const {
+    QStringList out;
+    for (int i = 0; i < f->cboSSN->count(); ++i) out << f->cboSSN->itemText(i).left(4);
+    return out;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<YesPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("descsave");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    w->show();
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+  }
+  void cleanup() {
+    delete ExistingDescriptionForm();
+    delete DataSetForm();
+    delete HorzDataSetForm();
+    w.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  void saveWritesTheMarkAndEmptiesTheWindow() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    QCOMPARE(f->txtDesignation->text(), QString("SMITH"));
+    Type(f->txtDesignation, "JONES");
+    f->cmdSave->click();
+    QCOMPARE(Messages(), std::vector<std::string>());  // a clean mark: nothing asked
+    QCOMPARE(f->txtDesignation->text(), QString());
+    QCOMPARE(f->cboSSN->currentText(), QString());
+    DescRecord stored;
+    SetRecordBytes(stored, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength));
+    QCOMPARE(stored.Designation.trimmed(), std::string("JONES"));
+    QVERIFY(!f->Model().blnSaveCancelled);
+
+    // A blank text is asked about; No keeps the mark in the window.
+    Type(f->cboSSN, "12");
+    f->TextWindow()->txtViewFile->setPlainText("  ");
+    prompts->messageAnswers.push_back(MsgResult::No);
+    f->cmdSave->click();
+    QCOMPARE(Messages(), std::vector<std::string>{"Descriptive text is blank.\r\nContinue?"});
+    QVERIFY(f->Model().blnSaveCancelled);
+    QCOMPARE(f->txtDesignation->text(), QString("JONES"));
+  }
+
+  void exitAsksInTwoStagesAndTheMainWindowOffersTheExport() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    // Unchanged: the first Exit empties the window, the second closes it.
+    f->cmdCancel->click();
+    QCOMPARE(Messages(), std::vector<std::string>());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->txtDesignation->text(), QString());
+    QVERIFY(!w->blnChangesMadeToFile);
+
+    Type(f->cboSSN, "12");
+    Type(f->txtStamp, "NEW STAMP");
+    const std::string question = "Changes have not been saved.\r\nSave them now?";
+    prompts->messageAnswers.push_back(MsgResult::Cancel);
+    f->cmdCancel->click();
+    QCOMPARE(Messages(), std::vector<std::string>{question});
+    QCOMPARE(f->txtStamp->text(), QString("NEW STAMP"));
+    QVERIFY(w->blnChangesMadeToFile);
+    prompts->messageAnswers.push_back(MsgResult::No);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCOMPARE(Messages(), std::vector<std::string>{question});
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->txtStamp->text(), QString());
+    f->cmdCancel->click();
+    QVERIFY(!f->isVisible());
+    QVERIFY(w->isVisible());
+    // The stamp was never written.
+    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->mnuExit_Click();
+    QCOMPARE(Messages().at(0),
+             std::string("Changes have been made to the file.\r\nWould you like to export the .dsc file?"));
+  }
+
+  void carriedTextMustChangeBeforeSaving() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    f->cmdCarry->click();
+    QCOMPARE(f->Model().Tag, std::string("Carry"));
+    QCOMPARE(f->TextWindow()->Tag, std::string("Carry"));
+    QVERIFY(f->cboSSN->hasFocus());
+    QCOMPARE(f->Position()->txtLatitude->text(), QString());
+    // A used number is refused, a free one keeps the carried boxes.
+    Type(f->cboSSN, "12");
+    QCOMPARE(Messages(), std::vector<std::string>{"Number Already Used."});
+    Type(f->cboSSN, "13");
+    QCOMPARE(f->cboCounty->currentText(), QString("ALLEGANY"));
+    Type(f->txtDesignation, "SMITH 2");
+    f->cmdSave->click();
+    QCOMPARE(prompts->asked.at(0).text, std::string("Carried descriptive text must be\r\nchanged before saving."));
+    QCOMPARE(prompts->asked.at(0).title, std::string("Save description"));
+    prompts->asked.clear();
+    QVERIFY(f->Model().blnSaveCancelled);
+    // Next stays on the carried point.
+    QTest::mouseClick(f->cmdNextSSN, Qt::LeftButton);
+    prompts->asked.clear();
+    QCOMPARE(f->txtDesignation->text(), QString("SMITH 2"));
+    // One keystroke in the text lifts the refusal.
+    f->TextWindow()->txtViewFile->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->TextWindow()->txtViewFile, "X");
+    QCOMPARE(f->TextWindow()->Tag, std::string());
+    f->cmdSave->click();
+    QVERIFY(!f->Model().blnSaveCancelled);
+    QCOMPARE(std::filesystem::file_size(Des()), 3 * kDescRecordLength);
+    QCOMPARE(intSSNIndex[13], std::int16_t(3));
+    prompts->asked.clear();
+  }
+
+  void deleteRemovesTheMarkOrSaysWhyNot() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
+    OpenProject(project);
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    // No and Cancel change nothing.
+    for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+      prompts->messageAnswers.push_back(answer);
+      f->cmdDelete->click();
+      QCOMPARE(Messages(), std::vector<std::string>{
+                               "This will delete the description from the file.\r\nAre you sure you want to delete it?"});
+      QCOMPARE(pvtest::ReadBytes(Des()), project);
+    }
+    // An SSN without a record: said, the boxes and CurDesc stay.
+    f->Model().SetText("cboSSN", "0042");
+    f->ShowModel();
+    f->cmdDelete->click();
+    QCOMPARE(Messages().back(), std::string("Record not found for point 0042"));
+    QCOMPARE(f->txtDesignation->text(), QString("SMITH"));
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("SMITH"));
+    QCOMPARE(pvtest::ReadBytes(Des()), project);
+    // A write that fails: said, CurDesc kept.
+    f->Model().SetText("cboSSN", "0012");
+    f->ShowModel();
+    {
+      FileFault fault(FileCall::Open, 1);
+      f->cmdDelete->click();
+    }
+    QCOMPARE(Messages().back(), std::string("Could not write to .des file!"));
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("SMITH"));
+    QCOMPARE(pvtest::ReadBytes(Des()), project);
+    // Yes: one record fewer, the SSN gone from every list.
+    f->cmdDelete->click();
+    QCOMPARE(Messages(), (std::vector<std::string>{
+                             "This will delete the description from the file.\r\nAre you sure you want to delete it?",
+                             " Description deleted!"}));
+    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(SavedMark("0020", "ODD")));
+    QCOMPARE(SsnList(), QStringList{"0020"});
+    QCOMPARE(intSSNIndex[12], std::int16_t(0));
+    QCOMPARE(f->txtDesignation->text(), QString());
+  }
+
+  void aFailingDiskKeepsTheEntriesAndTheFile() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
+    OpenProject(project);
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    Type(f->txtDesignation, "CHANGED");
+    {
+      FileFault fault(FileCall::Open, 1);
+      f->cmdSave->click();
+    }
+    const std::vector<std::string> said = Messages();
+    QCOMPARE(said.size(), std::size_t(1));
+    QVERIFY(said[0].rfind("Could not write to .des file!\r\n", 0) == 0);
+    QVERIFY(f->Model().blnSaveCancelled);
+    QCOMPARE(f->txtDesignation->text(), QString("CHANGED"));
+    QCOMPARE(pvtest::ReadBytes(Des()), project);
+    // Next (checked or forced) stays on the mark when the write fails.
+    for (Qt::KeyboardModifiers mod : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      {
+        FileFault fault(FileCall::Open, 1);
+        QTest::mouseClick(f->cmdNextSSN, Qt::LeftButton, mod);
+      }
+      prompts->asked.clear();
+      QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+      QCOMPARE(f->txtDesignation->text(), QString("CHANGED"));
+    }
+    QCOMPARE(pvtest::ReadBytes(Des()), project);
+    // The disk is back: the save goes through.
+    f->cmdSave->click();
+    QCOMPARE(f->txtDesignation->text(), QString());
+    prompts->asked.clear();
+  }
+
+  // File > New, three marks entered (one carried), one deleted, Exit: the
+  // project file equals one built record by record.
+  void aWholeSessionLeavesTheExpectedFile() {
+    dir = pvtest::MakeTempDir("session");
+    strDefAgency = "QZV";
+    strDefGroup = "F";
+    strDefCOP = "ABC";
+    strDefHDatum = "83";
+    prompts->textAnswers.push_back(Des());
+    {
+      ModalHandler okay([](QWidget* modal) {
+        if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+          ds->cboState->setEditText("MD");
+          ds->cmdOkay_Click();
+        }
+        if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) {
+          hz->txtDtStart->setText("20000101");
+          hz->txtDtComp->setText("20301231");
+          hz->cmdOkay_Click();
+        }
+      });
+      w->action("mnuFileNew")->trigger();
+    }
+    const std::string header = pvtest::ReadBytes(Des());
+    QCOMPARE(header.size(), kDescRecordLength);
+    strDefState = "MD";
+    prompts->asked.clear();
+    OpenWindow();
+
+    const auto enterNewMark = [&](const char* ssn, const char* desig, const char* text) {
+      Type(f->cboSSN, ssn);
+      Type(f->cboDRCode, "D");
+      Type(f->txtDesignation, desig);
+      f->cboCounty->setEditText("ALLEGANY");
+      f->txtDateSet->setText("20100102");
+      f->cboSurfType->setEditText("DD");
+      f->cboSurfSet->setEditText("00");
+      f->cboSurfMag->setEditText("N");
+      f->TextWindow()->txtViewFile->setPlainText(text);
+      f->cmdSave->click();
+      QVERIFY2(!f->Model().blnSaveCancelled, ssn);
+    };
+    enterNewMark("1", "ALPHA", "FIRST MARK.");
+    enterNewMark("2", "BRAVO", "SECOND MARK.");
+    // Mark 3 carried from mark 2.
+    Type(f->cboSSN, "2");
+    f->cmdCarry->click();
+    Type(f->cboSSN, "3");
+    Type(f->txtDesignation, "CHARLIE");
+    f->TextWindow()->txtViewFile->setPlainText("THIRD MARK.");
+    f->cmdSave->click();
+    QVERIFY(!f->Model().blnSaveCancelled);
+    // Mark 2 deleted.
+    Type(f->cboSSN, "2");
+    f->cmdDelete->click();
+    QCOMPARE(SsnList(), (QStringList{"0001", "0003"}));
+    QTest::keyClick(f, Qt::Key_Escape);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+    QVERIFY(!w->blnChangesMadeToFile);
+    w->mnuExit_Click();
+
+    const auto expected = [](const char* ssn, const char* desig, const char* text, bool positioned) {
+      DescRecord r;
+      ClearRecord(r);
+      r.SSN = ssn;
+      r.DRCode = "D";
+      r.Designation = desig;
+      r.Country = "US";
+      r.State = "MD";
+      r.County = "ALLEGANY";
+      r.SetAgency = "QZV";
+      r.DateSet = "20100102";
+      r.SetCOP = "ABC";
+      r.LogoAgency = "QZV";
+      r.Condition = "S";
+      r.SurfCat = "D";
+      r.SurfType = "DD";
+      r.SurfMagCode = "N";
+      r.SurfStability = "C";
+      r.SurfSetCode = "00";
+      r.NewText = text;
+      r.LoadFlag = "Y";
+      r.SpellChecked = "N";
+      r.NeighborRun = "N";
+      r.DiscrepRun = " ";
+      if (positioned) {
+        r.LatHemi = "N";
+        r.LonHemi = "W";
+        r.HDatum = "83";  // the project's vertical datum (none here) is the default
+      }
+      return Bytes(r);
+    };
+    const std::string built = header.substr(0, kDescRecordLength) +
+                              expected("0001", "ALPHA", "FIRST MARK.", true) +
+                              expected("0003", "CHARLIE", "THIRD MARK.", false);
+    const std::string actual = pvtest::ReadBytes(Des());
+    QCOMPARE(actual.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i)
+      if (actual[i] != built[i])
+        QFAIL(qPrintable(QString("first difference at byte %1 (record %2, offset %3)")
+                             .arg(i)
+                             .arg(i / kDescRecordLength + 1)
+                             .arg(i % kDescRecordLength)));
+  }
+};
+
+QTEST_MAIN(DescriptionSaving)
+#include "descsave_qtest.moc"
