@@ -73,6 +73,13 @@ DescRecord SavedMark(const char* ssn, const char* desig) {
 
 std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
 
+DescRecord HeaderRecord() {
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  return header;
+}
+
 // Runs `act` on every modal window as it comes up, once each.
 class ModalHandler {
  public:
@@ -163,9 +170,7 @@ class DescriptionSaving : public QObject {
   }
 
   void saveWritesTheMarkAndEmptiesTheWindow() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
+    const DescRecord header = HeaderRecord();
     OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
@@ -191,9 +196,7 @@ class DescriptionSaving : public QObject {
   }
 
   void exitAsksInTwoStagesAndTheMainWindowOffersTheExport() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
+    const DescRecord header = HeaderRecord();
     OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
@@ -230,9 +233,7 @@ class DescriptionSaving : public QObject {
   }
 
   void carriedTextMustChangeBeforeSaving() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
+    const DescRecord header = HeaderRecord();
     OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
@@ -268,9 +269,7 @@ class DescriptionSaving : public QObject {
   }
 
   void deleteRemovesTheMarkOrSaysWhyNot() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
+    const DescRecord header = HeaderRecord();
     const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
     OpenProject(project);
     OpenWindow();
@@ -313,9 +312,7 @@ class DescriptionSaving : public QObject {
   }
 
   void aFailingDiskKeepsTheEntriesAndTheFile() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
+    const DescRecord header = HeaderRecord();
     const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
     OpenProject(project);
     OpenWindow();

@@ -478,8 +478,9 @@ TEST_F(HeadingCheckTest, SurfaceMarkerRules) {
     Check();
     EXPECT_EQ(Findings(), c.findings) << c.what;
     for (const char* box : c.painted) EXPECT_TRUE(Painted(box)) << c.what << " " << box;
-    if (c.painted.empty())
+    if (c.painted.empty()) {
       for (const DescBoxRow& row : kDescBoxes) EXPECT_FALSE(Painted(row.box.data())) << c.what << " " << row.box;
+    }
   }
   EXPECT_EQ(GetSetting("Parvane", "Settings", "SurfType"), "DD");
   CleanNewMark();
