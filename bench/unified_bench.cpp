@@ -1,6 +1,7 @@
-// Unified description export and import of a 5,000-mark project, each timed
-// next to one plain sequential read of the same project file in the same
-// run. Goal: each within 3x the read.
+// Unified description export and import of a 5,000-mark project, and a
+// B-file of 1,000 control points imported by designation into it, each
+// timed next to one plain sequential read of the same project file in the
+// same run. Goal: each within 3x the read.
 //
 //   unified_bench [folder] [repetitions]
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "benchproject.h"
 #include "benchutil.h"
+#include "exchange/bfileimport.h"
 #include "exchange/unifiedexport.h"
 #include "exchange/unifiedimport.h"
 #include "projectforms/unifiedheader.h"
@@ -106,16 +108,37 @@ int main(int argc, char** argv) {
       });
   ok = ok && fs::file_size(imported) == fs::file_size(des) && intSSNIndex[kMarks] == kMarks + 1;
 
+  // 1,000 control points, every fifth mark by its designation.
+  const fs::path bfl = folder / "unified_bench.bfl";
+  {
+    std::string b = "000010*01*HZTLOBS QZV\r\n";
+    for (int s = 5; s <= kMarks; s += 5) {
+      std::string designation = "BENCH MARK " + benchutil::SsnText(s);
+      designation.resize(30, ' ');
+      b += "000100*80*" + benchutil::SsnText(s) + designation + "394512" + "12345" + "N" + "0771234" +
+           "12345" + "W" + std::string(9, ' ') + "2B\r\n";
+    }
+    std::FILE* f = std::fopen(bfl.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+  }
+  const double bfileSec = BestSeconds(reps, [&] {
+    ok = ImportBFile(bfl.string(), des.string(), BFileMode::Designation).completed && ok;
+  });
+
   std::printf("project: %zu bytes, %d marks; unified file: %ju bytes\n", bytes, kMarks,
               static_cast<std::uintmax_t>(fs::file_size(ha)));
   std::printf("sequential read of the project : %8.1f ms\n", readSec * 1e3);
   std::printf("export to the unified files    : %8.1f ms  (%.2fx the read)\n", exportSec * 1e3,
               exportSec / readSec);
-  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)%s\n", importSec * 1e3,
-              importSec / readSec, ok ? "" : "  WRONG RESULT");
+  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)\n", importSec * 1e3,
+              importSec / readSec);
+  std::printf("B-file by designation (1,000)  : %8.1f ms  (%.2fx the read)%s\n", bfileSec * 1e3,
+              bfileSec / readSec, ok ? "" : "  WRONG RESULT");
   fs::remove(des);
   fs::remove(ha);
   fs::remove(pos);
   fs::remove(imported);
+  fs::remove(bfl);
   return ok ? 0 : 1;
 }

@@ -1,16 +1,12 @@
 #include "exchange/unifiedimport.h"
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <map>
 
-#include <fcntl.h>
-
 #include "exchange/coordtext.h"
+#include "exchange/scratchproject.h"
 #include "exchange/unifiedrecords.h"
-#include "platform/filecalls.h"
-#include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -19,8 +15,6 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,7 +29,8 @@ std::string LineName(std::size_t lineNo) { return "Line " + std::to_string(lineN
 // The import of one file into a scratch copy of the project.
 class UnifiedImporter {
  public:
-  UnifiedImporter(int fd, long records) : fd_(fd), records_(records < 1 ? 1 : records) {}
+  explicit UnifiedImporter(ScratchProject& project)
+      : project_(project), records_(project.records() < 1 ? 1 : project.records()) {}
 
   // Walks the lines after the header. "" when every mark was stored; else
   // the failure (a write failure sets writeFailed()).
@@ -55,7 +50,7 @@ class UnifiedImporter {
   std::string StoreMark();
   std::string Category(const std::string& surfType);
 
-  int fd_;
+  ScratchProject& project_;
   long records_;
   UnifiedProjectValues values_;
   std::string text_;
@@ -66,13 +61,9 @@ class UnifiedImporter {
 };
 
 bool UnifiedImporter::WriteRecord(long recNo, const DescRecord& rec, std::string& errorText) {
-  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength);
-  if (!fileio::WriteAt(fd_, &rec, kDescRecordLength, at)) {
-    errorText = fileio::ErrorText(errno);
-    writeFailed_ = true;
-    return false;
-  }
-  return true;
+  errorText = project_.Write(recNo, rec);
+  writeFailed_ = writeFailed_ || !errorText.empty();
+  return errorText.empty();
 }
 
 std::string UnifiedImporter::Category(const std::string& surfType) {
@@ -308,64 +299,39 @@ void ImportUnifiedDescFile(const std::string& haPath, const std::string& project
   }
 
   // The project's SSN slots as it stands; a new project starts empty.
-  const fs::path target(projectPath);
-  const fs::path scratch = ScratchPathBeside(target);
   std::error_code ec;
-  long records = 0;
-  if (fs::exists(target, ec)) {
+  if (std::filesystem::exists(projectPath, ec)) {
     std::string why;
     IndexDesFile(projectPath, why);
     if (!why.empty()) {
       ErrMsg = why;
       return;
     }
-    records = CLngRound(static_cast<double>(fs::file_size(target, ec)) / static_cast<double>(kDescRecordLength));
-    if (std::string copyWhy = CopyToNewFile(target, scratch); !copyWhy.empty()) {
-      ErrMsg = copyWhy;
-      fs::remove(scratch, ec);
-      return;
-    }
   } else {
     ResetProjectIndex();
-    const int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 || !fileio::Close(fd)) {
-      ErrMsg = fileio::ErrorText(errno);
-      fs::remove(scratch, ec);
-      return;
-    }
   }
-  const int fd = fileio::Open(scratch, O_WRONLY);
-  if (fd < 0) {
-    ErrMsg = fileio::ErrorText(errno);
-    fs::remove(scratch, ec);
+  ScratchProject project;
+  if (std::string why = project.Open(projectPath); !why.empty()) {
+    ErrMsg = why;
     return;
   }
 
-  UnifiedImporter importer(fd, records);
+  UnifiedImporter importer(project);
   importer.values() = header;
   std::string failure = importer.Run(lines);
-  bool keep = !importer.writeFailed();
-  if (keep) {
-    DescRecord head;
-    std::string why;
-    if (!buildHeader(importer.values(), head, why) || !importer.WriteHeader(head, why)) {
-      failure = why.empty() ? std::string(kMsgErrorReadingTarvel) : why;
-      keep = false;
-    }
-  }
-  if (!fileio::Close(fd) && keep) {
-    failure = fileio::ErrorText(errno);
-    keep = false;
-  }
   ClearDescRecord();
-  if (!keep) {
-    fs::remove(scratch, ec);
+  if (importer.writeFailed()) {
     ErrMsg = failure;
     return;
   }
-  if (std::string why = ReplaceFileWith(target, scratch, OldVersion::Delete); !why.empty()) {
-    fs::remove(scratch, ec);
-    ErrMsg = why;
+  DescRecord head;
+  std::string why;
+  if (!buildHeader(importer.values(), head, why) || !importer.WriteHeader(head, why)) {
+    ErrMsg = why.empty() ? std::string(kMsgErrorReadingTarvel) : why;
+    return;
+  }
+  if (std::string commitWhy = project.Commit(); !commitWhy.empty()) {
+    ErrMsg = commitWhy;
     return;
   }
   ErrMsg = failure;

@@ -11,6 +11,7 @@
 
 using namespace unifiedtest;
 using dfiletest::DFileTest;
+namespace fs = std::filesystem;
 
 namespace {
 

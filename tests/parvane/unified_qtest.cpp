@@ -230,6 +230,62 @@ class UnifiedTest : public QObject {
     QVERIFY(!fs::exists(dir / "vert.des"));
     QCOMPARE(strDesFileName, Path("survey.des"));
   }
+
+  // --- File > Import > HZTLOBS (B-File) ---------------------------------------
+
+  void bFileBySsnAsksFirstAndAddsTheMarks() {
+    Load();
+    pvtest::WriteBytes(dir / "job.des", UnifiedProjectBytes(UnifiedHeader("OLD", ""), {}));
+    Open(Path("job.des"));
+    Forget();
+    const std::string point = "000100*80*0003" + FitText("NEW POINT", 30) + "391234" + "5    " + "N" +
+                              "0771234" + "5    " + "W" + std::string(9, ' ') + "4B";
+    pvtest::WriteBytes(dir / "net.bfl", "000010*01*HZTLOBS QZV\r\n000020*10*MARYLAND NET\r\n" + point + "\r\n");
+    SaveSetting("Parvane", "Settings", "LastBFileDirectory", dir.string());
+
+    // No ends the command before the dialog.
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->action("mnuBFilebySSN")->trigger();
+    QCOMPARE(prompts->asked.size(), std::size_t(1));
+    QCOMPARE(prompts->asked[0].text, std::string("Warning!\r\nSSN's in the HZTLOBS file\r\nmust match those of "
+                                                 "the description file or\r\ndescription file must be "
+                                                 "empty.\r\nContinue?"));
+    QCOMPARE(prompts->asked[0].title, std::string("Import HZTLOBS file"));
+
+    Forget();
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    prompts->textAnswers.push_back(Path("net.bfl"));
+    w->action("mnuBFilebySSN")->trigger();
+    const FileDialogRequest& req = prompts->fileRequests.at(0);
+    QCOMPARE(req.title, std::string("Open Dat File"));
+    QCOMPARE(req.filter, std::string("B-Files (*.bfl;*.txt;*.tvl)|*.bfl;*.txt;*.tvl|All Files (*.*)|*.*"));
+    QCOMPARE(req.defaultExt, std::string("bfl"));
+    QCOMPARE(req.folder, dir.string());
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastBFileName", ""), Path("net.bfl"));
+    QCOMPARE(prompts->asked.back().text, std::string("Import Complete!"));
+    QCOMPARE(prompts->asked.back().title, std::string("Import B-File"));
+    QCOMPARE(intSSNIndex[3], int16_t(2));
+    QCOMPARE(UnifiedRecord(dir / "job.des", 2).Designation.trimmed(), std::string("NEW POINT"));
+    QCOMPARE(TrimBlanks(HeaderText(UnifiedRecord(dir / "job.des", 1), kHdrTitle)), std::string("MARYLAND NET"));
+  }
+
+  void bFileByDesignationRefusesAnotherDataSet() {
+    Load();
+    const std::string bytes = UnifiedProjectBytes(ThreeMarksHeader(), ThreeMarks());
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    Open(Path("job.des"));
+    Forget();
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "desc.txt");
+    prompts->textAnswers.push_back(Path("desc.txt"));
+    w->action("mnuBFilebyDesig")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid file type!\r\nHZTLOBS Expected."});
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    // A file that is not there.
+    Forget();
+    prompts->textAnswers.push_back(Path("gone.bfl"));
+    w->action("mnuBFilebyDesig")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"File not found!"});
+  }
 };
 
 QTEST_MAIN(UnifiedTest)

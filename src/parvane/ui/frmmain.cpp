@@ -80,6 +80,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   ConnectFileCommands();
   ConnectOptions();
   WireUnifiedCommands();
+  WireBFileCommands();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -116,6 +117,9 @@ void frmMain::BuildMenus() {
   AddItem(file, "mnuCompressFile", "&Compress");
   QMenu* importMenu = AddSubMenu(file, "mnuImport", "&Import");
   AddItem(importMenu, "mnuImpUnified", "&Unified (.ha, .lst)", true);
+  QMenu* bfile = AddSubMenu(importMenu, "mnuImpBFile", "&HZTLOBS (B-File)");
+  AddItem(bfile, "mnuBFilebyDesig", "by designation", true);
+  AddItem(bfile, "mnuBFilebySSN", "by SSN", true);
   QMenu* exportMenu = AddSubMenu(file, "mnuExport", "&Export");
   QAction* exportDat = AddItem(exportMenu, "mnuExportDat", "&Pilvor (.dat)", true);
   connect(exportDat, &QAction::triggered, this, &frmMain::mnuExportDat_Click);

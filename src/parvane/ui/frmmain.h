@@ -78,6 +78,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // File > Export > GEODDESC (.ha) and File > Import > Unified (.ha, .lst).
   void mnuExportTvl_Click();
   void mnuImpUnified_Click();
+  // File > Import > HZTLOBS (B-File) > by designation, by SSN.
+  void mnuBFilebyDesig_Click();
+  void mnuBFilebySSN_Click();
   // A recent file, Index 1 to 8.
   void mnuFileMRUItem_Click(int Index);
   // Edit > Descriptive Data: the description window, cleared (at the first
@@ -130,6 +133,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void ConnectFileCommands();
   void ConnectOptions();
   void WireUnifiedCommands();
+  void WireBFileCommands();
+  void ImportBFileCommand(bool bySsn);
   // Opens `path` as the project (converting it first when it is a D-file or
   // a unified description file). True when the project is open; otherwise
   // the project open before is back and ErrMsg holds what to show (empty

@@ -1,0 +1,314 @@
+#include "exchange/bfileimport.h"
+
+#include <map>
+#include <vector>
+
+#include "exchange/scratchproject.h"
+#include "exchange/unifiedrecords.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/headerrecord.h"
+#include "store/lookups.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+}
+
+std::string Col(std::string_view line, int start, int width) {
+  return FitText(MidText(line, start, width), static_cast<std::size_t>(width));
+}
+
+class BFileImporter {
+ public:
+  BFileImporter(ScratchProject& project, BFileMode mode) : project_(project), mode_(mode) {}
+
+  // "" when the lines were walked; else the failure (records written so far
+  // stay).
+  std::string Run(const std::vector<std::string>& lines);
+  const std::vector<std::string>& skipped() const { return skipped_; }
+
+ private:
+  std::string Header(std::string_view line);
+  std::string Title(std::string_view line, bool continuation);
+  std::string ControlPoint(std::string_view line, std::size_t lineNo);
+  std::string Heights(std::string_view line, std::size_t lineNo);
+  std::string ByDesignation(std::string_view line, const std::string& designation);
+  // The SSN of a record 80 or 86, 0 (listed as skipped) when outside 1-9999.
+  int Ssn(std::string_view line, std::size_t lineNo);
+  // Reads the record of `ssn` into CurDesc when it has one (after clearing).
+  std::string ReadSsn(int ssn, bool& found);
+  std::string WriteSsn(int ssn);
+  std::string BuildDesignationMap();
+
+  ScratchProject& project_;
+  BFileMode mode_;
+  bool newProject_ = false;
+  bool headerWritten_ = false;
+  long records_ = 0;
+  std::string headerText_, titleText_, agency_;
+  std::string setDate_, cop_, state_;
+  std::map<std::string, std::vector<long>> designations_;
+  std::vector<std::string> skipped_;
+};
+
+std::string BFileImporter::Header(std::string_view line) {
+  std::string code = Col(line, 19, 6), group, name, error;
+  LookupAgency(code, group, name, &error);
+  if (!error.empty()) return error;
+  agency_ = Col(line, 19, 6);
+  headerText_ = std::string(kBFileHeaderStart) + Col(line, 73, 8) + std::string(15, ' ') +
+                Col(line, 8, 2) + PadField(group, 1) + PadField(agency_, 6) + PadField(name, 80);
+  return {};
+}
+
+// Records 10 and 11: the title; a new project's header record is rewritten
+// (its other fields kept).
+std::string BFileImporter::Title(std::string_view line, bool continuation) {
+  const std::string text = std::string(MidText(line, 11, 70));
+  if (!continuation)
+    titleText_ = "A" + FitText(text, 280);
+  else
+    titleText_ = FitText(TrimBlanks(titleText_) + " " + text, 281);
+  if (!newProject_) return {};
+  DescRecord header;
+  ClearRecord(header);
+  if (project_.records() >= 1 && !project_.Read(1, header).empty()) ClearRecord(header);
+  header.SSN = "0000";
+  header.NewText = headerText_ + titleText_ + "B" + std::string(770, ' ');
+  if (!continuation) {
+    std::string region, third, error;
+    NameForeignRegion(titleText_, region, third, &error);
+    if (!error.empty()) return error;
+    if (!region.empty()) strDefState = region;
+  }
+  if (records_ < 1) records_ = 1;
+  headerWritten_ = true;
+  return project_.Write(1, header);
+}
+
+int BFileImporter::Ssn(std::string_view line, std::size_t lineNo) {
+  const std::string text = Col(line, 11, 4);
+  const double v = Val(BlankNuls(text));
+  if (v >= 1 && v <= kMaxSsn) return CIntRound(v);
+  skipped_.push_back("Line " + std::to_string(lineNo) + ": SSN [" + text + "] outside 1-9999 - skipped.");
+  return 0;
+}
+
+std::string BFileImporter::ReadSsn(int ssn, bool& found) {
+  ClearDescRecord();
+  const long slot = intSSNIndex[static_cast<std::size_t>(ssn)];
+  found = slot > 1;
+  return found ? project_.Read(slot, CurDesc) : std::string();
+}
+
+std::string BFileImporter::WriteSsn(int ssn) {
+  auto& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
+  if (slot <= 1) {
+    if (records_ < 1) records_ = 1;  // record 1 stays the header's
+    slot = static_cast<int16_t>(++records_);
+  }
+  return project_.Write(slot, CurDesc);
+}
+
+// The position of a record 80: DDMMSS.sssss and DDDMMSS.sssss with their
+// hemispheres (blanks where the file has fewer decimals).
+void TakePosition(std::string_view line, DescRecord& r) {
+  r.Latitude = Col(line, 45, 6) + "." + Col(line, 51, 5);
+  r.LatHemi = Col(line, 56, 1);
+  r.Longitude = Col(line, 57, 7) + "." + Col(line, 64, 5);
+  r.LonHemi = Col(line, 69, 1);
+}
+
+std::string BFileImporter::BuildDesignationMap() {
+  DescRecord r;
+  for (long recNo = 2; recNo <= project_.records(); ++recNo) {
+    if (std::string why = project_.Read(recNo, r); !why.empty()) return why;
+    designations_[TrimBlanks(BlankNuls(r.Designation.view()))].push_back(recNo);
+  }
+  return {};
+}
+
+std::string BFileImporter::ByDesignation(std::string_view line, const std::string& designation) {
+  const auto found = designations_.find(designation);
+  if (found == designations_.end()) return {};
+  DescRecord r;
+  for (long recNo : found->second) {
+    if (std::string why = project_.Read(recNo, r); !why.empty()) return why;
+    TakePosition(line, r);
+    r.HDatum = strDefHDatum;
+    r.HOrder = Col(line, 79, 1);
+    if (Blank(Col(line, 52, 3))) {
+      r.HOrder = "4";
+      r.HClass = "0";
+    } else {
+      r.HSource = "A";
+      r.HTech = " ";
+    }
+    if (std::string why = project_.Write(recNo, r); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::string BFileImporter::ControlPoint(std::string_view line, std::size_t lineNo) {
+  const std::string designation = TrimBlanks(Col(line, 15, 30));
+  if (!Blank(Col(line, 77, 2))) state_ = Col(line, 77, 2);
+  if (mode_ == BFileMode::Designation) return ByDesignation(line, designation);
+
+  const int ssn = Ssn(line, lineNo);
+  if (ssn == 0) return {};
+  bool found = false;
+  if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
+  DescRecord& r = CurDesc;
+  if (!found) {
+    r.DRCode = "D";
+    r.Country = strDefCountry;
+    r.State = state_;
+    r.SatUse = "Y";
+    r.SetAgency = agency_;
+    r.DateSet = setDate_;
+    r.SetCOP = cop_;
+    r.SurfCat = "O";
+    r.SurfType = "Z";
+    r.SurfMagCode = "N";
+    r.SurfStability = "D";
+    r.SurfSetCode = "00";
+    r.LogoAgency = "NONE";
+    r.NewText = "NO DESCRIPTION SUBMITTED FOR THIS POINT.  TEXT CREATED BY PARVANE.";
+  }
+  r.SSN = FormatNumber(ssn, "0000");
+  r.Designation = designation;
+  TakePosition(line, r);
+  r.HOrder = Col(line, 79, 1);
+  r.HClass = Col(line, 80, 1);
+  r.HSource = "A";
+  r.HDatum = strDefHDatum;
+  r.HTech = "G";
+  return WriteSsn(ssn);
+}
+
+std::string BFileImporter::Heights(std::string_view line, std::size_t lineNo) {
+  if (mode_ == BFileMode::Designation) return {};
+  const int ssn = Ssn(line, lineNo);
+  if (ssn == 0) return {};
+  bool found = false;
+  if (std::string why = ReadSsn(ssn, found); !why.empty()) return why;
+  DescRecord& r = CurDesc;
+  auto height = [&](int whole, int decimals) {
+    return PadField(Col(line, whole, 4) + "." + Col(line, decimals, 3), 10);
+  };
+  r.SSN = FormatNumber(ssn, "0000");
+  r.OrthoHeight = height(17, 21);
+  r.OrthoHeightUnits = "M ";
+  r.VSource = Col(line, 24, 1) == "A" ? "A" : "S";
+  r.VOrder = Col(line, 25, 1);
+  r.VClass = Col(line, 26, 1);
+  r.VDatum = Col(line, 28, 2);
+  r.EllipHeight = height(46, 50);
+  r.ESource = Col(line, 53, 1) == "A" ? "A" : "S";
+  r.GeoidHeight = height(36, 40);
+  r.GeoidModel = Col(line, 43, 1);
+  r.GeoidSource = "A";
+  r.EOrder = Col(line, 54, 1);
+  r.EClass = Col(line, 55, 1);
+  r.EDatum = Col(line, 56, 1);
+  r.ETech = "G";
+  return WriteSsn(ssn);
+}
+
+std::string BFileImporter::Run(const std::vector<std::string>& lines) {
+  records_ = project_.records();
+  newProject_ = records_ <= 1;
+  if (mode_ == BFileMode::Designation)
+    if (std::string why = BuildDesignationMap(); !why.empty()) return why;
+  if (strDefHDatum.empty()) strDefHDatum = "83";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (i == 0)
+      if (std::string why = Header(line); !why.empty()) return why;
+    const std::string code = std::string(MidText(line, 8, 2));
+    std::string why;
+    if (code == "10") {
+      why = Title(line, false);
+    } else if (code == "11") {
+      why = Title(line, true);
+    } else if (code == "12") {
+      setDate_ = Col(line, 11, 6);
+      cop_ = Col(line, 23, 3);
+      if (Blank(cop_)) cop_ = strDefCOP;
+      if (!Blank(Col(line, 77, 2))) state_ = Col(line, 77, 2);
+    } else if (code == "13") {
+      if (Col(line, 11, 24).find("83") != std::string::npos) strDefHDatum = "83";
+    } else if (code == "80") {
+      why = ControlPoint(line, i + 1);
+    } else if (code == "86") {
+      why = Heights(line, i + 1);
+    }
+    if (!why.empty()) return why;
+  }
+  // A project begun by this import always gets its header record.
+  if (project_.records() < 1 && !headerWritten_ && records_ >= 1) {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    header.NewText = headerText_ + "A" + std::string(280, ' ') + "B" + std::string(770, ' ');
+    return project_.Write(1, header);
+  }
+  return {};
+}
+
+}  // namespace
+
+BFileImportResult ImportBFile(const std::string& path, const std::string& projectPath, BFileMode mode) {
+  BFileImportResult result;
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    result.message = "\r\n" + why;
+    return result;
+  }
+  const std::vector<std::string> lines = SplitLines(bytes);
+  bytes.clear();
+  if (lines.empty() || MidText(lines[0], 11, 7) != "HZTLOBS") {
+    result.message = kMsgBFileInvalid;
+    return result;
+  }
+
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(projectPath, ec);
+  if (exists && CountDescRecords(projectPath) > 1) {
+    std::string why;
+    IndexDesFile(projectPath, why);
+    if (!why.empty()) {
+      result.message = why + "\r\n";
+      return result;
+    }
+    ClearDescRecord();
+  } else {
+    ResetProjectIndex();
+  }
+  ScratchProject project;
+  if (std::string why = project.Open(projectPath); !why.empty()) {
+    result.message = "\r\n" + why;
+    return result;
+  }
+  BFileImporter importer(project, mode);
+  const std::string failure = importer.Run(lines);
+  // Records written before a failure stay, as they always have.
+  if (std::string why = project.Commit(); !why.empty()) {
+    result.message = "\r\n" + why;
+    return result;
+  }
+  if (!failure.empty()) {
+    result.message = "\r\n" + failure;
+    return result;
+  }
+  result.completed = true;
+  result.message = kMsgImportComplete;
+  for (const std::string& s : importer.skipped()) result.message += "\r\n" + s;
+  return result;
+}

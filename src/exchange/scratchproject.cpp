@@ -1,0 +1,85 @@
+#include "exchange/scratchproject.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+
+#include "platform/filecalls.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
+
+namespace fs = std::filesystem;
+
+ScratchProject::~ScratchProject() { Discard(); }
+
+std::string ScratchProject::Open(const std::string& projectPath) {
+  Discard();
+  target_ = projectPath;
+  scratch_ = ScratchPathBeside(fs::path(projectPath)).string();
+  std::error_code ec;
+  existed_ = fs::exists(projectPath, ec);
+  if (existed_) {
+    const auto length = fs::file_size(projectPath, ec);
+    if (ec) return ec.message();
+    records_ = CLngRound(static_cast<double>(length) / static_cast<double>(kDescRecordLength));
+    if (std::string why = CopyToNewFile(projectPath, scratch_); !why.empty()) {
+      fs::remove(scratch_, ec);
+      scratch_.clear();
+      return why;
+    }
+    fd_ = fileio::Open(scratch_, O_RDWR);
+  } else {
+    records_ = 0;
+    fd_ = fileio::Open(scratch_, O_RDWR | O_CREAT | O_EXCL, 0666);
+  }
+  if (fd_ < 0) {
+    const std::string why = fileio::ErrorText(errno);
+    Discard();
+    return why;
+  }
+  return {};
+}
+
+std::string ScratchProject::Read(long recNo, DescRecord& rec) {
+  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength);
+  const ssize_t got = fileio::ReadBlockAt(fd_, &rec, kDescRecordLength, at);
+  if (got < 0) return fileio::ErrorText(errno);
+  if (static_cast<std::size_t>(got) != kDescRecordLength) return "Input past end of file";
+  return {};
+}
+
+std::string ScratchProject::Write(long recNo, const DescRecord& rec) {
+  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength);
+  if (!fileio::WriteAt(fd_, &rec, kDescRecordLength, at)) return fileio::ErrorText(errno);
+  return {};
+}
+
+std::string ScratchProject::Commit() {
+  if (fd_ >= 0) {
+    const bool closed = fileio::Close(fd_);
+    fd_ = -1;
+    if (!closed) {
+      const std::string why = fileio::ErrorText(errno);
+      Discard();
+      return why;
+    }
+  }
+  if (std::string why = ReplaceFileWith(target_, scratch_, OldVersion::Delete); !why.empty()) {
+    Discard();
+    return why;
+  }
+  scratch_.clear();
+  return {};
+}
+
+void ScratchProject::Discard() {
+  if (fd_ >= 0) fileio::Close(fd_);
+  fd_ = -1;
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    fs::remove(scratch_, ec);
+    scratch_.clear();
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A project changed by an import is built in a scratch copy beside it and
+// replaces it only when the import is done: a failure part way leaves the
+// project as it was (or, after Commit, holds everything written before it).
+//
+// The copy is made when the project exists, else an empty scratch file is
+// created; records are read and written by 1-based number through the
+// platform's file calls (fault seam), unbuffered.
+#include <string>
+
+#include "store/descrecord.h"
+
+class ScratchProject {
+ public:
+  ScratchProject() = default;
+  ScratchProject(const ScratchProject&) = delete;
+  ScratchProject& operator=(const ScratchProject&) = delete;
+  ~ScratchProject();  // discards an uncommitted copy
+
+  // Makes the copy of `projectPath`. "" or the failure's description.
+  std::string Open(const std::string& projectPath);
+  // Whole records the project held when opened (a partial last one not
+  // counted, a length rounded as the store rounds it).
+  long records() const { return records_; }
+  bool existed() const { return existed_; }
+
+  // One record; a record beyond the end reads as a failure. "" or why.
+  std::string Read(long recNo, DescRecord& rec);
+  std::string Write(long recNo, const DescRecord& rec);
+
+  // Puts the copy in place of the project (the old version deleted). "" or
+  // why; the project is then as it was.
+  std::string Commit();
+  // Removes the copy; the project stays as it was.
+  void Discard();
+
+ private:
+  std::string target_, scratch_;
+  int fd_ = -1;
+  long records_ = 0;
+  bool existed_ = false;
+};

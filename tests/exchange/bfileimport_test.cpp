@@ -1,0 +1,200 @@
+// The B-file import: by SSN into a header-only project and into marks it
+// holds, by designation, heights, and files refused at their header.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/bfileimport.h"
+#include "store/headerrecord.h"
+#include "store/texthelpers.h"
+#include "unifiedtestdata.h"
+
+using namespace unifiedtest;
+using dfiletest::DFileTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBFileHead = "000010*01*HZTLOBS QZV   QZV AGENCY" + std::string(38, ' ') + "20260301";
+
+// A record 80: SSN, designation, latitude DDMMSS and decimals, longitude
+// DDDMMSS and decimals, state, order and class.
+std::string BFilePoint(const std::string& ssn, const std::string& designation,
+                       const std::string& latDecimals, const std::string& lonDecimals,
+                       const std::string& state = "  ") {
+  return "000100*80*" + FitText(ssn, 4) + FitText(designation, 30) + "391234" +
+         FitText(latDecimals, 5) + "N" + "0771234" + FitText(lonDecimals, 5) + "W" +
+         std::string(7, ' ') + FitText(state, 2) + "2B";
+}
+
+// A record 86 of SSN 0007: heights 12.345 (A, order 1 class 2, datum 88),
+// geoid -33.210 model Z, ellipsoid 45.678 (A, order A class B datum 3).
+const std::string kHeightLine = std::string("000090*86*") + "0007" + "  " + "  12" + "345" + "A" + "1" + "2" + " " + "88" + "      " + " -33" + "210" + "Z" + "  " + "  45" + "678" + "A" + "A" + "B" + "3";
+
+std::string BFileText(const std::vector<std::string>& lines, const std::string& head = kBFileHead) {
+  std::string text = head + "\r\n";
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+class BFileImportTest : public DFileTest {
+ protected:
+  void SetUp() override {
+    DFileTest::SetUp();
+    strDefCountry = "US";
+    strDefCOP = "DEF";
+    project = (dir / "job.des").string();
+    bfile = (dir / "job.bfl").string();
+  }
+  BFileImportResult Import(const std::string& text, BFileMode mode) {
+    pvtest::WriteBytes(bfile, text);
+    return ImportBFile(bfile, project, mode);
+  }
+  // Record `n` of the project.
+  DescRecord Rec(long n) { return ReadRecord(project, n); }
+
+  std::string project, bfile;
+};
+
+TEST_F(BFileImportTest, BySsnIntoAHeaderOnlyProject) {
+  WriteProject(project, UnifiedHeader("OLD", ""), {});
+  const BFileImportResult r = Import(
+      BFileText({"000020*00*G00001230001", "000030*10*MARYLAND GPS SURVEY", "000040*11*PART TWO",
+                 "000050*12*199905      ABC" + std::string(51, ' ') + "VA",
+                 "000060*13*NAD 83 (1986)",
+                 BFilePoint("0003", "FIRST POINT", "12345", "67891"),
+                 BFilePoint("0000", "HEADER SLOT", "1", "1"),
+                 kHeightLine}),
+      BFileMode::Ssn);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "Import Complete!\r\nLine 8: SSN [0000] outside 1-9999 - skipped.");
+  ASSERT_EQ(CountDescRecords(project), 3);
+
+  const DescRecord h = Rec(1);
+  EXPECT_EQ(h.SSN.str(), "0000");
+  EXPECT_EQ(HeaderText(h, {1, 138}),
+            "DN02.01.02KESTA   06.00.1820260301" + std::string(15, ' ') + "01F" + FitText("QZV", 6) +
+                FitText("QZV", 80));
+  EXPECT_EQ(TrimBlanks(HeaderText(h, kHdrTitle)), "MARYLAND GPS SURVEY PART TWO");
+  EXPECT_EQ(HeaderText(h, {420, 1}), "B");
+  EXPECT_EQ(strDefState, "MD");
+  EXPECT_EQ(strDefHDatum, "83");
+
+  const DescRecord m = Rec(2);
+  EXPECT_EQ(m.SSN.str(), "0003");
+  EXPECT_EQ(m.Designation.trimmed(), "FIRST POINT");
+  EXPECT_EQ(m.DRCode.str(), "D");
+  EXPECT_EQ(m.Country.str(), "US");
+  EXPECT_EQ(m.State.str(), "VA");
+  EXPECT_EQ(m.SatUse.str(), "Y");
+  EXPECT_EQ(m.SetAgency.trimmed(), "QZV");
+  EXPECT_EQ(m.DateSet.trimmed(), "199905");
+  EXPECT_EQ(m.SetCOP.str(), "ABC");
+  EXPECT_EQ(m.SurfCat.str() + m.SurfType.str() + m.SurfMagCode.str() + m.SurfStability.str() +
+                m.SurfSetCode.str() + m.LogoAgency.trimmed(),
+            "OZ ND00NONE");
+  EXPECT_EQ(m.NewText.trimmed(), "NO DESCRIPTION SUBMITTED FOR THIS POINT.  TEXT CREATED BY PARVANE.");
+  EXPECT_EQ(m.LatHemi.str() + m.Latitude.str(), "N391234.12345");
+  EXPECT_EQ(m.LonHemi.str() + m.Longitude.str(), "W0771234.67891");
+  EXPECT_EQ(m.HOrder.str() + m.HClass.str() + m.HSource.str() + m.HDatum.str() + m.HTech.str(), "2BA83G");
+
+  // A height record of an SSN the project lacks: the SSN and the heights.
+  const DescRecord k = Rec(3);
+  EXPECT_EQ(k.SSN.str(), "0007");
+  EXPECT_TRUE(k.Designation.isBlank());
+  EXPECT_EQ(k.OrthoHeight.str(), "12.345    ");
+  EXPECT_EQ(k.OrthoHeightUnits.str(), "M ");
+  EXPECT_EQ(k.VSource.str() + k.VOrder.str() + k.VClass.str() + k.VDatum.str(), "A1288");
+  EXPECT_EQ(k.GeoidHeight.str(), "-33.210   ");
+  EXPECT_EQ(k.GeoidModel.str(), "Z   ");
+  EXPECT_EQ(k.EllipHeight.str(), "45.678    ");
+  EXPECT_EQ(k.ESource.str() + k.EOrder.str() + k.EClass.str() + k.EDatum.str() + k.ETech.str(), "AAB3 G");
+}
+
+TEST_F(BFileImportTest, BySsnKeepsTheDescriptionOfAKnownMark) {
+  DescRecord known = MarkOne();
+  known.Designation = "A DESIGNATION LONGER THAN THIRTY CHARACTERS";
+  WriteProject(project, UnifiedHeader("KEEP", ""), {known});
+  const BFileImportResult r = Import(BFileText({"000030*10*NEW TITLE", BFilePoint("1", "SHORT NAME", "5", "5")}),
+                                     BFileMode::Ssn);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(CountDescRecords(project), 2);
+  EXPECT_EQ(TrimBlanks(HeaderText(Rec(1), kHdrTitle)), "KEEP");  // not a new project
+  const DescRecord m = Rec(2);
+  EXPECT_EQ(m.Designation.trimmed(), "SHORT NAME");
+  EXPECT_EQ(m.Latitude.str(), "391234.5    ");
+  EXPECT_EQ(m.Stamping.trimmed(), "TEST 1 2026");
+  EXPECT_EQ(m.NewText.view().substr(0, 11), "THE MARK IS");
+}
+
+TEST_F(BFileImportTest, ByDesignationUpdatesEveryMatchAndAddsNothing) {
+  DescRecord a = MarkOne(), b = MarkFive(), c = MarkTwelve();
+  a.Designation = "TWIN";
+  b.Designation = "TWIN";
+  c.Designation = std::string(30, 'L') + "X";  // 31 characters: never matches
+  WriteProject(project, UnifiedHeader("P", ""), {a, b, c});
+  strDefHDatum = "NA";
+  const BFileImportResult r = Import(
+      BFileText({BFilePoint("9999", "TWIN", "5", "5"), BFilePoint("0001", std::string(30, 'L'), "12", "34"),
+                 BFilePoint("0002", "NOBODY", "12", "34"),
+                 "000090*86*0001" + kHeightLine.substr(14)}),
+      BFileMode::Designation);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "Import Complete!");
+  EXPECT_EQ(CountDescRecords(project), 4);
+  for (long n : {2, 3}) {
+    const DescRecord m = Rec(n);
+    EXPECT_EQ(m.Latitude.str(), "391234.5    ") << n;
+    EXPECT_EQ(m.HDatum.str(), "NA") << n;
+    // One decimal of the second: order 4, class 0.
+    EXPECT_EQ(m.HOrder.str() + m.HClass.str(), "40") << n;
+  }
+  EXPECT_EQ(Rec(2).SSN.str(), "0001");  // SSNs are not taken from the file
+  const DescRecord untouched = Rec(4);
+  EXPECT_EQ(untouched.Latitude.trimmed(), "391200.12");
+  EXPECT_TRUE(untouched.OrthoHeightUnits.isBlank());
+}
+
+TEST_F(BFileImportTest, ByDesignationWithTwoDecimalsMarksTheSourceAdjusted) {
+  DescRecord a = MarkOne();
+  a.Designation = "TWIN";
+  WriteProject(project, UnifiedHeader("P", ""), {a});
+  ASSERT_TRUE(Import(BFileText({BFilePoint("1", "TWIN", "12", "34")}), BFileMode::Designation).completed);
+  const DescRecord m = Rec(2);
+  EXPECT_EQ(m.HOrder.str() + m.HSource.str() + m.HTech.str(), "2A ");
+  EXPECT_EQ(m.Longitude.str(), "0771234.34   ");
+}
+
+TEST_F(BFileImportTest, RefusedFilesWriteNothing) {
+  WriteProject(project, UnifiedHeader("P", ""), ThreeMarks());
+  const std::string before = pvtest::ReadBytes(project);
+  std::string head = kBFileHead;
+  head.replace(10, 7, "GEODDES");
+  for (const std::string& text : {BFileText({BFilePoint("1", "X", "5", "5")}, head), std::string(),
+                                  std::string("\0\1\2\3HZTLOBS", 11)}) {
+    const BFileImportResult r = Import(text, BFileMode::Ssn);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.message, "Invalid file type!\r\nHZTLOBS Expected.");
+    EXPECT_EQ(pvtest::ReadBytes(project), before);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(BFileImportTest, UnixLinesAndReadOnlyFilesAreOnlyRead) {
+  WriteProject(project, UnifiedHeader("P", ""), {});
+  std::string text;
+  for (char ch : BFileText({BFilePoint("4", "UNIX", "5", "5"), "SHORT", std::string(300, '\xff'), "0000"}))
+    if (ch != '\r') text += ch;
+  pvtest::WriteBytes(bfile, text);
+  ::chmod(bfile.c_str(), 0444);
+  const BFileImportResult r = ImportBFile(bfile, project, BFileMode::Ssn);
+  ::chmod(bfile.c_str(), 0644);
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(pvtest::ReadBytes(bfile), text);
+  EXPECT_EQ(Rec(2).Designation.trimmed(), "UNIX");
+}
