@@ -16,6 +16,7 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
 #include "support/faultwalk.h"
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/build/ui/frmAbstract.h"
@@ -1104,16 +1105,18 @@ class MainWindowTest : public QObject {
     script->textAnswers = {lvl.string()};
     script->messageAnswers = {MsgResult::Ok, MsgResult::Yes};
     frmEdit* viewer = EditWindow();
-    std::string shownListing, editedFile;
+    std::string shownListing;
     QTimer::singleShot(50, [&] {
       shownListing = viewer->isVisible() ? viewer->Text() : "";
       viewer->hide();
-      QTimer::singleShot(50, [&] {
-        if (viewer->isVisible() && viewer->EditFileMode == "Edit") editedFile = viewer->Text();
-        viewer->hide();
-      });
     });
     l->w->action("mnuChkLvl")->trigger();
+    // The field file line by line, its listing in the record editor.
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(Q(viewer->EditFileMode), QString("Linebyline"));
+    const std::string editedFile = viewer->Text();
+    QCOMPARE(Q(LvlEditorWindow()->ViewErrorText()), Q(listing));
+    viewer->hide();
     QCOMPARE(script->fileRequests.size(), std::size_t(1));
     QCOMPARE(Q(script->fileRequests[0].title), QString("Open lvl File"));
     QCOMPARE(Q(script->fileRequests[0].filter), QString("lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok"));

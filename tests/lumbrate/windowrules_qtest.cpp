@@ -9,6 +9,8 @@
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/check/ui/dlgSortOpt.h"
+#include "leveling/editors/ui/dlgRIRecType.h"
+#include "leveling/editors/ui/frmRIEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lumbrate/ui/frmmain.h"
@@ -42,6 +44,8 @@ class LumbrateWindowRulesTest : public QObject {
         {"dlgSortOpt", [&]() -> QWidget* { return SortOptDialog(&main); }},
         {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
         {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(&main); }},
+        {"frmRIEdit", [&]() -> QWidget* { return RIEditWindow(&main); }},
+        {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

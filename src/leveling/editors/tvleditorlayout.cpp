@@ -450,14 +450,16 @@ std::string TvlRecordCode(std::string_view record) {
   return UpperCase1252(MidText(record, 8, 2));
 }
 
-bool IsSupportRodsDat(std::string_view path) {
+bool IsSupportRodsDat(std::string_view path) { return IsSupportFolderFile(path, "rods.dat"); }
+
+bool IsSupportFolderFile(std::string_view path, std::string_view lowerName) {
   namespace fs = std::filesystem;
   if (path.empty() || strSupportPath.empty()) return false;
   const fs::path p{std::string(path)};
   std::string name = p.filename().string();
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (name != "rods.dat") return false;
+  if (name != lowerName) return false;
   std::error_code ec;
   const bool same = fs::equivalent(p.parent_path(), fs::path(strSupportPath), ec);
   return same && !ec;

@@ -73,6 +73,10 @@ std::string TvlRecordCode(std::string_view record);
 // True when `path` is the Rods.dat of the support folder (strSupportPath),
 // whose code 22 lines run on to column 107.
 bool IsSupportRodsDat(std::string_view path);
+// True when `path` names the file `lowerName` (given in small letters, e.g.
+// "inst.dat") of the support folder: the same folder, the name without
+// regard to case (support files are found that way).
+bool IsSupportFolderFile(std::string_view path, std::string_view lowerName);
 
 // What the editor shows of a record for the code `code`: the items' texts
 // (item 1 first), from the record's columns as they stand or the fixed text;

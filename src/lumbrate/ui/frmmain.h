@@ -185,11 +185,31 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Rods.dat layout), the field-file record editor for "lvl", "bok" (its line
   // number from columns 93-97 of the selection when they are not blank, else
   // the caret's line); the rebuilt record and CR LF replace the selection.
+  // A selection that is not made of whole lines is refused ("Text problem
+  // in this line"), since the rebuilt line replaces it whole.
   void SetupEditor(const std::string& strFileType) override;
-  void InsertLine() override {}
-  void UpdateFiles() override {}
-  void RenumLines() override {}
+  // Insert of the viewer: the clipboard's text ("Insert from the
+  // clipboard?") or a new record of the file's kind (leveling/editors/
+  // viewerservices.h) through its record editor; the result goes in front of
+  // the selected lines, or after the last line when nothing is selected,
+  // and marks the text changed; field-file records are then renumbered.
+  void InsertLine() override;
+  // After the viewer saved its file: the rod or instrument table read again
+  // when the file is the support folder's Rods.dat or inst.dat; for the
+  // field file EditLvlFile showed, its check listing rewritten from the
+  // field-file record editor's listing box when the listing exists.
+  void UpdateFiles() override;
+  // The field-file records that carry a finding's line number get their
+  // present line numbers, and the listing box follows them.
+  void RenumLines() override;
   void ExecSpec() override {}
+  // Shows the open observation file's RI load script line by line, not
+  // modally; "File not found!" when there is none.
+  void EditRILoadFile();
+  // Edit > RI Load Script, Inst.dat File, Rods.dat File.
+  void mnuEditRILoad_Click();
+  void mnuEditInstDat_Click();
+  void mnuEditRods_Click();
 
   // --- Seams for tests ------------------------------------------------------------
   // Ends the program (default: quit the application's event loop).
@@ -247,6 +267,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // starts in "TvlDirectory", in the order of a file list (by name, without
   // regard to case); empty on Cancel.
   static std::vector<std::string> ChooseFiles(const std::string& title, const std::string& filter);
+  // InsertLine's work; its errors reach InsertLine.
+  void InsertRecord();
   // frmmain.cpp
   void RestoreWindowPlacement();
   void SaveWindowPlacement();
@@ -261,6 +283,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   bool unloading_ = false;
   bool unloadAllRunning_ = false;
   std::unique_ptr<AbstractRun> abstractRun_;
+  // The field file whose check listing the field-file record editor holds
+  // (the last EditLvlFile); "" when it holds none.
+  std::string lvlListingOwner_;
 };
 
 // The viewer widened to `widthTwips` when it is in the normal state and the

@@ -24,9 +24,8 @@
 namespace {
 
 const char* const kTitle = "Lumbrate";
-// Characters a line of the listing and of a marked field file take.
+// Characters a line of the listing takes.
 constexpr int kLvlListingWidth = 130;
-constexpr int kLvlEditWidth = 100;
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void frmMain::mnuChkLvl_Click() {
       ViewFile(strErrFileName, 1, kLvlListingWidth);
       if (MsgBox("Edit the .lvl file?", MsgButtons::YesNo, MsgIcon::Question, "Check .lvl file") ==
           MsgResult::Yes)
-        EditFile(lvlFile, kLvlEditWidth);
+        EditLvlFile(lvlFile);
     } else {
       MsgBox("No errors or warnings found in .lvl file.", MsgButtons::Ok, MsgIcon::None,
              "Check .lvl file");

@@ -1,19 +1,36 @@
-// Edit > Lvl File and VertObs > Line-by-line, EditLvlFile and
-// EditFileLineByLine, and the text viewer's Edit Line call-back that opens
-// the record editor of the file shown.
+// Edit > Lvl File, VertObs > Line-by-line, Inst.dat, Rods.dat and RI Load
+// Script; EditLvlFile, EditFileLineByLine and EditRILoadFile; and the text
+// viewer's call-backs: Edit Line and Insert open the record editor of the
+// file shown, Save keeps the equipment tables and the field file's check
+// listing in step, Delete renumbers the field-file records.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <algorithm>
 #include <exception>
+#include <sys/stat.h>
 
+#include "filetools/textviewer.h"
 #include "filetools/ui/frmEdit.h"
+#include "leveling/editors/riloadrecord.h"
+#include "leveling/editors/tvleditorlayout.h"
+#include "leveling/editors/ui/dlgRIRecType.h"
+#include "leveling/editors/ui/frmRIEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/editors/viewerservices.h"
+#include "leveling/translate/equipment.h"
+#include "leveling/translate/leveldefaults.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
+#include "store/programwide.h"
 #include "store/projectopen.h"
+#include "store/startup.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -25,20 +42,39 @@ constexpr int kLvlViewerTwips = 12480;
 constexpr int kObsViewerTwips = (80 + 5) * 120;
 constexpr int kRodsViewerTwips = (100 + 5) * 120;
 
-// A selection as one record: every line break taken out.
-std::string WithoutLineBreaks(std::string text) {
-  text.erase(
-      std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }),
-      text.end());
-  return text;
+const char* const kTextProblem = "Text problem in this line";
+
+// The path of a field file's check listing: the path without its last four
+// characters, then "_lvl.err".
+std::string LvlListingPath(const std::string& lvlFile) {
+  return lvlFile.substr(0, lvlFile.size() - std::min<std::size_t>(4, lvlFile.size())) + "_lvl.err";
 }
 
-// The line number a field-file record carries in columns 93-97 (those of a
-// check finding); -1 when they are blank.
-long LvlLineNumberOf(std::string_view selection) {
-  const std::string_view columns = MidText(selection, 93, 5);
-  if (TrimBlanks(columns).empty()) return -1;
-  return CLngRound(Val(columns));
+// True when the file exists and is marked read-only.
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+// The viewer's selection as whole lines, or a message and false.
+bool SelectionIsWholeLines(frmEdit& viewer) {
+  if (IsWholeLines(viewer.Text(), viewer.SelStart(), viewer.SelLength())) return true;
+  MsgBox(kTextProblem, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  return false;
+}
+
+// The record number the field-file editor shows for the viewer's selection:
+// the one in columns 93-97, else the caret's line.
+long FieldRecordNumber(const frmEdit& viewer) {
+  const long number = LvlRecordNumberOf(viewer.SelText());
+  return number < 0 ? viewer.GetCurrentLine() : number;
+}
+
+// The support file `name` as it is spelled in the support folder, or the
+// folder and the name as given when it is not there.
+std::string SupportFilePath(const std::string& name) {
+  const std::filesystem::path found = SupportFile(name);
+  return found.empty() ? strSupportPath + name : found.string();
 }
 
 }  // namespace
@@ -83,13 +119,18 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
       viewer->show();
       viewer->raise();
     }
-    // The listing of the file's last check goes into the record editor.
-    const std::string listing =
-        lvlFile.substr(0, lvlFile.size() - std::min<std::size_t>(4, lvlFile.size())) + "_lvl.err";
+    // The listing of the file's last check goes into the record editor; a
+    // file without one leaves the box empty, so no other file's listing is
+    // renumbered with its records or written beside it.
+    const std::string listing = LvlListingPath(lvlFile);
+    frmlvlEditor* editor = LvlEditorWindow(this);
+    editor->SetViewErrorText({});
+    lvlListingOwner_.clear();
     if (IsExistingFile(listing)) {
       if (std::string why = ReadWholeFile(listing, bytes); !why.empty())
         throw std::runtime_error(why);
-      LvlEditorWindow(this)->SetViewErrorText(bytes);
+      editor->SetViewErrorText(bytes);
+      lvlListingOwner_ = lvlFile;
     }
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
@@ -133,30 +174,235 @@ void frmMain::mnuEditLbyL_Click() {
 void frmMain::SetupEditor(const std::string& strFileType) {
   try {
     frmEdit* viewer = EditWindow();
-    const bool observation = strFileType == "hgz" || strFileType == "dat" || strFileType == "lst" ||
-                             strFileType == "rst" || strFileType == "z88" || strFileType == "z29";
-    const bool field = strFileType == "lvl" || strFileType == "bok";
-    if (!observation && !field) return;
+    const RecordEditorKind kind = EditLineEditor(strFileType, viewer->EditFileName);
+    if (kind == RecordEditorKind::None) return;
     if (viewer->SelLength() < 1) return;
-    const std::string selection = viewer->SelText();
-    std::string record;
-    if (observation) {
-      frmTVLEditor* editor = TvlEditorWindow(this);
-      if (!editor->SetUpForm(WithoutLineBreaks(selection), viewer->GetCurrentLine(),
-                             viewer->EditFileName))
+    // The rebuilt record replaces the selection whole: a part of a line
+    // would leave the rest of that line beside it.
+    if (!SelectionIsWholeLines(*viewer)) return;
+    const std::string record = WithoutLineBreaks(viewer->SelText());
+    std::string rebuilt;
+    switch (kind) {
+      case RecordEditorKind::Observation: {
+        frmTVLEditor* editor = TvlEditorWindow(this);
+        if (!editor->SetUpForm(record, viewer->GetCurrentLine(), viewer->EditFileName)) return;
+        rebuilt = editor->ShowModal();
+        break;
+      }
+      case RecordEditorKind::FieldFile: {
+        frmlvlEditor* editor = LvlEditorWindow(this);
+        editor->SetUpForm(record, FieldRecordNumber(*viewer));
+        rebuilt = editor->ShowModal();
+        break;
+      }
+      case RecordEditorKind::RILoad: {
+        frmRIEdit* editor = RIEditWindow(this);
+        if (!editor->SetUpForm(record)) return;
+        rebuilt = editor->ShowModal();
+        break;
+      }
+      case RecordEditorKind::None:
         return;
-      record = editor->ShowModal();
-    } else {
-      long number = LvlLineNumberOf(selection);
-      if (number < 0) number = viewer->GetCurrentLine();
-      frmlvlEditor* editor = LvlEditorWindow(this);
-      editor->SetUpForm(WithoutLineBreaks(selection), number);
-      record = editor->ShowModal();
     }
-    if (record.empty()) return;
-    viewer->SetSelText(record + "\r\n");
+    if (rebuilt.empty()) return;
+    viewer->SetSelText(rebuilt + "\r\n");
     viewer->ChangesNotSaved = true;
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Setup File Type");
+  }
+}
+
+void frmMain::InsertLine() {
+  try {
+    InsertRecord();
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Insert");
+  }
+}
+
+void frmMain::InsertRecord() {
+  frmEdit* viewer = EditWindow();
+  const std::string& file = viewer->EditFileName;
+  const bool selected = viewer->SelLength() > 0;
+  // The new record goes in front of the selected lines: never into a line.
+  if (selected && !SelectionIsWholeLines(*viewer)) return;
+  const RecordEditorKind kind = InsertLineEditor(file);
+
+  std::string record;
+  if (MsgBox("Insert from the clipboard?", MsgButtons::YesNo, MsgIcon::None, "Insert") ==
+      MsgResult::Yes) {
+    const std::string clip = ToCp1252(QGuiApplication::clipboard()->text());
+    record = WithoutLineBreaks(clip);
+    // No record holds a control character, and an empty clipboard is no
+    // record (an RI script then offers its record types).
+    if (HasControlCharacters(clip) || (record.empty() && kind != RecordEditorKind::RILoad &&
+                                       kind != RecordEditorKind::None)) {
+      MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
+      return;
+    }
+  } else {
+    std::string typed;
+    switch (kind) {
+      case RecordEditorKind::Observation:
+        record = EquipmentTemplate(file);
+        if (record.empty()) {
+          Prompts().input("Enter Record Type:", "Insert Record", "", typed);
+          record = ObservationTemplate(WithoutLineBreaks(typed));
+        }
+        break;
+      case RecordEditorKind::FieldFile:
+        Prompts().input("Enter Record Type:", "Insert Record", "", typed);
+        record = FieldFileTemplate(typed, LvlDefaults());
+        break;
+      case RecordEditorKind::RILoad:
+      case RecordEditorKind::None:
+        break;
+    }
+  }
+
+  std::string result;
+  switch (kind) {
+    case RecordEditorKind::Observation: {
+      frmTVLEditor* editor = TvlEditorWindow(this);
+      if (!editor->SetUpForm(record, 0, file)) return;
+      result = editor->ShowModal();
+      break;
+    }
+    case RecordEditorKind::FieldFile: {
+      if (record.size() < 2 || record[1] != ' ') {
+        MsgBox("Invalid clipboard data", MsgButtons::Ok, MsgIcon::None, "Edit");
+        return;
+      }
+      frmlvlEditor* editor = LvlEditorWindow(this);
+      editor->SetUpForm(record, FieldRecordNumber(*viewer));
+      result = editor->ShowModal();
+      break;
+    }
+    case RecordEditorKind::RILoad: {
+      if (record.empty()) {
+        record = NewRILoadRecord(RIRecTypeDialog(this)->ShowModal());
+        if (record.empty()) return;
+      }
+      frmRIEdit* editor = RIEditWindow(this);
+      if (!editor->SetUpForm(record)) return;
+      result = editor->ShowModal();
+      break;
+    }
+    case RecordEditorKind::None:
+      // No editor: the clipboard's line as it is.
+      result = record;
+      break;
+  }
+  if (result.empty()) return;
+  result += "\r\n";
+
+  const bool fieldFile = kind == RecordEditorKind::FieldFile;
+  if (selected) {
+    const long long start = viewer->SelStart();
+    viewer->SetSelText(result + viewer->SelText());
+    if (fieldFile) RenumLines();
+    viewer->SetSelection(start, 0);
+  } else {
+    // After the last line; a last line without its line end gets one first.
+    const std::string& text = viewer->Text();
+    if (!text.empty() && text.back() != '\n') result.insert(0, viewer->txtEdit->crlf ? "\r\n" : "\n");
+    const long long end = viewer->TextLength();
+    viewer->SetSelection(end, 0);
+    viewer->SetSelText(result);
+    if (fieldFile) RenumLines();
+    viewer->SetSelection(end, 0);
+  }
+  viewer->ChangesNotSaved = true;
+}
+
+void frmMain::RenumLines() {
+  try {
+    frmEdit* viewer = EditWindow();
+    frmlvlEditor* editor = LvlEditorWindow(this);
+    std::string text = viewer->Text();
+    std::string listing = editor->ViewErrorText();
+    const std::string oldText = text;
+    if (!RenumberLvlLines(text, listing)) return;
+    if (text != oldText) {
+      const long long caret = viewer->SelStart();
+      viewer->SetText(text);
+      viewer->SetSelection(std::min(caret, viewer->TextLength()), 0);
+    }
+    editor->SetViewErrorText(listing);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::Critical, "Renumber Lines");
+  }
+}
+
+void frmMain::UpdateFiles() {
+  const std::string file = EditWindow()->EditFileName;
+  std::string line, why;
+  if (IsSupportFolderFile(file, "rods.dat"))
+    LookupRod("0", 0, line, why);
+  else if (IsSupportFolderFile(file, "inst.dat"))
+    LookupInstrument("0", line, why);
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Update Files");
+    return;
+  }
+  // The listing box belongs to the field file EditLvlFile showed last.
+  if (EditFileType(file) != "lvl" || file != lvlListingOwner_) return;
+  const std::string listing = LvlListingPath(file);
+  if (!IsExistingFile(listing)) return;
+  std::string text = LvlEditorWindow(this)->ViewErrorText();
+  if (text.empty() || !text.ends_with("\r\n")) text += "\r\n";
+  std::string failure;
+  if (IsReadOnlyFile(listing))
+    failure = "Permission denied: " + listing;
+  else
+    failure = ReplaceFileSafely(listing, text, OldVersion::Delete);
+  if (!failure.empty())
+    MsgBox("Unable to update " + listing + "\r\n" + failure, MsgButtons::Ok, MsgIcon::None,
+           "Update Files");
+}
+
+void frmMain::EditRILoadFile() {
+  if (!IsExistingFile(strRILoadFileName)) {
+    MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);
+    return;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
+  frmEdit* viewer = EditWindow();
+  viewer->SetText(bytes);
+  viewer->ChangesNotSaved = false;
+  viewer->EditFileMode = "Linebyline";
+  viewer->EditFileName = strRILoadFileName;
+  viewer->show();
+  viewer->raise();
+}
+
+void frmMain::mnuEditRILoad_Click() {
+  try {
+    EditRILoadFile();
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Edit RILoad File");
+  }
+}
+
+void frmMain::mnuEditInstDat_Click() {
+  try {
+    EditFileLineByLine(SupportFilePath("inst.dat"));
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Edit Inst.dat File");
+  }
+}
+
+void frmMain::mnuEditRods_Click() {
+  try {
+    const std::string rods = SupportFilePath("rods.dat");
+    EditFileLineByLine(rods);
+    frmEdit* viewer = EditWindow();
+    if (viewer->EditFileName != rods) return;
+    viewer->SetCaption(rods);
+    // Rods.dat lines run to column 107, however the file's name is spelled.
+    FitViewerWidth(*viewer, kRodsViewerTwips, screenWidthTwips());
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Edit Rods.dat File");
   }
 }

@@ -256,6 +256,9 @@ void frmMain::WireMenus() {
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });
+  Wire("mnuEditInstDat", [this] { mnuEditInstDat_Click(); });
+  Wire("mnuEditRILoad", [this] { mnuEditRILoad_Click(); });
+  Wire("mnuEditRods", [this] { mnuEditRods_Click(); });
 
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });

@@ -156,7 +156,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       ViewFile(strErrFileName, 1, m.listingWidth);
       if (MsgBox("Edit the .lvl file?", MsgButtons::YesNo, MsgIcon::None, "Check .lvl file") ==
           MsgResult::Yes)
-        EditFile(n.lvl, 100);
+        EditLvlFile(n.lvl);
     } else {
       MsgBox(kNoCheckFindings, MsgButtons::Ok, MsgIcon::None, "Check .lvl file");
     }

@@ -1,0 +1,217 @@
+// The RI load-script record editor and its record-type chooser, offscreen
+// through their named controls: layouts by type and by field count, the
+// window height, typing digits, Okay with the findings or the rebuilt
+// record, Esc and Cancel, a type without layout, an empty record.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include "leveling/editors/ui/dlgRIRecType.h"
+#include "leveling/editors/ui/frmRIEdit.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
+#include "support/windowrules.h"
+
+namespace {
+
+QString RiText(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+}  // namespace
+
+class RIEditTest : public QObject {
+  Q_OBJECT
+  std::shared_ptr<ScriptedPrompts> script_;
+  std::unique_ptr<frmRIEdit> ed_;
+  int beeps_ = 0;
+
+  QLineEdit* Item(int i) { return ed_->txtItem[static_cast<std::size_t>(i)]; }
+  QString Caption(int i) { return ed_->lblItem[static_cast<std::size_t>(i)]->text(); }
+  int Shown() {
+    int n = 0;
+    for (int i = 1; i <= 20; ++i) n += Item(i)->isHidden() ? 0 : 1;
+    return n;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    script_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(script_);
+    ed_ = std::make_unique<frmRIEdit>();
+    beeps_ = 0;
+    ed_->beep = [this] { ++beeps_; };
+  }
+  void cleanup() {
+    ed_.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+  }
+
+  void namesAndCaptions() {
+    QCOMPARE(ed_->objectName(), QString("frmRIEdit"));
+    QCOMPARE(ed_->windowTitle(), QString(" RI Load Script Editor"));
+    QCOMPARE(ed_->txtItem.size(), std::size_t(21));
+    QCOMPARE(Caption(0), QString("Record Type:"));
+    QVERIFY(pvtest::UnnamedControls(ed_.get()).isEmpty());
+    QCOMPARE(ed_->pos(), QPoint(0, 0));
+  }
+
+  void layoutFollowsTypeAndFieldCount() {
+    QVERIFY(ed_->SetUpForm("II,250,SN1,MAKER,MODEL,OWNER,20200115,100"));
+    QCOMPARE(Shown(), 7);
+    QCOMPARE(Caption(6), QString("Calibration Date (ccyymmdd):"));
+    QCOMPARE(ed_->FieldTypeMask, std::string("19999110000000000000"));
+    QCOMPARE(ed_->HeightTwips(), 7 * 315 + 1590);
+    QVERIFY(Item(0)->isReadOnly() && !Item(1)->isReadOnly());
+
+    // Five fields after RI: five items under the RI captions, the window
+    // sized for the type's six.
+    QVERIFY(ed_->SetUpForm("RI,302,,,,CM"));
+    QCOMPARE(Shown(), 5);
+    QVERIFY(!Item(5)->isHidden() && Item(6)->isHidden() && ed_->lblItem[6]->isHidden());
+    QCOMPARE(Caption(5), QString("Rod Units (CF/CM/CY/HC/MM):"));
+    QCOMPARE(Item(5)->text(), QString("CM"));
+    QCOMPARE(ed_->HeightTwips(), 6 * 315 + 1590);
+    QCOMPARE(ed_->height(), (6 * 315 + 1590) / 15);
+
+    // A type without layout keeps the captions and mask of the record before.
+    QVERIFY(ed_->SetUpForm("XX, a ,b"));
+    QCOMPARE(Shown(), 2);
+    QCOMPARE(Caption(1), QString("Equipment Code (nnn):"));
+    QCOMPARE(ed_->FieldTypeMask, std::string("19998900000000000000"));
+    QCOMPARE(Item(1)->text(), QString("a"));
+    ed_->cmdSave->click();
+    QCOMPARE(RiText(ed_->Tag), QString("XX, A, B"));
+  }
+
+  void okayRebuildsTheRecord() {
+    QVERIFY(ed_->SetUpForm("TX,301,a1, note"));
+    ed_->cmdSave->click();
+    QCOMPARE(RiText(ed_->Tag), QString("TX, 301, A1, NOTE"));
+    // The boxes keep what was typed.
+    QCOMPARE(Item(2)->text(), QString("a1"));
+
+    QVERIFY(ed_->SetUpForm("RI,302,R1,MAKER,MODEL,cm,5"));
+    ed_->Tag = "before";
+    ed_->cmdSave->click();
+    QCOMPARE(script_->messages(), std::vector<std::string>{"Invalid graduation code\r\n"});
+    QCOMPARE(script_->asked.back().title, std::string("Lumbrate"));
+    QCOMPARE(RiText(ed_->Tag), QString("before"));
+    Item(6)->setText("4");
+    ed_->cmdSave->click();
+    QCOMPARE(RiText(ed_->Tag), QString("RI, 302, R1, MAKER, MODEL, CM, 4"));
+
+    script_->asked.clear();
+    QVERIFY(ed_->SetUpForm("II,250,,MAKER,MODEL,OWNER,,100"));
+    ed_->cmdSave->click();
+    QCOMPARE(script_->messages(),
+             std::vector<std::string>{"Serial number missing\r\nCalibration date missing\r\n"
+                                      "Calibration date invalid\r\n"});
+  }
+
+  // More fields than boxes: those past the twentieth are written back as
+  // read, never replaced by what the boxes held before.
+  void fieldsPastTheTwentiethAreKept() {
+    std::string record = "TX";
+    for (int i = 1; i <= 22; ++i) record += ",f" + std::to_string(i);
+    QVERIFY(ed_->SetUpForm(record));
+    QCOMPARE(Shown(), 20);
+    ed_->cmdSave->click();
+    std::string expected = "TX";
+    for (int i = 1; i <= 22; ++i) expected += ", F" + std::to_string(i);
+    QCOMPARE(RiText(ed_->Tag), RiText(expected));
+  }
+
+  void anEmptyRecordShowsItsMessage() {
+    QVERIFY(!ed_->SetUpForm(""));
+    QCOMPARE(script_->asked.size(), std::size_t(1));
+    QCOMPARE(script_->asked[0].title, std::string("Set Up Form RIEdit"));
+    ed_->cmdSave->click();
+    QCOMPARE(RiText(ed_->Tag), QString(""));
+  }
+
+  void typingDigitsEscAndCancel() {
+    QVERIFY(ed_->SetUpForm("RI,302,,,,,"));
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    QTest::keyClicks(Item(5), "cm");  // digit 8
+    QCOMPARE(Item(5)->text(), QString("CM"));
+    QTest::keyClicks(Item(1), "3a");  // digit 1
+    QCOMPARE(Item(1)->text(), QString("3"));
+    QCOMPARE(beeps_, 1);
+    QTest::keyClicks(Item(2), "a-1");  // digit 9
+    QCOMPARE(Item(2)->text(), QString("A-1"));
+    QCOMPARE(ed_->PanelText(1), QString("Insert"));
+    ed_->Tag = "x";
+    QTest::keyClick(Item(2), Qt::Key_Escape);
+    QVERIFY(!ed_->isVisible());
+    QCOMPARE(RiText(ed_->Tag), QString(""));
+    ed_->show();
+    ed_->Tag = "x";
+    ed_->cmdExit->click();
+    QVERIFY(!ed_->isVisible());
+    QCOMPARE(RiText(ed_->Tag), QString(""));
+  }
+
+  void theChooser() {
+    dlgRIRecType d;
+    QCOMPARE(d.windowTitle(), QString("RILoad Record Type"));
+    QVERIFY(pvtest::UnnamedControls(&d).isEmpty());
+    QCOMPARE(d.size(), QSize(5775 / 15, 2640 / 15));
+    // OK with nothing chosen answers TX.
+    d.show();
+    d.OKButton->click();
+    QCOMPARE(RiText(d.Tag), QString("TX"));
+    const struct {
+      QRadioButton* option;
+      const char* tag;
+    } cases[] = {{d.optII, "II"}, {d.optRI, "RI"}, {d.optRC, "RC"}, {d.optRO, "RO"}};
+    for (const auto& c : cases) {
+      d.show();
+      c.option->setChecked(true);
+      d.OKButton->click();
+      QCOMPARE(RiText(d.Tag), QString(c.tag));
+    }
+    // The last choice stays; Cancel and Esc answer "".
+    d.show();
+    QVERIFY(d.optRO->isChecked());
+    d.CancelButton->click();
+    QCOMPARE(RiText(d.Tag), QString(""));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.Tag = "x";
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QCOMPARE(RiText(d.Tag), QString(""));
+    QVERIFY(!d.isVisible());
+  }
+
+  // With PV_SCREENSHOT_DIR set (on a real display) the editor is shown with a
+  // rod calibration record and the chooser beside it, saved as frmRIEdit.png.
+  void screenshot() {
+    const QByteArray dir = qgetenv("PV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("PV_SCREENSHOT_DIR not set");
+    QVERIFY(ed_->SetUpForm("RC,302,R1001,OWNER,LAB1,20200115,20.0,C,.12,A,,,,,,,.05"));
+    ed_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
+    dlgRIRecType d;
+    d.optRC->setChecked(true);
+    d.move(ed_->frameGeometry().right() + 20, 40);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::qWait(800);
+    QVERIFY(ed_->screen()->grabWindow(0).save(QString(dir) + "/frmRIEdit.png"));
+  }
+};
+
+QTEST_MAIN(RIEditTest)
+#include "riedit_qtest.moc"
