@@ -14,6 +14,7 @@
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
+#include "viewerfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
@@ -59,15 +60,7 @@ class EditRecordsTest : public QObject {
     QVERIFY2(a && a->isEnabled(), name);
     a->trigger();
   }
-  // Selects line `n` (from 1) of the viewer with its line end.
-  void SelectLine(int n) {
-    frmEdit* v = EditWindow();
-    const std::string& text = v->Text();
-    std::size_t start = 0;
-    for (int i = 1; i < n; ++i) start = text.find("\r\n", start) + 2;
-    const std::size_t end = text.find("\r\n", start);
-    v->SetSelection(static_cast<long long>(start), static_cast<long long>(end + 2 - start));
-  }
+  void SelectLine(int n) { pvtest::SelectViewerLines(n, n); }
 
  private slots:
   void init() {
@@ -80,12 +73,8 @@ class EditRecordsTest : public QObject {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->EnableObsFileMenus();
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
     job = pvtest::MakeTempDir("job");
     SaveSetting(kEditLvlTitle, "Settings", "TvlDirectory", job.string() + "/");
     lvl = job / "LINE1.lvl";

@@ -19,6 +19,7 @@
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
+#include "viewerfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
 #include "leveling/editors/ui/frmRIEdit.h"
@@ -93,16 +94,7 @@ class ViewerHooksTest : public QObject {
     QVERIFY2(a && a->isEnabled(), name);
     a->trigger();
   }
-  // Selects lines `first` to `last` (from 1) of the viewer with their line ends.
-  void SelectLines(int first, int last) {
-    frmEdit* v = EditWindow();
-    const std::string& text = v->Text();
-    std::size_t start = 0;
-    for (int i = 1; i < first; ++i) start = text.find("\r\n", start) + 2;
-    std::size_t end = start;
-    for (int i = first; i <= last; ++i) end = text.find("\r\n", end) + 2;
-    v->SetSelection(static_cast<long long>(start), static_cast<long long>(end - start));
-  }
+  void SelectLines(int first, int last) { pvtest::SelectViewerLines(first, last); }
   void OpenLvl(const fs::path& lvl) {
     s->textAnswers.push_back(lvl.string());
     Trigger("mnuEditLvl");
@@ -121,12 +113,8 @@ class ViewerHooksTest : public QObject {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->EnableObsFileMenus();
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
     job = pvtest::MakeTempDir("hooks");
     SaveSetting(kHooksTitle, "Settings", "TvlDirectory", job.string() + "/");
     QGuiApplication::clipboard()->clear();
