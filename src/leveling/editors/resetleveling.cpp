@@ -1,0 +1,297 @@
+#include "leveling/editors/resetleveling.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "leveling/build/abstractlisting.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr double kMetresPerSurveyFoot = 1200.0 / 3937.0;
+
+bool IsFeet(const std::string& units) { return units == "F"; }
+
+// A line of fixed columns: each field at its column, cut or padded to its
+// width; the columns before it that nothing filled are blanks.
+class ResetLine {
+ public:
+  explicit ResetLine(int sequence) {
+    line_ = FormatNumber(sequence, "000000");
+  }
+  ResetLine& Put(int column, std::string_view text, int width) {
+    line_.resize(static_cast<std::size_t>(column - 1), ' ');
+    line_ += FitText(text, static_cast<std::size_t>(width));
+    return *this;
+  }
+  // A number written whole: the last field of its line.
+  ResetLine& PutWhole(int column, const std::string& text) {
+    line_.resize(static_cast<std::size_t>(column - 1), ' ');
+    line_ += text;
+    return *this;
+  }
+  std::string Text() const { return line_ + "\r\n"; }
+
+ private:
+  std::string line_;
+};
+
+std::string Clean(const std::string& text) { return PadField(text, 0); }
+
+// The lines of a text without their CR LF.
+std::vector<std::string> ResetLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(pos, end - pos);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+bool IsTerminator(const std::string& line) {
+  return line.size() == 10 && line[6] == '*' && line[9] == '*';
+}
+
+void RunningBlock(ListingText& t, const ResetRunning& r) {
+  t.Put("OBSERVER: " + r.txtObs).At(40, "DATE: " + r.txtDate).At(60, "SUN CODE: " + r.cboSun).End();
+  t.Put("ROD ONE OPERATOR: " + r.txtRod1Op)
+      .At(40, "START TIME: " + r.txtStartTime)
+      .At(60, "WIND CODE: " + r.cboWind)
+      .End();
+  t.Put("ROD TWO OPERATOR: " + r.txtRod2Op)
+      .At(40, "END TIME: " + r.txtEndTime)
+      .At(60, "TEMPERATURE: " + r.txtTemp + " " + r.cboTempUnits)
+      .End();
+  t.End();
+  t.Put("  +        HI        -         ELEV    BS DIST   FS DIST   REMARKS").End();
+  for (std::size_t i = 0; i < 10; ++i)
+    t.At(1, r.txtPlus[i])
+        .At(10, r.txtHI[i])
+        .At(20, r.txtMinus[i])
+        .At(30, r.txtElev[i])
+        .At(40, r.txtBSDist[i])
+        .At(50, r.txtFSDist[i])
+        .At(60, r.txtRemarks[i])
+        .End();
+  t.End();
+  t.At(30, "TOTAL DISTANCE:       " + r.txtTotDist).End();
+  t.At(30, "DISTANCE IMBALANCE:   " + r.txtImbal).End();
+  t.At(30, "ELEVATION DIFFERENCE: " + r.txtElevDiff).End();
+}
+
+}  // namespace
+
+ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
+                                 const ResetRunning& backward) {
+  ResetClosure c;
+  c.forward = static_cast<float>(Val(forward.txtElevDiff));
+  c.backward = static_cast<float>(Val(backward.txtElevDiff));
+  c.closure = std::fabs(c.forward + c.backward);
+  const bool feet = IsFeet(forward.cboUnits);
+  c.tolerance = feet ? 0.04f : 0.012f;
+  c.passes = !(c.closure > c.tolerance);
+  if (!c.passes)
+    c.failure = feet ? "Difference between forward and backward running exceeds 0.04 FT!"
+                     : "Difference between forward and backward running exceeds 12 MM!";
+  c.mean = (c.forward - c.backward) / 2;
+  c.sign = c.mean > 0 ? '+' : '-';
+  // The mean difference in the published elevation's unit.
+  double d = c.mean;
+  const bool publishedFeet = IsFeet(g.cboUnits);
+  if (feet && !publishedFeet) d *= kMetresPerSurveyFoot;
+  if (!feet && publishedFeet) d /= kMetresPerSurveyFoot;
+  c.replacement = Val(g.txtOrigElev) + d;
+  return c;
+}
+
+std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forward,
+                             const ResetRunning& backward, const ResetProjectData& project,
+                             const ResetClosure& c, const std::string& today) {
+  const std::string state = g.cboState;
+  std::string agencyCode = project.cboAgency;
+  if (TrimBlanks(agencyCode).empty()) agencyCode = project.strDefAgency;
+  std::string text;
+  text += ResetLine(10)
+              .Put(7, "*", 1)
+              .Put(8, PadField(state, 2), 2)
+              .Put(10, "*", 1)
+              .Put(11, "VERTOBS ", 8)
+              .Put(19, PadField(agencyCode, 6), 6)
+              .Put(25, TrimBlanks(project.txtAgcyName), 42)
+              .Put(67, project.cboVDatum, 6)
+              .Put(73, today, 8)
+              .Text();
+  text += ResetLine(20)
+              .Put(7, "*10*", 4)
+              .Put(11, TrimBlanks(g.txtAccession), 13)
+              .Put(24, PadField(forward.txtDate, 8), 8)
+              .Put(32, PadField(backward.txtDate, 8), 8)
+              .Put(40, "MM12.030", 8)
+              .Put(48, state, 2)
+              .Put(54, PadField(g.txtCOP, 3), 3)
+              .Put(57, TrimBlanks(g.cboAgency), 20)
+              .Put(78, "2B", 2)
+              .Text();
+  const std::string title = Clean(g.txtProjTitle);
+  text += ResetLine(30).Put(7, "*11*", 4).Put(11, title, std::min<int>(70, title.size())).Text();
+  text += ResetLine(40)
+              .Put(7, "*90*", 4)
+              .Put(11, state, 2)
+              .Put(13, "-", 1)
+              .Put(14, g.txtStFipsCode, 3)
+              .Put(17, g.txtPID, 6)
+              .Put(24, g.cboOrigDesig, 25)
+              .Put(49, PadField(g.txtQuad, 6), 6)
+              .Put(68, PadField(g.txtYrSet, 4), 4)
+              .Put(72, PadField(g.cboUnits, 1), 1)
+              .PutWhole(73, PadFormat(std::string_view(g.txtOrigElev), "###0.000"))
+              .Text();
+  text += ResetLine(50)
+              .Put(7, "*91*", 4)
+              .Put(11, state, 2)
+              .Put(13, "-", 1)
+              .Put(14, g.txtStFipsCode, 3)
+              .Put(17, PadField(g.txtPID, 6), 6)
+              .Put(31, g.cboAgency, 32)
+              .Put(63, PadField(forward.txtDate, 8), 8)
+              .Put(72, PadField(forward.cboUnits, 1), 1)
+              .Put(73, std::string(1, c.sign), 1)
+              .PutWhole(74, PadFormat(std::fabs(static_cast<double>(c.mean)), "###.000"))
+              .Text();
+  text += ResetLine(60)
+              .Put(7, "*92*", 4)
+              .Put(11, state, 2)
+              .Put(13, "-", 1)
+              .Put(14, g.txtStFipsCode, 3)
+              .Put(24, g.cboDesig, 25)
+              .Put(68, PadField(g.txtNewYrSet, 4), 4)
+              .Put(72, PadField(g.cboUnits, 1), 1)
+              .PutWhole(73, PadFormat(c.replacement, "####.000"))
+              .Text();
+  text += ResetLine(70).Put(7, "*", 1).Put(8, PadField(state, 2), 2).Put(10, "*", 1).Text();
+  return text;
+}
+
+std::string AddResetMarkLines(const std::string& existing, const std::string& newFile) {
+  std::vector<std::string> lines = ResetLinesOf(existing);
+  std::vector<std::string> added;
+  for (const std::string& l : ResetLinesOf(newFile)) {
+    const std::string code = l.size() >= 10 ? l.substr(6, 4) : std::string();
+    if (code == "*90*" || code == "*91*" || code == "*92*") added.push_back(l);
+  }
+  auto at = lines.end();
+  for (auto it = lines.begin(); it != lines.end(); ++it)
+    if (IsTerminator(*it)) {
+      at = it;
+      break;
+    }
+  lines.insert(at, added.begin(), added.end());
+  std::string text;
+  int sequence = 10;
+  for (std::string& l : lines) {
+    if (l.size() >= 6) l.replace(0, 6, FormatNumber(sequence, "000000"));
+    sequence += 10;
+    text += l + "\r\n";
+  }
+  return text;
+}
+
+std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& forward,
+                               const ResetRunning& backward) {
+  ListingText t;
+  t.Put("----------------------- RESET LEVELING FROM " + g.cboOrigDesig + " TO " + g.cboDesig +
+        " -----------------------")
+      .End()
+      .End();
+  t.Put("AGENCY SYMBOL: " + g.cboAgency).End();
+  t.Put("AGENCY NAME: " + g.txtAgcyName).End();
+  t.Put("STATE: " + g.cboState).End();
+  t.Put("COUNTY: " + g.cboCounty).End();
+  t.Put("LATITUDE: " + g.txtLatitude + g.cboHemi1).End();
+  t.Put("LONGITUDE: " + g.txtLongitude + g.cboHemi2).End();
+  t.Put("QUAD: " + g.txtQuad).End().End();
+  t.Put("ORIGINAL BENCH MARK DESIGNATION: " + g.cboOrigDesig).End();
+  t.Put("YEAR SET: " + g.txtYrSet).End();
+  t.Put("PID: " + g.txtPID).End();
+  t.Put("ELEVATION: " + g.txtOrigElev).End().End();
+  t.Put("REPLACEMENT BENCH MARK ELEVATION: " + g.txtNewElev).End();
+  t.Put("YEAR SET: " + g.txtNewYrSet).End();
+  t.Put("ELEVATION: " + g.txtNewElev).End().End();
+  t.Put("EQUIPMENT USED:").End();
+  t.At(15, "MAKE").At(30, "MODEL").At(45, "SERIAL").End().End();
+  t.Put("---------------------- FORWARD RUNNING OBSERVATIONS -----------------------").End().End();
+  RunningBlock(t, forward);
+  t.End();
+  t.Put("---------------------- BACKWARD RUNNING OBSERVATIONS -----------------------").End().End();
+  RunningBlock(t, backward);
+  return t.Text();
+}
+
+std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
+                            const std::string& obsPath, const std::string& obsText) {
+  namespace fs = std::filesystem;
+  std::string oldReport;
+  const bool hadReport = fs::exists(fs::path(rptPath));
+  if (hadReport) {
+    if (std::string why = ReadWholeFile(rptPath, oldReport); !why.empty()) return why;
+  }
+  if (std::string why = ReplaceFileSafely(rptPath, oldReport + section, OldVersion::Delete);
+      !why.empty())
+    return why;
+  std::string why = ReplaceFileSafely(obsPath, obsText);
+  if (why.empty()) return {};
+  // The report goes back to what it was.
+  std::error_code ec;
+  if (hadReport)
+    ReplaceFileSafely(rptPath, oldReport, OldVersion::Delete);
+  else
+    fs::remove(fs::path(rptPath), ec);
+  return why;
+}
+
+// --- The running window's field book -------------------------------------------------------
+
+std::string RunningHI(const std::string& elev, const std::string& plus) {
+  if (TrimBlanks(plus).empty()) return {};
+  return FormatNumber(Val(elev) + Val(plus), "###0.000");
+}
+
+std::string RunningElev(const std::string& hiBefore, const std::string& minus) {
+  if (TrimBlanks(minus).empty()) return {};
+  return FormatNumber(Val(hiBefore) - Val(minus), "###0.000");
+}
+
+RunningSums SumRunning(const ResetRunning& r) {
+  RunningSums s;
+  for (std::size_t i = 0; i < 9; ++i) {
+    s.plus += static_cast<float>(Val(r.txtPlus[i]));
+    s.bsDist += static_cast<float>(Val(r.txtBSDist[i]));
+  }
+  for (std::size_t i = 1; i < 10; ++i) {
+    s.minus += static_cast<float>(Val(r.txtMinus[i]));
+    s.fsDist += static_cast<float>(Val(r.txtFSDist[i]));
+  }
+  return s;
+}
+
+ThreeWireResult ThreeWire(const std::string& top, const std::string& middle,
+                          const std::string& bottom) {
+  const double t = Val(top), m = Val(middle), b = Val(bottom);
+  const double mean = (m + t + b) / 3;
+  ThreeWireResult r;
+  if (std::fabs(mean - m) > 0.5) return r;
+  r.ok = true;
+  r.mean = FormatNumber(mean, "#0.0000");
+  r.dist = FormatNumber((t - b) * 100, "##0.0");
+  return r;
+}

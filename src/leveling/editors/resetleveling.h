@@ -1,0 +1,106 @@
+#pragma once
+// Reset leveling: a destroyed bench mark's replacement leveled from the
+// original mark (forward running) and back (backward running). The values
+// of the three reset windows go in as texts exactly as typed; out come the
+// closure test, the mean difference, the replacement elevation, the reset
+// observation file (.hgz88, seven 80-column observation-file lines) and the
+// mark's section of the reset report (.rpt).
+//
+// Rules a newcomer must not break:
+//  - The numeric value of a box is its leading number (0 when none).
+//  - "F" in a units box means feet, anything else (also empty) metres. The
+//    mean difference is converted into the published elevation's unit before
+//    it is added, and the *92* record names that unit.
+//  - A value longer than its field is cut to it, so later columns never move;
+//    only a number too wide for its pattern is written whole (it is the last
+//    field of its line).
+//  - Nothing here writes a file except WriteResetFiles, which leaves both
+//    files as they were unless both are written.
+#include <array>
+#include <string>
+#include <vector>
+
+// The general-information form's values.
+struct ResetGeneralInfo {
+  std::string txtAccession, cboAgency, txtAgcyName, txtCOP, txtProjTitle;
+  std::string cboState, cboCounty, txtStFipsCode;
+  std::string txtLatitude, cboHemi1, txtLongitude, cboHemi2, txtQuad;
+  std::string cboOrigDesig, txtYrSet, txtPID, txtOrigElev, cboUnits;  // original mark
+  std::string cboDesig, txtNewYrSet, txtNewElev;                      // replacement mark
+};
+
+// One running window's values; rows 1 to 10 at indexes 0 to 9.
+struct ResetRunning {
+  std::string txtObs, txtRod1Op, txtRod2Op, txtDate, txtStartTime, txtEndTime;
+  std::string cboSun, cboWind, txtTemp, cboTempUnits, cboUnits;
+  std::array<std::string, 10> txtPlus, txtHI, txtMinus, txtElev, txtBSDist, txtFSDist,
+      txtRemarks;
+  std::string txtTotDist, txtImbal, txtElevDiff;
+};
+
+// What the header line takes from the project data form and the defaults.
+struct ResetProjectData {
+  std::string cboAgency, txtAgcyName, cboVDatum;  // the project data form's boxes
+  std::string strDefAgency;                       // when the form's agency is blank
+};
+
+// The closure of one mark's two runnings.
+struct ResetClosure {
+  float forward = 0, backward = 0;  // F and B, in the runnings' unit
+  float closure = 0, tolerance = 0;  // |F + B| and 0.04 ft or 0.012 m
+  bool passes = false;
+  float mean = 0;             // D = (F - B) / 2, in the runnings' unit
+  char sign = '-';            // "+" when D > 0
+  double replacement = 0;     // published elevation + D in the published unit
+  std::string failure;        // the message when the closure fails
+};
+ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
+                                 const ResetRunning& backward);
+
+// The seven lines of the reset observation file, each with CR LF; `today`
+// is CCYYMMDD. The *10* start date is the forward running's date, the
+// completion date the backward one's.
+std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forward,
+                             const ResetRunning& backward, const ResetProjectData& project,
+                             const ResetClosure& c, const std::string& today);
+
+// A further mark's lines joined to an existing reset observation file: its
+// *90*, *91* and *92* lines go in front of the terminator and every line is
+// renumbered 000010, 000020, ... . A file without a terminator ("*" in
+// column 7 and column 10, nothing after) gets the new lines at its end.
+std::string AddResetMarkLines(const std::string& existing, const std::string& newFile);
+
+// One mark's section of the reset report, its lines with CR LF.
+std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& forward,
+                               const ResetRunning& backward);
+
+// Writes the report (its old text followed by `section`) and the reset
+// observation file (`obsText`), each through a safe replacement. When the
+// second cannot be written the first is put back as it was. Returns "" or
+// the reason.
+std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
+                            const std::string& obsPath, const std::string& obsText);
+
+// --- The running window's field book -------------------------------------------------------
+
+// Leaving backsight i: HI(i) = Elev(i) + Plus(i) formatted "###0.000", or ""
+// when the backsight is blank.
+std::string RunningHI(const std::string& elev, const std::string& plus);
+// Leaving foresight i: Elev(i) = HI(i - 1) - Minus(i) formatted "###0.000",
+// or "" when the foresight is blank.
+std::string RunningElev(const std::string& hiBefore, const std::string& minus);
+
+struct RunningSums {
+  float plus = 0, minus = 0, bsDist = 0, fsDist = 0;  // P, M, BS, FS
+};
+RunningSums SumRunning(const ResetRunning& r);
+
+// The three-wire dialog after the bottom reading: the mean of the three
+// readings "#0.0000" and the distance (top - bottom) x 100 "##0.0"; ok false
+// when the mean misses the middle reading by more than 0.5.
+struct ThreeWireResult {
+  bool ok = false;
+  std::string mean, dist;
+};
+ThreeWireResult ThreeWire(const std::string& top, const std::string& middle,
+                          const std::string& bottom);

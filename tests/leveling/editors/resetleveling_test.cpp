@@ -1,0 +1,240 @@
+// Reset leveling: the closure of the two runnings, the mean difference in
+// the published elevation's unit, the seven lines of the reset observation
+// file byte for byte, a further mark joined before the terminator, the
+// report section, both files written or neither, and the field book's
+// heights, elevations and three-wire readings.
+#include "leveling/editors/resetleveling.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/fileops.h"
+#include "support/columns.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+using pvtest::Columns;
+
+namespace {
+
+ResetGeneralInfo RstGeneral() {
+  ResetGeneralInfo g;
+  g.txtAccession = "L12345";
+  g.cboAgency = "QZV";
+  g.txtAgcyName = "SAMPLE AGENCY";
+  g.txtCOP = "ABC";
+  g.txtProjTitle = "RESET OF K 123";
+  g.cboState = "MD";
+  g.cboCounty = "HOWARD";
+  g.txtStFipsCode = "024";
+  g.txtLatitude = "391500";
+  g.cboHemi1 = "N";
+  g.txtLongitude = "0765000";
+  g.cboHemi2 = "W";
+  g.txtQuad = "390764";
+  g.cboOrigDesig = "K 123";
+  g.txtYrSet = "1934";
+  g.txtPID = "AB1234";
+  g.txtOrigElev = "100.000";
+  g.cboUnits = "F";
+  g.cboDesig = "K 123 RESET";
+  g.txtNewYrSet = "2026";
+  g.txtNewElev = "101.230";
+  return g;
+}
+
+ResetRunning RstRunning(const std::string& diff, const std::string& units,
+                        const std::string& date) {
+  ResetRunning r;
+  r.txtObs = "J Q OBSERVER";
+  r.txtDate = date;
+  r.cboUnits = units;
+  r.txtElevDiff = diff;
+  return r;
+}
+
+ResetProjectData RstProject() { return {"QZV", "  SAMPLE AGENCY OF THE STATE  ", "88", "XX"}; }
+
+}  // namespace
+
+TEST(ResetLeveling, FeetRunningsWriteTheSevenLines) {
+  const ResetGeneralInfo g = RstGeneral();
+  const ResetRunning f = RstRunning("1.234", "F", "20260610");
+  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
+  const ResetClosure c = ComputeResetClosure(g, f, b);
+  EXPECT_TRUE(c.passes);
+  EXPECT_EQ(c.sign, '+');
+  const std::string text = ResetObsFileText(g, f, b, RstProject(), c, "20260612");
+  const std::string expected =
+      Columns({{1, "000010*MD*VERTOBS QZV   SAMPLE AGENCY OF THE STATE"}, {67, "88"},
+               {73, "20260612"}}) +
+      "\r\n" +
+      Columns({{1, "000020*10*L12345"}, {24, "20260610"}, {32, "20260611"}, {40, "MM12.030"},
+               {48, "MD"}, {54, "ABC"}, {57, "QZV"}, {78, "2B"}}) +
+      "\r\n" + "000030*11*RESET OF K 123\r\n" +
+      Columns({{1, "000040*90*MD-024AB1234"}, {24, "K 123"}, {49, "390764"}, {68, "1934"},
+               {72, "F"}, {73, " 100.000"}}) +
+      "\r\n" +
+      Columns({{1, "000050*91*MD-024AB1234"}, {31, "QZV"}, {63, "20260610"}, {72, "F"},
+               {73, "+  1.230"}}) +
+      "\r\n" +
+      Columns({{1, "000060*92*MD-024"}, {24, "K 123 RESET"}, {68, "2026"}, {72, "F"},
+               {73, " 101.230"}}) +
+      "\r\n" + "000070*MD*\r\n";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(text.substr(10, 8), "VERTOBS ");
+}
+
+TEST(ResetLeveling, ClosureSignAndUnits) {
+  ResetGeneralInfo g = RstGeneral();
+  // Metres: 0.034 exceeds 0.012.
+  ResetClosure c = ComputeResetClosure(g, RstRunning("1.234", "M", ""), RstRunning("-1.200", "M", ""));
+  EXPECT_FALSE(c.passes);
+  EXPECT_EQ(c.failure, "Difference between forward and backward running exceeds 12 MM!");
+  // Feet: an empty or other units box counts as metres.
+  c = ComputeResetClosure(g, RstRunning("1.234", "F", ""), RstRunning("-1.180", "F", ""));
+  EXPECT_EQ(c.failure, "Difference between forward and backward running exceeds 0.04 FT!");
+  c = ComputeResetClosure(g, RstRunning("1.234", "", ""), RstRunning("-1.226", "", ""));
+  EXPECT_TRUE(c.passes);
+  EXPECT_FLOAT_EQ(c.tolerance, 0.012f);
+
+  // D = 0 is written with "-".
+  c = ComputeResetClosure(g, RstRunning("0.000", "F", ""), RstRunning("0.000", "F", ""));
+  EXPECT_EQ(c.sign, '-');
+  const std::string text = ResetObsFileText(g, RstRunning("0", "F", ""), RstRunning("0", "F", ""),
+                                            RstProject(), c, "20260612");
+  EXPECT_NE(text.find("F-   .000\r\n"), std::string::npos) << text;
+
+  // Original 10.000 m, runnings in feet with D 3.281: replacement 11.000 m,
+  // named as metres in *92*.
+  g.txtOrigElev = "10.000";
+  g.cboUnits = "M";
+  c = ComputeResetClosure(g, RstRunning("3.281", "F", ""), RstRunning("-3.281", "F", ""));
+  const std::string m = ResetObsFileText(g, RstRunning("3.281", "F", ""),
+                                         RstRunning("-3.281", "F", ""), RstProject(), c, "20260612");
+  EXPECT_NE(m.find("2026M  11.000\r\n"), std::string::npos) << m;
+  // And the other way: metres added to feet.
+  g.txtOrigElev = "100";
+  g.cboUnits = "F";
+  c = ComputeResetClosure(g, RstRunning("1.000", "M", ""), RstRunning("-1.000", "M", ""));
+  EXPECT_NEAR(c.replacement, 103.281, 0.0005);
+}
+
+TEST(ResetLeveling, ElevationPatternsAndLongValues) {
+  ResetGeneralInfo g = RstGeneral();
+  g.txtOrigElev = "0.25";
+  ResetClosure c = ComputeResetClosure(g, RstRunning("0", "F", ""), RstRunning("0", "F", ""));
+  std::string text = ResetObsFileText(g, RstRunning("0", "F", ""), RstRunning("0", "F", ""),
+                                      RstProject(), c, "20260612");
+  EXPECT_NE(text.find("F   0.250\r\n000050"), std::string::npos) << text;
+  EXPECT_NE(text.find("F    .250\r\n000070"), std::string::npos) << text;
+
+  // Values longer than their fields are cut: the later columns stay.
+  g.cboOrigDesig = std::string(50, 'D');
+  g.cboAgency = std::string(40, 'A');
+  g.txtAccession = std::string(20, '9');
+  g.txtProjTitle = std::string(90, 'T');
+  text = ResetObsFileText(g, RstRunning("0", "F", "20260610"), RstRunning("0", "F", ""),
+                          RstProject(), c, "20260612");
+  std::size_t pos = 0;
+  for (int line = 1; line <= 6; ++line) {
+    const std::size_t end = text.find("\r\n", pos);
+    EXPECT_LE(end - pos, 80u) << "line " << line;
+    pos = end + 2;
+  }
+  EXPECT_NE(text.find(std::string(25, 'D') + "390764"), std::string::npos);
+  EXPECT_NE(text.find(std::string(20, 'A') + " 2B\r\n"), std::string::npos);
+}
+
+TEST(ResetLeveling, AFurtherMarkGoesBeforeTheTerminator) {
+  const ResetGeneralInfo g = RstGeneral();
+  const ResetRunning f = RstRunning("1.234", "F", "20260610");
+  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
+  const std::string first =
+      ResetObsFileText(g, f, b, RstProject(), ComputeResetClosure(g, f, b), "20260612");
+  ResetGeneralInfo g2 = g;
+  g2.cboOrigDesig = "L 5";
+  const std::string second =
+      ResetObsFileText(g2, f, b, RstProject(), ComputeResetClosure(g2, f, b), "20260613");
+  const std::string joined = AddResetMarkLines(first, second);
+  EXPECT_EQ(joined.substr(0, first.size() - 12), first.substr(0, first.size() - 12));
+  EXPECT_NE(joined.find("000070*90*MD-024AB1234 L 5"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("000090*92*"), std::string::npos);
+  EXPECT_EQ(joined.substr(joined.size() - 12), "000100*MD*\r\n");
+}
+
+TEST(ResetLeveling, ReportSection) {
+  ResetRunning f = RstRunning("1.234", "F", "20260610");
+  f.txtRemarks[0] = "K 123";
+  f.txtElev[0] = "100.000";
+  f.txtPlus[0] = "1.500";
+  const std::string s = ResetReportSection(RstGeneral(), f, RstRunning("-1.226", "F", ""));
+  EXPECT_EQ(s.rfind(
+                "----------------------- RESET LEVELING FROM K 123 TO K 123 RESET "
+                "-----------------------\r\n\r\nAGENCY SYMBOL: QZV\r\n",
+                0),
+            0u);
+  EXPECT_NE(s.find("LATITUDE: 391500N\r\n"), std::string::npos);
+  EXPECT_NE(s.find(Columns({{15, "MAKE"}, {30, "MODEL"}, {45, "SERIAL"}}) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(s.find(Columns({{1, "OBSERVER: J Q OBSERVER"}, {40, "DATE: 20260610"},
+                            {60, "SUN CODE: "}}) +
+                   "\r\n"),
+            std::string::npos);
+  EXPECT_NE(s.find(Columns({{1, "1.500"}, {30, "100.000"}, {60, "K 123"}}) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(s.find("\r\n" + std::string(59, ' ') + "\r\n"), std::string::npos);
+  // The section ends with the backward running's last line.
+  EXPECT_TRUE(s.ends_with("\r\n" + Columns({{30, "ELEVATION DIFFERENCE: -1.226"}}) + "\r\n"));
+}
+
+TEST(ResetLeveling, BothFilesOrNeither) {
+  const fs::path dir = pvtest::MakeTempDir("reset");
+  const std::string rpt = (dir / "r1.rpt").string(), obs = (dir / "r1.hgz88").string();
+  EXPECT_EQ(WriteResetFiles(rpt, "one\r\n", obs, "obs1\r\n"), "");
+  EXPECT_EQ(WriteResetFiles(rpt, "two\r\n", obs, "obs2\r\n"), "");
+  EXPECT_EQ(pvtest::ReadBytes(rpt), "one\r\ntwo\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+
+  // The observation file cannot be written: the report is put back.
+  int writes = 0;
+  SetReplaceFailHook([&](std::string_view step) -> std::string {
+    if (step == "write" && ++writes == 2) return "disk full";
+    return {};
+  });
+  EXPECT_NE(WriteResetFiles(rpt, "three\r\n", obs, "obs3\r\n"), "");
+  SetReplaceFailHook({});
+  EXPECT_EQ(pvtest::ReadBytes(rpt), "one\r\ntwo\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+}
+
+TEST(ResetLeveling, FieldBookAndThreeWire) {
+  EXPECT_EQ(RunningHI("100.000", "1.500"), "101.500");
+  EXPECT_EQ(RunningHI("100.000", " "), "");
+  EXPECT_EQ(RunningElev("101.500", "1.250"), "100.250");
+  // An empty HI above counts as 0.
+  EXPECT_EQ(RunningElev("", "1.250"), "-1.250");
+  ResetRunning r;
+  r.txtPlus[0] = "1.500";
+  r.txtPlus[9] = "9";  // row 10 has no backsight
+  r.txtMinus[1] = "1.250";
+  r.txtMinus[0] = "9";  // row 1 has no foresight
+  r.txtBSDist[0] = "30";
+  r.txtBSDist[1] = "30";
+  r.txtFSDist[1] = "30";
+  r.txtFSDist[2] = "30";
+  const RunningSums s = SumRunning(r);
+  EXPECT_FLOAT_EQ(s.plus - s.minus, 0.25f);
+  EXPECT_FLOAT_EQ(s.bsDist + s.fsDist, 120.0f);
+  EXPECT_FLOAT_EQ(s.bsDist - s.fsDist, 0.0f);
+
+  ThreeWireResult w = ThreeWire("1.6", "1.5", "1.4");
+  EXPECT_TRUE(w.ok);
+  EXPECT_EQ(w.mean, "1.5000");
+  EXPECT_EQ(w.dist, "20.0");
+  EXPECT_FALSE(ThreeWire("3.2", "1.5", "1.4").ok);
+  // A mean exactly 0.5 from the middle reading passes.
+  EXPECT_TRUE(ThreeWire("3.0", "1.5", "1.5").ok);
+}
