@@ -13,6 +13,7 @@
 #include "benchproject.h"
 #include "benchutil.h"
 #include "exchange/bfileimport.h"
+#include "exchange/marklisting.h"
 #include "exchange/unifiedexport.h"
 #include "exchange/unifiedimport.h"
 #include "projectforms/unifiedheader.h"
@@ -122,6 +123,24 @@ int main(int argc, char** argv) {
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
   }
+  // View > Index: the photo flags from 10,000 photos, then the listing.
+  const fs::path photos = folder / "unified_bench_photos";
+  fs::create_directories(photos);
+  for (int i = 0; i < 10000; ++i) {
+    const std::string name = i % 2 ? "bm" + benchutil::SsnText(i % kMarks + 1) + "-3-" + std::to_string(i) + ".jpg"
+                                   : "other_photo_" + std::to_string(i) + "ph.JPG";
+    std::FILE* f = std::fopen((photos / name).c_str(), "wb");
+    if (f) std::fclose(f);
+  }
+  const std::string inx = (folder / "unified_bench.inx").string();
+  std::string listErr;
+  ListProjectPhotos(des.string(), photos.string(), listErr);  // the flags once
+  const double indexSec = BestSeconds(reps, [&] {
+    ListProjectPhotos(des.string(), photos.string(), listErr);
+    WriteMarkListing(des.string(), inx, false, listErr, 45296);
+    ok = ok && listErr.empty();
+  });
+
   const double bfileSec = BestSeconds(reps, [&] {
     ok = ImportBFile(bfl.string(), des.string(), BFileMode::Designation).completed && ok;
   });
@@ -133,12 +152,16 @@ int main(int argc, char** argv) {
               exportSec / readSec);
   std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)\n", importSec * 1e3,
               importSec / readSec);
-  std::printf("B-file by designation (1,000)  : %8.1f ms  (%.2fx the read)%s\n", bfileSec * 1e3,
-              bfileSec / readSec, ok ? "" : "  WRONG RESULT");
+  std::printf("B-file by designation (1,000)  : %8.1f ms  (%.2fx the read)\n", bfileSec * 1e3,
+              bfileSec / readSec);
+  std::printf("View > Index, 10,000 photos    : %8.1f ms  (%.2fx the read)%s\n", indexSec * 1e3,
+              indexSec / readSec, ok ? "" : "  WRONG RESULT");
   fs::remove(des);
   fs::remove(ha);
   fs::remove(pos);
   fs::remove(imported);
   fs::remove(bfl);
+  fs::remove(inx);
+  fs::remove_all(photos);
   return ok ? 0 : 1;
 }

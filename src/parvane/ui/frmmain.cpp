@@ -81,6 +81,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   ConnectOptions();
   WireUnifiedCommands();
   WireBFileCommands();
+  WireViewCommands();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -124,6 +125,9 @@ void frmMain::BuildMenus() {
   QAction* exportDat = AddItem(exportMenu, "mnuExportDat", "&Pilvor (.dat)", true);
   connect(exportDat, &QAction::triggered, this, &frmMain::mnuExportDat_Click);
   AddItem(exportMenu, "mnuExportTvl", "&GEODDESC (.ha)", true);
+  AddItem(exportMenu, "mnuExportCSV", "Index (.&csv)", true);
+  AddItem(exportMenu, "mnuExportPOI", "POI (.csv)", true);
+  AddItem(exportMenu, "mnuExpIndex", "&Index (.inx)", true);
   AddSubMenu(file, "mnuPrint", "&Print");
   AddItem(file, "mnuPlot", "Plot");
   file->addSeparator()->setObjectName("mnuFileSep1");
@@ -146,7 +150,14 @@ void frmMain::BuildMenus() {
   connect(editDesc, &QAction::triggered, this, &frmMain::mnuEditDesc_Click);
   AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
 
-  AddMenu(this, bar, "mnuView", "&View");
+  QMenu* view = AddMenu(this, bar, "mnuView", "&View");
+  AddItem(view, "mnuViewDisFile", "Discrepancy File", true);
+  AddItem(view, "mnuViewPilvor", "&Pilvor File", true);
+  AddItem(view, "mnuViewErr", "&Error File", true);
+  AddItem(view, "mnuViewInx", "&Index File", true);
+  AddItem(view, "mnuViewNbr", "&Neighbor File", true);
+  AddItem(view, "mnuViewTxtFile", "Text (.txt) File", true);
+  AddItem(view, "mnuViewRecIncx", "&Record Index", true);
 
   QMenu* tools = AddMenu(this, bar, "mnuTools", "&Tools");
   QMenu* merge = AddSubMenu(tools, "mnuToolsMerge", "&Merge");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filetools/mainhooks.h"
+#include "platform/prompts.h"
 
 class QAction;
 class QMenu;
@@ -78,6 +79,16 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // File > Export > GEODDESC (.ha) and File > Import > Unified (.ha, .lst).
   void mnuExportTvl_Click();
   void mnuImpUnified_Click();
+  // The View menu and the Export menu's index and POI items.
+  void mnuViewDisFile_Click();
+  void mnuViewPilvor_Click();
+  void mnuViewErr_Click();
+  void mnuViewInx_Click();
+  void mnuViewNbr_Click();
+  void mnuViewTxtFile_Click();
+  void mnuViewRecIncx_Click();
+  void mnuExportCSV_Click();
+  void mnuExportPOI_Click();
   // File > Import > HZTLOBS (B-File) > by designation, by SSN.
   void mnuBFilebyDesig_Click();
   void mnuBFilebySSN_Click();
@@ -134,6 +145,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void ConnectOptions();
   void WireUnifiedCommands();
   void WireBFileCommands();
+  void WireViewCommands();
+  // Shows a side file read-only, or `missing` titled `title` when it is not there.
+  void ViewSideFile(const std::string& path, const std::string& missing, const std::string& title,
+                    MsgIcon icon);
   void ImportBFileCommand(bool bySsn);
   // Opens `path` as the project (converting it first when it is a D-file or
   // a unified description file). True when the project is open; otherwise

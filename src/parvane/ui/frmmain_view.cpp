@@ -1,0 +1,145 @@
+// The View menu's file views, index listing and record index, and the
+// Export menu's Index (.csv), POI (.csv) and Index (.inx) items.
+#include <QAction>
+#include <QGuiApplication>
+#include <filesystem>
+
+#include "exchange/marklisting.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectedit/recordindex.h"
+#include "store/pathhelpers.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+
+namespace {
+
+const char* const kViewTitle = "Parvane";
+
+struct ViewBusy {
+  ViewBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~ViewBusy() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+bool ByQuad() { return GetSetting(kViewTitle, "Settings", "InxQuad", "False") == "True"; }
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void frmMain::WireViewCommands() {
+  struct Row {
+    const char* name;
+    void (frmMain::*handler)();
+  };
+  for (const Row& r : {Row{"mnuViewDisFile", &frmMain::mnuViewDisFile_Click},
+                       Row{"mnuViewPilvor", &frmMain::mnuViewPilvor_Click},
+                       Row{"mnuViewErr", &frmMain::mnuViewErr_Click},
+                       Row{"mnuViewInx", &frmMain::mnuViewInx_Click},
+                       Row{"mnuViewNbr", &frmMain::mnuViewNbr_Click},
+                       Row{"mnuViewTxtFile", &frmMain::mnuViewTxtFile_Click},
+                       Row{"mnuViewRecIncx", &frmMain::mnuViewRecIncx_Click},
+                       Row{"mnuExportCSV", &frmMain::mnuExportCSV_Click},
+                       Row{"mnuExportPOI", &frmMain::mnuExportPOI_Click},
+                       Row{"mnuExpIndex", &frmMain::mnuViewInx_Click}})
+    connect(action(r.name), &QAction::triggered, this, r.handler);
+}
+
+void frmMain::ViewSideFile(const std::string& path, const std::string& missing, const std::string& title,
+                           MsgIcon icon) {
+  if (!IsFile(path)) {
+    MsgBox(missing, MsgButtons::Ok, icon, title);
+    return;
+  }
+  ViewTextReadOnly({path, ""}, this);
+}
+
+void frmMain::mnuViewDisFile_Click() {
+  ViewSideFile(strDisFileName, "Discrepancy file not found!", "View Errors", MsgIcon::None);
+}
+
+void frmMain::mnuViewErr_Click() {
+  ViewSideFile(strErrFileName, "Error file not found!", "View Errors", MsgIcon::None);
+}
+
+void frmMain::mnuViewNbr_Click() {
+  ViewSideFile(strNbrFileName, "Neighbor file not found!", "View Errors", MsgIcon::None);
+}
+
+void frmMain::mnuViewPilvor_Click() {
+  FileDialogRequest req;
+  req.title = "View Pilvor File";
+  req.filter = "Pilvor Files (*.dat)|*.dat";
+  req.folder = GetSetting(kViewTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "dat";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  ViewSideFile(chosen, "Pilvor file not found!", "View Pilvor", MsgIcon::Critical);
+}
+
+void frmMain::mnuViewTxtFile_Click() {
+  FileDialogRequest req;
+  req.title = "View Text File";
+  req.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+  req.folder = GetSetting(kViewTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "txt";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  std::string bytes;
+  if (std::string why = ReadWholeFile(chosen, bytes); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, kViewTitle);
+    return;
+  }
+  ViewTextReadOnly({"", bytes}, this);
+}
+
+void frmMain::mnuViewInx_Click() {
+  std::string ErrMsg;
+  {
+    ViewBusy busy;
+    ListProjectPhotos(strDesFileName, strPhotoDir, ErrMsg);
+    if (ErrMsg.empty()) WriteMarkListing(strDesFileName, strInxFileName, ByQuad(), ErrMsg, Today());
+  }
+  if (!ErrMsg.empty()) {
+    MsgBox(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::None, "View Index");
+    return;
+  }
+  ViewSideFile(strInxFileName, "Index file not found!", "View Index", MsgIcon::None);
+}
+
+void frmMain::mnuViewRecIncx_Click() {
+  bool shown = false;
+  const std::string text = RecordIndexText(strDesFileName, shown);
+  if (shown) ViewTextReadOnly({"", text}, this);
+}
+
+void frmMain::mnuExportCSV_Click() {
+  std::string ErrMsg;
+  {
+    ViewBusy busy;
+    ListProjectPhotos(strDesFileName, strPhotoDir, ErrMsg);
+    if (ErrMsg.empty()) WriteMarkListingCsv(strDesFileName, strCsvFileName, ByQuad(), ErrMsg, Today());
+  }
+  if (ErrMsg.empty())
+    MsgBox(".csv file created!", MsgButtons::Ok, MsgIcon::None, kViewTitle);
+  else
+    MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::None, kViewTitle);
+}
+
+void frmMain::mnuExportPOI_Click() {
+  std::string ErrMsg;
+  {
+    ViewBusy busy;
+    ExportPoi(strDesFileName, strPoiFileName, ErrMsg);
+  }
+  if (ErrMsg.empty())
+    MsgBox("POI file created!", MsgButtons::Ok, MsgIcon::None, kViewTitle);
+  else
+    MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::None, kViewTitle);
+}

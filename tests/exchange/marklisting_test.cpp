@@ -1,0 +1,148 @@
+// Mark listings (position and quadrangle layouts, comma-separated), the
+// point-of-interest list and the photo flags, against golden files
+// (make_listing.py) and small projects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/marklisting.h"
+#include "platform/oldtext.h"
+#include "unifiedtestdata.h"
+
+using namespace unifiedtest;
+using dfiletest::DFileTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The three marks as the listing goldens have them.
+std::vector<DescRecord> ListedMarks() {
+  std::vector<DescRecord> marks = ThreeMarks();
+  marks[2].SpellChecked = "Y";  // SSN 5
+  marks[1].LoadFlag = "N";      // SSN 12
+  return marks;
+}
+
+DescRecord PoiMark(const std::string& ssn, const std::string& latHemi, const std::string& lat,
+                   const std::string& lonHemi, const std::string& lon, const std::string& designation) {
+  DescRecord r = BlankMark(ssn);
+  r.LatHemi = latHemi;
+  r.Latitude = lat;
+  r.LonHemi = lonHemi;
+  r.Longitude = lon;
+  r.Designation = designation;
+  return r;
+}
+
+}  // namespace
+
+class MarkListingTest : public DFileTest {
+ protected:
+  void SetUp() override {
+    DFileTest::SetUp();
+    project = (dir / "PROJ.des").string();
+    day = DateSerial(2024, 1, 5);
+  }
+  std::string Listing(bool byQuad, bool csv) {
+    const std::string out = (dir / (csv ? "PROJ.csv" : "PROJ.inx")).string();
+    std::string err = "old";
+    if (csv)
+      WriteMarkListingCsv(project, out, byQuad, err, day);
+    else
+      WriteMarkListing(project, out, byQuad, err, day);
+    EXPECT_EQ(err, "");
+    return pvtest::ReadBytes(out);
+  }
+  std::string project;
+  double day = 0;
+};
+
+TEST_F(MarkListingTest, ListingsAreTheGoldenFiles) {
+  WriteProject(project, ThreeMarksHeader(), ListedMarks());
+  const std::string before = pvtest::ReadBytes(project);
+  EXPECT_EQ(Listing(false, false), UnifiedFixture("proj.inx"));
+  EXPECT_EQ(Listing(true, false), UnifiedFixture("proj_quad.inx"));
+  EXPECT_EQ(Listing(false, true), UnifiedFixture("proj.csv"));
+  // The flags were shown, not written.
+  EXPECT_EQ(pvtest::ReadBytes(project), before);
+}
+
+TEST_F(MarkListingTest, AHeaderAloneListsNoMarks) {
+  WriteProject(project, ThreeMarksHeader(), {});
+  EXPECT_EQ(Listing(false, false), UnifiedFixture("header.inx"));
+  const std::string csv = Listing(false, true);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+  std::string err = "old";
+  ExportPoi(project, (dir / "PROJ_poi.csv").string(), err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(pvtest::ReadBytes(dir / "PROJ_poi.csv"), "");
+}
+
+TEST_F(MarkListingTest, ListingTitleAndCleanedDesignations) {
+  EXPECT_EQ(MarkListingTitle("/w/PROJ.des", day), std::string(46, ' ') + "MARK LISTING FOR:  PROJ  05 January 2024");
+  const std::string longName(120, 'N');
+  EXPECT_EQ(MarkListingTitle("/w/" + longName + ".des", day).substr(0, 19), "MARK LISTING FOR:  ");
+
+  DescRecord m = MarkOne();
+  m.Designation = "A DESIGNATION\r\nOF FORTY-ONE, \"QUOTED\" CHARACTERS";
+  WriteProject(project, ThreeMarksHeader(), {m});
+  const std::string inx = Listing(false, false);
+  // Cut to 35 characters, the line break a blank.
+  EXPECT_NE(inx.find("0001        A DESIGNATION OF FORTY-ONE, \"QUOTED N391234.5"), std::string::npos) << inx;
+  // A comma or quote in a CSV field quotes the field.
+  const std::string csv = Listing(false, true);
+  EXPECT_NE(csv.find("0001,      ,\"A DESIGNATION OF FORTY-ONE, \"\"QUOTED\",N391234.5"), std::string::npos)
+      << csv;
+}
+
+TEST_F(MarkListingTest, PointsOfInterest) {
+  WriteProject(project, ThreeMarksHeader(),
+               {PoiMark("0001", "N", "003000", "W", "0003000", "HALF WEST"),
+                PoiMark("0002", "S", "123000", "E", "0450000", "SOUTH EAST"),
+                PoiMark("0003", "N", "390000", " ", "0770000", "BLANK HEMISPHERE"),
+                PoiMark("0004", "N", "", "W", "0770000", "NO POSITION"),
+                PoiMark("0005", "N", "390000", "W", "0770000", "AFTER THE STOP")});
+  const std::string out = (dir / "PROJ_poi.csv").string();
+  std::string err;
+  ExportPoi(project, out, err);
+  EXPECT_EQ(pvtest::ReadBytes(out),
+            "-.50000,0.50000,HALF WEST\r\n45.00000,-12.50000,SOUTH EAST\r\n-77.00000,39.00000,BLANK HEMISPHERE\r\n");
+  EXPECT_NE(err.find("SSN: 0004"), std::string::npos) << err;
+  EXPECT_EQ(err.substr(0, 2), "\r\n");
+}
+
+TEST_F(MarkListingTest, PhotoFlagsFromThePhotoFolder) {
+  std::vector<DescRecord> marks;
+  auto add = [&](const std::string& ssn, const std::string& pid, const std::string& designation) {
+    DescRecord r = BlankMark(ssn);
+    r.PID = pid;
+    r.Designation = designation;
+    r.PhotoFlag = "Y";
+    marks.push_back(r);
+  };
+  add("0001", "AB1234", "PLAIN PID");
+  add("0002", "AB1235", "SMITH 1934");
+  add("0003", "AB1236", "DASHED");
+  add("0004", "AB1237", "NOT THREE");
+  add("0005", "AB1238", "NOT A PHOTO");
+  WriteProject(project, ThreeMarksHeader(), marks);
+  const fs::path photos = dir / "photos";
+  fs::create_directories(photos);
+  for (const char* name : {"AB1234PH.JPG", "Smith_1934ph.jpg", "ab1236-3-n.jpeg", "ab1237-1-n.jpg",
+                           "ab1238ph.txt"})
+    pvtest::WriteBytes(photos / name, "x");
+  std::string err = "old";
+  ListProjectPhotos(project, photos.string(), err);
+  EXPECT_EQ(err, "");
+  std::string flags;
+  for (long n = 2; n <= 6; ++n) flags += ReadRecord(project, n).PhotoFlag.str();
+  EXPECT_EQ(flags, "YYY  ");
+
+  // A missing folder clears every flag.
+  ListProjectPhotos(project, (dir / "none").string(), err);
+  flags.clear();
+  for (long n = 2; n <= 6; ++n) flags += ReadRecord(project, n).PhotoFlag.str();
+  EXPECT_EQ(flags, "     ");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}

@@ -1,0 +1,149 @@
+// The View menu's file views, index listing and record index, and the
+// Export menu's index and POI items, from the main window through the
+// prompts seam and the read-only text seam to the files on disk.
+#include <QAction>
+#include <QtTest>
+#include <memory>
+
+#include "../exchange/unifiedmarks.h"
+#include "../store/startupfixture.h"
+#include "exchange/marklisting.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+
+namespace fs = std::filesystem;
+using namespace unifiedtest;
+
+namespace {
+
+std::string ViewsProject() {
+  std::vector<DescRecord> marks = ThreeMarks();
+  marks[2].SpellChecked = "Y";
+  marks[1].LoadFlag = "N";
+  std::string bytes(RecordBytes(ThreeMarksHeader()));
+  for (const DescRecord& m : marks) bytes += RecordBytes(m);
+  return bytes;
+}
+
+std::string ViewsGolden(const std::string& name) {
+  return pvtest::ReadBytes(pvtest::FixturesDir() / "exchange" / name);
+}
+
+}  // namespace
+
+class ViewsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  std::vector<ReadOnlyText> viewed;
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  void OpenProject() {
+    const auto f = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(f.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    pvtest::WriteBytes(dir / "PROJ.des", ViewsProject());
+    prompts->textAnswers.push_back(Path("PROJ.des"));
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, Path("PROJ.des"));
+    prompts->asked.clear();
+    prompts->fileRequests.clear();
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    ProjectNames{}.Restore();
+    dir = pvtest::MakeTempDir("proj");
+    viewed.clear();
+    SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
+  }
+  void cleanup() {
+    w.reset();
+    SetReadOnlyTextViewer({});
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ProjectNames{}.Restore();
+    ResetProgramState();
+  }
+
+  void missingSideFilesSaySoAndShowNothing() {
+    OpenProject();
+    w->action("mnuViewDisFile")->trigger();
+    w->action("mnuViewErr")->trigger();
+    w->action("mnuViewNbr")->trigger();
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"Discrepancy file not found!", "Error file not found!",
+                                                             "Neighbor file not found!"}));
+    QCOMPARE(prompts->asked[0].title, std::string("View Errors"));
+    QVERIFY(viewed.empty());
+    // A side file that is there is shown.
+    pvtest::WriteBytes(dir / "PROJ.nbr", "NEIGHBORS\r\n");
+    w->action("mnuViewNbr")->trigger();
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, Path("PROJ.nbr"));
+  }
+
+  void indexFileIsWrittenThenShown() {
+    OpenProject();
+    w->action("mnuViewInx")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, Path("PROJ.inx"));
+    std::string golden = ViewsGolden("proj.inx");
+    golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
+    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.inx"), golden);
+
+    // By quadrangle after Tools > Options > Index-Quad; Export > Index (.inx)
+    // runs the same view.
+    SaveSetting("Parvane", "Settings", "InxQuad", "True");
+    w->action("mnuExpIndex")->trigger();
+    golden = ViewsGolden("proj_quad.inx");
+    golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
+    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.inx"), golden);
+  }
+
+  void recordIndexAndTheChosenFiles() {
+    OpenProject();
+    w->action("mnuViewRecIncx")->trigger();
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].text.substr(0, 38), std::string("Note: Record 1 contains project data. "));
+    QCOMPARE(std::count(viewed[0].text.begin(), viewed[0].text.end(), '\n'), 6);
+
+    pvtest::WriteBytes(dir / "notes.txt", "TEXT\r\n");
+    prompts->textAnswers.push_back(Path("notes.txt"));
+    w->action("mnuViewTxtFile")->trigger();
+    QCOMPARE(prompts->fileRequests.at(0).title, std::string("View Text File"));
+    QCOMPARE(viewed.at(1).text, std::string("TEXT\r\n"));
+
+    prompts->textAnswers.push_back(Path("gone.dat"));
+    w->action("mnuViewPilvor")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Pilvor file not found!"});
+    QCOMPARE(prompts->asked.back().title, std::string("View Pilvor"));
+  }
+
+  void exportIndexCsvAndPoi() {
+    OpenProject();
+    w->action("mnuExportCSV")->trigger();
+    std::string golden = ViewsGolden("proj.csv");
+    golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
+    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.csv"), golden);
+    w->action("mnuExportPOI")->trigger();
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{".csv file created!", "POI file created!"}));
+    QCOMPARE(pvtest::ReadBytes(dir / "PROJ_poi.csv").substr(0, 30), std::string("-77.20958,39.20958,TEST MARK 1"));
+  }
+};
+
+QTEST_MAIN(ViewsTest)
+#include "views_qtest.moc"
