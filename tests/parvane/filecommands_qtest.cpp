@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "../support/whenmodal.h"
 #include "desctext/ui/choicedialogs.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
@@ -31,6 +32,7 @@
 #include "store/ui/textview.h"
 
 namespace fs = std::filesystem;
+using pvtest::ModalAnswerer;
 
 namespace {
 
@@ -81,28 +83,6 @@ std::vector<std::string> Listing(const fs::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Answers each modal window as it comes up.
-class ModalAnswerer {
- public:
-  explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == last_) return;
-      last_ = modal;
-      shown << modal->objectName();
-      answer_(modal);
-    });
-    timer_.start();
-  }
-  QStringList shown;
-
- private:
-  std::function<void(QWidget*)> answer_;
-  QTimer timer_;
-  QPointer<QWidget> last_;
-};
 
 // OK on both project data windows.
 void OkayProjectWindows(QWidget* modal) {

@@ -82,6 +82,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireUnifiedCommands();
   WireBFileCommands();
   WireViewCommands();
+  ConnectWebImports();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -121,6 +122,12 @@ void frmMain::BuildMenus() {
   QMenu* bfile = AddSubMenu(importMenu, "mnuImpBFile", "&HZTLOBS (B-File)");
   AddItem(bfile, "mnuBFilebyDesig", "by designation", true);
   AddItem(bfile, "mnuBFilebySSN", "by SSN", true);
+  QMenu* fromInternet = AddSubMenu(importMenu, "mnuImpInt", "From Internet");
+  AddItem(fromInternet, "mnuImptCounty", "By County");
+  AddItem(fromInternet, "mnuImptByLoc", "By Lat, Lon, Radius");
+  AddItem(fromInternet, "mnuImptProjLim", "By Project Limits");
+  AddItem(fromInternet, "mnuImportByProj", "By Project");
+  AddItem(fromInternet, "mnuImpIntPIDs", "By List of PIDs");
   QMenu* exportMenu = AddSubMenu(file, "mnuExport", "&Export");
   QAction* exportDat = AddItem(exportMenu, "mnuExportDat", "&Pilvor (.dat)", true);
   connect(exportDat, &QAction::triggered, this, &frmMain::mnuExportDat_Click);
@@ -180,6 +187,8 @@ void frmMain::BuildMenus() {
   dfile->setVisible(false);
   AddItem(options, "mnuFTPTimeout", "FTP Timeout");
   BuildPositionMenus(tools);
+  AddItem(tools, "GetPIDsLd", "Get PIDs from Load File");
+  AddItem(tools, "mnuGetPIDSRst", "Get PIDs from Restart File");
   QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
   connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
   QAction* gppc = AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM", true);

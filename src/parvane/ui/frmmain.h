@@ -99,6 +99,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuEditDesc_Click();
   // Tools > Options > FTP Timeout.
   void mnuFTPTimeout_Click();
+  // File > Import > From Internet and Tools > Get PIDs from Load File /
+  // Restart File.
+  void mnuImpIntPIDs_Click();
+  void mnuImportByProj_Click();
+  void mnuImptByLoc_Click();
+  void mnuImptCounty_Click();
+  void mnuImptProjLim_Click();
+  void GetPIDsLd_Click();
+  void mnuGetPIDSRst_Click();
   // Tools > Options > DFile (shown by F10): the D-file position precision
   // chosen in dlgDscOpt, kept in intDFilePrec and the setting "DFilePrec".
   void mnuDfileOptions_Click();
@@ -150,6 +159,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void ViewSideFile(const std::string& path, const std::string& missing, const std::string& title,
                     MsgIcon icon);
   void ImportBFileCommand(bool bySsn);
+  void ConnectWebImports();
   // Opens `path` as the project (converting it first when it is a D-file or
   // a unified description file). True when the project is open; otherwise
   // the project open before is back and ErrMsg holds what to show (empty

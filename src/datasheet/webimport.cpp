@@ -1,0 +1,344 @@
+#include "datasheet/webimport.h"
+
+#include <filesystem>
+
+#include "datasheet/datasheetreader.h"
+#include "datasheet/webrequest.h"
+#include "exchange/dfilereader.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+std::string Cols(std::string_view line, std::size_t from, std::size_t count) {
+  // 1-based columns; a short line gives what it has.
+  if (line.size() < from) return {};
+  return std::string(line.substr(from - 1, count));
+}
+
+std::vector<std::string> SplitAtLf(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) {
+      lines.emplace_back(text.substr(at));
+      return lines;
+    }
+    lines.emplace_back(text.substr(at, lf - at));
+    at = lf + 1;
+  }
+}
+
+std::string Four(int n) { return FormatNumber(n, "0000"); }
+
+bool SsnInRange(int ssn) { return ssn >= 1 && ssn <= kMaxSsn; }
+
+}  // namespace
+
+// --- The mark-list service -------------------------------------------------------------
+
+std::string ProjectMarkListUrl(const std::string& projectId, const std::string& typeOfControl) {
+  return AgencyUrl(kMarkListPath, {{"1", "PROJECT"}, {"2", projectId}, {"3", "N"}, {"4", typeOfControl}});
+}
+
+std::string RadiusMarkListUrl(const std::string& latitude, const std::string& longitude,
+                              const std::string& radius, const std::string& typeOfControl) {
+  return AgencyUrl(kMarkListPath, {{"1", "RADIUS"}, {"2", latitude}, {"3", longitude}, {"4", radius},
+                                   {"5", typeOfControl}});
+}
+
+std::string CountyMarkListUrl(const std::string& state, const std::string& countyCode,
+                              const std::string& typeOfControl) {
+  return AgencyUrl(kMarkListPath, {{"1", "COUNTY"}, {"2", state}, {"3", countyCode}, {"4", typeOfControl}});
+}
+
+std::string LimitsMarkListUrl(const std::string& lowLat, const std::string& lowLon,
+                              const std::string& highLat, const std::string& highLon,
+                              const std::string& typeOfControl) {
+  return AgencyUrl(kMarkListPath, {{"1", "MINMAX"}, {"2", lowLat}, {"3", lowLon}, {"4", highLat},
+                                   {"5", highLon}, {"6", typeOfControl}});
+}
+
+bool ReadMarkList(std::string_view reply, std::vector<std::string>& pids) {
+  pids.clear();
+  for (const std::string& line : SplitAtLf(reply)) {
+    if (Cols(line, 29, 2) != "|N") continue;
+    if (static_cast<int>(pids.size()) == kMaxImportPids) return false;
+    pids.push_back(Cols(line, 7, 6));
+  }
+  return true;
+}
+
+std::vector<std::string> ReadCountyMarkList(std::string_view reply) {
+  std::vector<std::string> entries;
+  for (const std::string& line : SplitAtLf(reply)) {
+    if (line.size() < 6 || line[0] != '|' || line[5] != '|') continue;
+    entries.push_back(Cols(line, 7, 6) + " " + Cols(line, 52, 30));
+  }
+  return entries;
+}
+
+std::vector<std::string> PidListFromText(std::string_view text) {
+  std::string t(text);
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  t = CollapseBlanks(t);
+  if (t.empty()) return {};
+  std::vector<std::string> pids;
+  for (std::string line : SplitAtLf(t)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pids.push_back(line);
+  }
+  return pids;
+}
+
+bool ReadProjectLimits(const DescRecord& header, ProjectLimits& limits) {
+  const std::string text = header.NewText.str();
+  const std::string lowLatDigits = TrimBlanks(header.Latitude.str()).substr(0, 6);
+  const std::string lowLonDigits = TrimBlanks(header.Longitude.str()).substr(0, 7);
+  const std::string highLatDigits = TrimBlanks(Cols(text, 1192, 6));
+  const std::string highLonDigits = TrimBlanks(Cols(text, 1205, 7));
+  limits.lowLat = TrimBlanks(header.LatHemi.str()) + lowLatDigits;
+  limits.lowLon = TrimBlanks(header.LonHemi.str()) + lowLonDigits;
+  limits.highLat = TrimBlanks(Cols(text, 1191, 1)) + highLatDigits;
+  limits.highLon = TrimBlanks(Cols(text, 1204, 1)) + highLonDigits;
+  return IsValidDMS(highLonDigits, 360) && IsValidDMS(highLatDigits, 90) &&
+         IsValidDMS(lowLatDigits, 90) && IsValidDMS(lowLonDigits, 360);
+}
+
+// --- Starting SSN -----------------------------------------------------------------------
+
+int HighestSsnUsed() {
+  std::string errorText;
+  ComputeSsnRange(errorText);
+  return errorText.empty() ? std::max<int>(0, intHighSSN) : 0;
+}
+
+std::string StartingSsnPrompt(int highest) {
+  return "Enter Starting SSN:\n(Highest SSN used - " + NumberText(highest) + ")";
+}
+
+int StartingSsnFromAnswer(const std::string& answer) { return CIntRound(Val(answer)); }
+
+int MarksInSsnRun(int start, int count) {
+  int n = 0;
+  for (int s = std::max(1, start); s < start + count && s <= kMaxSsn; ++s)
+    if (intSSNIndex[s] > 0) ++n;
+  return n;
+}
+
+std::string ReplaceMarksQuestion(int existing, int start) {
+  return "The import would replace " + NumberText(existing) + " marks of the project, from SSN " +
+         Four(start) + " on.\r\nReplace them?";
+}
+
+// --- The import -------------------------------------------------------------------------
+
+WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
+                                  int startSsn, const WebImportHooks& hooks) {
+  WebImportOutcome out;
+  std::string reply;
+  DownloadDatasheets(pids, reply, out.downloadError, hooks.progress);
+  if (reply.empty() && out.downloadError.empty()) out.downloadError = "No data returned!";
+  if (!out.downloadError.empty()) return out;
+
+  std::vector<std::string> lines = SplitAtLf(reply);
+  if (hooks.saving) hooks.saving();
+  if (hooks.progress.setMaximum) hooks.progress.setMaximum(static_cast<int>(pids.size()));
+  if (hooks.progress.setValue) hooks.progress.setValue(1);
+  // Pilvor.dat only keeps the reply for the user; a failure to write it does
+  // not stop the import.
+  SaveDatasheetText(lines);
+  std::vector<std::int32_t> firstLines;
+  std::vector<std::string> found;
+  int count = 0;
+  PickCheckedLines(lines, firstLines, found, count);
+  out.located = count;
+  if (count == 0) {
+    std::string indexError;
+    IndexDesFile(strDesFileName, indexError);
+    out.writeError = indexError;
+    return out;
+  }
+
+  const int existing = MarksInSsnRun(startSsn, count);
+  if (existing > 0 && hooks.confirmReplace && !hooks.confirmReplace(existing, startSsn)) {
+    out.declined = true;
+    return out;
+  }
+
+  int value = 1;
+  for (int k = 1; k <= count; ++k) {
+    const int ssn = startSsn + k - 1;
+    ClearDescRecord();
+    CurDesc.SSN = Four(ssn);
+    std::string parseError;
+    ParseDatasheet(found[static_cast<std::size_t>(k)], lines,
+                   static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]), choices.position,
+                   choices.heading, choices.text, parseError);
+    if (choices.heading) {
+      CurDesc.DRCode = "R";
+      CurDesc.RecCode = "M";
+      CurDesc.DateRecovered = "        ";
+      CurDesc.Condition = " ";
+    }
+    int16_t newSlot = 0;
+    WriteDescRecord(strDesFileName, ssn, newSlot, out.writeError);
+    if (!out.writeError.empty()) return out;
+    ++out.written;
+    if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
+  }
+  IndexDesFile(strDesFileName, out.writeError);
+  return out;
+}
+
+// --- PIDs from load files -----------------------------------------------------------------
+
+namespace {
+
+struct LoadRecordKind {
+  char tag;
+  int body;              // 0: to the next record
+  const char* listing;   // text of a record of the wrong length
+  enum Layout { Header, TwoLines, WithPoint, PointNext, ThreeLines } layout;
+};
+
+constexpr LoadRecordKind kLoadRecords[] = {
+    {'D', 191, "Invalid project header record - ", LoadRecordKind::Header},
+    {'A', 280, "Invalid project title record - ", LoadRecordKind::TwoLines},
+    {'B', 770, "Invalid project comment record - ", LoadRecordKind::TwoLines},
+    {'@', 584, "Invalid description header record for point ", LoadRecordKind::WithPoint},
+    {'G', 16, "Invalid underground mark record for point ", LoadRecordKind::PointNext},
+    {'H', 57, "Invalid reset record for point ", LoadRecordKind::WithPoint},
+    {'J', 83, "Invalid box score record for point ", LoadRecordKind::WithPoint},
+    {'K', 0, "", LoadRecordKind::Header},
+    {'L', 45, "Invalid horizontal position record for point ", LoadRecordKind::WithPoint},
+    {'M', 31, "Invalid orthometric height record for point ", LoadRecordKind::WithPoint},
+    {'T', 0, "", LoadRecordKind::Header},
+    {'V', 7, "Invalid tidal record for point ", LoadRecordKind::ThreeLines},
+};
+
+// A length as the listing writes it: right-justified in four places.
+std::string LengthText(int n) {
+  std::string t = NumberText(n);
+  return t.size() < 4 ? std::string(4 - t.size(), ' ') + t : t;
+}
+
+std::string WrongLength(const LoadRecordKind& k, const std::string& point, int length) {
+  const std::string n = LengthText(length);
+  switch (k.layout) {
+    case LoadRecordKind::Header: return std::string(k.listing) + "length = " + n + "\r\n";
+    case LoadRecordKind::TwoLines: return std::string(k.listing) + "\r\nlength = " + n + "\r\n";
+    case LoadRecordKind::WithPoint: return std::string(k.listing) + point + " - length = " + n + "\r\n";
+    case LoadRecordKind::PointNext: return std::string(k.listing) + "\r\n" + point + " - length = " + n + "\r\n";
+    case LoadRecordKind::ThreeLines:
+      return std::string(k.listing) + "\r\n" + point + " - length = \r\n" + n + "\r\n";
+  }
+  return {};
+}
+
+std::string NulsAsBlanks(std::string text) {
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+// The listing goes in place whole; an empty one removes the file.
+std::string PutListing(const std::string& path, const std::string& listing) {
+  std::error_code ec;
+  if (listing.empty()) {
+    std::filesystem::remove(path, ec);
+    return {};
+  }
+  return ReplaceFileSafely(path, listing, OldVersion::Delete);
+}
+
+}  // namespace
+
+PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath) {
+  PidCopyOutcome out;
+  std::string bytes;
+  if (std::string why = LoadDFileBytes(loadPath, bytes); !why.empty()) {
+    out.error = why;
+    return out;
+  }
+  std::string listing;
+  DFileCursor file(bytes);
+  int point = 0;
+  std::string body;
+  while (!file.eof()) {
+    const char tag = file.get();
+    const LoadRecordKind* kind = nullptr;
+    for (const LoadRecordKind& k : kLoadRecords)
+      if (k.tag == tag) kind = &k;
+    if (!kind) continue;  // a NUL, a line feed, a blank: skipped by itself
+    if (kind->body == 0) {
+      ReadToNextRecord(body, file);
+      continue;
+    }
+    ReadFixedField(body, kind->body, file);
+    const int length = static_cast<int>(body.size()) + 1;
+    const std::string record = std::string(1, tag) + body;
+    if (tag == '@') point = CIntRound(Val(Cols(record, 2, 4)));
+    if (length != kind->body + 1) listing += WrongLength(*kind, Four(point), length);
+    if (tag != '@') continue;
+
+    const std::string pid = Cols(record, 6, 6);
+    const std::string designation = TrimBlanks(Cols(record, 13, 50));
+    int16_t notFound = 1;
+    if (SsnInRange(point)) ReadDescRecord(strDesFileName, notFound, point);
+    if (notFound != 0) {
+      listing += "Unable to find SSN " + Four(point) + "\r\n";
+      continue;
+    }
+    const std::string markDesignation = TrimBlanks(CurDesc.Designation.str());
+    if (markDesignation == designation && TrimBlanks(NulsAsBlanks(CurDesc.PID.str())).empty()) {
+      CurDesc.PID = pid;
+      int16_t newSlot = 0;
+      WriteDescRecord(strDesFileName, point, newSlot, out.error);
+      if (!out.error.empty()) {
+        PutListing(listingPath, listing);
+        return out;
+      }
+      ++out.count;
+    } else {
+      listing += "Designation in load file [" + designation + "]" + "does not match .des file [" +
+                 markDesignation + "]\r\nor PID already exists in .des file.\r\n";
+    }
+  }
+  out.error = PutListing(listingPath, listing);
+  return out;
+}
+
+PidCopyOutcome GetPidsFromRestartFile(const std::string& path) {
+  PidCopyOutcome out;
+  std::vector<std::string> lines;
+  ReadLines(path, lines, out.error);
+  if (!out.error.empty()) return out;
+  for (const std::string& line : lines) {
+    if (TrimBlanks(Cols(line, 1, 4)).empty() || TrimBlanks(Cols(line, 7, 6)).empty() ||
+        Cols(line, 5, 2) != "  ")
+      continue;
+    const int ssn = CIntRound(Val(Cols(line, 1, 4)));
+    if (!SsnInRange(ssn)) continue;
+    int16_t notFound = 1;
+    ReadDescRecord(strDesFileName, notFound, ssn);
+    if (notFound != 0 || CIntRound(Val(CurDesc.SSN.view())) != ssn ||
+        TrimBlanks(CurDesc.Designation.str()) != TrimBlanks(Cols(line, 15, 40)) ||
+        !TrimBlanks(CurDesc.PID.str()).empty())
+      continue;
+    CurDesc.PID = Cols(line, 7, 6);
+    CurDesc.UID = TrimBlanks(Cols(line, 67, 8));
+    int16_t newSlot = 0;
+    WriteDescRecord(strDesFileName, ssn, newSlot, out.error);
+    if (!out.error.empty()) return out;
+    ++out.count;
+  }
+  return out;
+}

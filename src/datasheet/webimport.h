@@ -1,0 +1,125 @@
+#pragma once
+// Marks of the agency's database brought into the open project, and PIDs
+// the database assigned copied back into it.
+//
+// The web imports: the main window's five Import > From Internet commands
+// gather the PIDs (typed, or from the mark-list service) and the choices in
+// their dialogs; ImportDatasheets does the rest for all of them: the
+// datasheets downloaded in batches, the useful lines kept in Pilvor.dat, and
+// every datasheet of the reply parsed and written at consecutive SSNs.
+//
+// Rules kept here:
+//  - Every query value goes into the URL percent-escaped (AgencyUrl).
+//  - A starting SSN whose run would reach marks already in the project is
+//    put to the caller (`confirmReplace`) before anything is written.
+//  - SSNs read from load and restart files are range-checked (1-9999)
+//    before they index anything.
+//  - Records are written one by one through WriteDescRecord (each either
+//    old or new after any failure); what was written before a failure stays.
+//  - Nothing here shows a window: outcomes come back as texts and counts.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datasheet/batchdownload.h"
+#include "store/descrecord.h"
+
+inline constexpr int kMaxImportPids = 1000;
+inline constexpr const char* kMarkListPath = "/cgi-bin/get_mark_list.prl";
+
+// The download-options dialog's three boxes.
+struct ImportChoices {
+  bool position = true;
+  bool heading = true;
+  bool text = true;
+};
+
+// --- The mark-list service -------------------------------------------------------
+
+std::string ProjectMarkListUrl(const std::string& projectId, const std::string& typeOfControl);
+std::string RadiusMarkListUrl(const std::string& latitude, const std::string& longitude,
+                              const std::string& radius, const std::string& typeOfControl);
+std::string CountyMarkListUrl(const std::string& state, const std::string& countyCode,
+                              const std::string& typeOfControl);
+std::string LimitsMarkListUrl(const std::string& lowLat, const std::string& lowLon,
+                              const std::string& highLat, const std::string& highLon,
+                              const std::string& typeOfControl);
+
+// The PIDs of a project, radius or limits list: columns 7-12 of every line
+// (split at LF) whose columns 29-30 are "|N", in order. False when a 1001st
+// such line is met (pids then holds the first 1000).
+bool ReadMarkList(std::string_view reply, std::vector<std::string>& pids);
+
+// The entries of a county list: for every line whose first six characters
+// are "|....|", columns 7-12 (the PID), a blank and columns 52-81.
+std::vector<std::string> ReadCountyMarkList(std::string_view reply);
+
+// The PID list typed into the text window: upper-cased, tabs and runs of
+// blanks collapsed, then one PID a line (CR LF or LF); every line counts,
+// the empty one after a final line break too. Empty for an empty text.
+std::vector<std::string> PidListFromText(std::string_view text);
+
+// The project header's limits as the limits query sends them (hemisphere
+// letter and digits). False when a limit's digits fail IsValidDMS.
+struct ProjectLimits {
+  std::string lowLat, lowLon, highLat, highLon;
+};
+bool ReadProjectLimits(const DescRecord& header, ProjectLimits& limits);
+
+// --- Starting SSN ----------------------------------------------------------------
+
+// The highest SSN used in the open project (0 when none or unreadable).
+int HighestSsnUsed();
+// "Enter Starting SSN:" LF "(Highest SSN used - n)".
+std::string StartingSsnPrompt(int highest);
+// The leading number of the answer, rounded; 0 ends the command.
+int StartingSsnFromAnswer(const std::string& answer);
+// How many marks of the project hold the SSNs start .. start + count - 1.
+int MarksInSsnRun(int start, int count);
+// The question put before such marks are replaced.
+std::string ReplaceMarksQuestion(int existing, int start);
+
+// --- The import --------------------------------------------------------------------
+
+struct WebImportOutcome {
+  std::string downloadError;  // "No data returned!" or the request's text: nothing written
+  int located = 0;            // datasheets found in the reply
+  int written = 0;            // marks written
+  bool declined = false;      // the replace question was answered No: nothing written
+  std::string writeError;     // WriteDescRecord's or IndexDesFile's text
+};
+
+struct WebImportHooks {
+  DownloadProgress progress;           // during the download and the writing
+  std::function<void()> saving;        // the download is done; saving begins
+  // Marks of the project the run would replace (count, first SSN): true
+  // goes on. Empty: go on.
+  std::function<bool(int existing, int start)> confirmReplace;
+};
+
+// Downloads the datasheets of `pids`, keeps the reply's useful lines in
+// Pilvor.dat and writes every datasheet of the reply, in reply order, at
+// startSsn, startSsn + 1, ... into strDesFileName; then re-indexes the
+// project. With choices.heading every mark becomes a recovery "R", "M" with
+// blank recovery date and condition.
+WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
+                                  int startSsn, const WebImportHooks& hooks = {});
+
+// --- PIDs from load and restart files -------------------------------------------------
+
+struct PidCopyOutcome {
+  int count = 0;          // marks given their PID
+  std::string error;      // a failure that ended the command ("" on success)
+};
+
+// Copies the PIDs of the description header records of the load file at
+// `loadPath` into marks of strDesFileName whose PID is blank and whose
+// designation matches; problems are listed in `listingPath` (removed when
+// there are none).
+PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath);
+
+// Copies PID and UID of every mark line of the restart file at `path` into
+// the matching marks of strDesFileName whose PID is blank. A failed write
+// ends the command with the writer's text and the count so far.
+PidCopyOutcome GetPidsFromRestartFile(const std::string& path);

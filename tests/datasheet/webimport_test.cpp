@@ -1,0 +1,320 @@
+// Web imports and PIDs from load and restart files: the mark-list URLs and
+// readers, the typed PID list, the import against the local HTTP service
+// down to the project's records, and the load and restart files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datasheet/batchdownload.h"
+#include "datasheet/webimport.h"
+#include "datasheettestdata.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "webfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using dstest::L;
+
+// A short datasheet of one mark, in the agency's line layout.
+std::vector<std::string> ImportSheet(const std::string& pid, const std::string& designation) {
+  return {dstest::PageStart(),
+          L(pid).At(9, std::string(70, '*')),
+          L(pid).At(10, "DESIGNATION -  ").At(25, designation),
+          L(pid).At(10, "PID         -  ").At(25, pid),
+          L(pid).At(10, "STATE/COUNTY-  ").At(25, "MD/PRINCE GEORGES"),
+          L(pid),
+          L(pid).At(34, "STATION DESCRIPTION"),
+          L(pid),
+          L(pid).At(8, "'THE MARK IS 2 FT SOUTH OF THE ROAD.")};
+}
+
+std::string Reply(const std::vector<std::vector<std::string>>& sheets) {
+  std::string text;
+  for (const auto& sheet : sheets)
+    for (const std::string& line : sheet) text += line + "\n";
+  return text;
+}
+
+std::string ImportRecord(const std::string& ssn, const std::string& designation, const std::string& pid = "") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = designation;
+  r.PID = pid;
+  r.EndMark = "@";
+  return std::string(RecordBytes(r));
+}
+
+DescRecord ImportRecordAt(const std::string& bytes, std::size_t recNo) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr((recNo - 1) * kDescRecordLength, kDescRecordLength));
+  return r;
+}
+
+class WebImportTest : public WebTest {
+ protected:
+  void SetUp() override {
+    WebTest::SetUp();
+    dir = pvtest::MakeTempDir("import");
+    strSupportPath = dir.string() + "/";
+    pvtest::WriteBytes(dir / "Contrib.dat", dstest::kContrib);
+    des = dir / "p.des";
+  }
+  // A project of the records given after the header, opened.
+  void Project(const std::vector<std::string>& records) {
+    std::string bytes = ImportRecord("0000", "");
+    for (const std::string& r : records) bytes += r;
+    pvtest::WriteBytes(des, bytes);
+    strDesFileName = des.string();
+    std::string err;
+    LoadDesFile(strDesFileName, err);
+    ASSERT_EQ(err, "");
+  }
+  std::string OnDisk() const { return pvtest::ReadBytes(des); }
+
+  fs::path dir, des;
+};
+
+// --- Mark lists and PID lists ---------------------------------------------------------------
+
+TEST_F(WebImportTest, MarkListUrlsEscapeEveryValue) {
+  SaveSetting("Parvane", "Settings", "AgencyHost", "http://agency.test");
+  EXPECT_EQ(RadiusMarkListUrl("N384512", "W0770530", "5", "X-0-0"),
+            "http://agency.test/cgi-bin/get_mark_list.prl?1=RADIUS&2=N384512&3=W0770530&4=5&5=X-0-0");
+  EXPECT_EQ(ProjectMarkListUrl("L26500/15", "COR-D"),
+            "http://agency.test/cgi-bin/get_mark_list.prl?1=PROJECT&2=L26500%2F15&3=N&4=COR-D");
+  // A typed "&" cannot add a key.
+  EXPECT_EQ(CountyMarkListUrl("MD", "033&4=Y", "X-0-0"),
+            "http://agency.test/cgi-bin/get_mark_list.prl?1=COUNTY&2=MD&3=033%264%3DY&4=X-0-0");
+  EXPECT_EQ(LimitsMarkListUrl("N384500", "W0770600", "N390000", "W0770000", "H-A-B"),
+            "http://agency.test/cgi-bin/get_mark_list.prl?1=MINMAX&2=N384500&3=W0770600&4=N390000&5=W0770000&6=H-A-B");
+}
+
+TEST_F(WebImportTest, MarkListReaders) {
+  auto markLine = [](int n) {
+    std::string line(40, ' ');
+    char pid[8];
+    std::snprintf(pid, sizeof pid, "AB%04d", n);
+    line.replace(6, 6, pid);
+    line.replace(28, 2, "|N");
+    return line;
+  };
+  std::string reply = "HEADER LINE\n";
+  for (int i = 1; i <= 1000; ++i) reply += markLine(i) + "\n";
+  std::vector<std::string> pids;
+  EXPECT_TRUE(ReadMarkList(reply, pids));
+  ASSERT_EQ(pids.size(), 1000u);
+  EXPECT_EQ(pids.front(), "AB0001");
+  EXPECT_EQ(pids.back(), "AB1000");
+  EXPECT_FALSE(ReadMarkList(reply + markLine(1001), pids));  // the 1001st stops it
+
+  std::string county = "|....|AB1234" + std::string(39, ' ') + "K 45 RESET" + std::string(20, ' ') + "|\n";
+  county += "no mark\n|....|CD5678\n";
+  EXPECT_EQ(ReadCountyMarkList(county),
+            (std::vector<std::string>{"AB1234 K 45 RESET" + std::string(20, ' '), "CD5678 "}));
+}
+
+TEST_F(WebImportTest, TypedPidLists) {
+  EXPECT_EQ(PidListFromText("ab1234\r\ncd5678"), (std::vector<std::string>{"AB1234", "CD5678"}));
+  // Every line counts: the empty one inside and the one after a final break.
+  EXPECT_EQ(PidListFromText("AB1234\r\n\r\nCD5678\r\n"),
+            (std::vector<std::string>{"AB1234", "", "CD5678", ""}));
+  EXPECT_EQ(PidListFromText("\tAB1234   x"), (std::vector<std::string>{" AB1234 X"}));
+  EXPECT_TRUE(PidListFromText("").empty());
+}
+
+TEST_F(WebImportTest, ProjectLimitsFromTheHeader) {
+  DescRecord header;
+  ClearRecord(header);
+  header.Latitude = "384500";
+  header.LatHemi = "N";
+  header.Longitude = "0770600";
+  header.LonHemi = "W";
+  std::string text(4900, ' ');
+  text.replace(1190, 7, "N390000");
+  text.replace(1203, 8, "W0770000");
+  header.NewText = text;
+  ProjectLimits limits;
+  EXPECT_TRUE(ReadProjectLimits(header, limits));
+  EXPECT_EQ(limits.lowLat + limits.lowLon + limits.highLat + limits.highLon, "N384500W0770600N390000W0770000");
+  text.replace(1191, 2, "95");
+  header.NewText = text;
+  EXPECT_FALSE(ReadProjectLimits(header, limits));
+}
+
+// --- The import ---------------------------------------------------------------------------
+
+TEST_F(WebImportTest, ImportsEveryDatasheetOfTheReplyAtConsecutiveSsns) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = Reply({ImportSheet("AB1234", "K 45"), ImportSheet("CD5678", "TOWER")})}});
+  Start();
+  Project({ImportRecord("0007", "OLD MARK")});
+  ClearDescRecord();
+  const WebImportOutcome out = ImportDatasheets({"AB1234", "ZZ0000", "CD5678"}, {}, 8);
+  EXPECT_EQ(out.downloadError, "");
+  EXPECT_EQ(out.writeError, "");
+  EXPECT_EQ(out.located, 2);  // the PID without a datasheet is skipped
+  EXPECT_EQ(out.written, 2);
+  ASSERT_EQ(stub.requests().size(), 1u);
+  EXPECT_EQ(stub.requests()[0].query, "1=AB1234&2=ZZ0000&3=CD5678");
+  const std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 4 * kDescRecordLength);
+  const DescRecord first = ImportRecordAt(bytes, 3), second = ImportRecordAt(bytes, 4);
+  EXPECT_EQ(first.SSN.str(), "0008");
+  EXPECT_EQ(first.PID.str(), "AB1234");
+  EXPECT_EQ(first.Designation.trimmed(), "K 45");
+  EXPECT_EQ(second.SSN.str(), "0009");
+  EXPECT_EQ(second.PID.str(), "CD5678");
+  for (const DescRecord& r : {first, second}) {
+    EXPECT_EQ(r.DRCode.str() + r.RecCode.str(), "RM");
+    EXPECT_EQ(r.DateRecovered.str(), "        ");
+    EXPECT_EQ(r.Condition.str(), " ");
+  }
+  EXPECT_EQ(intSSNIndex[9], 4);
+  // The reply's useful lines are kept in Pilvor.dat.
+  EXPECT_NE(pvtest::ReadBytes(PilvorDatPath()).find(" CD5678  PID"), std::string::npos);
+}
+
+TEST_F(WebImportTest, TheLastSsnIs9999) {
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = Reply({ImportSheet("AB0001", "A"), ImportSheet("AB0002", "B"),
+                                                      ImportSheet("AB0003", "C")})}});
+  Start();
+  Project({});
+  const WebImportOutcome out = ImportDatasheets({"AB0001", "AB0002", "AB0003"}, {}, 9998);
+  EXPECT_EQ(out.writeError, "Could not write to .des file!");
+  EXPECT_EQ(out.written, 2);
+  const std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 3).SSN.str(), "9999");
+}
+
+// A run that would reach marks already in the project asks first; No writes
+// nothing.
+TEST_F(WebImportTest, ReplacingMarksIsAskedFirst) {
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = Reply({ImportSheet("AB0001", "A"), ImportSheet("AB0002", "B")})}});
+  Start();
+  Project({ImportRecord("0005", "FIVE"), ImportRecord("0006", "SIX")});
+  const std::string before = OnDisk();
+  WebImportHooks hooks;
+  std::vector<std::pair<int, int>> asked;
+  hooks.confirmReplace = [&](int existing, int start) {
+    asked.emplace_back(existing, start);
+    return false;
+  };
+  WebImportOutcome out = ImportDatasheets({"AB0001", "AB0002"}, {}, 6, hooks);
+  EXPECT_TRUE(out.declined);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 6}}));
+  EXPECT_TRUE(OnDisk() == before);
+  EXPECT_EQ(ReplaceMarksQuestion(1, 6),
+            "The import would replace 1 marks of the project, from SSN 0006 on.\r\nReplace them?");
+  // Yes replaces SSN 6 and appends 7; without Heading the recovery fields stay as parsed.
+  hooks.confirmReplace = [](int, int) { return true; };
+  ImportChoices choices;
+  choices.heading = false;
+  out = ImportDatasheets({"AB0001", "AB0002"}, choices, 6, hooks);
+  EXPECT_EQ(out.written, 2);
+  const std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 4 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 3).PID.str(), "AB0001");
+  EXPECT_NE(ImportRecordAt(bytes, 3).RecCode.str(), "M");
+}
+
+TEST_F(WebImportTest, NoDataAndFailedDownloads) {
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = ""}, {.status = 500, .body = "Internal error"}});
+  Start();
+  Project({});
+  const std::string before = OnDisk();
+  WebImportOutcome out = ImportDatasheets({"AB1234"}, {}, 1);
+  EXPECT_FALSE(out.downloadError.empty());
+  EXPECT_TRUE(OnDisk() == before);
+}
+
+// --- Load and restart files ---------------------------------------------------------------
+
+// A description header record of the load file: "@", SSN, PID, a blank,
+// the designation, padded to 585 characters.
+std::string LoadHeader(const std::string& ssn, const std::string& pid, const std::string& designation) {
+  std::string r = "@" + ssn + pid + " " + designation;
+  r.resize(585, ' ');
+  return r;
+}
+
+TEST_F(WebImportTest, PidsFromALoadFile) {
+  Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "TOWER", "XX9999"), ImportRecord("0007", "SEVEN")});
+  const fs::path ld = dir / "job.ld", listing = dir / "job.err";
+  pvtest::WriteBytes(listing, "an old listing\r\n");
+  std::string load = "D" + std::string(191, ' ') + LoadHeader("0001", "AB1234", "K 45") +
+                     "T" + std::string(20, 'X') + '\0' + LoadHeader("0002", "CD5678", "TOWER") +
+                     LoadHeader("0012", "EF0012", "TWELVE") + LoadHeader("0007", "GH0007", "SEVEN") +
+                     "V12\n";
+  pvtest::WriteBytes(ld, load);
+  const PidCopyOutcome out = GetPidsFromLoadFile(ld.string(), listing.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 2);
+  const std::string bytes = OnDisk();
+  EXPECT_EQ(ImportRecordAt(bytes, 2).PID.str(), "AB1234");
+  EXPECT_EQ(ImportRecordAt(bytes, 3).PID.str(), "XX9999");  // a PID already there stays
+  EXPECT_EQ(ImportRecordAt(bytes, 4).PID.str(), "GH0007");
+  EXPECT_EQ(pvtest::ReadBytes(listing),
+            "Designation in load file [TOWER]does not match .des file [TOWER]\r\n"
+            "or PID already exists in .des file.\r\n"
+            "Unable to find SSN 0012\r\n"
+            // (the line feed read as CR LF)
+            "Invalid tidal record for point \r\n0007 - length = \r\n   5\r\n");
+
+  // A clean run removes the old listing.
+  pvtest::WriteBytes(ld, "D" + std::string(191, ' '));
+  EXPECT_EQ(GetPidsFromLoadFile(ld.string(), listing.string()).count, 0);
+  EXPECT_FALSE(fs::exists(listing));
+}
+
+TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {
+  Project({ImportRecord("0007", "SEVEN")});
+  const fs::path ld = dir / "cut.ld", listing = dir / "cut.err";
+  // Mark 7's tidal record cut by the next "@"; an SSN out of range is not
+  // looked up.
+  std::string load = LoadHeader("0007", "GH0007", "SEVEN") + "V12" + LoadHeader("0000", "ZZ0000", "ZERO") +
+                     "A" + std::string(10, 'X') + LoadHeader("0007", "GH0007", "SEVEN").substr(0, 100);
+  pvtest::WriteBytes(ld, load);
+  GetPidsFromLoadFile(ld.string(), listing.string());
+  EXPECT_EQ(pvtest::ReadBytes(listing),
+            "Invalid tidal record for point \r\n0007 - length = \r\n   3\r\n"
+            "Unable to find SSN 0000\r\n"
+            "Invalid project title record - \r\nlength =   11\r\n"
+            "Invalid description header record for point 0007 - length =  100\r\n"
+            "Designation in load file [SEVEN]does not match .des file [SEVEN]\r\n"
+            "or PID already exists in .des file.\r\n");
+}
+
+TEST_F(WebImportTest, PidsFromARestartFile) {
+  Project({ImportRecord("0001", "K 45"), ImportRecord("0002", "Tower"), ImportRecord("0003", "OLD", "XX0003")});
+  auto line = [](const std::string& ssn, const std::string& pid, const std::string& designation,
+                 const std::string& uid) {
+    std::string l = ssn + "  " + pid + "  " + designation;
+    l.resize(66, ' ');
+    return l + uid;
+  };
+  const fs::path restart = dir / "job.restart";
+  // Unix line ends; a heading; a designation differing in case; a PID
+  // already there; an SSN out of range; a line with a tab.
+  pvtest::WriteBytes(restart, "SSN   PID     DESIGNATION\n" + line("0001", "AB1234", "K 45", "UID00001") + "\n" +
+                                  line("0002", "CD5678", "TOWER", "UID00002") + "\n" +
+                                  line("0003", "EF0003", "OLD", "UID00003") + "\n" +
+                                  line("0000", "GH0000", "", "") + "\n" + "0001\tAB1234  K 45\n");
+  const PidCopyOutcome out = GetPidsFromRestartFile(restart.string());
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.count, 1);
+  const std::string bytes = OnDisk();
+  EXPECT_EQ(ImportRecordAt(bytes, 2).PID.str(), "AB1234");
+  EXPECT_EQ(ImportRecordAt(bytes, 2).UID.str(), "UID00001  ");
+  EXPECT_EQ(ImportRecordAt(bytes, 3).PID.str(), "      ");
+  EXPECT_EQ(ImportRecordAt(bytes, 4).PID.str(), "XX0003");
+  EXPECT_EQ(GetPidsFromRestartFile((dir / "none.restart").string()).error, "File not found!");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// File > Import > From Internet and Tools > Get PIDs from Restart File,
+// driven from the main window through the prompts seam and the dialogs'
+// controls, against the local HTTP service, down to the project's records.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "../support/whenmodal.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/webrequest.h"
+#include "desctext/ui/choicedialogs.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "servers/httpstub.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WebRecord(const std::string& ssn, const std::string& designation) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = designation;
+  r.EndMark = "@";
+  return std::string(RecordBytes(r));
+}
+
+DescRecord WebRecordAt(const std::string& bytes, std::size_t recNo) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr((recNo - 1) * kDescRecordLength, kDescRecordLength));
+  return r;
+}
+
+// A short datasheet of one mark.
+std::string WebSheet(const std::string& pid, const std::string& designation) {
+  auto line = [&](int column, const std::string& text) {
+    std::string l = " " + pid;
+    l.resize(static_cast<std::size_t>(column - 1), ' ');
+    return l + text + "\n";
+  };
+  return "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  " + designation) +
+         line(10, "PID         -  " + pid) + line(8, "'THE MARK IS SET IN ROCK.");
+}
+
+}  // namespace
+
+class WebImportWindowTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  std::unique_ptr<pvtest::HttpStub> stub;
+  fs::path dir, des;
+
+  void Load(const std::vector<std::string>& marks) {
+    const auto f = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(f.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    w->LoadSSNBox = [] {};
+    dir = pvtest::MakeTempDir("web");
+    des = dir / "job.des";
+    std::string bytes = WebRecord("0000", "");
+    for (const std::string& m : marks) bytes += m;
+    pvtest::WriteBytes(des, bytes);
+    prompts->textAnswers.push_back(des.string());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, des.string());
+    prompts->asked.clear();
+  }
+  void StartStub() {
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base());
+  }
+  std::string OnDisk() const { return pvtest::ReadBytes(des); }
+
+  // Okay on the download options and the type of control, `pids` typed in
+  // the PID window.
+  static std::function<void(QWidget*)> Answers(const QString& pids = "") {
+    return [pids](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+      if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
+      if (auto* e = qobject_cast<frmEdit*>(modal)) {
+        e->txtEdit->setPlainText(pids);
+        e->cmdOkay->click();
+      }
+    };
+  }
+
+ private slots:
+  void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
+
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    strProgramTitle = "Parvane";
+    CurrentWebHooks().wait = [](int) {};
+    stub = std::make_unique<pvtest::HttpStub>();
+  }
+  void cleanup() {
+    w.reset();
+    stub.reset();
+    ResetProgramState();
+  }
+
+  void byListOfPids() {
+    Load({WebRecord("0004", "FOUR")});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1234", "K 45") + WebSheet("CD5678", "TOWER")}});
+    StartStub();
+    prompts->textAnswers.push_back("5");
+    pvtest::ModalAnswerer answer(Answers("ab1234\ncd5678"));
+    w->action("mnuImpIntPIDs")->trigger();
+    QCOMPARE(answer.shown, QStringList({"dlgIntOpt", "frmEdit"}));
+    QCOMPARE(prompts->asked.at(0).text, std::string("Enter Starting SSN:\n(Highest SSN used - 4)"));
+    QCOMPARE(prompts->asked.at(0).title, std::string("Input From Internet"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Done!"});
+    QCOMPARE(stub->requests().size(), std::size_t(1));
+    QCOMPARE(stub->requests()[0].target, std::string("/cgi-bin/ds_pids.prl?1=AB1234&2=CD5678"));
+    const std::string bytes = OnDisk();
+    QCOMPARE(bytes.size(), 4 * kDescRecordLength);
+    QCOMPARE(WebRecordAt(bytes, 3).SSN.str(), std::string("0005"));
+    QCOMPARE(WebRecordAt(bytes, 3).PID.str(), std::string("AB1234"));
+    QCOMPARE(WebRecordAt(bytes, 4).SSN.str(), std::string("0006"));
+    QCOMPARE(WebRecordAt(bytes, 4).DRCode.str() + WebRecordAt(bytes, 4).RecCode.str(), std::string("RM"));
+    QVERIFY(!ProcessingDialog()->isVisible());
+  }
+
+  void tooManyPids() {
+    Load({});
+    prompts->textAnswers.push_back("1");
+    QString many;
+    for (int i = 0; i < 1000; ++i) many += "AB1234\n";  // 1,000 PIDs and a final break: 1,001 lines
+    pvtest::ModalAnswerer answer(Answers(many));
+    w->action("mnuImpIntPIDs")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Too many PIDs!"});
+    QCOMPARE(prompts->asked.back().title, std::string("Get data from internet"));
+  }
+
+  void byProject() {
+    Load({});
+    auto markLine = [](const std::string& pid) {
+      std::string line(40, ' ');
+      line.replace(6, 6, pid);
+      line.replace(28, 2, "|N");
+      return line + "\n";
+    };
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = "LIST\n" + markLine("AB1234") + markLine("CD5678")}});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1234", "K 45") + WebSheet("CD5678", "TOWER")}});
+    StartStub();
+    prompts->textAnswers = {"l26500/15", "1001"};  // the project; the starting SSN
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    pvtest::ModalAnswerer answer(Answers());
+    w->action("mnuImportByProj")->trigger();
+    QCOMPARE(answer.shown, QStringList({"dlgIntOpt", "dlgTypeControl"}));
+    QCOMPARE(prompts->asked.at(1).text, std::string("Enter Starting SSN:\n(Highest SSN used - 0)"));
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"2 marks found.\r\nContinue?", "Done!"}));
+    QCOMPARE(stub->requests().at(0).target,
+             std::string("/cgi-bin/get_mark_list.prl?1=PROJECT&2=L26500%2F15&3=N&4=X-0-0"));
+    QCOMPARE(WebRecordAt(OnDisk(), 2).SSN.str(), std::string("1001"));
+  }
+
+  void radiusChecks_data() {
+    QTest::addColumn<QString>("radius");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("20.5") << "20.5" << false;
+    QTest::newRow("20") << "20" << true;
+    QTest::newRow("0") << "0" << true;
+  }
+  void radiusChecks() {
+    QFETCH(QString, radius);
+    QFETCH(bool, accepted);
+    Load({});
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = "nothing\n"}});
+    StartStub();
+    prompts->textAnswers.push_back("1");
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) {
+        d->Text1[0]->setText("N384512");
+        d->Text1[1]->setText("W0770530");
+        d->Text1[2]->setText(radius);
+        d->OKButton->click();
+      }
+      Answers()(modal);
+    });
+    w->action("mnuImptByLoc")->trigger();
+    if (!accepted) {
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid Radius!"});
+      QCOMPARE(stub->requests().size(), std::size_t(0));
+      return;
+    }
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"No marks found!"});
+    QCOMPARE(stub->requests().at(0).target,
+             "/cgi-bin/get_mark_list.prl?1=RADIUS&2=N384512&3=W0770530&4=" + radius.toStdString() + "&5=X-0-0");
+  }
+
+  void byCounty() {
+    Load({WebRecord("0002", "TWO")});
+    std::string list = "|....|AB1234" + std::string(39, ' ') + "K 45\n|....|CD5678" + std::string(39, ' ') +
+                       "TOWER\nFOOTER\n";
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = list}});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("CD5678", "TOWER")}});
+    StartStub();
+    prompts->textAnswers.push_back("3");
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    QStringList captions;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* o = qobject_cast<frmOptions*>(modal)) {
+        captions << o->windowTitle();
+        o->cboChoices->setEditText(captions.size() == 1 ? "MD MARYLAND" : "ANNE ARUNDEL");
+        o->cmdOkay->click();
+      }
+      if (auto* l = qobject_cast<frmListings*>(modal)) {
+        captions << l->windowTitle();
+        QCOMPARE(l->lstChoices->count(), 2);
+        l->lstChoices->item(1)->setSelected(true);
+        l->cmdOkay->click();
+      }
+      Answers()(modal);
+    });
+    w->action("mnuImptCounty")->trigger();
+    QCOMPARE(captions, QStringList({"Select State:", "Select County:", "Select Station(s) to import:"}));
+    QCOMPARE(stub->requests().at(0).target, std::string("/cgi-bin/get_mark_list.prl?1=COUNTY&2=MD&3=003&4=X-0-0"));
+    QCOMPARE(stub->requests().at(1).target, std::string("/cgi-bin/ds_pids.prl?1=CD5678"));
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"1 marks found.\r\nContinue?", "Done!"}));
+    QCOMPARE(WebRecordAt(OnDisk(), 3).SSN.str(), std::string("0003"));
+  }
+
+  void aCountyWithoutCode() {
+    Load({});
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* o = qobject_cast<frmOptions*>(modal)) {
+        o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "NOWHERE");
+        o->cmdOkay->click();
+      }
+    });
+    w->action("mnuImptCounty")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid Fips Code!"});
+  }
+
+  void pidsFromARestartFile() {
+    Load({WebRecord("0001", "K 45")});
+    const fs::path restart = dir / "job.restart";
+    std::string line = "0001  AB1234  K 45";
+    line.resize(66, ' ');
+    pvtest::WriteBytes(restart, line + "UID00001\n");
+    prompts->textAnswers.push_back(restart.string());
+    w->action("mnuGetPIDSRst")->trigger();
+    QCOMPARE(prompts->fileRequests.back().title, std::string("Load PIDs From Restart File"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"1 PIDs updated in .des file!"});
+    QCOMPARE(WebRecordAt(OnDisk(), 2).PID.str(), std::string("AB1234"));
+  }
+};
+
+QTEST_MAIN(WebImportWindowTest)
+#include "webimport_qtest.moc"
