@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
 
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/ui/webui.h"
@@ -179,6 +180,21 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
   MsgBox("Done!", MsgButtons::Ok, MsgIcon::None, kTitle);
 }
 
+// The query imports whose position is asked first: download options, type
+// of control, starting SSN, the mark list of `url(typeOfControl)`, then S5-S8.
+void QueryImport(frmMain& w, const ImportTexts& t,
+                 const std::function<std::string(const std::string&)>& url) {
+  ImportChoices choices;
+  if (!AskImportChoices(&w, choices)) return;
+  const std::string control = AskTypeOfControl(&w);
+  if (control.empty()) return;
+  const int start = AskStartingSsn(t);
+  if (start == 0) return;
+  std::vector<std::string> pids;
+  if (!FetchMarkList(url(control), t, pids)) return;
+  RunWebImport(w, pids, choices, start, t);
+}
+
 }  // namespace
 
 void frmMain::ConnectWebImports() {
@@ -265,15 +281,8 @@ void frmMain::mnuImptByLoc_Click() {
     MsgBox("Invalid Radius!", MsgButtons::Ok, MsgIcon::Critical, title);
     return;
   }
-  ImportChoices choices;
-  if (!AskImportChoices(this, choices)) return;
-  const std::string control = AskTypeOfControl(this);
-  if (control.empty()) return;
-  const int start = AskStartingSsn(kByLocation);
-  if (start == 0) return;
-  std::vector<std::string> pids;
-  if (!FetchMarkList(RadiusMarkListUrl(lat, lon, radius, control), kByLocation, pids)) return;
-  RunWebImport(*this, pids, choices, start, kByLocation);
+  QueryImport(*this, kByLocation,
+              [&](const std::string& control) { return RadiusMarkListUrl(lat, lon, radius, control); });
 }
 
 void frmMain::mnuImptCounty_Click() {
@@ -357,17 +366,9 @@ void frmMain::mnuImptProjLim_Click() {
     MsgBox("Invalid project limits!", MsgButtons::Ok, MsgIcon::None, "Import From Internet");
     return;
   }
-  ImportChoices choices;
-  if (!AskImportChoices(this, choices)) return;
-  const std::string control = AskTypeOfControl(this);
-  if (control.empty()) return;
-  const int start = AskStartingSsn(kByLimits);
-  if (start == 0) return;
-  std::vector<std::string> pids;
-  if (!FetchMarkList(LimitsMarkListUrl(limits.lowLat, limits.lowLon, limits.highLat, limits.highLon, control),
-                     kByLimits, pids))
-    return;
-  RunWebImport(*this, pids, choices, start, kByLimits);
+  QueryImport(*this, kByLimits, [&](const std::string& control) {
+    return LimitsMarkListUrl(limits.lowLat, limits.lowLon, limits.highLat, limits.highLon, control);
+  });
 }
 
 void frmMain::GetPIDsLd_Click() {
