@@ -17,6 +17,11 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "desctext/ui/picklists.h"
+#include "support/whenmodal.h"
+#include <QListWidget>
+#include <QPushButton>
 
 namespace fs = std::filesystem;
 using namespace unifiedtest;
@@ -142,6 +147,37 @@ class ViewsTest : public QObject {
     w->action("mnuExportPOI")->trigger();
     QCOMPARE(prompts->messages(), (std::vector<std::string>{".csv file created!", "POI file created!"}));
     QCOMPARE(pvtest::ReadBytes(dir / "PROJ_poi.csv").substr(0, 30), std::string("-77.20958,39.20958,TEST MARK 1"));
+  }
+
+  void importPilvorFileFromTheMenu() {
+    OpenProject();
+    const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"
+                               "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n";
+    pvtest::WriteBytes(dir / "sheets.dat", sheets);
+    QStringList listed;
+    pvtest::WhenModal([&listed](QWidget*) {
+      pvtest::WhenModal([&listed](QWidget*) {
+        frmListings* list = ListingsForm();
+        for (int i = 0; i < list->lstChoices->count(); ++i) {
+          listed << list->lstChoices->item(i)->text();
+          list->lstChoices->item(i)->setSelected(true);
+        }
+        list->cmdOkay->click();
+      });
+      IntOptDialog()->cmdOkay->click();
+    });
+    prompts->textAnswers.push_back(Path("sheets.dat"));
+    prompts->textAnswers.push_back("5");
+    w->action("mnuImportDat")->trigger();
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed[0].startsWith("AB1235 APPLE"));
+    QCOMPARE(prompts->fileRequests.at(0).title, std::string("Open Dat File"));
+    QCOMPARE(prompts->asked.at(1).text, std::string("Enter Starting SSN:\n(Highest SSN used - 12)"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Done!"});
+    // SSN 5 is in use: the marks go to 6 and 7, in list order.
+    QCOMPARE(intSSNIndex[6], int16_t(5));
+    QCOMPARE(intSSNIndex[7], int16_t(6));
+    QCOMPARE(pvtest::ReadBytes(dir / "sheets.dat"), sheets);
   }
 };
 

@@ -119,6 +119,7 @@ void frmMain::BuildMenus() {
   AddItem(file, "mnuCompressFile", "&Compress");
   QMenu* importMenu = AddSubMenu(file, "mnuImport", "&Import");
   AddItem(importMenu, "mnuImpUnified", "&Unified (.ha, .lst)", true);
+  AddItem(importMenu, "mnuImportDat", "&Pilvor (.dat)", true);
   QMenu* bfile = AddSubMenu(importMenu, "mnuImpBFile", "&HZTLOBS (B-File)");
   AddItem(bfile, "mnuBFilebyDesig", "by designation", true);
   AddItem(bfile, "mnuBFilebySSN", "by SSN", true);

@@ -89,6 +89,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuViewRecIncx_Click();
   void mnuExportCSV_Click();
   void mnuExportPOI_Click();
+  // File > Import > Pilvor (.dat).
+  void mnuImportDat_Click();
   // File > Import > HZTLOBS (B-File) > by designation, by SSN.
   void mnuBFilebyDesig_Click();
   void mnuBFilebySSN_Click();

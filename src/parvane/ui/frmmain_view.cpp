@@ -47,7 +47,8 @@ void frmMain::WireViewCommands() {
                        Row{"mnuViewRecIncx", &frmMain::mnuViewRecIncx_Click},
                        Row{"mnuExportCSV", &frmMain::mnuExportCSV_Click},
                        Row{"mnuExportPOI", &frmMain::mnuExportPOI_Click},
-                       Row{"mnuExpIndex", &frmMain::mnuViewInx_Click}})
+                       Row{"mnuExpIndex", &frmMain::mnuViewInx_Click},
+                       Row{"mnuImportDat", &frmMain::mnuImportDat_Click}})
     connect(action(r.name), &QAction::triggered, this, r.handler);
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// File > Import > Pilvor (.dat): marks of a datasheet text file added to the
+// open project, each as a new record at a free SSN.
+//
+// Invariants a newcomer must not break:
+//  - The datasheet file is read in memory (CR LF or LF) and never rewritten.
+//  - The project is extended in a scratch copy that replaces it at the end;
+//    a failure part way keeps the marks written before it.
+//  - SSNs are range-checked: marks go to free SSNs from the starting one up
+//    to 9999, never to the header's record.
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kMsgErrorReadingPilvor = "Error Reading Pilvor File!";
+inline constexpr const char* kMsgNoDesignatLine = "The file holds no datasheet (no DESIGNAT line).";
+
+// The selection list of a datasheet file: "PID DESIGNATION" of every
+// DESIGNAT line (PID in columns 1-6, the designation from column 8), blank
+// entries left out, sorted by the designation. "" or the failure
+// (kMsgNoDesignatLine when there is none).
+std::string DatasheetMarkList(const std::string& path, std::vector<std::string>& entries);
+
+// The largest SSN of the marks of the project (0 for none or no project).
+int HighestSsnUsed(const std::string& projectPath);
+
+struct DatasheetImportOptions {
+  bool heading = true;
+  bool position = true;
+  bool text = true;
+};
+
+struct DatasheetImportResult {
+  std::vector<int> ssns;  // the SSN of each mark written, in order
+  std::string failure;    // "" or kMsgErrorReadingPilvor and the reason
+};
+
+// Adds the marks of `pids` (in order; the first datasheet of a PID wins)
+// from the datasheet file to the project, the first at the first free SSN
+// at or above `firstSsn` (1-9999), each next at the next free one. A mark
+// with the heading taken is a recovery with the code "M". `progress` is
+// told the number of marks done.
+DatasheetImportResult ImportDatasheetMarks(const std::string& datPath, const std::string& projectPath,
+                                           const std::vector<std::string>& pids, int firstSsn,
+                                           const DatasheetImportOptions& options,
+                                           const std::function<void(int)>& progress = {});

@@ -1,0 +1,103 @@
+// File > Import > Pilvor (.dat): the marks chosen from a datasheet file
+// added to the open project.
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <filesystem>
+
+#include "datasheet/datasheetimport.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "desctext/ui/picklists.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+const char* const kDatTitle = "Parvane";
+
+}  // namespace
+
+void frmMain::mnuImportDat_Click() {
+  const std::string folder = GetSetting(kDatTitle, "Settings", "LastDatDirectory", "");
+  FileDialogRequest req;
+  req.title = "Open Dat File";
+  req.filter = "Data Files (*.dat;*.ds)|*.dat;*.ds";
+  req.fileName = GetSetting(kDatTitle, "Settings", "LastDatFullName", "");
+  req.folder = folder;
+  req.defaultExt = "dat";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+
+  dlgIntOpt* options = IntOptDialog(this);
+  for (QCheckBox* box : {options->chkHeading, options->chkPosition, options->chkText}) box->setChecked(true);
+  options->Tag.clear();
+  options->exec();
+  DatasheetImportOptions chosenParts;
+  chosenParts.heading = options->chkHeading->isChecked();
+  chosenParts.position = options->chkPosition->isChecked();
+  chosenParts.text = options->chkText->isChecked();
+  if (options->Tag.isEmpty() || !(chosenParts.heading || chosenParts.position || chosenParts.text)) return;
+  SaveSetting(kDatTitle, "Settings", "LastDatDirectory", folder);
+  SaveSetting(kDatTitle, "Settings", "LastDatFullName", chosen);
+
+  std::error_code ec;
+  if (std::filesystem::file_size(chosen, ec) == 0 && !ec) {
+    MsgBox("File empty!", MsgButtons::Ok, MsgIcon::None, kDatTitle);
+    return;
+  }
+  std::vector<std::string> entries;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string listError = DatasheetMarkList(chosen, entries);
+  QGuiApplication::restoreOverrideCursor();
+  if (!listError.empty()) {
+    MsgBox("\r\n" + listError, MsgButtons::Ok, MsgIcon::Critical, kDatTitle);
+    return;
+  }
+
+  frmListings* list = ListingsForm();
+  list->Clear();
+  for (const std::string& e : entries) list->AddItem(e);
+  list->lstChoices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setWindowTitle(QStringLiteral("Select Station(s) to import:"));
+  list->exec();
+  std::vector<std::string> pids;
+  for (const std::string& e : list->Selected()) pids.push_back(e.substr(0, 6));
+  list->Unload();
+  // Nothing chosen: nothing is asked and nothing written.
+  if (pids.empty()) return;
+
+  const int highest = HighestSsnUsed(strDesFileName);
+  std::string answer;
+  if (!Prompts().input("Enter Starting SSN:\n(Highest SSN used - " + std::to_string(highest) + ")",
+                       "Input From .dat", std::to_string(highest + 1), answer) ||
+      TrimBlanks(answer).empty())
+    return;
+  const double first = Val(answer);
+  if (!(first >= 1 && first <= 9999)) {
+    MsgBox("The starting SSN must be from 1 to 9999.", MsgButtons::Ok, MsgIcon::None, "Input From .dat");
+    return;
+  }
+
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const DatasheetImportResult result =
+      ImportDatasheetMarks(chosen, strDesFileName, pids, CIntRound(first), chosenParts);
+  std::string indexError;
+  IndexDesFile(strDesFileName, indexError);
+  if (LoadSSNBox) LoadSSNBox();
+  QGuiApplication::restoreOverrideCursor();
+  if (!result.failure.empty()) {
+    MsgBox(result.failure, MsgButtons::Ok, MsgIcon::None, kDatTitle);
+    return;
+  }
+  if (!indexError.empty()) {
+    MsgBox(indexError + "\r\n", MsgButtons::Ok, MsgIcon::Critical, kDatTitle);
+    return;
+  }
+  MsgBox("Done!", MsgButtons::Ok, MsgIcon::None, kDatTitle);
+}

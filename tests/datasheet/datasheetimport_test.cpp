@@ -1,0 +1,124 @@
+// File > Import > Pilvor (.dat): the selection list, the SSNs given, the
+// first datasheet of a PID, and Unix line ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datasheet/datasheetimport.h"
+#include "datasheettestdata.h"
+#include "store/projectfile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A short datasheet of `pid` designated `name`.
+std::vector<std::string> DatImportSheet(const std::string& pid, const std::string& name) {
+  return {dstest::PageStart(), dstest::L(pid).At(10, "DESIGNATION -  ").At(25, name),
+          dstest::L(pid).At(10, "PID         -  ").At(25, pid),
+          dstest::L(pid).At(10, "STATE/COUNTY-  ").At(25, "MD/HOWARD"), dstest::L(pid)};
+}
+
+std::string DatImportFile(std::initializer_list<std::vector<std::string>> sheets, const char* eol = "\r\n") {
+  std::string text;
+  for (const auto& s : sheets)
+    for (const std::string& l : s) text += l + eol;
+  return text;
+}
+
+std::string DatImportProject(std::initializer_list<const char*> ssns) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  std::string bytes(RecordBytes(r));
+  for (const char* s : ssns) {
+    r.SSN = s;
+    bytes += std::string(RecordBytes(r));
+  }
+  return bytes;
+}
+
+DescRecord DatImportRecord(const fs::path& des, long n) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(pvtest::ReadBytes(des)).substr(static_cast<std::size_t>(n - 1) * kDescRecordLength,
+                                                                    kDescRecordLength));
+  return r;
+}
+
+}  // namespace
+
+class DatasheetImportTest : public dstest::DatasheetTest {
+ protected:
+  void SetUp() override {
+    dstest::DatasheetTest::SetUp();
+    dir = pvtest::MakeTempDir("datimport");
+    dat = dir / "sheets.dat";
+    des = dir / "job.des";
+  }
+  fs::path dir, dat, des;
+};
+
+TEST_F(DatasheetImportTest, TheListIsSortedByDesignation) {
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "ZEBRA"), DatImportSheet("AB1235", "APPLE")}));
+  std::vector<std::string> entries;
+  EXPECT_EQ(DatasheetMarkList(dat.string(), entries), "");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].substr(0, 12), "AB1235 APPLE");
+  EXPECT_EQ(entries[1].substr(0, 12), "AB1234 ZEBRA");
+
+  pvtest::WriteBytes(dat, "1\r\n AB1234  NOTHING HERE\r\n");
+  EXPECT_EQ(DatasheetMarkList(dat.string(), entries), kMsgNoDesignatLine);
+}
+
+TEST_F(DatasheetImportTest, MarksGoToFreeSsnsFromTheStartingOne) {
+  pvtest::WriteBytes(des, DatImportProject({"0006"}));
+  EXPECT_EQ(HighestSsnUsed(des.string()), 6);
+  // Two datasheets of AB1234: the first wins.
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "FIRST"), DatImportSheet("AB1235", "SECOND"),
+                                         DatImportSheet("AB1234", "LATER"), DatImportSheet("AB1236", "THIRD")}));
+  const DatasheetImportResult r = ImportDatasheetMarks(dat.string(), des.string(), {"AB1234", "AB1235", "AB1236"},
+                                                       5, DatasheetImportOptions{});
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.ssns, (std::vector<int>{5, 7, 8}));
+  ASSERT_EQ(CountDescRecords(des.string()), 5);
+  const DescRecord first = DatImportRecord(des, 3);
+  EXPECT_EQ(first.SSN.str(), "0005");
+  EXPECT_EQ(first.Designation.trimmed(), "FIRST");
+  EXPECT_EQ(first.DRCode.str() + first.RecCode.str(), "RM");
+  EXPECT_EQ(DatImportRecord(des, 5).SSN.str(), "0008");
+}
+
+TEST_F(DatasheetImportTest, UnixLineEndsGiveTheSameMarks) {
+  const auto sheets = {DatImportSheet("AB1234", "FIRST"), DatImportSheet("AB1235", "SECOND")};
+  std::string dos, unix;
+  for (const char* eol : {"\r\n", "\n"}) {
+    pvtest::WriteBytes(des, DatImportProject({}));
+    const std::string text = DatImportFile(sheets, eol);
+    pvtest::WriteBytes(dat, text);
+    DatasheetImportOptions positionOnly;
+    positionOnly.heading = false;
+    positionOnly.text = false;
+    const DatasheetImportResult r =
+        ImportDatasheetMarks(dat.string(), des.string(), {"AB1235", "AB1234"}, 1, positionOnly);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_EQ(pvtest::ReadBytes(dat), text);  // never rewritten
+    (std::string(eol) == "\n" ? unix : dos) = pvtest::ReadBytes(des);
+  }
+  EXPECT_EQ(unix, dos);
+  EXPECT_TRUE(DatImportRecord(des, 2).RecCode.isBlank());
+  EXPECT_EQ(HighestSsnUsed((dir / "none.des").string()), 0);
+}
+
+TEST_F(DatasheetImportTest, NoFreeSsnOrNoDatasheetStopsAndKeepsTheMarksBefore) {
+  pvtest::WriteBytes(des, DatImportProject({}));
+  pvtest::WriteBytes(dat, DatImportFile({DatImportSheet("AB1234", "FIRST")}));
+  DatasheetImportResult r =
+      ImportDatasheetMarks(dat.string(), des.string(), {"AB1234", "ZZ9999"}, 9999, DatasheetImportOptions{});
+  EXPECT_EQ(r.ssns, std::vector<int>{9999});
+  EXPECT_EQ(r.failure.substr(0, 26), "Error Reading Pilvor File!");
+  EXPECT_EQ(CountDescRecords(des.string()), 2);
+  r = ImportDatasheetMarks(dat.string(), des.string(), {"AB1234"}, 0, DatasheetImportOptions{});
+  EXPECT_NE(r.failure, "");
+  EXPECT_EQ(CountDescRecords(des.string()), 2);
+}
