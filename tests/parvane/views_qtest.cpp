@@ -149,6 +149,23 @@ class ViewsTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(dir / "PROJ_poi.csv").substr(0, 30), std::string("-77.20958,39.20958,TEST MARK 1"));
   }
 
+  void markListingFillsTheListOnce() {
+    OpenProject();
+    ListingsForm()->Clear();
+    QStringList shown;
+    QString caption;
+    pvtest::WhenModal([&](QWidget*) {
+      frmListings* list = ListingsForm();
+      caption = list->windowTitle();
+      for (int i = 0; i < list->lstChoices->count(); ++i) shown << list->lstChoices->item(i)->text();
+      list->cmdOkay->click();
+    });
+    w->action("mnuViewStaList")->trigger();
+    QCOMPARE(caption, QString("View Mark list"));
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[0].startsWith("0001 TEST MARK 1"));
+  }
+
   void importPilvorFileFromTheMenu() {
     OpenProject();
     const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"

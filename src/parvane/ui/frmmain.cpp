@@ -166,6 +166,7 @@ void frmMain::BuildMenus() {
   AddItem(view, "mnuViewNbr", "&Neighbor File", true);
   AddItem(view, "mnuViewTxtFile", "Text (.txt) File", true);
   AddItem(view, "mnuViewRecIncx", "&Record Index", true);
+  AddItem(view, "mnuViewStaList", "&Mark Listing", true);
 
   QMenu* tools = AddMenu(this, bar, "mnuTools", "&Tools");
   QMenu* merge = AddSubMenu(tools, "mnuToolsMerge", "&Merge");

@@ -87,6 +87,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuViewNbr_Click();
   void mnuViewTxtFile_Click();
   void mnuViewRecIncx_Click();
+  void mnuViewStaList_Click();
   void mnuExportCSV_Click();
   void mnuExportPOI_Click();
   // File > Import > Pilvor (.dat).

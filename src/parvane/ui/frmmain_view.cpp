@@ -13,6 +13,8 @@
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "desctext/ui/picklists.h"
+#include "store/ui/placement.h"
 #include "store/ui/textview.h"
 
 namespace {
@@ -48,7 +50,8 @@ void frmMain::WireViewCommands() {
                        Row{"mnuExportCSV", &frmMain::mnuExportCSV_Click},
                        Row{"mnuExportPOI", &frmMain::mnuExportPOI_Click},
                        Row{"mnuExpIndex", &frmMain::mnuViewInx_Click},
-                       Row{"mnuImportDat", &frmMain::mnuImportDat_Click}})
+                       Row{"mnuImportDat", &frmMain::mnuImportDat_Click},
+                       Row{"mnuViewStaList", &frmMain::mnuViewStaList_Click}})
     connect(action(r.name), &QAction::triggered, this, r.handler);
 }
 
@@ -143,4 +146,17 @@ void frmMain::mnuExportPOI_Click() {
     MsgBox("POI file created!", MsgButtons::Ok, MsgIcon::None, kViewTitle);
   else
     MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::None, kViewTitle);
+}
+
+void frmMain::mnuViewStaList_Click() {
+  frmListings* list = ListingsForm();
+  if (list->lstChoices->count() == 0 && LoadSSNBox) {
+    ViewBusy busy;
+    LoadSSNBox();
+  }
+  list->setWindowState(Qt::WindowNoState);
+  list->resize(TwipsToPixels(5280), 480);
+  list->setWindowTitle(QStringLiteral("View Mark list"));
+  list->exec();
+  list->resize(list->width(), TwipsToPixels(1230));
 }
