@@ -20,6 +20,8 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/picklists.h"
 #include "support/whenmodal.h"
+#include "projectforms/ui/smalldialogs.h"
+#include <QProgressBar>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -195,6 +197,9 @@ class ViewsTest : public QObject {
     QCOMPARE(intSSNIndex[6], int16_t(5));
     QCOMPARE(intSSNIndex[7], int16_t(6));
     QCOMPARE(pvtest::ReadBytes(dir / "sheets.dat"), sheets);
+    QCOMPARE(ProcessingDialog()->windowTitle(), QString("Import From Pilvor File"));
+    QCOMPARE(ProcessingDialog()->Prgb->value(), 2);
+    QVERIFY(!ProcessingDialog()->isVisible());
   }
 };
 

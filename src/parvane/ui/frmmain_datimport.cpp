@@ -13,6 +13,10 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -84,12 +88,23 @@ void frmMain::mnuImportDat_Click() {
     return;
   }
 
+  dlgProcessing* processing = ProcessingDialog();
+  processing->setWindowTitle(QStringLiteral("Import From Pilvor File"));
+  processing->lblProcessing->setText(QStringLiteral("Loading data"));
+  processing->lblInfo->setText(QStringLiteral("Please wait..."));
+  processing->Prgb->setVisible(true);
+  processing->Prgb->setMaximum(static_cast<int>(pids.size()));
+  processing->Prgb->setValue(0);
+  processing->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const DatasheetImportResult result =
-      ImportDatasheetMarks(chosen, strDesFileName, pids, CIntRound(first), chosenParts);
+      ImportDatasheetMarks(chosen, strDesFileName, pids, CIntRound(first), chosenParts,
+                           [processing](int done) { processing->Prgb->setValue(done); });
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
   if (LoadSSNBox) LoadSSNBox();
+  processing->hide();
   QGuiApplication::restoreOverrideCursor();
   if (!result.failure.empty()) {
     MsgBox(result.failure, MsgButtons::Ok, MsgIcon::None, kDatTitle);
