@@ -4,6 +4,7 @@
 
 std::string strVertObsFileName;
 std::string strRstFileName;
+std::string strRstRptFileName;
 int32_t lngSeqNo = 0;
 std::string Organ;
 int16_t intRunningCount = 0;
@@ -21,6 +22,7 @@ namespace {
 void ResetLumbrateFiles() {
   strVertObsFileName.clear();
   strRstFileName.clear();
+  strRstRptFileName.clear();
   lngSeqNo = 0;
   for (std::string* name :
        {&strAbsFileName, &strAdjFileName, &strBmsFileName, &strBokFileName, &strNmoFileName,

@@ -12,6 +12,8 @@ extern std::string strVertObsFileName;
 // Path of the open reset leveling file (.hgz88); read instead of the
 // observation file when strVertObsFileName is blank.
 extern std::string strRstFileName;
+// Path of the reset report: strRstFileName without ".hgz88", then ".rpt".
+extern std::string strRstRptFileName;
 // Sequence number (columns 1-6) of the last record read or written in the
 // observation file; every writer adds 10 before it writes a record.
 extern int32_t lngSeqNo;

@@ -13,6 +13,7 @@
 #include "leveling/editors/ui/frmRIEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/editors/ui/resetwindows.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
@@ -45,6 +46,9 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmlvlEditor", [&]() -> QWidget* { return LvlEditorWindow(&main); }},
         {"frmTVLEditor", [&]() -> QWidget* { return TvlEditorWindow(&main); }},
         {"frmRIEdit", [&]() -> QWidget* { return RIEditWindow(&main); }},
+        {"frmRstGenInfo", [&]() -> QWidget* { return RstGenInfoForm(&main); }},
+        {"frmRstObs", [&]() -> QWidget* { return new frmRstObs(&main); }},
+        {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(&main); }},
         {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(&main); }},
     };
     for (const Window& w : windows) {

@@ -295,3 +295,107 @@ ThreeWireResult ThreeWire(const std::string& top, const std::string& middle,
   r.dist = FormatNumber((t - b) * 100, "##0.0");
   return r;
 }
+
+// --- The general-information form's tables -----------------------------------------------------
+
+std::vector<std::string> ResetStates(const std::vector<std::string>& countryLines) {
+  std::vector<std::string> states;
+  bool us = false;
+  for (const std::string& raw : countryLines) {
+    const std::string l = TrimBlanks(raw);
+    const std::string_view kind = MidText(l, 1, 2);
+    if (kind == "RA") us = MidText(l, 5, 2) == "US";
+    else if (us && kind == "RB") states.emplace_back(MidText(l, 5));
+  }
+  return states;
+}
+
+std::vector<std::string> ResetCounties(const std::vector<std::string>& countryLines,
+                                       const std::string& state) {
+  std::vector<std::string> counties;
+  bool inState = false;
+  for (const std::string& raw : countryLines) {
+    const std::string l = TrimBlanks(raw);
+    const std::string_view kind = MidText(l, 1, 2);
+    if (kind == "RA" || kind == "RB") inState = kind == "RB" && MidText(l, 5, 2) == state;
+    else if (inState && kind == "RC") counties.emplace_back(MidText(l, 9));
+  }
+  return counties;
+}
+
+std::vector<std::string> ContribCodes(const std::vector<std::string>& contribLines) {
+  std::vector<std::string> codes;
+  for (const std::string& l : contribLines) codes.emplace_back(MidText(l, 2, 6));
+  return codes;
+}
+
+std::string ContribName(const std::vector<std::string>& contribLines, const std::string& code) {
+  const std::string wanted = TrimBlanks(code);
+  for (const std::string& raw : contribLines) {
+    const std::string l = TrimBlanks(raw);
+    if (TrimBlanks(MidText(l, 2, 6)) == wanted) return std::string(MidText(l, 8));
+  }
+  return {};
+}
+
+std::vector<std::string> DatumCodes(const std::vector<std::string>& datumLines) {
+  std::vector<std::string> codes;
+  for (const std::string& l : datumLines) codes.emplace_back(MidText(l, 1, 2));
+  return codes;
+}
+
+bool StateResetCode(const std::vector<std::string>& lines, const std::string& state,
+                    std::string& code, std::string& accession) {
+  for (const std::string& l : lines)
+    if (MidText(l, 17, 2) == state) {
+      code = std::string(MidText(l, 22, 3));
+      accession = std::string(MidText(l, 27, 6));
+      return true;
+    }
+  return false;
+}
+
+std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std::string& error) {
+  std::vector<ResetProjectMark> marks;
+  error.clear();
+  std::string bytes;
+  if (std::string why = ReadWholeFile(desPath, bytes); !why.empty()) {
+    error = why;
+    return marks;
+  }
+  DescRecord rec;
+  for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size();
+       at += kDescRecordLength) {
+    SetRecordBytes(rec, std::string_view(bytes).substr(at, kDescRecordLength));
+    if (TrimBlanks(rec.SSN.view()).empty()) continue;
+    marks.push_back({TrimBlanks(rec.Designation.view()), rec.OrthoHeight.str(), rec.DateSet.str(),
+                     rec.PID.str()});
+  }
+  return marks;
+}
+
+std::string DesignationKeyMessage(std::string_view text, int& code) {
+  std::string message;
+  const char last = text.empty() ? '\0' : text.back();
+  if (text.size() >= 50) message = "Maximum 50 characters allowed!";
+  if (code == 0 || code == 8 || code == 13) return message;
+  if (code >= 'a' && code <= 'z') code -= 32;
+  if (code == ' ') {
+    if (last == ' ') message = "Double blanks not allowed!";
+    else if (last == '.') message = "Space not allowed after a decimal!";
+  } else if (code == '-') {
+    if (!text.empty()) message = "Not allowed except as first character!";
+  } else if (code == '+' || code == '/' || code == '=') {
+    if (last == ' ') message = "This character cannot follow a space!";
+    if (last == '.') message = "A digit must follow a decimal!";
+  } else if (code == '.') {
+    if (!(last >= '0' && last <= '9')) message = "A digit must precede a decimal!";
+    if (last == '.') message = "A digit must follow a decimal!";
+  } else if (code >= '0' && code <= '9') {
+  } else if (code >= 'A' && code <= 'Z') {
+    if (last == '.') message = "A digit must follow a decimal!";
+  } else {
+    message = "Invalid character!";
+  }
+  return message;
+}

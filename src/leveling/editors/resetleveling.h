@@ -104,3 +104,37 @@ struct ThreeWireResult {
 };
 ThreeWireResult ThreeWire(const std::string& top, const std::string& middle,
                           const std::string& bottom);
+
+// --- The general-information form's tables -----------------------------------------------------
+
+// Country.dat: the states of "US" (the "RB" lines of its "RA" block, from
+// column 5: the code and the name), and the counties of a state (its "RC"
+// lines, from column 9). Lines are trimmed first.
+std::vector<std::string> ResetStates(const std::vector<std::string>& countryLines);
+std::vector<std::string> ResetCounties(const std::vector<std::string>& countryLines,
+                                       const std::string& state);
+// Contrib.dat: the agency codes (columns 2-7), and the name of a code (from
+// column 8 of the trimmed line whose trimmed columns 2-7 equal it; "" when
+// none does).
+std::vector<std::string> ContribCodes(const std::vector<std::string>& contribLines);
+std::string ContribName(const std::vector<std::string>& contribLines, const std::string& code);
+// Vertical_Datum.dat: the datum codes (columns 1-2).
+std::vector<std::string> DatumCodes(const std::vector<std::string>& datumLines);
+// StateResetCodes.dat: the first line whose columns 17-18 are the state
+// gives its 3-digit code (22-24) and accession number (27-32); false when
+// no line does.
+bool StateResetCode(const std::vector<std::string>& lines, const std::string& state,
+                    std::string& code, std::string& accession);
+
+// The marks of a project file (records 2 on, blank SSNs skipped), in file
+// order: trimmed designation, orthometric height (10 characters as they
+// stand), date set (8), PID (6).
+struct ResetProjectMark {
+  std::string designation, orthoHeight, dateSet, pid;
+};
+std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std::string& error);
+
+// The typing rule of the designation boxes: the message for `code` typed
+// after `text` ("" when the key is taken); a small letter comes back as its
+// capital in `code`.
+std::string DesignationKeyMessage(std::string_view text, int& code);

@@ -89,6 +89,18 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // the abstract dialog; Error 1 after any failure.
   void ReadTvlObs(int& Error);
 
+  // --- Reset leveling (frmmain_reset.cpp) ------------------------------------------
+  // File > New / Open > ".hgz88 (Reset)": the reset observation file and its
+  // report, then AddResetObs (Open: after "Add another reset mark to file?").
+  void mnuFileNewRst_Click();
+  void mnuFileOpenRst_Click();
+  // One reset mark through the general-information form and the two running
+  // windows: the closure test, then the report section appended and the
+  // reset observation file written (`addToFile`: the mark joins the marks
+  // already in it). True only when both files were written; Cancel and a
+  // failed closure write nothing and say so.
+  bool AddResetObs(bool addToFile = false);
+
   // --- Check menu (frmmain_check.cpp) -------------------------------------------
   // Check > Lvl file: picks a field file, checks it, shows the counts and
   // the listing and offers the file for editing.

@@ -246,6 +246,8 @@ void frmMain::Wire(const char* name, std::function<void()> command) {
 void frmMain::WireMenus() {
   Wire("mnuFileNewHgz", [this] { mnuFileNewHgz_Click(); });
   Wire("mnuFileOpenhgz", [this] { mnuFileOpenhgz_Click(); });
+  Wire("mnuFileNewRst", [this] { mnuFileNewRst_Click(); });
+  Wire("mnuFileOpenRst", [this] { mnuFileOpenRst_Click(); });
   Wire("mnuExit", [this] { mnuExit_Click(); });
   Wire("mnuImportLvl", [this] { mnuImportLvl_Click(); });
 

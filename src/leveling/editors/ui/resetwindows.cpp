@@ -1,0 +1,747 @@
+#include "leveling/editors/ui/resetwindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "lumbrate/calcs.h"
+#include "platform/cp1252.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/startup.h"
+#include "store/texthelpers.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+const QColor kResetBack(192, 255, 255);
+const QColor kLockedBack(238, 238, 238);
+
+QFont ResetFont(const char* family, double points) {
+  QFont f(QString::fromLatin1(family));
+  f.setPointSizeF(points);
+  return f;
+}
+
+std::string TextOf(const QWidget* box) {
+  if (auto* e = qobject_cast<const QLineEdit*>(box)) return ToCp1252(e->text());
+  if (auto* c = qobject_cast<const QComboBox*>(box)) return ToCp1252(c->currentText());
+  return {};
+}
+
+void SetTextOf(QWidget* box, const std::string& text) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(FromCp1252(text));
+  if (auto* c = qobject_cast<QComboBox*>(box)) c->setEditText(FromCp1252(text));
+}
+
+QLineEdit* Box(QWidget* parent, const QString& name, const QString& tip = {}, bool locked = false) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setToolTip(tip);
+  if (locked) {
+    e->setReadOnly(true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, kLockedBack);
+    e->setPalette(p);
+  }
+  return e;
+}
+
+QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items,
+                 const QString& tip = {}) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->addItems(items);
+  c->setEditText({});
+  c->setToolTip(tip);
+  return c;
+}
+
+QLabel* Label(QWidget* parent, const QString& name, const QString& caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+std::vector<std::string> SupportLines(const std::string& name, std::string& error) {
+  std::vector<std::string> lines;
+  error.clear();
+  const std::filesystem::path file = SupportFile(name);
+  if (file.empty()) {
+    error = "File not found: " + strSupportPath + name;
+    return lines;
+  }
+  ReadLines(file.string(), lines, error);
+  return lines;
+}
+
+void Show(const std::string& message) {
+  MsgBox(message, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+}
+
+QStringList Listed(const std::vector<std::string>& items) {
+  QStringList l;
+  for (const std::string& s : items) l << FromCp1252(s);
+  return l;
+}
+
+}  // namespace
+
+// --- Typing rules ------------------------------------------------------------------------
+
+ResetWindowBase::ResetWindowBase(QWidget* parent) : QDialog(parent) {
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFont(ResetFont("MS Sans Serif", 9.75));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kResetBack);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  beep = [] { QApplication::beep(); };
+  if (QWidget* main = parent ? parent->window() : QApplication::activeWindow())
+    setWindowIcon(main->windowIcon());
+}
+
+std::string ResetWindowBase::ShowModal() {
+  exec();
+  return Tag;
+}
+
+void ResetWindowBase::reject() {
+  Tag.clear();
+  hide();
+}
+
+void ResetWindowBase::Rule(QWidget* box, std::string chars, bool blank, int length) {
+  CustomRule(box, [this, box, chars, blank, length](int code) {
+    if (code == 0 || code == 8) return code;
+    if (code == 13) return kKeyNext;
+    int c = code;
+    if (c >= 'a' && c <= 'z' && chars.find(static_cast<char>(c - 32)) != std::string::npos) c -= 32;
+    const bool taken = c == ' ' ? blank : c < 256 && chars.find(static_cast<char>(c)) != std::string::npos;
+    if (!taken) {
+      if (beep) beep();
+      return kKeyDrop;
+    }
+    if (length > 0 && static_cast<int>(TextOf(box).size()) == length) return kKeyDrop;
+    return c;
+  });
+}
+
+void ResetWindowBase::CustomRule(QWidget* box, std::function<int(int)> rule) {
+  rules_[box] = std::move(rule);
+  box->installEventFilter(this);
+}
+
+bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QWidget*>(watched);
+  const auto it = rules_.find(box);
+  if (it != rules_.end()) {
+    if (event->type() == QEvent::KeyPress)
+      return FilterKeyPress(box, event, {}, it->second, [this] { focusNextChild(); });
+    if (event->type() == QEvent::FocusOut && LeftForAnotherControl(event)) BoxLeft(box);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// --- dlgThreeWire ----------------------------------------------------------------------------
+
+dlgThreeWire::dlgThreeWire(QWidget* parent) : ResetWindowBase(parent) {
+  setObjectName("dlgThreeWire");
+  setWindowTitle("Three Wire Data");
+  setFont(ResetFont("Courier New", 12));
+  auto* grid = new QGridLayout(this);
+  txtTop = Box(this, "txtTop");
+  txtMiddle = Box(this, "txtMiddle");
+  txtBottom = Box(this, "txtBottom");
+  txtMean = Box(this, "txtMean", {}, true);
+  txtDist = Box(this, "txtDist", {}, true);
+  const std::pair<const char*, QLineEdit*> rows[] = {
+      {"Top", txtTop}, {"Middle", txtMiddle}, {"Bottom", txtBottom}, {"Mean", txtMean}, {"Dist", txtDist}};
+  int r = 0;
+  for (const auto& [caption, box] : rows) {
+    grid->addWidget(Label(this, QString("lbl") + caption, caption), r, 0);
+    grid->addWidget(box, r++, 1);
+    Rule(box, ".0123456789", false);
+  }
+  OKButton = Button(this, "OKButton", "OK");
+  CancelButton = Button(this, "CancelButton", "Cancel");
+  grid->addWidget(OKButton, 0, 2);
+  grid->addWidget(CancelButton, 1, 2);
+  connect(OKButton, &QPushButton::clicked, this, &dlgThreeWire::OKButton_Click);
+  connect(CancelButton, &QPushButton::clicked, this, &dlgThreeWire::CancelButton_Click);
+}
+
+void dlgThreeWire::ClearDlg() {
+  for (QLineEdit* e : {txtTop, txtMiddle, txtBottom, txtMean, txtDist}) {
+    e->setVisible(true);
+    e->clear();
+  }
+}
+
+void dlgThreeWire::txtBottom_LostFocus() {
+  const ThreeWireResult r =
+      ThreeWire(TextOf(txtTop), TextOf(txtMiddle), TextOf(txtBottom));
+  if (!r.ok) {
+    Show("Mean does not check the middle reading!");
+    return;
+  }
+  txtMean->setText(FromCp1252(r.mean));
+  txtDist->setText(FromCp1252(r.dist));
+}
+
+void dlgThreeWire::BoxLeft(QWidget* box) {
+  if (box == txtBottom) txtBottom_LostFocus();
+}
+
+void dlgThreeWire::OKButton_Click() {
+  Tag = "Okay";
+  hide();
+}
+
+void dlgThreeWire::CancelButton_Click() {
+  Tag.clear();
+  ClearDlg();
+  hide();
+}
+
+// --- frmRstObs -------------------------------------------------------------------------------------
+
+frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
+  setObjectName("frmRstObs");
+  setWindowTitle("Reset Leveling Observations");
+  auto* column = new QVBoxLayout(this);
+  auto* header = new QGridLayout;
+  const QString person = "First name, MI, last name";
+  txtObs = Box(this, "txtObs", person);
+  txtRod1Op = Box(this, "txtRod1Op", person);
+  txtRod2Op = Box(this, "txtRod2Op", person);
+  cboUnits = Combo(this, "cboUnits", {"F", "M"});
+  txtDate = Box(this, "txtDate", "CCYYMMDD");
+  txtStartTime = Box(this, "txtStartTime", "HHMM");
+  txtEndTime = Box(this, "txtEndTime", "HHMM");
+  cboSun = Combo(this, "cboSun", {"0", "1", "2"}, "0-no sun, 1-partly cloudy, 2-clear");
+  cboWind = Combo(this, "cboWind", {"0", "1", "2"}, "0-No wind, 1- light wind, 2-strong wind");
+  txtTemp = Box(this, "txtTemp", "Air temperature");
+  cboTempUnits = Combo(this, "cboTempUnits", {"F", "C"}, "Temperature units");
+  const std::pair<const char*, QWidget*> left[] = {
+      {"Observer:", txtObs}, {"Rod 1 Operator:", txtRod1Op}, {"Rod 2 Operator:", txtRod2Op},
+      {"Units:", cboUnits}};
+  const std::pair<const char*, QWidget*> right[] = {
+      {"Date:", txtDate}, {"Start Time:", txtStartTime}, {"End Time:", txtEndTime},
+      {"Sun:", cboSun}, {"Wind:", cboWind}};
+  int r = 0;
+  for (const auto& [caption, box] : left) {
+    header->addWidget(Label(this, "lbl" + box->objectName().mid(3), caption), r, 0);
+    header->addWidget(box, r++, 1);
+  }
+  header->addWidget(Label(this, "lblTemp", "Temperature:"), r, 0);
+  auto* temp = new QHBoxLayout;
+  temp->addWidget(txtTemp);
+  cboTempUnits->setMinimumWidth(TwipsToPixels(900));
+  temp->addWidget(cboTempUnits);
+  header->addLayout(temp, r, 1);
+  r = 0;
+  for (const auto& [caption, box] : right) {
+    header->addWidget(Label(this, "lbl" + box->objectName().mid(3), caption), r, 2);
+    header->addWidget(box, r++, 3);
+  }
+  column->addLayout(header);
+
+  auto* table = new QGridLayout;
+  const char* heads[] = {"+", "HI", "-", "Elev", "BS Dist", "FS Dist", "Remarks"};
+  for (int c = 0; c < 7; ++c)
+    table->addWidget(Label(this, QString("lblColumn(%1)").arg(c), heads[c]), 0, c);
+  for (int i = 0; i < 10; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    auto name = [i](const char* n) { return QString("%1(%2)").arg(n).arg(i + 1); };
+    txtPlus[k] = Box(this, name("txtPlus"), "Backsight rod reading");
+    txtHI[k] = Box(this, name("txtHI"), "Elevation of instrument", true);
+    txtMinus[k] = Box(this, name("txtMinus"), "Foresight rod reading");
+    txtElev[k] = Box(this, name("txtElev"), "Elevation of BM or TP", i != 0);
+    txtBSDist[k] = Box(this, name("txtBSDist"), "Distance from instrument to rod");
+    txtFSDist[k] = Box(this, name("txtFSDist"), "Distance from instrument to rod");
+    txtRemarks[k] = Box(this, name("txtRemarks"), "Designation of BM or TP");
+    QLineEdit* row[] = {txtPlus[k], txtHI[k], txtMinus[k], txtElev[k],
+                        txtBSDist[k], txtFSDist[k], txtRemarks[k]};
+    for (int c = 0; c < 7; ++c) table->addWidget(row[c], i + 1, c);
+    // Row 1 is the starting mark (no foresight), row 10 the closing foresight.
+    if (i == 9) txtPlus[k]->hide(), txtHI[k]->hide(), txtBSDist[k]->hide();
+    if (i == 0) txtMinus[k]->hide(), txtFSDist[k]->hide();
+    Rule(txtPlus[k], ".0123456789", false);
+    Rule(txtMinus[k], ".0123456789", false);
+    Rule(txtHI[k], ".0123456789", false);
+    Rule(txtElev[k], ".0123456789", true);
+    Rule(txtBSDist[k], ".0123456789", true);
+    Rule(txtFSDist[k], ".0123456789", true);
+    Rule(txtRemarks[k], "&(),-./0123456789:;ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
+    txtPlus[k]->installEventFilter(this);
+    txtMinus[k]->installEventFilter(this);
+  }
+  column->addLayout(table);
+
+  auto* totals = new QGridLayout;
+  txtElevDiff = Box(this, "txtElevDiff",
+                    "Elevation difference from starting mark to finishing mark", true);
+  txtTotDist = Box(this, "txtTotDist", "Horizontal distance", true);
+  txtImbal = Box(this, "txtImbal", "Sum of backsight distances - sum of foresight distances", true);
+  totals->addWidget(Label(this, "lblElevDiff", "Elevation Difference:"), 0, 0);
+  totals->addWidget(txtElevDiff, 0, 1);
+  totals->addWidget(Label(this, "lblTotDist", "Total Distance:"), 1, 0);
+  totals->addWidget(txtTotDist, 1, 1);
+  totals->addWidget(Label(this, "lblImbal", "Imbalance:"), 2, 0);
+  totals->addWidget(txtImbal, 2, 1);
+  cmdOkay = Button(this, "cmdOkay", "Okay");
+  cmdCancel = Button(this, "cmdCancel", "Cancel");
+  cmdCancel->setToolTip("Exit procedure without saving");
+  totals->addWidget(cmdOkay, 0, 2);
+  totals->addWidget(cmdCancel, 1, 2);
+  column->addLayout(totals);
+  connect(cmdOkay, &QPushButton::clicked, this, &frmRstObs::cmdOkay_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmRstObs::cmdCancel_Click);
+
+  Rule(cboSun, "012", true);
+  Rule(cboWind, "012", true);
+  Rule(cboTempUnits, "CF", true);
+  Rule(cboUnits, "FM", false);
+  Rule(txtDate, "0123456789", true);
+  Rule(txtStartTime, "0123456789", false, 4);
+  Rule(txtEndTime, "0123456789", true, 4);
+  Rule(txtTemp, ".0123456789", true);
+  Rule(txtObs, ",-.ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
+  Rule(txtRod1Op, "-.ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
+  Rule(txtRod2Op, "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true);
+
+  if (windowState() == Qt::WindowNoState)
+    RestorePlacement(this, {strProgramTitle, "frmRstObs", true, 9600, 9030,
+                            WindowPlacement::FirstPlace::TopLeft});
+  threeWire_ = new dlgThreeWire(this);
+  showThreeWire = [](dlgThreeWire& d) { d.ShowModal(); };
+}
+
+frmRstObs::~frmRstObs() { SavePlacement(this, {strProgramTitle, "frmRstObs", true}); }
+
+ResetRunning frmRstObs::Values() const {
+  ResetRunning r;
+  r.txtObs = TextOf(txtObs);
+  r.txtRod1Op = TextOf(txtRod1Op);
+  r.txtRod2Op = TextOf(txtRod2Op);
+  r.txtDate = TextOf(txtDate);
+  r.txtStartTime = TextOf(txtStartTime);
+  r.txtEndTime = TextOf(txtEndTime);
+  r.cboSun = TextOf(cboSun);
+  r.cboWind = TextOf(cboWind);
+  r.txtTemp = TextOf(txtTemp);
+  r.cboTempUnits = TextOf(cboTempUnits);
+  r.cboUnits = TextOf(cboUnits);
+  for (std::size_t i = 0; i < 10; ++i) {
+    r.txtPlus[i] = TextOf(txtPlus[i]);
+    r.txtHI[i] = TextOf(txtHI[i]);
+    r.txtMinus[i] = TextOf(txtMinus[i]);
+    r.txtElev[i] = TextOf(txtElev[i]);
+    r.txtBSDist[i] = TextOf(txtBSDist[i]);
+    r.txtFSDist[i] = TextOf(txtFSDist[i]);
+    r.txtRemarks[i] = TextOf(txtRemarks[i]);
+  }
+  r.txtTotDist = TextOf(txtTotDist);
+  r.txtImbal = TextOf(txtImbal);
+  r.txtElevDiff = TextOf(txtElevDiff);
+  return r;
+}
+
+void frmRstObs::txtPlus_LostFocus(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  txtHI[k]->setText(FromCp1252(RunningHI(TextOf(txtElev[k]), TextOf(txtPlus[k]))));
+}
+
+void frmRstObs::txtMinus_LostFocus(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  if (TrimBlanks(TextOf(txtMinus[k])).empty()) {
+    txtElev[k]->clear();
+    return;
+  }
+  const std::string hi = k > 0 ? TextOf(txtHI[k - 1]) : std::string();
+  txtElev[k]->setText(FromCp1252(RunningElev(hi, TextOf(txtMinus[k]))));
+  WriteTotalsAfterForesight();
+}
+
+void frmRstObs::WriteTotalsAfterForesight() {
+  const RunningSums s = SumRunning(Values());
+  txtElevDiff->setText(FromCp1252(FormatNumber(s.plus - s.minus, "##0.000")));
+  txtTotDist->setText(FromCp1252(FormatNumber(s.fsDist + s.bsDist, "###0.0")));
+  txtImbal->setText(FromCp1252(FormatNumber(s.bsDist - s.fsDist, "##0.0")));
+}
+
+void frmRstObs::txtBSDist_LostFocus(int /*i*/) {
+  const RunningSums s = SumRunning(Values());
+  txtTotDist->setText(FromCp1252(FormatNumber(s.bsDist + s.fsDist, "###0.##")));
+}
+
+void frmRstObs::txtFSDist_LostFocus(int /*i*/) {
+  const RunningSums s = SumRunning(Values());
+  txtImbal->setText(FromCp1252(FormatNumber(s.bsDist - s.fsDist, "###0.##")));
+  txtTotDist->setText(FromCp1252(FormatNumber(s.fsDist + s.bsDist, "###0.##")));
+}
+
+void frmRstObs::txtPlus_DblClick(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  threeWire_->ClearDlg();
+  showThreeWire(*threeWire_);
+  // Only a checked result after OK: Cancel or a failed check keeps the
+  // reading and the distance as they were.
+  if (!ThreeWireAccepted()) return;
+  txtPlus[k]->setText(threeWire_->txtMean->text());
+  txtBSDist[k]->setText(threeWire_->txtDist->text());
+}
+
+bool frmRstObs::ThreeWireAccepted() const {
+  return threeWire_->Tag == "Okay" && !threeWire_->txtMean->text().isEmpty();
+}
+
+void frmRstObs::txtMinus_DblClick(int i) {
+  const auto k = static_cast<std::size_t>(i - 1);
+  threeWire_->ClearDlg();
+  showThreeWire(*threeWire_);
+  if (!ThreeWireAccepted()) return;
+  txtMinus[k]->setText(threeWire_->txtMean->text());
+  txtFSDist[k]->setText(threeWire_->txtDist->text());
+}
+
+std::string frmRstObs::CheckRunningEntries() const {
+  std::string message;
+  if (TextOf(cboUnits).empty()) message += "\r\nMeasurement units required";
+  if (TextOf(txtDate).empty()) message += "\r\nDate required";
+  return message;
+}
+
+void frmRstObs::cmdOkay_Click() {
+  const std::string message = CheckRunningEntries();
+  if (!message.empty()) {
+    Show(message);
+    return;
+  }
+  Tag = "Okay";
+  hide();
+}
+
+void frmRstObs::cmdCancel_Click() {
+  Tag.clear();
+  hide();
+}
+
+void frmRstObs::BoxLeft(QWidget* box) {
+  for (int i = 1; i <= 10; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (box == txtPlus[k]) txtPlus_LostFocus(i);
+    if (box == txtMinus[k]) txtMinus_LostFocus(i);
+    if (box == txtBSDist[k]) txtBSDist_LostFocus(i);
+    if (box == txtFSDist[k]) txtFSDist_LostFocus(i);
+  }
+}
+
+bool frmRstObs::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick)
+    for (int i = 1; i <= 10; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      if (watched == txtPlus[k]) {
+        txtPlus_DblClick(i);
+        return true;
+      }
+      if (watched == txtMinus[k]) {
+        txtMinus_DblClick(i);
+        return true;
+      }
+    }
+  return ResetWindowBase::eventFilter(watched, event);
+}
+
+// --- frmRstGenInfo ---------------------------------------------------------------------------------
+
+frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
+  setObjectName("frmRstGenInfo");
+  setWindowTitle("Reset Leveling - General Information");
+  auto* column = new QVBoxLayout(this);
+  auto frame = [this, column](const char* name, const char* caption) {
+    auto* g = new QGroupBox(caption, this);
+    g->setObjectName(name);
+    column->addWidget(g);
+    return new QGridLayout(g);
+  };
+  auto row = [this](QGridLayout* grid, int r, int c, const char* caption, QWidget* box) {
+    grid->addWidget(Label(this, "lbl" + box->objectName().mid(3), caption), r, c);
+    grid->addWidget(box, r, c + 1);
+  };
+
+  QGridLayout* agency = frame("fraAgency", "Agency");
+  cboAgency = Combo(this, "cboAgency", {}, "Official Agency Symbol assigned by QZV");
+  cboAgency->setFont(ResetFont("Courier New", 9.75));
+  txtCOP = Box(this, "txtCOP", "Party Chief initials");
+  txtAgcyName = Box(this, "txtAgcyName", "Official agency name", true);
+  txtAgcyName->setFont(ResetFont("Courier New", 9.75));
+  row(agency, 0, 0, "Agcy symb:", cboAgency);
+  row(agency, 0, 2, "COP:", txtCOP);
+  row(agency, 1, 0, "Agency Name:", txtAgcyName);
+
+  QGridLayout* title = frame("fraProjTitle", "Project Title");
+  txtProjTitle = Box(this, "txtProjTitle", "Name of original mark");
+  title->addWidget(Label(this, "lbl11", "*11*"), 0, 0);
+  title->addWidget(txtProjTitle, 0, 1);
+
+  QGridLayout* location = frame("fraLocation", "Location");
+  cboState = Combo(this, "cboState", {}, "2-Letter state code");
+  cboCounty = Combo(this, "cboCounty", {}, "County name");
+  txtLatitude = Box(this, "txtLatitude", "DDMMSS");
+  cboHemi1 = Combo(this, "cboHemi1", {"N", "S"});
+  cboHemi1->setEditText("N");
+  txtLongitude = Box(this, "txtLongitude", "DDDMMSS");
+  cboHemi2 = Combo(this, "cboHemi2", {"E", "W"});
+  cboHemi2->setEditText("W");
+  txtStFipsCode = Box(this, "txtStFipsCode", "3-digit county code", true);
+  txtAccession = Box(this, "txtAccession", "L-Number", true);
+  txtQuad = Box(this, "txtQuad", "30-minute quadrangle", true);
+  row(location, 0, 0, "State or Territory:", cboState);
+  cboCounty->setMinimumWidth(TwipsToPixels(2400));
+  row(location, 0, 2, "County:", cboCounty);
+  lblCounty = findChild<QLabel*>("lblCounty");
+  row(location, 1, 0, "Latitude:", txtLatitude);
+  location->addWidget(cboHemi1, 1, 2);
+  row(location, 2, 0, "Longitude:", txtLongitude);
+  location->addWidget(cboHemi2, 2, 2);
+  row(location, 3, 0, "Code:", txtStFipsCode);
+  row(location, 3, 2, "Accession:", txtAccession);
+  row(location, 4, 0, "Quad:", txtQuad);
+
+  QGridLayout* original = frame("fraOrigMark", "Original Mark");
+  cboOrigDesig = Combo(this, "cboOrigDesig", {}, "2-Letter state code");
+  txtYrSet = Box(this, "txtYrSet", "CCYY");
+  txtPID = Box(this, "txtPID", "6-character identifier");
+  txtOrigElev = Box(this, "txtOrigElev", "Published elevation");
+  cboUnits = Combo(this, "cboUnits", {"F", "M"}, "F-feet, M-meters");
+  cboVDatum = Combo(this, "cboVDatum", {}, "2-character datum code");
+  row(original, 0, 0, "Designation:", cboOrigDesig);
+  row(original, 1, 0, "Year Set:", txtYrSet);
+  row(original, 1, 2, "PID:", txtPID);
+  row(original, 2, 0, "Elevation:", txtOrigElev);
+  row(original, 2, 2, "Units:", cboUnits);
+  row(original, 3, 0, "Vertical Datum:", cboVDatum);
+
+  QGridLayout* replacement = frame("fraNewMark", "Replacement Mark");
+  cboDesig = Combo(this, "cboDesig", {}, "2-Letter state code");
+  txtNewYrSet = Box(this, "txtNewYrSet", "CCYY");
+  txtNewElev = Box(this, "txtNewElev", "Elevation of new mark");
+  row(replacement, 0, 0, "Designation:", cboDesig);
+  row(replacement, 1, 0, "Year Set:", txtNewYrSet);
+  row(replacement, 2, 0, "Elevation:", txtNewElev);
+
+  auto* buttons = new QHBoxLayout;
+  cmdOkay = Button(this, "cmdOkay", "&Okay");
+  cmdOkay->setToolTip("Save and exit");
+  cmdCancel = Button(this, "cmdCancel", "Cancel");
+  cmdCancel->setToolTip("Do not save entries");
+  buttons->addStretch(1);
+  buttons->addWidget(cmdOkay);
+  buttons->addWidget(cmdCancel);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  connect(cmdOkay, &QPushButton::clicked, this, &frmRstGenInfo::cmdOkay_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmRstGenInfo::cmdCancel_Click);
+  connect(cboOrigDesig, qOverload<int>(&QComboBox::activated), this,
+          &frmRstGenInfo::cboOrigDesig_Click);
+  connect(cboDesig, qOverload<int>(&QComboBox::activated), this, &frmRstGenInfo::cboDesig_Click);
+
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", digits = "0123456789";
+  Rule(cboAgency, "-" + digits + letters, true);
+  Rule(txtProjTitle, "-" + digits + letters, true);
+  Rule(cboCounty, letters, true);
+  Rule(txtCOP, letters, true);
+  Rule(cboState, letters, false);
+  Rule(cboHemi1, "NS", false);
+  Rule(cboHemi2, "EW", false);
+  Rule(cboUnits, "FM", false);
+  Rule(cboVDatum, digits + letters, false, 2);
+  Rule(txtPID, digits + letters, false, 6);
+  Rule(txtLatitude, digits, false, 6);
+  Rule(txtLongitude, digits, false, 7);
+  Rule(txtYrSet, digits, false, 4);
+  Rule(txtNewYrSet, digits, false, 4);
+  Rule(txtOrigElev, "." + digits, false);
+  Rule(txtNewElev, "." + digits, false);
+  for (QComboBox* designation : {cboOrigDesig, cboDesig})
+    CustomRule(designation, [this, designation](int code) {
+      const std::string message = DesignationKeyMessage(TextOf(designation), code);
+      if (!message.empty()) {
+        Show(message);
+        if (code == 13) focusNextChild();
+        return kKeyDrop;
+      }
+      if (code == 13) return kKeyNext;
+      return code;
+    });
+
+  Form_Load();
+}
+
+void frmRstGenInfo::Form_Load() {
+  if (windowState() == Qt::WindowNoState) {
+    RestorePlacement(this, {strProgramTitle, "frmRstGenInfo", false, 0, 0,
+                            WindowPlacement::FirstPlace::TopLeft});
+    resize(TwipsToPixels(9570), TwipsToPixels(8415));
+  }
+  std::string error;
+  const std::vector<std::string> country = SupportLines("Country.dat", error);
+  if (!error.empty()) return Show(error);
+  cboState->addItems(Listed(ResetStates(country)));
+  cboState->setEditText({});
+  const std::vector<std::string> contrib = SupportLines("Contrib.dat", error);
+  if (!error.empty()) return Show(error);
+  cboAgency->addItems(Listed(ContribCodes(contrib)));
+  cboAgency->model()->sort(0);
+  cboAgency->setEditText({});
+  const std::vector<std::string> datums = SupportLines("Vertical_Datum.dat", error);
+  if (!error.empty()) return Show(error);
+  cboVDatum->addItems(Listed(DatumCodes(datums)));
+  cboVDatum->setEditText("88");
+  if (TrimBlanks(strDesFileName).empty()) return;
+  marks_ = ResetProjectMarks(strDesFileName, error);
+  if (!error.empty()) return Show(error);
+  for (const ResetProjectMark& m : marks_) {
+    cboOrigDesig->addItem(FromCp1252(m.designation));
+    cboDesig->addItem(FromCp1252(m.designation));
+  }
+  cboOrigDesig->setEditText({});
+  cboDesig->setEditText({});
+}
+
+ResetGeneralInfo frmRstGenInfo::Values() const {
+  ResetGeneralInfo g;
+  g.txtAccession = TextOf(txtAccession);
+  g.cboAgency = TextOf(cboAgency);
+  g.txtAgcyName = TextOf(txtAgcyName);
+  g.txtCOP = TextOf(txtCOP);
+  g.txtProjTitle = TextOf(txtProjTitle);
+  g.cboState = TextOf(cboState);
+  g.cboCounty = TextOf(cboCounty);
+  g.txtStFipsCode = TextOf(txtStFipsCode);
+  g.txtLatitude = TextOf(txtLatitude);
+  g.cboHemi1 = TextOf(cboHemi1);
+  g.txtLongitude = TextOf(txtLongitude);
+  g.cboHemi2 = TextOf(cboHemi2);
+  g.txtQuad = TextOf(txtQuad);
+  g.cboOrigDesig = TextOf(cboOrigDesig);
+  g.txtYrSet = TextOf(txtYrSet);
+  g.txtPID = TextOf(txtPID);
+  g.txtOrigElev = TextOf(txtOrigElev);
+  g.cboUnits = TextOf(cboUnits);
+  g.cboDesig = TextOf(cboDesig);
+  g.txtNewYrSet = TextOf(txtNewYrSet);
+  g.txtNewElev = TextOf(txtNewElev);
+  return g;
+}
+
+void frmRstGenInfo::cboState_LostFocus() {
+  const std::string state = std::string(MidText(TextOf(cboState), 1, 2));
+  SetTextOf(cboState, state);
+  std::string error;
+  const std::vector<std::string> country = SupportLines("Country.dat", error);
+  if (!error.empty()) {
+    MsgBox("Country.dat file not found!\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, "Error ");
+    return;
+  }
+  const std::string county = TextOf(cboCounty);
+  cboCounty->clear();
+  const std::vector<std::string> counties = ResetCounties(country, state);
+  cboCounty->addItems(Listed(counties));
+  const bool any = !counties.empty();
+  SetTextOf(cboCounty, any ? county : std::string());
+  cboCounty->setVisible(any);
+  if (lblCounty) lblCounty->setVisible(any);
+  if (SupportFile("StateResetCodes.dat").empty()) {
+    Show("StateResetCodes.dat not found!");
+    return;
+  }
+  const std::vector<std::string> codes = SupportLines("StateResetCodes.dat", error);
+  std::string code, accession;
+  if (error.empty() && StateResetCode(codes, state, code, accession)) {
+    txtStFipsCode->setText(FromCp1252(code));
+    txtAccession->setText(FromCp1252(accession));
+  }
+}
+
+void frmRstGenInfo::cboAgency_LostFocus() {
+  txtAgcyName->clear();
+  std::string error;
+  const std::vector<std::string> contrib = SupportLines("Contrib.dat", error);
+  if (!error.empty()) return Show(error);
+  txtAgcyName->setText(FromCp1252(ContribName(contrib, TextOf(cboAgency))));
+}
+
+void frmRstGenInfo::txtLongitude_LostFocus() {
+  std::string lat = TextOf(txtLatitude), lon = TextOf(txtLongitude), error;
+  double latRad = 0, lonRad = 0;
+  DMSToRad(lat, latRad, error);
+  DMSToRad(lon, lonRad, error);
+  txtQuad->setText(FromCp1252(QuadCode(RadToDeg(latRad), RadToDeg(lonRad))));
+}
+
+void frmRstGenInfo::cboOrigDesig_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(marks_.size())) return;
+  const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
+  SetTextOf(cboOrigDesig, m.designation);
+  txtYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
+  txtPID->setText(FromCp1252(m.pid));
+  txtOrigElev->setText(FromCp1252(m.orthoHeight));
+}
+
+void frmRstGenInfo::cboDesig_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(marks_.size())) return;
+  const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
+  SetTextOf(cboDesig, m.designation);
+  txtNewYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
+  txtNewElev->setText(FromCp1252(m.orthoHeight));
+}
+
+void frmRstGenInfo::cmdOkay_Click() {
+  SavePlacement(this, {strProgramTitle, "frmRstGenInfo"});
+  Tag = "Okay";
+  hide();
+}
+
+void frmRstGenInfo::cmdCancel_Click() {
+  Tag.clear();
+  hide();
+}
+
+void frmRstGenInfo::BoxLeft(QWidget* box) {
+  if (box == cboState) cboState_LostFocus();
+  if (box == cboAgency) cboAgency_LostFocus();
+  if (box == txtLongitude) txtLongitude_LostFocus();
+}
+
+frmRstGenInfo* RstGenInfoForm(QWidget* owner) {
+  static QPointer<frmRstGenInfo> instance;
+  if (!instance) instance = new frmRstGenInfo(owner);
+  return instance;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The three windows through which one reset mark is collected
+// (leveling/editors/resetleveling.h holds what is computed and written):
+//  - frmRstGenInfo "Reset Leveling - General Information": agency, title,
+//    location and the original and replacement marks; lists from Country.dat,
+//    Contrib.dat, Vertical_Datum.dat and the project; one window for the run,
+//    so a second mark starts with the first one's entries.
+//  - frmRstObs: the field book of one running (a fresh window per running):
+//    header boxes, ten rows of rod readings, heights of instrument,
+//    elevations and distances, and the totals, filled as boxes are left.
+//  - dlgThreeWire "Three Wire Data": three wire readings give the mean
+//    reading and the distance (double click on a rod-reading box).
+// Each hides on OK / Cancel and returns "Okay" or "" in Tag. Typed keys pass
+// the box's filter (refused ones beep); Enter moves to the next box.
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "leveling/editors/resetleveling.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The typing rules of a reset window's boxes.
+class ResetWindowBase : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ResetWindowBase(QWidget* parent);
+  std::string Tag;
+  std::string ShowModal();
+  // The system beep (tests count it).
+  std::function<void()> beep;
+
+ protected:
+  // Box takes `chars` (small letters listed become capitals), blank when
+  // `blank`; with `length` > 0 a key is dropped silently while the box holds
+  // exactly that many characters.
+  void Rule(QWidget* box, std::string chars, bool blank, int length = 0);
+  // A box whose keys a function decides (returns the code, or kKeyDrop /
+  // kKeyRefuse / kKeyNext of store/ui/fieldbinding.h).
+  void CustomRule(QWidget* box, std::function<int(int)> rule);
+  // Called when a box lost the focus to another control.
+  virtual void BoxLeft(QWidget* /*box*/) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  std::map<QWidget*, std::function<int(int)>> rules_;
+};
+
+class dlgThreeWire : public ResetWindowBase {
+  Q_OBJECT
+ public:
+  explicit dlgThreeWire(QWidget* parent = nullptr);
+  void ClearDlg();
+  void txtBottom_LostFocus();
+  void OKButton_Click();
+  void CancelButton_Click();
+
+  QLineEdit *txtTop, *txtMiddle, *txtBottom, *txtMean, *txtDist;
+  QPushButton *OKButton, *CancelButton;
+
+ protected:
+  void BoxLeft(QWidget* box) override;
+};
+
+class frmRstObs : public ResetWindowBase {
+  Q_OBJECT
+ public:
+  explicit frmRstObs(QWidget* parent = nullptr);
+  ~frmRstObs() override;
+
+  // The window's values as AddResetObs reads them.
+  ResetRunning Values() const;
+
+  void txtPlus_LostFocus(int i);    // rows 1-10
+  void txtMinus_LostFocus(int i);
+  void txtBSDist_LostFocus(int i);
+  void txtFSDist_LostFocus(int i);
+  void txtPlus_DblClick(int i);
+  void txtMinus_DblClick(int i);
+  // "" when the entries are complete, else the missing ones, each after a
+  // line break.
+  std::string CheckRunningEntries() const;
+  void cmdOkay_Click();
+  void cmdCancel_Click();
+
+  QLineEdit *txtObs, *txtRod1Op, *txtRod2Op, *txtDate, *txtStartTime, *txtEndTime, *txtTemp;
+  QComboBox *cboUnits, *cboSun, *cboWind, *cboTempUnits;
+  std::array<QLineEdit*, 10> txtPlus{}, txtHI{}, txtMinus{}, txtElev{}, txtBSDist{},
+      txtFSDist{}, txtRemarks{};
+  QLineEdit *txtTotDist, *txtImbal, *txtElevDiff;
+  QPushButton *cmdOkay, *cmdCancel;
+
+  // The three-wire dialog of this window (tests answer it).
+  std::function<void(dlgThreeWire&)> showThreeWire;
+
+ protected:
+  void BoxLeft(QWidget* box) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void WriteTotalsAfterForesight();
+  bool ThreeWireAccepted() const;
+  dlgThreeWire* threeWire_ = nullptr;
+};
+
+class frmRstGenInfo : public ResetWindowBase {
+  Q_OBJECT
+ public:
+  explicit frmRstGenInfo(QWidget* parent = nullptr);
+
+  // The window's values as AddResetObs reads them.
+  ResetGeneralInfo Values() const;
+
+  void cboState_LostFocus();
+  void cboAgency_LostFocus();
+  void txtLongitude_LostFocus();
+  void cboOrigDesig_Click(int index);  // from 0, in the list's order
+  void cboDesig_Click(int index);
+  void cmdOkay_Click();
+  void cmdCancel_Click();
+
+  QComboBox *cboAgency, *cboState, *cboCounty, *cboHemi1, *cboHemi2, *cboOrigDesig, *cboUnits,
+      *cboVDatum, *cboDesig;
+  QLineEdit *txtCOP, *txtAgcyName, *txtProjTitle, *txtLatitude, *txtLongitude, *txtStFipsCode,
+      *txtAccession, *txtQuad, *txtYrSet, *txtPID, *txtOrigElev, *txtNewYrSet, *txtNewElev;
+  QLabel* lblCounty = nullptr;
+  QPushButton *cmdOkay, *cmdCancel;
+
+ protected:
+  void BoxLeft(QWidget* box) override;
+
+ private:
+  void Form_Load();
+  std::vector<ResetProjectMark> marks_;
+};
+
+// The run's one general-information form, loaded on first use.
+frmRstGenInfo* RstGenInfoForm(QWidget* owner = nullptr);

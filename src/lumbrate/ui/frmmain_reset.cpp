@@ -1,0 +1,169 @@
+// File > New and Open > ".hgz88 (Reset)" and AddResetObs: one reset mark
+// collected through the general-information form and the forward and
+// backward running windows, then the report and the reset observation file
+// (leveling/editors/resetleveling.h).
+#include <QComboBox>
+#include <QLineEdit>
+#include <exception>
+#include <memory>
+
+#include "leveling/editors/resetleveling.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+constexpr int kRunningHeightTwips = 9015;
+
+std::string ResetReportName(const std::string& rstFile) {
+  return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
+}
+
+FileDialogRequest ResetFileDialog(const std::string& title) {
+  FileDialogRequest req;
+  req.title = title;
+  req.folder = GetSetting(kTitle, "Settings", "RstDirectory", "");
+  req.filter = "(*.hgz88)|*.hgz88";
+  req.defaultExt = "hgz88";
+  return req;
+}
+
+void RememberResetFolder() {
+  SaveSetting(kTitle, "Settings", "RstDirectory", FolderOf(strRstFileName));
+  SyncSettings(kTitle);
+}
+
+}  // namespace
+
+void frmMain::mnuFileNewRst_Click() {
+  try {
+    const std::string chosen =
+        Prompts().saveFile(ResetFileDialog("Create Reset Observation File"));
+    if (chosen.empty()) return;
+    strRstFileName = chosen;
+    if (IsExistingFile(strRstFileName) &&
+        MsgBox("File exists.  Overwrite?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
+            MsgResult::Yes)
+      return;
+    strRstRptFileName = ResetReportName(strRstFileName);
+    RememberResetFolder();
+    setWindowTitle(FromPathBytes(strRstFileName + "     " + kTitle));
+    std::string ext, dfile;
+    GetDescripFname(ext, dfile);
+    if (ext == "des") {
+      frmRstGenInfo* form = RstGenInfoForm(this);
+      form->cboState->setEditText(FromCp1252(strDefState));
+      form->cboVDatum->setEditText(FromCp1252(strDefVDatum));
+      form->txtCOP->setText(FromCp1252(strDefCOP));
+      form->txtProjTitle->setText(FromCp1252(strProjTitle));
+    }
+    if (!AddResetObs(false)) return;
+    SetItemEnabled("mnuEdit", true);
+    MsgBox("Reset observation and reset report files created.", MsgButtons::Ok, MsgIcon::None,
+           kTitle);
+    SetItemEnabled("mnuCheck", true);
+  } catch (const std::exception& e) {
+    MsgBox(std::string(e.what()) + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+}
+
+void frmMain::mnuFileOpenRst_Click() {
+  try {
+    FileDialogRequest req = ResetFileDialog("");
+    req.title = "Open .hgz88 File - " + req.folder;
+    const std::string chosen = Prompts().openFile(req);
+    if (chosen.empty()) return;
+    strRstFileName = chosen;
+    strRstRptFileName = ResetReportName(strRstFileName);
+    RememberResetFolder();
+    SetItemEnabled("mnuEdit", true);
+    SetItemEnabled("mnuView", true);
+    std::string ext, dfile;
+    GetDescripFname(ext, dfile);
+    if (MsgBox("Add another reset mark to file?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
+        MsgResult::Yes)
+      return;
+    if (!AddResetObs(true)) return;
+    SetItemEnabled("mnuEdit", true);
+    MsgBox("Reset observation and reset report files appended.", MsgButtons::Ok, MsgIcon::None,
+           kTitle);
+    SetItemEnabled("mnuCheck", true);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "File Open");
+  }
+}
+
+bool frmMain::AddResetObs(bool addToFile) {
+  const auto nothingWritten = [] {
+    MsgBox("Reset mark not added: nothing was written.", MsgButtons::Ok, MsgIcon::None, kTitle);
+    return false;
+  };
+  frmRstGenInfo* form = RstGenInfoForm(this);
+  form->txtAccession->setText(FromCp1252(GetSetting(kTitle, "Settings", "Accession", "")));
+  form->cboAgency->setEditText(FromCp1252(GetSetting(kTitle, "Settings", "Agency", "")));
+  form->txtAgcyName->setText(FromCp1252(GetSetting(kTitle, "Settings", "AgencyFullName", "")));
+  if (form->ShowModal().empty()) return nothingWritten();
+  const ResetGeneralInfo g = form->Values();
+
+  const std::string date = today().toString("yyyyMMdd").toStdString();
+  auto forward = std::make_unique<frmRstObs>(this);
+  auto backward = std::make_unique<frmRstObs>(this);
+  forward->setWindowTitle("Reset Leveling Observations - Forward Running");
+  backward->setWindowTitle("Reset Leveling Observations - Backward Running");
+  for (frmRstObs* w : {forward.get(), backward.get()}) {
+    w->txtDate->setText(FromCp1252(date));
+    w->resize(w->width(), TwipsToPixels(kRunningHeightTwips));
+  }
+  forward->txtRemarks[0]->setText(FromCp1252(g.cboOrigDesig));
+  forward->txtElev[0]->setText(FromCp1252(g.txtOrigElev));
+  if (forward->ShowModal().empty()) return nothingWritten();
+
+  QPalette pal = backward->palette();
+  pal.setColor(QPalette::Window, QColor(255, 224, 192));
+  backward->setPalette(pal);
+  backward->txtObs->setText(forward->txtObs->text());
+  backward->txtRod1Op->setText(forward->txtRod1Op->text());
+  backward->txtRod2Op->setText(forward->txtRod2Op->text());
+  backward->cboUnits->setEditText(forward->cboUnits->currentText());
+  backward->txtRemarks[0]->setText(FromCp1252(g.cboDesig));
+  backward->txtElev[0]->setText(FromCp1252(g.txtNewElev));
+  if (backward->ShowModal().empty()) return nothingWritten();
+
+  const ResetRunning f = forward->Values(), b = backward->Values();
+  const ResetClosure c = ComputeResetClosure(g, f, b);
+  if (!c.passes) {
+    MsgBox(c.failure, MsgButtons::Ok, MsgIcon::None, kTitle);
+    return false;
+  }
+  frmDataSet* data = DataSetForm(this);
+  const ResetProjectData project{ToCp1252(data->cboAgency->currentText()),
+                                 ToCp1252(data->txtAgcyName->text()),
+                                 ToCp1252(data->cboVDatum->currentText()), strDefAgency};
+  std::string obsText = ResetObsFileText(g, f, b, project, c, date);
+  if (addToFile && IsExistingFile(strRstFileName)) {
+    std::string existing;
+    if (std::string why = ReadWholeFile(strRstFileName, existing); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
+      return false;
+    }
+    obsText = AddResetMarkLines(existing, obsText);
+  }
+  if (std::string why = WriteResetFiles(strRstRptFileName, ResetReportSection(g, f, b),
+                                        strRstFileName, obsText);
+      !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,286 @@
+// Reset leveling from Lumbrate's main window through the prompts seam to
+// the bytes on disk: File > New > ".hgz88 (Reset)" with the general form and
+// the two running windows, Cancel and a failed closure writing nothing,
+// File > Open adding a second mark; and the running window's field book,
+// its three-wire dialog, the general form's quadrangle and designation rules.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/whenmodal.h"
+#include "viewerfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kRstTitle = "Lumbrate";
+
+// Fills the general form as the user would and confirms it.
+void RstFillGeneral(QWidget* modal, const char* origDesig) {
+  auto* g = qobject_cast<frmRstGenInfo*>(modal);
+  QVERIFY(g);
+  g->cboState->setEditText("MD");
+  g->cboState_LostFocus();
+  g->txtCOP->setText("ABC");
+  g->txtProjTitle->setText("RESET OF K 123");
+  g->cboOrigDesig->setEditText(origDesig);
+  g->txtPID->setText("AB1234");
+  g->txtYrSet->setText("1934");
+  g->txtOrigElev->setText("100.000");
+  g->cboUnits->setEditText("F");
+  g->cboDesig->setEditText("K 123 RESET");
+  g->txtNewYrSet->setText("2026");
+  g->txtNewElev->setText("101.230");
+  g->cmdOkay->click();
+}
+
+// The forward and then the backward running with their elevation
+// differences; `units` in the forward window.
+void RstRunnings(const char* units, const char* forward, const char* backward,
+                 const char* origDesig = "K 123") {
+  pvtest::WhenModal([=](QWidget* modal) {
+    auto* f = qobject_cast<frmRstObs*>(modal);
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QString("Reset Leveling Observations - Forward Running"));
+    QCOMPARE(f->txtRemarks[0]->text(), QString(origDesig));
+    QCOMPARE(f->txtElev[0]->text(), QString("100.000"));
+    f->txtObs->setText("J OBSERVER");
+    f->cboUnits->setEditText(units);
+    f->txtElevDiff->setText(forward);
+    pvtest::WhenModal([=](QWidget* modal2) {
+      auto* b = qobject_cast<frmRstObs*>(modal2);
+      QVERIFY(b);
+      QCOMPARE(b->txtObs->text(), QString("J OBSERVER"));
+      QCOMPARE(b->txtRemarks[0]->text(), QString("K 123 RESET"));
+      b->txtElevDiff->setText(backward);
+      b->cmdOkay->click();
+    });
+    f->cmdOkay->click();
+  });
+}
+
+}  // namespace
+
+class ResetLevelingTest : public QObject {
+  Q_OBJECT
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job;
+
+  // File > New > .hgz88 with no description file chosen.
+  void NewReset(const fs::path& file) {
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    w->action("mnuFileNewRst")->trigger();
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    ResetMarkTable();
+    strProgramTitle = kRstTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kRstTitle, section);
+    SyncSettings(kRstTitle);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+    job = pvtest::MakeTempDir("reset");
+    SaveSetting(kRstTitle, "Settings", "RstDirectory", job.string() + "/");
+    w->today = [] { return QDate(2026, 6, 12); };
+  }
+  void cleanup() {
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetMarkTable();
+    ResetProgramState();
+  }
+
+  void newResetWritesBothFiles() {
+    const fs::path file = job / "Mark1.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    RstRunnings("F", "1.234", "-1.226");
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->fileRequests.at(0).title),
+             QString("Create Reset Observation File"));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    QCOMPARE(QString::fromStdString(strRstRptFileName), QString::fromStdString((job / "Mark1.rpt").string()));
+    const std::string obs = pvtest::ReadBytes(file);
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < obs.size();) {
+      const std::size_t end = obs.find("\r\n", pos);
+      lines.push_back(obs.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    QCOMPARE(lines.size(), std::size_t(7));
+    QCOMPARE(QString::fromStdString(lines[0].substr(0, 18)), QString("000010*MD*VERTOBS "));
+    QCOMPARE(QString::fromStdString(lines[1].substr(39, 8)), QString("MM12.030"));
+    QCOMPARE(QString::fromStdString(lines[1].substr(23, 8)), QString("20260612"));
+    QCOMPARE(QString::fromStdString(lines[1].substr(13, 3)), QString("003"));  // L00003
+    QCOMPARE(QString::fromStdString(lines[3].substr(10, 12)), QString("MD-024AB1234"));
+    QCOMPARE(QString::fromStdString(lines[4].substr(71)), QString("F+  1.230"));
+    QCOMPARE(QString::fromStdString(lines[5].substr(71)), QString("F 101.230"));
+    QCOMPARE(QString::fromStdString(lines[6]), QString("000070*MD*"));
+    const std::string rpt = pvtest::ReadBytes(job / "Mark1.rpt");
+    QVERIFY(rpt.rfind("----------------------- RESET LEVELING FROM K 123 TO K 123 RESET", 0) == 0);
+
+    // File > Open, another mark: both in the file, both sections in the report.
+    s->asked.clear();
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "L 5"); });
+    RstRunnings("F", "0.500", "-0.500", "L 5");
+    w->action("mnuFileOpenRst")->trigger();
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files appended."));
+    const std::string both = pvtest::ReadBytes(file);
+    QVERIFY(both.find("000040*90*MD-024AB1234 K 123 ") != std::string::npos);
+    QVERIFY(both.find("000070*90*MD-024AB1234 L 5 ") != std::string::npos);
+    QVERIFY(both.ends_with("000100*MD*\r\n"));
+    const std::string rpt2 = pvtest::ReadBytes(job / "Mark1.rpt");
+    QVERIFY(rpt2.rfind(rpt, 0) == 0);
+    QVERIFY(rpt2.find("RESET LEVELING FROM L 5 TO") != std::string::npos);
+  }
+
+  void cancelOrAFailedClosureWritesNothing() {
+    const fs::path file = job / "Mark2.hgz88";
+    pvtest::WhenModal([](QWidget* m) { qobject_cast<frmRstGenInfo*>(m)->cmdCancel->click(); });
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset mark not added: nothing was written."));
+    QVERIFY(!fs::exists(file));
+
+    s->asked.clear();
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    RstRunnings("M", "1.234", "-1.200");
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Difference between forward and backward running exceeds 12 MM!"));
+    QVERIFY(!fs::exists(file));
+    QVERIFY(!fs::exists(job / "Mark2.rpt"));
+  }
+
+  void theRunningFieldBook() {
+    frmRstObs r;
+    r.txtElev[0]->setText("100.000");
+    r.txtPlus[0]->setText("1.500");
+    r.txtPlus_LostFocus(1);
+    QCOMPARE(r.txtHI[0]->text(), QString("101.500"));
+    r.txtMinus[1]->setText("1.250");
+    r.txtMinus_LostFocus(2);
+    QCOMPARE(r.txtElev[1]->text(), QString("100.250"));
+    QCOMPARE(r.txtElevDiff->text(), QString("0.250"));
+    for (int i : {0, 1}) r.txtBSDist[static_cast<std::size_t>(i)]->setText("30");
+    for (int i : {1, 2}) r.txtFSDist[static_cast<std::size_t>(i)]->setText("30");
+    r.txtFSDist_LostFocus(3);
+    QCOMPARE(r.txtTotDist->text(), QString("120."));
+    QCOMPARE(r.txtImbal->text(), QString("0."));
+    r.txtMinus_LostFocus(2);
+    QCOMPARE(r.txtTotDist->text(), QString("120.0"));
+    QCOMPARE(r.txtImbal->text(), QString("0.0"));
+
+    // Three wires: a checked mean is copied on OK; Cancel and a failed check
+    // keep the boxes as they were.
+    r.showThreeWire = [](dlgThreeWire& d) {
+      d.txtTop->setText("1.6");
+      d.txtMiddle->setText("1.5");
+      d.txtBottom->setText("1.4");
+      d.txtBottom_LostFocus();
+      d.OKButton_Click();
+    };
+    r.txtPlus_DblClick(2);
+    QCOMPARE(r.txtPlus[1]->text(), QString("1.5000"));
+    QCOMPARE(r.txtBSDist[1]->text(), QString("20.0"));
+    r.showThreeWire = [](dlgThreeWire& d) { d.CancelButton_Click(); };
+    r.txtPlus_DblClick(2);
+    QCOMPARE(r.txtPlus[1]->text(), QString("1.5000"));
+    r.showThreeWire = [](dlgThreeWire& d) {
+      d.txtTop->setText("3.2");
+      d.txtMiddle->setText("1.5");
+      d.txtBottom->setText("1.4");
+      d.txtBottom_LostFocus();
+      d.OKButton_Click();
+    };
+    r.txtPlus_DblClick(2);
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Mean does not check the middle reading!"));
+    QCOMPARE(r.txtBSDist[1]->text(), QString("20.0"));
+
+    r.cboUnits->setEditText("F");
+    r.txtDate->setText("20260612");
+    QCOMPARE(QString::fromStdString(r.CheckRunningEntries()), QString());
+    r.cboUnits->setEditText("");
+    r.txtDate->clear();
+    QCOMPARE(QString::fromStdString(r.CheckRunningEntries()),
+             QString("\r\nMeasurement units required\r\nDate required"));
+  }
+
+  void theGeneralForm() {
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    g->txtLatitude->setText("381015");
+    g->txtLongitude->setText("0774545");
+    g->txtLongitude_LostFocus();
+    QCOMPARE(g->txtQuad->text(), QString("380773"));
+    g->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g));
+    g->cboOrigDesig->setEditText("");
+    g->cboOrigDesig->setFocus();
+    s->asked.clear();
+    QTest::keyClicks(g->cboOrigDesig, ".");
+    QCOMPARE(s->messages(), std::vector<std::string>{"A digit must precede a decimal!"});
+    QTest::keyClicks(g->cboOrigDesig, "-k 1");
+    QCOMPARE(g->cboOrigDesig->currentText(), QString("-K 1"));
+    // A state picked from the list keeps its code; a state with counties
+    // shows them.
+    g->cboState->setEditText("MD MARYLAND");
+    g->cboState_LostFocus();
+    QCOMPARE(g->cboState->currentText(), QString("MD"));
+    QVERIFY(g->cboCounty->count() > 0);
+    QCOMPARE(g->txtStFipsCode->text(), QString("024"));
+    g->hide();
+  }
+
+  // With PV_SCREENSHOT_DIR set (on a real display) the general form and a
+  // running window are saved as frmRstGenInfo.png and frmRstObs.png.
+  void screenshot() {
+    const QByteArray dir = qgetenv("PV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("PV_SCREENSHOT_DIR not set");
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    g->show();
+    QVERIFY(QTest::qWaitForWindowExposed(g));
+    QTest::qWait(600);
+    QVERIFY(g->screen()->grabWindow(0).save(QString(dir) + "/frmRstGenInfo.png"));
+    g->hide();
+    frmRstObs r;
+    r.setWindowTitle("Reset Leveling Observations - Forward Running");
+    r.txtElev[0]->setText("100.000");
+    r.txtRemarks[0]->setText("K 123");
+    r.txtPlus[0]->setText("1.500");
+    r.txtPlus_LostFocus(1);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QTest::qWait(600);
+    QVERIFY(r.screen()->grabWindow(0).save(QString(dir) + "/frmRstObs.png"));
+  }
+};
+
+QTEST_MAIN(ResetLevelingTest)
+#include "resetleveling_qtest.moc"
