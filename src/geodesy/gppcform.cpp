@@ -140,13 +140,8 @@ std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
     }
   }
   double phi = 0, lambda = 0, gamma = 0, k = 0;
-  std::string fault;
-  const std::string_view type = TypeOf(line);
-  if (type == "LC") fault = LambertInverse(line, phi, lambda, north, east, gamma, k);
-  else if (type == "TM" || type == "UT")
-    fault = TransMercInverse(line, phi, lambda, north, east, gamma, k);
-  else if (type == "OM") fault = ObliqueMercInverse(line, phi, lambda, north, east, gamma, k);
-  if (!fault.empty()) return ProjectionMessage(fault);
+  if (std::string fault = ZoneInverse(line, phi, lambda, north, east, gamma, k); !fault.empty())
+    return ProjectionMessage(fault);
   b.latitude = Dms(phi, 3, 5, false);
   b.longitude = Dms(lambda, 3, 5, true);
   b.theta = Dms(gamma, 2, 1, false);

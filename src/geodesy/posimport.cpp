@@ -76,22 +76,13 @@ void StorePosition(const StoredPosition& p, const char* datum, const char* techn
   CurDesc.Longitude = p.lon;
 }
 
-// CurDesc at the SSN its own field names; "" or the writer's message. A
-// record without a mark's SSN is never written (SSN 0 is the project header).
-std::string WriteCurrentMark() {
-  const long ssn = CLngRound(Val(CurDesc.SSN.str()));
-  if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
-  int16_t newSlot = 0;
-  std::string error;
-  WriteDescRecord(strDesFileName, static_cast<int>(ssn), newSlot, error);
-  return error;
-}
-
 // A new mark at the end of the project (intHighSSN + 1) with the codes of an
 // imported mark.
 void StartNewMark(const std::string& pid, const std::string& designation, bool codes) {
   ClearDescRecord();
-  CurDesc.SSN = FormatNumber(static_cast<double>(intHighSSN) + 1, "0000");
+  // Beyond SSN 9999 the SSN stays blank, which WriteImportedMark refuses: the
+  // text "10000" would be cut to "1000" in the 4-byte field, over mark 1000.
+  if (intHighSSN < kMaxSsn) CurDesc.SSN = FormatNumber(static_cast<double>(intHighSSN) + 1, "0000");
   CurDesc.PID = pid;
   CurDesc.Designation = designation;
   if (codes) {
@@ -104,11 +95,8 @@ void StartNewMark(const std::string& pid, const std::string& designation, bool c
 
 // Reads the file's lines; false (with the message in `r`) when it cannot.
 bool ReadImportLines(const std::string& file, std::vector<std::string>& lines, PosImportReport& r) {
-  std::string error;
-  ReadLines(file, lines, error);
-  if (error.empty()) return true;
-  r.message = error;
-  return false;
+  r.message = ReadPositionFileLines(file, lines);
+  return r.message.empty();
 }
 
 std::string CountsMessage(const PosImportReport& r, bool withAdded) {
@@ -144,6 +132,26 @@ bool FoundByDesignation(const std::string& designation, std::string& error) {
 }
 
 }  // namespace
+
+int ImportedMarkSsn() {
+  const long ssn = CLngRound(Val(CurDesc.SSN.str()));
+  return ssn >= 1 && ssn <= kMaxSsn ? static_cast<int>(ssn) : 0;
+}
+
+std::string WriteImportedMark() {
+  const int ssn = ImportedMarkSsn();
+  if (ssn == 0) return kMsgCouldNotWrite;
+  int16_t newSlot = 0;
+  std::string error;
+  WriteDescRecord(strDesFileName, ssn, newSlot, error);
+  return error;
+}
+
+std::string ReadPositionFileLines(const std::string& file, std::vector<std::string>& lines) {
+  std::string error;
+  ReadLines(file, lines, error);
+  return error;
+}
 
 PosImportReport ImportGpxPositions(const std::string& file) {
   PosImportReport r;
@@ -195,7 +203,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
       CurDesc.HDatum = "83";
       if (CurDesc.HSource.str() == "A") --r.updated;
       else StorePosition(p, "83", "W");
-      if (std::string error = WriteCurrentMark(); !error.empty()) {
+      if (std::string error = WriteImportedMark(); !error.empty()) {
         r.message = error;
         return r;
       }
@@ -278,7 +286,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
           source == "A")
         continue;
       StorePosition(p, "83", vesk ? "X" : "W");
-      if (error = WriteCurrentMark(); !error.empty()) {
+      if (error = WriteImportedMark(); !error.empty()) {
         r.message = error;
         return r;
       }
@@ -391,7 +399,7 @@ PosImportReport ImportGarminPositions(const std::string& file) {
                        UpperCase1252(lonText.substr(1))},
                       datumCode.c_str(), "W");
       }
-      if (error = WriteCurrentMark(); !error.empty()) return fail(error + "\r\n", strProgramTitle);
+      if (error = WriteImportedMark(); !error.empty()) return fail(error + "\r\n", strProgramTitle);
     }
   }
   r.completed = true;

@@ -16,6 +16,7 @@
 //    failure and no counts.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/prompts.h"
 
@@ -39,3 +40,15 @@ PosImportReport ImportGpxPositions(const std::string& file);
 PosImportReport ImportKmlPositions(const std::string& file, const std::string& shiftLat,
                                    const std::string& shiftLon);
 PosImportReport ImportGarminPositions(const std::string& file);
+
+// Pieces every position import shares.
+// The file read whole into lines (CR LF and LF alike; a final line end gives
+// a last, empty line). Returns "" or the failure's description.
+std::string ReadPositionFileLines(const std::string& file, std::vector<std::string>& lines);
+// The SSN CurDesc's own SSN field names when it is a mark's (1 to 9999),
+// else 0: such a record is never written (SSN 0 is the project header, and
+// one beyond 9999 has no slot).
+int ImportedMarkSsn();
+// Writes CurDesc at ImportedMarkSsn(). Returns "" or "Could not write to
+// .des file!".
+std::string WriteImportedMark();

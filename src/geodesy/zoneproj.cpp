@@ -493,3 +493,16 @@ std::string CombinedFactor(double phi, double h, double& elevationFactor, double
   combinedFactor = cf;
   return {};
 }
+
+bool HasZoneProjection(std::string_view line) {
+  return IsType(line, "LC") || IsType(line, "TM") || IsType(line, "UT") || IsType(line, "OM");
+}
+
+std::string ZoneInverse(std::string_view line, double& phi, double& lambda, double north,
+                        double east, double& gamma, double& k) {
+  if (IsType(line, "LC")) return LambertInverse(line, phi, lambda, north, east, gamma, k);
+  if (IsType(line, "TM") || IsType(line, "UT"))
+    return TransMercInverse(line, phi, lambda, north, east, gamma, k);
+  if (IsType(line, "OM")) return ObliqueMercInverse(line, phi, lambda, north, east, gamma, k);
+  return {};
+}

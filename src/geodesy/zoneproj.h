@@ -58,6 +58,15 @@ std::string TransMercForward(std::string_view line, double phi, double lambda, d
 std::string TransMercInverse(std::string_view line, double& phi, double& lambda, double north,
                              double east, double& gamma, double& k);
 
+// True when columns 225-226 of the line name a projection this module has
+// ("LC", "TM", "UT" or "OM").
+bool HasZoneProjection(std::string_view line);
+// Plane to geographic with the inverse of the line's own projection type
+// (the routines above); a line of no known type returns "" and leaves the
+// outputs alone, like each of them.
+std::string ZoneInverse(std::string_view line, double& phi, double& lambda, double north,
+                        double east, double& gamma, double& k);
+
 // A complete 226-column "UT" line for a UTM zone. lambda: radians, west,
 // 0 to 2 pi (east longitudes as pi to 2 pi; a negative value is taken as the
 // same meridian plus 2 pi). zone: 0 asks for the zone of lambda and returns

@@ -245,7 +245,7 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
   strPhotoDir.clear();  // never the folder of the project indexed before
 
   desio::RecordFile in;
-  desio::RecordFile out;  // opened only when a record needs its upgrade written back
+  std::vector<long> upgraded;  // records whose upgrade goes back to the file
   if (!in.open(path, "rb", kDescRecordLength)) {
     errorText = kMsgErrorIndexing;
     return;
@@ -262,13 +262,7 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
   }
   bool failed = false;
   bool ok = ScanRecords(in, 2, n, CurDesc, [&](DescRecord& rec, long i) {
-    if (UpgradeHandHeldPosition(rec)) {
-      if ((!out.isOpen() && !out.open(path, "r+b", kDescRecordLength)) ||
-          !out.writeInPlace(i, Bytes(rec))) {
-        failed = true;
-        return false;
-      }
-    }
+    if (UpgradeHandHeldPosition(rec)) upgraded.push_back(i);
     if (rec.SSN.isBlank()) return true;  // a deleted slot
     int s = RecordSsn(rec);
     if (!SsnInRange(s) || i > INT16_MAX) {
@@ -282,7 +276,15 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
     }
     return true;
   });
-  if (!ok || failed || !out.close()) errorText = kMsgErrorIndexing;
+  in.close();
+  // The upgrades are written as one change (all of them or none), after
+  // the scan has read every record.
+  if (ok && !failed && !upgraded.empty() &&
+      !desio::ChangeRecordsInPlace(path, kDescRecordLength, upgraded, [](long, char* buf) {
+         UpgradeHandHeldPosition(*reinterpret_cast<DescRecord*>(buf));
+       }).empty())
+    failed = true;
+  if (!ok || failed) errorText = kMsgErrorIndexing;
 }
 
 std::string MarkListLine(const DescRecord& rec) {

@@ -124,8 +124,9 @@ std::string RecoverInterruptedWrite(const std::string& path) {
 
 std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
                                  const std::vector<long>& recNos,
-                                 const std::function<void(long recNo, char* buf)>& change) {
-  if (recNos.empty()) return {};
+                                 const std::function<void(long recNo, char* buf)>& change,
+                                 std::string_view appended) {
+  if (recNos.empty() && appended.empty()) return {};
   errno = 0;
   const int fd = fileio::Open(path, O_RDWR);
   if (fd < 0) return ErrorDescription(errno ? errno : EIO);
@@ -198,6 +199,27 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       break;
     }
   }
+  // Appended records: the undo block keeps the old length (and the bytes of
+  // a partial last record they overwrite).
+  const off_t appendAt =
+      static_cast<off_t>(st.st_size / static_cast<off_t>(recordLength)) * static_cast<off_t>(recordLength);
+  if (kept && !appended.empty()) {
+    const std::size_t tail = static_cast<std::size_t>(st.st_size - appendAt);
+    std::vector<char> oldTail(tail);
+    errno = 0;
+    if (tail > 0 && fileio::ReadBlockAt(fd, oldTail.data(), tail, appendAt) != static_cast<ssize_t>(tail)) {
+      kept = false;
+      err = errno ? errno : EIO;
+    } else {
+      block = UndoLine(appendAt, st.st_size, tail);
+      block.append(oldTail.data(), tail);
+      errno = 0;
+      if (!fileio::Write(journal, block.data(), block.size())) {
+        kept = false;
+        err = errno ? errno : EIO;
+      }
+    }
+  }
   if (kept && !fileio::Sync(journal)) {
     kept = false;
     err = errno ? errno : EIO;
@@ -225,6 +247,12 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       err = errno ? errno : EIO;
       break;
     }
+  }
+  errno = 0;
+  if (written && !appended.empty() &&
+      !fileio::WriteAt(fd, appended.data(), appended.size(), appendAt)) {
+    written = false;
+    err = errno ? errno : EIO;
   }
   if (written && !fileio::Sync(fd)) {
     written = false;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace desio {
@@ -43,9 +44,14 @@ std::string RecoverInterruptedWrite(const std::string& path);
 // has all its old records back; after a kill, RecoverInterruptedWrite puts
 // them back at the next opening. A folder where no undo file may be made is
 // refused. Returns "" or the failure's description.
+//
+// `appended` (whole records) goes after the file's last whole record (over a
+// partial one) in the same change: after a failure or a kill the file has
+// its old length back as well.
 std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
                                  const std::vector<long>& recNos,
-                                 const std::function<void(long recNo, char* buf)>& change);
+                                 const std::function<void(long recNo, char* buf)>& change,
+                                 std::string_view appended = {});
 
 class RecordFile {
  public:

@@ -224,6 +224,21 @@ TEST_F(PosImport, GarminFormatRefusals) {
   EXPECT_EQ(Mark(12).HDatum.str(), "27");
 }
 
+// With SSN 9999 in use a new mark has no slot: the import stops before
+// writing, and mark 1000 (what a cut "10000" would name) is left alone.
+TEST_F(PosImport, NoNewMarkAfter9999) {
+  pvtest::WriteBytes(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("1000", "THOUSAND") +
+                                         PosMarkBytes("9999", "LAST"));
+  std::string error;
+  LoadDesFile(strDesFileName, error);
+  ASSERT_EQ(error, "");
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  const PosImportReport r = ImportGpxPositions(PosFixture("waypoints.gpx").string());
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.message, "Could not write to .des file!");
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before);
+}
+
 // The fixtures are what a real reader accepts, not shapes made for this code.
 TEST(PosImportFixtures, GpsbabelReadsThem) {
   if (!fs::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";

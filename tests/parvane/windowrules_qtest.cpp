@@ -21,6 +21,7 @@
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
@@ -71,6 +72,7 @@ class WindowRulesTest : public QObject {
         {"frmListings", [] { return ListingsForm(); }},
         {"frmGeoInv", [] { return GeoInvForm(); }},
         {"frmGPPC", [] { return GPPCForm(); }},
+        {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
         {"frmDescEdit", [] { return new frmDescEdit(); }},
         {"dlgTypeControl", [] { return TypeControlDialog(); }},
         {"dlgDscOpt", [] { return DscOptDialog(); }},

@@ -20,6 +20,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/stagedproject.h"
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -296,6 +297,45 @@ TEST_F(CrashSafety, ChangingSeveralRecordsInPlace) {
             "Input past end of file");
   EXPECT_TRUE(Read() == before);
   EXPECT_EQ(Scratch(), std::vector<std::string>{});
+}
+
+// An import's marks staged in memory and written as one change: records
+// changed in place and new ones appended are all there or none, and a
+// failure puts the SSN index back too.
+TEST_F(CrashSafety, CommittingStagedMarks) {
+  auto restore = [&] { Start(ProjectBytes(30)); };
+  auto run = [&] {
+    StagedProject staged;
+    if (!staged.Open(strDesFileName).empty()) return false;
+    int16_t slot = 0;
+    std::string err;
+    for (int ssn : {4, 31, 17, 32}) {
+      CurDesc = MarkRecord(ssn);
+      CurDesc.NewText = "STAGED " + Four(ssn);
+      staged.WriteDescRecord(ssn, slot, err);
+      if (!err.empty()) return false;
+    }
+    said_ = staged.Commit();
+    if (!said_.empty()) {
+      EXPECT_EQ(said_, kMsgCouldNotWrite);
+      EXPECT_EQ(intHighSSN, 30);
+      EXPECT_EQ(intSSNIndex[31], 0);
+    }
+    return said_.empty();
+  };
+  WalkCommand(restore, run);
+  KillCommand(restore, [&] { run(); });
+  restore();
+  ASSERT_TRUE(run());
+  const std::string now = Read();
+  ASSERT_EQ(now.size(), 33 * kL);
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(now).substr(32 * kL, kL));
+  EXPECT_EQ(r.NewText.trimmed(), "STAGED 0032");
+  SetRecordBytes(r, std::string_view(now).substr(4 * kL, kL));
+  EXPECT_EQ(r.NewText.trimmed(), "STAGED 0004");
+  EXPECT_EQ(intSSNIndex[32], 33);
+  EXPECT_EQ(intHighSSN, 32);
 }
 
 TEST_F(CrashSafety, DeletingAMark) {

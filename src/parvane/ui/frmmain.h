@@ -114,8 +114,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Tools > Options > DFile (shown by F10): the D-file position precision
   // chosen in dlgDscOpt, kept in intDFilePrec and the setting "DFilePrec".
   void mnuDfileOptions_Click();
-  // Tools > Get Positions From ...: a Garmin waypoint text file, a .gpx file,
-  // a .kml file into the open project; Tools > Convert > Garmin to HH.
+  // Tools > Get Positions From ...: a delimited text file (described in
+  // dlgDelimAndType), a Garmin waypoint text file, a .gpx file, a .kml file
+  // into the open project; Tools > Convert > Garmin to HH.
+  void mnuGetPosDelFile_Click();
   void mnuGetPosGarmin_Click();
   void mnuGetgpx_Click();
   void mnuGetkml_Click();

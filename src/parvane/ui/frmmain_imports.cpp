@@ -1,18 +1,23 @@
-// Tools > Get Positions From ... (a Garmin file, a .gpx file, a .kml file)
-// and Tools > Convert > Garmin to HH of the main window: the file asked
-// through the prompts seam, the import run on the open project, the mark
-// lists rebuilt and the counts shown.
+// Tools > Get Positions From ... (a delimited text file, a Garmin file, a
+// .gpx file, a .kml file) and Tools > Convert > Garmin to HH of the main
+// window: the file asked through the prompts seam, the import run on the
+// open project, the mark lists rebuilt and the counts shown.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 
+#include "geodesy/delimimport.h"
 #include "geodesy/posimport.h"
+#include "geodesy/ui/dlgDelimAndType.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
 
 namespace {
 
@@ -63,6 +68,50 @@ void frmMain::mnuGetPosGarmin_Click() {
                     ImportGarminPositions);
 }
 
+void frmMain::mnuGetPosDelFile_Click() {
+  FileDialogRequest request =
+      ImportDialog("Open Delimited Text File", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "txt",
+                   GetSetting(kTitle, "Settings", "LastDesDirectory", ""));
+  const std::string chosen = Prompts().openFile(request);
+  if (chosen.empty()) return;  // cancelled
+  auto fail = [](const std::string& why) { MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle); };
+  DelimDialogLists lists;
+  if (const std::string error = LoadDelimDialogLists(lists); !error.empty()) return fail(error);
+  std::vector<std::string> lines;
+  if (const std::string error = ReadPositionFileLines(chosen, lines); !error.empty())
+    return fail(error);
+  if (lines.empty()) return fail("Input past end of file");  // no line for the sample box
+
+  QPointer<dlgDelimAndType> setUp = DelimAndTypeDialog(this);
+  setUp->PrepareLists(lists);
+  setUp->txtSampleData->setText(ShownText(lines.front()));
+  setUp->Tag.clear();
+  setUp->exec();
+  if (!setUp || setUp->Tag.isEmpty()) return;
+  const DelimImportSetup setup = setUp->Setup();
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  repaint();
+  QApplication::processEvents();
+  dlgProcessing* processing = ProcessingDialog();
+  DelimImportProgress progress;
+  progress.begin = [processing](int maximum) {
+    processing->Prgb->setMaximum(maximum);
+    processing->setWindowTitle(kDelimImportCaption);
+    processing->lblInfo->setText("Please Wait");
+    processing->lblProcessing->setText("Processing File ...");
+    processing->show();
+    processing->repaint();
+  };
+  progress.step = [processing](int value) { processing->Prgb->setValue(value); };
+  progress.end = [processing] { processing->hide(); };
+  const PosImportReport report = ImportDelimitedPositions(chosen, setup, progress);
+  QApplication::restoreOverrideCursor();
+  // Marks written before a failure stay: the lists show them too.
+  if (LoadSSNBox && (report.completed || report.added > 0 || report.updated > 0)) LoadSSNBox();
+  if (!report.message.empty()) MsgBox(report.message, MsgButtons::Ok, MsgIcon::None, report.title);
+}
+
 void frmMain::mnuGarminToHH_Click() {
   if (ConvertGarminToHH) {
     ConvertGarminToHH();
@@ -81,7 +130,8 @@ void frmMain::BuildPositionMenus(QMenu* tools) {
     const char* caption;
     void (frmMain::*run)();
   };
-  for (const Item& i : {Item{"mnuGetPosGarmin", "a &Garmin File", &frmMain::mnuGetPosGarmin_Click},
+  for (const Item& i : {Item{"mnuGetPosDelFile", "a Delimited Text File", &frmMain::mnuGetPosDelFile_Click},
+                        Item{"mnuGetPosGarmin", "a &Garmin File", &frmMain::mnuGetPosGarmin_Click},
                         Item{"mnuGetgpx", "a .gpx File", &frmMain::mnuGetgpx_Click},
                         Item{"mnuGetkml", "a .kml File", &frmMain::mnuGetkml_Click}}) {
     QAction* a = from->addAction(i.caption);

@@ -1,0 +1,502 @@
+#include "geodesy/delimimport.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <tuple>
+
+#include "geodesy/zoneproj.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/stagedproject.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/startup.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+// The old run-time's descriptions of the faults a line can raise.
+constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
+constexpr const char* kOverflow = "Overflow";
+
+// Which column (0-based) plays each role; -1 for none.
+struct DelimRoles {
+  int pid = -1, point = -1, designation = -1, description = -1, date = -1;
+  int latHemi = -1, lonHemi = -1, lat = -1, lon = -1, satUse = -1;
+  int setAgency = -1, recAgency = -1, ortho = -1, tech = -1, north = -1, east = -1;
+  int highest = -1;  // the highest column with a role
+};
+
+// Roles from the type texts by their first three characters; the last column
+// of a role counts.
+DelimRoles RolesOf(const DelimColumnTypes& types) {
+  DelimRoles r;
+  for (int c = 0; c < kDelimColumns; ++c) {
+    const std::string& t = types[static_cast<std::size_t>(c)];
+    const std::string_view head = std::string_view(t).substr(0, 3);
+    int* role = nullptr;
+    int* second = nullptr;
+    if (head == "PID") role = &r.pid;
+    else if (head == "Poi") role = &r.point;
+    else if (head == "Des") role = t.compare(0, 4, "Desi") == 0 ? &r.designation : &r.description;
+    else if (head == "Dat") role = &r.date;
+    else if (head == "E/W") role = &r.lonHemi;
+    else if (head == "N/S") role = &r.latHemi;
+    else if (head == "Lat") role = &r.lat;
+    else if (head == "Lon") role = &r.lon;
+    else if (head == "LL ") role = &r.lat, second = &r.lon;
+    else if (head == "GPS") role = &r.satUse;
+    else if (head == "Rec") role = &r.recAgency;
+    else if (head == "Ort") role = &r.ortho;
+    else if (head == "Tec") role = &r.tech;
+    else if (head == "Set") role = &r.setAgency;
+    else if (head == "SPC") role = t.size() > 5 && t[5] == 'N' ? &r.north : &r.east;
+    if (!role) continue;
+    *role = c;
+    if (second) *second = c;
+    r.highest = c;
+  }
+  return r;
+}
+
+std::vector<std::string> SplitAt(const std::string& line, const std::string& delimiter) {
+  std::vector<std::string> fields;
+  if (delimiter.empty()) {
+    fields.push_back(line);
+    return fields;
+  }
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = line.find(delimiter, from);
+    fields.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return fields;
+    from = at + delimiter.size();
+  }
+}
+
+std::string Without(const std::string& text, char c) {
+  std::string out;
+  for (char x : text)
+    if (x != c) out.push_back(x);
+  return out;
+}
+
+// An angle as a packed DDMMSS.sssss text with five decimals; `pad3` writes
+// the degrees with three digits. Empty when the angle cannot be written.
+std::string PackedDms(double angle, bool pad3) {
+  std::string out;
+  RadToDMS(angle, out, 4, 5, false, pad3);
+  return out;
+}
+
+bool IsBlankField(std::string_view text) { return TrimBlanks(BlankNuls(text)).empty(); }
+
+// 1-based character of a text, or NUL past its end.
+char CharAt(const std::string& text, std::size_t position) {
+  return position - 1 < text.size() ? text[position - 1] : '\0';
+}
+
+void PutZeroBeforeShortDegrees(std::string& text, std::size_t pointPosition) {
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos && point + 1 == pointPosition) text.insert(0, "0");
+}
+
+// The latitude as stored, from decimal degrees or a separated text.
+void NormaliseLatitude(std::string& lat) {
+  switch (CharAt(lat, 3)) {
+    case '.': lat = PackedDms(DegToRad(Val(lat)), false); break;
+    case ' ': lat = Without(lat, ' '); break;
+    case '-': lat = Without(lat, '-'); break;
+    case ',': lat = Without(lat, ','); break;
+    default: break;
+  }
+  PutZeroBeforeShortDegrees(lat, 6);
+}
+
+void NormaliseLongitude(std::string& lon) {
+  const char third = CharAt(lon, 3), fourth = CharAt(lon, 4);
+  auto either = [&](char c) { return fourth == c || third == c; };
+  if (either('.')) lon = PackedDms(DegToRad(Val(lon)), true);
+  else if (either(' ')) lon = Without(lon, ' ');
+  else if (either('-')) lon = Without(lon, '-');
+  else if (either(',')) lon = Without(lon, ',');
+  PutZeroBeforeShortDegrees(lon, 7);
+}
+
+// Hemisphere letters inside a coordinate text set the hemisphere and go.
+void TakeHemisphere(std::string& text, std::string& hemisphere, char first, char second) {
+  for (char letter : {first, second}) {
+    if (text.find(letter) == std::string::npos) continue;
+    hemisphere = std::string(1, letter);
+    text = Without(text, letter);
+    return;
+  }
+}
+
+// One line's values after the steps that shape them.
+struct DelimLine {
+  int16_t point = 0;  // 1-9999, or 0 for none
+  std::string pid, designation, description, satUse, date, setAgency, recAgency, ortho;
+  std::string lat, lon, latHemi = "N", lonHemi = "W", technique;
+};
+
+class DelimImporter {
+ public:
+  DelimImporter(const DelimImportSetup& setup, PosImportReport& report)
+      : setup_(setup), roles_(RolesOf(setup.columnTypes)), r_(report) {}
+
+  // Reads the zone line when plane coordinates may come. False on a failure
+  // (the report says why).
+  bool Prepare() {
+    if (roles_.north < 0) return true;
+    unit_ = setup_.units;
+    zoneName_ = setup_.zone;
+    if (TrimBlanks(setup_.zone).empty()) return true;
+    std::string name = setup_.zone;
+    return Fail(GetZoneRecord(name, "", zoneLine_));
+  }
+
+  bool OpenProject() { return Fail(project_.Open(strDesFileName)); }
+  // Puts the marks written so far into the project file.
+  bool Commit() { return Fail(project_.Commit()); }
+
+  // One line (upper-cased, not empty, no comment). False when it stopped the
+  // import.
+  bool ImportLine(const std::string& text, std::size_t lineNumber) {
+    DelimLine l;
+    if (!Read(text, lineNumber, l)) return false;
+    return Store(l);
+  }
+
+  int16_t updated = 0, created = 0;
+
+ private:
+  bool Fail(const std::string& why) {
+    if (why.empty()) return true;
+    r_.message = why;
+    return false;
+  }
+
+  bool Read(const std::string& text, std::size_t lineNumber, DelimLine& l) {
+    const std::vector<std::string> fields = SplitAt(text, setup_.delimiter);
+    if (roles_.highest >= static_cast<int>(fields.size())) return Fail(kSubscriptOutOfRange);
+    auto field = [&](int column) {
+      return column >= 0 ? fields[static_cast<std::size_t>(column)] : std::string();
+    };
+    if (roles_.point >= 0) {
+      const double value = std::nearbyint(Val(field(roles_.point)));
+      if (!(value >= INT16_MIN && value <= INT16_MAX)) return Fail(kOverflow);
+      l.point = static_cast<int16_t>(value);
+    }
+    l.pid = field(roles_.pid);
+    // A PID field of blanks names no mark (it would match every mark
+    // without a PID).
+    if (TrimBlanks(l.pid).empty()) l.pid.clear();
+    l.designation = field(roles_.designation);
+    l.description = field(roles_.description);
+    l.satUse = field(roles_.satUse);
+    l.date = field(roles_.date);
+    l.setAgency = field(roles_.setAgency);
+    l.recAgency = field(roles_.recAgency);
+    l.ortho = field(roles_.ortho);
+    l.lat = field(roles_.lat);
+    l.lon = field(roles_.lon);
+    if (roles_.latHemi >= 0) l.latHemi = field(roles_.latHemi);
+    if (roles_.lonHemi >= 0) l.lonHemi = field(roles_.lonHemi);
+    const std::string techniqueField = field(roles_.tech);
+
+    if (roles_.designation < 0) {
+      if (l.pid.empty()) l.designation = std::to_string(l.point);
+      else if (!l.description.empty()) l.designation = l.description;
+    }
+    const std::string north = field(roles_.north), east = field(roles_.east);
+    if (!north.empty() && !east.empty() && !PlaneToGeographic(north, east, lineNumber, l))
+      return false;
+    if (l.point < 1 || l.point > kMaxSsn) l.point = 0;
+    l.designation = UpperCase1252(l.designation);
+    if (roles_.date >= 0)
+      if (const auto day = DateFromText(l.date)) l.date = FormatDate(*day, "yyyymmdd");
+    if (roles_.lat >= 0 && roles_.lat == roles_.lon) {
+      const std::string both = field(roles_.lat);
+      const std::size_t w = both.find('W');
+      if (w != std::string::npos && w > 0) {
+        l.lat = both.substr(0, w);
+        l.lon = both.substr(w);
+      }
+    }
+    TakeHemisphere(l.lat, l.latHemi, 'N', 'S');
+    TakeHemisphere(l.lon, l.lonHemi, 'E', 'W');
+    // Every line starts from the dialog's technique: an unknown code in the
+    // technique field never keeps the one of the line before.
+    if (techniqueField == "X" || techniqueField == "HH1") l.technique = "X";
+    else if (techniqueField == "W" || techniqueField == "HH2") l.technique = "W";
+    else l.technique = setup_.hTech;
+    NormaliseLatitude(l.lat);
+    NormaliseLongitude(l.lon);
+    // Hand-held precision: seconds cut (not rounded) to two or one decimal.
+    if (l.technique == "X") {
+      l.lat = l.lat.substr(0, 9) + "   ";
+      l.lon = l.lon.substr(0, 10) + "   ";
+    } else if (l.technique == "W") {
+      l.lat = l.lat.substr(0, 8) + "    ";
+      l.lon = l.lon.substr(0, 9) + "    ";
+    }
+    return true;
+  }
+
+  // Plane coordinates to the line's latitude and longitude texts, with the
+  // inverse of the zone's own projection. A line whose coordinates cannot be
+  // converted is refused: it is never stored without a position.
+  bool PlaneToGeographic(const std::string& northText, const std::string& eastText,
+                         std::size_t lineNumber, DelimLine& l) {
+    double north = Val(northText), east = Val(eastText);
+    if (unit_ == "iFT" || unit_ == "sFT") {
+      north = ToMeters(north, unit_);
+      east = ToMeters(east, unit_);
+    }
+    if (!HasZoneProjection(zoneLine_))
+      return Fail("The plane coordinates of line " + std::to_string(lineNumber) +
+                  " cannot be converted: no zone \"" + TrimBlanks(zoneName_) +
+                  "\" in zones.txt.");
+    double phi = 0, lambda = 0, gamma = 0, k = 0;
+    if (!Fail(ZoneInverse(zoneLine_, phi, lambda, north, east, gamma, k))) return false;
+    std::string lat = PackedDms(phi, true), lon = PackedDms(lambda, true);
+    if (lat.empty() || lon.empty())
+      return Fail("The plane coordinates of line " + std::to_string(lineNumber) +
+                  " give no position.");
+    if (CharAt(lat, 8) == '.') lat.erase(0, 1);
+    l.lat = lat;
+    l.lon = lon.substr(0, 13);
+    return true;
+  }
+
+  // Matches the line to a mark and updates or creates it.
+  bool Store(const DelimLine& l) {
+    ClearDescRecord();
+    int ssn = l.point;
+    bool haveRecord = false;
+    if (!l.pid.empty()) {
+      int16_t flag = 1;
+      project_.FindRecordByPid(flag, l.pid);
+      if (flag == 1) return Fail(project_.error());
+      ssn = flag == 0 ? CIntRound(Val(CurDesc.SSN.view())) : 0;
+      haveRecord = flag == 0;
+    }
+    if (ssn == 0) {
+      std::string error;
+      project_.FindMarkByDesignation(l.designation, error);
+      if (error.empty()) {
+        const std::string storedPid = TrimBlanks(BlankNuls(CurDesc.PID.view()));
+        const bool otherMark = !l.pid.empty() && !storedPid.empty() && storedPid != TrimBlanks(l.pid);
+        // A deleted slot carries no SSN (0): no mark to update, a new one.
+        if (!otherMark) ssn = CIntRound(Val(CurDesc.SSN.view()));
+      } else if (error != kMsgPointNotFound) {
+        return Fail(error);
+      }
+    } else if (!haveRecord && intSSNIndex[static_cast<std::size_t>(ssn)] != 0) {
+      // Matched by its point number alone, on an SSN that holds a mark:
+      // that mark is updated as a PID match would be (never replaced by a
+      // cleared record).
+      int16_t flag = 1;
+      project_.ReadDescRecord(flag, ssn);
+      if (flag != 0) return Fail(kMsgRecordNotFound + FormatNumber(ssn, "0000"));
+    }
+    if (ssn >= 1 && ssn <= kMaxSsn) return Update(l, ssn);
+    return Create(l);
+  }
+
+  bool Update(const DelimLine& l, int ssn) {
+    if (Val(CurDesc.SSN.view()) == 0) CurDesc.SSN = FormatNumber(ssn, "0000");
+    if (IsBlankField(CurDesc.Designation.view())) CurDesc.Designation = FormatNumber(ssn, "0000");
+    if (IsBlankField(CurDesc.DRCode.view())) CurDesc.DRCode = "D";
+    if (IsBlankField(CurDesc.SetAgency.view())) CurDesc.SetAgency = l.setAgency;
+    if (IsBlankField(CurDesc.RecAgency.view())) CurDesc.RecAgency = l.recAgency;
+    if (!PositionCloseEnough(l) || CurDesc.HSource.str() == "A") return true;
+
+    if (IsBlankField(CurDesc.PID.view())) CurDesc.PID = l.pid;
+    if (IsBlankField(CurDesc.SatUse.view())) CurDesc.SatUse = l.satUse;
+    SetPosition(l);
+    if (!l.date.empty()) CurDesc.HAdjDate = l.date;
+    if (!TrimBlanks(l.ortho).empty()) CurDesc.OrthoHeight = l.ortho;
+    if (!Write()) return false;
+    ++updated;
+    return true;
+  }
+
+  bool Create(const DelimLine& l) {
+    ClearDescRecord();
+    // SSN 10000 has no slot; its text would be cut to "1000" in the field.
+    if (intHighSSN >= kMaxSsn) return Fail(kMsgCouldNotWrite);
+    CurDesc.DRCode = "R";
+    CurDesc.RecCode = "M";
+    CurDesc.SSN = FormatNumber(intHighSSN + 1, "0000");
+    CurDesc.Designation = l.designation;
+    CurDesc.PID = l.pid;
+    CurDesc.NewText = TrimBlanks(l.description);
+    CurDesc.SatUse = l.satUse;
+    SetPosition(l);
+    CurDesc.HAdjDate = l.date;
+    CurDesc.SetAgency = l.setAgency;
+    CurDesc.RecAgency = l.recAgency;
+    CurDesc.OrthoHeight = l.ortho;
+    CurDesc.VDatum = setup_.vDatum;
+    if (!Write()) return false;
+    ++created;
+    return true;
+  }
+
+  // The fields an imported position sets on every written mark.
+  void SetPosition(const DelimLine& l) {
+    CurDesc.LatHemi = l.latHemi;
+    CurDesc.Latitude = l.lat;
+    CurDesc.LonHemi = l.lonHemi;
+    CurDesc.Longitude = l.lon;
+    CurDesc.HSource = setup_.hSource;
+    CurDesc.HDatum = setup_.hDatum;
+    CurDesc.HOrder = setup_.hOrder;
+    CurDesc.HTech = l.technique;
+    CurDesc.VSource = setup_.vSource;
+    CurDesc.VOrder = setup_.vOrder;
+    CurDesc.VTech = setup_.vTech;
+  }
+
+  // A stored position is replaced only by one within 10 seconds of arc in
+  // latitude and in longitude (and by a longitude that reads as an angle).
+  bool PositionCloseEnough(const DelimLine& l) const {
+    double storedLat = 0, storedLon = 0, lat = 0, lon = 0;
+    std::string text, error, lonError;
+    text = CurDesc.Latitude.str();
+    DMSToRad(text, storedLat, error);
+    text = CurDesc.Longitude.str();
+    DMSToRad(text, storedLon, error);
+    if (!(storedLat > 0) || !(storedLon > 0)) return true;
+    text = l.lat;
+    DMSToRad(text, lat, error);
+    text = l.lon;
+    DMSToRad(text, lon, lonError);
+    const double limit = DegToRad(10.0 / 3600.0);
+    return std::fabs(storedLat - lat) <= limit && std::fabs(storedLon - lon) <= limit &&
+           lonError.empty();
+  }
+
+  bool Write() {
+    const int ssn = ImportedMarkSsn();
+    if (ssn == 0) return Fail(kMsgCouldNotWrite);
+    int16_t newSlot = 0;
+    std::string error;
+    project_.WriteDescRecord(ssn, newSlot, error);
+    return Fail(error);
+  }
+
+  const DelimImportSetup& setup_;
+  const DelimRoles roles_;
+  PosImportReport& r_;
+  StagedProject project_;
+  std::string zoneLine_, zoneName_, unit_;
+};
+
+std::string FirstCharacters(const std::string& file, std::size_t count,
+                            std::vector<std::string>& list) {
+  list.clear();
+  const std::filesystem::path path = SupportFile(file);
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(path.empty() ? strSupportPath + file : path.string(), lines, error);
+  if (!error.empty()) return error;
+  for (const std::string& line : lines) {
+    const std::string t = TrimBlanks(line);
+    if (!t.empty()) list.push_back(t.substr(0, count));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DelimiterOfEntry(std::string_view entry) {
+  if (entry.empty()) return {};
+  const char c = entry.size() == 1 ? entry[0] : entry[entry.size() - 2];
+  return std::string(1, c == ' ' ? '\t' : c);
+}
+
+std::string DelimiterConflict(const std::string& delimiter, const DelimColumnTypes& types) {
+  for (const std::string& t : types)
+    if (!t.empty() && t.find(delimiter) != std::string::npos)
+      return std::string(kDelimInvalidForType) + "\r\n" + t;
+  return {};
+}
+
+bool DelimTypesDuplicated(const DelimColumnTypes& types) {
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (types[i].empty() || types[i] == "Other (ignore)") continue;
+    for (std::size_t j = i + 1; j < types.size(); ++j)
+      if (types[j] == types[i]) return true;
+  }
+  return false;
+}
+
+std::string LoadDelimDialogLists(DelimDialogLists& lists) {
+  for (auto [file, count, list] :
+       {std::tuple{"zones.txt", 5, &lists.zones}, std::tuple{"POSITION_TECHNIQUE.DAT", 1, &lists.hTech},
+        std::tuple{"Elevation_Source.dat", 1, &lists.vSource},
+        std::tuple{"Vertical_Datum.dat", 2, &lists.vDatum},
+        std::tuple{"Elevation_Technique.dat", 1, &lists.vTech}})
+    if (std::string error = FirstCharacters(file, static_cast<std::size_t>(count), *list);
+        !error.empty())
+      return error;
+  return {};
+}
+
+PosImportReport ImportDelimitedPositions(const std::string& file, const DelimImportSetup& setup,
+                                         const DelimImportProgress& progress) {
+  PosImportReport r;
+  r.title = strProgramTitle;
+  DelimImporter importer(setup, r);
+  if (!importer.Prepare()) return r;
+  std::string error;
+  ComputeSsnRange(error);
+  if (!error.empty()) {
+    r.message = error;
+    return r;
+  }
+  std::vector<std::string> lines;
+  if (r.message = ReadPositionFileLines(file, lines); !r.message.empty()) return r;
+  if (!importer.OpenProject()) return r;
+
+  const long last = static_cast<long>(lines.size()) - 1;
+  if (progress.begin) progress.begin(static_cast<int>((last > 0 ? last : 0) / 5 + 1));
+  // The marks of the lines before a stop are written; a failed writing
+  // leaves the project as it was and is what the report says.
+  auto finish = [&] {
+    const std::string stop = r.message;
+    const bool written = importer.Commit();
+    if (progress.end) progress.end();
+    if (written) {
+      r.message = stop;
+      r.added = importer.created;
+      r.updated = importer.updated;
+    }
+    return written && stop.empty();
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = UpperCase1252(lines[i]);
+    if (line.empty()) break;
+    if (line[0] != '#' && !importer.ImportLine(line, i + 1)) {
+      finish();
+      return r;
+    }
+    if (i % 5 == 0 && progress.step) progress.step(static_cast<int>(i / 5));
+  }
+  if (!finish()) return r;
+  IndexDesFile(strDesFileName, error);
+  if (!error.empty()) {
+    r.message = error;
+    return r;
+  }
+  r.completed = true;
+  if (r.updated > 0) r.message = std::to_string(r.updated) + " Points updated.";
+  if (r.added > 0) r.message += "\r\n" + std::to_string(r.added) + " Points created.";
+  return r;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A project file taken in hand by a command that matches and writes many
+// marks (an import): the marks are indexed in memory by PID and by
+// designation with one sequential read, the records the command writes are
+// kept in memory, and Commit() puts them all into the file as one change.
+//
+// Each procedure answers as its namesake of projectfile.h would on the file
+// with every staged record already written: the first record in file order
+// whose 6-byte PID field equals the PID, or whose designation equals the
+// given one (both trimmed of blanks), read whole into CurDesc; a staged
+// record is read back as staged. WriteDescRecord keeps the SSN index
+// (intSSNIndex, intLowSSN, intHighSSN) as the real one does.
+//
+// Crash safety: nothing reaches the file before Commit, which changes the
+// staged records in place and appends the new ones through one journaled
+// change (desio::ChangeRecordsInPlace): after a failure or a kill the file
+// is as it was, and a failed Commit puts the SSN index back as well. The
+// cost is one read of the project and, at the end, one flushed write of
+// what changed, whatever the number of marks written.
+//
+// The file must not be written by anyone else between Open and Commit.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/descrecord.h"
+
+class StagedProject {
+ public:
+  // Reads the marks (records 2..) of the project at `path`. Returns "" or
+  // the failure's description (nothing is then indexed).
+  std::string Open(const std::string& path);
+
+  // As FindRecordByPid: flag 0 = found (mark in CurDesc), 2 = not found,
+  // 1 = the record could not be read (error() says why).
+  void FindRecordByPid(int16_t& flag, const std::string& pid) const;
+  // As FindMarkByDesignation: errorText "" = found (mark in CurDesc),
+  // "Point Not Found", or the failure's description.
+  void FindMarkByDesignation(const std::string& designation, std::string& errorText) const;
+  // As ReadDescRecord: flag 0 = the record of `ssn` is in CurDesc, 1 = none.
+  void ReadDescRecord(int16_t& flag, int ssn) const;
+  // As WriteDescRecord, into memory: CurDesc (stamped with the version text
+  // and "@") becomes the record of `ssn`, a new slot (newSlotFlag -1, the
+  // SSN indexed) or its old one (0). errorText "Could not write to .des
+  // file!" for an SSN outside 0-9999 or a slot beyond the 16-bit count.
+  void WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& errorText);
+
+  // Writes every staged record to the file as one change. Returns "" or
+  // "Could not write to .des file!" (the file, intSSNIndex, intLowSSN and
+  // intHighSSN then as they were at Open). Nothing is left staged after.
+  std::string Commit();
+
+  long MarkCount() const { return static_cast<long>(keys_.size()); }
+  long StagedCount() const { return static_cast<long>(staged_.size()); }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Keys {
+    std::string pid, designation;
+  };
+  // Record numbers holding each key, ascending: the first is what a scan finds.
+  using KeyMap = std::unordered_map<std::string, std::set<long>>;
+  bool ReadRecord(long recNo) const;
+  void Index(long recNo, const DescRecord& rec);
+
+  std::string path_;
+  long fileRecords_ = 0;  // whole records in the file at Open
+  mutable std::string error_;
+  std::vector<Keys> keys_;  // element 0 = record 2
+  KeyMap byPid_, byDesignation_;
+  std::map<long, DescRecord> staged_;  // by record number
+  // The SSN index at Open, for a failed Commit.
+  std::vector<int16_t> savedIndex_;
+  int16_t savedLow_ = 0, savedHigh_ = 0;
+};

@@ -1,0 +1,230 @@
+// Tools > Get Positions From ... > a Delimited Text File on a real project
+// through the prompts seam and the set-up dialog, down to the records on
+// disk; the set-up dialog's own checks, lists, keys and settings.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "description/ui/frmDescription.h"
+#include "geodesy/delimimport.h"
+#include "geodesy/ui/dlgDelimAndType.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/whenmodal.h"
+#include "toolwindowfixture.h"
+
+namespace {
+
+// Record `recNo` (1-based) of a project file's bytes.
+DescRecord DelimRecordAt(const std::string& bytes, std::size_t recNo) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr((recNo - 1) * kDescRecordLength, kDescRecordLength));
+  return r;
+}
+
+void SetUpColumns(dlgDelimAndType* d, const char* delimiter, std::initializer_list<const char*> types) {
+  d->cboDelimChar->setEditText(delimiter);
+  int i = 0;
+  for (QComboBox* c : d->cboDataType) c->setEditText({});
+  for (const char* t : types) d->cboDataType[i++]->setEditText(t);
+}
+
+// Picks `text` from a combo's list as a user does.
+void Choose(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text));
+  box->setCurrentIndex(index);
+  Q_EMIT box->activated(index);
+}
+
+}  // namespace
+
+class DelimImportMenu : public QObject {
+  Q_OBJECT
+  pvtest::ToolWindowFixture fx;
+
+  std::string PointsFile(const std::string& text) {
+    const auto file = fx.dir / "points.txt";
+    pvtest::WriteBytes(file, text);
+    return file.string();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    fx.Start("delimwin", {{"0012", "SMITH 2", "", "", "N", "", "", "", ""}, {"0013", "BUNINYONG"}});
+  }
+  void cleanup() { fx.Stop(); }
+
+  void importsThroughTheDialogAndRefreshesTheLists() {
+    fx.prompts->textAnswers.push_back(
+        PointsFile("smith 2|38.5|77.5|HH2\r\nNEW ONE|38 36 00.12345|77-36-00.12345|\r\n"));
+    QString sample;
+    pvtest::WhenModal([&](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      QVERIFY(d);
+      sample = d->txtSampleData->text();
+      QVERIFY(d->cboHTech->findText("X") >= 0);
+      QCOMPARE(d->cboVDatum->findText("88"), 0);
+      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)", "Tech (W, X)"});
+      d->cboHSource->setEditText("O");
+      d->cboHDatum->setEditText("83");
+      d->cboHOrder->setEditText("4");
+      d->cboHTech->setEditText("G");
+      d->cboVDatum->setEditText("88");
+      d->OKButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    const FileDialogRequest& asked = fx.prompts->fileRequests.back();
+    QCOMPARE(asked.title, std::string("Open Delimited Text File"));
+    QCOMPARE(asked.filter, std::string("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
+    QCOMPARE(asked.defaultExt, std::string("txt"));
+    QCOMPARE(sample, QString("smith 2|38.5|77.5|HH2"));
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"1 Points updated.\r\n1 Points created."});
+    fx.prompts->asked.clear();
+
+    const std::string bytes = fx.ProjectBytes();
+    QCOMPARE(bytes.size(), 4 * kDescRecordLength);
+    const DescRecord smith = DelimRecordAt(bytes, 2);
+    QCOMPARE(smith.Latitude.str(), std::string("383000.0    "));
+    QCOMPARE(smith.Longitude.str(), std::string("0773000.0    "));
+    QCOMPARE(smith.HSource.str() + smith.HDatum.str() + smith.HOrder.str() + smith.HTech.str(),
+             std::string("O834W"));
+    const DescRecord added = DelimRecordAt(bytes, 4);
+    QCOMPARE(added.SSN.str(), std::string("0014"));
+    QCOMPARE(added.Latitude.str(), std::string("383600.12345"));
+    QCOMPARE(added.Longitude.str(), std::string("0773600.12345"));
+    QCOMPARE(added.VDatum.str(), std::string("88"));
+    QVERIFY(DescriptionForm()->cboSSN->findText("0014 NEW ONE", Qt::MatchStartsWith) >= 0);
+
+    // The set-up is kept for the next import and the next run.
+    QCOMPARE(GetSetting("Parvane", "dlgDelimAndType", "Col 0", ""), std::string("Designation"));
+    QCOMPARE(GetSetting("Parvane", "dlgDelimAndType", "Col 3", ""), std::string("Tech (W, X)"));
+    QCOMPARE(GetSetting("Parvane", "dlgDelimAndType", "DelimChar", ""), std::string("Pipe (|)"));
+    QCOMPARE(GetSetting("Parvane", "dlgDelimAndType", "Technique", ""), std::string("G"));
+    QVERIFY(HasSetting("Parvane", "dlgDelimAndType", "Top"));
+  }
+
+  // Nothing chosen, nothing to read, the set-up cancelled, a short line:
+  // a clear message where there is one, and the project as it was unless a
+  // line was imported before the stop.
+  void cancelledAndBadInput() {
+    const std::string before = fx.ProjectBytes();
+    fx.prompts->textAnswers.push_back("\x18");
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{});
+
+    fx.prompts->textAnswers.push_back(PointsFile(""));
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"Input past end of file"});
+    fx.prompts->asked.clear();
+
+    fx.prompts->textAnswers.push_back(PointsFile("A|38.5|77.5\r\n"));
+    pvtest::WhenModal([](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      SetUpColumns(d, "Pipe (|)", {"PID", "PID"});
+      d->CancelButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(fx.ProjectBytes(), before);
+
+    fx.prompts->textAnswers.push_back(PointsFile("A|38.5|77.5\r\nB|38.6\r\n"));
+    pvtest::WhenModal([](QWidget* w) {
+      auto* d = qobject_cast<dlgDelimAndType*>(w);
+      SetUpColumns(d, "Pipe (|)", {"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+      d->OKButton->click();
+    });
+    fx.main->action("mnuGetPosDelFile")->trigger();
+    QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"Subscript out of range"});
+    fx.prompts->asked.clear();
+    QCOMPARE(fx.ProjectBytes().size(), before.size() + kDescRecordLength);
+    QVERIFY(DescriptionForm()->cboSSN->findText("0014 A", Qt::MatchStartsWith) >= 0);
+  }
+
+  void dialogChecksTheSetUp() {
+    QPointer<dlgDelimAndType> d = DelimAndTypeDialog(fx.main.get());
+    d->show();
+    // The tab entry gives the tab character.
+    SetUpColumns(d, "Tab      ", {"PID", "Tech (HH1, HH2)"});
+    d->OKButton->click();
+    QCOMPARE(d->Tag, QString("\t"));
+    QVERIFY(!d->isVisible());
+
+    d->show();
+    SetUpColumns(d, "Comma (,)", {"PID", "Tech (HH1, HH2)"});
+    d->OKButton->click();
+    QCOMPARE(fx.prompts->messages(),
+             std::vector<std::string>{"Delimiting character is invalid with this data type:\r\nTech (HH1, HH2)"});
+    fx.prompts->asked.clear();
+    QVERIFY(d->isVisible());
+
+    SetUpColumns(d, "Pipe (|)", {"Lat (DD.ddddddddd)", "Other (ignore)", "Other (ignore)", "",
+                                 "Lat (DD.ddddddddd)"});
+    fx.prompts->messageAnswers = {MsgResult::Ok, MsgResult::Cancel};
+    d->OKButton->click();  // OK: back to the set-up
+    QVERIFY(d->isVisible());
+    d->OKButton->click();  // Cancel: the dialog closes as cancelled
+    QVERIFY(!d->isVisible());
+    QCOMPARE(d->Tag, QString());
+    QCOMPARE(fx.prompts->asked.size(), std::size_t(2));
+    QCOMPARE(fx.prompts->asked[0].text, std::string("Data type duplicated!"));
+    QCOMPARE(fx.prompts->asked[0].title, std::string("Error"));
+    fx.prompts->asked.clear();
+    // The cancelled set-up was not stored.
+    QCOMPARE(GetSetting("Parvane", "dlgDelimAndType", "DelimChar", ""), std::string("Tab      "));
+
+    // Escape cancels.
+    d->show();
+    d->Tag = "x";
+    QTest::keyClick(d->cboHTech->lineEdit(), Qt::Key_Escape);
+    QCOMPARE(d->Tag, QString());
+    QVERIFY(!d->isVisible());
+  }
+
+  void dialogZoneUnitsAndKeys() {
+    QPointer<dlgDelimAndType> d = DelimAndTypeDialog(fx.main.get());
+    DelimDialogLists lists;
+    QCOMPARE(LoadDelimDialogLists(lists), std::string());
+    d->cboHTech->setEditText("X");
+    d->PrepareLists(lists);
+    QCOMPARE(d->cboHTech->currentText(), QString("X"));  // the horizontal boxes keep their text
+    QCOMPARE(d->cboVTech->currentText(), QString());
+    d->show();
+    QVERIFY(!d->fraSPC->isVisible());
+    Choose(d->cboDataType[4], "SPC (EEEEEEE.eee)");
+    QVERIFY(d->fraSPC->isVisible());
+    Choose(d->cboSPCZone, "MD   ");
+    QCOMPARE(d->cboUnits->currentText(), QString("sFT"));
+    Choose(d->cboSPCZone, "AK 2 ");
+    QCOMPARE(d->cboUnits->currentText(), QString("M"));
+
+    // Small letters become capitals; "(" and "," are refused.
+    d->cboVDatum->setEditText({});
+    d->cboVDatum->setFocus();
+    QTest::keyClicks(d->cboVDatum->lineEdit(), "n(g,8");
+    QCOMPARE(d->cboVDatum->currentText(), QString("NG8"));
+    QTest::keyClicks(d->txtSampleData, "z");
+    QCOMPARE(d->txtSampleData->text(), QString());
+
+    // Stored set-ups come back in a fresh dialog; a stored northing shows the
+    // SPC frame, an easting alone does not.
+    for (const auto& [type, shown] : {std::pair{"SPC (NNNNNNN.nnn)", true}, std::pair{"SPC (EEEEEEE.eee)", false}}) {
+      delete d;
+      SaveSetting("Parvane", "dlgDelimAndType", "Col 2", type);
+      SaveSetting("Parvane", "dlgDelimAndType", "Datum", "27");
+      d = DelimAndTypeDialog(fx.main.get());
+      d->show();
+      QCOMPARE(d->cboDataType[2]->currentText(), QString(type));
+      QCOMPARE(d->cboHDatum->currentText(), QString("27"));
+      QCOMPARE(d->fraSPC->isVisible(), shown);
+    }
+    delete d;
+  }
+};
+
+QTEST_MAIN(DelimImportMenu)
+#include "delimimport_qtest.moc"

@@ -1,0 +1,464 @@
+// Positions from delimited text files into a project on disk: the set-up
+// checks, the coordinate layouts, the matching and update rules, the fields
+// of new marks, the reports, the file shapes (LF only, comments, the first
+// empty line), plane coordinates and what stops an import.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "geodesy/delimimport.h"
+#include "geodesy/zoneproj.h"
+#include "grs80.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DelimSetUp, DelimiterOfTheEntry) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Tab      ", "\t"}, {"Comma (,)", ","}, {"BackSlash (\\)", "\\"}, {"Pipe (|)", "|"},
+      {";", ";"},         {" ", "\t"},        {"", ""}};
+  for (const auto& [entry, delimiter] : cases) EXPECT_EQ(DelimiterOfEntry(entry), delimiter) << entry;
+  for (const char* entry : kDelimiterEntries) EXPECT_EQ(DelimiterOfEntry(entry).size(), 1u) << entry;
+}
+
+TEST(DelimSetUp, DelimiterConflictsAndDuplicates) {
+  DelimColumnTypes types;
+  types[0] = "PID";
+  types[2] = "Tech (HH1, HH2)";
+  types[3] = "Lat (DD,MM,SS.sssss)";
+  // Only the first column holding the delimiter is named.
+  EXPECT_EQ(DelimiterConflict(",", types),
+            "Delimiting character is invalid with this data type:\r\nTech (HH1, HH2)");
+  EXPECT_EQ(DelimiterConflict("\t", types), "");
+  // An empty delimiter is in every type that is not empty.
+  EXPECT_EQ(DelimiterConflict("", types),
+            "Delimiting character is invalid with this data type:\r\nPID");
+  types = {};
+  types[5] = "Date Adjusted (MM/DD/YY)";
+  EXPECT_EQ(DelimiterConflict("/", types),
+            "Delimiting character is invalid with this data type:\r\nDate Adjusted (MM/DD/YY)");
+  EXPECT_EQ(DelimiterConflict("", DelimColumnTypes{}), "");
+
+  struct Case {
+    const char* a;
+    const char* b;
+    bool duplicated;
+  } cases[] = {{"Other (ignore)", "Other (ignore)", false},
+               {"", "", false},
+               {"Lat (DD.ddddddddd)", "Lat (DD.ddddddddd)", true},
+               {"Lat (DD.ddddddddd)", "Lat (DD MM SS.sssss)", false}};
+  for (const Case& c : cases) {
+    types = {};
+    types[1] = c.a;
+    types[9] = c.b;
+    EXPECT_EQ(DelimTypesDuplicated(types), c.duplicated) << c.a << " / " << c.b;
+  }
+}
+
+TEST(DelimSetUp, ListsFromTheSupportFolder) {
+  ResetProgramState();
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  DelimDialogLists lists;
+  ASSERT_EQ(LoadDelimDialogLists(lists), "");
+  EXPECT_EQ(lists.zones.front(), "AL E ");
+  EXPECT_EQ(lists.zones.size(), 124u);
+  EXPECT_EQ(lists.hTech.front(), "G");
+  EXPECT_EQ(lists.vDatum.front(), "88");
+  EXPECT_EQ(lists.vSource.front(), "A");
+  EXPECT_EQ(lists.vTech.front(), "G");
+  strSupportPath = pvtest::MakeTempDir("nosupport").string() + "/";
+  EXPECT_NE(LoadDelimDialogLists(lists), "");
+  ResetProgramState();
+}
+
+std::string DelimPadded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+// A mark record for the project fixtures.
+struct DelimMark {
+  const char* ssn;
+  const char* designation;
+  const char* pid = "";
+  const char* latitude = "";
+  const char* longitude = "";
+  const char* source = "";
+  const char* text = "";
+};
+std::string DelimMarkBytes(const DelimMark& m) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = m.ssn;
+  r.Designation = m.designation;
+  r.PID = m.pid;
+  if (*m.latitude) {
+    r.LatHemi = "N";
+    r.Latitude = m.latitude;
+    r.LonHemi = "W";
+    r.Longitude = m.longitude;
+    r.HDatum = "83";
+    r.HTech = "G";
+  }
+  r.HSource = m.source;
+  r.NewText = m.text;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.SetAgency = "OLDSET";
+  return std::string(RecordBytes(r));
+}
+
+class DelimImport : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    UseParvaneOnGrs80();
+    strSupportPath = pvtest::SupportDir().string() + "/";
+    dir_ = pvtest::MakeTempDir("delimimport");
+    setup_.delimiter = "|";
+    setup_.hSource = "O";
+    setup_.hDatum = "83";
+    setup_.hOrder = "4";
+    setup_.hTech = "G";
+    setup_.vSource = "S";
+    setup_.vDatum = "88";
+    setup_.vOrder = "3";
+    setup_.vTech = "T";
+  }
+  void Project(std::initializer_list<DelimMark> marks) {
+    strDesFileName = (dir_ / "job.des").string();
+    std::string bytes = DelimMarkBytes({"0000", ""});
+    for (const DelimMark& m : marks) bytes += DelimMarkBytes(m);
+    pvtest::WriteBytes(strDesFileName, bytes);
+    std::string error;
+    LoadDesFile(strDesFileName, error);
+    ASSERT_EQ(error, "");
+  }
+  void Columns(std::initializer_list<const char*> types) {
+    setup_.columnTypes = {};
+    std::size_t i = 0;
+    for (const char* t : types) setup_.columnTypes[i++] = t;
+  }
+  PosImportReport Import(const std::string& text) {
+    const fs::path file = dir_ / "points.txt";
+    pvtest::WriteBytes(file, text);
+    return ImportDelimitedPositions(file.string(), setup_);
+  }
+  DescRecord Mark(int ssn) {
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord(strDesFileName, flag, ssn);
+    if (flag != 0) ClearDescRecord();
+    return CurDesc;
+  }
+  std::string MarkBytes(int ssn) { return std::string(RecordBytes(Mark(ssn))); }
+
+  fs::path dir_;
+  DelimImportSetup setup_;
+};
+
+// Every latitude and longitude layout the import recognises, each line a new
+// mark.
+TEST_F(DelimImport, CoordinateLayouts) {
+  struct Case {
+    const char* type;  // of the latitude column ("LL" takes one field for both)
+    const char* lat;
+    const char* lon;
+    const char* tech;
+    const char* latHemi;
+    const char* wantLat;
+    const char* lonHemi;
+    const char* wantLon;
+    const char* wantTech;
+  } cases[] = {
+      // (An observed position with one decimal of latitude seconds is taken
+      // for a hand-held one by the indexing that ends the import: technique W.)
+      {"LL", "N38 30 00.00000 W077 30 00.00000", "", "", "N", "383000.00000", "W", "0773000.00000", "G"},
+      {"Lat", "38.5", "77.5", "", "N", "383000.00000", "W", "0773000.00000", "G"},
+      {"Lat", "05.5", "077.5", "", "N", "053000.00000", "W", "0773000.00000", "G"},
+      // One digit before the point is no decimal-degree latitude: kept as it is.
+      {"Lat", "5.5", "77.5", "", "N", "5.5", "W", "0773000.00000", "W"},
+      {"Lat", "38 30 00.12345 N", "77 30 00.12345 W", "", "N", "383000.12345", "W", "0773000.12345", "G"},
+      {"Lat", "38-30-00.5", "077-30-00.5", "", "N", "383000.5", "W", "0773000.5", "W"},
+      {"Lat", "38,30,00.5", "77,30,00.5", "", "N", "383000.5", "W", "0773000.5", "W"},
+      {"Lat", "S123000.5", "E0153000.5", "", "S", "123000.5", "E", "0153000.5", "W"},
+      {"Lat", "83000.5", "773000.5", "", "N", "083000.5", "W", "0773000.5", "W"},
+      // Hand-held precision: seconds cut, not rounded.
+      {"Lat", "383000.12945", "0773000.12945", "HH1", "N", "383000.12   ", "W", "0773000.12   ", "X"},
+      {"Lat", "383000.12945", "0773000.12945", "HH2", "N", "383000.1    ", "W", "0773000.1    ", "W"},
+      {"Lat", "383000.12945", "0773000.12945", "X", "N", "383000.12   ", "W", "0773000.12   ", "X"},
+      // A technique the import does not know gives the dialog's.
+      {"Lat", "383000.12945", "0773000.12945", "Q", "N", "383000.12945", "W", "0773000.12945", "G"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Project({{"0001", "FIRST"}});
+    const bool both = std::string(c.type) == "LL";
+    if (both) Columns({"Designation", "LL (NDD MM SS.s WDDD MM SS.s)", "Tech (W, X)"});
+    else Columns({"Designation", "Lat (DD.ddddddddd)", "Tech (W, X)", "Lon (DDD.ddddddddd)"});
+    const std::string line = std::string("NEW MARK|") + c.lat + "|" + c.tech + (both ? "" : std::string("|") + c.lon);
+    const PosImportReport r = Import(line + "\r\n");
+    ASSERT_TRUE(r.completed) << line << ": " << r.message;
+    const DescRecord m = Mark(2);
+    EXPECT_EQ(m.LatHemi.str(), c.latHemi) << line;
+    EXPECT_EQ(m.Latitude.str(), DelimPadded(c.wantLat, 12)) << line;
+    EXPECT_EQ(m.LonHemi.str(), c.lonHemi) << line;
+    EXPECT_EQ(m.Longitude.str(), DelimPadded(c.wantLon, 13)) << line;
+    EXPECT_EQ(m.HTech.str(), c.wantTech) << line;
+  }
+}
+
+// Matching by PID, then designation; the 10-second and adjusted-position
+// rules; a line without a position.
+TEST_F(DelimImport, MatchingAndUpdateRules) {
+  Project({{"0012", "SMITH", "AB1234", "383000.00000", "0773000.00000", "O", "SMITH TEXT"},
+           {"0013", "JONES", "", "", "", "", "JONES TEXT"},
+           {"0014", "ADJ", "CD5678", "383000.00000", "0773000.00000", "A"},
+           {"0015", "FAR", "", "383000.00000", "0773000.00000", "O"},
+           {"0016", "OTHER", "EF9012"},
+           {"0017", "NOPOS2", "GH2222", "383000.00000", "0773000.00000", "O"}});
+  const std::string adj = MarkBytes(14), far = MarkBytes(15), other = MarkBytes(16),
+                    nopos = MarkBytes(17);
+  Columns({"PID", "Designation", "Lat (DDMMSS.sssss)", "Lon (DDDMMSS.sssss)", "Orthometric Height"});
+  const PosImportReport r = Import(
+      "AB1234|WHATEVER|383005.00000|0773005.00000|12.3\r\n"  // PID found: its designation does not matter
+      "ZZ9999|JONES|38.6|77.6|\r\n"         // PID unknown, designation without PID: updated, PID given
+      "GH1111|OTHER|38.7|77.7|\r\n"         // designation of a mark with another PID: a new mark
+      "CD5678|ADJ|383000.00001|0773000.00001|\r\n"  // adjusted: kept
+      "|FAR|383011.00000|0773000.00000|\r\n"        // 11 seconds away: kept
+      "GH2222|NOPOS2|||99.9\r\n");                   // no position: kept, height too
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "2 Points updated.\r\n1 Points created.");
+
+  const DescRecord smith = Mark(12);
+  EXPECT_EQ(smith.Designation.trimmed(), "SMITH");
+  EXPECT_EQ(smith.Latitude.str(), "383005.00000");
+  EXPECT_EQ(smith.Longitude.str(), "0773005.00000");
+  EXPECT_EQ(smith.OrthoHeight.trimmed(), "12.3");
+  EXPECT_EQ(smith.NewText.trimmed(), "SMITH TEXT");
+  EXPECT_EQ(smith.HSource.str() + smith.HDatum.str() + smith.HOrder.str() + smith.HTech.str(), "O834G");
+  EXPECT_EQ(smith.VSource.str() + smith.VOrder.str() + smith.VTech.str(), "S3T");
+  EXPECT_EQ(smith.VDatum.str(), "  ") << "an update keeps the vertical datum";
+  EXPECT_EQ(smith.RecCode.str(), "T");
+
+  const DescRecord jones = Mark(13);
+  EXPECT_EQ(jones.PID.str(), "ZZ9999");
+  EXPECT_EQ(jones.Latitude.str(), "383600.00000");
+  EXPECT_EQ(jones.LatHemi.str() + jones.LonHemi.str(), "NW");
+  EXPECT_EQ(jones.NewText.trimmed(), "JONES TEXT");
+
+  const DescRecord added = Mark(18);
+  EXPECT_EQ(added.Designation.trimmed(), "OTHER");
+  EXPECT_EQ(added.PID.str(), "GH1111");
+  EXPECT_EQ(added.Latitude.str(), "384200.00000");
+  EXPECT_EQ(intHighSSN, 18);
+
+  EXPECT_EQ(MarkBytes(14), adj);
+  EXPECT_EQ(MarkBytes(15), far);
+  EXPECT_EQ(MarkBytes(16), other);
+  EXPECT_EQ(MarkBytes(17), nopos);
+}
+
+// A point number alone: an occupied SSN is updated like a PID match (its
+// description kept), a free one is written from a cleared record.
+TEST_F(DelimImport, PointNumberMatches) {
+  Project({{"0012", "SMITH", "", "", "", "", "SMITH TEXT"},
+           {"0013", "JONES", "", "383000.00000", "0773000.00000", "O"}});
+  const std::string jones = MarkBytes(13);
+  Columns({"Point number", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)", "Rec Agency (XXXXXX)"});
+  const PosImportReport r = Import(
+      "12|38.5|77.5|NGS\r\n"
+      "20|38.6|77.6|NGS\r\n"
+      "13|39.0|77.0|NGS\r\n"  // far from JONES's position: kept
+      "0|38.7|77.7|\r\n");    // no point number: designation "0", a new mark
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "2 Points updated.\r\n1 Points created.");
+
+  const DescRecord smith = Mark(12);
+  EXPECT_EQ(smith.Designation.trimmed(), "SMITH");
+  EXPECT_EQ(smith.NewText.trimmed(), "SMITH TEXT");
+  EXPECT_EQ(smith.DRCode.str() + smith.RecCode.str(), "RT");
+  EXPECT_EQ(smith.SetAgency.trimmed(), "OLDSET");
+  EXPECT_EQ(smith.RecAgency.trimmed(), "NGS") << "an empty recovering agency takes the line's";
+  EXPECT_EQ(smith.Latitude.str(), "383000.00000");
+
+  const DescRecord free = Mark(20);
+  EXPECT_EQ(free.SSN.str(), "0020");
+  EXPECT_EQ(free.Designation.trimmed(), "0020");
+  EXPECT_EQ(free.DRCode.str() + free.RecCode.str(), "D ");
+  EXPECT_EQ(free.RecAgency.trimmed(), "NGS");
+  EXPECT_EQ(free.Latitude.str(), "383600.00000");
+
+  EXPECT_EQ(MarkBytes(13), jones);
+  EXPECT_EQ(Mark(21).Designation.trimmed(), "0");
+}
+
+TEST_F(DelimImport, FieldsOfANewMark) {
+  Project({});
+  Columns({"Designation", "PID", "Description", "Date Adjusted (MM/DD/YY)", "GPS Suitable",
+           "Set Agency (XXXXXX)", "Rec Agency (XXXXXX)", "Orthometric Height",
+           "LL (NDD MM SS.s WDDD MM SS.s)", "Other (ignore)"});
+  setup_.delimiter = "\t";
+  const PosImportReport r = Import(
+      "new one\tab1234\t  some text  \t12/31/05\tY\tsetag\trecag\t123.45\tN38 30 00.0 W077 30 00.0\tjunk\r\n"
+      "second\t\t\tnotadate12\t\t\t\t\t\t\r\n");
+  ASSERT_TRUE(r.completed) << r.message;
+  EXPECT_EQ(r.message, "\r\n2 Points created.");
+  const DescRecord m = Mark(1);
+  EXPECT_EQ(m.DRCode.str() + m.RecCode.str() + m.SSN.str(), "RM0001");
+  EXPECT_EQ(m.Designation.trimmed(), "NEW ONE");
+  EXPECT_EQ(m.PID.str(), "AB1234");
+  EXPECT_EQ(m.NewText.trimmed(), "SOME TEXT");
+  EXPECT_EQ(m.NewText.str().substr(0, 9), "SOME TEXT");
+  EXPECT_EQ(m.SatUse.str(), "Y");
+  EXPECT_EQ(m.HAdjDate.str(), "20051231");
+  EXPECT_EQ(m.SetAgency.str() + m.RecAgency.str(), "SETAG RECAG ");
+  EXPECT_EQ(m.OrthoHeight.trimmed(), "123.45");
+  EXPECT_EQ(m.LatHemi.str() + m.Latitude.str(), "N383000.0    ");
+  EXPECT_EQ(m.LonHemi.str() + m.Longitude.str(), "W0773000.0    ");
+  // One decimal of latitude seconds: the closing indexing makes it hand-held.
+  EXPECT_EQ(m.HSource.str() + m.HDatum.str() + m.HOrder.str() + m.HTech.str(), "O834W");
+  EXPECT_EQ(m.VSource.str() + m.VDatum.str() + m.VOrder.str() + m.VTech.str(), "S883T");
+  EXPECT_EQ(m.EndMark.str(), "@");
+  // A text that is no date is kept, cut to the field.
+  EXPECT_EQ(Mark(2).HAdjDate.str(), "NOTADATE");
+  EXPECT_EQ(Mark(2).Designation.trimmed(), "SECOND");
+}
+
+TEST_F(DelimImport, FileShapesAndReports) {
+  Columns({"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  struct Case {
+    const char* text;
+    const char* report;
+    int marks;
+  } cases[] = {
+      {"A|38.5|77.5\nB|38.6|77.6\nC|38.7|77.7", "\r\n3 Points created.", 3},  // LF only
+      {"A|38.5|77.5\r\n\r\nB|38.6|77.6\r\n", "\r\n1 Points created.", 1},     // stops at the empty line
+      {"#DESIG|LAT|LON\r\nA|38.5|77.5\r\n", "\r\n1 Points created.", 1},
+      {"A|38.5|77.5|||||||||||||EXTRA\r\n", "\r\n1 Points created.", 1},  // fields beyond the tenth
+      {"\r\nA|38.5|77.5\r\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Project({});
+    const PosImportReport r = Import(c.text);
+    EXPECT_TRUE(r.completed) << c.text;
+    EXPECT_EQ(r.message, c.report) << c.text;
+    EXPECT_EQ(CountDescRecords(strDesFileName), c.marks + 1) << c.text;
+  }
+}
+
+// The technique of every line starts from the dialog's: an unknown code
+// after "HH1" does not keep "X".
+TEST_F(DelimImport, TechniqueResetsOnEveryLine) {
+  Project({});
+  Columns({"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)", "Tech (W, X)"});
+  ASSERT_TRUE(Import("A|383000.12345|0773000.12345|HH1\r\nB|383000.12345|0773000.12345|HH9\r\n").completed);
+  EXPECT_EQ(Mark(1).HTech.str(), "X");
+  EXPECT_EQ(Mark(2).HTech.str(), "G");
+  EXPECT_EQ(Mark(2).Latitude.str(), "383000.12345");
+}
+
+TEST_F(DelimImport, WhatStopsAnImport) {
+  Columns({"Point number", "Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  struct Case {
+    std::string text;
+    const char* message;
+    int written;  // marks written before the stop
+  } cases[] = {
+      {"|A|38.5|77.5\r\n|B|38.6\r\n|C|38.7|77.7\r\n", "Subscript out of range", 1},
+      // A line of blanks is no empty line: it is split, and is short.
+      {"|A|38.5|77.5\r\n   \r\n|C|38.7|77.7\r\n", "Subscript out of range", 1},
+      {"40000|A|38.5|77.5\r\n", "Overflow", 0},
+      {std::string("\x00\x01\xff|\x80\x1a\r\n\x7f\x00\n", 10), "Subscript out of range", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Project({{"0001", "FIRST"}});
+    const std::string first = MarkBytes(1);
+    const PosImportReport r = Import(c.text);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(CountDescRecords(strDesFileName), 2 + c.written);
+    EXPECT_EQ(MarkBytes(1), first);
+  }
+}
+
+// A project whose highest SSN is 9999 has no slot for a new mark: the import
+// stops there, keeps the lines before it, and mark 1000 is never touched.
+TEST_F(DelimImport, NoSsnAfter9999) {
+  Project({{"1000", "THOUSAND"}, {"9999", "LAST"}});
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  const std::string thousand = MarkBytes(1000);
+  Columns({"Designation", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)"});
+  const PosImportReport r = Import("LAST|38.5|77.5\r\nNEW|38.6|77.6\r\nTHOUSAND|38.7|77.7\r\n");
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.message, "Could not write to .des file!");
+  EXPECT_EQ(Mark(9999).Latitude.str(), "383000.00000");
+  EXPECT_EQ(MarkBytes(1000), thousand);
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName).size(), before.size());
+}
+
+// State plane coordinates back to the position they came from: a Lambert
+// zone in survey feet, a transverse Mercator zone in metres (converted with
+// its own inverse); a zone zones.txt does not hold refuses the line.
+TEST_F(DelimImport, PlaneCoordinates) {
+  struct Case {
+    const char* zone;
+    const char* units;
+    double latDeg, lonDeg;
+  } cases[] = {{"MD", "sFT", 38.5, 77.0}, {"DE", "M", 39.0, 75.5}, {"AK 2", "iFT", 61.2, 145.0}};
+  for (const Case& c : cases) {
+    SetUp();
+    Project({});
+    std::string name = c.zone, line;
+    ASSERT_EQ(GetZoneRecord(name, "", line), "");
+    double north = 0, east = 0, gamma = 0, k = 0;
+    const double phi = DegToRad(c.latDeg), lambda = DegToRad(c.lonDeg);
+    if (line.substr(224, 2) == "LC") ASSERT_EQ(LambertForward(line, phi, lambda, north, east, gamma, k), "");
+    else ASSERT_EQ(TransMercForward(line, phi, lambda, north, east, gamma, k), "");
+    const double perMetre = std::string(c.units) == "sFT" ? 3.28083333333333
+                            : std::string(c.units) == "iFT" ? 1 / 0.3048 : 1.0;
+    Columns({"Designation", "SPC (NNNNNNN.nnn)", "SPC (EEEEEEE.eee)"});
+    setup_.zone = c.zone;
+    setup_.units = c.units;
+    const PosImportReport r = Import("GRID|" + FormatNumber(north * perMetre, "0.0000") + "|" +
+                                     FormatNumber(east * perMetre, "0.0000") + "\r\n");
+    ASSERT_TRUE(r.completed) << c.zone << ": " << r.message;
+    const DescRecord m = Mark(1);
+    std::string lat = m.Latitude.str(), lon = m.Longitude.str(), error;
+    double gotLat = 0, gotLon = 0;
+    DMSToRad(lat, gotLat, error);
+    DMSToRad(lon, gotLon, error);
+    const double tolerance = DegToRad(0.0002 / 3600);  // about 6 mm
+    EXPECT_NEAR(gotLat, phi, tolerance) << c.zone << " " << m.Latitude.str();
+    EXPECT_NEAR(gotLon, lambda, tolerance) << c.zone << " " << m.Longitude.str();
+    EXPECT_EQ(m.Latitude.str().find(' '), std::string::npos) << m.Latitude.str();
+    EXPECT_EQ(m.Longitude.str().find('.'), 7u) << "three-digit degrees: " << m.Longitude.str();
+  }
+  for (const char* zone : {"XX", ""}) {
+    SetUp();
+    Project({});
+    Columns({"Designation", "SPC (NNNNNNN.nnn)", "SPC (EEEEEEE.eee)", "Lat (DD.ddddddddd)",
+             "Lon (DDD.ddddddddd)"});
+    setup_.zone = zone;
+    setup_.units = "M";
+    const PosImportReport r = Import("LATLON|||38.5|77.5\r\nGRID|100000|400000||\r\n");
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.message, "The plane coordinates of line 2 cannot be converted: no zone \"" +
+                             std::string(zone) + "\" in zones.txt.");
+    EXPECT_EQ(CountDescRecords(strDesFileName), 2) << "line 1 kept, line 2 not stored";
+    EXPECT_EQ(Mark(1).Designation.trimmed(), "LATLON");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// A staged project answers as the scanning procedures answer on the file
+// once its staged records are written: the same records found by PID,
+// designation and SSN, the same SSN index; Commit writes exactly that file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "store/stagedproject.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+DescRecord StagedMark(const std::string& ssn, const char* pid, const char* designation) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = designation;
+  return r;
+}
+
+std::string StagedSsnText(int ssn) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04d", ssn);
+  return text;
+}
+
+class Staged : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    strDesFileName = (pvtest::MakeTempDir("staged") / "job.des").string();
+    std::string bytes;
+    for (const DescRecord& r :
+         {StagedMark("0000", "", ""), StagedMark("0001", "AB1234", "SMITH"),
+          StagedMark("0002", "AB1234", "  SMITH  "),  // same PID and designation again
+          StagedMark("    ", "", ""),                  // a deleted slot
+          StagedMark("0004", "", "JONES"), StagedMark("0005", "CD5678", "")})
+      bytes += RecordBytes(r);
+    pvtest::WriteBytes(strDesFileName, bytes);
+    std::string error;
+    LoadDesFile(strDesFileName, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(staged_.Open(strDesFileName), "");
+  }
+
+  // What every query answers: flag or error text, and the record found.
+  std::vector<std::string> StagedAnswers() {
+    std::vector<std::string> out;
+    for (const std::string& pid : pids_) {
+      int16_t flag = 1;
+      ClearDescRecord();
+      staged_.FindRecordByPid(flag, pid);
+      out.push_back(std::to_string(flag) + (flag == 0 ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    for (const std::string& d : designations_) {
+      std::string error;
+      ClearDescRecord();
+      staged_.FindMarkByDesignation(d, error);
+      out.push_back(error + (error.empty() ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    for (int ssn = 0; ssn <= 14; ++ssn) {
+      int16_t flag = 1;
+      ClearDescRecord();
+      staged_.ReadDescRecord(flag, ssn);
+      out.push_back(std::to_string(flag) + (flag == 0 ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    return out;
+  }
+  std::vector<std::string> ScannedAnswers() {
+    std::vector<std::string> out;
+    for (const std::string& pid : pids_) {
+      int16_t flag = 1;
+      ClearDescRecord();
+      FindRecordByPid(flag, pid);
+      out.push_back(std::to_string(flag) + (flag == 0 ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    for (const std::string& d : designations_) {
+      std::string error;
+      ClearDescRecord();
+      FindMarkByDesignation(d, error);
+      out.push_back(error + (error.empty() ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    for (int ssn = 0; ssn <= 14; ++ssn) {
+      int16_t flag = 1;
+      ClearDescRecord();
+      ReadDescRecord(strDesFileName, flag, ssn);
+      out.push_back(std::to_string(flag) + (flag == 0 ? std::string(RecordBytes(CurDesc)) : ""));
+    }
+    return out;
+  }
+
+  // Commits and checks the file against what the staged project answered,
+  // and the SSN index against a fresh indexing of the file.
+  void CommitAndCompare() {
+    const std::vector<std::string> before = StagedAnswers();
+    const auto index = intSSNIndex;
+    const int16_t low = intLowSSN, high = intHighSSN;
+    ASSERT_EQ(staged_.Commit(), "");
+    EXPECT_TRUE(ScannedAnswers() == before);
+    EXPECT_TRUE(StagedAnswers() == before);
+    std::string error;
+    IndexDesFile(strDesFileName, error);
+    ASSERT_EQ(error, "");
+    for (int s = 1; s <= kMaxSsn; ++s) ASSERT_EQ(intSSNIndex[s], index[s]) << s;
+    EXPECT_EQ(intLowSSN, low);
+    EXPECT_EQ(intHighSSN, high);
+  }
+
+  void Write(int ssn, const char* pid, const char* designation) {
+    CurDesc = StagedMark(StagedSsnText(ssn), pid, designation);
+    int16_t slot = 0;
+    std::string error;
+    staged_.WriteDescRecord(ssn, slot, error);
+    ASSERT_EQ(error, "");
+  }
+
+  StagedProject staged_;
+  const std::vector<std::string> pids_ = {"AB1234", "CD5678", "EF9012", "      ", "", "AB123"};
+  const std::vector<std::string> designations_ = {"SMITH", " SMITH ", "JONES", "", "NONE", "NEW"};
+};
+
+TEST_F(Staged, FindsWhatTheScansFind) {
+  EXPECT_TRUE(StagedAnswers() == ScannedAnswers());
+  EXPECT_EQ(staged_.MarkCount(), 5);
+}
+
+TEST_F(Staged, StagedWritesAreFoundAndCommitted) {
+  const std::string before = pvtest::ReadBytes(strDesFileName);
+  Write(1, "EF9012", "RENAMED");  // the first SMITH and AB1234 move on to record 3
+  Write(6, "AB1234", "NEW");      // appended after an existing AB1234
+  Write(2, "", "");               // the second AB1234 goes: the new one is found
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << "nothing is written before Commit";
+  EXPECT_EQ(intHighSSN, 6);
+  CommitAndCompare();
+
+  // Rounds of rewrites and appends with a fixed seed.
+  std::mt19937 random(7);
+  const char* pids[] = {"AB1234", "CD5678", "EF9012", ""};
+  const char* names[] = {"SMITH", "JONES", "NEW", ""};
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 12; ++i) Write(static_cast<int>(random() % 14) + 1, pids[random() % 4], names[random() % 4]);
+    CommitAndCompare();
+  }
+}
+
+TEST_F(Staged, EmptyAndMissingProjects) {
+  strDesFileName = (pvtest::MakeTempDir("staged_none") / "none.des").string();
+  EXPECT_EQ(staged_.Open(strDesFileName), "");
+  int16_t flag = 1;
+  staged_.FindRecordByPid(flag, "AB1234");
+  EXPECT_EQ(flag, 2);
+  std::string error;
+  staged_.FindMarkByDesignation("SMITH", error);
+  EXPECT_EQ(error, "Point Not Found");
+}
+
+}  // namespace
