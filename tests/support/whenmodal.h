@@ -2,23 +2,31 @@
 // Driving a modal window in a Qt Test: the call that shows it blocks until
 // it closes, so the test hands over what to do once it is up.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace pvtest {
 
-// Runs `act` on the active modal window as soon as there is one.
+// Runs `act` on the modal window as soon as there is one and it has become
+// the active window (focus moves only inside an active window, so a busy
+// machine would otherwise see focus-driven look-ups skipped). A window that
+// never becomes active is acted on after two seconds all the same.
 inline void WhenModal(const std::function<void(QWidget*)>& act) {
   auto* timer = new QTimer;
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
+  auto waited = std::make_shared<QElapsedTimer>();
+  QObject::connect(timer, &QTimer::timeout, [timer, act, waited] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (!waited->isValid()) waited->start();
+    if (!modal->isActiveWindow() && waited->elapsed() < 2000) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
   });
   timer->start();
 }
