@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,14 @@
 #include <QWidget>
 
 namespace pvtest {
+
+// True for the parts Qt builds inside a calendar (its month menu, its
+// table's corner button): they belong to the calendar.
+inline bool InsideCalendar(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QCalendarWidget*>(p)) return true;
+  return false;
+}
 
 // The controls of `window` without an objectName ("class \"caption\"").
 inline QStringList UnnamedControls(const QWidget* window) {
@@ -28,8 +37,9 @@ inline QStringList UnnamedControls(const QWidget* window) {
     // Parts Qt builds inside its own widgets (a combo box's line edit, a
     // spin box's editor) belong to their owner.
     const QWidget* parent = w->parentWidget();
-    const bool inner = parent && (qobject_cast<const QComboBox*>(parent) ||
-                                  qobject_cast<const QAbstractSpinBox*>(parent));
+    const bool inner = (parent && (qobject_cast<const QComboBox*>(parent) ||
+                                   qobject_cast<const QAbstractSpinBox*>(parent))) ||
+                       InsideCalendar(w);
     if (control && !inner && w->objectName().isEmpty())
       unnamed << QString("%1 \"%2\"").arg(w->metaObject()->className(),
                                          qobject_cast<const QAbstractButton*>(w)
@@ -43,8 +53,10 @@ inline QStringList UnnamedControls(const QWidget* window) {
 inline QStringList UnnamedMenuItems(const QWidget* window) {
   QStringList unnamed;
   for (const QMenu* m : window->findChildren<QMenu*>())
-    for (const QAction* a : m->actions())
-      if (a->objectName().isEmpty()) unnamed << (a->isSeparator() ? QString("separator") : a->text());
+    if (!InsideCalendar(m))
+      for (const QAction* a : m->actions())
+        if (a->objectName().isEmpty())
+          unnamed << (a->isSeparator() ? QString("separator") : a->text());
   return unnamed;
 }
 

@@ -1,9 +1,11 @@
 // The two entry points into the text viewer (read-only and editable), the
-// View menu and Tools > Time Zone Calculator.
+// View menu, and Tools > Comp Sun/Moon Position and Time Zone Calculator.
 #include <QAction>
 #include <filesystem>
 
 #include "filetools/ui/frmEdit.h"
+#include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -123,6 +125,14 @@ void frmMain::mnuViewErr_Click() {
   ViewFile(strErrFileName, 0, 80);
 }
 
-void frmMain::mnuTZCalc_Click() {
-  // The time-zone window shows itself here, non-modally, once it exists.
+namespace {
+void ShowToolWindow(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
+}  // namespace
+
+void frmMain::mnuCompSun_Click() { ShowToolWindow(SunPosForm(this)); }
+
+void frmMain::mnuTZCalc_Click() { ShowToolWindow(TimeZoneInfoForm(this)); }
