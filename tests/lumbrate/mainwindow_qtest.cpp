@@ -381,12 +381,12 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.action("mnuFileMRUSep")->isVisible());
     for (const char* name : kObsFileMenus) QVERIFY2(!w.action(name)->isEnabled(), name);
     for (const char* name : {"mnuFileNewHgz", "mnuFileOpenhgz", "mnuFileNewRst", "mnuFileOpenRst",
-                             "mnuExit", "mnuTranslate",
-                             "mnuUtilities", "mnuWebTools", "mnuHelp", "mnuHelpAbout"})
+                             "mnuExit", "mnuTranslate", "mnuUtilities", "mnuWebTools", "mnuHelp",
+                             "mnuHelpAbout", "mnuHgzToTarvel6", "mnuCompSun", "mnuTZCalc"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Items whose commands come later exist, named, and stay disabled.
-    for (const char* name : {"mnuPrintRstRpt", "mnuHgzToTarvel6", "mnuTZCalc", "mnuUpDtRods",
-                             "mnuPrintChkLst", "mnuEditMult", "mnuReNumRods", "mnuAddPIDsRestart"})
+    for (const char* name : {"mnuPrintRstRpt", "mnuUpDtRods", "mnuPrintChkLst", "mnuEditMult",
+                             "mnuReNumRods", "mnuAddPIDsRestart"})
       QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
     QVERIFY(!w.action("mnuConverDRecs")->isVisible());
     QCOMPARE(w.action("mnuView")->text(), QString("&View"));

@@ -14,6 +14,9 @@
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "leveling/editors/ui/resetwindows.h"
+#include "leveling/refraction/ui/frmSunPos.h"
+#include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
@@ -50,6 +53,9 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmRstObs", [&]() -> QWidget* { return new frmRstObs(&main); }},
         {"dlgThreeWire", [&]() -> QWidget* { return new dlgThreeWire(&main); }},
         {"dlgRIRecType", [&]() -> QWidget* { return RIRecTypeDialog(&main); }},
+        {"frmSunPos", [&]() -> QWidget* { return SunPosForm(&main); }},
+        {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(&main); }},
+        {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -11,13 +11,14 @@
 //                      items to their commands (WireMenus)
 //   frmmain_files.cpp  recent pairs, File New, File Open, OpenVertObsFile,
 //                      GetDescripFname, ReadTvlObs
-//   frmmain_view.cpp   ViewFile, EditFile, the View menu, Time Zone Calculator
+//   frmmain_view.cpp   ViewFile, EditFile, the View menu, the Tools menu's
+//                      sun and moon window and Time Zone Calculator
 //   frmmain_check.cpp  the Check menu
 //   frmmain_editors.cpp  Edit > Lvl File, EditLvlFile and the viewer's
 //                      call-backs that open the record editors
 //   frmmain_abstract.cpp  Create > Abstract up to the running order
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
-//                      utilities and Predict Temps
+//                      utilities, .hgz to Tarvel6 and Predict Temps
 //   frmmain_import.cpp  File > Import .lvl Files
 //   frmmain_refraction.cpp  RecomputeRefraction
 //
@@ -160,6 +161,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuViewRunList_Click();
   void mnuViewSegments_Click();
   void mnuviewStats_Click();
+  // Tools > Comp Sun/Moon Position and Time Zone Calculator: the tool
+  // windows, shown without waiting.
+  void mnuCompSun_Click();
   void mnuTZCalc_Click();
 
   // --- Translate menu, field-file utilities, predicted temperatures -------------
@@ -172,6 +176,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuConvTimeLVL_Click();
   void mnuConverDRecs_Click();
   void mnuPredictTemps_Click();
+  // Translate > .hgz to Tarvel6: the conversion window with the open
+  // observation file's paths (both empty when none is open), not modally.
+  void mnuHgzToTarvel6_Click();
   // Asks for a .lvl or .bok file; `path` is left as it was on Cancel.
   void BrowseLvlFile(std::string& path);
 

@@ -15,6 +15,7 @@
 #include "lumbrate/marktable.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
@@ -297,8 +298,9 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   std::string Ext, DFile;
   GetDescripFname(Ext, DFile);
   AddToMRUPairs(path, DFile);
-  // The sixth-generation conversion window, when it exists and is visible,
-  // takes the open file's names here.
+  // The sixth-generation conversion window, when it is visible, takes the
+  // open file's paths (as they are: names on disk are case-sensitive).
+  if (frmTarvel6* t = LoadedTarvel6Window(); t && t->isVisible()) t->SetPaths(path);
   EnableObsFileMenus();
   centralWidget()->update();
 }

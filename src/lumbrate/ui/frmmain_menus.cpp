@@ -272,8 +272,8 @@ void frmMain::WireMenus() {
   Wire("mnuViewRunList", [this] { mnuViewRunList_Click(); });
   Wire("mnuViewSegments", [this] { mnuViewSegments_Click(); });
   Wire("mnuviewStats", [this] { mnuviewStats_Click(); });
-  // Tools > Time Zone Calculator waits for the time-zone window:
-  // Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
+  Wire("mnuCompSun", [this] { mnuCompSun_Click(); });
+  Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
 
   // Translate: one item per member row that has its translator in this
   // program; the others stay disabled.
@@ -281,6 +281,7 @@ void frmMain::WireMenus() {
     if (m.translate) Wire(m.menuName, [this, &m] { TranslateCommand(m); });
   Wire("mnuDosToUnix", [this] { mnuDosToUnix_Click(); });
   Wire("mnuUnixToDos", [this] { mnuUnixToDos_Click(); });
+  Wire("mnuHgzToTarvel6", [this] { mnuHgzToTarvel6_Click(); });
   Wire("mnuCombine", [this] { mnuCombine_Click(); });
   Wire("mnuConvTimeLVL", [this] { mnuConvTimeLVL_Click(); });
   Wire("mnuConverDRecs", [this] { mnuConverDRecs_Click(); });

@@ -1,6 +1,6 @@
 // The Translate menu's shared flow (one member row per raw format), the
-// field-file utilities (combine, line ends, 12/24-hour times, D records) and
-// Tools > Predict Temps. The handlers gather answers and show results; the
+// field-file utilities (combine, line ends, 12/24-hour times, D records),
+// .hgz to Tarvel6 and Tools > Predict Temps. The handlers gather answers and show results; the
 // work is in leveling/translate.
 #include <QApplication>
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/predicttemps.h"
 #include "leveling/translate/translatemenu.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -225,6 +227,14 @@ void frmMain::mnuUnixToDos_Click() {
   }
   MsgBox(std::to_string(converted) + " file(s) converted to DOS.", MsgButtons::Ok,
          MsgIcon::None, kTitle);
+}
+
+void frmMain::mnuHgzToTarvel6_Click() {
+  frmTarvel6* window = Tarvel6Window(this);
+  window->SetPaths(strVertObsFileName);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 void frmMain::mnuConvTimeLVL_Click() {

@@ -1,0 +1,95 @@
+#include "lumbrate/tarvel6.h"
+
+#include <filesystem>
+
+#include "dfilecheck/lineconvert.h"
+#include "lumbrate/obsfile.h"
+#include "platform/fileops.h"
+#include "platform/runtimelibrary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Hgz2Dravik6 = void (*)(const char*, const char*, const char*);
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsHgzAt(const std::string& s, std::size_t i) {
+  static constexpr std::string_view kHgz = ".hgz";
+  if (i + kHgz.size() > s.size()) return false;
+  for (std::size_t k = 0; k < kHgz.size(); ++k)
+    if (LowerAscii(s[i + k]) != kHgz[k]) return false;
+  return true;
+}
+
+// The same file by name (after "." and ".." are taken out) or, when both
+// exist, on disk.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
+  std::error_code ec;
+  return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+}
+
+}  // namespace
+
+std::string Tarvel6DatumCode(std::string_view name) {
+  for (const Tarvel6Datum& d : kTarvel6Datums)
+    if (name == d.name) return d.code;
+  return {};
+}
+
+std::string Tarvel6OutputName(const std::string& input) {
+  const std::size_t slash = input.find_last_of("/\\");
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string out = input.substr(0, nameStart);
+  for (std::size_t i = nameStart; i < input.size();) {
+    if (IsHgzAt(input, i)) {
+      out += ".d6in";
+      i += 4;
+    } else {
+      out += input[i++];
+    }
+  }
+  return out;
+}
+
+std::string ConvertToTarvel6(const Tarvel6Request& r) {
+  if (r.input.empty()) return "No input file given.";
+  if (!IsExistingFile(r.input)) return "File not found: " + r.input;
+  if (r.output.empty()) return "No output file given.";
+  if (SameFile(r.input, r.output))
+    return "The output file would replace the input file:\r\n" + r.output;
+  if (r.datumCode.empty()) return "No vertical datum chosen.";
+
+  LibraryFunction function = nullptr;
+  if (std::string why = ResolveLibraryFunction(r.libraryPath, kTarvel6Function, function);
+      !why.empty()) {
+    if (r.libraryPath.empty())
+      why = std::string("No library file is set (") + kTarvel6LibrarySetting +
+            " in section Settings).";
+    return std::string(kTarvel6Unavailable) + "\r\n" + why;
+  }
+
+  std::error_code ec;
+  if (fs::exists(fs::path(r.output), ec)) {
+    if (!IsExistingFile(r.output)) return "The output is not a file:\r\n" + r.output;
+    if (std::string why = MoveToRecycleBin(fs::path(r.output)); !why.empty())
+      return "Unable to move the old output file to the recycle bin:\r\n" + r.output + "\r\n" +
+             why;
+  }
+
+  reinterpret_cast<Hgz2Dravik6>(function)(r.input.c_str(), r.output.c_str(),
+                                          r.datumCode.c_str());
+
+  if (!IsExistingFile(r.output))
+    return "The conversion library wrote no output file:\r\n" + r.output;
+  if (r.unixLineEnds) {
+    std::string why;
+    DosToUnixFile(r.output, why);
+    if (!why.empty())
+      return "The output file was written but not given Unix line ends:\r\n" + r.output +
+             "\r\n" + why;
+  }
+  return {};
+}
