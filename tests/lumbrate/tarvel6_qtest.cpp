@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../store/startupfixture.h"
+#include "viewerfixture.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
@@ -59,12 +59,9 @@ class Tarvel6Test : public QObject {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
     w->showModal = [](QDialog&) {};
-    QVERIFY(w->Form_Load());
     s->asked.clear();
     dir = pvtest::MakeTempDir("data");
     pvtest::WriteBytes(dir / "LINE1.hgz", kObs);

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../store/startupfixture.h"
+#include "viewerfixture.h"
 #include "leveling/refraction/astro.h"
 #include "leveling/refraction/timezones.h"
 #include "leveling/refraction/ui/frmSunPos.h"
@@ -96,13 +96,10 @@ class ToolWindowsTest : public QObject {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
     pvtest::WriteBytes(folders.support / "TimeZones.dat", ToolZonesFixture());
     ResetTimeZoneCache();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
     s->asked.clear();
     frmSunPos::now = [] { return QDateTime(QDate(2026, 6, 12), QTime(23, 30, 0)); };
     ClockAt("America/New_York", QDateTime(QDate(2020, 7, 1), QTime(16, 0, 0), Qt::UTC));

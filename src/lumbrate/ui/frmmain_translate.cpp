@@ -1,7 +1,7 @@
 // The Translate menu's shared flow (one member row per raw format), the
 // field-file utilities (combine, line ends, 12/24-hour times, D records),
-// .hgz to Tarvel6 and Tools > Predict Temps. The handlers gather answers and show results; the
-// work is in leveling/translate.
+// .hgz to Tarvel6 and Tools > Predict Temps. The handlers gather answers and
+// show results; the work is in leveling/translate and lumbrate/tarvel6.h.
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
