@@ -1,12 +1,20 @@
 #include "dfilecheck/probchars.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -30,14 +38,33 @@ constexpr std::array<const char*, 32> kControlTypes = {
     "File separator",  "Group separator",      "Record separator", "Unit separator",
 };
 
-// Whether an 8-byte word holds a byte below 32 or above 125: words of plain
-// text are passed over whole.
-inline bool HasSpecialByte(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t below32 = (w - kOnes * 32) & ~w & kHigh;
-  const std::uint64_t above125 = (w | (w + kOnes * 2)) & kHigh;
-  return (below32 | above125) != 0;
+// Masks of 16 bytes (bit i for byte i): the bytes below 32 or above 125
+// (the ones counted or listed), and the bytes equal to one value. Blocks of
+// plain text have none of the first and are passed over whole.
+inline unsigned SpecialBytes16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed compares: bytes from 128 up are negative, so below 32 too.
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(32)), _mm_cmpgt_epi8(v, _mm_set1_epi8(125)))));
+#else
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i)
+    if (const unsigned char b = static_cast<unsigned char>(p[i]); b < 32 || b > 125) mask |= 1u << i;
+  return mask;
+#endif
+}
+
+inline unsigned ByteMask16(const char* p, char c) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+#else
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i)
+    if (p[i] == c) mask |= 1u << i;
+  return mask;
+#endif
 }
 
 // Appends `text` to `line` at 1-based column `col`.
@@ -95,9 +122,14 @@ std::string ProblemReportPath(const std::string& path) { return StripExtension(p
 
 std::string FindProblemCharacters(const std::string& path, const std::string& reportPath,
                                   const ScanProgress& progress) {
-  ReadOnlyFile file;
-  if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
-  const std::string_view bytes = file.bytes();
+  const long long length = desio::FileLength(path);
+  if (length < 0) return desio::ErrorDescription(errno);
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return desio::ErrorDescription(errno);
+  struct CloseInput {
+    int fd;
+    ~CloseInput() { ::close(fd); }
+  } closeInput{in};
 
   const fs::path scratch = ScratchPathBeside(reportPath);
   ReportWriter report(scratch);
@@ -110,13 +142,13 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   report.line(text);
 
   long long crs = 0, lfs = 0, nuls = 0, line = 1;
-  std::size_t lineStart = 0;  // index of the current line's first byte
-  const auto one = [&](std::size_t i) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+  std::uint64_t lineStart = 0;  // file offset of the current line's first byte
+  // The byte at file offset `at`.
+  const auto one = [&](unsigned char b, std::uint64_t at) {
     if (b == '\n') {
       ++lfs;
       ++line;
-      lineStart = i + 1;
+      lineStart = at + 1;
       return;
     }
     if (b == '\r') {
@@ -127,27 +159,48 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
     if (type.empty()) return;
     if (b == 0) ++nuls;
     text.clear();
-    PutAt(text, 1, std::to_string(i + 1));
+    PutAt(text, 1, std::to_string(at + 1));
     PutAt(text, 14, std::to_string(line));
-    PutAt(text, 25, std::to_string(i - lineStart + 1));
+    PutAt(text, 25, std::to_string(at - lineStart + 1));
     PutAt(text, 34, std::to_string(b));
     PutAt(text, 42, type);
     report.line(text);
   };
 
-  constexpr std::size_t kBlock = 1 << 18;
-  const std::size_t size = bytes.size();
-  for (std::size_t from = 0; from < size && report.ok(); from += kBlock) {
-    const std::size_t to = std::min(size, from + kBlock);
-    std::size_t i = from;
-    for (; i + 8 <= to; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes.data() + i, 8);
-      if (!HasSpecialByte(w)) continue;
-      for (std::size_t k = i; k < i + 8; ++k) one(k);
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<char> buf(kBlock);
+  std::uint64_t size = 0;  // bytes read so far
+  while (report.ok()) {
+    const ssize_t got = fileio::ReadBlock(in, buf.data(), buf.size());
+    if (got < 0) return desio::ErrorDescription(errno);
+    if (got == 0) break;
+    const std::size_t n = static_cast<std::size_t>(got);
+    const char* p = buf.data();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const unsigned special = SpecialBytes16(p + i);
+      if (special == 0) continue;
+      const unsigned lf = ByteMask16(p + i, '\n'), cr = ByteMask16(p + i, '\r');
+      if ((special & ~(lf | cr)) == 0) {
+        // Only line ends: counted without visiting them.
+        crs += std::popcount(cr);
+        if (lf != 0) {
+          lfs += std::popcount(lf);
+          line += std::popcount(lf);
+          lineStart = size + i + static_cast<std::uint64_t>(std::bit_width(lf));
+        }
+        continue;
+      }
+      for (unsigned mask = special; mask != 0; mask &= mask - 1) {
+        const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
+        one(static_cast<unsigned char>(p[k]), size + k);
+      }
     }
-    for (; i < to; ++i) one(i);
-    if (progress && to / 1000 > from / 1000) progress(static_cast<long long>(to / 1000 - from / 1000));
+    for (; i < n; ++i)
+      if (const unsigned char b = static_cast<unsigned char>(p[i]); b < 32 || b > 125) one(b, size + i);
+    if (progress && (size + n) / 1000 > size / 1000)
+      progress(static_cast<long long>((size + n) / 1000 - size / 1000));
+    size += n;
   }
 
   report.line("");

@@ -124,6 +124,16 @@ std::string BuildDFileProjectRecords(const DescRecord& header, const std::string
          "\n";
 }
 
+std::string DFileAtSignMessage(const DescRecord& rec) {
+  std::string fields;
+  for (const RecordField& f : kDescRecordFields)
+    if (f.name != "EndMark" && GetDescField(rec, f).find('@') != std::string::npos)
+      fields += (fields.empty() ? "" : ", ") + std::string(f.name);
+  if (fields.empty()) fields = "an agency name of the support table";
+  return "SSN " + TrimBlanks(BlankNuls(rec.SSN.view())) + ": \"@\" in " + fields +
+         " cannot be written to a D-file!";
+}
+
 std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                            std::string& errorText) {
   errorText.clear();
@@ -293,6 +303,13 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
 
   out += '\0';
   out += '\n';
+
+  // "@" opens a description: one inside the mark's records would split it
+  // in two for every reader.
+  if (out.find('@', 1) != std::string::npos) {
+    errorText = DFileAtSignMessage(rec);
+    return {};
+  }
   return out;
 }
 

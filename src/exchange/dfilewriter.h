@@ -53,9 +53,12 @@ std::string BuildDFileProjectRecords(const DescRecord& header, const std::string
 // mark's record in the project file (the description sequence number is one
 // less). The looked-up agency categories and names and the county code come
 // from the support tables; errorText is set (and "" returned) when one of
-// them cannot be read.
+// them cannot be read. A mark whose records would hold "@" (which opens a
+// description) is refused: errorText names its SSN and the fields holding it
+// (DFileAtSignMessage).
 std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                            std::string& errorText);
+std::string DFileAtSignMessage(const DescRecord& rec);
 
 struct DFileExportResult {
   bool written = false;    // the D-file was written

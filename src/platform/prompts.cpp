@@ -37,9 +37,9 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
   return Prompts().message(text, buttons, icon, title);
 }
 
-MsgResult ScriptedPrompts::message(const std::string& text, MsgButtons, MsgIcon,
+MsgResult ScriptedPrompts::message(const std::string& text, MsgButtons buttons, MsgIcon,
                                    const std::string& title) {
-  asked.push_back({"message", text, title});
+  asked.push_back({"message", text, title, buttons});
   if (messageAnswers.empty()) return MsgResult::Cancel;
   MsgResult r = messageAnswers.front();
   messageAnswers.pop_front();

@@ -11,7 +11,9 @@
 #include <deque>
 #include <functional>
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// The first button is the default (Enter answers it), except in
+// YesNoDefaultNo: Yes and No with No the default.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoDefaultNo };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
@@ -69,6 +71,7 @@ class ScriptedPrompts : public PromptSink {
     std::string kind;   // "message", "input", "open", "save", "folder"
     std::string text;   // message text or prompt or dialog title
     std::string title;
+    MsgButtons buttons = MsgButtons::Ok;  // of a message
   };
   std::deque<MsgResult> messageAnswers;
   std::deque<std::string> textAnswers;  // input, open, save, folder; "\x18" = cancel

@@ -186,6 +186,28 @@ TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
   }
 }
 
+// A "@" inside a mark's records would start a new description for every
+// reader: the mark is refused, naming the fields that hold it. One in the
+// part of the text that is not written is harmless.
+TEST_F(DFileTest, AtSignInAWrittenFieldIsRefused) {
+  struct Case {
+    std::string designation, text, error;
+  } cases[] = {
+      {"MARK @ 1", "TEXT", "SSN 0001: \"@\" in Designation cannot be written to a D-file!"},
+      {"MARK 1", "OLD @|NEW", ""},
+      {"MARK @", "NEW @", "SSN 0001: \"@\" in Designation, NewText cannot be written to a D-file!"},
+  };
+  for (const Case& c : cases) {
+    DescRecord m = OneMark();
+    m.Designation = c.designation;
+    m.NewText = c.text;
+    std::string err;
+    const std::string mark = BuildDFileMark(m, 2, 5, err);
+    EXPECT_EQ(err, c.error) << c.designation;
+    EXPECT_EQ(mark.empty(), !c.error.empty()) << c.designation;
+  }
+}
+
 TEST_F(DFileTest, PositionPrecision) {
   struct Case {
     int prec;

@@ -64,6 +64,9 @@ class QtPromptsTest : public QObject {
                               << int(B::Cancel) << int(MsgResult::Cancel);
     QTest::newRow("yesno") << int(MsgButtons::YesNo) << QList<int>{B::Yes, B::No} << int(B::No)
                            << int(MsgResult::No);
+    // No first: it is this question's default.
+    QTest::newRow("yesnodefaultno") << int(MsgButtons::YesNoDefaultNo) << QList<int>{B::No, B::Yes}
+                                    << int(B::Yes) << int(MsgResult::Yes);
     QTest::newRow("yesnocancel") << int(MsgButtons::YesNoCancel)
                                  << QList<int>{B::Yes, B::No, B::Cancel} << int(B::Yes)
                                  << int(MsgResult::Yes);
@@ -88,7 +91,7 @@ class QtPromptsTest : public QObject {
     });
     const MsgResult got = MsgBox("Choose", MsgButtons(buttons), MsgIcon::Question, "T");
     QCOMPARE(int(got), result);
-    QCOMPARE(defaultButton, shown.first());  // the first button is the default
+    QCOMPARE(defaultButton, shown.first());  // the first button listed is the default
     std::sort(seen.begin(), seen.end());
     std::sort(shown.begin(), shown.end());
     QCOMPARE(seen, shown);

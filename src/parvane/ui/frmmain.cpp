@@ -83,6 +83,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireBFileCommands();
   WireViewCommands();
   ConnectWebImports();
+  ConnectDFileCommands();
   auto* centre = new QWidget(this);
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
@@ -136,6 +137,9 @@ void frmMain::BuildMenus() {
   AddItem(exportMenu, "mnuExportCSV", "Index (.&csv)", true);
   AddItem(exportMenu, "mnuExportPOI", "POI (.csv)", true);
   AddItem(exportMenu, "mnuExpIndex", "&Index (.inx)", true);
+  QMenu* exportDsc = AddSubMenu(exportMenu, "mnuExpDsc", "D-file (.dsc)");
+  AddItem(exportDsc, "mnuExpDFile", "&All Marks");
+  AddItem(exportDsc, "mnuExpSelMks", "&Selected Marks");
   AddSubMenu(file, "mnuPrint", "&Print");
   AddItem(file, "mnuPlot", "Plot");
   file->addSeparator()->setObjectName("mnuFileSep1");
@@ -171,6 +175,7 @@ void frmMain::BuildMenus() {
   QMenu* tools = AddMenu(this, bar, "mnuTools", "&Tools");
   QMenu* merge = AddSubMenu(tools, "mnuToolsMerge", "&Merge");
   AddItem(merge, "mnuToolsMergedes", ".des Files");
+  AddItem(merge, "ToolsMergeDsc", ".dsc Files");
   QMenu* options = AddSubMenu(tools, "mnuOptions", "&Options");
   struct Opt {
     const char* name;
@@ -191,10 +196,14 @@ void frmMain::BuildMenus() {
   BuildPositionMenus(tools);
   AddItem(tools, "GetPIDsLd", "Get PIDs from Load File");
   AddItem(tools, "mnuGetPIDSRst", "Get PIDs from Restart File");
+  QMenu* convert = tools->findChild<QMenu*>("mnuConvertMenu");
+  AddItem(convert, "mnuDOStoUnix", "File from DOS to Unix");
+  AddItem(convert, "mnuUnixToDOS", "File from Unix to DOS");
   QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
   connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
   QAction* gppc = AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM", true);
   connect(gppc, &QAction::triggered, this, &frmMain::mnuGPPC_Click);
+  AddItem(tools, "mnuFindProbChar", "Find problem characters in a text file");
 
   AddMenu(this, bar, "mnuWebTools", "&WebTools");
 
@@ -210,6 +219,21 @@ void frmMain::BuildMenus() {
     frmAbout box(nullptr);
     box.exec();
   });
+}
+
+void frmMain::ConnectDFileCommands() {
+  const std::pair<const char*, void (frmMain::*)()> commands[] = {
+      {"mnuExpDFile", &frmMain::mnuExpDFile_Click},   {"mnuExpSelMks", &frmMain::mnuExpSelMks_Click},
+      {"mnuChkDsc", &frmMain::mnuChkDsc_Click},       {"ToolsMergeDsc", &frmMain::ToolsMergeDsc_Click},
+      {"mnuDOStoUnix", &frmMain::mnuDOStoUnix_Click}, {"mnuUnixToDOS", &frmMain::mnuUnixToDOS_Click},
+      {"mnuFindProbChar", &frmMain::mnuFindProbChar_Click}};
+  for (const auto& [name, handler] : commands) {
+    QAction* a = action(name);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, handler);
+  }
+  // File > Exit offers the export of all marks.
+  exportDFileAll = [this] { mnuExpDFile_Click(); };
 }
 
 void frmMain::mnuEditDesc_Click() {

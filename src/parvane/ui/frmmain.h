@@ -55,8 +55,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Set when the description form was left with changed boxes; never cleared.
   bool blnChangesMadeToFile = false;
 
-  // Runs the D-file export of all marks (Export > D-file > All Marks); empty
-  // until that command is built.
+  // Runs the D-file export of all marks (Export > D-file > All Marks; tests
+  // may replace it).
   std::function<void()> exportDFileAll;
   // Ends the program (default: quit the application's event loop).
   std::function<void()> endProgram;
@@ -125,6 +125,17 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The Garmin-to-HH converter; empty until that converter exists (the item
   // then says it is not available).
   std::function<void()> ConvertGarminToHH;
+  // Tools > Convert > File from DOS to Unix / File from Unix to DOS, and
+  // Tools > Find problem characters in a text file.
+  void mnuDOStoUnix_Click();
+  void mnuUnixToDOS_Click();
+  void mnuFindProbChar_Click();
+  // Export > D-file (.dsc) > All Marks / Selected Marks, Check > D-File
+  // (.dsc File) and Tools > Merge > .dsc Files.
+  void mnuExpDFile_Click();
+  void mnuExpSelMks_Click();
+  void mnuChkDsc_Click();
+  void ToolsMergeDsc_Click();
 
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
@@ -165,6 +176,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
                     MsgIcon icon);
   void ImportBFileCommand(bool bySsn);
   void ConnectWebImports();
+  void ConnectDFileCommands();
+  // The two check questions: headquarters (Yes or No the default) and the
+  // first observation date (eight digits, or month/day/year as typed), which
+  // set blnInHouse and dtmFirstObs. False after an invalid date (said).
+  bool AskCheckAnswers(bool yesIsDefault, bool digitsDate);
+  // Checks `dscPath` into `listing` and shows the counts; false when the
+  // check failed (said, titled `failureTitle`).
+  bool RunDFileCheck(const std::string& dscPath, const std::string& listing,
+                     const std::string& failureTitle);
   // Opens `path` as the project (converting it first when it is a D-file or
   // a unified description file). True when the project is open; otherwise
   // the project open before is back and ErrMsg holds what to show (empty
@@ -202,5 +222,6 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 int ErrorNumberOf(const std::string& why);
 
 // Points the read-only text entry point (store/ui/textview.h) at the text
-// viewer frmEdit in mode "View"; the program calls it once at start.
+// viewer frmEdit in mode "View" (modal, or left open and placed when the
+// text says not to wait); the program calls it once at start.
 void UseTextViewerForReadOnlyTexts();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -25,6 +26,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/ui/placement.h"
 #include "store/ui/textview.h"
 
 namespace {
@@ -390,6 +392,28 @@ void frmMain::mnuToolsMergedes_Click() {
 }
 
 void UseTextViewerForReadOnlyTexts() {
-  SetReadOnlyTextViewer(
-      [](const ReadOnlyText& view, QWidget*) { ShowTextInViewer(view.fileName, view.text); });
+  SetReadOnlyTextViewer([](const ReadOnlyText& view, QWidget*) {
+    if (view.wait) {
+      ShowTextInViewer(view.fileName, view.text, view.caption);
+      return;
+    }
+    frmEdit* w = EditWindow();
+    w->SetText(view.text);
+    w->ChangesNotSaved = false;
+    w->EditFileMode = "View";
+    w->EditFileName = view.fileName;
+    if (!view.caption.empty()) w->SetCaption(view.caption);
+    switch (view.place) {
+      case ReadOnlyPlace::Usual: w->show(); break;
+      case ReadOnlyPlace::Maximized: w->showMaximized(); break;
+      case ReadOnlyPlace::TallCentred: {
+        w->showNormal();
+        const QRect screen = w->screen()->availableGeometry();
+        w->setGeometry(screen.center().x() - TwipsToPixels(11220) / 2, screen.top(),
+                       TwipsToPixels(11220), screen.height());
+        break;
+      }
+    }
+    w->raise();
+  });
 }

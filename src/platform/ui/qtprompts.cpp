@@ -24,6 +24,7 @@ QList<QMessageBox::StandardButton> ButtonsOf(MsgButtons b) {
     case MsgButtons::Ok: return {B::Ok};
     case MsgButtons::OkCancel: return {B::Ok, B::Cancel};
     case MsgButtons::YesNo: return {B::Yes, B::No};
+    case MsgButtons::YesNoDefaultNo: return {B::Yes, B::No};
     case MsgButtons::YesNoCancel: return {B::Yes, B::No, B::Cancel};
     case MsgButtons::RetryCancel: return {B::Retry, B::Cancel};
     case MsgButtons::AbortRetryIgnore: return {B::Abort, B::Retry, B::Ignore};
@@ -116,7 +117,8 @@ MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIco
   QMessageBox::StandardButtons set;
   for (auto b : list) set |= b;
   box.setStandardButtons(set);
-  box.setDefaultButton(list.first());  // the first button is the default
+  // The first button is the default, unless the question names No.
+  box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : list.first());
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return list.size() == 1 ? ResultOf(list.first()) : MsgResult::Cancel;

@@ -35,7 +35,9 @@ void ViewTextReadOnly(const ReadOnlyText& view, QWidget* owner) {
 
 frmTextView::frmTextView(const ReadOnlyText& view, QWidget* owner) : QDialog(owner) {
   setObjectName("frmTextView");
-  const std::string title = view.fileName.empty() ? strProgramTitle : view.fileName;
+  const std::string title = !view.caption.empty() ? view.caption
+                            : view.fileName.empty() ? strProgramTitle
+                                                    : view.fileName;
   setWindowTitle(title.empty() ? QStringLiteral("Text") : FromPathBytes(title));
   txtEdit = new QPlainTextEdit(this);
   txtEdit->setObjectName("txtEdit");

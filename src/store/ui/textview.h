@@ -11,13 +11,25 @@
 class QPlainTextEdit;
 class QPushButton;
 
+// Where a text shown without waiting is placed.
+enum class ReadOnlyPlace {
+  Usual,       // where the window was last
+  Maximized,
+  TallCentred  // 11,220 twips wide, the screen's height, centred at the top
+};
+
 struct ReadOnlyText {
   std::string fileName;  // the file behind the text ("" when there is none)
   std::string text;      // Windows-1252 bytes, lines ending in CR LF
+  std::string caption = {};  // "" = the window's own caption
+  // false: the window is shown and the caller goes on at once (a listing
+  // left open beside the main window), placed as `place` says.
+  bool wait = true;
+  ReadOnlyPlace place = ReadOnlyPlace::Usual;
 };
 
-// Shows `view` modally over `owner`. When `view.text` is empty and a file
-// name is given, the file's bytes are shown.
+// Shows `view` over `owner`, modally unless `view.wait` is false. When
+// `view.text` is empty and a file name is given, the file's bytes are shown.
 void ViewTextReadOnly(const ReadOnlyText& view, QWidget* owner = nullptr);
 
 // Replaces the window behind ViewTextReadOnly; an empty function puts the

@@ -1,0 +1,298 @@
+// The D-file commands of the main window: Export > D-file (All Marks,
+// Selected Marks), Check > D-File and Tools > Merge > .dsc Files. The writer,
+// reader and checker do the work; these handlers ask, call and show.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <filesystem>
+#include <optional>
+
+#include "desctext/ui/picklists.h"
+#include "dfilecheck/checkanswers.h"
+#include "dfilecheck/checkstate.h"
+#include "dfilecheck/dfilecheck.h"
+#include "dfilecheck/ui/checkprogress.h"
+#include "exchange/dfilemarklist.h"
+#include "exchange/dfilereader.h"
+#include "exchange/dfilewriter.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/anglehelpers.h"
+#include "store/maintenance.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDscTitle = "Parvane";
+const char* const kDscFilter = "D-Files (*.dsc)|*.dsc";
+
+std::string HomeFolder() { return ToPathBytes(QDir::homePath()) + "/"; }
+
+// The project's D-file: the project path without its extension, ".dsc".
+std::string ProjectDFilePath() { return StripExtension(strDesFileName) + ".dsc"; }
+
+// The start date of the project's horizontal data, proposed as the first
+// observation date.
+std::string ProposedObsDate(QWidget* owner) {
+  return ToCp1252(HorzDataSetForm(owner)->txtDtStart->text());
+}
+
+void EndWaiting() {
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+// The listing in the text viewer, read-only, shown without waiting.
+void ShowListing(const std::string& listing, ReadOnlyPlace place, QWidget* owner) {
+  ViewTextReadOnly({listing, "", "Error File - " + listing, false, place}, owner);
+}
+
+}  // namespace
+
+// --- Checking --------------------------------------------------------------------
+
+bool frmMain::AskCheckAnswers(bool yesIsDefault, bool digitsDate) {
+  blnInHouse = MsgBox(kAskInHouse, yesIsDefault ? MsgButtons::YesNo : MsgButtons::YesNoDefaultNo,
+                      MsgIcon::None, kTitleCheckDFile) == MsgResult::Yes;
+  std::string answer;
+  if (digitsDate)
+    Prompts().input(kPromptObsDateDigits, kTitleCheckDFile, ProposedObsDate(this), answer);
+  else
+    Prompts().input(kPromptObsDateText, kTitleCheckDFile, "", answer);
+  const std::optional<double> date = digitsDate ? FirstObsFromDigits(answer) : FirstObsFromText(answer);
+  if (!date) {
+    EndWaiting();
+    MsgBox(kMsgInvalidObsDate, MsgButtons::Ok, MsgIcon::None, kDscTitle);
+    return false;
+  }
+  dtmFirstObs = *date;
+  return true;
+}
+
+bool frmMain::RunDFileCheck(const std::string& dscPath, const std::string& listing,
+                            const std::string& failureTitle) {
+  int16_t count = 0;
+  ProcessingCheckProgress progress;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const DFileCheckRun run = CheckDFileAt(dscPath, listing, count, &progress);
+  EndWaiting();
+  ProcessingDialog()->hide();
+  repaint();
+  if (!run.errorText.empty()) {
+    MsgBox(run.errorText, MsgButtons::Ok, MsgIcon::Critical, failureTitle);
+    return false;
+  }
+  MsgBox(CheckResultMessage(count), MsgButtons::Ok, MsgIcon::None, kTitleCheckResult);
+  return true;
+}
+
+void frmMain::mnuChkDsc_Click() {
+  FileDialogRequest req;
+  req.title = "Open D-File";
+  req.filter = kDscFilter;
+  req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", HomeFolder());
+  req.defaultExt = "dsc";
+  const std::string path = Prompts().openFile(req);
+  if (path.empty()) return;
+  if (!AskCheckAnswers(true, true)) return;
+
+  // Only a D-file is checked: its first byte is "D".
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Check .dsc File");
+    return;
+  }
+  if (bytes.empty() || bytes[0] != 'D') {
+    MsgBox("Invalid File Type!", MsgButtons::Ok, MsgIcon::Critical, "Check " + path);
+    return;
+  }
+  const std::string listing = StripExtension(path) + ".err";
+  if (!RunDFileCheck(path, listing, "Check .dsc File")) return;
+  SaveSetting(kDscTitle, "Settings", "LastDscDirectory", FolderOf(path));
+  SaveSetting(kDscTitle, "Settings", "LastDscFullName", FolderOf(path));
+  ShowListing(listing, ReadOnlyPlace::TallCentred, this);
+}
+
+// --- Export ----------------------------------------------------------------------
+
+void frmMain::mnuExpDFile_Click() {
+  auto fail = [this](const std::string& text) {
+    ProcessingDialog()->hide();
+    repaint();
+    EndWaiting();
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
+  };
+  std::string why;
+  CompressDesFile(strDesFileName, why);
+  if (!why.empty()) return fail(why + "\r\n");
+
+  DFileMarkList list = ReadDFileMarkList(strDesFileName, DFileListSkip::SsnZeros, why);
+  if (!why.empty()) return fail("\r\n" + why);
+  if (list.records < 2) return;
+  if (const std::string warning = DFileExportWarning(list); !warning.empty() &&
+      MsgBox(warning + "\r\nContinue?", MsgButtons::YesNo, MsgIcon::None, kDscTitle) != MsgResult::Yes)
+    return;
+  SortByColumn(list.entries, action("mnuBySSN")->isChecked() ? 1 : 6);
+
+  const std::string dsc = ProjectDFilePath();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const DFileExportResult result = ExportDFile(strDesFileName, list.entries, dsc, AskUser());
+  ProcessingDialog()->hide();
+  repaint();
+  // A failed export leaves the old D-file as it was: nothing to check.
+  if (!result.errorText.empty()) return fail("\r\n" + result.errorText);
+
+  EndWaiting();
+  if (MsgBox("Would you like to check the D-File?", MsgButtons::YesNo, MsgIcon::None, "Create D-File") !=
+      MsgResult::Yes)
+    return;
+  if (!AskCheckAnswers(false, true)) return;
+  if (!RunDFileCheck(dsc, strErrFileName, kDscTitle)) return;
+  ShowListing(strErrFileName, ReadOnlyPlace::Maximized, this);
+}
+
+void frmMain::mnuExpSelMks_Click() {
+  auto fail = [this](const std::string& lead, const std::string& why) {
+    ProcessingDialog()->hide();
+    repaint();
+    EndWaiting();
+    MsgBox(lead + "\r\n" + why, MsgButtons::Ok, MsgIcon::Critical,
+           "Error Number: " + std::to_string(ErrorNumberOf(why)));
+  };
+  std::string why;
+  CompressDesFile(strDesFileName, why);
+  if (!why.empty()) return fail(why, "");
+
+  FileDialogRequest req;
+  req.title = "Create D-File of Select Marks";
+  req.filter = kDscFilter;
+  req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "dsc";
+  req.confirmOverwrite = false;  // asked below, in the program's own words
+  const std::string chosen = Prompts().saveFile(req);
+  if (chosen.empty()) return;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(chosen, ec)) &&
+      MsgBox(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None, "NEW D-FILE") != MsgResult::Yes)
+    return;
+
+  // The selection window is one of the mark lists the rebuild fills.
+  frmListings* pick = ListingsForm();
+  if (LoadSSNBox) LoadSSNBox();
+  EndWaiting();
+  pick->showNormal();
+  pick->resize(TwipsToPixels(5280), 480);
+  pick->setWindowTitle("Select Marks to Export");
+  pick->Tag.clear();
+  pick->exec();
+  pick->showNormal();
+  pick->hide();
+  pick->resize(pick->width(), TwipsToPixels(1230));
+  if (pick->Tag.empty() || pick->lstChoices->count() == 0) return;
+
+  const std::vector<std::string> entries = pick->Selected();
+  if (entries.empty()) {
+    MsgBox("No marks selected!", MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
+    return;
+  }
+  // The user has said Yes to replacing the file: the writer keeps the old
+  // one until the complete new one is there, then moves it to the recycle
+  // bin.
+  const Ask replace = [](const std::string&, MsgButtons, MsgIcon, const std::string&) {
+    return MsgResult::Yes;
+  };
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const DFileExportResult result = ExportDFile(strDesFileName, entries, chosen, replace);
+  if (!result.errorText.empty()) return fail("", result.errorText);
+  ProcessingDialog()->hide();
+  EndWaiting();
+  MsgBox("D-File created!", MsgButtons::Ok, MsgIcon::None, kDscTitle);
+}
+
+// --- Merge -------------------------------------------------------------------------
+
+void frmMain::ToolsMergeDsc_Click() {
+  FileDialogRequest pickReq;
+  pickReq.title = "Select D-Files to be Merged:";
+  pickReq.filter = kDscFilter;
+  pickReq.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
+  pickReq.defaultExt = "dsc";
+  const std::vector<std::string> files = Prompts().openFiles(pickReq);
+  if (files.empty()) return;
+
+  FileDialogRequest req;
+  req.title = "Enter the new .dsc file name to be created:";
+  req.filter = "Kesta Files (*.dsc)|*.dsc";
+  req.fileName = "Merged.dsc";
+  req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "dsc";
+  req.confirmOverwrite = false;  // the writer asks
+  const std::string merged = Prompts().saveFile(req);
+  if (merged.empty()) return;
+
+  // The scratch project of the merge, and its import log, start afresh.
+  std::string temp = (ScratchFolder() / "TempDesFile.des").string();
+  std::error_code ec;
+  fs::remove(temp, ec);
+  fs::remove(DFileImportLogPath(temp), ec);
+  ClearSsnIndex();
+
+  // Every way out gives the open project its own SSN index back.
+  struct RestoreIndex {
+    ~RestoreIndex() {
+      std::string ignored;
+      if (strDesFileName.empty()) ResetProjectIndex();
+      else IndexDesFile(strDesFileName, ignored);
+    }
+  };
+  bool written = false;
+  {
+    RestoreIndex restore;
+    auto fail = [](const std::string& lead, const std::string& why) {
+      EndWaiting();
+      MsgBox(lead + "\r\n" + why, MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const std::string& file : files) {
+      std::string why;
+      ImportDFile(file, temp, why);
+      if (!why.empty()) return fail(why, "");
+    }
+    std::string why;
+    DFileMarkList list = ReadDFileMarkList(temp, DFileListSkip::SsnNotSet, why);
+    if (!why.empty()) return fail("", why);
+    if (list.records > 1) {
+      SortByColumn(list.entries, action("mnuBySSN")->isChecked() ? 1 : 6);
+      IndexDesFile(temp, why);
+      if (!why.empty()) return fail("", why);
+      const DFileExportResult result = ExportDFile(temp, list.entries, merged, AskUser());
+      if (!result.errorText.empty()) return fail("", result.errorText);
+      written = result.written;
+    }
+  }
+  EndWaiting();
+  // Nothing written, nothing to check.
+  if (!written) {
+    MsgBox("File merge complete!", MsgButtons::Ok, MsgIcon::None, "Create D-File");
+    return;
+  }
+  if (MsgBox("File merge complete!\r\nWould you like to check the D-File?", MsgButtons::YesNo,
+             MsgIcon::None, "Create D-File") != MsgResult::Yes)
+    return;
+  if (!AskCheckAnswers(false, false)) return;
+  const std::string listing = StripExtension(merged) + ".err";
+  if (!RunDFileCheck(merged, listing, kDscTitle)) return;
+  ShowListing(listing, ReadOnlyPlace::Maximized, this);
+}

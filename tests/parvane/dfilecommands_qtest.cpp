@@ -1,0 +1,413 @@
+// The D-file commands of the main window: Export > D-file (All Marks,
+// Selected Marks), Check > D-File, Tools > Merge > .dsc Files and File >
+// Exit's export, driven from the menus through the prompts seam to the files
+// on disk.
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "mainwindowharness.h"
+#include "desctext/ui/picklists.h"
+#include "dfilecheck/checkstate.h"
+#include "dfilecheck/checktestdata.h"
+#include "exchange/dfiletestdata.h"
+#include "exchange/dfilewriter.h"
+#include "filetools/ui/frmEdit.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "store/ui/textview.h"
+#include "support/whenmodal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mark the export does not warn about: spelling, neighbour and
+// discrepancy checks all run.
+DescRecord CheckedMark(DescRecord r) {
+  r.SpellChecked = "Y";
+  r.NeighborRun = "Y";
+  r.DiscrepRun = "Y";
+  return r;
+}
+
+// The project header with job code A1.
+DescRecord DscHeader() {
+  DescRecord h = dfiletest::HeaderRecord();
+  std::string text(h.NewText.view());
+  text.replace(49, 2, "A1");
+  h.NewText = text;
+  return h;
+}
+
+// Three clean marks: designations "NEW MARK 0001", "OLD MARK 0002",
+// "NEW MARK 0003".
+std::vector<DescRecord> CleanMarks() {
+  return {CheckedMark(checktest::NewMark("0001")), CheckedMark(checktest::Recovery("0002")),
+          CheckedMark(checktest::NewMark("0003"))};
+}
+
+// The SSNs of a D-file's descriptions, in file order.
+std::vector<std::string> DscSsns(const std::string& dsc) {
+  std::vector<std::string> out;
+  for (std::size_t at = dsc.find('@'); at != std::string::npos; at = dsc.find('@', at + 1))
+    out.push_back(dsc.substr(at + 1, 4));
+  return out;
+}
+
+}  // namespace
+
+class DFileCommandsTest : public QObject {
+  Q_OBJECT
+
+  pvtest::MainWindowHarness h;
+  std::shared_ptr<ScriptedPrompts>& prompts = h.prompts;
+  std::unique_ptr<frmMain>& w = h.w;
+  fs::path& dir = h.dir;
+  std::vector<ReadOnlyText>& viewed = h.viewed;
+
+  void Load() { h.Load(); }
+  void OpenProject(const std::vector<DescRecord>& marks) {
+    std::string bytes(RecordBytes(DscHeader()));
+    for (const DescRecord& m : marks) bytes += RecordBytes(m);
+    h.OpenProject(bytes);
+  }
+  // A D-file of `marks` written by the writer, at `path`.
+  void WriteDFile(const fs::path& path, const std::vector<DescRecord>& marks) {
+    const fs::path project = dir / "src.des";
+    dfiletest::WriteProject(project, DscHeader(), marks);
+    std::vector<std::string> list;
+    for (const DescRecord& m : marks) list.push_back(m.SSN.str());
+    std::string p = project.string();
+    const DFileExportResult r = ExportDFile(p, list, path.string(), AskUser());
+    QVERIFY2(r.written, r.errorText.c_str());
+    fs::remove(project);
+  }
+  std::string Dsc() const { return (dir / "job.dsc").string(); }
+
+ private slots:
+  void init() { h.Start("dsc"); }
+  void cleanup() { h.Stop(); }
+
+  void menuItemsAreWiredAndEnabled() {
+    OpenProject(CleanMarks());
+    for (const char* name : {"mnuExpDFile", "mnuExpSelMks", "mnuChkDsc", "ToolsMergeDsc"})
+      QVERIFY2(w->action(name)->isEnabled(), name);
+    QCOMPARE(w->action("mnuExpDFile")->text(), QString("&All Marks"));
+    QCOMPARE(w->action("mnuExpSelMks")->text(), QString("&Selected Marks"));
+    QCOMPARE(w->action("ToolsMergeDsc")->text(), QString(".dsc Files"));
+    QCOMPARE(w->action("mnuChkDsc")->text(), QString("&D-File (.dsc File)"));
+  }
+
+  // All Marks: the D-file beside the project in designation order, the
+  // check with its answers, the counts and the listing left open.
+  void allMarksExportsChecksAndShowsTheListing() {
+    OpenProject(CleanMarks());
+    w->action("mnuBySSN")->setChecked(false);
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Ok};
+    prompts->textAnswers = {"20240115"};
+    w->action("mnuExpDFile")->trigger();
+
+    const std::string dsc = pvtest::ReadBytes(Dsc());
+    QCOMPARE(dsc.substr(0, 10), std::string("DN02.01.02"));
+    QCOMPARE(DscSsns(dsc), (std::vector<std::string>{"0001", "0003", "0002"}));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"Would you like to check the D-File?", "Do you work in QZV Headquarters?",
+                                       "Checking complete.\r\n 3 Descriptions checked.\r\n 0 Errors found\r\n"
+                                       " 0 Warnings found"}));
+    QCOMPARE(prompts->asked[0].title, std::string("Create D-File"));
+    // Enter at the headquarters question answers No.
+    QCOMPARE(prompts->asked[1].buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(prompts->asked[1].title, std::string("Check D-File"));
+    QCOMPARE(prompts->asked[2].text,
+             std::string("Enter the date of the first leveling/GPS observation (YYYYMMDD):"));
+    QCOMPARE(prompts->asked[3].title, std::string("Check .dsc file"));
+    QVERIFY(!blnInHouse);
+    QCOMPARE(dtmFirstObs, DateSerial(2024, 1, 15));
+    // An external check: no stamp.
+    QCOMPARE(dsc.substr(10, 8), std::string("PARVANE "));
+
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, strErrFileName);
+    QCOMPARE(strErrFileName, (dir / "job.err").string());
+    QCOMPARE(viewed[0].caption, "Error File - " + strErrFileName);
+    QVERIFY(!viewed[0].wait);
+    QVERIFY(viewed[0].place == ReadOnlyPlace::Maximized);
+    const std::string listing = pvtest::ReadBytes(strErrFileName);
+    QVERIFY(listing.find("DESCRIPTIONS PROCESSED: 3 ") != std::string::npos);
+
+    // In SSN order when "List by SSN" is checked; the old D-file goes to
+    // the recycle bin after the writer's own question.
+    w->action("mnuBySSN")->setChecked(true);
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"File exists.  Overwrite?", "Would you like to check the D-File?"}));
+    QCOMPARE(DscSsns(pvtest::ReadBytes(Dsc())), (std::vector<std::string>{"0001", "0002", "0003"}));
+  }
+
+  void uncheckedMarksAreWarnedAbout() {
+    std::vector<DescRecord> marks = CleanMarks();
+    marks[1].DiscrepRun = "N";    // a mark with a PID
+    marks[2].PID = "      ";
+    marks[2].DiscrepRun = "N";    // no PID: never warned about
+    OpenProject(marks);
+    prompts->messageAnswers = {MsgResult::No};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"\r\nDiscrep has not been run on all marks with PIDs!\r\nContinue?"});
+    QCOMPARE(prompts->asked[0].title, std::string("Parvane"));
+    QVERIFY(!fs::exists(Dsc()));
+
+    marks[0].SpellChecked = "N";
+    marks[0].NeighborRun = " ";
+    OpenProject(marks);
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages()[0],
+             std::string("Neighbor has not been run on all marks!\r\nSpelling has not been checked on all "
+                         "marks!\r\nDiscrep has not been run on all marks with PIDs!\r\nContinue?"));
+    QVERIFY(fs::exists(Dsc()));
+  }
+
+  void invalidObservationDateStopsBeforeTheCheck() {
+    OpenProject(CleanMarks());
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes};
+    prompts->textAnswers = {"2024-01-15"};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages().back(), std::string("Invalid observation date!"));
+    QVERIFY(fs::exists(Dsc()));  // the D-file written stays
+    QVERIFY(!fs::exists(strErrFileName));
+    QVERIFY(viewed.empty());
+  }
+
+  // A "@" in a field would split the mark's description: the export names
+  // it, keeps the old D-file and offers no check.
+  void failedExportKeepsTheOldDFile() {
+    std::vector<DescRecord> marks = CleanMarks();
+    marks[1].Stamping = "AB @ 12";
+    OpenProject(marks);
+    pvtest::WriteBytes(Dsc(), "OLD");
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"File exists.  Overwrite?",
+                                       "\r\nSSN 0002: \"@\" in Stamping cannot be written to a D-file!"}));
+    QCOMPARE(prompts->asked.back().title, std::string("Parvane"));
+    QCOMPARE(pvtest::ReadBytes(Dsc()), std::string("OLD"));
+  }
+
+  // File > Exit with changes: Yes writes the D-file, then the program ends.
+  void exitYesWritesTheDFile() {
+    OpenProject(CleanMarks());
+    w->blnChangesMadeToFile = true;
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    w->action("mnuExit")->trigger();
+    const std::vector<std::string> asked = prompts->messages();
+    QVERIFY(asked.size() >= 2);
+    QCOMPARE(std::vector<std::string>(asked.begin(), asked.begin() + 2),
+             (std::vector<std::string>{"Changes have been made to the file.\r\nWould you like to export the .dsc file?",
+                                       "Would you like to check the D-File?"}));
+    QCOMPARE(DscSsns(pvtest::ReadBytes(Dsc())).size(), std::size_t(3));
+  }
+
+  void selectedMarksInListOrder() {
+    OpenProject(CleanMarks());
+    w->action("mnuBySSN")->setChecked(true);
+    const std::string out = (dir / "some.dsc").string();
+    pvtest::WriteBytes(out, "OLD");
+    prompts->textAnswers = {out};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    QStringList shown;
+    QString caption;
+    pvtest::WhenModal([&](QWidget*) {
+      frmListings* pick = ListingsForm();
+      caption = pick->windowTitle();
+      for (int i = 0; i < pick->lstChoices->count(); ++i) shown << pick->lstChoices->item(i)->text();
+      pick->lstChoices->item(2)->setSelected(true);
+      pick->lstChoices->item(0)->setSelected(true);
+      pick->cmdOkay->click();
+    });
+    w->action("mnuExpSelMks")->trigger();
+    QCOMPARE(caption, QString("Select Marks to Export"));
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[0].startsWith("0001 "));
+    const FileDialogRequest& req = prompts->fileRequests.at(0);
+    QCOMPARE(req.title, std::string("Create D-File of Select Marks"));
+    QCOMPARE(req.filter, std::string("D-Files (*.dsc)|*.dsc"));
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"File exists.  Overwrite?", "D-File created!"}));
+    QCOMPARE(prompts->asked[1].title, std::string("NEW D-FILE"));
+    QCOMPARE(DscSsns(pvtest::ReadBytes(out)), (std::vector<std::string>{"0001", "0003"}));
+    // The old file went to the recycle bin once the new one was complete.
+    QVERIFY(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / "some.dsc"));
+    QVERIFY(viewed.empty());  // no check offered
+  }
+
+  void selectedMarksWithNoneSelected() {
+    OpenProject(CleanMarks());
+    const std::string out = (dir / "none.dsc").string();
+    prompts->textAnswers = {out};
+    pvtest::WhenModal([](QWidget*) { ListingsForm()->cmdOkay->click(); });
+    w->action("mnuExpSelMks")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"No marks selected!"});
+    QVERIFY(!fs::exists(out));
+
+    // Esc in the selection window ends the command silently.
+    prompts->asked.clear();
+    prompts->textAnswers = {out};
+    pvtest::WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    w->action("mnuExpSelMks")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QVERIFY(!fs::exists(out));
+  }
+
+  // Check > D-File: the questions first, then the file's first byte; the
+  // listing lands beside the checked file.
+  void checkDFileWritesTheListingBesideIt() {
+    Load();
+    const fs::path sub = dir / "in";
+    fs::create_directories(sub);
+    WriteDFile(sub / "x.dsc", CleanMarks());
+    prompts->textAnswers = {(sub / "x.dsc").string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuChkDsc")->trigger();
+    const FileDialogRequest& req = prompts->fileRequests.at(0);
+    QCOMPARE(req.title, std::string("Open D-File"));
+    QCOMPARE(req.folder, QDir::homePath().toStdString() + "/");
+    QCOMPARE(prompts->asked[1].buttons, MsgButtons::YesNo);  // Enter answers Yes
+    QVERIFY(blnInHouse);
+    QCOMPARE(prompts->messages().back(),
+             std::string("Checking complete.\r\n 3 Descriptions checked.\r\n 0 Errors found\r\n 0 Warnings found"));
+    const fs::path listing = sub / "x.err";
+    QVERIFY(pvtest::ReadBytes(listing).find("LOAD STATUS: READY") != std::string::npos);
+    // In-house without errors: stamped.
+    QCOMPARE(pvtest::ReadBytes(sub / "x.dsc").substr(10, 8), std::string("QALVROTE"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastDscDirectory", ""), sub.string() + "/");
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastDscFullName", ""), sub.string() + "/");
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, listing.string());
+    QVERIFY(viewed[0].place == ReadOnlyPlace::TallCentred);
+    QVERIFY(!viewed[0].wait);
+  }
+
+  // In the program the listing opens in the text viewer, read-only, and the
+  // command returns with the viewer left open.
+  void theListingIsLeftOpenInTheTextViewer() {
+    UseTextViewerForReadOnlyTexts();
+    Load();
+    WriteDFile(dir / "v.dsc", CleanMarks());
+    prompts->textAnswers = {(dir / "v.dsc").string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w->action("mnuChkDsc")->trigger();
+    frmEdit* viewer = EditWindow();
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(viewer->EditFileMode, std::string("View"));
+    QCOMPARE(viewer->EditFileName, (dir / "v.err").string());
+    QCOMPARE(viewer->Text(), pvtest::ReadBytes(dir / "v.err"));
+    QVERIFY(viewer->txtEdit->isReadOnly());
+    viewer->close();
+  }
+
+  void checkDFileRefusesOtherFiles() {
+    Load();
+    const fs::path text = dir / "notes.dsc";
+    pvtest::WriteBytes(text, "Not a D-file\r\n");
+    prompts->textAnswers = {text.string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::No};
+    w->action("mnuChkDsc")->trigger();
+    QCOMPARE(prompts->messages().back(), std::string("Invalid File Type!"));
+    QCOMPARE(prompts->asked.back().title, "Check " + text.string());
+    QCOMPARE(pvtest::ReadBytes(text), std::string("Not a D-file\r\n"));
+    QVERIFY(!fs::exists(dir / "notes.err"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastDscDirectory", "unset"), std::string("unset"));
+
+    // A bad date is refused before the file is looked at.
+    prompts->asked.clear();
+    prompts->textAnswers = {text.string(), ""};
+    prompts->messageAnswers = {MsgResult::No};
+    w->action("mnuChkDsc")->trigger();
+    QCOMPARE(prompts->messages().back(), std::string("Invalid observation date!"));
+
+    // A missing file: its reason, titled as the command.
+    prompts->asked.clear();
+    prompts->textAnswers = {(dir / "gone.dsc").string(), "20240115"};
+    prompts->messageAnswers = {MsgResult::No};
+    w->action("mnuChkDsc")->trigger();
+    QCOMPARE(prompts->messages().back(), std::string("File not found"));
+    QCOMPARE(prompts->asked.back().title, std::string("Check .dsc File"));
+    QVERIFY(viewed.empty());
+  }
+
+  // Two D-files holding SSN 0001: the merged D-file keeps the second's.
+  void mergeKeepsTheLastFilesDescription() {
+    OpenProject(CleanMarks());
+    const auto indexBefore = intSSNIndex;
+    DescRecord first = CheckedMark(checktest::NewMark("0001"));
+    first.Designation = "FIRST FILE MARK";
+    DescRecord second = CheckedMark(checktest::NewMark("0001"));
+    second.Designation = "SECOND FILE MARK";
+    WriteDFile(dir / "a.dsc", {first, CheckedMark(checktest::Recovery("0002"))});
+    WriteDFile(dir / "b.dsc", {second});
+    const std::string merged = (dir / "Merged.dsc").string();
+    prompts->textAnswers = {(dir / "a.dsc").string() + "\n" + (dir / "b.dsc").string(), merged, "1/15/2024"};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Ok};
+    w->action("ToolsMergeDsc")->trigger();
+
+    const std::string dsc = pvtest::ReadBytes(merged);
+    QCOMPARE(DscSsns(dsc), (std::vector<std::string>{"0001", "0002"}));
+    QVERIFY(dsc.find("SECOND FILE MARK") != std::string::npos);
+    QVERIFY(dsc.find("FIRST FILE MARK") == std::string::npos);
+    QCOMPARE(prompts->fileRequests.at(1).fileName, std::string("Merged.dsc"));
+    QCOMPARE(prompts->fileRequests.at(1).title, std::string("Enter the new .dsc file name to be created:"));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"File merge complete!\r\nWould you like to check the D-File?",
+                                       "Do you work in QZV Headquarters?",
+                                       "Checking complete.\r\n 2 Descriptions checked.\r\n 0 Errors found\r\n"
+                                       " 0 Warnings found"}));
+    QCOMPARE(prompts->asked[3].buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(prompts->asked[4].text,
+             std::string("Enter the date of the first leveling/GPS observation (MM/DD/YYYY):"));
+    QCOMPARE(dtmFirstObs, DateSerial(2024, 1, 15));
+    QCOMPARE(viewed.size(), std::size_t(1));
+    QCOMPARE(viewed[0].fileName, (dir / "Merged.err").string());
+    QVERIFY(fs::exists(ScratchFolder() / "TempDesFile.des"));
+    // The open project's index is its own again (element 0, the header,
+    // aside).
+    QVERIFY(std::equal(intSSNIndex.begin() + 1, intSSNIndex.end(), indexBefore.begin() + 1));
+    QCOMPARE(intSSNIndex[3], int16_t(4));
+  }
+
+  // A merge that wrote nothing (the user kept the old file) offers no check.
+  void mergeThatWroteNothingSaysSo() {
+    OpenProject(CleanMarks());
+    WriteDFile(dir / "a.dsc", {CheckedMark(checktest::NewMark("0001"))});
+    const std::string merged = (dir / "Merged.dsc").string();
+    pvtest::WriteBytes(merged, "OLD");
+    prompts->textAnswers = {(dir / "a.dsc").string(), merged};
+    prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w->action("ToolsMergeDsc")->trigger();
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"File exists.  Overwrite?", "File merge complete!"}));
+    QCOMPARE(pvtest::ReadBytes(merged), std::string("OLD"));
+
+    // A file that is no D-file: the reader's reason, nothing written.
+    prompts->asked.clear();
+    pvtest::WriteBytes(dir / "empty.dsc", "");
+    prompts->textAnswers = {(dir / "empty.dsc").string(), (dir / "new.dsc").string()};
+    w->action("ToolsMergeDsc")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Zero-length .dsc file!\r\n"});
+    QVERIFY(!fs::exists(dir / "new.dsc"));
+  }
+};
+
+QTEST_MAIN(DFileCommandsTest)
+#include "dfilecommands_qtest.moc"
