@@ -1,5 +1,6 @@
-// D-file export and re-import of a 5,000-mark project, timed next to one
-// plain sequential read of the same project file in the same run.
+// D-file export and re-import of a 5,000-mark project, each timed next to
+// the file work it cannot avoid, in the same run: one read of its input plus
+// one flushed copy of what it writes (goal: within 2x of that).
 //
 //   dfile_bench [folder] [repetitions]
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "benchutil.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/lookups.h"
@@ -102,13 +104,26 @@ int main(int argc, char** argv) {
   });
   ok = ok && fs::file_size(imported) == fs::file_size(des) && intSSNIndex[kMarks] == kMarks + 1;
 
+  // The unavoidable work: read the input, write a flushed copy of the output.
+  const fs::path copy = folder / "dfile_bench_copy";
+  auto readAndCopy = [&](const fs::path& input, const fs::path& output) {
+    return BestSeconds(reps, [&] { fs::remove(copy); },
+                       [&] {
+                         ReadAll(input);
+                         ok = ok && CopyToNewFile(output, copy).empty();
+                       });
+  };
+  const double exportBase = readAndCopy(des, dsc);
+  const double importBase = readAndCopy(dsc, imported);
+  fs::remove(copy);
+
   std::printf("project: %zu bytes, %d marks; D-file: %ju bytes\n", bytes, kMarks,
               static_cast<std::uintmax_t>(fs::file_size(dsc)));
   std::printf("sequential read of the project : %8.1f ms\n", readSec * 1e3);
-  std::printf("export to D-file               : %8.1f ms  (%.2fx the read)\n", exportSec * 1e3,
-              exportSec / readSec);
-  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read)%s\n", importSec * 1e3,
-              importSec / readSec, ok ? "" : "  WRONG RESULT");
+  std::printf("export to D-file               : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy)\n",
+              exportSec * 1e3, exportSec / readSec, exportSec / exportBase);
+  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy)%s\n",
+              importSec * 1e3, importSec / readSec, importSec / importBase, ok ? "" : "  WRONG RESULT");
   fs::remove(des);
   fs::remove(dsc);
   fs::remove(imported);
