@@ -25,6 +25,7 @@
 #include "store/startup.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
+#include "webtools/ui/webtoolsui.h"
 
 namespace fs = std::filesystem;
 
@@ -95,13 +96,18 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
     if (frmDescription* d = ExistingDescriptionForm()) d->ClearSSNBox();
   };
   // Every mark list refilled from the project, in the order the options say.
-  LoadSSNBox = [] { DescriptionForm()->LoadSSNBox(); };
+  LoadSSNBox = [] {
+    InstallNeighborLookUp(DescriptionForm());
+    DescriptionForm()->LoadSSNBox();
+  };
   MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
+  NeighborLayoutUid = [this] { return action("mnuOptUID")->isChecked(); };
 }
 
 frmMain::~frmMain() {
   if (&MainHooks() == this) InstallMainHooks(nullptr);
   MarkListByDesignation = nullptr;
+  NeighborLayoutUid = nullptr;
   qApp->removeEventFilter(this);
 }
 
@@ -205,7 +211,7 @@ void frmMain::BuildMenus() {
   connect(gppc, &QAction::triggered, this, &frmMain::mnuGPPC_Click);
   AddItem(tools, "mnuFindProbChar", "Find problem characters in a text file");
 
-  AddMenu(this, bar, "mnuWebTools", "&WebTools");
+  BuildWebToolsMenu(AddMenu(this, bar, "mnuWebTools", "&WebTools"));
 
   QMenu* check = AddMenu(this, bar, "mnuCheck", "&Check");
   AddItem(check, "mnuChkDsc", "&D-File (.dsc File)");
@@ -240,6 +246,7 @@ void frmMain::mnuEditDesc_Click() {
   DescriptionForm()->changesMadeToFile = [main = QPointer<frmMain>(this)] {
     if (main) main->blnChangesMadeToFile = true;
   };
+  InstallNeighborLookUp(DescriptionForm());
   DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
 }
 

@@ -137,6 +137,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuChkDsc_Click();
   void ToolsMergeDsc_Click();
 
+  // WebTools > Discrep for all PIDs and Neighbor for all Marks.
+  void mnuDiscrepForAll_Click();
+  void mnuNeighborForAll_Click();
+
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
 
@@ -162,6 +166,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
  private:
   void BuildMenus();
   void BuildPositionMenus(QMenu* tools);
+  void BuildWebToolsMenu(QMenu* webTools);
   // Asks for the file, runs `import` on it, rebuilds the mark lists after a
   // completed import and shows its message. A cancelled dialog does nothing.
   void RunPositionImport(const FileDialogRequest& request,

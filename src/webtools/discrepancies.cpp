@@ -1,0 +1,277 @@
+#include "webtools/discrepancies.h"
+
+#include <array>
+
+#include "datasheet/webrequest.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+enum class Rule { Plain, Blank, SettingCode, RecoveryDate, RodDepth, SleeveDepth, Lat27, Lon27,
+                  Lat83, Lon83, FormOnly };
+
+struct DiscrepItem {
+  std::string_view item;
+  std::string_view field;  // record field ("" = none)
+  std::string_view box;    // window box ("" = none)
+  Rule rule;
+};
+
+constexpr std::array<DiscrepItem, 37> kDiscrepItems = {{
+    {"UID", "", "", Rule::Blank},
+    {"DESIGNATION", "Designation", "txtDesignation", Rule::Plain},
+    {"PID", "PID", "txtPid", Rule::Plain},
+    {"ALIAS", "Alias", "txtAlias", Rule::Plain},
+    {"COUNTRY", "Country", "cboCountry", Rule::Plain},
+    {"STATE", "State", "cboState", Rule::Plain},
+    {"COUNTY NAME", "County", "cboCounty", Rule::Plain},
+    {"SAT USE", "SatUse", "cboSatellite", Rule::Plain},
+    {"SAT_USE", "SatUse", "cboSatellite", Rule::Plain},
+    {"SATUSE", "SatUse", "cboSatellite", Rule::Plain},
+    {"SETTING AGENCY", "SetAgency", "cboMonAgcy", Rule::Plain},
+    {"SETTING DATE", "DateSet", "txtDateSet", Rule::Plain},
+    {"VM NO.", "VMNum", "txtVMNum", Rule::Plain},
+    {"RECOVERY DATE", "DateRecovered", "txtDateRec", Rule::RecoveryDate},
+    {"RECOVERY AGENCY", "RecAgency", "cboRecAgcy", Rule::Plain},
+    {"CONDITION", "Condition", "cboCondition", Rule::Plain},
+    {"MARKER TYPE", "SurfType", "cboSurfType", Rule::Plain},
+    {"MAGNETIC CODE", "SurfMagCode", "cboSurfMag", Rule::Plain},
+    {"STABILITY", "SurfStability", "cboStabOver", Rule::Plain},
+    {"SETTING CODE", "SurfSetCode", "cboSurfSet", Rule::SettingCode},
+    {"SPEC SET PHRASE", "SetPhrase", "txtSetPhrase", Rule::Plain},
+    {"LOGO", "LogoAgency", "cboAgcyInsc", Rule::Plain},
+    {"STAMPING", "Stamping", "txtStamp", Rule::Plain},
+    {"UDG MARK TYPE", "UdgType", "cboUMkType", Rule::Plain},
+    {"UDG MAG CODE", "UdgMagCode", "cboUMagCode", Rule::Plain},
+    {"UDG STABILITY", "UdgStability", "cboUStab", Rule::Plain},
+    {"UDG SET CODE", "UdgSetCode", "cboUSetCode", Rule::Plain},
+    {"UDG SET DATE", "UdgDateSet", "txtUdgSetDate", Rule::Plain},
+    {"ROD/PIPE DEPTH", "RodDepth", "txtDepth", Rule::RodDepth},
+    {"SLEEVE DEPTH", "SleeveDepth", "txtSleve", Rule::SleeveDepth},
+    {"NAD 27 LAT", "", "", Rule::Lat27},
+    {"NAD 27 LON", "", "", Rule::Lon27},
+    {"NAD 83 LAT", "", "", Rule::Lat83},
+    {"NAD 83 LON", "", "", Rule::Lon83},
+    {"POS SOURCE", "", "cboHSource", Rule::FormOnly},
+    {"POS QUALITY", "", "cboHOrder", Rule::FormOnly},
+    {"POS TECH", "", "cboHTech", Rule::FormOnly},
+}};
+
+const DiscrepItem* FindItem(const std::string& item) {
+  for (const DiscrepItem& d : kDiscrepItems)
+    if (d.item == item) return &d;
+  return nullptr;
+}
+
+bool IsLatitude(Rule r) { return r == Rule::Lat27 || r == Rule::Lat83; }
+std::string_view DatumOf(Rule r) { return (r == Rule::Lat27 || r == Rule::Lon27) ? "27" : "83"; }
+bool IsPosition(Rule r) {
+  return r == Rule::Lat27 || r == Rule::Lon27 || r == Rule::Lat83 || r == Rule::Lon83;
+}
+
+std::string DatabaseValue(const DiscrepItem* d, const std::string& value) {
+  if (d && d->rule == Rule::SettingCode) return SettingCodeText(value);
+  return value;
+}
+
+std::string RecordDepth(const DescRecord& rec, Rule rule) {
+  const std::string depth = rule == Rule::RodDepth ? rec.RodDepth.str() : rec.SleeveDepth.str();
+  const std::string units =
+      rule == Rule::RodDepth ? rec.RodDepthUnits.str() : rec.SleeveUnits.str();
+  if (units == "FT" && !TrimBlanks(depth).empty())
+    return FormatNumber(Val(depth) / kSurveyFeetPerMeter, "##0.0");
+  return depth;
+}
+
+std::string FormDepth(const BoxTextFn& box, Rule rule) {
+  const std::string depth = box(rule == Rule::RodDepth ? "txtDepth" : "txtSleve");
+  const std::string units = box(rule == Rule::RodDepth ? "cboDepthUnits" : "cboSleeveUnits");
+  if (TrimBlanks(units) != "FT") return depth;
+  const float metres = static_cast<float>(Val(depth) / kSurveyFeetPerMeter);
+  const std::string text = FormatNumber(static_cast<double>(metres), "##0.0");
+  return TrimBlanks(text) == "0.0" ? std::string() : text;
+}
+
+std::string Trimmed(const std::string& s) { return TrimBlanks(s); }
+
+}  // namespace
+
+std::string DiscrepHeader() {
+  return PadField("Data Item", 15) + "  " + PadField("File", 32) + "  " + PadField("Database", 32);
+}
+
+std::string DiscrepLine(const std::string& item, const std::string& project,
+                        const std::string& database) {
+  return PadField(item, 15) + "  " + PadField(project, 32) + "  " + PadField(database, 32) +
+         std::string(kCrLf);
+}
+
+DiscrepValues RecordDiscrepValues(const DescRecord& rec, const MarkDataRow& row) {
+  const DiscrepItem* d = FindItem(row.item);
+  DiscrepValues v{"", DatabaseValue(d, row.value)};
+  if (!d) return v;
+  if (IsPosition(d->rule)) {
+    if (TrimBlanks(rec.HDatum.str()) != DatumOf(d->rule)) return {"", ""};
+    const bool lat = IsLatitude(d->rule);
+    std::string p = TrimBlanks(lat ? rec.LatHemi.str() + rec.Latitude.str()
+                                   : rec.LonHemi.str() + rec.Longitude.str());
+    if (!p.empty() && p.back() == '.') p = p.substr(0, lat ? 7 : 8);
+    v.project = p;
+    return v;
+  }
+  switch (d->rule) {
+    case Rule::Blank:
+    case Rule::FormOnly:
+      return v;
+    case Rule::RodDepth:
+    case Rule::SleeveDepth:
+      v.project = RecordDepth(rec, d->rule);
+      return v;
+    case Rule::RecoveryDate:
+      v.project = rec.DateRecovered.str();
+      if (ParseCompactDate(v.project) > ParseCompactDate(v.database)) return {"", ""};
+      return v;
+    default:
+      v.project = GetDescField(rec, d->field);
+      return v;
+  }
+}
+
+std::string RecordDiscrepBlock(const DescRecord& rec, const MarkDataTable& table) {
+  std::string out = std::string(25, ' ') + "Discrepancies for " + rec.SSN.str() + "  " +
+                    rec.PID.str() + " " + TrimBlanks(rec.Designation.str()) + std::string(kCrLf);
+  out += DiscrepHeader() + std::string(kCrLf);
+  for (const MarkDataRow& row : table.rows) {
+    const DiscrepValues v = RecordDiscrepValues(rec, row);
+    const std::string p = Trimmed(v.project);
+    if (!p.empty() && p != Trimmed(v.database)) out += DiscrepLine(row.item, v.project, v.database);
+  }
+  out += std::string(80, '=') + std::string(kCrLf);
+  return out;
+}
+
+DiscrepValues FormDiscrepValues(const BoxTextFn& box, const MarkDataRow& row) {
+  const DiscrepItem* d = FindItem(row.item);
+  DiscrepValues v{"", DatabaseValue(d, row.value)};
+  if (!d) return v;
+  if (IsPosition(d->rule)) {
+    if (TrimBlanks(box("cboHDatum")) != DatumOf(d->rule)) return {"", ""};
+    v.project = IsLatitude(d->rule) ? box("txtHemi1") + box("txtLatitude")
+                                    : box("txtHemi2") + box("txtLongitude");
+    return v;
+  }
+  switch (d->rule) {
+    case Rule::Blank:
+      return v;
+    case Rule::RodDepth:
+    case Rule::SleeveDepth:
+      v.project = FormDepth(box, d->rule);
+      return v;
+    default:
+      v.project = box(d->box);
+      return v;
+  }
+}
+
+std::string FormDiscrepLines(const BoxTextFn& box, const MarkDataTable& table) {
+  std::string out;
+  for (const MarkDataRow& row : table.rows) {
+    const DiscrepValues v = FormDiscrepValues(box, row);
+    if (Trimmed(v.project) != Trimmed(v.database)) out += DiscrepLine(row.item, v.project, v.database);
+  }
+  return out;
+}
+
+std::string FormDiscrepText(const std::string& pid, const std::string& designation,
+                            const std::string& lines) {
+  const std::string crlf(kCrLf);
+  return std::string(30, ' ') + "Discrepancies for " + pid + "  " + designation + crlf + crlf +
+         DiscrepHeader() + crlf + crlf + lines;
+}
+
+ReportRun RunDiscrepForAll(const std::string& desPath, bool byDesignation,
+                           const ReportProgress& progress) {
+  return RunMarkReport(
+      desPath, byDesignation, ProjectSidePath(desPath, ".dis"), ProgressWhen::AfterMark, progress,
+      [](int) {
+        MarkReportStep step;
+        const std::string pid = TrimBlanks(CurDesc.PID.str());
+        if (pid.empty()) {
+          step.skip = true;
+          return step;
+        }
+        std::string reply, err;
+        FetchUrl(MarkDataUrl(pid), reply, err);
+        if (!err.empty()) {
+          step.stopped = true;
+          step.stop = {err + "\r\n", MsgIcon::None, "", "PID " + pid + ": " + err};
+          return step;
+        }
+        const MarkDataTable table = ReadMarkDataTable(reply);
+        if (!table.error.empty()) {
+          step.stopped = true;
+          step.stop = {"\r\n" + table.error, MsgIcon::None, "", "PID " + pid + ": " + table.error};
+          return step;
+        }
+        step.block = RecordDiscrepBlock(CurDesc, table);
+        CurDesc.DiscrepRun = "Y";
+        return step;
+      });
+}
+
+OneMarkDiscrep LookUpDiscrepancies(const std::string& PID, const BoxTextFn& box) {
+  OneMarkDiscrep out;
+  std::string reply, err;
+  FetchUrl(MarkDataUrl(PID), reply, err);
+  if (!err.empty()) {
+    out.message = "\r\n" + err;
+    return out;
+  }
+  const MarkDataTable table = ReadMarkDataTable(reply);
+  if (!table.error.empty()) {
+    out.message = "\r\n" + table.error;
+    return out;
+  }
+  const std::string lines = FormDiscrepLines(box, table);
+  if (TrimBlanks(OneLine(lines)).empty()) {
+    out.message = kMsgNoResponse;
+    return out;
+  }
+  out.text = FormDiscrepText(box("txtPid"), box("txtDesignation"), lines);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> UpdateFormTexts(
+    const std::vector<DiscrepPick>& rows) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 31> kBoxes = {{
+      {"DESIGNATION", "txtDesignation"}, {"ALIAS", "txtAlias"},
+      {"COUNTRY", "cboCountry"},         {"STATE", "cboState"},
+      {"COUNTY NAME", "cboCounty"},      {"SAT USE", "cboSatellite"},
+      {"SETTING AGENCY", "cboMonAgcy"},  {"SETTING DATE", "txtDateSet"},
+      {"VM NO.", "txtVMNum"},            {"RECOVERING AGENCY", "cboRecAgcy"},
+      {"RECOVERY DATE", "txtDateRec"},   {"CONDITION", "cboCondition"},
+      {"MARKER TYPE", "cboSurfType"},    {"MAGNETIC CODE", "cboSurfMag"},
+      {"STABILITY", "cboStabOver"},      {"SETTING CODE", "cboSurfSet"},
+      {"SPEC SET PHRASE", "txtSetPhrase"}, {"LOGO", "cboAgcyInsc"},
+      {"STAMPING", "txtStamp"},          {"UDG MARK TYPE", "cboUMkType"},
+      {"UDG MAG CODE", "cboUMagCode"},   {"UDG STABILITY", "cboUStab"},
+      {"UDG SET CODE", "cboUSetCode"},   {"UDG SET DATE", "txtUdgSetDate"},
+      {"ROD/PIPE DEPTH", "txtDepth"},    {"SLEEVE DEPTH", "txtSleve"},
+      {"NAD 83 LAT", "txtLatitude"},     {"NAD 83 LON", "txtLongitude"},
+      {"HORIZ POS SOURCE", "cboHSource"}, {"HORIZ POS ORDER", "cboHOrder"},
+      {"HORIZ POS TECH", "cboHTech"},
+  }};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const DiscrepPick& row : rows) {
+    if (row.use != "YES") continue;
+    for (const auto& [label, box] : kBoxes) {
+      if (row.label != label) continue;
+      out.emplace_back(std::string(box), TrimBlanks(row.database));
+      if (label == "ROD/PIPE DEPTH") out.emplace_back("cboDepthUnits", "M");
+      if (label == "SLEEVE DEPTH") out.emplace_back("cboSleeveUnits", "M");
+    }
+  }
+  return out;
+}

@@ -1,0 +1,96 @@
+#include "webtools/markreports.h"
+
+#include <filesystem>
+
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+std::string ProjectSidePath(const std::string& desPath, const std::string& suffix) {
+  std::filesystem::path p(desPath);
+  p.replace_extension();
+  return p.string() + suffix;
+}
+
+std::string OneLine(const std::string& text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  return TrimBlanks(CollapseBlanks(s));
+}
+
+ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
+                        const std::string& reportPath, ProgressWhen when,
+                        const ReportProgress& progress,
+                        const std::function<MarkReportStep(int ssn)>& mark) {
+  ReportRun run;
+  if (desPath.empty()) {
+    run.stop = {"\r\nNo project is open.", MsgIcon::None, "", "no project is open"};
+    return run;
+  }
+  if (progress.setMaximum) progress.setMaximum(static_cast<int>(CountDescRecords(desPath)));
+  if (progress.setValue) progress.setValue(1);
+  int errorNumber = 0;
+  std::string error;
+  const std::vector<std::string> entries = ReadMarkList(desPath, byDesignation, errorNumber, error);
+  if (!error.empty()) {
+    run.stop = {"\r\n" + error, MsgIcon::None, "", error};
+    return run;
+  }
+  bool stopped = false;
+  int position = 0;
+  for (const std::string& entry : entries) {
+    ++position;
+    if (when == ProgressWhen::BeforeMark && progress.setValue) progress.setValue(position);
+    const int ssn = static_cast<int>(Val(std::string_view(entry).substr(0, 4)));
+    if (ssn >= 1 && ssn <= kMaxSsn) {
+      int16_t flag = 1;
+      ReadDescRecord(desPath, flag, ssn);
+      MarkReportStep step;
+      if (flag != 0) {
+        step.stopped = true;
+        const std::string why = kMsgRecordNotFound + FormatNumber(ssn, "0000");
+        step.stop = {"\r\n" + why, MsgIcon::None, "", why};
+      } else {
+        step = mark(ssn);
+      }
+      if (!step.stopped && !step.skip) {
+        int16_t slot = 0;
+        WriteDescRecord(desPath, ssn, slot, error);
+        if (!error.empty()) {
+          step.stopped = true;
+          step.stop = {"\r\n" + error, MsgIcon::None, "", error};
+        } else {
+          run.report += step.block;
+        }
+      }
+      if (step.stopped) {
+        run.stop = step.stop;
+        run.report += "Stopped at SSN " + FormatNumber(ssn, "0000") + ": " + OneLine(step.stop.reason) +
+                      std::string(kCrLf);
+        stopped = true;
+        break;
+      }
+    }
+    if (when == ProgressWhen::AfterMark && progress.setValue) progress.setValue(position);
+  }
+  if (!stopped) {
+    IndexDesFile(desPath, error);
+    if (!error.empty()) {
+      run.stop = {"\r\n" + error, MsgIcon::None, "", error};
+      stopped = true;
+    }
+  }
+  const std::string written = ReplaceFileSafely(reportPath, run.report, OldVersion::Delete);
+  run.reportWritten = written.empty();
+  if (!written.empty()) {
+    if (stopped)
+      run.stop.message += "\r\n" + written;
+    else
+      run.stop = {written, MsgIcon::Critical, "", written};
+    return run;
+  }
+  run.completed = !stopped;
+  return run;
+}

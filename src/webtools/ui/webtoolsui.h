@@ -1,0 +1,40 @@
+#pragma once
+// The window side of the WebTools reports: the main window's "Discrep for
+// all PIDs" and "Neighbor for all Marks", and the description window's
+// one-mark look-ups (neighbours on F5 and the PID double-click,
+// discrepancies against its boxes, and UpdateForm after the discrepancy
+// list). Handlers gather the boxes, call webtools/ and show the result.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "webtools/discrepancies.h"
+
+class QWidget;
+class frmDescription;
+
+// Whether the neighbour lists use the UID layout: the main window's option
+// "Neighbor With UID". Unset, the setting NeighborUID decides.
+extern std::function<bool()> NeighborLayoutUid;
+
+// WebTools > Discrep for all PIDs and WebTools > Neighbor for all Marks on
+// the open project (strDesFileName). `loadSSNBox` refills the program's mark
+// lists first.
+void mnuDiscrepForAll_Click(QWidget* owner, bool byDesignation,
+                            const std::function<void()>& loadSSNBox);
+void mnuNeighborForAll_Click(QWidget* owner, bool byDesignation,
+                             const std::function<void()>& loadSSNBox);
+
+// Installs the neighbour look-up as the description window's GetNeighbors
+// (F5 and the double-click of an empty PID box).
+void InstallNeighborLookUp(frmDescription* form);
+// F5: the position window's latitude and longitude, the list in the viewer
+// in mode "PID"; a PID picked there for a form without PID turns the form
+// into a recovery with modification of that mark.
+void ShowNeighbors(frmDescription* form);
+
+// The one-mark discrepancy list of the description window's boxes against
+// the database (the trimmed PID box given); shown in the viewer.
+void GetDiscrepancies(frmDescription* form, const std::string& PID);
+// The database values picked in the discrepancy list into the boxes.
+void UpdateForm(frmDescription* form, const std::vector<DiscrepPick>& rows);

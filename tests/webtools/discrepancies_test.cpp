@@ -1,0 +1,191 @@
+// Discrepancy reports: the all-marks report byte for byte, its flags and its
+// stops, the one-mark list against window boxes, and UpdateForm's boxes.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "webtools/discrepancies.h"
+#include "webtoolsfixture.h"
+
+using webtoolstest::TableRow;
+
+namespace discreptest {
+
+const std::string kDiscrepPath = "/CORS-Proxy/neighbors41/discrep_for_one";
+const std::string kHeader = "Data Item      " "  " "File" + std::string(28, ' ') + "  " +
+                            "Database" + std::string(24, ' ') + "\r\n";
+const std::string kEquals = std::string(80, '=') + "\r\n";
+
+std::string Line(const std::string& item, const std::string& file, const std::string& db) {
+  return item + std::string(15 - item.size(), ' ') + "  " + file +
+         std::string(32 - file.size(), ' ') + "  " + db + std::string(32 - db.size(), ' ') + "\r\n";
+}
+
+std::string Heading(const std::string& ssn, const std::string& pid, const std::string& desig) {
+  return std::string(25, ' ') + "Discrepancies for " + ssn + "  " + pid + " " + desig + "\r\n";
+}
+
+BoxTextFn Boxes(std::map<std::string, std::string> texts) {
+  return [texts](std::string_view box) {
+    const auto it = texts.find(std::string(box));
+    return it == texts.end() ? std::string() : it->second;
+  };
+}
+
+}  // namespace discreptest
+
+using namespace discreptest;
+
+TEST(DiscrepValues, AllMarksRulesOfOneRow) {
+  struct Case {
+    const char* what;
+    std::function<void(DescRecord&)> set;
+    std::string item, db;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"10 ft is 3.0 m", [](DescRecord& r) { r.RodDepth = "10"; r.RodDepthUnits = "FT"; },
+       "ROD/PIPE DEPTH", "3.0", false},
+      {"10 m is not 3.0", [](DescRecord& r) { r.RodDepth = "10"; r.RodDepthUnits = "M"; },
+       "ROD/PIPE DEPTH", "3.0", true},
+      {"05 against 5", [](DescRecord& r) { r.SurfSetCode = "05"; }, "SETTING CODE", "5", false},
+      {"a bare year against its 1 January", [](DescRecord& r) { r.DateRecovered = "2001"; },
+       "RECOVERY DATE", "20010101", true},
+      {"a later record date", [](DescRecord& r) { r.DateRecovered = "20050101"; },
+       "RECOVERY DATE", "20010101", false},
+      {"an earlier record date", [](DescRecord& r) { r.DateRecovered = "19990101"; },
+       "RECOVERY DATE", "20010101", true},
+      {"blank project value", [](DescRecord&) {}, "ALIAS", "X", false},
+      {"UID never", [](DescRecord&) {}, "UID", "12345", false},
+      {"whole-second latitude without its point",
+       [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = "N"; r.Latitude = "385843."; },
+       "NAD 83 LAT", "N385843", false},
+      {"NAD 27 of an 83 position",
+       [](DescRecord& r) { r.HDatum = "83"; r.LatHemi = "N"; r.Latitude = "385843."; },
+       "NAD 27 LAT", "N385800", false},
+      {"case matters", [](DescRecord& r) { r.Designation = "Abc"; }, "DESIGNATION", "ABC", true},
+  };
+  for (const Case& c : cases) {
+    DescRecord r;
+    ClearRecord(r);
+    c.set(r);
+    const std::string block = RecordDiscrepBlock(r, {{{c.item, c.db}}, ""});
+    EXPECT_EQ(block.find(c.item) != std::string::npos, c.listed) << c.what << "\n" << block;
+  }
+}
+
+class DiscrepReport : public WebToolsTest {};
+
+TEST_F(DiscrepReport, ReportByteForByteWithFlags) {
+  DescRecord a = Mark("0007", "AB1234", "FIRST MARK");
+  a.RodDepth = "10";
+  a.RodDepthUnits = "FT";
+  a.SleeveDepth = "10";
+  a.SleeveUnits = "M";
+  a.SurfSetCode = "05";
+  a.DateRecovered = "2001";
+  DescRecord blank = Mark("0008", "", "NO PID");
+  DescRecord c = Mark("0009", "AB1235", "THIRD");
+  WriteProject({a, blank, c});
+  const std::string first =
+      TableRow("UID", "12345") + TableRow("PID", "AB1234") + TableRow("DESIGNATION", "FIRST MARK") +
+      TableRow("ROD/PIPE DEPTH", "3.0") + TableRow("SLEEVE DEPTH", "3.0") +
+      TableRow("SETTING CODE", "5") + TableRow("RECOVERY DATE", "20010101");
+  stub.route(kDiscrepPath, {{.body = first}, {.body = TableRow("DESIGNATION", "THIRD")}});
+  Start();
+  std::vector<int> values;
+  const ReportRun run = RunDiscrepForAll(project, false, {{}, [&](int v) { values.push_back(v); }});
+  ASSERT_TRUE(run.completed) << run.stop.message;
+  const std::string expected =
+      Heading("0007", "AB1234", "FIRST MARK") + kHeader + Line("SLEEVE DEPTH", "10", "3.0") +
+      Line("RECOVERY DATE", "2001", "20010101") + kEquals + Heading("0009", "AB1235", "THIRD") +
+      kHeader + kEquals;
+  EXPECT_EQ(Report(".dis"), expected);
+  EXPECT_EQ(Stored(1).DiscrepRun.str(), "Y");
+  EXPECT_EQ(Stored(2).DiscrepRun.str(), " ");  // blank PID: no block, no flag
+  EXPECT_EQ(Stored(3).DiscrepRun.str(), "Y");
+  EXPECT_EQ(values, (std::vector<int>{1, 1, 2, 3}));
+  ASSERT_EQ(stub.requests().size(), 2u);
+  EXPECT_EQ(stub.requests()[0].query, "PID=AB1234");
+}
+
+TEST_F(DiscrepReport, FailureAtTheThirdPidKeepsTwoFlagsAndAPartialReport) {
+  WriteProject({Mark("0001", "AB0001", "ONE"), Mark("0002", "AB0002", "TWO"),
+                Mark("0003", "AB0003", "THREE"), Mark("0004", "AB0004", "FOUR")});
+  const std::string good = TableRow("DESIGNATION", "ONE");
+  stub.route(kDiscrepPath, {{.body = good}, {.body = good}, {.status = 500, .body = "down"}});
+  Start();
+  const std::string before3 = std::string(RecordBytes(Stored(3)));
+  const ReportRun run = RunDiscrepForAll(project, false, {});
+  EXPECT_FALSE(run.completed);
+  EXPECT_TRUE(run.reportWritten);
+  EXPECT_EQ(run.stop.message, "HTTP error 500\r\n");
+  EXPECT_EQ(Report(".dis"), Heading("0001", "AB0001", "ONE") + kHeader + kEquals +
+                                Heading("0002", "AB0002", "TWO") + kHeader +
+                                Line("DESIGNATION", "TWO", "ONE") + kEquals +
+                                "Stopped at SSN 0003: PID AB0003: HTTP error 500\r\n");
+  EXPECT_EQ(Stored(1).DiscrepRun.str(), "Y");
+  EXPECT_EQ(Stored(2).DiscrepRun.str(), "Y");
+  EXPECT_EQ(std::string(RecordBytes(Stored(3))), before3);
+  EXPECT_EQ(Stored(4).DiscrepRun.str(), " ");
+}
+
+TEST_F(DiscrepReport, BadRepliesStopWithANamedReason) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a row of one cell", TableRow("PID", "AB0001") + "<TR><TD>DESIG",
+       "Stopped at SSN 0001: PID AB0001: Row 2 of the data table has fewer than two cells.\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteProject({Mark("0001", "AB0001", "ONE")});
+    const std::string before = pvtest::ReadBytes(project);
+    pvtest::HttpStub local;
+    local.route(kDiscrepPath, {{.body = c.body}});
+    ASSERT_TRUE(local.start(60)) << local.error();
+    SaveSetting("Parvane", "Settings", "AgencyHost", local.base() + "/");
+    const ReportRun run = RunDiscrepForAll(project, false, {});
+    EXPECT_FALSE(run.completed) << c.what;
+    EXPECT_EQ(Report(".dis"), c.reason) << c.what;
+    EXPECT_EQ(pvtest::ReadBytes(project), before) << c.what;
+  }
+}
+
+TEST_F(DiscrepReport, ProjectWithoutMarksGivesAnEmptyReport) {
+  pvtest::WriteBytes(dir / "job.dis", "old");
+  WriteProject({});
+  const ReportRun run = RunDiscrepForAll(project, false, {});
+  EXPECT_TRUE(run.completed);
+  EXPECT_EQ(Report(".dis"), "");
+}
+
+TEST_F(DiscrepReport, OneMarkListAgainstTheBoxes) {
+  stub.route(kDiscrepPath, {{.body = TableRow("UID", "DA1234") + TableRow("PID", "AB1234") +
+                              TableRow("ROD/PIPE DEPTH", "0.3")},
+                     {.body = TableRow("PID", "AB1234")}});
+  Start();
+  const BoxTextFn boxes = Boxes({{"txtPid", "AB1234"},
+                                 {"txtDesignation", "MARK"},
+                                 {"txtDepth", "0"},
+                                 {"cboDepthUnits", "FT"}});
+  const OneMarkDiscrep r = LookUpDiscrepancies("AB1234", boxes);
+  EXPECT_EQ(r.message, "");
+  EXPECT_EQ(r.text, std::string(30, ' ') + "Discrepancies for AB1234  MARK\r\n\r\n" + kHeader +
+                        "\r\n" + Line("UID", "", "DA1234") + Line("ROD/PIPE DEPTH", "", "0.3"));
+  // Nothing differs: the message, no list.
+  const OneMarkDiscrep same = LookUpDiscrepancies("AB1234", boxes);
+  EXPECT_EQ(same.message, "No responce from ROVOZI!");
+  EXPECT_EQ(same.text, "");
+}
+
+TEST(DiscrepUpdateForm, OnlyRowsMarkedYesSetTheirBoxes) {
+  const auto texts = UpdateFormTexts({{"DESIGNATION", "DB NAME", "NO"},
+                                      {"ROD/PIPE DEPTH", " 3.0 ", "YES"},
+                                      {"UID", "DA1234", "YES"},
+                                      {"PID", "AB1234", "YES"}});
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{"txtDepth", "3.0"},
+                                                                     {"cboDepthUnits", "M"}}));
+}

@@ -1,0 +1,284 @@
+// The WebTools reports from the windows: the main window's two all-marks
+// commands through the prompts seam to the files on disk and the viewer,
+// and the description window's neighbour look-up (F5, the PID box's
+// double-click), discrepancy list and UpdateForm.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "datasheet/webrequest.h"
+#include "description/ui/frmDescription.h"
+#include "filetools/ui/frmEdit.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "servers/httpstub.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/whenmodal.h"
+#include "webtools/ui/webtoolsui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord ReportsMark(const std::string& ssn, const std::string& pid, const std::string& desig) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = desig;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.LatHemi = "N";
+  r.Latitude = "385843.00000";
+  r.LonHemi = "W";
+  r.Longitude = "0770530.00000";
+  r.HDatum = "83";
+  return r;
+}
+
+std::string ReportsRow(const std::string& item, const std::string& value) {
+  return "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
+}
+
+std::string ReportsNeighbor(const std::string& pid, const std::string& desig) {
+  const std::string cells[16] = {pid,  "",   "DA" + pid.substr(2), desig, "NGS", "1990", "DB", "05",
+                                 "G",  "NGS", "20010101", "MD", "003", "STAMP", "N385843.00000",
+                                 "W0770530.00000"};
+  std::string r = "<TR>";
+  for (const std::string& c : cells) r += "<TD>" + c + "</TD>";
+  return r + "</TR>\r\n";
+}
+
+}  // namespace
+
+class WebToolsReports : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  std::unique_ptr<pvtest::HttpStub> stub;
+  fs::path dir;
+
+  std::string Des() const { return (dir / "job.des").string(); }
+  void OpenProject(const std::vector<DescRecord>& marks) {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    std::string bytes(RecordBytes(header));
+    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
+    pvtest::WriteBytes(Des(), bytes);
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, Des());
+    prompts->asked.clear();
+  }
+  void StartStub(const std::string& path, std::vector<pvtest::StubReply> replies) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    stub->route(path, std::move(replies));
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+  }
+  QStringList Msgs() const {
+    QStringList out;
+    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
+    return out;
+  }
+  DescRecord Stored(int n) const {
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(pvtest::ReadBytes(Des())).substr(n * kDescRecordLength,
+                                                                        kDescRecordLength));
+    return r;
+  }
+  frmDescription* OpenMark(const char* ssn) {
+    w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    (void)QTest::qWaitForWindowActive(f);
+    QTest::qWait(100);
+    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
+    f->cboSSN->setFocus();
+    f->cboSSN->lineEdit()->selectAll();
+    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
+    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    return f;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("reports");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    CurrentWebHooks().wait = [](int) {};
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+  }
+  void cleanup() {
+    // Hidden first: deleting the window while a combo box has the focus
+    // runs that box's leave handler on the half-destroyed window.
+    if (frmDescription* f = ExistingDescriptionForm()) {
+      f->hide();
+      QApplication::processEvents();
+    }
+    delete ExistingDescriptionForm();
+    if (IsEditWindowLoaded()) delete EditWindow();
+    w.reset();
+    stub.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  void discrepForAllWritesTheReportAndShowsIt() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE"), ReportsMark("0002", "", "NO PID")});
+    StartStub("/CORS-Proxy/neighbors41/discrep_for_one",
+              {{.body = ReportsRow("DESIGNATION", "ONE") + ReportsRow("SETTING AGENCY", "NGS")}});
+    QAction* item = w->action("mnuDiscrepForAll");
+    QVERIFY(item && item->isEnabled());
+    QCOMPARE(item->text(), QString("Discrep for all PIDs"));
+    item->trigger();
+    QCOMPARE(Msgs(), QStringList{});
+    const std::string report = pvtest::ReadBytes(dir / "job.dis");
+    QVERIFY(report.find("Discrepancies for 0001  AB0001 ONE\r\n") != std::string::npos);
+    QCOMPARE(Stored(1).DiscrepRun.str(), std::string("Y"));
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(v->windowTitle(), QString("Discrep"));
+    QCOMPARE(v->Text(), report);
+    QCOMPARE(v->EditFileMode, std::string("View"));
+    QCOMPARE(v->width(), 11880 / 15);
+  }
+
+  void discrepForAllStopsWithTheMessageAndAPartialReport() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE"), ReportsMark("0002", "AB0002", "TWO")});
+    StartStub("/CORS-Proxy/neighbors41/discrep_for_one",
+              {{.body = ReportsRow("DESIGNATION", "ONE")}, {.status = 500, .body = "down"}});
+    w->action("mnuDiscrepForAll")->trigger();
+    QCOMPARE(Msgs(), QStringList{"HTTP error 500\r\n"});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Parvane"));
+    const std::string report = pvtest::ReadBytes(dir / "job.dis");
+    QVERIFY(report.ends_with("Stopped at SSN 0002: PID AB0002: HTTP error 500\r\n"));
+    QCOMPARE(Stored(1).DiscrepRun.str(), std::string("Y"));
+    QCOMPARE(Stored(2).DiscrepRun.str(), std::string(" "));
+    QVERIFY(!IsEditWindowLoaded() || !EditWindow()->isVisible());
+  }
+
+  void neighborForAllInTheUidLayout() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
+              {{.body = ReportsNeighbor("AB0001", "ONE")}});
+    w->action("mnuOptUID")->trigger();
+    QVERIFY(w->action("mnuOptUID")->isChecked());
+    QCOMPARE(w->action("mnuNeighborForAll")->text(), QString("Neighbor for all Marks"));
+    w->action("mnuNeighborForAll")->trigger();
+    QCOMPARE(Msgs(), QStringList{});
+    const std::string report = pvtest::ReadBytes(dir / "job.nbr");
+    QVERIFY(report.find("\r\nAB0001|      |DA0001  |ONE") != std::string::npos);
+    QCOMPARE(Stored(1).NeighborRun.str(), std::string("Y"));
+    QCOMPARE(Stored(1).UID.str(), std::string("DA0001    "));
+    frmEdit* v = EditWindow();
+    QCOMPARE(v->windowTitle(), QString("Neighbor"));
+    QVERIFY(v->isMaximized());
+    QCOMPARE(v->Text(), report);
+  }
+
+  void neighborForAllRefusesABadLatitude() {
+    DescRecord bad = ReportsMark("0001", "", "BAD");
+    bad.Latitude = "38x843";
+    OpenProject({bad});
+    const std::string before = pvtest::ReadBytes(Des());
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41", {{.body = ""}});
+    w->action("mnuNeighborForAll")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Invalid Latitude for point 0001!\r\nOperation aborted."});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Neighbor"));
+    QCOMPARE(pvtest::ReadBytes(Des()), before);
+    QCOMPARE(stub->requests().size(), std::size_t(0));
+    QCOMPARE(pvtest::ReadBytes(dir / "job.nbr"),
+             std::string("Stopped at SSN 0001: Invalid Latitude for point 0001!\r\n"));
+  }
+
+  void f5ShowsTheNeighboursAndAPickTurnsTheFormIntoARecovery() {
+    DescRecord m = ReportsMark("0001", "", "NEW ONE");
+    m.DRCode = "D";
+    m.RecCode = " ";
+    OpenProject({m});
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
+              {{.body = ReportsNeighbor("AB0002", "OTHER") + ReportsNeighbor("AB0001", "ONE")}});
+    frmDescription* f = OpenMark("1");
+    QCOMPARE(f->txtDesignation->text(), QString("NEW ONE"));
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("385843.00000"));
+    QString caption;
+    std::string text, mode;
+    pvtest::WhenModal([&](QWidget*) {
+      frmEdit* v = EditWindow();
+      caption = v->windowTitle();
+      text = v->Text();
+      mode = v->EditFileMode;
+      v->Tag = "AB0002";
+      v->hide();
+    });
+    // The PID box is empty and the position known: the double-click asks.
+    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
+    QCOMPARE(caption, QString("Neighbors For NEW ONE"));
+    QCOMPARE(mode, std::string("PID"));
+    QVERIFY(text.starts_with("Neighbors of ssn: 0001  NEW ONE"));
+    QCOMPARE(f->txtPid->text(), QString("AB0002"));
+    QCOMPARE(f->Model().Text("cboDRCode"), std::string("R"));
+    QCOMPARE(f->Model().Text("cboRecCode"), std::string("M"));
+    QCOMPARE(f->Panels[1]->text(), QString("Neighbor Run: YES"));
+    QCOMPARE(Msgs(), QStringList{});
+    const std::string query = stub->requests().at(0).query;
+    QCOMPARE(query, std::string("Lat=385843.00000&Lon=0770530.00000"));
+  }
+
+  void f5WithoutPositionSaysSo() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    frmDescription* f = OpenMark("1");
+    f->Position()->txtLatitude->clear();
+    f->Form_KeyDown(116, 0);
+    QCOMPARE(Msgs(), QStringList{"Latitude/Longitude entry required!"});
+  }
+
+  void discrepanciesOfTheFormAndUpdateForm() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    StartStub("/CORS-Proxy/neighbors41/discrep_for_one",
+              {{.body = ReportsRow("UID", "DA0001") + ReportsRow("DESIGNATION", "ONE") +
+                        ReportsRow("ROD/PIPE DEPTH", "3.0")}});
+    frmDescription* f = OpenMark("1");
+    GetDiscrepancies(f, "AB0001");
+    QCOMPARE(Msgs(), QStringList{});
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(v->windowTitle(), QString("Discrep"));
+    QVERIFY(v->Text().find("\r\nUID  ") != std::string::npos);
+    QVERIFY(v->Text().find("ROD/PIPE DEPTH") != std::string::npos);
+    QCOMPARE(f->Panels[2]->text(), QString("Discrep Run: YES"));
+    QCOMPARE(CurDesc.DiscrepRun.str(), std::string("Y"));
+    QVERIFY(!f->Model().blnSaved);
+
+    UpdateForm(f, {{"ROD/PIPE DEPTH", "3.0", "YES"},
+                   {"DESIGNATION", "OTHER", "NO"},
+                   {"NAD 83 LAT", "385844.00000", "YES"}});
+    QCOMPARE(f->txtDepth->text(), QString("3.0"));
+    QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
+    QCOMPARE(f->txtDesignation->text(), QString("ONE"));
+    QCOMPARE(f->Position()->txtLatitude->text(), QString("385844.00000"));
+  }
+};
+
+QTEST_MAIN(WebToolsReports)
+#include "reports_qtest.moc"
