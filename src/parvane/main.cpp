@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QComboBox>
 
 #include "datasheet/ui/webui.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/approxlocationtools.h"
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmRefObj.h"
 #include "desctext/ui/frmSpellIt.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
 #include "store/ui/startroutine.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
   InstallSpellChecker();
   InstallRefObjComposer();
   InstallSearchAndReplace();
+  InstallApproxLocation([] { return BoxText(DescriptionForm()->cboState->currentText()); });
 
   StartRoutine routine;
   routine.title = "Parvane";

@@ -1,0 +1,55 @@
+#include "desctext/ui/approxlocationtools.h"
+
+#include "desctext/approxlocation.h"
+#include "desctext/ui/frmDescText.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+int NumTownsSetting() { return CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3"))); }
+
+ApproxLocationOptions OptionsOf(const frmDescText* editor, const std::string& stateBox) {
+  ApproxLocationOptions o;
+  o.countySeat = editor && editor->IncludeCountySeat();
+  o.useMark = editor ? editor->blnUseMark : true;
+  o.stateBox = stateBox;
+  o.units = strDefUnits;
+  return o;
+}
+
+}  // namespace
+
+void InstallApproxLocation(std::function<std::string()> stateBox) {
+  DescTextTools& tools = CurrentDescTextTools();
+  tools.approxLocation = [stateBox](const std::string& lat, const std::string& lon,
+                                            std::string& phrase, int numTowns,
+                                            const std::string& county, const std::string& state) {
+    ApproxLocation(lat, lon, phrase, numTowns, county, state,
+                   OptionsOf(IsDescTextWindowLoaded() ? DescTextWindow() : nullptr,
+                             stateBox ? stateBox() : std::string()));
+  };
+  tools.located = [stateBox](frmDescText& window) {
+    if (ReplaceAll(CurDesc.Latitude.str(), " ", "").empty() ||
+        ReplaceAll(CurDesc.Longitude.str(), " ", "").empty()) {
+      MsgBox("No position has been entered for this mark!", MsgButtons::Ok, MsgIcon::Critical,
+             strProgramTitle);
+      return;
+    }
+    std::string phrase;
+    ApproxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), phrase, NumTownsSetting(),
+                   CurDesc.County.str(), CurDesc.State.str(),
+                   OptionsOf(&window, stateBox ? stateBox() : std::string()));
+    window.InsertTextString(phrase);
+  };
+  tools.numberOfTowns = [](frmDescText&) {
+    std::string answer;
+    if (!Prompts().input("Enter number of Towns:", "", "3", answer)) answer.clear();
+    // CIntRound keeps an answer beyond the 16-bit range at its nearest limit.
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", std::to_string(CIntRound(Val(answer))));
+  };
+}

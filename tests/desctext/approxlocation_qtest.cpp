@@ -1,0 +1,88 @@
+// The approximate-location tools installed in the text editor: Insert > The
+// mark is located ... inserts the sentence for CurDesc (or says there is no
+// position, leaving the text), Options > Number of Towns stores the answer,
+// Include County Seat shapes the sentence.
+#include <QAction>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../support/testenv.h"
+#include "desctext/ui/approxlocationtools.h"
+#include "desctext/ui/frmDescText.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+
+class ApproxLocationTools : public QObject {
+  Q_OBJECT
+  std::shared_ptr<ScriptedPrompts> prompts;
+
+  static std::string Town(const char* name, const char* lat, const char* lon, char seat) {
+    std::string line = name;
+    line.resize(29, ' ');
+    return line + lat + lon + " " + seat + " MD HOWARD";
+  }
+
+ private Q_SLOTS:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramWideDefaults();
+    strProgramTitle = "Parvane";
+    strDefUnits = "FEET";
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    const auto support = pvtest::MakeTempDir("support");
+    strSupportPath = support.string() + "/";
+    pvtest::WriteBytes(support / "Towns.txt", Town("COUNTYTOWN", "383842", "0770000", 'S') + "\r\n" +
+                                                  Town("HERE", "383000", "0770000", ' ') + "\r\n");
+    CurrentDescTextTools() = {};
+    InstallApproxLocation([] { return std::string("MD"); });
+    ClearDescRecord();
+  }
+  void cleanup() {
+    if (IsDescTextWindowLoaded()) delete DescTextWindow();
+    CurrentDescTextTools() = {};
+  }
+
+  void locatedInsertsTheSentence() {
+    frmDescText* w = DescTextWindow();
+    if (!w->blnUseMark) w->action("mnuUseMark")->trigger();
+    w->SetNewText("");
+    w->show();
+    // No position: the message, the text as it was.
+    w->action("mnuLocated")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"No position has been entered for this mark!"});
+    QCOMPARE(w->NewText(), std::string());
+    prompts->asked.clear();
+
+    CurDesc.Latitude = "383000.00000";
+    CurDesc.Longitude = "0770000.00000";
+    CurDesc.County = "HOWARD";
+    CurDesc.State = "MD";
+    prompts->textAnswers.push_back("2");
+    w->action("mnuNumTowns")->trigger();
+    QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("2"));
+    prompts->asked.clear();
+    w->action("mnuLocated")->trigger();
+    QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN "
+                                       "AND IN THE TOWN OF HERE, MD.  "));
+    w->SetNewText("");
+    w->action("mnuIncCoSeat")->trigger();
+    w->action("mnuLocated")->trigger();
+    QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, "
+                                       "IN THE TOWN OF HERE, MD.  "));
+    // Cancel in the Number of Towns box stores 0.
+    prompts->textAnswers.push_back("\x18");
+    w->action("mnuNumTowns")->trigger();
+    QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("0"));
+    prompts->asked.clear();
+  }
+};
+
+QTEST_MAIN(ApproxLocationTools)
+#include "approxlocation_qtest.moc"

@@ -1,0 +1,128 @@
+// The approximate-location sentence on a small towns file: the line layout,
+// distances and directions, the wording of the list and its separators, the
+// county seat, the units, and what gives no sentence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desctext/approxlocation.h"
+#include "store/programwide.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace {
+
+// A Towns.txt line: name, DDMMSS, DDDMMSS, seat flag, state, county.
+std::string TownText(const std::string& name, const char* lat, const char* lon, char seat,
+                     const char* state, const std::string& county) {
+  std::string line = name;
+  line.resize(29, ' ');
+  return line + lat + lon + " " + seat + " " + state + " " + county;
+}
+
+class ApproxLocationTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    dblEllipsoidA = 6378137.0;
+    dblEllipsoidE2 = 0.00669438002290;
+    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+  }
+  static std::vector<TownLine> Towns(std::initializer_list<std::string> lines) {
+    std::vector<TownLine> towns;
+    for (const std::string& l : lines) towns.push_back(ReadTownLine(l));
+    return towns;
+  }
+  ApproxLocationOptions options_{false, true, "MD", "FEET"};
+};
+
+TEST_F(ApproxLocationTest, TheLineLayout) {
+  const TownLine t = ReadTownLine("OAKDALE" + std::string(21, ' ') + " 3852120770123 S MD MONTGOMERY");
+  EXPECT_EQ(t.name, "OAKDALE" + std::string(22, ' '));
+  EXPECT_DOUBLE_EQ(t.latDeg, 38 + 52 / 60.0 + 12 / 3600.0);
+  EXPECT_DOUBLE_EQ(t.lonDeg, 77 + 1 / 60.0 + 23 / 3600.0);
+  EXPECT_EQ(t.seat, 'S');
+  EXPECT_EQ(t.state, "MD");
+  EXPECT_EQ(t.county, "MONTGOMERY");
+  // Short and garbled lines read as blanks and zeros.
+  for (const char* garbled : {"", "X", "NAME ONLY", "\x01\xff 38AB12"}) {
+    const TownLine g = ReadTownLine(garbled);
+    EXPECT_EQ(g.state, "") << garbled;
+    EXPECT_GE(g.latDeg, 0) << garbled;
+  }
+}
+
+TEST_F(ApproxLocationTest, Directions) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "NORTH OF "},          {10, "NORTH OF "},           {11.25, "NORTH-NORTHEAST OF "},
+      {90, "EAST OF "},          {170, "SOUTH OF "},          {190, "SOUTH OF "},
+      {270, "WEST OF "},         {348.5, "NORTH-NORTHWEST OF "}, {348.75, "NORTH OF "},
+      // The inverse may give exactly 360: north, not nothing.
+      {360, "NORTH OF "}};
+  for (const auto& [az, text] : cases) EXPECT_EQ(DirectionOfAzimuth(az), text) << az;
+}
+
+// The mark at 38-30 N, 77-00 W; towns north, east and on the mark.
+TEST_F(ApproxLocationTest, SentencesAndSeparators) {
+  const std::vector<TownLine> towns = Towns({
+      TownText("NORTHTOWN", "383842", "0770000", ' ', "MD", "HOWARD"),  // about 10 mi north
+      TownText("EASTVILLE", "383000", "0765800", ' ', "MD", "HOWARD"),  // about 1.8 mi east
+      TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD"),       // on the mark
+      TownText("ALSO HERE", "383000", "0770000", ' ', "MD", "HOWARD"),  // a tie, later in the file
+  });
+  const std::string lat = "383000.00000", lon = "0770000.00000";
+  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 1, "HOWARD", "MD", options_),
+            "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+  const std::string three = ComposeApproxLocation(towns, lat, lon, 3, "HOWARD", "MD", options_);
+  EXPECT_EQ(three, "THE MARK IS LOCATED ABOUT 1.8 MI (2.9 KM) WEST OF EASTVILLE, IN THE TOWN OF ALSO "
+                   "HERE, MD AND IN THE TOWN OF HERE, MD.  ");
+  // More towns asked than the file holds: all of them.
+  const std::string all = ComposeApproxLocation(towns, lat, lon, 9, "HOWARD", "MD", options_);
+  EXPECT_EQ(all.substr(0, 58), "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF NORTH");
+  ApproxLocationOptions metres = options_;
+  metres.units = "METERS";
+  metres.useMark = false;
+  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 4, "HOWARD", "MD", metres).substr(0, 63),
+            "THE STATION IS LOCATED ABOUT 16.1 KM (10.0 MI) SOUTH OF NORTHTO");
+  // No town to name, no position: no sentence.
+  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 0, "HOWARD", "MD", options_), "");
+  EXPECT_EQ(ComposeApproxLocation({}, lat, lon, 3, "HOWARD", "MD", options_), "");
+  EXPECT_EQ(ComposeApproxLocation(towns, "0", lon, 3, "HOWARD", "MD", options_), "");
+  EXPECT_EQ(ComposeApproxLocation(towns, "NOT AN ANGLE", lon, 3, "HOWARD", "MD", options_), "");
+}
+
+// The county seat of the mark's county goes first and leaves the list.
+TEST_F(ApproxLocationTest, CountySeat) {
+  const std::vector<TownLine> towns = Towns({
+      TownText("COUNTYTOWN", "383842", "0770000", 'S', "MD", "HOWARD"),  // unpadded county
+      TownText("OTHERSEAT", "383000", "0765800", 'S', "MD", "CARROLL"),
+      TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD"),
+  });
+  ApproxLocationOptions seat = options_;
+  seat.countySeat = true;
+  const std::string county = "HOWARD" + std::string(19, ' ');
+  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 2, county, "MD", seat),
+            "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, 1.8 MI (2.9 KM) WEST OF "
+            "OTHERSEAT AND IN THE TOWN OF HERE, MD.  ");
+  // No seat for that county: as without the option.
+  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 1, "FREDERICK", "MD", seat),
+            "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+}
+
+TEST_F(ApproxLocationTest, TheSupportFile) {
+  const std::filesystem::path dir = pvtest::MakeTempDir("towns");
+  strSupportPath = dir.string() + "/";
+  std::string phrase = "AS IT WAS";
+  ApproxLocation("383000.00000", "0770000.00000", phrase, 3, "HOWARD", "MD", options_);
+  EXPECT_EQ(phrase, "AS IT WAS") << "no towns file: the phrase stays";
+  ApproxLocation("0", "0770000.00000", phrase, 3, "HOWARD", "MD", options_);
+  EXPECT_EQ(phrase, "") << "no position: empty, the file not needed";
+  pvtest::WriteBytes(dir / "Towns.txt", TownText("HERE", "383000", "0770000", ' ', "MD", "HOWARD") +
+                                            "\r\nGARBLED\r\n");
+  ApproxLocation("383000.00000", "0770000.00000", phrase, 1, "HOWARD", "MD", options_);
+  EXPECT_EQ(phrase, "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+}
+
+}  // namespace
