@@ -116,7 +116,9 @@ TEST(Tarvel6Convert, RefusalsWriteNothing) {
       {"no file", f.Request("/nonexistent/libtarvel6.so"),
        unavailable + "File not found: /nonexistent/libtarvel6.so"},
       {"not a library", f.Request(f.input.c_str()), unavailable + "Cannot load library"},
-      {"no function", f.Request(PV_FAKE_TARVEL6_OTHER), unavailable + "Function not found in the library: hgz2dravik6 (" + PV_FAKE_TARVEL6_OTHER + ")"},
+      {"no function", f.Request(PV_FAKE_TARVEL6_OTHER),
+       unavailable + "Function not found in the library: hgz2dravik6 (" +
+           PV_FAKE_TARVEL6_OTHER + ")"},
   };
   for (const Case& c : cases) {
     const std::string why = ConvertToTarvel6(c.r);

@@ -20,6 +20,7 @@
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
 //                      utilities, .hgz to Tarvel6 and Predict Temps
 //   frmmain_import.cpp  File > Import .lvl Files
+//   frmmain_products.cpp  Create > Statistics (.stt) File
 //   frmmain_refraction.cpp  RecomputeRefraction
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
@@ -132,6 +133,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // heights for predicted probe temperatures come from the last abstract,
   // else from the mark table's elevations (frmmain_refraction.cpp).
   void RecomputeRefraction();
+
+  // --- Create menu products (frmmain_products.cpp) ---------------------------------
+  // Create > Statistics (.stt) File: the open observation file's statistics
+  // replace strSttFileName and are shown in the viewer.
+  void mnuStats_Click();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

@@ -255,6 +255,7 @@ void frmMain::WireMenus() {
   Wire("mnuChkVObs", [this] { mnuChkVObs_Click(); });
   Wire("mnuChkCalRec", [this] { mnuChkCalRec_Click(); });
   Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
+  Wire("mnuStats", [this] { mnuStats_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });

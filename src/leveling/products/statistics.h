@@ -1,0 +1,29 @@
+#pragma once
+// The statistics file (.stt) of an observation file: centred titles (the
+// *11* and *12* records), nine summary lines and the runnings (*41*
+// records) in date and time order.
+//
+// Rules a newcomer must not break:
+//  - A field is the number its text begins with (blanks skipped, 0 when
+//    none); columns are 1-based as the running record lays them out.
+//  - A running that ends after midnight counts 24 hours more, so its run
+//    time is never negative.
+//  - A running's distance is computed only when both times are given and
+//    either "KM" gives its length or the sight code is "F" or "H" with rod
+//    units per metre above 0; otherwise it shows 0.00 and adds nothing.
+//  - An average without a divisor (no runnings, no setups, no timed
+//    running) shows "n/a": the file is always complete.
+//  - Lines end in CR LF. Nothing shows a message.
+#include <string>
+#include <vector>
+
+// The statistics text of the observation file's lines (without their line
+// ends). `stadiaFactor` is that of equipment set 0, `rodUnitsPerM` the rod
+// units per metre, as the last reading of the observation file left them.
+std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
+                            double rodUnitsPerM);
+
+// Reads `obsPath` and replaces `sttPath` with its statistics (the old file
+// stays whole on any failure). "" on success, else the failure's text.
+std::string WriteStatisticsFile(const std::string& obsPath, const std::string& sttPath,
+                                double stadiaFactor, double rodUnitsPerM);

@@ -1,0 +1,125 @@
+// The statistics file of an observation file, byte for byte: titles,
+// summary, runnings in date and time order, and the averages that have no
+// divisor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "leveling/products/statistics.h"
+#include "support/testenv.h"
+
+namespace {
+
+// A *41* running record with its fields at their columns (1-based).
+struct StatsRunning {
+  std::string date, from, to, start, end, startTemp, endTemp, w, s, setups, sight, back, fore,
+      km, length, delta, observer;
+};
+
+std::string StatsPut(std::string line, int column, const std::string& text) {
+  line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return line;
+}
+
+std::string StatsRecord(const StatsRunning& r) {
+  std::string l = StatsPut(std::string(80, ' '), 1, "000100*41*");
+  const std::pair<int, const std::string*> fields[] = {
+      {11, &r.date},  {17, &r.from},  {21, &r.to},       {26, &r.start},   {30, &r.end},
+      {35, &r.startTemp}, {39, &r.endTemp}, {43, &r.w},  {44, &r.s},       {45, &r.setups},
+      {48, &r.sight}, {49, &r.back},  {54, &r.fore},     {59, &r.km},      {61, &r.length},
+      {68, &r.delta}, {78, &r.observer}};
+  for (const auto& [column, text] : fields) l = StatsPut(l, column, *text);
+  return l;
+}
+
+const char* const kStatsHeadings =
+    "------------------------------- Runnings --------------------------------\r\n"
+    " Date   Start End   Run  From To   Start  End         Dist   Delta Ht\r\n"
+    " YYMMDD Time  Time  Time SPSN SPSN  Temp  Temp W S Su (km)   (Meters) Obs\r\n";
+
+}  // namespace
+
+TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
+  const std::string title65(65, 'T'), title67 = "A" + std::string(65, 'B') + "C";
+  const std::vector<std::string> lines = {
+      "000010*11*" + title65,
+      "000020*12* " + title67 + "  ",
+      // Overnight running given in kilometres, listed after the morning one.
+      StatsRecord({"260612", "  13", "  14", "2350", "0020", "", "", "", "", " 20", "F", "", "",
+                   "KM", "1.234", "0.5", "ABC"}),
+      StatsRecord({"260612", "  12", "  13", "0945", "1020", "21.5", "23.0", "1", "2", " 10",
+                   "F", " 1000", " 1000", "", "", "-1.23456", "JQP"}),
+      // No times: no time, no distance.
+      StatsRecord({"260613", "  14", "  15", "", "", "", "", "", "", "  5", "H", " 1000",
+                   " 1000", "", "", "", ""}),
+      "000200*42*NOT COUNTED",
+      "",
+  };
+  const std::string expected =
+      std::string(7, ' ') + title65 + "\r\n" + std::string(5, ' ') + title67 + "\r\n\r\n" +
+      "Total No. Runnings:    3\r\n"
+      "Total Distance (km):   1.43\r\n"
+      "Avg Running Dist (km): 0.48\r\n"
+      "Avg Sight Dist (m):    20.5\r\n"
+      "Total Time (Hr.):      1.1\r\n"
+      "Total Time (Days):     2\r\n"
+      "Setups/Hour:           32\r\n"
+      "Kilometers/Hour:       1.32\r\n"
+      "Kilometers/Day:        0.7\r\n" +
+      kStatsHeadings +
+      " 260612  9:45 10:20 0:35 0012 0013  21.5  23.0 1 2 10 0.20   -1.23456 JQP\r\n"
+      " 260612 23:50  0:20 0:30 0013 0014   0.0   0.0     20 1.23    0.50000 ABC\r\n"
+      " 260613  0:00  0:00 0:00 0014 0015   0.0   0.0      5 0.00    0.00000 \r\n";
+  EXPECT_EQ(BuildStatistics(lines, 100, 100), expected);
+}
+
+TEST(StatisticsFile, UndefinedAveragesShowNotAvailable) {
+  EXPECT_EQ(BuildStatistics({"000010*11*LINE"}, 100, 100),
+            std::string(37, ' ') + "LINE\r\n" +
+                "Total No. Runnings:    0\r\n"
+                "Total Distance (km):   0.00\r\n"
+                "Avg Running Dist (km): n/a\r\n"
+                "Avg Sight Dist (m):    n/a\r\n"
+                "Total Time (Hr.):      0.0\r\n"
+                "Total Time (Days):     0\r\n"
+                "Setups/Hour:           n/a\r\n"
+                "Kilometers/Hour:       n/a\r\n"
+                "Kilometers/Day:        n/a\r\n" +
+                kStatsHeadings);
+}
+
+TEST(StatisticsFile, DaysAndDistancesNotComputed) {
+  // Dates A A B A count three days; a stadia running with rod units 0 and
+  // one with sight code "X" add no distance.
+  const std::vector<std::string> lines = {
+      StatsRecord({"260601", "", "", "0800", "0900", "", "", "", "", " 10", "F", " 1000", " 1000",
+                   "", "", "", ""}),
+      StatsRecord({"260601", "", "", "0900", "1000", "", "", "", "", " 10", "X", " 1000", " 1000",
+                   "", "", "", ""}),
+      StatsRecord({"260602", "", "", "0800", "0900", "", "", "", "", " 10", "F", "", "", "KM",
+                   "2.000", "", ""}),
+      StatsRecord({"260601", "", "", "1000", "1100", "", "", "", "", " 10", "F", " 1000", " 1000",
+                   "", "", "", ""}),
+  };
+  const std::string out = BuildStatistics(lines, 100, 0);
+  EXPECT_NE(out.find("Total Time (Days):     3\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Total Distance (km):   2.00\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Total Time (Hr.):      4.0\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 260601  9:00 10:00 1:00 0000 0000   0.0   0.0     10 0.00"),
+            std::string::npos)
+      << out;
+}
+
+TEST(StatisticsFile, WrittenWholeOrNotAtAll) {
+  const auto dir = pvtest::MakeTempDir("stt");
+  const std::string obs = (dir / "LINE1.hgz").string(), stt = (dir / "LINE1.stt").string();
+  pvtest::WriteBytes(stt, "OLD\r\n");
+  const std::string missing = WriteStatisticsFile((dir / "NONE.hgz").string(), stt, 100, 100);
+  EXPECT_EQ(missing.rfind("File not found!", 0), 0u) << missing;
+  EXPECT_EQ(pvtest::ReadBytes(stt), "OLD\r\n");
+  EXPECT_EQ(WriteStatisticsFile("", stt, 100, 100), "No observation file is open.");
+  pvtest::WriteBytes(obs, "000010*11*LINE\r\n");
+  EXPECT_EQ(WriteStatisticsFile(obs, stt, 100, 100), "");
+  EXPECT_EQ(pvtest::ReadBytes(stt), BuildStatistics({"000010*11*LINE", ""}, 100, 100));
+}
