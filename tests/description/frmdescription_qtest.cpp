@@ -365,6 +365,23 @@ class DescriptionWindow : public QObject {
     delete HorzDataSetForm();
   }
 
+  void closingWithABoxInFocusRunsNoHandlerOnTheClosedWindow() {
+    // A shown window closed while a code box or the SSN box holds the focus:
+    // tearing down its boxes must not call back into the half-destroyed form.
+    for (const char* name : {"cboSSN", "cboCondition", "txtDesignation"}) {
+      f = DescriptionForm();
+      f->show();
+      QVERIFY(QTest::qWaitForWindowActive(f));
+      QWidget* box = f->findChild<QWidget*>(name);
+      QVERIFY2(box, name);
+      box->setFocus();
+      QTRY_VERIFY2(box->hasFocus(), name);
+      delete ExistingDescriptionForm();
+      QApplication::processEvents();
+      QVERIFY2(!ExistingDescriptionForm(), name);
+    }
+    f = DescriptionForm();
+  }
   void editDescriptiveDataFromTheMainWindow() {
     frmMain w(folders.program);
     w.endProgram = [] {};
