@@ -4,6 +4,7 @@
 
 #include "geodesy/zoneproj.h"
 #include "lumbrate/marktable.h"
+#include "lumbrate/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -21,43 +22,13 @@ constexpr std::size_t kDesignationWidth = 30;
 // Text written line by line with the old print statement's tab rule: a tab
 // to column n pads to it, does nothing when the line is exactly n - 1 long,
 // and otherwise ends the line and starts the next one with n - 1 blanks.
-class TabbedText {
- public:
-  TabbedText& operator<<(std::string_view text) {
-    text_ += text;
-    return *this;
-  }
-  TabbedText& tab(std::size_t column) {
-    const std::size_t length = text_.size() - lineStart_;
-    if (length < column - 1) {
-      text_.append(column - 1 - length, ' ');
-    } else if (length > column - 1) {
-      endLine();
-      text_.append(column - 1, ' ');
-    }
-    return *this;
-  }
-  void endLine() {
-    text_ += "\r\n";
-    lineStart_ = text_.size();
-  }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-  std::size_t lineStart_ = 0;
-};
-
 std::string Designation30(std::string_view designation) {
   return std::string(designation.substr(0, std::min(designation.size(), kDesignationWidth)));
 }
 
-void AddPilvorLine(TabbedText& out, std::string_view designation, std::string_view elevation,
+void AddPilvorLine(ReportText& out, std::string_view designation, std::string_view elevation,
                    std::string_view stability) {
-  out << Designation30(designation);
-  out.tab(40) << elevation;
-  out.tab(50) << stability;
-  out.endLine();
+  out.Put(Designation30(designation)).At(40, elevation).At(50, stability).EndLine();
 }
 
 }  // namespace
@@ -75,7 +46,7 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
   MakeUTMZoneRecord(zoneLine, DegToRad((minLon + maxLon) / 2), zone);
 
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
-  TabbedText out;
+  ReportText out;
   bool wrote = false;
   auto pass = [&](bool onlyObserved) -> std::string {
     for (int ssn = low; ssn <= high; ++ssn) {
@@ -89,17 +60,17 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
       double north = 0, east = 0, gamma = 0, k = 0;
       if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
         return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
-      out << FormatNumber(ssn, "0000") << " " << FormatNumber(north, "00000000") << " "
-          << FormatNumber(east, "00000000") << " " << Designation30(strMarkDesig[ssn]);
-      out.tab(55) << "  3 D " << strMarkPid[ssn];
-      out.endLine();
+      out.Put(FormatNumber(ssn, "0000") + " " + FormatNumber(north, "00000000") + " " +
+              FormatNumber(east, "00000000") + " " + Designation30(strMarkDesig[ssn]))
+          .At(55, "  3 D " + strMarkPid[ssn])
+          .EndLine();
       wrote = true;
     }
     return {};
   };
   std::string err = pass(!allMarks);
   if (err.empty() && !wrote) err = pass(false);
-  if (err.empty()) err = ReplaceFileSafely(UtmCoordsPath(), out.str(), OldVersion::Delete);
+  if (err.empty()) err = ReplaceFileSafely(UtmCoordsPath(), out.Text(), OldVersion::Delete);
   if (!err.empty()) message = err;
 }
 
@@ -108,7 +79,7 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
 namespace {
 
 // The Pilvor.tmp lines of a datasheet file's text.
-void PilvorFromDatasheet(const std::vector<std::string>& lines, TabbedText& out) {
+void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out) {
   std::string pid, designation, elevation;
   for (const std::string& line : lines) {
     const std::string_view linePid = MidText(line, 2, 6);
@@ -131,7 +102,7 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
                              const ProcessingNotice& processing) {
   const MsgResult fromFile =
       prompts.message("Get elevations from a pilvor file?", MsgButtons::YesNo, MsgIcon::Question, strProgramTitle);
-  TabbedText out;
+  ReportText out;
   if (fromFile == MsgResult::Yes) {
     FileDialogRequest req;
     req.title = "Open Pilvor File";
@@ -148,7 +119,7 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     ReadLines(path, lines, err);
     if (err.empty()) {
       PilvorFromDatasheet(lines, out);
-      err = ReplaceFileSafely(PilvorPath(), out.str(), OldVersion::Delete);
+      err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete);
     }
     if (processing) processing("");
     if (!err.empty()) message = err;
@@ -161,13 +132,12 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;
     AddPilvorLine(out, strMarkDesig[ssn], strMarkElev[ssn], strMarkStability[ssn]);
   }
-  if (std::string err = ReplaceFileSafely(PilvorPath(), out.str(), OldVersion::Delete); !err.empty())
+  if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
     message = err;
 }
 
-std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,
-                                  std::string& stability) {
-  elevation.clear();
+std::string PilvorIndex::Load() {
+  entries_.clear();
   const std::string path = PilvorPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
@@ -175,13 +145,28 @@ std::string ExtractDatasheetMarks(const std::string& designation, std::string& e
   std::string err;
   ReadLines(path, lines, err);
   if (!err.empty()) return err;
-  const std::string sought = TrimBlanks(designation);
-  for (const std::string& line : lines) {
-    if (TrimBlanks(MidText(line, 1, 30)) != sought) continue;
-    elevation = TrimBlanks(MidText(line, 40));
-    stability = std::string(MidText(line, 50, 1));
-    break;
-  }
+  for (const std::string& line : lines)
+    entries_.try_emplace(TrimBlanks(MidText(line, 1, 30)), TrimBlanks(MidText(line, 40)),
+                         std::string(MidText(line, 50, 1)));
+  return {};
+}
+
+bool PilvorIndex::Find(const std::string& designation, std::string& elevation,
+                       std::string& stability) const {
+  elevation.clear();
+  const auto it = entries_.find(TrimBlanks(designation));
+  if (it == entries_.end()) return false;
+  elevation = it->second.first;
+  stability = it->second.second;
+  return true;
+}
+
+std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,
+                                  std::string& stability) {
+  elevation.clear();
+  PilvorIndex index;
+  if (std::string err = index.Load(); !err.empty()) return err;
+  index.Find(designation, elevation, stability);
   return {};
 }
 

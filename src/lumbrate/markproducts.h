@@ -16,6 +16,8 @@
 //    window passes Prompts(), a test its ScriptedPrompts).
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -59,6 +61,20 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
 // Returns "" or the read failure's description.
 std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,
                                   std::string& stability);
+
+// Pilvor.tmp read once for many look-ups: Find gives what
+// ExtractDatasheetMarks gives for the same designation (the first line of
+// a designation counts).
+class PilvorIndex {
+ public:
+  // Reads Pilvor.tmp (none: nothing is found); "" or the read failure.
+  std::string Load();
+  // False, `elevation` emptied, when the designation is not there.
+  bool Find(const std::string& designation, std::string& elevation, std::string& stability) const;
+
+ private:
+  std::unordered_map<std::string, std::pair<std::string, std::string>> entries_;
+};
 
 // The sections of a field abstract (its lines, without line ends): element 0
 // is empty; each further element is "FROM TO   DISTAN ELEVDIFFER" (4, 4, 6

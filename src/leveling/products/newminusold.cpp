@@ -1,0 +1,294 @@
+#include "leveling/products/newminusold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "lumbrate/reporttext.h"
+#include "leveling/products/spath.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+std::string Mid(const std::string& s, long long start, long long length = -1) {
+  return std::string(MidText(s, start, length));
+}
+
+std::string Ssn4(int ssn) { return FormatNumber(ssn, "0000"); }
+
+// The allowable misclosure in mm over `km`; 0.1 km at least.
+double Allowable(double factor, float km) {
+  return factor * std::sqrt(std::max(static_cast<double>(km), 0.1));
+}
+
+void WriteComparison(const NmoReport& r, ReportText& out) {
+  out.Line();
+  out.Line(std::string(47, '-') + " NEW MINUS OLD COMPARISON " + std::string(46, '-'));
+  out.Line();
+  out.Line();
+  out.Put("SSN  PID    MARK DESIGNATION")
+      .At(44, "-DIST-")
+      .At(51, "---NEW----")
+      .At(62, "---OLD----")
+      .At(73, "DIF (MM)")
+      .At(82, "ALLOWABLE")
+      .EndLine();
+  out.Line();
+  double sum = 0;
+  const NmoMark* previous = nullptr;
+  for (const NmoMark& m : r.marks) {
+    const double dif = (m.observed - m.published) * 1000.0;
+    if (previous) {
+      const float d = m.distance - previous->distance;
+      const double difference =
+          ((m.observed - m.published) - (previous->observed - previous->published)) * 1000.0;
+      const double allowable = Allowable(r.misclosureFactor, d);
+      if (d > 0) out.At(44, PadFormat(d, "#0.000"));
+      out.At(51, PadFormat(m.observed - previous->observed, "###0.00000"))
+          .At(62, PadFormat(m.published - previous->published, "###0.0000"))
+          .At(73, PadFormat(difference, "###0.00"))
+          .At(82, PadFormat(allowable, "##0.00"));
+      if (std::abs(difference) > allowable) out.Put(" *");
+      out.EndLine();
+    }
+    out.Put(Ssn4(m.ssn) + " " + m.pid)
+        .At(13, m.designation)
+        .At(51, PadFormat(m.observed, "###0.00000"))
+        .At(62, PadFormat(m.published, "###0.0000"))
+        .At(73, PadFormat(dif, "###0.00"))
+        .EndLine();
+    sum += dif;
+    previous = &m;
+  }
+  out.Line();
+  if (!r.marks.empty())
+    out.At(13, "Mean difference")
+        .At(73, PadFormat(sum / static_cast<double>(r.marks.size()), "###0.00"))
+        .EndLine();
+  out.Line();
+  out.Line("* - Exceeds allowable for order and class of survey.");
+  out.Line().Line().Line();
+}
+
+void WriteClosures(const NmoReport& r, ReportText& out) {
+  out.Line(std::string(35, '-') + " CLOSURE ANALYSIS BETWEEN PUBLISHED BENCH MARKS " +
+           std::string(36, '-'));
+  out.Line();
+  out.At(84, "PUB ELEV   OBS ELEV    PUB-OBS").EndLine();
+  out.Put("FROM BENCH MARK")
+      .At(38, "TO BENCH MARK")
+      .At(75, "DIST,KM   DIFF, M    DIFF, M    DIFF,MM   O/C")
+      .EndLine();
+  out.Line(std::string(35, '-') + "  " + std::string(35, '-') +
+           "  -------  ---------  ----------  --------  ---");
+  const std::size_t n = r.marks.size();
+  if (n < 2) return;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const NmoMark& a = r.marks[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const NmoMark& b = r.marks[j];
+      out.Put(Ssn4(a.ssn)).At(6, a.desig30).At(38, Ssn4(b.ssn)).At(43, b.desig30);
+      const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
+      if (d < 0) {
+        // The network does not join the two marks: no distance, no ratio.
+        out.At(75, "NOT CONNECTED").EndLine();
+        continue;
+      }
+      const double published = b.published - a.published;
+      const double observed = b.observed - a.observed;
+      const double pubObs = (published - observed) * 1000.0;
+      const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
+      out.At(75, PadFormat(d, "##0.000"))
+          .At(84, PadFormat(published, "###0.0000"))
+          .At(94, PadFormat(observed, "###0.00000"))
+          .At(107, PadFormat(pubObs, "####0.00"))
+          .At(117, NmoOrderClass(ratio))
+          .EndLine();
+    }
+    out.Line();
+    if (r.progress) r.progress(static_cast<int>(i + 1));
+  }
+  out.Line("Note: Distances shown were determined from the shortest path between bench marks.");
+  out.Line();
+}
+
+void WriteTitleBlock(const NmoReport& r, ReportText& out) {
+  out.Line();
+  out.At(CentringColumn(r.title.size()), r.title).EndLine();
+  out.At(CentringColumn(r.continuation.size()), r.continuation).EndLine();
+  const std::string accession = TrimBlanks(r.accession);
+  out.At(CentringColumn(accession.size()), accession).EndLine();
+  const std::string order = TrimBlanks(r.orderText);
+  out.At(CentringColumn(order.size()), order).EndLine();
+}
+
+}  // namespace
+
+std::string NmoOrderClass(double r) {
+  if (r <= 3) return "1 1";
+  if (r <= 4) return "1 2";
+  if (r <= 6) return "2 1";
+  if (r <= 8) return "2 2";
+  if (r <= 12) return "3  ";
+  return "4  ";
+}
+
+std::string NmoTitleBlock(const NmoReport& r) {
+  ReportText out;
+  WriteTitleBlock(r, out);
+  return out.Text();
+}
+
+std::string NmoReportText(const NmoReport& r) {
+  ReportText out;
+  WriteTitleBlock(r, out);
+  if (r.marks.empty()) return out.Text();
+  WriteComparison(r, out);
+  WriteClosures(r, out);
+  return out.Text();
+}
+
+std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
+  obs.distance.assign(kMarkTableSize, 0.0f);
+  obs.observed.assign(kMarkTableSize, 0.0);
+  obs.listed.clear();
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(path, lines, error);
+  if (!error.empty()) return error;
+  std::vector<bool> inList(kMarkTableSize, false);
+  for (const std::string& line : lines) {
+    const std::string code = Mid(line, 8, 2);
+    if (code == "10") {
+      obs.accession = TrimBlanks(Mid(line, 11, 8)) + "/" + TrimBlanks(Mid(line, 19, 4));
+      strProjVOrder = Mid(line, 46, 1);
+      strProjVClass = Mid(line, 47, 1);
+    } else if (code == "11") {
+      obs.title = TrimBlanks(Mid(line, 11));
+    } else if (code == "12") {
+      obs.continuation = TrimBlanks(Mid(line, 11));
+    } else if (code == "13" || code == "14") {
+      obs.continuation += "\r\n" + TrimBlanks(Mid(line, 11));
+    } else if (code == "30") {
+      const double v = Val(Mid(line, 11, 4));
+      if (v < 0 || v > 9999) continue;
+      const int s = static_cast<int>(v);
+      const std::size_t i = static_cast<std::size_t>(s);
+      obs.distance[i] = static_cast<float>(Val(Mid(line, 42, 8)));
+      obs.observed[i] = Val(Mid(line, 52, 10));
+      if (s > 0 && s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
+      if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
+      if (TrimBlanks(strMarkDesig[i]).empty()) strMarkDesig[i] = TrimBlanks(Mid(line, 15, 16));
+      if (TrimBlanks(strMarkPid[i]).empty()) strMarkPid[i] = TrimBlanks(Mid(line, 62, 6));
+      if (TrimBlanks(strMarkPos[i]).empty()) strMarkPos[i] = Mid(line, 68);
+      if (!inList[i]) {
+        inList[i] = true;
+        obs.listed.push_back(s);
+      }
+    }
+  }
+  return {};
+}
+
+void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
+  ErrMsg.clear();
+  PromptSink& prompts = steps.prompts ? *steps.prompts : Prompts();
+  NmoReport report;
+  report.orderText = "ORDER " + strProjVOrder + " CLASS " + strProjVClass;
+
+  NmoObservations obs;
+  const std::string readError = ReadNmoObservations(strVertObsFileName, obs);
+  if (!readError.empty()) {
+    ErrMsg = readError;
+    return;
+  }
+  std::vector<std::pair<std::string, bool>> items;
+  for (int s : obs.listed) {
+    const std::size_t i = static_cast<std::size_t>(s);
+    items.emplace_back(Ssn4(s) + " " + strMarkDesig[i], blnMarkHasPubElev[i]);
+  }
+  std::vector<std::string> chosen;
+  if (!steps.selectMarks ||
+      !steps.selectMarks("Select Bench Marks to Compare:", items, chosen))
+    return;
+
+  InitPathNetwork();
+  const std::string buildError = BuildPathNetwork();
+  if (!buildError.empty())
+    prompts.message(buildError, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  std::string loadError;
+  LoadPublishedElevations(loadError, prompts, steps.processing);
+
+  report.title = obs.title;
+  report.continuation = obs.continuation;
+  report.accession = obs.accession;
+  report.misclosureFactor = Val(strSectionMisclosure);
+  const auto writeReport = [&](const std::string& text) {
+    const std::string why = ReplaceFileSafely(strNmoFileName, text);
+    if (!why.empty()) ErrMsg = why;
+  };
+
+  PilvorIndex published;
+  if (std::string why = published.Load(); !why.empty()) {
+    writeReport(NmoTitleBlock(report));
+    ErrMsg = why;
+    return;
+  }
+  for (const std::string& item : chosen) {
+    const double v = Val(Mid(item, 1, 4));
+    if (v < 0 || v > 9999) continue;
+    NmoMark m;
+    m.ssn = static_cast<int>(v);
+    const std::size_t i = static_cast<std::size_t>(m.ssn);
+    m.designation = TrimBlanks(Mid(item, 6));
+    m.pid = strMarkPid[i];
+    m.desig30 = Mid(strMarkDesig[i], 1, 30);
+    m.distance = obs.distance[i];
+    m.observed = obs.observed[i];
+    std::string elevation, stability;
+    published.Find(m.designation, elevation, stability);
+    if (!elevation.empty()) {
+      m.published = Val(elevation);
+    } else {
+      std::string answer;
+      prompts.input("Enter elevation for\r\n" + Mid(item, 6), strProgramTitle, "", answer);
+      m.published = Val(answer);
+      if (m.published == 0) {
+        prompts.message("Procedure aborted.", MsgButtons::Ok, MsgIcon::Exclamation,
+                        "New Minus Old");
+        writeReport(NmoTitleBlock(report));
+        return;
+      }
+    }
+    report.marks.push_back(std::move(m));
+  }
+
+  if (steps.progressShow) steps.progressShow(static_cast<int>(report.marks.size()));
+  // One search from each first mark gives its distance to every later one.
+  std::size_t searchedFrom = report.marks.size();
+  std::vector<float> distances;
+  report.pairDistance = [&](std::size_t i, std::size_t j) -> float {
+    if (searchedFrom != i) {
+      distances = PathDistancesFrom(report.marks[i].ssn);
+      searchedFrom = i;
+    }
+    const std::size_t to = static_cast<std::size_t>(report.marks[j].ssn);
+    const std::size_t node = static_cast<std::size_t>(intNodeOfSSN[to]);
+    if (node == 0 || node >= distances.size()) return -1.0f;
+    return distances[node];
+  };
+  report.progress = steps.progressSet;
+  writeReport(NmoReportText(report));
+  if (steps.progressHide) steps.progressHide();
+  if (ErrMsg.empty() && !loadError.empty()) ErrMsg = loadError;
+}

@@ -1,0 +1,292 @@
+#include "leveling/products/spath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/oldtext.h"
+#include "platform/programstate.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+std::vector<std::unique_ptr<PathSNode>> colPathNodes;
+std::vector<std::pair<std::string, std::unique_ptr<PathSLink>>> colPathLinks;
+std::vector<std::string> strNodeSSN;
+std::array<int16_t, 10000> intNodeOfSSN{};
+bool blnPathTreeBuilt = false;
+void (*pathWaitEnded)() = nullptr;
+
+namespace {
+
+constexpr double kFeetPerKm = 3280.8333333333;
+
+void ResetPathNetwork() {
+  colPathNodes.clear();
+  colPathLinks.clear();
+  strNodeSSN.assign(1, std::string());
+  intNodeOfSSN.fill(0);
+  blnPathTreeBuilt = false;
+}
+PV_PROGRAM_STATE(ResetPathNetwork);
+
+std::string Mid(const std::string& s, long long start, long long length) {
+  return std::string(MidText(s, start, length));
+}
+
+// Columns `start`..`start+length-1` of `line` replaced by at most `length`
+// characters of `text` (the line is padded first when it is shorter).
+void PutColumns(std::string& line, std::size_t start, std::size_t length, const std::string& text) {
+  const std::size_t n = std::min(length, text.size());
+  if (line.size() < start - 1 + n) line.resize(start - 1 + n, ' ');
+  line.replace(start - 1, n, text, 0, n);
+}
+
+// The node of an SSN text; nullptr when the text names none.
+PathSNode* NodeOfSsnText(const std::string& text) {
+  const double v = Val(text);
+  if (TrimBlanks(text).empty() || v < 0 || v > 9999) return nullptr;
+  const int16_t id = intNodeOfSSN[static_cast<std::size_t>(v)];
+  if (id < 1 || id > static_cast<int>(colPathNodes.size())) return nullptr;
+  return colPathNodes[static_cast<std::size_t>(id - 1)].get();
+}
+
+PathSNode* NodeOfSsn(int ssn) {
+  if (ssn < 0 || ssn > 9999) return nullptr;
+  const int16_t id = intNodeOfSSN[static_cast<std::size_t>(ssn)];
+  if (id < 1 || id > static_cast<int>(colPathNodes.size())) return nullptr;
+  return colPathNodes[static_cast<std::size_t>(id - 1)].get();
+}
+
+// The search from `start`: settles candidates in order of (distance, order
+// of first reach) until `end` is the best candidate (or, without `end`,
+// until none is left). The candidates are kept in a heap of (distance,
+// order of first reach); an entry whose node has since got a shorter
+// distance or was settled is skipped, so the settling order is exactly that
+// of scanning the candidate list in full at every step.
+void RunSearch(PathSNode* start, const PathSNode* end) {
+  for (auto& n : colPathNodes) {
+    n->NodeStatus = 0;
+    n->InLink = nullptr;
+  }
+  for (auto& l : colPathLinks) l.second->InPathTree = false;
+  struct Entry {
+    float dist;
+    long order;
+    PathSNode* node;
+    bool operator>(const Entry& o) const {
+      return dist != o.dist ? dist > o.dist : order > o.order;
+    }
+  };
+  std::vector<long> orderOf(colPathNodes.size() + 1, 0);
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+  long nextOrder = 0;
+  start->Dist = 0;
+  start->NodeStatus = 2;
+  orderOf[static_cast<std::size_t>(start->Id)] = nextOrder;
+  heap.push({0.0f, nextOrder++, start});
+  while (!heap.empty()) {
+    const Entry best = heap.top();
+    PathSNode* node = best.node;
+    if (node->NodeStatus != 2 || node->Dist != best.dist) {
+      heap.pop();
+      continue;
+    }
+    if (node == end) break;
+    heap.pop();
+    node->NodeStatus = 1;
+    for (const auto& [otherId, link] : node->Links) {
+      (void)otherId;
+      PathSNode* next = link->Node1 == node ? link->Node2 : link->Node1;
+      const float d = node->Dist + link->Cost;
+      if (next->NodeStatus == 0) {
+        next->NodeStatus = 2;
+        next->Dist = d;
+        next->InLink = link;
+        orderOf[static_cast<std::size_t>(next->Id)] = nextOrder;
+        heap.push({d, nextOrder++, next});
+      } else if (next->NodeStatus == 2 && d < next->Dist) {
+        next->Dist = d;
+        next->InLink = link;
+        heap.push({d, orderOf[static_cast<std::size_t>(next->Id)], next});
+      }
+    }
+  }
+  blnPathTreeBuilt = true;
+  for (auto& n : colPathNodes)
+    if (n->InLink) n->InLink->InPathTree = true;
+}
+
+}  // namespace
+
+void InitPathNetwork() {
+  colPathNodes.clear();
+  colPathLinks.clear();
+  strNodeSSN.assign(1, std::string());
+  blnPathTreeBuilt = false;
+  EndPathWait();
+}
+
+void EndPathWait() {
+  if (pathWaitEnded) pathWaitEnded();
+}
+
+float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsPerM) {
+  if (record.size() < 65) record.resize(65, ' ');
+  const std::string length = record.substr(60, 5);
+  if (length == "     ") {
+    const double bs = Val(Mid(record, 49, 5));
+    const double fs = Val(Mid(record, 54, 5));
+    const double halves = record[47] == 'H' ? 2.0 : 1.0;
+    const double km = halves * (bs + fs) * stadiaFactor / (rodUnitsPerM * 1000.0);
+    PutColumns(record, 61, 5, FormatNumber(km, "0.000"));
+  } else {
+    const std::string units = record.substr(58, 2);
+    if (units == "MT")
+      PutColumns(record, 61, 5, FormatNumber(Val(length) / 1000.0, "0.000"));
+    else if (units == "FT")
+      PutColumns(record, 61, 5, FormatNumber(Val(length) / kFeetPerKm, "0.000"));
+  }
+  return static_cast<float>(Val(record.substr(60, 5)));
+}
+
+std::string BuildPathNetwork() {
+  // Marks of an earlier network never route through this one.
+  intNodeOfSSN.fill(0);
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(strVertObsFileName, lines, error);
+  if (!error.empty()) return error;
+
+  std::string instSerial, rodSerial, instLine, rodLine;
+  std::vector<std::string> keys;
+  for (std::string& line : lines) {
+    const std::string code = Mid(line, 7, 4);
+    if (code == "*40*") {
+      const std::string newRod = Mid(line, 32, 8);
+      const std::string newInst = Mid(line, 20, 8);
+      if (newRod != rodSerial || newInst != instSerial) {
+        rodSerial = newRod;
+        instSerial = newInst;
+        // A look-up that finds nothing keeps the last line found.
+        std::string message;
+        LookupInstrument(instSerial, instLine, message);
+        LookupRod(rodSerial, 1, rodLine, message);
+      }
+    } else if (code == "*41*" || code == "*42*") {
+      const double stadiaFactor = Val(Mid(instLine, 78, 3));
+      const double unitsPerM = Mid(rodLine, 70, 2) == "HC" ? 200.0 : 100.0;
+      std::string work = line;
+      RunningLengthKm(work, stadiaFactor, unitsPerM);
+      const std::string from = Mid(work, 17, 4), to = Mid(work, 21, 4);
+      // A loop at one mark joins nothing.
+      if (Val(from) == Val(to)) continue;
+      std::string key = Val(to) > Val(from) ? from + to : to + from;
+      key += Mid(work, 25, -1);
+      key += Mid(line, 11, 6);
+      keys.push_back(std::move(key));
+    }
+  }
+  SortByColumn(keys, 1);
+
+  struct Merged {
+    std::string key;
+    double first, last;
+  };
+  std::vector<Merged> merged;
+  for (const std::string& key : keys) {
+    const double day = std::floor(ParseCompactDate(key.substr(key.size() - 6)));
+    if (!merged.empty() && merged.back().key.compare(0, 8, key, 0, 8) == 0) {
+      Merged& m = merged.back();
+      if (Val(Mid(key, 45, 5)) < Val(Mid(m.key, 45, 5))) m.key = key;
+      m.first = std::min(m.first, day);
+      m.last = std::max(m.last, day);
+    } else {
+      merged.push_back({key, day, day});
+    }
+  }
+
+  std::vector<std::string> ssns;
+  for (const Merged& m : merged) {
+    ssns.push_back(m.key.substr(0, 4));
+    ssns.push_back(m.key.substr(4, 4));
+  }
+  SortByColumn(ssns, 1);
+  ssns.erase(std::unique(ssns.begin(), ssns.end()), ssns.end());
+  for (const std::string& ssn : ssns) {
+    const double v = Val(ssn);
+    if (TrimBlanks(ssn).empty() || v < 0 || v > 9999) continue;
+    const std::size_t s = static_cast<std::size_t>(v);
+    if (intNodeOfSSN[s] != 0) continue;  // " 12 " and "0012" are one mark
+    auto node = std::make_unique<PathSNode>();
+    node->Id = static_cast<int16_t>(colPathNodes.size() + 1);
+    node->SSN = ssn;
+    node->X = RadToDeg(dblMarkLon[s]);
+    node->Y = RadToDeg(dblMarkLat[s]);
+    strNodeSSN.push_back(ssn);
+    intNodeOfSSN[s] = node->Id;
+    colPathNodes.push_back(std::move(node));
+  }
+
+  for (const Merged& m : merged) {
+    PathSNode* a = NodeOfSsnText(m.key.substr(0, 4));
+    PathSNode* b = NodeOfSsnText(m.key.substr(4, 4));
+    if (!a || !b || a == b) continue;
+    auto link = std::make_unique<PathSLink>();
+    link->Node1 = a;
+    link->Node2 = b;
+    link->Cost = static_cast<float>(Val(Mid(m.key, 45, 5)));
+    link->FirstDt = m.first;
+    link->LastDt = m.last;
+    a->Links.emplace_back(b->Id, link.get());
+    b->Links.emplace_back(a->Id, link.get());
+    colPathLinks.emplace_back(std::to_string(a->Id) + "-" + std::to_string(b->Id), std::move(link));
+  }
+  return {};
+}
+
+void ResetPathTree() {
+  if (!blnPathTreeBuilt) return;
+  for (auto& n : colPathNodes) n->NodeStatus = 0;
+  for (auto& l : colPathLinks) l.second->InPathTree = false;
+  blnPathTreeBuilt = false;
+}
+
+bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance) {
+  path.clear();
+  distance = -1;
+  PathSNode* start = NodeOfSsn(from);
+  PathSNode* end = NodeOfSsn(to);
+  if (!start || !end || start == end) return false;
+  ResetPathTree();
+  RunSearch(start, end);
+  if (end->NodeStatus != 2 && end->NodeStatus != 1) return false;
+  std::vector<int16_t> ids;
+  for (PathSNode* n = end;;) {
+    ids.push_back(n->Id);
+    if (n == start || !n->InLink || ids.size() > colPathNodes.size()) break;
+    n = n->InLink->Node1 == n ? n->InLink->Node2 : n->InLink->Node1;
+  }
+  if (ids.back() != start->Id) return false;
+  std::string backwards;
+  for (int16_t id : ids) backwards += FormatNumber(id, "0000") + " ";
+  ReverseWords(backwards);
+  path = backwards;
+  distance = end->Dist;
+  return true;
+}
+
+std::vector<float> PathDistancesFrom(int from) {
+  PathSNode* start = NodeOfSsn(from);
+  if (!start) return {};
+  ResetPathTree();
+  RunSearch(start, nullptr);
+  std::vector<float> out(colPathNodes.size() + 1, -1.0f);
+  for (const auto& n : colPathNodes)
+    if (n->NodeStatus == 1) out[static_cast<std::size_t>(n->Id)] = n->Dist;
+  return out;
+}

@@ -1,0 +1,245 @@
+// The new-minus-old comparison: the whole run against the golden report of
+// tests/fixtures/leveling/products (make_nmo.py), the report layout's edge
+// cases on the writer alone, and the ways out of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/products/newminusold.h"
+#include "leveling/products/spath.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path NmoFixture(const char* name) {
+  return pvtest::FixturesDir() / "leveling" / "products" / name;
+}
+
+// The lines of a report text (without their CR LF).
+std::vector<std::string> NmoLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+class NewMinusOldTest : public ProgramStateTest {
+ protected:
+  fs::path dir;
+  ScriptedPrompts prompts;
+  std::string caption;
+  std::vector<std::pair<std::string, bool>> listed;
+  std::vector<int> pick;  // indexes of the listed items to choose
+  bool cancelPicker = false;
+  std::vector<int> progress;
+  NewMinusOldSteps steps;
+
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    strProgramTitle = "Lumbrate";
+    dir = pvtest::MakeTempDir("nmo");
+    fs::copy_file(NmoFixture("line.hgz"), dir / "line.hgz");
+    strVertObsFileName = (dir / "line.hgz").string();
+    strNmoFileName = (dir / "line.nmo").string();
+    fs::create_directories(ScratchFolder());
+    fs::copy_file(NmoFixture("Pilvor.tmp"), ScratchFolder() / "Pilvor.tmp",
+                  fs::copy_options::overwrite_existing);
+    strSectionMisclosure = "4.0";
+    strProjVOrder = "1";
+    strProjVClass = "2";
+    blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
+    pick = {0, 1, 2};
+    steps.prompts = &prompts;
+    steps.selectMarks = [this](const std::string& c,
+                               const std::vector<std::pair<std::string, bool>>& items,
+                               std::vector<std::string>& chosen) {
+      caption = c;
+      listed = items;
+      for (int i : pick) chosen.push_back(items.at(static_cast<std::size_t>(i)).first);
+      return !cancelPicker;
+    };
+    steps.progressShow = [this](int maximum) { progress.push_back(-maximum); };
+    steps.progressSet = [this](int value) { progress.push_back(value); };
+    steps.progressHide = [this] { progress.push_back(0); };
+    // Pilvor file? No. Description file? No: Pilvor.tmp stays.
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+  }
+  std::string Report() const { return pvtest::ReadBytes(strNmoFileName); }
+};
+
+TEST_F(NewMinusOldTest, ThreeMarksGiveTheGoldenReport) {
+  prompts.textAnswers = {"104"};
+  std::string ErrMsg = "x";
+  CompareNewMinusOld(ErrMsg, steps);
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(Report(), pvtest::ReadBytes(NmoFixture("line.nmo")));
+  EXPECT_EQ(caption, "Select Bench Marks to Compare:");
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[0], (std::pair<std::string, bool>("0001 BM ALPHA", true)));
+  EXPECT_EQ(listed[2], (std::pair<std::string, bool>("0003 CHARLIE 1960", false)));
+  EXPECT_EQ(listed[3].first, "0004 DELTA");
+  // Only the mark without a published elevation is asked for.
+  ASSERT_EQ(prompts.asked.size(), 3u);
+  EXPECT_EQ(prompts.asked[2].kind, "input");
+  EXPECT_EQ(prompts.asked[2].text, "Enter elevation for\r\nCHARLIE 1960");
+  EXPECT_EQ(prompts.asked[2].title, "Lumbrate");
+  EXPECT_EQ(progress, (std::vector<int>{-3, 1, 2, 0}));
+  // The run leaves the order and class of the *10* record and the marks'
+  // PIDs from the *30* records.
+  EXPECT_EQ(strProjVOrder + strProjVClass, "12");
+  EXPECT_EQ(strMarkPid[2], "AB1235");
+  EXPECT_EQ(intHighSSN, 4);
+}
+
+TEST_F(NewMinusOldTest, NoMarkSelectedWritesTheTitleBlockOnly) {
+  pick = {};
+  std::string ErrMsg;
+  CompareNewMinusOld(ErrMsg, steps);
+  const std::vector<std::string> lines = NmoLines(Report());
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], std::string(47, ' ') + "LEVELING IN TEST COUNTY");
+  EXPECT_EQ(lines[5], std::string(51, ' ') + "ORDER 1 CLASS 2");
+}
+
+TEST_F(NewMinusOldTest, ATypedZeroAbortsAfterTheTitleBlock) {
+  for (const char* answer : {"0", "abc", "\x18"}) {
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+    prompts.textAnswers = {answer};
+    prompts.asked.clear();
+    std::string ErrMsg;
+    CompareNewMinusOld(ErrMsg, steps);
+    EXPECT_EQ(ErrMsg, "");
+    EXPECT_EQ(prompts.messages().back(), "Procedure aborted.") << answer;
+    EXPECT_EQ(NmoLines(Report()).size(), 6u) << answer;
+  }
+}
+
+TEST_F(NewMinusOldTest, CancelledPickerWritesNothing) {
+  cancelPicker = true;
+  std::string ErrMsg;
+  CompareNewMinusOld(ErrMsg, steps);
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_FALSE(fs::exists(strNmoFileName));
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(NewMinusOldTest, UnreadableObservationFileIsReported) {
+  strVertObsFileName = (dir / "missing.hgz").string();
+  std::string ErrMsg;
+  CompareNewMinusOld(ErrMsg, steps);
+  EXPECT_NE(ErrMsg, "");
+  EXPECT_FALSE(fs::exists(strNmoFileName));
+}
+
+// A mark that no running touches is not connected to any other.
+TEST_F(NewMinusOldTest, AMarkOutsideTheNetworkIsNotConnected) {
+  pick = {0, 3};
+  prompts.textAnswers = {"106"};
+  std::string ErrMsg;
+  CompareNewMinusOld(ErrMsg, steps);
+  const std::vector<std::string> lines = NmoLines(Report());
+  const std::string pair = lines.at(lines.size() - 4);
+  EXPECT_EQ(pair, "0001 BM ALPHA" + std::string(24, ' ') + "0004 DELTA" + std::string(27, ' ') +
+                      "NOT CONNECTED");
+}
+
+// --- The writer alone -----------------------------------------------------------
+// Without a continuation the title block is five lines: the first mark line
+// is line 11 (0-based).
+
+NmoMark MarkAt(int ssn, float km, double observed, double published) {
+  NmoMark m;
+  m.ssn = ssn;
+  m.pid = "AA" + std::to_string(1000 + ssn);
+  m.designation = m.desig30 = "MARK " + std::to_string(ssn);
+  m.distance = km;
+  m.observed = observed;
+  m.published = published;
+  return m;
+}
+
+TEST(NmoReportWriter, AllowableIsFlaggedOnlyWhenExceeded) {
+  NmoReport r;
+  r.misclosureFactor = 250;
+  // 1 km apart; DIF exactly 250.00 (not flagged), then 250.0001 (flagged);
+  // then 0.05 km, whose allowable uses 0.1 km.
+  r.marks = {MarkAt(1, 0, 10.0, 10.0), MarkAt(2, 1, 10.25, 10.0), MarkAt(3, 2, 10.5000001, 10.0),
+             MarkAt(4, 2.05f, 10.5000001, 10.0)};
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  const auto diff = [&](int mark) { return lines.at(static_cast<std::size_t>(11 + 2 * mark - 1)); };
+  EXPECT_EQ(diff(1).substr(72), " 250.00  250.00");
+  EXPECT_EQ(diff(2).substr(72), " 250.00  250.00 *");
+  EXPECT_EQ(diff(3).substr(43, 6), " 0.050");
+  EXPECT_EQ(diff(3).substr(81), " 79.06");  // 250 x sqrt(0.1)
+}
+
+TEST(NmoReportWriter, DistanceNotIncreasingIsLeftOut) {
+  NmoReport r;
+  r.misclosureFactor = 4;
+  r.marks = {MarkAt(1, 5, 10, 10), MarkAt(2, 3, 11, 11)};
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  EXPECT_EQ(lines.at(12), std::string(50, ' ') + "   1.00000    1.0000     0.00    1.26");
+}
+
+TEST(NmoReportWriter, OrderAndClassBands) {
+  // r exactly at a band's limit takes the better band.
+  struct Case {
+    double r;
+    const char* oc;
+  } cases[] = {{0, "1 1"}, {3, "1 1"}, {3.0001, "1 2"}, {4, "1 2"},   {6, "2 1"},
+               {8, "2 2"}, {8.5, "3  "}, {12, "3  "}, {12.01, "4  "}};
+  for (const Case& c : cases) EXPECT_EQ(NmoOrderClass(c.r), c.oc) << c.r;
+
+  // Through the pair line: PUB-OBS of r/1024 m over sqrt(D) = 1000/1024 is
+  // r exactly.
+  for (const Case& c : {Case{3, "1 1"}, Case{4, "1 2"}, Case{6, "2 1"}, Case{8, "2 2"},
+                        Case{12, "3  "}}) {
+    NmoReport r;
+    r.marks = {MarkAt(1, 0, 100, 100), MarkAt(2, 1, 100, 100 + c.r / 1024)};
+    r.pairDistance = [](std::size_t, std::size_t) { return 0.95367431640625f; };
+    const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+    const std::string pair = lines.at(lines.size() - 4);
+    ASSERT_EQ(pair.size(), 119u) << pair;
+    EXPECT_EQ(pair.substr(116), c.oc) << c.r;
+    EXPECT_EQ(pair.substr(74, 7), "  0.954");
+  }
+}
+
+TEST(NmoReportWriter, OneMarkHasNoPairsAndNoNote) {
+  NmoReport r;
+  r.marks = {MarkAt(7, 0, 10.0125, 10)};
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  EXPECT_EQ(lines.at(13), std::string(12, ' ') + "Mean difference" + std::string(45, ' ') + "  12.50");
+  EXPECT_EQ(lines.back().substr(0, 35), std::string(35, '-'));
+  for (const std::string& l : lines) EXPECT_EQ(l.find("Note:"), std::string::npos);
+  EXPECT_EQ(lines.at(6).size(), 119u);
+}
+
+// A long designation pushes the numbers to column 51 of the next line.
+TEST(NmoReportWriter, LongDesignationWrapsAtTheTabStop) {
+  NmoReport r;
+  r.marks = {MarkAt(1, 0, 10, 10)};
+  r.marks[0].designation = std::string(40, 'D');
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  EXPECT_EQ(lines.at(11), "0001 AA1001 " + std::string(40, 'D'));
+  EXPECT_EQ(lines.at(12), std::string(50, ' ') + "  10.00000   10.0000     0.00");
+}
+
+}  // namespace

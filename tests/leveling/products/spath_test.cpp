@@ -1,0 +1,233 @@
+// The leveling network and its shortest paths, built from small observation
+// files written here record by record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/products/spath.h"
+#include "lumbrate/programwide.h"
+#include "support/columns.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A *41* running record: date, from, to, stadia code and sums, units,
+// length.
+std::string SpathRunning(const std::string& date, const std::string& from, const std::string& to,
+                         const std::string& length, const std::string& units = "KM",
+                         const std::string& stadia = " ", const std::string& bs = "",
+                         const std::string& fs = "") {
+  return pvtest::Columns({{1, "000100"},
+                          {7, "*41*"},
+                          {11, date},
+                          {17, from},
+                          {21, to},
+                          {25, "R08000900"},
+                          {48, stadia},
+                          {49, bs},
+                          {54, fs},
+                          {59, units},
+                          {61, length},
+                          {66, "MT"},
+                          {68, "  1.234567"},
+                          {78, "ABC"}}) +
+         "\r\n";
+}
+
+std::string SpathCrossing(const std::string& from, const std::string& to, const std::string& length,
+                          const std::string& units) {
+  return pvtest::Columns({{1, "000200"}, {7, "*42*"}, {11, "250612"}, {17, from}, {21, to},
+                          {25, "R1200"}, {59, units}, {61, length}, {66, "MT"}}) +
+         "\r\n";
+}
+
+std::string SpathEquipment(const std::string& inst, const std::string& rod) {
+  return pvtest::Columns({{1, "000050"}, {7, "*40*"}, {11, "250612"}, {17, "221"}, {20, inst},
+                          {29, "335"}, {32, rod}}) +
+         "\r\n";
+}
+
+class SpathTest : public ProgramStateTest {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    dir = pvtest::MakeTempDir("spath");
+    strVertObsFileName = (dir / "LINE.hgz").string();
+  }
+  void Build(const std::string& records) {
+    pvtest::WriteBytes(strVertObsFileName, records);
+    InitPathNetwork();
+    ASSERT_EQ(BuildPathNetwork(), "");
+  }
+  static const PathSLink& Link(std::size_t i) { return *colPathLinks.at(i).second; }
+};
+
+// Forward 0012 -> 0007 and backward 0007 -> 0012: one link 0007-0012 with the
+// shorter length and both dates.
+TEST_F(SpathTest, RunningsOfOneSectionInBothDirectionsMakeOneLink) {
+  Build(SpathRunning("250612", "0012", "0007", "1.205") +
+        SpathRunning("250610", "0007", "0012", "1.198"));
+  ASSERT_EQ(colPathNodes.size(), 2u);
+  EXPECT_EQ(colPathNodes[0]->SSN, "0007");
+  EXPECT_EQ(colPathNodes[1]->SSN, "0012");
+  ASSERT_EQ(colPathLinks.size(), 1u);
+  EXPECT_EQ(colPathLinks[0].first, "1-2");
+  EXPECT_EQ(Link(0).Node1->SSN, "0007");
+  EXPECT_FLOAT_EQ(Link(0).Cost, 1.198f);
+  EXPECT_LT(Link(0).FirstDt, Link(0).LastDt);
+  EXPECT_EQ(Link(0).LastDt - Link(0).FirstDt, 2);
+  EXPECT_EQ(intNodeOfSSN[7], 1);
+  EXPECT_EQ(intNodeOfSSN[12], 2);
+}
+
+TEST_F(SpathTest, RepeatedRunningsKeepTheShortest) {
+  Build(SpathRunning("250601", "0001", "0002", "1.100") +
+        SpathRunning("250602", "0001", "0002", "1.300") +
+        SpathRunning("250603", "0002", "0001", "1.200"));
+  ASSERT_EQ(colPathLinks.size(), 1u);
+  EXPECT_FLOAT_EQ(Link(0).Cost, 1.100f);
+}
+
+// Lengths from stadia sums, metres and feet.
+TEST_F(SpathTest, RunningLengthsFromStadiaAndUnits) {
+  struct Case {
+    std::string record;
+    double stadiaFactor, unitsPerM;
+    float km;
+    std::string columns61to65;
+  } cases[] = {
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500"), 100, 100, 1.0f,
+       "1.000"},
+      {SpathRunning("250601", "0001", "0002", "", "KM", "H", "  500", "  500"), 100, 100, 2.0f,
+       "2.000"},
+      // Half-centimetre rods count 200 units a metre.
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", " 1000", " 1000"), 100, 200, 1.0f,
+       "1.000"},
+      {SpathCrossing("0001", "0002", "  950", "MT"), 0, 100, 0.95f, "0.950"},
+      {SpathCrossing("0001", "0002", " 3281", "FT"), 0, 100, 1.0f, "1.000"},
+      // Any other unit is taken as kilometres and left as written.
+      {SpathRunning("250601", "0001", "0002", "2.5  ", "KM"), 0, 100, 2.5f, "2.5  "},
+      // A computed length of 10 km or more keeps its first five characters.
+      {SpathRunning("250601", "0001", "0002", "", "KM", "F", "99999", "99999"), 100, 100, 199.9f,
+       "199.9"},
+  };
+  for (Case& c : cases) {
+    std::string work = c.record.substr(0, c.record.size() - 2);
+    EXPECT_FLOAT_EQ(RunningLengthKm(work, c.stadiaFactor, c.unitsPerM), c.km) << c.record;
+    EXPECT_EQ(work.substr(60, 5), c.columns61to65) << c.record;
+  }
+}
+
+// The *40* record chooses the stadia factor (inst.dat) and the rod's units
+// (Rods.dat) for the runnings that follow; an unknown instrument keeps the
+// last one found.
+TEST_F(SpathTest, EquipmentRecordsChooseStadiaFactorAndRodUnits) {
+  pvtest::WriteBytes(dir / "inst.dat", pvtest::EquipmentLine("221", "111", "100") +
+                                           pvtest::EquipmentLine("221", "222", "050"));
+  std::string rods(80, ' ');
+  rods.replace(10, 3, "335");
+  rods.replace(13, 4, "R100");
+  rods.replace(69, 2, "HC");
+  pvtest::WriteBytes(dir / "Rods.dat", rods + "\r\n" + pvtest::EquipmentLine("335", "R200"));
+  Build(SpathEquipment("111", "R200") +
+        SpathRunning("250601", "0001", "0002", "", "KM", "F", "  500", "  500") +
+        SpathEquipment("222", "R100") +
+        SpathRunning("250601", "0002", "0003", "", "KM", "F", "  500", "  500") +
+        SpathEquipment("999", "R200") +
+        SpathRunning("250601", "0003", "0004", "", "KM", "H", "  500", "  500"));
+  ASSERT_EQ(colPathLinks.size(), 3u);
+  EXPECT_FLOAT_EQ(Link(0).Cost, 1.0f);    // 1000 x 100 / (100 x 1000)
+  EXPECT_FLOAT_EQ(Link(1).Cost, 0.25f);   // 1000 x 50 / (200 x 1000)
+  EXPECT_FLOAT_EQ(Link(2).Cost, 1.0f);    // 2 x 1000 x 50 / (100 x 1000)
+}
+
+TEST_F(SpathTest, ShortestPathThroughTheChain) {
+  // Nodes 1..9 are SSNs 0001..0009; the chain 2-5-9 is shorter than 2-3-9.
+  Build(SpathRunning("250601", "0002", "0005", "1.000") +
+        SpathRunning("250601", "0005", "0009", "2.000") +
+        SpathRunning("250601", "0002", "0003", "1.500") +
+        SpathRunning("250601", "0003", "0009", "2.000") +
+        SpathRunning("250601", "0001", "0004", "1.000") +
+        SpathRunning("250601", "0006", "0007", "1.000") +
+        SpathRunning("250601", "0007", "0008", "1.000") +
+        SpathRunning("250601", "0008", "0001", "1.000"));
+  int16_t from = 2, to = 9;
+  std::string path;
+  float km = 0;
+  ASSERT_TRUE(ShortestPath(from, to, path, km));
+  EXPECT_EQ(path, "0002 0005 0009 ");
+  EXPECT_FLOAT_EQ(km, 3.0f);
+  EXPECT_TRUE(blnPathTreeBuilt);
+  // The whole search from 0002 gives the same distance.
+  const std::vector<float> all = PathDistancesFrom(2);
+  EXPECT_FLOAT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[9])), 3.0f);
+  EXPECT_FLOAT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[3])), 1.5f);
+  // 0002 and 0001 are in parts the network does not join.
+  EXPECT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[1])), -1.0f);
+  int16_t lone = 1;
+  EXPECT_FALSE(ShortestPath(from, lone, path, km));
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(km, -1.0f);
+}
+
+// Two equally short routes: the route found first wins.
+TEST_F(SpathTest, EqualRoutesKeepTheFirstFound) {
+  Build(SpathRunning("250601", "0001", "0002", "1.000") +
+        SpathRunning("250601", "0001", "0003", "1.000") +
+        SpathRunning("250601", "0002", "0004", "1.000") +
+        SpathRunning("250601", "0003", "0004", "1.000"));
+  int16_t from = 1, to = 4;
+  std::string path;
+  float km = 0;
+  ASSERT_TRUE(ShortestPath(from, to, path, km));
+  EXPECT_EQ(path, "0001 0002 0004 ");
+  EXPECT_FLOAT_EQ(km, 2.0f);
+}
+
+TEST_F(SpathTest, MarksOutsideTheNetworkAndLoopsFindNothing) {
+  // A loop at one mark makes no link (and stops nothing).
+  Build(SpathRunning("250601", "0005", "0005", "0.500") +
+        SpathRunning("250601", "0005", "0006", "0.700"));
+  EXPECT_EQ(colPathLinks.size(), 1u);
+  int16_t a = 5, b = 5, c = 77, d = 6;
+  std::string path;
+  float km = 0;
+  EXPECT_FALSE(ShortestPath(a, b, path, km));
+  EXPECT_FALSE(ShortestPath(c, d, path, km));
+  EXPECT_FALSE(ShortestPath(a, c, path, km));
+  EXPECT_TRUE(PathDistancesFrom(77).empty());
+  ASSERT_TRUE(ShortestPath(a, d, path, km));
+  EXPECT_FLOAT_EQ(km, 0.7f);
+}
+
+// Marks of an earlier network are not routed through the new one.
+TEST_F(SpathTest, ASecondBuildForgetsTheFirstNetworksMarks) {
+  Build(SpathRunning("250601", "0001", "0002", "1.000") +
+        SpathRunning("250601", "0002", "0003", "1.000"));
+  Build(SpathRunning("250601", "0003", "0004", "1.000"));
+  EXPECT_EQ(intNodeOfSSN[1], 0);
+  EXPECT_EQ(intNodeOfSSN[2], 0);
+  int16_t from = 1, to = 4;
+  std::string path;
+  float km = 0;
+  EXPECT_FALSE(ShortestPath(from, to, path, km));
+}
+
+TEST_F(SpathTest, BadRecordsAndAMissingFile) {
+  // Short records, SSNs that are no marks.
+  Build("000100*41*\r\n" + SpathRunning("250601", "-001", "0002", "1.000") +
+        SpathRunning("250601", "0002", "0003", "1.000"));
+  EXPECT_EQ(colPathLinks.size(), 1u);
+  strVertObsFileName = (dir / "none.hgz").string();
+  InitPathNetwork();
+  EXPECT_NE(BuildPathNetwork(), "");
+  EXPECT_TRUE(colPathNodes.empty());
+}
+
+}  // namespace
