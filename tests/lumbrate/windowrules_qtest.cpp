@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -16,6 +17,7 @@
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
+#include "lumbrate/ui/frmGetFile.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
@@ -56,6 +58,8 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmSunPos", [&]() -> QWidget* { return SunPosForm(&main); }},
         {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(&main); }},
         {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(&main); }},
+        {"frmSelectPoints", [] { return SelectPointsForm(); }},
+        {"frmGetFile", [] { return GetFileForm(); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -204,10 +204,14 @@ void ListDialogBase::closeEvent(QCloseEvent* event) {
 
 // frmSelectPoints.
 frmSelectPoints::frmSelectPoints(QWidget* parent)
-    : ListDialogBase("frmSelectPoints", true, true, parent) {
+    : ListDialogBase("frmSelectPoints", strProgramTitle != "Lumbrate", true, parent),
+      lumbrate_(strProgramTitle == "Lumbrate") {
   setWindowTitle(QStringLiteral("Select Points to Print"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  if (lumbrate_)  // no control box, no minimise button
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  else
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   lblPoints = new QLabel(QStringLiteral("Select Point:"), this);
   lblPoints->setObjectName(QStringLiteral("lblPoints"));
   lblPoints->setAlignment(Qt::AlignCenter);
@@ -225,13 +229,20 @@ frmSelectPoints::frmSelectPoints(QWidget* parent)
   cmdCancel->setToolTip(QStringLiteral("Cancel viewing or printing."));
   cmdInsert->hide();
   cmdDelete->hide();
-  connect(cmdOkay, &QPushButton::clicked, this, [this] { Choose("Okay"); });
+  connect(cmdOkay, &QPushButton::clicked, this, [this] { Choose(lumbrate_ ? "Edit" : "Okay"); });
   connect(cmdInsert, &QPushButton::clicked, this, [this] { Choose("Insert"); });
   connect(cmdDelete, &QPushButton::clicked, this, [this] { Choose("Delete"); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
-  resize(Px(6285), Px(6210));
-  RestorePlacement(this, {strProgramTitle, "frmSelectPoints", true, 6405, 6720,
-                          WindowPlacement::FirstPlace::CentreOnScreen});
+  if (lumbrate_) {
+    lblPoints->hide();
+    lstPoints->move(Px(120), Px(120));
+    RestorePlacement(this, {strProgramTitle, "frmSelectPoints", true, 9600, 7200,
+                            WindowPlacement::FirstPlace::TopLeft});
+  } else {
+    resize(Px(6285), Px(6210));
+    RestorePlacement(this, {strProgramTitle, "frmSelectPoints", true, 6405, 6720,
+                            WindowPlacement::FirstPlace::CentreOnScreen});
+  }
   Form_Resize();
 }
 
@@ -243,6 +254,18 @@ void frmSelectPoints::Choose(const char* tag) {
 void frmSelectPoints::Form_Resize() {
   if (!lstPoints) return;
   const int w = width(), h = height();
+  if (lumbrate_) {
+    if (w > Px(315)) lstPoints->resize(w - Px(315), lstPoints->height());
+    if (h > Px(1095)) {
+      lstPoints->resize(lstPoints->width(), h - Px(1095));
+      const int top = lstPoints->y() + lstPoints->height() + Px(120);
+      cmdOkay->move(cmdOkay->x(), top);
+      cmdCancel->move(cmdCancel->x(), top);
+    }
+    cmdOkay->move(w / 3 - Px(486), cmdOkay->y());
+    cmdCancel->move(w * 2 / 3 - Px(486), cmdCancel->y());
+    return;
+  }
   if (w > Px(1332)) lstPoints->setGeometry(Px(666), Px(600), w - Px(1332), lstPoints->height());
   if (h > Px(1488)) lstPoints->resize(lstPoints->width(), h - Px(1488));
   lblPoints->move(w / 2 - Px(786), Px(120));
@@ -261,8 +284,16 @@ void frmSelectPoints::showEvent(QShowEvent* event) {
   Form_Resize();
 }
 
-// Esc: the window closes with an empty result.
-void frmSelectPoints::reject() { Unload(); }
+// Esc: the window closes with an empty result. In Lumbrate it only hides,
+// keeping its list for the next showing.
+void frmSelectPoints::reject() {
+  if (!lumbrate_) {
+    Unload();
+    return;
+  }
+  Tag.clear();
+  hide();
+}
 
 // frmListings.
 frmListings::frmListings(QWidget* parent) : ListDialogBase("frmListings", false, false, parent) {

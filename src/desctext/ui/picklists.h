@@ -4,6 +4,7 @@
 //   frmOptions       one choice, sorted combo cboChoices      Tag "Okay"
 //   frmOptions2      one choice, combo in the order given     Tag "Okay"
 //   frmSelectPoints  several, sorted list lstPoints           "Okay", "Insert", "Delete" or ""
+//                    (Lumbrate: list in the order filled,     "Edit" or "")
 //   frmListings      several, list lstChoices in given order  "Okay" or ""
 //
 // Calling protocol: fill the list (after Clear where the old content must
@@ -98,6 +99,10 @@ class ListDialogBase : public QDialog {
   QListWidget* list_ = nullptr;
 };
 
+// In Lumbrate (program title "Lumbrate") the window is the leveling
+// variant: the list in the order filled, no label and no Insert / Delete,
+// Okay gives Tag "Edit", Esc only hides (the list stays), its own size
+// rules and a first size of 9600 x 7200 twips at the screen's top left.
 class frmSelectPoints : public ListDialogBase {
   Q_OBJECT
  public:
@@ -116,6 +121,7 @@ class frmSelectPoints : public ListDialogBase {
 
  private:
   void Choose(const char* tag);
+  bool lumbrate_;
 };
 
 class frmListings : public ListDialogBase {

@@ -138,6 +138,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Create > Statistics (.stt) File: the open observation file's statistics
   // replace strSttFileName and are shown in the viewer.
   void mnuStats_Click();
+  // Create > New-minus-old (.nmo) File: the abstract must exist; the marks
+  // of its *30* records in the picker, the report written and shown.
+  void mnuNewminold_Click();
+  // The point picker (frmSelectPoints) filled with `items` (text,
+  // preselected), captioned and shown modally; false when backed out, else
+  // the selected entries in list order.
+  bool PickPoints(const std::string& caption,
+                  const std::vector<std::pair<std::string, bool>>& items,
+                  std::vector<std::string>& chosen);
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,
@@ -239,7 +248,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // --- Seams for tests ------------------------------------------------------------
   // Ends the program (default: quit the application's event loop).
   std::function<void()> endProgram;
-  // Shows a project data form modally (default: exec()).
+  // Shows a project data form or the point picker modally (default: exec()).
   std::function<void(QDialog&)> showModal;
   // The local date of File New.
   std::function<QDate()> today;

@@ -256,6 +256,7 @@ void frmMain::WireMenus() {
   Wire("mnuChkCalRec", [this] { mnuChkCalRec_Click(); });
   Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
   Wire("mnuStats", [this] { mnuStats_Click(); });
+  Wire("mnuNewminold", [this] { mnuNewminold_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });

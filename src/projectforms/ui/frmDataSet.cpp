@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +44,28 @@ QPointer<frmDataSet> g_dataSet;
 
 const char* const kCaption = "Data Set Information";
 constexpr int kCommentLimit = 770;
+
+// The comment box: a paste takes only as much as fits in kCommentLimit
+// characters (as the record counts them), so nothing is lost unseen when
+// the header is saved.
+class CommentBox : public QTextEdit {
+ public:
+  using QTextEdit::QTextEdit;
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return;
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar(0x2029), QLatin1Char('\n'));
+    const long long kept = static_cast<long long>(BoxText(toPlainText()).size()) -
+                           static_cast<long long>(BoxText(selected).size());
+    const long long room = kCommentLimit - kept;
+    // Every character takes at least one byte of the record.
+    QString text = source->text().left(static_cast<qsizetype>(std::max(room, 0LL)));
+    while (!text.isEmpty() && static_cast<long long>(BoxText(text).size()) > room) text.chop(1);
+    if (!text.isEmpty()) insertPlainText(text);
+  }
+};
 
 QStringList ToList(const std::vector<std::string>& items) {
   QStringList list;
@@ -218,7 +241,7 @@ void frmDataSet::BuildControls() {
   grid->addWidget(Caption(this, "Proj Title:"), row, 0);
   grid->addWidget(txtProjTitle, row, 1, 1, 7);
   ++row;
-  txtComment = new QTextEdit(this);
+  txtComment = new CommentBox(this);
   txtComment->setObjectName(QStringLiteral("txtComment"));
   txtComment->setToolTip(QStringLiteral("Project comments - Include email address!"));
   txtComment->setFont(BoxFont());

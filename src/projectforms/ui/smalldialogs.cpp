@@ -190,6 +190,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   lblVersion->setText(VersionText());
   lblTitle->setText(Title());
   lblDescription->setText("");
+  if (strProgramTitle == "Lumbrate") {
+    lblDescription->setText(QString::fromLatin1(kLumbrateAboutDescription));
+    lblDisclaimer->setText(QString::fromLatin1(kLumbrateAboutDisclaimer));
+  }
   CentreOnScreen(this);
 }
 

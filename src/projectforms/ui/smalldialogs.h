@@ -27,6 +27,19 @@ class frmQZVSplash : public QDialog {
   QTextEdit* txtDisclaimer;
 };
 
+// The leveling program's about texts (lblDescription, lblDisclaimer).
+inline constexpr const char* kLumbrateAboutDescription =
+    "This program is designed for processing geodetic leveling observations."
+    "  Report trouble or suggestions for enhancements to:   "
+    "the Lumbrate maintainers (see Help > Lumbrate Help)\r"
+    "Please include information about your system, the "
+    "function you were performing when the problem occured, the date of the QZV data set "
+    "you were using and your email address or telephone number.";
+inline constexpr const char* kLumbrateAboutDisclaimer =
+    "Warning: This product is offered without warrantee or guarantee "
+    "as to accuracy or completeness of data. It is the user's responsibility to verify all results "
+    "while using this product.";
+
 class frmAbout : public QDialog {
   Q_OBJECT
  public:

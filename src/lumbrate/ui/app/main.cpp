@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "lumbrate/ui/frmGetFile.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Lumbrate");
   QApplication::setApplicationVersion("1.0.0");
   strProgramTitle = "Lumbrate";
-  InstallQtPrompts();
+  InstallPrompts(std::make_shared<LumbratePrompts>());
   InstallSecrets(MakeKeyringSecrets());
 
   StartRoutine routine;

@@ -1,0 +1,318 @@
+// Create > New-minus-old (.nmo) File driven from Lumbrate's main window
+// through the point picker and the prompts seam to the report on disk,
+// compared byte for byte with tests/fixtures/leveling/products/line.nmo
+// (make_nmo.py); and the leveling variants of the shared dialogs: the point
+// picker, the about box, the log-in dialog's Cancel and the project
+// comment's key filter.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "datasheet/ui/frmLogin.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmGetFile.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+#include "store/ui/placement.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProductsTitle = "Lumbrate";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+fs::path ProductsFixture(const char* name) {
+  return pvtest::FixturesDir() / "leveling" / "products" / name;
+}
+
+}  // namespace
+
+class ProductsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job;
+  // What the picker showed, and what the test does in it.
+  QString pickerCaption;
+  QStringList pickerItems, pickerPreselected;
+  bool pickerOkay = true;
+
+  void Trigger(const char* name) {
+    QAction* a = w->action(name);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = kProductsTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList", "frmSelectPoints"})
+      DeleteSetting(kProductsTitle, section);
+    SyncSettings(kProductsTitle);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    w->showModal = [this](QDialog& d) {
+      auto* picker = qobject_cast<frmSelectPoints*>(&d);
+      if (!picker) return;
+      pickerCaption = picker->windowTitle();
+      pickerItems.clear();
+      pickerPreselected.clear();
+      for (int i = 0; i < picker->lstPoints->count(); ++i) {
+        pickerItems << picker->lstPoints->item(i)->text();
+        if (picker->lstPoints->item(i)->isSelected()) pickerPreselected << picker->lstPoints->item(i)->text();
+      }
+      // Mark 3 is added to the two preselected ones.
+      if (picker->lstPoints->count() > 2) picker->lstPoints->item(2)->setSelected(true);
+      if (pickerOkay)
+        picker->cmdOkay->click();
+      else
+        picker->cmdCancel->click();
+    };
+    QVERIFY(w->Form_Load());
+    s->asked.clear();
+    w->EnableObsFileMenus();
+
+    job = pvtest::MakeTempDir("nmo");
+    fs::copy_file(ProductsFixture("line.hgz"), job / "line.hgz");
+    strVertObsFileName = (job / "line.hgz").string();
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+    pvtest::WriteBytes(strAbsFileName, "FIELD ABSTRACT\r\n");
+    fs::create_directories(ScratchFolder());
+    fs::copy_file(ProductsFixture("Pilvor.tmp"), ScratchFolder() / "Pilvor.tmp",
+                  fs::copy_options::overwrite_existing);
+    strSectionMisclosure = "4.0";
+    strProjVOrder = "1";
+    strProjVClass = "2";
+    blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
+    pickerOkay = true;
+    pickerItems.clear();
+  }
+
+  void cleanup() {
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+  }
+
+  // The whole command: picker with the published marks preselected, the
+  // two questions of the published elevations answered No (Pilvor.tmp
+  // stays), mark 3's elevation typed, the report shown 120 wide.
+  void newMinusOldFromTheMenu() {
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104"};
+    Trigger("mnuNewminold");
+    QCOMPARE(pickerCaption, QString("Select Bench Marks to Compare:"));
+    QCOMPARE(pickerItems, QStringList({"0001 BM ALPHA", "0002 BM BRAVO", "0003 CHARLIE 1960",
+                                       "0004 DELTA"}));
+    QCOMPARE(pickerPreselected, QStringList({"0001 BM ALPHA", "0002 BM BRAVO"}));
+    QCOMPARE(Q(pvtest::ReadBytes(strNmoFileName)),
+             Q(pvtest::ReadBytes(ProductsFixture("line.nmo"))));
+    QCOMPARE(s->asked.size(), std::size_t{3});
+    QCOMPARE(Q(s->asked[2].text), QString("Enter elevation for\r\nCHARLIE 1960"));
+    frmEdit* viewer = EditWindow();
+    QCOMPARE(Q(viewer->EditFileName), Q(strNmoFileName));
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!ProcessingDialog()->isVisible());
+    viewer->hide();
+  }
+
+  void missingAbstractWritesNothing() {
+    fs::remove(strAbsFileName);
+    Trigger("mnuNewminold");
+    QCOMPARE(s->messages(), std::vector<std::string>{"Abstract file not found!"});
+    QCOMPARE(Q(s->asked[0].title), QString("Create New Minus Old"));
+    QVERIFY(!fs::exists(strNmoFileName));
+    QVERIFY(pickerItems.isEmpty());
+  }
+
+  // Cancel in the picker writes nothing; the viewer then says the report
+  // is not there.
+  void cancelInThePickerWritesNothing() {
+    pickerOkay = false;
+    Trigger("mnuNewminold");
+    QVERIFY(!fs::exists(strNmoFileName));
+    QCOMPARE(s->messages(), std::vector<std::string>{"File not found!"});
+  }
+
+  // A published-elevation source that cannot be read still gives the
+  // report, then its message instead of the report.
+  void unreadablePilvorSourceIsReportedAfterTheReport() {
+    s->messageAnswers = {MsgResult::Yes};
+    s->textAnswers = {(job / "nothere.dat").string(), "104"};
+    Trigger("mnuNewminold");
+    QVERIFY(fs::exists(strNmoFileName));
+    QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+  }
+
+  // --- The leveling variants of the shared dialogs ------------------------------
+
+  void pointPickerVariant() {
+    frmSelectPoints* p = SelectPointsForm();
+    QVERIFY(!p->lblPoints->isVisibleTo(p));
+    QVERIFY(!p->cmdInsert->isVisibleTo(p));
+    QVERIFY(!(p->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(p->cmdOkay->toolTip(), QString("View or print select points."));
+    QCOMPARE(p->cmdCancel->toolTip(), QString("Cancel viewing or printing."));
+    QCOMPARE(p->lstPoints->selectionMode(), QAbstractItemView::ExtendedSelection);
+    p->Clear();
+    // The list keeps the order it is filled in.
+    for (const char* item : {"0009 ZULU", "0002 ALPHA"}) p->AddItem(item);
+    QCOMPARE(p->lstPoints->item(0)->text(), QString("0009 ZULU"));
+
+    // Esc hides it with an empty Tag; the list stays for the next showing.
+    p->Tag = "x";
+    p->show();
+    QTest::keyClick(p, Qt::Key_Escape);
+    QVERIFY(!p->isVisible());
+    QVERIFY(p->Tag.empty());
+    QCOMPARE(p->lstPoints->count(), 2);
+    p->show();
+    p->lstPoints->item(1)->setSelected(true);
+    p->cmdOkay->click();
+    QCOMPARE(QString::fromStdString(p->Tag), QString("Edit"));
+    QCOMPARE(p->Selected(), std::vector<std::string>{"0002 ALPHA"});
+
+    // Resize: the list 315 twips narrower and 1095 twips lower than the
+    // window, the buttons 120 twips under it at a third and two thirds.
+    p->resize(TwipsToPixels(9600), TwipsToPixels(7200));
+    QCOMPARE(p->lstPoints->width(), p->width() - TwipsToPixels(315));
+    QCOMPARE(p->lstPoints->height(), p->height() - TwipsToPixels(1095));
+    QCOMPARE(p->cmdOkay->y(), p->lstPoints->y() + p->lstPoints->height() + TwipsToPixels(120));
+    QCOMPARE(p->cmdOkay->x(), p->width() / 3 - TwipsToPixels(486));
+    QCOMPARE(p->cmdCancel->x(), p->width() * 2 / 3 - TwipsToPixels(486));
+    p->Clear();
+  }
+
+  // The multi-file chooser: never below 9900 x 5820 twips; a chosen type
+  // lists "*" + the type; through Lumbrate's prompts the selected files come
+  // back in list order, Cancel gives none.
+  void fileChooser() {
+    for (const char* name : {"b.lvl", "A.LVL", "c.lvl", "d.bok"}) pvtest::WriteBytes(job / name, "x");
+    frmGetFile* f = GetFileForm();
+    f->show();
+    f->resize(TwipsToPixels(8000), TwipsToPixels(5000));
+    QCOMPARE(f->width(), TwipsToPixels(9900));
+    QCOMPARE(f->height(), TwipsToPixels(5820));
+    QCOMPARE(f->cmdOK->y(), f->height() - TwipsToPixels(900));
+    QCOMPARE(f->filFiles->height(), f->height() - TwipsToPixels(2130));
+    f->hide();
+
+    LumbratePrompts prompts;
+    FileDialogRequest req;
+    req.title = "Select Field Files to Load and Combine";
+    req.folder = job.string();
+    req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
+    // Inside the modal chooser: what it lists, a change of type, then two
+    // files chosen (the last first) and OK.
+    std::string pattern, typePattern;
+    QStringList listed, types;
+    QTimer::singleShot(0, [&] {
+      pattern = f->Pattern();
+      for (int i = 0; i < f->filFiles->count(); ++i) listed << f->filFiles->item(i)->text();
+      for (int i = 0; i < f->cboFileType->count(); ++i) types << f->cboFileType->itemText(i);
+      f->cboFileType->setCurrentIndex(0);
+      typePattern = f->Pattern();
+      f->cboFileType->setCurrentIndex(1);
+      f->filFiles->item(2)->setSelected(true);
+      f->filFiles->item(1)->setSelected(true);
+      f->cmdOK->click();
+    });
+    const std::vector<std::string> chosen = prompts.openFiles(req);
+    QCOMPARE(QString::fromStdString(pattern), QString("*.lvl"));
+    // Names match without regard to case, as the field files' names did.
+    QCOMPARE(listed, QStringList({"A.LVL", "b.lvl", "c.lvl"}));
+    QCOMPARE(types, QStringList({".bok", ".lvl"}));
+    QCOMPARE(QString::fromStdString(typePattern), QString("*.bok"));
+    QCOMPARE(f->windowTitle(), QString("Select Field Files to Load and Combine"));
+    QCOMPARE(chosen, (std::vector<std::string>{(job / "b.lvl").string(), (job / "c.lvl").string()}));
+    QCOMPARE(QString::fromStdString(f->Tag), QString("Okay"));
+
+    QTimer::singleShot(0, [f] { QTest::keyClick(f, Qt::Key_Escape); });
+    QVERIFY(prompts.openFiles(req).empty());
+    QVERIFY(f->Tag.empty());
+  }
+
+  void aboutTexts() {
+    frmAbout about;
+    QCOMPARE(about.windowTitle(), QString("About Lumbrate"));
+    QCOMPARE(about.lblTitle->text(), QString("Lumbrate"));
+    QVERIFY(about.lblDescription->text().startsWith(
+        "This program is designed for processing geodetic leveling observations.  Report trouble"));
+    QVERIFY(about.lblDescription->text().contains("\rPlease include information about your system"));
+    QVERIFY(about.lblDisclaimer->text().startsWith("Warning: This product is offered without warrantee"));
+  }
+
+  void loginCancel() {
+    frmLogin* login = LoginDialog(w.get());
+    login->LoginSucceeded = true;
+    login->Tag = "Okay";
+    login->show();
+    login->cmdCancel->click();
+    QVERIFY(!login->LoginSucceeded);
+    QVERIFY(login->Tag.isEmpty());
+    QVERIFY(!login->isVisible());
+  }
+
+  void projectCommentKeys() {
+    frmDataSet* f = DataSetForm(w.get());
+    QTextEdit* comment = f->txtComment;
+    comment->clear();
+    QTest::keyClicks(comment, "b&=9");
+    QCOMPARE(comment->toPlainText(), QString("B=9"));
+    // At 770 characters even Backspace is refused.
+    comment->setPlainText(QString(770, 'A'));
+    comment->moveCursor(QTextCursor::End);
+    QTest::keyClick(comment, Qt::Key_Backspace);
+    QCOMPARE(comment->toPlainText().size(), 770);
+
+    // A paste takes only what fits.
+    comment->setPlainText(QString(765, 'A'));
+    comment->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText("1234567890");
+    comment->paste();
+    QCOMPARE(comment->toPlainText(), QString(765, 'A') + "12345");
+    // Replacing a selection makes room for it.
+    comment->moveCursor(QTextCursor::End);
+    comment->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    comment->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+    comment->paste();
+    QCOMPARE(comment->toPlainText(), QString(765, 'A') + "12312");
+    comment->clear();
+  }
+};
+
+QTEST_MAIN(ProductsTest)
+#include "products_qtest.moc"
