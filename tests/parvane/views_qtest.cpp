@@ -17,6 +17,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
+#include "filetools/ui/frmEdit.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/picklists.h"
 #include "support/whenmodal.h"
@@ -52,12 +53,22 @@ class ViewsTest : public QObject {
   std::unique_ptr<frmMain> w;
   fs::path dir;
   std::vector<ReadOnlyText> viewed;
+  struct Shown {
+    std::string caption, fileName, mode, text;
+    bool modal, maximised;
+  };
+  std::vector<Shown> shown;
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   void OpenProject() {
     const auto f = pvtest::MakeStartupFolders();
     w = std::make_unique<frmMain>(f.program);
     w->endProgram = [] {};
+    w->ShowViewer = [this](frmEdit* v, bool modal) {
+      shown.push_back({v->windowTitle().toStdString(), v->EditFileName, v->EditFileMode, v->Text(), modal,
+                       v->windowState().testFlag(Qt::WindowMaximized)});
+      if (v != EditWindow()) v->deleteLater();
+    };
     QVERIFY(w->Form_Load());
     pvtest::WriteBytes(dir / "PROJ.des", ViewsProject());
     prompts->textAnswers.push_back(Path("PROJ.des"));
@@ -76,6 +87,7 @@ class ViewsTest : public QObject {
     ProjectNames{}.Restore();
     dir = pvtest::MakeTempDir("proj");
     viewed.clear();
+    shown.clear();
     SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
   }
   void cleanup() {
@@ -94,20 +106,26 @@ class ViewsTest : public QObject {
     QCOMPARE(prompts->messages(), (std::vector<std::string>{"Discrepancy file not found!", "Error file not found!",
                                                              "Neighbor file not found!"}));
     QCOMPARE(prompts->asked[0].title, std::string("View Errors"));
-    QVERIFY(viewed.empty());
-    // A side file that is there is shown.
+    QVERIFY(shown.empty());
+    // A side file that is there is shown, modeless, read-only.
     pvtest::WriteBytes(dir / "PROJ.nbr", "NEIGHBORS\r\n");
     w->action("mnuViewNbr")->trigger();
-    QCOMPARE(viewed.size(), std::size_t(1));
-    QCOMPARE(viewed[0].fileName, Path("PROJ.nbr"));
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].fileName, Path("PROJ.nbr"));
+    QCOMPARE(shown[0].caption, "Neighbor File - " + Path("PROJ.nbr"));
+    QCOMPARE(shown[0].mode, std::string("View"));
+    QCOMPARE(shown[0].text, std::string("NEIGHBORS\r\n"));
+    QVERIFY(!shown[0].modal);
   }
 
   void indexFileIsWrittenThenShown() {
     OpenProject();
     w->action("mnuViewInx")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{});
-    QCOMPARE(viewed.size(), std::size_t(1));
-    QCOMPARE(viewed[0].fileName, Path("PROJ.inx"));
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].fileName, Path("PROJ.inx"));
+    QCOMPARE(shown[0].caption, "Index File - " + Path("PROJ.inx"));
+    QVERIFY(shown[0].modal && shown[0].maximised);
     std::string golden = ViewsGolden("proj.inx");
     golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
     QCOMPARE(pvtest::ReadBytes(dir / "PROJ.inx"), golden);
@@ -124,15 +142,20 @@ class ViewsTest : public QObject {
   void recordIndexAndTheChosenFiles() {
     OpenProject();
     w->action("mnuViewRecIncx")->trigger();
-    QCOMPARE(viewed.size(), std::size_t(1));
-    QCOMPARE(viewed[0].text.substr(0, 38), std::string("Note: Record 1 contains project data. "));
-    QCOMPARE(std::count(viewed[0].text.begin(), viewed[0].text.end(), '\n'), 6);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].text.substr(0, 38), std::string("Note: Record 1 contains project data. "));
+    QCOMPARE(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 6);
+    QVERIFY(shown[0].modal);
+    QCOMPARE(shown[0].fileName, std::string());
 
     pvtest::WriteBytes(dir / "notes.txt", "TEXT\r\n");
     prompts->textAnswers.push_back(Path("notes.txt"));
     w->action("mnuViewTxtFile")->trigger();
     QCOMPARE(prompts->fileRequests.at(0).title, std::string("View Text File"));
-    QCOMPARE(viewed.at(1).text, std::string("TEXT\r\n"));
+    QCOMPARE(shown.at(1).text, std::string("TEXT\r\n"));
+    QCOMPARE(shown.at(1).caption, "Text File - " + Path("notes.txt"));
+    QCOMPARE(shown.at(1).fileName, std::string());
+    QVERIFY(!shown.at(1).modal);
 
     prompts->textAnswers.push_back(Path("gone.dat"));
     w->action("mnuViewPilvor")->trigger();

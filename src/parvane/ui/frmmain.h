@@ -21,6 +21,7 @@
 #include "platform/prompts.h"
 
 class QAction;
+class frmEdit;
 class QMenu;
 struct FileDialogRequest;
 struct PosImportReport;
@@ -154,6 +155,24 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // When empty, opening a .ha or .lst file says it is not available.
   std::function<void(std::string& ErrMsg)> ImportUnifiedDescFile;
 
+  // Shows a viewer window of the View menu, modal or not (tests record it
+  // instead).
+  std::function<void(frmEdit* viewer, bool modal)> ShowViewer;
+  // The View menu's file views, one row each.
+  enum class ViewPlace {
+    TallCentred,  // state normal; the row's width, the screen's height, top 0, centred across
+    FullWidth,    // state kept; when normal: the screen's width, top 0, left 0
+    Maximised,
+  };
+  struct ViewRow {
+    std::string caption, missing, title;
+    MsgIcon icon;
+    ViewPlace place;
+    int widthTwips;
+    bool modal;
+  };
+  void ViewSideFile(const std::string& path, const ViewRow& row);
+
   // Menu items by name, e.g. action("mnuExit").
   QAction* action(const QString& name) const;
 
@@ -176,9 +195,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void WireUnifiedCommands();
   void WireBFileCommands();
   void WireViewCommands();
-  // Shows a side file read-only, or `missing` titled `title` when it is not there.
-  void ViewSideFile(const std::string& path, const std::string& missing, const std::string& title,
-                    MsgIcon icon);
+  // One row of the View menu's file views: the viewer's caption (the path
+  // follows it), the message when the file is missing with its title and
+  // icon, where the viewer goes, and whether it is shown modal.
   void ImportBFileCommand(bool bySsn);
   void ConnectWebImports();
   void ConnectDFileCommands();

@@ -2,9 +2,11 @@
 // Export menu's Index (.csv), POI (.csv) and Index (.inx) items.
 #include <QAction>
 #include <QGuiApplication>
+#include <QScreen>
 #include <filesystem>
 
 #include "exchange/marklisting.h"
+#include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -36,6 +38,14 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 void frmMain::WireViewCommands() {
+  ShowViewer = [](frmEdit* viewer, bool modal) {
+    if (modal) {
+      viewer->ShowModal();
+    } else {
+      viewer->show();
+      viewer->raise();
+    }
+  };
   struct Row {
     const char* name;
     void (frmMain::*handler)();
@@ -55,25 +65,68 @@ void frmMain::WireViewCommands() {
     connect(action(r.name), &QAction::triggered, this, r.handler);
 }
 
-void frmMain::ViewSideFile(const std::string& path, const std::string& missing, const std::string& title,
-                           MsgIcon icon) {
+namespace {
+
+using ViewPlace = frmMain::ViewPlace;
+
+QRect ScreenRect() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void PlaceViewer(frmEdit* v, ViewPlace place, int widthTwips) {
+  const QRect screen = ScreenRect();
+  switch (place) {
+    case ViewPlace::TallCentred: {
+      v->setWindowState(Qt::WindowNoState);
+      const int width = TwipsToPixels(widthTwips);
+      v->setGeometry((screen.width() - width) / 2, 0, width, screen.height());
+      break;
+    }
+    case ViewPlace::FullWidth:
+      if (v->windowState() == Qt::WindowNoState) v->setGeometry(0, 0, screen.width(), v->height());
+      break;
+    case ViewPlace::Maximised:
+      v->setWindowState(Qt::WindowMaximized);
+      break;
+  }
+}
+
+}  // namespace
+
+void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
+  frmEdit* v = EditWindow();
+  v->EditFileMode = "View";
+  v->EditFileName = path;
+  v->SetCaption(row.caption + path);
+  PlaceViewer(v, row.place, row.widthTwips);
   if (!IsFile(path)) {
-    MsgBox(missing, MsgButtons::Ok, icon, title);
+    MsgBox(row.missing, MsgButtons::Ok, row.icon, row.title);
     return;
   }
-  ViewTextReadOnly({path, ""}, this);
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, row.icon, row.title);
+    return;
+  }
+  v->SetText(bytes);
+  v->ChangesNotSaved = false;
+  ShowViewer(v, row.modal);
 }
 
 void frmMain::mnuViewDisFile_Click() {
-  ViewSideFile(strDisFileName, "Discrepancy file not found!", "View Errors", MsgIcon::None);
+  ViewSideFile(strDisFileName, {"Discrepancy File - ", "Discrepancy file not found!", "View Errors",
+                                MsgIcon::None, ViewPlace::TallCentred, 11880, false});
 }
 
 void frmMain::mnuViewErr_Click() {
-  ViewSideFile(strErrFileName, "Error file not found!", "View Errors", MsgIcon::None);
+  ViewSideFile(strErrFileName, {"Error File - ", "Error file not found!", "View Errors", MsgIcon::None,
+                                ViewPlace::TallCentred, 11220, false});
 }
 
 void frmMain::mnuViewNbr_Click() {
-  ViewSideFile(strNbrFileName, "Neighbor file not found!", "View Errors", MsgIcon::None);
+  ViewSideFile(strNbrFileName, {"Neighbor File - ", "Neighbor file not found!", "View Errors",
+                                MsgIcon::None, ViewPlace::FullWidth, 0, false});
 }
 
 void frmMain::mnuViewPilvor_Click() {
@@ -84,7 +137,8 @@ void frmMain::mnuViewPilvor_Click() {
   req.defaultExt = "dat";
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
-  ViewSideFile(chosen, "Pilvor file not found!", "View Pilvor", MsgIcon::Critical);
+  ViewSideFile(chosen, {"Pilvor File - ", "Pilvor file not found!", "View Pilvor", MsgIcon::Critical,
+                        ViewPlace::Maximised, 0, true});
 }
 
 void frmMain::mnuViewTxtFile_Click() {
@@ -100,7 +154,15 @@ void frmMain::mnuViewTxtFile_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kViewTitle);
     return;
   }
-  ViewTextReadOnly({"", bytes}, this);
+  // A viewer window of its own every time.
+  auto* v = new frmEdit();
+  v->EditFileMode = "View";
+  v->EditFileName.clear();
+  v->SetCaption("Text File - " + chosen);
+  v->setWindowState(Qt::WindowNoState);
+  v->SetText(bytes);
+  v->ChangesNotSaved = false;
+  ShowViewer(v, false);
 }
 
 void frmMain::mnuViewInx_Click() {
@@ -114,13 +176,28 @@ void frmMain::mnuViewInx_Click() {
     MsgBox(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::None, "View Index");
     return;
   }
-  ViewSideFile(strInxFileName, "Index file not found!", "View Index", MsgIcon::None);
+  ViewSideFile(strInxFileName, {"Index File - ", "Index file not found!", "View Index", MsgIcon::None,
+                                ViewPlace::Maximised, 0, true});
 }
 
 void frmMain::mnuViewRecIncx_Click() {
   bool shown = false;
   const std::string text = RecordIndexText(strDesFileName, shown);
-  if (shown) ViewTextReadOnly({"", text}, this);
+  if (!shown) return;
+  const long records = CountDescRecords(strDesFileName);
+  const QRect screen = ScreenRect();
+  int height = TwipsToPixels(static_cast<int>((records + 4) * 300));
+  if (screen.height() < height) height = screen.height() - TwipsToPixels(1000);
+  frmEdit* v = EditWindow();
+  v->EditFileMode = "View";
+  v->EditFileName.clear();
+  if (v->windowState() == Qt::WindowNoState) {
+    const int width = TwipsToPixels(10560);
+    v->setGeometry((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
+  }
+  v->SetText(text);
+  v->ChangesNotSaved = false;
+  ShowViewer(v, true);
 }
 
 void frmMain::mnuExportCSV_Click() {
