@@ -17,45 +17,16 @@
 #include "store/programwide.h"
 #include "support/testenv.h"
 #include "support/windowrules.h"
+#include "editorharness.h"
 
-namespace {
-
-QString RiText(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
-
-}  // namespace
-
-class RIEditTest : public QObject {
+class RIEditTest : public QObject, pvtest::EditorHarness<frmRIEdit> {
   Q_OBJECT
-  std::shared_ptr<ScriptedPrompts> script_;
-  std::unique_ptr<frmRIEdit> ed_;
-  int beeps_ = 0;
 
-  QLineEdit* Item(int i) { return ed_->txtItem[static_cast<std::size_t>(i)]; }
   QString Caption(int i) { return ed_->lblItem[static_cast<std::size_t>(i)]->text(); }
-  int Shown() {
-    int n = 0;
-    for (int i = 1; i <= 20; ++i) n += Item(i)->isHidden() ? 0 : 1;
-    return n;
-  }
 
  private Q_SLOTS:
-  void init() {
-    pvtest::IsolateHome();
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    script_ = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(script_);
-    ed_ = std::make_unique<frmRIEdit>();
-    beeps_ = 0;
-    ed_->beep = [this] { ++beeps_; };
-  }
-  void cleanup() {
-    ed_.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-  }
+  void init() { OpenEditor(); }
+  void cleanup() { CloseEditor(); }
 
   void namesAndCaptions() {
     QCOMPARE(ed_->objectName(), QString("frmRIEdit"));
@@ -68,7 +39,7 @@ class RIEditTest : public QObject {
 
   void layoutFollowsTypeAndFieldCount() {
     QVERIFY(ed_->SetUpForm("II,250,SN1,MAKER,MODEL,OWNER,20200115,100"));
-    QCOMPARE(Shown(), 7);
+    QCOMPARE(ShownItems(), 7);
     QCOMPARE(Caption(6), QString("Calibration Date (ccyymmdd):"));
     QCOMPARE(ed_->FieldTypeMask, std::string("19999110000000000000"));
     QCOMPARE(ed_->HeightTwips(), 7 * 315 + 1590);
@@ -77,7 +48,7 @@ class RIEditTest : public QObject {
     // Five fields after RI: five items under the RI captions, the window
     // sized for the type's six.
     QVERIFY(ed_->SetUpForm("RI,302,,,,CM"));
-    QCOMPARE(Shown(), 5);
+    QCOMPARE(ShownItems(), 5);
     QVERIFY(!Item(5)->isHidden() && Item(6)->isHidden() && ed_->lblItem[6]->isHidden());
     QCOMPARE(Caption(5), QString("Rod Units (CF/CM/CY/HC/MM):"));
     QCOMPARE(Item(5)->text(), QString("CM"));
@@ -86,18 +57,18 @@ class RIEditTest : public QObject {
 
     // A type without layout keeps the captions and mask of the record before.
     QVERIFY(ed_->SetUpForm("XX, a ,b"));
-    QCOMPARE(Shown(), 2);
+    QCOMPARE(ShownItems(), 2);
     QCOMPARE(Caption(1), QString("Equipment Code (nnn):"));
     QCOMPARE(ed_->FieldTypeMask, std::string("19998900000000000000"));
     QCOMPARE(Item(1)->text(), QString("a"));
     ed_->cmdSave->click();
-    QCOMPARE(RiText(ed_->Tag), QString("XX, A, B"));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("XX, A, B"));
   }
 
   void okayRebuildsTheRecord() {
     QVERIFY(ed_->SetUpForm("TX,301,a1, note"));
     ed_->cmdSave->click();
-    QCOMPARE(RiText(ed_->Tag), QString("TX, 301, A1, NOTE"));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("TX, 301, A1, NOTE"));
     // The boxes keep what was typed.
     QCOMPARE(Item(2)->text(), QString("a1"));
 
@@ -106,10 +77,10 @@ class RIEditTest : public QObject {
     ed_->cmdSave->click();
     QCOMPARE(script_->messages(), std::vector<std::string>{"Invalid graduation code\r\n"});
     QCOMPARE(script_->asked.back().title, std::string("Lumbrate"));
-    QCOMPARE(RiText(ed_->Tag), QString("before"));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("before"));
     Item(6)->setText("4");
     ed_->cmdSave->click();
-    QCOMPARE(RiText(ed_->Tag), QString("RI, 302, R1, MAKER, MODEL, CM, 4"));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString("RI, 302, R1, MAKER, MODEL, CM, 4"));
 
     script_->asked.clear();
     QVERIFY(ed_->SetUpForm("II,250,,MAKER,MODEL,OWNER,,100"));
@@ -125,11 +96,11 @@ class RIEditTest : public QObject {
     std::string record = "TX";
     for (int i = 1; i <= 22; ++i) record += ",f" + std::to_string(i);
     QVERIFY(ed_->SetUpForm(record));
-    QCOMPARE(Shown(), 20);
+    QCOMPARE(ShownItems(), 20);
     ed_->cmdSave->click();
     std::string expected = "TX";
     for (int i = 1; i <= 22; ++i) expected += ", F" + std::to_string(i);
-    QCOMPARE(RiText(ed_->Tag), RiText(expected));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), pvtest::EditorBytes(expected));
   }
 
   void anEmptyRecordShowsItsMessage() {
@@ -137,7 +108,7 @@ class RIEditTest : public QObject {
     QCOMPARE(script_->asked.size(), std::size_t(1));
     QCOMPARE(script_->asked[0].title, std::string("Set Up Form RIEdit"));
     ed_->cmdSave->click();
-    QCOMPARE(RiText(ed_->Tag), QString(""));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString(""));
   }
 
   void typingDigitsEscAndCancel() {
@@ -155,12 +126,12 @@ class RIEditTest : public QObject {
     ed_->Tag = "x";
     QTest::keyClick(Item(2), Qt::Key_Escape);
     QVERIFY(!ed_->isVisible());
-    QCOMPARE(RiText(ed_->Tag), QString(""));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString(""));
     ed_->show();
     ed_->Tag = "x";
     ed_->cmdExit->click();
     QVERIFY(!ed_->isVisible());
-    QCOMPARE(RiText(ed_->Tag), QString(""));
+    QCOMPARE(pvtest::EditorBytes(ed_->Tag), QString(""));
   }
 
   void theChooser() {
@@ -171,7 +142,7 @@ class RIEditTest : public QObject {
     // OK with nothing chosen answers TX.
     d.show();
     d.OKButton->click();
-    QCOMPARE(RiText(d.Tag), QString("TX"));
+    QCOMPARE(pvtest::EditorBytes(d.Tag), QString("TX"));
     const struct {
       QRadioButton* option;
       const char* tag;
@@ -180,18 +151,18 @@ class RIEditTest : public QObject {
       d.show();
       c.option->setChecked(true);
       d.OKButton->click();
-      QCOMPARE(RiText(d.Tag), QString(c.tag));
+      QCOMPARE(pvtest::EditorBytes(d.Tag), QString(c.tag));
     }
     // The last choice stays; Cancel and Esc answer "".
     d.show();
     QVERIFY(d.optRO->isChecked());
     d.CancelButton->click();
-    QCOMPARE(RiText(d.Tag), QString(""));
+    QCOMPARE(pvtest::EditorBytes(d.Tag), QString(""));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.Tag = "x";
     QTest::keyClick(&d, Qt::Key_Escape);
-    QCOMPARE(RiText(d.Tag), QString(""));
+    QCOMPARE(pvtest::EditorBytes(d.Tag), QString(""));
     QVERIFY(!d.isVisible());
   }
 

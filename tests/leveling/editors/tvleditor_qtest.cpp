@@ -19,50 +19,21 @@
 #include "support/testenv.h"
 #include "support/whenmodal.h"
 #include "support/windowrules.h"
+#include "editorharness.h"
 #include "tvleditorlines.h"
 
-namespace {
-
-QString TvlBytes(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
-
-}  // namespace
-
-class TvlEditorTest : public QObject {
+class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
   Q_OBJECT
-  std::shared_ptr<ScriptedPrompts> script_;
-  std::unique_ptr<frmTVLEditor> ed_;
-  int beeps_ = 0;
 
-  QLineEdit* Item(int i) { return ed_->txtItem[static_cast<std::size_t>(i)]; }
   QString Typed(int i, const QString& keys) {
     Item(i)->clear();
     QTest::keyClicks(Item(i), keys);
     return Item(i)->text();
   }
-  int ShownItems() {
-    int n = 0;
-    for (int i = 1; i <= 20; ++i) n += Item(i)->isHidden() ? 0 : 1;
-    return n;
-  }
 
  private Q_SLOTS:
-  void init() {
-    pvtest::IsolateHome();
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    script_ = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(script_);
-    ed_ = std::make_unique<frmTVLEditor>();
-    beeps_ = 0;
-    ed_->beep = [this] { ++beeps_; };
-  }
-  void cleanup() {
-    ed_.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-  }
+  void init() { OpenEditor(); }
+  void cleanup() { CloseEditor(); }
 
   void namesAndFirstUse() {
     QCOMPARE(ed_->objectName(), QString("frmTVLEditor"));
@@ -180,7 +151,7 @@ class TvlEditorTest : public QObject {
     const std::string line = ed_->ShowModal();
     std::string expected = pvtest::kTvl41;
     expected[24] = 'Q';
-    QCOMPARE(TvlBytes(line), TvlBytes(expected));
+    QCOMPARE(pvtest::EditorBytes(line), pvtest::EditorBytes(expected));
   }
 
   void escCancelsAndTheHeightSpringsBack() {
@@ -224,13 +195,13 @@ class TvlEditorTest : public QObject {
     QCOMPARE(ed_->windowTitle(), QString("Rods.dat Editor"));
     QCOMPARE(ShownItems(), 16);
     pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
-    QCOMPARE(TvlBytes(ed_->ShowModal()), TvlBytes(pvtest::kTvlRodsDat));
+    QCOMPARE(pvtest::EditorBytes(ed_->ShowModal()), pvtest::EditorBytes(pvtest::kTvlRodsDat));
     // A *22* line of another file, edited later, stays an 80-column record.
     QVERIFY(ed_->SetUpForm(pvtest::kTvl22, 0, (job / "LINE1.hgz").string()));
     QCOMPARE(ed_->windowTitle(), QString("Rod Standardization"));
     QCOMPARE(ShownItems(), 10);
     pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
-    QCOMPARE(TvlBytes(ed_->ShowModal()), TvlBytes(pvtest::kTvl22));
+    QCOMPARE(pvtest::EditorBytes(ed_->ShowModal()), pvtest::EditorBytes(pvtest::kTvl22));
     QVERIFY(ed_->SetUpForm(pvtest::kTvlRodsDat, 0, (job / "Rods.dat").string()));
     QCOMPARE(ShownItems(), 10);
   }
