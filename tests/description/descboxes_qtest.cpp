@@ -16,13 +16,10 @@
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "descwindowfixture.h"
 
-class DescriptionBoxes : public QObject {
+class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedPrompts> prompts;
-  pvtest::StartupFolders folders;
-  frmDescription* f = nullptr;
   std::function<std::string()> today;
 
   // Shows the window and puts the focus into `box`.
@@ -53,11 +50,7 @@ class DescriptionBoxes : public QObject {
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    folders = pvtest::MakeStartupFolders();
-    strSupportPath = folders.support.string() + "/";
+    StartOnSupportFolder();
     pvtest::WriteBytes(folders.support / "Contrib.dat", "FQZV   QZV\r\nFGPS   GPS\r\nCNYDOT NY DOT\r\n");
     pvtest::WriteBytes(folders.support / "Country.dat",
                        "RA*;US UNITED STATES\r\nRB*;GU GUAM\r\nRB*;MD MARYLAND\r\n"
@@ -67,15 +60,11 @@ class DescriptionBoxes : public QObject {
     ClearDescRecord();
     today = DescToday;
     DescToday = [] { return std::string("20260704"); };
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    f = DescriptionForm();
+    OpenForm();
   }
   void cleanup() {
-    delete ExistingDescriptionForm();
-    f = nullptr;
     DescToday = today;
-    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
+    CloseForm();
   }
 
   void designationFilterSaysWhyAKeyIsRefused() {

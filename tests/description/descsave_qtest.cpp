@@ -24,6 +24,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "descwindowfixture.h"
 
 namespace fs = std::filesystem;
 
@@ -102,29 +103,9 @@ class ModalHandler {
 
 }  // namespace
 
-class DescriptionSaving : public QObject {
+class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
   Q_OBJECT
 
-  std::shared_ptr<YesPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-  frmDescription* f = nullptr;
-
-  std::string Des() const { return (dir / "job.des").string(); }
-  void OpenProject(const std::string& bytes) {
-    pvtest::WriteBytes(Des(), bytes);
-    prompts->textAnswers.push_back(Des());
-    w->action("mnuFileOpen")->trigger();
-    prompts->asked.clear();
-  }
-  void OpenWindow() {
-    w->action("mnuEditDesc")->trigger();
-    f = ExistingDescriptionForm();
-    QVERIFY(f && f->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(f));
-    QTest::qWait(100);
-    QTRY_VERIFY(f->cboSSN->hasFocus());
-  }
   void Type(QWidget* box, const char* text) {
     box->setFocus();
     QWidget* target = box;
@@ -147,16 +128,7 @@ class DescriptionSaving : public QObject {
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<YesPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("descsave");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->show();
+    LoadMainWindow("descsave");
     strDefHemi1 = "N";
     strDefHemi2 = "W";
   }

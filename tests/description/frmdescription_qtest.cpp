@@ -31,6 +31,7 @@
 #include "projectforms/ui/frmPosition.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "descwindowfixture.h"
 #include "store/projectfile.h"
 #include "support/whenmodal.h"
 
@@ -55,12 +56,8 @@ int CountLinesStartingRA(const fs::path& file) {
 
 }  // namespace
 
-class DescriptionWindow : public QObject {
+class DescriptionWindow : public QObject, pvtest::DescFormAlone {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedPrompts> prompts;
-  pvtest::StartupFolders folders;
-  frmDescription* f = nullptr;
 
   template <class T>
   T* Find(const char* name) {
@@ -72,11 +69,7 @@ class DescriptionWindow : public QObject {
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    folders = pvtest::MakeStartupFolders();
-    strSupportPath = folders.support.string() + "/";
+    StartOnSupportFolder();
     strDefCountry = "US";
     strDefAgency = "QZV";
     strDefGroup = "F";
@@ -84,15 +77,9 @@ class DescriptionWindow : public QObject {
     strDefHemi1 = "N";
     strDefHemi2 = "W";
     ClearDescRecord();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    f = DescriptionForm();
+    OpenForm();
   }
-  void cleanup() {
-    delete ExistingDescriptionForm();
-    f = nullptr;
-    QVERIFY2(prompts->asked.empty(), prompts->asked.empty() ? "" : prompts->asked[0].text.c_str());
-  }
+  void cleanup() { CloseForm(); }
 
   void controlsCaptionsAndCodeLists() {
     QCOMPARE(f->windowTitle(),

@@ -22,6 +22,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "descwindowfixture.h"
 
 namespace fs = std::filesystem;
 
@@ -53,31 +54,9 @@ QStringList Items(const QComboBox* c) {
 
 }  // namespace
 
-class MarkListWindow : public QObject {
+class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-  frmDescription* f = nullptr;
-
-  void OpenProject(const std::string& bytes) {
-    pvtest::WriteBytes(dir / "job.des", bytes);
-    prompts->textAnswers.push_back((dir / "job.des").string());
-    w->action("mnuFileOpen")->trigger();
-    prompts->asked.clear();
-  }
-  // Edit > Descriptive Data, the SSN box empty and focused.
-  void OpenWindow() {
-    w->action("mnuEditDesc")->trigger();
-    f = ExistingDescriptionForm();
-    QVERIFY(f && f->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(f));
-    // Activation's Tab leaves the empty box, whose validation brings the
-    // focus back.
-    QTest::qWait(100);
-    QTRY_VERIFY(f->cboSSN->hasFocus());
-  }
   void Type(const char* ssn) {
     f->cboSSN->setFocus();
     f->cboSSN->lineEdit()->selectAll();
@@ -87,16 +66,7 @@ class MarkListWindow : public QObject {
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("marklist");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    w->show();
+    LoadMainWindow("marklist");
     strDefCountry = "US";
     strDefHemi1 = "N";
     strDefHemi2 = "W";
