@@ -18,6 +18,7 @@
 #include "store/projectfile.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "geoproject.h"
 
 namespace {
 
@@ -135,13 +136,9 @@ class DelimImport : public ProgramStateTest {
     setup_.vTech = "T";
   }
   void Project(std::initializer_list<DelimMark> marks) {
-    strDesFileName = (dir_ / "job.des").string();
     std::string bytes = DelimMarkBytes({"0000", ""});
     for (const DelimMark& m : marks) bytes += DelimMarkBytes(m);
-    pvtest::WriteBytes(strDesFileName, bytes);
-    std::string error;
-    LoadDesFile(strDesFileName, error);
-    ASSERT_EQ(error, "");
+    ASSERT_EQ(pvtest::OpenGeoProject((dir_ / "job.des").string(), bytes), "");
   }
   void Columns(std::initializer_list<const char*> types) {
     setup_.columnTypes = {};
@@ -153,13 +150,7 @@ class DelimImport : public ProgramStateTest {
     pvtest::WriteBytes(file, text);
     return ImportDelimitedPositions(file.string(), setup_);
   }
-  DescRecord Mark(int ssn) {
-    int16_t flag = 1;
-    ClearDescRecord();
-    ReadDescRecord(strDesFileName, flag, ssn);
-    if (flag != 0) ClearDescRecord();
-    return CurDesc;
-  }
+  DescRecord Mark(int ssn) { return pvtest::ReadBackGeoMark(ssn); }
   std::string MarkBytes(int ssn) { return std::string(RecordBytes(Mark(ssn))); }
 
   fs::path dir_;

@@ -16,6 +16,7 @@
 #include "store/projectfile.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "geoproject.h"
 
 namespace {
 
@@ -180,11 +181,7 @@ TEST_F(GeoInvForm, SavePositionWritesTheMarkAndRefusesHeaderSsns) {
   const auto dir = pvtest::MakeTempDir("geoinv");
   const auto path = (dir / "job.des").string();
   const std::string before = GeoInvRecordBytes("0000", "") + GeoInvRecordBytes("0012", "SMITH");
-  pvtest::WriteBytes(path, before);
-  strDesFileName = path;
-  std::string err;
-  LoadDesFile(path, err);
-  ASSERT_EQ(err, "");
+  ASSERT_EQ(pvtest::OpenGeoProject(path, before), "");
 
   for (const char* ssn : {"", "0", "abc", "10000", "-4"}) {
     EXPECT_EQ(SaveGeoPosition(path, ssn, "X", "390000.00000", "0760000.00000"), kGeoSaveBadSsn)

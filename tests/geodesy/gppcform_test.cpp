@@ -21,6 +21,7 @@
 #include "store/texthelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "geoproject.h"
 
 namespace {
 
@@ -314,11 +315,7 @@ TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
   southern.HSource = "A";
   const std::string before =
       GppcRecordBytes(header) + GppcRecordBytes(GppcMark()) + GppcRecordBytes(southern);
-  pvtest::WriteBytes(path, before);
-  strDesFileName = path;
-  std::string err;
-  LoadDesFile(path, err);
-  ASSERT_EQ(err, "");
+  ASSERT_EQ(pvtest::OpenGeoProject(path, before), "");
 
   GPPCBoxes b = GppcPosition("-12-30-00.12345", "077-00-00.00000", "md    1900");
   b.staName = "new mark";

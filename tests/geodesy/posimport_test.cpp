@@ -15,6 +15,7 @@
 #include "store/projectfile.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "geoproject.h"
 
 namespace {
 
@@ -50,21 +51,13 @@ class PosImport : public ProgramStateTest {
     strProgramTitle = "Parvane";
     strDefSPCZone1 = "MD";
     dir_ = pvtest::MakeTempDir("posimport");
-    strDesFileName = (dir_ / "job.des").string();
-    pvtest::WriteBytes(strDesFileName, PosMarkBytes("0000", "") + PosMarkBytes("0012", "SMITH 2") +
-                                           PosMarkBytes("0013", "JONES", "CD5678", "A"));
-    std::string error;
-    LoadDesFile(strDesFileName, error);
-    ASSERT_EQ(error, "");
+    ASSERT_EQ(pvtest::OpenGeoProject((dir_ / "job.des").string(),
+                                     PosMarkBytes("0000", "") + PosMarkBytes("0012", "SMITH 2") +
+                                         PosMarkBytes("0013", "JONES", "CD5678", "A")),
+              "");
   }
   // Mark `ssn` read back from the file (SSN "" when it is not there).
-  DescRecord Mark(int ssn) {
-    int16_t flag = 1;
-    ClearDescRecord();
-    ReadDescRecord(strDesFileName, flag, ssn);
-    if (flag != 0) ClearDescRecord();
-    return CurDesc;
-  }
+  DescRecord Mark(int ssn) { return pvtest::ReadBackGeoMark(ssn); }
   fs::path dir_;
 };
 
