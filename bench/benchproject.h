@@ -45,6 +45,27 @@ void WriteBenchProject(const std::filesystem::path& file, const std::vector<int>
   }
 }
 
+// The mark every export and import benchmark writes for `ssn`: a recovered
+// bench mark "BENCH MARK <ssn>" (PID "BM<ssn>") in Anne Arundel County, MD,
+// set and recovered by the same agency, its position west and north with
+// an orthometric height. The benchmark adds its own texts and details.
+inline void SetRecoveredBenchMark(DescRecord& r, const std::string& ssn) {
+  r.PID = "BM" + ssn;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.Condition = "G";
+  r.Designation = "BENCH MARK " + ssn;
+  r.State = "MD";
+  r.County = "ANNE ARUNDEL";
+  r.LogoAgency = "QZV";
+  r.SetAgency = "QZV";
+  r.RecAgency = "QZV";
+  r.DateRecovered = "20260110";
+  r.LatHemi = "N";
+  r.LonHemi = "W";
+  r.OrthoHeight = "12.345";
+}
+
 // SSNs 1 .. n in order.
 inline std::vector<int> SsnRange(int n) {
   std::vector<int> ssns(static_cast<std::size_t>(n));

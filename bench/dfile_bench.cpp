@@ -46,26 +46,13 @@ void Generate(const fs::path& file) {
         h.NewText = text;
       },
       [](DescRecord& r, const std::string& ssn) {
-        r.PID = "BM" + ssn;
-        r.DRCode = "R";
-        r.RecCode = "T";
-        r.Condition = "G";
-        r.Designation = "BENCH MARK " + ssn;
-        r.State = "MD";
-        r.County = "ANNE ARUNDEL";
-        r.LogoAgency = "QZV";
-        r.SetAgency = "QZV";
-        r.RecAgency = "QZV";
-        r.DateRecovered = "20260110";
+        benchutil::SetRecoveredBenchMark(r, ssn);
         static const std::string history = std::string("19850612GQZV   ABC") + "20260110GQZV   XYZ";
         r.History = history;
         r.HistText = std::string(1500, 'H');
-        r.LatHemi = "N";
         r.Latitude = "394512.12345";
-        r.LonHemi = "W";
         r.Longitude = "0771234.12345";
         r.HSource = "G";
-        r.OrthoHeight = "12.345";
         r.NewText = std::string(3000, 'X');
       });
 }

@@ -48,31 +48,18 @@ void Generate(const fs::path& file) {
         h.NewText = t;
       },
       [&text](DescRecord& r, const std::string& ssn) {
-        r.PID = "BM" + ssn;
-        r.DRCode = "R";
-        r.RecCode = "T";
-        r.Condition = "G";
-        r.Designation = "BENCH MARK " + ssn;
-        r.State = "MD";
-        r.County = "ANNE ARUNDEL";
+        benchutil::SetRecoveredBenchMark(r, ssn);
         r.SurfSetCode = "30";
         r.SetPhrase = "DRILL HOLE";
         r.SurfType = "DD";
-        r.LogoAgency = "QZV";
-        r.SetAgency = "QZV";
         r.DateSet = "19850612";
-        r.RecAgency = "QZV";
-        r.DateRecovered = "20260110";
         r.Stamping = "BM " + ssn;
-        r.LatHemi = "N";
         r.Latitude = "394512.1";
-        r.LonHemi = "W";
         r.Longitude = "0771234.1";
         r.HSource = "O";
         r.HTech = "W";
         r.HOrder = "4";
         r.HClass = "0";
-        r.OrthoHeight = "12.345";
         r.NewText = text;
       });
 }
