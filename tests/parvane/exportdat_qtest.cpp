@@ -18,6 +18,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "support/whenmodal.h"
+#include "mainwindowharness.h"
 
 namespace fs = std::filesystem;
 
@@ -79,42 +80,16 @@ void AnswerExportZonePicker(ExportZonePickerSeen& seen, const QString& text) {
 
 }  // namespace
 
-class ExportDatTest : public QObject {
+class ExportDatTest : public QObject, pvtest::MainWindowHarness {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-
-  void OpenProject(const std::string& bytes) {
-    const auto f = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(f.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    pvtest::WriteBytes(dir / "job.des", bytes);
-    prompts->textAnswers.push_back((dir / "job.des").string());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, (dir / "job.des").string());
-    prompts->asked.clear();
-    prompts->fileRequests.clear();
-  }
   std::string Dat() const { return (dir / "job.dat").string(); }
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    ProjectNames{}.Restore();
-    dir = pvtest::MakeTempDir("proj");
-  }
+  void init() { Start("proj"); }
   void cleanup() {
     delete OptionsForm();
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ProjectNames{}.Restore();
-    ResetProgramState();
+    Stop();
   }
 
   void exportsEveryMarkInDesignationOrder() {

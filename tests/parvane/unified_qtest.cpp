@@ -22,6 +22,7 @@
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "support/whenmodal.h"
+#include "mainwindowharness.h"
 
 namespace fs = std::filesystem;
 using namespace unifiedtest;
@@ -56,19 +57,9 @@ DescRecord UnifiedRecord(const fs::path& des, long n) {
 
 }  // namespace
 
-class UnifiedTest : public QObject {
+class UnifiedTest : public QObject, pvtest::MainWindowHarness {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-
-  void Load() {
-    const auto f = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(f.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-  }
   // Opens `path` through File > Open and forgets what was asked.
   void Open(const std::string& path) {
     prompts->textAnswers.push_back(path);
@@ -81,20 +72,8 @@ class UnifiedTest : public QObject {
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    ProjectNames{}.Restore();
-    dir = pvtest::MakeTempDir("proj");
-  }
-  void cleanup() {
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ProjectNames{}.Restore();
-    ResetProgramState();
-  }
+  void init() { Start("proj"); }
+  void cleanup() { Stop(); }
 
   void exportWritesBothFilesAfterTheProjectData() {
     Load();
