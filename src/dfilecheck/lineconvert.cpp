@@ -151,12 +151,6 @@ void DosToUnixFile(const std::string& path, std::string& errMsg) {
   errMsg = ReplaceFileSafely(fs::path(path), WithoutCr(bytes), OldVersion::Delete);
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgress& progress) {
   errMsg.clear();
   if (IsReadOnlyFile(path)) {

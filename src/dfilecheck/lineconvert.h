@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/fileops.h"  // IsReadOnlyFile
+
 inline constexpr const char* kFileKindDos = "TEXT - DOS";
 inline constexpr const char* kFileKindUnix = "TEXT - UNIX";
 inline constexpr const char* kFileKindBinary = "BINARY";
@@ -56,9 +58,6 @@ void DosToUnixFile(const std::string& path, std::string& errMsg);
 // of bytes of the file that block held (the processing window's bar moves
 // one step per byte until it is full).
 using ConvertProgress = std::function<void(long long bytes)>;
-
-// The owner's write bit is off on an existing file.
-bool IsReadOnlyFile(const std::string& path);
 
 inline constexpr const char* kMsgReadOnlySuffix = " is read-only!";
 inline constexpr const char* kMsgFileReadOnly = "File is read-only";

@@ -374,6 +374,12 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   return removed;
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
@@ -384,6 +390,57 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
   std::error_code ec;
   if (!why.empty() && !orphaned) fs::remove(scratch, ec);
   return why;
+}
+
+std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
+  struct Old {
+    bool existed = false;
+    std::string bytes;
+  };
+  std::vector<Old> olds(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (std::string why = TargetRefusal(files[i].target); !why.empty()) return why;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(files[i].target, ec))) continue;
+    olds[i].existed = true;
+    ReadOnlyFile in;
+    if (std::string why = in.open(files[i].target.string(), Errno); !why.empty())
+      return "Unable to read " + files[i].target.string() + ": " + why;
+    olds[i].bytes = std::string(in.bytes());
+  }
+  std::vector<fs::path> scratch;
+  auto dropScratch = [&](std::size_t from) {
+    std::error_code ec;
+    for (std::size_t j = from; j < scratch.size(); ++j) fs::remove(scratch[j], ec);
+  };
+  for (const NewFileContent& f : files) {
+    scratch.push_back(ScratchPathBeside(f.target));
+    if (std::string why = WriteScratch(scratch.back(), f.content.data(), f.content.size());
+        !why.empty()) {
+      std::string msg = "Unable to write " + scratch.back().string() + ": " + why;
+      scratch.pop_back();
+      dropScratch(0);
+      return msg;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    bool orphaned = false;
+    std::string why = PutInPlace(files[i].target, scratch[i], OldVersion::Delete, &orphaned);
+    if (why.empty()) continue;
+    if (!orphaned) dropScratch(i);
+    else dropScratch(i + 1);
+    for (std::size_t j = 0; j < i; ++j) {
+      std::error_code ec;
+      if (!olds[j].existed) {
+        fs::remove(files[j].target, ec);
+      } else if (std::string back = ReplaceFileSafely(files[j].target, olds[j].bytes, OldVersion::Delete);
+                 !back.empty()) {
+        why += "\r\n" + files[j].target.string() + " could not be put back: " + back;
+      }
+    }
+    return why;
+  }
+  return {};
 }
 
 std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, OldVersion old) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text a replacement returns, after the reason, when the old version
 // could not be moved to the recycle bin.
@@ -40,6 +41,18 @@ std::string ReplaceFileWith(const std::filesystem::path& target,
                             const std::filesystem::path& newFile,
                             OldVersion old = OldVersion::ToRecycleBin);
 
+// Several files replaced as one: every new content is first written to a
+// scratch file beside its target and flushed; only when all are complete are
+// they moved into place, in order (old versions deleted). A failure while
+// writing leaves every target as it was; a failure while moving puts the
+// targets already moved back to their old content (read before anything
+// changes) and removes the ones that were new. Returns "" or the failure.
+struct NewFileContent {
+  std::filesystem::path target;
+  std::string content;
+};
+std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files);
+
 // Test hook: a failure point inside the replacement. When set, the hook is
 // asked before each step of ReplaceFileSafely / ReplaceFileWith with the
 // step's name: "write" (writing the scratch file), "trash" (moving the old
@@ -49,6 +62,11 @@ std::string ReplaceFileWith(const std::filesystem::path& target,
 // to remove the hook. Not for use outside tests.
 using ReplaceFailHook = std::function<std::string(std::string_view step)>;
 void SetReplaceFailHook(ReplaceFailHook hook);
+
+// The file exists and its owner's write bit is off (the old read-only
+// attribute). A replacement does not look at it: commands that must leave
+// a read-only file alone ask first.
+bool IsReadOnlyFile(const std::string& path);
 
 // Copies `from` into `to`, which must not exist yet, through the platform's
 // file calls, flushed to disk. On failure `to` is removed and the reason

@@ -626,11 +626,16 @@ const NamedFormat kNamedFormats[] = {
     {"On/Off", nullptr, "On", "Off"},
 };
 
+// A pattern holding "@" is a text mask: the number's general text goes
+// through it.
+bool IsTextMask(std::string_view pattern) { return pattern.find('@') != pattern.npos; }
+
 template <typename T>
 std::string FormatValue(T value, std::string_view pattern, int significant) {
   if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
   const bool negative = value < 0;
   const Decimal magnitude = ToDecimal(negative ? -value : value, significant);
+  if (IsTextMask(pattern)) return FormatText(GeneralText(magnitude, negative), pattern);
   if (pattern.size() >= 5 && pattern.size() <= 14 && pattern.find_first_of("0#") == pattern.npos) {
     for (const NamedFormat& f : kNamedFormats) {
       if (!EqualsNoCase(pattern, f.name)) continue;
@@ -654,6 +659,27 @@ std::string FormatValue(T value, std::string_view pattern, int significant) {
 }
 
 }  // namespace
+
+std::string FormatText(std::string_view text, std::string_view mask) {
+  const bool fromLeft = !mask.empty() && mask.front() == '!';
+  if (fromLeft) mask.remove_prefix(1);
+  std::string out(mask);
+  if (fromLeft) {
+    std::size_t next = 0;
+    for (char& c : out) {
+      if (c != '@') continue;
+      c = next < text.size() ? text[next++] : ' ';
+    }
+    out.append(text.substr(std::min(next, text.size())));  // a longer text is written whole
+    return out;
+  }
+  std::size_t left = text.size();
+  for (std::size_t i = out.size(); i-- > 0;) {
+    if (out[i] != '@') continue;
+    out[i] = left > 0 ? text[--left] : ' ';
+  }
+  return std::string(text.substr(0, left)) + out;
+}
 
 std::string FormatNumber(double value, std::string_view pattern) {
   return FormatValue(value, pattern, 15);

@@ -44,6 +44,16 @@
 //    the pattern's placeholders are written at the first one ("00" on 12345
 //    gives "12345"). A negative value gets "-" in front of the whole text,
 //    also when it rounds to zero (-0.001 with "0" gives "-0").
+//    A pattern holding "@" is a text mask (below): the value's NumberText
+//    (7 significant digits for FormatSingle) goes through it.
+//  - FormatText: the old text masks. "@" is one character position, filled
+//    from the right (the text right-justified, blanks on the left); a mask
+//    that begins with "!" fills from the left (left-justified, blanks on the
+//    right; the "!" is not written). Every other character stands as
+//    written. A text longer than its mask's positions is written whole, as
+//    number patterns never cut digits: the characters left over go before
+//    the mask ("@@" on "ABC" gives "ABC"), after it with "!". So a caller
+//    that needs a column to hold checks the length itself.
 //  - FormatSingle: the same for a single-precision value, which the old
 //    platform read with 7 significant digits.
 //  - NumberText: the old general number text (CStr): up to 15 significant
@@ -89,6 +99,7 @@ double Val(std::string_view text);
 
 std::string FormatNumber(double value, std::string_view pattern);
 std::string FormatSingle(float value, std::string_view pattern);
+std::string FormatText(std::string_view text, std::string_view mask);
 std::string NumberText(double value);
 
 int16_t CIntRound(double value);   // 16-bit, like the old Integer

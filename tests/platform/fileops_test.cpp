@@ -309,3 +309,41 @@ TEST_F(FileOps, SupportFilesResolveWithoutRegardToCase) {
 }
 
 }  // namespace
+
+TEST_F(FileOps, FilesReplacedTogetherAllOrNone) {
+  const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
+  WriteBytes(a, "old a");
+  WriteBytes(b, "old b");
+  const std::vector<NewFileContent> files{{a, "new a"}, {b, "old b+more"}, {c, "new c"}};
+
+  // A failure while writing (the third scratch file) touches no target.
+  int writes = 0;
+  SetReplaceFailHook([&](std::string_view step) {
+    return step == "write" && ++writes == 3 ? std::string("Disk full") : std::string();
+  });
+  std::string why = ReplaceFilesTogether(files);
+  EXPECT_NE(why.find("Disk full"), std::string::npos) << why;
+  EXPECT_EQ(ReadBytes(a), "old a");
+  EXPECT_EQ(ReadBytes(b), "old b");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl"}));
+
+  // A failure while moving (the third file) puts the moved ones back and
+  // removes the one that was new.
+  int renames = 0;
+  SetReplaceFailHook([&](std::string_view step) {
+    return step == "rename" && ++renames == 3 ? std::string("Read-only file system") : std::string();
+  });
+  why = ReplaceFilesTogether({{a, "new a"}, {c, "new c"}, {b, "new b"}});
+  EXPECT_NE(why.find("Read-only file system"), std::string::npos) << why;
+  EXPECT_EQ(ReadBytes(a), "old a");
+  EXPECT_EQ(ReadBytes(b), "old b");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl"}));
+
+  SetReplaceFailHook({});
+  EXPECT_EQ(ReplaceFilesTogether(files), "");
+  EXPECT_EQ(ReadBytes(a), "new a");
+  EXPECT_EQ(ReadBytes(b), "old b+more");
+  EXPECT_EQ(ReadBytes(c), "new c");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
+  EXPECT_TRUE(Trashed().empty());
+}

@@ -765,3 +765,37 @@ TEST(Clock, TodayAndNowFollowTheLocalClock) {
 }
 
 }  // namespace
+
+TEST(FormatText, MasksFillFromTheRightOrWithBangFromTheLeft) {
+  const struct {
+    const char* text;
+    const char* mask;
+    const char* want;
+  } cases[] = {
+      {"457", "@@@@@@", "   457"},
+      {"AB", "!@@@", "AB "},
+      {"", "@", " "},
+      {"", "!@@", "  "},
+      {"NY", "@@", "NY"},
+      {"4", "@@", " 4"},
+      // Other characters stand as written; positions fill around them.
+      {"123", "@@-@@", " 1-23"},
+      {"123", "!@@-@@", "12-3 "},
+      // A longer text is written whole, never cut.
+      {"ABCDEFGHIJKLM", "!@@@@@@@@@@@", "ABCDEFGHIJKLM"},
+      {"1234567", "@@@@@@", "1234567"},
+      {"ABC", "@-@", "AB-C"},
+      {"ABC", "!@-@", "A-BC"},
+      {"AB", "", "AB"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatText(c.text, c.mask), c.want) << "\"" << c.text << "\" with \"" << c.mask << "\"";
+}
+
+TEST(FormatText, ANumberOnAMaskGoesThroughItsGeneralText) {
+  EXPECT_EQ(FormatNumber(457, "@@@@@@"), "   457");
+  EXPECT_EQ(FormatNumber(-28.5, "!@@@@@@@"), "-28.5  ");
+  EXPECT_EQ(FormatSingle(456.7f, "@@@@@@"), " 456.7");
+  // A number pattern first, then the mask: rounded, right-justified.
+  EXPECT_EQ(FormatText(FormatNumber(456.7, "#####0"), "@@@@@@"), "   457");
+}

@@ -50,12 +50,6 @@ std::string LvlListingPath(const std::string& lvlFile) {
   return lvlFile.substr(0, lvlFile.size() - std::min<std::size_t>(4, lvlFile.size())) + "_lvl.err";
 }
 
-// True when the file exists and is marked read-only.
-bool IsReadOnlyFile(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
-}
-
 // The viewer's selection as whole lines, or a message and false.
 bool SelectionIsWholeLines(frmEdit& viewer) {
   if (IsWholeLines(viewer.Text(), viewer.SelStart(), viewer.SelLength())) return true;

@@ -146,6 +146,8 @@ void frmMain::BuildMenus() {
   QMenu* exportDsc = AddSubMenu(exportMenu, "mnuExpDsc", "D-file (.dsc)");
   AddItem(exportDsc, "mnuExpDFile", "&All Marks");
   AddItem(exportDsc, "mnuExpSelMks", "&Selected Marks");
+  QAction* exportGps = AddItem(exportMenu, "mnuExportGPS", "GPS Project Files", true);
+  connect(exportGps, &QAction::triggered, this, &frmMain::mnuExportGPS_Click);
   AddSubMenu(file, "mnuPrint", "&Print");
   AddItem(file, "mnuPlot", "Plot");
   file->addSeparator()->setObjectName("mnuFileSep1");

@@ -93,6 +93,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuExportPOI_Click();
   // File > Import > Pilvor (.dat).
   void mnuImportDat_Click();
+  // File > Export > GPS Project Files: B-file, station list and control
+  // files of the marks picked in five pickers.
+  void mnuExportGPS_Click();
   // File > Import > HZTLOBS (B-File) > by designation, by SSN.
   void mnuBFilebyDesig_Click();
   void mnuBFilebySSN_Click();

@@ -1,0 +1,378 @@
+#include "gpsmap/gpsfiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "datasheet/datasheetprint.h"
+#include "exchange/unifiedrecords.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
+#include "store/pathhelpers.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+// --- The B-file tables agree with the tables the B-file import reads -------
+
+constexpr int BfColumnOf(std::span<const BfField> fields, std::string_view name) {
+  for (const BfField& f : fields)
+    if (f.name == name) return f.column;
+  return -1;
+}
+template <std::size_t N>
+constexpr int TvlStartOf(const std::array<TvlColumn, N>& cols, std::string_view name) {
+  for (const TvlColumn& c : cols)
+    if (c.name == name) return c.start;
+  return -2;
+}
+static_assert(BfColumnOf(kBfHeaderFields, "DataSet") == TvlStartOf(kTvlHeaderColumns, "DataSet") &&
+              BfColumnOf(kBfHeaderFields, "Agency") == TvlStartOf(kTvlHeaderColumns, "Agency") &&
+              BfColumnOf(kBfHeaderFields, "AgencyName") == TvlStartOf(kTvlHeaderColumns, "AgencyName") &&
+              BfColumnOf(kBfHeaderFields, "Date") == TvlStartOf(kTvlHeaderColumns, "Date"));
+static_assert(BfColumnOf(kBfTextFields, "Text") == TvlStartOf(kTvlTextLineColumns, "Text"));
+static_assert(BfColumnOf(kBfProjectFields, "DtStart") == TvlStartOf(kTvlNewMarkColumns, "DateSet") &&
+              BfColumnOf(kBfProjectFields, "COPInit") == TvlStartOf(kTvlNewMarkColumns, "COP") &&
+              // the state follows the one-character "4" directly
+              BfColumnOf(kBfProjectFields, "Order4") + 1 == TvlStartOf(kTvlNewMarkColumns, "State"));
+static_assert(BfColumnOf(kBfDatumFields, "Datum") == TvlStartOf(kTvlDatumColumns, "Datum"));
+static_assert(BfColumnOf(kBfStationFields, "SSN") == TvlStartOf(kTvlPositionColumns, "SSN") &&
+              BfColumnOf(kBfStationFields, "Designation") == TvlStartOf(kTvlPositionColumns, "Designation") &&
+              BfColumnOf(kBfStationFields, "Latitude") == TvlStartOf(kTvlPositionColumns, "Latitude") &&
+              BfColumnOf(kBfStationFields, "LatHemi") == TvlStartOf(kTvlPositionColumns, "LatHemi") &&
+              BfColumnOf(kBfStationFields, "Longitude") == TvlStartOf(kTvlPositionColumns, "Longitude") &&
+              BfColumnOf(kBfStationFields, "LonHemi") == TvlStartOf(kTvlPositionColumns, "LonHemi") &&
+              BfColumnOf(kBfStationFields, "State") == TvlStartOf(kTvlPositionColumns, "State") &&
+              BfColumnOf(kBfStationFields, "Code") == TvlStartOf(kTvlPositionColumns, "HClass"));
+static_assert(BfColumnOf(kBfHeightFields, "SSN") == TvlStartOf(kTvlHeightColumns, "SSN") &&
+              BfColumnOf(kBfHeightFields, "Height") == TvlStartOf(kTvlHeightColumns, "HeightWhole") &&
+              BfColumnOf(kBfHeightFields, "HeightSource") == TvlStartOf(kTvlHeightColumns, "HeightSource") &&
+              BfColumnOf(kBfHeightFields, "Geoid") == TvlStartOf(kTvlHeightColumns, "GeoidWhole") &&
+              BfColumnOf(kBfHeightFields, "Ellip") == TvlStartOf(kTvlHeightColumns, "EllipWhole") &&
+              BfColumnOf(kBfHeightFields, "ESource") == TvlStartOf(kTvlHeightColumns, "ESource"));
+
+// The masks of the files.
+const std::string kMaskLat = "!" + std::string(11, '@');
+const std::string kMaskLon = "!" + std::string(12, '@');
+const std::string kMaskCopName = "!" + std::string(18, '@');
+constexpr std::string_view kMaskCm = "@@@@@@";
+constexpr std::string_view kMaskMm = "@@@@@@@";
+
+// A field as the files take it: NULs read as blanks.
+template <std::size_t N>
+std::string F(const FixedText<N>& field) {
+  return BlankNuls(field.view());
+}
+
+std::string Without(std::string text, std::string_view chars) {
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [&](char c) { return chars.find(c) != std::string_view::npos; }),
+             text.end());
+  return text;
+}
+
+std::string SsnText(const DescRecord& rec) { return FormatNumber(Val(F(rec.SSN)), "0000"); }
+
+int SsnOf(const DescRecord& rec) { return static_cast<int>(Val(F(rec.SSN))); }
+
+// Lines go to a string with CR LF.
+class StringSink : public DatasheetSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void WriteLine(std::string_view line) override {
+    out_.append(line);
+    out_.append("\r\n");
+  }
+
+ private:
+  std::string& out_;
+};
+
+std::string MmText(float mm) { return FormatText(FormatSingle(mm, "######0"), kMaskMm); }
+std::string CmText(float cm) { return FormatText(FormatSingle(cm, "#####0"), kMaskCm); }
+
+// The position texts of a control-file line: the "." removed, and on the
+// constrained horizontal file the blanks too.
+std::string LatText(const DescRecord& rec, ControlFile kind) {
+  return Without(F(rec.Latitude), kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
+}
+std::string LonText(const DescRecord& rec, ControlFile kind) {
+  return Without(F(rec.Longitude), kind == ControlFile::ConstrainedHorizontal ? ". " : ".");
+}
+
+bool WritesPosition(ControlFile kind, const DescRecord& rec, int freeMark) {
+  return kind != ControlFile::ConstrainedVertical || SsnOf(rec) == freeMark;
+}
+
+void ControlMarkLines(DatasheetPrinter& p, ControlFile kind, const DescRecord& rec, int freeMark) {
+  const std::string ssn = SsnText(rec);
+  p.BareLine().Put("**").At(11, ssn).At(16, F(rec.FourCharID)).At(21, F(rec.PID)).At(28, F(rec.Designation));
+  p.BareLine().Put("CC").At(11, ssn);
+  if (WritesPosition(kind, rec, freeMark)) {
+    p.At(45, FormatText(LatText(rec, kind), kMaskLat)).Put(F(rec.LatHemi));
+    p.Put(FormatText(LonText(rec, kind), kMaskLon)).Put(F(rec.LonHemi));
+  }
+  const GpsHeights h = HeightsOf(rec);
+  switch (kind) {
+    case ControlFile::FreeAdjustment:
+    case ControlFile::FreeVertical:
+      if (h.ellipCm != 0)
+        p.At(70, CmText(h.ellipCm)).At(77, "E");
+      else
+        p.At(70, MmText(h.orthoMm)).At(77, " ");
+      break;
+    case ControlFile::ConstrainedHorizontal:
+      if (F(rec.ESource) == "A") p.At(70, CmText(h.ellipCm)).At(77, "E");
+      break;
+    case ControlFile::ConstrainedVertical:
+      if (F(rec.VTech) == "G" || F(rec.VSource) == "A") p.At(70, MmText(h.orthoMm));
+      break;
+  }
+  p.End();
+}
+
+struct ControlFileKind {
+  std::string_view heights, name, iiLine;
+};
+ControlFileKind KindOf(ControlFile kind) {
+  switch (kind) {
+    case ControlFile::FreeAdjustment:
+      return {"HEIGHTS SHOWN ARE ORTHOMETRIC AND ELLIPSOID HEIGHTS", "FREE ADJUSTMENT", "II109999"};
+    case ControlFile::FreeVertical:
+      return {"HEIGHTS SHOWN ARE ORTHOMETRIC AND ELLIPSOID HEIGHTS", "FREE VERTICAL ADJUSTMENT",
+              "II109999"};
+    case ControlFile::ConstrainedHorizontal:
+      return {"HEIGHTS SHOWN ARE ELLIPSOID HEIGHTS", "CONSTRAINED HORIZONTAL ADJUSTMENT", "II059999"};
+    case ControlFile::ConstrainedVertical:
+      break;
+  }
+  return {"HEIGHTS SHOWN ARE ORTHOMETRIC HEIGHTS", "CONSTRAINED VERTICAL ADJUSTMENT", "II059999"};
+}
+
+// Why a mark's position does not fit its columns on a control file, or "".
+std::string PositionMisfit(ControlFile kind, const DescRecord& rec, int freeMark, const std::string& file) {
+  if (!WritesPosition(kind, rec, freeMark)) return {};
+  if (LatText(rec, kind).size() <= kMaskLat.size() - 1 && LonText(rec, kind).size() <= kMaskLon.size() - 1)
+    return {};
+  return "SSN " + SsnText(rec) + ": the latitude or longitude \"" + LatText(rec, kind) + "\" / \"" +
+         LonText(rec, kind) + "\" does not fit its columns in " + file + "!";
+}
+
+}  // namespace
+
+GpsFileNames GpsFileNamesFor(const std::string& desPath) {
+  const std::string base = StripExtension(desPath);
+  return {base + ".bfl", base + ".sfl", base + "_FA.afl", base + "_FV.afl", base + "_CH.afl",
+          base + "_CV.afl"};
+}
+
+GpsHeights HeightsOf(const DescRecord& rec) {
+  GpsHeights h;
+  h.orthoMm = static_cast<float>(Val(F(rec.OrthoHeight)) * 1000);
+  h.ellipMm = static_cast<float>(Val(F(rec.EllipHeight)) * 1000);
+  h.geoidMm = static_cast<float>(Val(F(rec.GeoidHeight)) * 1000);
+  h.ellipCm = static_cast<float>(Val(F(rec.EllipHeight)) * 100);
+  return h;
+}
+
+std::string GeoidModelLetter(std::string_view model) {
+  static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
+      {"90", "C"}, {"93", "D"}, {"96", "E"}, {"99", "T"}, {"03", "W"}, {"06", "Y"}};
+  const std::string key = Without(BlankNuls(model), " ");
+  for (const auto& [code, letter] : kLetters)
+    if (key == code) return std::string(letter);
+  return {};
+}
+
+void AppendBfRecord(std::string& out, const BfLayout& layout, long sequence, std::string_view code,
+                    const BfValues& values) {
+  StringSink sink(out);
+  DatasheetPrinter p(sink, "");
+  p.BareLine().Put(FormatNumber(static_cast<double>(sequence), "000000")).Put("*").Put(code).Put("*");
+  for (const BfField& f : layout.fields) {
+    const auto v = std::find_if(values.begin(), values.end(), [&](const auto& kv) { return kv.first == f.name; });
+    if (v == values.end()) continue;
+    if (f.column == 0)
+      p.Put(v->second);
+    else
+      p.At(f.column, v->second);
+  }
+  p.End();
+}
+
+std::string BFileHeaderBlock(const GpsProjectValues& project, long& sequence) {
+  std::string out;
+  sequence = 10;
+  AppendBfRecord(out, BfHeader, sequence, PadField(project.jobCode, 2),
+                 {{"DataSet", kHztlObsDataSet},
+                  {"Agency", project.agencySymbol},
+                  {"AgencyName", project.agencyName},
+                  {"Date", project.date}});
+  sequence += 10;
+  AppendBfRecord(out, BfTitle, sequence, BfTitle.code, {{"Text", project.projTitle}});
+  if (!TrimBlanks(project.comment).empty()) {
+    sequence += 10;
+    AppendBfRecord(out, BfComment, sequence, BfComment.code, {{"Text", project.comment}});
+  }
+  sequence += 10;
+  const auto yearMonth = [](const std::string& date) { return PadField(TrimBlanks(date).substr(0, 6), 6); };
+  AppendBfRecord(out, BfProject, sequence, BfProject.code,
+                 {{"DtStart", yearMonth(project.dtStart)},
+                  {"DtComp", yearMonth(project.dtComp)},
+                  {"COPInit", FormatText(project.copInit, "!@@@")},
+                  {"COPName", FormatText(project.copName, kMaskCopName)},
+                  {"Order4", "4"},
+                  {"State", FormatText(project.state, "@@")},
+                  {"HOrder", FormatText(project.hOrder, "@")},
+                  {"HClass", FormatText(project.hClass, "@")}});
+  sequence += 10;
+  AppendBfRecord(out, BfDatum, sequence, BfDatum.code,
+                 {{"Datum", UpperCase1252(project.hDatum)},
+                  {"Ellipsoid", UpperCase1252(project.ellipsoid)},
+                  {"SemiMajor", project.semiMajor},
+                  {"InvFlattening", project.invFlattening},
+                  {"SemiMinor", project.semiMinor}});
+  return out;
+}
+
+std::string BFileMarkRecords(const DescRecord& rec, const GpsProjectValues& project, long& sequence) {
+  std::string out;
+  sequence += 10;
+  AppendBfRecord(out, BfStation, sequence, BfStation.code,
+                 {{"SSN", SsnText(rec)},
+                  {"Designation", F(rec.Designation).substr(0, 30)},
+                  {"Latitude", Without(F(rec.Latitude), ". ")},
+                  {"LatHemi", F(rec.LatHemi)},
+                  {"Longitude", Without(F(rec.Longitude), ". ")},
+                  {"LonHemi", F(rec.LonHemi)},
+                  {"State", F(rec.State)},
+                  {"HOrder", FormatText(project.hOrder, "@")},
+                  {"Code", "A"}});
+  const GpsHeights h = HeightsOf(rec);
+  if (h.orthoMm == 0 && h.ellipMm == 0) return out;
+  BfValues v{{"SSN", SsnText(rec)}};
+  if (h.orthoMm != 0 && F(rec.VSource) == "A") {
+    v.insert(v.end(), {{"Height", MmText(h.orthoMm)},
+                       {"HeightSource", F(rec.VSource)},
+                       {"VOrder", F(rec.VOrder)},
+                       {"VClass", F(rec.VClass)},
+                       {"VDatum", "Y88QZV"}});
+  }
+  if (!TrimBlanks(F(rec.GeoidHeight)).empty())
+    v.insert(v.end(), {{"Geoid", MmText(h.geoidMm)}, {"GeoidModel", GeoidModelLetter(rec.GeoidModel.view())}});
+  if (!TrimBlanks(F(rec.EllipHeight)).empty()) {
+    v.insert(v.end(), {{"Ellip", MmText(h.ellipMm)},
+                       {"ESource", "A"},
+                       {"EOrder", F(rec.EOrder)},
+                       {"EClass", F(rec.EClass)},
+                       {"EDatum", "A"}});
+  }
+  sequence += 10;
+  AppendBfRecord(out, BfHeight, sequence, BfHeight.code, v);
+  return out;
+}
+
+std::string StationListLine(const DescRecord& rec) {
+  return PadField(F(rec.FourCharID), 4) + "   " + SsnText(rec) + " " + F(rec.Designation) + "\r\n";
+}
+
+std::string ControlFileText(ControlFile kind, const std::string& projTitle,
+                            const std::vector<DescRecord>& marks, int freeMark) {
+  std::string out;
+  StringSink sink(out);
+  {
+    DatasheetPrinter p(sink, "");
+    const ControlFileKind k = KindOf(kind);
+    p.BareLine().Put("**").At(9, projTitle);
+    p.BareLine().Put("**").At(9, k.heights);
+    p.BareLine().Put("**").At(9, k.name);
+    p.BareLine().Put("**");
+    for (const DescRecord& rec : marks) ControlMarkLines(p, kind, rec, freeMark);
+    for (std::string_view line : {std::string_view("DD3"), k.iiLine, std::string_view("MM3NY"),
+                                  std::string_view("PP22")})
+      p.BareLine().Put(line);
+  }
+  return out;
+}
+
+std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectValues& project,
+                                 const GpsPicks& picks) {
+  const GpsFileNames names = GpsFileNamesFor(desPath);
+
+  // Every picked mark read once, before anything else.
+  std::vector<std::pair<int, DescRecord>> read;
+  std::string problem;
+  auto mark = [&](int ssn) -> const DescRecord* {
+    for (const auto& [s, rec] : read)
+      if (s == ssn) return &rec;
+    if (!problem.empty()) return nullptr;
+    if (ssn < 1 || ssn > kMaxSsn) {
+      problem = "Invalid SSN: " + NumberText(ssn) + "!";
+      return nullptr;
+    }
+    ClearDescRecord();
+    int16_t notFound = 1;
+    ReadDescRecord(desPath, notFound, ssn);
+    if (notFound != 0) {
+      problem = kMsgRecordNotFound + FormatNumber(ssn, "0000");
+      return nullptr;
+    }
+    read.emplace_back(ssn, CurDesc);
+    return &read.back().second;
+  };
+  auto marks = [&](const std::vector<int>& ssns) {
+    std::vector<DescRecord> out;
+    for (int ssn : ssns)
+      if (const DescRecord* rec = mark(ssn)) out.push_back(*rec);
+    return out;
+  };
+  const std::vector<DescRecord> project_ = marks(picks.projectMarks);
+  const std::vector<DescRecord> fa = marks({picks.freeMark});
+  const std::vector<DescRecord> fv = marks({picks.freeVerticalMark});
+  const std::vector<DescRecord> ch = marks(picks.horizontalMarks);
+  const std::vector<DescRecord> cv = marks(picks.verticalMarks);
+  if (!problem.empty()) return problem;
+  if (project_.empty() || ch.empty() || cv.empty()) return "No marks selected!";
+
+  for (const std::string* target : {&names.fa, &names.fv, &names.ch, &names.cv, &names.bfl, &names.sfl})
+    if (IsReadOnlyFile(*target)) return *target + kMsgExistsReadOnly;
+
+  struct Control {
+    ControlFile kind;
+    const std::string* path;
+    const std::vector<DescRecord>* marks;
+  };
+  const Control controls[] = {{ControlFile::FreeAdjustment, &names.fa, &fa},
+                              {ControlFile::ConstrainedHorizontal, &names.ch, &ch},
+                              {ControlFile::ConstrainedVertical, &names.cv, &cv},
+                              {ControlFile::FreeVertical, &names.fv, &fv}};
+  for (const Control& c : controls)
+    for (const DescRecord& rec : *c.marks)
+      if (std::string why = PositionMisfit(c.kind, rec, picks.freeMark, *c.path); !why.empty()) return why;
+
+  std::vector<NewFileContent> files;
+  for (const Control& c : controls)
+    files.push_back({*c.path, ControlFileText(c.kind, project.projTitle, *c.marks, picks.freeMark)});
+
+  std::string bfile;
+  std::error_code ec;
+  if (std::filesystem::exists(names.bfl, ec)) {
+    ReadOnlyFile old;
+    if (std::string why = old.open(names.bfl, [](int e) { return std::string(std::strerror(e)); });
+        !why.empty())
+      return "Unable to read " + names.bfl + ": " + why;
+    bfile = std::string(old.bytes());
+  }
+  long sequence = 0;
+  if (bfile.empty()) bfile = BFileHeaderBlock(project, sequence);
+  std::string stations;
+  for (const DescRecord& rec : project_) {
+    bfile += BFileMarkRecords(rec, project, sequence);
+    stations += StationListLine(rec);
+  }
+  files.push_back({names.bfl, std::move(bfile)});
+  files.push_back({names.sfl, std::move(stations)});
+  return ReplaceFilesTogether(files);
+}

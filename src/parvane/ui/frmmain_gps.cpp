@@ -1,0 +1,136 @@
+// File > Export > GPS Project Files: the project data forms, five pickers of
+// the mark list, then the B-file, station list and control files.
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <string>
+#include <vector>
+
+#include "desctext/ui/picklists.h"
+#include "gpsmap/gpsfiles.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/programstate.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/projectfile.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+const char* const kGpsTitle = "Parvane";
+
+void GpsMessage(const std::string& text, MsgIcon icon = MsgIcon::Critical) {
+  QGuiApplication::restoreOverrideCursor();
+  MsgBox(text, MsgButtons::Ok, icon, kGpsTitle);
+}
+
+// Shows the pick list with its caption and width; the picked lines after.
+std::vector<std::string> PickLines(frmListings* list, const char* caption, int widthTwips) {
+  list->setWindowState(Qt::WindowNoState);
+  list->setWindowTitle(QString::fromLatin1(caption));
+  list->resize(TwipsToPixels(widthTwips), 480);
+  list->exec();
+  return list->Selected();
+}
+
+// The SSNs of picked lines (the value of their first four characters);
+// false with the message shown for a line without one.
+bool SsnsOf(const std::vector<std::string>& lines, std::vector<int>& ssns) {
+  for (const std::string& line : lines) {
+    const int ssn = static_cast<int>(Val(line.substr(0, std::min<std::size_t>(4, line.size()))));
+    if (ssn < 1 || ssn > kMaxSsn) {
+      GpsMessage("No SSN in the picked line:\r\n" + line);
+      return false;
+    }
+    ssns.push_back(ssn);
+  }
+  return true;
+}
+
+GpsProjectValues ProjectValues() {
+  GpsProjectValues v;
+  const ProjectDataBoxes b = DataSetForm()->Boxes();
+  v.jobCode = b.JobCode;
+  v.agencySymbol = b.Agency;
+  v.agencyName = b.AgcyName;
+  v.projTitle = b.ProjTitle;
+  v.comment = b.Comment;
+  v.copInit = b.COPInit;
+  v.copName = b.COPName;
+  v.state = b.State;
+  v.hOrder = b.HOrder;
+  v.hClass = b.HClass;
+  frmHorzDataSet* horz = HorzDataSetForm();
+  const HorzDataBoxes h = horz->Boxes();
+  v.dtStart = h.DtStart;
+  v.dtComp = h.DtComp;
+  v.hDatum = h.HDatum;
+  v.ellipsoid = h.Ellipsoid;
+  v.semiMajor = BoxText(horz->lblSM->text());
+  v.invFlattening = BoxText(horz->lblFlat->text());
+  v.semiMinor = BoxText(horz->lblSMn->text());
+  v.date = FormatDate(Today(), "yyyymmdd");
+  return v;
+}
+
+}  // namespace
+
+void frmMain::mnuExportGPS_Click() {
+  ShowProjectDataWindows(this);
+
+  // Made first, so that the rebuilt mark lists include its own.
+  frmListings* list = ListingsForm();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QAction* byDesig = action("mnubyDesig");
+  const bool wasChecked = byDesig->isChecked();
+  byDesig->setChecked(true);
+  if (LoadSSNBox) LoadSSNBox();
+  byDesig->setChecked(wasChecked);
+  QGuiApplication::restoreOverrideCursor();
+
+  std::vector<std::string> gpsLines = PickLines(list, "Select Stations in GPS Project", 5016);
+  if (list->lstChoices->count() == 0) return;
+  if (gpsLines.empty()) return GpsMessage("No marks selected!");
+  GpsPicks picks;
+  if (!SsnsOf(gpsLines, picks.projectMarks)) return;
+
+  std::vector<int> one;
+  list->lstChoices->clearSelection();
+  if (!SsnsOf(PickLines(list, "Select a mark to constrain for free adjustment:", 6204), one)) return;
+  if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
+  picks.freeMark = one.front();
+
+  one.clear();
+  list->lstChoices->clearSelection();
+  if (!SsnsOf(PickLines(list, "Select a mark to constrain for free vertical adjustment:", 6204), one)) return;
+  if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
+  picks.freeVerticalMark = one.front();
+
+  list->Clear();
+  for (const std::string& line : gpsLines) list->AddItem(line);
+  if (!SsnsOf(PickLines(list, "Select marks to constrain for horizontal adjustment:", 6600),
+              picks.horizontalMarks))
+    return;
+  if (picks.horizontalMarks.empty()) return GpsMessage("No horizontal marks were selected!");
+
+  list->lstChoices->clearSelection();
+  const std::vector<std::string> vertical =
+      PickLines(list, "Select marks to constrain for vertical adjustment:", 6600);
+  list->resize(list->width(), TwipsToPixels(1230));
+  if (!SsnsOf(vertical, picks.verticalMarks)) return;
+  if (picks.verticalMarks.empty()) return GpsMessage("No vertical marks were selected!");
+
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string why = WriteGpsProjectFiles(strDesFileName, ProjectValues(), picks);
+  if (!why.empty()) return GpsMessage(why);
+  GpsMessage(kMsgGpsFilesCreated, MsgIcon::None);
+}

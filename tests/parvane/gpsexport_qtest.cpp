@@ -1,0 +1,218 @@
+// File > Export > GPS Project Files, driven from the main window through the
+// project data forms, the five pickers and the prompts seam, down to the
+// files on disk.
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "../store/startupfixture.h"
+#include "../support/columns.h"
+#include "../support/whenmodal.h"
+#include "desctext/ui/picklists.h"
+#include "gpsmap/gpsfiles.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string GpsWinRecord(const std::string& ssn, const std::string& designation, const std::string& lat,
+                         const std::string& ortho, const std::string& ellip) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = designation;
+  r.PID = "QZ" + ssn;
+  r.Latitude = lat;
+  r.LatHemi = "N";
+  r.Longitude = "0751020.54321";
+  r.LonHemi = "W";
+  r.OrthoHeight = ortho;
+  r.VSource = "A";
+  r.EllipHeight = ellip;
+  r.ESource = "A";
+  r.State = "MD";
+  r.EndMark = "@";
+  return std::string(RecordBytes(r));
+}
+
+std::string CrLf(const std::string& s) { return s + "\r\n"; }
+
+}  // namespace
+
+class GpsExportWindowTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir, des;
+  GpsFileNames names;
+
+  void Load() {
+    const auto f = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(f.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    dir = pvtest::MakeTempDir("gpswin");
+    des = dir / "Bay.des";
+    DescRecord h;
+    ClearRecord(h);
+    h.SSN = "0000";
+    h.EndMark = "@";
+    // Marks in SSN order CHARLIE, ALPHA, BRAVO: the pickers list them by designation.
+    pvtest::WriteBytes(des, std::string(RecordBytes(h)) +
+                                GpsWinRecord("0003", "CHARLIE", "401532.00000", "", "") +
+                                GpsWinRecord("0007", "ALPHA", "401530.12345", "123.4567", "") +
+                                GpsWinRecord("0012", "BRAVO", "401531.00000", "0.5678", "4.567"));
+    prompts->textAnswers.push_back(des.string());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, des.string());
+    prompts->asked.clear();
+    names = GpsFileNamesFor(des.string());
+  }
+
+  // Answers the project data forms (title typed, OK) and the pickers: at
+  // picker n the lines whose SSN is in picks[n - 1] are picked, then OK.
+  std::unique_ptr<pvtest::ModalAnswerer> Answer(std::vector<std::set<std::string>> picks,
+                                                QStringList* captions = nullptr) {
+    auto step = std::make_shared<int>(0);
+    return std::make_unique<pvtest::ModalAnswerer>([=](QWidget* modal) {
+      if (auto* d = qobject_cast<frmDataSet*>(modal)) {
+        d->txtProjTitle->setPlainText("BAY PROJECT");
+        d->cmdOkay->click();
+      }
+      if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) h->cmdOkay->click();
+      if (auto* l = qobject_cast<frmListings*>(modal)) {
+        if (captions) *captions << l->windowTitle();
+        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
+        for (int i = 0; i < l->lstChoices->count(); ++i)
+          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
+        l->cmdOkay->click();
+      }
+    });
+  }
+
+  std::set<std::string> FilesInDir() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    strProgramTitle = "Parvane";
+  }
+  void cleanup() {
+    w.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ResetProgramState();
+  }
+
+  void writesTheSixFiles() {
+    Load();
+    QStringList captions;
+    // Picker 2 gets two lines: the first in list order (ALPHA, 0007) counts.
+    auto answer = Answer({{"0007", "0012"}, {"0012", "0007"}, {"0012"}, {"0007", "0012"}, {"0007"}}, &captions);
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"GPS Files created"});
+    QCOMPARE(captions, QStringList({"Select Stations in GPS Project", "Select a mark to constrain for free adjustment:",
+                                    "Select a mark to constrain for free vertical adjustment:",
+                                    "Select marks to constrain for horizontal adjustment:",
+                                    "Select marks to constrain for vertical adjustment:"}));
+    // The fourth and fifth pickers list the GPS project marks only.
+    QCOMPARE(ListingsForm()->lstChoices->count(), 2);
+
+    const std::string identA = CrLf(pvtest::Columns({{1, "**"}, {11, "0007"}, {21, "QZ0007 ALPHA" + std::string(45, ' ')}}));
+    const std::string trailer = CrLf("DD3") + CrLf("II109999") + CrLf("MM3NY") + CrLf("PP22");
+    QCOMPARE(pvtest::ReadBytes(names.fa),
+             CrLf("**      BAY PROJECT") + CrLf("**      HEIGHTS SHOWN ARE ORTHOMETRIC AND ELLIPSOID HEIGHTS") +
+                 CrLf("**      FREE ADJUSTMENT") + CrLf("**") + identA +
+                 CrLf(pvtest::Columns({{1, "CC"}, {11, "0007"}, {45, "40153012345N075102054321W"}, {70, " 123457 "}})) +
+                 trailer);
+    QCOMPARE(pvtest::ReadBytes(names.sfl), CrLf("       0007 ALPHA" + std::string(45, ' ')) +
+                                               CrLf("       0012 BRAVO" + std::string(45, ' ')));
+    const std::string fv = pvtest::ReadBytes(names.fv);
+    QVERIFY(fv.find(CrLf(pvtest::Columns({{1, "CC"}, {11, "0012"}, {45, "40153100000N075102054321W   457 E"}}))) !=
+            std::string::npos);
+    const std::string cv = pvtest::ReadBytes(names.cv);
+    QVERIFY(cv.find(CrLf(pvtest::Columns({{1, "CC"}, {11, "0007"}, {45, "40153012345N075102054321W"}, {70, " 123457"}}))) !=
+            std::string::npos);
+    QVERIFY(pvtest::ReadBytes(names.ch).find("CONSTRAINED HORIZONTAL ADJUSTMENT") != std::string::npos);
+    const std::string bfl = pvtest::ReadBytes(names.bfl);
+    QCOMPARE(bfl.substr(0, 7) + bfl.substr(9, 9), std::string("000010**HZTLOBS "));
+    QVERIFY(bfl.find(CrLf("000020*10*BAY PROJECT")) != std::string::npos);
+    QVERIFY(bfl.find("*80*0007ALPHA") != std::string::npos);
+    QVERIFY(bfl.find("*80*0012BRAVO") != std::string::npos);
+    QVERIFY(bfl.find("*80*0003") == std::string::npos);
+  }
+
+  void pickerMessages_data() {
+    QTest::addColumn<int>("emptyAt");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first") << 1 << "No marks selected!";
+    QTest::newRow("second") << 2 << "Error - No mark was constrationed!";
+    QTest::newRow("third") << 3 << "Error - No mark was constrationed!";
+    QTest::newRow("fourth") << 4 << "No horizontal marks were selected!";
+    QTest::newRow("fifth") << 5 << "No vertical marks were selected!";
+  }
+  void pickerMessages() {
+    QFETCH(int, emptyAt);
+    QFETCH(QString, message);
+    Load();
+    std::vector<std::set<std::string>> picks(5, std::set<std::string>{"0007"});
+    picks[static_cast<std::size_t>(emptyAt - 1)].clear();
+    picks.resize(static_cast<std::size_t>(emptyAt));
+    const auto before = FilesInDir();
+    auto answer = Answer(picks);
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message.toStdString()});
+    QCOMPARE(prompts->asked.back().title, std::string("Parvane"));
+    QCOMPARE(FilesInDir(), before);
+  }
+
+  void readOnlyTargetChangesNothing_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("_FA.afl") << "_FA.afl";
+    QTest::newRow(".sfl") << ".sfl";
+  }
+  void readOnlyTargetChangesNothing() {
+    QFETCH(QString, suffix);
+    Load();
+    const std::string target = (dir / ("Bay" + suffix.toStdString())).string();
+    pvtest::WriteBytes(names.bfl, "OLD B\r\n");
+    pvtest::WriteBytes(target, "OLD\r\n");
+    ::chmod(target.c_str(), 0444);
+    const auto before = FilesInDir();
+    auto answer = Answer({{"0007"}, {"0007"}, {"0007"}, {"0007"}, {"0007"}});
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{target + " exists and is read-only!"});
+    QCOMPARE(FilesInDir(), before);
+    QCOMPARE(pvtest::ReadBytes(target), std::string("OLD\r\n"));
+    QCOMPARE(pvtest::ReadBytes(names.bfl), std::string("OLD B\r\n"));
+    ::chmod(target.c_str(), 0644);
+  }
+};
+
+QTEST_MAIN(GpsExportWindowTest)
+#include "gpsexport_qtest.moc"
