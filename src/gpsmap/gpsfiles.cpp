@@ -328,13 +328,13 @@ std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectVal
       if (const DescRecord* rec = mark(ssn)) out.push_back(*rec);
     return out;
   };
-  const std::vector<DescRecord> project_ = marks(picks.projectMarks);
+  const std::vector<DescRecord> gpsMarks = marks(picks.projectMarks);
   const std::vector<DescRecord> fa = marks({picks.freeMark});
   const std::vector<DescRecord> fv = marks({picks.freeVerticalMark});
   const std::vector<DescRecord> ch = marks(picks.horizontalMarks);
   const std::vector<DescRecord> cv = marks(picks.verticalMarks);
   if (!problem.empty()) return problem;
-  if (project_.empty() || ch.empty() || cv.empty()) return "No marks selected!";
+  if (gpsMarks.empty() || ch.empty() || cv.empty()) return "No marks selected!";
 
   for (const std::string* target : {&names.fa, &names.fv, &names.ch, &names.cv, &names.bfl, &names.sfl})
     if (IsReadOnlyFile(*target)) return *target + kMsgExistsReadOnly;
@@ -368,7 +368,7 @@ std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectVal
   long sequence = 0;
   if (bfile.empty()) bfile = BFileHeaderBlock(project, sequence);
   std::string stations;
-  for (const DescRecord& rec : project_) {
+  for (const DescRecord& rec : gpsMarks) {
     bfile += BFileMarkRecords(rec, project, sequence);
     stations += StationListLine(rec);
   }

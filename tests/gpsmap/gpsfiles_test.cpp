@@ -82,6 +82,8 @@ const GpsMark kMarkA{"0007", "ALPHA", "ALPH", "QZ1234", "401530.12345", "N", "07
 const GpsMark kMarkB{"0012", "BRAVO", "", "QZ0002", "401531.00000", "N", "0751021.00000", "W",
                      "0.5678", "B", "", "", "", "-28.517", "96  ", "4.567", "A", "1", "2"};
 
+}  // namespace
+
 class GpsFilesTest : public ProgramStateTest {
  protected:
   void SetUp() override {
@@ -111,6 +113,8 @@ class GpsFilesTest : public ProgramStateTest {
   fs::path dir;
   std::string des;
 };
+
+namespace {
 
 std::string L(const std::string& s) { return s + "\r\n"; }
 
@@ -186,11 +190,9 @@ TEST(GpsControlFiles, StationListAndControlLines) {
 
   const std::vector<DescRecord> a{GpsRecord(kMarkA)}, b{GpsRecord(kMarkB)};
   const std::string head = L("**      BAY PROJECT");
-  const std::string identA = L(Columns({{1, "**"}, {11, "0007 ALPH QZ1234 ALPHA"}})) ;
   // The identification line carries all 50 characters of the designation.
   const std::string identAFull = L(Columns({{1, "**"}, {11, "0007 ALPH QZ1234 ALPHA" + std::string(45, ' ')}}));
   const std::string identBFull = L(Columns({{1, "**"}, {11, "0012      QZ0002 BRAVO" + std::string(45, ' ')}}));
-  (void)identA;
   // Ellipsoid height 4.567 m: 457 cm in 70-75, "E" at 77.
   EXPECT_EQ(ControlFileText(ControlFile::FreeAdjustment, "BAY PROJECT", b, 12),
             head + L("**      HEIGHTS SHOWN ARE ORTHOMETRIC AND ELLIPSOID HEIGHTS") + L("**      FREE ADJUSTMENT") +

@@ -191,6 +191,27 @@ class GpsExportWindowTest : public QObject {
     QCOMPARE(FilesInDir(), before);
   }
 
+  // A record without SSN gives a mark-list line without one: refused by
+  // name, nothing written.
+  void pickedLineWithoutSsn() {
+    Load();
+    DescRecord r;
+    ClearRecord(r);
+    r.Designation = "AARDVARK";
+    r.EndMark = "@";
+    pvtest::WriteBytes(des, pvtest::ReadBytes(des) + std::string(RecordBytes(r)));
+    prompts->textAnswers.push_back(des.string());
+    w->action("mnuFileOpen")->trigger();
+    prompts->asked.clear();
+    const auto before = FilesInDir();
+    auto answer = Answer({{"    ", "0000", "0007"}});
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(prompts->messages()[0].starts_with("No SSN in the picked line:\r\n"));
+    QVERIFY(prompts->messages()[0].find("AARDVARK") != std::string::npos);
+    QCOMPARE(FilesInDir(), before);
+  }
+
   void readOnlyTargetChangesNothing_data() {
     QTest::addColumn<QString>("suffix");
     QTest::newRow("_FA.afl") << "_FA.afl";
