@@ -116,6 +116,17 @@ std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::s
   return NextText(textAnswers, a) ? a : std::string();
 }
 
+bool PromptSink::choosePrinter(const std::string&, PrinterChoice&) { return false; }
+
+bool ScriptedPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
+  asked.push_back({"printer", title, title});
+  std::string a;
+  if (!NextText(textAnswers, a)) return false;
+  choice = PrinterChoice{};
+  choice.pdfFile = a;
+  return true;
+}
+
 std::vector<std::string> ScriptedPrompts::messages() const {
   std::vector<std::string> out;
   for (const Asked& a : asked)

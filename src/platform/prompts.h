@@ -30,6 +30,13 @@ struct FileDialogRequest {
   std::string defaultExt = {};  // added to a typed name without extension ("des")
 };
 
+// Where a print job goes, as the printer dialog answered: a printer by name
+// (empty: the default printer), or a PDF file when pdfFile is not empty.
+struct PrinterChoice {
+  std::string printerName;
+  std::string pdfFile;
+};
+
 class PromptSink {
  public:
   virtual ~PromptSink() = default;
@@ -45,6 +52,9 @@ class PromptSink {
   virtual std::vector<std::string> openFiles(const FileDialogRequest& req);
   virtual std::string saveFile(const FileDialogRequest& req) = 0;
   virtual std::string chooseFolder(const std::string& title, const std::string& folder) = 0;
+  // The printer dialog; false when cancelled. The default cancels (a sink
+  // that cannot show one prints nothing).
+  virtual bool choosePrinter(const std::string& title, PrinterChoice& choice);
 };
 
 // The installed sink (a ScriptedPrompts that fails every question until one
@@ -68,7 +78,7 @@ Ask AskUser();
 class ScriptedPrompts : public PromptSink {
  public:
   struct Asked {
-    std::string kind;   // "message", "input", "open", "save", "folder"
+    std::string kind;   // "message", "input", "open", "save", "folder", "printer"
     std::string text;   // message text or prompt or dialog title
     std::string title;
     MsgButtons buttons = MsgButtons::Ok;  // of a message
@@ -86,6 +96,8 @@ class ScriptedPrompts : public PromptSink {
   std::vector<std::string> openFiles(const FileDialogRequest& req) override;
   std::string saveFile(const FileDialogRequest& req) override;
   std::string chooseFolder(const std::string& title, const std::string& folder) override;
+  // The next text answer is the PDF file the job goes to ("printer").
+  bool choosePrinter(const std::string& title, PrinterChoice& choice) override;
 
   // All message texts asked so far, in order.
   std::vector<std::string> messages() const;

@@ -20,6 +20,7 @@
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "support/pdftext.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
 
@@ -398,9 +399,15 @@ class FrmEditTest : public QObject {
   void printWritesTheSelection() {
     frmEdit* w = Open("L1\r\nL2\r\n", "View");
     w->SetSelection(4, 4);
+    prompts->textAnswers.push_back((dir / "sel.pdf").string());
     w->mnuFilePrint_Click();
     QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L2\r\n"));
-    QCOMPARE(prompts->asked.back().title, std::string("Print File From Edit Form"));
+    QCOMPARE(LastMessage(), std::string("1 Page(s) sent to printer."));
+    QCOMPARE(pvtest::PdfPageCount(dir / "sel.pdf"), 1);
+    if (const auto t = pvtest::PdfText(dir / "sel.pdf")) {
+      QVERIFY(t->find("L2") != std::string::npos);
+      QVERIFY(t->find("L1") == std::string::npos);
+    }
     w->SetSelection(0, 0);
     w->mnuFilePrint_Click();
     QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L1\r\nL2\r\n"));

@@ -63,8 +63,10 @@ class PosImportMenu : public QObject {
     QCOMPARE(fx.prompts->messages(), std::vector<std::string>{"Invalid datum!"});
     QCOMPARE(fx.ProjectBytes(), before);
     fx.prompts->asked.clear();
+    // The converter asks for its waypoint file; cancel ends it silently.
     fx.main->action("mnuGarminToHH")->trigger();
-    QCOMPARE(fx.prompts->messages().size(), std::size_t(1));
+    QCOMPARE(fx.prompts->asked.back().title, std::string("Open Garmin Waypoint Text File"));
+    QVERIFY(fx.prompts->messages().empty());
     fx.prompts->asked.clear();
   }
 };

@@ -23,6 +23,7 @@
 
 #include "filetools/mainhooks.h"
 #include "filetools/textviewer.h"
+#include "platform/ui/textprinter.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -581,8 +582,7 @@ void frmEdit::mnuFilePrint_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kPrintTitle);
     return;
   }
-  MsgBox("Printing a text file is not available in this version.", MsgButtons::Ok,
-         MsgIcon::Information, kPrintTitle);
+  PrintTextFile(ScratchFolder() / "PFile.tmp", "");
 }
 
 void frmEdit::mnuCloseEditor_Click() {

@@ -83,6 +83,8 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireUnifiedCommands();
   WireBFileCommands();
   WireViewCommands();
+  WirePrintCommands();
+  WireHandHeldCommands();
   ConnectWebImports();
   ConnectDFileCommands();
   auto* centre = new QWidget(this);
@@ -280,6 +282,8 @@ void frmMain::mnuGPPC_Click() {
 void frmMain::SetProjectMenusEnabled(bool enabled) {
   for (const char* name : kProjectMenus)
     if (QAction* a = action(name)) a->setEnabled(enabled);
+  // Plot stays off until the plot window is there to show the points.
+  if (!plotProject) action("mnuPlot")->setEnabled(false);
 }
 
 void frmMain::CheckLoadFiles(std::string& ErrMsg) {

@@ -126,6 +126,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuGetgpx_Click();
   void mnuGetkml_Click();
   void mnuGarminToHH_Click();
+  // File > Print > Description (the chosen marks' datasheets, one document
+  // each) and Mark List (the listing of every mark, 50 a page).
+  void mnuPrintDesc_Click();
+  void mnuPrintSummary_Click();
+  // Check > HH Discrepancies Via www: a hand-held position file checked,
+  // its report <file>.rpt written and shown.
+  void mnuCheckHHFile_Click();
+  // Tools > Convert > Garmin to HH: <file>_hh.txt from a Garmin waypoint file.
+  void ConvertGarminFileToHH();
   // The Garmin-to-HH converter; empty until that converter exists (the item
   // then says it is not available).
   std::function<void()> ConvertGarminToHH;
@@ -144,6 +153,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // WebTools > Discrep for all PIDs and Neighbor for all Marks.
   void mnuDiscrepForAll_Click();
   void mnuNeighborForAll_Click();
+
+  // File > Plot: writes the plot files and shows the plot window; empty (and
+  // the item disabled) until the plot window exists.
+  std::function<void()> plotProject;
 
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
@@ -198,6 +211,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void WireUnifiedCommands();
   void WireBFileCommands();
   void WireViewCommands();
+  void WirePrintCommands();
+  void WireHandHeldCommands();
   // One row of the View menu's file views: the viewer's caption (the path
   // follows it), the message when the file is missing with its title and
   // icon, where the viewer goes, and whether it is shown modal.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -178,3 +180,16 @@ std::string QtPrompts::chooseFolder(const std::string& title, const std::string&
 }
 
 void InstallQtPrompts() { InstallPrompts(std::make_shared<QtPrompts>()); }
+
+bool QtPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle(title.empty() ? QStringLiteral("Print") : FromCp1252(title));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  choice = PrinterChoice{};
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    choice.pdfFile = ToPathBytes(printer.outputFileName());
+  else
+    choice.printerName = printer.printerName().toStdString();
+  return true;
+}

@@ -17,6 +17,7 @@ class QtPrompts : public PromptSink {
   std::vector<std::string> openFiles(const FileDialogRequest& req) override;
   std::string saveFile(const FileDialogRequest& req) override;
   std::string chooseFolder(const std::string& title, const std::string& folder) override;
+  bool choosePrinter(const std::string& title, PrinterChoice& choice) override;
 };
 
 // Makes a QtPrompts the installed sink (the programs call this at start-up).

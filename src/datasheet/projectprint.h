@@ -1,0 +1,35 @@
+#pragma once
+// What File > Print lays out from the open project: the mark listing's pages
+// and the marks offered for, and the text of, a description print. Nothing
+// here draws or asks; the main window sends the pages to the printer.
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+
+// One mark line of the listing, 80 columns:
+// "    SSN  DESIGNATION(36)  LATITUDE  LONGITUDE  D R Q C" (see the heading).
+std::string MarkListPrintLine(const DescRecord& rec);
+
+inline constexpr const char* kMarkListHeading =
+    "    SSN  DESIGNATION                              LAT        LON         D R Q C";
+
+// The listing of every indexed mark (intSSNIndex, SSN 1 to 9999 ascending)
+// of `path`: page 1 is 5 blank lines, the title, a blank line, the heading
+// and a blank line; later pages 5 blank lines, the heading and a blank
+// line; 50 mark lines a page (a 50th line starts a new page at once).
+// Returns "" or the failure's description (no pages then).
+std::string ComposeMarkListPages(const std::string& path,
+                                 std::vector<std::vector<std::string>>& pages);
+
+// The description-print picker's lines: for each record 2.. of the project,
+// its four SSN characters as stored, two blanks and its trimmed designation.
+// The record count is the file's length over 12,775, rounded. Returns "" or
+// the failure's description.
+std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines);
+
+// The datasheet text of the mark whose SSN is the value of the picker line's
+// first four characters, written to `scratch` (replaced whole) and read back
+// as its lines. Returns "" or the failure's description.
+std::string DescriptionPrintLines(const std::string& path, const std::string& pickLine,
+                                  const std::string& scratch, std::vector<std::string>& lines);

@@ -1,0 +1,94 @@
+// File > Print > Description and Mark List: the project's datasheets and its
+// mark listing sent to the printer chosen in the printer dialog.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+
+#include "datasheet/projectprint.h"
+#include "desctext/ui/picklists.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/ui/textprinter.h"
+#include "store/projectfile.h"
+
+namespace {
+
+std::string ErrorTitle(const std::string& why) {
+  return "Error " + std::to_string(ErrorNumberOf(why));
+}
+
+}  // namespace
+
+void frmMain::WirePrintCommands() {
+  QMenu* print = findChild<QMenu*>("mnuPrintMenu");
+  QAction* desc = print->addAction("&Description");
+  desc->setObjectName("mnuPrintDesc");
+  connect(desc, &QAction::triggered, this, &frmMain::mnuPrintDesc_Click);
+  QAction* summary = print->addAction("&Mark List");
+  summary->setObjectName("mnuPrintSummary");
+  connect(summary, &QAction::triggered, this, &frmMain::mnuPrintSummary_Click);
+}
+
+void frmMain::mnuPrintDesc_Click() {
+  std::vector<std::string> lines;
+  std::string why = ReadDescriptionPickLines(strDesFileName, lines);
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
+    return;
+  }
+  frmSelectPoints* picker = SelectPointsForm();
+  if (!lines.empty()) {
+    picker->Clear();
+    for (const std::string& l : lines) picker->AddItem(l);
+  }
+  picker->setWindowState(Qt::WindowNoState);
+  picker->resize(picker->width(), 480);
+  picker->setWindowTitle(QStringLiteral("Description(s) to Print"));
+  picker->cmdInsert->hide();
+  picker->cmdDelete->hide();
+  picker->cmdOkay->setText(QStringLiteral("Okay"));
+  picker->exec();
+  if (picker->Tag.empty()) return;
+  const std::vector<std::string> chosen = picker->Selected();
+
+  PrinterChoice where;
+  if (!Prompts().choosePrinter("Select Printer", where)) return;
+  PrintFormat format;
+  format.fontPoints = 10;
+  const std::string scratch = (ScratchFolder() / "temp.$$$").string();
+  int document = 0;
+  for (const std::string& line : chosen) {
+    std::vector<std::string> text;
+    why = DescriptionPrintLines(strDesFileName, line, scratch, text);
+    if (why.empty()) why = PrintPages(NthDocument(where, ++document), format, {text});
+    if (!why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
+      return;
+    }
+  }
+  MsgBox("Description(s) sent to printer");
+}
+
+void frmMain::mnuPrintSummary_Click() {
+  PrinterChoice where;
+  if (!Prompts().choosePrinter("Select Printer", where)) return;
+  repaint();
+  std::vector<std::vector<std::string>> pages;
+  std::string why = ComposeMarkListPages(strDesFileName, pages);
+  int sheets = 0;
+  if (why.empty()) {
+    PrintFormat format;
+    format.fontPoints = 12;
+    // A listing page (its first: 9 head lines and 50 marks) fills one sheet.
+    format.linesPerPage = 59;
+    why = PrintPages(where, format, pages, &sheets);
+  }
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
+    return;
+  }
+  MsgBox(std::to_string(sheets) + " Page(s) sent to printer.", MsgButtons::Ok,
+         MsgIcon::Information, "Print Listing");
+}

@@ -1,0 +1,107 @@
+#include "platform/ui/textprinter.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrinter>
+
+#include "platform/cp1252.h"
+#include "platform/filecalls.h"
+#include "platform/readonlyfile.h"
+
+namespace {
+
+QFont PrintFont(int points) {
+  const QStringList families = QFontDatabase::families();
+  QFont font;
+  if (families.contains(QStringLiteral("Courier New")))
+    font = QFont(QStringLiteral("Courier New"));
+  else if (families.contains(QStringLiteral("Liberation Mono")))
+    font = QFont(QStringLiteral("Liberation Mono"));
+  else
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPointSize(points);
+  return font;
+}
+
+}  // namespace
+
+PrinterChoice NthDocument(const PrinterChoice& where, int n) {
+  if (n <= 1 || where.pdfFile.empty()) return where;
+  PrinterChoice c = where;
+  std::filesystem::path p(where.pdfFile);
+  const std::string ext = p.extension().string();
+  p.replace_extension();
+  c.pdfFile = p.string() + "-" + std::to_string(n) + ext;
+  return c;
+}
+
+std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
+                       const std::vector<std::vector<std::string>>& pages, int* sheets) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!where.pdfFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FromPathBytes(where.pdfFile));
+  } else if (!where.printerName.empty()) {
+    printer.setPrinterName(QString::fromStdString(where.printerName));
+  }
+  printer.setPageOrientation(format.orientation == PageOrientation::Landscape
+                                 ? QPageLayout::Landscape
+                                 : QPageLayout::Portrait);
+  QPainter painter;
+  if (!painter.begin(&printer)) return "The printer could not be opened.";
+  painter.setFont(PrintFont(format.fontPoints));
+  const QRect area = painter.viewport();
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  const double step = format.linesPerPage > 0
+                          ? static_cast<double>(area.height()) / format.linesPerPage
+                          : metrics.lineSpacing();
+  int printed = 0;
+  bool firstSheet = true;
+  auto newSheet = [&]() -> bool {
+    if (!firstSheet && !printer.newPage()) return false;
+    firstSheet = false;
+    ++printed;
+    return true;
+  };
+  for (const std::vector<std::string>& page : pages) {
+    if (!newSheet()) return "The printer refused a new page.";
+    double y = 0;
+    for (const std::string& line : page) {
+      if (y + step > area.height() + 0.5) {
+        if (!newSheet()) return "The printer refused a new page.";
+        y = 0;
+      }
+      if (!line.empty())
+        painter.drawText(QPointF(0, y + metrics.ascent()), FromCp1252(line));
+      y += step;
+    }
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return "The document could not be sent to the printer.";
+  if (sheets) *sheets = printed;
+  return {};
+}
+
+void PrintTextFile(const std::filesystem::path& path, const std::string& heading) {
+  PrinterChoice where;
+  if (!Prompts().choosePrinter("", where)) return;
+  ReadOnlyFile file;
+  std::string why = file.open(path.string(), &fileio::ErrorText);
+  if (!why.empty()) {
+    MsgBox("\r\n" + why, MsgButtons::Ok, MsgIcon::None, "Print File");
+    return;
+  }
+  const ComposedPages composed = ComposeTextPages(file.bytes(), heading);
+  PrintFormat format;
+  format.fontPoints = composed.layout.fontPoints;
+  format.orientation = composed.layout.orientation;
+  format.linesPerPage = composed.layout.linesPerPage;
+  why = PrintPages(where, format, composed.pages);
+  if (!why.empty()) {
+    MsgBox("\r\n" + why, MsgButtons::Ok, MsgIcon::None, "Print File");
+    return;
+  }
+  MsgBox(PagesSentText(composed.pages.size()));
+}

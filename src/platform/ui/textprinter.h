@@ -1,0 +1,35 @@
+#pragma once
+// The printer back end: pages of Windows-1252 lines put on paper (or into a
+// PDF file) one under the other from column 1, in "Courier New" (Liberation
+// Mono, which has the same metrics, where that is missing). The layout is
+// the caller's (textpages.h composes it); this file only draws.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "platform/textpages.h"
+
+struct PrintFormat {
+  int fontPoints = 12;
+  PageOrientation orientation = PageOrientation::Portrait;
+  // Lines a page is divided into; 0 = the font's own line spacing, and a page
+  // longer than the paper runs on to the next sheet.
+  int linesPerPage = 0;
+  // Printed page count, filled in by PrintPages.
+};
+
+// Prints one document; returns an error text (empty on success) and the
+// sheets printed in `sheets` when given.
+std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
+                       const std::vector<std::vector<std::string>>& pages, int* sheets = nullptr);
+
+// The n-th (from 1) of several documents sent after one printer dialog: the
+// same printer, or for a PDF the file name with "-n" before its extension
+// from the second document on, so no document overwrites another.
+PrinterChoice NthDocument(const PrinterChoice& where, int n);
+
+// Prints a text file: asks for the printer (cancel ends silently), lays the
+// file out (textpages.h), prints it and says "<n> Page(s) sent to printer.".
+// A file that cannot be read or printed gives a box titled "Print File".
+void PrintTextFile(const std::filesystem::path& path, const std::string& heading);

@@ -1,0 +1,39 @@
+#pragma once
+// Reading back what a test printed to PDF: the page count from the file's
+// own page objects, and the text through poppler's pdftotext (installed by
+// scripts/setup.sh) when it is on the PATH.
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/testenv.h"
+
+namespace pvtest {
+
+inline int PdfPageCount(const std::filesystem::path& pdf) {
+  const std::string bytes = ReadBytes(pdf);
+  int pages = 0;
+  for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1)) {
+    const char next = at + 11 < bytes.size() ? bytes[at + 11] : ' ';
+    if (next != 's') ++pages;
+  }
+  return pages;
+}
+
+// The PDF's text with its layout kept (pages separated by form feeds), or
+// nothing when pdftotext is not installed.
+inline std::optional<std::string> PdfText(const std::filesystem::path& pdf) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return std::nullopt;
+  QProcess p;
+  p.start(tool, {QStringLiteral("-layout"), QString::fromStdString(pdf.string()),
+                 QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return std::string("<pdftotext failed>");
+  return p.readAllStandardOutput().toStdString();
+}
+
+}  // namespace pvtest
