@@ -20,7 +20,8 @@
 //   frmmain_translate.cpp  the Translate menu's shared flow, the field-file
 //                      utilities, .hgz to Tarvel6 and Predict Temps
 //   frmmain_import.cpp  File > Import .lvl Files
-//   frmmain_products.cpp  Create > Statistics (.stt) File
+//   frmmain_products.cpp  Create > Statistics (.stt) File, New-minus-old,
+//                      Adjust (.adj) File, Listing of Adj Bms
 //   frmmain_refraction.cpp  RecomputeRefraction
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
@@ -141,6 +142,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Create > New-minus-old (.nmo) File: the abstract must exist; the marks
   // of its *30* records in the picker, the report written and shown.
   void mnuNewminold_Click();
+  // Create > Adjust (.adj) File > Plain / Starnet adjust input file: the
+  // observation file read again, the bench marks to hold fixed picked,
+  // strAdjFileName written (leveling/products/adjustinput.h) and opened in
+  // the modal editor.
+  void mnuGAdjust_Click();
+  void mnuSAdjust_Click();
+  // Create > Listing of Adj Bms: a description file and an adjustment
+  // output picked, strBmsFileName written (leveling/products/bmslisting.h).
+  void mnuCreateBmList_Click();
   // The point picker (frmSelectPoints) filled with `items` (text,
   // preselected), captioned and shown modally; false when backed out, else
   // the selected entries in list order.
@@ -281,6 +291,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void SetItemEnabled(const char* name, bool enabled);
   // The 19 items that need an open observation file.
   void SetObsFileMenusEnabled(bool enabled);
+  // frmmain_products.cpp: both adjustment input layouts.
+  void CreateAdjustCommand(bool starnet);
   // frmmain_files.cpp
   void LoadMRUPairs();
   void AddToMRUPairs(const std::string& obsPath, const std::string& descPath);

@@ -257,6 +257,9 @@ void frmMain::WireMenus() {
   Wire("mnuCreateAbs", [this] { mnuCreateAbs_Click(); });
   Wire("mnuStats", [this] { mnuStats_Click(); });
   Wire("mnuNewminold", [this] { mnuNewminold_Click(); });
+  Wire("mnuGAdjust", [this] { mnuGAdjust_Click(); });
+  Wire("mnuSAdjust", [this] { mnuSAdjust_Click(); });
+  Wire("mnuCreateBmList", [this] { mnuCreateBmList_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });

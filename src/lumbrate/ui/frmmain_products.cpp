@@ -1,5 +1,6 @@
-// Create menu products of the open observation file: the statistics file
-// and the new-minus-old report. The handlers show results; the work is in
+// Create menu products of the open observation file: the statistics file,
+// the new-minus-old report, the adjustment input files and the listing of
+// adjusted bench marks. The handlers show results; the work is in
 // leveling/products.
 #include <QLabel>
 #include <QListWidget>
@@ -7,6 +8,8 @@
 #include <exception>
 
 #include "desctext/ui/picklists.h"
+#include "leveling/products/adjustinput.h"
+#include "leveling/products/bmslisting.h"
 #include "leveling/products/newminusold.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
@@ -17,10 +20,26 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/pathhelpers.h"
+#include "store/programwide.h"
 
 namespace {
 
 const char* const kNmoTitle = "Create New-minus-old File";
+
+// The processing dialog as the published-elevation loader's notice: shown
+// with the text, hidden on "".
+ProcessingNotice ProcessingNoticeOf(dlgProcessing* d) {
+  return [d](const std::string& text) {
+    if (text.empty()) {
+      d->hide();
+      return;
+    }
+    d->lblProcessing->setText(FromCp1252(text));
+    d->Prgb->hide();
+    d->show();
+    d->repaint();
+  };
+}
 
 }  // namespace
 
@@ -70,16 +89,7 @@ void frmMain::mnuNewminold_Click() {
                                std::vector<std::string>& chosen) {
       return PickPoints(caption, items, chosen);
     };
-    steps.processing = [d](const std::string& text) {
-      if (text.empty()) {
-        d->hide();
-        return;
-      }
-      d->lblProcessing->setText(FromCp1252(text));
-      d->Prgb->hide();
-      d->show();
-      d->repaint();
-    };
+    steps.processing = ProcessingNoticeOf(d);
     steps.progressShow = [d, &pointer](int maximum) {
       pointer.Set();
       d->setWindowTitle("Creat New-Minus-Old File");
@@ -106,5 +116,49 @@ void frmMain::mnuNewminold_Click() {
     ViewFile(strNmoFileName, 0, 120);
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kNmoTitle);
+  }
+}
+
+void frmMain::mnuGAdjust_Click() { CreateAdjustCommand(false); }
+void frmMain::mnuSAdjust_Click() { CreateAdjustCommand(true); }
+
+void frmMain::CreateAdjustCommand(bool starnet) {
+  const char* const title = starnet ? kStarnetAdjustTitle : kPlainAdjustTitle;
+  try {
+    intRunningCount = 0;
+    int Error = 0;
+    ReadTvlObs(Error);
+    if (Error != 0) {
+      // The reader has said why; the Starnet command names its step too.
+      if (starnet) MsgBox("\r\nUnable to open vertobs file.", MsgButtons::Ok, MsgIcon::None, title);
+      return;
+    }
+    AdjustSteps steps;
+    steps.prompts = &Prompts();
+    steps.selectMarks = [this](const std::string& caption,
+                               const std::vector<std::pair<std::string, bool>>& items,
+                               std::vector<std::string>& chosen) {
+      return PickPoints(caption, items, chosen);
+    };
+    steps.processing = ProcessingNoticeOf(ProcessingDialog());
+    steps.byDesignation = action("mnuByDesig")->isChecked();
+    const AdjustOutcome done =
+        CreateAdjustFile(starnet ? AdjustLayout::Starnet : AdjustLayout::Plain, steps);
+    ProcessingDialog()->hide();
+    if (!done.message.empty()) MsgBox(done.message, MsgButtons::Ok, done.icon, done.title);
+    if (done.written) EditFile(strAdjFileName, 80);
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, title);
+  }
+}
+
+void frmMain::mnuCreateBmList_Click() {
+  try {
+    const std::string message =
+        CreateAdjustedBmListing(Prompts(), today().toString("MM-dd-yyyy").toStdString());
+    if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  } catch (const std::exception& e) {
+    MsgBox(std::string("Error in mnuCreateBmList\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None,
+           strProgramTitle);
   }
 }

@@ -1,0 +1,139 @@
+#include "leveling/products/bmslisting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumbrate/programwide.h"
+#include "lumbrate/reporttext.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr std::size_t kSortKeyWidth = 40;  // listing columns 7-46
+constexpr std::size_t kSkippedNamed = 20;  // lines named in the closing message
+
+std::string Ssn4(int ssn) { return FormatNumber(ssn, "0000"); }
+
+std::string Failure(const std::string& description) {
+  return "Error in mnuCreateBmList\r\n" + description;
+}
+
+std::string ClosingMessage(const std::vector<std::string>& skipped) {
+  std::string text = kBmListingCreated;
+  if (skipped.empty()) return text;
+  text += "\r\n\r\nLines skipped, SSN outside 0-9999:";
+  for (std::size_t i = 0; i < skipped.size() && i < kSkippedNamed; ++i) text += "\r\n" + skipped[i];
+  if (skipped.size() > kSkippedNamed)
+    text += "\r\n... and " + std::to_string(skipped.size() - kSkippedNamed) + " more";
+  return text;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines) {
+  AdjustedElevations out;
+  bool counting = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!counting && TrimBlanks(line) == "Adjusted Elevations") counting = true;
+    if (!counting) continue;
+    const double ssn = std::nearbyint(Val(MidText(line, 7, 4)));
+    if (!(ssn >= 0 && ssn < kMarkTableSize)) {
+      out.skipped.push_back("line " + std::to_string(i + 1) + ": SSN " +
+                            TrimBlanks(MidText(line, 7, 4)));
+      continue;
+    }
+    out.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
+  }
+  return out;
+}
+
+std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
+                              const std::vector<double>& dblAdjElev,
+                              const SsnArray<std::string>& designations) {
+  // Sort keys: the designation's first 40 characters blank-filled, then the
+  // SSN, so equal designations stay in SSN order.
+  std::vector<std::string> keys;
+  const std::size_t last = std::min<std::size_t>(dblAdjElev.size(), kMarkTableSize);
+  for (std::size_t ssn = 1; ssn < last; ++ssn)
+    if (dblAdjElev[ssn] != 0)
+      keys.push_back(FitText(designations[ssn], kSortKeyWidth) + Ssn4(static_cast<int>(ssn)));
+  SortByColumn(keys, 1);
+
+  ReportText out;
+  out.Line(title).Line().Line("DATE: " + dateText).Line();
+  out.Put("SSN").At(7, "DESIGNATION").At(47, "  ELEV-M").At(57, " ELEV-FT").EndLine();
+  out.Line();
+  for (const std::string& key : keys) {
+    const std::size_t ssn = static_cast<std::size_t>(Val(key.substr(kSortKeyWidth)));
+    const double metres = dblAdjElev[ssn];
+    out.Put(Ssn4(static_cast<int>(ssn)))
+        .At(7, TrimTrailingBlanks(designations[ssn]))
+        .At(47, PadFormat(metres, "###0.000"))
+        .At(57, PadFormat(metres * kFeetPerMetre, "###0.000"))
+        .EndLine();
+  }
+  return out.Text();
+}
+
+std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText) {
+  if (strBmsFileName.empty()) return Failure("No observation file is open.");
+
+  FileDialogRequest desc;
+  desc.title = "Open Description File";
+  desc.folder = GetSetting(strProgramTitle, "Settings", "DesDirectory", "c:\\");
+  desc.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
+  desc.defaultExt = "dsc";
+  const std::string descPath = prompts.openFile(desc);
+  if (descPath.empty()) return {};
+  SaveSetting(strProgramTitle, "Settings", "DesDirectory", FolderOf(descPath));
+  std::string ext = LowerAscii(ExtensionOf(descPath));
+  if (ext.empty()) ext = "dsc";
+
+  strMarkDesig.fill({});
+  std::string message;
+  if (ext == "des") {
+    strDesFileName = descPath;
+    LoadMarksFromProject(message);
+  } else if (ext == "lst" || ext == "tvl" || ext == "ha") {
+    strUnifiedDescFileName = descPath;
+    LoadMarksFromDescFile(message);
+  } else if (ext == "dsc") {
+    LoadMarksFromDsc(descPath, message);
+    if (!message.empty()) return message;
+  } else {
+    return "Invalid Filename!";
+  }
+
+  FileDialogRequest output;
+  output.title = "Create Adjusted BM Listing File";
+  output.folder = GetSetting(strProgramTitle, "Settings", "TvlDirectory", "c:\\");
+  output.filter = "Adjustment Files (*.out)|*.out";
+  output.defaultExt = "out";
+  const std::string outPath = prompts.openFile(output);
+  if (outPath.empty()) return {};
+
+  std::string bytes;
+  if (std::string why = ReadWholeFile(outPath, bytes); !why.empty()) return Failure(why);
+  const AdjustedElevations adjusted = ReadAdjustedElevations(SplitLines(bytes));
+  const std::string listing =
+      AdjustedBmListing(strProjTitle, dateText, adjusted.dblAdjElev, strMarkDesig);
+  if (std::string why = ReplaceFileSafely(strBmsFileName, listing); !why.empty())
+    return Failure(why);
+  return ClosingMessage(adjusted.skipped);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The listing of adjusted bench marks (strBmsFileName, .bms): the adjusted
+// elevations an outside least-squares adjustment wrote in its output file
+// (.out), by SSN, with the designations of a description file the user
+// picks, in metres and US survey feet, sorted by designation.
+//
+// Rules a newcomer must not break:
+//  - The listing is built whole in memory and replaces the .bms through
+//    ReplaceFileSafely: a failure leaves the previous listing as it was.
+//  - Marks are sorted by the first 40 characters of their designation (the
+//    listing's columns 7-46, blank-filled), by character code, equal keys in
+//    SSN order, before their lines are laid out: a designation that reaches
+//    past column 46 keeps its continuation line (the values) under it.
+//  - Of the .out file only the "Adjusted Elevations" line and the lines
+//    after it count: columns 7-10 the SSN, 16-24 the elevation in metres.
+//    An SSN outside 0-9999 skips its line and is named, never indexes.
+//  - Logic only: the two file dialogs go through the PromptSink; the
+//    closing message comes back for the window to show.
+#include <string>
+#include <vector>
+
+#include "lumbrate/marktable.h"
+#include "platform/prompts.h"
+
+inline constexpr const char* kBmListingCreated = "Adjusted BM listing created!";
+inline constexpr double kFeetPerMetre = 3.28083333333333;
+
+struct AdjustedElevations {
+  // Per SSN 0-9999, the adjusted elevation in metres; 0 for none.
+  std::vector<double> dblAdjElev = std::vector<double>(kMarkTableSize, 0.0);
+  // The counted lines whose SSN is outside 0-9999: "line N: SSN text".
+  std::vector<std::string> skipped;
+};
+
+// The elevations of an adjustment output's lines (a later line of an SSN
+// overwrites an earlier one).
+AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines);
+
+// The listing: title, empty, "DATE: <dateText>", empty, the column headings,
+// empty, then one line per SSN 1-9999 whose elevation is not 0 (trailing
+// blanks of a designation do not count), in the order above. CR LF.
+std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
+                              const std::vector<double>& dblAdjElev,
+                              const SsnArray<std::string>& designations);
+
+// The command after its menu item: the description file (loaded into the
+// mark table), the adjustment output, the listing written. `dateText` is
+// today as mm-dd-yyyy. Returns the message to show with the program's
+// title: "" after a Cancel, else "Adjusted BM listing created!" (naming the
+// skipped lines), "Invalid Filename!", the D-file loader's message, or
+// "Error in mnuCreateBmList" with the failure's description.
+std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText);

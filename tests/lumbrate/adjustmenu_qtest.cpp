@@ -1,0 +1,253 @@
+// Create > Adjust (.adj) File (plain and Starnet) and Create > Listing of
+// Adj Bms driven from Lumbrate's main window through the point picker and
+// the prompts seam to the files on disk, byte for byte, with the modal
+// editor that opens the adjustment file; and the stops that write nothing.
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "../support/whenmodal.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "leveling/build/obsreader.h"
+#include "lumbrate/markproducts.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString AdjQ(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+fs::path AdjFixture(const char* name) {
+  return pvtest::FixturesDir() / "leveling" / "products" / name;
+}
+
+// The observation file's first record.
+const std::string kAdjIdRecord = "000010*L1*VERTOBS QZV   EXAMPLE SURVEY PARTY" + std::string(22, ' ') +
+                                 "NAVD88" + "20150704";
+
+const std::string kAdjRunnings =
+    "0001 0002 -1.23466 0.512\r\n0002 0003 2.00000 1.250\r\n0003 0001 -0.77000 0.800\r\n";
+
+}  // namespace
+
+class AdjustMenuTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  pvtest::StartupFolders folders;
+  fs::path job;
+  QString pickerCaption;
+  QStringList pickerItems;
+  QList<int> pick;
+  bool pickerOkay = true;
+  QString editedFile, editedMode;
+
+  void Trigger(const char* name) {
+    QAction* a = w->action(name);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+  }
+  // The modal editor the adjustment commands open: noted and closed.
+  void CloseEditorWhenShown() {
+    editedFile.clear();
+    pvtest::WhenModal([this](QWidget* modal) {
+      if (auto* editor = qobject_cast<frmEdit*>(modal)) {
+        editedFile = AdjQ(editor->EditFileName);
+        editedMode = AdjQ(editor->EditFileMode);
+        editor->hide();
+      }
+    });
+  }
+  void OpenObsFile(const fs::path& path) {
+    strVertObsFileName = path.string();
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+  }
+  // The C lines of the marks in UTMCoords.dat, from its northing and easting
+  // columns.
+  static std::string CoordinateLines() {
+    std::string lines;
+    std::vector<std::string> utm;
+    std::string err;
+    ReadLines(UtmCoordsPath(), utm, err);
+    for (const std::string& l : utm) {
+      if (l.size() < 24) continue;
+      std::string desig = l.substr(23, 30);
+      while (!desig.empty() && desig.back() == ' ') desig.pop_back();
+      for (char& c : desig)
+        if (c == ' ') c = '_';
+      lines += "C  " + desig + "  " + std::to_string(std::stol(l.substr(5, 8))) + "  " +
+               std::to_string(std::stol(l.substr(14, 8))) + "\r\n";
+    }
+    return lines;
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    for (const char* section : {"frmMain", "Settings", "MRUList", "frmSelectPoints"})
+      DeleteSetting("Lumbrate", section);
+    SyncSettings("Lumbrate");
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    w->today = [] { return QDate(2026, 6, 15); };
+    w->showModal = [this](QDialog& d) {
+      auto* picker = qobject_cast<frmSelectPoints*>(&d);
+      if (!picker) return;
+      pickerCaption = picker->windowTitle();
+      pickerItems.clear();
+      for (int i = 0; i < picker->lstPoints->count(); ++i)
+        pickerItems << picker->lstPoints->item(i)->text();
+      for (int i : pick) picker->lstPoints->item(i)->setSelected(true);
+      (pickerOkay ? picker->cmdOkay : picker->cmdCancel)->click();
+    };
+    QVERIFY(w->Form_Load());
+    s->asked.clear();
+    w->EnableObsFileMenus();
+
+    job = pvtest::MakeTempDir("adjmenu");
+    fs::copy_file(AdjFixture("adjust.hgz"), job / "LINE1.hgz");
+    OpenObsFile(job / "LINE1.hgz");
+    fs::create_directories(ScratchFolder());
+    fs::copy_file(AdjFixture("Pilvor.tmp"), PilvorPath(), fs::copy_options::overwrite_existing);
+    pick = {0, 2};
+    pickerOkay = true;
+    pickerItems.clear();
+  }
+
+  void cleanup() {
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+  }
+
+  // Marks 1 and 3 held fixed: mark 1's elevation from Pilvor.tmp (both
+  // source questions answered No), mark 3's typed.
+  void plainAdjustInputFromTheMenu() {
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104.5"};
+    CloseEditorWhenShown();
+    Trigger("mnuGAdjust");
+    QCOMPARE(pickerCaption, QString("Select Bench Marks to Hold Fixed:"));
+    QCOMPARE(pickerItems, QStringList({"0001 BM ALPHA        ", "0002 BM BRAVO        ",
+                                       "0003 CHARLIE 1960    "}));
+    QCOMPARE(AdjQ(s->asked.back().text), QString("Enter elevation for\r\nCHARLIE 1960    "));
+    QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
+             AdjQ("ADJUSTMENT TEST LINE\r\n2 3 \r\n0001 100.0000\r\n0003 104.5\r\n" + kAdjRunnings));
+    QCOMPARE(AdjQ(strAdjFileName), AdjQ((job / "LINE1.dat").string()));
+    QCOMPARE(editedFile, AdjQ(strAdjFileName));
+    QCOMPARE(editedMode, QString("Edit"));
+  }
+
+  void starnetAdjustInputFromTheMenu() {
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104.5"};
+    CloseEditorWhenShown();
+    Trigger("mnuSAdjust");
+    const std::string coordinates = CoordinateLines();
+    QVERIFY(coordinates.find("C  BM_ALPHA  ") == 0);
+    QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
+             AdjQ("# ADJUSTMENT TEST LINE\r\n"
+                  "# Simple Level Network With 2 Constrained Bench Marks\r\n"
+                  "# There were a total of 3 Runnings\r\n\r\n# Fixed Elevations\r\n"
+                  "E   0001    100.000    !\r\n"
+                  "E   0003    104.500    !\r\n"
+                  "L   0001-0002   -1.23466  512\r\n"
+                  "L   0002-0003    2.00000 1250\r\n"
+                  "L   0003-0001   -0.77000  800\r\n" +
+                  coordinates));
+    QCOMPARE(editedFile, AdjQ(strAdjFileName));
+  }
+
+  // Options > List by Designation orders the list by designation; Cancel in
+  // the picker writes nothing.
+  void listByDesignationAndCancel() {
+    pvtest::WriteBytes(job / "LINE1.hgz",
+                       kAdjIdRecord + "\r\n"
+                       "000020*30*0001ZULU\r\n000030*30*0002ALPHA\r\n");
+    Trigger("mnuByDesig");
+    pick.clear();
+    pickerOkay = false;
+    Trigger("mnuGAdjust");
+    QCOMPARE(pickerItems, QStringList({"0002 ALPHA           ", "0001 ZULU            "}));
+    Trigger("mnuBySpn");
+    Trigger("mnuSAdjust");
+    QCOMPARE(pickerItems, QStringList({"0001 ZULU            ", "0002 ALPHA           "}));
+    QVERIFY(s->asked.empty());
+    QVERIFY(!fs::exists(strAdjFileName));
+  }
+
+  void noPointsFoundBeforeAnyFileIsWritten() {
+    pvtest::WriteBytes(job / "LINE1.hgz", kAdjIdRecord + "\r\n000020*11*NO MARKS\r\n");
+    Trigger("mnuSAdjust");
+    QCOMPARE(s->messages(), std::vector<std::string>{"No points found!"});
+    QCOMPARE(AdjQ(s->asked[0].title), QString("Lumbrate"));
+    QVERIFY(pickerItems.isEmpty());
+    QVERIFY(!fs::exists(strAdjFileName));
+  }
+
+  // A file the reader refuses: its message, then the Starnet command's own;
+  // the plain command ends after the reader's.
+  void unreadableObservationFile() {
+    pvtest::WriteBytes(job / "LINE1.hgz", "NOT AN OBSERVATION FILE\r\n");
+    Trigger("mnuSAdjust");
+    QCOMPARE(s->messages().size(), std::size_t{2});
+    QCOMPARE(AdjQ(s->messages()[1]), QString("\r\nUnable to open vertobs file."));
+    QCOMPARE(AdjQ(s->asked[1].title), QString("Create Starnet Adjust File"));
+    QVERIFY(pickerItems.isEmpty());
+    QVERIFY(!fs::exists(job / "LINE1.dat"));
+  }
+
+  void adjustedBmListingFromTheMenu() {
+    strProjTitle = "ADJUSTMENT TEST LINE";  // as the open read it
+    pvtest::WriteBytes(job / "marks.lst",
+                       "       10 0012\r\n       13 TEST MARK\r\n       10 0014\r\n       13 ALPHA\r\n");
+    pvtest::WriteBytes(job / "LINE1.out", "Adjusted Elevations\r\n"
+                                          "      0012     100.000\r\n"
+                                          "      0014      50.000\r\n");
+    s->textAnswers = {(job / "marks.lst").string(), (job / "LINE1.out").string()};
+    Trigger("mnuCreateBmList");
+    QCOMPARE(s->messages(), std::vector<std::string>{"Adjusted BM listing created!"});
+    QCOMPARE(AdjQ(s->asked.back().title), QString("Lumbrate"));
+    const std::string gap(29, ' ');
+    QCOMPARE(AdjQ(pvtest::ReadBytes(strBmsFileName)),
+             AdjQ("ADJUSTMENT TEST LINE\r\n\r\nDATE: 06-15-2026\r\n\r\n"
+                  "SSN   DESIGNATION" + gap + "  ELEV-M   ELEV-FT\r\n\r\n"
+                  "0014  ALPHA" + std::string(35, ' ') + "  50.000   164.042\r\n"
+                  "0012  TEST MARK" + std::string(31, ' ') + " 100.000   328.083\r\n"));
+    QCOMPARE(AdjQ(strBmsFileName), AdjQ((job / "LINE1.bms").string()));
+  }
+
+  void listingFromAnUnknownFileKindWritesNothing() {
+    pvtest::WriteBytes(job / "marks.txt", "x");
+    s->textAnswers = {(job / "marks.txt").string()};
+    Trigger("mnuCreateBmList");
+    QCOMPARE(s->messages(), std::vector<std::string>{"Invalid Filename!"});
+    QVERIFY(!fs::exists(strBmsFileName));
+  }
+};
+
+QTEST_MAIN(AdjustMenuTest)
+#include "adjustmenu_qtest.moc"
