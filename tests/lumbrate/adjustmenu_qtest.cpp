@@ -11,6 +11,7 @@
 
 #include "../store/startupfixture.h"
 #include "../support/whenmodal.h"
+#include "viewerfixture.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/obsreader.h"
@@ -108,10 +109,8 @@ class AdjustMenuTest : public QObject {
     s = std::make_shared<ScriptedPrompts>();
     InstallPrompts(s);
     folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
     w->today = [] { return QDate(2026, 6, 15); };
     w->showModal = [this](QDialog& d) {
       auto* picker = qobject_cast<frmSelectPoints*>(&d);
@@ -123,9 +122,7 @@ class AdjustMenuTest : public QObject {
       for (int i : pick) picker->lstPoints->item(i)->setSelected(true);
       (pickerOkay ? picker->cmdOkay : picker->cmdCancel)->click();
     };
-    QVERIFY(w->Form_Load());
     s->asked.clear();
-    w->EnableObsFileMenus();
 
     job = pvtest::MakeTempDir("adjmenu");
     fs::copy_file(AdjFixture("adjust.hgz"), job / "LINE1.hgz");

@@ -37,6 +37,17 @@ std::string ClosingMessage(const std::vector<std::string>& skipped) {
   return text;
 }
 
+// An open dialog starting in the folder of a "Settings" value (default c:\).
+FileDialogRequest OpenRequest(const char* title, const char* folderKey, const char* filter,
+                              const char* defaultExt) {
+  FileDialogRequest req;
+  req.title = title;
+  req.folder = GetSetting(strProgramTitle, "Settings", folderKey, "c:\\");
+  req.filter = filter;
+  req.defaultExt = defaultExt;
+  return req;
+}
+
 std::string LowerAscii(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -94,12 +105,9 @@ std::string AdjustedBmListing(const std::string& title, const std::string& dateT
 std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText) {
   if (strBmsFileName.empty()) return Failure("No observation file is open.");
 
-  FileDialogRequest desc;
-  desc.title = "Open Description File";
-  desc.folder = GetSetting(strProgramTitle, "Settings", "DesDirectory", "c:\\");
-  desc.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
-  desc.defaultExt = "dsc";
-  const std::string descPath = prompts.openFile(desc);
+  const std::string descPath = prompts.openFile(
+      OpenRequest("Open Description File", "DesDirectory",
+                  "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc", "dsc"));
   if (descPath.empty()) return {};
   SaveSetting(strProgramTitle, "Settings", "DesDirectory", FolderOf(descPath));
   std::string ext = LowerAscii(ExtensionOf(descPath));
@@ -120,12 +128,9 @@ std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& date
     return "Invalid Filename!";
   }
 
-  FileDialogRequest output;
-  output.title = "Create Adjusted BM Listing File";
-  output.folder = GetSetting(strProgramTitle, "Settings", "TvlDirectory", "c:\\");
-  output.filter = "Adjustment Files (*.out)|*.out";
-  output.defaultExt = "out";
-  const std::string outPath = prompts.openFile(output);
+  const std::string outPath =
+      prompts.openFile(OpenRequest("Create Adjusted BM Listing File", "TvlDirectory",
+                                   "Adjustment Files (*.out)|*.out", "out"));
   if (outPath.empty()) return {};
 
   std::string bytes;

@@ -157,6 +157,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   bool PickPoints(const std::string& caption,
                   const std::vector<std::pair<std::string, bool>>& items,
                   std::vector<std::string>& chosen);
+  // PickPoints as the point-picker step of a product's run.
+  std::function<bool(const std::string&, const std::vector<std::pair<std::string, bool>>&,
+                     std::vector<std::string>&)>
+  PointPicker();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

@@ -69,6 +69,13 @@ bool frmMain::PickPoints(const std::string& caption,
   return true;
 }
 
+std::function<bool(const std::string&, const std::vector<std::pair<std::string, bool>>&,
+                   std::vector<std::string>&)>
+frmMain::PointPicker() {
+  return [this](const std::string& caption, const std::vector<std::pair<std::string, bool>>& items,
+                std::vector<std::string>& chosen) { return PickPoints(caption, items, chosen); };
+}
+
 void frmMain::mnuNewminold_Click() {
   try {
     if (!IsExistingFile(strAbsFileName)) {
@@ -84,11 +91,7 @@ void frmMain::mnuNewminold_Click() {
     dlgProcessing* d = ProcessingDialog();
     NewMinusOldSteps steps;
     steps.prompts = &Prompts();
-    steps.selectMarks = [this](const std::string& caption,
-                               const std::vector<std::pair<std::string, bool>>& items,
-                               std::vector<std::string>& chosen) {
-      return PickPoints(caption, items, chosen);
-    };
+    steps.selectMarks = PointPicker();
     steps.processing = ProcessingNoticeOf(d);
     steps.progressShow = [d, &pointer](int maximum) {
       pointer.Set();
@@ -135,11 +138,7 @@ void frmMain::CreateAdjustCommand(bool starnet) {
     }
     AdjustSteps steps;
     steps.prompts = &Prompts();
-    steps.selectMarks = [this](const std::string& caption,
-                               const std::vector<std::pair<std::string, bool>>& items,
-                               std::vector<std::string>& chosen) {
-      return PickPoints(caption, items, chosen);
-    };
+    steps.selectMarks = PointPicker();
     steps.processing = ProcessingNoticeOf(ProcessingDialog());
     steps.byDesignation = action("mnuByDesig")->isChecked();
     const AdjustOutcome done =
