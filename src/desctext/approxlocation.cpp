@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string Columns(std::string_view line, std::size_t first, std::size_t width) {
-  return first - 1 < line.size() ? std::string(line.substr(first - 1, width)) : std::string();
-}
-
-double Degrees(std::string_view line, std::size_t first, std::size_t degreeWidth) {
-  return Val(Columns(line, first, degreeWidth)) + Val(Columns(line, first + degreeWidth, 2)) / 60 +
-         Val(Columns(line, first + degreeWidth + 2, 2)) / 3600;
-}
-
 // The mark's position in radians; false when either reads as zero (an
 // unreadable text does).
 bool MarkPosition(const std::string& lat, const std::string& lon, double& phi, double& lambda) {
@@ -35,41 +26,18 @@ bool MarkPosition(const std::string& lat, const std::string& lon, double& phi, d
 struct MeasuredTown {
   const TownLine* town;
   double miles;
-  std::string direction;
+  double backAzimuth;  // radians, from the town to the mark
 };
 
 std::string DistanceEntry(const MeasuredTown& t, const ApproxLocationOptions& o) {
   const std::string mi = FormatNumber(t.miles, "#####0.0"), km = FormatNumber(t.miles * 1.61, "#####0.0");
   const std::string name = TrimBlanks(t.town->name);
-  if (o.units == "METERS") return km + " KM (" + mi + " MI) " + t.direction + name;
-  return mi + " MI (" + km + " KM) " + t.direction + name;
+  const std::string direction = DirectionOfAzimuth(RadToDeg(t.backAzimuth));
+  if (o.units == "METERS") return km + " KM (" + mi + " MI) " + direction + name;
+  return mi + " MI (" + km + " KM) " + direction + name;
 }
 
 }  // namespace
-
-TownLine ReadTownLine(std::string_view line) {
-  TownLine t;
-  t.name = Columns(line, 1, 29);
-  t.latDeg = Degrees(line, 30, 2);
-  t.lonDeg = Degrees(line, 36, 3);
-  const std::string seat = Columns(line, 44, 1);
-  t.seat = seat.empty() ? ' ' : seat[0];
-  t.state = Columns(line, 46, 2);
-  t.county = Columns(line, 49, 25);
-  return t;
-}
-
-std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns) {
-  std::vector<std::string> lines;
-  std::string error;
-  ReadLines(path, lines, error);
-  if (!error.empty()) return error;
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();  // the final line end
-  towns.clear();
-  towns.reserve(lines.size());
-  for (const std::string& line : lines) towns.push_back(ReadTownLine(line));
-  return {};
-}
 
 std::string DirectionOfAzimuth(double degrees) {
   static const char* const kPoints[16] = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
@@ -91,7 +59,7 @@ std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const std:
     double faz = 0, baz = 0, dist = 0;
     std::string message;
     GeodeticInverse(phi, -lambda, DegToRad(t.latDeg), -DegToRad(t.lonDeg), faz, baz, dist, message);
-    list.push_back({&t, dist * 3.28083333333333 / 5280, DirectionOfAzimuth(RadToDeg(baz))});
+    list.push_back({&t, dist * 3.28083333333333 / 5280, baz});  // words only for the named
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const MeasuredTown& a, const MeasuredTown& b) { return a.miles < b.miles; });

@@ -5,27 +5,15 @@
 // town to the mark, the towns sorted by distance (ties in file order), the
 // nearest ones named, optionally after the county seat of the mark's county.
 //
-//  - A Towns.txt line: name in columns 1-29, latitude DDMMSS in 30-35,
-//    longitude DDDMMSS (west) in 36-42, county-seat flag in 44, state in
-//    46-47, county in 49-73. A short or garbled line reads as blanks and
-//    zeros, never past its end.
+//  - Towns.txt lines are read by desctext/townsfile.h: a short or garbled
+//    line reads as blanks and zeros, never past its end.
 //  - Nothing here shows a message: a sentence that would name no town is
 //    empty, and an unreadable towns file leaves the phrase as it came.
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct TownLine {
-  std::string name;            // columns 1-29, as they stand
-  double latDeg = 0, lonDeg = 0;  // degrees; longitude west positive
-  char seat = ' ';             // "S" for a county seat
-  std::string state, county;   // columns 46-47 and 49-73
-};
-
-TownLine ReadTownLine(std::string_view line);
-// Every line of the file (empty lines too, as towns without a name at 0, 0).
-// Returns "" or the failure's description.
-std::string ReadTowns(const std::string& path, std::vector<TownLine>& towns);
+#include "desctext/townsfile.h"
 
 // "NORTH OF ", "NORTH-NORTHEAST OF " ... for an azimuth in degrees
 // (sectors of 22.5 degrees centred on the 16 points; 360 is north).

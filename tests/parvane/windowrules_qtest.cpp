@@ -19,6 +19,7 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/choicedialogs.h"
 #include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/dlgDelimAndType.h"
@@ -74,6 +75,7 @@ class WindowRulesTest : public QObject {
         {"frmGPPC", [] { return GPPCForm(); }},
         {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
         {"frmDescEdit", [] { return new frmDescEdit(); }},
+        {"frmTwnsEdit", [] { return TownsEditForm(); }},
         {"dlgTypeControl", [] { return TypeControlDialog(); }},
         {"dlgDscOpt", [] { return DscOptDialog(); }},
     };

@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
+#include "projectedit/ui/townscommand.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
@@ -170,6 +171,8 @@ void frmMain::BuildMenus() {
   connect(editProj, &QAction::triggered, this, [this] { ShowProjectDataWindows(this); });
   QAction* editDesc = AddItem(edit, "mnuEditDesc", "&Descriptive Data", true);
   connect(editDesc, &QAction::triggered, this, &frmMain::mnuEditDesc_Click);
+  QAction* editTowns = AddItem(edit, "mnuEdtTwns", "&Towns.txt File", true);
+  connect(editTowns, &QAction::triggered, this, [this] { EditTownsFile(this); });
   AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
 
   QMenu* view = AddMenu(this, bar, "mnuView", "&View");

@@ -1,0 +1,74 @@
+#pragma once
+// frmTwnsEdit ("Towns.txt File Editor"): one line of Towns.txt in boxes.
+//
+// Calling protocol (Edit > Towns.txt File): TownsEditForm(owner) gives the
+// one window, made on first use; LoadStates(country) fills the state list,
+// SetFields() the boxes; exec(); then Tag: "Save" after Save, "" after Exit
+// (both only hide the window and keep its boxes), and Fields() gives the
+// boxes back. Esc and the close box unload it: Tag is "" and
+// UnloadRequested() is true; the caller deletes it, so the next use finds a
+// freshly loaded window.
+//
+// Typing (every box): small letters become capitals; digits, letters, blank
+// and backspace pass; Enter moves to the next control; anything else beeps
+// and is dropped. Leaving the state box keeps its first two characters and
+// lists that state's counties from Country.dat. Nothing checks the position,
+// state or county: readers take what the columns hold.
+//
+// Top and Left are kept in the settings (section frmTwnsEdit) when the window
+// unloads; the first use centres it on the screen.
+#include <QDialog>
+#include <string>
+
+#include "desctext/townsfile.h"
+#include "store/ui/fieldbinding.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class frmTwnsEdit : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmTwnsEdit(QWidget* parent = nullptr);
+  std::string Tag;
+
+  QLineEdit* txtItem[3] = {};
+  QComboBox* cboState = nullptr;
+  QComboBox* cboCounty = nullptr;
+  QCheckBox* chkCountySeat = nullptr;
+  QPushButton* cmdSave = nullptr;
+  QPushButton* cmdExit = nullptr;
+
+  // The states of `country` (its first two characters) from Country.dat;
+  // a table that cannot be read is reported and leaves the list empty.
+  void LoadStates(const std::string& country);
+  void SetFields(const TownFields& fields);
+  TownFields Fields() const;
+  // Leaving the state box.
+  void cboState_LostFocus();
+
+  bool UnloadRequested() const { return unloadRequested_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void reject() override;
+
+ private:
+  void Unload();
+  FormBindings<TownFields> bindings_;
+  BoxEventHandlers keys_;
+  bool unloadRequested_ = false;
+  bool placed_ = false;
+};
+
+// The typing rule every box of the window applies first.
+int TownsEditFormKey(int code);
+
+// The program's one window (owned by `owner` when made), and whether it is
+// loaded.
+frmTwnsEdit* TownsEditForm(QWidget* owner = nullptr);
+frmTwnsEdit* ExistingTownsEditForm();

@@ -1,0 +1,130 @@
+#include "projectedit/ui/townscommand.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+#include "description/ui/frmDescription.h"
+#include "desctext/townsfile.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "desctext/ui/picklists.h"
+#include "platform/prompts.h"
+#include "projectedit/townslist.h"
+#include "store/programwide.h"
+#include "store/startup.h"
+#include "store/texthelpers.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+void PreparePicker(frmSelectPoints* picker) {
+  picker->setWindowState(Qt::WindowNoState);
+  picker->setWindowTitle(QStringLiteral("Edit Towns.txt File"));
+  picker->cmdInsert->show();
+  picker->cmdDelete->show();
+  picker->cmdOkay->setText(QStringLiteral("Edit"));
+  picker->resize(640, 480);  // the buttons go to the fifths of the width
+}
+
+void ResetPicker(frmSelectPoints* picker) {
+  picker->setWindowTitle(QString());
+  picker->cmdInsert->hide();
+  picker->cmdDelete->hide();
+  picker->cmdOkay->setText(QStringLiteral("Okay"));
+  if (picker->windowState() == Qt::WindowNoState) picker->resize(picker->width(), TwipsToPixels(1230));
+}
+
+// The description window's country, else the default country.
+std::string TownsCountry() {
+  if (frmDescription* d = ExistingDescriptionForm()) {
+    const std::string country = TrimBlanks(BoxText(d->cboCountry->currentText()));
+    if (!country.empty()) return country.substr(0, 2);
+  }
+  return strDefCountry;
+}
+
+// Shows the town form with `fields`; true after Save, with the boxes read
+// back into `fields`.
+bool AskTown(QWidget* owner, TownFields& fields) {
+  frmTwnsEdit* form = TownsEditForm(owner);
+  form->LoadStates(TownsCountry());
+  form->SetFields(fields);
+  form->setWindowTitle(QStringLiteral("Edit Town"));
+  form->Tag.clear();
+  form->exec();
+  const bool saved = form->Tag == "Save";
+  fields = form->Fields();
+  if (form->UnloadRequested()) delete form;  // the next use finds a fresh window
+  return saved;
+}
+
+void ShowFailure(const std::string& why) {
+  MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+}
+
+}  // namespace
+
+void EditTownsFile(QWidget* owner) {
+  const std::filesystem::path file = SupportFile("Towns.txt");
+  if (file.empty()) {
+    ShowFailure("Towns.txt file not found!");
+    return;
+  }
+  frmSelectPoints* picker = SelectPointsForm();
+  PreparePicker(picker);
+  for (;;) {
+    std::vector<std::string> lines;
+    std::string why = ReadTownsList(file, lines);
+    if (!why.empty()) {
+      ShowFailure(why);
+      break;
+    }
+    picker->Clear();
+    std::stable_sort(lines.begin(), lines.end());  // the list's order; each line goes in at its end
+    for (const std::string& line : lines) picker->AddItem(line);
+    picker->exec();
+    const std::string tag = picker->Tag;
+    if (tag.empty()) break;
+
+    // The list as shown, and the first selected line (1-based; 0: none).
+    QListWidget* list = picker->lstPoints;
+    std::vector<std::string> shown;
+    shown.reserve(static_cast<std::size_t>(list->count()));
+    std::size_t selected = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      shown.push_back(BoxText(list->item(i)->text()));
+      if (selected == 0 && list->item(i)->isSelected()) selected = static_cast<std::size_t>(i) + 1;
+    }
+    const bool known = tag == "Okay" || tag == "Insert" || tag == "Delete";
+    if (!known) continue;
+    if (selected == 0) {
+      MsgBox(kNoTownSelected, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+      continue;
+    }
+
+    std::vector<std::string> changed;
+    if (tag == "Okay") {
+      TownFields fields = TownFieldsOfLine(shown[selected - 1]);
+      if (!AskTown(owner, fields)) continue;
+      changed = ChangeTownsList(std::move(shown), TownsChange::Edit, selected, BuildTownLine(fields));
+    } else if (tag == "Insert") {
+      TownFields fields;
+      if (frmTwnsEdit* form = ExistingTownsEditForm()) fields.countySeat = form->Fields().countySeat;
+      if (!AskTown(owner, fields)) continue;
+      changed = ChangeTownsList(std::move(shown), TownsChange::Insert, selected, BuildTownLine(fields));
+    } else {
+      QApplication::clipboard()->setText(ShownText(shown[selected - 1]));
+      changed = ChangeTownsList(std::move(shown), TownsChange::Delete, selected, {});
+    }
+    why = WriteTownsList(file, changed);
+    if (!why.empty()) {
+      ShowFailure(why);
+      break;
+    }
+  }
+  ResetPicker(picker);
+}

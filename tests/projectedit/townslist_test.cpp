@@ -1,0 +1,65 @@
+// Edit > Towns.txt File's list: one line changed per pass, and the file
+// replaced whole or not at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fileops.h"
+#include "projectedit/townslist.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+TEST(TownsList, OneLineChangedPerPass) {
+  const std::vector<std::string> five = {"A", "B", "C", "D", "E"};
+  using L = std::vector<std::string>;
+  struct Case {
+    TownsChange change;
+    std::size_t line;
+    L expected;
+  };
+  const Case cases[] = {
+      {TownsChange::Edit, 3, L{"A", "B", "NEW", "D", "E"}},
+      {TownsChange::Insert, 5, L{"A", "B", "C", "D", "NEW", "E"}},
+      {TownsChange::Insert, 1, L{"NEW", "A", "B", "C", "D", "E"}},
+      {TownsChange::Delete, 1, L{"B", "C", "D", "E"}},
+      {TownsChange::Delete, 5, L{"A", "B", "C", "D"}},
+      // Nothing selected, or a line that is not there: no change.
+      {TownsChange::Edit, 0, five},
+      {TownsChange::Insert, 0, five},
+      {TownsChange::Delete, 0, five},
+      {TownsChange::Delete, 6, five},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChangeTownsList(five, c.change, c.line, "NEW"), c.expected)
+        << static_cast<int>(c.change) << " at " << c.line;
+}
+
+TEST(TownsList, ReadAndWrittenWithCrLf) {
+  const fs::path dir = pvtest::MakeTempDir("townslist");
+  const fs::path file = dir / "Towns.txt";
+  pvtest::WriteBytes(file, "B\nA\r\nC\r\n");
+  std::vector<std::string> lines;
+  EXPECT_EQ(ReadTownsList(file, lines), "");
+  EXPECT_EQ(lines, (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(WriteTownsList(file, {"A", "B"}), "");
+  EXPECT_EQ(pvtest::ReadBytes(file), "A\r\nB\r\n");
+  EXPECT_EQ(WriteTownsList(file, {}), "");
+  EXPECT_EQ(pvtest::ReadBytes(file), "");
+  EXPECT_EQ(ReadTownsList(dir / "none.txt", lines), "File not found!");
+  fs::remove_all(dir);
+}
+
+TEST(TownsList, AFailedWriteLeavesTheOldFileWhole) {
+  const fs::path dir = pvtest::MakeTempDir("townsfail");
+  const fs::path file = dir / "Towns.txt";
+  pvtest::WriteBytes(file, "OLD\r\n");
+  for (const char* step : {"write", "rename"}) {
+    SetReplaceFailHook([step](std::string_view s) { return s == step ? std::string("Disk full") : ""; });
+    EXPECT_NE(WriteTownsList(file, {"NEW"}), "") << step;
+    EXPECT_EQ(pvtest::ReadBytes(file), "OLD\r\n") << step;
+  }
+  SetReplaceFailHook({});
+  fs::remove_all(dir);
+}
