@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "datasheet/ui/webui.h"
 #include "description/ui/frmDescription.h"
@@ -7,9 +8,11 @@
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmRefObj.h"
 #include "desctext/ui/frmSpellIt.h"
+#include "desctext/ui/toreachtool.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
+#include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
@@ -27,6 +30,10 @@ int main(int argc, char** argv) {
   InstallRefObjComposer();
   InstallSearchAndReplace();
   InstallApproxLocation([] { return BoxText(DescriptionForm()->cboState->currentText()); });
+  InstallToReach([] {
+    return std::pair(BoxText(PositionForm()->txtLatitude->text()),
+                     BoxText(PositionForm()->txtLongitude->text()));
+  });
 
   StartRoutine routine;
   routine.title = "Parvane";

@@ -284,10 +284,7 @@ void frmDescText::BuildMenus(QMenuBar* bar) {
     } else if (name == "mnuInsOwnerTemplate") {
       run = [this] { mnuInsOwnerTemplate_Click(); };
     } else if (name == "mnuTurnByTurn") {
-      run = [this] {
-        if (CurrentDescTextTools().toReach) CurrentDescTextTools().toReach(*this);
-        else NotAvailable("The to-reach composer");
-      };
+      run = [this] { mnuTurnByTurn_Click(); };
     } else if (name == "mnuInsRefObj") {
       run = [this] { mnuInsRefObj_Click(); };
     } else {
@@ -565,6 +562,17 @@ void frmDescText::mnuSearchNReplace_Click() {
   strUndoText = NewText();
   CurrentDescTextTools().searchAndReplace(*this);
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
+}
+
+// The composer rewrites the whole text; the former text stays the undo copy.
+void frmDescText::mnuTurnByTurn_Click() {
+  if (!CurrentDescTextTools().toReach) {
+    NotAvailable("The to-reach composer");
+    return;
+  }
+  strUndoText = NewText();
+  if (QAction* u = action("mnuUndo")) u->setEnabled(true);
+  CurrentDescTextTools().toReach(*this);
 }
 
 void frmDescText::mnuCut_Click() {

@@ -127,6 +127,7 @@ class frmDescText : public QDialog {
   void mnuCopy_Click();
   void mnuPaste_Click();
   void mnuSearchNReplace_Click();
+  void mnuTurnByTurn_Click();
   void mnuUndo_Click();
   void mnuSelectAll_Click();
   void mnuEditDelete_Click();
