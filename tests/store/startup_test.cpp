@@ -159,10 +159,15 @@ TEST_F(Startup, BundledTablesKeepTheirColumns) {
   EXPECT_TRUE(clarke);
   for (const char* name : {"Horizontal_Datum.dat", "Vertical_Datum.dat"})
     for (const auto& l : lines(name)) EXPECT_EQ(l[2], ' ') << name << ": " << l;
-  for (const auto& l : lines("Towns.txt")) {
-    ASSERT_GE(l.size(), 49u);
-    EXPECT_EQ(l.substr(28, 1) + l.substr(42, 1) + l.substr(44, 1) + l.substr(47, 1), "    ") << l;
+  const auto towns = lines("Towns.txt");
+  EXPECT_LE(towns.size(), 32000u);
+  for (const auto& l : towns) {
+    // A town GeoNames files under no listed county ends after its state.
+    ASSERT_TRUE(l.size() == 47 || (l.size() >= 49 && l.size() <= 73 && l[47] == ' ')) << l;
+    EXPECT_EQ(l.substr(28, 1) + l.substr(42, 1) + l.substr(44, 1), "   ") << l;
+    EXPECT_TRUE(l[43] == ' ' || l[43] == 'S') << l;
     EXPECT_EQ(l.substr(29, 13).find_first_not_of("0123456789"), std::string::npos) << l;
+    EXPECT_EQ(l.substr(45, 2).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << l;
   }
   for (const auto& l : lines("Rods.dat")) {
     EXPECT_EQ(l.size(), 107u);
