@@ -1,0 +1,83 @@
+// The approximate-location sentence against its floor: 1,000 sentences with
+// the shipped Towns.txt (read once, as the project-wide command does) timed
+// as a ratio to the bare geodesic inverse calls they need (1,000 x towns).
+// Goal: at most 1.5 times the bare calls.
+//
+//   approxlocation_bench [sentences] [towns file]
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "benchutil.h"
+#include "desctext/approxlocation.h"
+#include "geodesy/geocomps.h"
+#include "store/anglehelpers.h"
+#include "store/programwide.h"
+
+namespace {
+
+std::string Packed(double degrees, int degreeDigits) {
+  const double total = std::fabs(degrees) * 3600;
+  const int d = static_cast<int>(total / 3600);
+  const int m = static_cast<int>((total - d * 3600) / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degreeDigits, d, m, total - d * 3600 - m * 60);
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const std::string file = argc > 2 ? argv[2] : PV_SOURCE_SUPPORT_DIR "/Towns.txt";
+  dblEllipsoidA = 6378137.0;
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+
+  std::vector<TownLine> towns;
+  const std::string failure = ReadTowns(file, towns);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.c_str());
+    return 1;
+  }
+  // Marks across the lower 48 states.
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> lat(30, 48), lon(75, 120);
+  std::vector<std::pair<double, double>> marks;
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (int i = 0; i < count; ++i) {
+    marks.emplace_back(lat(random), lon(random));
+    texts.emplace_back(Packed(marks.back().first, 2), Packed(marks.back().second, 3));
+  }
+
+  const ApproxLocationOptions options{true, true, "MD", "FEET"};
+  std::size_t characters = 0;
+  const double sentences = benchutil::BestSeconds(3, [&] {
+    characters = 0;
+    for (const auto& [la, lo] : texts)
+      characters += ComposeApproxLocation(towns, la, lo, 3, "MONTGOMERY", "MD", options).size();
+  });
+  double sink = 0;
+  const double bare = benchutil::BestSeconds(3, [&] {
+    for (const auto& [la, lo] : marks) {
+      const double phi = DegToRad(la), lambda = DegToRad(lo);
+      for (const TownLine& t : towns) {
+        double faz = 0, baz = 0, dist = 0;
+        std::string message;
+        GeodeticInverse(phi, -lambda, DegToRad(t.latDeg), -DegToRad(t.lonDeg), faz, baz, dist, message);
+        sink += dist;
+      }
+    }
+  });
+  const double ratio = sentences / bare;
+  std::printf("towns: %zu lines from %s\n", towns.size(), file.c_str());
+  std::printf("sentences: %d in %.1f ms (%.0f characters each on average)\n", count, sentences * 1000,
+              count ? double(characters) / count : 0.0);
+  std::printf("bare inverse calls: %zu in %.1f ms (checksum %.0f)\n", towns.size() * marks.size(), bare * 1000,
+              sink);
+  std::printf("ratio: %.2f (goal 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+  return ratio <= 1.5 ? 0 : 1;
+}
