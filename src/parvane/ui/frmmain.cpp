@@ -86,6 +86,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireViewCommands();
   WirePrintCommands();
   WireHandHeldCommands();
+  WirePointExports();
   ConnectWebImports();
   ConnectDFileCommands();
   auto* centre = new QWidget(this);

@@ -96,6 +96,14 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // File > Export > GPS Project Files: B-file, station list and control
   // files of the marks picked in five pickers.
   void mnuExportGPS_Click();
+  // File > Export > GPS Exchange (.gpx), Ascii File of Text, Street Atlas
+  // (.txt) and HandHeld Pos (hh.txt).
+  void mnuExpGPX_Click();
+  void mnuAscii_Click();
+  void mnuExportsa6_Click();
+  void mnuHandHeld_Click();
+  // The local clock the GPX file's time is read from (tests fix it).
+  std::function<double()> gpxClock;
   // File > Import > HZTLOBS (B-File) > by designation, by SSN.
   void mnuBFilebyDesig_Click();
   void mnuBFilebySSN_Click();
@@ -213,6 +221,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void WireViewCommands();
   void WirePrintCommands();
   void WireHandHeldCommands();
+  void WirePointExports();
   // One row of the View menu's file views: the viewer's caption (the path
   // follows it), the message when the file is missing with its title and
   // icon, where the viewer goes, and whether it is shown modal.
@@ -259,7 +268,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
 };
 
 // The old platform's number of a file failure, for the titles that show one:
-// 53 file not found, 61 disk full, 70 permission denied, 75 any other path or
+// 5 invalid argument (no project to name a file after), 53 file not found,
+// 61 disk full, 70 permission denied, 75 any other path or
 // file access error; 0 when the text names no system failure.
 int ErrorNumberOf(const std::string& why);
 

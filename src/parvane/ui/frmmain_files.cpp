@@ -62,6 +62,7 @@ int ErrorNumberOf(const std::string& why) {
       why.find("Read-only") != std::string::npos)
     return 70;
   if (why.find("corrupted") != std::string::npos) return 0;
+  if (why.find("Invalid procedure call") != std::string::npos) return 5;
   return 75;
 }
 

@@ -1,0 +1,125 @@
+#include "gpsmap/gpxwriter.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "platform/cp1252.h"
+#include "platform/oldtext.h"
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += '\n';
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+std::string GpxText(std::string_view recordText) {
+  std::string out;
+  out.reserve(recordText.size());
+  for (char ch : recordText) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (b) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default:
+        if (b < 0x20 || b == 0x7F)
+          out += ' ';
+        else
+          AppendUtf8(out, Cp1252ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+void WriteGpxHeader(std::string& out, std::string& /*ErrMsg*/) {
+  Line(out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");
+  Line(out, std::string("<gpx xmlns=") + Quoted(kGpxNamespace) + " creator=" + Quoted("MapSource 6.13.7") +
+                " version=" + Quoted("1.1") + " xmlns:xsi=" + Quoted("http://www.w3.org/2001/XMLSchema-instance") +
+                " xsi:schemaLocation=" +
+                Quoted(std::string(kGpxxNamespace) + " " + kGpxxSchema + " " + kGpxNamespace + " " + kGpxSchema) +
+                ">");
+  Line(out, "");
+}
+
+void WriteGpxMetadata(std::string& out, double Time, double MinLat, double MaxLat, double MinLon,
+                      double MaxLon, std::string& /*ErrMsg*/) {
+  Line(out, "  <metadata>");
+  Line(out, "    <link href=\"http://www.garmin.com\">");
+  Line(out, "      <text>Garmin International</text>");
+  Line(out, "    </link>");
+  Line(out, "    <time>" + FormatDate(Time, "yyyy-mm-dd") + "T" + FormatDate(Time, "hh:nn:ss") + "Z</time>");
+  Line(out, "    <bounds maxlat=" + Quoted(FormatNumber(MaxLat, "00.0000000")) +
+                " maxlon=" + Quoted(FormatNumber(MaxLon, "#000.0000000")) +
+                " minlat= " + Quoted(FormatNumber(MinLat, "00.0000000")) +
+                " minlon=" + Quoted(FormatNumber(MinLon, "#000.0000000")) + "/>");
+  Line(out, "  </metadata>");
+  Line(out, "");
+}
+
+void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::string_view Name,
+                      std::string_view Desc, std::string_view Cmt, std::string_view Sym) {
+  Line(out, "  <wpt lat=" + Quoted(FormatNumber(Lat, "##0.0000000")) +
+                " lon=" + Quoted(FormatNumber(Lon, "###0.0000000")) + ">");
+  Line(out, "    <ele>" + FormatSingle(Ele, "###0.000") + "</ele>");
+  Line(out, "    <name>" + GpxText(Name) + "</name>");
+  Line(out, "    <cmt>" + GpxText(Cmt) + "</cmt>");
+  Line(out, "    <desc>" + GpxText(Desc) + "</desc>");
+  Line(out, "    <sym>" + GpxText(Sym) + "</sym>");
+  Line(out, "    <extensions>");
+  Line(out, std::string("      <gpxx:WaypointExtension xmlns:gpxx=") + Quoted(kGpxxNamespace) + ">");
+  Line(out, "        <gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>");
+  Line(out, "      </gpxx:WaypointExtension>");
+  Line(out, "    </extensions>");
+  Line(out, "  </wpt>");
+  Line(out, "");
+}
+
+double LocalTimeToUtc(double localTime, std::string_view zoneId) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  DateParts(localTime, y, mo, d);
+  TimeParts(localTime, h, mi, s);
+  // The local wall-clock reading counted as if it were UTC.
+  const qint64 wall = QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch();
+  const QTimeZone zone = zoneId.empty()
+                             ? QTimeZone::systemTimeZone()
+                             : QTimeZone(QByteArray(zoneId.data(), static_cast<qsizetype>(zoneId.size())));
+  auto offsetAt = [&](qint64 utc) {
+    return zone.isValid() ? zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)) : 0;
+  };
+  // The offsets in force a day before and a day after; a reading is the
+  // instant wall - offset when the zone has that offset there.
+  const int before = offsetAt(wall - 86400), after = offsetAt(wall + 86400);
+  const bool beforeFits = offsetAt(wall - before) == before;
+  const bool afterFits = offsetAt(wall - after) == after;
+  qint64 utc = wall - before;  // also a reading the clock skipped
+  if (beforeFits && afterFits && before != after) {
+    // Shown twice: the standard-time reading.
+    const qint64 candidate = wall - after;
+    if (!zone.isDaylightTime(QDateTime::fromSecsSinceEpoch(candidate, Qt::UTC))) utc = candidate;
+  } else if (!beforeFits && afterFits) {
+    utc = wall - after;
+  }
+  const QDateTime result = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC);
+  const QDate day = result.date();
+  const QTime time = result.time();
+  return DateSerial(day.year(), day.month(), day.day()) +
+         (time.hour() * 3600 + time.minute() * 60 + time.second()) / 86400.0;
+}

@@ -1,0 +1,367 @@
+// The point exports byte for byte against golden files (GPX, plain text,
+// street atlas, hand-held list), the GPX file read back by an XML parser,
+// xmllint and gpsbabel, local time to UTC across daylight-saving changes,
+// and the failures that leave the old file alone.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gpsmap/gpxwriter.h"
+#include "gpsmap/pointexports.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/headerrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+#include "pointprojects.h"
+
+namespace fs = std::filesystem;
+
+namespace ptexp {
+
+double LocalDay(int y, int mo, int d, int h, int mi) { return DateSerial(y, mo, d) + (h * 60 + mi) / 1440.0; }
+
+std::string Stamp(double day) { return FormatDate(day, "yyyy-mm-dd hh:nn:ss"); }
+
+struct ReadWaypoint {
+  double lat = 0, lon = 0;
+  QString name, cmt;
+};
+
+// Every waypoint of a GPX text read by Qt's XML parser; error set when the
+// document is not well-formed.
+std::vector<ReadWaypoint> ParseWaypoints(const QByteArray& xml, QString& error) {
+  std::vector<ReadWaypoint> out;
+  QXmlStreamReader reader(xml);
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (!reader.isStartElement()) continue;
+    if (reader.name() == u"wpt") {
+      ReadWaypoint w;
+      w.lat = reader.attributes().value("lat").toDouble();
+      w.lon = reader.attributes().value("lon").toDouble();
+      out.push_back(w);
+    } else if (reader.name() == u"name" && !out.empty()) {
+      out.back().name = reader.readElementText();
+    } else if (reader.name() == u"cmt" && !out.empty()) {
+      out.back().cmt = reader.readElementText();
+    }
+  }
+  if (reader.hasError()) error = reader.errorString();
+  return out;
+}
+
+}  // namespace ptexp
+
+using namespace ptexp;
+
+class PointExportsTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    dir = pvtest::MakeTempDir("points");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ProgramStateTest::TearDown();
+  }
+  std::string Project(const std::string& stem, const DescRecord& header, const std::vector<Mark>& marks) {
+    const std::string des = (dir / (stem + ".des")).string();
+    pvtest::WriteBytes(des, ProjectBytes(header, marks));
+    strDesFileName = des;
+    return des;
+  }
+  static std::string Golden(const std::string& name) {
+    return pvtest::ReadBytes(pvtest::FixturesDir() / "gpsmap" / name);
+  }
+  fs::path dir;
+};
+
+TEST(GpxPieces, HeaderMetadataAndWaypointLines) {
+  std::string out, err = "kept";
+  WriteGpxMetadata(out, LocalDay(2026, 3, 17, 15, 15), 39.5, 40.25, -77.25, -5.5, err);
+  EXPECT_EQ(err, "kept");
+  EXPECT_EQ(out,
+            "  <metadata>\n"
+            "    <link href=\"http://www.garmin.com\">\n"
+            "      <text>Garmin International</text>\n"
+            "    </link>\n"
+            "    <time>2026-03-17T15:15:00Z</time>\n"
+            "    <bounds maxlat=\"40.2500000\" maxlon=\"-005.5000000\" minlat= \"39.5000000\" "
+            "minlon=\"-077.2500000\"/>\n"
+            "  </metadata>\n\n");
+  out.clear();
+  WriteGpxMetadata(out, 0, 5.25, 5.25, 0, 0, err);
+  EXPECT_NE(out.find("minlat= \"05.2500000\" minlon=\"000.0000000\""), std::string::npos);
+
+  // Description comes before comment in the call; the comment is written first.
+  out.clear();
+  WriteGpxWaypoint(out, 5.25, -77.5, 0.0f, "0001", "the desc", "the cmt", "Custom 1");
+  EXPECT_EQ(out.substr(0, out.find("    <sym>")),
+            "  <wpt lat=\"5.2500000\" lon=\"-77.5000000\">\n"
+            "    <ele>0.000</ele>\n"
+            "    <name>0001</name>\n"
+            "    <cmt>the cmt</cmt>\n"
+            "    <desc>the desc</desc>\n");
+  out.clear();
+  WriteGpxWaypoint(out, 0, 0, -1.2f, "", "", "", "");
+  EXPECT_NE(out.find("<ele>-1.200</ele>\n    <name></name>\n"), std::string::npos);
+}
+
+TEST(GpxPieces, TextsEscapedAndConvertedToUtf8) {
+  EXPECT_EQ(GpxText("A & B <1>"), "A &amp; B &lt;1&gt;");
+  EXPECT_EQ(GpxText("CAF\xC9 \x80"), "CAF\xC3\x89 \xE2\x82\xAC");
+  // Control characters (a NUL of a never-written field, a CR) would make the
+  // file ill-formed or break its LF-only lines.
+  EXPECT_EQ(GpxText(std::string("A\0B\rC\"'", 7)), "A B C\"'");
+}
+
+TEST(GpxPieces, SymbolsByHorizontalThenVerticalOrder) {
+  struct Case {
+    std::string h, v, symbol;
+  };
+  for (const Case& c : std::vector<Case>{{"0", "1", "Custom 0"}, {"2", "1", "Custom 2"}, {"3", "", "Custom 3"},
+                                         {"4", "1", "Custom 4"}, {"4", "2", "Custom 5"}, {"", "2", "Custom 5"},
+                                         {"", "", "Custom 6"}, {"5", "3", "Custom 6"}}) {
+    DescRecord r;
+    ClearRecord(r);
+    r.HOrder = c.h;
+    r.VOrder = c.v;
+    EXPECT_EQ(GpxSymbol(r), c.symbol) << "H " << c.h << " V " << c.v;
+  }
+}
+
+TEST(LocalTimeToUtcTest, OffsetOfTheMomentAcrossDaylightSaving) {
+  struct Case {
+    const char* zone;
+    double local;
+    const char* utc;
+  };
+  const std::vector<Case> cases = {
+      // Zones without daylight saving, as POSIX rules: bias 300 and -330.
+      {"EST5", LocalDay(2026, 3, 17, 10, 15), "2026-03-17 15:15:00"},
+      {"IST-5:30", LocalDay(2026, 3, 17, 10, 15), "2026-03-17 04:45:00"},
+      {"EST5", LocalDay(2026, 3, 17, 23, 30), "2026-03-18 04:30:00"},
+      {"EST5", LocalDay(2026, 12, 31, 23, 30), "2027-01-01 04:30:00"},
+      // New York: standard time in January, daylight time in July.
+      {"America/New_York", LocalDay(2026, 1, 17, 10, 15), "2026-01-17 15:15:00"},
+      {"America/New_York", LocalDay(2026, 7, 17, 10, 15), "2026-07-17 14:15:00"},
+      // 8 March 2026: 01:59 is EST, 03:00 EDT; 02:30 never shows on the clock.
+      {"America/New_York", LocalDay(2026, 3, 8, 1, 59), "2026-03-08 06:59:00"},
+      {"America/New_York", LocalDay(2026, 3, 8, 3, 0), "2026-03-08 07:00:00"},
+      {"America/New_York", LocalDay(2026, 3, 8, 2, 30), "2026-03-08 07:30:00"},
+      // 1 November 2026: 01:30 shows twice; read as standard time.
+      {"America/New_York", LocalDay(2026, 11, 1, 0, 30), "2026-11-01 04:30:00"},
+      {"America/New_York", LocalDay(2026, 11, 1, 1, 30), "2026-11-01 06:30:00"},
+      {"America/New_York", LocalDay(2026, 11, 1, 2, 30), "2026-11-01 07:30:00"},
+      // A half-hour zone with daylight saving: +10:30 in January, +9:30 in July.
+      {"Australia/Adelaide", LocalDay(2026, 1, 17, 10, 15), "2026-01-16 23:45:00"},
+      {"Australia/Adelaide", LocalDay(2026, 7, 17, 10, 15), "2026-07-17 00:45:00"},
+      // London on 29 March 2026: GMT until 01:00, BST after.
+      {"Europe/London", LocalDay(2026, 3, 29, 0, 30), "2026-03-29 00:30:00"},
+      {"Europe/London", LocalDay(2026, 3, 29, 2, 30), "2026-03-29 01:30:00"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Stamp(LocalTimeToUtc(c.local, c.zone)), c.utc) << c.zone << " " << Stamp(c.local);
+}
+
+TEST(LocalTimeToUtcTest, SystemZoneFollowsTz) {
+  const char* old = std::getenv("TZ");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("TZ", "EST5", 1);
+  EXPECT_EQ(Stamp(LocalTimeToUtc(LocalDay(2026, 3, 17, 10, 15))), "2026-03-17 15:15:00");
+  setenv("TZ", "IST-5:30", 1);
+  EXPECT_EQ(Stamp(LocalTimeToUtc(LocalDay(2026, 3, 17, 10, 15))), "2026-03-17 04:45:00");
+  if (saved)
+    setenv("TZ", saved->c_str(), 1);
+  else
+    unsetenv("TZ");
+}
+
+TEST_F(PointExportsTest, GpxFileByteForByte) {
+  const std::string des = Project("southwest", Header("", "", ""), kSouthWest);
+  const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.output, (dir / "southwest.gpx").string());
+  const std::string written = pvtest::ReadBytes(r.output);
+  EXPECT_EQ(written, Golden("southwest.gpx"));
+  EXPECT_EQ(written.find('\r'), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - 7), "</gpx>\n");
+  // The project was only read.
+  EXPECT_EQ(pvtest::ReadBytes(des), ProjectBytes(Header("", "", ""), kSouthWest));
+}
+
+TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
+  const std::string des = Project("southwest", Header("", "", ""), kSouthWest);
+  const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+  ASSERT_EQ(r.error, "");
+  QString error;
+  const auto points = ParseWaypoints(QByteArray::fromStdString(pvtest::ReadBytes(r.output)), error);
+  EXPECT_EQ(error, QString());
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[0].cmt, QString("A & B <1>"));
+  EXPECT_EQ(points[1].name, QString("    "));
+  EXPECT_EQ(points[2].cmt, QString::fromUtf8("CAF\xC3\x89"));
+
+  // xmllint and gpsbabel, the tools a user would check the file with.
+  if (QProcess::execute("xmllint", {"--noout", QString::fromStdString(r.output)}) != 0)
+    ADD_FAILURE() << "xmllint finds the file ill-formed (or is missing)";
+  const QString back = QString::fromStdString((dir / "back.gpx").string());
+  const int babel = QProcess::execute(
+      "gpsbabel", {"-i", "gpx", "-f", QString::fromStdString(r.output), "-o", "gpx", "-F", back});
+  if (babel < 0) GTEST_SKIP() << "gpsbabel is not installed";
+  ASSERT_EQ(babel, 0);
+  const auto again = ParseWaypoints(QByteArray::fromStdString(pvtest::ReadBytes(back.toStdString())), error);
+  ASSERT_EQ(again.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(again[i].lat, points[i].lat, 1e-7) << i;
+    EXPECT_NEAR(again[i].lon, points[i].lon, 1e-7) << i;
+  }
+  EXPECT_NEAR(again[0].lat, -10.0, 1e-7);
+  EXPECT_NEAR(again[2].lon, -80.0, 1e-7);
+}
+
+TEST_F(PointExportsTest, AsciiTextByteForByte) {
+  const std::string des = Project("bay", Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", ""), kBay);
+  const std::string out = (dir / "bay_t.txt").string();
+  const PointExportResult r = ExportAsciiText(des, out);
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.indexError, "");
+  EXPECT_EQ(pvtest::ReadBytes(out), Golden("bay_t.txt"));
+}
+
+TEST(AsciiWrapping, LinesOfAtMost78) {
+  struct Case {
+    std::string text, lines;
+  };
+  const std::string a70(70, 'A'), x80(80, 'X');
+  for (const Case& c : std::vector<Case>{
+           {"SET 1.5 M BELOW", Crlf("SET 1.5 M BELOW")},
+           // "1.5" alone would still fit the first line; the blank after the
+           // digit keeps it with "M".
+           {a70 + " SET 1.5 M BELOW", Crlf(a70 + " SET") + Crlf("1.5 M BELOW")},
+           {"SEE " + x80 + " NEXT", Crlf("SEE") + Crlf(x80) + Crlf("NEXT")},
+           // A long first word used to be preceded by an empty line.
+           {std::string(78, 'B') + " C", Crlf(std::string(78, 'B')) + Crlf("C")},
+           {x80, Crlf(x80)},
+           {"FIRST LINE\r\nSECOND", Crlf("FIRST LINE") + Crlf("SECOND")},
+           // A one-word line before a line break used to start with a blank.
+           {"FIRST\r\nSECOND", Crlf("FIRST") + Crlf("SECOND")},
+           // The last word of a text ending in a number used to be dropped.
+           {"SET IN 1995", Crlf("SET IN 1995")},
+       })
+    EXPECT_EQ(WrapTextLines(c.text), c.lines) << c.text;
+}
+
+TEST(AsciiWrapping, BlankRunsShortenedAsTwoPasses) {
+  // Four blanks to two, then three to two, each pass left to right.
+  for (int n = 1; n <= 13; ++n) {
+    const std::string text = "A" + std::string(static_cast<std::size_t>(n), ' ') + "B";
+    EXPECT_EQ(PlainDescText(text), ReplaceAll(ReplaceAll(text, "    ", "  "), "   ", "  ")) << n;
+  }
+  EXPECT_EQ(PlainDescText(std::string("A\0\0\0\0B\0\0", 8)), "A  B");
+  EXPECT_EQ(PlainDescText("OLD|  NEW     TEXT  "), "NEW  TEXT");
+}
+
+TEST(AsciiWrapping, MarkBlockWithEmptyTextAndBar) {
+  DescRecord r;
+  ClearRecord(r);
+  r.Designation = "ONE";
+  EXPECT_EQ(AsciiMarkBlock(r, 7), "\r\n\r\nSSN: 0007  ONE\r\n\r\n");
+  r.NewText = "FIRST|SECOND|  LAST    PART ";
+  EXPECT_EQ(AsciiMarkBlock(r, 12), "\r\n\r\nSSN: 0012  ONE\r\n\r\nLAST  PART\r\n");
+}
+
+TEST_F(PointExportsTest, StreetAtlasByteForByte) {
+  const std::string des = Project("bay", Header("", "", ""), kBay);
+  const PointExportResult r = ExportStreetAtlas(des);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.output, (dir / "baysa6.txt").string());
+  EXPECT_EQ(pvtest::ReadBytes(r.output), Golden("baysa6.txt"));
+}
+
+TEST_F(PointExportsTest, HandHeldByteForByte) {
+  strDefAgency = "QZW";
+  const std::string des = Project("bay", Header("", "", ""), kBay);
+  const PointExportResult r = ExportHandHeld(des);
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.output, (dir / "bay_hh.txt").string());
+  EXPECT_EQ(pvtest::ReadBytes(r.output), Golden("bay_hh.txt"));
+}
+
+TEST(HandHeldAgency, ProjectThenDefaultThenFallback) {
+  EXPECT_EQ(HandHeldProjectAgency(Header("", "", "QZX"), "QZW"), "QZX   ");
+  EXPECT_EQ(HandHeldProjectAgency(Header("", "", ""), "QZW"), "QZW");
+  EXPECT_EQ(HandHeldProjectAgency(Header("", "", ""), "  "), "GEOCAC");
+  DescRecord nuls = Header("", "", "");
+  std::memset(nuls.NewText.data() + kHdrAgency.start - 1, 0, static_cast<std::size_t>(kHdrAgency.width));
+  EXPECT_EQ(HandHeldProjectAgency(nuls, ""), "GEOCAC");
+
+  // A recovered mark without a recovering agency takes the project's.
+  const Mark m{.ssn = "0001", .designation = "ONE", .pid = "AB0001", .latHemi = "N", .lat = "384512.3",
+               .lonHemi = "W", .lon = "0770530.1", .hTech = "X", .setAgency = "SET"};
+  const std::optional<HandHeldLine> line = HandHeldLineFor(Record(m), "GEOCAC");
+  ASSERT_TRUE(line);
+  // A short position is padded, not invented.
+  EXPECT_EQ(line->Text(), "AB0001|ONE|N384512.3 |W0770530.1 |HH1|GEOCAC");
+  Mark blankPid = m;
+  blankPid.pid = " ";
+  EXPECT_FALSE(HandHeldLineFor(Record(blankPid), "GEOCAC"));
+}
+
+TEST_F(PointExportsTest, NoProjectNamesNoFile) {
+  for (const PointExportResult& r : {ExportGpx("", 0, "EST5"), ExportStreetAtlas(""), ExportHandHeld("")}) {
+    EXPECT_EQ(r.error, kMsgNoProjectStem);
+    EXPECT_EQ(r.output, "");
+  }
+  const PointExportResult ascii = ExportAsciiText("", "");
+  EXPECT_EQ(ascii.indexError, kMsgErrorIndexing);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(PointExportsTest, ReadOnlyTargetsStayAsTheyWere) {
+  const std::string des = Project("bay", Header("", "", ""), kBay);
+  for (const std::string suffix : {".gpx", "_t.txt", "sa6.txt", "_hh.txt"}) {
+    const fs::path target = dir / ("bay" + suffix);
+    pvtest::WriteBytes(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  }
+  const std::vector<PointExportResult> results = {ExportGpx(des, 0, "EST5"),
+                                                  ExportAsciiText(des, (dir / "bay_t.txt").string()),
+                                                  ExportStreetAtlas(des), ExportHandHeld(des)};
+  for (const PointExportResult& r : results) {
+    EXPECT_EQ(r.error, r.output + " exists and is read-only!");
+    EXPECT_EQ(pvtest::ReadBytes(r.output), "old");
+  }
+}
+
+TEST_F(PointExportsTest, FailedReplacementKeepsTheOldFile) {
+  const std::string des = Project("bay", Header("", "", ""), kBay);
+  pvtest::WriteBytes(dir / "baysa6.txt", "old");
+  SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "No space left on device" : ""; });
+  const PointExportResult r = ExportStreetAtlas(des);
+  SetReplaceFailHook({});
+  EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.error;
+  EXPECT_EQ(pvtest::ReadBytes(dir / "baysa6.txt"), "old");
+}
+
+TEST_F(PointExportsTest, UnreadableProjectReportsAndWritesNothing) {
+  const std::string des = (dir / "gone.des").string();
+  for (const PointExportResult& r : {ExportGpx(des, 0, "EST5"), ExportStreetAtlas(des), ExportHandHeld(des)})
+    EXPECT_NE(r.error, "") << r.output;
+  EXPECT_TRUE(fs::is_empty(dir));
+}
