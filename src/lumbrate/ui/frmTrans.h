@@ -1,0 +1,48 @@
+#pragma once
+// The transmittal window (frmTrans): the counts of what a leveling
+// project's shipment holds and the address the receipt goes back to; Okay
+// writes the letter Transmit.txt (lumbrate/transmittal.h).
+//
+// Rules a newcomer must not break:
+//  - One instance for the run (TransForm()), hidden between uses: the
+//    counts and address typed for one letter are offered for the next. The
+//    organisation box is filled from Organ only when the window is made.
+//  - Tag: "Okay" after the letter was written; empty after Cancel or Esc. A
+//    letter that could not be written leaves the window open.
+//  - The address boxes take blanks, ",", "-", ".", digits and letters
+//    (small ones in capitals); Enter moves on; any other key beeps.
+#include <array>
+
+#include "leveling/build/ui/levelingdialog.h"
+#include "lumbrate/transmittal.h"
+
+class QLineEdit;
+
+class frmTrans : public LevelingDialog {
+  Q_OBJECT
+ public:
+  explicit frmTrans(QWidget* parent = nullptr);
+
+  // The boxes as typed, and back.
+  TransmittalContent Content() const;
+  void SetContent(const TransmittalContent& content);
+
+  // Writes strTransmitFileName, says "Transmittal created!", Tag "Okay",
+  // hidden; a failure is shown and the window stays.
+  void cmdOkay_Click() override;
+
+  QLineEdit* txtCahier;
+  std::array<QLineEdit*, 4> txtCahierItems;
+  QLineEdit* txtCompDisk;
+  std::array<QLineEdit*, 6> txtDiskItems;
+  std::array<QLineEdit*, 4> txAddress;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  KeyRule addressKeys_;
+};
+
+// The run's one instance, made (and loaded) on first use.
+frmTrans* TransForm(QWidget* owner = nullptr);
