@@ -18,6 +18,8 @@
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
 #include "lumbrate/ui/frmGetFile.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
@@ -60,6 +62,8 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(&main); }},
         {"frmSelectPoints", [] { return SelectPointsForm(); }},
         {"frmGetFile", [] { return GetFileForm(); }},
+        {"frmTrans", [&]() -> QWidget* { return TransForm(&main); }},
+        {"frmRptData", [&]() -> QWidget* { return RptDataForm(&main); }},
     };
     for (const Window& w : windows) {
       QWidget* window = w.make();

@@ -21,7 +21,8 @@
 //                      utilities, .hgz to Tarvel6 and Predict Temps
 //   frmmain_import.cpp  File > Import .lvl Files
 //   frmmain_products.cpp  Create > Statistics (.stt) File, New-minus-old,
-//                      Adjust (.adj) File, Listing of Adj Bms
+//                      Adjust (.adj) File, Listing of Adj Bms, Project
+//                      Report and Transmittal
 //   frmmain_refraction.cpp  RecomputeRefraction
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
@@ -151,6 +152,13 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Create > Listing of Adj Bms: a description file and an adjustment
   // output picked, strBmsFileName written (leveling/products/bmslisting.h).
   void mnuCreateBmList_Click();
+  // Create > Project Report: the party chief, the Yes/No questions and the
+  // sixteen text sections (frmRptData) make strProjRptFileName, replaced
+  // whole; Cancel in a section leaves the old report as it was.
+  void mnuCreProjRpt_Click();
+  // Create > Transmittal (Transmit.txt) File: the transmittal window, which
+  // writes the letter itself.
+  void mnuCreTrans_Click();
   // The point picker (frmSelectPoints) filled with `items` (text,
   // preselected), captioned and shown modally; false when backed out, else
   // the selected entries in list order.

@@ -73,7 +73,7 @@ constexpr MenuRow kMenuRows[] = {
     {"mnuCreateAdj", "mnuSAdjust", "&Starnet adjust input file", Row::Item},
     {"mnuCreate", "mnuCreateBmList", "&Listing of Adj Bms", Row::Item},
     {"mnuCreate", "mnuNewminold", "&New-minus-old (.nmo) File", Row::Item},
-    {"mnuCreate", "mnuCreProjRpt", "&Project Report (ProjPrt.rpt) File", Row::Item},
+    {"mnuCreate", "mnuCreProjRpt", "&Project Report (ProjRpt.txt) File", Row::Item},
     {"mnuCreate", "mnuCreateRunList", "&Running List (.rlst) File", Row::Item},
     {"mnuCreate", "mnuStats", "&Statistics (.stt) File", Row::Item},
     {"mnuCreate", "mnuCreTrans", "&Transmittal (Transmit.txt) File", Row::Item},
@@ -260,6 +260,8 @@ void frmMain::WireMenus() {
   Wire("mnuGAdjust", [this] { mnuGAdjust_Click(); });
   Wire("mnuSAdjust", [this] { mnuSAdjust_Click(); });
   Wire("mnuCreateBmList", [this] { mnuCreateBmList_Click(); });
+  Wire("mnuCreProjRpt", [this] { mnuCreProjRpt_Click(); });
+  Wire("mnuCreTrans", [this] { mnuCreTrans_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });

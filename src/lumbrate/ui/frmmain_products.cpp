@@ -1,7 +1,7 @@
 // Create menu products of the open observation file: the statistics file,
-// the new-minus-old report, the adjustment input files and the listing of
-// adjusted bench marks. The handlers show results; the work is in
-// leveling/products.
+// the new-minus-old report, the adjustment input files, the listing of
+// adjusted bench marks, the project report and the transmittal letter. The
+// handlers show results; the work is in leveling/products.
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -11,10 +11,13 @@
 #include "leveling/products/adjustinput.h"
 #include "leveling/products/bmslisting.h"
 #include "leveling/products/newminusold.h"
+#include "leveling/products/projectreport.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/busypointer.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
@@ -161,3 +164,28 @@ void frmMain::mnuCreateBmList_Click() {
            strProgramTitle);
   }
 }
+void frmMain::mnuCreProjRpt_Click() {
+  ProjectReportSteps steps;
+  steps.prompts = &Prompts();
+  steps.enterText = [this](const ReportSection& section, std::string& text) {
+    frmRptData* form = RptDataForm(this);
+    form->SetUp(section.caption, text, section.toolTip);
+    showModal(*form);
+    if (form->Tag.empty()) return false;
+    text = form->Text();
+    return true;
+  };
+  std::string why;
+  switch (CreateProjectReport(steps, why)) {
+    case ProjectReportOutcome::Written:
+      MsgBox("Project report created!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      break;
+    case ProjectReportOutcome::Failed:
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Create Project Report");
+      break;
+    case ProjectReportOutcome::Cancelled:
+      break;
+  }
+}
+
+void frmMain::mnuCreTrans_Click() { showModal(*TransForm(this)); }

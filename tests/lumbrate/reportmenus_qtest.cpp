@@ -1,0 +1,202 @@
+// Create > Project Report and Create > Transmittal from Lumbrate's main
+// window: the questions through the prompts seam, the text-entry window and
+// the transmittal window driven through their controls, and the files on
+// disk against the golden ones of tests/fixtures.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTrans.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "store/programwide.h"
+#include "viewerfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ReportFixture(const std::string& name) {
+  return pvtest::FixturesDir() / "leveling" / "products" / "projrpt" / name;
+}
+
+}  // namespace
+
+class ReportMenusTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s;
+  pvtest::StartupFolders folders;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+
+  // Opens `obs` (with an empty description file) from the main window.
+  void Open(const fs::path& obs) {
+    const fs::path desc = dir / "marks";
+    pvtest::WriteBytes(desc, "");
+    s->textAnswers = {obs.string(), desc.string()};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w->mnuFileOpenhgz_Click();
+    s->asked.clear();
+    s->textAnswers.clear();
+    s->messageAnswers.clear();
+  }
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = pvtest::MakeStartupFolders(false);
+    w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+    dir = pvtest::MakeTempDir("reports");
+  }
+  void cleanup() {
+    w.reset();
+    InstallPrompts(nullptr);
+    for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
+    ResetProgramState();
+  }
+
+  void projectReportFromTheMenuToTheFile() {
+    // The equipment tables beside the observation file win over the
+    // support folder's.
+    for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
+      fs::copy_file(ReportFixture(f), dir / f);
+    Open(dir / "line.hgz");
+    QCOMPARE(QString::fromStdString(Organ), QString("SAMPLE AGENCY"));
+
+    const std::map<QString, QString> typed = {
+        {"LOCATION OF PROJECT:",
+         "This project is located along State Route 9 between the towns of Alpha and Bravo in "
+         "Test County."},
+        {"PURPOSE OF SURVEY:", "Height control for a highway project."},
+        {"RECONNAISSANCE:", "All marks were recovered.\nTwo new marks were set."},
+        {"PROBLEMS ENCOUNTERED:", "Rain on day two."},
+        {"LEVEL ROUTES:", "Route 9."},
+        {"RECOMMENDATIONS:", "None."},
+        {"SOFTWARE:", "Lumbrate."},
+        {"CLOSURES:", "Line   Misclosure\nL12345 2.1 mm"},
+        {"PROGRESS:", "Complete."},
+        {"STATUS OF ORIGINAL PROJECT RECORDS:", "Digital files kept in the office."},
+        {"CONTACT:",
+         "Should any questions arise concerning the project please contact J. Public, "
+         "555-0100."},
+    };
+    QStringList captions;
+    QString statisticsOffered, closuresTip;
+    w->showModal = [&](QDialog& d) {
+      QCOMPARE(d.objectName(), QString("frmRptData"));
+      auto* box = d.findChild<QTextEdit*>("txtData");
+      QVERIFY(box);
+      const QString caption = d.windowTitle();
+      captions << caption;
+      if (caption == "GENERAL STATISTICS:") statisticsOffered = box->toPlainText();
+      if (caption == "CLOSURES:") closuresTip = box->toolTip();
+      if (auto it = typed.find(caption); it != typed.end()) box->setPlainText(it->second);
+      d.findChild<QAction*>("mnuOkay")->trigger();
+      QVERIFY(!d.isVisible());
+    };
+    s->textAnswers = {"jane q public "};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    QAction* item = w->action("mnuCreProjRpt");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+
+    QCOMPARE(captions.size(), 15);
+    QVERIFY(statisticsOffered.endsWith("Kilometers/Day:        2.5\n"));
+    QVERIFY(closuresTip.startsWith("For each level line, list the Accumulated F + B"));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir / "ProjRpt.txt")),
+             QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
+    QCOMPARE(s->asked.back().text, std::string("Project report created!"));
+    QCOMPARE(s->asked.back().title, std::string("Lumbrate"));
+  }
+
+  void projectReportCancelledOrWithoutFileWritesNothing() {
+    fs::copy_file(ReportFixture("line.hgz"), dir / "line.hgz");
+    Open(dir / "line.hgz");
+    int shown = 0;
+    w->showModal = [&](QDialog& d) {
+      if (++shown == 2) d.findChild<QAction*>("mnuCancel")->trigger();
+      else d.findChild<QAction*>("mnuOkay")->trigger();
+    };
+    w->action("mnuCreProjRpt")->trigger();
+    QCOMPARE(shown, 2);
+    QVERIFY(!fs::exists(dir / "ProjRpt.txt"));
+    // Cancel says nothing: only the party chief was asked.
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QVERIFY(RptDataForm()->txtData->toPlainText().isEmpty());
+
+    // The observation file gone: the reason, titled with the command.
+    fs::remove(dir / "line.hgz");
+    s->asked.clear();
+    shown = 0;
+    w->action("mnuCreProjRpt")->trigger();
+    QCOMPARE(shown, 0);
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QCOMPARE(s->asked[0].title, std::string("Create Project Report"));
+    QVERIFY(s->asked[0].text.find("File not found!") != std::string::npos);
+    QVERIFY(!fs::exists(dir / "ProjRpt.txt"));
+  }
+
+  void transmittalFromTheMenuToTheFile() {
+    pvtest::WriteBytes(dir / "t.hgz",
+                       "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n"
+                       "000020*11*TEST COUNTY LINES\r\n000030*A *\r\n");
+    Open(dir / "t.hgz");
+    int refused = -1;
+    w->showModal = [&](QDialog& d) {
+      auto* t = qobject_cast<frmTrans*>(&d);
+      QVERIFY(t);
+      QCOMPARE(t->txtCahier->text(), QString("0"));
+      QCOMPARE(t->txtDiskItems[0]->text(), QString("1"));
+      QCOMPARE(t->txAddress[1]->text(), QString("SAMPLE AGENCY"));
+      QCOMPARE(t->findChild<QLineEdit*>("txAddress(1)"), t->txAddress[0]);
+      t->txAddress[0]->setFocus();
+      QTest::keyClicks(t->txAddress[0], "jane q/ public");
+      QTest::keyClicks(t->txAddress[3], "alpha, st 12345-6789");
+      refused = t->refusedKeys;
+      t->findChild<QPushButton*>("cmdOkay")->click();
+      QCOMPARE(t->Tag, QString("Okay"));
+    };
+    w->action("mnuCreTrans")->trigger();
+    QCOMPARE(refused, 1);  // the "/"
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir / "Transmit.txt")),
+             QString::fromStdString(pvtest::ReadBytes(pvtest::FixturesDir() / "lumbrate" /
+                                                      "transmittal" / "Transmit.txt")));
+    QCOMPARE(s->messages(), std::vector<std::string>{"Transmittal created!"});
+
+    // A folder that cannot be written: the reason after a blank line, the
+    // window stays open, nothing on disk; Esc then leaves with an empty Tag.
+    strTransmitFileName = (dir / "gone" / "Transmit.txt").string();
+    s->asked.clear();
+    w->showModal = [&](QDialog& d) {
+      auto* t = qobject_cast<frmTrans*>(&d);
+      QCOMPARE(t->txAddress[0]->text(), QString("JANE Q PUBLIC"));  // kept from the last letter
+      d.show();
+      t->cmdOkay->click();
+      QVERIFY(d.isVisible());
+      QTest::keyClick(t->txAddress[0], Qt::Key_Escape);
+      QVERIFY(!d.isVisible());
+      QVERIFY(t->Tag.isEmpty());
+    };
+    w->action("mnuCreTrans")->trigger();
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QVERIFY(s->asked[0].text.rfind("\r\n", 0) == 0);
+    QVERIFY(s->asked[0].text.size() > 2);
+    QVERIFY(!fs::exists(dir / "gone"));
+  }
+};
+
+QTEST_MAIN(ReportMenusTest)
+#include "reportmenus_qtest.moc"
