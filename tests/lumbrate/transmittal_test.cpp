@@ -9,22 +9,12 @@
 
 #include "lumbrate/transmittal.h"
 #include "platform/fileops.h"
+#include "platform/lineends.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> TransmitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 TEST(TransmittalLetter, StartValuesByteForByte) {
   TransmittalContent c;
@@ -49,7 +39,7 @@ TEST(TransmittalLetter, TitleCentredOrSplit) {
       {"", {std::string(39, ' ')}},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> lines = TransmitLines(BuildTransmittal(c.title, {}));
+    const std::vector<std::string> lines = SplitLines(BuildTransmittal(c.title, {}));
     for (std::size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(lines.at(7 + i), c.lines[i]) << c.title;
     EXPECT_EQ(lines.at(7 + c.lines.size() + 3), "    0 Cahier Containing:") << c.title;
@@ -62,7 +52,7 @@ TEST(TransmittalLetter, CountsAboveZeroAreListed) {
   c.cahierItems = {"1", "0", "x", " 3"};
   c.compDisk = "";
   c.diskItems = {"", "-1", "1.5", "", "", "2"};
-  const std::vector<std::string> lines = TransmitLines(BuildTransmittal("T", c));
+  const std::vector<std::string> lines = SplitLines(BuildTransmittal("T", c));
   const std::vector<std::string> expected = {
       "    2 Cahier Containing:", "", "         1 Project Report",
       "          3 Quadrangle Maps", "", "", "     Computer Disk Containing:", "",

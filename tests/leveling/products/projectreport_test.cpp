@@ -14,6 +14,7 @@
 #include "lumbrate/programwide.h"
 #include "lumbrate/reporttext.h"
 #include "platform/fileops.h"
+#include "platform/lineends.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
@@ -26,17 +27,6 @@ namespace {
 
 fs::path ProjRptFixture(const char* name) {
   return pvtest::FixturesDir() / "leveling" / "products" / "projrpt" / name;
-}
-
-std::vector<std::string> ProjRptLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
 }
 
 std::string Wrapped(const std::string& text, int indent, int width) {
@@ -93,7 +83,7 @@ class ProjectReportTest : public ProgramStateTest {
   std::vector<std::string> DefaultReport(const ProjectReportInputs& in) {
     std::string text;
     EXPECT_TRUE(BuildProjectReport(in, steps, text));
-    return ProjRptLines(text);
+    return SplitLines(text);
   }
 };
 
