@@ -161,6 +161,17 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // WebTools > Discrep for all PIDs and Neighbor for all Marks.
   void mnuDiscrepForAll_Click();
   void mnuNeighborForAll_Click();
+  // WebTools > Get > Elevations for all PIDs, Positions for all PIDs, States
+  // and Counties, Towns; WebTools > Update > Contrib.dat File, Country.dat
+  // File; WebTools > Project Proposal Form and GNIS (the browser window).
+  void mnuGetElevQZV_Click();
+  void mnuGetPos_Click();
+  void mnuGetCounties_Click();
+  void mnuGetTownQZV_Click();
+  void mnuUpdtcdat_Click();
+  void mnuUpDtCountry_Click();
+  void mnuProjProp_Click();
+  void mnuWebToolsGNIS_Click();
 
   // File > Plot: writes the plot files and shows the plot window; empty (and
   // the item disabled) until the plot window exists.

@@ -1,10 +1,12 @@
 // The WebTools menu of the main window: the reports that hold the project
-// against the agency's database.
+// against the agency's database, the updates from it (Get, Update) and the
+// two web pages.
 #include <QAction>
 #include <QMenu>
 
 #include "parvane/ui/frmmain.h"
 #include "webtools/ui/webtoolsui.h"
+#include "webtools/ui/webupdatesui.h"
 
 void frmMain::BuildWebToolsMenu(QMenu* webTools) {
   struct Item {
@@ -12,13 +14,32 @@ void frmMain::BuildWebToolsMenu(QMenu* webTools) {
     const char* caption;
     void (frmMain::*run)();
   };
-  for (const Item& i :
-       {Item{"mnuDiscrepForAll", "Discrep for all PIDs", &frmMain::mnuDiscrepForAll_Click},
-        Item{"mnuNeighborForAll", "Neighbor for all Marks", &frmMain::mnuNeighborForAll_Click}}) {
-    QAction* a = webTools->addAction(i.caption);
+  const auto add = [this](QMenu* menu, const Item& i) {
+    QAction* a = menu->addAction(i.caption);
     a->setObjectName(i.name);
     connect(a, &QAction::triggered, this, i.run);
-  }
+  };
+  for (const Item& i :
+       {Item{"mnuDiscrepForAll", "Discrep for all PIDs", &frmMain::mnuDiscrepForAll_Click},
+        Item{"mnuNeighborForAll", "Neighbor for all Marks", &frmMain::mnuNeighborForAll_Click}})
+    add(webTools, i);
+  QMenu* get = webTools->addMenu("&Get");
+  get->setObjectName("mnuWebGetMenu");
+  get->menuAction()->setObjectName("mnuWebGet");
+  for (const Item& i : {Item{"mnuGetElevQZV", "Elevations for all PIDs", &frmMain::mnuGetElevQZV_Click},
+                        Item{"mnuGetPos", "Positions for all PIDs", &frmMain::mnuGetPos_Click},
+                        Item{"mnuGetCounties", "States and Counties", &frmMain::mnuGetCounties_Click},
+                        Item{"mnuGetTownQZV", "Towns", &frmMain::mnuGetTownQZV_Click}})
+    add(get, i);
+  QMenu* update = webTools->addMenu("&Update");
+  update->setObjectName("mnuUpdateMenu");
+  update->menuAction()->setObjectName("mnuUpdate");
+  for (const Item& i : {Item{"mnuUpdtcdat", "&Contrib.dat File", &frmMain::mnuUpdtcdat_Click},
+                        Item{"mnuUpDtCountry", "Country.dat File", &frmMain::mnuUpDtCountry_Click}})
+    add(update, i);
+  for (const Item& i : {Item{"mnuProjProp", "Project Proposal Form", &frmMain::mnuProjProp_Click},
+                        Item{"mnuWebToolsGNIS", "GNIS", &frmMain::mnuWebToolsGNIS_Click}})
+    add(webTools, i);
 }
 
 void frmMain::mnuDiscrepForAll_Click() {
@@ -28,3 +49,12 @@ void frmMain::mnuDiscrepForAll_Click() {
 void frmMain::mnuNeighborForAll_Click() {
   ::mnuNeighborForAll_Click(this, action("mnubyDesig")->isChecked(), LoadSSNBox);
 }
+
+void frmMain::mnuGetElevQZV_Click() { ::mnuGetElevQZV_Click(); }
+void frmMain::mnuGetPos_Click() { ::mnuGetPos_Click(); }
+void frmMain::mnuGetCounties_Click() { ::mnuGetCounties_Click(); }
+void frmMain::mnuGetTownQZV_Click() { ::mnuGetTownQZV_Click(); }
+void frmMain::mnuUpdtcdat_Click() { ::mnuUpdtcdat_Click(); }
+void frmMain::mnuUpDtCountry_Click() { ::mnuUpDtCountry_Click(); }
+void frmMain::mnuProjProp_Click() { ::mnuProjProp_Click(); }
+void frmMain::mnuWebToolsGNIS_Click() { ::mnuWebToolsGNIS_Click(); }

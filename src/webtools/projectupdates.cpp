@@ -1,0 +1,414 @@
+#include "webtools/projectupdates.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "datasheet/batchdownload.h"
+#include "datasheet/datasheetreader.h"
+#include "datasheet/webrequest.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectfileio.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// The project's records in memory, and the ones a command changes.
+struct ProjectRecords {
+  std::string bytes;
+  long count = 0;  // whole records, the header included
+
+  std::string Open(const std::string& path) {
+    const std::string error = ReadWholeFile(path, bytes);
+    if (!error.empty()) return error;
+    count = static_cast<long>(bytes.size() / kDescRecordLength);
+    return {};
+  }
+  // Record `recNo` (1-based) into `rec`.
+  void Read(long recNo, DescRecord& rec) const {
+    SetRecordBytes(rec, std::string_view(bytes).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
+                                                       kDescRecordLength));
+  }
+};
+
+// Writes the changed records as one change; "" or the failure's text.
+std::string CommitRecords(const std::string& path, const std::map<long, DescRecord>& changed) {
+  if (changed.empty()) return {};
+  std::vector<long> recNos;
+  for (const auto& entry : changed) recNos.push_back(entry.first);
+  const std::string error = desio::ChangeRecordsInPlace(
+      path, kDescRecordLength, recNos, [&](long recNo, char* buf) {
+        const std::string_view b = RecordBytes(changed.at(recNo));
+        std::copy(b.begin(), b.end(), buf);
+      });
+  return error.empty() ? std::string() : std::string(kMsgCouldNotWrite) + kCrLf + error;
+}
+
+// A record as the store's record writer stamps it.
+void Stamp(DescRecord& rec) {
+  rec.ProgVersion = RecordVersionText();
+  rec.EndMark = "@";
+}
+
+std::string Trimmed(std::string_view field) { return TrimBlanks(BlankNuls(field)); }
+
+std::string SsnText(const DescRecord& rec) { return std::string(rec.SSN.view()); }
+
+UpdateOutcome Outcome(std::string message, MsgIcon icon = MsgIcon::None, std::string title = {}) {
+  UpdateOutcome o;
+  o.message = std::move(message);
+  o.icon = icon;
+  o.title = std::move(title);
+  return o;
+}
+
+void Labels(const UpdateProgress& p, const std::string& processing, const std::string& info) {
+  if (p.setLabels) p.setLabels(processing, info);
+}
+void Maximum(const UpdateProgress& p, int maximum) {
+  if (p.setMaximum) p.setMaximum(maximum);
+}
+void Value(const UpdateProgress& p, int value) {
+  if (p.setValue) p.setValue(value);
+}
+
+// A fetch whose empty reply counts as a failure and whose garbled reply is
+// refused.
+std::string FetchText(const std::string& url, std::string& reply) {
+  std::string error;
+  FetchUrl(url, reply, error);
+  if (!error.empty()) return error;
+  if (reply.empty()) return kMsgNoData;
+  if (IsGarbledReply(reply)) return kMsgGarbledReply;
+  return {};
+}
+
+// "name (AB1234)" style list of the marks a command left alone.
+std::string MarkNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == 8) {
+      out += ", ... (" + std::to_string(names.size()) + " in all)";
+      break;
+    }
+    out += (i ? ", " : "") + names[i];
+  }
+  return out;
+}
+
+std::string StopWithDone(const std::string& reason, int done, const char* what) {
+  std::string m = reason;
+  if (done > 0) m += std::string(kCrLf) + std::to_string(done) + what;
+  return m;
+}
+
+}  // namespace
+
+bool IsGarbledReply(std::string_view reply) {
+  return std::any_of(reply.begin(), reply.end(),
+                     [](char c) { return c == '\0' || static_cast<unsigned char>(c) > 127; });
+}
+
+std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line : SplitLines(UpperCase1252(reply))) {
+    if (trimLeading) line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+    if (line.compare(0, 8, "<TR><TD>") != 0) continue;
+    const std::string flat = StripHtmlTags(ReplaceAll(line, "</TD><TD>", "|"));
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t bar = flat.find('|', from);
+      cells.push_back(flat.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+std::string CountyPositionItem(std::string_view latitude, std::string_view longitude) {
+  const auto mid = [](std::string_view t, std::size_t first, std::size_t n) {
+    return first - 1 < t.size() ? std::string(t.substr(first - 1, n)) : std::string();
+  };
+  return mid(latitude, 1, 2) + "-" + mid(latitude, 3, 2) + "-" + mid(latitude, 5, 4) + "_" +
+         mid(longitude, 1, 3) + "-" + mid(longitude, 4, 2) + "-" + mid(longitude, 6, 4);
+}
+
+std::string TownsLine(const std::vector<std::string>& cells, std::string_view state) {
+  if (cells.size() < 4) return {};
+  const auto digits = [](const std::string& cell, std::size_t n) {
+    return cell.size() == n + 1 &&
+           std::all_of(cell.begin() + 1, cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string lat = TrimBlanks(cells[1]), lon = TrimBlanks(cells[2]);
+  if (!digits(lat, 6) || !digits(lon, 7)) return {};
+  return FitText(TrimBlanks(cells[0]), 29) + lat.substr(1) + lon.substr(1) + "   " +
+         FitText(state, 2) + " " + TrimBlanks(cells[3]);
+}
+
+UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgress& progress) {
+  const char* title = "Get Elevations From QZV";
+  ProjectRecords project;
+  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical, title);
+  Labels(progress, "Retrieving data ...", "Please wait...");
+  Maximum(progress, static_cast<int>(project.count));
+  std::map<long, DescRecord> changed;
+  int count = 0;
+  for (long recNo = 2; recNo <= project.count; ++recNo) {
+    DescRecord& rec = CurDesc;
+    project.Read(recNo, rec);
+    if (!Trimmed(rec.PID.view()).empty()) {
+      std::string reply;
+      std::string error =
+          FetchText(AgencyUrl("/CORS-Proxy/get_cities/elev", {{"pid", std::string(rec.PID.view())}}), reply);
+      std::vector<std::vector<std::string>> rows;
+      if (error.empty()) {
+        rows = ReplyRows(reply, false);
+        for (const auto& row : rows)
+          if (row.size() > 4 && row[2] == "A" && row[4] == "88" && row.size() < 13) error = kMsgGarbledReply;
+      }
+      if (!error.empty()) {
+        // The marks finished before the failure are kept.
+        const std::string written = CommitRecords(desPath, changed);
+        const std::string why = error + kCrLf + "(SSN " + SsnText(rec) + ")";
+        return Outcome(written.empty() ? StopWithDone(why, count, " Marks updated!")
+                                       : why + kCrLf + written,
+                       MsgIcon::Critical, title);
+      }
+      for (const auto& row : rows) {
+        if (row.size() < 13 || row[2] != "A" || row[4] != "88") continue;
+        rec.UID = row[0];
+        rec.OrthoHeight = row[1];
+        rec.VOrder = row[11];
+        rec.VClass = row[12];
+        changed[recNo] = rec;
+        ++count;
+      }
+    }
+    Value(progress, static_cast<int>(recNo));
+  }
+  if (std::string e = CommitRecords(desPath, changed); !e.empty())
+    return Outcome(e, MsgIcon::Critical, title);
+  UpdateOutcome o = Outcome(std::to_string(count) + " Marks updated!");
+  o.updated = count;
+  return o;
+}
+
+UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgress& progress) {
+  const char* title = "Get Positions from Web";
+  ProjectRecords project;
+  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical, title);
+  std::vector<std::string> pids;
+  std::vector<long> recNos;
+  DescRecord rec;
+  for (long recNo = 2; recNo <= project.count; ++recNo) {
+    project.Read(recNo, rec);
+    if (Trimmed(rec.PID.view()).empty()) continue;
+    pids.emplace_back(rec.PID.view());
+    recNos.push_back(recNo);
+  }
+  if (pids.size() > static_cast<std::size_t>(kMaxWebMarks))
+    return Outcome(std::string("Number of marks exceeds 1000!") + kCrLf + "Aborting.", MsgIcon::None, title);
+  if (pids.empty()) return Outcome("No PIDs found in file!", MsgIcon::Critical);
+  Maximum(progress, 5);
+  Value(progress, 1);
+  Labels(progress, "Retrieving data.", "Please wait...");
+  std::string reply, error;
+  DownloadDatasheets(pids, reply, error);
+  if (error.empty() && reply.empty()) error = kMsgNoData;
+  if (error.empty() && IsGarbledReply(reply)) error = kMsgGarbledReply;
+  if (!error.empty()) return Outcome(error, MsgIcon::Critical, title);
+  Value(progress, 2);
+  std::vector<std::string> lines;
+  {
+    std::string line;
+    for (char c : reply) {
+      if (c == '\n') {
+        lines.push_back(std::move(line));
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  std::vector<std::int32_t> firstLines;
+  std::vector<std::string> found;
+  int located = 0;
+  PickCheckedLines(lines, firstLines, found, located);
+  if (located == 0) return Outcome(kMsgNoData, MsgIcon::None, title);
+  // Each datasheet's first line, by PID (the first one of a PID counts).
+  std::unordered_map<std::string, std::size_t> sheetOf;
+  for (int k = 1; k <= located; ++k)
+    sheetOf.emplace(found[static_cast<std::size_t>(k)], static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]));
+  Value(progress, 3);
+  std::map<long, DescRecord> changed;
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    project.Read(recNos[i], CurDesc);
+    const auto it = sheetOf.find(pids[i]);
+    std::string parseError;
+    if (it != sheetOf.end()) ParseDatasheet(pids[i], lines, it->second, true, false, false, parseError);
+    if (it == sheetOf.end() || !parseError.empty()) {
+      // Left as it was: no datasheet, or one that could not be read.
+      project.Read(recNos[i], CurDesc);
+      missing.push_back(TrimBlanks(pids[i]));
+      continue;
+    }
+    Stamp(CurDesc);
+    changed[recNos[i]] = CurDesc;
+  }
+  if (std::string e = CommitRecords(desPath, changed); !e.empty())
+    return Outcome(std::string("Error getting positions! ") + kCrLf + e, MsgIcon::Critical, "Error");
+  Value(progress, 4);
+  UpdateOutcome o = Outcome("Done!");
+  if (!missing.empty())
+    o.message += std::string(kCrLf) + kCrLf + "No datasheet returned for (left unchanged): " + MarkNames(missing);
+  o.updated = static_cast<int>(changed.size());
+  return o;
+}
+
+UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress& progress) {
+  const char* title = "Get Counties";
+  ProjectRecords project;
+  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical);
+  struct Selected {
+    long recNo;
+    std::string ssn, item;
+  };
+  std::vector<Selected> marks;
+  DescRecord rec;
+  for (long recNo = 2; recNo <= project.count; ++recNo) {
+    project.Read(recNo, rec);
+    if (!Trimmed(rec.County.view()).empty() || Trimmed(rec.Latitude.view()).empty() ||
+        Trimmed(rec.Longitude.view()).empty())
+      continue;
+    marks.push_back({recNo, SsnText(rec),
+                     CountyPositionItem(BlankNuls(rec.Latitude.view()), BlankNuls(rec.Longitude.view()))});
+  }
+  if (marks.empty()) return Outcome("No marks meeting criteria found!");
+  if (marks.size() > static_cast<std::size_t>(kMaxWebMarks))
+    return Outcome(std::string("Number of marks exceeds 1000!") + kCrLf + "Aborting.", MsgIcon::None, title);
+  Maximum(progress, 5);
+  Value(progress, 1);
+  Labels(progress, "Retrieving data ...", "Please wait...");
+  std::vector<std::string> items;
+  for (const Selected& m : marks) items.push_back(m.item);
+  std::map<long, DescRecord> changed;
+  std::string stop;
+  // Each request's answers belong to that request's marks: its own first
+  // three lines carry none, then one line a mark, in the order sent.
+  for (std::size_t first = 0; first < marks.size() && stop.empty(); first += kBatchSize) {
+    const std::size_t n = std::min<std::size_t>(kBatchSize, marks.size() - first);
+    std::string reply;
+    std::string error =
+        FetchText(AgencyUrl("/CORS-Proxy/get_counties/getcounties") + "?" + NumberedQuery(items, first, n), reply);
+    if (!error.empty()) {
+      stop = error + kCrLf + "(SSN " + marks[first].ssn + ")";
+      break;
+    }
+    std::vector<std::string> lines;
+    for (std::string& l : SplitLines(reply)) lines.push_back(std::move(l));
+    for (std::size_t k = 0; k < n; ++k) {
+      const Selected& m = marks[first + k];
+      if (k + 3 >= lines.size()) {
+        stop = "No county returned for SSN " + m.ssn + "!";
+        break;
+      }
+      const std::string& line = lines[k + 3];
+      project.Read(m.recNo, CurDesc);
+      CurDesc.State = line.size() > 32 ? line.substr(32, 2) : std::string();
+      CurDesc.County = line.size() > 35 ? line.substr(35, 25) : std::string();
+      Stamp(CurDesc);
+      changed[m.recNo] = CurDesc;
+    }
+    Value(progress, 2);
+  }
+  if (std::string e = CommitRecords(desPath, changed); !e.empty())
+    return Outcome(stop.empty() ? e : stop + kCrLf + e, MsgIcon::Critical);
+  const int done = static_cast<int>(changed.size());
+  if (!stop.empty()) {
+    UpdateOutcome o = Outcome(StopWithDone(stop, done, " marks updated before the stop."), MsgIcon::Critical);
+    o.updated = done;
+    return o;
+  }
+  UpdateOutcome o = Outcome("Done!");
+  o.updated = done;
+  return o;
+}
+
+std::vector<std::string> TownStateChoices(const std::vector<std::string>& countryLines) {
+  std::vector<std::string> out;
+  for (const std::string& line : countryLines) {
+    const std::string t = TrimBlanks(line);
+    if (t.rfind("RB", 0) == 0 && t.size() > 4) out.push_back(t.substr(4));
+  }
+  return out;
+}
+
+std::vector<std::string> MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines,
+                                        int& added) {
+  // One line per position (columns 30-42), the first in sorted order; a line
+  // too short to hold a position is no town.
+  const auto dedupe = [](std::vector<std::string> lines) {
+    SortByColumn(lines, 1);
+    std::vector<std::string> kept;
+    std::string last;
+    for (std::string& line : lines) {
+      std::erase(line, '\n');
+      const std::string position = line.size() > 29 ? line.substr(29, 13) : std::string();
+      if (position == last || TrimBlanks(position).empty()) continue;
+      last = position;
+      kept.push_back(std::move(line));
+    }
+    return kept;
+  };
+  std::vector<std::string> old = SplitLines(oldText);
+  const std::size_t oldKept = dedupe(old).size();
+  old.insert(old.end(), newLines.begin(), newLines.end());
+  std::vector<std::string> merged = dedupe(std::move(old));
+  added = std::max(0, static_cast<int>(merged.size()) - static_cast<int>(oldKept));
+  return merged;
+}
+
+UpdateOutcome AddTownsOfState(const std::string& state, const std::string& townsPath,
+                              const UpdateProgress& progress) {
+  const char* title = "Get Towns From QZV";
+  Labels(progress, "Retrieving data ...", "Please wait...");
+  std::string reply;
+  if (std::string e = FetchText(AgencyUrl("/CORS-Proxy/get_cities/stcity", {{"ST", state}}), reply); !e.empty())
+    return Outcome(e, MsgIcon::Critical, title);
+  std::vector<std::string> lines;
+  for (const auto& row : ReplyRows(reply, true)) {
+    std::string line = TownsLine(row, state);
+    if (line.empty()) return Outcome(kMsgGarbledReply, MsgIcon::Critical, title);
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
+  Labels(progress, "Saving data to file", "Please wait...");
+  std::string oldText;
+  if (std::filesystem::exists(townsPath)) {
+    if (std::string e = ReadWholeFile(townsPath, oldText); !e.empty())
+      return Outcome(e, MsgIcon::Critical, "Get Towns via www");
+  }
+  int added = 0;
+  const std::vector<std::string> merged = MergeTownLines(oldText, lines, added);
+  if (merged.size() > static_cast<std::size_t>(kMaxTowns))
+    return Outcome(std::string("Too many towns in towns.txt file.") + kCrLf + "Max number allowed = 32000");
+  if (std::string e = ReplaceFileSafely(townsPath, JoinCrLf(merged), OldVersion::Delete); !e.empty())
+    return Outcome(e, MsgIcon::Critical, "Get Towns via www");
+  UpdateOutcome o = Outcome(std::to_string(added) + " New towns added.");
+  o.updated = added;
+  return o;
+}

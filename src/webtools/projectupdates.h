@@ -1,0 +1,84 @@
+#pragma once
+// WebTools > Get: values from the agency's database brought into the open
+// project (elevations, positions, states and counties) or into the support
+// folder's towns file.
+//
+// Rules every command here keeps:
+//  - Nothing is written until a command knows what to write: the records it
+//    changes are gathered in memory and put into the project as one change
+//    (desio::ChangeRecordsInPlace), so after a failure at any step, or a
+//    kill, the project holds either its old records or all the new ones.
+//    A command that stops part way (a failed request) still writes the marks
+//    it finished before the stop, as one change, and says how many.
+//  - A reply is checked before anything is taken from it: an empty or
+//    garbled reply (NULs, bytes above 127, rows cut short) changes nothing.
+//  - Each mark's own reply goes to that mark's own record (the record it was
+//    read from); a mark the reply has no answer for is left as it was and
+//    named in the closing message.
+//  - Nothing here shows anything: the outcome is the message for the window.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prompts.h"
+
+// The message a command ends with.
+struct UpdateOutcome {
+  std::string message;
+  MsgIcon icon = MsgIcon::None;
+  std::string title;  // "" = the program's title
+  int updated = 0;    // records (or towns) written
+};
+
+// How a command shows its progress (the processing window's bar and labels).
+struct UpdateProgress {
+  std::function<void(int maximum)> setMaximum;
+  std::function<void(int value)> setValue;
+  std::function<void(const std::string& processing, const std::string& info)> setLabels;
+};
+
+inline constexpr const char* kMsgNoData = "No data returned!";
+inline constexpr const char* kMsgGarbledReply = "Invalid data returned!";
+inline constexpr int kMaxWebMarks = 1000;
+inline constexpr int kMaxTowns = 32000;
+
+// The rows of an HTML table reply (elevations, towns): the reply in upper
+// case, split into lines; a line whose first eight characters are
+// "<TR><TD>" (after leading blanks when `trimLeading`) is a row; its cells
+// are what lies between the cell tags, numbered from 0 here.
+std::vector<std::vector<std::string>> ReplyRows(std::string_view reply, bool trimLeading);
+
+// True when the reply holds a NUL or a byte above 127.
+bool IsGarbledReply(std::string_view reply);
+
+// The county service's position item of a mark: "38-45-12.3_077-05-30.1"
+// from latitude "384512.34567" and longitude "0770530.12345" (seconds cut to
+// one decimal, no hemisphere letters).
+std::string CountyPositionItem(std::string_view latitude, std::string_view longitude);
+
+// A Towns.txt line of a reply row (cells 0-3: name, "N385843", "W0762932",
+// county) for `state`: name in columns 1-29, the position in 30-42, the state
+// in 46-47, the county from 49. Empty when the row's position is not
+// DDMMSS / DDDMMSS after its hemisphere letter.
+std::string TownsLine(const std::vector<std::string>& cells, std::string_view state);
+
+// WebTools > Get > Elevations for all PIDs on the project at `desPath`.
+UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgress& progress);
+// WebTools > Get > Positions for all PIDs.
+UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgress& progress);
+// WebTools > Get > States and Counties.
+UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress& progress);
+
+// The two-letter state codes offered for Towns: every line of Country.dat's
+// text whose trimmed text starts with "RB", from its fifth character on.
+std::vector<std::string> TownStateChoices(const std::vector<std::string>& countryLines);
+
+// WebTools > Get > Towns for `state` (two letters): the state's towns merged
+// into `townsPath` (sorted, one line per position), replaced whole.
+UpdateOutcome AddTownsOfState(const std::string& state, const std::string& townsPath,
+                              const UpdateProgress& progress);
+// The merge alone: the old file's text and the new lines give the new
+// file's lines; `added` = how many more lines it has than the old file kept.
+std::vector<std::string> MergeTownLines(std::string_view oldText,
+                                        const std::vector<std::string>& newLines, int& added);

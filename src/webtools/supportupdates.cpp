@@ -1,0 +1,114 @@
+#include "webtools/supportupdates.h"
+
+#include <filesystem>
+
+#include "datasheet/webrequest.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+UpdateOutcome Said(std::string message, MsgIcon icon = MsgIcon::None) {
+  UpdateOutcome o;
+  o.message = std::move(message);
+  o.icon = icon;
+  return o;
+}
+
+// The table's file in the support folder: the one already there under any
+// case, else `name`.
+std::filesystem::path TablePath(const std::string& supportFolder, const char* name) {
+  std::filesystem::path found = ResolveSupportFile(supportFolder, name);
+  return found.empty() ? std::filesystem::path(supportFolder) / name : found;
+}
+
+UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, const char* name,
+                          bool agencies, int& count) {
+  std::string reply, error;
+  FetchUrl(AgencyUrl(path), reply, error);
+  if (!error.empty()) return Said(error, MsgIcon::Critical);
+  if (IsGarbledReply(reply)) return Said(kMsgGarbledReply, MsgIcon::Critical);
+  const std::vector<std::string> lines = SupportTableLines(reply, agencies);
+  bool anyLine = false;
+  for (const std::string& l : lines) anyLine = anyLine || !TrimBlanks(l).empty();
+  // A reply of markup alone (an error page) is no table: the old one stays.
+  const std::string unchanged = std::string("\r\n") + name + " was not changed.";
+  if (!anyLine) return Said(kMsgNoData + unchanged, MsgIcon::Critical);
+  if (std::string e = ReplaceFileSafely(TablePath(supportFolder, name), JoinCrLf(lines), OldVersion::ToRecycleBin);
+      !e.empty())
+    return Said(e + unchanged, MsgIcon::Critical);
+  count = static_cast<int>(lines.size());
+  return {};
+}
+
+std::string PageUrl(const std::string& host, const char* path, const char* setting, std::string& error) {
+  error.clear();
+  if (host.empty()) {
+    error = std::string("The web host is not set (") + setting + " in the Settings section of " + strProgramTitle +
+            ".ini).";
+    return {};
+  }
+  if (host.rfind("http://", 0) != 0 && host.rfind("https://", 0) != 0) {
+    error = "Not a web address: " + host;
+    return {};
+  }
+  return host + path;
+}
+
+}  // namespace
+
+std::string AgencyLine(std::string_view line) {
+  const std::size_t open = line.size() > 7 ? line.find('(', 7) : std::string_view::npos;
+  if (open == std::string_view::npos) return std::string(line);
+  return TrimTrailingBlanks(line.substr(0, open));
+}
+
+std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t lf = reply.find('\n', from);
+    std::string_view piece = reply.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+    if (lf != std::string_view::npos && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    std::string line = agencies ? AgencyLine(piece) : std::string(piece);
+    if (line.rfind("<", 0) != 0) out.push_back(std::move(line));
+    if (lf == std::string_view::npos) break;
+    from = lf + 1;
+  }
+  return out;
+}
+
+UpdateOutcome UpdateContribTable(const std::string& supportFolder) {
+  int count = 0;
+  UpdateOutcome o = UpdateTable(supportFolder, "/cgi-bin/get_contrib.prl", "Contrib.dat", true, count);
+  if (!o.message.empty()) return o;
+  o.message = "Update complete!\r\n " + std::to_string(count) + " Agencys found.";
+  o.updated = count;
+  return o;
+}
+
+UpdateOutcome UpdateCountryTable(const std::string& supportFolder) {
+  int count = 0;
+  UpdateOutcome o = UpdateTable(supportFolder, "/cgi-bin/get_country.prl", "Country.dat", false, count);
+  if (!o.message.empty()) return o;
+  o.message = "Update of country.dat file complete!";
+  o.updated = count;
+  return o;
+}
+
+std::string NamesHost() {
+  std::string host = GetSetting(strProgramTitle, "Settings", "NamesHost", "");
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return host;
+}
+
+std::string ProjectProposalUrl(std::string& error) {
+  return PageUrl(AgencyHost(), "/PROJECTS/proposals/project1.shtml", "AgencyHost", error);
+}
+
+std::string GnisSearchUrl(std::string& error) {
+  return PageUrl(NamesHost(), "/pls/gnispublic/", "NamesHost", error);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// WebTools > Update: the support folder's agency table (Contrib.dat) and
+// country table (Country.dat) replaced from the agency's web service, and
+// the addresses of the web pages the WebTools menu opens.
+//
+// A table is replaced only by a complete, valid one: the reply is read and
+// checked first (no table lines, NULs or bytes above 127: the old table
+// stays), then written whole through ReplaceFileSafely with the old table
+// sent to the recycle bin. The name of the table already in the folder is
+// kept (names are matched without regard to case).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "webtools/projectupdates.h"
+
+// An agency line: cut before the first "(" at or after its eighth
+// character, trailing blanks removed; a line without one stays as it is.
+std::string AgencyLine(std::string_view line);
+
+// The table lines of a reply: split at LF (a CR before the LF dropped),
+// agency lines cut as above when `agencies`, pieces starting with "<"
+// dropped. A reply that ends with a line end gives a last, empty line.
+std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies);
+
+// WebTools > Update > Contrib.dat File and Country.dat File into the
+// support folder `supportFolder`.
+UpdateOutcome UpdateContribTable(const std::string& supportFolder);
+UpdateOutcome UpdateCountryTable(const std::string& supportFolder);
+
+// The pages of WebTools > Project Proposal Form (on the agency host) and
+// WebTools > GNIS (on the names service's host, the setting NamesHost beside
+// AgencyHost). Empty, with `error` set, when the host is not set or is not
+// an http(s) address.
+std::string ProjectProposalUrl(std::string& error);
+std::string GnisSearchUrl(std::string& error);
+// The names service's host without a trailing "/" ("" when not set).
+std::string NamesHost();

@@ -1,0 +1,185 @@
+// WebTools > Get, Update, Project Proposal Form and GNIS from Parvane's main
+// window: through the prompts seam and the local HTTP service to the
+// project and support files on disk.
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../parvane/mainwindowharness.h"
+#include "platform/fileops.h"
+#include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "servers/httpstub.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "support/whenmodal.h"
+#include "webtools/ui/frmBrowser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord UpdatesMark(const std::string& ssn, const std::string& pid) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = "MARK " + ssn;
+  r.Latitude = "384512.34567";
+  r.Longitude = "0770530.12345";
+  return r;
+}
+
+std::string UpdatesProject(const std::vector<DescRecord>& marks) {
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  std::string bytes(RecordBytes(header));
+  for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
+  return bytes;
+}
+
+// A view that records what the window asks of it.
+class RecordingView : public BrowserView {
+ public:
+  explicit RecordingView(QWidget* parent) : BrowserView(parent), w_(new QWidget(parent)) {}
+  QWidget* widget() override { return w_; }
+  void Navigate(const QString& a) override { navigated << a; }
+  void GoBack() override {}
+  void GoForward() override {}
+  void Refresh() override {}
+  void Stop() override {}
+  bool Busy() const override { return false; }
+  QString LocationName() const override { return "Page"; }
+  QString LocationURL() const override { return navigated.isEmpty() ? QString() : navigated.last(); }
+  QStringList navigated;
+
+ private:
+  QWidget* w_;
+};
+
+}  // namespace
+
+class WebUpdatesWindows : public QObject {
+  Q_OBJECT
+
+  pvtest::MainWindowHarness h;
+  std::unique_ptr<pvtest::HttpStub> stub;
+
+  void StartStub(const std::string& path, std::vector<pvtest::StubReply> replies) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    stub->route(path, std::move(replies));
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+  }
+  std::string Des() const { return (h.dir / "job.des").string(); }
+  DescRecord Stored(int n) const {
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(pvtest::ReadBytes(Des())).substr(n * kDescRecordLength, kDescRecordLength));
+    return r;
+  }
+  QStringList Msgs() const {
+    QStringList out;
+    for (const std::string& m : h.prompts->messages()) out << QString::fromStdString(m);
+    return out;
+  }
+  fs::path Support(const char* name) const { return ResolveSupportFile(strSupportPath, name); }
+
+ private slots:
+  void init() {
+    h.Start("webupdates");
+    SetBrowserViewFactory([](QWidget* parent) { return new RecordingView(parent); });
+  }
+  void cleanup() {
+    if (frmBrowser* b = ExistingBrowserWindow()) delete b;
+    SetBrowserViewFactory({});
+    stub.reset();
+    h.Stop();
+  }
+
+  void elevationsReachTheProjectFromTheMenu() {
+    StartStub("/CORS-Proxy/get_cities/elev",
+              {{.body = "<TR><TD>UID0000001</TD><TD>12.345</TD><TD>A</TD><TD>NAVD</TD><TD>88</TD><TD></TD>"
+                        "<TD></TD><TD></TD><TD></TD><TD></TD><TD></TD><TD>1</TD><TD>2</TD></TR>\r\n"}});
+    h.OpenProject(UpdatesProject({UpdatesMark("0001", "AB1001")}));
+    h.w->action("mnuGetElevQZV")->trigger();
+    QCOMPARE(Msgs(), QStringList{"1 Marks updated!"});
+    QCOMPARE(QString::fromStdString(Stored(1).OrthoHeight.trimmed()), QString("12.345"));
+    QVERIFY(!ProcessingDialog()->isVisible());
+  }
+
+  void garbledPositionsChangeNothing() {
+    StartStub("/cgi-bin/ds_pids.prl", {{.body = std::string("1\n AB1001\0garbled\n", 19)}});
+    h.OpenProject(UpdatesProject({UpdatesMark("0001", "AB1001")}));
+    const std::string before = pvtest::ReadBytes(Des());
+    h.w->action("mnuGetPos")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Invalid data returned!"});
+    QCOMPARE(pvtest::ReadBytes(Des()), before);
+  }
+
+  void countiesReachTheProjectFromTheMenu() {
+    StartStub("/CORS-Proxy/get_counties/getcounties",
+              {{.body = "A\nB\nC\n" + std::string(32, ' ') + "MD ANNE ARUNDEL\n"}});
+    h.OpenProject(UpdatesProject({UpdatesMark("0001", "")}));
+    h.w->action("mnuGetCounties")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Done!"});
+    QCOMPARE(QString::fromStdString(Stored(1).County.trimmed()), QString("ANNE ARUNDEL"));
+  }
+
+  void townsOfThePickedStateAreMergedAndCancelSendsNothing() {
+    StartStub("/CORS-Proxy/get_cities/stcity",
+              {{.body = "<TR><TD>SAMPLETOWN</TD><TD>N385843</TD><TD>W0762932</TD><TD>SAMPLE COUNTY</TD></TR>\r\n"}});
+    h.OpenProject(UpdatesProject({}));
+    const std::string before = pvtest::ReadBytes(Support("Towns.txt"));
+
+    pvtest::WhenModal([](QWidget* picker) { picker->close(); });
+    h.w->action("mnuGetTownQZV")->trigger();
+    QVERIFY(stub->requests().empty());
+    QCOMPARE(pvtest::ReadBytes(Support("Towns.txt")), before);
+
+    pvtest::WhenModal([](QWidget* picker) {
+      picker->findChild<QComboBox*>("cboChoices")->setEditText("MD MARYLAND");
+      picker->findChild<QPushButton*>("cmdOkay")->click();
+    });
+    h.w->action("mnuGetTownQZV")->trigger();
+    QCOMPARE(Msgs(), QStringList{"1 New towns added."});
+    QCOMPARE(stub->requests().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(stub->requests()[0].query), QString("ST=MD"));
+    const std::string after = pvtest::ReadBytes(Support("Towns.txt"));
+    QVERIFY(after.find("SAMPLETOWN" + std::string(19, ' ') + "3858430762932   MD SAMPLE COUNTY\r\n") !=
+            std::string::npos);
+    QCOMPARE(after.size(), before.size() + 63);
+  }
+
+  void agencyTableUpdateAndAFailedOne() {
+    StartStub("/cgi-bin/get_contrib.prl", {{.body = "XA12345 NAME OF AGENCY (OLD)\n"}, {.body = "XA12345 GARBLED \xFF\n"}});
+    h.OpenProject(UpdatesProject({}));
+    h.w->action("mnuUpdtcdat")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Update complete!\r\n 2 Agencys found."});
+    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
+    h.prompts->asked.clear();
+    h.w->action("mnuUpdtcdat")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Invalid data returned!"});
+    QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
+  }
+
+  void webPagesOpenTheBrowserWindowOnlyWithAHost() {
+    h.OpenProject(UpdatesProject({}));
+    h.w->action("mnuWebToolsGNIS")->trigger();
+    QVERIFY(ExistingBrowserWindow() == nullptr);
+    QVERIFY(Msgs().size() == 1 && Msgs()[0].contains("NamesHost"));
+
+    SaveSetting("Parvane", "Settings", "AgencyHost", "http://127.0.0.1:9/");
+    h.w->action("mnuProjProp")->trigger();
+    frmBrowser* b = ExistingBrowserWindow();
+    QVERIFY(b && b->isVisible());
+    const QString page = "http://127.0.0.1:9/PROJECTS/proposals/project1.shtml";
+    QCOMPARE(b->StartingAddress, page);
+    QCOMPARE(static_cast<RecordingView*>(b->View())->navigated, QStringList{page});
+  }
+};
+
+QTEST_MAIN(WebUpdatesWindows)
+#include "webupdates_qtest.moc"

@@ -1,0 +1,363 @@
+// WebTools > Get and Update against the local HTTP service: the records and
+// support tables on disk after each command, its closing message, and what
+// a failed, empty or garbled reply leaves (nothing changed).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+#include "webtools/projectupdates.h"
+#include "webtools/supportupdates.h"
+#include "webtoolsfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An elevation reply row: 13 cells, UID, height, cell 3, cell 5, orders.
+std::string ElevRow(const std::string& uid, const std::string& height, const std::string& c3,
+                    const std::string& c5, const std::string& order, const std::string& cls) {
+  const std::string cells[13] = {uid, height, c3, "NAVD", c5, "", "", "", "", "", "", order, cls};
+  std::string r = "<tr><td>";
+  for (int i = 0; i < 13; ++i) r += (i ? "</td><td>" : "") + cells[i];
+  return r + "</td></tr>\r\n";
+}
+
+std::string UpdatesText(const FixedText<1>& t) { return std::string(t.view()); }
+
+// Builds a mark with a position and the county given.
+DescRecord PlacedMark(const std::string& ssn, const std::string& pid, const std::string& county) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = "MARK " + ssn;
+  r.Latitude = "384512.34567";
+  r.Longitude = "0770530.12345";
+  r.County = county;
+  return r;
+}
+
+// A county reply line: state in columns 33-34, county from 36.
+std::string CountyLine(const std::string& state, const std::string& county) {
+  return std::string(32, ' ') + state + " " + county;
+}
+
+// A datasheet of one mark with a position line.
+std::string PositionSheet(const std::string& pid, const std::string& lat, const std::string& lon) {
+  const auto line = [&](int col, const std::string& text) {
+    std::string s = " " + pid;
+    s.resize(static_cast<std::size_t>(col - 1), ' ');
+    return s + text + "\n";
+  };
+  return "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  MARK") +
+         line(10, "PID         -  " + pid) + line(8, "* NAD 83(2011)-  " + lat + "(N)    " + lon + "(W)     ADJUSTED");
+}
+
+class WebUpdatesTest : public WebToolsTest {
+ protected:
+  std::string OnDisk() const { return pvtest::ReadBytes(project); }
+  std::vector<pvtest::StubRequest> Requests() const { return stub.requests(); }
+};
+
+TEST_F(WebUpdatesTest, ElevationsTakeOnlyAdjustedNavd88RowsAndLeaveOthersAlone) {
+  stub.route("/CORS-Proxy/get_cities/elev",
+             {{.body = "<TABLE>\r\n" + ElevRow("UID0000001", "12.345", "A", "88", "1", "2") +
+                       ElevRow("UID0000009", "99.999", "A", "29", "3", "3") + "</TABLE>\r\n"},
+              {.body = ElevRow("UID0000002", "5.000", "A", "29", "1", "1") +
+                       ElevRow("UID0000003", "6.000", "B", "88", "1", "1")}});
+  Start();
+  WriteProject({Mark("0001", "AB1001", "ONE"), Mark("0002", "", "NO PID"), Mark("0003", "AB1003", "THREE")});
+  const std::string before = OnDisk();
+
+  const UpdateOutcome o = GetElevationsForAll(project, {});
+  EXPECT_EQ(o.message, "1 Marks updated!");
+  const DescRecord one = Stored(1);
+  EXPECT_EQ(one.UID.trimmed(), "UID0000001");
+  EXPECT_EQ(one.OrthoHeight.trimmed(), "12.345");
+  EXPECT_EQ(UpdatesText(one.VOrder) + UpdatesText(one.VClass), "12");
+  // Nothing else of the record changes; the other marks are byte for byte.
+  DescRecord expected = Mark("0001", "AB1001", "ONE");
+  SetRecordBytes(expected, std::string_view(before).substr(kDescRecordLength, kDescRecordLength));
+  expected.UID = "UID0000001";
+  expected.OrthoHeight = "12.345";
+  expected.VOrder = "1";
+  expected.VClass = "2";
+  EXPECT_EQ(RecordBytes(one), RecordBytes(expected));
+  EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
+
+  const auto r = Requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].query, "pid=AB1001");
+  EXPECT_EQ(r[1].query, "pid=AB1003");
+}
+
+TEST_F(WebUpdatesTest, ElevationsOfAHeaderOnlyProjectSendNothing) {
+  stub.route("*", {{.body = "x"}});
+  Start();
+  WriteProject({});
+  EXPECT_EQ(GetElevationsForAll(project, {}).message, "0 Marks updated!");
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(WebUpdatesTest, ElevationFailuresKeepTheMarksDoneAndChangeNoOther) {
+  struct Case {
+    const char* what;
+    pvtest::StubReply second;
+    const char* says;
+  } cases[] = {{"server error", {.status = 500, .body = "oops"}, "HTTP error 500"},
+               {"empty reply", {.body = ""}, "No response received."},
+               {"NUL in reply", {.body = std::string("<TR><TD>UID\0", 12)}, "Invalid data returned!"},
+               {"row cut short", {.body = "<TR><TD>UID</TD><TD>1.0</TD><TD>A</TD><TD>X</TD><TD>88</TD></TR>"},
+                "Invalid data returned!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::HttpStub own;
+    own.route("/CORS-Proxy/get_cities/elev", {{.body = ElevRow("UID0000001", "1.000", "A", "88", "1", "1")},
+                                              c.second});
+    ASSERT_TRUE(own.start(120)) << own.error();
+    SaveSetting("Parvane", "Settings", "AgencyHost", own.base() + "/");
+    WriteProject({Mark("0001", "AB1001", "ONE"), Mark("0002", "AB1002", "TWO")});
+    const std::string before = OnDisk();
+    const UpdateOutcome o = GetElevationsForAll(project, {});
+    EXPECT_NE(o.message.find(c.says), std::string::npos) << o.message;
+    EXPECT_NE(o.message.find("SSN 0002"), std::string::npos) << o.message;
+    EXPECT_EQ(o.icon, MsgIcon::Critical);
+    EXPECT_EQ(Stored(1).UID.trimmed(), "UID0000001");
+    EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
+  }
+}
+
+TEST_F(WebUpdatesTest, PositionsComeFromEachMarksOwnDatasheetAndAMissingOneIsNamed) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = PositionSheet("AB1003", "39 01 02.12345", "076 05 06.54321") +
+                       PositionSheet("AB1001", "38 45 12.34567", "077 05 30.12345")}});
+  Start();
+  WriteProject({Mark("0001", "AB1001", "ONE"), Mark("0002", "AB1002", "TWO"), Mark("0003", "AB1003", "THREE")});
+  const std::string before = OnDisk();
+
+  const UpdateOutcome o = GetPositionsForAll(project, {});
+  EXPECT_EQ(o.message.substr(0, 5), "Done!");
+  EXPECT_NE(o.message.find("AB1002"), std::string::npos) << o.message;
+  EXPECT_EQ(Stored(1).Latitude.trimmed(), "384512.34567");
+  EXPECT_EQ(Stored(1).Longitude.trimmed(), "0770530.12345");
+  EXPECT_EQ(Stored(3).Latitude.trimmed(), "390102.12345");
+  // The mark without a datasheet keeps every byte (no "R", no codes erased).
+  EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength, kDescRecordLength),
+            before.substr(2 * kDescRecordLength, kDescRecordLength));
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].query, "1=AB1001&2=AB1002&3=AB1003");
+}
+
+TEST_F(WebUpdatesTest, PositionsRefuseWithoutRequestOrChange) {
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = "NO PAGE START HERE\n"}});
+  Start();
+  WriteProject({Mark("0001", "", "NO PID")});
+  EXPECT_EQ(GetPositionsForAll(project, {}).message, "No PIDs found in file!");
+
+  std::vector<DescRecord> many;
+  for (int i = 1; i <= 1001; ++i) {
+    char ssn[5], pid[7];
+    std::snprintf(ssn, sizeof ssn, "%04d", i);
+    std::snprintf(pid, sizeof pid, "AB%04d", i);
+    many.push_back(Mark(ssn, pid, "M"));
+  }
+  WriteProject(many);
+  EXPECT_EQ(GetPositionsForAll(project, {}).message, "Number of marks exceeds 1000!\r\nAborting.");
+  EXPECT_TRUE(Requests().empty());
+
+  WriteProject({Mark("0001", "AB1001", "ONE")});
+  const std::string before = OnDisk();
+  EXPECT_EQ(GetPositionsForAll(project, {}).message, "No data returned!");
+  EXPECT_EQ(OnDisk(), before);
+}
+
+TEST_F(WebUpdatesTest, CountyItemsCutTheSecondsToOneDecimal) {
+  EXPECT_EQ(CountyPositionItem("384512.34567", "0770530.12345"), "38-45-12.3_077-05-30.1");
+  EXPECT_EQ(CountyPositionItem("384512", "0770530"), "38-45-12_077-05-30");
+  EXPECT_EQ(CountyPositionItem("", ""), "--_--");
+}
+
+TEST_F(WebUpdatesTest, CountiesGoEachToItsOwnMark) {
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\r\nH2\r\nH3\r\n" + CountyLine("MD", "ANNE ARUNDEL") + "\r\n" +
+                       CountyLine("VA", "FAIRFAX") + "\r\n" + CountyLine("DC", "DISTRICT OF COLUMBIA") + "\r\n"}});
+  Start();
+  WriteProject({PlacedMark("0001", "AB1001", ""), PlacedMark("0002", "", "HOWARD"),
+                PlacedMark("0003", "", std::string(25, '\0')), PlacedMark("0004", "", "")});
+  const UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_EQ(o.message, "Done!");
+  EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
+  EXPECT_EQ(Stored(2).County.trimmed(), "HOWARD");
+  EXPECT_EQ(std::string(Stored(3).State.view()) + Stored(3).County.trimmed(), "VAFAIRFAX");
+  EXPECT_EQ(std::string(Stored(4).State.view()) + Stored(4).County.trimmed(), "DCDISTRICT OF COLUMBIA");
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].params.size(), 3u);
+  EXPECT_EQ(Requests()[0].params[0].second, "38-45-12.3_077-05-30.1");
+}
+
+TEST_F(WebUpdatesTest, CountiesOfTwoRequestsAreMatchedPerRequest) {
+  std::string first = "A\nB\nC\n", second = "A\nB\nC\n";
+  for (int i = 1; i <= 100; ++i) first += CountyLine("MD", "COUNTY " + std::to_string(i)) + "\n";
+  for (int i = 101; i <= 150; ++i) second += CountyLine("VA", "COUNTY " + std::to_string(i)) + "\n";
+  stub.route("/CORS-Proxy/get_counties/getcounties", {{.body = first}, {.body = second}});
+  Start();
+  std::vector<DescRecord> marks;
+  for (int i = 1; i <= 150; ++i) {
+    char ssn[5];
+    std::snprintf(ssn, sizeof ssn, "%04d", i);
+    marks.push_back(PlacedMark(ssn, "", ""));
+  }
+  WriteProject(marks);
+  EXPECT_EQ(GetCountiesForAll(project, {}).message, "Done!");
+  for (int i : {1, 100, 101, 150}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Stored(i).County.trimmed(), "COUNTY " + std::to_string(i));
+    EXPECT_EQ(std::string(Stored(i).State.view()), i <= 100 ? "MD" : "VA");
+  }
+  const auto r = Requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].params.size(), 100u);
+  EXPECT_EQ(r[1].params.size(), 50u);
+}
+
+TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ONE") + "\n" + CountyLine("MD", "TWO")}});
+  Start();
+  WriteProject({PlacedMark("0001", "", ""), PlacedMark("0002", "", ""), PlacedMark("0003", "", "")});
+  const std::string before = OnDisk();
+  const UpdateOutcome o = GetCountiesForAll(project, {});
+  EXPECT_NE(o.message.find("SSN 0003"), std::string::npos) << o.message;
+  EXPECT_EQ(Stored(1).County.trimmed(), "ONE");
+  EXPECT_EQ(Stored(2).County.trimmed(), "TWO");
+  EXPECT_EQ(OnDisk().substr(3 * kDescRecordLength), before.substr(3 * kDescRecordLength));
+
+  WriteProject({PlacedMark("0001", "", "KENT")});
+  EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
+}
+
+class TownsTest : public WebUpdatesTest {
+ protected:
+  void SetUp() override {
+    WebUpdatesTest::SetUp();
+    towns = dir / "Towns.txt";
+  }
+  std::string TownRow(const std::string& name, const std::string& lat, const std::string& lon,
+                      const std::string& county) {
+    return "  <tr><td>" + name + "</td><td>" + lat + "</td><td>" + lon + "</td><td>" + county + "</td></tr>\r\n";
+  }
+  fs::path towns;
+};
+
+TEST_F(TownsTest, RowsBecomeSortedLinesOnePerPosition) {
+  const std::string sample = "SAMPLETOWN" + std::string(19, ' ') + "385843" + "0762932" + "   MD SAMPLE COUNTY";
+  EXPECT_EQ(TownsLine({"SAMPLETOWN", "N385843", "W0762932", "SAMPLE COUNTY"}, "MD"), sample);
+  EXPECT_EQ(TownsLine({"X", "N3858", "W0762932", "C"}, "MD"), "");
+
+  stub.route("/CORS-Proxy/get_cities/stcity",
+             {{.body = "<table>\r\n" + TownRow("SAMPLETOWN", "N385843", "W0762932", "SAMPLE COUNTY") +
+                       TownRow("ANOTHER", "N390000", "W0770000", "OTHER COUNTY") + "</table>\r\n"}});
+  Start();
+  // The file already holds the sample town.
+  const std::string zed = "ZED" + std::string(26, ' ') + "4000000770000   MD OTHER";
+  pvtest::WriteBytes(towns, zed + "\r\n" + sample + "\r\n");
+  const UpdateOutcome o = AddTownsOfState("MD", towns.string(), {});
+  EXPECT_EQ(o.message, "1 New towns added.");
+  const std::string another = "ANOTHER" + std::string(22, ' ') + "3900000770000   MD OTHER COUNTY";
+  EXPECT_EQ(pvtest::ReadBytes(towns), another + "\r\n" + sample + "\r\n" + zed + "\r\n");
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].query, "ST=MD");
+}
+
+TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
+  std::string tooMany;
+  for (int i = 0; i < kMaxTowns; ++i) {
+    char pos[14];
+    std::snprintf(pos, sizeof pos, "%06d%07d", 100000 + i / 60, 1000000 + i);
+    tooMany += "T" + std::string(28, ' ') + pos + "   MD C\r\n";
+  }
+  stub.route("/CORS-Proxy/get_cities/stcity",
+             {{.body = "<html>no rows</html>"},
+              {.body = TownRow("BAD\xC9", "N385843", "W0762932", "C")},
+              {.body = TownRow("BAD", "N38584", "W0762932", "C")},
+              {.body = TownRow("NEW", "N010101", "W0010101", "C")}});
+  Start();
+  pvtest::WriteBytes(towns, "OLD\r\n");
+  for (const char* says : {"No data returned!", "Invalid data returned!", "Invalid data returned!"}) {
+    EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, says);
+    EXPECT_EQ(pvtest::ReadBytes(towns), "OLD\r\n");
+  }
+  pvtest::WriteBytes(towns, tooMany);
+  EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message,
+            "Too many towns in towns.txt file.\r\nMax number allowed = 32000");
+  EXPECT_EQ(pvtest::ReadBytes(towns), tooMany);
+}
+
+TEST_F(WebUpdatesTest, AgencyLinesAreCutAtTheirFirstLateParenthesis) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"XA12345 NAME OF AGENCY (OLD)", "XA12345 NAME OF AGENCY"},
+               {"XA12345 NO PARENTHESIS  ", "XA12345 NO PARENTHESIS  "},
+               // A "(" among the first seven characters is no cut.
+               {"X(1234 NAME", "X(1234 NAME"},
+               {"X(1234 NAME (A) (B)", "X(1234 NAME"},
+               {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(AgencyLine(c.in), c.out) << c.in;
+}
+
+TEST_F(WebUpdatesTest, AgencyTableIsReplacedWholeWithTheOldOneInTheTrash) {
+  stub.route("/cgi-bin/get_contrib.prl",
+             {{.body = "XA12345 NAME OF AGENCY (OLD)\n<p>\n"}, {.body = "<html>\n<p>error</p>\n"}, {.status = 404}});
+  Start();
+  const fs::path support = dir / "support";
+  fs::create_directories(support);
+  pvtest::WriteBytes(support / "Contrib.dat", "OLD TABLE\r\n");
+  const std::string folder = support.string() + "/";
+
+  UpdateOutcome o = UpdateContribTable(folder);
+  EXPECT_EQ(o.message, "Update complete!\r\n 2 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(fs::path(getenv("XDG_DATA_HOME")) / "Trash" / "files" / "Contrib.dat"),
+            "OLD TABLE\r\n");
+
+  for (int i = 0; i < 2; ++i) {
+    o = UpdateContribTable(folder);
+    EXPECT_EQ(o.icon, MsgIcon::Critical) << o.message;
+    EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n\r\n");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
+}
+
+TEST_F(WebUpdatesTest, CountryTableKeepsItsNameAndDropsTheCrBeforeEachLineEnd) {
+  stub.route("/cgi-bin/get_country.prl", {{.body = "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n<br>\r\n"}});
+  Start();
+  const fs::path support = dir / "support";
+  fs::create_directories(support);
+  pvtest::WriteBytes(support / "country.dat", "OLD\r\n");
+  const UpdateOutcome o = UpdateCountryTable(support.string());
+  EXPECT_EQ(o.message, "Update of country.dat file complete!");
+  EXPECT_EQ(pvtest::ReadBytes(support / "country.dat"), "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n\r\n");
+  EXPECT_FALSE(fs::exists(support / "Country.dat"));
+}
+
+TEST_F(WebUpdatesTest, WebPagesAreBuiltFromTheirHostSettings) {
+  SaveSetting("Parvane", "Settings", "AgencyHost", "");
+  std::string error;
+  EXPECT_EQ(ProjectProposalUrl(error), "");
+  EXPECT_NE(error.find("AgencyHost"), std::string::npos);
+  SaveSetting("Parvane", "Settings", "AgencyHost", "http://agency.example/");
+  EXPECT_EQ(ProjectProposalUrl(error), "http://agency.example/PROJECTS/proposals/project1.shtml");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(GnisSearchUrl(error), "");
+  SaveSetting("Parvane", "Settings", "NamesHost", "javascript:alert(1)");
+  EXPECT_EQ(GnisSearchUrl(error), "");
+  EXPECT_NE(error.find("Not a web address"), std::string::npos);
+  SaveSetting("Parvane", "Settings", "NamesHost", "https://names.example");
+  EXPECT_EQ(GnisSearchUrl(error), "https://names.example/pls/gnispublic/");
+}
+
+}  // namespace
