@@ -170,6 +170,7 @@ class BrowserWindowTest : public QObject {
     SetBrowserViewFactory({});
     pvtest::HttpStub stub;
     stub.route("/page", {{.body = "<html><head><title>Proposal Form</title></head><body>"
+                                  "<h2>Project Proposal</h2><p>A page of the local service.</p>"
                                   "</body></html>"}});
     QVERIFY2(stub.start(120), stub.error().c_str());
     SaveSetting("Parvane", "Settings", "AgencyHost", stub.base());
@@ -177,6 +178,8 @@ class BrowserWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QString("Proposal Form"), 30000);
     QCOMPARE(b->cboAddress->itemText(0), QString::fromStdString(stub.base() + "/page"));
     QTRY_VERIFY(!b->timTimer->isActive());
+    // For a look at the window on a real display (screenshots).
+    QTest::qWait(qEnvironmentVariableIntValue("PV_BROWSER_HOLD_MS"));
   }
 };
 
