@@ -375,6 +375,7 @@ std::string StripHtmlTags(std::string_view text) {
       "</TBODY>", "</TD>",    "</TH>",    "</TITLE>", "</TR>"};
   std::string s(text);
   for (std::string_view tag : kRemoved) {
+    if (s.find(tag) == std::string::npos) continue;
     std::string out;
     out.reserve(s.size());
     std::size_t pos = 0;

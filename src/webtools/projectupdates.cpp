@@ -7,6 +7,7 @@
 #include "datasheet/batchdownload.h"
 #include "datasheet/datasheetreader.h"
 #include "datasheet/webrequest.h"
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -357,29 +358,70 @@ std::vector<std::string> TownStateChoices(const std::vector<std::string>& countr
   return out;
 }
 
-std::vector<std::string> MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines,
-                                        int& added) {
-  // One line per position (columns 30-42), the first in sorted order; a line
-  // too short to hold a position is no town.
-  const auto dedupe = [](std::vector<std::string> lines) {
-    SortByColumn(lines, 1);
-    std::vector<std::string> kept;
-    std::string last;
-    for (std::string& line : lines) {
-      std::erase(line, '\n');
-      const std::string position = line.size() > 29 ? line.substr(29, 13) : std::string();
-      if (position == last || TrimBlanks(position).empty()) continue;
-      last = position;
-      kept.push_back(std::move(line));
-    }
-    return kept;
+std::string MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines, int& added,
+                           std::size_t& lineCount) {
+  // The old file's lines as they stand in its text (CR LF or LF ends).
+  std::vector<std::string_view> old;
+  for (std::size_t from = 0; from < oldText.size();) {
+    std::size_t lf = oldText.find('\n', from);
+    std::string_view line = oldText.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    old.push_back(line);
+    from = lf == std::string_view::npos ? oldText.size() : lf + 1;
+  }
+  std::vector<std::string_view> fresh(newLines.begin(), newLines.end());
+  // Sorted by the whole text in character-code order (SortByColumn's: the
+  // letters 0x80-0x9F after 0xFF). Lines without those letters compare the
+  // same by their plain bytes, which is much faster.
+  const auto special = [](std::string_view l) {
+    return std::any_of(l.begin(), l.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u >= 0x80 && u <= 0x9F;
+    });
   };
-  std::vector<std::string> old = SplitLines(oldText);
-  const std::size_t oldKept = dedupe(old).size();
-  old.insert(old.end(), newLines.begin(), newLines.end());
-  std::vector<std::string> merged = dedupe(std::move(old));
-  added = std::max(0, static_cast<int>(merged.size()) - static_cast<int>(oldKept));
-  return merged;
+  const bool plain = std::none_of(old.begin(), old.end(), special) &&
+                     std::none_of(fresh.begin(), fresh.end(), special);
+  const auto less = [plain](std::string_view a, std::string_view b) {
+    if (plain) return a < b;
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return Cp1252ToUnicode(static_cast<unsigned char>(x)) < Cp1252ToUnicode(static_cast<unsigned char>(y));
+    });
+  };
+  // A file sorted by an earlier run is only checked.
+  if (!std::is_sorted(old.begin(), old.end(), less)) std::stable_sort(old.begin(), old.end(), less);
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+
+  // One line per position (columns 30-42), the first in sorted order (an
+  // old line before a new one of the same text); a line too short to hold a
+  // position is no town. The old lines alone are walked the same way, for
+  // the count of lines gained.
+  std::string out;
+  out.reserve(oldText.size() + fresh.size() * 80);
+  std::string_view last, lastOld;
+  int oldKept = 0;
+  lineCount = 0;
+  const auto take = [&](std::string_view line, bool isOld) {
+    const std::string_view position = line.size() > 29 ? line.substr(29, 13) : std::string_view();
+    if (position.find_first_not_of(' ') == std::string_view::npos) return;
+    if (isOld && position != lastOld) {
+      lastOld = position;
+      ++oldKept;
+    }
+    if (position == last) return;
+    last = position;
+    out.append(line);
+    out += kCrLf;
+    ++lineCount;
+  };
+  std::size_t i = 0, j = 0;
+  while (i < old.size() || j < fresh.size()) {
+    if (j == fresh.size() || (i < old.size() && !less(fresh[j], old[i])))
+      take(old[i++], true);
+    else
+      take(fresh[j++], false);
+  }
+  added = std::max(0, static_cast<int>(lineCount) - oldKept);
+  return out;
 }
 
 UpdateOutcome AddTownsOfState(const std::string& state, const std::string& townsPath,
@@ -403,10 +445,11 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
       return Outcome(e, MsgIcon::Critical, "Get Towns via www");
   }
   int added = 0;
-  const std::vector<std::string> merged = MergeTownLines(oldText, lines, added);
-  if (merged.size() > static_cast<std::size_t>(kMaxTowns))
+  std::size_t count = 0;
+  const std::string merged = MergeTownLines(oldText, lines, added, count);
+  if (count > static_cast<std::size_t>(kMaxTowns))
     return Outcome(std::string("Too many towns in towns.txt file.") + kCrLf + "Max number allowed = 32000");
-  if (std::string e = ReplaceFileSafely(townsPath, JoinCrLf(merged), OldVersion::Delete); !e.empty())
+  if (std::string e = ReplaceFileSafely(townsPath, merged, OldVersion::Delete); !e.empty())
     return Outcome(e, MsgIcon::Critical, "Get Towns via www");
   UpdateOutcome o = Outcome(std::to_string(added) + " New towns added.");
   o.updated = added;

@@ -78,7 +78,9 @@ std::vector<std::string> TownStateChoices(const std::vector<std::string>& countr
 // into `townsPath` (sorted, one line per position), replaced whole.
 UpdateOutcome AddTownsOfState(const std::string& state, const std::string& townsPath,
                               const UpdateProgress& progress);
-// The merge alone: the old file's text and the new lines give the new
-// file's lines; `added` = how many more lines it has than the old file kept.
-std::vector<std::string> MergeTownLines(std::string_view oldText,
-                                        const std::vector<std::string>& newLines, int& added);
+// The merge alone: the new Towns.txt text (lines sorted by their whole
+// text, one per position in columns 30-42, each ending in CR LF) from the
+// old file's text and the new lines; `lineCount` its lines, `added` how many
+// more than the old file alone would keep.
+std::string MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines, int& added,
+                           std::size_t& lineCount);
