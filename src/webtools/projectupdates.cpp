@@ -7,6 +7,7 @@
 #include "datasheet/batchdownload.h"
 #include "datasheet/datasheetreader.h"
 #include "datasheet/webrequest.h"
+#include "desctext/townsfile.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -154,8 +155,15 @@ std::string TownsLine(const std::vector<std::string>& cells, std::string_view st
   };
   const std::string lat = TrimBlanks(cells[1]), lon = TrimBlanks(cells[2]);
   if (!digits(lat, 6) || !digits(lon, 7)) return {};
-  return FitText(TrimBlanks(cells[0]), 29) + lat.substr(1) + lon.substr(1) + "   " +
-         FitText(state, 2) + " " + TrimBlanks(cells[3]);
+  // The towns file's own builder: a name of 29 characters or more is cut to
+  // keep the blank before the position.
+  TownFields town;
+  town.name = TrimBlanks(cells[0]);
+  town.latitude = lat.substr(1);
+  town.longitude = lon.substr(1);
+  town.state = FitText(state, 2);
+  town.county = TrimBlanks(cells[3]);
+  return BuildTownLine(town);
 }
 
 UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgress& progress) {
@@ -447,7 +455,7 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   int added = 0;
   std::size_t count = 0;
   const std::string merged = MergeTownLines(oldText, lines, added, count);
-  if (count > static_cast<std::size_t>(kMaxTowns))
+  if (count > kMaxTownLines)
     return Outcome(std::string("Too many towns in towns.txt file.") + kCrLf + "Max number allowed = 32000");
   if (std::string e = ReplaceFileSafely(townsPath, merged, OldVersion::Delete); !e.empty())
     return Outcome(e, MsgIcon::Critical, "Get Towns via www");

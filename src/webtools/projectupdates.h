@@ -41,7 +41,6 @@ struct UpdateProgress {
 inline constexpr const char* kMsgNoData = "No data returned!";
 inline constexpr const char* kMsgGarbledReply = "Invalid data returned!";
 inline constexpr int kMaxWebMarks = 1000;
-inline constexpr int kMaxTowns = 32000;
 
 // The rows of an HTML table reply (elevations, towns): the reply in upper
 // case, split into lines; a line whose first eight characters are
@@ -57,10 +56,11 @@ bool IsGarbledReply(std::string_view reply);
 // one decimal, no hemisphere letters).
 std::string CountyPositionItem(std::string_view latitude, std::string_view longitude);
 
-// A Towns.txt line of a reply row (cells 0-3: name, "N385843", "W0762932",
-// county) for `state`: name in columns 1-29, the position in 30-42, the state
-// in 46-47, the county from 49. Empty when the row's position is not
-// DDMMSS / DDDMMSS after its hemisphere letter.
+// A Towns.txt line (desctext/townsfile.h) of a reply row (cells 0-3: name,
+// "N385843", "W0762932", county) for `state`: name in columns 1-28, the
+// position in 30-42, column 44 blank, the state in 46-47, the county from 49.
+// Empty when the row's position is not DDMMSS / DDDMMSS after its
+// hemisphere letter.
 std::string TownsLine(const std::vector<std::string>& cells, std::string_view state);
 
 // WebTools > Get > Elevations for all PIDs on the project at `desPath`.

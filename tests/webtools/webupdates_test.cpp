@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desctext/townsfile.h"
 #include "store/descrecord.h"
 #include "webtools/projectupdates.h"
 #include "webtools/supportupdates.h"
@@ -256,6 +257,9 @@ TEST_F(TownsTest, RowsBecomeSortedLinesOnePerPosition) {
   const std::string sample = "SAMPLETOWN" + std::string(19, ' ') + "385843" + "0762932" + "   MD SAMPLE COUNTY";
   EXPECT_EQ(TownsLine({"SAMPLETOWN", "N385843", "W0762932", "SAMPLE COUNTY"}, "MD"), sample);
   EXPECT_EQ(TownsLine({"X", "N3858", "W0762932", "C"}, "MD"), "");
+  // A long name keeps the blank before the position.
+  EXPECT_EQ(TownsLine({std::string(30, 'L'), "N385843", "W0762932", "C"}, "MD"),
+            std::string(28, 'L') + " 3858430762932   MD C");
 
   stub.route("/CORS-Proxy/get_cities/stcity",
              {{.body = "<table>\r\n" + TownRow("SAMPLETOWN", "N385843", "W0762932", "SAMPLE COUNTY") +
@@ -274,9 +278,9 @@ TEST_F(TownsTest, RowsBecomeSortedLinesOnePerPosition) {
 
 TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {
   std::string tooMany;
-  for (int i = 0; i < kMaxTowns; ++i) {
+  for (std::size_t i = 0; i < kMaxTownLines; ++i) {
     char pos[14];
-    std::snprintf(pos, sizeof pos, "%06d%07d", 100000 + i / 60, 1000000 + i);
+    std::snprintf(pos, sizeof pos, "%06d%07d", static_cast<int>(100000 + i / 60), static_cast<int>(1000000 + i));
     tooMany += "T" + std::string(28, ' ') + pos + "   MD C\r\n";
   }
   stub.route("/CORS-Proxy/get_cities/stcity",
