@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+#if __has_include(<QWebEngineView>)
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#endif
 #include <memory>
 
 #include "../support/windowrules.h"
@@ -164,22 +168,40 @@ class BrowserWindowTest : public QObject {
     QCOMPARE(opened.size(), 1);
   }
 
-  // The embedded browser shows a page of the local service.
+  // The embedded browser shows a page of the local service; a link to
+  // another host goes to the user's browser and the page stays.
   void aRealPageInTheEmbeddedBrowser() {
     if (!EmbeddedBrowserBuilt()) QSKIP("built without the embedded browser");
     SetBrowserViewFactory({});
+    QList<QUrl> opened;
+    SetSystemBrowserHook([&](const QUrl& u) {
+      opened << u;
+      return true;
+    });
     pvtest::HttpStub stub;
     stub.route("/page", {{.body = "<html><head><title>Proposal Form</title></head><body>"
                                   "<h2>Project Proposal</h2><p>A page of the local service.</p>"
+                                  "<a id='out' href='http://127.0.0.2:9/elsewhere'>elsewhere</a>"
                                   "</body></html>"}});
     QVERIFY2(stub.start(120), stub.error().c_str());
     SaveSetting("Parvane", "Settings", "AgencyHost", stub.base());
-    frmBrowser* b = ShowBrowser(stub.base() + "/page");
+    const QString page = QString::fromStdString(stub.base() + "/page");
+    frmBrowser* b = ShowBrowser(page.toStdString());
     QTRY_COMPARE_WITH_TIMEOUT(b->windowTitle(), QString("Proposal Form"), 30000);
-    QCOMPARE(b->cboAddress->itemText(0), QString::fromStdString(stub.base() + "/page"));
+    QCOMPARE(b->cboAddress->itemText(0), page);
     QTRY_VERIFY(!b->timTimer->isActive());
     // For a look at the window on a real display (screenshots).
     QTest::qWait(qEnvironmentVariableIntValue("PV_BROWSER_HOLD_MS"));
+
+#if __has_include(<QWebEngineView>)
+    QWebEngineView* web = b->findChild<QWebEngineView*>();
+    QVERIFY(web);
+    web->page()->runJavaScript("document.getElementById('out').click();");
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+    QCOMPARE(opened[0], QUrl("http://127.0.0.2:9/elsewhere"));
+    QTest::qWait(200);
+    QCOMPARE(b->View()->LocationURL(), page);
+#endif
   }
 };
 
