@@ -67,12 +67,12 @@ int main() {
     std::fclose(f);
   };
   write();
-  const double base = benchutil::BestSeconds(5, [] {}, [&] {
+  const double base = benchutil::BestSeconds(15, [] {}, [&] {
     benchutil::ReadAll(towns);
     benchutil::CopyFlushed(towns, copy);
   });
   std::string said;
-  const double merge = benchutil::BestSeconds(5, write, [&] {
+  const double merge = benchutil::BestSeconds(15, write, [&] {
     said = AddTownsOfState("MD", towns.string(), {}).message;
   });
   // The request alone, to set apart what the command does with the file.

@@ -52,7 +52,11 @@ std::string CommitRecords(const std::string& path, const std::map<long, DescReco
         const std::string_view b = RecordBytes(changed.at(recNo));
         std::copy(b.begin(), b.end(), buf);
       });
-  return error.empty() ? std::string() : std::string(kMsgCouldNotWrite) + kCrLf + error;
+  if (error.empty()) return {};
+  std::string message = kMsgCouldNotWrite;
+  message += kCrLf;
+  message += error;
+  return message;
 }
 
 // A record as the store's record writer stamps it.
@@ -379,21 +383,12 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   }
   std::vector<std::string_view> fresh(newLines.begin(), newLines.end());
   // Sorted by the whole text in character-code order (SortByColumn's: the
-  // letters 0x80-0x9F after 0xFF). Lines without those letters compare the
-  // same by their plain bytes, which is much faster.
-  const auto special = [](std::string_view l) {
-    return std::any_of(l.begin(), l.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u >= 0x80 && u <= 0x9F;
-    });
-  };
-  const bool plain = std::none_of(old.begin(), old.end(), special) &&
-                     std::none_of(fresh.begin(), fresh.end(), special);
-  const auto less = [plain](std::string_view a, std::string_view b) {
-    if (plain) return a < b;
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return Cp1252ToUnicode(static_cast<unsigned char>(x)) < Cp1252ToUnicode(static_cast<unsigned char>(y));
-    });
+  // letters 0x80-0x9F after 0xFF): the first differing byte decides.
+  const auto less = [](std::string_view a, std::string_view b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (x == a.end()) return y != b.end();
+    if (y == b.end()) return false;
+    return Cp1252ToUnicode(static_cast<unsigned char>(*x)) < Cp1252ToUnicode(static_cast<unsigned char>(*y));
   };
   // A file sorted by an earlier run is only checked.
   if (!std::is_sorted(old.begin(), old.end(), less)) std::stable_sort(old.begin(), old.end(), less);
