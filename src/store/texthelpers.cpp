@@ -46,6 +46,13 @@ std::string FitText(std::string_view text, std::size_t width) {
   return s;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
 std::string UpperCase1252(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {

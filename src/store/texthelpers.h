@@ -72,6 +72,10 @@ std::string FitText(std::string_view text, std::size_t width);
 // Upper case of Windows-1252 text: a-z and the accented small letters.
 std::string UpperCase1252(std::string_view text);
 
+// Lower case of A-Z only, every other byte as it stands: for file names,
+// whose bytes may be UTF-8 (a multi-byte character is never cut apart).
+std::string LowerAscii(std::string_view text);
+
 // True when the whole text, blanks around it allowed, is a number the old
 // platform accepted as numeric: an optional sign, digits with thousands
 // commas and one point, an optional exponent (E or D), or &H/&O forms.

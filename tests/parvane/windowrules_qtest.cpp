@@ -25,6 +25,7 @@
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmImage.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -64,6 +65,7 @@ class WindowRulesTest : public QObject {
         {"frmLogin", [] { return new frmLogin(); }},
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
+        {"frmImage", [] { return ImageWindow(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},

@@ -25,6 +25,8 @@
 #include "description/codetables.h"
 #include "description/descboxes.h"
 #include "filetools/ui/frmEdit.h"
+#include "gpsmap/ui/frmImage.h"
+#include "gpsmap/ui/viewphoto.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -319,6 +321,7 @@ void frmDescription::BuildControls() {
     const std::string caption = std::to_string(i + 1);
     cmdPhoto[i] = MakeButton(this, name.c_str(), caption.c_str(), "View digital photo");
     cmdPhoto[i]->setFixedWidth(24);
+    connect(cmdPhoto[i], &QPushButton::clicked, this, [this, i] { cmdPhoto_Click(i + 1); });
   }
   cmdPhotoList = MakeButton(this, "cmdPhotoList", "web", "View digital photo");
   cmdPhotoList->setFont(underlined);
@@ -570,6 +573,12 @@ void frmDescription::ApplyModeResult(const DescModeResult& r) {
 }
 
 void frmDescription::SetDescMode() { ApplyModeResult(model_.SetDescMode(CurDesc)); }
+
+void frmDescription::cmdPhoto_Click(int number) {
+  ImageWindow()->PicNumber = std::to_string(number);
+  ViewPhoto(LowerAscii(model_.Text("txtPid")), LowerAscii(TrimBlanks(model_.Text("txtDesignation"))),
+            number, model_.Text("cboDRCode"), model_.Text("txtDateSet"), model_.Text("txtDateRec"));
+}
 
 void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(CurDesc)); }
 

@@ -129,6 +129,9 @@ class frmDescription : public QDialog, public QuadNameBox {
 
   void cmdPos_Click();
   void cmdTextForm_Click();
+  // Photo buttons 1, 2 and 3: photo `number` of the mark from the project's
+  // photo folder in the picture viewer (gpsmap/ui/viewphoto.h).
+  void cmdPhoto_Click(int number);
   // Exit: unsaved changes are asked about first (Yes saves, No empties the
   // window, Cancel stays); then a window holding a mark is emptied and stays
   // open, an empty one is hidden and the main window comes back.

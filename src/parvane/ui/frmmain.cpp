@@ -14,6 +14,7 @@
 #include "description/ui/frmDescription.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/viewphoto.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -106,12 +107,14 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   };
   MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
   NeighborLayoutUid = [this] { return action("mnuOptUID")->isChecked(); };
+  SuppressPhotoRenamePrompt = [this] { return action("mnuSupPhotoRename")->isChecked(); };
 }
 
 frmMain::~frmMain() {
   if (&MainHooks() == this) InstallMainHooks(nullptr);
   MarkListByDesignation = nullptr;
   NeighborLayoutUid = nullptr;
+  SuppressPhotoRenamePrompt = nullptr;
   qApp->removeEventFilter(this);
 }
 

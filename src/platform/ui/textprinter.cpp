@@ -1,6 +1,7 @@
 #include "platform/ui/textprinter.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
@@ -25,6 +26,18 @@ QFont PrintFont(int points) {
   return font;
 }
 
+// A printer set up for `where` (a PDF file, a named printer, or the default).
+void AimPrinter(QPrinter& printer, const PrinterChoice& where, PageOrientation orientation) {
+  if (!where.pdfFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FromPathBytes(where.pdfFile));
+  } else if (!where.printerName.empty()) {
+    printer.setPrinterName(QString::fromStdString(where.printerName));
+  }
+  printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+}
+
 }  // namespace
 
 PrinterChoice NthDocument(const PrinterChoice& where, int n) {
@@ -40,15 +53,7 @@ PrinterChoice NthDocument(const PrinterChoice& where, int n) {
 std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
                        const std::vector<std::vector<std::string>>& pages, int* sheets) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!where.pdfFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(where.pdfFile));
-  } else if (!where.printerName.empty()) {
-    printer.setPrinterName(QString::fromStdString(where.printerName));
-  }
-  printer.setPageOrientation(format.orientation == PageOrientation::Landscape
-                                 ? QPageLayout::Landscape
-                                 : QPageLayout::Portrait);
+  AimPrinter(printer, where, format.orientation);
   QPainter painter;
   if (!painter.begin(&printer)) return "The printer could not be opened.";
   painter.setFont(PrintFont(format.fontPoints));
@@ -81,6 +86,24 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return "The document could not be sent to the printer.";
   if (sheets) *sheets = printed;
+  return {};
+}
+
+std::string PrintImage(const PrinterChoice& where, const QImage& image,
+                       PageOrientation orientation) {
+  if (image.isNull()) return "There is no picture to print.";
+  QPrinter printer(QPrinter::HighResolution);
+  AimPrinter(printer, where, orientation);
+  QPainter painter;
+  if (!painter.begin(&printer)) return "The printer could not be opened.";
+  const QRect area = painter.viewport();
+  const double perPixel = printer.resolution() / 96.0;
+  QSizeF size(image.width() * perPixel, image.height() * perPixel);
+  if (size.width() > area.width() || size.height() > area.height())
+    size.scale(area.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRectF(QPointF(0, 0), size), image);
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    return "The document could not be sent to the printer.";
   return {};
 }
 

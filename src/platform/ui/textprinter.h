@@ -1,6 +1,7 @@
 #pragma once
 // The printer back end: pages of Windows-1252 lines put on paper (or into a
-// PDF file) one under the other from column 1, in "Courier New" (Liberation
+// PDF file) one under the other from column 1 (and a picture on a sheet of its
+// own), in "Courier New" (Liberation
 // Mono, which has the same metrics, where that is missing). The layout is
 // the caller's (textpages.h composes it); this file only draws.
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/prompts.h"
+
+class QImage;
 #include "platform/textpages.h"
 
 struct PrintFormat {
@@ -23,6 +26,12 @@ struct PrintFormat {
 // sheets printed in `sheets` when given.
 std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
                        const std::vector<std::vector<std::string>>& pages, int* sheets = nullptr);
+
+// Prints one picture on one sheet from the top left corner, at its size on
+// the screen (96 pixels to the inch), shrunk to the printable area when it is
+// larger. Returns an error text (empty on success).
+std::string PrintImage(const PrinterChoice& where, const QImage& image,
+                       PageOrientation orientation);
 
 // The n-th (from 1) of several documents sent after one printer dialog: the
 // same printer, or for a PDF the file name with "-n" before its extension
