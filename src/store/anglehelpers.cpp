@@ -75,11 +75,13 @@ double NumericTextValue(std::string_view text) {
 // Text order of the old platform: character codes as it held them in
 // memory (Unicode), so the Windows-1252 letters 0x80-0x9F (the euro sign,
 // S and Z with caron, curly quotes) sort after the Latin-1 ones.
+// Each byte has a code of its own, so the first byte that differs decides.
 bool CharCodeLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return Cp1252ToUnicode(static_cast<unsigned char>(x)) <
-           Cp1252ToUnicode(static_cast<unsigned char>(y));
-  });
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (ib == b.end()) return false;
+  if (ia == a.end()) return true;
+  return Cp1252ToUnicode(static_cast<unsigned char>(*ia)) <
+         Cp1252ToUnicode(static_cast<unsigned char>(*ib));
 }
 
 std::string_view KeyFrom(const std::string& text, int startColumn) {

@@ -295,6 +295,7 @@ TEST(SortByColumn, StableByCharacterCodeFromTheColumn) {
       // Character codes are Unicode: the euro sign (0x80) and S with caron
       // (0x8A) come after y with diaeresis (0xFF), a non-breaking blank before.
       {{"\x80", "\x8A", "\xFF", "\xA0", "~"}, 1, {"~", "\xA0", "\xFF", "\x8A", "\x80"}},
+      {{"X\x80", "X\xFF", "X", "X\x80" "A", "X\x80"}, 1, {"X", "X\xFF", "X\x80", "X\x80", "X\x80" "A"}},
       {{"C", "B", "A"}, 0, {"A", "B", "C"}},
   };
   for (const auto& c : cases) {

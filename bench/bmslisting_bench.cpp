@@ -1,0 +1,140 @@
+// Create > Listing of Adj Bms for 9,999 marks, after its two dialogs: the
+// adjustment output (.out) read, its adjusted elevations taken, the listing
+// laid out and sorted by designation, timed next to one plain sequential
+// read of the same .out file in the same run (the file in the page cache).
+// The .out holds a short run summary, the adjusted observations (12,000
+// runnings with their residuals) and then the "Adjusted Elevations" section
+// of 9,999 marks; one designation in fifty is longer than 40 characters.
+// Goal: the listing within 3x of the read.
+//
+// Writing the .bms (ReplaceFileSafely: flushed, the old one to the trash) is
+// shown apart, next to a flushed copy of a file of its size.
+//
+//   bmslisting_bench [folder] [repetitions]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "benchutil.h"
+#include "leveling/products/bmslisting.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "store/pathhelpers.h"
+
+namespace fs = std::filesystem;
+
+using benchutil::BestSeconds;
+using benchutil::CopyFlushed;
+using benchutil::ReadAll;
+
+namespace {
+
+constexpr int kMarks = 9999;
+constexpr int kRunnings = 12000;
+
+void GenerateOut(const fs::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return;
+  std::fputs("LEAST-SQUARES ADJUSTMENT OF A LEVEL NETWORK\r\n\r\n", f);
+  std::fprintf(f, "  Number of constrained bench marks:     2\r\n");
+  std::fprintf(f, "  Number of observations:            %5d\r\n", kRunnings);
+  std::fprintf(f, "  Number of unknowns:                %5d\r\n", kMarks - 2);
+  std::fputs("  Standard deviation of unit weight:  0.98\r\n\r\n", f);
+  std::fputs("   Adjusted Observations\r\n\r\n", f);
+  std::fputs("  From   To       Observed   Adjusted  Residual  Std Res\r\n", f);
+  for (int i = 0; i < kRunnings; ++i) {
+    const int from = 1 + i % kMarks, to = 1 + (i * 7 + 1) % kMarks;
+    const double dh = ((i * 7919) % 20000 - 10000) / 1000.0;
+    const double res = ((i * 31) % 200 - 100) / 100000.0;
+    std::fprintf(f, "  %04d   %04d  %9.5f  %9.5f  %8.5f  %7.2f\r\n", from, to, dh, dh + res, res,
+                 res * 1000);
+  }
+  std::fputs("\r\n   Adjusted Elevations\r\n\r\n", f);
+  std::fputs("  Station   Elevation   Std Dev\r\n", f);
+  for (int ssn = 1; ssn <= kMarks; ++ssn) {
+    // Columns 7-10 the SSN, 16-24 the elevation in metres.
+    const double metres = 10 + ((ssn * 7919L) % 2000000) / 1000.0;
+    std::fprintf(f, "  ADJ %04d BM  %9.3f   %7.4f\r\n", ssn, metres, (ssn % 50) / 10000.0);
+  }
+  std::fclose(f);
+}
+
+SsnArray<std::string> Designations() {
+  SsnArray<std::string> d;
+  for (int ssn = 1; ssn <= kMarks; ++ssn) {
+    // Out of SSN order, with some equal keys.
+    char text[80];
+    const long k = (ssn * 4099L) % 9973;
+    if (ssn % 50 == 0)
+      std::snprintf(text, sizeof text, "%c %ld RESET OF A DISK IN THE PARAPET OF THE BRIDGE",
+                    static_cast<char>('A' + k % 26), k);
+    else
+      std::snprintf(text, sizeof text, "%c %ld", static_cast<char>('A' + k % 26), k % 3000);
+    d[static_cast<std::size_t>(ssn)] = text;
+  }
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const fs::path work = folder / "bmslisting_bench";
+  fs::create_directories(work);
+  // The replaced listings go to a trash of the bench's own.
+  ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+  const fs::path out = work / "BENCH.out", bms = work / "BENCH.bms", copy = work / "COPY.bms";
+  GenerateOut(out);
+  const SsnArray<std::string> designations = Designations();
+  ReadAll(out);
+
+  std::size_t bytes = 0;
+  const double readSec = BestSeconds(reps, [&] { bytes = ReadAll(out); });
+  std::string listing, why;
+  std::size_t skipped = 0;
+  const double listSec = BestSeconds(reps, [&] {
+    std::string text;
+    why = ReadWholeFile(out.string(), text);
+    const AdjustedElevations adjusted = ReadAdjustedElevations(SplitLines(text));
+    skipped = adjusted.skipped.size();
+    listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
+  });
+  // The stages apart, for where the time goes.
+  std::string text;
+  std::vector<std::string> outLines;
+  AdjustedElevations adjusted;
+  const double takeSec = BestSeconds(reps, [&] { ReadWholeFile(out.string(), text); });
+  const double splitSec = BestSeconds(reps, [&] { outLines = SplitLines(text); });
+  const double elevSec = BestSeconds(reps, [&] { adjusted = ReadAdjustedElevations(outLines); });
+  const double layoutSec = BestSeconds(reps, [&] {
+    listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
+  });
+  ReplaceFileSafely(bms, listing);
+  const double writeSec = BestSeconds(reps, [&] {
+    if (why.empty()) why = ReplaceFileSafely(bms, listing);
+  });
+  const double copySec = BestSeconds(reps, [&] { CopyFlushed(bms, copy); });
+
+  // 6 header lines, 9,999 mark lines and a continuation line for each long
+  // designation.
+  const std::size_t lines = SplitLines(listing).size();
+  const bool ok = why.empty() && skipped == 0 && lines == 6 + kMarks + kMarks / 50;
+
+  std::printf(".out: %zu bytes; .bms: %zu bytes, %zu lines\n", bytes, listing.size(), lines);
+  std::printf("%-34s: %8.3f ms\n", "sequential read of the .out", readSec * 1e3);
+  std::printf("%-34s: %8.3f ms  (%.2fx the read; goal <= 3x)\n", "listing of 9,999 marks",
+              listSec * 1e3, listSec / readSec);
+  std::printf("  %-32s: %8.3f ms\n", "the .out read whole", takeSec * 1e3);
+  std::printf("  %-32s: %8.3f ms\n", "split into lines", splitSec * 1e3);
+  std::printf("  %-32s: %8.3f ms\n", "adjusted elevations taken", elevSec * 1e3);
+  std::printf("  %-32s: %8.3f ms\n", "laid out and sorted", layoutSec * 1e3);
+  std::printf("%-34s: %8.3f ms  (%.2fx a flushed copy of it, %.3f ms)\n",
+              "the .bms replaced safely", writeSec * 1e3, writeSec / copySec, copySec * 1e3);
+  if (!ok) std::printf("RESULT WRONG: %s\n", why.c_str());
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}
