@@ -22,6 +22,7 @@
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
@@ -66,6 +67,7 @@ class WindowRulesTest : public QObject {
         {"dlgIntOpt", [] { return new dlgIntOpt(); }},
         {"frmEdit", [] { return EditWindow(); }},
         {"frmImage", [] { return ImageWindow(); }},
+        {"frmFTP", [] { return FtpWindow(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},

@@ -1,13 +1,7 @@
 #include "servers/httpstub.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <signal.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -66,10 +60,7 @@ std::string ReplyJson(const StubReply& r) {
 
 }  // namespace
 
-std::string HttpStubScript() {
-  const char* src = std::getenv("PV_SOURCE_DIR");
-  return std::string(src && *src ? src : ".") + "/tests/servers/httpstub.py";
-}
+std::string HttpStubScript() { return ServerScript("httpstub.py"); }
 
 HttpStub::~HttpStub() { stop(); }
 
@@ -95,64 +86,12 @@ bool HttpStub::start(double timeLimitSeconds) {
     out << "]}";
   }
   std::ofstream(log_).close();
-
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-    error_ = "pipe failed";
-    return false;
-  }
-  const std::string py = "/usr/bin/python3", stub = HttpStubScript();
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    execl(py.c_str(), py.c_str(), stub.c_str(), script.c_str(), log_.c_str(), nullptr);
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  stdinFd_ = in[1];
-  if (pid_ < 0) {
-    close(out[0]);
-    error_ = "fork failed";
-    return false;
-  }
-  // First line: "PORT <n>", within ten seconds.
-  std::string line;
-  pollfd p{out[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-    char buf[256];
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    line.append(buf, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  if (line.rfind("PORT ", 0) != 0) {
-    error_ = "the HTTP stub did not start (" + py + " " + stub + "): " + line;
-    stop();
-    return false;
-  }
-  port_ = std::atoi(line.c_str() + 5);
-  return port_ > 0;
+  if (!process_.Start("HTTP stub", HttpStubScript(), {script, log_}, error_)) return false;
+  port_ = process_.port();
+  return true;
 }
 
-void HttpStub::stop() {
-  if (stdinFd_ >= 0) close(stdinFd_);
-  stdinFd_ = -1;
-  if (pid_ > 0) {
-    // Closing stdin ends it; a stalled reply thread must not keep the test waiting.
-    for (int i = 0; i < 50; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      usleep(20000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  pid_ = -1;
-}
+void HttpStub::stop() { process_.Stop(); }
 
 std::vector<StubRequest> HttpStub::requests() const {
   std::vector<StubRequest> result;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "servers/serverprocess.h"
+
 namespace pvtest {
 
 struct StubReply {
@@ -61,8 +63,7 @@ class HttpStub {
   std::vector<std::pair<std::string, std::vector<StubReply>>> routes_;
   std::string dir_, log_, error_;
   int port_ = 0;
-  int pid_ = -1;
-  int stdinFd_ = -1;
+  ServerProcess process_;
 };
 
 // The script's path in the source tree.

@@ -163,13 +163,15 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuNeighborForAll_Click();
   // WebTools > Get > Elevations for all PIDs, Positions for all PIDs, States
   // and Counties, Towns; WebTools > Update > Contrib.dat File, Country.dat
-  // File; WebTools > Project Proposal Form and GNIS (the browser window).
+  // File; WebTools > FTP; WebTools > Project Proposal Form and GNIS (the
+  // browser window).
   void mnuGetElevQZV_Click();
   void mnuGetPos_Click();
   void mnuGetCounties_Click();
   void mnuGetTownQZV_Click();
   void mnuUpdtcdat_Click();
   void mnuUpDtCountry_Click();
+  void mnuFTP_Click();
   void mnuProjProp_Click();
   void mnuWebToolsGNIS_Click();
 

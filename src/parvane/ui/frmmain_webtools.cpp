@@ -1,10 +1,15 @@
 // The WebTools menu of the main window: the reports that hold the project
-// against the agency's database, the updates from it (Get, Update) and the
-// two web pages.
+// against the agency's database, the updates from it (Get, Update), the FTP
+// window and the two web pages.
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <filesystem>
 
 #include "parvane/ui/frmmain.h"
+#include "filetools/ui/frmFTP.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
 #include "webtools/ui/webtoolsui.h"
 #include "webtools/ui/webupdatesui.h"
 
@@ -37,7 +42,8 @@ void frmMain::BuildWebToolsMenu(QMenu* webTools) {
   for (const Item& i : {Item{"mnuUpdtcdat", "&Contrib.dat File", &frmMain::mnuUpdtcdat_Click},
                         Item{"mnuUpDtCountry", "Country.dat File", &frmMain::mnuUpDtCountry_Click}})
     add(update, i);
-  for (const Item& i : {Item{"mnuProjProp", "Project Proposal Form", &frmMain::mnuProjProp_Click},
+  for (const Item& i : {Item{"mnuFTP", "&FTP", &frmMain::mnuFTP_Click},
+                        Item{"mnuProjProp", "Project Proposal Form", &frmMain::mnuProjProp_Click},
                         Item{"mnuWebToolsGNIS", "GNIS", &frmMain::mnuWebToolsGNIS_Click}})
     add(webTools, i);
 }
@@ -58,3 +64,15 @@ void frmMain::mnuUpdtcdat_Click() { ::mnuUpdtcdat_Click(); }
 void frmMain::mnuUpDtCountry_Click() { ::mnuUpDtCountry_Click(); }
 void frmMain::mnuProjProp_Click() { ::mnuProjProp_Click(); }
 void frmMain::mnuWebToolsGNIS_Click() { ::mnuWebToolsGNIS_Click(); }
+
+// The FTP window on the project's folder (the home folder without one), with
+// the FTP time-out of the Options menu.
+void frmMain::mnuFTP_Click() {
+  frmFTP* ftp = FtpWindow();
+  ftp->FTPTimeout = FTPTimeout;
+  const std::string folder = std::filesystem::path(strDesFileName).parent_path().string();
+  if (strDesFileName.empty() || !ftp->SetLocalFolder(folder)) ftp->SetLocalFolder(QDir::homePath().toStdString());
+  ftp->show();
+  ftp->raise();
+  ftp->activateWindow();
+}

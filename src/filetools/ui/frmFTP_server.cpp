@@ -1,0 +1,389 @@
+// The FTP window's server-side commands: change folder, download, upload,
+// delete, new folder, rename, view / edit a server file, select all.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+
+#include "dfilecheck/lineconvert.h"
+#include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/pclists.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Entry(const QListWidgetItem* item) { return item ? ToPathBytes(item->text()) : std::string(); }
+
+bool IsFolderEntry(const std::string& entry) { return !entry.empty() && entry.back() == '/'; }
+
+// The selected entries of the server list, in list order.
+std::vector<std::string> SelectedEntries(const QListWidget* list) {
+  std::vector<std::string> entries;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->isSelected()) entries.push_back(Entry(list->item(row)));
+  return entries;
+}
+
+void ShowProcessing(const QString& caption, const QString& item = {}) {
+  dlgProcessing* d = ProcessingDialog();
+  d->lblProcessing->setText(caption);
+  d->lblInfo->setText(item);
+  d->Prgb->hide();
+  d->show();
+  d->raise();
+}
+
+void SetProcessingItem(const std::string& entry) { ProcessingDialog()->lblInfo->setText(FromPathBytes(entry)); }
+
+void HideProcessing() { ProcessingDialog()->hide(); }
+
+std::string FileBytes(const fs::path& p) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// The scratch file of a viewed or edited server file.
+fs::path ServerFileScratch() { return ScratchFolder() / "Temp.$$$"; }
+
+}  // namespace
+
+// --- Folders -----------------------------------------------------------------------------------
+
+void frmFTP::cmdCD_Click() {
+  std::string folder = ToPathBytes(cboServerDir->currentText());
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  if (folder.empty() && !cboServerDir->currentText().isEmpty()) folder = "/";
+  const QString shown = FromPathBytes(folder);
+  if (cboServerDir->findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 &&
+      cboServerDir->count() < 20) {
+    const QString text = cboServerDir->currentText();
+    QSignalBlocker block(cboServerDir);
+    cboServerDir->addItem(shown);
+    cboServerDir->setEditText(text);
+  }
+  strFTPCommand = "CD";
+  if (Inet1.Cd(folder) != 0 || !Waited()) return;
+  GetServerDir();
+  GetDirListing();
+}
+
+void frmFTP::lstServerFiles_Click() {
+  strRemoteFile = Entry(lstServerFiles->currentItem());
+  cmdDownLoad->setEnabled(true);
+  cmdUpload->setEnabled(false);
+}
+
+void frmFTP::lstServerFiles_DblClick() {
+  const std::string entry = Entry(lstServerFiles->currentItem());
+  if (!IsFolderEntry(entry)) return;
+  const std::string folder = QString::fromStdString(entry).trimmed() == "../" ? ".." : entry.substr(0, entry.size() - 1);
+  strFTPCommand = "CD";
+  Hourglass();
+  // A click while another command runs is ignored.
+  if (Inet1.Cd(folder) == kFtpStillExecuting || !Waited()) {
+    NormalPointer();
+    return;
+  }
+  GetServerDir();
+  GetDirListing();
+  NormalPointer();
+}
+
+// --- Download and upload -----------------------------------------------------------------------
+
+bool frmFTP::CanDownload() {
+  const char* refusal = nullptr;
+  if (!blnConnected)
+    refusal = "No connection yet";
+  else if (lstServerFiles->count() == 0)
+    refusal = "No server file listed yet";
+  else if (IsFolderEntry(Entry(lstServerFiles->currentItem())))
+    refusal = "Selected item is a directory only.\r\n\r\nTo list files under that dir, double click on it.";
+  if (refusal) MsgBox(refusal, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  return !refusal;
+}
+
+void frmFTP::cmdDownLoad_Click() {
+  if (!CanDownload()) return;
+  ShowProcessing("Downloading File:");
+  strFTPCommand = "GET";
+  Hourglass();
+  for (const std::string& entry : SelectedEntries(lstServerFiles)) {
+    // A server name becomes a PC file only as a plain name.
+    if (IsFolderEntry(entry)) continue;
+    if (!IsPlainFtpName(entry)) {
+      MsgBox("Not a plain file name: " + entry, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      continue;
+    }
+    strRemoteFile = entry;
+    SetStatus("Retreiving file...");
+    strLocalFile = (fs::path(LocalFolder()) / entry).string();
+    SetProcessingItem(entry);
+    strFTPCommand = "GET";
+    int started;
+    while ((started = Inet1.Get(strRemoteFile, strLocalFile)) == kFtpStillExecuting) {
+      HideProcessing();
+      if (!blnConnected || !AskGoOn()) {
+        NormalPointer();
+        return;
+      }
+    }
+    if (!Waited()) return;
+    if (FileKind(strLocalFile) == kFileKindUnix) {
+      std::string msg;
+      UnixToDosFile(strLocalFile, msg);
+      if (!msg.empty()) MsgBox(msg, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    }
+    filFiles->Refresh();
+  }
+  HideProcessing();
+  NormalPointer();
+}
+
+void frmFTP::cmdUpload_Click() {
+  ProcessingDialog()->lblProcessing->setText("Uploading File:");
+  ProcessingDialog()->Prgb->hide();
+  if (!blnConnected) {
+    MsgBox("No connection yet", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  if (filFiles->count() == 0) {
+    MsgBox("No local file in current dir yet", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  if (!IsFolderEntry(Entry(lstServerFiles->currentItem()))) {
+    MsgBox("Selected server file item is not a directory", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  ShowProcessing("Uploading File:");
+  for (const std::string& name : filFiles->SelectedNames()) {
+    strLocalFile = strRemoteFile = name;
+    SetProcessingItem(name);
+    SetStatus("Uploading file...");
+    strFTPCommand = "SEND";
+    Hourglass();
+    const fs::path source = fs::path(LocalFolder()) / name;
+    // A DOS text file goes up with Unix line ends, from a copy in a folder
+    // of its own, so the copy can never meet another file.
+    fs::path copyFolder, copy;
+    std::string sendPath = source.string();
+    if (FileKind(source.string()) == kFileKindDos) {
+      std::string folderTemplate = (ScratchFolder() / "upload.XXXXXX").string();
+      if (!::mkdtemp(folderTemplate.data())) {
+        HideProcessing();
+        NormalPointer();
+        MsgBox("Unable to make a scratch folder in " + ScratchFolder().string(), MsgButtons::Ok,
+               MsgIcon::None, strProgramTitle);
+        return;
+      }
+      copyFolder = folderTemplate;
+      copy = copyFolder / name;
+      std::string msg = CopyToNewFile(source, copy);
+      if (msg.empty()) DosToUnixFile(copy.string(), msg);
+      if (!msg.empty()) {
+        std::error_code ec;
+        fs::remove_all(copyFolder, ec);
+        MsgBox(msg, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+        HideProcessing();
+        NormalPointer();
+        return;
+      }
+      sendPath = copy.string();
+    }
+    ProcessingDialog()->show();
+    const int started = Inet1.Send(sendPath, name);
+    const bool ok = started == 0 && !blnFTPError && blnConnected;
+    if (!copyFolder.empty()) {
+      std::error_code ec;
+      fs::remove_all(copyFolder, ec);
+    }
+    if (started == kFtpStillExecuting) {
+      HideProcessing();
+      if (blnConnected && !AskGoOn()) {
+        ErrMsgProc("cmdUpload_Click", kFtpStillExecuting, "Still executing last request");
+        NormalPointer();
+        return;
+      }
+      continue;
+    }
+    if (!ok) {
+      if (blnFTPError) AbortOperation();
+      else HideProcessing();
+      NormalPointer();
+      return;
+    }
+  }
+  HideProcessing();
+  GetDirListing();
+  SetStatus("Connected");
+  NormalPointer();
+}
+
+// --- Delete, new folder, rename ----------------------------------------------------------------
+
+void frmFTP::mnuDelSerFiOrFo_Click() {
+  ShowProcessing("Deleting file:");
+  for (const std::string& entry : SelectedEntries(lstServerFiles)) {
+    strRemoteFile = entry;
+    if (IsFolderEntry(entry) &&
+        MsgBox("Delete this folder and all of its contents?", MsgButtons::YesNoDefaultNo, MsgIcon::None,
+               "Delete Server Folder") != MsgResult::Yes) {
+      HideProcessing();
+      return;
+    }
+    strFTPCommand = "DELETE";
+    Hourglass();
+    SetProcessingItem(entry);
+    if (Inet1.Delete(entry) == kFtpStillExecuting) {
+      HideProcessing();
+      NormalPointer();
+      MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, "Delete Server File");
+      return;
+    }
+    if (!Waited()) {
+      HideProcessing();
+      return;
+    }
+  }
+  HideProcessing();
+  GetDirListing();
+}
+
+void frmFTP::mnuNewServerFolder_Click() {
+  std::string answer;
+  if (!Prompts().input("Enter Name:", "Create New Folder on Server", "", answer) || answer.empty()) return;
+  strFTPCommand = "MKDIR";
+  Hourglass();
+  if (Inet1.MkDir(answer) == kFtpStillExecuting) {
+    NormalPointer();
+    MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, "");
+    return;
+  }
+  if (Waited()) GetDirListing();
+}
+
+void frmFTP::mnuRenSerFiOrFo_Click() {
+  const std::string entry = Entry(lstServerFiles->currentItem());
+  if (entry.empty() || IsFolderEntry(entry)) return;
+  strRemoteFile = entry;
+  std::string answer;
+  if (!Prompts().input("Enter new file name:", "Rename", entry, answer) ||
+      QString::fromStdString(answer).trimmed().isEmpty())
+    return;
+  strFTPCommand = "RENAME";
+  Hourglass();
+  if (Inet1.Rename(strRemoteFile, answer) == kFtpStillExecuting) {
+    NormalPointer();
+    MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  if (!blnConnected || blnFTPError) AbortOperation();
+  GetDirListing();
+}
+
+void frmFTP::mnuSelectAllSerFi_Click() {
+  if (lstServerFiles->count() == 0) return;
+  for (int row = 0; row < lstServerFiles->count(); ++row)
+    if (!IsFolderEntry(Entry(lstServerFiles->item(row)))) lstServerFiles->item(row)->setSelected(true);
+  cmdDownLoad->setEnabled(true);
+  cmdUpload->setEnabled(false);
+}
+
+// --- View and edit a server file ---------------------------------------------------------------
+
+void frmFTP::mnuViewSFile_Click() { ShowServerFile(false); }
+
+void frmFTP::mnuEditSFile_Click() { ShowServerFile(true); }
+
+void frmFTP::ShowServerFile(bool edit) {
+  if (!CanDownload()) return;
+  ShowProcessing("Downloading File:");
+  const fs::path scratch = ServerFileScratch();
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  strFTPCommand = "GET";
+  Hourglass();
+  const std::vector<std::string> selected = SelectedEntries(lstServerFiles);
+  if (selected.empty()) {
+    HideProcessing();
+    NormalPointer();
+    return;
+  }
+  strRemoteFile = selected.front();
+  SetStatus("Retreiving file...");
+  strLocalFile = scratch.string();
+  SetProcessingItem(strRemoteFile);
+  if (Inet1.Get(strRemoteFile, strLocalFile, OldVersion::Delete) == kFtpStillExecuting) {
+    HideProcessing();
+    NormalPointer();
+    MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  if (!Waited()) return;
+  // Line ends go back to the server as they came: only what was converted
+  // here is converted back.
+  bool converted = false;
+  if (FileKind(strLocalFile) == kFileKindUnix) {
+    std::string msg;
+    UnixToDosFile(strLocalFile, msg, LineEndRule::UnixFilesOnly, &converted);
+    if (!msg.empty()) MsgBox(msg, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  }
+  filFiles->Refresh();
+  HideProcessing();
+  NormalPointer();
+
+  const std::string shown = FileBytes(scratch);
+  QPointer<frmEdit> viewer = EditWindow();
+  viewer->SetText(shown);
+  viewer->EditFileName = strLocalFile;
+  viewer->ChangesNotSaved = false;
+  viewer->EditFileMode = edit ? "Edit" : "View";
+  viewer->ShowModal();
+  if (!edit) return;
+
+  // Sent back only when the viewer saved a change.
+  if (viewer && viewer->ChangesNotSaved) return;
+  if (FileBytes(scratch) == shown) {
+    fs::remove(scratch, ec);
+    return;
+  }
+  if (converted) {
+    std::string msg;
+    DosToUnixFile(strLocalFile, msg);
+  }
+  strFTPCommand = "SEND";
+  Hourglass();
+  if (Inet1.Send(strLocalFile, strRemoteFile) == kFtpStillExecuting) {
+    NormalPointer();
+    MsgBox("Still executing last request", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    return;
+  }
+  if (blnFTPError) {
+    AbortOperation();
+    return;
+  }
+  if (!blnConnected) {
+    HideProcessing();
+    return;
+  }
+  fs::remove(scratch, ec);
+  NormalPointer();
+}

@@ -1,0 +1,179 @@
+#include "filetools/ui/pclists.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStorageInfo>
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/cp1252.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+// The entries of `folder` of one kind, sorted without regard to case;
+// hidden ones (".name") left out.
+std::vector<std::string> Entries(const std::string& folder, bool folders) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code kindEc;
+    const bool isFolder = it->is_directory(kindEc);
+    const bool isFile = it->is_regular_file(kindEc);
+    if (folders ? isFolder : isFile) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int c = FromPathBytes(a).compare(FromPathBytes(b), Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+}  // namespace
+
+// --- Drives ------------------------------------------------------------------------------------
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+  Refresh();
+  connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Q_EMIT Change(); });
+}
+
+std::string DriveList::Drive() const { return ToPathBytes(currentText()); }
+
+void DriveList::Refresh() {
+  const QString chosen = currentText();
+  QSignalBlocker block(this);
+  clear();
+  QStringList roots{"/"};
+  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+    const QString root = v.rootPath();
+    if (v.isValid() && v.isReady() &&
+        (root.startsWith("/media/") || root.startsWith("/mnt/") || root.startsWith("/run/media/")))
+      roots << root;
+  }
+  roots.removeDuplicates();
+  addItems(roots);
+  setCurrentIndex(std::max(0, findText(chosen)));
+}
+
+void DriveList::SetDriveOf(const std::string& path) {
+  const QString p = FromPathBytes(path);
+  int best = 0;
+  for (int i = 1; i < count(); ++i) {
+    const QString root = itemText(i);
+    if ((p == root || p.startsWith(root + "/")) && root.size() > itemText(best).size()) best = i;
+  }
+  QSignalBlocker block(this);
+  setCurrentIndex(best);
+}
+
+// --- Folders -----------------------------------------------------------------------------------
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { SetPath(EntryPath(item)); });
+}
+
+std::string FolderList::EntryPath(const QListWidgetItem* item) const {
+  return item ? ToPathBytes(item->data(kPathRole).toString()) : std::string();
+}
+
+bool FolderList::SetPath(const std::string& path) {
+  std::error_code ec;
+  std::string clean = fs::path(path).lexically_normal().string();
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  if (clean.empty() || clean.front() != '/' || !fs::is_directory(clean, ec)) return false;
+  fs::directory_iterator probe(clean, ec);
+  if (ec) return false;
+  const bool changed = clean != path_;
+  path_ = clean;
+  Refresh();
+  if (changed) Q_EMIT Change();
+  return true;
+}
+
+void FolderList::Refresh() {
+  clear();
+  if (path_.empty()) return;
+  // The path's folders from the root down, then the sub-folders one step in.
+  std::vector<std::string> chain;
+  for (fs::path p(path_);; p = p.parent_path()) {
+    chain.insert(chain.begin(), p.string());
+    if (p == p.parent_path()) break;
+  }
+  int depth = 0;
+  for (const std::string& folder : chain) {
+    const std::string name = folder == "/" ? "/" : fs::path(folder).filename().string();
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + FromPathBytes(name), this);
+    item->setData(kPathRole, FromPathBytes(folder));
+    ++depth;
+  }
+  setCurrentRow(count() - 1);
+  for (const std::string& name : Entries(path_, true)) {
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + FromPathBytes(name), this);
+    item->setData(kPathRole, FromPathBytes(Join(path_, name)));
+  }
+}
+
+void FolderList::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    SetPath(EntryPath(currentItem()));
+    return;
+  }
+  QListWidget::keyPressEvent(e);
+}
+
+void FolderList::mousePressEvent(QMouseEvent* e) {
+  QListWidget::mousePressEvent(e);
+  if (e->button() == Qt::RightButton) Q_EMIT rightClicked(e->globalPosition().toPoint());
+}
+
+// --- Files -------------------------------------------------------------------------------------
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { Q_EMIT Click(); });
+}
+
+void FileList::SetPath(const std::string& path) {
+  path_ = path;
+  Refresh();
+}
+
+void FileList::Refresh() {
+  clear();
+  if (path_.empty()) return;
+  for (const std::string& name : Entries(path_, false)) {
+    auto* item = new QListWidgetItem(FromPathBytes(name), this);
+    item->setData(kPathRole, QByteArray::fromStdString(name));
+  }
+}
+
+std::string FileList::Name(int row) const {
+  const QListWidgetItem* it = item(row);
+  return it ? it->data(kPathRole).toByteArray().toStdString() : std::string();
+}
+
+std::vector<std::string> FileList::SelectedNames() const {
+  std::vector<std::string> names;
+  for (int row = 0; row < count(); ++row)
+    if (item(row)->isSelected()) names.push_back(Name(row));
+  return names;
+}
+
+std::string FileList::CurrentName() const { return Name(currentRow()); }
+
+void FileList::mousePressEvent(QMouseEvent* e) {
+  QListWidget::mousePressEvent(e);
+  if (e->button() == Qt::RightButton) Q_EMIT rightClicked(e->globalPosition().toPoint());
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The PC side of the FTP window: a drive list, a folder list and a file
+// list, each a small widget with the old list boxes' members (Drive, Path,
+// Refresh, the selection in list order) so the window's commands read them
+// as they read the old controls.
+//
+// How they hang together is the window's business: it connects a drive
+// Change to the folder list and a folder Change to the file list.
+//
+// Drives are the roots of the mounted volumes ("/" always first, then
+// removable and other mounts under /media, /mnt and /run/media). Names are
+// shown through FromPathBytes and handed out as the file system's bytes.
+// Hidden entries (names beginning with ".") are not listed.
+#include <QComboBox>
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+class DriveList : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit DriveList(QWidget* parent = nullptr);
+  // The chosen drive's root ("/", "/media/usb").
+  std::string Drive() const;
+  // Chooses the drive that holds `path` (the longest root it lies under);
+  // sends no Change.
+  void SetDriveOf(const std::string& path);
+  // Rebuilds the list of drives.
+  void Refresh();
+
+ signals:
+  // The user chose another drive.
+  void Change();
+};
+
+class FolderList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FolderList(QWidget* parent = nullptr);
+  // The shown folder, without a trailing "/" (except the root "/").
+  std::string Path() const { return path_; }
+  // Shows `path` (its parents above it, its sub-folders below); false, and
+  // nothing changed, when it is not a folder that can be read. Sends Change
+  // when the path changed.
+  bool SetPath(const std::string& path);
+  // Reads the shown folder again.
+  void Refresh();
+  // The folder of a list entry (a parent or a sub-folder).
+  std::string EntryPath(const QListWidgetItem* item) const;
+
+ signals:
+  void Change();
+  void rightClicked(const QPoint& globalPos);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  std::string path_;
+};
+
+class FileList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit FileList(QWidget* parent = nullptr);
+  std::string Path() const { return path_; }
+  // Lists the files of `path` (sorted without regard to case).
+  void SetPath(const std::string& path);
+  void Refresh();
+  // The names of the selected files, in list order.
+  std::vector<std::string> SelectedNames() const;
+  // The current entry's name ("" when there is none).
+  std::string CurrentName() const;
+  // The name of entry `row`.
+  std::string Name(int row) const;
+
+ signals:
+  // A click on an entry (the old Click event).
+  void Click();
+  void rightClicked(const QPoint& globalPos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  std::string path_;
+};

@@ -1,0 +1,487 @@
+// The FTP window offscreen against a real FTP server on 127.0.0.1: log-in
+// checks and refusals, the current folder and its history, the listing with
+// View Hidden, download and upload with their line ends, folder changes,
+// delete / new folder / rename / select all, view and edit of a server file
+// through the shared viewer, a lost connection, the hosts file, the settings
+// and the password kept out of the settings file.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../support/testenv.h"
+#include "../support/whenmodal.h"
+#include "../support/windowrules.h"
+#include "filetools/ftpclient.h"
+#include "filetools/mainhooks.h"
+#include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/pclists.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/secrets.h"
+#include "platform/settings.h"
+#include "servers/ftpserver.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+using pvtest::ReadBytes;
+using pvtest::WriteBytes;
+
+namespace {
+
+struct ExitHooks : NoMainWindowHooks {
+  int execSpec = 0;
+  void ExecSpec() override { ++execSpec; }
+};
+
+QStringList Items(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+}  // namespace
+
+class FrmFtpTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<pvtest::FtpServer> server;
+  QPointer<frmFTP> w;
+  fs::path pc, hosts;
+
+  fs::path Srv(const std::string& rel) const { return server->root() / rel; }
+
+  // The window on a folder of the PC with the log-in filled in; the server
+  // holds home/user with bin/, .profile and a.txt, and pub/data.
+  void Open(std::vector<std::string> options = {}) {
+    fs::create_directories(Srv("home/user/bin"));
+    fs::create_directories(Srv("pub/data"));
+    WriteBytes(Srv("home/user/.profile"), "x\n");
+    WriteBytes(Srv("home/user/a.txt"), "line 1\nline 2\n");
+    options.push_back("start=/home/user");
+    QVERIFY2(server->start(options), server->error().c_str());
+    w = new frmFTP();
+    QVERIFY(w->SetLocalFolder(pc.string()));
+    w->cboUrl->setEditText(QString::fromStdString(server->host()));
+    w->txtUserID->setText(QString::fromStdString(server->user()));
+    w->txtPasswd->setText(QString::fromStdString(server->password()));
+    w->FTPTimeout = 5;
+    w->show();
+  }
+  void Connect() {
+    w->cmdConnect->click();
+    QVERIFY2(w->Connected(), prompts->messages().empty() ? "" : prompts->messages().back().c_str());
+    prompts->asked.clear();
+  }
+  void Select(const QString& entry) {
+    const auto found = w->lstServerFiles->findItems(entry, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(entry));
+    w->lstServerFiles->clearSelection();
+    w->lstServerFiles->setCurrentItem(found.front());
+    found.front()->setSelected(true);
+    w->lstServerFiles_Click();
+  }
+  void SelectPc(const QString& name) {
+    const auto found = w->filFiles->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    w->filFiles->clearSelection();
+    w->filFiles->setCurrentItem(found.front());
+    found.front()->setSelected(true);
+    w->filFiles_Click();
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    ResetProgramState();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    InstallSecrets(std::make_shared<MemorySecrets>());
+    pc = pvtest::MakeTempDir("pc");
+    hosts = pvtest::MakeTempDir("etc") / "hosts";
+    WriteBytes(hosts, "127.0.0.1\tlocalhost\n10.0.0.5 myserver # office\n");
+    FtpHostsFile() = hosts.string();
+    server = std::make_unique<pvtest::FtpServer>();
+  }
+  void cleanup() {
+    delete w.data();
+    if (IsEditWindowLoaded()) delete EditWindow();
+    server.reset();
+    FtpHostsFile() = "/etc/hosts";
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    InstallSecrets(nullptr);
+    ResetProgramState();
+  }
+
+  void loadStateAndHouseRules() {
+    Open();
+    QCOMPARE(w->windowTitle(), QString("FTP"));
+    QCOMPARE(pvtest::UnnamedControls(w), QStringList());
+    QVERIFY(w->cmdConnect->isEnabled());
+    QVERIFY(!w->cmdDisconnect->isEnabled() && !w->cmdUpload->isEnabled() && !w->cmdDownLoad->isEnabled());
+    QCOMPARE(w->lblStatus->text(), QString("No connection"));
+    QVERIFY(w->chkViewHidden->isChecked());
+    QCOMPARE(w->DirDirectory->Path(), pc.string());
+    QStringList menu;
+    for (QAction* a : w->mnuGoto2->actions()) menu << a->objectName();
+    QCOMPARE(menu, QStringList({"mnuNewServerFolder", "mnuDelSerFiOrFo", "mnuEditSFile", "mnuViewSFile",
+                                "mnuRenSerFiOrFo", "mnuSelectAllSerFi"}));
+    // The hosts file's names, the chosen one's address.
+    QCOMPARE(w->cboUrl->findText("myserver # office"), 1);
+    w->cboUrl->setCurrentIndex(1);
+    w->cboUrl_Click();
+    QCOMPARE(w->lblHostAddress->text(), QString("10.0.0.5"));
+  }
+
+  void missingServerOrUserSendsNothing() {
+    Open();
+    w->cboUrl->setEditText("  ");
+    w->cmdConnect->click();
+    w->cboUrl->setEditText(QString::fromStdString(server->host()));
+    w->txtUserID->setText(" ");
+    w->cmdConnect->click();
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"Server URL required!", "Userid required!"}));
+    QCOMPARE(prompts->asked[0].title, std::string("Connect"));
+    QCOMPARE(prompts->asked[1].title, std::string("Connect"));
+    QVERIFY(server->commands().empty());
+    QVERIFY(!w->Connected());
+    // A time-out never set becomes 30 seconds.
+    w->FTPTimeout = 0;
+    w->cmdConnect->click();
+    QCOMPARE(int(w->FTPTimeout), 30);
+  }
+
+  void connectShowsTheFolderAndItsListing() {
+    Open();
+    Connect();
+    QCOMPARE(w->cboServerDir->currentText(), QString("/home/user/"));
+    QCOMPARE(w->cboServerDir->findText("/home/user"), 0);
+    QCOMPARE(Items(w->lstServerFiles), QStringList({"../", ".profile", "a.txt", "bin/"}));
+    QCOMPARE(w->lstServerFiles->currentRow(), 0);
+    QCOMPARE(w->lblStatus->text(), QString("DIR completed"));
+    QVERIFY(!w->cmdConnect->isEnabled() && w->cmdDisconnect->isEnabled());
+    QCOMPARE(w->cboUrl->findText(QString::fromStdString(server->host())), 2);
+    // View Hidden off: the next listing leaves .profile out.
+    w->chkViewHidden->setChecked(false);
+    w->cboServerDir->setEditText("/home/user/");
+    w->cmdCD_Click();
+    QCOMPARE(Items(w->lstServerFiles), QStringList({"../", "a.txt", "bin/"}));
+    // The folder is in the history once.
+    QCOMPARE(w->cboServerDir->count(), 1);
+    w->cmdDisconnect->click();
+    QVERIFY(!w->Connected());
+    QVERIFY(w->cmdConnect->isEnabled() && !w->cmdDisconnect->isEnabled());
+    QCOMPARE(w->lstServerFiles->count(), 0);
+  }
+
+  void aWrongPasswordIsNotAConnection() {
+    Open();
+    w->txtPasswd->setText("wrong");
+    w->cmdConnect->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Unable to log into server"});
+    QCOMPARE(prompts->asked[0].title, std::string("Connect"));
+    QVERIFY(!w->Connected());
+    QVERIFY(w->cmdConnect->isEnabled());
+    QCOMPARE(w->lblStatus->text(), QString("Not connected"));
+    QCOMPARE(w->lstServerFiles->count(), 0);
+  }
+
+  void changeFolders() {
+    Open();
+    Connect();
+    // Double-clicking a folder, then "../".
+    Select("bin/");
+    w->lstServerFiles_DblClick();
+    QCOMPARE(w->cboServerDir->currentText(), QString("/home/user/bin/"));
+    // An empty folder lists as "../" alone.
+    QCOMPARE(Items(w->lstServerFiles), QStringList({"../"}));
+    Select("../");
+    w->lstServerFiles_DblClick();
+    QCOMPARE(w->cboServerDir->currentText(), QString("/home/user/"));
+    // A file entry does nothing.
+    const size_t sent = server->commands().size();
+    Select("a.txt");
+    w->lstServerFiles_DblClick();
+    QCOMPARE(server->commands().size(), sent);
+    // The CD box: "/pub/data/" goes to /pub/data and into the history.
+    w->cboServerDir->setEditText("/pub/data/");
+    w->cmdCD->click();
+    QCOMPARE(w->cboServerDir->currentText(), QString("/pub/data/"));
+    QVERIFY(w->cboServerDir->findText("/pub/data") >= 0);
+    const auto cmds = server->commands();
+    QVERIFY(std::find(cmds.begin(), cmds.end(), "CWD data") != cmds.end());
+    QCOMPARE(w->lblStatus->text(), QString("DIR completed"));
+    // Enter in the box does the same.
+    w->cboServerDir->setEditText("/home/user");
+    QTest::keyClick(w->cboServerDir->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->cboServerDir->currentText(), QString("/home/user/"));
+    // A folder that is not there: the server's message, the folder stays.
+    w->cboServerDir->setEditText("/nowhere");
+    w->cmdCD->click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY(prompts->messages()[0].find("550") != std::string::npos);
+    QCOMPARE(w->lblStatus->text(), QString("Operation aborted"));
+    QVERIFY(w->Connected());
+  }
+
+  void downloadConvertsUnixTextAndKeepsBinariesExact() {
+    std::string binary("A\0B\nC\0\r\n", 9);
+    Open();
+    WriteBytes(Srv("home/user/data.bin"), binary);
+    WriteBytes(Srv("home/user/short.txt"), "s\r\n");
+    WriteBytes(pc / "short.txt", std::string(3000, 'L'));
+    Connect();
+    w->cboServerDir->setEditText("/home/user/");
+    w->cmdCD_Click();
+    // Two files at once, in list order.
+    w->lstServerFiles->clearSelection();
+    for (const char* name : {"a.txt", "data.bin", "short.txt"})
+      w->lstServerFiles->findItems(name, Qt::MatchExactly).front()->setSelected(true);
+    w->lstServerFiles->setCurrentItem(w->lstServerFiles->findItems("a.txt", Qt::MatchExactly).front(),
+                                      QItemSelectionModel::NoUpdate);
+    w->lstServerFiles_Click();
+    QVERIFY(w->cmdDownLoad->isEnabled() && !w->cmdUpload->isEnabled());
+    w->cmdDownLoad->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(ReadBytes(pc / "a.txt"), std::string("line 1\r\nline 2\r\n"));
+    QCOMPARE(ReadBytes(pc / "data.bin"), binary);
+    QCOMPARE(ReadBytes(pc / "short.txt"), std::string("s\r\n"));
+    QVERIFY(!w->filFiles->findItems("a.txt", Qt::MatchExactly).isEmpty());
+    QCOMPARE(w->lblStatus->text(), QString("Download completed"));
+  }
+
+  void downloadRefusals() {
+    Open();
+    w->cmdDownLoad_Click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"No connection yet"});
+    Connect();
+    Select("bin/");
+    w->cmdDownLoad_Click();
+    // A listed name that is not a plain name never becomes a PC path.
+    w->lstServerFiles->addItem("../x");
+    Select("../x");
+    w->cmdDownLoad_Click();
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"Selected item is a directory only.\r\n\r\nTo list files under that dir, "
+                                       "double click on it.",
+                                       "Not a plain file name: ../x"}));
+    QVERIFY(!fs::exists(pc.parent_path() / "x"));
+    // A file gone from the server since the listing: its message, the PC
+    // file as it was.
+    WriteBytes(pc / "a.txt", "mine\r\n");
+    fs::remove(Srv("home/user/a.txt"));
+    prompts->asked.clear();
+    Select("a.txt");
+    w->cmdDownLoad_Click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY(prompts->messages()[0].find("550") != std::string::npos);
+    QCOMPARE(ReadBytes(pc / "a.txt"), std::string("mine\r\n"));
+    QCOMPARE(w->lblStatus->text(), QString("Operation aborted"));
+  }
+
+  void aLostConnectionIsReported() {
+    Open();
+    Connect();
+    WriteBytes(pc / "a.txt", "mine\r\n");
+    server->stop();
+    Select("a.txt");
+    w->cmdDownLoad_Click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QCOMPARE(ReadBytes(pc / "a.txt"), std::string("mine\r\n"));
+    QVERIFY(!w->Connected());
+    QCOMPARE(w->lblStatus->text(), QString("Not connected"));
+    QVERIFY(w->cmdConnect->isEnabled());
+  }
+
+  void uploadSendsUnixLineEnds() {
+    Open();
+    WriteBytes(pc / "dos.txt", "a\r\nb\r\n");
+    WriteBytes(pc / "bin.dat", std::string("\0\r\n", 3));
+    Connect();
+    w->filFiles->Refresh();
+    // A file entry current on the server side.
+    Select("a.txt");
+    SelectPc("dos.txt");
+    QVERIFY(w->cmdUpload->isEnabled() && !w->cmdDownLoad->isEnabled());
+    w->cmdUpload->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Selected server file item is not a directory"});
+    QVERIFY(!fs::exists(Srv("home/user/dos.txt")));
+    // "../" current: into the current folder.
+    Select("../");
+    w->filFiles->selectAll();
+    w->filFiles_Click();
+    w->cmdUpload->click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QCOMPARE(ReadBytes(Srv("home/user/dos.txt")), std::string("a\nb\n"));
+    QCOMPARE(ReadBytes(Srv("home/user/bin.dat")), std::string("\0\r\n", 3));
+    QCOMPARE(ReadBytes(pc / "dos.txt"), std::string("a\r\nb\r\n"));
+    QCOMPARE(w->lblStatus->text(), QString("Connected"));
+    QVERIFY(!w->lstServerFiles->findItems("dos.txt", Qt::MatchExactly).isEmpty());
+    // No scratch copy stays behind.
+    QVERIFY(fs::is_empty(ScratchFolder()));
+  }
+
+  void deleteNewFolderRenameSelectAll() {
+    Open();
+    fs::create_directories(Srv("home/user/old/inner"));
+    WriteBytes(Srv("home/user/b.txt"), "b\n");
+    Connect();
+    // Select All: files only; download on, upload off.
+    w->mnuSelectAllSerFi_Click();
+    QStringList selected;
+    for (QListWidgetItem* i : w->lstServerFiles->selectedItems()) selected << i->text();
+    selected.sort();
+    QCOMPARE(selected, QStringList({".profile", "a.txt", "b.txt"}));
+    QVERIFY(w->cmdDownLoad->isEnabled() && !w->cmdUpload->isEnabled());
+
+    // New folder.
+    prompts->textAnswers = {"fresh"};
+    w->mnuNewServerFolder_Click();
+    QVERIFY(fs::is_directory(Srv("home/user/fresh")));
+    QVERIFY(!w->lstServerFiles->findItems("fresh/", Qt::MatchExactly).isEmpty());
+    QCOMPARE(prompts->asked.back().title, std::string("Create New Folder on Server"));
+
+    // Rename a file; a folder entry is left alone.
+    Select("b.txt");
+    prompts->textAnswers = {"c.txt"};
+    w->mnuRenSerFiOrFo_Click();
+    QVERIFY(fs::exists(Srv("home/user/c.txt")) && !fs::exists(Srv("home/user/b.txt")));
+    QVERIFY(!w->lstServerFiles->findItems("c.txt", Qt::MatchExactly).isEmpty());
+    const size_t asked = prompts->asked.size();
+    Select("fresh/");
+    w->mnuRenSerFiOrFo_Click();
+    QCOMPARE(prompts->asked.size(), asked);
+
+    // Delete c.txt and a folder, answering No for the folder: the file
+    // before it is gone, the folder stays.
+    prompts->asked.clear();
+    w->lstServerFiles->clearSelection();
+    for (const char* name : {"c.txt", "fresh/"})
+      w->lstServerFiles->findItems(name, Qt::MatchExactly).front()->setSelected(true);
+    prompts->messageAnswers = {MsgResult::No};
+    w->mnuDelSerFiOrFo_Click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Delete this folder and all of its contents?"});
+    QCOMPARE(prompts->asked[0].title, std::string("Delete Server Folder"));
+    QCOMPARE(prompts->asked[0].buttons, MsgButtons::YesNoDefaultNo);
+    QVERIFY(!fs::exists(Srv("home/user/c.txt")));
+    QVERIFY(fs::is_directory(Srv("home/user/fresh")));
+    // Yes: an empty folder goes; one with contents is the server's refusal.
+    w->cmdCD_Click();
+    w->lstServerFiles->clearSelection();
+    w->lstServerFiles->findItems("fresh/", Qt::MatchExactly).front()->setSelected(true);
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->mnuDelSerFiOrFo_Click();
+    QVERIFY(!fs::exists(Srv("home/user/fresh")));
+    prompts->asked.clear();
+    w->lstServerFiles->clearSelection();
+    w->lstServerFiles->findItems("old/", Qt::MatchExactly).front()->setSelected(true);
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->mnuDelSerFiOrFo_Click();
+    QCOMPARE(prompts->messages().size(), size_t(2));
+    QVERIFY(prompts->messages()[1].find("550") != std::string::npos);
+    QVERIFY(fs::is_directory(Srv("home/user/old/inner")));
+  }
+
+  void viewAndEditAServerFile() {
+    Open();
+    WriteBytes(Srv("home/user/dos.txt"), "d1\r\n");
+    Connect();
+    // View: the file in the viewer, converted to CR LF.
+    Select("a.txt");
+    std::string shown, mode;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = qobject_cast<frmEdit*>(modal);
+      QVERIFY(viewer);
+      shown = viewer->Text();
+      mode = viewer->EditFileMode;
+      viewer->cmdOkay_Click();
+    });
+    w->mnuViewSFile_Click();
+    QCOMPARE(shown, std::string("line 1\r\nline 2\r\n"));
+    QCOMPARE(mode, std::string("View"));
+    QCOMPARE(EditWindow()->EditFileName, (ScratchFolder() / "Temp.$$$").string());
+
+    // Edit, closed without saving: nothing goes back.
+    const size_t sentBefore = server->commands().size();
+    pvtest::WhenModal([&](QWidget* modal) { static_cast<frmEdit*>(modal)->cmdOkay_Click(); });
+    w->mnuEditSFile_Click();
+    size_t stores = 0;
+    const auto cmds = server->commands();
+    for (size_t i = sentBefore; i < cmds.size(); ++i) stores += cmds[i].rfind("STOR", 0) == 0;
+    QCOMPARE(stores, size_t(0));
+
+    // Edit and Save: back on the server with Unix line ends again.
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = static_cast<frmEdit*>(modal);
+      viewer->SetText("line 1\r\nchanged\r\n");
+      viewer->mnuSaveFile_Click();
+      viewer->cmdOkay_Click();
+    });
+    w->mnuEditSFile_Click();
+    QCOMPARE(ReadBytes(Srv("home/user/a.txt")), std::string("line 1\nchanged\n"));
+    QVERIFY(!fs::exists(ScratchFolder() / "Temp.$$$"));
+
+    // A file that came with CR LF goes back with CR LF.
+    Select("dos.txt");
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = static_cast<frmEdit*>(modal);
+      viewer->SetText("d2\r\n");
+      viewer->mnuSaveFile_Click();
+      viewer->cmdOkay_Click();
+    });
+    w->mnuEditSFile_Click();
+    QCOMPARE(ReadBytes(Srv("home/user/dos.txt")), std::string("d2\r\n"));
+  }
+
+  void escHidesExitClosesAndSettingsKeepThePasswordAway() {
+    ExitHooks hooks;
+    InstallMainHooks(&hooks);
+    // A password an older version left in the settings file moves.
+    SaveSetting("Parvane", "Settings", "FTPPasswd", "old secret");
+    SyncSettings("Parvane");
+    Open();
+    QCOMPARE(w->txtPasswd->text(), QString::fromStdString(server->password()));
+    QVERIFY(!HasSetting("Parvane", "Settings", "FTPPasswd"));
+    Connect();
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->Connected());
+    w->show();
+    w->chkViewHidden->setChecked(false);
+    w->cmdExit->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
+    QCOMPARE(hooks.execSpec, 1);
+    InstallMainHooks(nullptr);
+    QCOMPARE(server->commands().back(), std::string("QUIT"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "FTPURL", ""), server->host());
+    QCOMPARE(GetSetting("Parvane", "Settings", "FTPUserID", ""), server->user());
+    QCOMPARE(GetSetting("Parvane", "Settings", "FTPViewHidden", ""), std::string("0"));
+    QVERIFY(!HasSetting("Parvane", "Settings", "FTPPasswd"));
+    std::string kept;
+    QVERIFY(Secrets().read("Parvane", kFtpPasswordKey, kept));
+    QCOMPARE(kept, server->password());
+    const fs::path ini = fs::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) / "ParvaneSuite" / "Parvane.ini";
+    QVERIFY(ReadBytes(ini).find(server->password()) == std::string::npos);
+    // The next window takes them up again.
+    w = new frmFTP();
+    QCOMPARE(w->cboUrl->currentText(), QString::fromStdString(server->host()));
+    QCOMPARE(w->txtPasswd->text(), QString::fromStdString(server->password()));
+    QVERIFY(!w->chkViewHidden->isChecked());
+  }
+};
+
+QTEST_MAIN(FrmFtpTest)
+#include "frmftp_qtest.moc"
