@@ -26,18 +26,6 @@ bool TextHolds(const FixedText<4900>& text, std::string_view find) {
 
 std::string SsnText(int ssn) { return FormatNumber(ssn, "0000"); }
 
-// Whether the project may be changed: the system must let us write it, and a
-// file marked read-only (no write permission for anyone) is left alone even
-// where the system would let us (as the super-user, or by renaming a new
-// file over it). "" or why not.
-std::string WhyNotWritable(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return desio::ErrorDescription(errno);
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return desio::ErrorDescription(EACCES);
-  if (::access(path.c_str(), W_OK) != 0) return desio::ErrorDescription(errno);
-  return {};
-}
-
 }  // namespace
 
 std::size_t FindTextFrom(std::string_view text, std::string_view find, std::size_t from) {
@@ -121,7 +109,7 @@ bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::s
 }
 
 void WriteDescriptionRecord(const std::string& path, DescRecord& record, std::string& writeError) {
-  if (!WhyNotWritable(path).empty()) {
+  if (!desio::WhyNotWritable(path).empty()) {
     writeError = kMsgCouldNotWrite;
     return;
   }
@@ -178,7 +166,7 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
 
   // Every changed record is written in place as one change: all of them or,
   // after any failure, none.
-  if (std::string why = WhyNotWritable(path); !why.empty()) {
+  if (std::string why = desio::WhyNotWritable(path); !why.empty()) {
     out.writeError = kMsgCouldNotWrite;
     out.failure = why;
     return out;

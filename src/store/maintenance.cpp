@@ -43,33 +43,6 @@ std::string PlainNumber(double v) {
   return s;
 }
 
-// A project file: a whole, non-zero number of records, the first ending in
-// "@". Returns the number of records, or -1 with the error text set.
-long CheckProjectFile(const std::string& path, std::string& errorText) {
-  long long len = desio::FileLength(path);
-  if (len < 0) {
-    errorText = desio::ErrorDescription(errno ? errno : ENOENT);
-    return -1;
-  }
-  if (len == 0 || len % static_cast<long long>(kRec) != 0) {
-    errorText = kMsgCorrupted;
-    return -1;
-  }
-  const int fd = fileio::Open(path, O_RDONLY);
-  if (fd < 0) {
-    errorText = desio::ErrorDescription(errno);
-    return -1;
-  }
-  char end = 0;
-  bool ok = fileio::ReadBlockAt(fd, &end, 1, static_cast<off_t>(kRec - 1)) == 1;
-  fileio::Close(fd);
-  if (!ok || end != '@') {
-    errorText = kMsgCorrupted;
-    return -1;
-  }
-  return static_cast<long>(len / static_cast<long long>(kRec));
-}
-
 void RemoveQuietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
@@ -103,6 +76,32 @@ std::string CsvField(const std::string& s) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+long CheckProjectFile(const std::string& path, std::string& errorText) {
+  long long len = desio::FileLength(path);
+  if (len < 0) {
+    errorText = desio::ErrorDescription(errno ? errno : ENOENT);
+    return -1;
+  }
+  if (len == 0 || len % static_cast<long long>(kRec) != 0) {
+    errorText = kMsgCorrupted;
+    return -1;
+  }
+  const int fd = fileio::Open(path, O_RDONLY);
+  if (fd < 0) {
+    errorText = desio::ErrorDescription(errno);
+    return -1;
+  }
+  char end = 0;
+  bool ok = fileio::ReadBlockAt(fd, &end, 1, static_cast<off_t>(kRec - 1)) == 1;
+  fileio::Close(fd);
+  if (!ok || end != '@') {
+    errorText = kMsgCorrupted;
+    return -1;
+  }
+  return static_cast<long>(len / static_cast<long long>(kRec));
+}
+
 
 void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   const char* kTitle = "Merge File";

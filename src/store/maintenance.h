@@ -28,6 +28,11 @@
 
 #include "platform/prompts.h"
 
+// A project file: a whole, non-zero number of records, the first ending in
+// "@". Returns the number of records, or -1 with errorText set ("The .des
+// file appears corrupted." or the failure's description).
+long CheckProjectFile(const std::string& path, std::string& errorText);
+
 // Appends the marks of another project file whose SSNs the open project
 // (strDesFileName) does not use, takes the earlier start and the later
 // completion date into the project's header, and re-indexes. Shows "Files

@@ -27,6 +27,14 @@ std::string ErrorDescription(int err) {
   }
 }
 
+std::string WhyNotWritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return desio::ErrorDescription(errno);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return desio::ErrorDescription(EACCES);
+  if (::access(path.c_str(), W_OK) != 0) return desio::ErrorDescription(errno);
+  return {};
+}
+
 long long FileLength(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return -1;
@@ -159,21 +167,43 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   bool kept = true;
   int err = 0;
   std::string block;
-  for (long recNo : recNos) {
+  // Runs of consecutive records are read a batch at a time.
+  constexpr std::size_t kBatch = 64;
+  std::vector<char> batch;
+  long batchFirst = 0, batchCount = 0;
+  for (std::size_t k = 0; k < recNos.size(); ++k) {
+    const long recNo = recNos[k];
     const off_t base = static_cast<off_t>(recNo - 1) * static_cast<off_t>(recordLength);
-    errno = 0;
-    if (recNo < 1 ||
-        fileio::ReadBlockAt(fd, old.data(), recordLength, base) != static_cast<ssize_t>(recordLength)) {
+    if (recNo < 1) {
       kept = false;
-      err = errno;  // 0: the record is beyond the end ("Input past end of file")
+      err = 0;
       break;
     }
+    if (recNo < batchFirst || recNo >= batchFirst + batchCount) {
+      std::size_t n = 1;
+      while (n < kBatch && k + n < recNos.size() && recNos[k + n] == recNo + static_cast<long>(n)) ++n;
+      batch.resize(n * recordLength);
+      errno = 0;
+      const ssize_t got = fileio::ReadBlockAt(fd, batch.data(), batch.size(), base);
+      if (got < static_cast<ssize_t>(recordLength)) {
+        kept = false;
+        err = got < 0 ? errno : 0;  // 0: the record is beyond the end ("Input past end of file")
+        break;
+      }
+      batchFirst = recNo;
+      batchCount = static_cast<long>(static_cast<std::size_t>(got) / recordLength);
+    }
+    std::memcpy(old.data(), batch.data() + static_cast<std::size_t>(recNo - batchFirst) * recordLength,
+                recordLength);
     now = old;
     change(recNo, now.data());
     block.clear();
     for (std::size_t i = 0; i < recordLength;) {
       if (old[i] == now[i]) {
+        // Runs of unchanged bytes are skipped a block at a time.
+        constexpr std::size_t kRun = 64;
         ++i;
+        while (i + kRun <= recordLength && std::memcmp(old.data() + i, now.data() + i, kRun) == 0) i += kRun;
         continue;
       }
       std::size_t end = i + 1, same = 0;

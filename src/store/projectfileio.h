@@ -23,6 +23,12 @@ namespace desio {
 // The description of a failed file call (from errno).
 std::string ErrorDescription(int err);
 
+// Whether the project at `path` may be changed: the system must let us
+// write it, and a file marked read-only (no write permission for anyone) is
+// left alone even where the system would let us (as the super-user, or by
+// renaming a new file over it). "" or why not.
+std::string WhyNotWritable(const std::string& path);
+
 // Length of the file in bytes; -1 when it cannot be read (errno kept).
 long long FileLength(const std::string& path);
 
