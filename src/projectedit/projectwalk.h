@@ -1,0 +1,114 @@
+#pragma once
+// Whole-project record commands: one walk over the marks of a project file
+// (records 2 to the last, in file order) with a rule per command, and the
+// rules themselves (record in, record and count out).
+//
+// Invariants a caller can rely on:
+//  - The project is checked first (a whole, non-zero number of records, the
+//    header ending in "@"): otherwise "The .des file appears corrupted." and
+//    nothing is read further or written. The header record is never given
+//    to a rule.
+//  - A walk runs its rule inside one journaled change
+//    (desio::ChangeRecordsInPlace): each record is read once, and only the
+//    bytes the rule changed are written; after a failure or a kill the file
+//    is as it was. A record the rule leaves as it was is not written, so the
+//    file ends as if every record had been written back.
+//  - A rule that stops the walk (a formatting error) keeps what was changed
+//    before it; the stopping record and later ones stay as they were.
+//  - A project marked read-only is refused before anything is read (its
+//    failure description, "Permission denied").
+//  - Records are walked in their own buffer: CurDesc is not touched.
+//  - Nothing here shows a window; failures come back as texts.
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/descrecord.h"
+
+// What a rule tells the walk after looking at one record (which it may have
+// changed in place).
+enum class RecordStep { Go, Stop };
+using RecordRule = std::function<RecordStep(DescRecord& rec)>;
+
+struct WalkOutcome {
+  std::string failure;  // description of a failed read or write; "" on success
+  long changed = 0;     // records written with new bytes
+  bool stopped = false; // the rule stopped the walk
+  bool ok() const { return failure.empty(); }
+};
+
+WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule);
+
+// Writes the given records (by record number) into the project as one
+// journaled change. "" or the failure's description.
+std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records);
+
+// The SSN of a record as the commands count it: the numeric value of its
+// SSN text (blank: 0); -1 when that value is outside 0-9999.
+int RecordSsn(const DescRecord& rec);
+
+// --- Change Load Status -----------------------------------------------------
+
+// One flag per SSN 0-9999.
+using SsnFlags = std::array<bool, 10000>;
+
+// The flags of the marks to be loaded: set for every mark whose load flag is
+// anything but "N" (blank too). "" or the failure's description.
+std::string ReadLoadFlags(const std::string& path, SsnFlags& flags);
+// The load flag of every mark: "Y" when the flag of its SSN is set, else
+// "N"; `loaded` counts the "Y"s.
+WalkOutcome WriteLoadFlags(const std::string& path, const SsnFlags& flags, long& loaded);
+
+// --- Delete Descriptions ----------------------------------------------------
+
+// Blanks (ClearDescRecord's image) the record that intSSNIndex gives for the
+// numeric value of each text's first four characters, when that value is
+// above 0 and the record above 1. Other texts blank nothing. The caller
+// compresses afterwards.
+WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::string>& lines);
+
+// --- The rules of the other walks --------------------------------------------
+
+// Delete All Historical Text: a non-blank historical text becomes blank.
+// True when the record changed.
+bool DeleteHistoricalText(DescRecord& rec);
+
+// Format All Descriptions: the header fields by kind of description, the
+// codes P and N blanked in place in the application codes, and the new text
+// through FormatDescText. False with `errorText` when the text cannot be
+// formatted (the record is then to be left as it was).
+bool FormatDescriptionRecord(DescRecord& rec, std::string& errorText);
+
+// Get Quad Names: a mark with a state and no quadrangle name gets the name
+// `lookUp` gives for its position (radians, longitude positive west; blank
+// when it gives none). True when the mark was looked up.
+using QuadLookUp = std::function<std::string(const std::string& state, double phiRad, double lamRad)>;
+bool LookUpQuadName(DescRecord& rec, const QuadLookUp& lookUp);
+
+// Insert Approx Locations: a new mark or a found/not-found recovery (record
+// code blank, "F" or "T") with a position, whose text does not already open
+// with a location sentence, gets `phrase`'s sentence, two line breaks and
+// its trimmed text (cut to 4,900 characters). True when the record changed.
+using LocationPhrase = std::function<std::string(const DescRecord& rec)>;
+bool InsertApproxLocation(DescRecord& rec, const LocationPhrase& phrase);
+
+// --- Spell Check All ----------------------------------------------------------
+
+// True for the texts that need no spell check (compared trimmed).
+bool NeedsNoSpellCheck(const std::string& trimmedText);
+
+// What the spell checker made of one text: the corrected text, or nothing
+// (cancelled).
+struct SpellCheckAnswer {
+  bool cancelled = false;
+  std::string text;
+};
+using SpellCheckOne = std::function<SpellCheckAnswer(const DescRecord& rec)>;
+
+// Marks every standard text checked and takes every other unchecked text
+// through `check` in file order; each answered record is written with its
+// corrected text and "Y" before the next text is shown, so a cancelled run
+// keeps the records before it. `cancelled` tells whether it was cancelled.
+WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& check, bool& cancelled);

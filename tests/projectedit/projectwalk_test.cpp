@@ -1,0 +1,363 @@
+// The whole-project walks and their rules: record in, record and count out,
+// on real project files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/filecalls.h"
+#include "projectedit/projectwalk.h"
+#include "projectedit/renumber.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "store/projectfileio.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace walktest {
+
+DescRecord Mark(const std::string& ssn, const std::string& dr = "R", const std::string& rec = "F") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.DRCode = dr;
+  r.RecCode = rec;
+  r.Designation = "MARK " + ssn;
+  r.NewText = "RECOVERED AS DESCRIBED.";
+  return r;
+}
+
+std::string Project(const std::vector<DescRecord>& marks) {
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  std::string bytes(RecordBytes(header));
+  for (const DescRecord& m : marks) bytes += RecordBytes(m);
+  return bytes;
+}
+
+DescRecord RecordOf(const std::string& bytes, long recNo) {
+  DescRecord r;
+  SetRecordBytes(r, std::string_view(bytes).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
+                                                   kDescRecordLength));
+  return r;
+}
+
+class ProjectWalkTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    dir = pvtest::MakeTempDir("walk");
+    path = (dir / "job.des").string();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    ProgramStateTest::TearDown();
+  }
+  void Write(const std::vector<DescRecord>& marks) { pvtest::WriteBytes(path, Project(marks)); }
+  std::string Bytes() const { return pvtest::ReadBytes(path); }
+  DescRecord At(long recNo) const { return RecordOf(Bytes(), recNo); }
+  std::filesystem::path dir;
+  std::string path;
+};
+
+TEST_F(ProjectWalkTest, HeaderOnlyAndDamagedProjects) {
+  Write({});
+  long visited = 0;
+  WalkOutcome out = WalkMarkRecords(path, [&](DescRecord&) {
+    ++visited;
+    return RecordStep::Go;
+  });
+  EXPECT_TRUE(out.ok());
+  EXPECT_EQ(visited, 0);
+  EXPECT_EQ(out.changed, 0);
+
+  // Not a whole number of records: refused, nothing written.
+  const std::string damaged = Project({Mark("0001")}) + "xyz";
+  pvtest::WriteBytes(path, damaged);
+  out = WalkMarkRecords(path, [](DescRecord& r) {
+    r.HOrder = "B";
+    return RecordStep::Go;
+  });
+  EXPECT_EQ(out.failure, "The .des file appears corrupted.");
+  EXPECT_EQ(Bytes(), damaged);
+
+  // No project at all.
+  out = WalkMarkRecords((dir / "none.des").string(), [](DescRecord&) { return RecordStep::Go; });
+  EXPECT_EQ(out.failure, "File not found");
+}
+
+TEST_F(ProjectWalkTest, StopKeepsEarlierRecordsAndUnchangedRecordsAreNotWritten) {
+  Write({Mark("0001"), Mark("0002"), Mark("0003")});
+  const std::string before = Bytes();
+  long n = 0;
+  WalkOutcome out = WalkMarkRecords(path, [&](DescRecord& r) {
+    if (++n == 2) {
+      r.HOrder = "X";  // changed, then the walk stops: not written
+      return RecordStep::Stop;
+    }
+    r.HOrder = "A";
+    return RecordStep::Go;
+  });
+  EXPECT_TRUE(out.ok());
+  EXPECT_TRUE(out.stopped);
+  EXPECT_EQ(out.changed, 1);
+  EXPECT_EQ(At(2).HOrder, "A");
+  EXPECT_EQ(At(3).HOrder, " ");
+  EXPECT_EQ(At(4).HOrder, " ");
+  EXPECT_EQ(Bytes().substr(kDescRecordLength * 2), before.substr(kDescRecordLength * 2));
+  EXPECT_FALSE(std::filesystem::exists(desio::UndoFilePath(path)));
+
+  // A project marked read-only is left alone.
+  ::chmod(path.c_str(), 0444);
+  const std::string kept = Bytes();
+  out = WalkMarkRecords(path, [](DescRecord& r) {
+    r.HOrder = "B";
+    return RecordStep::Go;
+  });
+  EXPECT_EQ(out.failure, "Permission denied");
+  EXPECT_EQ(Bytes(), kept);
+  ::chmod(path.c_str(), 0644);
+}
+
+// A failed file call at any step leaves the old project; success only with
+// every changed record.
+TEST_F(ProjectWalkTest, FailuresLeaveTheProjectWhole) {
+  const std::vector<DescRecord> marks = {Mark("0001"), Mark("0002"), Mark("0003")};
+  const std::string old = Project(marks);
+  std::string changedBytes;
+  auto rule = [](DescRecord& r) {
+    r.HistText = "OLD TEXT";
+    return RecordStep::Go;
+  };
+  pvtest::WriteBytes(path, old);
+  ASSERT_TRUE(WalkMarkRecords(path, rule).ok());
+  changedBytes = Bytes();
+  const long walked = pvtest::WalkFileFaults([&] { pvtest::WriteBytes(path, old); },
+                                             [&] { return WalkMarkRecords(path, rule).ok(); },
+                                             [&](const pvtest::FaultStep& step) {
+                                               const std::string now = Bytes();
+                                               if (step.succeeded) EXPECT_EQ(now, changedBytes) << step.where();
+                                               else EXPECT_EQ(now, old) << step.where();
+                                             });
+  EXPECT_GT(walked, 0);
+}
+
+TEST_F(ProjectWalkTest, LoadFlags) {
+  DescRecord a = Mark("0001"), b = Mark("0002"), c = Mark("0003");
+  b.LoadFlag = "N";
+  c.LoadFlag = "Y";
+  Write({a, b, c});
+  SsnFlags flags{};
+  ASSERT_EQ(ReadLoadFlags(path, flags), "");
+  // Blank counts as to be loaded.
+  EXPECT_TRUE(flags[1]);
+  EXPECT_FALSE(flags[2]);
+  EXPECT_TRUE(flags[3]);
+  long loaded = -1;
+  ASSERT_TRUE(WriteLoadFlags(path, flags, loaded).ok());
+  EXPECT_EQ(loaded, 2);
+  EXPECT_EQ(At(2).LoadFlag, "Y");
+  EXPECT_EQ(At(3).LoadFlag, "N");
+  EXPECT_EQ(At(4).LoadFlag, "Y");
+  SsnFlags none{};
+  ASSERT_TRUE(WriteLoadFlags(path, none, loaded).ok());
+  EXPECT_EQ(loaded, 0);
+  for (long r : {2, 3, 4}) EXPECT_EQ(At(r).LoadFlag, "N");
+}
+
+TEST_F(ProjectWalkTest, FormatRuleByKindOfDescription) {
+  DescRecord d = Mark("0001", "D", "T");
+  d.PID = "AB1234";
+  d.Condition = "G";
+  d.RecAgency = "NGS";
+  d.RecCOP = "ABC";
+  d.DateRecovered = "20040101";
+  d.AppCodes = "PFTNV";
+  d.NewText = "  mark is  a disk.";
+  std::string error;
+  ASSERT_TRUE(FormatDescriptionRecord(d, error)) << error;
+  EXPECT_EQ(d.Condition, "S");
+  EXPECT_TRUE(d.PID.isBlank());
+  EXPECT_TRUE(d.RecAgency.isBlank());
+  EXPECT_TRUE(d.RecCOP.isBlank());
+  EXPECT_TRUE(d.DateRecovered.isBlank());
+  EXPECT_EQ(d.RecCode, " ");
+  EXPECT_EQ(d.AppCodes, " FT V");
+  EXPECT_EQ(d.NewText.trimmed(), "MARK IS A DISK.");
+
+  struct Case {
+    const char* recCode;
+    const char* pid;
+    const char* setAgency;
+    const char* surfCat;
+    const char* logo;
+  } cases[] = {
+      {"F", "      ", "NGS   ", "D", "NGS   "},
+      {"M", "AB1234", "      ", "D", "NGS   "},
+      {"T", "AB1234", "NGS   ", "D", "NGS   "},
+      {" ", "AB1234", "NGS   ", " ", "      "},
+      {"N", "AB1234", "NGS   ", " ", "      "},
+      {"X", "AB1234", "NGS   ", " ", "NGS   "},
+  };
+  for (const Case& c : cases) {
+    DescRecord r = Mark("0002", "R", c.recCode);
+    r.PID = "AB1234";
+    r.SetAgency = "NGS";
+    r.SurfCat = "D";
+    r.LogoAgency = "NGS";
+    ASSERT_TRUE(FormatDescriptionRecord(r, error));
+    EXPECT_EQ(r.PID, c.pid) << c.recCode;
+    EXPECT_EQ(r.SetAgency, c.setAgency) << c.recCode;
+    EXPECT_EQ(r.SurfCat, c.surfCat) << c.recCode;
+    EXPECT_EQ(r.LogoAgency, c.logo) << c.recCode;
+  }
+}
+
+TEST_F(ProjectWalkTest, ApproxLocationsOnlyOnceAndNotOnResetsOrNewTextsWithASentence) {
+  auto withPosition = [](DescRecord r) {
+    r.Latitude = "381234.5";
+    r.Longitude = "0771234.5";
+    return r;
+  };
+  DescRecord located = withPosition(Mark("0004", "R", "T"));
+  located.NewText = "THE STATION IS LOCATED NEAR HERE.";
+  Write({withPosition(Mark("0001", "D", " ")), withPosition(Mark("0002", "R", "M")),
+         withPosition(Mark("0003", "R", "N")), located, Mark("0005", "R", "F")});
+  const LocationPhrase phrase = [](const DescRecord& r) {
+    return "THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN " + r.SSN.str() + ".";
+  };
+  long count = 0;
+  auto run = [&] {
+    count = 0;
+    return WalkMarkRecords(path, [&](DescRecord& r) {
+      if (InsertApproxLocation(r, phrase)) ++count;
+      return RecordStep::Go;
+    });
+  };
+  ASSERT_TRUE(run().ok());
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(At(2).NewText.trimmed(),
+            "THE MARK IS LOCATED ABOUT 1 KM NORTH OF TOWN 0001.\r\n\r\nRECOVERED AS DESCRIBED.");
+  for (long r : {3, 4, 6}) EXPECT_EQ(At(r).NewText.trimmed(), "RECOVERED AS DESCRIBED.");
+  EXPECT_EQ(At(5).NewText.trimmed(), "THE STATION IS LOCATED NEAR HERE.");
+  const std::string once = Bytes();
+  ASSERT_TRUE(run().ok());
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Bytes(), once);
+}
+
+TEST_F(ProjectWalkTest, QuadNamesKeepNamesAndSkipMarksWithoutState) {
+  DescRecord named = Mark("0002");
+  named.State = "MD";
+  named.QuadName = "OLD";
+  DescRecord open = Mark("0003");
+  open.State = "MD";
+  open.Latitude = "390000";
+  open.Longitude = "0770000";
+  std::vector<DescRecord> recs = {Mark("0001"), named, open};
+  long looked = 0;
+  for (DescRecord& r : recs)
+    if (LookUpQuadName(r, [](const std::string& state, double phi, double lam) {
+          EXPECT_EQ(state, "MD");
+          EXPECT_NEAR(phi, 39.0 * 3.14159265358979 / 180, 1e-9);
+          EXPECT_NEAR(lam, 77.0 * 3.14159265358979 / 180, 1e-9);
+          return std::string("FOUND");
+        }))
+      ++looked;
+  EXPECT_EQ(looked, 1);
+  EXPECT_TRUE(recs[0].QuadName.isBlank());
+  EXPECT_EQ(recs[1].QuadName.trimmed(), "OLD");
+  EXPECT_EQ(recs[2].QuadName.trimmed(), "FOUND");
+}
+
+TEST_F(ProjectWalkTest, BlankMarkRecordsByListedSsn) {
+  Write({Mark("0001"), Mark("0002"), Mark("0003")});
+  std::string why;
+  IndexDesFile(path, why);
+  ASSERT_EQ(why, "");
+  // 0009 has no record and 0000 is no mark: both blank nothing.
+  const WalkOutcome out = BlankMarkRecords(path, {"0002 MARK 0002", "0009 GONE", "0000"});
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.changed, 1);
+  EXPECT_TRUE(At(3).SSN.isBlank());
+  EXPECT_EQ(At(2).SSN, "0001");
+  EXPECT_EQ(At(4).SSN, "0003");
+}
+
+TEST_F(ProjectWalkTest, SpellCheckAllCancelledAtTheThirdText) {
+  auto text = [](const std::string& ssn, const std::string& t) {
+    DescRecord r = Mark(ssn);
+    r.NewText = t;
+    return r;
+  };
+  DescRecord checked = text("0002", "ALREADY CHEKED.");
+  checked.SpellChecked = "Y";
+  Write({text("0001", "MARK NOT FOUND."), checked, text("0003", "FIRST TXT."), DescRecord(Mark("0004")),
+         text("0005", "SECOND TXT."), text("0006", "THIRD TXT."), text("0007", "FOURTH TXT."), Mark("0008")});
+  // 0004 and 0008 hold a standard text.
+  int shown = 0;
+  std::vector<std::string> seen;
+  bool cancelled = false;
+  const WalkOutcome out = SpellCheckAllTexts(
+      path,
+      [&](const DescRecord& r) {
+        seen.push_back(r.SSN.str());
+        SpellCheckAnswer a;
+        if (++shown == 3) a.cancelled = true;
+        a.text = r.NewText.trimmed() + " FIXED";
+        return a;
+      },
+      cancelled);
+  ASSERT_TRUE(out.ok()) << out.failure;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0003", "0005", "0006"}));
+  EXPECT_EQ(At(2).SpellChecked, "Y");  // a standard text
+  EXPECT_EQ(At(4).NewText.trimmed(), "FIRST TXT. FIXED");
+  EXPECT_EQ(At(4).SpellChecked, "Y");
+  EXPECT_EQ(At(5).SpellChecked, "Y");
+  EXPECT_EQ(At(6).SpellChecked, "Y");
+  EXPECT_EQ(At(7).SpellChecked, " ");
+  EXPECT_EQ(At(7).NewText.trimmed(), "THIRD TXT.");
+  EXPECT_EQ(At(9).SpellChecked, " ");  // after the cancelled one: untouched
+}
+
+TEST_F(ProjectWalkTest, StandardTextsNeedNoCheck) {
+  for (const char* t : {"", "RECOVERED AS DESCRIBED.", "NOT RECOVERED.", "THE AREA HAS BEEN COMPLETELY REGRADED."})
+    EXPECT_TRUE(NeedsNoSpellCheck(t)) << t;
+  EXPECT_FALSE(NeedsNoSpellCheck("RECOVERED AS DESCRIBED"));
+}
+
+TEST_F(ProjectWalkTest, IndividualRenumberingRefusesBadRowsAndWritesNothing) {
+  Write({Mark("0001"), Mark("0002"), Mark("0003")});
+  const std::string old = Bytes();
+  long count = -1;
+  struct Bad {
+    std::vector<RenumberRow> rows;
+    const char* message;
+  } bad[] = {
+      {{{2, 0}}, "The new SSN must be between 1 and 9999!"},
+      {{{2, 10000}}, "The new SSN must be between 1 and 9999!"},
+      {{{2, 3}}, "SSN 0003 is already used by another mark!"},
+      {{{2, 7}, {3, 7}}, "SSN 0007 is given to more than one mark!"},
+      {{{9, 7}}, "Record 9 is not a mark!"},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_EQ(RenumberIndividually(path, b.rows, count), b.message);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Bytes(), old);
+  }
+  // Two marks trading their SSNs, and one moved to a free number.
+  ASSERT_EQ(RenumberIndividually(path, {{2, 2}, {3, 1}, {4, 9999}}, count), "");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(At(2).SSN, "0002");
+  EXPECT_EQ(At(3).SSN, "0001");
+  EXPECT_EQ(At(4).SSN, "9999");
+  EXPECT_EQ(At(4).Designation.trimmed(), "MARK 0003");
+}
+
+}  // namespace walktest
