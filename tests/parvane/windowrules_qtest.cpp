@@ -30,6 +30,7 @@
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "projectedit/ui/dlgRepData.h"
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -82,6 +83,7 @@ class WindowRulesTest : public QObject {
         {"frmTwnsEdit", [] { return TownsEditForm(); }},
         {"dlgTypeControl", [] { return TypeControlDialog(); }},
         {"dlgDscOpt", [] { return DscOptDialog(); }},
+        {"dlgRepData", [] { return RepDataDialog(); }},
     };
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).

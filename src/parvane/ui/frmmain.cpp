@@ -88,6 +88,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WirePrintCommands();
   WireHandHeldCommands();
   WirePointExports();
+  WireProjectEditCommands();
   ConnectWebImports();
   ConnectDFileCommands();
   auto* centre = new QWidget(this);
@@ -177,7 +178,22 @@ void frmMain::BuildMenus() {
   connect(editDesc, &QAction::triggered, this, &frmMain::mnuEditDesc_Click);
   QAction* editTowns = AddItem(edit, "mnuEdtTwns", "&Towns.txt File", true);
   connect(editTowns, &QAction::triggered, this, [this] { EditTownsFile(this); });
+  edit->addSeparator()->setObjectName("mnuEditSep1");
+  AddItem(edit, "mnuChgLoad", "&Change Load Status", true);
+  AddItem(edit, "mnuDelete", "Delete &Descriptions", true);
+  AddItem(edit, "mnuDelAllHistTxt", "Delete All &Historical Text", true);
   AddItem(edit, "mnuFormatAll", "&Format All Descriptions")->setShortcut(QKeySequence("Ctrl+F"));
+  AddItem(edit, "mnuQuadMaps", "&Get Quad Names", true);
+  AddItem(edit, "mnuInsertLoc", "&Insert Approx Locations", true);
+  QMenu* renumber = AddSubMenu(edit, "mnuRenumber", "&Renumber");
+  AddItem(renumber, "mnuRenSer", "Series", true);
+  // Renumbering single marks needs the list window that gathers the rows.
+  AddItem(renumber, "mnuRenInd", "Individually", false);
+  QMenu* searchReplace = AddSubMenu(edit, "mnuSearchReplace", "&Search && Replace");
+  AddItem(searchReplace, "mnuRepData", "&Data", true);
+  AddItem(searchReplace, "mnuRepText", "&Text", true);
+  AddItem(edit, "mnuSpellCheckAll", "Spe&ll Check All Descriptions", true)
+      ->setShortcut(QKeySequence("Ctrl+L"));
 
   QMenu* view = AddMenu(this, bar, "mnuView", "&View");
   AddItem(view, "mnuViewDisFile", "Discrepancy File", true);
@@ -216,11 +232,13 @@ void frmMain::BuildMenus() {
   QMenu* convert = tools->findChild<QMenu*>("mnuConvertMenu");
   AddItem(convert, "mnuDOStoUnix", "File from DOS to Unix");
   AddItem(convert, "mnuUnixToDOS", "File from Unix to DOS");
+  AddItem(convert, "mnuConvToRecvr", "All Desc to Recoveries", true);
   QAction* geoInv = AddItem(tools, "mnuGeoInv", "Geodetic Forward/&Inverse", true);
   connect(geoInv, &QAction::triggered, this, &frmMain::mnuGeoInv_Click);
   QAction* gppc = AddItem(tools, "mnuGPPC", "Geographic to State Plane and UTM", true);
   connect(gppc, &QAction::triggered, this, &frmMain::mnuGPPC_Click);
   AddItem(tools, "mnuFindProbChar", "Find problem characters in a text file");
+  AddItem(tools, "mnuSearchAllText", "&Search All Text For a Word", true);
 
   BuildWebToolsMenu(AddMenu(this, bar, "mnuWebTools", "&WebTools"));
 

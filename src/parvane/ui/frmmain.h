@@ -158,6 +158,24 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuChkDsc_Click();
   void ToolsMergeDsc_Click();
 
+  // Edit menu: Change Load Status, Delete Descriptions, Delete All Historical
+  // Text, Format All Descriptions, Get Quad Names, Insert Approx Locations,
+  // Renumber > Series, Search & Replace > Data and Text, Spell Check All
+  // Descriptions; Tools > Convert > All Desc to Recoveries and Tools > Search
+  // All Text For a Word. Renumber > Individually waits for its list window.
+  void mnuChgLoad_Click();
+  void mnuDelete_Click();
+  void mnuDelAllHistTxt_Click();
+  void mnuFormatAll_Click();
+  void mnuQuadMaps_Click();
+  void mnuInsertLoc_Click();
+  void mnuConvToRecvr_Click();
+  void mnuRenSer_Click();
+  void mnuRepData_Click();
+  void mnuRepText_Click();
+  void mnuSearchAllText_Click();
+  void mnuSpellCheckAll_Click();
+
   // WebTools > Discrep for all PIDs and Neighbor for all Marks.
   void mnuDiscrepForAll_Click();
   void mnuNeighborForAll_Click();
@@ -235,6 +253,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void WirePrintCommands();
   void WireHandHeldCommands();
   void WirePointExports();
+  void WireProjectEditCommands();
   // One row of the View menu's file views: the viewer's caption (the path
   // follows it), the message when the file is missing with its title and
   // icon, where the viewer goes, and whether it is shown modal.

@@ -1,0 +1,409 @@
+// Whole-project edits of the Edit and Tools menus: load status, deletion,
+// historical texts, formatting, quadrangle names, approximate locations,
+// conversion to recoveries, renumbering, search and replace of data items
+// and texts, the word search and the spell check of every text. The walks
+// are projectedit's; the handlers ask, call and tell.
+#include <QAction>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+#include "description/descboxes.h"
+#include "desctext/abbreviations.h"
+#include "desctext/approxlocation.h"
+#include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmSpellIt.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectedit/projectwalk.h"
+#include "projectedit/replacedata.h"
+#include "projectedit/ui/dlgRepData.h"
+#include "store/anglehelpers.h"
+#include "store/maintenance.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+const char* const kEditTitle = "Parvane";
+
+struct EditBusy {
+  EditBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~EditBusy() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+bool Confirmed(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+  return MsgBox(text, buttons, icon, title) == MsgResult::Yes;
+}
+
+std::string Count(long n) { return std::to_string(n); }
+
+int ScreenHeight() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 768;
+}
+
+// Shows the mark picker modally with its caption and size; false when it
+// was left without Ok (Esc, the close box).
+bool ShowMarkPicker(frmListings* pick, const char* caption, int width, int height) {
+  pick->showNormal();
+  pick->hide();
+  pick->resize(width, height);
+  pick->move(pick->x(), std::max(0, (ScreenHeight() - height) / 2));
+  pick->setWindowTitle(caption);
+  pick->Tag.clear();
+  pick->exec();
+  pick->showNormal();
+  pick->hide();
+  pick->resize(pick->width(), TwipsToPixels(1230));
+  return !pick->Tag.empty();
+}
+
+// The first four characters of a mark-list line as an SSN (-1 when not 0-9999).
+int LineSsn(const std::string& line) {
+  const double v = std::round(Val(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))));
+  return v < 0 || v > kMaxSsn ? -1 : static_cast<int>(v);
+}
+
+}  // namespace
+
+void frmMain::WireProjectEditCommands() {
+  const std::pair<const char*, void (frmMain::*)()> commands[] = {
+      {"mnuChgLoad", &frmMain::mnuChgLoad_Click},
+      {"mnuDelete", &frmMain::mnuDelete_Click},
+      {"mnuDelAllHistTxt", &frmMain::mnuDelAllHistTxt_Click},
+      {"mnuFormatAll", &frmMain::mnuFormatAll_Click},
+      {"mnuQuadMaps", &frmMain::mnuQuadMaps_Click},
+      {"mnuInsertLoc", &frmMain::mnuInsertLoc_Click},
+      {"mnuConvToRecvr", &frmMain::mnuConvToRecvr_Click},
+      {"mnuRenSer", &frmMain::mnuRenSer_Click},
+      {"mnuRepData", &frmMain::mnuRepData_Click},
+      {"mnuRepText", &frmMain::mnuRepText_Click},
+      {"mnuSearchAllText", &frmMain::mnuSearchAllText_Click},
+      {"mnuSpellCheckAll", &frmMain::mnuSpellCheckAll_Click}};
+  for (const auto& [name, handler] : commands) connect(action(name), &QAction::triggered, this, handler);
+}
+
+void frmMain::mnuChgLoad_Click() {
+  frmListings* pick = ListingsForm();
+  if (LoadSSNBox) LoadSSNBox();
+  SsnFlags flags{};
+  if (std::string why = ReadLoadFlags(strDesFileName, flags); !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
+    return;
+  }
+  QListWidget* list = pick->lstChoices;
+  for (int i = 0; i < list->count(); ++i) {
+    const int ssn = LineSsn(BoxText(list->item(i)->text()));
+    list->item(i)->setSelected(ssn >= 0 && flags[static_cast<std::size_t>(ssn)]);
+  }
+  const int points = list->font().pointSize() > 0 ? list->font().pointSize() : 10;
+  const int height = std::min(TwipsToPixels(list->count() * 20 * points + 1000),
+                              ScreenHeight() - TwipsToPixels(600));
+  if (!ShowMarkPicker(pick, "Select marks to be loaded:", TwipsToPixels(5280), height)) return;
+  for (int i = 0; i < list->count(); ++i) {
+    const int ssn = LineSsn(BoxText(list->item(i)->text()));
+    if (ssn >= 0) flags[static_cast<std::size_t>(ssn)] = list->item(i)->isSelected();
+  }
+  long loaded = 0;
+  const WalkOutcome out = WriteLoadFlags(strDesFileName, flags, loaded);
+  if (!out.ok()) {
+    MsgBox(out.failure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
+    return;
+  }
+  MsgBox(Count(loaded) + " descriptions to be loaded.", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+}
+
+void frmMain::mnuDelete_Click() {
+  frmListings* pick = ListingsForm();
+  {
+    EditBusy busy;
+    if (pick->lstChoices->count() == 0 && LoadSSNBox) LoadSSNBox();
+  }
+  // Esc or the close box deletes nothing: only Ok goes on.
+  const bool ok = ShowMarkPicker(pick, "Select Station(s) to Delete:", TwipsToPixels(4752), 480);
+  if (pick->lstChoices->count() == 0 || !ok) return;
+  const std::vector<std::string> lines = pick->Selected();
+  const WalkOutcome out = BlankMarkRecords(strDesFileName, lines);
+  if (!out.ok()) {
+    MsgBox("Error deleting description(s)!\r\n" + out.failure, MsgButtons::Ok, MsgIcon::Critical,
+           "Error " + std::to_string(ErrorNumberOf(out.failure)));
+    return;
+  }
+  MsgBox(Count(static_cast<long>(lines.size())) + " Descriptions deleted!", MsgButtons::Ok, MsgIcon::None,
+         kEditTitle);
+  mnuCompressFile_Click();
+  EditBusy busy;
+  if (LoadSSNBox) LoadSSNBox();
+}
+
+void frmMain::mnuDelAllHistTxt_Click() {
+  if (!Confirmed("Warning!\r\nThis will delete historical text in all Descriptions!\r\nContinue?",
+                 MsgButtons::YesNo, MsgIcon::Exclamation, "Delete Historical Text"))
+    return;
+  const WalkOutcome out = WalkMarkRecords(strDesFileName, [](DescRecord& rec) {
+    DeleteHistoricalText(rec);
+    return RecordStep::Go;
+  });
+  if (!out.ok()) {
+    MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
+  MsgBox(Count(out.changed) + " Historical texts deleted!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+}
+
+void frmMain::mnuFormatAll_Click() {
+  if (!Confirmed("Warning!\r\nAll descriptions will be formatted!\r\nContinue?", MsgButtons::YesNo,
+                 MsgIcon::None, "Format Descriptions"))
+    return;
+  std::string formatError;
+  WalkOutcome out;
+  {
+    EditBusy busy;
+    out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
+      return FormatDescriptionRecord(rec, formatError) ? RecordStep::Go : RecordStep::Stop;
+    });
+  }
+  const std::string tableFailure = TakeAbbreviationsFailure();
+  if (!out.ok()) {
+    MsgBox(out.failure, MsgButtons::Ok, MsgIcon::Critical,
+           "Error Number: " + std::to_string(ErrorNumberOf(out.failure)));
+  } else if (out.stopped) {
+    MsgBox(formatError, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
+  } else {
+    MsgBox("Formatting complete!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  }
+  if (!tableFailure.empty()) MsgBox(tableFailure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
+}
+
+void frmMain::mnuQuadMaps_Click() {
+  WalkOutcome out;
+  long looked = 0;
+  {
+    EditBusy busy;
+    // The quadrangle table is read for every look-up; without it no name
+    // can be found, and the walk ends before it changes anything.
+    if (ResolveSupportFile(strSupportPath, "usgs_maps.txt").empty()) {
+      out.failure = "Error opening file!";
+    } else {
+      out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
+        if (LookUpQuadName(rec, [](const std::string& state, double phi, double lam) {
+              std::string name;
+              GetQuad(state, phi, lam, name);
+              return name;
+            }))
+          ++looked;
+        return RecordStep::Go;
+      });
+    }
+  }
+  if (!out.ok()) {
+    MsgBox("Error opening file!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
+  MsgBox(Count(looked) + " Changes made!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+}
+
+void frmMain::mnuInsertLoc_Click() {
+  if (!Confirmed("Warning!\r\nThis will insert approximate location text in all 'D', 'R-F', and 'R-T' "
+                 "Descriptions!\r\nTowns.txt file must be up-to-date!\r\nContinue?",
+                 MsgButtons::YesNo, MsgIcon::Exclamation, "Insert Approximate Locations"))
+    return;
+  const int numTowns = CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3")));
+  std::vector<TownLine> towns;
+  const std::filesystem::path townsFile = ResolveSupportFile(strSupportPath, "Towns.txt");
+  std::string why = townsFile.empty() ? "Towns.txt file not found!" : ReadTowns(townsFile.string(), towns);
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
+  // The text editor's wording choices shape every sentence (its defaults
+  // while it is not loaded).
+  ApproxLocationOptions options;
+  if (IsDescTextWindowLoaded()) {
+    options.countySeat = DescTextWindow()->IncludeCountySeat();
+    options.useMark = DescTextWindow()->blnUseMark;
+  }
+  options.units = strDefUnits;
+  const LocationPhrase phrase = [&](const DescRecord& rec) {
+    ApproxLocationOptions o = options;
+    o.stateBox = rec.State.trimmed();
+    return ComposeApproxLocation(towns, rec.Latitude.str(), rec.Longitude.str(), numTowns, rec.County.str(),
+                                 rec.State.str(), o);
+  };
+  WalkOutcome out;
+  {
+    EditBusy busy;
+    out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
+      InsertApproxLocation(rec, phrase);
+      return RecordStep::Go;
+    });
+  }
+  if (!out.ok()) {
+    MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
+  MsgBox(Count(out.changed) + " Descriptions updated!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+}
+
+void frmMain::mnuConvToRecvr_Click() {
+  const char* title = "Convert All Descriptions";
+  if (!Confirmed("Warning!\r\nThis will convert all descriptions to recoveries and all text to "
+                 "Historical!\r\nAre you sure you want to continue?",
+                 MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, title))
+    return;
+  std::string why;
+  {
+    EditBusy busy;
+    ConvertAllToRecoveries(strDesFileName, why);
+  }
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, title);
+    return;
+  }
+  MsgBox("Conversion complete!", MsgButtons::Ok, MsgIcon::None, title);
+}
+
+void frmMain::mnuRenSer_Click() {
+  const char* title = "Renumber Descriptions";
+  if (!Confirmed("Warning!\r\nThis will renumber all descriptions in this file.\r\nContinue?",
+                 MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, title))
+    return;
+  std::string reply;
+  if (!Prompts().input("Enter number to add to all SSNs:", "Renumber all descriptions", "0", reply)) reply.clear();
+  const double value = std::nearbyint(Val(reply));
+  auto fail = [](const std::string& description, const std::string& errorText) {
+    MsgBox(description + "\r\n" + errorText, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  };
+  // The offset is a 16-bit whole number: a reply beyond it is an overflow.
+  if (value < -32768 || value > 32767) {
+    fail("Overflow", "");
+    return;
+  }
+  const auto offset = static_cast<int16_t>(value);
+  if (offset == 0) return;
+  if (offset < -9990 || offset > 9990) {
+    MsgBox("Invalid number!", MsgButtons::Ok, MsgIcon::Exclamation, title);
+    return;
+  }
+  std::string why;
+  ComputeSsnRange(why);
+  if (!why.empty()) {
+    fail("", why);
+    return;
+  }
+  if (intHighSSN + offset > kMaxSsn) {
+    MsgBox("Number is too high!", MsgButtons::Ok, MsgIcon::Exclamation, title);
+    return;
+  }
+  if (intLowSSN + offset < 1) {
+    MsgBox("Number is too low!", MsgButtons::Ok, MsgIcon::Exclamation, title);
+    return;
+  }
+  const std::string project = strDesFileName;
+  const std::string log = project.substr(0, project.size() >= 4 ? project.size() - 4 : 0) + "_Renum.txt";
+  {
+    EditBusy busy;
+    RenumberSsns(offset, why, log);
+    if (LoadSSNBox) LoadSSNBox();
+  }
+  if (!why.empty()) {
+    fail("", why);
+    return;
+  }
+  ViewSideFile(log, {"Text File - ", "Renumbering log not found!", kEditTitle, MsgIcon::None,
+                     ViewPlace::Maximised, 0, false});
+}
+
+void frmMain::mnuRepData_Click() {
+  dlgRepData* dlg = RepDataDialog(this);
+  dlg->Tag.clear();
+  dlg->exec();
+  if (dlg->Tag.empty() || dlg->Kind().empty()) return;
+  const std::string from = TrimBlanks(dlg->ChangeFrom()), to = TrimBlanks(dlg->ChangeTo());
+  long count = 0;
+  WalkOutcome out;
+  {
+    EditBusy busy;
+    out = ReplaceDataInProject(strDesFileName, dlg->Kind(), from, to, count);
+  }
+  if (!out.ok()) {
+    MsgBox("Error replacing data!\r\n" + out.failure, MsgButtons::Ok, MsgIcon::Critical,
+           "Error " + std::to_string(ErrorNumberOf(out.failure)));
+    return;
+  }
+  MsgBox(Count(count) + " changes made!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+}
+
+void frmMain::mnuRepText_Click() { SearchAllDescriptions(this); }
+
+void frmMain::mnuSearchAllText_Click() {
+  std::string word;
+  if (!Prompts().input("Enter word to search for:", kEditTitle, "", word)) word.clear();
+  word = UpperCase1252(word);
+  if (word.empty()) return;
+  std::vector<std::string> found{""};
+  std::string why;
+  {
+    EditBusy busy;
+    SearchAllText(word, found, why);
+  }
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Search All Text");
+    return;
+  }
+  if (found.size() == 1) {
+    MsgBox("Word not found!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
+  if (found.size() >= 3) SortByColumn(found, action("mnubyDesig")->isChecked() ? 6 : 1);
+  std::string text = "MARK DESCRIPTIONS THAT CONTAIN THE WORD '" + word + "':\r\n";
+  for (std::size_t i = 0; i < found.size(); ++i) text += (i ? "\r\n" : "") + found[i];
+  frmEdit* v = EditWindow();
+  v->EditFileMode = "View";
+  v->EditFileName.clear();
+  v->SetCaption("Search All Text");
+  v->SetText(text);
+  v->ChangesNotSaved = false;
+  ShowViewer(v, true);
+}
+
+void frmMain::mnuSpellCheckAll_Click() {
+  if (CountDescRecords(strDesFileName) <= 1) return;
+  std::string engineError;
+  frmSpellIt checker(SpellEngineFactory()(engineError), this);
+  if (checker.LoadFailed()) return;
+  bool cancelled = false;
+  const WalkOutcome out = SpellCheckAllTexts(
+      strDesFileName,
+      [&](const DescRecord& rec) {
+        checker.blnMultiDesc = true;
+        checker.Tag = "Okay";
+        checker.setWindowTitle(QString::fromLatin1("Descriptive text for:  ") + ShownText(rec.Designation.str()));
+        checker.SetText(rec.NewText.str());
+        checker.ShowModal(this);
+        SpellCheckAnswer answer;
+        answer.cancelled = checker.Tag.empty();
+        answer.text = UpperCase1252(checker.Text());
+        return answer;
+      },
+      cancelled);
+  if (!out.ok()) {
+    MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+  } else if (!cancelled) {
+    MsgBox("The spelling of all mark descriptions has been checked.", MsgButtons::Ok, MsgIcon::None,
+           kEditTitle);
+  }
+  checker.Unload();
+}

@@ -1,0 +1,171 @@
+#include "projectedit/ui/dlgRepData.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectedit/replacedata.h"
+#include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+QComboBox* MakeCombo(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  QFont f("Courier New");
+  f.setPointSize(12);
+  c->setFont(f);
+  return c;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  QFont f("MS Sans Serif");
+  f.setPointSize(12);
+  l->setFont(f);
+  return l;
+}
+
+void FillCombo(QComboBox* box, const std::vector<std::string>& items) {
+  for (const std::string& s : items) box->addItem(ShownText(s));
+}
+
+}  // namespace
+
+dlgRepData::dlgRepData(QWidget* parent) : QDialog(parent) {
+  setObjectName("dlgRepData");
+  setWindowTitle("Replace Data");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* grid = new QGridLayout(this);
+  lblFind = MakeLabel(this, "lblFind", "DataType:");
+  cboDataTypes = MakeCombo(this, "cboDataTypes");
+  lblChangeFrom = MakeLabel(this, "lblChangeFrom", "Change From:");
+  cboChgFrom = MakeCombo(this, "cboChgFrom");
+  lblData = MakeLabel(this, "lblData", "Change To:");
+  cboChangeTo = MakeCombo(this, "cboChangeTo");
+  int row = 0;
+  for (auto [label, box] : {std::pair<QLabel*, QComboBox*>{lblFind, cboDataTypes},
+                            {lblChangeFrom, cboChgFrom}, {lblData, cboChangeTo}}) {
+    grid->addWidget(label, row++, 0, 1, 2);
+    grid->addWidget(box, row++, 0, 1, 2);
+  }
+  OKButton = new QPushButton("OK", this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setAutoDefault(false);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setObjectName("CancelButton");
+  CancelButton->setAutoDefault(false);
+  grid->setRowMinimumHeight(row++, TwipsToPixels(120));
+  grid->addWidget(OKButton, row, 0);
+  grid->addWidget(CancelButton, row, 1);
+  setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(5655), TwipsToPixels(4080))));
+
+  FillCombo(cboDataTypes, ReplaceDataKinds());
+  cboDataTypes->setCurrentIndex(-1);
+  cboDataTypes->setEditText("");
+  cboChgFrom->addItem("*");
+  cboChgFrom->setEditText("*");
+
+  // The dialog sees every key first.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  connect(OKButton, &QPushButton::clicked, this, &dlgRepData::OKButton_Click);
+  connect(CancelButton, &QPushButton::clicked, this, &dlgRepData::reject);
+}
+
+std::string dlgRepData::Kind() const { return BoxText(cboDataTypes->currentText()); }
+std::string dlgRepData::ChangeFrom() const { return BoxText(cboChgFrom->currentText()); }
+std::string dlgRepData::ChangeTo() const { return BoxText(cboChangeTo->currentText()); }
+
+void dlgRepData::cboDataTypes_LostFocus() {
+  cboChgFrom->clear();
+  cboChgFrom->addItem("*");
+  cboChgFrom->setEditText("*");
+  cboChangeTo->clear();
+  cboChangeTo->setEditText("");
+  const ReplaceDataLists lists =
+      ReplaceDataListsFor(Kind(), strSupportPath, GetSetting(strProgramTitle, "Settings", "RecCOP", ""),
+                          FormatDate(Today(), "yyyymmdd"));
+  if (!lists.failure.empty()) MsgBox(lists.failure, MsgButtons::Ok);
+  FillCombo(cboChgFrom, lists.from);
+  cboChgFrom->setEditText("*");
+  FillCombo(cboChangeTo, lists.to);
+  cboChangeTo->setCurrentIndex(-1);
+  cboChangeTo->setEditText(lists.preset ? ShownText(lists.toText) : QString());
+}
+
+void dlgRepData::OKButton_Click() {
+  std::string from = ChangeFrom(), to = ChangeTo();
+  const std::string before = from + '\n' + to;
+  CutReplaceDataTexts(Kind(), from, to);
+  if (from + '\n' + to != before) {
+    cboChgFrom->setEditText(ShownText(from));
+    cboChangeTo->setEditText(ShownText(to));
+  }
+  Tag = "Okay";
+  hide();
+  done(QDialog::Accepted);
+}
+
+void dlgRepData::reject() {
+  Tag.clear();
+  QDialog::reject();
+}
+
+void dlgRepData::closeEvent(QCloseEvent* event) {
+  SavePlacement(this, WindowPlacement{strProgramTitle, "dlgRepData", true});
+  QDialog::closeEvent(event);
+}
+
+bool dlgRepData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == cboDataTypes) {
+    auto* fe = static_cast<QFocusEvent*>(event);
+    if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason)
+      cboDataTypes_LostFocus();
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 127) {
+      const int code = ReplaceDataKey(text[0].unicode());
+      if (code < 0) {
+        QApplication::beep();
+        return true;
+      }
+      if (code != text[0].unicode()) {
+        QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(code)));
+        QApplication::sendEvent(watched, &upper);
+        return true;
+      }
+    } else if (text.size() == 1 && text[0].unicode() >= 127) {
+      QApplication::beep();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+dlgRepData* RepDataDialog(QWidget* owner) {
+  static QPointer<dlgRepData> dlg;
+  if (!dlg) dlg = new dlgRepData(owner);
+  return dlg;
+}

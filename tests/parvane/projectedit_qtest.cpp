@@ -1,0 +1,455 @@
+// The whole-project edits of the Edit and Tools menus, from the main window
+// through the prompts seam and their windows to the project file on disk.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <set>
+
+#include "desctext/spellcheck.h"
+#include "desctext/ui/frmSpellIt.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "mainwindowharness.h"
+#include "projectedit/ui/dlgRepData.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "support/whenmodal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord EditMark(const std::string& ssn, const std::string& dr, const std::string& rec,
+                    const std::string& text = "RECOVERED AS DESCRIBED.") {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.DRCode = dr;
+  r.RecCode = rec;
+  r.Designation = "MARK " + ssn;
+  r.NewText = text;
+  return r;
+}
+
+std::string EditProject(const std::vector<DescRecord>& marks) {
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  std::string bytes(RecordBytes(header));
+  for (const DescRecord& m : marks) bytes += RecordBytes(m);
+  return bytes;
+}
+
+// Accepts every word but those listed.
+class EditSpellEngine : public SpellEngine {
+ public:
+  std::set<std::string> rejected;
+  bool spell(const std::string& w) override { return !rejected.count(w); }
+  std::vector<std::string> suggest(const std::string&) override { return {}; }
+};
+
+}  // namespace
+
+class ProjectEditTest : public QObject {
+  Q_OBJECT
+
+  pvtest::MainWindowHarness h;
+  struct Shown {
+    std::string caption, fileName, mode, text;
+    bool modal;
+  };
+  std::vector<Shown> shown;
+
+  std::string Path() const { return (h.dir / "job.des").string(); }
+  std::string Bytes() const { return pvtest::ReadBytes(h.dir / "job.des"); }
+  DescRecord At(long recNo) const {
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(Bytes()).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
+                                                       kDescRecordLength));
+    return r;
+  }
+  long Records() const { return static_cast<long>(Bytes().size() / kDescRecordLength); }
+  void Open(const std::vector<DescRecord>& marks) {
+    h.OpenProject(EditProject(marks));
+    shown.clear();
+    h.w->ShowViewer = [this](frmEdit* v, bool modal) {
+      shown.push_back({v->windowTitle().toStdString(), v->EditFileName, v->EditFileMode, v->Text(), modal});
+    };
+  }
+  std::vector<std::string> Messages() const { return h.prompts->messages(); }
+  void Trigger(const char* item) {
+    h.prompts->asked.clear();
+    h.w->action(item)->trigger();
+  }
+
+ private slots:
+  void init() { h.Start("pedit"); }
+  void cleanup() {
+    SpellEngineFactory() = MakeHunspellEngine;
+    h.Stop();
+  }
+
+  void changeLoadStatus() {
+    Open({EditMark("0001", "R", "F"), EditMark("0002", "R", "F"), EditMark("0003", "D", " ")});
+    // Every flag blank: every line starts selected; Ok writes "Y" everywhere.
+    int selected = -1;
+    pvtest::WhenModal([&](QWidget*) {
+      frmListings* pick = ListingsForm();
+      QCOMPARE(pick->windowTitle(), QString("Select marks to be loaded:"));
+      selected = static_cast<int>(pick->lstChoices->selectedItems().size());
+      pick->cmdOkay->click();
+    });
+    Trigger("mnuChgLoad");
+    QCOMPARE(selected, 3);
+    QCOMPARE(Messages(), std::vector<std::string>{"3 descriptions to be loaded."});
+    for (long r : {2, 3, 4}) QCOMPARE(At(r).LoadFlag.str(), std::string("Y"));
+
+    // Nothing selected: every mark "N".
+    pvtest::WhenModal([](QWidget*) {
+      ListingsForm()->lstChoices->clearSelection();
+      ListingsForm()->cmdOkay->click();
+    });
+    Trigger("mnuChgLoad");
+    QCOMPARE(Messages(), std::vector<std::string>{"0 descriptions to be loaded."});
+    for (long r : {2, 3, 4}) QCOMPARE(At(r).LoadFlag.str(), std::string("N"));
+
+    // Esc: nothing written, nothing said.
+    const std::string before = Bytes();
+    pvtest::WhenModal([](QWidget*) {
+      ListingsForm()->lstChoices->selectAll();
+      QTest::keyClick(ListingsForm(), Qt::Key_Escape);
+    });
+    Trigger("mnuChgLoad");
+    QCOMPARE(Messages(), std::vector<std::string>{});
+    QVERIFY(Bytes() == before);
+  }
+
+  void deleteDescriptions() {
+    Open({EditMark("0001", "R", "F"), EditMark("0002", "R", "F"), EditMark("0003", "R", "F")});
+    // Esc (or the close box) deletes nothing.
+    const std::string before = Bytes();
+    pvtest::WhenModal([](QWidget*) {
+      ListingsForm()->lstChoices->selectAll();
+      QTest::keyClick(ListingsForm(), Qt::Key_Escape);
+    });
+    Trigger("mnuDelete");
+    QCOMPARE(Messages(), std::vector<std::string>{});
+    QVERIFY(Bytes() == before);
+
+    // A line whose SSN has no record is counted; the compress removes the
+    // blanked one. (The picker keeps its last selection: cleared first.)
+    pvtest::WhenModal([](QWidget*) {
+      frmListings* pick = ListingsForm();
+      QCOMPARE(pick->windowTitle(), QString("Select Station(s) to Delete:"));
+      pick->lstChoices->clearSelection();
+      pick->AddItem("0099 NO SUCH MARK");
+      pick->lstChoices->item(1)->setSelected(true);
+      pick->lstChoices->item(pick->lstChoices->count() - 1)->setSelected(true);
+      pick->cmdOkay->click();
+    });
+    Trigger("mnuDelete");
+    QCOMPARE(Messages(), (std::vector<std::string>{"2 Descriptions deleted!", "File Compressed!"}));
+    QCOMPARE(Records(), 3L);
+    QCOMPARE(At(2).SSN.str(), std::string("0001"));
+    QCOMPARE(At(3).SSN.str(), std::string("0003"));
+  }
+
+  void historicalTextAndRecoveries() {
+    DescRecord a = EditMark("0001", "R", "F"), b = EditMark("0002", "D", " ", "NEW MARK TEXT.");
+    a.HistText = "OLD TEXT.";
+    Open({a, b});
+    h.prompts->messageAnswers = {MsgResult::No};
+    const std::string before = Bytes();
+    Trigger("mnuDelAllHistTxt");
+    QVERIFY(Bytes() == before);
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuDelAllHistTxt");
+    QCOMPARE(Messages().back(), std::string("1 Historical texts deleted!"));
+    QVERIFY(At(2).HistText.isBlank());
+
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuConvToRecvr");
+    QCOMPARE(h.prompts->asked.front().title, std::string("Convert All Descriptions"));
+    QCOMPARE(h.prompts->asked.front().buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(Messages().back(), std::string("Conversion complete!"));
+    QCOMPARE(At(3).DRCode.str(), std::string("R"));
+    QCOMPARE(At(3).HistText.trimmed(), std::string("NEW MARK TEXT."));
+  }
+
+  void formatAll() {
+    DescRecord d = EditMark("0001", "D", "T", "a  disk set in rock.");
+    d.Condition = "G";
+    d.PID = "AB1234";
+    d.RecAgency = "NGS";
+    d.RecCOP = "ABC";
+    d.DateRecovered = "20040101";
+    d.AppCodes = "PFT";
+    Open({d, EditMark("0002", "R", "F")});
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuFormatAll");
+    QCOMPARE(h.prompts->asked.front().text,
+             std::string("Warning!\r\nAll descriptions will be formatted!\r\nContinue?"));
+    QCOMPARE(Messages().back(), std::string("Formatting complete!"));
+    const DescRecord r = At(2);
+    QCOMPARE(r.Condition.str(), std::string("S"));
+    QVERIFY(r.PID.isBlank() && r.RecAgency.isBlank() && r.RecCOP.isBlank() && r.DateRecovered.isBlank());
+    QCOMPARE(r.AppCodes.str(), std::string(" FT  "));
+    QCOMPARE(r.NewText.trimmed(), std::string("A DISK SET IN ROCK."));
+  }
+
+  void approxLocations() {
+    auto positioned = [](DescRecord r) {
+      r.Latitude = "391000";
+      r.Longitude = "0770000";
+      r.State = "MD";
+      return r;
+    };
+    Open({positioned(EditMark("0001", "D", " ", "SET IN A FIELD.")), positioned(EditMark("0002", "R", "M")),
+          positioned(EditMark("0003", "R", "N"))});
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("1 Descriptions updated!"));
+    // The wording (MARK or STATION) is the text editor's choice.
+    const std::string text = At(2).NewText.trimmed();
+    QVERIFY2(text.rfind("THE MARK IS LOCATED ABOUT ", 0) == 0 || text.rfind("THE STATION IS LOCATED ABOUT ", 0) == 0,
+             text.c_str());
+    QVERIFY(text.size() > 20 && text.substr(text.size() - 19) == "\r\n\r\nSET IN A FIELD.");
+    QCOMPARE(At(3).NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+    // A second run changes nothing.
+    const std::string once = Bytes();
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("0 Descriptions updated!"));
+    QVERIFY(Bytes() == once);
+
+    // Without the towns file: said, nothing written.
+    fs::remove(fs::path(strSupportPath) / "Towns.txt");
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().back(), std::string("Towns.txt file not found!"));
+    QVERIFY(Bytes() == once);
+  }
+
+  void quadNamesWithoutTable() {
+    DescRecord a = EditMark("0001", "R", "F");
+    a.State = "MD";
+    Open({a});
+    const std::string before = Bytes();
+    fs::remove(fs::path(strSupportPath) / "Usgs_maps.txt");
+    Trigger("mnuQuadMaps");
+    QCOMPARE(Messages(), std::vector<std::string>{"Error opening file!"});
+    QVERIFY(Bytes() == before);
+  }
+
+  void renumberSeries_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("firstAfter");
+    QTest::newRow("9990, highest 9") << "9990" << "0001" << "0009" << "" << "9991";
+    QTest::newRow("9990, highest 10") << "9990" << "0001" << "0010" << "Number is too high!" << "0001";
+    QTest::newRow("-5, lowest 6") << "-5" << "0006" << "0009" << "" << "0001";
+    QTest::newRow("-5, lowest 5") << "-5" << "0005" << "0009" << "Number is too low!" << "0005";
+    QTest::newRow("10000") << "10000" << "0001" << "0009" << "Invalid number!" << "0001";
+    QTest::newRow("overflow") << "40000" << "0001" << "0009" << "Overflow\r\n" << "0001";
+    QTest::newRow("not a number") << "ABC" << "0001" << "0009" << "-" << "0001";
+    QTest::newRow("cancel") << "\x18" << "0001" << "0009" << "-" << "0001";
+  }
+  void renumberSeries() {
+    QFETCH(QString, reply);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, message);
+    QFETCH(QString, firstAfter);
+    Open({EditMark(low.toStdString(), "R", "F"), EditMark(high.toStdString(), "R", "F")});
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    h.prompts->textAnswers = {reply.toStdString()};
+    const std::string before = Bytes();
+    Trigger("mnuRenSer");
+    QCOMPARE(h.prompts->asked.at(1).text, std::string("Enter number to add to all SSNs:"));
+    QCOMPARE(At(2).SSN.str(), firstAfter.toStdString());
+    if (message == "-") {
+      QCOMPARE(Messages().size(), std::size_t{1});  // the warning alone
+      QVERIFY(Bytes() == before);
+    } else if (!message.isEmpty()) {
+      QCOMPARE(Messages().back(), message.toStdString());
+      QVERIFY(Bytes() == before);
+    } else {
+      // The log is shown in the viewer, not waited for.
+      QCOMPARE(shown.size(), std::size_t{1});
+      QCOMPARE(shown[0].fileName, (h.dir / "job_Renum.txt").string());
+      QCOMPARE(shown[0].caption, "Text File - " + (h.dir / "job_Renum.txt").string());
+      QVERIFY(!shown[0].modal);
+    }
+  }
+
+  void replaceData() {
+    DescRecord a = EditMark("0001", "D", " "), b = EditMark("0002", "R", "F");
+    a.HOrder = "B";
+    b.HOrder = "3";
+    a.Condition = "S";
+    Open({a, b});
+    auto answer = [](const char* kind, const char* from, const char* to, bool ok) {
+      pvtest::WhenModal([=](QWidget*) {
+        dlgRepData* d = RepDataDialog();
+        d->cboDataTypes->setEditText(kind);
+        d->cboDataTypes_LostFocus();
+        d->cboChgFrom->setEditText(from);
+        d->cboChangeTo->setEditText(to);
+        (ok ? d->OKButton : d->CancelButton)->click();
+      });
+    };
+    answer("Position Order", "*", "B", true);
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), std::vector<std::string>{"2 changes made!"});
+    QCOMPARE(At(3).HOrder.str(), std::string("B"));
+
+    answer("Recovery Condition", "*", "G", true);
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), std::vector<std::string>{"1 changes made!"});
+    QCOMPARE(At(2).Condition.str(), std::string("S"));
+    QCOMPARE(At(3).Condition.str(), std::string("G"));
+
+    // Cancel: nothing written or said; the texts stay for next time.
+    const std::string before = Bytes();
+    answer("Position Order", "*", "X", false);
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), std::vector<std::string>{});
+    QVERIFY(Bytes() == before);
+    QCOMPARE(RepDataDialog()->ChangeTo(), std::string("X"));
+
+    // A kind that is not in the list.
+    answer("NO SUCH KIND", "*", "X", true);
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), std::vector<std::string>{"0 changes made!"});
+    QVERIFY(Bytes() == before);
+
+    // Country picked with its name: OK cuts it to the code.
+    pvtest::WhenModal([](QWidget*) {
+      dlgRepData* d = RepDataDialog();
+      d->cboDataTypes->setEditText("Country Code");
+      d->cboDataTypes_LostFocus();
+      QVERIFY(d->cboChangeTo->count() > 0);
+      d->cboChangeTo->setEditText("US UNITED STATES");
+      d->OKButton->click();
+    });
+    Trigger("mnuRepData");
+    QCOMPARE(At(2).Country.str(), std::string("US"));
+  }
+
+  void replaceDataKeys() {
+    dlgRepData* d = RepDataDialog();
+    d->show();
+    d->cboChangeTo->setEditText("");
+    d->cboChangeTo->setFocus();
+    QTest::keyClicks(d->cboChangeTo, "ab&1");
+    QCOMPARE(d->cboChangeTo->currentText(), QString("AB1"));
+    QTest::keyClick(d->cboChangeTo, Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QVERIFY(d->Tag.empty());
+  }
+
+  void searchAllText() {
+    Open({EditMark("0003", "R", "F", "NEAR THE CURB."), EditMark("0001", "R", "F", "ON THE CURB."),
+          EditMark("0002", "R", "F")});
+    h.prompts->textAnswers = {"curb"};
+    Trigger("mnuSearchAllText");
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].text, std::string("MARK DESCRIPTIONS THAT CONTAIN THE WORD 'CURB':\r\n\r\n0001\r\n0003"));
+    QCOMPARE(shown[0].mode, std::string("View"));
+    QVERIFY(shown[0].modal);
+
+    h.prompts->textAnswers = {"pole"};
+    Trigger("mnuSearchAllText");
+    QCOMPARE(Messages(), std::vector<std::string>{"Word not found!"});
+    QCOMPARE(shown.size(), std::size_t{1});
+  }
+
+  void spellCheckAllCancelledAtTheThird() {
+    SpellEngineFactory() = [](std::string&) -> std::unique_ptr<SpellEngine> {
+      return std::make_unique<EditSpellEngine>();
+    };
+    Open({EditMark("0001", "R", "F", "FIRST TEXT."), EditMark("0002", "R", "F", "MARK NOT FOUND."),
+          EditMark("0003", "R", "F", "SECOND TEXT."), EditMark("0004", "R", "F", "THIRD TEXT."),
+          EditMark("0005", "R", "F", "FOURTH TEXT.")});
+    QStringList captions;
+    int n = 0;
+    pvtest::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* checker = qobject_cast<frmSpellIt*>(modal);
+      if (!checker) return;
+      captions << checker->windowTitle();
+      if (++n == 3) checker->findChild<QPushButton*>("cmdCancel")->click();
+      else checker->findChild<QPushButton*>("cmdStart")->click();
+    });
+    Trigger("mnuSpellCheckAll");
+    QCOMPARE(captions.size(), 3);
+    QVERIFY(captions[0].startsWith("Descriptive text for:  MARK 0001"));
+    QCOMPARE(Messages(), std::vector<std::string>{});
+    for (long r : {2, 3, 4}) QCOMPARE(At(r).SpellChecked.str(), std::string("Y"));
+    QCOMPARE(At(5).SpellChecked.str(), std::string(" "));
+    QCOMPARE(At(6).SpellChecked.str(), std::string(" "));
+  }
+
+  void spellCheckAllWithHunspell() {
+    std::string why;
+    if (!MakeHunspellEngine(why)) QSKIP("no en_US dictionary");
+    Open({EditMark("0001", "R", "F", "SET IN CONCRET NEAR THE ROAD."), EditMark("0002", "R", "F")});
+    QString stoppedAt;
+    pvtest::ModalAnswerer answerer([&](QWidget* modal) {
+      auto* checker = qobject_cast<frmSpellIt*>(modal);
+      if (!checker) return;
+      checker->findChild<QPushButton*>("cmdStart")->click();
+      stoppedAt = checker->findChild<QLabel*>("lblFind")->text();
+      checker->findChild<QLineEdit*>("txtSpell")->setText("CONCRETE");
+      checker->findChild<QPushButton*>("cmdChange")->click();
+    });
+    Trigger("mnuSpellCheckAll");
+    QCOMPARE(stoppedAt, QString("CONCRET"));
+    QCOMPARE(Messages(), std::vector<std::string>{"The spelling of all mark descriptions has been checked."});
+    QCOMPARE(At(2).NewText.trimmed(), std::string("SET IN CONCRETE NEAR THE ROAD."));
+    QCOMPARE(At(2).SpellChecked.str(), std::string("Y"));
+    QCOMPARE(At(3).SpellChecked.str(), std::string("Y"));
+  }
+
+  void headerOnlyProject() {
+    Open({});
+    const std::string before = Bytes();
+    pvtest::WhenModal([](QWidget*) { ListingsForm()->cmdOkay->click(); });
+    Trigger("mnuChgLoad");
+    QCOMPARE(Messages(), std::vector<std::string>{"0 descriptions to be loaded."});
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuFormatAll");
+    QCOMPARE(Messages().back(), std::string("Formatting complete!"));
+    Trigger("mnuSpellCheckAll");
+    QCOMPARE(Messages(), std::vector<std::string>{});
+    QVERIFY(Bytes() == before);
+  }
+
+  void damagedProjectIsLeftAlone() {
+    Open({EditMark("0001", "R", "F")});
+    // The file is cut short behind the window's back.
+    const std::string damaged = Bytes().substr(0, 2 * kDescRecordLength - 10);
+    pvtest::WriteBytes(h.dir / "job.des", damaged);
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuDelAllHistTxt");
+    QCOMPARE(Messages().back(), std::string("The .des file appears corrupted."));
+    pvtest::WhenModal([](QWidget*) {
+      dlgRepData* d = RepDataDialog();
+      d->cboDataTypes->setEditText("Position Order");
+      d->cboDataTypes_LostFocus();
+      d->cboChangeTo->setEditText("B");
+      d->OKButton->click();
+    });
+    Trigger("mnuRepData");
+    QCOMPARE(Messages().back(), std::string("Error replacing data!\r\nThe .des file appears corrupted."));
+    QVERIFY(Bytes() == damaged);
+  }
+};
+
+QTEST_MAIN(ProjectEditTest)
+#include "projectedit_qtest.moc"
