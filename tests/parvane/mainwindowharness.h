@@ -50,14 +50,14 @@ struct MainWindowHarness {
     w->endProgram = [] {};
     QVERIFY(w->Form_Load());
   }
-  // Loads the window and opens `bytes` as the project dir/job.des; the
+  // Loads the window and opens `bytes` as the project dir/`name`; the
   // prompts' records start empty afterwards.
-  void OpenProject(const std::string& bytes) {
+  void OpenProject(const std::string& bytes, const std::string& name = "job.des") {
     Load();
-    WriteBytes(dir / "job.des", bytes);
-    prompts->textAnswers.push_back((dir / "job.des").string());
+    WriteBytes(dir / name, bytes);
+    prompts->textAnswers.push_back((dir / name).string());
     w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, (dir / "job.des").string());
+    QCOMPARE(strDesFileName, (dir / name).string());
     prompts->asked.clear();
     prompts->fileRequests.clear();
   }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "../exchange/unifiedmarks.h"
-#include "../store/startupfixture.h"
+#include "mainwindowharness.h"
 #include "exchange/marklisting.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/oldtext.h"
@@ -49,67 +49,42 @@ std::string ViewsGolden(const std::string& name) {
 class ViewsTest : public QObject {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-  std::vector<ReadOnlyText> viewed;
+  pvtest::MainWindowHarness h;
   struct Shown {
     std::string caption, fileName, mode, text;
     bool modal, maximised;
   };
   std::vector<Shown> shown;
 
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Path(const std::string& name) const { return (h.dir / name).string(); }
   void OpenProject() {
-    const auto f = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(f.program);
-    w->endProgram = [] {};
-    w->ShowViewer = [this](frmEdit* v, bool modal) {
+    h.OpenProject(ViewsProject(), "PROJ.des");
+    h.w->ShowViewer = [this](frmEdit* v, bool modal) {
       shown.push_back({v->windowTitle().toStdString(), v->EditFileName, v->EditFileMode, v->Text(), modal,
                        v->windowState().testFlag(Qt::WindowMaximized)});
       if (v != EditWindow()) v->deleteLater();
     };
-    QVERIFY(w->Form_Load());
-    pvtest::WriteBytes(dir / "PROJ.des", ViewsProject());
-    prompts->textAnswers.push_back(Path("PROJ.des"));
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, Path("PROJ.des"));
-    prompts->asked.clear();
-    prompts->fileRequests.clear();
   }
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    ProjectNames{}.Restore();
-    dir = pvtest::MakeTempDir("proj");
-    viewed.clear();
+    h.Start("proj");
     shown.clear();
-    SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
   }
-  void cleanup() {
-    w.reset();
-    SetReadOnlyTextViewer({});
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ProjectNames{}.Restore();
-    ResetProgramState();
-  }
+  void cleanup() { h.Stop(); }
 
   void missingSideFilesSaySoAndShowNothing() {
     OpenProject();
-    w->action("mnuViewDisFile")->trigger();
-    w->action("mnuViewErr")->trigger();
-    w->action("mnuViewNbr")->trigger();
-    QCOMPARE(prompts->messages(), (std::vector<std::string>{"Discrepancy file not found!", "Error file not found!",
+    h.w->action("mnuViewDisFile")->trigger();
+    h.w->action("mnuViewErr")->trigger();
+    h.w->action("mnuViewNbr")->trigger();
+    QCOMPARE(h.prompts->messages(), (std::vector<std::string>{"Discrepancy file not found!", "Error file not found!",
                                                              "Neighbor file not found!"}));
-    QCOMPARE(prompts->asked[0].title, std::string("View Errors"));
+    QCOMPARE(h.prompts->asked[0].title, std::string("View Errors"));
     QVERIFY(shown.empty());
     // A side file that is there is shown, modeless, read-only.
-    pvtest::WriteBytes(dir / "PROJ.nbr", "NEIGHBORS\r\n");
-    w->action("mnuViewNbr")->trigger();
+    pvtest::WriteBytes(h.dir / "PROJ.nbr", "NEIGHBORS\r\n");
+    h.w->action("mnuViewNbr")->trigger();
     QCOMPARE(shown.size(), std::size_t(1));
     QCOMPARE(shown[0].fileName, Path("PROJ.nbr"));
     QCOMPARE(shown[0].caption, "Neighbor File - " + Path("PROJ.nbr"));
@@ -120,58 +95,58 @@ class ViewsTest : public QObject {
 
   void indexFileIsWrittenThenShown() {
     OpenProject();
-    w->action("mnuViewInx")->trigger();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    h.w->action("mnuViewInx")->trigger();
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
     QCOMPARE(shown.size(), std::size_t(1));
     QCOMPARE(shown[0].fileName, Path("PROJ.inx"));
     QCOMPARE(shown[0].caption, "Index File - " + Path("PROJ.inx"));
     QVERIFY(shown[0].modal && shown[0].maximised);
     std::string golden = ViewsGolden("proj.inx");
     golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
-    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.inx"), golden);
+    QCOMPARE(pvtest::ReadBytes(h.dir / "PROJ.inx"), golden);
 
     // By quadrangle after Tools > Options > Index-Quad; Export > Index (.inx)
     // runs the same view.
     SaveSetting("Parvane", "Settings", "InxQuad", "True");
-    w->action("mnuExpIndex")->trigger();
+    h.w->action("mnuExpIndex")->trigger();
     golden = ViewsGolden("proj_quad.inx");
     golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
-    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.inx"), golden);
+    QCOMPARE(pvtest::ReadBytes(h.dir / "PROJ.inx"), golden);
   }
 
   void recordIndexAndTheChosenFiles() {
     OpenProject();
-    w->action("mnuViewRecIncx")->trigger();
+    h.w->action("mnuViewRecIncx")->trigger();
     QCOMPARE(shown.size(), std::size_t(1));
     QCOMPARE(shown[0].text.substr(0, 38), std::string("Note: Record 1 contains project data. "));
     QCOMPARE(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 6);
     QVERIFY(shown[0].modal);
     QCOMPARE(shown[0].fileName, std::string());
 
-    pvtest::WriteBytes(dir / "notes.txt", "TEXT\r\n");
-    prompts->textAnswers.push_back(Path("notes.txt"));
-    w->action("mnuViewTxtFile")->trigger();
-    QCOMPARE(prompts->fileRequests.at(0).title, std::string("View Text File"));
+    pvtest::WriteBytes(h.dir / "notes.txt", "TEXT\r\n");
+    h.prompts->textAnswers.push_back(Path("notes.txt"));
+    h.w->action("mnuViewTxtFile")->trigger();
+    QCOMPARE(h.prompts->fileRequests.at(0).title, std::string("View Text File"));
     QCOMPARE(shown.at(1).text, std::string("TEXT\r\n"));
     QCOMPARE(shown.at(1).caption, "Text File - " + Path("notes.txt"));
     QCOMPARE(shown.at(1).fileName, std::string());
     QVERIFY(!shown.at(1).modal);
 
-    prompts->textAnswers.push_back(Path("gone.dat"));
-    w->action("mnuViewPilvor")->trigger();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"Pilvor file not found!"});
-    QCOMPARE(prompts->asked.back().title, std::string("View Pilvor"));
+    h.prompts->textAnswers.push_back(Path("gone.dat"));
+    h.w->action("mnuViewPilvor")->trigger();
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{"Pilvor file not found!"});
+    QCOMPARE(h.prompts->asked.back().title, std::string("View Pilvor"));
   }
 
   void exportIndexCsvAndPoi() {
     OpenProject();
-    w->action("mnuExportCSV")->trigger();
+    h.w->action("mnuExportCSV")->trigger();
     std::string golden = ViewsGolden("proj.csv");
     golden.replace(0, golden.find("\r\n"), MarkListingTitle(Path("PROJ.des"), Today()));
-    QCOMPARE(pvtest::ReadBytes(dir / "PROJ.csv"), golden);
-    w->action("mnuExportPOI")->trigger();
-    QCOMPARE(prompts->messages(), (std::vector<std::string>{".csv file created!", "POI file created!"}));
-    QCOMPARE(pvtest::ReadBytes(dir / "PROJ_poi.csv").substr(0, 30), std::string("-77.20958,39.20958,TEST MARK 1"));
+    QCOMPARE(pvtest::ReadBytes(h.dir / "PROJ.csv"), golden);
+    h.w->action("mnuExportPOI")->trigger();
+    QCOMPARE(h.prompts->messages(), (std::vector<std::string>{".csv file created!", "POI file created!"}));
+    QCOMPARE(pvtest::ReadBytes(h.dir / "PROJ_poi.csv").substr(0, 30), std::string("-77.20958,39.20958,TEST MARK 1"));
   }
 
   void markListingFillsTheListOnce() {
@@ -185,7 +160,7 @@ class ViewsTest : public QObject {
       for (int i = 0; i < list->lstChoices->count(); ++i) shown << list->lstChoices->item(i)->text();
       list->cmdOkay->click();
     });
-    w->action("mnuViewStaList")->trigger();
+    h.w->action("mnuViewStaList")->trigger();
     QCOMPARE(caption, QString("View Mark list"));
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown[0].startsWith("0001 TEST MARK 1"));
@@ -195,7 +170,7 @@ class ViewsTest : public QObject {
     OpenProject();
     const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"
                                "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n";
-    pvtest::WriteBytes(dir / "sheets.dat", sheets);
+    pvtest::WriteBytes(h.dir / "sheets.dat", sheets);
     QStringList listed;
     pvtest::WhenModal([&listed](QWidget*) {
       pvtest::WhenModal([&listed](QWidget*) {
@@ -208,18 +183,18 @@ class ViewsTest : public QObject {
       });
       IntOptDialog()->cmdOkay->click();
     });
-    prompts->textAnswers.push_back(Path("sheets.dat"));
-    prompts->textAnswers.push_back("5");
-    w->action("mnuImportDat")->trigger();
+    h.prompts->textAnswers.push_back(Path("sheets.dat"));
+    h.prompts->textAnswers.push_back("5");
+    h.w->action("mnuImportDat")->trigger();
     QCOMPARE(listed.size(), 2);
     QVERIFY(listed[0].startsWith("AB1235 APPLE"));
-    QCOMPARE(prompts->fileRequests.at(0).title, std::string("Open Dat File"));
-    QCOMPARE(prompts->asked.at(1).text, std::string("Enter Starting SSN:\n(Highest SSN used - 12)"));
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"Done!"});
+    QCOMPARE(h.prompts->fileRequests.at(0).title, std::string("Open Dat File"));
+    QCOMPARE(h.prompts->asked.at(1).text, std::string("Enter Starting SSN:\n(Highest SSN used - 12)"));
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{"Done!"});
     // SSN 5 is in use: the marks go to 6 and 7, in list order.
     QCOMPARE(intSSNIndex[6], int16_t(5));
     QCOMPARE(intSSNIndex[7], int16_t(6));
-    QCOMPARE(pvtest::ReadBytes(dir / "sheets.dat"), sheets);
+    QCOMPARE(pvtest::ReadBytes(h.dir / "sheets.dat"), sheets);
     QCOMPARE(ProcessingDialog()->windowTitle(), QString("Import From Pilvor File"));
     QCOMPARE(ProcessingDialog()->Prgb->value(), 2);
     QVERIFY(!ProcessingDialog()->isVisible());
