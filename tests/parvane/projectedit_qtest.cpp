@@ -13,6 +13,7 @@
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "../projectedit/walkfixture.h"
 #include "mainwindowharness.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
@@ -23,26 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DescRecord EditMark(const std::string& ssn, const std::string& dr, const std::string& rec,
-                    const std::string& text = "RECOVERED AS DESCRIBED.") {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.DRCode = dr;
-  r.RecCode = rec;
-  r.Designation = "MARK " + ssn;
-  r.NewText = text;
-  return r;
-}
+using walkfixture::RecordOf;
 
-std::string EditProject(const std::vector<DescRecord>& marks) {
-  DescRecord header;
-  ClearRecord(header);
-  header.SSN = "0000";
-  std::string bytes(RecordBytes(header));
-  for (const DescRecord& m : marks) bytes += RecordBytes(m);
-  return bytes;
-}
+using walkfixture::Mark;
 
 // Accepts every word but those listed.
 class EditSpellEngine : public SpellEngine {
@@ -66,15 +50,10 @@ class ProjectEditTest : public QObject {
 
   std::string Path() const { return (h.dir / "job.des").string(); }
   std::string Bytes() const { return pvtest::ReadBytes(h.dir / "job.des"); }
-  DescRecord At(long recNo) const {
-    DescRecord r;
-    SetRecordBytes(r, std::string_view(Bytes()).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
-                                                       kDescRecordLength));
-    return r;
-  }
+  DescRecord At(long recNo) const { return RecordOf(Bytes(), recNo); }
   long Records() const { return static_cast<long>(Bytes().size() / kDescRecordLength); }
   void Open(const std::vector<DescRecord>& marks) {
-    h.OpenProject(EditProject(marks));
+    h.OpenProject(walkfixture::Project(marks));
     shown.clear();
     h.w->ShowViewer = [this](frmEdit* v, bool modal) {
       shown.push_back({v->windowTitle().toStdString(), v->EditFileName, v->EditFileMode, v->Text(), modal});
@@ -94,7 +73,7 @@ class ProjectEditTest : public QObject {
   }
 
   void changeLoadStatus() {
-    Open({EditMark("0001", "R", "F"), EditMark("0002", "R", "F"), EditMark("0003", "D", " ")});
+    Open({Mark("0001", "R", "F"), Mark("0002", "R", "F"), Mark("0003", "D", " ")});
     // Every flag blank: every line starts selected; Ok writes "Y" everywhere.
     int selected = -1;
     pvtest::WhenModal([&](QWidget*) {
@@ -129,7 +108,7 @@ class ProjectEditTest : public QObject {
   }
 
   void deleteDescriptions() {
-    Open({EditMark("0001", "R", "F"), EditMark("0002", "R", "F"), EditMark("0003", "R", "F")});
+    Open({Mark("0001", "R", "F"), Mark("0002", "R", "F"), Mark("0003", "R", "F")});
     // Esc (or the close box) deletes nothing.
     const std::string before = Bytes();
     pvtest::WhenModal([](QWidget*) {
@@ -159,7 +138,7 @@ class ProjectEditTest : public QObject {
   }
 
   void historicalTextAndRecoveries() {
-    DescRecord a = EditMark("0001", "R", "F"), b = EditMark("0002", "D", " ", "NEW MARK TEXT.");
+    DescRecord a = Mark("0001", "R", "F"), b = Mark("0002", "D", " ", "NEW MARK TEXT.");
     a.HistText = "OLD TEXT.";
     Open({a, b});
     h.prompts->messageAnswers = {MsgResult::No};
@@ -181,14 +160,14 @@ class ProjectEditTest : public QObject {
   }
 
   void formatAll() {
-    DescRecord d = EditMark("0001", "D", "T", "a  disk set in rock.");
+    DescRecord d = Mark("0001", "D", "T", "a  disk set in rock.");
     d.Condition = "G";
     d.PID = "AB1234";
     d.RecAgency = "NGS";
     d.RecCOP = "ABC";
     d.DateRecovered = "20040101";
     d.AppCodes = "PFT";
-    Open({d, EditMark("0002", "R", "F")});
+    Open({d, Mark("0002", "R", "F")});
     h.prompts->messageAnswers = {MsgResult::Yes};
     Trigger("mnuFormatAll");
     QCOMPARE(h.prompts->asked.front().text,
@@ -208,8 +187,8 @@ class ProjectEditTest : public QObject {
       r.State = "MD";
       return r;
     };
-    Open({positioned(EditMark("0001", "D", " ", "SET IN A FIELD.")), positioned(EditMark("0002", "R", "M")),
-          positioned(EditMark("0003", "R", "N"))});
+    Open({positioned(Mark("0001", "D", " ", "SET IN A FIELD.")), positioned(Mark("0002", "R", "M")),
+          positioned(Mark("0003", "R", "N"))});
     h.prompts->messageAnswers = {MsgResult::Yes};
     Trigger("mnuInsertLoc");
     QCOMPARE(Messages().back(), std::string("1 Descriptions updated!"));
@@ -235,7 +214,7 @@ class ProjectEditTest : public QObject {
   }
 
   void quadNamesWithoutTable() {
-    DescRecord a = EditMark("0001", "R", "F");
+    DescRecord a = Mark("0001", "R", "F");
     a.State = "MD";
     Open({a});
     const std::string before = Bytes();
@@ -266,7 +245,7 @@ class ProjectEditTest : public QObject {
     QFETCH(QString, high);
     QFETCH(QString, message);
     QFETCH(QString, firstAfter);
-    Open({EditMark(low.toStdString(), "R", "F"), EditMark(high.toStdString(), "R", "F")});
+    Open({Mark(low.toStdString(), "R", "F"), Mark(high.toStdString(), "R", "F")});
     h.prompts->messageAnswers = {MsgResult::Yes};
     h.prompts->textAnswers = {reply.toStdString()};
     const std::string before = Bytes();
@@ -289,7 +268,7 @@ class ProjectEditTest : public QObject {
   }
 
   void replaceData() {
-    DescRecord a = EditMark("0001", "D", " "), b = EditMark("0002", "R", "F");
+    DescRecord a = Mark("0001", "D", " "), b = Mark("0002", "R", "F");
     a.HOrder = "B";
     b.HOrder = "3";
     a.Condition = "S";
@@ -355,8 +334,8 @@ class ProjectEditTest : public QObject {
   }
 
   void searchAllText() {
-    Open({EditMark("0003", "R", "F", "NEAR THE CURB."), EditMark("0001", "R", "F", "ON THE CURB."),
-          EditMark("0002", "R", "F")});
+    Open({Mark("0003", "R", "F", "NEAR THE CURB."), Mark("0001", "R", "F", "ON THE CURB."),
+          Mark("0002", "R", "F")});
     h.prompts->textAnswers = {"curb"};
     Trigger("mnuSearchAllText");
     QCOMPARE(shown.size(), std::size_t{1});
@@ -374,9 +353,9 @@ class ProjectEditTest : public QObject {
     SpellEngineFactory() = [](std::string&) -> std::unique_ptr<SpellEngine> {
       return std::make_unique<EditSpellEngine>();
     };
-    Open({EditMark("0001", "R", "F", "FIRST TEXT."), EditMark("0002", "R", "F", "MARK NOT FOUND."),
-          EditMark("0003", "R", "F", "SECOND TEXT."), EditMark("0004", "R", "F", "THIRD TEXT."),
-          EditMark("0005", "R", "F", "FOURTH TEXT.")});
+    Open({Mark("0001", "R", "F", "FIRST TEXT."), Mark("0002", "R", "F", "MARK NOT FOUND."),
+          Mark("0003", "R", "F", "SECOND TEXT."), Mark("0004", "R", "F", "THIRD TEXT."),
+          Mark("0005", "R", "F", "FOURTH TEXT.")});
     QStringList captions;
     int n = 0;
     pvtest::ModalAnswerer answerer([&](QWidget* modal) {
@@ -398,7 +377,7 @@ class ProjectEditTest : public QObject {
   void spellCheckAllWithHunspell() {
     std::string why;
     if (!MakeHunspellEngine(why)) QSKIP("no en_US dictionary");
-    Open({EditMark("0001", "R", "F", "SET IN CONCRET NEAR THE ROAD."), EditMark("0002", "R", "F")});
+    Open({Mark("0001", "R", "F", "SET IN CONCRET NEAR THE ROAD."), Mark("0002", "R", "F")});
     QString stoppedAt;
     pvtest::ModalAnswerer answerer([&](QWidget* modal) {
       auto* checker = qobject_cast<frmSpellIt*>(modal);
@@ -431,7 +410,7 @@ class ProjectEditTest : public QObject {
   }
 
   void damagedProjectIsLeftAlone() {
-    Open({EditMark("0001", "R", "F")});
+    Open({Mark("0001", "R", "F")});
     // The file is cut short behind the window's back.
     const std::string damaged = Bytes().substr(0, 2 * kDescRecordLength - 10);
     pvtest::WriteBytes(h.dir / "job.des", damaged);

@@ -17,35 +17,13 @@
 #include "support/faultwalk.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "walkfixture.h"
 
 namespace walktest {
 
-DescRecord Mark(const std::string& ssn, const std::string& dr = "R", const std::string& rec = "F") {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.DRCode = dr;
-  r.RecCode = rec;
-  r.Designation = "MARK " + ssn;
-  r.NewText = "RECOVERED AS DESCRIBED.";
-  return r;
-}
-
-std::string Project(const std::vector<DescRecord>& marks) {
-  DescRecord header;
-  ClearRecord(header);
-  header.SSN = "0000";
-  std::string bytes(RecordBytes(header));
-  for (const DescRecord& m : marks) bytes += RecordBytes(m);
-  return bytes;
-}
-
-DescRecord RecordOf(const std::string& bytes, long recNo) {
-  DescRecord r;
-  SetRecordBytes(r, std::string_view(bytes).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
-                                                   kDescRecordLength));
-  return r;
-}
+using walkfixture::Mark;
+using walkfixture::Project;
+using walkfixture::RecordOf;
 
 class ProjectWalkTest : public ProgramStateTest {
  protected:
