@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -249,6 +250,7 @@ struct FtpSession::Request {
   std::vector<std::string> quote, postQuote;
   std::FILE* upload = nullptr;
   std::FILE* download = nullptr;
+  unsigned long long written = 0, handedToDisk = 0;
   std::string body;  // collected when download is null
   std::vector<std::string> replies;
   bool receiving = false;
@@ -339,7 +341,18 @@ bool FtpSession::Run(Request& req) {
       r->session->Report(kFtpReceiving);
     }
     const size_t bytes = size * n;
-    if (r->download) return std::fwrite(data, 1, bytes, r->download) == bytes ? bytes : 0;
+    if (r->download) {
+      if (std::fwrite(data, 1, bytes, r->download) != bytes) return 0;
+      // Hands what has come so far to the disk while the rest arrives, so
+      // the flush at the end has little left to wait for.
+      r->written += bytes;
+      if (r->written - r->handedToDisk >= (8u << 20) && std::fflush(r->download) == 0) {
+        ::sync_file_range(fileno(r->download), static_cast<off_t>(r->handedToDisk),
+                          static_cast<off_t>(r->written - r->handedToDisk), SYNC_FILE_RANGE_WRITE);
+        r->handedToDisk = r->written;
+      }
+      return bytes;
+    }
     r->body.append(data, bytes);
     return bytes;
   });
