@@ -14,6 +14,7 @@
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "../projectedit/walkfixture.h"
+#include "../projectforms/usgsmapline.h"
 #include "mainwindowharness.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
@@ -213,6 +214,25 @@ class ProjectEditTest : public QObject {
     QVERIFY(Bytes() == once);
   }
 
+  void quadNames() {
+    DescRecord a = Mark("0001", "R", "F"), named = Mark("0002", "R", "F"), none = Mark("0003", "R", "F");
+    a.State = "MD";
+    a.Latitude = "385000";
+    a.Longitude = "0771500";
+    named.State = "MD";
+    named.QuadName = "KEPT";
+    Open({a, named, none});
+    std::string line = MapLine("384500", "390000", "0770000", "0773000", "024", "CAMP SPRINGS");
+    line.resize(line.size() - 2);
+    line.resize(113, ' ');
+    pvtest::WriteBytes(fs::path(strSupportPath) / "Usgs_maps.txt", line + "MD\r\n");
+    Trigger("mnuQuadMaps");
+    QCOMPARE(Messages(), std::vector<std::string>{"1 Changes made!"});
+    QCOMPARE(At(2).QuadName.trimmed(), std::string("CAMP SPRINGS"));
+    QCOMPARE(At(3).QuadName.trimmed(), std::string("KEPT"));
+    QVERIFY(At(4).QuadName.isBlank());
+  }
+
   void quadNamesWithoutTable() {
     DescRecord a = Mark("0001", "R", "F");
     a.State = "MD";
@@ -407,6 +427,49 @@ class ProjectEditTest : public QObject {
     Trigger("mnuSpellCheckAll");
     QCOMPARE(Messages(), std::vector<std::string>{});
     QVERIFY(Bytes() == before);
+  }
+
+  // Deleted slots (blank SSNs) count as SSN 0: a negative offset is refused,
+  // and their load flag follows the flag of SSN 0.
+  void blankSsns() {
+    DescRecord slot = Mark("", "R", "F");
+    Open({Mark("0006", "R", "F"), slot, Mark("0009", "R", "F")});
+    const std::string before = Bytes();
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    h.prompts->textAnswers = {"-5"};
+    Trigger("mnuRenSer");
+    QCOMPARE(Messages().back(), std::string("Number is too low!"));
+    QVERIFY(Bytes() == before);
+    pvtest::WhenModal([](QWidget*) {
+      QListWidget* list = ListingsForm()->lstChoices;
+      list->clearSelection();
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith("0006")) list->item(i)->setSelected(true);
+      ListingsForm()->cmdOkay->click();
+    });
+    Trigger("mnuChgLoad");
+    QCOMPARE(Messages(), std::vector<std::string>{"1 descriptions to be loaded."});
+    QCOMPARE(At(2).LoadFlag.str(), std::string("Y"));
+    QCOMPARE(At(3).LoadFlag.str(), std::string("N"));
+    QCOMPARE(At(4).LoadFlag.str(), std::string("N"));
+  }
+
+  // Without an open project (the menus are disabled, the handlers still
+  // refuse): a clear message or nothing, no file made.
+  void noProjectOpen() {
+    h.Load();
+    h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    h.w->mnuFormatAll_Click();
+    h.w->mnuDelAllHistTxt_Click();
+    h.w->mnuSpellCheckAll_Click();
+    h.prompts->textAnswers = {"CURB"};
+    h.w->mnuSearchAllText_Click();
+    const std::vector<std::string> m = Messages();
+    QCOMPARE(m.size(), std::size_t{5});
+    QCOMPARE(m[1], std::string("File not found"));
+    QCOMPARE(m[3], std::string("File not found"));
+    QVERIFY(!m[4].empty());
+    QVERIFY(fs::is_empty(h.dir));
   }
 
   void damagedProjectIsLeftAlone() {

@@ -304,6 +304,22 @@ TEST_F(ProjectWalkTest, SpellCheckAllCancelledAtTheThirdText) {
   EXPECT_EQ(At(9).SpellChecked, " ");  // after the cancelled one: untouched
 }
 
+// A record of NULs (never cleared) goes through every rule without harm;
+// NULs count as content, not as blanks.
+TEST_F(ProjectWalkTest, RecordOfNuls) {
+  std::string error;
+  DescRecord r;
+  EXPECT_EQ(RecordSsn(r), 0);
+  EXPECT_TRUE(FormatDescriptionRecord(r, error)) << error;
+  DescRecord h;
+  EXPECT_TRUE(DeleteHistoricalText(h));
+  EXPECT_TRUE(h.HistText.isBlank());
+  DescRecord n;
+  EXPECT_FALSE(InsertApproxLocation(n, [](const DescRecord&) { return std::string("X"); }));
+  EXPECT_FALSE(LookUpQuadName(n, [](const std::string&, double, double) { return std::string("Q"); }));
+  EXPECT_FALSE(NeedsNoSpellCheck(n.NewText.trimmed()));
+}
+
 TEST_F(ProjectWalkTest, StandardTextsNeedNoCheck) {
   for (const char* t : {"", "RECOVERED AS DESCRIBED.", "NOT RECOVERED.", "THE AREA HAS BEEN COMPLETELY REGRADED."})
     EXPECT_TRUE(NeedsNoSpellCheck(t)) << t;
