@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "platform/prompts.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "servers/ftpserver.h"
 #include "store/programwide.h"
 
@@ -260,6 +262,9 @@ class FrmFtpTest : public QObject {
     QCOMPARE(ReadBytes(pc / "short.txt"), std::string("s\r\n"));
     QVERIFY(!w->filFiles->findItems("a.txt", Qt::MatchExactly).isEmpty());
     QCOMPARE(w->lblStatus->text(), QString("Download completed"));
+    // The processing window is gone and its bar is back for the next user.
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(!ProcessingDialog()->Prgb->isHidden());
   }
 
   void downloadRefusals() {

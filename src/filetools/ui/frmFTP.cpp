@@ -328,6 +328,7 @@ void frmFTP::SetButtonStates() {
 void frmFTP::AbortOperation() {
   NormalPointer();
   ProcessingDialog()->hide();
+  ProcessingDialog()->Prgb->show();
   blnFTPError = false;
   SetStatus(blnConnected ? "Operation aborted" : "Not connected");
 }

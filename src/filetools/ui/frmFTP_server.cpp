@@ -47,7 +47,11 @@ void ShowProcessing(const QString& caption, const QString& item = {}) {
 
 void SetProcessingItem(const std::string& entry) { ProcessingDialog()->lblInfo->setText(FromPathBytes(entry)); }
 
-void HideProcessing() { ProcessingDialog()->hide(); }
+// Hides the processing window and gives its bar back to the next user.
+void HideProcessing() {
+  ProcessingDialog()->hide();
+  ProcessingDialog()->Prgb->show();
+}
 
 std::string FileBytes(const fs::path& p) {
   std::string bytes;
@@ -159,8 +163,6 @@ void frmFTP::cmdDownLoad_Click() {
 }
 
 void frmFTP::cmdUpload_Click() {
-  ProcessingDialog()->lblProcessing->setText("Uploading File:");
-  ProcessingDialog()->Prgb->hide();
   if (!blnConnected) {
     MsgBox("No connection yet", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
