@@ -10,6 +10,7 @@
 #include <set>
 
 #include "desctext/spellcheck.h"
+#include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
@@ -367,6 +368,24 @@ class ProjectEditTest : public QObject {
     Trigger("mnuSearchAllText");
     QCOMPARE(Messages(), std::vector<std::string>{"Word not found!"});
     QCOMPARE(shown.size(), std::size_t{1});
+  }
+
+  void replaceTextInAllDescriptions() {
+    Open({Mark("0001", "R", "F", "ON THE CURB."), Mark("0002", "R", "F"), Mark("0003", "R", "F", "CURB AND CURB.")});
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* edit = qobject_cast<frmDescEdit*>(modal);
+      QVERIFY(edit);
+      edit->txtFind->setText("CURB");
+      edit->txtReplace->setText("KERB");
+      edit->cmdReplaceAll->click();
+      edit->CancelButton->click();
+    });
+    Trigger("mnuRepText");
+    QCOMPARE(Messages().back().substr(0, 3), std::string(" 2 "));
+    QCOMPARE(At(2).NewText.trimmed(), std::string("ON THE KERB."));
+    QCOMPARE(At(3).NewText.trimmed(), std::string("RECOVERED AS DESCRIBED."));
+    QCOMPARE(At(4).NewText.trimmed(), std::string("KERB AND KERB."));
   }
 
   void spellCheckAllCancelledAtTheThird() {
