@@ -337,6 +337,25 @@ TEST_F(FtpSessionTest, ACommandWhileAnotherRunsIsRefused) {
   EXPECT_EQ(fs::file_size(pc / "big.bin"), 8u << 20);
 }
 
+TEST_F(FtpSessionTest, APcFileThatCannotBeReplacedStaysWhole) {
+  pvtest::WriteBytes(server.root() / "a.txt", "new\n");
+  Start();
+  Client c(server);
+  c.s.Pwd();
+  pvtest::WriteBytes(pc / "a.txt", "old\r\n");
+  for (const char* step : {"trash", "rename"}) {
+    SetReplaceFailHook([&](std::string_view s) { return s == step ? std::string("refused") : std::string(); });
+    c.s.Get("a.txt", (pc / "a.txt").string());
+    SetReplaceFailHook({});
+    EXPECT_EQ(c.Last(), kFtpError) << step;
+    EXPECT_NE(c.s.ResponseInfo().find("refused"), std::string::npos) << c.s.ResponseInfo();
+    EXPECT_EQ(pvtest::ReadBytes(pc / "a.txt"), "old\r\n") << step;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(pc)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << step;
+  }
+}
+
 TEST_F(FtpSessionTest, ADownloadIntoAFolderThatCannotBeWrittenChangesNothing) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   pvtest::WriteBytes(server.root() / "a.txt", "a\n");
