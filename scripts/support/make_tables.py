@@ -2,25 +2,32 @@
 """Writes the code tables of the support folder that have no outside source.
 
 Every file is plain ASCII with CR LF line ends, in the columns the programs
-read, written from the codes and meanings the programs' own rules use, as
-small starting tables the agency's own lists can replace. (Ellipsoid.dat
-has its own generator, scripts/ellipsoid/make_ellipsoid.py.)
+read. The code tables hold every code the programs' rules name, each with the
+meaning the rules give it, else with the class the rules put it in (disk,
+landmark, driven rod or pipe ...), else the code alone: no meaning of our own.
+They are starting tables the agency's own lists can replace. (Ellipsoid.dat,
+zones.txt, Country.dat and TimeZones.dat have their own generators.)
 
-Usage: python3 scripts/support/make_tables.py [support-folder]
+Usage: python3 scripts/support/make_tables.py [--check] [support-folder]
+
+--check writes nothing and exits 1 (naming the files) when a shipped file
+differs from a fresh generation. Without it every file is first written
+beside its target and only then moved into place, so a failure leaves the
+old tables whole.
 """
 import os
 import sys
 
-SUPPORT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+ARGS = [a for a in sys.argv[1:] if a != "--check"]
+CHECK = "--check" in sys.argv[1:]
+SUPPORT = ARGS[0] if ARGS else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "support")
+TABLES = {}  # file name -> bytes, in the order written
 
 
 def write(name, lines):
-    path = os.path.join(SUPPORT, name)
-    with open(path, "wb") as f:
-        for line in lines:
-            line.encode("ascii")
-            f.write(line.encode("ascii") + b"\r\n")
+    assert name not in TABLES, name
+    TABLES[name] = b"".join(line.encode("ascii") + b"\r\n" for line in lines)
 
 
 def cols(*fields):
@@ -34,21 +41,27 @@ def cols(*fields):
     return out
 
 
+def coded(code, meaning=""):
+    """A "code-meaning" line, or the code alone when the rules give none."""
+    return code + "-" + meaning if meaning else code
+
+
 # --- Description form and position form code tables -----------------------
 
-write("Application.dat", [
-    "F-FLOOD CONTROL OR FLOODPLAIN MANAGEMENT",
-    "O-OTHER SPECIAL APPLICATION",
-    "T-TIDAL BENCH MARK",
-])
+# Special application codes: F, O and T. The datasheet names F "Fault
+# Monitoring Site" and T "Tidal Bench Mark"; O has no meaning there.
+write("Application.dat", [coded("F", "FAULT MONITORING SITE"), coded("O"),
+                          coded("T", "TIDAL BENCH MARK")])
+# Condition codes: S is set for a new mark; the others carry the datasheet's
+# history words (X and Y both read DESTROYED).
 write("Condition.dat", [
-    "S-SET (NEW MARK)",
-    "G-GOOD",
-    "P-POOR, DISTURBED OR MUTILATED",
-    "N-NOT FOUND",
-    "X-DESTROYED",
-    "O-OTHER, SEE DESCRIPTION",
-    "Y-RECOVERED, SEE DESCRIPTION",
+    coded("S", "SET FOR A NEW MARK"),
+    coded("G", "GOOD"),
+    coded("P", "POOR"),
+    coded("N", "NOT RECOVERED"),
+    coded("X", "DESTROYED"),
+    coded("O", "SEE DESCRIPTION"),
+    coded("Y", "DESTROYED"),
 ])
 # Orthometric height source and technique: only codes the position form
 # lets through (source A B C F H M N O P R S U X; technique A B D F G H N P T).
@@ -66,111 +79,130 @@ write("Elevation_Technique.dat", [
 # Geoid model codes as the datasheet names them ("GEOID" + code; EG96 is the
 # Earth Gravity Model 96); the whole line is the code (4 characters at most).
 write("GeoidModel.dat", ["18", "12B", "12A", "09", "03", "99", "96", "EG96"])
-# Agency group letters: one of "A" to "M" (the group boxes and the D-file
-# check accept no other); the groups that Contrib.dat uses.
-write("Groups.dat", [
-    "F-FEDERAL AGENCY",
-    "M-MISCELLANEOUS (HAND-HELD POSITIONS)",
-])
+# Agency group (organization category) letters: "A" to "M", the only ones the
+# group boxes and the D-file check accept; the rules give them no meaning.
+GROUPS = "ABCDEFGHIJKLM"
+write("Groups.dat", [coded(g) for g in GROUPS])
 write("Horizontal_Datum.dat", [
     "83 NORTH AMERICAN DATUM OF 1983",
     "27 NORTH AMERICAN DATUM OF 1927",
 ])
+# Magnetic property codes with the datasheet's texts.
 write("Magnetism.dat", [
-    "A-ALUMINUM ROD OR PIPE",
-    "B-BAR MAGNET EMBEDDED IN THE MARK",
-    "H-HOLLOW STEEL PIPE",
-    "I-IRON OR STEEL MARKER",
-    "M-MAGNET OTHER THAN A BAR MAGNET",
-    "N-NO MAGNETIC MATERIAL",
-    "O-OTHER, SEE DESCRIPTION",
-    "P-PIPE OR ROD OF UNKNOWN METAL",
-    "R-STEEL REINFORCING ROD IN THE SETTING",
-    "S-STEEL ROD",
-    "T-MAGNETIC TAPE OR TARGET",
+    coded("A", "STEEL ROD ADJACENT TO MONUMENT"),
+    coded("B", "BAR MAGNET IMBEDDED IN MONUMENT"),
+    coded("H", "BAR MAGNET SET IN DRILL HOLE"),
+    coded("I", "MARKER IS A STEEL ROD"),
+    coded("M", "MARKER EQUIPPED WITH BAR MAGNET"),
+    coded("N", "NO MAGNETIC MATERIAL"),
+    coded("O", "OTHER; SEE DESCRIPTION"),
+    coded("P", "MARKER IS A STEEL PIPE"),
+    coded("R", "STEEL ROD INBEDDED IN MONUMENT"),
+    coded("S", "STEEL SPIKE IMBEDDED IN MONUMENT"),
+    coded("T", "STEEL SPIKE ADJACENT TO MONUMENT"),
 ])
+# Surface mark categories: D disks, L landmarks, O other letter codes, R rods.
 write("Monumentation_Category.dat", [
-    "D-DISK",
-    "L-LANDMARK",
-    "O-OTHER MONUMENT",
-    "R-ROD OR PIPE",
+    coded("D", "DISK"),
+    coded("L", "LANDMARK"),
+    coded("O"),
+    coded("R", "ROD"),
 ])
 
-DISKS = [
-    ("DA", "AZIMUTH MARK DISK"), ("DB", "BENCH MARK DISK"), ("DD", "SURVEY DISK"),
-    ("DE", "TRAVERSE STATION DISK"), ("DG", "GRAVITY STATION DISK"),
-    ("DH", "HORIZONTAL CONTROL DISK"), ("DJ", "TIDAL STATION DISK"),
-    ("DK", "TRIANGULATION STATION DISK"), ("DM", "MAGNETIC STATION DISK"),
-    ("DO", "OTHER AGENCY DISK"), ("DP", "PROPERTY BOUNDARY DISK"),
-    ("DQ", "GEODETIC CONTROL DISK"), ("DR", "REFERENCE MARK DISK"),
-    ("DS", "STATION DISK"), ("DT", "TOPOGRAPHIC STATION DISK"),
-    ("DU", "UNSTAMPED DISK"), ("DV", "VERTICAL CONTROL DISK"),
-    ("DW", "WITNESS POST DISK"), ("DZ", "OTHER DISK, SEE DESCRIPTION"),
-]
-RODS = [("F", "FLANGE-ENCASED ROD"), ("I", "METAL ROD")]
-OTHERS = [
-    ("A", "ARROW"), ("B", "BOLT"), ("C", "CHISELED CROSS"), ("E", "EYEBOLT"),
-    ("G", "GAS PIPE"), ("H", "DRILL HOLE"), ("J", "SPIKE"), ("K", "CHISELED SQUARE"),
-    ("L", "LEAD PLUG"), ("M", "MASONRY NAIL"), ("N", "NAIL"), ("O", "OTHER, SEE DESCRIPTION"),
-    ("P", "PIPE"), ("Q", "PIPE CAP"), ("R", "RIVET"), ("S", "STONE POST"),
-    ("T", "TRIANGULAR CUT"), ("U", "UNMARKED POINT"), ("V", "CONCRETE POST"),
-    ("W", "WOODEN STAKE"), ("X", "CHISELED X"), ("Y", "TUBE"), ("Z", "SEE DESCRIPTION"),
-]
-LANDMARKS = (["%02d" % n for n in range(0, 6)] + ["%02d" % n for n in range(11, 19)]
-             + ["%02d" % n for n in range(21, 29)] + ["%02d" % n for n in range(41, 46)]
-             + ["%02d" % n for n in range(51, 59)] + ["%02d" % n for n in range(61, 76)]
-             + ["%02d" % n for n in range(81, 96)])
-write("Monument.dat",
-      ["%s;%s" % d for d in DISKS] + ["%s;%s" % r for r in RODS] + ["%s;%s" % o for o in OTHERS]
-      + ["%s;LANDMARK, TYPE %s" % (n, n) for n in LANDMARKS])
+# Monument (mark type) codes. The 19 disk codes and the landmark codes (two
+# digits) carry their class; F is the flange-encased rod, I the rod code the
+# flange warning is about; the other letters, which the rules only list,
+# stand alone.
+DISKS = ["DA", "DB", "DD", "DE", "DG", "DH", "DJ", "DK", "DM", "DO", "DP", "DQ", "DR",
+         "DS", "DT", "DU", "DV", "DW", "DZ"]
+RODS = [("F", "FLANGE-ENCASED ROD"), ("I", "ROD")]
+OTHERS = list("ABCEGHJKLMNOPQRSTUVWXYZ")
 
-# Underground mark types: the type code, its name and "U" at the line's end.
-# Only the underground codes the D-file check accepts (A, B, C, DD, DE, DH,
-# DO, DR, DS, DZ, E, G to Z).
-UNDERGROUND = [("DD", "SURVEY DISK"), ("DH", "HORIZONTAL CONTROL DISK"),
-               ("DR", "REFERENCE MARK DISK"), ("DS", "STATION DISK"), ("DZ", "OTHER DISK"),
-               ("I", "METAL ROD"), ("O", "OTHER, SEE DESCRIPTION")]
+
+def span(first, last):
+    return ["%02d" % n for n in range(first, last + 1)]
+
+
+LANDMARKS = (span(0, 5) + span(11, 18) + span(21, 28) + span(41, 45) + span(51, 58)
+             + span(61, 75) + span(81, 95))
+MONUMENT_NAMES = ([(d, "DISK") for d in DISKS] + RODS + [(o, "") for o in OTHERS]
+                  + [(n, "LANDMARK") for n in LANDMARKS])
+write("Monument.dat", ["%s;%s" % m for m in MONUMENT_NAMES])
+write("Monument_Category.dat",
+      ["D;" + d for d in DISKS] + ["R;" + r for r, _ in RODS] + ["O;" + o for o in OTHERS]
+      + ["L;" + n for n in LANDMARKS])
+
+# Setting codes: every code the rules name, from the setting-phrase classes,
+# the rod/pipe and depth rules, the stability-A rule and the default
+# stabilities. Codes 15-24, 45-50 and 55-60 call for a driven rod or pipe
+# (15-17 the shallow-rod settings, 45-50 and 55-60 the deep-rod settings);
+# the rules put the others in no class, so they read "SETTING CODE nn".
+SETTINGS = sorted(set(
+    [0, 2, 4, 5, 7, 8, 9, 10, 11, 12, 14] + list(range(15, 26)) + list(range(30, 61))
+    + list(range(65, 100))))
+
+
+def setting_text(n):
+    if 15 <= n <= 17:
+        return "DRIVEN ROD OR PIPE, SHALLOW-ROD SETTING"
+    if 45 <= n <= 50 or 55 <= n <= 60:
+        return "DRIVEN ROD OR PIPE, DEEP-ROD SETTING"
+    if 18 <= n <= 24:
+        return "DRIVEN ROD OR PIPE"
+    return "SETTING CODE %02d" % n
+
+
+def setting_line(n):
+    return "%02d %s" % (n, setting_text(n))
+
+
+write("Setting.dat", [setting_line(n) for n in SETTINGS])
+
+# Underground marks: the monument codes the D-file check accepts under
+# ground, with the setting codes it accepts there.
+UNDERGROUND = ["A", "B", "C", "DD", "DE", "DH", "DO", "DR", "DS", "DZ", "E"] + [
+    c for c in OTHERS + [r for r, _ in RODS] if c >= "G"]
+UNDERGROUND = sorted(set(UNDERGROUND))
+UNDERGROUND_SETTINGS = [0, 2, 4, 15, 16, 65, 66, 80]
+NAMES = dict(MONUMENT_NAMES)
+# Monucat.dat: code;name;S for the surface letter codes, code;name;U for the
+# underground ones (the underground type box lists only the U lines).
 write("Monucat.dat",
-      ["%s;%s;S" % d for d in DISKS[:3]] + ["%s;%s;U" % u for u in UNDERGROUND])
-# Underground setting codes: the eight the D-file check accepts; each is also
-# a line of Setting.dat. The box keeps the first two characters.
-UNDERGROUND_SETTINGS = [
-    ("00", "SETTING PHRASE OPTIONAL"),
-    ("02", "SETTING PHRASE OPTIONAL"),
-    ("04", "SETTING PHRASE OPTIONAL"),
-    ("15", "DRIVEN ROD OR PIPE"),
-    ("16", "DRIVEN ROD OR PIPE"),
-    ("65", "SETTING PHRASE OPTIONAL"),
-    ("66", "NO SETTING PHRASE"),
-    ("80", "NO SETTING PHRASE"),
-]
-write("Underground_Setting.dat", ["%s-%s" % u for u in UNDERGROUND_SETTINGS])
-# Underground type, blank, setting code (columns 1-2 and 4-5).
+      ["%s;%s;S" % (c, NAMES[c]) for c in DISKS + [r for r, _ in RODS] + OTHERS]
+      + ["%s;%s;U" % (c, NAMES[c]) for c in UNDERGROUND])
+write("Underground_Setting.dat", [setting_line(n) for n in UNDERGROUND_SETTINGS])
+# Umonuset.dat: every underground code with every underground setting code
+# (type in columns 1-2, setting code in 4-5).
 write("Umonuset.dat",
-      [cols((1, t.ljust(2)), (4, s)) for t, _ in UNDERGROUND for s, _ in UNDERGROUND_SETTINGS])
-# Surface type, blank, setting code (columns 1-2 and 4-5).
-DISK_SETTINGS = ["00", "07", "09", "10", "14"] + ["%02d" % n for n in range(30, 51)] + ["65", "66", "80"]
-ROD_SETTINGS = ["%02d" % n for n in range(15, 25)] + ["%02d" % n for n in range(55, 61)]
-OTHER_SETTINGS = ["00", "02", "04", "07", "09", "10", "14"] + ["%02d" % n for n in range(30, 51)] + ["65", "66", "80"]
+      [cols((1, t.ljust(2)), (4, "%02d" % s)) for t in UNDERGROUND for s in UNDERGROUND_SETTINGS])
+# SMonuset.dat: every letter (non-landmark) monument code with every setting
+# code, except the driven rod or pipe settings for the codes that may carry
+# no depth (E, G, J, K, V, Y): such a setting needs a depth on a new mark,
+# which those codes may not have.
+NO_DEPTH = set("EGJKVY")
+ROD_PIPE = set(range(15, 25)) | set(range(45, 51)) | set(range(55, 61))
 write("SMonuset.dat",
-      [cols((1, t.ljust(2)), (4, s)) for t, _ in DISKS for s in DISK_SETTINGS]
-      + [cols((1, t.ljust(2)), (4, s)) for t, _ in RODS for s in ROD_SETTINGS]
-      + [cols((1, t.ljust(2)), (4, s)) for t, _ in OTHERS for s in OTHER_SETTINGS])
+      [cols((1, t.ljust(2)), (4, "%02d" % s))
+       for t in DISKS + [r for r, _ in RODS] + OTHERS for s in SETTINGS
+       if not (t in NO_DEPTH and s in ROD_PIPE)])
 
-write("Position_Order.dat", [
-    "A-ORDER A", "B-ORDER B", "0-ORDER 0 (CONTINUOUSLY OPERATING STATION)",
-    "1-FIRST ORDER", "2-SECOND ORDER", "3-THIRD ORDER", "4-FOURTH ORDER (HAND-HELD)",
-])
-write("Position_Source.dat", ["A-ADJUSTED", "O-OBSERVED", "S-SCALED FROM A MAP"])
-# Horizontal technique: codes the D-file check accepts (1-5, A-J, L, N, P,
-# V, W, X) with the meanings the datasheet notes give them.
-write("Position_Technique.dat", [
-    "G-GPS OBSERVATIONS",
-    "A-CLASSICAL GEODETIC METHODS",
-    "W-AUTONOMOUS HAND-HELD GPS",
-    "X-DIFFERENTIALLY CORRECTED HAND-HELD GPS",
-    "5-SCALED FROM A TOPOGRAPHIC MAP",
-])
+# Position order codes: the rules give them no meaning.
+write("Position_Order.dat", [coded(c) for c in "AB01234"])
+write("Position_Source.dat", [coded("A", "ADJUSTED"), coded("O"), coded("S")])
+# Horizontal technique: every code the D-file check accepts, with the
+# datasheet notes' wording where it has some.
+TECHNIQUE = {
+    "G": "GPS OBSERVATIONS",
+    "A": "CLASSICAL GEODETIC METHODS", "E": "CLASSICAL GEODETIC METHODS",
+    "F": "CLASSICAL GEODETIC METHODS", "I": "CLASSICAL GEODETIC METHODS",
+    "J": "CLASSICAL GEODETIC METHODS",
+    "V": "VLBI",
+    "W": "AUTONOMOUS HAND HELD GPS",
+    "X": "DIFFERENTIALLY CORRECTED HAND HELD GPS",
+    "5": "SCALED FROM A TOPOGRAPHIC MAP",
+}
+write("Position_Technique.dat",
+      [coded(c, TECHNIQUE.get(c, "")) for c in "GAEFIJVWX51234BCDHLNP"])
 write("Satellite_Usage.dat", [
     "Y-SUITABLE FOR SATELLITE OBSERVATIONS",
     "N-NOT SUITABLE FOR SATELLITE OBSERVATIONS",
@@ -183,23 +215,59 @@ write("Vertical_Datum.dat", [
     "LT LOCAL TIDAL",
     "PR PUERTO RICO VERTICAL DATUM OF 2002",
 ])
+# Vertical stability codes with the datasheet's texts.
 write("Vertical_Stability.dat", [
-    "A-MOST RELIABLE, EXPECTED TO HOLD ITS POSITION WELL",
-    "B-PROBABLY HOLDS ITS POSITION WELL",
-    "C-MAY HOLD ITS POSITION WELL, SUBJECT TO GROUND MOVEMENT",
-    "D-MARK OF QUESTIONABLE OR UNKNOWN STABILITY",
+    coded("A", "MOST RELIABLE AND EXPECTED TO HOLD POSITION/ELEVATION WELL"),
+    coded("B", "PROBABLY HOLD POSTION/ELEVATION WELL"),
+    coded("C", "MAY HOLD, BUT OF TYPE COMMONLY SUBJECT TO SURFACE MOTION"),
+    coded("D", "MARK OF QUESTIONABLE OR UNKNOWN STABILITY"),
 ])
 write("RefObj.dat", [
-    "THE CENTERLINE OF THE HIGHWAY",
-    "THE CENTERLINE OF THE ROAD",
-    "THE EDGE OF THE PAVEMENT",
+    "A CULVERT HEADWALL",
     "A FENCE CORNER",
+    "A FIRE HYDRANT",
+    "A GUARDRAIL POST",
+    "A MANHOLE COVER",
+    "A MILEPOST",
     "A POWER POLE",
     "A TELEPHONE POLE",
     "A WITNESS POST",
+    "THE BACK OF THE CURB",
+    "THE CENTER OF THE DRIVEWAY",
+    "THE CENTERLINE OF THE HIGHWAY",
+    "THE CENTERLINE OF THE RAILROAD",
+    "THE CENTERLINE OF THE ROAD",
+    "THE EDGE OF THE PAVEMENT",
+    "THE FENCE LINE",
     "THE NORTHEAST CORNER OF THE BUILDING",
+    "THE TOP OF THE BANK",
 ])
-write("UserDictionary.txt", ["azimuth", "benchmark", "centerline", "triangulation"])
+write("UserDictionary.txt", [
+    "centerline",
+    "centerlines",
+    "cattleguard",
+    "datasheet",
+    "datasheets",
+    "ditchline",
+    "fenceline",
+    "fencelines",
+    "gps",
+    "headwall",
+    "headwalls",
+    "intervisible",
+    "milemarker",
+    "monumented",
+    "monumentation",
+    "rangeline",
+    "rebar",
+    "releveled",
+    "reobservation",
+    "reobserved",
+    "riprap",
+    "sectionline",
+    "wingwall",
+    "wingwalls",
+])
 write("Settings2.txt", [])
 write("Usgs_maps.txt", [])
 # The spelling engine's scratch document: its content is never read.
@@ -291,3 +359,38 @@ write("StateResetCodes.dat", [
     cols((1, "MARYLAND".ljust(16)), (17, "MD"), (22, "024"), (27, "L00003")),
     cols((1, "VIRGINIA".ljust(16)), (17, "VA"), (22, "051"), (27, "L00004")),
 ])
+
+
+def main():
+    if CHECK:
+        stale = []
+        for name, data in TABLES.items():
+            path = os.path.join(SUPPORT, name)
+            try:
+                with open(path, "rb") as f:
+                    if f.read() != data:
+                        stale.append(name)
+            except OSError:
+                stale.append(name + " (missing)")
+        if stale:
+            print("differs from a fresh generation: " + ", ".join(stale), file=sys.stderr)
+            return 1
+        return 0
+    temps = []
+    try:
+        for name, data in TABLES.items():
+            tmp = os.path.join(SUPPORT, "." + name + ".new")
+            with open(tmp, "wb") as f:
+                f.write(data)
+            temps.append((tmp, os.path.join(SUPPORT, name)))
+        for tmp, path in temps:
+            os.replace(tmp, path)
+    finally:
+        for tmp, _ in temps:
+            if os.path.exists(tmp):
+                os.remove(tmp)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

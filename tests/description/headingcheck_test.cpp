@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "description/descform.h"
+#include "platform/lineends.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/descrecord.h"
@@ -563,6 +564,48 @@ TEST_F(HeadingCheckTest, AnUnreadableTableEndsTheCheck) {
     EXPECT_EQ(asked[0].icon, MsgIcon::Critical);
     fs::rename(dir / "aside", dir / table);
   }
+}
+
+// Against the shipped tables: the codes the B-file import gives a new mark
+// (category O, type Z, setting 00, magnetic N, stability D, logo NONE) pass,
+// NONE's group is M, and the county box lists counties the check accepts:
+// for every state the longest item it lists (the one a cut name would hit;
+// a whole check per county would take minutes).
+TEST_F(HeadingCheckTest, ShippedTablesAcceptImportCodesAndListedCounties) {
+  strSupportPath = pvtest::SupportDir().string() + "/";
+  CleanNewMark();
+  for (const auto& [box, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"cboSurfCat", "O"}, {"cboSurfType", "Z"}, {"cboSurfSet", "00"}, {"cboSurfMag", "N"},
+           {"cboStabOver", "D"}, {"cboAgcyInsc", "NONE"}})
+    m.SetText(box, text);
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Findings(), "");
+  EXPECT_EQ(m.Text("cboLogoGroup"), "M");
+
+  std::vector<std::string> states;
+  bool us = false;
+  for (const std::string& l : SplitLines(pvtest::ReadBytes(pvtest::SupportDir() / "Country.dat"))) {
+    if (l.compare(0, 3, "RA*") == 0) us = l.substr(4, 2) == "US";
+    else if (us && l.compare(0, 3, "RB*") == 0) states.push_back(l.substr(4, 2));
+  }
+  ASSERT_GE(states.size(), 56u);
+  DescRecord rec;
+  std::size_t counties = 0;
+  for (const std::string& state : states) {
+    CleanNewMark();
+    m.SetText("cboState", state);
+    m.LeaveBox("cboState", rec);
+    const std::vector<std::string> items = m.Box("cboCounty").items;
+    if (items.empty()) continue;
+    std::string longest;
+    for (const std::string& item : items)
+      if (item.size() > longest.size()) longest = item;
+    m.SetText("cboCounty", longest);
+    Check();
+    ASSERT_EQ(Findings().find("Invalid county entry!"), std::string::npos) << state << " " << longest;
+    ++counties;
+  }
+  EXPECT_GE(counties, 56u);
 }
 
 }  // namespace headingcheck_test

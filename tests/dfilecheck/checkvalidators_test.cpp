@@ -189,7 +189,7 @@ TEST_F(CheckValidatorsTest, LookupsAndCharacterScans) {
   EXPECT_TRUE(IsValidMonumentCategory("L"));
   strMonumentCode = "DA";
   EXPECT_TRUE(IsValidSetting("00"));
-  EXPECT_FALSE(IsValidSetting("99"));
+  EXPECT_FALSE(IsValidSetting("01"));
 
   std::string invalid;
   bool doubleSpace = false;

@@ -98,7 +98,7 @@ class PositionWindow : public QObject {
     QCOMPARE(f->cboTransCode->currentText(), QString("C"));
     QCOMPARE(f->txtPack->text(), QString("0000"));
     QCOMPARE(f->cboHSource->count(), 3);
-    QCOMPARE(f->cboESource->itemText(1), QString("O-OBSERVED"));
+    QCOMPARE(f->cboESource->itemText(1), QString("O"));
     QCOMPARE(f->cboZone[4]->itemText(0), QString("AL E "));
     QCOMPARE(f->cboETech->count(), 1);
     QCOMPARE(f->cboHOrder->currentText(), QString());

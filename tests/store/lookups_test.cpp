@@ -2,13 +2,19 @@
 // a few checks of the shipped support tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/lineends.h"
 #include "platform/prompts.h"
 #include "store/lookups.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -344,6 +350,27 @@ TEST_F(LookupsTest, KnownAgencyIsASubstringTest) {
   EXPECT_FALSE(IsKnownAgency("nydot"));
 }
 
+std::vector<std::string> ShippedLines(const char* name) {
+  std::vector<std::string> out;
+  for (const std::string& l : SplitLines(pvtest::ReadBytes(pvtest::SupportDir() / name)))
+    if (!l.empty()) out.push_back(l);
+  EXPECT_FALSE(out.empty()) << name;
+  return out;
+}
+
+std::string TwoDigitCode(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+// The surface category a Monument.dat line is listed under, by its first
+// character ("" for a line that is never listed).
+std::string ListedMonumentCategory(const std::string& line) {
+  const char c = line.empty() ? ' ' : line[0];
+  if (c >= '0' && c <= '9') return "L";
+  if (c == 'D') return "D";
+  if (c == 'F' || c == 'I') return "R";
+  if (c >= 'A' && c <= 'Z') return "O";
+  return "";
+}
+
 // The shipped tables.
 class ShippedTablesTest : public ProgramStateTest {
  protected:
@@ -408,9 +435,12 @@ TEST_F(ShippedTablesTest, AgencyTableHoldsTheCodesTheRulesName) {
   }
   // GEOCAC and DIDOV are the hand-held agencies: group M, which the unified
   // export leaves out.
-  std::string agency = "DIDOV ", group, name;
-  LookupAgency(agency, group, name);
-  EXPECT_EQ(group, "M");
+  // So is NONE: the leveling program writes its logo as "MNONE".
+  for (const char* code : {"DIDOV ", "GEOCAC", "NONE  "}) {
+    std::string agency = code, group, name;
+    LookupAgency(agency, group, name);
+    EXPECT_EQ(group, "M") << code;
+  }
 }
 
 // Every setting code the rules name has a text; codes no rule names have none.
@@ -422,26 +452,95 @@ TEST_F(ShippedTablesTest, SettingTableHoldsTheCodesTheRulesName) {
                    49, 50, 55, 56, 57, 58, 59, 60, 65, 66, 80}) {
     EXPECT_NE(SettingText(code), "") << code;
   }
-  EXPECT_EQ(SettingText(99), "");
+  EXPECT_EQ(SettingText(1), "");
   EXPECT_TRUE(prompts->asked.empty());
   InstallPrompts(std::make_shared<ScriptedPrompts>());
 }
 
-// Every monument type of Monument.dat has its category: disks D, the rods F
-// and I R, numeric landmark codes L, other letters O.
+// Monument.dat holds every monument code the rules name, once, each with the
+// category its first character lists it under.
 TEST_F(ShippedTablesTest, EveryMonumentTypeHasItsCategory) {
-  const std::string text = pvtest::ReadBytes(pvtest::SupportDir() / "Monument.dat");
-  std::size_t types = 0;
-  for (std::size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
-    const std::string type = text.substr(pos, text.find(';', pos) - pos);
-    ++types;
-    std::string expected = type.size() == 2 && type[0] == 'D' ? "D"
-                           : type == "F" || type == "I"       ? "R"
-                           : type[0] >= '0' && type[0] <= '9' ? "L"
-                                                              : "O";
-    EXPECT_EQ(MonumentCategory(type), expected) << type;
+  std::set<std::string> expected;
+  for (const char* d : {"DA", "DB", "DD", "DE", "DG", "DH", "DJ", "DK", "DM", "DO", "DP", "DQ", "DR",
+                        "DS", "DT", "DU", "DV", "DW", "DZ"})
+    expected.insert(d);
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (c != 'D') expected.insert(std::string(1, c));
+  for (auto [a, b] : {std::pair{0, 5}, {11, 18}, {21, 28}, {41, 45}, {51, 58}, {61, 75}, {81, 95}})
+    for (int n = a; n <= b; ++n) expected.insert(TwoDigitCode(n));
+
+  std::set<std::string> codes;
+  for (const std::string& l : ShippedLines("Monument.dat")) {
+    const std::size_t semi = l.find(';');
+    ASSERT_TRUE(semi == 1 || semi == 2) << l;
+    const std::string code = l.substr(0, semi);
+    EXPECT_TRUE(codes.insert(code).second) << "twice: " << l;
+    ASSERT_NE(ListedMonumentCategory(l), "") << l;
+    // The look-up the heading check and the datasheet import use.
+    EXPECT_EQ(MonumentCategory(code), ListedMonumentCategory(l)) << l;
   }
-  EXPECT_GT(types, 100u);
+  EXPECT_EQ(codes, expected);
+}
+
+// Setting.dat lines keep their columns; SMonuset.dat pairs the letter codes
+// with the settings.
+TEST_F(ShippedTablesTest, SettingCodesAndTheirPairs) {
+  std::set<std::string> settings;
+  for (const std::string& l : ShippedLines("Setting.dat")) {
+    ASSERT_GE(l.size(), 4u) << l;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(l[0])) && std::isdigit(static_cast<unsigned char>(l[1])) && l[2] == ' ') << l;
+    EXPECT_EQ(SettingText(std::stoi(l.substr(0, 2))), l.substr(3)) << l;
+    settings.insert(l.substr(0, 2));
+  }
+  // Every code a rule of the heading check or the D-file check names.
+  std::vector<std::string> named = {"00", "02", "04", "07", "08", "09", "65", "66", "80"};
+  for (auto [a, b] : {std::pair{15, 24}, {30, 50}, {55, 60}})
+    for (int n = a; n <= b; ++n) named.push_back(TwoDigitCode(n));
+  for (const std::string& code : named) EXPECT_TRUE(settings.count(code)) << code;
+
+  std::set<std::string> letterCodes;
+  for (const std::string& l : ShippedLines("Monument.dat"))
+    if (ListedMonumentCategory(l) != "L") letterCodes.insert(l.substr(0, l.find(';')));
+  std::map<std::string, std::set<std::string>> pairs;
+  for (const std::string& l : ShippedLines("SMonuset.dat")) {
+    ASSERT_EQ(l.size(), 5u) << l;
+    const std::string type = TrimBlanks(l.substr(0, 2));
+    EXPECT_TRUE(letterCodes.count(type)) << l;
+    EXPECT_TRUE(settings.count(l.substr(3, 2))) << l;
+    EXPECT_TRUE(pairs[type].insert(l.substr(3, 2)).second) << "twice: " << l;
+  }
+  // Every letter code takes every setting, except the driven rod or pipe
+  // settings (15-24, 45-50, 55-60) for the codes that may carry no depth.
+  const std::string noDepth = "EGJKVY";
+  for (const std::string& type : letterCodes)
+    for (const std::string& s : settings) {
+      const int n = std::stoi(s);
+      const bool rodPipe = (n >= 15 && n <= 24) || (n >= 45 && n <= 50) || (n >= 55 && n <= 60);
+      const bool allowed = !(type.size() == 1 && noDepth.find(type) != std::string::npos && rodPipe);
+      EXPECT_EQ(pairs[type].count(s), allowed ? 1u : 0u) << type << " " << s;
+    }
+  // What the B-file import gives a new mark: type Z in setting 00.
+  EXPECT_TRUE(pairs["Z"].count("00"));
+}
+
+// The underground boxes and their pairs: the codes the D-file check accepts.
+TEST_F(ShippedTablesTest, UndergroundTypesAndSettings) {
+  const std::vector<std::string> settings = {"00", "02", "04", "15", "16", "65", "66", "80"};
+  std::vector<std::string> listed;
+  for (const std::string& l : ShippedLines("Underground_Setting.dat")) listed.push_back(l.substr(0, 2));
+  EXPECT_EQ(listed, settings);
+  std::set<std::string> types;
+  for (const char* t : {"A", "B", "C", "DD", "DE", "DH", "DO", "DR", "DS", "DZ", "E"}) types.insert(t);
+  for (char c = 'G'; c <= 'Z'; ++c) types.insert(std::string(1, c));
+  std::set<std::string> underground;
+  for (const std::string& l : ShippedLines("Monucat.dat"))
+    if (l.back() == 'U') underground.insert(l.substr(0, l.find(';')));
+  EXPECT_EQ(underground, types);
+  std::set<std::string> pairs, expected;
+  for (const std::string& l : ShippedLines("Umonuset.dat")) pairs.insert(l);
+  for (const std::string& t : types)
+    for (const std::string& s : settings) expected.insert((t + " ").substr(0, 2) + " " + s);
+  EXPECT_EQ(pairs, expected);
 }
 
 TEST_F(ShippedTablesTest, CountryLinesKeepTheirColumns) {

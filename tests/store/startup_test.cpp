@@ -195,27 +195,39 @@ TEST_F(Startup, BundledCodeTablesOfferOnlyAcceptedCodes) {
     EXPECT_FALSE(out.empty()) << name;
     return out;
   };
+  // `complete`: every accepted code has its line, so that each can be picked.
   struct FirstCharCase {
     const char* file;
     const char* accepted;
+    bool complete;
   } firstChar[] = {
-      {"Position_Source.dat", "AOS"},
-      {"Position_Order.dat", "AB01234"},
-      {"Position_Technique.dat", "12345ABCDEFGHIJLNPVWX"},
-      {"Elevation_Source.dat", "ABCFHMNOPRSUX"},
-      {"Elevation_Technique.dat", "ABDFGHNPT"},
-      {"Condition.dat", "GNOPSXY"},
-      {"Magnetism.dat", "ABHIMNOPRST"},
-      {"Vertical_Stability.dat", "ABCD"},
-      {"Satellite_Usage.dat", "YN"},
-      {"Application.dat", "FOT"},
-      {"Monumentation_Category.dat", "DLOR"},
+      {"Position_Source.dat", "AOS", true},
+      {"Position_Order.dat", "AB01234", true},
+      {"Position_Technique.dat", "12345ABCDEFGHIJLNPVWX", true},
+      {"Elevation_Source.dat", "ABCFHMNOPRSUX", false},
+      {"Elevation_Technique.dat", "ABDFGHNPT", false},
+      {"Condition.dat", "GNOPSXY", true},
+      {"Magnetism.dat", "ABHIMNOPRST", true},
+      {"Vertical_Stability.dat", "ABCD", true},
+      {"Satellite_Usage.dat", "YN", true},
+      {"Application.dat", "FOT", true},
+      {"Monumentation_Category.dat", "DLOR", true},
       // Agency group letters: the group boxes and the D-file check take A to M.
-      {"Groups.dat", "ABCDEFGHIJKLM"},
+      {"Groups.dat", "ABCDEFGHIJKLM", true},
   };
-  for (const auto& c : firstChar)
-    for (const std::string& l : lines(c.file))
+  for (const auto& c : firstChar) {
+    std::string seen;
+    for (const std::string& l : lines(c.file)) {
       EXPECT_NE(std::string(c.accepted).find(l[0]), std::string::npos) << c.file << ": " << l;
+      // One code a line: the code alone, or the code, "-" and its meaning.
+      EXPECT_TRUE(l.size() == 1 || l[1] == '-') << c.file << ": " << l;
+      seen += l[0];
+    }
+    if (c.complete) {
+      for (char code : std::string(c.accepted))
+        EXPECT_NE(seen.find(code), std::string::npos) << c.file << " lacks " << code;
+    }
+  }
 
   const std::vector<std::string> undergroundSettings = {"00", "02", "04", "15",
                                                         "16", "65", "66", "80"};
