@@ -1,0 +1,124 @@
+#pragma once
+// What the plot window draws and how its view is chosen, without any
+// drawing: the point, town and vector tables read from the plot files, the
+// fit of the view and its 14 zoom levels, the latitude/longitude tick
+// arithmetic, the nearest mark, Find and the distance text of Inverse.
+// Parvane's plot window and Lumbrate's leveling plot share these.
+//
+// Invariants a newcomer must not break:
+//  - Point numbers index the table directly (0-9999); a number read outside
+//    that range is a load error, never an index. Entries not read stay zero,
+//    and loops run from `lowest` to `highest` in ascending order.
+//  - Grid values are metres of the one UTM zone the plot files were written
+//    in (plotfiles.h); x is the easting, y the northing.
+//  - Numbers in the files are read leniently (Val): a short line gives
+//    blanks and zeros, never a failure.
+#include <array>
+#include <string>
+#include <vector>
+
+struct PlotPoint {
+  double northing = 0, easting = 0;
+  std::string designation, hOrder, vOrder, pid;  // trimmed
+  bool landmark = false;                         // monument category "L"
+};
+
+struct PlotTown {
+  double northing = 0, easting = 0;
+  std::string name;
+};
+
+inline constexpr int kPlotPointCount = 10000;
+
+struct PlotTables {
+  std::vector<PlotPoint> points = std::vector<PlotPoint>(kPlotPointCount);
+  int lowest = kPlotPointCount, highest = 0;  // none read: lowest > highest
+  std::vector<PlotTown> towns;
+  std::vector<std::string> vectors;  // "FROM TO " lines, sorted; "" for other lines
+  void clear() { *this = PlotTables(); }
+};
+
+inline constexpr const char* kMsgPlotFileNotFound = "File not found!";
+
+// Reads UTMCoords.dat and UTMCities.dat of `folder` into the tables.
+// Returns "" or: "File not found!" (no UTMCoords.dat; tables left empty), or
+// CR LF + the failure's description (UTMCities.dat missing, a point number
+// outside 0-9999, an unreadable file).
+std::string LoadPlotFiles(const std::string& folder, PlotTables& tables);
+
+// The vector file's lines: a line beginning with "C" or "F" becomes its
+// columns 2-5, a blank and columns 6-9; any other line becomes "". Sorted
+// ascending. A missing file gives none.
+std::vector<std::string> ReadPlotVectors(const std::string& path);
+
+// The from and to point numbers of a vector line; false for a line that
+// names none, or a number outside 0-9999.
+bool PlotVectorEnds(const std::string& line, int& from, int& to);
+
+// The east-west width (metres) shown at zoom level L: 10 * 2^(17 - L).
+double ZoomWidth(int level);
+// The level whose band holds `eastDim`: the smallest width that still shows
+// it whole (so 200,000 m is level 2, 327,680 m level 2, under 80 m level 14,
+// above 327,680 m level 1).
+int ZoomLevelFor(double eastDim);
+
+// The view of a drawing: its centre, the metres it spans and its edges.
+struct PlotView {
+  double centreEast = 0, centreNorth = 0;
+  double eastDim = 0, northDim = 0;
+  double left() const { return centreEast - eastDim / 2; }
+  double top() const { return centreNorth + northDim / 2; }
+  double right() const { return left() + eastDim; }
+  double bottom() const { return top() - northDim; }
+};
+
+// The extent of a full load: over the marks whose northing is not 0, the
+// centre of their range and the range widened (north x 1.12, east x 1.16).
+// False (view untouched) when no mark has a northing.
+bool PlotExtentView(const PlotTables& tables, PlotView& view);
+// Fits the extent to `aspect` (height / width of the target), widening the
+// shorter side; returns the zoom level of the fitted width.
+int FitPlotView(PlotView& view, double aspect);
+
+// The mark nearest (x, y) within 500 m (strictly less; ties keep the lower
+// number). `pick` is left as it was when none is that near, or when x and y
+// are both 0.
+void FindNearestPoint(const PlotTables& tables, double x, double y, int& pick);
+
+// Find's look-up of a typed text: a number below 10000 from lowest to
+// highest that has a mark; else a PID (6 characters, no blank, two
+// non-numeric then four numeric) in upper case; else a designation equal to
+// the upper-cased text. -1 when nothing is found.
+int FindPlotPoint(const PlotTables& tables, const std::string& text);
+
+// Inverse's distance text: "1.5 Km\r\n0.9 Miles" from 1,000 m on, else
+// "250 Meters\r\n820 Feet" (US survey feet, statute miles).
+std::string InverseDistanceText(double metres);
+
+// The latitude/longitude tick arithmetic. Values are whole arc-seconds.
+// Tick interval of a span: below 5 -> 1, to 15 -> 2, to 59 -> 15, to 149 ->
+// 60, to 449 -> 150, else 450.
+int TickInterval(long span);
+// Aligns the four inner-corner values to multiples of the interval inside
+// the view (south and east rounded up, north and west down); an interval of
+// 1 leaves them.
+void AlignTicks(long interval, long& south, long& east, long& north, long& west);
+
+// The four tick corners of a view (x1, y1 upper left, x2, y2 lower right,
+// hrz the symbol unit) in the zone of `zoneLine`: (north, west), (north,
+// east), (south, west), (south, east), each with its grid position and its
+// latitude and longitude in radians. A corner whose grid northing or easting
+// is not above 0 is not drawn (drawn false). Returns "" or the projection's
+// failure.
+struct TickCorner {
+  double northing = 0, easting = 0;
+  double latitude = 0, longitude = 0;  // radians, longitude west positive
+  bool drawn = false;
+};
+std::string TickCorners(const std::string& zoneLine, double x1, double y1, double x2, double y2, double hrz,
+                        std::array<TickCorner, 4>& corners);
+
+// The tick labels: latitude "DDD°MM'SS\"" with degrees right-aligned in three
+// characters, longitude with three-digit degrees; whole seconds.
+std::string TickLatitudeText(double radians);
+std::string TickLongitudeText(double radians);

@@ -1,0 +1,144 @@
+#include "gpsmap/plotfiles.h"
+
+#include "desctext/townsfile.h"
+#include "geodesy/zoneproj.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
+#include "store/anglehelpers.h"
+#include "store/projectfile.h"
+#include "store/programwide.h"
+#include "store/projectfileio.h"
+#include "store/startup.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+// Whole records of a project, read in place.
+class PlotProject {
+ public:
+  std::string open(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return "File not found";
+    return file_.open(path, &desio::ErrorDescription);
+  }
+  long records() const { return static_cast<long>(file_.bytes().size() / kDescRecordLength); }
+  const DescRecord& record(long recNo) const {  // 1 to records()
+    return *reinterpret_cast<const DescRecord*>(file_.bytes().data() +
+                                                static_cast<std::size_t>(recNo - 1) * kDescRecordLength);
+  }
+
+ private:
+  ReadOnlyFile file_;
+};
+
+std::string Cleaned(std::string_view field) { return BlankNuls(field); }
+
+// Northing and easting columns shared by both files (columns 6-22).
+std::string GridColumns(double northing, double easting) {
+  return FormatNumber(northing, "00000000") + " " + FormatNumber(easting, "00000000");
+}
+
+std::string Project(const std::string& zoneLine, double latDeg, double lonDeg, double& north,
+                    double& east) {
+  double gamma = 0, k = 0;
+  north = 0;
+  east = 0;
+  return TransMercForward(zoneLine, DegToRad(latDeg), DegToRad(lonDeg), north, east, gamma, k);
+}
+
+}  // namespace
+
+double PlotLatitude(const DescRecord& rec) {
+  const std::string t = Cleaned(rec.Latitude.view());
+  return Val(MidText(t, 1, 2)) + Val(MidText(t, 3, 2)) / 60.0 + Val(MidText(t, 5, 5)) / 3600.0;
+}
+
+double PlotLongitude(const DescRecord& rec) {
+  const std::string t = Cleaned(rec.Longitude.view());
+  const double deg = Val(MidText(t, 1, 3)) + Val(MidText(t, 4, 2)) / 60.0 + Val(MidText(t, 6, 5)) / 3600.0;
+  return rec.LonHemi.view() == "E" ? -deg : deg;
+}
+
+PlotZone PlotZoneOfProject(const std::string& desPath, std::string& errorText) {
+  PlotZone z;
+  PlotProject project;
+  if (std::string why = project.open(desPath); !why.empty()) {
+    if (why != "File not found") errorText = why;
+    return z;
+  }
+  bool anyLat = false, anyLon = false;
+  for (long recNo = 2; recNo <= project.records(); ++recNo) {
+    const DescRecord& r = project.record(recNo);
+    if (r.SSN.isBlank()) continue;
+    const double lat = PlotLatitude(r), lon = PlotLongitude(r);
+    if (lat != 0) {
+      anyLat = true;
+      if (lat < z.minLat) z.minLat = lat;
+      if (lat > z.maxLat) z.maxLat = lat;
+    }
+    if (lon != 0) {
+      // East longitudes are negative: the first one read sets both ends.
+      if (!anyLon) z.minLon = z.maxLon = lon;
+      anyLon = true;
+      if (lon < z.minLon) z.minLon = lon;
+      if (lon > z.maxLon) z.maxLon = lon;
+    }
+  }
+  z.found = anyLat && anyLon;
+  if (z.found) MakeUTMZoneRecord(z.zoneLine, DegToRad((z.minLon + z.maxLon) / 2), z.zone);
+  return z;
+}
+
+std::string UtmCoordsLine(const DescRecord& r, const std::string& zoneLine, std::string& errorText) {
+  double north = 0, east = 0;
+  errorText = Project(zoneLine, PlotLatitude(r), PlotLongitude(r), north, east);
+  if (!errorText.empty()) return {};
+  if (r.LatHemi.view() == "S") north = 10000000 - north;
+  std::string designation = Cleaned(r.Designation.view()).substr(0, 30);
+  designation.resize(30, ' ');
+  return FormatNumber(Val(r.SSN.view()), "0000") + " " + GridColumns(north, east) + " " + designation +
+         " " + Cleaned(r.HOrder.view()) + " " + Cleaned(r.VOrder.view()) + " " +
+         Cleaned(r.SurfCat.view()) + " " + Cleaned(r.PID.view());
+}
+
+std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& townsPath,
+                              const std::string& folder, std::string& errorText) {
+  std::string why;
+  const PlotZone zone = PlotZoneOfProject(desPath, why);
+  if (!why.empty()) return why;
+  if (!zone.found) {
+    errorText = kMsgNoGeographicPositions;
+    return {};
+  }
+  PlotProject project;
+  if (why = project.open(desPath); !why.empty()) return why;
+  std::string coords;
+  for (long recNo = 2; recNo <= project.records(); ++recNo) {
+    const DescRecord& r = project.record(recNo);
+    if (r.Condition.view() == "N" || r.SSN.isBlank()) continue;
+    const std::string line = UtmCoordsLine(r, zone.zoneLine, why);
+    if (!why.empty()) return why;
+    coords += line + "\r\n";
+  }
+
+  std::vector<TownLine> towns;
+  if (why = ReadTowns(townsPath, towns); !why.empty()) return why;
+  std::string cities;
+  for (const TownLine& t : towns) {
+    if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < t.lonDeg &&
+          t.lonDeg < zone.maxLon + 0.2))
+      continue;
+    double north = 0, east = 0;
+    if (why = Project(zone.zoneLine, t.latDeg, t.lonDeg, north, east); !why.empty()) return why;
+    cities += "     " + GridColumns(north, east) + " " + TrimBlanks(MidText(t.name, 1, 28)) + "\r\n";
+  }
+  const std::filesystem::path dir(folder);
+  return ReplaceFilesTogether({{dir / kUtmCoordsFile, coords}, {dir / kUtmCitiesFile, cities}});
+}
+
+std::string WriteUtmPlotFiles(std::string& errorText) {
+  std::filesystem::path towns = SupportFile("Towns.txt");
+  if (towns.empty()) towns = std::filesystem::path(strSupportPath) / "Towns.txt";
+  return WriteUtmPlotFiles(strDesFileName, towns.string(), ScratchFolder().string(), errorText);
+}

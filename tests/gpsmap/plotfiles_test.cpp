@@ -1,0 +1,305 @@
+// The plot files byte for byte for a small project, their coordinates
+// against PROJ's UTM, the project without positions, an eastern project, and
+// the plot window's tables, zoom bands, tick intervals, Find and Inverse
+// texts read from them (bad input included).
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "geodesy/grs80.h"
+#include "geodesy/zoneproj.h"
+#include "gpsmap/plotdata.h"
+#include "gpsmap/plotfiles.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+#include "pointprojects.h"
+
+namespace fs = std::filesystem;
+
+namespace plotfiles_test {
+
+using ptexp::Mark;
+
+DescRecord PlotRecord(const Mark& m, const std::string& surfCat = " ") {
+  DescRecord r = ptexp::Record(m);
+  r.SurfCat = surfCat;
+  return r;
+}
+
+// SSN 12 and 5 (a landmark) in Virginia, 7 not found ("N": left out, but its
+// position widens the extent to 38 50 00), 9 without a position, 10 a
+// southern mark, and a deleted slot.
+std::string SmallProject() {
+  std::string bytes(RecordBytes(ptexp::Header("PLOT TEST", "", "")));
+  auto add = [&](const DescRecord& r) { bytes += std::string(RecordBytes(r)); };
+  add(PlotRecord({.ssn = "0012", .designation = "SMITH 1932", .pid = "AB1234", .latHemi = "N",
+                  .lat = "384512.34000", .lonHemi = "W", .lon = "0770530.12000", .hOrder = "1", .vOrder = "2"}));
+  add(PlotRecord({.ssn = "0007", .designation = "JONES", .pid = "AB1235", .latHemi = "N", .lat = "385000.00000",
+                  .lonHemi = "W", .lon = "0772000.00000", .condition = "N"}));
+  add(PlotRecord({.ssn = "", .designation = ""}));
+  add(PlotRecord({.ssn = "0009", .designation = "NO POSITION"}));
+  add(PlotRecord({.ssn = "0010", .designation = "SOUTHERN", .latHemi = "S", .lat = "384000.00000",
+                  .lonHemi = "W", .lon = "0770000.00000", .vOrder = "1"}));
+  add(PlotRecord({.ssn = "0005", .designation = "WATER TANK WITH A VERY LONG NAME INDEED", .latHemi = "N",
+                  .lat = "384800.00000", .lonHemi = "W", .lon = "0771000.00000"},
+                 "L"));
+  return bytes;
+}
+
+// Towns: one inside, one exactly 0.2 degree east of the extent (77 00 00 is
+// the smallest longitude), one just inside that margin, one short line.
+const char* const kTowns =
+    "ALEXANDRIA                   3848170770247 S 51 ALEXANDRIA CITY\r\n"
+    "EDGE EAST                    3845000764800   51 NONE\r\n"
+    "NEAR EDGE                    3845000764801   51 NONE\r\n"
+    "SHORT\r\n";
+
+class PlotFiles : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    dblEllipsoidA = kGrs80A;
+    dblEllipsoidE2 = kGrs80E2;
+    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    dir_ = pvtest::MakeTempDir("plot");
+    des_ = (dir_ / "plot.des").string();
+    towns_ = (dir_ / "Towns.txt").string();
+    out_ = dir_ / "out";
+    fs::create_directories(out_);
+    pvtest::WriteBytes(towns_, kTowns);
+    ctx_ = proj_context_create();
+    utm18_ = proj_create(ctx_, "+proj=utm +zone=18 +ellps=GRS80");
+  }
+  void TearDown() override {
+    proj_destroy(utm18_);
+    proj_context_destroy(ctx_);
+    fs::remove_all(dir_);
+    ProgramStateTest::TearDown();
+  }
+  // PROJ's grid position of a latitude and west longitude in degrees.
+  void Proj(double lat, double lonWest, double& north, double& east) const {
+    PJ_COORD c = proj_coord(proj_torad(-lonWest), proj_torad(lat), 0, 0);
+    c = proj_trans(utm18_, PJ_FWD, c);
+    east = c.enu.e;
+    north = c.enu.n;
+  }
+  std::string Grid(double lat, double lonWest, bool south = false) const {
+    double n = 0, e = 0;
+    Proj(lat, lonWest, n, e);
+    if (south) n = 10000000 - n;
+    return FormatNumber(n, "00000000") + " " + FormatNumber(e, "00000000");
+  }
+  fs::path dir_, out_;
+  std::string des_, towns_;
+  PJ_CONTEXT* ctx_ = nullptr;
+  PJ* utm18_ = nullptr;
+};
+
+double Deg(int d, int m, double s) { return d + m / 60.0 + s / 3600.0; }
+
+TEST_F(PlotFiles, BothFilesByteForByteWithProjCoordinates) {
+  pvtest::WriteBytes(des_, SmallProject());
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  EXPECT_EQ(errorText, "");
+
+  // The blank position is projected from 0, 0 as the zone's own series gives it.
+  std::string zone;
+  int zoneNo = 0;
+  MakeUTMZoneRecord(zone, DegToRad((77 + 77 + 20 / 60.0) / 2), zoneNo);
+  ASSERT_EQ(zoneNo, 18);
+  double n0 = 0, e0 = 0, g = 0, k = 0;
+  TransMercForward(zone, 0, 0, n0, e0, g, k);
+  const std::string blank = FormatNumber(n0, "00000000") + " " + FormatNumber(e0, "00000000");
+
+  const std::string coords =
+      "0012 " + Grid(Deg(38, 45, 12.34), Deg(77, 5, 30.12)) + " SMITH 1932                     1 2   AB1234\r\n" +
+      "0009 " + blank + " NO POSITION                                \r\n" +
+      "0010 " + Grid(Deg(38, 40, 0), 77, true) + " SOUTHERN                         1         \r\n" +
+      "0005 " + Grid(Deg(38, 48, 0), Deg(77, 10, 0)) + " WATER TANK WITH A VERY LONG NA     L       \r\n";
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat"), coords);
+  const std::string cities = "     " + Grid(Deg(38, 48, 17), Deg(77, 2, 47)) + " ALEXANDRIA\r\n" + "     " +
+                             Grid(Deg(38, 45, 0), Deg(76, 48, 1)) + " NEAR EDGE\r\n";
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"), cities);
+}
+
+TEST_F(PlotFiles, MarksWithinOneMillimetreOfProj) {
+  std::string zone;
+  int zoneNo = 0;
+  MakeUTMZoneRecord(zone, DegToRad(77.0), zoneNo);
+  for (const auto& [lat, lon] : std::vector<std::pair<double, double>>{
+           {Deg(38, 45, 12.34), Deg(77, 5, 30.12)}, {36.5, 80.9}, {42.0, 75.1}, {25.0, 78.0}, {48.9, 75.0}}) {
+    double n = 0, e = 0, g = 0, k = 0, pn = 0, pe = 0;
+    ASSERT_EQ(TransMercForward(zone, DegToRad(lat), DegToRad(lon), n, e, g, k), "");
+    Proj(lat, lon, pn, pe);
+    EXPECT_NEAR(n, pn, 0.001) << lat << " " << lon;
+    EXPECT_NEAR(e, pe, 0.001) << lat << " " << lon;
+  }
+}
+
+TEST_F(PlotFiles, NoPositionsWritesNothing) {
+  std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "A"})));
+  // A latitude alone is no position either.
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "B", .lat = "384000.00000"})));
+  pvtest::WriteBytes(des_, bytes);
+  for (const std::string& path : {des_, (dir_ / "missing.des").string(), std::string()}) {
+    std::string errorText;
+    EXPECT_EQ(WriteUtmPlotFiles(path, towns_, out_.string(), errorText), "");
+    EXPECT_EQ(errorText, "No geographic positions found!");
+    EXPECT_FALSE(fs::exists(out_ / "UTMCoords.dat"));
+    EXPECT_FALSE(fs::exists(out_ / "UTMCities.dat"));
+  }
+}
+
+TEST_F(PlotFiles, MissingTownsFileWritesNeitherFile) {
+  pvtest::WriteBytes(des_, SmallProject());
+  pvtest::WriteBytes(out_ / "UTMCoords.dat", "old\r\n");
+  std::string errorText;
+  EXPECT_NE(WriteUtmPlotFiles(des_, (dir_ / "none.txt").string(), out_.string(), errorText), "");
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCoords.dat"), "old\r\n");
+  EXPECT_FALSE(fs::exists(out_ / "UTMCities.dat"));
+}
+
+// An "E" longitude counts as negative west: the zone is the eastern one and
+// the marks keep their east-west order (not mirrored about Greenwich).
+TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
+  std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "WEST ONE", .latHemi = "N",
+                                               .lat = "480000.00000", .lonHemi = "E", .lon = "0110000.00000"})));
+  bytes += std::string(RecordBytes(PlotRecord({.ssn = "0002", .designation = "EAST ONE", .latHemi = "N",
+                                               .lat = "480000.00000", .lonHemi = "E", .lon = "0113000.00000"})));
+  pvtest::WriteBytes(des_, bytes);
+  std::string why;
+  const PlotZone z = PlotZoneOfProject(des_, why);
+  EXPECT_TRUE(z.found);
+  EXPECT_EQ(z.zone, 32);
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  PlotTables t;
+  ASSERT_EQ(LoadPlotFiles(out_.string(), t), "");
+  EXPECT_LT(t.points[1].easting, t.points[2].easting);
+  PJ* utm32 = proj_create(ctx_, "+proj=utm +zone=32 +ellps=GRS80");
+  PJ_COORD c = proj_trans(utm32, PJ_FWD, proj_coord(proj_torad(11.5), proj_torad(48), 0, 0));
+  proj_destroy(utm32);
+  EXPECT_NEAR(t.points[2].easting, c.enu.e, 0.5);
+  EXPECT_NEAR(t.points[2].northing, c.enu.n, 0.5);
+}
+
+TEST_F(PlotFiles, TablesReadFromTheFiles) {
+  pvtest::WriteBytes(des_, SmallProject());
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, out_.string(), errorText), "");
+  PlotTables t;
+  ASSERT_EQ(LoadPlotFiles(out_.string(), t), "");
+  EXPECT_EQ(t.lowest, 5);
+  EXPECT_EQ(t.highest, 12);
+  EXPECT_EQ(t.points[12].designation, "SMITH 1932");
+  EXPECT_EQ(t.points[12].hOrder, "1");
+  EXPECT_EQ(t.points[12].vOrder, "2");
+  EXPECT_EQ(t.points[12].pid, "AB1234");
+  EXPECT_TRUE(t.points[5].landmark);
+  EXPECT_EQ(t.points[5].designation, "WATER TANK WITH A VERY LONG NA");
+  ASSERT_EQ(t.towns.size(), 3u);  // the empty first entry, then the two towns
+  EXPECT_EQ(t.towns[1].name, "ALEXANDRIA");
+}
+
+TEST_F(PlotFiles, BadPlotFilesGiveTheirMessages) {
+  PlotTables t;
+  EXPECT_EQ(LoadPlotFiles(out_.string(), t), "File not found!");
+  // Short lines read as blanks and zeros.
+  pvtest::WriteBytes(out_ / "UTMCoords.dat", "0003 04300000\r\n0004\r\n");
+  EXPECT_NE(LoadPlotFiles(out_.string(), t), "");  // no UTMCities.dat
+  EXPECT_EQ(t.highest, 0);
+  pvtest::WriteBytes(out_ / "UTMCities.dat", "");
+  ASSERT_EQ(LoadPlotFiles(out_.string(), t), "");
+  EXPECT_EQ(t.points[3].northing, 4300000);
+  EXPECT_EQ(t.points[3].easting, 0);
+  EXPECT_EQ(t.points[4].designation, "");
+  // A point number outside 0-9999.
+  pvtest::WriteBytes(out_ / "UTMCoords.dat", "-001 04300000 00300000 X\r\n");
+  EXPECT_EQ(LoadPlotFiles(out_.string(), t).substr(0, 2), "\r\n");
+  EXPECT_EQ(t.highest, 0);
+  // A garbage vector file draws nothing.
+  pvtest::WriteBytes(dir_ / "v.gfl", std::string("\x01\x02garbage\r\nC12\r\nFxxxxyyyy\r\n", 25));
+  int from = -1, to = -1;
+  for (const std::string& line : ReadPlotVectors((dir_ / "v.gfl").string()))
+    if (PlotVectorEnds(line, from, to)) EXPECT_TRUE(from >= 0 && to >= 0 && from < 10000 && to < 10000);
+  EXPECT_TRUE(ReadPlotVectors((dir_ / "none.gfl").string()).empty());
+}
+
+TEST(PlotView, ZoomBands) {
+  struct Case {
+    double eastDim;
+    int level;
+  };
+  for (const Case& c : {Case{200000, 2}, Case{327680, 2}, Case{327681, 1}, Case{1e7, 1}, Case{163840.5, 2},
+                        Case{100000, 3}, Case{6000, 7}, Case{81, 13}, Case{80, 14}, Case{79.9, 14}, Case{1, 14}})
+    EXPECT_EQ(ZoomLevelFor(c.eastDim), c.level) << c.eastDim;
+  EXPECT_EQ(ZoomWidth(2), 327680);
+  EXPECT_EQ(ZoomWidth(14), 80);
+  EXPECT_EQ(ZoomWidth(0), 1310720);
+}
+
+TEST(PlotView, TickIntervals) {
+  struct Case {
+    long span;
+    int interval;
+  };
+  for (const Case& c : {Case{0, 1}, Case{4, 1}, Case{5, 2}, Case{15, 2}, Case{16, 15}, Case{59, 15}, Case{60, 60},
+                        Case{149, 60}, Case{150, 150}, Case{449, 150}, Case{450, 450}, Case{100000, 450}})
+    EXPECT_EQ(TickInterval(c.span), c.interval) << c.span;
+  long s = 100, e = 200, n = 131, w = 299;
+  AlignTicks(15, s, e, n, w);
+  EXPECT_EQ(s, 105);
+  EXPECT_EQ(e, 210);
+  EXPECT_EQ(n, 120);
+  EXPECT_EQ(w, 285);
+  s = 7;
+  AlignTicks(1, s, e, n, w);
+  EXPECT_EQ(s, 7);
+}
+
+TEST(PlotView, FindAndNearest) {
+  PlotTables t;
+  t.lowest = 3;
+  t.highest = 20;
+  t.points[3] = {4300000, 300000, "ELM", "", "", "", false};
+  t.points[12] = {4301000, 301000, "12 MAIN", "", "", "AB1234", false};
+  t.points[20] = {4302000, 302000, "OAK", "", "", "XY0001", false};
+  EXPECT_EQ(FindPlotPoint(t, "12"), 12);
+  EXPECT_EQ(FindPlotPoint(t, "ab1234"), 12);
+  EXPECT_EQ(FindPlotPoint(t, "12 MAIN"), 12);  // its value 12 names the point
+  EXPECT_EQ(FindPlotPoint(t, "oak"), 20);
+  EXPECT_EQ(FindPlotPoint(t, "zz"), -1);
+  EXPECT_EQ(FindPlotPoint(t, "15"), -1);  // in range without a mark: no jump to the grid origin
+  EXPECT_EQ(FindPlotPoint(t, ""), -1);
+  int pick = 0;
+  FindNearestPoint(t, 300100, 4300100, pick);
+  EXPECT_EQ(pick, 3);
+  FindNearestPoint(t, 500000, 4300000, pick);  // none within 500 m: the pick stays
+  EXPECT_EQ(pick, 3);
+  FindNearestPoint(t, 0, 0, pick);
+  EXPECT_EQ(pick, 3);
+}
+
+TEST(PlotView, InverseTexts) {
+  EXPECT_EQ(InverseDistanceText(1500), "1.5 Km\r\n0.9 Miles");
+  EXPECT_EQ(InverseDistanceText(250), "250 Meters\r\n820 Feet");
+  EXPECT_EQ(InverseDistanceText(0), "0 Meters\r\n0 Feet");
+}
+
+TEST(PlotView, TickLabels) {
+  EXPECT_EQ(TickLatitudeText(DegToRad(Deg(38, 45, 0))), " 38\xB0" "45'00\"");
+  EXPECT_EQ(TickLongitudeText(DegToRad(Deg(77, 5, 30))), "077\xB0" "05'30\"");
+}
+
+}  // namespace plotfiles_test
