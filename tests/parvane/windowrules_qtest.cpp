@@ -25,6 +25,7 @@
 #include "filetools/ui/frmFTP.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
+#include "gpsmap/ui/frmPlot.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/ui/frmImage.h"
 #include "parvane/ui/frmmain.h"
@@ -84,6 +85,7 @@ class WindowRulesTest : public QObject {
         {"dlgTypeControl", [] { return TypeControlDialog(); }},
         {"dlgDscOpt", [] { return DscOptDialog(); }},
         {"dlgRepData", [] { return RepDataDialog(); }},
+        {"frmPlot", [] { return PlotForm(); }},
     };
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).

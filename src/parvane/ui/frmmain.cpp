@@ -89,6 +89,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireHandHeldCommands();
   WirePointExports();
   WireProjectEditCommands();
+  WirePlotCommand();
   ConnectWebImports();
   ConnectDFileCommands();
   auto* centre = new QWidget(this);

@@ -193,9 +193,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuProjProp_Click();
   void mnuWebToolsGNIS_Click();
 
-  // File > Plot: writes the plot files and shows the plot window; empty (and
-  // the item disabled) until the plot window exists.
+  // File > Plot: writes the plot files and shows the plot window (tests may
+  // put another command in its place; empty leaves the item disabled).
   std::function<void()> plotProject;
+  void mnuPlot_Click();
 
   // The recent files, most recent first.
   const std::vector<std::string>& MRUList() const { return mruList_; }
@@ -254,6 +255,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void WireHandHeldCommands();
   void WirePointExports();
   void WireProjectEditCommands();
+  void WirePlotCommand();
   // One row of the View menu's file views: the viewer's caption (the path
   // follows it), the message when the file is missing with its title and
   // icon, where the viewer goes, and whether it is shown modal.

@@ -1,0 +1,108 @@
+// The plot window's redraw with latitude/longitude ticks against the same
+// redraw without them: a 2,000-mark project in Virginia, Zoom In and Zoom
+// Out (each a full redraw of the window's picture) timed with the Grid Ticks
+// option on, as a ratio to the option off. Goal: within 1.5 times.
+//
+//   plotwindow_bench [marks] [redraw pairs]
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "benchutil.h"
+#include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/frmPlot.h"
+#include "platform/fileops.h"
+#include "platform/settings.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace {
+
+std::string Packed(double degrees, int degreeDigits) {
+  const double total = degrees * 3600;
+  const int d = static_cast<int>(total / 3600);
+  const int m = static_cast<int>((total - d * 3600) / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degreeDigits, d, m, total - d * 3600 - m * 60);
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int marks = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const int pairs = argc > 2 ? std::atoi(argv[2]) : 20;
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("plotbench-" + std::to_string(getpid()));
+  fs::create_directories(home / "data");
+  fs::create_directories(home / "config");
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  strProgramTitle = "Parvane";
+  dblEllipsoidA = 6378137.0;
+  dblEllipsoidE2 = 0.00669438002290;
+  dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+
+  // The project: a header and `marks` marks over a degree of Virginia.
+  strDesFileName = (home / "bench.des").string();
+  {
+    std::ofstream out(strDesFileName, std::ios::binary);
+    DescRecord r;
+    ClearRecord(r);
+    r.SSN = "0000";
+    out << RecordBytes(r);
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> lat(38, 39), lon(77, 78);
+    for (int i = 1; i <= marks; ++i) {
+      ClearRecord(r);
+      char ssn[8];
+      std::snprintf(ssn, sizeof ssn, "%04d", i);
+      r.SSN = ssn;
+      r.Designation = "MARK " + std::to_string(i);
+      r.LatHemi = "N";
+      r.Latitude = Packed(lat(random), 2);
+      r.LonHemi = "W";
+      r.Longitude = Packed(lon(random), 3);
+      r.HOrder = i % 3 ? "2" : " ";
+      r.VOrder = i % 2 ? "1" : " ";
+      r.EndMark = "@";
+      out << RecordBytes(r);
+    }
+  }
+  std::string errorText;
+  const fs::path towns = home / "Towns.txt";
+  std::ofstream(towns).close();
+  if (std::string why = WriteUtmPlotFiles(strDesFileName, towns.string(), ScratchFolder().string(), errorText);
+      !why.empty() || !errorText.empty()) {
+    std::fprintf(stderr, "plot files: %s%s\n", why.c_str(), errorText.c_str());
+    return 1;
+  }
+
+  auto redraws = [&](bool ticks) {
+    SaveSetting(strProgramTitle, "frmPlot", "PlotGrid", ticks ? "True" : "False");
+    frmPlot plot;
+    plot.resize(1200, 900);
+    plot.Plot(true);
+    return benchutil::BestSeconds(3, [&] {
+      for (int i = 0; i < pairs; ++i) {
+        plot.mnuZoomIn_Click();
+        plot.mnuZoomOut_Click();
+      }
+    });
+  };
+  const double off = redraws(false);
+  const double on = redraws(true);
+  std::printf("marks: %d, redraws: %d each way\n", marks, 2 * pairs);
+  std::printf("ticks off: %.1f ms (%.2f ms a redraw)\n", off * 1000, off * 1000 / (2 * pairs));
+  std::printf("ticks on:  %.1f ms (%.2f ms a redraw)\n", on * 1000, on * 1000 / (2 * pairs));
+  std::printf("ratio: %.2f (goal: at most 1.5)\n", on / off);
+  fs::remove_all(home);
+  return on / off <= 1.5 ? 0 : 2;
+}

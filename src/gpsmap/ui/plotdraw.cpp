@@ -1,0 +1,164 @@
+#include "gpsmap/ui/plotdraw.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <cmath>
+
+#include "platform/cp1252.h"
+#include "platform/oldtext.h"
+
+PlotScale::PlotScale(const PlotView& view, const QRectF& t)
+    : left(view.left()), top(view.top()), perMetre(view.eastDim > 0 ? t.width() / view.eastDim : 1), target(t) {}
+
+QPointF PlotScale::map(double x, double y) const {
+  return {target.left() + (x - left) * perMetre, target.top() + (top - y) * perMetre};
+}
+
+void PlotScale::unmap(QPointF p, double& x, double& y) const {
+  x = left + (p.x() - target.left()) / perMetre;
+  y = top - (p.y() - target.top()) / perMetre;
+}
+
+QColor TriangleColour(const std::string& hOrder) {
+  if (hOrder == "A") return {255, 128, 255};
+  if (hOrder == "B") return {255, 192, 128};
+  if (hOrder == "1") return {0, 0, 255};
+  if (hOrder == "2") return {255, 0, 0};
+  return Qt::black;
+}
+
+QColor SquareColour(const std::string& vOrder) {
+  if (vOrder == "1") return {0, 0, 255};
+  if (vOrder == "2") return {255, 0, 0};
+  return Qt::black;
+}
+
+namespace {
+
+bool NoHorizontalOrder(const std::string& hOrder) { return hOrder.empty() || hOrder == "X" || hOrder == "W"; }
+
+// A pen one screen pixel wide on any target.
+QPen PlotPen(const QPainter& painter, const QColor& colour) {
+  QPen pen(colour);
+  const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  pen.setWidthF(std::max(1.0, dpi / 96.0));
+  return pen;
+}
+
+void Line(QPainter& p, const PlotScale& s, double x1, double y1, double x2, double y2) {
+  p.drawLine(s.map(x1, y1), s.map(x2, y2));
+}
+
+}  // namespace
+
+void DrawMarkSymbols(QPainter& painter, const PlotScale& s, double x, double y, double u, const std::string& hOrder,
+                     const std::string& vOrder, bool landmark) {
+  const double h = u / 2, t = u / 3;
+  painter.setBrush(Qt::NoBrush);
+  if (!NoHorizontalOrder(hOrder) && !landmark) {
+    painter.setPen(PlotPen(painter, TriangleColour(hOrder)));
+    Line(painter, s, x - h, y - t, x + h, y - t);
+    Line(painter, s, x + h, y - t, x, y + 2 * t);
+    Line(painter, s, x, y + 2 * t, x - h, y - t);
+  }
+  if (landmark) {
+    painter.setPen(PlotPen(painter, Qt::black));
+    const double r = s.length(h);
+    painter.drawEllipse(s.map(x, y), r, r);
+  }
+  if (!vOrder.empty()) {
+    painter.setPen(PlotPen(painter, SquareColour(vOrder)));
+    painter.drawRect(QRectF(s.map(x - h, y + h), s.map(x + h, y - h)));
+  } else if (NoHorizontalOrder(hOrder)) {
+    painter.setPen(PlotPen(painter, Qt::black));
+    Line(painter, s, x - h, y - h, x + h, y + h);
+    Line(painter, s, x - h, y + h, x + h, y - h);
+  }
+}
+
+void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text) {
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), FromCp1252(text));
+}
+
+void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
+                    const PlotPoint& point, const PlotOptions& options) {
+  painter.setPen(PlotPen(painter, Qt::black));
+  if (options.numbers) DrawPlotText(painter, s.map(x + u, y + 1.5 * u), FormatNumber(number, "###0"));
+  if (options.pids) DrawPlotText(painter, s.map(x + u, y + 1.5 * u), point.pid);
+  if (options.designations) DrawPlotText(painter, s.map(x + u, y), point.designation);
+}
+
+void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTown& town) {
+  painter.setPen(PlotPen(painter, Qt::darkGray));
+  painter.setBrush(Qt::darkGray);
+  const double r = std::max(1.5, s.length(u / 6));
+  painter.drawEllipse(s.map(town.easting, town.northing), r, r);
+  painter.setBrush(Qt::NoBrush);
+  DrawPlotText(painter, s.map(town.easting + u / 2, town.northing + u / 2), town.name);
+}
+
+std::string PlotLatLonTicks(QPainter& painter, const PlotScale& s, double x1, double y1, double x2, double y2,
+                            double hrz, double northDim, const std::string& zoneLine) {
+  std::array<TickCorner, 4> corners;
+  if (std::string why = TickCorners(zoneLine, x1, y1, x2, y2, hrz, corners); !why.empty()) return why;
+  painter.setPen(PlotPen(painter, Qt::black));
+  for (const TickCorner& c : corners) {
+    if (!c.drawn) continue;
+    Line(painter, s, c.easting - hrz / 2, c.northing, c.easting + hrz / 2, c.northing);
+    Line(painter, s, c.easting, c.northing - hrz / 2, c.easting, c.northing + hrz / 2);
+  }
+  for (const TickCorner& c : corners) {
+    if (!c.drawn) continue;
+    DrawPlotText(painter, s.map(c.easting, c.northing), TickLatitudeText(c.latitude));
+    DrawPlotText(painter, s.map(c.easting, c.northing - northDim / 70), TickLongitudeText(c.longitude));
+  }
+  return {};
+}
+
+std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing& d) {
+  const PlotView& v = d.view;
+  const PlotScale s(v, target);
+  double u = v.northDim / 100;
+  if (d.quarterSymbols) u /= 4;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  QFont font = painter.font();
+  font.setPointSizeF(d.fontPoints > 0 ? d.fontPoints : 8);
+  painter.setFont(font);
+  std::string why;
+  if (d.options.title) {
+    painter.setPen(PlotPen(painter, Qt::black));
+    DrawPlotText(painter, s.map(v.left() + 3 * u, v.bottom() + 3 * u), d.title);
+  }
+  if (d.options.ticks && !d.zoneLine.empty())
+    why = PlotLatLonTicks(painter, s, v.left(), v.top(), v.right(), v.bottom(), u, v.northDim, d.zoneLine);
+  bool anyDrawn = false;
+  const PlotTables& t = *d.tables;
+  for (int n = t.lowest; why.empty() && n <= t.highest; ++n) {
+    const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
+    if (!(p.northing > 0.01 && p.easting > 0.01)) continue;
+    anyDrawn = true;
+    DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark);
+    DrawMarkLabels(painter, s, p.easting, p.northing, u, n, p, d.options);
+  }
+  if (why.empty() && d.options.towns)
+    for (std::size_t i = 1; i < t.towns.size(); ++i) DrawPlotTown(painter, s, u, t.towns[i]);
+  if (why.empty() && d.options.vectors && anyDrawn) {
+    painter.setPen(PlotPen(painter, Qt::black));
+    std::string previous;
+    for (const std::string& line : t.vectors) {
+      int from = 0, to = 0;
+      if (line != previous && PlotVectorEnds(line, from, to)) {
+        const PlotPoint& a = t.points[static_cast<std::size_t>(from)];
+        const PlotPoint& b = t.points[static_cast<std::size_t>(to)];
+        Line(painter, s, a.easting, a.northing, b.easting, b.northing);
+      }
+      previous = line;
+    }
+  }
+  painter.restore();
+  return why;
+}

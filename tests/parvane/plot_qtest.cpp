@@ -1,0 +1,337 @@
+// File > Plot and the plot window: the plot files written from the main
+// window, the drawing into an image (zoom bands, symbols and their colours,
+// marks not drawn), the mouse (Inverse), Find, Delete, the options, printing
+// to PDF and the messages for bad input.
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QtTest>
+
+#include "../gpsmap/pointprojects.h"
+#include "filetools/ui/frmEdit.h"
+#include "geodesy/ui/frmGPPC.h"
+#include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/frmPlot.h"
+#include "mainwindowharness.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/pdftext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A UTMCoords.dat line.
+std::string PlotLine(int ssn, double n, double e, const std::string& designation, const std::string& h = " ",
+                     const std::string& v = " ", const std::string& cat = " ", const std::string& pid = "      ") {
+  std::string d = designation;
+  d.resize(30, ' ');
+  return FormatNumber(ssn, "0000") + " " + FormatNumber(n, "00000000") + " " + FormatNumber(e, "00000000") + " " +
+         d + " " + h + " " + v + " " + cat + " " + pid + "\r\n";
+}
+
+void WritePlotFiles(const std::string& coords, const std::string& cities = "") {
+  pvtest::WriteBytes(ScratchFolder() / "UTMCoords.dat", coords);
+  pvtest::WriteBytes(ScratchFolder() / "UTMCities.dat", cities);
+}
+
+void LabelsOff() {
+  for (const char* key : {"PlotNum", "PlotPid", "PlotDes", "PlotGrid", "PlotTitle"})
+    SaveSetting(strProgramTitle, "frmPlot", key, "False");
+}
+
+// Pixels of `colour` within `radius` of a point.
+int CountNear(const QImage& image, QPoint at, int radius, QColor colour) {
+  int count = 0;
+  for (int y = at.y() - radius; y <= at.y() + radius; ++y)
+    for (int x = at.x() - radius; x <= at.x() + radius; ++x)
+      if (image.rect().contains(x, y) && image.pixelColor(x, y) == colour) ++count;
+  return count;
+}
+
+QPoint PixelOf(const frmPlot& plot, const QImage& image, double x, double y) {
+  return PlotScale(plot.View(), QRectF(image.rect())).map(x, y).toPoint();
+}
+
+// Virginia marks 1.5 km apart and a third 250 m north of the first.
+std::vector<ptexp::Mark> VirginiaMarks() {
+  return {{.ssn = "0003", .designation = "ELM", .latHemi = "N", .lat = "384500.00000", .lonHemi = "W",
+           .lon = "0770000.00000", .hOrder = "1"},
+          {.ssn = "0012", .designation = "12 MAIN", .pid = "AB1234", .latHemi = "N", .lat = "384600.00000",
+           .lonHemi = "W", .lon = "0770100.00000", .vOrder = "2"},
+          {.ssn = "0020", .designation = "OAK", .latHemi = "N", .lat = "384700.00000", .lonHemi = "W",
+           .lon = "0770200.00000"}};
+}
+
+}  // namespace
+
+class PlotWindowTest : public QObject {
+  Q_OBJECT
+
+  pvtest::MainWindowHarness h;
+
+  frmPlot* Window() {
+    frmPlot* plot = PlotForm();
+    plot->beep = [this] { ++beeps; };
+    return plot;
+  }
+  int beeps = 0;
+
+ private Q_SLOTS:
+  void init() {
+    h.Start("plot");
+    strProgramTitle = "Parvane";
+    beeps = 0;
+  }
+  void cleanup() {
+    if (frmPlot* p = ExistingPlotForm()) delete p;
+    h.Stop();
+  }
+
+  void symbolsAndColoursInAnImage() {
+    LabelsOff();
+    // 1: horizontal "1", vertical "2"; 2: a landmark with blank orders.
+    WritePlotFiles(PlotLine(1, 4300000, 300000, "ONE", "1", "2") + PlotLine(2, 4300000, 300050, "TWO", " ", " ", "L"));
+    frmPlot* plot = Window();
+    QImage image(1000, 750, QImage::Format_RGB32);
+    plot->Plot(true, &image);
+    const QPoint one = PixelOf(*plot, image, 300000, 4300000);
+    const QPoint two = PixelOf(*plot, image, 300050, 4300000);
+    const int u = qRound(plot->View().northDim / 100 * image.width() / plot->View().eastDim);
+    QVERIFY(u > 4);
+    QVERIFY(CountNear(image, one, u, QColor(0, 0, 255)) > 0);  // the triangle
+    QVERIFY(CountNear(image, one, u, QColor(255, 0, 0)) > 0);  // the square
+    QCOMPARE(CountNear(image, one, u, Qt::black), 0);          // no cross on it
+    QVERIFY(CountNear(image, two, 1, Qt::black) > 0);            // the cross, at the centre
+    QVERIFY(CountNear(image, two + QPoint(u / 2, 0), 1, Qt::black) > 0);  // the circle
+    QCOMPARE(CountNear(image, two, u, QColor(0, 0, 255)), 0);
+
+    // Easting 0.01: not drawn, though its northing counts for the extent.
+    WritePlotFiles(PlotLine(3, 4300020, 0.01, "THREE") + PlotLine(4, 4300000, 100, "FOUR"));
+    plot->Plot(true, &image);
+    const QPoint three = PixelOf(*plot, image, 0.01, 4300020);
+    QVERIFY(image.rect().contains(three));
+    QCOMPARE(CountNear(image, three, u, Qt::black), 0);
+    QVERIFY(CountNear(image, PixelOf(*plot, image, 100, 4300000), u, Qt::black) > 0);
+  }
+
+  void fitChoosesTheZoomBand() {
+    // 200,000 m east-west once widened by 1.16: level 2, 327,680 m shown.
+    WritePlotFiles(PlotLine(1, 4300000, 300000, "A") + PlotLine(2, 4300000, 300000 + 200000 / 1.16, "B"));
+    frmPlot* plot = Window();
+    plot->Plot(true);
+    QCOMPARE(plot->ZoomLevel(), 2);
+    QVERIFY2(plot->windowTitle().startsWith("Viewing area: ") && plot->windowTitle().endsWith(" X  327680 Meters"),
+             qPrintable(plot->windowTitle()));
+    WritePlotFiles(PlotLine(1, 4300000, 300000, "A") + PlotLine(2, 4300010, 300060, "B"));
+    plot->mnuPlot_Click();
+    QCOMPARE(plot->ZoomLevel(), 14);
+    plot->mnuZoomIn_Click();
+    QCOMPARE(plot->ZoomLevel(), 14);
+    for (int i = 0; i < 20; ++i) plot->mnuZoomOut_Click();
+    QCOMPARE(plot->ZoomLevel(), 1);
+  }
+
+  void inverseMeasuresBetweenMarks() {
+    WritePlotFiles(PlotLine(3, 4300000, 300000, "ELM") + PlotLine(12, 4300000, 301500, "12 MAIN") +
+                   PlotLine(20, 4300250, 300000, "OAK"));
+    frmPlot* plot = Window();
+    plot->Plot(true);
+    plot->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plot));
+    // No mark picked yet: nothing to measure from.
+    plot->mnuInverse_Click();
+    QCOMPARE(h.prompts->messages().back(), std::string("Point not found!"));
+    QVERIFY(!plot->InverseMode());
+    // Right-click by the first mark, Inverse, left-click by the second.
+    QWidget* canvas = plot->Canvas();
+    QTest::mouseClick(canvas, Qt::RightButton, {}, plot->CanvasPoint(300010, 4300010));
+    plot->mnuGoto->hide();
+    QCOMPARE(plot->Pick(), 3);
+    plot->mnuInverse_Click();
+    QVERIFY(plot->InverseMode());
+    QTest::mouseMove(canvas, plot->CanvasPoint(300700, 4300000));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, plot->CanvasPoint(301490, 4300005));
+    QCOMPARE(h.prompts->messages().back(), std::string("1.5 Km\r\n0.9 Miles"));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Parvane"));
+    QVERIFY(!plot->InverseMode());
+    plot->MouseDown(Qt::RightButton, 300000, 4300000);
+    plot->mnuGoto->hide();
+    plot->mnuInverse_Click();
+    plot->MouseDown(Qt::LeftButton, 300000, 4300240);
+    QCOMPARE(h.prompts->messages().back(), std::string("250 Meters\r\n820 Feet"));
+    // A right click during a measurement ends it without a message.
+    const std::size_t asked = h.prompts->asked.size();
+    plot->mnuInverse_Click();
+    plot->MouseDown(Qt::RightButton, 900000, 900000);
+    plot->mnuGoto->hide();
+    QVERIFY(!plot->InverseMode());
+    QCOMPARE(h.prompts->asked.size(), asked);
+    QCOMPARE(plot->Pick(), 20);  // nothing near: the last pick stays
+  }
+
+  void findCentresOnTheMark() {
+    WritePlotFiles(PlotLine(3, 4300000, 300000, "ELM") +
+                   PlotLine(12, 4301000, 301500, "12 MAIN", " ", " ", " ", "AB1234") +
+                   PlotLine(20, 4302000, 302000, "OAK"));
+    frmPlot* plot = Window();
+    plot->Plot(true);
+    for (const char* text : {"12", "ab1234", "12 MAIN"}) {
+      plot->mnuZoomOut_Click();
+      h.prompts->textAnswers.push_back(text);
+      plot->mnuFind_Click();
+      QCOMPARE(plot->ZoomLevel(), 7);
+      QCOMPARE(plot->View().centreEast, 301500.0);
+      QCOMPARE(plot->View().centreNorth, 4301000.0);
+    }
+    QCOMPARE(h.prompts->asked.back().text, std::string("Enter point number, PID, or designation:"));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Find Point"));
+    for (const char* text : {"zz", "15"}) {
+      h.prompts->textAnswers.push_back(text);
+      plot->mnuFind_Click();
+      QCOMPARE(h.prompts->messages().back(), std::string("Point not found!"));
+      QCOMPARE(h.prompts->asked.back().title, std::string("Find Point"));
+    }
+  }
+
+  void boxZoomAndClick() {
+    WritePlotFiles(PlotLine(1, 4300000, 300000, "A") + PlotLine(2, 4340000, 340000, "B"));
+    frmPlot* plot = Window();
+    plot->Plot(true);
+    // A click re-centres at the same level.
+    const int level = plot->ZoomLevel();
+    plot->MouseDown(Qt::LeftButton, 310000, 4310000);
+    plot->MouseUp(Qt::LeftButton, 310000, 4310000);
+    QCOMPARE(plot->View().centreEast, 310000.0);
+    QCOMPARE(plot->ZoomLevel(), level);
+    // A flat box beeps and changes nothing.
+    plot->MouseDown(Qt::LeftButton, 300000, 4300000);
+    plot->MouseMove(305000, 4300000);
+    plot->MouseUp(Qt::LeftButton, 305000, 4300000);
+    QCOMPARE(beeps, 1);
+    QCOMPARE(plot->ZoomLevel(), level);
+    // A wide box of 5,000 m: level 8 (5,120 m).
+    plot->MouseDown(Qt::LeftButton, 300000, 4300000);
+    plot->MouseMove(305000, 4300100);
+    plot->MouseUp(Qt::LeftButton, 305000, 4300100);
+    QCOMPARE(plot->ZoomLevel(), 8);
+    QCOMPARE(plot->View().centreEast, 302500.0);
+  }
+
+  void optionsAreStored() {
+    WritePlotFiles(PlotLine(1, 4300000, 300000, "A"));
+    frmPlot* plot = Window();
+    QVERIFY(plot->action("mnuPltNum")->isChecked());
+    QVERIFY(plot->action("mnuPltPID")->isChecked());
+    QVERIFY(!plot->action("mnuPlotCities")->isChecked());
+    plot->action("mnuPltPID")->trigger();  // off
+    plot->action("mnuPltPID")->trigger();  // on: numbers off
+    QVERIFY(!plot->action("mnuPltNum")->isChecked());
+    QCOMPARE(GetSetting("Parvane", "frmPlot", "PlotPid", ""), std::string("True"));
+    QCOMPARE(GetSetting("Parvane", "frmPlot", "PlotNum", "unset"), std::string("unset"));
+    plot->action("mnuPltDes")->trigger();
+    QCOMPARE(GetSetting("Parvane", "frmPlot", "PlotDes", ""), std::string("False"));
+    plot->chooseFont = [](QFont& f) {
+      f.setFamily("Liberation Mono");
+      f.setPointSize(11);
+      return true;
+    };
+    plot->action("mnuOptFont")->trigger();
+    QCOMPARE(GetSetting("Parvane", "frmPlot", "PlotFontSize", ""), std::string("11"));
+    QCOMPARE(GetSetting("Parvane", "frmPlot", "PlotFontName", ""), std::string("Liberation Mono"));
+  }
+
+  void badPlotFilesAreReported() {
+    frmPlot* plot = Window();
+    plot->Plot(true);
+    QCOMPARE(h.prompts->messages().back(), std::string("File not found!"));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Load Plot File"));
+    pvtest::WriteBytes(ScratchFolder() / "UTMCoords.dat", "0001 04300000 00300000 A\r\n");
+    plot->Plot(true);  // no UTMCities.dat
+    QCOMPARE(h.prompts->asked.back().title, std::string("Load Plot File"));
+    QVERIFY(h.prompts->messages().back().rfind("\r\n", 0) == 0);
+    WritePlotFiles("");  // empty files: nothing drawn, no failure
+    const std::size_t asked = h.prompts->asked.size();
+    plot->Plot(true);
+    QCOMPARE(h.prompts->asked.size(), asked);
+  }
+
+  void plotFromTheMainWindow() {
+    h.OpenProject(ptexp::ProjectBytes(ptexp::Header("VIRGINIA", "", ""), VirginiaMarks()));
+    QVERIFY(h.w->action("mnuPlot")->isEnabled());
+    h.w->action("mnuPlot")->trigger();
+    frmPlot* plot = ExistingPlotForm();
+    QVERIFY(plot && plot->isVisible());
+    QVERIFY(h.prompts->messages().empty());
+    QVERIFY(fs::exists(ScratchFolder() / "UTMCoords.dat"));
+    QCOMPARE(plot->Tables().lowest, 3);
+    QCOMPARE(plot->Tables().highest, 20);
+    QCOMPARE(plot->Tables().points[12].pid, std::string("AB1234"));
+    QVERIFY(plot->Tables().towns.size() > 1);  // towns of the real Towns.txt around the marks
+
+    // Delete mark 12: gone from the project and the plot; the view stays.
+    plot->mnuZoomIn_Click();
+    const PlotPoint twelve = plot->Tables().points[12];
+    plot->MouseDown(Qt::RightButton, twelve.easting, twelve.northing);
+    plot->mnuGoto->hide();
+    QCOMPARE(plot->Pick(), 12);
+    const PlotView before = plot->View();
+    const int level = plot->ZoomLevel();
+    h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    plot->action("mnuDelete")->trigger();
+    QCOMPARE(h.prompts->messages(), (std::vector<std::string>{
+                                         "Warning-this will delete 12 MAIN from the .des file.\r\nContinue?",
+                                         "Description deleted!"}));
+    QCOMPARE(plot->Tables().points[12].northing, 0.0);
+    QCOMPARE(plot->View().centreEast, before.centreEast);
+    QCOMPARE(plot->View().centreNorth, before.centreNorth);
+    QCOMPARE(plot->ZoomLevel(), level);
+    const std::string project = pvtest::ReadBytes(strDesFileName);
+    QCOMPARE(project.size(), 3 * kDescRecordLength);
+    QVERIFY(project.find("12 MAIN") == std::string::npos);
+
+    // No: nothing changes.
+    plot->MouseDown(Qt::RightButton, plot->Tables().points[3].easting, plot->Tables().points[3].northing);
+    plot->mnuGoto->hide();
+    h.prompts->messageAnswers = {MsgResult::No};
+    plot->action("mnuDelete")->trigger();
+    QCOMPARE(pvtest::ReadBytes(strDesFileName), project);
+
+    // D-Sheet: the mark's datasheet in the viewer; GPPC: the mark in the
+    // conversion window.
+    plot->action("mnuDSht")->trigger();
+    QCOMPARE(EditWindow()->EditFileMode, std::string("View"));
+    QCOMPARE(EditWindow()->EditFileName, (ScratchFolder() / "temp.$$$").string());
+    QVERIFY(EditWindow()->isVisible());
+    QVERIFY(EditWindow()->Text().find("ELM") != std::string::npos);
+    EditWindow()->hide();
+    plot->action("mnuGPPC")->trigger();
+    QVERIFY(GPPCForm()->isVisible());
+    QCOMPARE(GPPCForm()->cboSource->currentText(), QString("3"));
+    GPPCForm()->hide();
+
+    // Print > Project to a PDF: one page.
+    const fs::path pdf = h.dir / "plot.pdf";
+    h.prompts->textAnswers.push_back(pdf.string());
+    plot->action("mnuPrintProj")->trigger();
+    QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+    const fs::path view = h.dir / "view.pdf";
+    h.prompts->textAnswers.push_back(view.string());
+    plot->action("mnuPrintView")->trigger();
+    QCOMPARE(pvtest::PdfPageCount(view), 1);
+  }
+
+  void projectWithoutPositions() {
+    h.OpenProject(ptexp::ProjectBytes(ptexp::Header("", "", ""), {{.ssn = "0001", .designation = "A"}}));
+    h.w->action("mnuPlot")->trigger();
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{"No geographic positions found!"});
+    QCOMPARE(h.prompts->asked.back().title, std::string("Plot Points"));
+    QVERIFY(!ExistingPlotForm() || !ExistingPlotForm()->isVisible());
+    QVERIFY(!fs::exists(ScratchFolder() / "UTMCoords.dat"));
+  }
+};
+
+QTEST_MAIN(PlotWindowTest)
+#include "plot_qtest.moc"
