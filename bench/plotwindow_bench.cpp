@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> lat(38, 39), lon(77, 78);
     for (int i = 1; i <= marks; ++i) {
       ClearRecord(r);
-      char ssn[8];
+      char ssn[16];
       std::snprintf(ssn, sizeof ssn, "%04d", i);
       r.SSN = ssn;
       r.Designation = "MARK " + std::to_string(i);

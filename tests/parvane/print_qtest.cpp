@@ -95,7 +95,7 @@ class PrintTest : public QObject {
     OpenProject(bytes);
     QVERIFY(w->action("mnuPrintSummary")->isEnabled());
     QCOMPARE(w->action("mnuPrintSummary")->text(), QString("&Mark List"));
-    QVERIFY(!w->action("mnuPlot")->isEnabled());
+    QVERIFY(w->action("mnuPlot")->isEnabled());  // the plot window is there
     const fs::path pdf = dir / "list.pdf";
     prompts->textAnswers.push_back(pdf.string());
     w->action("mnuPrintSummary")->trigger();
