@@ -17,19 +17,6 @@
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 
-namespace {
-
-std::string Packed(double degrees, int degreeDigits) {
-  const double total = std::fabs(degrees) * 3600;
-  const int d = static_cast<int>(total / 3600);
-  const int m = static_cast<int>((total - d * 3600) / 60);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degreeDigits, d, m, total - d * 3600 - m * 60);
-  return buf;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const std::string file = argc > 2 ? argv[2] : PV_SOURCE_SUPPORT_DIR "/Towns.txt";
@@ -50,7 +37,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> texts;
   for (int i = 0; i < count; ++i) {
     marks.emplace_back(lat(random), lon(random));
-    texts.emplace_back(Packed(marks.back().first, 2), Packed(marks.back().second, 3));
+    texts.emplace_back(benchutil::PackedDegrees(marks.back().first, 2), benchutil::PackedDegrees(marks.back().second, 3));
   }
 
   const ApproxLocationOptions options{true, true, "MD", "FEET"};

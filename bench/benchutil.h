@@ -11,6 +11,17 @@
 
 namespace benchutil {
 
+// A positive angle in degrees as a record packs it: DDMMSS.sssss (latitude,
+// degreeDigits 2) or DDDMMSS.sssss (longitude, 3).
+inline std::string PackedDegrees(double degrees, int degreeDigits) {
+  const double total = degrees < 0 ? -degrees * 3600 : degrees * 3600;
+  const int d = static_cast<int>(total / 3600);
+  const int m = static_cast<int>((total - d * 3600) / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degreeDigits, d, m, total - d * 3600 - m * 60);
+  return buf;
+}
+
 // One plain sequential read of the whole file in 1 MB blocks: the baseline
 // the file-scanning commands are measured against.
 inline std::size_t ReadAll(const std::filesystem::path& file) {

@@ -21,19 +21,6 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 
-namespace {
-
-std::string Packed(double degrees, int degreeDigits) {
-  const double total = degrees * 3600;
-  const int d = static_cast<int>(total / 3600);
-  const int m = static_cast<int>((total - d * 3600) / 60);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", degreeDigits, d, m, total - d * 3600 - m * 60);
-  return buf;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const int marks = argc > 1 ? std::atoi(argv[1]) : 2000;
   const int pairs = argc > 2 ? std::atoi(argv[2]) : 20;
@@ -67,9 +54,9 @@ int main(int argc, char** argv) {
       r.SSN = ssn;
       r.Designation = "MARK " + std::to_string(i);
       r.LatHemi = "N";
-      r.Latitude = Packed(lat(random), 2);
+      r.Latitude = benchutil::PackedDegrees(lat(random), 2);
       r.LonHemi = "W";
-      r.Longitude = Packed(lon(random), 3);
+      r.Longitude = benchutil::PackedDegrees(lon(random), 3);
       r.HOrder = i % 3 ? "2" : " ";
       r.VOrder = i % 2 ? "1" : " ";
       r.EndMark = "@";
