@@ -11,6 +11,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
 #include "mainwindowharness.h"
 #include "platform/fileops.h"
@@ -311,6 +312,12 @@ class PlotWindowTest : public QObject {
     QVERIFY(GPPCForm()->isVisible());
     QCOMPARE(GPPCForm()->cboSource->currentText(), QString("3"));
     GPPCForm()->hide();
+
+    // Photo > Monument: photo 2 of the mark, looked for in the project's folder.
+    h.prompts->messageAnswers = {MsgResult::No};
+    plot->action("mnuPhotoMon")->trigger();
+    QCOMPARE(h.prompts->messages().back(), std::string("Picture file name not found.\r\nSearch for photo?"));
+    QCOMPARE(ImageWindow()->PicNumber, std::string("2"));
 
     // Print > Project to a PDF: one page.
     const fs::path pdf = h.dir / "plot.pdf";

@@ -20,6 +20,7 @@
 #include "datasheet/projectprint.h"
 #include "filetools/ui/frmEdit.h"
 #include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/viewphoto.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -137,6 +138,9 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     return ok;
   };
   beep = [] { QApplication::beep(); };
+  viewPhoto = [](const std::string& pid, const std::string& designation, int number) {
+    ViewPhoto(pid, designation, number, "", "", "");
+  };
   Form_Load();
 }
 

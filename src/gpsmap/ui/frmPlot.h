@@ -12,7 +12,8 @@
 // over the pixmap and never change it. A QImage target is drawn the same way
 // (tests); a QPrinter target always reloads and fits the page.
 //
-// The commands that open other windows call hooks the main window sets.
+// The commands that open the main window's other windows (Edit, GPPC) call
+// hooks the main window sets; Photo shows the picture viewer itself.
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -43,7 +44,7 @@ class frmPlot : public QMainWindow {
   // --- Hooks (set by the main window) -------------------------------------
   std::function<void(int ssn)> editMark;   // Edit: the description window at the mark
   std::function<void(int ssn)> gppcMark;   // GPPC: the conversion window on the mark
-  // Photo 1-3 of a mark (PID, designation, number).
+  // Photo 1-3 of a mark (PID, designation, number): ViewPhoto.
   std::function<void(const std::string&, const std::string&, int)> viewPhoto;
   std::function<void()> marksChanged;  // after Delete: the mark lists refilled
   std::function<void()> showHelp;
