@@ -26,7 +26,7 @@
 #include "lumbrate/marktable.h"
 #include "lumbrate/obsfile.h"
 #include "lumbrate/programwide.h"
-#include "lumbrate/ui/frmGetFile.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
@@ -221,7 +221,7 @@ class ProductsTest : public QObject {
   // back in list order, Cancel gives none.
   void fileChooser() {
     for (const char* name : {"b.lvl", "A.LVL", "c.lvl", "d.bok"}) pvtest::WriteBytes(job / name, "x");
-    frmGetFile* f = GetFileForm();
+    frmGetFile* f = LumbrateGetFileForm();
     f->show();
     f->resize(TwipsToPixels(8000), TwipsToPixels(5000));
     QCOMPARE(f->width(), TwipsToPixels(9900));

@@ -17,7 +17,7 @@
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
-#include "lumbrate/ui/frmGetFile.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmTarvel6.h"
@@ -61,7 +61,7 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmTimeZoneInfo", [&]() -> QWidget* { return TimeZoneInfoForm(&main); }},
         {"frmTarvel6", [&]() -> QWidget* { return Tarvel6Window(&main); }},
         {"frmSelectPoints", [] { return SelectPointsForm(); }},
-        {"frmGetFile", [] { return GetFileForm(); }},
+        {"frmGetFile", [] { return LumbrateGetFileForm(); }},
         {"frmTrans", [&]() -> QWidget* { return TransForm(&main); }},
         {"frmRptData", [&]() -> QWidget* { return RptDataForm(&main); }},
     };

@@ -15,6 +15,8 @@
 #include "exchange/dfiletestdata.h"
 #include "exchange/dfilewriter.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmGetFile.h"
+#include "filetools/ui/pclists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -92,6 +94,26 @@ class DFileCommandsTest : public QObject {
     fs::remove(project);
   }
   std::string Dsc() const { return (dir / "job.dsc").string(); }
+  // Once the multi-file chooser is up: the test folder, exactly `names`
+  // selected, then OK (or Esc when `names` is empty).
+  void PickInChooser(const std::vector<std::string>& names) {
+    pvtest::WhenModal([this, names](QWidget* modal) {
+      auto* f = qobject_cast<frmGetFile*>(modal);
+      if (!f) {
+        modal->close();
+        return;
+      }
+      chooserTitle = f->windowTitle();
+      f->SetFolder(dir.string());
+      f->filFiles->clearSelection();
+      for (int i = 0; i < f->filFiles->count(); ++i)
+        if (std::find(names.begin(), names.end(), f->filFiles->Name(i)) != names.end())
+          f->filFiles->item(i)->setSelected(true);
+      if (names.empty()) QTest::keyClick(f->filFiles, Qt::Key_Escape);
+      else f->cmdOK->click();
+    });
+  }
+  QString chooserTitle;
 
  private slots:
   void init() { h.Start("dsc"); }
@@ -359,23 +381,25 @@ class DFileCommandsTest : public QObject {
     WriteDFile(dir / "a.dsc", {first, CheckedMark(checktest::Recovery("0002"))});
     WriteDFile(dir / "b.dsc", {second});
     const std::string merged = (dir / "Merged.dsc").string();
-    prompts->textAnswers = {(dir / "a.dsc").string() + "\n" + (dir / "b.dsc").string(), merged, "1/15/2024"};
+    PickInChooser({"b.dsc", "a.dsc"});
+    prompts->textAnswers = {merged, "1/15/2024"};
     prompts->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Ok};
     w->action("ToolsMergeDsc")->trigger();
+    QCOMPARE(chooserTitle, QString("Select D-Files to be Merged:"));
 
     const std::string dsc = pvtest::ReadBytes(merged);
     QCOMPARE(DscSsns(dsc), (std::vector<std::string>{"0001", "0002"}));
     QVERIFY(dsc.find("SECOND FILE MARK") != std::string::npos);
     QVERIFY(dsc.find("FIRST FILE MARK") == std::string::npos);
-    QCOMPARE(prompts->fileRequests.at(1).fileName, std::string("Merged.dsc"));
-    QCOMPARE(prompts->fileRequests.at(1).title, std::string("Enter the new .dsc file name to be created:"));
+    QCOMPARE(prompts->fileRequests.at(0).fileName, std::string("Merged.dsc"));
+    QCOMPARE(prompts->fileRequests.at(0).title, std::string("Enter the new .dsc file name to be created:"));
     QCOMPARE(prompts->messages(),
              (std::vector<std::string>{"File merge complete!\r\nWould you like to check the D-File?",
                                        "Do you work in QZV Headquarters?",
                                        "Checking complete.\r\n 2 Descriptions checked.\r\n 0 Errors found\r\n"
                                        " 0 Warnings found"}));
-    QCOMPARE(prompts->asked[3].buttons, MsgButtons::YesNoDefaultNo);
-    QCOMPARE(prompts->asked[4].text,
+    QCOMPARE(prompts->asked[2].buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(prompts->asked[3].text,
              std::string("Enter the date of the first leveling/GPS observation (MM/DD/YYYY):"));
     QCOMPARE(dtmFirstObs, DateSerial(2024, 1, 15));
     QCOMPARE(viewed.size(), std::size_t(1));
@@ -393,7 +417,8 @@ class DFileCommandsTest : public QObject {
     WriteDFile(dir / "a.dsc", {CheckedMark(checktest::NewMark("0001"))});
     const std::string merged = (dir / "Merged.dsc").string();
     pvtest::WriteBytes(merged, "OLD");
-    prompts->textAnswers = {(dir / "a.dsc").string(), merged};
+    PickInChooser({"a.dsc"});
+    prompts->textAnswers = {merged};
     prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
     w->action("ToolsMergeDsc")->trigger();
     QCOMPARE(prompts->messages(), (std::vector<std::string>{"File exists.  Overwrite?", "File merge complete!"}));
@@ -402,9 +427,17 @@ class DFileCommandsTest : public QObject {
     // A file that is no D-file: the reader's reason, nothing written.
     prompts->asked.clear();
     pvtest::WriteBytes(dir / "empty.dsc", "");
-    prompts->textAnswers = {(dir / "empty.dsc").string(), (dir / "new.dsc").string()};
+    PickInChooser({"empty.dsc"});
+    prompts->textAnswers = {(dir / "new.dsc").string()};
     w->action("ToolsMergeDsc")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Zero-length .dsc file!\r\n"});
+    QVERIFY(!fs::exists(dir / "new.dsc"));
+
+    // Esc in the chooser ends the command before anything is asked.
+    prompts->asked.clear();
+    PickInChooser({});
+    w->action("ToolsMergeDsc")->trigger();
+    QVERIFY(prompts->asked.empty());
     QVERIFY(!fs::exists(dir / "new.dsc"));
   }
 };

@@ -548,12 +548,7 @@ void frmFTP::hideEvent(QHideEvent* e) {
 
 // --- PC lists ----------------------------------------------------------------------------------
 
-void frmFTP::drvLocal_Change() {
-  if (!DirDirectory->SetPath(drvLocal->Drive())) {
-    MsgBox("Drive error!", MsgButtons::Ok, MsgIcon::Exclamation, "Error");
-    drvLocal->SetDriveOf(DirDirectory->Path());
-  }
-}
+void frmFTP::drvLocal_Change() { FollowDrive(*drvLocal, *DirDirectory); }
 
 void frmFTP::DirDirectory_Change() { filFiles->SetPath(DirDirectory->Path()); }
 

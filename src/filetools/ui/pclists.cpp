@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/cp1252.h"
+#include "platform/prompts.h"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +19,9 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 
 // The entries of `folder` of one kind, sorted without regard to case;
-// hidden ones (".name") left out.
-std::vector<std::string> Entries(const std::string& folder, bool folders) {
+// hidden ones (".name") left out, and those `keep` refuses.
+std::vector<std::string> Entries(const std::string& folder, bool folders,
+                                 const std::function<bool(const std::string&)>& keep = {}) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -26,7 +30,7 @@ std::vector<std::string> Entries(const std::string& folder, bool folders) {
     std::error_code kindEc;
     const bool isFolder = it->is_directory(kindEc);
     const bool isFile = it->is_regular_file(kindEc);
-    if (folders ? isFolder : isFile) names.push_back(name);
+    if ((folders ? isFolder : isFile) && (!keep || keep(name))) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const int c = FromPathBytes(a).compare(FromPathBytes(b), Qt::CaseInsensitive);
@@ -150,10 +154,22 @@ void FileList::SetPath(const std::string& path) {
   Refresh();
 }
 
+void FileList::SetPattern(const std::string& pattern) {
+  pattern_ = pattern;
+  Refresh();
+}
+
 void FileList::Refresh() {
   clear();
   if (path_.empty()) return;
-  for (const std::string& name : Entries(path_, false)) {
+  std::function<bool(const std::string&)> keep;
+  if (pattern_ != "*" && pattern_ != "*.*") {
+    const QRegularExpression re(
+        QRegularExpression::wildcardToRegularExpression(FromPathBytes(pattern_)),
+        QRegularExpression::CaseInsensitiveOption);
+    keep = [re](const std::string& name) { return re.match(FromPathBytes(name)).hasMatch(); };
+  }
+  for (const std::string& name : Entries(path_, false, keep)) {
     auto* item = new QListWidgetItem(FromPathBytes(name), this);
     item->setData(kPathRole, QByteArray::fromStdString(name));
   }
@@ -176,4 +192,12 @@ std::string FileList::CurrentName() const { return Name(currentRow()); }
 void FileList::mousePressEvent(QMouseEvent* e) {
   QListWidget::mousePressEvent(e);
   if (e->button() == Qt::RightButton) Q_EMIT rightClicked(e->globalPosition().toPoint());
+}
+
+// --- Drive and folder together -----------------------------------------------------------------
+
+void FollowDrive(DriveList& drive, FolderList& folders) {
+  if (folders.SetPath(drive.Drive())) return;
+  MsgBox("Drive error!", MsgButtons::Ok, MsgIcon::Exclamation, "Error");
+  drive.SetDriveOf(folders.Path());
 }

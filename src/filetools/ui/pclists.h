@@ -5,7 +5,8 @@
 // as they read the old controls.
 //
 // How they hang together is the window's business: it connects a drive
-// Change to the folder list and a folder Change to the file list.
+// Change to the folder list (FollowDrive) and a folder Change to the file
+// list. The FTP window and the multi-file chooser both use them.
 //
 // Drives are the roots of the mounted volumes ("/" always first, then
 // removable and other mounts under /media, /mnt and /run/media). Names are
@@ -65,9 +66,15 @@ class FileList : public QListWidget {
  public:
   explicit FileList(QWidget* parent = nullptr);
   std::string Path() const { return path_; }
-  // Lists the files of `path` (sorted without regard to case).
+  // Lists the files of `path` (sorted without regard to case) that match
+  // the pattern.
   void SetPath(const std::string& path);
   void Refresh();
+  // The file pattern ("*.dsc"): "*" and "?" wildcards, matched without
+  // regard to case (names written on the old platform in either case must
+  // show); "*" and "*.*" list every file. Refreshes the list.
+  void SetPattern(const std::string& pattern);
+  const std::string& Pattern() const { return pattern_; }
   // The names of the selected files, in list order.
   std::vector<std::string> SelectedNames() const;
   // The current entry's name ("" when there is none).
@@ -85,4 +92,10 @@ class FileList : public QListWidget {
 
  private:
   std::string path_;
+  std::string pattern_ = "*";
 };
+
+// A drive Change: the folder list moves to the chosen drive. When it cannot
+// (a volume that is gone or cannot be read), "Drive error!" is shown and the
+// drive list goes back to the drive of the folder list's path.
+void FollowDrive(DriveList& drive, FolderList& folders);

@@ -17,6 +17,7 @@
 #include "exchange/dfilemarklist.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
+#include "filetools/ui/frmGetFile.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
@@ -224,12 +225,16 @@ void frmMain::mnuExpSelMks_Click() {
 // --- Merge -------------------------------------------------------------------------
 
 void frmMain::ToolsMergeDsc_Click() {
-  FileDialogRequest pickReq;
-  pickReq.title = "Select D-Files to be Merged:";
-  pickReq.filter = kDscFilter;
-  pickReq.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
-  pickReq.defaultExt = "dsc";
-  const std::vector<std::string> files = Prompts().openFiles(pickReq);
+  // The chooser keeps its folder and selection between uses; the first use
+  // starts in the folder of the last D-file.
+  const bool firstUse = !IsGetFileFormLoaded();
+  frmGetFile* pick = GetFileForm();
+  if (firstUse) pick->SetFolder(GetSetting(kDscTitle, "Settings", "LastDesDirectory", ""));
+  pick->setWindowTitle("Select D-Files to be Merged:");
+  pick->Tag.clear();
+  pick->exec();
+  if (pick->Tag.empty()) return;
+  const std::vector<std::string> files = pick->SelectedFiles();
   if (files.empty()) return;
 
   FileDialogRequest req;

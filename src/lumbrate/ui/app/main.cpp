@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "lumbrate/ui/frmGetFile.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
