@@ -224,6 +224,7 @@ void frmFTP::BuildWindow() {
   connect(drvLocal, &DriveList::Change, this, &frmFTP::drvLocal_Change);
   connect(DirDirectory, &FolderList::Change, this, &frmFTP::DirDirectory_Change);
   connect(filFiles, &FileList::Click, this, &frmFTP::filFiles_Click);
+  BuildPCMenus();
 }
 
 void frmFTP::Form_Load() {

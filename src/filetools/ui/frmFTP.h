@@ -86,6 +86,20 @@ class frmFTP : public QWidget {
   void drvLocal_Change();
   void DirDirectory_Change();
   void filFiles_Click();
+  // PC side: the file menu (mnuGoto) and the folder menu (mnuGoto3).
+  void mnuViewPCFi_Click();
+  void mnuEditPCFile_Click();
+  void mnuDelPCFi_Click();
+  void mnuRenPCFi_Click();
+  void mnuSelectAllDosFiles_Click();
+  void mnuConvToDOS_Click();
+  void mnuDtPCFiCre_Click();
+  void mnuDtPCFileMod_Click();
+  void mnuPCFileSize_Click();
+  void mnuFileType_Click();
+  void mnuNewPCFolder_Click();
+  void mnuDelPCDir_Click();
+  void mnuRenPCDir_Click();
 
   // --- Controls, by their names ------------------------------------------------------
   QGroupBox* fraLogin = nullptr;
@@ -111,6 +125,12 @@ class frmFTP : public QWidget {
   // The server list's right-click menu: New Folder, Delete, Edit, View,
   // Rename, Select All.
   QMenu* mnuGoto2 = nullptr;
+  // The PC file list's right-click menu: Print, View, Edit, Delete, Rename,
+  // Select All, Convert to DOS, Date Created, Date Modified, Size, Type.
+  QMenu* mnuGoto = nullptr;
+  // The PC folder list's right-click menu: New Folder, Delete Folder, Rename
+  // Folder.
+  QMenu* mnuGoto3 = nullptr;
   FtpSession Inet1;
 
  signals:
@@ -124,6 +144,12 @@ class frmFTP : public QWidget {
 
  private:
   void BuildWindow();
+  void BuildPCMenus();
+  // The PC file list's current file ("" when the list is empty or has no
+  // current entry).
+  std::string CurrentPCFile() const;
+  void ShowPCFile(bool edit);
+  void ShowPCFileDate(bool created);
   void Form_Load();
   void LoadServerList();
   void SetButtonStates();
