@@ -23,6 +23,7 @@
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmGetFile.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/ui/frmPlot.h"
@@ -70,6 +71,7 @@ class WindowRulesTest : public QObject {
         {"frmEdit", [] { return EditWindow(); }},
         {"frmImage", [] { return ImageWindow(); }},
         {"frmFTP", [] { return FtpWindow(); }},
+        {"frmGetFile", [] { return GetFileForm(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},
         {"frmDescText", [] { return DescriptionForm()->TextWindow(); }},
