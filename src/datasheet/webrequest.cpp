@@ -199,14 +199,20 @@ const std::vector<ReplyTest>& ReplyTests() {
   return tests;
 }
 
-ReplyVerdict TestReply(std::string_view reply, long status) {
-  const std::string upper = UpperAscii(reply);
-  for (const ReplyTest& t : ReplyTests()) {
-    if (t.contains ? upper.find(t.contains) != std::string::npos : upper.empty())
+ReplyVerdict TestReplyWith(const std::vector<ReplyTest>& tests, std::string_view reply, long status,
+                           bool exactCase) {
+  const std::string upper = exactCase ? std::string() : UpperAscii(reply);
+  const std::string_view seen = exactCase ? reply : std::string_view(upper);
+  for (const ReplyTest& t : tests) {
+    if (t.contains ? seen.find(t.contains) != std::string_view::npos : seen.empty())
       return {t.message, t.retry};
   }
   if (status >= 400) return {"HTTP error " + std::to_string(status), false};
   return {};
+}
+
+ReplyVerdict TestReply(std::string_view reply, long status) {
+  return TestReplyWith(ReplyTests(), reply, status, false);
 }
 
 bool IsRefusal(std::string_view reply, long status) {
@@ -214,6 +220,11 @@ bool IsRefusal(std::string_view reply, long status) {
 }
 
 void FetchUrl(const std::string& URL, std::string& Reply, std::string& ErrMsg) {
+  static const FetchRules rules{&TestReply, "Internet access failed!", true};
+  FetchText(URL, Reply, ErrMsg, rules);
+}
+
+void FetchText(const std::string& URL, std::string& Reply, std::string& ErrMsg, const FetchRules& rules) {
   Reply.clear();
   ErrMsg.clear();
   Inet1.URL = URL;
@@ -232,7 +243,7 @@ void FetchUrl(const std::string& URL, std::string& Reply, std::string& ErrMsg) {
         Busy(true);
       }
       if (!login.succeeded) {
-        ErrMsg = "Internet access failed!";
+        ErrMsg = rules.loginCancelled;
         return;
       }
       Inet1.UserName = login.userName;
@@ -243,10 +254,10 @@ void FetchUrl(const std::string& URL, std::string& Reply, std::string& ErrMsg) {
       ErrMsg += kCrLf + r.error;
       return;
     }
-    const ReplyVerdict v = TestReply(Reply, r.status);
+    const ReplyVerdict v = rules.test(Reply, r.status);
     ErrMsg = v.message;
     if (!v.retry) return;
-    Pause();
+    if (attempt < kTries || rules.pauseAfterLastTry) Pause();
   }
 }
 

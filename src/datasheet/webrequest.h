@@ -90,6 +90,10 @@ struct ReplyVerdict {
 // The first matching test decides; when none matches, a status of 400 or
 // more gives "HTTP error " + status (stop), otherwise the reply is good.
 ReplyVerdict TestReply(std::string_view reply, long status);
+// The same with another table; `exactCase` compares the reply as it came
+// instead of upper-cased.
+ReplyVerdict TestReplyWith(const std::vector<ReplyTest>& tests, std::string_view reply, long status,
+                           bool exactCase);
 
 // True for a refusal that asks for a log-in: status 401, or a reply that
 // holds "Unauthorized" in that case.
@@ -99,6 +103,17 @@ bool IsRefusal(std::string_view reply, long status);
 // sends the request again with the new credentials, and that reply is tested
 // like any other. ErrMsg empty on success.
 void FetchUrl(const std::string& URL, std::string& Reply, std::string& ErrMsg);
+
+// What differs between the programs' text requests: the reply tests, the
+// text of a cancelled log-in and whether the pause follows the last try.
+struct FetchRules {
+  std::function<ReplyVerdict(std::string_view reply, long status)> test;
+  std::string loginCancelled;
+  bool pauseAfterLastTry = true;
+};
+// FetchUrl's tries, log-in and transfer errors (ErrMsg gets CR LF and the
+// transfer's description, nothing is retried) under `rules`.
+void FetchText(const std::string& URL, std::string& Reply, std::string& ErrMsg, const FetchRules& rules);
 
 // One try, no reply test and no log-in. On failure `Bytes` is left as passed
 // and ErrMsg is CR LF and the reason.

@@ -18,13 +18,6 @@ UpdateOutcome Said(std::string message, MsgIcon icon = MsgIcon::None) {
   return o;
 }
 
-// The table's file in the support folder: the one already there under any
-// case, else `name`.
-std::filesystem::path TablePath(const std::string& supportFolder, const char* name) {
-  std::filesystem::path found = ResolveSupportFile(supportFolder, name);
-  return found.empty() ? std::filesystem::path(supportFolder) / name : found;
-}
-
 UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, const char* name,
                           bool agencies, int& count) {
   std::string reply, error;
@@ -32,14 +25,8 @@ UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, co
   if (!error.empty()) return Said(error, MsgIcon::Critical);
   if (IsGarbledReply(reply)) return Said(kMsgGarbledReply, MsgIcon::Critical);
   const std::vector<std::string> lines = SupportTableLines(reply, agencies);
-  bool anyLine = false;
-  for (const std::string& l : lines) anyLine = anyLine || !TrimBlanks(l).empty();
-  // A reply of markup alone (an error page) is no table: the old one stays.
-  const std::string unchanged = std::string("\r\n") + name + " was not changed.";
-  if (!anyLine) return Said(kMsgNoData + unchanged, MsgIcon::Critical);
-  if (std::string e = ReplaceFileSafely(TablePath(supportFolder, name), JoinCrLf(lines), OldVersion::ToRecycleBin);
-      !e.empty())
-    return Said(e + unchanged, MsgIcon::Critical);
+  if (std::string e = WriteSupportTable(supportFolder, name, lines); !e.empty())
+    return Said(e, MsgIcon::Critical);
   count = static_cast<int>(lines.size());
   return {};
 }
@@ -59,6 +46,25 @@ std::string PageUrl(const std::string& host, const char* path, const char* setti
 }
 
 }  // namespace
+
+std::string SupportTablePath(const std::string& supportFolder, const std::string& name) {
+  const std::filesystem::path found = ResolveSupportFile(supportFolder, name);
+  return (found.empty() ? std::filesystem::path(supportFolder) / name : found).string();
+}
+
+std::string WriteSupportTable(const std::string& supportFolder, const std::string& name,
+                              const std::vector<std::string>& lines) {
+  bool anyLine = false;
+  for (const std::string& l : lines) anyLine = anyLine || !TrimBlanks(l).empty();
+  // A reply of markup alone (an error page) is no table: the old one stays.
+  const std::string unchanged = "\r\n" + name + " was not changed.";
+  if (!anyLine) return kMsgNoData + unchanged;
+  if (std::string e = ReplaceFileSafely(SupportTablePath(supportFolder, name), JoinCrLf(lines),
+                                        OldVersion::ToRecycleBin);
+      !e.empty())
+    return e + unchanged;
+  return {};
+}
 
 std::string AgencyLine(std::string_view line) {
   const std::size_t open = line.size() > 7 ? line.find('(', 7) : std::string_view::npos;

@@ -23,6 +23,18 @@ std::string AgencyLine(std::string_view line);
 // dropped. A reply that ends with a line end gives a last, empty line.
 std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies);
 
+// The table `name` of the support folder: the file already there under any
+// case, else `name` in the folder.
+std::string SupportTablePath(const std::string& supportFolder, const std::string& name);
+
+// The last step of every table update: the new lines (at least one not
+// blank, else "No data returned!") written whole, each followed by CR LF,
+// in place of the table, the old one sent to the recycle bin. "" on
+// success, else the message, which ends by saying the table was not
+// changed.
+std::string WriteSupportTable(const std::string& supportFolder, const std::string& name,
+                              const std::vector<std::string>& lines);
+
 // WebTools > Update > Contrib.dat File and Country.dat File into the
 // support folder `supportFolder`.
 UpdateOutcome UpdateContribTable(const std::string& supportFolder);

@@ -385,7 +385,7 @@ class MainWindowTest : public QObject {
                              "mnuHelpAbout", "mnuHgzToTarvel6", "mnuCompSun", "mnuTZCalc"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Items whose commands come later exist, named, and stay disabled.
-    for (const char* name : {"mnuPrintRstRpt", "mnuUpDtRods", "mnuPrintChkLst", "mnuEditMult",
+    for (const char* name : {"mnuPrintRstRpt", "mnuQuorlin", "mnuPrintChkLst", "mnuEditMult",
                              "mnuReNumRods", "mnuAddPIDsRestart"})
       QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
     QVERIFY(!w.action("mnuConverDRecs")->isVisible());

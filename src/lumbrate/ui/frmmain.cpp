@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "datasheet/ui/webui.h"
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -67,6 +68,8 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   WireMenus();
   qApp->installEventFilter(this);
   InstallMainHooks(this);
+  // The web requests' log-in dialog, pause and busy pointer.
+  InstallWebUi(this);
 }
 
 frmMain::~frmMain() {

@@ -24,6 +24,7 @@
 //                      Adjust (.adj) File, Listing of Adj Bms, Project
 //                      Report and Transmittal
 //   frmmain_refraction.cpp  RecomputeRefraction
+//   frmmain_web.cpp    GetIntData and the WebTools commands
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -225,6 +226,25 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // form, and puts the running records into the observation file. A stop
   // after the observation file was first touched puts it back as it was.
   void mnuImportLvl_Click();
+
+  // --- WebTools (frmmain_web.cpp) ---------------------------------------------------
+  // Every request to the agency's web services (lumbrate/web/getintdata.h):
+  // strRXD the last reply, ErrMsg "" when it is the service's answer.
+  void GetIntData(const std::string& strTXD, std::string& strRXD, std::string& ErrMsg);
+  // WebTools > Update > Contrib.dat, Country.dat, Inst.dat and Rods.dat File:
+  // the support folder's table replaced whole from the web, or left as it was
+  // with the reason (lumbrate/web/tableupdates.h).
+  void mnuUpDtContrib_Click();
+  void mnuUpDtCountry_Click();
+  void mnuUpdtInst_Click();
+  void mnuUpDtRods_Click();
+  // WebTools > Aerial View: the KML document of the marks and runnings (and
+  // the datasheet page when a description project is open), opened in the
+  // desktop's KML viewer once written whole.
+  void mnuViewGE_Click();
+  // WebTools > Level Projects: the projects tied to every mark with a PID,
+  // listed in the viewer.
+  void mnuViewLevelProj_Click();
 
   // --- Menus -------------------------------------------------------------------------
   // A menu item or submenu by name, e.g. action("mnuExit").

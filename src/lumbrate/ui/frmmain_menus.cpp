@@ -304,6 +304,12 @@ void frmMain::WireMenus() {
   Wire("mnuBySpn", [option] { option(true); });
   Wire("mnuByDesig", [option] { option(false); });
 
+  Wire("mnuViewLevelProj", [this] { mnuViewLevelProj_Click(); });
+  Wire("mnuUpDtContrib", [this] { mnuUpDtContrib_Click(); });
+  Wire("mnuUpDtCountry", [this] { mnuUpDtCountry_Click(); });
+  Wire("mnuUpdtInst", [this] { mnuUpdtInst_Click(); });
+  Wire("mnuUpDtRods", [this] { mnuUpDtRods_Click(); });
+
   Wire("mnuHelpContents", [this] { ShowHelp(); });
   Wire("mnuHelpAbout", [] {
     frmAbout box(nullptr);

@@ -1,0 +1,130 @@
+// The WebTools menu's own commands: the four support-file updates, the
+// aerial view and the level-project look-up, and GetIntData, the main
+// window's web request (lumbrate/web/).
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <functional>
+
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/ui/busypointer.h"
+#include "lumbrate/ui/frmmain.h"
+#include "lumbrate/web/getintdata.h"
+#include "lumbrate/web/levelprojects.h"
+#include "lumbrate/web/tableupdates.h"
+#include "store/ui/fieldbinding.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/programwide.h"
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+
+void ShowOutcome(const UpdateOutcome& o) {
+  MsgBox(o.message, MsgButtons::Ok, o.icon, o.title.empty() ? kTitle : o.title);
+}
+
+// Runs an update under the hourglass, then shows how it ended.
+void RunUpdate(const std::function<UpdateOutcome()>& update) {
+  UpdateOutcome o;
+  {
+    BusyPointer busy;
+    busy.Set();
+    o = update();
+  }
+  ShowOutcome(o);
+}
+
+bool AskOptical(const char* question, const char* title) {
+  return MsgBox(question, MsgButtons::YesNoDefaultNo, MsgIcon::None, title) == MsgResult::Yes;
+}
+
+// The processing window while a command works; hidden on every way out.
+class ProcessingShown {
+ public:
+  ProcessingShown(const char* caption, const std::string& processing, bool bar) {
+    dlgProcessing* d = ProcessingDialog();
+    d->setWindowTitle(caption);
+    d->lblProcessing->setText(ShownText(processing));
+    d->lblInfo->setText("Please wait...");
+    d->Prgb->setValue(0);
+    d->Prgb->setVisible(bar);
+    d->show();
+    d->repaint();
+  }
+  ~ProcessingShown() { ProcessingDialog()->hide(); }
+  ProcessingShown(const ProcessingShown&) = delete;
+  ProcessingShown& operator=(const ProcessingShown&) = delete;
+
+  static UpdateProgress Progress() {
+    UpdateProgress p;
+    p.setMaximum = [](int maximum) { ProcessingDialog()->Prgb->setMaximum(std::max(maximum, 1)); };
+    p.setValue = [](int value) {
+      dlgProcessing* d = ProcessingDialog();
+      d->Prgb->setValue(std::min(value, d->Prgb->maximum()));
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    p.setLabels = [](const std::string& processing, const std::string& info) {
+      dlgProcessing* d = ProcessingDialog();
+      d->lblProcessing->setText(ShownText(processing));
+      d->lblInfo->setText(ShownText(info));
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    return p;
+  }
+};
+
+}  // namespace
+
+void frmMain::GetIntData(const std::string& strTXD, std::string& strRXD, std::string& ErrMsg) {
+  ::GetIntData(strTXD, strRXD, ErrMsg);
+}
+
+void frmMain::mnuUpDtContrib_Click() {
+  RunUpdate([] { return UpdateLevelingContrib(strSupportPath); });
+}
+
+void frmMain::mnuUpDtCountry_Click() {
+  RunUpdate([] { return UpdateLevelingCountry(strSupportPath); });
+}
+
+void frmMain::mnuUpdtInst_Click() {
+  const bool optical = AskOptical("Do you want optical levels also?", kTitle);
+  RunUpdate([optical] {
+    ProcessingShown shown(kInstUpdateTitle, "Retrieving data from QZV database", false);
+    return UpdateInstTable(strSupportPath, optical);
+  });
+}
+
+void frmMain::mnuUpDtRods_Click() {
+  const bool optical = AskOptical("Do you want optical rods also?", kRodsUpdateTitle);
+  RunUpdate([optical] { return UpdateRodsTable(strSupportPath, optical); });
+}
+
+void frmMain::mnuViewLevelProj_Click() {
+  if (MarksWithPids().empty()) {
+    MsgBox(kMsgNoMarksWithPids, MsgButtons::Ok, MsgIcon::None, kTitle);
+    return;
+  }
+  LevelProjectsResult r;
+  {
+    ProcessingShown shown(kLevelProjectsTitle, "", true);
+    r = ListLevelProjects(ProcessingShown::Progress());
+  }
+  if (!r.failure.message.empty()) {
+    ShowOutcome(r.failure);
+    return;
+  }
+  frmEdit* viewer = EditWindow();
+  viewer->SetText(r.listing);
+  viewer->ChangesNotSaved = false;
+  viewer->EditFileMode = "View";
+  // Generated text: the viewer's Save must not write it over the file it
+  // showed before.
+  viewer->EditFileName.clear();
+  viewer->SetCaption(kLevelProjectsTitle);
+  viewer->show();
+  viewer->raise();
+}

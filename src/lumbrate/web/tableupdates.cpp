@@ -1,0 +1,212 @@
+#include "lumbrate/web/tableupdates.h"
+
+#include "datasheet/webrequest.h"
+#include "leveling/build/vertobsrecord.h"
+#include "lumbrate/web/getintdata.h"
+#include "platform/oldtext.h"
+#include "store/texthelpers.h"
+#include "webtools/supportupdates.h"
+
+namespace {
+
+constexpr const char* kEquipmentListPath = "/CORS-Proxy/get_rilist/rilist?ecode=";
+constexpr const char* kRestart = "Update complete!\r\nLumbrate must be restarted for changes to take effect.";
+
+// The reply's lines at LF, a CR before the LF dropped.
+std::vector<std::string> ReplyLines(std::string_view reply) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (from <= reply.size()) {
+    std::size_t lf = reply.find('\n', from);
+    if (lf == std::string_view::npos) lf = reply.size();
+    std::string_view line = reply.substr(from, lf - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.emplace_back(line);
+    from = lf + 1;
+  }
+  return out;
+}
+
+// A cell that holds several entries joined by "<br>" (oldest first): the
+// newest. A cell without one stays whole.
+std::string Newest(const std::string& cell) {
+  const std::size_t br = cell.rfind("<br>");
+  return br == std::string::npos ? cell : cell.substr(br + 4);
+}
+
+// Characters 3-4, 6-7 and 9-10 of a yyyy-mm-dd date: yymmdd.
+std::string CompactDate(std::string_view date) {
+  return std::string(MidText(date, 3, 2)) + std::string(MidText(date, 6, 2)) +
+         std::string(MidText(date, 9, 2));
+}
+
+// A number text in a pattern; a text that is no number stays as it is.
+std::string Formatted(const std::string& text, std::string_view pattern) {
+  return IsNumericText(text) ? FormatNumber(Val(text), pattern) : text;
+}
+
+// Rod excess and index error: the sign, then the size in ".0000"; blank
+// when the cell is.
+std::string SignedCorrection(const std::string& cell) {
+  if (TrimBlanks(cell).empty()) return {};
+  const double v = Val(MidText(cell, 1, 8));
+  return (v >= 0 ? "+" : "-") + FormatNumber(v < 0 ? -v : v, ".0000");
+}
+
+std::string ShortRow(std::size_t lineNo, std::size_t cells, std::size_t needed) {
+  return "Line " + std::to_string(lineNo) + " of the reply is a row of " + std::to_string(cells) +
+         " cells; " + std::to_string(needed) + " are needed.";
+}
+
+std::string ContribLines(std::string_view reply, std::vector<std::string>& lines) {
+  lines = SupportTableLines(reply, true);
+  return {};
+}
+
+std::string CountryLines(std::string_view reply, std::vector<std::string>& lines) {
+  lines = SupportTableLines(reply, false);
+  return {};
+}
+
+// What sets the four commands apart.
+struct TableCommand {
+  const char* name;          // the table's file name
+  const char* runTimeTitle;  // caption of a failure after the request
+  bool equipment;            // Inst and Rods: their request failures too
+  std::string (*toLines)(std::string_view, std::vector<std::string>&);
+  const char* done;          // the closing message ("" for Contrib's count)
+};
+
+const TableCommand kContrib{"contrib.dat", "Update Contrib.dat File", false, &ContribLines, ""};
+// The caption keeps the old program's spelling.
+const TableCommand kCountry{"country.dat", "Update Contry.dat File", false, &CountryLines,
+                            "Update of country.dat file complete!"};
+const TableCommand kInst{"inst.dat", kInstUpdateTitle, true, &InstrumentTableLines, kRestart};
+const TableCommand kRods{"rods.dat", kRodsUpdateTitle, true, &RodTableLines, kRestart};
+
+// The steps the commands share: the request, the reply checked and turned
+// into lines, the table written. Failures read as the old program showed
+// them: "" (no request error), a line break and the description.
+UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& url, const TableCommand& cmd) {
+  std::string reply, ErrMsg;
+  GetIntData(url, reply, ErrMsg);
+  if (!ErrMsg.empty())
+    return cmd.equipment ? UpdateOutcome{ErrMsg + "\r\n", MsgIcon::Critical, cmd.runTimeTitle}
+                         : UpdateOutcome{ErrMsg, MsgIcon::Critical};
+  std::vector<std::string> lines;
+  std::string why = IsGarbledReply(reply) ? std::string(kMsgGarbledReply) : cmd.toLines(reply, lines);
+  if (why.empty()) why = WriteSupportTable(supportFolder, cmd.name, lines);
+  if (!why.empty()) return {"\r\n" + why, MsgIcon::Critical, cmd.runTimeTitle};
+  const int count = static_cast<int>(lines.size());
+  return {*cmd.done ? std::string(cmd.done) : "Update complete!\r\n" + std::to_string(count) + " Agencys found.",
+          MsgIcon::None, {}, count};
+}
+
+}  // namespace
+
+std::string EquipmentListUrl(bool instruments, bool optical) {
+  const char* codes =
+      instruments
+          ? (optical ? "231+232+233+234+235+236+237+238+239+240+241+242+243+244+245+246"
+                     : "238+242+243+244+245+246")
+          // The long rod list names 396 twice; the service is sent it as it
+          // always was.
+          : (optical ? "311+312+313+314+315+316+317+318+319+320+321+322+323+324+325+340+341+396+395+396+397+398"
+                     : "395+396+397+398");
+  return AgencyUrl(std::string(kEquipmentListPath) + codes);
+}
+
+std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t td = row.find("<td>", from);
+    std::string cell(row.substr(from, td == std::string_view::npos ? std::string_view::npos : td - from));
+    cell = ReplaceAll(cell, "</td>", "");
+    if (dropRowEnd) cell = ReplaceAll(cell, "</tr>", "");
+    cells.push_back(std::move(cell));
+    if (td == std::string_view::npos) break;
+    from = td + 4;
+  }
+  return cells;
+}
+
+std::string InstrumentTableLines(std::string_view reply, std::vector<std::string>& lines) {
+  lines.clear();
+  long seq = 0;
+  const std::vector<std::string> replyLines = ReplyLines(reply);
+  for (std::size_t i = 0; i < replyLines.size(); ++i) {
+    if (replyLines[i].rfind("<tr><td>2", 0) != 0) continue;
+    std::vector<std::string> c = EquipmentRowCells(replyLines[i], true);
+    if (c.size() < 18) return ShortRow(i + 1, c.size(), 18);
+    if (TrimBlanks(c[16]).empty()) continue;
+    if (c[16].find("<br>") != std::string::npos)
+      for (int k : {15, 16, 17}) c[k] = Newest(c[k]);
+    seq += 10;
+    lines.push_back(BuildVertObsRecord(InstrumentRecord, seq,
+                                       {{"EquipmentCode", c[1]},
+                                        {"InstSerialNumber", TrimBlanks(c[2])},
+                                        {"Manufacturer", TrimBlanks(c[3])},
+                                        {"Model", TrimBlanks(c[4])},
+                                        {"Agency", TrimBlanks(c[15])},
+                                        {"DateDetermined", CompactDate(TrimBlanks(c[16]))},
+                                        {"StadiaFactor", Formatted(c[17], "000")}}));
+  }
+  return {};
+}
+
+std::string RodTableLines(std::string_view reply, std::vector<std::string>& lines) {
+  lines.clear();
+  long seq = 0;
+  const std::vector<std::string> replyLines = ReplyLines(reply);
+  for (std::size_t i = 0; i < replyLines.size(); ++i) {
+    if (replyLines[i].rfind("<tr><td>3", 0) != 0) continue;
+    std::vector<std::string> c = EquipmentRowCells(replyLines[i], false);
+    if (c.size() < 14) return ShortRow(i + 1, c.size(), 14);
+    if (TrimBlanks(c[7]).empty()) continue;
+    // The first standardization: the oldest date of cell 7.
+    const std::string firstText(MidText(c[7], 1, 10));
+    const std::optional<double> first = DateFromText(firstText);
+    if (!first)
+      return "Line " + std::to_string(i + 1) + " of the reply: \"" + firstText + "\" is not a date.";
+    if (c[7].find("<br>") != std::string::npos)
+      for (int k = 7; k <= 13; ++k) c[k] = Newest(c[k]);
+    seq += 10;
+    const std::string& c12 = c[12];
+    lines.push_back(BuildVertObsRecord(
+        RodRecord, seq,
+        {{"EquipmentCode", c[1]},
+         {"RodSerialNumber", TrimBlanks(c[2])},
+         {"Laboratory", TrimBlanks(c[9])},
+         {"DateOfStandardization", CompactDate(c[7])},
+         {"TemperatureScale", std::string(MidText(c[13], 5, 1))},
+         {"StandardizationTemp", std::string(MidText(c[13], 1, 4))},
+         {"CoefOfExpansion", Formatted(TrimBlanks(MidText(c12, 1, 8)), ".0000")},
+         {"AssumedFlag", c12.empty() ? std::string() : c12.substr(c12.size() - 1)},
+         {"RodExcess", SignedCorrection(c[11])},
+         {"IndexError", SignedCorrection(c[10])},
+         {"Owner", c[8]},
+         {"RodUnits", c[5]},
+         {"GraduationCode", c[6]},
+         {"Manufacturer", c[3]},
+         {"RodType", c[4]},
+         {"DateOfFirstStandardization", FormatDate(*first, "yymmdd")}}));
+  }
+  return {};
+}
+
+UpdateOutcome UpdateLevelingContrib(const std::string& supportFolder) {
+  return ReplaceTable(supportFolder, AgencyUrl("/cgi-bin/get_contrib.prl"), kContrib);
+}
+
+UpdateOutcome UpdateLevelingCountry(const std::string& supportFolder) {
+  return ReplaceTable(supportFolder, AgencyUrl("/cgi-bin/get_country.prl"), kCountry);
+}
+
+UpdateOutcome UpdateInstTable(const std::string& supportFolder, bool optical) {
+  return ReplaceTable(supportFolder, EquipmentListUrl(true, optical), kInst);
+}
+
+UpdateOutcome UpdateRodsTable(const std::string& supportFolder, bool optical) {
+  return ReplaceTable(supportFolder, EquipmentListUrl(false, optical), kRods);
+}

@@ -1,0 +1,337 @@
+// Lumbrate's web requests against the local HTTP service: GetIntData's reply
+// table, tries, pauses and log-in; WebTools > Update (contrib.dat,
+// country.dat, inst.dat, rods.dat) byte for byte on disk, and what a failed,
+// empty, garbled or short reply leaves (the old table); the level-project
+// listing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datasheet/webrequest.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/web/getintdata.h"
+#include "lumbrate/web/levelprojects.h"
+#include "lumbrate/web/tableupdates.h"
+#include "platform/settings.h"
+#include "servers/httpstub.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A record of `length` blanks with the values placed at their columns.
+std::string LevWebColumns(int length, const std::vector<std::pair<int, std::string>>& values) {
+  std::string r(static_cast<std::size_t>(length), ' ');
+  for (const auto& [col, text] : values) r.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+  return r;
+}
+
+// An equipment-list row: "<tr>" then "<td>" before each cell (from cell 1).
+std::string LevWebRow(const std::vector<std::string>& cells) {
+  std::string r = "<tr>";
+  for (const std::string& c : cells) r += "<td>" + c + "</td>";
+  return r + "</tr>";
+}
+
+// Cells 1-17 of an instrument row.
+std::vector<std::string> LevWebInstCells(const std::string& code, const std::string& agency,
+                                         const std::string& date, const std::string& stadia) {
+  std::vector<std::string> c = {code, " SN123 ", "MAKER", "MODEL"};
+  for (int k = 5; k <= 14; ++k) c.push_back("x" + std::to_string(k));
+  c.insert(c.end(), {agency, date, stadia});
+  return c;
+}
+
+const std::string kLevWebInstRecord = LevWebColumns(
+    80, {{1, "000010*20*238SN123"}, {22, "MAKER"}, {38, "MODEL"}, {50, "AGENCY"}, {72, "040517100"}});
+
+}  // namespace
+
+class LevelingWebTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    strProgramTitle = "Lumbrate";
+    WebHooks& hooks = CurrentWebHooks();
+    hooks.wait = [this](int seconds) { waits.push_back(seconds); };
+    hooks.login = [this] {
+      ++logins;
+      return login;
+    };
+    hooks.connectTimeoutSeconds = 5;
+    hooks.requestTimeoutSeconds = 20;
+    dir = pvtest::MakeTempDir("levweb");
+    support = dir / "support";
+    fs::create_directories(support);
+    folder = support.string() + "/";
+  }
+  void TearDown() override {
+    ProgramStateTest::TearDown();
+    fs::remove_all(dir);
+  }
+  void Start() {
+    ASSERT_TRUE(stub.start(120)) << stub.error();
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", stub.base() + "/");
+  }
+  std::string Trashed(const char* name) const {
+    return pvtest::ReadBytes(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / name);
+  }
+
+  pvtest::HttpStub stub;
+  std::vector<int> waits;
+  LoginAnswer login;
+  int logins = 0;
+  fs::path dir, support;
+  std::string folder;
+};
+
+TEST_F(LevelingWebTest, RepliesAreJudgedByTheLevelingTableCaseSensitively) {
+  struct Case {
+    const char* what;
+    std::vector<pvtest::StubReply> replies;
+    std::string err, reply;
+    std::size_t requests;
+    std::size_t pauses;
+  } cases[] = {
+      // Five failures, four pauses: none after the last try.
+      {"input incomplete", {{.body = "x INPUT INCOMPLETE x"}}, "Invalid input data!", "x INPUT INCOMPLETE x", 5, 4},
+      {"empty", {{.body = ""}}, "Request timeout.\r\nNo response received.", "", 5, 4},
+      {"database", {{.body = "Database Error 7"}}, "Database Error!\r\n  Notify QZV.", "Database Error 7", 5, 4},
+      {"fail then good", {{.body = ""}, {.body = "GOOD"}}, "", "GOOD", 2, 1},
+      // The tests are exact: other letter cases are data.
+      {"other case", {{.body = "input incomplete; DATABASE ERROR"}}, "", "input incomplete; DATABASE ERROR", 1, 0},
+      {"server error", {{.status = 500, .body = "oops"}}, "HTTP error 500", "oops", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::HttpStub own;
+    own.route("/q", c.replies);
+    ASSERT_TRUE(own.start(60)) << own.error();
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", own.base());
+    waits.clear();
+    std::string reply = "stale", err = "stale";
+    GetIntData(AgencyUrl("/q"), reply, err);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(own.requests().size(), c.requests);
+    EXPECT_EQ(waits, std::vector<int>(c.pauses, 5));
+  }
+}
+
+TEST_F(LevelingWebTest, LogInSendsTheRequestAgainAndJudgesThatReply) {
+  stub.route("/q", {{.body = "Database Error", .auth = "surveyor:pw"}});
+  Start();
+  login = {true, "surveyor", "pw"};
+  std::string reply, err;
+  GetIntData(AgencyUrl("/q"), reply, err);
+  EXPECT_EQ(err, "Database Error!\r\n  Notify QZV.");
+  EXPECT_EQ(logins, 1);
+  const auto r = stub.requests();
+  ASSERT_EQ(r.size(), 6u);  // the refused one, its repeat, four more tries
+  EXPECT_EQ(r[0].user, "");
+  for (std::size_t i = 1; i < r.size(); ++i) EXPECT_EQ(r[i].user + ":" + r[i].password, "surveyor:pw");
+  EXPECT_EQ(waits.size(), 4u);
+}
+
+TEST_F(LevelingWebTest, CancelledLogInFailsAtOnce) {
+  stub.route("/q", {{.body = "GOOD", .auth = "surveyor:pw"}});
+  Start();
+  login = {false, "", ""};
+  std::string reply, err;
+  GetIntData(AgencyUrl("/q"), reply, err);
+  EXPECT_EQ(err, "Internet access failed");
+  EXPECT_EQ(reply, "401 Unauthorized");
+  EXPECT_EQ(stub.requests().size(), 1u);
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(LevelingWebTest, StalledServerEndsTheRequestWithItsReason) {
+  stub.route("/q", {{.body = "late", .stall = 10}});
+  Start();
+  CurrentWebHooks().requestTimeoutSeconds = 1;
+  std::string reply, err;
+  GetIntData(AgencyUrl("/q"), reply, err);
+  ASSERT_GT(err.size(), 2u);
+  EXPECT_EQ(err.substr(0, 2), "\r\n");
+  EXPECT_EQ(stub.requests().size(), 1u);
+}
+
+TEST_F(LevelingWebTest, InstrumentTableIsBuiltColumnByColumn) {
+  stub.route("/CORS-Proxy/get_rilist/rilist",
+             {{.body = "<html><table>\r\n" + LevWebRow(LevWebInstCells("238", "AGENCY", "2004-05-17", "100")) +
+                       "\r\n" + LevWebRow(LevWebInstCells("242", "SKIPPED", " ", "100")) + "\r\n" +
+                       // Older entries first: the newest of cells 15-17.
+                       LevWebRow(LevWebInstCells("243", "OLD<br>AGENCY", "1999-01-02<br>2004-05-17",
+                                                 "050<br>100")) +
+                       "\r\n" +
+                       // A cell without "<br>" stays whole.
+                       LevWebRow(LevWebInstCells("244", "AGENCY", "1999-01-02<br>2004-05-17", "100")) +
+                       "\r\n<tr><td>100<td>not equipment\r\n</table>\r\n"}});
+  Start();
+  pvtest::WriteBytes(support / "inst.dat", "OLD INST\r\n");
+  lngSeqNo = 4711;
+  const UpdateOutcome o = UpdateInstTable(folder, false);
+  EXPECT_EQ(o.message, "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
+  std::string second = kLevWebInstRecord, third = kLevWebInstRecord;
+  second.replace(0, 13, "000020*20*243");
+  third.replace(0, 13, "000030*20*244");
+  EXPECT_EQ(pvtest::ReadBytes(support / "inst.dat"), kLevWebInstRecord + "\r\n" + second + "\r\n" + third + "\r\n");
+  EXPECT_EQ(Trashed("inst.dat"), "OLD INST\r\n");
+  EXPECT_EQ(lngSeqNo, 4711);
+  const auto r = stub.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].query, "ecode=238+242+243+244+245+246");
+}
+
+TEST_F(LevelingWebTest, EquipmentRequestsSendTheirCodesAsListed) {
+  SaveSetting("Lumbrate", "Settings", "AgencyHost", "http://agency.example/");
+  const std::string base = "http://agency.example/CORS-Proxy/get_rilist/rilist?ecode=";
+  EXPECT_EQ(EquipmentListUrl(true, true), base + "231+232+233+234+235+236+237+238+239+240+241+242+243+244+245+246");
+  EXPECT_EQ(EquipmentListUrl(false, true),
+            base + "311+312+313+314+315+316+317+318+319+320+321+322+323+324+325+340+341+396+395+396+397+398");
+  EXPECT_EQ(EquipmentListUrl(false, false), base + "395+396+397+398");
+}
+
+TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
+  // Cells 1-13: code, serial, maker, type, units, graduation, dates, owner,
+  // laboratory, index error, excess, coefficient with its flag, temperature.
+  const std::vector<std::string> cells = {"395",      "R1234",   "MAKER",        "TYPE",
+                                          "M ",       "1",       "1999-01-02<br>2004-05-17<br>2010-11-12",
+                                          "AGY",      " LAB ",   "",             "-0.0123",
+                                          "0.5000  A", "20.0C"};
+  stub.route("/CORS-Proxy/get_rilist/rilist", {{.body = LevWebRow(cells) + "\r\n"}});
+  Start();
+  const UpdateOutcome o = UpdateRodsTable(folder, false);
+  EXPECT_EQ(o.message, "Update complete!\r\nLumbrate must be restarted for changes to take effect.");
+  const std::string expected =
+      LevWebColumns(107, {{1, "000010*22*395R1234"},
+                          {22, "LAB"},
+                          {28, "101112C20.0.5000 A-.0123"},
+                          {59, "AGY"},
+                          {70, "M 1MAKER"},
+                          {89, "TYPE"},
+                          {102, "990102"}});
+  EXPECT_EQ(pvtest::ReadBytes(support / "rods.dat"), expected + "\r\n");
+  EXPECT_EQ(stub.requests().at(0).query, "ecode=395+396+397+398");
+}
+
+TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
+  stub.route("/cgi-bin/get_contrib.prl",
+             {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1 ONE\r\n<br>\r\nXB2 TWO\n"}});
+  stub.route("/cgi-bin/get_country.prl", {{.body = "RA*;US UNITED STATES\r\n<p>\r\nRB*;MD MARYLAND\r\n"}});
+  Start();
+  pvtest::WriteBytes(support / "Contrib.dat", "OLD\r\n");
+  UpdateOutcome o = UpdateLevelingContrib(folder);
+  EXPECT_EQ(o.message, "Update complete!\r\n1 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
+  EXPECT_EQ(Trashed("Contrib.dat"), "OLD\r\n");
+  // A final line end adds a counted empty line.
+  o = UpdateLevelingContrib(folder);
+  EXPECT_EQ(o.message, "Update complete!\r\n3 Agencys found.");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1 ONE\r\nXB2 TWO\r\n\r\n");
+
+  o = UpdateLevelingCountry(folder);
+  EXPECT_EQ(o.message, "Update of country.dat file complete!");
+  EXPECT_EQ(pvtest::ReadBytes(support / "country.dat"), "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n\r\n");
+}
+
+TEST_F(LevelingWebTest, BadRepliesLeaveEveryTableAsItWas) {
+  const std::string goodRow = LevWebRow(LevWebInstCells("238", "AGENCY", "2004-05-17", "100"));
+  struct Case {
+    const char* what;
+    char table;  // I inst, R rods, C contrib, N country
+    pvtest::StubReply reply;
+    std::string message;
+    std::string title;
+  } cases[] = {
+      {"no rows", 'I', {.body = "<html>nothing</html>\r\n"}, "\r\nNo data returned!\r\ninst.dat was not changed.",
+       kInstUpdateTitle},
+      {"NUL", 'I', {.body = goodRow + std::string("\0", 1)}, "\r\nInvalid data returned!", kInstUpdateTitle},
+      {"byte above 127", 'C', {.body = "XA1 AG\xC9NCY\r\n"}, "\r\nInvalid data returned!", "Update Contrib.dat File"},
+      {"markup only", 'N', {.body = "<html>\r\n<p>\r\n"}, "\r\nNo data returned!\r\ncountry.dat was not changed.",
+       "Update Contry.dat File"},
+      {"short row", 'I', {.body = goodRow + "\r\n<tr><td>242<td>SN9<td>M\r\n"},
+       "\r\nLine 2 of the reply is a row of 4 cells; 18 are needed.", kInstUpdateTitle},
+      {"no date", 'R', {.body = "<tr><td>395<td>R1<td>M<td>T<td>M<td>1<td>SOON<td>A<td>L<td><td><td>1<td>20.0C\r\n"},
+       "\r\nLine 1 of the reply: \"SOON\" is not a date.", kRodsUpdateTitle},
+      {"service failure", 'R', {.body = "INPUT INCOMPLETE"}, "Invalid input data!\r\n", kRodsUpdateTitle},
+      {"service failure", 'C', {.body = "INPUT INCOMPLETE"}, "Invalid input data!", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::HttpStub own;
+    own.route("*", {c.reply});
+    ASSERT_TRUE(own.start(60)) << own.error();
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", own.base());
+    const char* name = c.table == 'I' ? "inst.dat" : c.table == 'R' ? "rods.dat" : c.table == 'C' ? "contrib.dat"
+                                                                                                  : "country.dat";
+    pvtest::WriteBytes(support / name, "OLD TABLE\r\n");
+    const UpdateOutcome o = c.table == 'I'   ? UpdateInstTable(folder, true)
+                            : c.table == 'R' ? UpdateRodsTable(folder, true)
+                            : c.table == 'C' ? UpdateLevelingContrib(folder)
+                                             : UpdateLevelingCountry(folder);
+    EXPECT_EQ(o.message, c.message);
+    EXPECT_EQ(o.title, c.title);
+    EXPECT_EQ(pvtest::ReadBytes(support / name), "OLD TABLE\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
+    fs::remove(support / name);
+  }
+}
+
+TEST_F(LevelingWebTest, LevelProjectsListEveryTieOnTheLineOfItsMark) {
+  stub.route("/CORS-Proxy/get_cities/bmties",
+             {{.body = "<table>\r\n<tr><td>AB1234</td><td>Mark one</td><td>L12345</td></tr>\r\n"
+                       "<TR><TD>AB1234</TD><TD>MARK ONE</TD><TD>L23456      X</TD></TR>\r\n</table>\r\n"},
+              {.body = "<tr><td>AB1234</td><td>MARK ONE</td><td>L34567</td></tr>\r\n"},
+              {.body = "<tr><td>AB 12&X</td><td>A VERY LONG DESIGNATION OF THIRTY-FIVE</td><td>L1</td></tr>"}});
+  Start();
+  intLowSSN = 1;
+  intHighSSN = 4;
+  strMarkPid[1] = "AB1234";
+  strMarkPid[2] = "AB1234";  // the same mark again: its ties join the line
+  strMarkPid[3] = "      ";
+  strMarkPid[4] = " AB 12&x ";
+  std::vector<int> progress;
+  UpdateProgress p;
+  p.setValue = [&](int v) { progress.push_back(v); };
+  const LevelProjectsResult r = ListLevelProjects(p);
+  EXPECT_EQ(r.failure.message, "");
+  EXPECT_EQ(r.listing,
+            "PID     DESIGNATION                     ACCESSION\r\n"
+            "\r\nAB1234  MARK ONE                        L12345  L23456  L34567"
+            "\r\nAB 12&X  A VERY LONG DESIGNATION OF THI  L1");
+  EXPECT_EQ(progress, (std::vector<int>{1, 2, 3}));
+  const auto q = stub.requests();
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_EQ(q[0].query, "pid=AB1234");
+  // Trimmed and escaped: one value, not two keys.
+  ASSERT_EQ(q[2].params.size(), 1u);
+  EXPECT_EQ(q[2].params[0].second, "AB 12&x");
+}
+
+TEST_F(LevelingWebTest, LevelProjectsStopWithoutAListingOnABadReply) {
+  stub.route("/CORS-Proxy/get_cities/bmties",
+             {{.body = "<tr><td>AB1234</td><td>MARK</td><td>L1</td></tr>\r\n"},
+              {.body = "<tr><td>AB1235</td><td>MARK</td></tr>\r\n"}});
+  Start();
+  intLowSSN = 1;
+  intHighSSN = 2;
+  strMarkPid[1] = "AB1234";
+  strMarkPid[2] = "AB1235";
+  LevelProjectsResult r = ListLevelProjects({});
+  EXPECT_EQ(r.listing, "");
+  EXPECT_EQ(r.failure.message, "\r\nLine 1 of the reply is a row of 2 cells; 3 are needed.");
+  EXPECT_EQ(r.failure.title, "View Level Projects");
+
+  strMarkPid[1] = strMarkPid[2] = "";
+  r = ListLevelProjects({});
+  EXPECT_EQ(r.failure.message, "No existing marks with PIDs found!");
+}
