@@ -30,24 +30,31 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-std::string GpxText(std::string_view recordText) {
+namespace {
+
+std::string ConvertText(std::string_view recordText, bool entities) {
   std::string out;
   out.reserve(recordText.size());
   for (char ch : recordText) {
     const auto b = static_cast<unsigned char>(ch);
-    switch (b) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default:
-        if (b < 0x20 || b == 0x7F)
-          out += ' ';
-        else
-          AppendUtf8(out, Cp1252ToUnicode(b));
-    }
+    if (entities && b == '&')
+      out += "&amp;";
+    else if (entities && b == '<')
+      out += "&lt;";
+    else if (entities && b == '>')
+      out += "&gt;";
+    else if (b < 0x20 || b == 0x7F)
+      out += ' ';
+    else
+      AppendUtf8(out, Cp1252ToUnicode(b));
   }
   return out;
 }
+
+}  // namespace
+
+std::string GpxText(std::string_view recordText) { return ConvertText(recordText, true); }
+std::string Utf8Text(std::string_view recordText) { return ConvertText(recordText, false); }
 
 void WriteGpxHeader(std::string& out, std::string& /*ErrMsg*/) {
   Line(out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");

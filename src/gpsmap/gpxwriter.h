@@ -43,7 +43,10 @@ void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::
 
 // Record text (Windows-1252 bytes) as the UTF-8 content of an element:
 // "&", "<", ">" as entities, control characters (below a blank) as blanks.
+// The KML writer uses the same two.
 std::string GpxText(std::string_view recordText);
+// The same without the entities: UTF-8, control characters as blanks.
+std::string Utf8Text(std::string_view recordText);
 
 // The local time `localTime` (a day number of the local clock) as UTC, by
 // the offset the zone has at that moment: daylight saving and half-hour
