@@ -83,49 +83,97 @@ bool IsCompassDirection(std::string_view direction) {
   return std::find(kDirections.begin(), kDirections.end(), direction) != kDirections.end();
 }
 
-void FindPhotoFile(const std::string& folder, const std::string& pid,
-                   const std::string& designation, int photoNumber, std::string& foundPath,
-                   std::string& direction, std::string& errorText) {
-  foundPath.clear();
-  direction.clear();
-  errorText.clear();
+namespace {
+
+// Whether a listed name (its pieces) is a photo of the mark; for photo 3
+// also the compass direction its "3" piece gives.
+bool NameMatches(const std::vector<std::string>& pieces, const std::string& pidKey,
+                 const std::string& desigKey, int photoNumber, std::string& fileDirection) {
+  bool found = false;
+  fileDirection.clear();
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    const bool matches = (!pidKey.empty() && *piece == pidKey) ||
+                         (!desigKey.empty() && ReplaceAll(*piece, "_", " ") == desigKey);
+    if (matches) {
+      found = true;
+      if (photoNumber != 3) break;
+    } else if (photoNumber == 3 && piece->size() > 1 && (*piece)[0] == '3') {
+      std::string rest = ReplaceAll(ReplaceAll(piece->substr(1), ".jpg", ""), ".bmp", "");
+      rest = UpperCase1252(rest);
+      fileDirection = IsCompassDirection(rest) ? rest : std::string();
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+PhotoFolderIndex::PhotoFolderIndex(const std::string& folder) : folder_(folder) {
   std::error_code ec;
   if (folder.empty() || !fs::is_directory(folder, ec)) {
-    errorText = "Folder not found!";
+    error_ = "Folder not found!";
     return;
   }
   std::vector<std::string> names;
   if (std::string why = ListFileNames(folder, names); !why.empty()) {
-    errorText = why;
+    error_ = why;
     return;
   }
+  names_.reserve(names.size());
+  for (std::string& name : names) {
+    Name n;
+    n.key = LowerAscii(name);
+    std::erase(n.key, '~');
+    n.pieces = SplitAt(n.key, '-');
+    n.name = std::move(name);
+    const std::size_t index = names_.size();
+    for (const std::string& piece : n.pieces) {
+      byPiece_[piece].push_back(index);
+      byDesignation_[ReplaceAll(piece, "_", " ")].push_back(index);
+    }
+    names_.push_back(std::move(n));
+  }
+}
+
+void PhotoFolderIndex::Find(const std::string& pid, const std::string& designation, int photoNumber,
+                            std::string& foundPath, std::string& direction,
+                            std::string& errorText) const {
+  foundPath.clear();
+  direction.clear();
+  errorText = error_;
+  if (!error_.empty()) return;
   const std::string pidKey = LowerAscii(TrimBlanks(pid));
   const std::string desigKey = LowerAscii(TrimBlanks(designation));
-  for (const std::string& name : names) {
-    std::string key = LowerAscii(name);
-    std::erase(key, '~');
-    if (!PassesPhotoNumber(key, photoNumber)) continue;
-    const std::vector<std::string> pieces = SplitAt(key, '-');
-    bool found = false;
-    std::string fileDirection;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-      const bool matches = (!pidKey.empty() && *piece == pidKey) ||
-                           (!desigKey.empty() && ReplaceAll(*piece, "_", " ") == desigKey);
-      if (matches) {
-        found = true;
-        if (photoNumber != 3) break;
-      } else if (photoNumber == 3 && piece->size() > 1 && (*piece)[0] == '3') {
-        std::string rest = ReplaceAll(ReplaceAll(piece->substr(1), ".jpg", ""), ".bmp", "");
-        rest = UpperCase1252(rest);
-        fileDirection = IsCompassDirection(rest) ? rest : std::string();
+  // The first name in listing order that is a photo of the number and has a
+  // piece matching the PID or the designation.
+  std::size_t first = names_.size();
+  const auto earliest = [&](const std::unordered_map<std::string, std::vector<std::size_t>>& map,
+                            const std::string& key) {
+    if (key.empty()) return;
+    const auto hit = map.find(key);
+    if (hit == map.end()) return;
+    for (std::size_t index : hit->second) {
+      if (index >= first) break;
+      if (PassesPhotoNumber(names_[index].key, photoNumber)) {
+        first = index;
+        break;
       }
     }
-    if (found) {
-      foundPath = folder.back() == '/' ? folder + name : folder + "/" + name;
-      direction = fileDirection;
-      return;
-    }
-  }
+  };
+  earliest(byPiece_, pidKey);
+  earliest(byDesignation_, desigKey);
+  if (first == names_.size()) return;
+  const Name& n = names_[first];
+  std::string fileDirection;
+  NameMatches(n.pieces, pidKey, desigKey, photoNumber, fileDirection);
+  foundPath = folder_.back() == '/' ? folder_ + n.name : folder_ + "/" + n.name;
+  direction = fileDirection;
+}
+
+void FindPhotoFile(const std::string& folder, const std::string& pid,
+                   const std::string& designation, int photoNumber, std::string& foundPath,
+                   std::string& direction, std::string& errorText) {
+  PhotoFolderIndex(folder).Find(pid, designation, photoNumber, foundPath, direction, errorText);
 }
 
 bool IsPhotoNameValid(std::string_view path) {

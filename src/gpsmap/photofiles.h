@@ -19,6 +19,8 @@
 //    photos come from), is refused.
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // The 16 compass directions of photo 3, "N" to "NNW", in capitals.
 bool IsCompassDirection(std::string_view direction);
@@ -34,6 +36,29 @@ bool IsCompassDirection(std::string_view direction);
 void FindPhotoFile(const std::string& folder, const std::string& pid,
                    const std::string& designation, int photoNumber, std::string& foundPath,
                    std::string& direction, std::string& errorText);
+
+// A photo folder listed once, for a command that looks up the photos of
+// many marks: Find answers exactly as FindPhotoFile would on the folder as
+// it was when listed, without listing it again.
+class PhotoFolderIndex {
+ public:
+  explicit PhotoFolderIndex(const std::string& folder);
+  void Find(const std::string& pid, const std::string& designation, int photoNumber,
+            std::string& foundPath, std::string& direction, std::string& errorText) const;
+
+ private:
+  struct Name {
+    std::string name;                 // as listed
+    std::string key;                  // lower case, without "~"
+    std::vector<std::string> pieces;  // the key split at "-"
+  };
+  std::string folder_;
+  std::string error_;
+  std::vector<Name> names_;  // in name order
+  // Piece (and piece with "_" read as blank) to the names holding it, in order.
+  std::unordered_map<std::string, std::vector<std::size_t>> byPiece_;
+  std::unordered_map<std::string, std::vector<std::size_t>> byDesignation_;
+};
 
 // True when the base name of `path` (no folder, no extension) follows the
 // naming rule: only A-Z, 0-9, "+", "-", "_" and "="; three or more pieces at

@@ -193,6 +193,9 @@ void frmDescription::BuildControls() {
   cmdGetFromWeb->setFont(underlined);
   cmdGoogleView = MakeButton(this, "cmdGoogleView", "Aerial", "Plot point in Google Earth");
   cmdGoogleView->setFont(underlined);
+  connect(cmdGoogleView, &QPushButton::clicked, this, [this] {
+    if (AerialView) AerialView();
+  });
   txtAlias = MakeEdit(this, "txtAlias", 30, "Mark also known as ...");
 
   // Location, a frame without a border.

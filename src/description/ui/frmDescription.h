@@ -118,6 +118,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // The neighbour look-up of F5 (and of a double-click on an empty PID box
   // when the position is known); until it is set the double-click says so.
   std::function<void()> GetNeighbors;
+  // The Aerial button (cmdGoogleView): the mark on the window in the Earth
+  // viewer; until it is set the button does nothing.
+  std::function<void()> AerialView;
 
   // Edit > Descriptive Data of the main window: cleared, the first mark's
   // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and

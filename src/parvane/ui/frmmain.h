@@ -192,6 +192,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuFTP_Click();
   void mnuProjProp_Click();
   void mnuWebToolsGNIS_Click();
+  // WebTools > Aerial View.
+  void mnuViewGE_Click();
 
   // File > Plot: writes the plot files and shows the plot window (tests may
   // put another command in its place; empty leaves the item disabled).

@@ -26,7 +26,8 @@ void frmMain::BuildWebToolsMenu(QMenu* webTools) {
   };
   for (const Item& i :
        {Item{"mnuDiscrepForAll", "Discrep for all PIDs", &frmMain::mnuDiscrepForAll_Click},
-        Item{"mnuNeighborForAll", "Neighbor for all Marks", &frmMain::mnuNeighborForAll_Click}})
+        Item{"mnuNeighborForAll", "Neighbor for all Marks", &frmMain::mnuNeighborForAll_Click},
+        Item{"mnuViewGE", "Aerial View", &frmMain::mnuViewGE_Click}})
     add(webTools, i);
   QMenu* get = webTools->addMenu("&Get");
   get->setObjectName("mnuWebGetMenu");
@@ -76,3 +77,5 @@ void frmMain::mnuFTP_Click() {
   ftp->raise();
   ftp->activateWindow();
 }
+
+void frmMain::mnuViewGE_Click() { ::mnuViewGE_Click(action("mnubyDesig")->isChecked(), ErrorNumberOf); }

@@ -14,12 +14,15 @@
 #include "platform/settings.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "platform/ui/desktopopen.h"
+#include "projectforms/projectheader.h"
 #include "store/lookups.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "webtools/aerialview.h"
 #include "webtools/neighbors.h"
 
 std::function<bool()> NeighborLayoutUid;
@@ -147,6 +150,57 @@ void mnuNeighborForAll_Click(QWidget* owner, bool byDesignation,
 
 void InstallNeighborLookUp(frmDescription* form) {
   form->GetNeighbors = [form] { ShowNeighbors(form); };
+  form->AerialView = [form] { cmdGoogleView_Click(form); };
+}
+
+namespace {
+
+void ShowNotices(const AerialRun& r) {
+  for (const DatasheetSink::Notice& n : r.notices)
+    MsgBox(n.text, MsgButtons::Ok, MsgIcon::None, n.title.empty() ? strProgramTitle : n.title);
+}
+
+}  // namespace
+
+void mnuViewGE_Click(bool byDesignation, const std::function<int(const std::string&)>& errorNumber) {
+  const AerialRun r =
+      AerialViewAll(strDesFileName, byDesignation, MakeKmlOptions(strShiftLat, strShiftLon));
+  ShowNotices(r);
+  if (!r.ok) {
+    MsgBox(std::string(kMsgErrorCreatingKml) + "\r\n" + r.placemarkError + "\r\n" + r.runtimeError,
+           MsgButtons::Ok, MsgIcon::Critical,
+           "Error Number: " + std::to_string(errorNumber ? errorNumber(r.runtimeError) : 0));
+    return;
+  }
+  OpenWithDesktop(r.openPath);
+}
+
+void cmdGoogleView_Click(frmDescription* form) {
+  DescFormModel& m = form->Model();
+  frmPosition* pos = form->Position();
+  AerialFormMark mark;
+  mark.SSN = m.Text("cboSSN");
+  mark.PID = m.Text("txtPid");
+  mark.Designation = m.Text("txtDesignation");
+  mark.LatHemi = BoxText(pos->txtHemi1->text());
+  mark.Latitude = BoxText(pos->txtLatitude->text());
+  mark.LonHemi = BoxText(pos->txtHemi2->text());
+  mark.Longitude = BoxText(pos->txtLongitude->text());
+  mark.HOrder = BoxText(pos->cboHOrder->currentText());
+  mark.VOrder = BoxText(pos->cboVOrder->currentText());
+  mark.SurfType = m.Text("cboSurfType");
+  mark.SurfSetCode = m.Text("cboSurfSet");
+  mark.Stamping = m.Text("txtStamp");
+  mark.Condition = m.Text("cboCondition");
+  const AerialRun r = AerialViewOne(
+      mark, [form] { return form->saving.SaveData ? form->saving.SaveData() : form->SaveData(); },
+      MakeKmlOptions(strShiftLat, strShiftLon));
+  ShowNotices(r);
+  if (!r.ok) {
+    if (!r.message.empty()) MsgBox(r.message, MsgButtons::Ok, r.icon, strProgramTitle);
+    return;
+  }
+  OpenWithDesktop(r.openPath);
 }
 
 void ShowNeighbors(frmDescription* form) {

@@ -26,8 +26,17 @@ void mnuNeighborForAll_Click(QWidget* owner, bool byDesignation,
                              const std::function<void()>& loadSSNBox);
 
 // Installs the neighbour look-up as the description window's GetNeighbors
-// (F5 and the double-click of an empty PID box).
+// (F5 and the double-click of an empty PID box), and the aerial view as its
+// AerialView (the Aerial button).
 void InstallNeighborLookUp(frmDescription* form);
+
+// WebTools > Aerial View on the open project (strDesFileName): the KML
+// document beside the project opened in the desktop's viewer, or the
+// failure shown ("Error creating kml file."). `errorNumber` gives the
+// number the failure's title shows.
+void mnuViewGE_Click(bool byDesignation, const std::function<int(const std::string&)>& errorNumber);
+// The description window's Aerial button: Pilvor.kml of the mark shown.
+void cmdGoogleView_Click(frmDescription* form);
 // F5: the position window's latitude and longitude, the list in the viewer
 // in mode "PID"; a PID picked there for a form without PID turns the form
 // into a recovery with modification of that mark.

@@ -1,0 +1,25 @@
+#include "platform/ui/desktopopen.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "platform/cp1252.h"
+
+namespace {
+
+FileOpener& Opener() {
+  static FileOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+void OpenWithDesktop(const std::string& path) {
+  if (Opener()) {
+    Opener()(path);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(path)));
+}
+
+void InstallFileOpener(FileOpener opener) { Opener() = std::move(opener); }

@@ -1,0 +1,17 @@
+#pragma once
+// The one seam through which a file is handed to the desktop's viewer for
+// its type (the old shell "open" verb): a KML document to the Earth viewer,
+// a help file to the browser. The program opens through QDesktopServices;
+// tests install a recorder so nothing is started and the request is seen.
+#include <functional>
+#include <string>
+
+// `path` in file-system bytes (cp1252.h: ToPathBytes). The result of the
+// viewer's start is not examined.
+using FileOpener = std::function<void(const std::string& path)>;
+
+// Hands `path` to the installed opener (QDesktopServices::openUrl on a file
+// URL until another is installed).
+void OpenWithDesktop(const std::string& path);
+// Installs `opener`; an empty function restores QDesktopServices.
+void InstallFileOpener(FileOpener opener);

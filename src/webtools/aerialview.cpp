@@ -1,0 +1,255 @@
+#include "webtools/aerialview.h"
+
+#include <array>
+#include <filesystem>
+#include <sstream>
+
+#include "datasheet/datasheetcoords.h"
+#include "datasheet/datasheetwriter.h"
+#include "gpsmap/photofiles.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/maintenance.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNoProjectOpen = "No project is open.";
+
+// The page: head, body with one anchor block per mark, end.
+class AerialPage {
+ public:
+  AerialPage() : out_(std::ios::out | std::ios::binary), sink_(out_) {
+    std::string ignored;  // the head's own error shows in the stream state
+    WriteHtmlHead(out_, ignored);
+    out_ << "<body>\r\n";
+  }
+  // The mark in CurDesc under `anchor`; "" or the datasheet writer's failure.
+  std::string AddMark(const std::string& anchor) {
+    out_ << "<a name=\"" << anchor << "\"></a>\r\n<pre>\r\n";
+    std::string why = WriteDatasheet(anchor, sink_);
+    out_ << "</pre>\r\n";
+    return why;
+  }
+  std::string Finish() {
+    out_ << "</body>\r\n</html>\r\n";
+    return out_.str();
+  }
+  const std::vector<DatasheetSink::Notice>& Notices() const { return sink_.Notices(); }
+
+ private:
+  std::ostringstream out_;
+  DatasheetPageSink sink_;
+};
+
+std::array<std::string, 3> MarkPhotos(const PhotoFolderIndex& photos, const std::string& pid,
+                                      const std::string& designation) {
+  std::array<std::string, 3> found;
+  for (int n = 1; n <= 3; ++n) {
+    std::string direction, ignored;  // a missing folder means no photos
+    photos.Find(pid, designation, n, found[static_cast<std::size_t>(n - 1)], direction, ignored);
+  }
+  return found;
+}
+
+KmlPlacemark PlacemarkOf(const DescRecord& r, const std::string& anchor,
+                         const std::array<std::string, 3>& photos) {
+  KmlPlacemark p;
+  p.PID = r.PID.str();
+  p.Name = TrimBlanks(BlankNuls(r.Designation.view()));
+  p.LatHemi = r.LatHemi.str();
+  p.Latitude = r.Latitude.str();
+  p.LonHemi = r.LonHemi.str();
+  p.Longitude = r.Longitude.str();
+  p.StyleCode1 = r.HOrder.str();
+  p.StyleCode2 = r.VOrder.str();
+  p.LinkMode = "Both";
+  p.Anchor = anchor;
+  p.Photos = photos;
+  p.MarkType = r.SurfType.str();
+  p.Setting = r.SurfSetCode.str();
+  p.Stamping = r.Stamping.str();
+  p.Condition = r.Condition.str();
+  return p;
+}
+
+std::string KmlDocumentEnd(std::string kml) {
+  kml += "</Document>\r\n</kml>\r\n";
+  return kml;
+}
+
+double AngleDegrees(const std::string& text) {
+  std::string t = text, ignored;
+  double radians = 0;
+  DMSToRad(t, radians, ignored);
+  return RadToDeg(radians);
+}
+
+}  // namespace
+
+std::string AerialAnchor(int ssn) { return FormatNumber(ssn, "0000") + "--"; }
+
+AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const KmlOptions& options) {
+  AerialRun run;
+  if (desPath.empty()) {
+    run.runtimeError = kNoProjectOpen;
+    return run;
+  }
+  double meanLat = 0, meanLon = 0, maxHeight = 0;
+  std::string latHemi, lonHemi, error;
+  GetProjectCentre(desPath, meanLat, meanLon, maxHeight, latHemi, lonHemi, error);
+  if (!error.empty()) {
+    run.runtimeError = error;
+    return run;
+  }
+  int errorNumber = 0;
+  const std::vector<std::string> entries = ReadMarkList(desPath, byDesignation, errorNumber, error);
+  if (!error.empty()) {
+    run.runtimeError = error;
+    return run;
+  }
+
+  // The marks in list order with their anchors.
+  std::vector<DescRecord> marks;
+  std::vector<int> ssns;
+  marks.reserve(entries.size());
+  for (const std::string& entry : entries) {
+    const int ssn = static_cast<int>(Val(std::string_view(entry).substr(0, 4)));
+    int16_t flag = 1;
+    ReadDescRecord(desPath, flag, ssn);
+    if (flag != 0) {
+      run.runtimeError = kMsgRecordNotFound + FormatNumber(ssn, "0000");
+      return run;
+    }
+    marks.push_back(CurDesc);
+    ssns.push_back(ssn);
+  }
+
+  AerialPage page;
+  {
+    DatasheetProjectScope scope(desPath);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      CurDesc = marks[i];
+      if (std::string why = page.AddMark(AerialAnchor(ssns[i])); !why.empty()) {
+        run.runtimeError = why;
+        return run;
+      }
+    }
+  }
+  run.notices = page.Notices();
+  const std::string pageText = page.Finish();
+
+  std::string kml;
+  WriteKmlHeader(kml);
+  WriteKmlLookAt(kml, latHemi == "S" ? -meanLat : meanLat, lonHemi == "W" ? -meanLon : meanLon,
+                 maxHeight + 5000, 0, 0);
+  const PhotoFolderIndex photos(strPhotoDir);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const DescRecord& r = marks[i];
+    if (Val(BlankNuls(r.SSN.view())) <= 0) continue;
+    const std::string designation = TrimBlanks(BlankNuls(r.Designation.view()));
+    WriteKmlPlacemark(kml, PlacemarkOf(r, AerialAnchor(ssns[i]), MarkPhotos(photos, r.PID.str(), designation)),
+                      options, run.placemarkError);
+    if (!run.placemarkError.empty()) break;
+  }
+
+  // The page stands complete whatever the placemarks gave.
+  if (std::string why = ReplaceFileSafely(AerialPagePath(), pageText, OldVersion::Delete); !why.empty()) {
+    run.runtimeError = why;
+    return run;
+  }
+  if (!run.placemarkError.empty()) return run;
+  // "<project>" is the project's name less its last four characters.
+  const std::string kmlPath = desPath.substr(0, desPath.size() >= 4 ? desPath.size() - 4 : 0) + ".kml";
+  if (std::string why = ReplaceFileSafely(kmlPath, KmlDocumentEnd(std::move(kml)), OldVersion::Delete);
+      !why.empty()) {
+    run.runtimeError = why;
+    return run;
+  }
+  run.ok = true;
+  run.openPath = kmlPath;
+  return run;
+}
+
+AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>& saveData,
+                        const KmlOptions& options) {
+  AerialRun run;
+  if (TrimBlanks(BlankNuls(form.Designation)).empty()) {
+    run.message = kMsgDesignationRequired;
+    run.icon = MsgIcon::Exclamation;
+    return run;
+  }
+  if (TrimBlanks(BlankNuls(form.Latitude)).empty() || TrimBlanks(BlankNuls(form.Longitude)).empty()) {
+    run.message = kMsgPositionRequired;
+    run.icon = MsgIcon::Exclamation;
+    return run;
+  }
+
+  std::string kml;
+  WriteKmlHeader(kml);
+  double lat = AngleDegrees(TrimBlanks(form.Latitude));
+  double lon = AngleDegrees(TrimBlanks(form.Longitude));
+  if (form.LatHemi == "S") lat = -lat;
+  if (form.LonHemi == "W") lon = -lon;
+  WriteKmlLookAt(kml, lat, lon, Val(CurDesc.OrthoHeight.view()) + 300, 0, 0);
+
+  const int ssn = static_cast<int>(Val(form.SSN));
+  const std::string anchor = AerialAnchor(ssn);
+  const std::string pid = TrimBlanks(form.PID);
+  const std::string designation = TrimBlanks(form.Designation);
+  KmlPlacemark p;
+  p.PID = pid;
+  p.Name = designation;
+  p.LatHemi = form.LatHemi;
+  p.Latitude = TrimBlanks(form.Latitude);
+  p.LonHemi = form.LonHemi;
+  p.Longitude = TrimBlanks(form.Longitude);
+  p.StyleCode1 = form.HOrder;
+  p.StyleCode2 = form.VOrder;
+  p.LinkMode = "Both";
+  p.Anchor = anchor;
+  p.Photos = MarkPhotos(PhotoFolderIndex(strPhotoDir), pid, designation);
+  p.MarkType = form.SurfType;
+  p.Setting = form.SurfSetCode;
+  p.Stamping = form.Stamping;
+  p.Condition = form.Condition;
+  std::string error;
+  WriteKmlPlacemark(kml, p, options, error);
+  if (!error.empty()) {
+    run.message = error;
+    return run;
+  }
+
+  // The page shows the mark as edited: saved first, then read back.
+  if (!saveData || !saveData()) return run;
+  int16_t flag = 1;
+  ReadDescRecord(strDesFileName, flag, ssn);
+  if (flag != 0) {
+    run.message = kMsgRecordNotFound + FormatNumber(ssn, "0000");
+    return run;
+  }
+  AerialPage page;
+  {
+    DatasheetProjectScope scope(strDesFileName);
+    if (std::string why = page.AddMark(anchor); !why.empty()) {
+      run.message = why;
+      return run;
+    }
+  }
+  run.notices = page.Notices();
+
+  const std::string kmlPath = (ScratchFolder() / kAerialKmlName).string();
+  if (std::string why = ReplaceFilesTogether({{kmlPath, KmlDocumentEnd(std::move(kml))},
+                                              {AerialPagePath(), page.Finish()}});
+      !why.empty()) {
+    run.message = why;
+    return run;
+  }
+  run.ok = true;
+  run.openPath = kmlPath;
+  return run;
+}

@@ -1,0 +1,203 @@
+// The aerial view from the windows: WebTools > Aerial View on an open
+// project and the description window's Aerial button, through the prompts
+// seam to the files on disk and the file handed to the desktop's viewer.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "datasheet/webrequest.h"
+#include "description/ui/frmDescription.h"
+#include "filetools/ui/frmEdit.h"
+#include "gpsmap/kmlwriter.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/ui/desktopopen.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "webtools/aerialview.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord AerialWindowMark(const std::string& ssn, const std::string& pid, const std::string& desig,
+                            const std::string& lat, const std::string& lon) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = desig;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.LatHemi = "N";
+  r.Latitude = lat;
+  r.LonHemi = "W";
+  r.Longitude = lon;
+  r.OrthoHeight = "150.25";
+  r.HOrder = "2";
+  r.HDatum = "83";
+  return r;
+}
+
+}  // namespace
+
+class WebToolsAerial : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  fs::path dir;
+  std::vector<std::string> opened;
+
+  std::string Des() const { return (dir / "job.des").string(); }
+  void OpenProject(const std::vector<DescRecord>& marks) {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    std::string bytes(RecordBytes(header));
+    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
+    pvtest::WriteBytes(Des(), bytes);
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, Des());
+    prompts->asked.clear();
+  }
+  QStringList Msgs() const {
+    QStringList out;
+    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
+    return out;
+  }
+  frmDescription* OpenMark(const char* ssn) {
+    w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    (void)QTest::qWaitForWindowActive(f);
+    QTest::qWait(100);
+    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
+    f->cboSSN->setFocus();
+    f->cboSSN->lineEdit()->selectAll();
+    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
+    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    return f;
+  }
+  static void Retype(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    if (!text.isEmpty()) QTest::keyClicks(box, text);
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("aerial");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    CurrentWebHooks().wait = [](int) {};
+    opened.clear();
+    InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
+  }
+  void cleanup() {
+    if (frmDescription* f = ExistingDescriptionForm()) {
+      f->hide();
+      QApplication::processEvents();
+    }
+    delete ExistingDescriptionForm();
+    if (IsEditWindowLoaded()) delete EditWindow();
+    w.reset();
+    InstallFileOpener({});
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+  }
+
+  void aerialViewWritesBothFilesAndOpensTheDocument() {
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000"),
+                 AerialWindowMark("0002", "AB0002", "TWO", "394612.50000", "0770303.00000")});
+    QAction* item = w->action("mnuViewGE");
+    QVERIFY(item && item->isEnabled());
+    QCOMPARE(item->text(), QString("Aerial View"));
+    item->trigger();
+    QCOMPARE(Msgs(), QStringList{});
+    const std::string kml = (dir / "job.kml").string();
+    QCOMPARE(opened, std::vector<std::string>{kml});
+    const std::string doc = pvtest::ReadBytes(kml);
+    QVERIFY(doc.find("<name>ONE</name>") < doc.find("<name>TWO</name>"));
+    QVERIFY(doc.find("    <altitude>5150.25</altitude>\r\n") != std::string::npos);
+    QVERIFY(doc.ends_with("</Document>\r\n</kml>\r\n"));
+    QVERIFY(pvtest::ReadBytes(AerialPagePath()).find("<a name=\"0002--\"></a>") != std::string::npos);
+  }
+
+  void aerialViewWithoutAPositionShowsTheFailure() {
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "", "")});
+    w->action("mnuViewGE")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Error creating kml file.\r\n\r\nNo mark of the project has a position."});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Error Number: 75"));
+    QVERIFY(opened.empty());
+    QVERIFY(!fs::exists(dir / "job.kml"));
+  }
+
+  void aerialViewStopsAtAMarkWithoutAnAngle() {
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000"),
+                 AerialWindowMark("0002", "AB0002", "TWO", "39*612", "0770303.00000")});
+    w->action("mnuViewGE")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Error creating kml file.\r\n<*** Invalid angle - 39*612 ***>\r\n"});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Error Number: 0"));
+    QVERIFY(opened.empty());
+    QVERIFY(!fs::exists(dir / "job.kml"));
+  }
+
+  void aerialButtonChecksSavesAndOpensPilvorKml() {
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000")});
+    frmDescription* f = OpenMark("0001");
+    QCOMPARE(f->txtDesignation->text(), QString("ONE"));
+    QCOMPARE(f->cmdGoogleView->text(), QString("Aerial"));
+    QCOMPARE(f->cmdGoogleView->toolTip(), QString("Plot point in Google Earth"));
+    const fs::path kml = ScratchFolder() / "Pilvor.kml";
+
+    f->txtDesignation->setText("");
+    f->cmdGoogleView->click();
+    QCOMPARE(Msgs(), QStringList{"Designation required"});
+    f->txtDesignation->setText("ONE");
+    frmPosition* pos = f->Position();
+    const QString lat = pos->txtLatitude->text();
+    pos->txtLatitude->setText("");
+    f->cmdGoogleView->click();
+    QCOMPARE(Msgs(), (QStringList{"Designation required", "Position required"}));
+    QVERIFY(opened.empty());
+    QVERIFY(!fs::exists(kml));
+    pos->txtLatitude->setText(lat);
+
+    // An edited stamping is saved first, so the page shows it.
+    Retype(f->txtStamp, "EDITED 1999");
+    f->cmdGoogleView->click();
+    QCOMPARE(Msgs(), (QStringList{"Designation required", "Position required"}));
+    QCOMPARE(opened, std::vector<std::string>{kml.string()});
+    const std::string doc = pvtest::ReadBytes(kml);
+    QVERIFY(doc.find("    <altitude>450.25</altitude>\r\n    <heading>0</heading>\r\n    <tilt>0</tilt>\r\n") !=
+            std::string::npos);
+    QVERIFY(doc.find("    <styleUrl>#RedTri</styleUrl>") != std::string::npos);
+    QVERIFY(doc.find("#0001--\">0001--</a></font>") != std::string::npos);
+    QVERIFY(pvtest::ReadBytes(AerialPagePath()).find("EDITED 1999") != std::string::npos);
+    int16_t flag = 1;
+    ReadDescRecord(Des(), flag, 1);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(TrimBlanks(CurDesc.Stamping.view()), std::string("EDITED 1999"));
+  }
+};
+
+QTEST_MAIN(WebToolsAerial)
+#include "aerial_qtest.moc"
