@@ -245,12 +245,14 @@ OneMarkDiscrep LookUpDiscrepancies(const std::string& PID, const BoxTextFn& box)
 
 std::vector<std::pair<std::string, std::string>> UpdateFormTexts(
     const std::vector<DiscrepPick>& rows) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 31> kBoxes = {{
+  static const std::array<std::pair<std::string_view, std::string_view>, 32> kBoxes = {{
       {"DESIGNATION", "txtDesignation"}, {"ALIAS", "txtAlias"},
       {"COUNTRY", "cboCountry"},         {"STATE", "cboState"},
       {"COUNTY NAME", "cboCounty"},      {"SAT USE", "cboSatellite"},
       {"SETTING AGENCY", "cboMonAgcy"},  {"SETTING DATE", "txtDateSet"},
       {"VM NO.", "txtVMNum"},            {"RECOVERING AGENCY", "cboRecAgcy"},
+      // the list window's label for the same box
+      {"RECOVERY AGENCY", "cboRecAgcy"},
       {"RECOVERY DATE", "txtDateRec"},   {"CONDITION", "cboCondition"},
       {"MARKER TYPE", "cboSurfType"},    {"MAGNETIC CODE", "cboSurfMag"},
       {"STABILITY", "cboStabOver"},      {"SETTING CODE", "cboSurfSet"},

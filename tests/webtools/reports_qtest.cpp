@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/whenmodal.h"
+#include "filetools/ui/frmListView.h"
 #include "webtools/ui/webtoolsui.h"
 
 namespace fs = std::filesystem;
@@ -277,6 +278,38 @@ class WebToolsReports : public QObject {
     QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
     QCOMPARE(f->txtDesignation->text(), QString("ONE"));
     QCOMPARE(f->Position()->txtLatitude->text(), QString("385844.00000"));
+  }
+
+  // The list window in discrepancy mode with both records filled: the rows
+  // marked "YES" reach the boxes through UpdateForm, the record is written.
+  void discrepancyListFeedsUpdateForm() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    frmDescription* f = OpenMark("1");
+    CompareRecord = CurDesc;
+    CompareRecord.Alias = "DB ALIAS";
+    CompareRecord.RecAgency = "NGS";
+    CompareRecord.RodDepth = "2.5";
+    frmListView* lv = ListViewWindow();
+    lv->strFunction = "Discrepancy";
+    lv->SetUpForm();
+    QCOMPARE(lv->NumRows, 3);
+    lv->ListView1_ColumnClick(0);  // every row "YES"
+    lv->ListView1_ItemClick(lv->ListView1->topLevelItem(0));  // ALIAS back to "NO"
+    lv->cmdOkay_Click();
+    QCOMPARE(lv->Tag, std::string("Okay"));
+    std::vector<DiscrepPick> picks;
+    for (int r = 0; r < lv->NumRows; ++r) {
+      const std::vector<std::string> cells = lv->RowCells(r);
+      picks.push_back({cells[0], cells[2], cells[3]});
+    }
+    QCOMPARE(picks[1].label, std::string("RECOVERY AGENCY"));
+    UpdateForm(f, picks);
+    QCOMPARE(f->txtAlias->text(), QString());
+    QCOMPARE(f->Model().Text("cboRecAgcy"), std::string("NGS"));
+    QCOMPARE(f->txtDepth->text(), QString("2.5"));
+    QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
+    QCOMPARE(Stored(1).SSN.str(), std::string("0001"));
+    delete lv;
   }
 };
 

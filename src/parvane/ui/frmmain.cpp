@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "description/ui/frmDescription.h"
+#include "filetools/ui/frmListView.h"
+#include "store/pathhelpers.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/ui/viewphoto.h"
@@ -107,6 +109,8 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
     InstallNeighborLookUp(DescriptionForm());
     DescriptionForm()->LoadSSNBox();
   };
+  // The list window writes its CSV file beside the project.
+  ListViewCsvFolder = [] { return FolderOf(strDesFileName); };
   MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
   NeighborLayoutUid = [this] { return action("mnuOptUID")->isChecked(); };
   SuppressPhotoRenamePrompt = [this] { return action("mnuSupPhotoRename")->isChecked(); };
@@ -115,6 +119,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
 frmMain::~frmMain() {
   if (&MainHooks() == this) InstallMainHooks(nullptr);
   MarkListByDesignation = nullptr;
+  ListViewCsvFolder = nullptr;
   NeighborLayoutUid = nullptr;
   SuppressPhotoRenamePrompt = nullptr;
   qApp->removeEventFilter(this);
@@ -188,8 +193,7 @@ void frmMain::BuildMenus() {
   AddItem(edit, "mnuInsertLoc", "&Insert Approx Locations", true);
   QMenu* renumber = AddSubMenu(edit, "mnuRenumber", "&Renumber");
   AddItem(renumber, "mnuRenSer", "Series", true);
-  // Renumbering single marks needs the list window that gathers the rows.
-  AddItem(renumber, "mnuRenInd", "Individually", false);
+  AddItem(renumber, "mnuRenInd", "Individually", true);
   QMenu* searchReplace = AddSubMenu(edit, "mnuSearchReplace", "&Search && Replace");
   AddItem(searchReplace, "mnuRepData", "&Data", true);
   AddItem(searchReplace, "mnuRepText", "&Text", true);

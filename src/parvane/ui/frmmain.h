@@ -171,6 +171,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuInsertLoc_Click();
   void mnuConvToRecvr_Click();
   void mnuRenSer_Click();
+  void mnuRenInd_Click();
   void mnuRepData_Click();
   void mnuRepText_Click();
   void mnuSearchAllText_Click();

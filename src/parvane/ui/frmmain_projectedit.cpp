@@ -18,6 +18,7 @@
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -88,6 +89,7 @@ void frmMain::WireProjectEditCommands() {
       {"mnuInsertLoc", &frmMain::mnuInsertLoc_Click},
       {"mnuConvToRecvr", &frmMain::mnuConvToRecvr_Click},
       {"mnuRenSer", &frmMain::mnuRenSer_Click},
+      {"mnuRenInd", &frmMain::mnuRenInd_Click},
       {"mnuRepData", &frmMain::mnuRepData_Click},
       {"mnuRepText", &frmMain::mnuRepText_Click},
       {"mnuSearchAllText", &frmMain::mnuSearchAllText_Click},
@@ -324,6 +326,12 @@ void frmMain::mnuRenSer_Click() {
   }
   ViewSideFile(log, {"Text File - ", "Renumbering log not found!", kEditTitle, MsgIcon::None,
                      ViewPlace::Maximised, 0, false});
+}
+
+// The list of the project's marks; its Okay renumbers the marks given a new
+// SSN, rebuilds the index and says how many it renumbered.
+void frmMain::mnuRenInd_Click() {
+  if (RenumberIndividuallyFromList(this) && LoadSSNBox) LoadSSNBox();
 }
 
 void frmMain::mnuRepData_Click() {

@@ -1,0 +1,82 @@
+#pragma once
+// frmListView: the one modal list window of both programs. The caller sets
+// strFunction ("Discrepancy", "RenumberSSN"; "ChgElev" is the leveling
+// program's and builds nothing yet), calls SetUpForm, shows the window
+// (ShowModal) and reads Tag ("Okay" or empty) and, for discrepancies,
+// NumRows and RowCells(). The logic it binds is filetools/listview.h.
+//
+// The window is loaded once and only hidden by Okay, Cancel and Esc, so
+// Tag and the discrepancy header toggle (blnAllUseIdb) carry over to the
+// next use; the close box unloads it (size saved, Tag empty for the caller).
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filetools/listview.h"
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmListView : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmListView(QWidget* parent = nullptr);
+  ~frmListView() override;
+
+  std::string strFunction;
+  int NumRows = 0;
+  std::string Tag;
+
+  void SetUpForm();
+  // Shows the window modally; returns when it hides or unloads.
+  void ShowModal(QWidget* owner = nullptr);
+  // The cells of data row `row` (from 0, in the list's present order).
+  std::vector<std::string> RowCells(int row) const;
+
+  // --- Event handlers (public for the callers and tests) ----------------------
+  void cmdPrint_Click();
+  void cmdOkay_Click();
+  void cmdCSVFile_Click();
+  void cmdCancel_Click();
+  void ListView1_ColumnClick(int column);
+  void ListView1_ItemClick(QTreeWidgetItem* item);
+
+  QTreeWidget* ListView1 = nullptr;
+  QPushButton* cmdPrint = nullptr;
+  QPushButton* cmdOkay = nullptr;
+  QPushButton* cmdCSVFile = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Form_Load();
+  void Form_Unload();
+  void SetColumns(const std::vector<ListColumn>& columns);
+  void AddRows(const std::vector<ListRow>& rows);
+  std::vector<ListRow> AllRows() const;
+  void HideWindow();
+
+  int NumCols = 0;
+  std::vector<ListColumn> columns_;
+  bool blnAllUseIdb = false;
+  bool sorted_ = false;  // the list has been sorted by a header click
+};
+
+// The program's one list window, loaded on first use (and again after its
+// close box unloaded it).
+frmListView* ListViewWindow();
+
+// Where the CSV button writes "Data.csv": the program sets the folder (the
+// project's or the observation file's); unset, the current folder.
+extern std::function<std::string()> ListViewCsvFolder;
+
+// Edit > Renumber > Individually: the renumbering list of the open project;
+// Okay renumbers, rebuilds the index and says how many marks it renumbered.
+// True when the list ended with Okay (the caller reloads its mark lists).
+bool RenumberIndividuallyFromList(QWidget* owner);

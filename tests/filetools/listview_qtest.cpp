@@ -1,0 +1,224 @@
+// The list window offscreen through the scripted prompts: the discrepancy
+// list's toggles and Okay, Cancel and Esc, the height rule, print to PDF
+// and the CSV file.
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "../projectedit/walkfixture.h"
+#include "../support/testenv.h"
+#include "filetools/ui/frmListView.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/pdftext.h"
+
+namespace fs = std::filesystem;
+
+class ListViewWindowTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  fs::path dir;
+  std::string Des() const { return (dir / "job.des").string(); }
+
+  void OpenProject(const std::vector<DescRecord>& marks) {
+    pvtest::WriteBytes(Des(), walkfixture::Project(marks));
+    strDesFileName = Des();
+    std::string why;
+    LoadDesFile(Des(), why);
+    QCOMPARE(why, std::string());
+  }
+  // The working record mark 0001 and a database record differing in three items.
+  void ThreeDiscrepancies() {
+    CurDesc = walkfixture::Mark("0001");
+    CompareRecord = CurDesc;
+    CompareRecord.Alias = "OTHER";
+    CompareRecord.State = "MD";
+    CompareRecord.HOrder = "B";
+  }
+  QStringList Column(frmListView* w, int c) const {
+    QStringList out;
+    for (int r = 0; r < w->ListView1->topLevelItemCount(); ++r) out << w->ListView1->topLevelItem(r)->text(c);
+    return out;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    strProgramTitle = "Parvane";
+    dir = pvtest::MakeTempDir("listview");
+  }
+  void cleanup() {
+    delete ListViewWindow();
+    ListViewCsvFolder = nullptr;
+    ResetProjectIndex();
+    strDesFileName.clear();
+    fs::remove_all(dir);
+  }
+
+  void controlsAndCaptions() {
+    frmListView* w = ListViewWindow();
+    for (const char* name : {"ListView1", "cmdPrint", "cmdOkay", "cmdCSVFile", "cmdCancel"})
+      QVERIFY2(w->findChild<QWidget*>(name), name);
+    QCOMPARE(w->windowTitle(), QString("Renumber"));
+    ThreeDiscrepancies();
+    w->strFunction = "Discrepancy";
+    w->SetUpForm();
+    QCOMPARE(w->windowTitle(), QString("Discrepancies"));
+    QCOMPARE(w->cmdOkay->text(), QString("Okay"));
+    QCOMPARE(w->NumRows, 3);
+    QCOMPARE(Column(w, 0), (QStringList{"ALIAS", "STATE", "HORIZ POS ORDER"}));
+    QCOMPARE(Column(w, 2), (QStringList{"OTHER", "MD", "B"}));
+    // The leveling list builds nothing here: the list stays as it was.
+    w->strFunction = "ChgElev";
+    w->SetUpForm();
+    QCOMPARE(w->NumRows, 3);
+  }
+
+  void discrepancyToggles() {
+    frmListView* w = ListViewWindow();
+    ThreeDiscrepancies();
+    w->strFunction = "Discrepancy";
+    w->SetUpForm();
+    QTreeWidgetItem* first = w->ListView1->topLevelItem(0);
+    w->ListView1_ItemClick(first);
+    QCOMPARE(first->text(3), QString("YES"));
+    w->ListView1_ItemClick(first);
+    QCOMPARE(first->text(3), QString("NO"));
+    w->ListView1_ColumnClick(2);
+    QCOMPARE(Column(w, 3), (QStringList{"YES", "YES", "YES"}));
+    w->ListView1_ItemClick(first);
+    w->ListView1_ColumnClick(0);
+    QCOMPARE(Column(w, 3), (QStringList{"NO", "NO", "NO"}));
+    // The header toggle lasts the run: set now, the next list's first click clears.
+    w->ListView1_ColumnClick(0);
+    w->SetUpForm();
+    QCOMPARE(Column(w, 3), (QStringList{"NO", "NO", "NO"}));
+    w->ListView1_ColumnClick(1);
+    QCOMPARE(Column(w, 3), (QStringList{"NO", "NO", "NO"}));
+    w->ListView1_ColumnClick(1);
+    QCOMPARE(Column(w, 3), (QStringList{"YES", "YES", "YES"}));
+  }
+
+  void discrepancyOkayWritesTheRecord() {
+    OpenProject({walkfixture::Mark("0001")});
+    frmListView* w = ListViewWindow();
+    // Full agreement: an empty list; Okay writes the record, Tag empty.
+    CurDesc = walkfixture::Mark("0001");
+    CurDesc.Alias = "MINE";
+    CompareRecord = CurDesc;
+    w->strFunction = "Discrepancy";
+    w->SetUpForm();
+    QCOMPARE(w->NumRows, 0);
+    w->Tag = "Okay";
+    w->show();
+    w->cmdOkay->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->Tag, std::string());
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    const DescRecord stored = walkfixture::RecordOf(pvtest::ReadBytes(Des()), 2);
+    QCOMPARE(stored.Alias.str().substr(0, 4), std::string("MINE"));
+
+    // With rows: Tag "Okay".
+    ThreeDiscrepancies();
+    w->SetUpForm();
+    w->show();
+    w->cmdOkay->click();
+    QCOMPARE(w->Tag, std::string("Okay"));
+
+    // No SSN of a mark: refused, nothing written, the window stays open.
+    const std::string before = pvtest::ReadBytes(Des());
+    CurDesc.SSN = "0000";
+    w->show();
+    w->cmdOkay->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{kMsgNoValidSsn});
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Tag, std::string());
+    QCOMPARE(pvtest::ReadBytes(Des()), before);
+  }
+
+  void cancelAndEsc() {
+    frmListView* w = ListViewWindow();
+    w->Tag = "Okay";
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->Tag, std::string("Okay"));
+    w->show();
+    w->cmdCancel->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->Tag, std::string());
+    // The same window serves the next caller.
+    QCOMPARE(ListViewWindow(), w);
+  }
+
+  void heightByRows() {
+    std::vector<DescRecord> marks;
+    for (int i = 1; i <= 25; ++i) marks.push_back(walkfixture::Mark(std::to_string(1000 + i)));
+    OpenProject(std::vector<DescRecord>(marks.begin(), marks.begin() + 24));
+    frmListView* w = ListViewWindow();
+    w->strFunction = "RenumberSSN";
+    w->SetUpForm();
+    QCOMPARE(w->NumRows, 24);
+    QCOMPARE(w->height(), 8000 / 15);
+    OpenProject(marks);
+    w->SetUpForm();
+    QCOMPARE(w->NumRows, 25);
+    QCOMPARE(w->height(), QGuiApplication::primaryScreen()->availableGeometry().height());
+  }
+
+  void printAndCsv() {
+    OpenProject({walkfixture::Mark("0001"), walkfixture::Mark("0002")});
+    strProjTitle = "TEST PROJECT";
+    frmListView* w = ListViewWindow();
+    w->strFunction = "RenumberSSN";
+    w->SetUpForm();
+    const fs::path pdf = dir / "list.pdf";
+    prompts->textAnswers.push_back(pdf.string());
+    w->cmdPrint->click();
+    const std::string header = "RECORD     DESIGNATION                              OLD SSN     NEW SSN     \r\n";
+    const std::string title = "TEST PROJECT\r\n";
+    const std::string text = title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
+                             "2          MARK 0001                                0001                    \r\n" +
+                             "3          MARK 0002                                0002                    \r\n";
+    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"), text);
+    QVERIFY(fs::exists(pdf));
+    QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+
+    // A cancelled printer dialog prints nothing and says nothing.
+    prompts->asked.clear();
+    prompts->textAnswers.push_back("\x18");
+    w->cmdPrint->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+
+    ListViewCsvFolder = [this] { return dir.string(); };
+    prompts->asked.clear();
+    w->cmdCSVFile->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"CSV file created!"});
+    QCOMPARE(pvtest::ReadBytes(dir / "Data.csv"),
+             std::string("RECORD,DESIGNATION,OLD SSN,NEW SSN\r\n2,MARK 0001,0001,\r\n3,MARK 0002,0002,\r\n"));
+
+    // An empty list writes no file.
+    fs::remove(dir / "Data.csv");
+    OpenProject({});
+    w->SetUpForm();
+    prompts->asked.clear();
+    w->cmdCSVFile->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"No rows to write."});
+    QVERIFY(!fs::exists(dir / "Data.csv"));
+  }
+};
+
+QTEST_MAIN(ListViewWindowTest)
+#include "listview_qtest.moc"

@@ -1,0 +1,203 @@
+// The list view's logic: the discrepancy rows, the printed and CSV texts,
+// the height rule, the renumbering list and its write.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../projectedit/walkfixture.h"
+#include "filetools/listview.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord ClearedListRecord() {
+  DescRecord r;
+  ClearRecord(r);
+  return r;
+}
+
+struct DiscrepancyCase {
+  const char* name;
+  std::function<void(DescRecord& file, DescRecord& db)> fill;
+  std::vector<ListRow> rows;
+};
+
+}  // namespace
+
+TEST(ListViewDiscrepancy, RowsByItem) {
+  const std::vector<DiscrepancyCase> cases = {
+      {"both blank agree", [](DescRecord&, DescRecord&) {}, {}},
+      {"trailing and leading blanks agree",
+       [](DescRecord& f, DescRecord& d) {
+         f.Designation = "MARK ONE";
+         d.Designation = "  MARK ONE";
+       },
+       {}},
+      {"same PID agrees", [](DescRecord& f, DescRecord& d) { f.PID = d.PID = "AB1234"; }, {}},
+      // A stored two-character code compares blanks and all.
+      {"'W ' vs ' W' differs",
+       [](DescRecord& f, DescRecord& d) {
+         f.SurfType = "W ";
+         d.SurfType = " W";
+       },
+       {{"MARKER TYPE", "W", "W", "NO"}}},
+      {"4 FT agrees with 1.2",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "4";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "1.2";
+       },
+       {}},
+      // "###.#" would give "3." here; the reports write "##0.0".
+      {"10 FT agrees with 3.0",
+       [](DescRecord& f, DescRecord& d) {
+         f.SleeveDepth = "10";
+         f.SleeveUnits = "FT";
+         d.SleeveDepth = "3.0";
+       },
+       {}},
+      {"feet shown in metres",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "10";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "3.1";
+       },
+       {{"ROD/PIPE DEPTH", "3.0", "3.1", "NO"}}},
+      {"1.0 vs 1 in M differs",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "1.0";
+         f.RodDepthUnits = "M";
+         d.RodDepth = "1";
+       },
+       {{"ROD/PIPE DEPTH", "1.0", "1", "NO"}}},
+      {"rows in item order",
+       [](DescRecord& f, DescRecord& d) {
+         f.HTech = "W";
+         d.UID = "U1";
+         f.RecAgency = "NGS";
+       },
+       {{"UID", "", "U1", "NO"}, {"RECOVERY AGENCY", "NGS", "", "NO"}, {"HORIZ POS TECH", "W", "", "NO"}}},
+  };
+  for (const DiscrepancyCase& c : cases) {
+    DescRecord file = ClearedListRecord(), db = ClearedListRecord();
+    c.fill(file, db);
+    EXPECT_EQ(DiscrepancyRows(file, db), c.rows) << c.name;
+  }
+}
+
+TEST(ListViewText, PrintTextByteForByte) {
+  const std::vector<ListColumn> cols = {{"A", 3, 3}, {"LONGTITLE", 4, 4}};
+  // Cells are trimmed, then cut or filled to the print width.
+  EXPECT_EQ(ListPrintText("PROJ", true, cols, {{"abcdef", "  7"}}),
+            "PROJ\r\nA   LONG \r\n-----------------\r\nabc 7    \r\n");
+  // An empty list: title, header and rule only.
+  EXPECT_EQ(ListPrintText("PROJ", true, cols, {}), "PROJ\r\nA   LONG \r\n-----------------\r\n");
+  EXPECT_EQ(ListPrintText("PROJ", false, cols, {}), "A   LONG \r\n-----------\r\n");
+  const std::string wide = ListPrintText("", true, {{"W", 200, 200}}, {});
+  EXPECT_EQ(wide.substr(205), std::string(132, '-') + "\r\n");
+}
+
+TEST(ListViewText, CsvQuotesCellsAndRefusesEmptyList) {
+  const std::vector<ListColumn> cols = {{" ITEM", 3, 3}, {"VALUE", 4, 4}};
+  EXPECT_EQ(ListCsvText(cols, {{"a,b", "say \"hi\""}, {"x", ""}}),
+            " ITEM,VALUE\r\n\"a,b\",\"say \"\"hi\"\"\"\r\nx,\r\n");
+  const fs::path dir = pvtest::MakeTempDir("csv");
+  const fs::path csv = dir / "Data.csv";
+  EXPECT_EQ(WriteListCsv(csv.string(), cols, {}), kMsgNoRowsToWrite);
+  EXPECT_FALSE(fs::exists(csv));
+  EXPECT_EQ(WriteListCsv(csv.string(), cols, {{"1", "2"}}), "");
+  EXPECT_EQ(pvtest::ReadBytes(csv), " ITEM,VALUE\r\n1,2\r\n");
+  fs::remove_all(dir);
+}
+
+TEST(ListViewText, HeightRule) {
+  EXPECT_EQ(ListHeightTwips(0, 12000), 2000);
+  EXPECT_EQ(ListHeightTwips(24, 12000), 8000);
+  EXPECT_EQ(ListHeightTwips(25, 12000), 12000);
+}
+
+TEST(ListViewRenumber, NewSsnCellFromAnswer) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7", "0007"}, {"12.5", "0012"}, {"13.5", "0014"}, {" 42 ", "0042"}, {"-3", ""},
+      {"abc", ""},   {"", ""},         {"0", ""},         {"40000", ""},    {"12000", "12000"},
+  };
+  for (const auto& [answer, cell] : cases) EXPECT_EQ(NewSsnCell(answer), cell) << answer;
+}
+
+class ListViewRenumberFile : public ::testing::Test {
+ protected:
+  fs::path dir = pvtest::MakeTempDir("renum");
+  std::string path = (dir / "job.des").string();
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::vector<DescRecord>& marks) { pvtest::WriteBytes(path, walkfixture::Project(marks)); }
+};
+
+TEST_F(ListViewRenumberFile, RowsListEveryMarkDeletedSlotsToo) {
+  DescRecord deleted = ClearedListRecord();
+  Write({walkfixture::Mark("0003"), deleted, walkfixture::Mark("0001")});
+  std::string failure;
+  const std::vector<ListRow> rows = RenumberRowsOf(path, failure);
+  EXPECT_EQ(failure, "");
+  const std::vector<ListRow> want = {
+      {"2", "MARK 0003", "0003", ""}, {"3", "", "    ", ""}, {"4", "MARK 0001", "0001", ""}};
+  EXPECT_EQ(rows, want);
+}
+
+TEST_F(ListViewRenumberFile, OkayWritesOnlyValidRowsAsAWhole) {
+  Write({walkfixture::Mark("0003"), walkfixture::Mark("0001")});
+  const std::string before = pvtest::ReadBytes(path);
+  long count = -1;
+  // Refused as a whole, nothing written.
+  const std::pair<std::vector<ListRow>, std::string> refused[] = {
+      {{{"2", "A", "0003", "10000"}}, "The new SSN must be between 1 and 9999!"},
+      {{{"2", "A", "0003", "0007"}, {"3", "B", "0001", "0007"}}, "SSN 0007 is given to more than one mark!"},
+      {{{"2", "A", "0003", "0001"}}, "SSN 0001 is already used by another mark!"},
+  };
+  for (const auto& [rows, why] : refused) {
+    EXPECT_EQ(RenumberFromRows(path, rows, count), why);
+    EXPECT_EQ(pvtest::ReadBytes(path), before);
+  }
+  // Rows in any order; a row without a new SSN is left alone.
+  EXPECT_EQ(RenumberFromRows(path, {{"3", "B", "0001", "0009"}, {"2", "A", "0003", ""}}, count), "");
+  EXPECT_EQ(count, 1);
+  const std::string after = pvtest::ReadBytes(path);
+  EXPECT_EQ(walkfixture::RecordOf(after, 3).SSN.str(), "0009");
+  EXPECT_EQ(walkfixture::RecordOf(after, 2).SSN.str(), "0003");
+}
+
+TEST_F(ListViewRenumberFile, TruncatedProjectGivesTheMessage) {
+  Write({walkfixture::Mark("0003")});
+  std::string bytes = pvtest::ReadBytes(path);
+  bytes.resize(bytes.size() - 100);
+  pvtest::WriteBytes(path, bytes);
+  std::string failure;
+  EXPECT_TRUE(RenumberRowsOf(path, failure).empty());
+  EXPECT_EQ(failure, kMsgCorrupted);
+  long count = 0;
+  EXPECT_EQ(RenumberFromRows(path, {{"2", "A", "0003", "0005"}}, count), kMsgCorrupted);
+  EXPECT_EQ(pvtest::ReadBytes(path), bytes);
+}
+
+TEST_F(ListViewRenumberFile, DescriptionWrittenOnlyAtAMarkSsn) {
+  Write({walkfixture::Mark("0003")});
+  std::string why;
+  LoadDesFile(path, why);
+  ASSERT_EQ(why, "");
+  const std::string before = pvtest::ReadBytes(path);
+  for (const char* ssn : {"    ", "0000", "-001", "12.5"}) {
+    CurDesc = walkfixture::Mark("0003");
+    CurDesc.SSN = ssn;
+    EXPECT_EQ(WriteCurDescAtSsn(path), kMsgNoValidSsn) << ssn;
+    EXPECT_EQ(pvtest::ReadBytes(path), before) << ssn;
+  }
+  CurDesc = walkfixture::Mark("0003");
+  CurDesc.Alias = "NEW ALIAS";
+  EXPECT_EQ(WriteCurDescAtSsn(path), "");
+  EXPECT_EQ(TrimBlanks(walkfixture::RecordOf(pvtest::ReadBytes(path), 2).Alias.str()), "NEW ALIAS");
+  ResetProjectIndex();
+}
