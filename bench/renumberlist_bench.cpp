@@ -1,0 +1,69 @@
+// Renumbering marks individually on 5,000 marks (about 64 MB): building the
+// list's rows from the project and Okay with a new SSN on every row (the
+// rows checked, every record written as one journaled change), timed next
+// to one plain sequential read of the same file in the same run.
+// Goal: within 3x of the read.
+//
+//   renumberlist_bench [folder] [repetitions]
+// The project is generated in the folder (default: the temporary folder) at
+// run time and removed at the end.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "benchproject.h"
+#include "benchutil.h"
+#include "filetools/listview.h"
+#include "store/descrecord.h"
+
+namespace fs = std::filesystem;
+
+using benchutil::BestSeconds;
+using benchutil::ReadAll;
+
+namespace {
+
+constexpr int kMarks = 5000;
+
+void Generate(const fs::path& file) {
+  benchutil::WriteBenchProject(file, benchutil::SsnRange(kMarks), [](DescRecord&) {},
+                               [](DescRecord& r, const std::string& ssn) {
+                                 benchutil::SetRecoveredBenchMark(r, ssn);
+                               });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  fs::path file = folder / "renumberlist_bench.des";
+  Generate(file);
+  ReadAll(file);
+
+  auto nothing = [] {};
+  std::size_t bytes = 0;
+  const double readSec = BestSeconds(reps, nothing, [&] { bytes = ReadAll(file); });
+
+  bool ok = true;
+  long count = 0;
+  const double renumberSec = BestSeconds(reps, [&] { Generate(file); ReadAll(file); }, [&] {
+    std::string failure;
+    std::vector<ListRow> rows = RenumberRowsOf(file.string(), failure);
+    ok = ok && failure.empty() && rows.size() == kMarks;
+    // Every mark gets a new SSN: 1..5000 become 9999..5000.
+    for (ListRow& row : rows) row[3] = NewSsnCell(std::to_string(10000 - std::stoi(row[2])));
+    ok = RenumberFromRows(file.string(), rows, count).empty() && ok;
+  });
+  ok = ok && count == kMarks;
+
+  std::printf("file: %zu bytes, %d marks\n", bytes, kMarks);
+  std::printf("%-28s: %8.1f ms\n", "sequential read", readSec * 1e3);
+  std::printf("%-28s: %8.1f ms  (%.2fx the read; goal <= 3x)\n", "renumber list and Okay", renumberSec * 1e3,
+              renumberSec / readSec);
+  if (!ok) std::printf("RESULT WRONG\n");
+  fs::remove(file);
+  return ok ? 0 : 1;
+}
