@@ -933,7 +933,7 @@ void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
     cmdCancel_Click();
     return;
   }
-  if (KeyCode == 116 && Shift == 0 && GetNeighbors) {
+  if (KeyCode == 116 && GetNeighbors) {
     GetNeighbors();
     return;
   }

@@ -106,13 +106,14 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   };
   // Every mark list refilled from the project, in the order the options say.
   LoadSSNBox = [] {
-    InstallNeighborLookUp(DescriptionForm());
+    InstallDescriptionCommands(DescriptionForm());
     DescriptionForm()->LoadSSNBox();
   };
   // The list window writes its CSV file beside the project.
   ListViewCsvFolder = [] { return FolderOf(strDesFileName); };
   MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
   NeighborLayoutUid = [this] { return action("mnuOptUID")->isChecked(); };
+  DescriptionHelp = [this] { ShowHelp(); };
   SuppressPhotoRenamePrompt = [this] { return action("mnuSupPhotoRename")->isChecked(); };
 }
 
@@ -280,7 +281,7 @@ void frmMain::mnuEditDesc_Click() {
   DescriptionForm()->changesMadeToFile = [main = QPointer<frmMain>(this)] {
     if (main) main->blnChangesMadeToFile = true;
   };
-  InstallNeighborLookUp(DescriptionForm());
+  InstallDescriptionCommands(DescriptionForm());
   DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
 }
 

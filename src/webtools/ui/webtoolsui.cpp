@@ -24,6 +24,24 @@
 #include "store/ui/placement.h"
 #include "webtools/aerialview.h"
 #include "webtools/neighbors.h"
+#include "webtools/desclookups.h"
+#include "datasheet/datasheetreader.h"
+#include "datasheet/datasheetwriter.h"
+#include "datasheet/markdatatable.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/webrequest.h"
+#include "desctext/ui/picklists.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/projectopen.h"
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <sstream>
 
 std::function<bool()> NeighborLayoutUid;
 
@@ -203,15 +221,24 @@ void cmdGoogleView_Click(frmDescription* form) {
   OpenWithDesktop(r.openPath);
 }
 
-void ShowNeighbors(frmDescription* form) {
+namespace {
+
+// The position window's latitude and longitude, trimmed; false (said) when
+// either is empty.
+bool FormPosition(frmDescription* form, std::string& lat, std::string& lon) {
   frmPosition* pos = form->Position();
-  const std::string lat = TrimBlanks(BoxText(pos->txtLatitude->text()));
-  const std::string lon = TrimBlanks(BoxText(pos->txtLongitude->text()));
-  if (lat.empty() || lon.empty()) {
-    MsgBox("Latitude/Longitude entry required!", MsgButtons::Ok, MsgIcon::Critical,
-           strProgramTitle);
-    return;
-  }
+  lat = TrimBlanks(BoxText(pos->txtLatitude->text()));
+  lon = TrimBlanks(BoxText(pos->txtLongitude->text()));
+  if (!lat.empty() && !lon.empty()) return true;
+  MsgBox("Latitude/Longitude entry required!", MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+  return false;
+}
+
+// The neighbour look-up of the form's mark at a position; the run flag
+// shown, a message of the look-up shown.
+NeighborLookUpResult LookUpNeighbors(frmDescription* form, const std::string& lat,
+                                     const std::string& lon) {
+  frmPosition* pos = form->Position();
   DescFormModel& m = form->Model();
   NeighborLookUp in;
   in.lat = lat;
@@ -232,6 +259,16 @@ void ShowNeighbors(frmDescription* form) {
   }
   if (!r.message.empty())
     MsgBox(r.message, MsgButtons::Ok, r.icon, r.title.empty() ? strProgramTitle : r.title);
+  return r;
+}
+
+}  // namespace
+
+void ShowNeighbors(frmDescription* form) {
+  std::string lat, lon;
+  if (!FormPosition(form, lat, lon)) return;
+  DescFormModel& m = form->Model();
+  const NeighborLookUpResult r = LookUpNeighbors(form, lat, lon);
   if (r.result.empty()) return;
   frmEdit* w = ViewerWithText(r.result, "Neighbors For " + m.Text("txtDesignation"), "PID");
   const QRect screen = QApplication::primaryScreen()->geometry();
@@ -268,4 +305,359 @@ void UpdateForm(frmDescription* form, const std::vector<DiscrepPick>& rows) {
   if (rows.empty()) return;
   for (const auto& [box, text] : UpdateFormTexts(rows)) SetFormBox(form, box, text);
   form->ShowModel();
+}
+
+// --- The description window's look-up buttons and function keys ---------------
+
+namespace {
+
+// The download options with Heading and Position checked (Text as given, or
+// as it was); false when the user backed out or chose nothing.
+bool AskDownloadParts(frmDescription* form, std::optional<bool> text, bool& heading,
+                      bool& position, bool& withText) {
+  dlgIntOpt* d = IntOptDialog(form);
+  d->chkHeading->setChecked(true);
+  d->chkPosition->setChecked(true);
+  if (text) d->chkText->setChecked(*text);
+  d->Tag.clear();
+  d->exec();
+  heading = d->chkHeading->isChecked();
+  position = d->chkPosition->isChecked();
+  withText = d->chkText->isChecked();
+  return !d->Tag.isEmpty() && (heading || position || withText);
+}
+
+// The one-choice picker filled with `entries`; the chosen text ("" when it
+// was closed without a choice).
+std::string PickOne(frmDescription* owner, const std::vector<std::string>& entries,
+                    const char* caption) {
+  frmOptions2* picker = Options2Form();
+  picker->Clear();
+  for (const std::string& e : entries) picker->AddItem(e);
+  if (caption) {
+    picker->resize(TwipsToPixels(6600), picker->height());
+    picker->setWindowTitle(QString::fromLatin1(caption));
+  }
+  (void)owner;
+  picker->Tag.clear();
+  picker->exec();
+  const std::string chosen = picker->Tag.empty() ? std::string() : picker->Choice();
+  picker->Unload();
+  return chosen;
+}
+
+void ShowViewer(const std::string& text, const std::string& caption) {
+  frmEdit* w = ViewerWithText(text, caption, "View");
+  w->showNormal();
+  w->raise();
+}
+
+void WithWaitCursor(const std::function<void()>& work) {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  work();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+void cmdPilvor_Click(frmDescription* form) {
+  DescFormModel& m = form->Model();
+  const std::string drCode = m.Text("cboDRCode"), recCode = m.Text("cboRecCode");
+  const std::string folder = GetSetting(strProgramTitle, "Settings", "LastDatDirectory", "");
+  FileDialogRequest req;
+  req.title = "Open Pilvor File";
+  req.filter = "Data Files (*.dat)|*.dat";
+  req.fileName = GetSetting(strProgramTitle, "Settings", "LastDatFullName", "");
+  req.folder = folder;
+  req.defaultExt = "dat";
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  bool heading = false, position = false, text = false;
+  if (!AskDownloadParts(form, std::nullopt, heading, position, text)) return;
+  SaveSetting(strProgramTitle, "Settings", "LastDatDirectory", folder);
+  SaveSetting(strProgramTitle, "Settings", "LastDatFullName", chosen);
+
+  std::string pid = TrimBlanks(m.Text("txtPid"));
+  if (pid.empty()) {
+    std::vector<std::string> marks;
+    const std::string why = ListDatasheetMarks(chosen, marks);
+    if (!why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "Error ");
+      return;
+    }
+    if (!marks.empty()) marks.erase(marks.begin());  // entries from 1
+    SortByColumn(marks, 8);
+    // Closing the picker without a choice imports nothing.
+    pid = PickOne(form, marks, nullptr).substr(0, 6);
+    if (TrimBlanks(pid).empty()) return;
+  }
+  std::string bytes, error;
+  WithWaitCursor([&] {
+    error = ReadWholeFile(chosen, bytes);
+    if (!error.empty()) return;
+    const std::vector<std::string> lines = SplitDatasheetFile(bytes);
+    // The parse fills CurDesc field by field: on a failure the record the
+    // form was loaded from is put back, so no half-filled mark is left.
+    const DescRecord before = CurDesc;
+    ParseDatasheet(pid, lines, 0, position, heading, text, error);
+    if (!error.empty()) CurDesc = before;
+  });
+  if (!error.empty()) {
+    MsgBox(error);
+  } else {
+    form->LoadForm();
+  }
+  m.SetText("cboDRCode", drCode);
+  m.SetText("cboRecCode", recCode);
+  form->ShowModel();
+}
+
+void cmdGetFromWeb_Click(frmDescription* form) {
+  DescFormModel& m = form->Model();
+  bool heading = false, position = false, text = false;
+  if (!AskDownloadParts(form, false, heading, position, text)) return;
+  if (TrimBlanks(m.Text("txtPid")).empty()) {
+    const std::string state = TrimBlanks(m.Text("cboState"));
+    const std::string county = TrimBlanks(m.Text("cboCounty"));
+    if (state.empty() || county.empty()) {
+      MsgBox("You must enter either a PID or the State and County", MsgButtons::Ok, MsgIcon::None,
+             "Get From Web");
+      return;
+    }
+    std::string code;
+    LookupCountyCode(m.Text("cboState"), m.Text("cboCounty"), code);
+    if (Val(code) == 0) {
+      MsgBox("Invalid Fips Code!");
+      return;
+    }
+    std::string reply, error;
+    WithWaitCursor([&] {
+      FetchUrl(AgencyUrl("/cgi-bin/get_mark_list.prl",
+                         {{"1", "COUNTY"}, {"2", m.Text("cboState")}, {"3", code}, {"4", "X-0-0"}}),
+               reply, error);
+    });
+    if (!error.empty()) {
+      MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+      return;
+    }
+    m.SetText("txtPid", PickOne(form, CountyMarkList(reply), "Select Station:").substr(0, 6));
+    form->ShowModel();
+  }
+  const std::string pid = m.Text("txtPid");
+  if (pid.empty()) return;
+  if (!IsValidPid(TrimBlanks(pid))) {
+    MsgBox("Invalid PID: " + pid, MsgButtons::Ok, MsgIcon::None, "Get From Web");
+    return;
+  }
+  std::string reply, error;
+  WithWaitCursor([&] {
+    FetchUrl(AgencyUrl("/cgi-bin/ds_mark.prl", {{"PidBox", TrimBlanks(pid)}}), reply, error);
+  });
+  if (!error.empty()) {
+    MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    return;
+  }
+  const std::vector<std::string> lines = SplitDatasheetFile(ReplaceAll(reply, "\r\n", "\n"));
+  // The parse fills CurDesc field by field: on a failure the record is put
+  // back and the form left as it was.
+  const DescRecord before = CurDesc;
+  ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
+  if (!error.empty()) {
+    CurDesc = before;
+    MsgBox(error);
+    return;
+  }
+  if (heading) {
+    CurDesc.DRCode = "R";
+    CurDesc.RecCode = "M";
+    CurDesc.DateRecovered = "        ";
+    CurDesc.Condition = " ";
+  }
+  form->LoadForm();
+}
+
+void cmdView_Click(frmDescription* form) {
+  DescFormModel& m = form->Model();
+  const std::string ssnText = TrimBlanks(m.Text("cboSSN"));
+  const int SSN = static_cast<int>(Val(ssnText));
+  if (SSN <= 0 || SSN > 9999) return;
+  if (!form->SaveData()) return;
+  m.SetText("cboSSN", FormatNumber(SSN, "0000"));
+  form->ShowModel();
+  std::int16_t notFound = 0;
+  ReadDescRecord(strDesFileName, notFound, SSN);
+  const std::string pid = TrimBlanks(CurDesc.PID.str());
+  std::ostringstream text;
+  DatasheetTextSink sink(text);
+  std::string why = WriteDatasheet(pid.empty() ? "      " : CurDesc.PID.str(), sink);
+  const std::filesystem::path scratch = ScratchFolder() / "temp.$$$";
+  if (why.empty()) why = ReplaceFileSafely(scratch, text.str(), OldVersion::Delete);
+  if (!why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "View Datasheet");
+    return;
+  }
+  frmEdit* w = ViewerWithText(text.str(), "Description for " + CurDesc.Designation.str(), "View");
+  w->EditFileName = scratch.string();
+  w->showNormal();
+  w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
+  w->ShowModal();
+}
+
+void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
+  DescFormModel& m = form->Model();
+  const std::string designation = m.Text("txtDesignation");
+  const std::string pidBox = m.Text("txtPid");
+  const std::string pid = TrimBlanks(pidBox);
+  switch (KeyCode) {
+    case 112:  // F1: the program's help
+      if (DescriptionHelp) DescriptionHelp();
+      return;
+    case 115: {  // F4: the mark's findings in the error listing
+      std::string listing;
+      if (strErrFileName.empty() || !std::filesystem::exists(strErrFileName)) return;
+      std::string error = ReadWholeFile(strErrFileName, listing);
+      std::string blocks;
+      if (error.empty()) blocks = MarkErrorBlocks(listing, m.Text("cboSSN"), error);
+      if (!error.empty()) {
+        MsgBox("\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+        return;
+      }
+      ShowViewer(blocks, "Errors For " + designation);
+      return;
+    }
+    case 116:
+      ShowNeighbors(form);
+      return;
+    case 117:  // F6
+    case 118:  // F7
+      if (pid.empty()) {
+        MsgBox("PID required!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+        return;
+      }
+      if (m.Text("cboDRCode") != "R") return;
+      if (!IsValidPid(pid)) {
+        MsgBox("Invalid PID: " + pid, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+        return;
+      }
+      if (KeyCode == 117) {
+        GetDiscrepancies(form, pid);
+        return;
+      }
+      if (DiscrepancyListing) {
+        std::string error;
+        FetchMarkDataForCompare(pid, error);
+        if (!error.empty()) {
+          MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+          return;
+        }
+        UpdateForm(form, DiscrepancyListing(form));
+      }
+      return;
+    case 119: {  // F8
+      if (!pid.empty()) {
+        if (!IsValidPid(pid)) {
+          MsgBox("Invalid PID: " + pid, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+          return;
+        }
+        std::string reply, error;
+        WithWaitCursor([&] {
+          FetchUrl(AgencyUrl("/cgi-bin/ds_mark.prl", {{"PidBox", pid}}), reply, error);
+        });
+        if (!error.empty()) {
+          MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+          return;
+        }
+        ShowViewer(DatasheetLinesOfPid(reply, pid), "QZV Datasheet for " + pidBox);
+        return;
+      }
+      std::string lat, lon;
+      if (!FormPosition(form, lat, lon)) return;
+      const NeighborLookUpResult r = LookUpNeighbors(form, lat, lon);
+      if (r.result.empty()) return;
+      std::vector<std::string> lines;
+      std::size_t from = 0;
+      while (from <= r.result.size()) {
+        const std::size_t at = r.result.find("\r\n", from);
+        lines.push_back(r.result.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 2;
+      }
+      frmListings* list = ListingsForm();
+      list->setWindowTitle(QStringLiteral("Marks near this location"));
+      list->Clear();
+      for (std::size_t i = 5; i < lines.size(); ++i)
+        list->AddItem(lines[i].substr(0, 6) + " " +
+                      TrimBlanks(std::string_view(lines[i]).substr(std::min<std::size_t>(23, lines[i].size()), 50)));
+      list->exec();
+      const std::vector<std::string> picked = list->Selected();
+      if (!picked.empty()) {
+        m.SetText("txtPid", picked.front().substr(0, 6));
+        form->ShowModel();
+      }
+      return;
+    }
+    case 120:  // F9: saved without checks, the windows emptied
+      if (!form->SaveData()) return;
+      form->Clearform();
+      form->Position()->Clearform();
+      m.Tag.clear();
+      form->TextWindow()->Tag.clear();
+      form->ShowModel();
+      return;
+    case 121:  // F10: every box shown, or the mode's layout back
+      // blnAllBoxesShown: true while every box is shown.
+      if (form->property("blnAllBoxesShown").toBool()) {
+        form->setProperty("blnAllBoxesShown", false);
+        form->SetDescMode();
+        return;
+      }
+      form->setProperty("blnAllBoxesShown", true);
+      for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->window() != form) continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QFrame*>(w) || qobject_cast<QLabel*>(w) ||
+            qobject_cast<QPushButton*>(w))
+          m.SetVisible(w->objectName().toStdString(), true);
+      }
+      m.SetVisible("mnuNotRec", true);
+      m.SetVisible("mnuRecvd", true);
+      form->ShowModel();
+      return;
+    case 122: {  // F11
+      if (pid.empty()) {
+        MsgBox("PID required!", MsgButtons::Ok, MsgIcon::Exclamation,
+               "View Historical Text For Any Mark");
+        return;
+      }
+      if (!IsValidPid(pid)) {
+        MsgBox("Invalid PID: " + pid, MsgButtons::Ok, MsgIcon::None,
+               "View Historical Text For Any Mark");
+        return;
+      }
+      std::string text, error;
+      WithWaitCursor([&] { GetPidDescription(pid, text, error); });
+      if (!error.empty()) {
+        MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+        return;
+      }
+      ShowViewer(text, "Historical Text For " + designation);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+std::function<std::vector<DiscrepPick>(frmDescription*)> DiscrepancyListing;
+std::function<void()> DescriptionHelp;
+
+void InstallDescriptionCommands(frmDescription* form) {
+  InstallNeighborLookUp(form);
+  form->functionKeys = [form](int KeyCode, int) { DescriptionFunctionKey(form, KeyCode); };
+  if (form->property("pvLookUpsInstalled").toBool()) return;
+  form->setProperty("pvLookUpsInstalled", true);
+  QObject::connect(form->cmdPilvor, &QPushButton::clicked, form, [form] { cmdPilvor_Click(form); });
+  QObject::connect(form->cmdGetFromWeb, &QPushButton::clicked, form,
+                   [form] { cmdGetFromWeb_Click(form); });
+  QObject::connect(form->cmdView, &QPushButton::clicked, form, [form] { cmdView_Click(form); });
 }

@@ -47,3 +47,21 @@ void ShowNeighbors(frmDescription* form);
 void GetDiscrepancies(frmDescription* form, const std::string& PID);
 // The database values picked in the discrepancy list into the boxes.
 void UpdateForm(frmDescription* form, const std::vector<DiscrepPick>& rows);
+
+// The description window's look-up buttons: Pilvor (a mark of a datasheet
+// file), Pilvor underlined (a mark from the web, by PID or from a county's
+// mark list) and D-Sheet (the saved mark as datasheet text in the viewer).
+void cmdPilvor_Click(frmDescription* form);
+void cmdGetFromWeb_Click(frmDescription* form);
+void cmdView_Click(frmDescription* form);
+// The function keys of the description window other than Esc (old key
+// codes: 112 F1, 115 F4 ... 122 F11).
+void DescriptionFunctionKey(frmDescription* form, int KeyCode);
+// F7's list of database values against the boxes (the comparison record
+// already filled); returns the rows picked. Unset, F7 does nothing.
+extern std::function<std::vector<DiscrepPick>(frmDescription*)> DiscrepancyListing;
+// F1's help; unset, F1 does nothing.
+extern std::function<void()> DescriptionHelp;
+// The neighbour look-up, the buttons and the function keys installed on the
+// description window (the buttons connected once).
+void InstallDescriptionCommands(frmDescription* form);

@@ -1,0 +1,360 @@
+// The description window's look-up buttons (Pilvor from a file, Pilvor from
+// the web, D-Sheet) and its function keys, driven through the prompts seam
+// against a local stub of the agency's services.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../store/startupfixture.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "datasheet/webrequest.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "parvane/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmPosition.h"
+#include "servers/httpstub.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/projectopen.h"
+#include "support/whenmodal.h"
+#include "webtools/ui/webtoolsui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DescRecord KeysMark(const std::string& ssn, const std::string& pid, const std::string& desig) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = desig;
+  r.DRCode = "D";
+  r.LatHemi = "N";
+  r.Latitude = "385843.00000";
+  r.LonHemi = "W";
+  r.Longitude = "0770530.00000";
+  r.HDatum = "83";
+  return r;
+}
+
+// A short datasheet of one mark, lines ended by `eol`.
+std::string KeysSheet(const std::string& pid, const std::string& designation,
+                      const std::string& eol = "\n") {
+  auto line = [&](int column, const std::string& text) {
+    std::string l = " " + pid;
+    l.resize(static_cast<std::size_t>(column - 1), ' ');
+    return l + text + eol;
+  };
+  return "1" + eol + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  " + designation) +
+         line(10, "PID         -  " + pid) + line(8, "'THE MARK IS SET IN ROCK.");
+}
+
+// Okay on the download options.
+void KeysOkayOptions(QWidget* modal) {
+  if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+}
+
+}  // namespace
+
+class DescKeysTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<frmMain> w;
+  std::unique_ptr<pvtest::HttpStub> stub;
+  fs::path dir;
+
+  std::string Des() const { return (dir / "job.des").string(); }
+  void OpenProject(const std::vector<DescRecord>& marks) {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    std::string bytes(RecordBytes(header));
+    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
+    pvtest::WriteBytes(Des(), bytes);
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, Des());
+    prompts->asked.clear();
+  }
+  void StartStub(std::vector<std::pair<std::string, std::vector<pvtest::StubReply>>> routes) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    for (auto& [path, replies] : routes) stub->route(path, std::move(replies));
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+  }
+  QStringList Msgs() const {
+    QStringList out;
+    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
+    return out;
+  }
+  frmDescription* OpenMark(const char* ssn) {
+    w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    (void)QTest::qWaitForWindowActive(f);
+    QTest::qWait(100);
+    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
+    f->cboSSN->setFocus();
+    f->cboSSN->lineEdit()->selectAll();
+    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
+    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    return f;
+  }
+  std::string WriteDat(const std::string& bytes) {
+    const std::string path = (dir / "marks.dat").string();
+    pvtest::WriteBytes(path, bytes);
+    return path;
+  }
+
+ private slots:
+  void init() {
+    pvtest::IsolateHome();
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    ResetProgramState();
+    dir = pvtest::MakeTempDir("desckeys");
+    const auto folders = pvtest::MakeStartupFolders();
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+    CurrentWebHooks().wait = [](int) {};
+  }
+  void cleanup() {
+    if (frmDescription* f = ExistingDescriptionForm()) {
+      f->hide();
+      QApplication::processEvents();
+    }
+    delete ExistingDescriptionForm();
+    if (IsEditWindowLoaded()) delete EditWindow();
+    w.reset();
+    stub.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+    fs::remove_all(dir);
+  }
+
+  void fileImportReadsUnixAndDosLineEndsAndKeepsTheCodes_data() {
+    QTest::addColumn<QString>("eol");
+    QTest::newRow("LF") << "\n";
+    QTest::newRow("CR LF") << "\r\n";
+  }
+  void fileImportReadsUnixAndDosLineEndsAndKeepsTheCodes() {
+    QFETCH(QString, eol);
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    frmDescription* f = OpenMark("1");
+    const std::string dat = WriteDat(KeysSheet("CD5678", "OTHER", eol.toStdString()) +
+                                      KeysSheet("AB1234", "FILE MARK", eol.toStdString()));
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    prompts->textAnswers.push_back(dat);
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    f->cmdPilvor->click();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(f->txtDesignation->text(), QString("FILE MARK"));
+    QCOMPARE(f->Model().Text("cboDRCode"), std::string("D"));
+    QCOMPARE(GetSetting("Parvane", "Settings", "LastDatFullName", ""), dat);
+    QCOMPARE(prompts->fileRequests.at(0).title, std::string("Open Pilvor File"));
+  }
+
+  void fileImportOfAPidNotInTheFileLeavesTheForm() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtPid", "ZZ9999");
+    f->ShowModel();
+    for (const std::string& bytes : {KeysSheet("AB1234", "FILE MARK"), std::string(), std::string("\0\1\2\xff", 4)}) {
+      prompts->asked.clear();
+      prompts->textAnswers.push_back(WriteDat(bytes));
+      pvtest::ModalAnswerer answer(KeysOkayOptions);
+      f->cmdPilvor->click();
+      QCOMPARE(Msgs(), QStringList{"Data not found!"});
+      QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+      QCOMPARE(CurDesc.Designation.str().substr(0, 8), std::string("OLD NAME"));
+    }
+  }
+
+  void webImportByPidMarksARecoveryWithModification() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = KeysSheet("AB1234", "WEB MARK")}}}});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(f->txtDesignation->text(), QString("WEB MARK"));
+    QCOMPARE(f->Model().Text("cboDRCode"), std::string("R"));
+    QCOMPARE(f->Model().Text("cboRecCode"), std::string("M"));
+    QCOMPARE(stub->requests().at(0).target, std::string("/cgi-bin/ds_mark.prl?PidBox=AB1234"));
+  }
+
+  void webImportWithoutAMarkFoundLeavesTheForm() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = KeysSheet("CD5678", "OTHER")}}}});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtPid", "AB1234");
+    f->ShowModel();
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{"Data not found!"});
+    QCOMPARE(f->txtDesignation->text(), QString("OLD NAME"));
+    QCOMPARE(f->Model().Text("cboDRCode"), std::string("D"));
+  }
+
+  void webImportNeedsAPidOrAKnownCounty() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    frmDescription* f = OpenMark("1");
+    pvtest::ModalAnswerer answer(KeysOkayOptions);
+    f->Model().SetText("cboState", "");
+    f->ShowModel();
+    f->cmdGetFromWeb->click();
+    f->Model().SetText("cboState", "MD");
+    f->Model().SetText("cboCounty", "NOWHERE");
+    f->ShowModel();
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), (QStringList{"You must enter either a PID or the State and County",
+                                  "Invalid Fips Code!"}));
+    QCOMPARE(prompts->asked.at(0).title, std::string("Get From Web"));
+  }
+
+  void webImportFromTheCountyList() {
+    OpenProject({KeysMark("0001", "", "OLD NAME")});
+    const std::string list = "HEADER\n|....|CD5678" + std::string(33, ' ') + "      TOWER\n";
+    StartStub({{"/cgi-bin/get_mark_list.prl", {{.body = list}}},
+               {"/cgi-bin/ds_mark.prl", {{.body = KeysSheet("CD5678", "TOWER")}}}});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("cboState", "MD");
+    f->Model().SetText("cboCounty", "ANNE ARUNDEL");
+    f->ShowModel();
+    QString caption;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      KeysOkayOptions(modal);
+      if (auto* o = qobject_cast<frmOptions2*>(modal)) {
+        caption = o->windowTitle();
+        o->cboChoices->setCurrentIndex(0);
+        o->cmdOkay->click();
+      }
+    });
+    f->cmdGetFromWeb->click();
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(caption, QString("Select Station:"));
+    QCOMPARE(stub->requests().at(0).target,
+             std::string("/cgi-bin/get_mark_list.prl?1=COUNTY&2=MD&3=003&4=X-0-0"));
+    QCOMPARE(f->txtPid->text(), QString("CD5678"));
+    QCOMPARE(f->txtDesignation->text(), QString("TOWER"));
+  }
+
+  void dSheetOfAMarkWithoutPid() {
+    OpenProject({KeysMark("0001", "", "NO PID MARK")});
+    frmDescription* f = OpenMark("1");
+    QString caption;
+    std::string text;
+    pvtest::WhenModal([&](QWidget*) {
+      caption = EditWindow()->windowTitle();
+      text = EditWindow()->Text();
+      EditWindow()->hide();
+    });
+    f->cmdView->click();
+    QVERIFY(caption.startsWith("Description for NO PID MARK"));
+    QVERIFY(text.find("NO PID MARK") != std::string::npos);
+    QVERIFY(fs::exists(ScratchFolder() / "temp.$$$"));
+  }
+
+  void f4ShowsOnlyThisMarksBlocks() {
+    OpenProject({KeysMark("0007", "", "SEVEN")});
+    frmDescription* f = OpenMark("7");
+    strErrFileName = (dir / "job.err").string();
+    pvtest::WriteBytes(strErrFileName,
+                       "HEADER LINE\r\nSTARTED 2026\r\nBAD 3\r\n          SSN: 0003\r\n"
+                       "BAD 7\r\n\r\n          SSN: 0007\r\nEND OF RUN\r\nBAD 7 AFTER\r\n"
+                       "          SSN: 0007\r\n");
+    f->Form_KeyDown(115, 0);
+    QCOMPARE(EditWindow()->windowTitle(), QString("Errors For SEVEN"));
+    QCOMPARE(EditWindow()->Text(), std::string("BAD 7\r\n          SSN: 0007\r\n\r\n"));
+    f->Model().SetText("cboSSN", "X");
+    EditWindow()->SetText("");
+    f->Form_KeyDown(115, 0);
+    QCOMPARE(Msgs(), QStringList{"\r\nType mismatch"});
+  }
+
+  void keysThatNeedAPid() {
+    OpenProject({KeysMark("0001", "", "ONE")});
+    frmDescription* f = OpenMark("1");
+    f->Position()->txtLatitude->clear();
+    f->Form_KeyDown(117, 0);
+    f->Form_KeyDown(118, 0);
+    f->Form_KeyDown(119, 0);
+    f->Form_KeyDown(122, 0);
+    // The pop-up's F7 item is F7.
+    f->mnuGoto->findChild<QAction*>("mnuFKey(4)")->trigger();
+    QCOMPARE(Msgs(), (QStringList{"PID required!", "PID required!",
+                                  "Latitude/Longitude entry required!", "PID required!",
+                                  "PID required!"}));
+    QCOMPARE(prompts->asked.at(3).title, std::string("View Historical Text For Any Mark"));
+    // With a PID but not a recovery F6 and F7 do nothing.
+    prompts->asked.clear();
+    f->Model().SetText("txtPid", "AB1234");
+    f->Form_KeyDown(117, 0);
+    f->Form_KeyDown(118, 0);
+    QCOMPARE(Msgs(), QStringList{});
+  }
+
+  void f8ShowsTheDatasheetLinesOfThePid() {
+    OpenProject({KeysMark("0001", "AB1234", "ONE")});
+    StartStub({{"/cgi-bin/ds_mark.prl",
+                {{.body = "HEAD\n AB1234 x\n AB1234 <a href=x>\n CD5678 y\n AB1234 z\r\n"}}}});
+    frmDescription* f = OpenMark("1");
+    f->Form_KeyDown(119, 0);
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(EditWindow()->windowTitle(), QString("QZV Datasheet for AB1234"));
+    QCOMPARE(EditWindow()->Text(), std::string(" AB1234 x\r\n AB1234 z\r\n"));
+  }
+
+  void f8ShowsAFailedRequest() {
+    OpenProject({KeysMark("0001", "AB1234", "ONE")});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.status = 500, .body = "oops"}}}});
+    frmDescription* f = OpenMark("1");
+    f->Form_KeyDown(119, 0);
+    QCOMPARE(Msgs().size(), 1);
+    QVERIFY(!Msgs().front().isEmpty());
+  }
+
+  void f10TwiceGivesTheModesLayout() {
+    OpenProject({KeysMark("0001", "", "ONE")});
+    frmDescription* f = OpenMark("1");
+    const bool resetShown = f->fraReset->isVisible();
+    QVERIFY(!resetShown);
+    f->Form_KeyDown(121, 0);
+    QVERIFY(f->fraReset->isVisible());
+    QVERIFY(f->txtOldPID->isVisible());
+    f->Form_KeyDown(121, 0);
+    QCOMPARE(f->fraReset->isVisible(), resetShown);
+  }
+
+  void f9SavesWithoutChecksAndEmptiesTheWindow() {
+    OpenProject({KeysMark("0001", "", "ONE")});
+    frmDescription* f = OpenMark("1");
+    f->Model().SetText("txtDesignation", "CHANGED");
+    f->ShowModel();
+    f->Form_KeyDown(120, 0);
+    QCOMPARE(f->txtDesignation->text(), QString());
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength,
+                                                                       kDescRecordLength));
+    QCOMPARE(TrimBlanks(r.Designation.str()), std::string("CHANGED"));
+  }
+};
+
+QTEST_MAIN(DescKeysTest)
+#include "desckeys_qtest.moc"
