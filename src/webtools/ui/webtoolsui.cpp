@@ -498,7 +498,7 @@ void cmdView_Click(frmDescription* form) {
   }
   frmEdit* w = ViewerWithText(text.str(), "Description for " + CurDesc.Designation.str(), "View");
   w->EditFileName = scratch.string();
-  w->showNormal();
+  w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();
 }
