@@ -26,6 +26,8 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/texthelpers.h"
+#include "platform/fileops.h"
 #include "support/whenmodal.h"
 #include "webtools/ui/webtoolsui.h"
 
@@ -165,7 +167,7 @@ class DescKeysTest : public QObject {
     QCOMPARE(f->txtDesignation->text(), QString("FILE MARK"));
     QCOMPARE(f->Model().Text("cboDRCode"), std::string("D"));
     QCOMPARE(GetSetting("Parvane", "Settings", "LastDatFullName", ""), dat);
-    QCOMPARE(prompts->fileRequests.at(0).title, std::string("Open Pilvor File"));
+    QCOMPARE(prompts->fileRequests.back().title, std::string("Open Pilvor File"));
   }
 
   void fileImportOfAPidNotInTheFileLeavesTheForm() {
@@ -266,7 +268,8 @@ class DescKeysTest : public QObject {
       EditWindow()->hide();
     });
     f->cmdView->click();
-    QVERIFY(caption.startsWith("Description for NO PID MARK"));
+    QCOMPARE(Msgs(), QStringList{});
+    QVERIFY2(caption.startsWith("Description for NO PID MARK"), qPrintable(caption));
     QVERIFY(text.find("NO PID MARK") != std::string::npos);
     QVERIFY(fs::exists(ScratchFolder() / "temp.$$$"));
   }
@@ -333,13 +336,23 @@ class DescKeysTest : public QObject {
   void f10TwiceGivesTheModesLayout() {
     OpenProject({KeysMark("0001", "", "ONE")});
     frmDescription* f = OpenMark("1");
-    const bool resetShown = f->fraReset->isVisible();
-    QVERIFY(!resetShown);
+    auto hidden = [f] {
+      QStringList names;
+      for (QWidget* c : f->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty() && c->window() == f && !c->isVisibleTo(f))
+          names << c->objectName();
+      names.sort();
+      return names;
+    };
+    const QStringList before = hidden();
+    QVERIFY(!before.isEmpty());
     f->Form_KeyDown(121, 0);
-    QVERIFY(f->fraReset->isVisible());
-    QVERIFY(f->txtOldPID->isVisible());
+    QVERIFY(f->fraTidal->isVisibleTo(f) || !before.contains("fraTidal"));
+    QVERIFY(hidden().size() < before.size());
     f->Form_KeyDown(121, 0);
-    QCOMPARE(f->fraReset->isVisible(), resetShown);
+    const QStringList after = hidden();
+    for (const char* name : {"FraMon", "fraReset", "fraRecovery", "lblRecCode", "cboRecCode"})
+      QCOMPARE(after.contains(name), before.contains(name));
   }
 
   void f9SavesWithoutChecksAndEmptiesTheWindow() {

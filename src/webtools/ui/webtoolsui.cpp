@@ -497,7 +497,6 @@ void cmdView_Click(frmDescription* form) {
     return;
   }
   frmEdit* w = ViewerWithText(text.str(), "Description for " + CurDesc.Designation.str(), "View");
-  w->EditFileName = scratch.string();
   w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();
@@ -604,25 +603,36 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
       form->TextWindow()->Tag.clear();
       form->ShowModel();
       return;
-    case 121:  // F10: every box shown, or the mode's layout back
+    case 121: {  // F10: every box shown, or the mode's layout back
       // blnAllBoxesShown: true while every box is shown.
+      // The mode's layout, with the controls that were hidden before hidden
+      // again (the surface setting hides the rod/pipe boxes on its own).
       if (form->property("blnAllBoxesShown").toBool()) {
         form->setProperty("blnAllBoxesShown", false);
         form->SetDescMode();
+        for (const QString& name : form->property("pvHiddenBeforeF10").toStringList())
+          m.SetVisible(name.toStdString(), false);
+        form->ShowModel();
         return;
       }
       form->setProperty("blnAllBoxesShown", true);
+      QStringList hidden;
       for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->window() != form) continue;
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QFrame*>(w) || qobject_cast<QLabel*>(w) ||
-            qobject_cast<QPushButton*>(w))
-          m.SetVisible(w->objectName().toStdString(), true);
+            qobject_cast<QPushButton*>(w)) {
+          const std::string name = w->objectName().toStdString();
+          if (!m.Visible(name) || w->isHidden()) hidden << w->objectName();
+          m.SetVisible(name, true);
+        }
       }
+      form->setProperty("pvHiddenBeforeF10", hidden);
       m.SetVisible("mnuNotRec", true);
       m.SetVisible("mnuRecvd", true);
       form->ShowModel();
       return;
+    }
     case 122: {  // F11
       if (pid.empty()) {
         MsgBox("PID required!", MsgButtons::Ok, MsgIcon::Exclamation,
