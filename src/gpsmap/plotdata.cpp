@@ -49,18 +49,16 @@ bool LooksNumeric(std::string_view s) {
 
 }  // namespace
 
-std::string LoadPlotFiles(const std::string& folder, PlotTables& tables) {
-  const std::filesystem::path dir(folder);
-  const std::string coordsPath = (dir / "UTMCoords.dat").string();
+std::string LoadPlotPoints(const std::string& path, PlotTables& tables, bool skipBadNumbers) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(coordsPath, ec)) return kMsgPlotFileNotFound;
+  if (!std::filesystem::is_regular_file(path, ec)) return kMsgPlotFileNotFound;
   tables.clear();
-  tables.towns.assign(1, PlotTown{});
   std::vector<std::string> lines;
-  if (std::string why = ReadPlotLines(coordsPath, lines); !why.empty()) return "\r\n" + why;
+  if (std::string why = ReadPlotLines(path, lines); !why.empty()) return "\r\n" + why;
   for (const std::string& line : lines) {
     const double number = std::nearbyint(Val(MidText(line, 1, 4)));
     if (number < 0 || number >= kPlotPointCount) {
+      if (skipBadNumbers) continue;
       tables.clear();
       return "\r\nSubscript out of range";
     }
@@ -76,6 +74,13 @@ std::string LoadPlotFiles(const std::string& folder, PlotTables& tables) {
     p.landmark = MidText(line, 59, 1) == "L";
     p.pid = Field(line, 61, 6);
   }
+  return {};
+}
+
+std::string LoadPlotFiles(const std::string& folder, PlotTables& tables) {
+  const std::filesystem::path dir(folder);
+  if (std::string why = LoadPlotPoints((dir / "UTMCoords.dat").string(), tables); !why.empty()) return why;
+  tables.towns.assign(1, PlotTown{});
   std::vector<std::string> cities;
   if (std::string why = ReadPlotLines((dir / "UTMCities.dat").string(), cities); !why.empty()) {
     tables.clear();

@@ -30,6 +30,12 @@ struct PlotTown {
 
 inline constexpr int kPlotPointCount = 10000;
 
+// A straight line between two marks, solid or dashed.
+struct PlotLink {
+  int from = 0, to = 0;
+  bool solid = false;
+};
+
 struct PlotTables {
   std::vector<PlotPoint> points = std::vector<PlotPoint>(kPlotPointCount);
   int lowest = kPlotPointCount, highest = 0;  // none read: lowest > highest
@@ -45,6 +51,13 @@ inline constexpr const char* kMsgPlotFileNotFound = "File not found!";
 // CR LF + the failure's description (UTMCities.dat missing, a point number
 // outside 0-9999, an unreadable file).
 std::string LoadPlotFiles(const std::string& folder, PlotTables& tables);
+
+// Reads the marks of the UTMCoords.dat at `path` into the tables (cleared
+// first). Returns "" or "File not found!" (tables untouched), or CR LF + the
+// failure. A line
+// whose number lies outside 0-9999 fails the load, or with `skipBadNumbers`
+// is passed over.
+std::string LoadPlotPoints(const std::string& path, PlotTables& tables, bool skipBadNumbers = false);
 
 // The vector file's lines: a line beginning with "C" or "F" becomes its
 // columns 2-5, a blank and columns 6-9; any other line becomes "". Sorted

@@ -38,12 +38,17 @@ std::string PilvorPath() { return (ScratchFolder() / kPilvorFileName).string(); 
 
 // --- UTMCoords.dat -------------------------------------------------------------
 
-void WriteUtmCoords(std::string& message, bool allMarks) {
+std::string UtmCoordsZoneLine() {
   double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
   GetMarkExtent(minLat, minLon, maxLat, maxLon);
   std::string zoneLine;
   int zone = 0;
   MakeUTMZoneRecord(zoneLine, DegToRad((minLon + maxLon) / 2), zone);
+  return zoneLine;
+}
+
+void WriteUtmCoords(std::string& message, bool allMarks) {
+  const std::string zoneLine = UtmCoordsZoneLine();
 
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
   ReportText out;

@@ -38,6 +38,8 @@ std::string PilvorPath();
 // middle of the table's longitude extent, every latitude as north.
 // `message` is left as it was, or set to the failure's description.
 void WriteUtmCoords(std::string& message, bool allMarks);
+// The zone record WriteUtmCoords projects in (for the plot's ticks).
+std::string UtmCoordsZoneLine();
 
 // Called with "Extracting Elevation Data" before the datasheet file is read
 // and with "" when done (the window shows and hides its processing dialog).

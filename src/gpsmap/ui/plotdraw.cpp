@@ -53,7 +53,7 @@ void Line(QPainter& p, const PlotScale& s, double x1, double y1, double x2, doub
 }  // namespace
 
 void DrawMarkSymbols(QPainter& painter, const PlotScale& s, double x, double y, double u, const std::string& hOrder,
-                     const std::string& vOrder, bool landmark) {
+                     const std::string& vOrder, bool landmark, bool filledSquare) {
   const double h = u / 2, t = u / 3;
   painter.setBrush(Qt::NoBrush);
   if (!NoHorizontalOrder(hOrder) && !landmark) {
@@ -69,7 +69,9 @@ void DrawMarkSymbols(QPainter& painter, const PlotScale& s, double x, double y, 
   }
   if (!vOrder.empty()) {
     painter.setPen(PlotPen(painter, SquareColour(vOrder)));
+    if (filledSquare) painter.setBrush(SquareColour(vOrder));
     painter.drawRect(QRectF(s.map(x - h, y + h), s.map(x + h, y - h)));
+    painter.setBrush(Qt::NoBrush);
   } else if (NoHorizontalOrder(hOrder)) {
     painter.setPen(PlotPen(painter, Qt::black));
     Line(painter, s, x - h, y - h, x + h, y + h);
@@ -141,7 +143,9 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
     const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
     if (!(p.northing > 0.01 && p.easting > 0.01)) continue;
     anyDrawn = true;
-    DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark);
+    const auto at = static_cast<std::size_t>(n);
+    DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark,
+                    at < d.filledSquares.size() && d.filledSquares[at]);
     DrawMarkLabels(painter, s, p.easting, p.northing, u, n, p, d.options);
   }
   if (why.empty() && d.options.towns)
@@ -157,6 +161,22 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
         Line(painter, s, a.easting, a.northing, b.easting, b.northing);
       }
       previous = line;
+    }
+  }
+  if (why.empty() && !d.links.empty()) {
+    auto drawn = [&t](int n) {
+      if (n < t.lowest || n > t.highest) return false;
+      const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
+      return p.northing > 0.01 && p.easting > 0.01;
+    };
+    for (const PlotLink& link : d.links) {
+      if (!drawn(link.from) || !drawn(link.to)) continue;
+      QPen pen = PlotPen(painter, Qt::black);
+      pen.setStyle(link.solid ? Qt::SolidLine : Qt::DashLine);
+      painter.setPen(pen);
+      const PlotPoint& a = t.points[static_cast<std::size_t>(link.from)];
+      const PlotPoint& b = t.points[static_cast<std::size_t>(link.to)];
+      Line(painter, s, a.easting, a.northing, b.easting, b.northing);
     }
   }
   painter.restore();

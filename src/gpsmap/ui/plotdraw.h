@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <string>
+#include <vector>
 
 #include "gpsmap/plotdata.h"
 
@@ -49,8 +50,10 @@ QColor SquareColour(const std::string& vOrder);
 // a horizontal order other than "X", "W" or blank (not on a landmark), a
 // circle on a landmark, a square for a vertical order, a cross when there is
 // neither vertical order nor a horizontal one other than "X", "W".
+// A filled square shows a mark that has a published elevation.
 void DrawMarkSymbols(QPainter& painter, const PlotScale& scale, double x, double y, double u,
-                     const std::string& hOrder, const std::string& vOrder, bool landmark);
+                     const std::string& hOrder, const std::string& vOrder, bool landmark,
+                     bool filledSquare = false);
 
 // Its labels: the number "###0" or the PID at (x + u, y + 1.5u), the
 // designation at (x + u, y).
@@ -82,8 +85,10 @@ struct PlotDrawing {
   std::string vectorFile;
   double fontPoints = 8;  // labels
   bool quarterSymbols = false;  // D-size paper: symbols a quarter of their size
+  std::vector<bool> filledSquares;  // by number: the square drawn filled
+  std::vector<PlotLink> links;      // drawn over the marks, only between drawn marks
 };
 
 // Title, ticks, marks (number lowest to highest, each with both grid values
-// above 0.01), towns, vectors. Returns "" or the failure that stopped it.
+// above 0.01), towns, vectors, links. Returns "" or the failure that stopped it.
 std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing& drawing);

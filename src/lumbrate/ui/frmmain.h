@@ -137,6 +137,14 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // else from the mark table's elevations (frmmain_refraction.cpp).
   void RecomputeRefraction();
 
+  // --- Plot (frmmain_plot.cpp) -----------------------------------------------------
+  // File > Plot: UTMCoords.dat written (all marks when the plot window's
+  // Incl Pts Not Leveled is checked), the plot window loaded, fitted and shown
+  // modeless.
+  void mnuPlot_Click();
+  // Print > Plot: the plot window's Print > Project.
+  void mnuPrintPlot_Click();
+
   // --- Create menu products (frmmain_products.cpp) ---------------------------------
   // Create > Statistics (.stt) File: the open observation file's statistics
   // replace strSttFileName and are shown in the viewer.

@@ -263,6 +263,9 @@ void frmMain::WireMenus() {
   Wire("mnuCreProjRpt", [this] { mnuCreProjRpt_Click(); });
   Wire("mnuCreTrans", [this] { mnuCreTrans_Click(); });
 
+  Wire("mnuPlot", [this] { mnuPlot_Click(); });
+  Wire("mnuPrintPlot", [this] { mnuPrintPlot_Click(); });
+
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });
   Wire("mnuEditInstDat", [this] { mnuEditInstDat_Click(); });

@@ -1,0 +1,481 @@
+#include "leveling/products/ui/frmPlot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QRubberBand>
+#include <QScreen>
+#include <cmath>
+#include <filesystem>
+
+#include "gpsmap/ui/plotdraw.h"
+#include "leveling/build/obsreader.h"
+#include "leveling/products/levelplot.h"
+#include "lumbrate/markproducts.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "platform/cp1252.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/texthelpers.h"
+#include "store/ui/placement.h"
+
+namespace leveling {
+
+namespace {
+
+const char* const kSection = "frmPlot";
+
+struct OptionRow {
+  const char* name;
+  const char* caption;
+  const char* key;
+  const char* byDefault;
+};
+const OptionRow kOptions[] = {
+    {"mnuPltNum", "Point Numbers", "PlotNum", "True"},
+    {"mnuPltPID", "PID's", "PlotPid", "True"},
+    {"mnuPltDes", "Designations", "PlotDes", "True"},
+    {"mnuPlotGridTks", "&Grid Ticks", "PlotGrid", "True"},
+    {"mnuPltTitle", "&Title", "PlotTitle", "True"},
+};
+
+std::string Setting(const char* key, const char* byDefault) {
+  return GetSetting(strProgramTitle, kSection, key, byDefault);
+}
+
+double FontPoints() {
+  const double v = Val(Setting("PlotFontSize", "8"));
+  return v > 0 ? v : 8;
+}
+
+QPointer<frmPlot> g_plot;
+
+// The window's drawing surface: shows the pixmap and hands the mouse to the
+// window in grid metres.
+class LevelPlotCanvas : public QWidget {
+ public:
+  LevelPlotCanvas(frmPlot* plot, const QPixmap& picture) : QWidget(plot), plot_(plot), picture_(picture) {
+    setObjectName("picPlot");
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    double x = 0, y = 0;
+    plot_->GridPoint(e->position().toPoint(), x, y);
+    plot_->MouseDown(e->button(), e->modifiers(), x, y);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    double x = 0, y = 0;
+    plot_->GridPoint(e->position().toPoint(), x, y);
+    plot_->MouseMove(x, y);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    double x = 0, y = 0;
+    plot_->GridPoint(e->position().toPoint(), x, y);
+    plot_->MouseUp(e->button(), x, y);
+  }
+
+ private:
+  frmPlot* plot_;
+  const QPixmap& picture_;
+};
+
+std::string MarkListLine(int ssn) {
+  return "\r\n" + FormatNumber(ssn, "0000") + " " + TrimBlanks(strMarkDesig[ssn]);
+}
+
+}  // namespace
+
+frmPlot* PlotForm(QWidget* owner) {
+  if (!g_plot) g_plot = new frmPlot(owner);
+  return g_plot;
+}
+
+frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  setObjectName("frmPlot");
+  setWindowTitle(kLevelPlotCaption);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  canvas_ = new LevelPlotCanvas(this, pixmap_);
+  setCentralWidget(canvas_);
+  band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
+  band_->setObjectName("shpZoomBox");
+  beep = [] { QApplication::beep(); };
+  titleText = [] { return strProjTitle; };
+  BuildMenus();
+  Form_Load();
+}
+
+frmPlot::~frmPlot() = default;
+
+QAction* frmPlot::action(const QString& name) const { return findChild<QAction*>(name); }
+
+void frmPlot::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto item = [this](QWidget* menu, const char* name, const char* caption, auto handler) {
+    QAction* a = new QAction(QString::fromUtf8(caption), menu);
+    a->setObjectName(name);
+    menu->addAction(a);
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  item(bar, "mnuPlot", "Plot", [this] { mnuPlot_Click(); });
+  item(bar, "mnuZoomIn", "Zoom &In", [this] { mnuZoomIn_Click(); });
+  item(bar, "mnuZoomOut", "Zoom Ou&t", [this] { mnuZoomOut_Click(); });
+  QMenu* print = bar->addMenu("&Print");
+  print->setObjectName("mnuPrint");
+  item(print, "mnuPrintView", "&View", [this] { mnuPrintView_Click(); });
+  item(print, "mnuPrintProject", "Project", [this] { mnuPrintProj_Click(); });
+  QMenu* options = bar->addMenu("&Options");
+  options->setObjectName("mnuOptions");
+  QMenu* plotOptions = options->addMenu("Plot");
+  plotOptions->setObjectName("mnuPlotOptions");
+  item(plotOptions, "mnuIncNLPts", "Incl Pts Not Leveled", [this] { mnuIncNLPts_Click(); })->setCheckable(true);
+  for (const OptionRow& row : kOptions) {
+    const QString name = row.name;
+    item(plotOptions, row.name, row.caption, [this, name] { mnuOption_Click(name); })->setCheckable(true);
+  }
+  item(bar, "mnuExit", "E&xit", [this] { hide(); });
+}
+
+void frmPlot::Form_Load() {
+  WindowPlacement place{strProgramTitle, kSection, false, 9480, 6390,
+                        WindowPlacement::FirstPlace::CentreOnScreen};
+  RestorePlacement(this, place);
+  QFont font(QString::fromStdString(Setting("PlotFontName", "Courier New")));
+  font.setPointSizeF(FontPoints());
+  setFont(font);
+  for (const OptionRow& row : kOptions) action(row.name)->setChecked(Setting(row.key, row.byDefault) == "True");
+  action("mnuIncNLPts")->setChecked(Setting("IncNLPts", "False") == "True");
+  if (action("mnuPltNum")->isChecked()) action("mnuPltPID")->setChecked(false);
+  if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+}
+
+QSize frmPlot::CanvasSize() const {
+  if (canvas_->isVisible() && canvas_->width() > 0) return canvas_->size();
+  // Not shown yet: the size the window will give it.
+  QSize inner = size();
+  inner.setHeight(std::max(1, inner.height() - menuBar()->sizeHint().height()));
+  return inner;
+}
+
+QPoint frmPlot::CanvasPoint(double x, double y) const {
+  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
+  return s.map(x, y).toPoint();
+}
+
+void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const {
+  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
+  s.unmap(pixel, x, y);
+}
+
+std::vector<PlotLink> frmPlot::Connections() {
+  const std::filesystem::path path = ScratchFolder() / kConnectionFileName;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    if (std::filesystem::file_size(path, ec) == 0) std::filesystem::remove(path, ec);
+  } else if (!strAbsFileName.empty() && std::filesystem::is_regular_file(strAbsFileName, ec) && readTvlObs) {
+    readTvlObs();
+  }
+  std::string text;
+  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path.string(), text).empty()) return {};
+  return LevelConnections(text);
+}
+
+std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target) {
+  PlotDrawing d;
+  d.tables = &tables_;
+  d.view = view_;
+  d.options.numbers = action("mnuPltNum")->isChecked();
+  d.options.pids = action("mnuPltPID")->isChecked();
+  d.options.designations = action("mnuPltDes")->isChecked();
+  d.options.ticks = action("mnuPlotGridTks")->isChecked();
+  d.options.title = action("mnuPltTitle")->isChecked();
+  d.title = titleText ? titleText() : std::string();
+  d.zoneLine = zoneLine_;
+  d.fontPoints = FontPoints();
+  d.filledSquares.assign(kPlotPointCount, false);
+  for (int n = std::max(tables_.lowest, 0); n <= tables_.highest && n < kMarkTableSize; ++n)
+    d.filledSquares[static_cast<std::size_t>(n)] = blnMarkHasPubElev[n];
+  d.links = Connections();
+  painter.setFont(font());
+  return DrawPlot(painter, target, d);
+}
+
+void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
+  QPrinter* printer = dynamic_cast<QPrinter*>(obj);
+  if (printer) blnInitial = true;
+  PlotView fit = view_;
+  if (blnInitial) {
+    tables_.clear();
+    if (std::string why = LoadPlotPoints(UtmCoordsPath(), tables_, true); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLoadPlotFileTitle);
+      return;
+    }
+    zoneLine_ = UtmCoordsZoneLine();
+    LevelPlotExtent(tables_, fit);
+    double aspect = aspect_;
+    if (printer) {
+      printer->setPageOrientation(fit.northDim > fit.eastDim ? QPageLayout::Portrait : QPageLayout::Landscape);
+      const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+      aspect = page.width() > 0 ? page.height() / page.width() : 1;
+    } else if (obj) {
+      aspect = obj->width() > 0 ? static_cast<double>(obj->height()) / obj->width() : 1;
+    } else {
+      const QSize size = CanvasSize();
+      aspect = size.width() > 0 ? static_cast<double>(size.height()) / size.width() : 1;
+    }
+    aspect_ = aspect;
+    fitted_ = zoom_ = FitLevelPlotView(fit, aspect_);
+    view_.centreEast = fit.centreEast;
+    view_.centreNorth = fit.centreNorth;
+  }
+  std::string why;
+  if (printer) {
+    QPainter painter;
+    if (!painter.begin(printer)) {
+      why = "The printer could not be opened.";
+    } else {
+      const PlotView windowView = view_;
+      view_ = fit;
+      const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
+      why = DrawOn(painter, page);
+      painter.end();
+      view_ = windowView;
+    }
+  } else {
+    view_.eastDim = LevelZoomWidth(zoom_);
+    view_.northDim = view_.eastDim * aspect_;
+    if (obj) {
+      QPainter painter(obj);
+      painter.fillRect(QRect(0, 0, obj->width(), obj->height()), Qt::white);
+      why = DrawOn(painter, QRectF(0, 0, obj->width(), obj->height()));
+    } else {
+      setWindowTitle("Viewing area: " + QString::fromStdString(FormatNumber(view_.northDim, "########")) +
+                     " X " + QString::fromStdString(NumberText(view_.eastDim)) + " Meters");
+      const QSize size = CanvasSize();
+      QPixmap picture(size);
+      picture.fill(Qt::white);
+      QPainter painter(&picture);
+      why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+      painter.end();
+      pixmap_ = picture;
+      canvas_->update();
+    }
+  }
+  canvas_->unsetCursor();
+  if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLevelPlotCaption);
+}
+
+void frmPlot::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    setProperty("Tag", QString());
+    hide();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+// --- Commands ------------------------------------------------------------------
+
+void frmPlot::mnuPlot_Click() {
+  canvas_->unsetCursor();
+  Plot(true);
+}
+
+void frmPlot::mnuZoomIn_Click() {
+  if (zoom_ >= 13) return;
+  ++zoom_;
+  Plot(false);
+}
+
+void frmPlot::mnuZoomOut_Click() {
+  if (zoom_ <= fitted_ || zoom_ <= 1) return;
+  --zoom_;
+  Plot(false);
+}
+
+void frmPlot::mnuIncNLPts_Click() {
+  const bool all = action("mnuIncNLPts")->isChecked();
+  std::string why;
+  WriteUtmCoords(why, all);
+  if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLevelPlotCaption);
+  Plot(true);
+  SaveSetting(strProgramTitle, kSection, "IncNLPts", all ? "True" : "False");
+}
+
+void frmPlot::mnuOption_Click(const QString& name) {
+  for (const OptionRow& row : kOptions) {
+    if (name != row.name) continue;
+    QAction* a = action(row.name);
+    // The action has already flipped its own check.
+    SaveSetting(strProgramTitle, kSection, row.key, a->isChecked() ? "True" : "False");
+    if (a->isChecked() && name == "mnuPltNum") action("mnuPltPID")->setChecked(false);
+    if (a->isChecked() && name == "mnuPltPID") action("mnuPltNum")->setChecked(false);
+  }
+}
+
+void frmPlot::mnuPrintView_Click() {
+  PrinterChoice choice;
+  if (!Prompts().choosePrinter("Print", choice)) return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choice.pdfFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
+  } else if (!choice.printerName.empty()) {
+    printer.setPrinterName(QString::fromStdString(choice.printerName));
+  }
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    MsgBox("The printer could not be opened.", MsgButtons::Ok, MsgIcon::None, kLevelPlotCaption);
+    return;
+  }
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  QSizeF size = QSizeF(pixmap_.size());
+  if (size.width() > 0) size *= std::min(page.width() / size.width(), page.height() / size.height());
+  painter.drawPixmap(QRectF(QPointF(0, 0), size), pixmap_, QRectF(pixmap_.rect()));
+  painter.end();
+}
+
+void frmPlot::mnuPrintProj_Click() {
+  PrinterChoice choice;
+  if (!Prompts().choosePrinter("Print", choice)) return;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!choice.pdfFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
+  } else if (!choice.printerName.empty()) {
+    printer.setPrinterName(QString::fromStdString(choice.printerName));
+  }
+  Plot(true, &printer);
+}
+
+// --- Mouse -----------------------------------------------------------------------
+
+void frmPlot::FindClosestPoint(double x, double y, int& ssn) {
+  ssn = 0;
+  FindNearestPoint(tables_, x, y, ssn);
+  coincident_.clear();
+  if (ssn == 0) return;
+  const PlotPoint& found = tables_.points[static_cast<std::size_t>(ssn)];
+  for (int n = tables_.lowest; n <= tables_.highest; ++n) {
+    const PlotPoint& p = tables_.points[static_cast<std::size_t>(n)];
+    if (p.easting == found.easting && p.northing == found.northing) coincident_.push_back(n);
+  }
+}
+
+void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+  if (button == Qt::LeftButton && shift == Qt::ControlModifier) {
+    int ssn = 0;
+    FindClosestPoint(x, y, ssn);
+    if (coincident_.size() > 1) {
+      std::string prompt = "Which point?\r\n";
+      for (int n : coincident_) prompt += MarkListLine(n);
+      std::string answer;
+      ssn = Prompts().input(prompt, strProgramTitle, "", answer) ? static_cast<int>(Val(answer)) : 0;
+    }
+    if (ssn <= 0 || ssn >= kPlotPointCount) {
+      MsgBox("Point not found!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+    if (loop_.empty() || ssn != loop_.front()) {
+      loop_.push_back(ssn);
+      const PlotPoint& p = tables_.points[static_cast<std::size_t>(ssn)];
+      QPainter painter(&pixmap_);
+      painter.setPen(Qt::red);
+      painter.setBrush(Qt::black);
+      const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
+      const double r = s.length(5);
+      painter.drawEllipse(s.map(p.easting, p.northing), r, r);
+      painter.end();
+      canvas_->update();
+      return;
+    }
+    loop_.push_back(ssn);
+    const LoopClosureResult r = ComputeLoopClosure(loop_, strAbsFileName);
+    if (!r.errMsg.empty() && !r.finished()) {
+      MsgBox(r.errMsg, MsgButtons::Ok, MsgIcon::Critical, kComputeLoopTitle);
+      return;
+    }
+    if (!r.errMsg.empty()) MsgBox(r.errMsg, MsgButtons::Ok, MsgIcon::Critical, kComputeLoopTitle);
+    if (!r.missing.empty())
+      MsgBox(r.missing, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    else
+      MsgBox(r.report, MsgButtons::Ok, MsgIcon::None, kLoopClosureTitle);
+    loop_.clear();
+    Plot(false);
+  } else if (button == Qt::LeftButton) {
+    x1_ = x2_ = x;
+    y1_ = y2_ = y;
+    dragging_ = !dragging_;
+  } else if (button == Qt::RightButton) {
+    int ssn = 0;
+    FindClosestPoint(x, y, ssn);
+    std::string text;
+    for (int n : coincident_) text += MarkListLine(n);
+    MsgBox(text, MsgButtons::Ok, MsgIcon::None, "Point(s):");
+  }
+}
+
+void frmPlot::MouseMove(double x, double y) {
+  setWindowTitle("UTM  North=" + QString::fromStdString(FormatNumber(y, "##,###,###")) +
+                 "  East=" + QString::fromStdString(FormatNumber(x, "##,###,###")) +
+                 "  Zoom factor=" + QString::fromStdString(NumberText(zoom_)));
+  if (!dragging_) return;
+  x2_ = std::max(0.0, x);
+  y2_ = std::max(0.0, y);
+  band_->setGeometry(QRect(CanvasPoint(x1_, y1_), CanvasPoint(x2_, y2_)).normalized());
+  band_->show();
+}
+
+void frmPlot::MouseUp(Qt::MouseButton button, double x, double y) {
+  if (!dragging_) return;
+  dragging_ = false;
+  band_->hide();
+  if (x1_ == x2_) {
+    if (button == Qt::LeftButton) {
+      view_.centreEast = static_cast<float>(x);
+      view_.centreNorth = static_cast<float>(y);
+      Plot(false);
+    }
+    return;
+  }
+  if (x1_ > x2_) std::swap(x1_, x2_);
+  if (y1_ == y2_) {
+    if (beep) beep();
+    return;
+  }
+  if (y1_ > y2_) std::swap(y1_, y2_);
+  view_.centreEast = static_cast<float>((x1_ + x2_) / 2);
+  view_.centreNorth = static_cast<float>((y1_ + y2_) / 2);
+  const QSize size = pixmap_.isNull() ? CanvasSize() : pixmap_.size();
+  const double sw = size.width(), sh = size.height(), dx = x2_ - x1_, dy = y2_ - y1_;
+  const double w = sh / dy >= sw / dx ? dx : dy * sw / sh;
+  zoom_ = LevelZoomFor(w);
+  Plot(false);
+}
+
+}  // namespace leveling

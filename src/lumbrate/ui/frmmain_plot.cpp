@@ -1,0 +1,51 @@
+// File > Plot and Print > Plot: the plot input written from the mark table
+// and the leveling plot window drawn on the screen or the printer.
+#include <QAction>
+
+#include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/products/levelplot.h"
+#include "leveling/products/ui/frmPlot.h"
+#include "lumbrate/markproducts.h"
+#include "lumbrate/ui/busypointer.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "projectforms/projectheader.h"
+
+namespace {
+
+// The plot window with the main window's hooks.
+leveling::frmPlot* PlotWindowOf(frmMain* main) {
+  leveling::frmPlot* plot = leveling::PlotForm(main);
+  plot->readTvlObs = [main] {
+    int Error = 0;
+    main->ReadTvlObs(Error);
+  };
+  plot->titleText = [main] {
+    const frmLineInfo* info = LineInfoForm(main);
+    return "L" + ToCp1252(info->txtAccession->text()) + "/" + ToCp1252(info->txtPart->text()) + "  " +
+           strProjTitle;
+  };
+  return plot;
+}
+
+}  // namespace
+
+void frmMain::mnuPlot_Click() {
+  leveling::frmPlot* plot = PlotWindowOf(this);
+  {
+    BusyPointer busy;
+    busy.Set();
+    std::string why;
+    WriteUtmCoords(why, plot->action("mnuIncNLPts")->isChecked());
+    if (!why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kLevelPlotCaption);
+      return;
+    }
+    plot->show();
+    plot->raise();
+    plot->Plot(true);
+  }
+}
+
+void frmMain::mnuPrintPlot_Click() { PlotWindowOf(this)->mnuPrintProj_Click(); }
