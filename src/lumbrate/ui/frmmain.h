@@ -179,6 +179,20 @@ class frmMain : public QMainWindow, public MainWindowHooks {
                      std::vector<std::string>&)>
   PointPicker();
 
+  // --- Tools: mark identity and SSNs (frmmain_marktools.cpp) -----------------------
+  // Designations, PIDs (from the description file, from a restart file) and
+  // positions from the mark table into the open observation file's *30*
+  // records; the file is replaced whole (old version to the recycle bin) or
+  // left as it was.
+  void mnuAddDesigToHgz_Click();
+  void mnuAddPIDsdes_Click();
+  void mnuAddPIDsRestart_Click();
+  void mnuAddPos_Click();
+  // Tools > Change SSNs: every point renumbered to the SSN its designation
+  // has in the description file; the change report Temp.tmp (scratch
+  // folder) shown in the viewer. SSN clashes change nothing.
+  void mnuChgSSN_Click();
+
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,
   // 1 when the viewer is closed. intWidth: characters per line.

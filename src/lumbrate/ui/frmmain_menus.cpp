@@ -282,6 +282,11 @@ void frmMain::WireMenus() {
   Wire("mnuViewRunList", [this] { mnuViewRunList_Click(); });
   Wire("mnuViewSegments", [this] { mnuViewSegments_Click(); });
   Wire("mnuviewStats", [this] { mnuviewStats_Click(); });
+  Wire("mnuAddDesigToHgz", [this] { mnuAddDesigToHgz_Click(); });
+  Wire("mnuAddPIDsdes", [this] { mnuAddPIDsdes_Click(); });
+  Wire("mnuAddPIDsRestart", [this] { mnuAddPIDsRestart_Click(); });
+  Wire("mnuAddPos", [this] { mnuAddPos_Click(); });
+  Wire("mnuChgSSN", [this] { mnuChgSSN_Click(); });
   Wire("mnuCompSun", [this] { mnuCompSun_Click(); });
   Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
 

@@ -1,0 +1,105 @@
+#include "leveling/build/elevcompare.h"
+
+#include "leveling/build/obsrewrite.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+const std::vector<std::string>& ElevListTitles() {
+  static const std::vector<std::string> titles{" LINE",     " SSN",    " PID",      "   DESIGNATION",
+                                               " HGZ FILE", "   NEW",  " DES FILE", "  NEW-DES"};
+  return titles;
+}
+
+std::string ElevCell(const std::string& value) {
+  if (TrimBlanks(value).empty()) return {};
+  return PadFormat(Val(value), kElevPattern);
+}
+
+namespace {
+std::string NumberCell(double value) { return PadFormat(value, kElevPattern); }
+}  // namespace
+
+std::string BuildElevList(const std::string& obsPath, ElevList& list) {
+  list = ElevList{};
+  std::vector<std::string> lines;
+  if (std::string why = ReadObsFileLines(obsPath, lines); !why.empty()) return why;
+  float sum = 0;
+  for (const std::string& rec : lines) {
+    if (!IsRecordCode(rec, "*30*")) continue;
+    const int ssn = static_cast<int16_t>(Val(RecordColumns(rec, 11, 4)));
+    ElevRow row;
+    row.line = RecordColumns(rec, 1, 6);
+    row.ssn = PadFormat(static_cast<double>(ssn), "0000");
+    row.pid = RecordColumns(rec, 62, 6);
+    row.desig = RecordColumns(rec, 15, 25);
+    row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));
+    int16_t notFound = 1;
+    if (ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
+    if (notFound == 0 && CurDesc.VSource.str() == "A") {
+      row.des = ElevCell(CurDesc.OrthoHeight.str());
+      const float diff = static_cast<float>(Val(RecordColumns(rec, 52, 10)) - Val(CurDesc.OrthoHeight.str()));
+      row.newDes = NumberCell(diff);
+      ++list.NumCompared;
+      sum += diff;
+    }
+    list.rows.push_back(std::move(row));
+  }
+  list.mean.desig = "MEAN DIFFERENCE";
+  list.mean.newDes = NumberCell(list.NumCompared > 0 ? sum / static_cast<float>(list.NumCompared) : 0.0f);
+  return {};
+}
+
+bool ClickElevRow(ElevList& list, std::size_t row) {
+  double offset = 0;
+  if (row < list.rows.size()) {
+    const ElevRow& r = list.rows[row];
+    if (r.des.empty()) return false;
+    offset = Val(r.des) - Val(r.hgz);
+  } else if (row != list.rows.size()) {
+    return false;
+  }
+  double sum = 0;
+  int summed = 0;
+  for (ElevRow& r : list.rows) {
+    const double shifted = Val(r.hgz) + offset;
+    r.newElev = NumberCell(shifted);
+    if (!r.des.empty() && Val(r.des) != 0) {
+      const double diff = Val(r.newElev) - Val(r.des);
+      r.newDes = NumberCell(diff);
+      sum += diff;
+      ++summed;
+    } else {
+      r.newDes.clear();
+    }
+  }
+  if (summed > 0) list.mean.newDes = NumberCell(sum / summed);
+  list.blnHeightsShifted = true;
+  return true;
+}
+
+std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
+  if (list.rows.empty() || !list.blnHeightsShifted) return {};
+  return RewriteObsFile(obsPath, [&](std::vector<std::string>& lines) -> std::string {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string& rec = lines[i];
+      const std::string key = RecordColumns(rec, 1, 6);
+      if (TrimBlanks(key).empty() || !IsRecordCode(rec, "*30*")) continue;
+      for (const ElevRow& r : list.rows) {
+        if (r.line != key) continue;
+        if (rec.size() < 61)
+          return "Line " + std::to_string(i + 1) +
+                 ": the *30* record is too short for its elevation (columns 52-61).";
+        const std::string text = PadFormat(Val(r.newElev), kElevPattern);
+        if (text.size() > 10)
+          return "Line " + std::to_string(i + 1) + ": the new elevation " + TrimBlanks(text) +
+                 " does not fit columns 52-61.";
+        rec.replace(51, 10, text);
+        break;
+      }
+    }
+    return {};
+  });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The height comparison list of the observation file: each field abstract
+// record (*30*) with its field elevation (columns 52-61) set against the
+// orthometric height of its mark in the project file (vertical source "A"),
+// the mean difference, one constant shift that makes a chosen mark agree
+// with its project height, and the shifted elevations saved back.
+//
+// Rules a newcomer must not break:
+//  - A row whose mark has no project height is never the reference of a
+//    shift: a click on it changes nothing.
+//  - Each new list starts unshifted; Save writes only after a shift.
+//  - The file is replaced whole through RewriteObsFile or not at all.
+#include <string>
+#include <vector>
+
+inline constexpr const char* kElevPattern = "###0.00000";
+inline constexpr const char* kChangesSavedMessage = "Changes saved to VERTOBS (.hgz) file.";
+
+struct ElevRow {
+  std::string line;    // columns 1-6
+  std::string ssn;     // "0000"
+  std::string pid;     // columns 62-67
+  std::string desig;   // columns 15-39
+  std::string hgz;     // HGZ FILE
+  std::string newElev; // NEW
+  std::string des;     // DES FILE ("" when none)
+  std::string newDes;  // NEW-DES
+};
+
+struct ElevList {
+  std::vector<ElevRow> rows;  // the data rows (NumRows = rows.size())
+  ElevRow mean;               // "MEAN DIFFERENCE" in desig, the mean in newDes
+  int NumCompared = 0;
+  bool blnHeightsShifted = false;
+};
+
+// The column titles, in order.
+const std::vector<std::string>& ElevListTitles();
+
+// A height cell: the value through "###0.00000", blanks on the left to 10;
+// "" for an empty or blank value.
+std::string ElevCell(const std::string& value);
+
+// Builds the list from the observation file and the project strDesFileName.
+// Returns "" or the failure (the rows read so far stay, without mean row).
+std::string BuildElevList(const std::string& obsPath, ElevList& list);
+
+// A click on row `row` (0-based; rows.size() is the mean row, which takes
+// every NEW back to its HGZ FILE value). False when nothing changed.
+bool ClickElevRow(ElevList& list, std::size_t row);
+
+// Writes every NEW into columns 52-61 of its *30* record (matched by
+// columns 1-6). Nothing is written without a shift. Returns "" or why the
+// file was left as it was.
+std::string SaveElevList(const std::string& obsPath, const ElevList& list);

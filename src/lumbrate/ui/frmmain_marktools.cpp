@@ -1,0 +1,160 @@
+// The Tools menu's mark-identity commands: designations, PIDs (from the
+// description file or a restart file) and positions into the observation
+// file's *30* records, and Change SSNs with its report in the viewer.
+#include <filesystem>
+
+#include "leveling/build/markidentity.h"
+#include "leveling/build/obsrewrite.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/busypointer.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/pathhelpers.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kToolsTitle = "Lumbrate";
+
+// Rewrites the open observation file with `pass` under the hourglass;
+// shows the failure (titled `failTitle`) and returns false when the file
+// was left as it was.
+bool RunIdentityPass(const ObsLinesPass& pass, const std::string& failTitle = kToolsTitle) {
+  std::string why;
+  {
+    BusyPointer pointer;
+    pointer.Set();
+    why = RewriteObsFile(strVertObsFileName, pass);
+  }
+  if (why.empty()) return true;
+  MsgBox(why, MsgButtons::Ok, MsgIcon::None, failTitle);
+  return false;
+}
+
+void ShowSkipped(const std::vector<std::string>& skipped) {
+  if (!skipped.empty()) MsgBox(SkippedText(skipped), MsgButtons::Ok, MsgIcon::Exclamation, kToolsTitle);
+}
+
+void ShowMismatches(const char* head, const std::vector<int>& ssns) {
+  if (!ssns.empty()) MsgBox(MismatchText(head, ssns), MsgButtons::Ok, MsgIcon::Critical, kToolsTitle);
+}
+
+}  // namespace
+
+void frmMain::mnuAddDesigToHgz_Click() {
+  IdentityPass r;
+  if (!RunIdentityPass([&r](std::vector<std::string>& lines) { return AddDesignationsToLines(lines, r); }))
+    return;
+  ShowSkipped(r.skipped);
+  MsgBox(std::to_string(r.count) + " designations changed!", MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+}
+
+void frmMain::mnuAddPIDsdes_Click() {
+  std::string Ext = "des", DFile = strDesFileName;
+  GetDescripFname(Ext, DFile);
+  IdentityPass r;
+  if (!RunIdentityPass([&r](std::vector<std::string>& lines) { return AddPidsToLines(lines, r); })) return;
+  ShowSkipped(r.skipped);
+  ShowMismatches(kPidMismatchHead, r.mismatches);
+  MsgBox(std::to_string(r.count) + " PIDs added!", MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+}
+
+void frmMain::mnuAddPIDsRestart_Click() {
+  FileDialogRequest req;
+  req.title = "Open Restart File";
+  req.filter = "Load Restart Files (*.restart)|*.restart";
+  req.folder = GetSetting(kToolsTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "restart";
+  const std::string path = Prompts().openFile(req);
+  if (path.empty()) return;
+  bool updateProject = MsgBox("Do you want to update .des file also?", MsgButtons::YesNo,
+                              MsgIcon::None, "Add PIDs from restart file") == MsgResult::Yes;
+  if (updateProject) {
+    std::string error;
+    IndexDesFile(strDesFileName, error);
+    if (!error.empty()) {
+      // An unindexed project would take records at the wrong places: the
+      // project is left alone and only the observation file gets PIDs.
+      MsgBox(error, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+      updateProject = false;
+    }
+  }
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(path, lines, error);
+  if (!error.empty()) {
+    MsgBox(error, MsgButtons::Ok, MsgIcon::None, kRestartTitle);
+    return;
+  }
+  std::vector<std::string> skipped;
+  const std::vector<RestartPid> pids = ParseRestartLines(lines, skipped);
+  const int projectCount = ApplyRestartPids(pids, updateProject);
+  IdentityPass r;
+  if (!RunIdentityPass([&r](std::vector<std::string>& l) { return AddPidsToLines(l, r); }, kRestartTitle))
+    return;
+  skipped.insert(skipped.end(), r.skipped.begin(), r.skipped.end());
+  ShowSkipped(skipped);
+  ShowMismatches(kPidMismatchHead, r.mismatches);
+  MsgBox(std::to_string(r.count) + " PIDs added to .hgz file.\r\n" + std::to_string(projectCount) +
+             " PIDs added to .des file.",
+         MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+}
+
+void frmMain::mnuAddPos_Click() {
+  IdentityPass r;
+  if (!RunIdentityPass([&r](std::vector<std::string>& lines) { return AddPositionsToLines(lines, r); }))
+    return;
+  ShowSkipped(r.skipped);
+  if (!r.mismatches.empty()) {
+    ShowMismatches(kPosMismatchHead, r.mismatches);
+    return;
+  }
+  MsgBox("Positions added/changed!", MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+}
+
+void frmMain::mnuChgSSN_Click() {
+  std::string Ext = "des", DFile = strDesFileName;
+  GetDescripFname(Ext, DFile);
+  BusyPointer pointer;
+  pointer.Set();
+  std::vector<std::string> lines;
+  if (std::string why = ReadObsFileLines(strVertObsFileName, lines); !why.empty()) {
+    pointer.Restore();
+    MsgBox(why + "\r\nUnable to open .hgz file!", MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+    return;
+  }
+  SsnChange change;
+  MapSsns(lines, change);
+  for (const std::string& d : change.noMatch)
+    MsgBox("No match found for " + d, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+  if (!change.clashes.empty()) {
+    pointer.Restore();
+    std::vector<std::string> none;
+    MsgBox(RenumberSsnLines(none, change), MsgButtons::Ok, MsgIcon::Critical, kToolsTitle);
+    return;
+  }
+  const fs::path report = ScratchFolder() / kChangeSsnReportName;
+  std::string why = RewriteObsFile(strVertObsFileName, [&change](std::vector<std::string>& l) {
+    change.report.clear();
+    return RenumberSsnLines(l, change);
+  });
+  if (why.empty()) why = ReplaceFileSafely(report, ChangeSsnReport(change), OldVersion::Delete);
+  if (!why.empty()) {
+    pointer.Restore();
+    if (why.find(kRecycleBinFailure) == std::string::npos) why += "\r\nUnable to write to program directory!";
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+    return;
+  }
+  std::string ignored;
+  LoadMarksFromProject(ignored);
+  pointer.Restore();
+  ShowSkipped(change.skipped);
+  MsgBox(std::to_string(change.report.size()) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,
+         kToolsTitle);
+  ViewFile(report.string(), 0, 80);
+}

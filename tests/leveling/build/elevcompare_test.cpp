@@ -1,0 +1,131 @@
+// The height comparison list: rows from the *30* records against the
+// project's heights of vertical source "A", the mean, the shift of a row
+// click, and Save writing columns 52-61 byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../lumbrate/marktabletestutil.h"
+#include "leveling/build/elevcompare.h"
+#include "lumbrate/programwide.h"
+#include "store/projectfile.h"
+#include "support/columns.h"
+
+namespace fs = std::filesystem;
+
+namespace elevcomparetest {
+
+std::string Rec30(const std::string& seq, const std::string& ssn, const std::string& desig,
+                  const std::string& elev, const std::string& pid) {
+  return pvtest::Columns({{1, seq + "*30*" + ssn + desig}, {52, elev}, {62, pid}});
+}
+
+DescRecord Heighted(const std::string& ssn, const std::string& desig, const std::string& height,
+                    const std::string& source) {
+  DescRecord m = marktabletest::Mark(ssn, "", desig, "384500", "0770930");
+  m.OrthoHeight = height;
+  m.VSource = source;
+  return m;
+}
+
+class ElevCompareTest : public marktabletest::MarkTableFixture {
+ protected:
+  void SetUp() override {
+    MarkTableFixture::SetUp();
+    strVertObsFileName = (dir_ / "LINE1.hgz").string();
+    strDesFileName = marktabletest::WriteProject(dir_ / "p.des", marktabletest::Header(),
+                                                 {Heighted("0012", "BM 12", "100.01", "A"),
+                                                  Heighted("0013", "BM 13", "50.5", "B"),
+                                                  Heighted("0014", "BM 14", "  120.0200", "A")})
+                         .string();
+    std::string error;
+    IndexDesFile(strDesFileName, error);
+    ASSERT_EQ(error, "");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    MarkTableFixture::TearDown();
+  }
+};
+
+TEST_F(ElevCompareTest, RowsMeanClickAndSave) {
+  const std::vector<std::string> in{"000010*A *VERTOBS", Rec30("000020", "0012", "BM 12", "  100.0000", "AB1234"),
+                                    Rec30("000030", "0013", "BM 13", "50.5", ""),
+                                    Rec30("000040", "0014", "BM 14", "  120.0000", ""),
+                                    Rec30("000050", "0099", "NOT IN PROJECT", "    7.1", "")};
+  std::string bytes;
+  for (const auto& l : in) bytes += l + "\r\n";
+  pvtest::WriteBytes(strVertObsFileName, bytes);
+
+  ElevList list;
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  EXPECT_EQ(ElevListTitles(), (std::vector<std::string>{" LINE", " SSN", " PID", "   DESIGNATION", " HGZ FILE",
+                                                        "   NEW", " DES FILE", "  NEW-DES"}));
+  ASSERT_EQ(list.rows.size(), 4u);
+  const ElevRow& r12 = list.rows[0];
+  EXPECT_EQ(r12.line, "000020");
+  EXPECT_EQ(r12.ssn, "0012");
+  EXPECT_EQ(r12.pid, "AB1234");
+  EXPECT_EQ(r12.hgz, " 100.00000");
+  EXPECT_EQ(r12.newElev, " 100.00000");
+  EXPECT_EQ(r12.des, " 100.01000");
+  EXPECT_EQ(r12.newDes, "  -0.01000");
+  EXPECT_EQ(list.rows[1].des, "");  // source "B"
+  EXPECT_EQ(list.rows[3].des, "");  // no record
+  EXPECT_EQ(list.NumCompared, 2);
+  EXPECT_EQ(list.mean.desig, "MEAN DIFFERENCE");
+  EXPECT_EQ(list.mean.newDes, "  -0.01500");
+
+  // Save before any click writes nothing; a click on a row without a
+  // project height changes nothing.
+  EXPECT_EQ(SaveElevList(strVertObsFileName, list), "");
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), bytes);
+  EXPECT_FALSE(ClickElevRow(list, 1));
+  EXPECT_FALSE(list.blnHeightsShifted);
+
+  ASSERT_TRUE(ClickElevRow(list, 0));
+  EXPECT_EQ(list.rows[0].newElev, list.rows[0].des);
+  EXPECT_EQ(list.rows[0].newDes, "   0.00000");
+  EXPECT_EQ(list.rows[1].newElev, "  50.51000");
+  EXPECT_EQ(list.rows[1].newDes, "");
+  EXPECT_EQ(list.rows[2].newElev, " 120.01000");
+  EXPECT_EQ(list.rows[2].newDes, "  -0.01000");
+  EXPECT_EQ(list.mean.newDes, "  -0.00500");  // two rows summed, two divided
+
+  ASSERT_EQ(SaveElevList(strVertObsFileName, list), "");
+  std::vector<std::string> want = in;
+  want[1].replace(51, 10, " 100.01000");
+  want[2] = pvtest::Columns({{1, want[2]}, {52, "  50.51000"}});
+  want[3].replace(51, 10, " 120.01000");
+  want[4] = pvtest::Columns({{1, want[4].substr(0, 51)}, {52, "   7.11000"}});
+  std::string wantBytes;
+  for (const auto& l : want) wantBytes += l + "\r\n";
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), wantBytes);
+
+  // The mean row takes every NEW back to its file value.
+  ASSERT_TRUE(ClickElevRow(list, list.rows.size()));
+  EXPECT_EQ(list.rows[0].newElev, " 100.00000");
+}
+
+TEST_F(ElevCompareTest, NoAbstractRecordsGiveOnlyTheMeanRowAndShortRecordsAreRefused) {
+  pvtest::WriteBytes(strVertObsFileName, "000010*A *VERTOBS\r\n");
+  ElevList list;
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  EXPECT_TRUE(list.rows.empty());
+  EXPECT_EQ(list.mean.newDes, "   0.00000");
+
+  const std::string shortBytes = "000020*30*0012BM 12\r\n";
+  pvtest::WriteBytes(strVertObsFileName, shortBytes);
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].hgz, "");
+  ASSERT_TRUE(ClickElevRow(list, 0));
+  EXPECT_NE(SaveElevList(strVertObsFileName, list), "");
+  EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), shortBytes);
+
+  EXPECT_EQ(BuildElevList((dir_ / "none.hgz").string(), list), "File not found!");
+}
+
+}  // namespace elevcomparetest
