@@ -56,7 +56,7 @@ const std::array<ReportSection, kSectionCount> kSections = {{
 struct OrderTexts {
   const char* key;
   const char* heading;
-  const char* specification;
+  const char* standardsStart;  // leads "specifications were followed ..."
 };
 constexpr OrderTexts kOrderTexts[] = {
     {"11", "FIRST ORDER, CLASS ONE LEVELING", "First order class one "},
@@ -195,9 +195,9 @@ std::string OrderHeading(const std::string& order, const std::string& cls) {
   return o ? o->heading : "";
 }
 
-std::string SpecificationStart(const std::string& order, const std::string& cls) {
+std::string StandardsSentenceStart(const std::string& order, const std::string& cls) {
   const OrderTexts* o = FindOrder(order, cls);
-  return o ? o->specification : "";
+  return o ? o->standardsStart : "";
 }
 
 std::string StatisticsPrefill(const std::vector<std::string>& sttLines) {
@@ -266,7 +266,7 @@ bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps&
   if (!section(kPurpose)) return false;
   r.Line();
   Heading(r, 10, "2.   Specifications");
-  r.At(15, SpecificationStart(in.order, in.cls) + "specifications were followed during the")
+  r.At(15, StandardsSentenceStart(in.order, in.cls) + "specifications were followed during the")
       .EndLine();
   Heading(r, 15, "execution of this of this project.");
   Heading(r, 10, "3.   Monumentation");

@@ -40,10 +40,10 @@ struct ReportSection {
 // blanks writes nothing.
 void OrderText(ReportText& r, std::string_view text, int indent, int width);
 
-// The order heading and the start of the specification sentence of an
+// The order heading and the start of the "specifications were followed" sentence of an
 // order and class ("" for an unknown pair).
 std::string OrderHeading(const std::string& order, const std::string& cls);
-std::string SpecificationStart(const std::string& order, const std::string& cls);
+std::string StandardsSentenceStart(const std::string& order, const std::string& cls);
 
 // The pre-fills of the text-entry window: the statistics file's lines up to
 // and including "Kilometers/Day", and the new-minus-old report's lines up
