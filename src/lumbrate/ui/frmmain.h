@@ -25,6 +25,7 @@
 //                      Report and Transmittal
 //   frmmain_refraction.cpp  RecomputeRefraction
 //   frmmain_web.cpp    GetIntData and the WebTools commands
+//   frmmain_runlist.cpp  Create > Running List (.rlst) File and RILoad Script
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -168,6 +169,18 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Create > Transmittal (Transmit.txt) File: the transmittal window, which
   // writes the letter itself.
   void mnuCreTrans_Click();
+
+  // --- Create > Running List, RILoad Script (frmmain_runlist.cpp) ------------------
+  // Create > Running List (.rlst) File: a field or observation file picked
+  // (an extension "hgz" in any case takes the observation-file list), the
+  // sort order from dlgSortOpt, strRunListFileName replaced whole and shown
+  // 132 wide. Cancel anywhere writes nothing.
+  void mnuCreateRunList_Click();
+  // Create > RILoad Script: after "Overwrite?" for an existing script, a
+  // record type and one record typed in the RI record editor replace
+  // strRILoadFileName whole, which then opens line by line (Edit > RI Load
+  // Script). Cancel anywhere leaves the old script as it was.
+  void mnuRiScript_Click();
   // The point picker (frmSelectPoints) filled with `items` (text,
   // preselected), captioned and shown modally; false when backed out, else
   // the selected entries in list order.

@@ -262,6 +262,8 @@ void frmMain::WireMenus() {
   Wire("mnuCreateBmList", [this] { mnuCreateBmList_Click(); });
   Wire("mnuCreProjRpt", [this] { mnuCreProjRpt_Click(); });
   Wire("mnuCreTrans", [this] { mnuCreTrans_Click(); });
+  Wire("mnuCreateRunList", [this] { mnuCreateRunList_Click(); });
+  Wire("mnuRiScript", [this] { mnuRiScript_Click(); });
 
   Wire("mnuPlot", [this] { mnuPlot_Click(); });
   Wire("mnuPrintPlot", [this] { mnuPrintPlot_Click(); });
