@@ -72,6 +72,12 @@ double NumericTextValue(std::string_view text) {
   return Val(digits);
 }
 
+std::string_view KeyFrom(const std::string& text, int startColumn) {
+  return MidText(text, startColumn < 1 ? 1 : startColumn);
+}
+
+}  // namespace
+
 // Text order of the old platform: character codes as it held them in
 // memory (Unicode), so the Windows-1252 letters 0x80-0x9F (the euro sign,
 // S and Z with caron, curly quotes) sort after the Latin-1 ones.
@@ -83,12 +89,6 @@ bool CharCodeLess(std::string_view a, std::string_view b) {
   return Cp1252ToUnicode(static_cast<unsigned char>(*ia)) <
          Cp1252ToUnicode(static_cast<unsigned char>(*ib));
 }
-
-std::string_view KeyFrom(const std::string& text, int startColumn) {
-  return MidText(text, startColumn < 1 ? 1 : startColumn);
-}
-
-}  // namespace
 
 double ToMeters(double length, std::string_view unitCode) {
   const std::string code = UpperCase1252(unitCode);

@@ -80,6 +80,11 @@ std::string PointToWords(std::string_view point);
 // on success, else the failure's description.
 void SortFileUnique(const std::string& path, std::string& errorText);
 
+// Text order of the old platform: Windows-1252 bytes compared by their
+// Unicode code, so the letters 0x80-0x9F sort after 0xFF; the first byte
+// that differs decides, a prefix comes first.
+bool CharCodeLess(std::string_view a, std::string_view b);
+
 // Stable ascending sorts of a text array by the text from 1-based
 // `startColumn` on: by character code, the Unicode code of each Windows-1252
 // character (SortByColumn: "\x80" euro after "\xFF"), or by the absolute value

@@ -384,12 +384,7 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   std::vector<std::string_view> fresh(newLines.begin(), newLines.end());
   // Sorted by the whole text in character-code order (SortByColumn's: the
   // letters 0x80-0x9F after 0xFF): the first differing byte decides.
-  const auto less = [](std::string_view a, std::string_view b) {
-    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (x == a.end()) return y != b.end();
-    if (y == b.end()) return false;
-    return Cp1252ToUnicode(static_cast<unsigned char>(*x)) < Cp1252ToUnicode(static_cast<unsigned char>(*y));
-  };
+  const auto less = CharCodeLess;
   // A file sorted by an earlier run is only checked.
   if (!std::is_sorted(old.begin(), old.end(), less)) std::stable_sort(old.begin(), old.end(), less);
   std::stable_sort(fresh.begin(), fresh.end(), less);
