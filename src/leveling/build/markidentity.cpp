@@ -71,8 +71,10 @@ std::string AddPidsToLines(std::vector<std::string>& lines, IdentityPass& result
       result.mismatches.push_back(ssn);
       return;
     }
+    // A mark the table knows no PID for keeps the PID the record holds.
     const std::string& pid = strMarkPid[static_cast<std::size_t>(ssn)];
-    if (!TrimBlanks(pid).empty() && TrimBlanks(RecordColumns(rec, 62, 6)).empty()) ++result.count;
+    if (TrimBlanks(pid).empty()) return;
+    if (TrimBlanks(RecordColumns(rec, 62, 6)).empty()) ++result.count;
     PadTo(rec, 80);
     Overwrite(rec, 62, PadField(pid, 6));
   });

@@ -34,8 +34,9 @@ struct IdentityPass {
 // table knows the mark; count = records changed.
 std::string AddDesignationsToLines(std::vector<std::string>& lines, IdentityPass& result);
 // PIDs: for records whose designation matches the table, columns 62-67
-// become the table's PID (blank when the table has none), the record padded
-// to 80 first; count = PIDs written into blank fields.
+// become the table's PID, the record padded to 80 first; a mark without a
+// PID in the table leaves its record as it is; count = PIDs written into
+// blank fields.
 std::string AddPidsToLines(std::vector<std::string>& lines, IdentityPass& result);
 // Positions: for matching records the table's packed position (at most 13
 // characters) from column 68 on, the record padded to 80 first.

@@ -102,7 +102,7 @@ TEST_F(MarkIdentityTest, DesignationsReplaceColumns15To39AndSendTheOldFileToTheT
   EXPECT_EQ(TrashCount(), trashed + 1);
 }
 
-TEST_F(MarkIdentityTest, PidsFillBlankFieldsBlankStaleOnesAndListMismatches) {
+TEST_F(MarkIdentityTest, PidsFillBlankFieldsKeepThoseTheTableLacksAndListMismatches) {
   strMarkDesig[12] = "BM 12";
   strMarkPid[12] = "AB1234";
   strMarkDesig[13] = "BM 13";  // no PID in the table
@@ -111,14 +111,17 @@ TEST_F(MarkIdentityTest, PidsFillBlankFieldsBlankStaleOnesAndListMismatches) {
   std::string shortRec = Rec30(40, "0015", "BM 15").substr(0, 39);
   strMarkDesig[15] = "BM 15";
   strMarkPid[15] = "AB1515";
+  strMarkDesig[16] = "BM 16";
+  strMarkPid[16] = "AB1616";  // replaces a different PID, not counted
   WriteObs({kHeader, Rec30(20, "0012", "BM 12"), Rec30(30, "0013", "BM 13", "ZZ9999"),
-            Rec30(35, "0014", "FIELD 14"), shortRec});
+            Rec30(35, "0014", "FIELD 14"), shortRec, Rec30(50, "0016", "BM 16", "OLD116")});
   IdentityPass r;
   ASSERT_EQ(RewriteObsFile(strVertObsFileName, [&](std::vector<std::string>& l) { return AddPidsToLines(l, r); }),
             "");
-  EXPECT_EQ(Obs(), Crlf({kHeader, Rec30(20, "0012", "BM 12", "AB1234"), Rec30(30, "0013", "BM 13"),
+  EXPECT_EQ(Obs(), Crlf({kHeader, Rec30(20, "0012", "BM 12", "AB1234"), Rec30(30, "0013", "BM 13", "ZZ9999"),
                          Rec30(35, "0014", "FIELD 14"),
-                         shortRec + std::string(22, ' ') + "AB1515" + std::string(13, ' ')}));
+                         shortRec + std::string(22, ' ') + "AB1515" + std::string(13, ' '),
+                         Rec30(50, "0016", "BM 16", "AB1616")}));
   EXPECT_EQ(r.count, 2);
   ASSERT_EQ(r.mismatches, std::vector<int>{14});
   EXPECT_EQ(MismatchText(kPidMismatchHead, r.mismatches),
