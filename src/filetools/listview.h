@@ -6,7 +6,8 @@
 //    database's values), one row per item whose values differ;
 //  - "RenumberSSN": every mark record of the project, with a NEW SSN cell
 //    the user fills in; Okay hands the filled rows to RenumberIndividually.
-// ("ChgElev" is the leveling program's list; it has no rows here yet.)
+// ("ChgElev", the leveling program's list, is built by
+// leveling/build/elevcompare.h.)
 //
 // Rules kept here:
 //  - A row is its cells in column order: cell 0 is the row text, cell k the

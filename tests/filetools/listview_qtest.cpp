@@ -61,6 +61,7 @@ class ListViewWindowTest : public QObject {
   void cleanup() {
     delete ListViewWindow();
     ListViewCsvFolder = nullptr;
+    ListViewObsFile = nullptr;
     ResetProjectIndex();
     strDesFileName.clear();
     fs::remove_all(dir);
@@ -79,10 +80,11 @@ class ListViewWindowTest : public QObject {
     QCOMPARE(w->NumRows, 3);
     QCOMPARE(Column(w, 0), (QStringList{"ALIAS", "STATE", "HORIZ POS ORDER"}));
     QCOMPARE(Column(w, 2), (QStringList{"OTHER", "MD", "B"}));
-    // The leveling list builds nothing here: the list stays as it was.
-    w->strFunction = "ChgElev";
+    // A mode that names no list builds nothing: the list stays as it was.
+    w->strFunction = "Other";
     w->SetUpForm();
     QCOMPARE(w->NumRows, 3);
+    QCOMPARE(w->windowTitle(), QString("Discrepancies"));
   }
 
   void discrepancyToggles() {
@@ -217,6 +219,44 @@ class ListViewWindowTest : public QObject {
     w->cmdCSVFile->click();
     QCOMPARE(prompts->messages(), std::vector<std::string>{"No rows to write."});
     QVERIFY(!fs::exists(dir / "Data.csv"));
+  }
+
+  // The height comparison list: the mean row is printed not, written to the
+  // CSV file yes; a header click leaves the order alone.
+  void heightListPrintAndCsv() {
+    DescRecord mark = walkfixture::Mark("0012");
+    mark.OrthoHeight = "100.01";
+    mark.VSource = "A";
+    OpenProject({mark});
+    strProjTitle = "TEST PROJECT";
+    const fs::path obs = dir / "LINE1.hgz";
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS\r\n000020*30*0012MARK 0012" + std::string(28, ' ') +
+                                "  100.0000\r\n");
+    ListViewObsFile = [obs] { return obs.string(); };
+    frmListView* w = ListViewWindow();
+    w->strFunction = "ChgElev";
+    w->SetUpForm();
+    QCOMPARE(w->NumRows, 1);
+    QCOMPARE(w->ListView1->topLevelItemCount(), 2);
+    w->ListView1_ColumnClick(3);
+    QCOMPARE(Column(w, 3), (QStringList{"MARK 0012                ", "MEAN DIFFERENCE"}));
+
+    prompts->textAnswers.push_back((dir / "list.pdf").string());
+    w->cmdPrint->click();
+    const std::string title = "TEST PROJECT\r\n";
+    const std::string header =
+        "LINE     SSN      PID      DESIGNATION             HGZ FILE     NEW      DES FILE    NEW-DES      \r\n";
+    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"),
+             title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
+                 "000020   0012              MARK 0012               100.00000    100.0000 100.01000   -0.01000     \r\n");
+
+    ListViewCsvFolder = [this] { return dir.string(); };
+    w->cmdCSVFile->click();
+    QCOMPARE(pvtest::ReadBytes(dir / "Data.csv"),
+             std::string(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
+                         "000020,0012,,MARK 0012                , 100.00000, 100.00000, 100.01000,  -0.01000\r\n"
+                         ",,,MEAN DIFFERENCE,,,,  -0.01000\r\n"));
+    ListViewObsFile = nullptr;
   }
 };
 

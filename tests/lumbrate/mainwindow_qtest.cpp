@@ -447,7 +447,8 @@ class MainWindowTest : public QObject {
                              "mnuAddPIDs"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Enabled menus, but their items without a command stay disabled.
-    QVERIFY(!w.action("mnuChangeElev")->isEnabled());
+    QVERIFY(w.action("mnuChangeElev")->isEnabled());
+    QVERIFY(!w.action("mnuPrintChkLst")->isEnabled());
     QVERIFY(w.action("mnuViewBms")->isEnabled());
   }
 

@@ -1,12 +1,17 @@
 // Tools > Add/Change Designations, Add PIDs (from the description file and
-// from a restart file), Add/Change Pos and Change SSNs from Lumbrate's main
-// window: through the prompts to the observation file on disk.
+// from a restart file), Add/Change Pos, Change SSNs and Compare Elevations
+// from Lumbrate's main window: through the prompts (and the list window) to
+// the observation file on disk.
 #include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -16,6 +21,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/whenmodal.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +38,20 @@ std::string MarkToolsRec30(const std::string& seq, const std::string& ssn, const
 
 const std::string kMarkToolsHeader = "000010*A *VERTOBS ABC   SAMPLE AGENCY";
 
+// BM TWELVE with a height of vertical source "A", BM THREE with one of "B".
+std::vector<DescRecord> MarkToolsHeightedMarks() {
+  DescRecord three = marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930");
+  three.OrthoHeight = "50.5";
+  three.VSource = "B";
+  DescRecord twelve = marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931");
+  twelve.OrthoHeight = "100.01";
+  twelve.VSource = "A";
+  return {three, twelve};
+}
+
+// The record with `elev` in columns 52-61.
+std::string WithElevation(std::string rec, const std::string& elev) { return rec.replace(51, 10, elev); }
+
 }  // namespace
 
 class MarkToolsTest : public QObject {
@@ -44,7 +64,7 @@ class MarkToolsTest : public QObject {
   std::string obs_, des_;
 
   // The main window with LINE1.hgz open and p.des as its description file.
-  void Open(const std::vector<std::string>& lines) {
+  void Open(const std::vector<std::string>& lines, const std::vector<DescRecord>& marks = {}) {
     ResetProgramState();
     strProgramTitle = "Lumbrate";
     s_ = std::make_shared<ScriptedPrompts>();
@@ -54,9 +74,12 @@ class MarkToolsTest : public QObject {
     QVERIFY(w_);
     dir_ = pvtest::MakeTempDir("marktools");
     obs_ = (dir_ / "LINE1.hgz").string();
-    des_ = marktabletest::WriteProject(dir_ / "p.des", marktabletest::Header(),
-                                       {marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"),
-                                        marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931")})
+    des_ = marktabletest::WriteProject(
+               dir_ / "p.des", marktabletest::Header(),
+               !marks.empty() ? marks
+                              : std::vector<DescRecord>{
+                                    marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"),
+                                    marktabletest::Mark("0012", "AB1234", "BM TWELVE", "384501", "0770931")})
                .string();
     std::string bytes;
     for (const auto& l : lines) bytes += l + "\r\n";
@@ -81,10 +104,38 @@ class MarkToolsTest : public QObject {
       if (a.text == text) return true;
     return false;
   }
+  bool AskedWith(const std::string& part) const {
+    for (const auto& a : s_->asked)
+      if (a.text.find(part) != std::string::npos) return true;
+    return false;
+  }
   void Trigger(const char* name) {
     QAction* item = w_->action(name);
     QVERIFY(item);
     item->trigger();
+  }
+  // Tools > Compare Elevations with `act` run on the list window once it is up.
+  void CompareElevations(const std::function<void(frmListView*)>& act) {
+    bool shown = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      shown = true;
+      auto* list = qobject_cast<frmListView*>(modal);
+      if (list) act(list);
+      else modal->close();
+    });
+    Trigger("mnuChangeElev");
+    QVERIFY(shown);
+  }
+  static void ClickRow(frmListView* list, int row) {
+    QTreeWidgetItem* item = list->ListView1->topLevelItem(row);
+    QVERIFY(item);
+    QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
+                      list->ListView1->visualItemRect(item).center());
+  }
+  static QString Cell(frmListView* list, int row, int column) {
+    const std::vector<std::string> cells = list->RowCells(row);
+    return column < static_cast<int>(cells.size()) ? QString::fromStdString(cells[static_cast<std::size_t>(column)])
+                                                   : QString("<none>");
   }
 
  private slots:
@@ -154,6 +205,110 @@ class MarkToolsTest : public QObject {
     QVERIFY(!Asked("1 designations changed!"));
     QVERIFY(!s_->asked.empty());
     QCOMPARE(pvtest::ReadBytes(obs_), bytes);
+    Close();
+  }
+
+  void compareElevationsShiftsByAClickAndSaves() {
+    const std::string twelve = MarkToolsRec30("000020", "0012", "BM TWELVE");
+    const std::string three = MarkToolsRec30("000030", "0003", "BM THREE");
+    Open({kMarkToolsHeader, twelve, three}, MarkToolsHeightedMarks());
+    QVERIFY(w_->action("mnuChangeElev")->isEnabled());
+    CompareElevations([&](frmListView* list) {
+      QCOMPARE(list->windowTitle(), QString("Compare Elevations"));
+      QCOMPARE(list->cmdOkay->text(), QString("Save"));
+      QStringList titles;
+      for (int c = 0; c < list->ListView1->columnCount(); ++c) titles << list->ListView1->headerItem()->text(c);
+      QCOMPARE(titles, QStringList({" LINE", " SSN", " PID", "   DESIGNATION", " HGZ FILE", "   NEW", " DES FILE",
+                                    "  NEW-DES"}));
+      QCOMPARE(list->NumRows, 2);
+      QCOMPARE(list->ListView1->topLevelItemCount(), 3);
+      QCOMPARE(Cell(list, 0, 0), QString("000020"));
+      QCOMPARE(Cell(list, 0, 4), QString(" 100.00000"));
+      QCOMPARE(Cell(list, 0, 6), QString(" 100.01000"));
+      QCOMPARE(Cell(list, 0, 7), QString("  -0.01000"));
+      QCOMPARE(Cell(list, 1, 6), QString(""));  // source "B": not compared
+      QCOMPARE(Cell(list, 2, 3), QString("MEAN DIFFERENCE"));
+      QCOMPARE(Cell(list, 2, 7), QString("  -0.01000"));
+      ClickRow(list, 0);
+      QCOMPARE(Cell(list, 0, 5), QString(" 100.01000"));
+      QCOMPARE(Cell(list, 0, 7), QString("   0.00000"));
+      QCOMPARE(Cell(list, 1, 5), QString(" 100.01000"));
+      QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
+      list->cmdOkay->click();
+    });
+    QVERIFY(Asked("Changes saved to VERTOBS (.hgz) file."));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, " 100.01000") + "\r\n" +
+                                    WithElevation(three, " 100.01000") + "\r\n"));
+    QCOMPARE(ListViewWindow()->Tag, std::string("Okay"));
+    Close();
+  }
+
+  void compareElevationsCancelCloseAndSaveWithoutAClickLeaveTheFile() {
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "BM TWELVE")}, MarkToolsHeightedMarks());
+    const std::string bytes = pvtest::ReadBytes(obs_);
+    CompareElevations([](frmListView* list) {
+      ClickRow(list, 0);
+      list->cmdCancel->click();
+    });
+    CompareElevations([](frmListView* list) {
+      ClickRow(list, 0);
+      list->close();  // the close box
+    });
+    // A new list starts unshifted: Save writes nothing.
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(Cell(list, 0, 5), QString(" 100.00000"));
+      list->cmdOkay->click();
+    });
+    QVERIFY(!Asked("Changes saved to VERTOBS (.hgz) file."));
+    QCOMPARE(pvtest::ReadBytes(obs_), bytes);
+    Close();
+  }
+
+  void compareElevationsConvertsUnixEndsAndRefusesBadInput() {
+    const std::string twelve = MarkToolsRec30("000020", "0012", "BM TWELVE");
+    Open({kMarkToolsHeader, twelve}, MarkToolsHeightedMarks());
+    pvtest::WriteBytes(obs_, kMarkToolsHeader + "\n" + twelve + "\n");
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(list->NumRows, 1);
+      list->cmdCancel->click();
+    });
+    QCOMPARE(pvtest::ReadBytes(obs_), kMarkToolsHeader + "\r\n" + twelve + "\r\n");
+
+    // NULs: the reader's message, an empty list, nothing saved.
+    const std::string withNul = kMarkToolsHeader + "\r\n" + std::string("000020*30*0012BM\0TWELVE", 23) + "\r\n";
+    pvtest::WriteBytes(obs_, withNul);
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(list->ListView1->topLevelItemCount(), 0);
+      list->cmdOkay->click();
+    });
+    QVERIFY(AskedWith("holds NUL characters"));
+    QCOMPARE(pvtest::ReadBytes(obs_), withNul);
+
+    // A record too short for its elevation: the shift is refused on Save.
+    const std::string shortRec = kMarkToolsHeader + "\r\n000020*30*0012BM TWELVE\r\n";
+    pvtest::WriteBytes(obs_, shortRec);
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(Cell(list, 0, 4), QString(""));
+      ClickRow(list, 0);
+      list->cmdOkay->click();
+    });
+    QVERIFY(AskedWith("is too short for its elevation"));
+    QCOMPARE(pvtest::ReadBytes(obs_), shortRec);
+
+    // A missing description file: named, the rows without heights, no shift.
+    pvtest::WriteBytes(obs_, kMarkToolsHeader + "\r\n" + twelve + "\r\n");
+    strDesFileName = (dir_ / "gone.des").string();
+    CompareElevations([](frmListView* list) {
+      QCOMPARE(list->NumRows, 1);
+      QCOMPARE(list->ListView1->topLevelItemCount(), 1);  // no mean row
+      QCOMPARE(Cell(list, 0, 6), QString(""));
+      ClickRow(list, 0);
+      list->cmdOkay->click();
+    });
+    QVERIFY(Asked("Error indexing file!\r\n" + strDesFileName));
+    QVERIFY(!Asked("Changes saved to VERTOBS (.hgz) file."));
+    QCOMPARE(pvtest::ReadBytes(obs_), kMarkToolsHeader + "\r\n" + twelve + "\r\n");
     Close();
   }
 };

@@ -45,9 +45,26 @@ bool IsListMode(const std::string& mode) {
   return mode == kListChgElev || mode == kListDiscrepancy || mode == kListRenumberSSN;
 }
 
+// " LINE" ... "  NEW-DES": on-screen and print widths in characters.
+const std::vector<ListColumn>& ElevColumns() {
+  static const std::vector<ListColumn> columns = [] {
+    const int screen[] = {8, 6, 8, 27, 12, 12, 12, 12};
+    const int print[] = {8, 8, 8, 23, 12, 8, 11, 12};
+    std::vector<ListColumn> c;
+    for (std::size_t i = 0; i < ElevListTitles().size(); ++i) c.push_back({ElevListTitles()[i], screen[i], print[i]});
+    return c;
+  }();
+  return columns;
+}
+
+ListRow ElevCells(const ElevRow& r) { return {r.line, r.ssn, r.pid, r.desig, r.hgz, r.newElev, r.des, r.newDes}; }
+
+std::string ObsFileOfList() { return ListViewObsFile ? ListViewObsFile() : std::string(); }
+
 }  // namespace
 
 std::function<std::string()> ListViewCsvFolder;
+std::function<std::string()> ListViewObsFile;
 
 frmListView::frmListView(QWidget* parent) : QDialog(parent) {
   setObjectName("frmListView");
@@ -130,18 +147,28 @@ void frmListView::AddRows(const std::vector<ListRow>& rows) {
 void frmListView::SetUpForm() {
   const bool discrepancy = strFunction == kListDiscrepancy;
   const bool renumber = strFunction == kListRenumberSSN;
-  if (!discrepancy && !renumber) return;  // the leveling list has no rows here yet
-  setWindowTitle(discrepancy ? "Discrepancies" : "Renumber SSN");
+  const bool heights = strFunction == kListChgElev;
+  if (!discrepancy && !renumber && !heights) return;
+  setWindowTitle(heights ? "Compare Elevations" : discrepancy ? "Discrepancies" : "Renumber SSN");
   if (discrepancy) cmdOkay->setText("Okay");
+  if (heights) cmdOkay->setText("Save");
   NumRows = 0;
   ListView1->clear();
   ListView1->setColumnCount(0);
-  SetColumns(discrepancy ? DiscrepancyColumns() : RenumberColumns());
   std::string failure;
-  const std::vector<ListRow> rows =
-      discrepancy ? DiscrepancyRows(CurDesc, CompareRecord) : RenumberRowsOf(strDesFileName, failure);
+  std::vector<ListRow> rows;
+  if (heights) {
+    SetColumns(ElevColumns());
+    failure = BuildElevList(ObsFileOfList(), elevList_);
+    for (const ElevRow& r : elevList_.rows) rows.push_back(ElevCells(r));
+    NumRows = static_cast<int>(rows.size());
+    if (failure.empty()) rows.push_back(ElevCells(elevList_.mean));  // the mean row, not counted
+  } else {
+    SetColumns(discrepancy ? DiscrepancyColumns() : RenumberColumns());
+    rows = discrepancy ? DiscrepancyRows(CurDesc, CompareRecord) : RenumberRowsOf(strDesFileName, failure);
+    NumRows = static_cast<int>(rows.size());
+  }
   AddRows(rows);
-  NumRows = static_cast<int>(rows.size());
   if (!failure.empty()) {
     MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return;  // the window keeps its previous height
@@ -172,6 +199,24 @@ std::vector<ListRow> frmListView::AllRows() const {
 
 void frmListView::HideWindow() { hide(); }
 
+// The NEW and NEW-DES cells of every row, the mean row's too, as the logic
+// holds them after a shift.
+void frmListView::ShowElevCells() {
+  for (std::size_t r = 0; r <= elevList_.rows.size(); ++r) {
+    QTreeWidgetItem* item = ListView1->topLevelItem(static_cast<int>(r));
+    if (!item) return;
+    const ElevRow& row = r < elevList_.rows.size() ? elevList_.rows[r] : elevList_.mean;
+    item->setText(5, FromCp1252(row.newElev));
+    item->setText(7, FromCp1252(row.newDes));
+  }
+}
+
+void frmListView::SaveToHgz() {
+  if (NumRows < 1 || !elevList_.blnHeightsShifted) return;
+  const std::string why = SaveElevList(ObsFileOfList(), elevList_);
+  MsgBox(why.empty() ? kChangesSavedMessage : why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+}
+
 // --- Buttons --------------------------------------------------------------------
 
 void frmListView::cmdPrint_Click() {
@@ -196,6 +241,13 @@ void frmListView::cmdCSVFile_Click() {
 }
 
 void frmListView::cmdOkay_Click() {
+  if (strFunction == kListChgElev) {
+    SaveToHgz();
+    cmdOkay->setText("Okay");
+    Tag = "Okay";
+    HideWindow();
+    return;
+  }
   if (strFunction == kListDiscrepancy) {
     if (std::string why = WriteCurDescAtSsn(strDesFileName); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
@@ -248,6 +300,12 @@ void frmListView::ListView1_ItemClick(QTreeWidgetItem* item) {
   if (!item) return;
   if (strFunction == kListDiscrepancy) {
     item->setText(3, item->text(3) == "NO" ? "YES" : "NO");
+    return;
+  }
+  if (strFunction == kListChgElev) {
+    // The list is never sorted in this mode: a row's place is its index.
+    const int row = ListView1->indexOfTopLevelItem(item);
+    if (row >= 0 && ClickElevRow(elevList_, static_cast<std::size_t>(row))) ShowElevCells();
     return;
   }
   if (strFunction != kListRenumberSSN) return;

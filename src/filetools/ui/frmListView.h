@@ -1,9 +1,11 @@
 #pragma once
 // frmListView: the one modal list window of both programs. The caller sets
-// strFunction ("Discrepancy", "RenumberSSN"; "ChgElev" is the leveling
-// program's and builds nothing yet), calls SetUpForm, shows the window
+// strFunction ("Discrepancy", "RenumberSSN", or the leveling program's
+// height comparison "ChgElev"), calls SetUpForm, shows the window
 // (ShowModal) and reads Tag ("Okay" or empty) and, for discrepancies,
-// NumRows and RowCells(). The logic it binds is filetools/listview.h.
+// NumRows and RowCells(). The logic it binds is filetools/listview.h and,
+// for "ChgElev", leveling/build/elevcompare.h (the list holds one more row
+// than NumRows: the mean row, last).
 //
 // The window is loaded once and only hidden by Okay, Cancel and Esc, so
 // Tag and the discrepancy header toggle (blnAllUseIdb) carry over to the
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "filetools/listview.h"
+#include "leveling/build/elevcompare.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -34,6 +37,9 @@ class frmListView : public QDialog {
   void ShowModal(QWidget* owner = nullptr);
   // The cells of data row `row` (from 0, in the list's present order).
   std::vector<std::string> RowCells(int row) const;
+  // "ChgElev": writes the shifted elevations into the observation file and
+  // says so (nothing without a shift).
+  void SaveToHgz();
 
   // --- Event handlers (public for the callers and tests) ----------------------
   void cmdPrint_Click();
@@ -61,11 +67,13 @@ class frmListView : public QDialog {
   void AddRows(const std::vector<ListRow>& rows);
   std::vector<ListRow> AllRows() const;
   void HideWindow();
+  void ShowElevCells();
 
   int NumCols = 0;
   std::vector<ListColumn> columns_;
   bool blnAllUseIdb = false;
   bool sorted_ = false;  // the list has been sorted by a header click
+  ElevList elevList_;    // "ChgElev": the rows as the logic keeps them
 };
 
 // The program's one list window, loaded on first use (and again after its
@@ -75,6 +83,10 @@ frmListView* ListViewWindow();
 // Where the CSV button writes "Data.csv": the program sets the folder (the
 // project's or the observation file's); unset, the current folder.
 extern std::function<std::string()> ListViewCsvFolder;
+
+// The observation file the "ChgElev" list reads and saves into: the leveling
+// program sets it; unset, the list reports that there is no file.
+extern std::function<std::string()> ListViewObsFile;
 
 // Edit > Renumber > Individually: the renumbering list of the open project;
 // Okay renumbers, rebuilds the index and says how many marks it renumbered.

@@ -26,6 +26,12 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
   list = ElevList{};
   std::vector<std::string> lines;
   if (std::string why = ReadObsFileLines(obsPath, lines); !why.empty()) return why;
+  // Heights are read by SSN: the index must be this project's, whatever was
+  // indexed before. A project that cannot be indexed leaves every row
+  // without a height.
+  std::string failure;
+  IndexDesFile(strDesFileName, failure);
+  if (!failure.empty()) failure += "\r\n" + strDesFileName;
   float sum = 0;
   for (const std::string& rec : lines) {
     if (!IsRecordCode(rec, "*30*")) continue;
@@ -37,7 +43,7 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     row.desig = RecordColumns(rec, 15, 25);
     row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));
     int16_t notFound = 1;
-    if (ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
+    if (failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
     if (notFound == 0 && CurDesc.VSource.str() == "A") {
       row.des = ElevCell(CurDesc.OrthoHeight.str());
       const float diff = static_cast<float>(Val(RecordColumns(rec, 52, 10)) - Val(CurDesc.OrthoHeight.str()));
@@ -47,6 +53,7 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     }
     list.rows.push_back(std::move(row));
   }
+  if (!failure.empty()) return failure;
   list.mean.desig = "MEAN DIFFERENCE";
   list.mean.newDes = NumberCell(list.NumCompared > 0 ? sum / static_cast<float>(list.NumCompared) : 0.0f);
   return {};

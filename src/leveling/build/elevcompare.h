@@ -41,8 +41,10 @@ const std::vector<std::string>& ElevListTitles();
 // "" for an empty or blank value.
 std::string ElevCell(const std::string& value);
 
-// Builds the list from the observation file and the project strDesFileName.
-// Returns "" or the failure (the rows read so far stay, without mean row).
+// Builds the list from the observation file and the project strDesFileName
+// (indexed first). Returns "" or the failure: an unreadable observation file
+// gives no rows; a project that cannot be indexed ("Error indexing file!"
+// and its path) gives the rows without heights. No mean row after a failure.
 std::string BuildElevList(const std::string& obsPath, ElevList& list);
 
 // A click on row `row` (0-based; rows.size() is the mean row, which takes

@@ -205,6 +205,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // has in the description file; the change report Temp.tmp (scratch
   // folder) shown in the viewer. SSN clashes change nothing.
   void mnuChgSSN_Click();
+  // Tools > Compare Elevations: the observation file given CR LF ends when
+  // it has Unix ones, then the list window's height comparison over it.
+  void mnuChangeElev_Click();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

@@ -1,8 +1,11 @@
 // The Tools menu's mark-identity commands: designations, PIDs (from the
 // description file or a restart file) and positions into the observation
-// file's *30* records, and Change SSNs with its report in the viewer.
+// file's *30* records, Change SSNs with its report in the viewer, and
+// Compare Elevations in the list window.
 #include <filesystem>
 
+#include "dfilecheck/lineconvert.h"
+#include "filetools/ui/frmListView.h"
 #include "leveling/build/markidentity.h"
 #include "leveling/build/obsrewrite.h"
 #include "lumbrate/marktable.h"
@@ -157,4 +160,23 @@ void frmMain::mnuChgSSN_Click() {
   MsgBox(std::to_string(change.report.size()) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,
          kToolsTitle);
   ViewFile(report.string(), 0, 80);
+}
+
+void frmMain::mnuChangeElev_Click() {
+  if (FileKind(strVertObsFileName) == kFileKindUnix) {
+    std::string why;
+    UnixToDosFile(strVertObsFileName, why);
+    if (!why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
+      return;
+    }
+  }
+  // The list reads and saves the open observation file; its CSV file goes
+  // beside it.
+  ListViewObsFile = [] { return strVertObsFileName; };
+  ListViewCsvFolder = [] { return FolderOf(strVertObsFileName); };
+  frmListView* list = ListViewWindow();
+  list->strFunction = kListChgElev;
+  list->SetUpForm();
+  list->ShowModal(this);
 }

@@ -289,6 +289,7 @@ void frmMain::WireMenus() {
   Wire("mnuAddPIDsRestart", [this] { mnuAddPIDsRestart_Click(); });
   Wire("mnuAddPos", [this] { mnuAddPos_Click(); });
   Wire("mnuChgSSN", [this] { mnuChgSSN_Click(); });
+  Wire("mnuChangeElev", [this] { mnuChangeElev_Click(); });
   Wire("mnuCompSun", [this] { mnuCompSun_Click(); });
   Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
 

@@ -128,4 +128,24 @@ TEST_F(ElevCompareTest, NoAbstractRecordsGiveOnlyTheMeanRowAndShortRecordsAreRef
   EXPECT_EQ(BuildElevList((dir_ / "none.hgz").string(), list), "File not found!");
 }
 
+TEST_F(ElevCompareTest, HeightsComeFromTheProjectNamedNowAndAnUnreadableOneIsReported) {
+  pvtest::WriteBytes(strVertObsFileName, Rec30("000020", "0012", "BM 12", "  100.0000", "") + "\r\n");
+  // Another project, its marks in another order, named after the first was indexed.
+  strDesFileName = marktabletest::WriteProject(dir_ / "q.des", marktabletest::Header(),
+                                               {Heighted("0014", "BM 14", "1.0", "A"),
+                                                Heighted("0012", "BM 12", "99.5", "A")})
+                       .string();
+  ElevList list;
+  ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].des, "  99.50000");
+
+  strDesFileName = (dir_ / "missing.des").string();
+  EXPECT_EQ(BuildElevList(strVertObsFileName, list), "Error indexing file!\r\n" + strDesFileName);
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].hgz, " 100.00000");
+  EXPECT_EQ(list.rows[0].des, "");
+  EXPECT_EQ(list.NumCompared, 0);
+}
+
 }  // namespace elevcomparetest
