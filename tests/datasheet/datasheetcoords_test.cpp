@@ -17,6 +17,7 @@
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetwriter.h"
 #include "datasheettestdata.h"
+#include "geodesy/grs80.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -82,9 +83,7 @@ class CoordLines : public dstest::DatasheetTest {
  protected:
   void SetUp() override {
     DatasheetTest::SetUp();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     // One Lambert zone with a foot unit and one transverse Mercator zone
     // without, as the support file has them.
     std::ifstream in(pvtest::SupportDir() / "zones.txt", std::ios::binary);

@@ -13,6 +13,7 @@
 #include "datasheet/datasheetreader.h"
 #include "datasheet/datasheetwriter.h"
 #include "datasheettestdata.h"
+#include "geodesy/grs80.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
@@ -89,9 +90,7 @@ class WriterTest : public dstest::DatasheetTest {
     prompts = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts);
     // GRS 80.
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     SampleMark();
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include "../support/testenv.h"
 #include "desctext/ui/approxlocationtools.h"
 #include "desctext/ui/frmDescText.h"
+#include "geodesy/grs80.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/descrecord.h"
@@ -33,9 +34,7 @@ class ApproxLocationTools : public QObject {
     ResetProgramWideDefaults();
     strProgramTitle = "Parvane";
     strDefUnits = "FEET";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     const auto support = pvtest::MakeTempDir("support");
     strSupportPath = support.string() + "/";
     pvtest::WriteBytes(support / "Towns.txt", Town("COUNTYTOWN", "383842", "0770000", 'S') + "\r\n" +

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desctext/approxlocation.h"
+#include "geodesy/grs80.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
@@ -44,9 +45,7 @@ class ApproxLocationReference : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desctext/approxlocation.h"
+#include "geodesy/grs80.h"
 #include "store/programwide.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
@@ -26,9 +27,7 @@ class ApproxLocationTest : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
   static std::vector<TownLine> Towns(std::initializer_list<std::string> lines) {
     std::vector<TownLine> towns;

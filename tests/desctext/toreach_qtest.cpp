@@ -10,6 +10,7 @@
 #include "desctext/toreach.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/toreachtool.h"
+#include "geodesy/grs80.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
 
@@ -26,9 +27,7 @@ class ToReachTool : public QObject {
     ResetProgramWideDefaults();
     strProgramTitle = "Parvane";
     strDefUnits = "METERS";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     CurrentDescTextTools() = {};
     InstallToReach([this] { return position; });
   }

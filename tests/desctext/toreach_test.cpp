@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desctext/toreach.h"
+#include "geodesy/grs80.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
 #include "support/statefixture.h"
@@ -24,9 +25,7 @@ class ToReachTest : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
   ToReachOptions options_{"385320.00000", "0770020.00000", "METERS", true};
   ToReachResult Compose(const std::string& text) { return TurnByTurnToReach(text, options_); }

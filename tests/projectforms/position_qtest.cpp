@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "geodesy/grs80.h"
 #include "platform/programstate.h"
 #include "usgsmapline.h"
 #include "platform/prompts.h"
@@ -69,9 +70,7 @@ class PositionWindow : public QObject {
     strDefHemi2 = "W";
     strDefHDatum = "83";
     strDefVDatum = "88";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     ClearDescRecord();
     prompts = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts);

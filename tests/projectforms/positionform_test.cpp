@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "geodesy/grs80.h"
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
 #include "projectforms/positionform.h"
@@ -243,9 +244,7 @@ class PlaneToGeographic : public ProgramStateTest {
   void SetUp() override {
     ProgramStateTest::SetUp();
     strSupportPath = pvtest::SupportDir().string() + "/";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
 };
 

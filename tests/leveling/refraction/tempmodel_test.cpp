@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "geodesy/grs80.h"
 #include "leveling/refraction/tempmodel.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -185,9 +186,7 @@ class PredictTemp : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
 
   std::string Predict(double start, double end, const char* zone, double& upper, double& lower,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "geodesy/grs80.h"
 #include "leveling/refraction/tempmodel.h"
 #include "leveling/translate/predicttemps.h"
 #include "lumbrate/marktable.h"
@@ -57,9 +58,7 @@ class PredictTempsTest : public ProgramStateTest {
     strErrFileName = (dir / "LINE1_lvl.err").string();
     strMarkPos[12] = "390000" "0770000";
     strMarkPos[345] = "390100" "0770000";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
   void TearDown() override {
     ResetMarkTable();
