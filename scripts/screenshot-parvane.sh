@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the built Parvane (or Lumbrate) on a virtual X display with a
 # private home (so the first-run splash shows for 5 seconds), waits for the
-# main window and saves a PNG of the screen.
+# main window and saves a PNG of the screen. LevelPlot shows Lumbrate's
+# leveling plot window on a made-up level line instead
+# (tests/lumbrate/plotshow.cpp).
 #
-#   scripts/screenshot-parvane.sh [Parvane|Lumbrate] [out.png] [build-folder]
+#   scripts/screenshot-parvane.sh [Parvane|Lumbrate|LevelPlot] [out.png] [build-folder]
 #
 # The build folder (default: build) must hold the program, its start-up
 # file and the grabber parvane_grabscreen; they are built when missing. A
@@ -17,11 +19,16 @@ program=Parvane
 case "${1:-}" in
   [Pp]arvane) program=Parvane; shift ;;
   [Ll]umbrate) program=Lumbrate; shift ;;
+  [Ll]evel[Pp]lot) program=LevelPlot; shift ;;
 esac
 folder=$(echo "$program" | tr 'A-Z' 'a-z')
 out=$(realpath -m "${1:-$folder-screenshot.png}")
 build=${2:-build}
-cmake --build "$build" --target "$program" parvane_grabscreen >/dev/null
+target=$program binary="$build/src/$folder/$program" title=$program
+if [ "$program" = LevelPlot ]; then
+  target=lumbrate_plotshow binary="$build/tests/lumbrate/lumbrate_plotshow" title=UTM
+fi
+cmake --build "$build" --target "$target" parvane_grabscreen >/dev/null
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -53,5 +60,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wait "$pid" 2>/dev/null || true
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   exit $status
-'  _ "$build/src/$folder/$program" "$build/tests/parvane/parvane_grabscreen" "$out" "$program"
+'  _ "$binary" "$build/tests/parvane/parvane_grabscreen" "$out" "$title"
 echo "$out"

@@ -2,12 +2,17 @@
 // drawn into a QImage: symbols, connections, zoom commands, label options.
 #include <QAction>
 #include <QImage>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
 
 #include "gpsmap/ui/plotdraw.h"
 #include "leveling/build/obsreader.h"
+#include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/products/levelplot.h"
 #include "leveling/products/ui/frmPlot.h"
 #include "lumbrate/markproducts.h"
@@ -18,7 +23,9 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/projectheader.h"
 #include "store/programwide.h"
+#include "support/pdftext.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +33,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A UTMCoords.dat line.
-std::string PlotMenuLine(int ssn, long north, long east, const std::string& desig, char vOrder) {
+std::string PlotMenuLine(int ssn, long north, long east, const std::string& desig, char vOrder,
+                         const char* pid = "AB1234") {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "%04d %08ld %08ld %-30s   %c D AB1234", ssn, north, east, desig.c_str(),
-                vOrder);
+  std::snprintf(buf, sizeof buf, "%04d %08ld %08ld %-30s   %c D %s", ssn, north, east, desig.c_str(), vOrder,
+                pid);
   return std::string(buf) + "\r\n";
 }
 
@@ -38,6 +46,32 @@ bool PlotMenuHasColour(const QImage& image, QRect area, QColor colour) {
     for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
       if (image.pixelColor(x, y) == colour) return true;
   return false;
+}
+
+// Some black along the middle half of the line from a to b.
+bool PlotMenuLineDrawn(const QImage& image, QPoint a, QPoint b) {
+  for (double t = 0.25; t <= 0.75; t += 0.05) {
+    const QPoint p = a + (b - a) * t;
+    if (PlotMenuHasColour(image, QRect(p.x() - 1, p.y() - 1, 3, 3), Qt::black)) return true;
+  }
+  return false;
+}
+
+// The height in points of the first word `word` that pdftotext -bbox finds
+// in the PDF (0 when none, -1 without pdftotext).
+double PlotMenuWordHeight(const fs::path& pdf, const QString& word) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return -1;
+  QProcess p;
+  p.start(tool, {QStringLiteral("-bbox"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  if (!p.waitForFinished(30000)) return 0;
+  static const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+  while (it.hasNext()) {
+    const auto m = it.next();
+    if (m.captured(3) == word) return m.captured(2).toDouble() - m.captured(1).toDouble();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -143,22 +177,152 @@ class PlotMenuTest : public QObject {
   }
 
   void emptyConnectionFileIsDeletedNotRebuilt() {
-    pvtest::WriteBytes(ScratchFolder() / kUtmCoordsFileName, PlotMenuLine(12, 4500000, 350000, "ALPHA", '3'));
+    pvtest::WriteBytes(ScratchFolder() / kUtmCoordsFileName, PlotMenuLine(12, 4500000, 350000, "ALPHA", '3') +
+                                                                   PlotMenuLine(34, 4500000, 351000, "BRAVO", '3') +
+                                                                   PlotMenuLine(56, 4501000, 351000, "CHARLIE", '3'));
     pvtest::WriteBytes(ScratchFolder() / kConnectionFileName, "");
+    SaveSetting("Lumbrate", "frmPlot", "PlotGrid", "False");
     const fs::path dir = pvtest::MakeTempDir("abs");
     strAbsFileName = (dir / "base.abs").string();
     pvtest::WriteBytes(strAbsFileName, "ABSTRACT\r\n");
     leveling::frmPlot plot;
     int rebuilt = 0;
-    plot.readTvlObs = [&rebuilt] { ++rebuilt; };
+    plot.readTvlObs = [&rebuilt] {
+      ++rebuilt;
+      pvtest::WriteBytes(ScratchFolder() / kConnectionFileName, "0012 0034\r\n");
+    };
     QImage image(400, 300, QImage::Format_RGB32);
     plot.Plot(true, &image);
     QVERIFY(!fs::exists(ScratchFolder() / kConnectionFileName));
     QCOMPARE(rebuilt, 0);
-    plot.Plot(false, &image);  // missing now: rebuilt from the observation file
+    plot.Plot(false, &image);  // a redraw keeps what the full load read
+    QCOMPARE(rebuilt, 0);
+    plot.Plot(true, &image);  // missing now: rebuilt from the observation file
     QCOMPARE(rebuilt, 1);
+    const PlotScale s(plot.View(), QRectF(0, 0, 400, 300));
+    const QPoint a = s.map(350000, 4500000).toPoint(), b = s.map(351000, 4500000).toPoint(),
+                 c = s.map(351000, 4501000).toPoint();
+    QVERIFY(PlotMenuLineDrawn(image, a, b));
+    QVERIFY(!PlotMenuLineDrawn(image, b, c));
+    // Rewritten since (the observation file read again): the redraw reads it.
+    pvtest::WriteBytes(ScratchFolder() / kConnectionFileName, "0012 0034\r\n0056 0034\r\n");
+    plot.Plot(false, &image);
+    QVERIFY(PlotMenuLineDrawn(image, b, c));
+    QCOMPARE(rebuilt, 1);
+    fs::remove(ScratchFolder() / kConnectionFileName);
     fs::remove_all(dir);
     strAbsFileName.clear();
+  }
+
+  void findHelpAndFontMenus() {
+    pvtest::WriteBytes(ScratchFolder() / kUtmCoordsFileName,
+                       PlotMenuLine(12, 4500000, 350000, "ALPHA", '3', "AB1234") +
+                           PlotMenuLine(34, 4501000, 351000, "BRAVO", '3', "CD5678"));
+    SaveSetting("Lumbrate", "frmPlot", "PlotGrid", "False");
+    leveling::frmPlot plot;
+    QStringList captions;
+    for (QAction* a : plot.menuBar()->actions()) captions << a->text();
+    QCOMPARE(captions, QStringList({"Plot", "Zoom &In", "Zoom Ou&t", "&Find", "&Print", "&Options", "&Help",
+                                    "E&xit"}));
+    QImage image(400, 300, QImage::Format_RGB32);
+    plot.Plot(true, &image);
+    QVERIFY(plot.ZoomLevel() != 5);
+
+    // A number, a PID (any case), a designation: centred at level 5.
+    const struct {
+      const char* answer;
+      double east;
+    } finds[] = {{"34", 351000}, {"ab1234", 350000}, {"BRAVO", 351000}, {"alpha", 350000}};
+    for (const auto& f : finds) {
+      prompts_->textAnswers.push_back(f.answer);
+      plot.action("mnuFind")->trigger();
+      QCOMPARE(plot.ZoomLevel(), 5);
+      QCOMPARE(plot.View().centreEast, f.east);
+    }
+    QCOMPARE(prompts_->asked.back().text, std::string("Enter point number, PID, or designation:"));
+    QCOMPARE(prompts_->asked.back().title, std::string("Find Point"));
+    QVERIFY(prompts_->messages().empty());
+    // Not found (no such mark, a number outside the table): the message, the view stays.
+    for (const char* answer : {"DELTA", "99"}) {
+      prompts_->textAnswers.push_back(answer);
+      plot.mnuZoomIn_Click();
+      const int level = plot.ZoomLevel();
+      plot.action("mnuFind")->trigger();
+      QCOMPARE(prompts_->messages().back(), std::string("Point not found!"));
+      QCOMPARE(prompts_->asked.back().title, std::string("Find Point"));
+      QCOMPARE(plot.ZoomLevel(), level);
+    }
+
+    int helps = 0;
+    plot.showHelp = [&helps] { ++helps; };
+    plot.action("mnuHelp")->trigger();
+    QCOMPARE(helps, 1);
+
+    // Font: opened with the window's font; name and size taken and stored.
+    QString offered;
+    plot.chooseFont = [&offered](QFont& f) {
+      offered = f.family();
+      f.setFamily("Liberation Mono");
+      f.setPointSize(11);
+      return true;
+    };
+    plot.action("mnuOptFont")->trigger();
+    QCOMPARE(offered, QString("Courier New"));
+    QCOMPARE(plot.font().pointSize(), 11);
+    QCOMPARE(GetSetting("Lumbrate", "frmPlot", "PlotFontName", ""), std::string("Liberation Mono"));
+    QCOMPARE(GetSetting("Lumbrate", "frmPlot", "PlotFontSize", ""), std::string("11"));
+    plot.chooseFont = [](QFont& f) {
+      f.setPointSize(30);
+      return false;  // cancelled
+    };
+    plot.action("mnuOptFont")->trigger();
+    QCOMPARE(plot.font().pointSize(), 11);
+    QCOMPARE(GetSetting("Lumbrate", "frmPlot", "PlotFontSize", ""), std::string("11"));
+  }
+
+  void printProjectFromTheMainWindowToPdf() {
+    const auto folders = pvtest::MakeStartupFolders(false);
+    auto w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+    const fs::path dir = pvtest::MakeTempDir("print");
+    OpenObservationFile(*w, dir);
+    strProjTitle = "TEST LINE";
+    LineInfoForm(w.get())->txtAccession->setText("12345");
+    LineInfoForm(w.get())->txtPart->setText("1");
+    SaveSetting("Lumbrate", "frmPlot", "PlotGrid", "False");
+    SaveSetting("Lumbrate", "frmPlot", "PlotFontSize", "24");
+    prompts_->asked.clear();
+
+    // Marks spread north-south: portrait; east-west: landscape.
+    const struct {
+      long north2, east2;
+      bool portrait;
+    } cases[] = {{4520000, 350500, true}, {4500500, 370000, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+      pvtest::WriteBytes(ScratchFolder() / kUtmCoordsFileName,
+                         PlotMenuLine(12, 4500000, 350000, "ALPHA", '3') +
+                             PlotMenuLine(34, c.north2, c.east2, "BRAVO", '3', "CD5678"));
+      const fs::path pdf = dir / ("plot" + std::to_string(++n) + ".pdf");
+      prompts_->textAnswers.push_back(pdf.string());
+      w->action("mnuPrintPlot")->trigger();
+      QCOMPARE(prompts_->asked.back().kind, std::string("printer"));
+      QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+      if (const auto size = pvtest::PdfPageSize(pdf)) QCOMPARE(size->second > size->first, c.portrait);
+      if (const auto text = pvtest::PdfText(pdf)) {
+        QVERIFY2(text->find("L12345/1") != std::string::npos, text->c_str());
+        QVERIFY(text->find("TEST LINE") != std::string::npos);
+        QVERIFY(text->find("ALPHA") != std::string::npos);
+        QVERIFY(text->find("CD5678") == std::string::npos);  // Point Numbers win over PID's
+      }
+      // The title in the printer's own size, the labels in the stored 24 points.
+      const double title = PlotMenuWordHeight(pdf, "L12345/1"), label = PlotMenuWordHeight(pdf, "ALPHA");
+      if (title >= 0) QVERIFY2(title > 0 && label > 1.5 * title, qPrintable(QString("%1 %2").arg(title).arg(label)));
+    }
+    QVERIFY(prompts_->messages().empty());
+    leveling::PlotForm()->hide();
+    w.reset();
+    for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
   }
 
   void filePlotFromTheMainWindowWritesThePlotInputAndShowsTheWindow() {
@@ -166,12 +330,7 @@ class PlotMenuTest : public QObject {
     auto w = pvtest::LoadLumbrateForViewer(folders);
     QVERIFY(w);
     const fs::path dir = pvtest::MakeTempDir("data");
-    const std::string obs = (dir / "LINE1.hgz").string(), desc = (dir / "marks").string();
-    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n");
-    pvtest::WriteBytes(desc, "");
-    prompts_->textAnswers = {obs, desc};
-    prompts_->messageAnswers = {MsgResult::No, MsgResult::Ok};
-    w->mnuFileOpenhgz_Click();
+    OpenObservationFile(*w, dir);
     fs::remove(ScratchFolder() / kUtmCoordsFileName);
     prompts_->asked.clear();
     QAction* item = w->action("mnuPlot");
@@ -188,6 +347,17 @@ class PlotMenuTest : public QObject {
   }
 
  private:
+  // File > Open of a one-line observation file in `dir` with an empty
+  // description file.
+  void OpenObservationFile(frmMain& w, const fs::path& dir) {
+    const std::string obs = (dir / "LINE1.hgz").string(), desc = (dir / "marks").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n");
+    pvtest::WriteBytes(desc, "");
+    prompts_->textAnswers = {obs, desc};
+    prompts_->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.mnuFileOpenhgz_Click();
+  }
+
   std::shared_ptr<ScriptedPrompts> prompts_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "datasheet/projectprint.h"
 #include "filetools/ui/frmEdit.h"
 #include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/plotmenus.h"
 #include "gpsmap/ui/viewphoto.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
@@ -39,13 +39,7 @@ namespace {
 
 const char* const kSection = "frmPlot";
 
-struct OptionRow {
-  const char* name;
-  const char* caption;
-  const char* key;
-  const char* byDefault;
-};
-const OptionRow kOptions[] = {
+const PlotOptionRow kOptions[] = {
     {"mnuPltNum", "Point Numbers", "PlotNum", "True"},
     {"mnuPltPID", "PID's", "PlotPid", "True"},
     {"mnuPltDes", "Designations", "PlotDes", "True"},
@@ -54,15 +48,6 @@ const OptionRow kOptions[] = {
     {"mnuPltTitle", "&Title", "PlotTitle", "True"},
     {"mnuPlotCities", "&Cities and Towns", "PlotCities", "False"},
 };
-
-std::string Setting(const char* key, const char* byDefault) {
-  return GetSetting(strProgramTitle, kSection, key, byDefault);
-}
-
-double FontPoints() {
-  const double v = Val(Setting("PlotFontSize", "8"));
-  return v > 0 ? v : 8;
-}
 
 QPointer<frmPlot> g_plot;
 
@@ -131,12 +116,7 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
   band_->setObjectName("shpZoomBox");
   BuildMenus();
-  chooseFont = [this](QFont& font) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this, "Font");
-    if (ok) font = chosen;
-    return ok;
-  };
+  chooseFont = [this](QFont& font) { return PlotFontDialog(this, font); };
   beep = [] { QApplication::beep(); };
   viewPhoto = [](const std::string& pid, const std::string& designation, int number) {
     ViewPhoto(pid, designation, number, "", "", "");
@@ -152,13 +132,7 @@ QAction* frmPlot::action(const QString& name) const { return findChild<QAction*>
 
 void frmPlot::BuildMenus() {
   QMenuBar* bar = menuBar();
-  auto item = [this](QWidget* menu, const char* name, const char* caption, auto handler) {
-    QAction* a = new QAction(QString::fromUtf8(caption), menu);
-    a->setObjectName(name);
-    menu->addAction(a);
-    connect(a, &QAction::triggered, this, handler);
-    return a;
-  };
+  const auto item = AddPlotMenuItem;
   item(bar, "mnuPlot", "Plot", [this] { mnuPlot_Click(); });
 
   mnuGoto = new QMenu("mnuGoto", this);
@@ -187,11 +161,7 @@ void frmPlot::BuildMenus() {
   options->setObjectName("mnuOptions");
   QMenu* plotOptions = options->addMenu("Plot");
   plotOptions->setObjectName("mnuPlotOptions");
-  for (const OptionRow& row : kOptions) {
-    const QString name = row.name;
-    QAction* a = item(plotOptions, row.name, row.caption, [this, name] { mnuOption_Click(name); });
-    a->setCheckable(true);
-  }
+  AddPlotOptionItems(plotOptions, kOptions, [this](const QString& name) { mnuOption_Click(name); });
   item(options, "mnuOptFont", "&Font", [this] { mnuOptFont_Click(); });
   item(bar, "mnuHelp", "&Help", [this] {
     if (showHelp) showHelp();
@@ -205,10 +175,8 @@ void frmPlot::Form_Load() {
   WindowPlacement place{strProgramTitle, kSection, true, 10770, 9000,
                         WindowPlacement::FirstPlace::CentreOnScreen};
   RestorePlacement(this, place);
-  QFont font(QString::fromStdString(Setting("PlotFontName", "Courier New")));
-  font.setPointSizeF(FontPoints());
-  setFont(font);
-  for (const OptionRow& row : kOptions) action(row.name)->setChecked(Setting(row.key, row.byDefault) == "True");
+  setFont(StoredPlotFont());
+  LoadPlotOptions(this, kOptions, false);
   zoom_ = 0;
   screenAspect_ = screen.width() > 0 ? static_cast<double>(screen.height()) / screen.width() : 0.75;
   const bool fenlark = strProgramTitle == "Fenlark";
@@ -260,7 +228,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   // Vectors are drawn only while their file is there.
   std::error_code ec;
   if (strGflFileName.empty() || !std::filesystem::is_regular_file(strGflFileName, ec)) d.options.vectors = false;
-  d.fontPoints = FontPoints();
+  d.fontPoints = PlotFontPoints();
   d.quarterSymbols = quarter;
   painter.setFont(font());
   return DrawPlot(painter, target, d);
@@ -458,13 +426,8 @@ void frmPlot::mnuZoomOut_Click() {
 }
 
 void frmPlot::mnuFind_Click() {
-  std::string text;
-  if (!Prompts().input("Enter point number, PID, or designation:", "Find Point", "", text)) return;
-  const int found = FindPlotPoint(tables_, text);
-  if (found < 0) {
-    MsgBox("Point not found!", MsgButtons::Ok, MsgIcon::None, "Find Point");
-    return;
-  }
+  const int found = AskPlotPoint(tables_);
+  if (found < 0) return;
   const PlotPoint& p = tables_.points[static_cast<std::size_t>(found)];
   view_.centreEast = p.easting;
   view_.centreNorth = p.northing;
@@ -472,68 +435,24 @@ void frmPlot::mnuFind_Click() {
   Plot(false);
 }
 
-void frmPlot::SetPrinter(QPrinter& printer, const PrinterChoice& choice) const {
-  if (!choice.pdfFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
-  } else if (!choice.printerName.empty()) {
-    printer.setPrinterName(QString::fromStdString(choice.printerName));
-  }
-}
-
 void frmPlot::mnuPrintView_Click() {
-  PrinterChoice choice;
-  if (!Prompts().choosePrinter("Print", choice)) return;
-  QPrinter printer(QPrinter::HighResolution);
-  SetPrinter(printer, choice);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    MsgBox("The printer could not be opened.", MsgButtons::Ok, MsgIcon::None, "Error No. 482");
-    return;
-  }
-  // An empty line, then the picture at the size it has on the screen.
-  const QFontMetricsF metrics(font(), &printer);
-  const double scale = static_cast<double>(printer.resolution()) / std::max(1, logicalDpiX());
-  QSizeF size = QSizeF(pixmap_.size()) * scale;
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  if (size.width() > page.width()) size *= page.width() / size.width();
-  if (size.height() > page.height() - metrics.lineSpacing())
-    size *= (page.height() - metrics.lineSpacing()) / size.height();
-  painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), pixmap_, QRectF(pixmap_.rect()));
-  painter.end();
+  if (const std::string why = PrintPlotPicture(pixmap_, font(), logicalDpiX()); !why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
 }
 
 void frmPlot::mnuPrintProj_Click() {
   PrinterChoice choice;
   if (!Prompts().choosePrinter("Print", choice)) return;
   QPrinter printer(QPrinter::HighResolution);
-  SetPrinter(printer, choice);
+  AimPlotPrinter(printer, choice);
   Plot(true, &printer);
 }
 
 void frmPlot::mnuOption_Click(const QString& name) {
-  for (const OptionRow& row : kOptions) {
-    if (name != row.name) continue;
-    QAction* a = action(row.name);
-    // The action has already flipped its own check.
-    SaveSetting(strProgramTitle, kSection, row.key, a->isChecked() ? "True" : "False");
-    if (a->isChecked() && name == "mnuPltNum") action("mnuPltPID")->setChecked(false);
-    if (a->isChecked() && name == "mnuPltPID") action("mnuPltNum")->setChecked(false);
-    if (name == "mnuPlotCities") Plot(true);
-  }
+  if (StorePlotOption(this, kOptions, name) && name == "mnuPlotCities") Plot(true);
 }
 
-void frmPlot::mnuOptFont_Click() {
-  QFont chosen = font();
-  if (!chooseFont || !chooseFont(chosen)) return;
-  QFont f = font();
-  f.setFamily(chosen.family());
-  f.setPointSizeF(chosen.pointSizeF());
-  setFont(f);
-  SaveSetting(strProgramTitle, kSection, "PlotFontName", ToCp1252(chosen.family()));
-  SaveSetting(strProgramTitle, kSection, "PlotFontSize", NumberText(chosen.pointSizeF()));
-}
+void frmPlot::mnuOptFont_Click() { ChoosePlotFont(this, chooseFont); }
 
 // --- Popup commands --------------------------------------------------------------
 

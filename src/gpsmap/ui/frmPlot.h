@@ -101,7 +101,6 @@ class frmPlot : public QMainWindow {
   std::string DrawOn(QPainter& painter, const QRectF& target, bool quarter);
   void ZoomTo(double dx);
   QSize CanvasSize() const;
-  void SetPrinter(QPrinter& printer, const PrinterChoice& choice) const;
 
   PlotTables tables_;
   PlotView view_;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/cp1252.h"
@@ -87,9 +88,15 @@ void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text) {
 void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
                     const PlotPoint& point, const PlotOptions& options) {
   painter.setPen(PlotPen(painter, Qt::black));
-  if (options.numbers) DrawPlotText(painter, s.map(x + u, y + 1.5 * u), FormatNumber(number, "###0"));
-  if (options.pids) DrawPlotText(painter, s.map(x + u, y + 1.5 * u), point.pid);
-  if (options.designations) DrawPlotText(painter, s.map(x + u, y), point.designation);
+  QPointF upper = s.map(x + u, y + 1.5 * u);
+  const QPointF lower = s.map(x + u, y);
+  // Where the symbol unit is smaller than a line of text (a small window, a
+  // large font), the number or PID stands a whole line above the
+  // designation rather than over it.
+  if (options.designations) upper.setY(std::min(upper.y(), lower.y() - painter.fontMetrics().lineSpacing()));
+  if (options.numbers) DrawPlotText(painter, upper, FormatNumber(number, "###0"));
+  if (options.pids) DrawPlotText(painter, upper, point.pid);
+  if (options.designations) DrawPlotText(painter, lower, point.designation);
 }
 
 void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTown& town) {
@@ -113,8 +120,12 @@ std::string PlotLatLonTicks(QPainter& painter, const PlotScale& s, double x1, do
   }
   for (const TickCorner& c : corners) {
     if (!c.drawn) continue;
-    DrawPlotText(painter, s.map(c.easting, c.northing), TickLatitudeText(c.latitude));
-    DrawPlotText(painter, s.map(c.easting, c.northing - northDim / 70), TickLongitudeText(c.longitude));
+    const QPointF at = s.map(c.easting, c.northing);
+    QPointF below = s.map(c.easting, c.northing - northDim / 70);
+    // At least a line of text under the latitude, never over it.
+    below.setY(std::max(below.y(), at.y() + painter.fontMetrics().lineSpacing()));
+    DrawPlotText(painter, at, TickLatitudeText(c.latitude));
+    DrawPlotText(painter, below, TickLongitudeText(c.longitude));
   }
   return {};
 }
@@ -127,22 +138,32 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
-  QFont font = painter.font();
-  font.setPointSizeF(d.fontPoints > 0 ? d.fontPoints : 8);
-  painter.setFont(font);
-  std::string why;
+  // The title keeps the painter's own font; the labels take the label size.
   if (d.options.title) {
     painter.setPen(PlotPen(painter, Qt::black));
     DrawPlotText(painter, s.map(v.left() + 3 * u, v.bottom() + 3 * u), d.title);
   }
+  if (d.options.title || !d.labelSizeAfterTitleOnly) {
+    QFont font = painter.font();
+    font.setPointSizeF(d.fontPoints > 0 ? d.fontPoints : 8);
+    painter.setFont(font);
+  }
+  std::string why;
   if (d.options.ticks && !d.zoneLine.empty())
     why = PlotLatLonTicks(painter, s, v.left(), v.top(), v.right(), v.bottom(), u, v.northDim, d.zoneLine);
   bool anyDrawn = false;
   const PlotTables& t = *d.tables;
+  // Marks whose symbol and labels lie wholly outside the target are passed
+  // over (zoomed in, most of them): labels reach right and up and down from
+  // the mark, the symbol a unit around it.
+  const double lineHeight = painter.fontMetrics().lineSpacing(), unit = s.length(u);
+  const QRectF reach = target.adjusted(-(unit + 32.0 * painter.fontMetrics().maxWidth()),
+                                       -(2 * unit + 2 * lineHeight), unit, 2 * unit + 2 * lineHeight);
   for (int n = t.lowest; why.empty() && n <= t.highest; ++n) {
     const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
     if (!(p.northing > 0.01 && p.easting > 0.01)) continue;
     anyDrawn = true;
+    if (!reach.contains(s.map(p.easting, p.northing))) continue;
     const auto at = static_cast<std::size_t>(n);
     DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark,
                     at < d.filledSquares.size() && d.filledSquares[at]);
@@ -169,14 +190,20 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
       const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
       return p.northing > 0.01 && p.easting > 0.01;
     };
+    const QPen solid = PlotPen(painter, Qt::black);
+    QPen dashed = solid;
+    dashed.setStyle(Qt::DashLine);
     for (const PlotLink& link : d.links) {
       if (!drawn(link.from) || !drawn(link.to)) continue;
-      QPen pen = PlotPen(painter, Qt::black);
-      pen.setStyle(link.solid ? Qt::SolidLine : Qt::DashLine);
-      painter.setPen(pen);
       const PlotPoint& a = t.points[static_cast<std::size_t>(link.from)];
       const PlotPoint& b = t.points[static_cast<std::size_t>(link.to)];
-      Line(painter, s, a.easting, a.northing, b.easting, b.northing);
+      const QPointF pa = s.map(a.easting, a.northing), pb = s.map(b.easting, b.northing);
+      // Both ends beyond one side: nothing of it in view.
+      if ((pa.x() < target.left() && pb.x() < target.left()) || (pa.x() > target.right() && pb.x() > target.right()) ||
+          (pa.y() < target.top() && pb.y() < target.top()) || (pa.y() > target.bottom() && pb.y() > target.bottom()))
+        continue;
+      painter.setPen(link.solid ? solid : dashed);
+      painter.drawLine(pa, pb);
     }
   }
   painter.restore();

@@ -56,7 +56,8 @@ void DrawMarkSymbols(QPainter& painter, const PlotScale& scale, double x, double
                      bool filledSquare = false);
 
 // Its labels: the number "###0" or the PID at (x + u, y + 1.5u), the
-// designation at (x + u, y).
+// designation at (x + u, y); with a designation the number or PID stands at
+// least a line of text above it.
 void DrawMarkLabels(QPainter& painter, const PlotScale& scale, double x, double y, double u, int number,
                     const PlotPoint& point, const PlotOptions& options);
 
@@ -70,8 +71,8 @@ void DrawPlotTown(QPainter& painter, const PlotScale& scale, double u, const Plo
 // x2, y2 lower right, hrz the symbol unit, northDim the view's north-south
 // extent) in the UTM zone of `zoneLine`: a black cross of length hrz at each
 // corner that lies on the grid, its latitude at the corner and its longitude
-// northDim/70 below. Returns "" or the projection's failure (nothing more
-// drawn then).
+// northDim/70 (and at least a line of text) below. Returns "" or the
+// projection's failure (nothing more drawn then).
 std::string PlotLatLonTicks(QPainter& painter, const PlotScale& scale, double x1, double y1, double x2,
                             double y2, double hrz, double northDim, const std::string& zoneLine);
 
@@ -83,7 +84,8 @@ struct PlotDrawing {
   std::string title;     // the project title (Windows-1252)
   std::string zoneLine;  // the zone the plot files were written in
   std::string vectorFile;
-  double fontPoints = 8;  // labels
+  double fontPoints = 8;  // labels (the title is drawn in the painter's font)
+  bool labelSizeAfterTitleOnly = false;  // no title: labels in the painter's font too
   bool quarterSymbols = false;  // D-size paper: symbols a quarter of their size
   std::vector<bool> filledSquares;  // by number: the square drawn filled
   std::vector<PlotLink> links;      // drawn over the marks, only between drawn marks

@@ -15,8 +15,9 @@
 namespace {
 
 // The plot window with the main window's hooks.
-leveling::frmPlot* PlotWindowOf(frmMain* main) {
+leveling::frmPlot* PlotWindowOf(frmMain* main, std::function<void()> help) {
   leveling::frmPlot* plot = leveling::PlotForm(main);
+  plot->showHelp = std::move(help);
   plot->readTvlObs = [main] {
     int Error = 0;
     main->ReadTvlObs(Error);
@@ -32,7 +33,7 @@ leveling::frmPlot* PlotWindowOf(frmMain* main) {
 }  // namespace
 
 void frmMain::mnuPlot_Click() {
-  leveling::frmPlot* plot = PlotWindowOf(this);
+  leveling::frmPlot* plot = PlotWindowOf(this, [this] { ShowHelp(); });
   {
     BusyPointer busy;
     busy.Set();
@@ -48,4 +49,4 @@ void frmMain::mnuPlot_Click() {
   }
 }
 
-void frmMain::mnuPrintPlot_Click() { PlotWindowOf(this)->mnuPrintProj_Click(); }
+void frmMain::mnuPrintPlot_Click() { PlotWindowOf(this, [this] { ShowHelp(); })->mnuPrintProj_Click(); }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "gpsmap/ui/plotdraw.h"
+#include "gpsmap/ui/plotmenus.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/products/levelplot.h"
 #include "lumbrate/markproducts.h"
@@ -38,28 +39,16 @@ namespace {
 
 const char* const kSection = "frmPlot";
 
-struct OptionRow {
-  const char* name;
-  const char* caption;
-  const char* key;
-  const char* byDefault;
-};
-const OptionRow kOptions[] = {
+const PlotOptionRow kOptions[] = {
+    {"mnuIncNLPts", "Incl Pts Not Leveled", "IncNLPts", "False"},
     {"mnuPltNum", "Point Numbers", "PlotNum", "True"},
     {"mnuPltPID", "PID's", "PlotPid", "True"},
     {"mnuPltDes", "Designations", "PlotDes", "True"},
     {"mnuPlotGridTks", "&Grid Ticks", "PlotGrid", "True"},
     {"mnuPltTitle", "&Title", "PlotTitle", "True"},
 };
-
-std::string Setting(const char* key, const char* byDefault) {
-  return GetSetting(strProgramTitle, kSection, key, byDefault);
-}
-
-double FontPoints() {
-  const double v = Val(Setting("PlotFontSize", "8"));
-  return v > 0 ? v : 8;
-}
+// The label toggles (Incl Pts Not Leveled has its own command).
+const std::span<const PlotOptionRow> kLabelOptions(kOptions + 1, std::size(kOptions) - 1);
 
 QPointer<frmPlot> g_plot;
 
@@ -122,6 +111,7 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
   band_->setObjectName("shpZoomBox");
   beep = [] { QApplication::beep(); };
+  chooseFont = [this](QFont& font) { return PlotFontDialog(this, font); };
   titleText = [] { return strProjTitle; };
   BuildMenus();
   Form_Load();
@@ -133,16 +123,11 @@ QAction* frmPlot::action(const QString& name) const { return findChild<QAction*>
 
 void frmPlot::BuildMenus() {
   QMenuBar* bar = menuBar();
-  auto item = [this](QWidget* menu, const char* name, const char* caption, auto handler) {
-    QAction* a = new QAction(QString::fromUtf8(caption), menu);
-    a->setObjectName(name);
-    menu->addAction(a);
-    connect(a, &QAction::triggered, this, handler);
-    return a;
-  };
+  const auto item = AddPlotMenuItem;
   item(bar, "mnuPlot", "Plot", [this] { mnuPlot_Click(); });
   item(bar, "mnuZoomIn", "Zoom &In", [this] { mnuZoomIn_Click(); });
   item(bar, "mnuZoomOut", "Zoom Ou&t", [this] { mnuZoomOut_Click(); });
+  item(bar, "mnuFind", "&Find", [this] { mnuFind_Click(); });
   QMenu* print = bar->addMenu("&Print");
   print->setObjectName("mnuPrint");
   item(print, "mnuPrintView", "&View", [this] { mnuPrintView_Click(); });
@@ -151,24 +136,25 @@ void frmPlot::BuildMenus() {
   options->setObjectName("mnuOptions");
   QMenu* plotOptions = options->addMenu("Plot");
   plotOptions->setObjectName("mnuPlotOptions");
-  item(plotOptions, "mnuIncNLPts", "Incl Pts Not Leveled", [this] { mnuIncNLPts_Click(); })->setCheckable(true);
-  for (const OptionRow& row : kOptions) {
-    const QString name = row.name;
-    item(plotOptions, row.name, row.caption, [this, name] { mnuOption_Click(name); })->setCheckable(true);
-  }
+  AddPlotOptionItems(plotOptions, kOptions, [this](const QString& name) {
+    if (name == "mnuIncNLPts")
+      mnuIncNLPts_Click();
+    else
+      mnuOption_Click(name);
+  });
+  item(options, "mnuOptFont", "&Font", [this] { mnuOptFont_Click(); });
+  item(bar, "mnuHelp", "&Help", [this] { mnuHelp_Click(); });
   item(bar, "mnuExit", "E&xit", [this] { hide(); });
 }
 
 void frmPlot::Form_Load() {
+  // Its design size, centred on the screen (no placement is kept).
+  resize(TwipsToPixels(9480), TwipsToPixels(6390));
   WindowPlacement place{strProgramTitle, kSection, false, 9480, 6390,
                         WindowPlacement::FirstPlace::CentreOnScreen};
   RestorePlacement(this, place);
-  QFont font(QString::fromStdString(Setting("PlotFontName", "Courier New")));
-  font.setPointSizeF(FontPoints());
-  setFont(font);
-  for (const OptionRow& row : kOptions) action(row.name)->setChecked(Setting(row.key, row.byDefault) == "True");
-  action("mnuIncNLPts")->setChecked(Setting("IncNLPts", "False") == "True");
-  if (action("mnuPltNum")->isChecked()) action("mnuPltPID")->setChecked(false);
+  setFont(StoredPlotFont());
+  LoadPlotOptions(this, kOptions, true);
   if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
 }
 
@@ -190,20 +176,42 @@ void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const {
   s.unmap(pixel, x, y);
 }
 
-std::vector<PlotLink> frmPlot::Connections() {
+namespace {
+
+// What the connection file looks like on disk now: whether it is there, its
+// size and its time of change.
+ConnectionStamp StampOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  ConnectionStamp stamp;
+  if (!std::filesystem::is_regular_file(path, ec)) return stamp;
+  stamp.exists = true;
+  stamp.size = std::filesystem::file_size(path, ec);
+  stamp.changed = std::filesystem::last_write_time(path, ec);
+  return stamp;
+}
+
+}  // namespace
+
+const std::vector<PlotLink>& frmPlot::Connections(bool reload) {
   const std::filesystem::path path = ScratchFolder() / kConnectionFileName;
+  // Read and sorted once per full load; a redraw reads again only when the
+  // file was rewritten (or removed) since, e.g. by reading the observation file.
+  if (!reload && links_.read && StampOf(path) == links_.stamp) return links_.links;
+  links_ = {};
+  links_.read = true;
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
     if (std::filesystem::file_size(path, ec) == 0) std::filesystem::remove(path, ec);
   } else if (!strAbsFileName.empty() && std::filesystem::is_regular_file(strAbsFileName, ec) && readTvlObs) {
     readTvlObs();
   }
+  links_.stamp = StampOf(path);
   std::string text;
-  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path.string(), text).empty()) return {};
-  return LevelConnections(text);
+  if (links_.stamp.exists && ReadWholeFile(path.string(), text).empty()) links_.links = LevelConnections(text);
+  return links_.links;
 }
 
-std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target) {
+std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool reload, const QFont& surfaceFont) {
   PlotDrawing d;
   d.tables = &tables_;
   d.view = view_;
@@ -214,12 +222,13 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target) {
   d.options.title = action("mnuPltTitle")->isChecked();
   d.title = titleText ? titleText() : std::string();
   d.zoneLine = zoneLine_;
-  d.fontPoints = FontPoints();
+  d.fontPoints = PlotFontPoints();
+  d.labelSizeAfterTitleOnly = true;
   d.filledSquares.assign(kPlotPointCount, false);
   for (int n = std::max(tables_.lowest, 0); n <= tables_.highest && n < kMarkTableSize; ++n)
     d.filledSquares[static_cast<std::size_t>(n)] = blnMarkHasPubElev[n];
-  d.links = Connections();
-  painter.setFont(font());
+  d.links = Connections(reload);
+  painter.setFont(surfaceFont);
   return DrawPlot(painter, target, d);
 }
 
@@ -260,7 +269,10 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       const PlotView windowView = view_;
       view_ = fit;
       const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
-      why = DrawOn(painter, page);
+      // The title in the printer's own size, the labels in the stored one.
+      QFont paper = font();
+      paper.setPointSizeF(painter.font().pointSizeF());
+      why = DrawOn(painter, page, true, paper);
       painter.end();
       view_ = windowView;
     }
@@ -270,7 +282,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     if (obj) {
       QPainter painter(obj);
       painter.fillRect(QRect(0, 0, obj->width(), obj->height()), Qt::white);
-      why = DrawOn(painter, QRectF(0, 0, obj->width(), obj->height()));
+      why = DrawOn(painter, QRectF(0, 0, obj->width(), obj->height()), blnInitial, font());
     } else {
       setWindowTitle("Viewing area: " + QString::fromStdString(FormatNumber(view_.northDim, "########")) +
                      " X " + QString::fromStdString(NumberText(view_.eastDim)) + " Meters");
@@ -278,7 +290,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       QPixmap picture(size);
       picture.fill(Qt::white);
       QPainter painter(&picture);
-      why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+      why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)), blnInitial, font());
       painter.end();
       pixmap_ = picture;
       canvas_->update();
@@ -326,50 +338,34 @@ void frmPlot::mnuIncNLPts_Click() {
   SaveSetting(strProgramTitle, kSection, "IncNLPts", all ? "True" : "False");
 }
 
-void frmPlot::mnuOption_Click(const QString& name) {
-  for (const OptionRow& row : kOptions) {
-    if (name != row.name) continue;
-    QAction* a = action(row.name);
-    // The action has already flipped its own check.
-    SaveSetting(strProgramTitle, kSection, row.key, a->isChecked() ? "True" : "False");
-    if (a->isChecked() && name == "mnuPltNum") action("mnuPltPID")->setChecked(false);
-    if (a->isChecked() && name == "mnuPltPID") action("mnuPltNum")->setChecked(false);
-  }
+void frmPlot::mnuOption_Click(const QString& name) { StorePlotOption(this, kLabelOptions, name); }
+
+void frmPlot::mnuOptFont_Click() { ChoosePlotFont(this, chooseFont); }
+
+void frmPlot::mnuFind_Click() {
+  const int found = AskPlotPoint(tables_);
+  if (found < 0) return;
+  const PlotPoint& p = tables_.points[static_cast<std::size_t>(found)];
+  view_.centreEast = static_cast<float>(p.easting);
+  view_.centreNorth = static_cast<float>(p.northing);
+  zoom_ = 5;
+  Plot(false);
+}
+
+void frmPlot::mnuHelp_Click() {
+  if (showHelp) showHelp();
 }
 
 void frmPlot::mnuPrintView_Click() {
-  PrinterChoice choice;
-  if (!Prompts().choosePrinter("Print", choice)) return;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!choice.pdfFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
-  } else if (!choice.printerName.empty()) {
-    printer.setPrinterName(QString::fromStdString(choice.printerName));
-  }
-  printer.setPageOrientation(QPageLayout::Landscape);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    MsgBox("The printer could not be opened.", MsgButtons::Ok, MsgIcon::None, kLevelPlotCaption);
-    return;
-  }
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  QSizeF size = QSizeF(pixmap_.size());
-  if (size.width() > 0) size *= std::min(page.width() / size.width(), page.height() / size.height());
-  painter.drawPixmap(QRectF(QPointF(0, 0), size), pixmap_, QRectF(pixmap_.rect()));
-  painter.end();
+  if (const std::string why = PrintPlotPicture(pixmap_, font(), logicalDpiX()); !why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
 }
 
 void frmPlot::mnuPrintProj_Click() {
   PrinterChoice choice;
   if (!Prompts().choosePrinter("Print", choice)) return;
   QPrinter printer(QPrinter::HighResolution);
-  if (!choice.pdfFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
-  } else if (!choice.printerName.empty()) {
-    printer.setPrinterName(QString::fromStdString(choice.printerName));
-  }
+  AimPlotPrinter(printer, choice);
   Plot(true, &printer);
 }
 
@@ -408,7 +404,8 @@ void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, dou
       painter.setPen(Qt::red);
       painter.setBrush(Qt::black);
       const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
-      const double r = s.length(5);
+      // 5 m, but never too small to see.
+      const double r = std::max(s.length(5), 4.0);
       painter.drawEllipse(s.map(p.easting, p.northing), r, r);
       painter.end();
       canvas_->update();

@@ -13,20 +13,36 @@
 // until the next drawing (pick circles are drawn onto it and vanish with
 // the next drawing); a QImage is drawn the same way (tests); a QPrinter
 // always reloads and fits the page, portrait when the extent is taller than
-// wide. The window is modeless and is only hidden by Exit and Esc.
+// wide. Connection.tmp is read and sorted once per full load; a redraw
+// reads it again only when it has changed on disk since. The title is drawn
+// in the surface's own font, the labels in the stored label size. The menus
+// Find, Print, Options and Font are the ones Parvane's plot window has
+// (gpsmap/ui/plotmenus.h). The window is modeless and is only hidden by Exit
+// and Esc.
 #include <QMainWindow>
 #include <QPixmap>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gpsmap/plotdata.h"
 
+class QFont;
 class QPaintDevice;
 class QPainter;
 class QRubberBand;
 
 namespace leveling {
+
+// The connection file as it was when last read.
+struct ConnectionStamp {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type changed{};
+  bool operator==(const ConnectionStamp&) const = default;
+};
 
 class frmPlot : public QMainWindow {
   Q_OBJECT
@@ -42,11 +58,16 @@ class frmPlot : public QMainWindow {
   std::function<void()> readTvlObs;         // rewrites Connection.tmp
   std::function<std::string()> titleText;   // "L" accession "/" part "  " title
   std::function<void()> beep;               // the system beep (tests count it)
+  std::function<void()> showHelp;           // the program's help
+  std::function<bool(QFont& font)> chooseFont;  // the font dialog; false when cancelled
 
   // --- Commands ---------------------------------------------------------
   void mnuPlot_Click();
   void mnuZoomIn_Click();
   void mnuZoomOut_Click();
+  void mnuFind_Click();
+  void mnuHelp_Click();
+  void mnuOptFont_Click();
   void mnuPrintView_Click();
   void mnuPrintProj_Click();
   void mnuIncNLPts_Click();
@@ -80,8 +101,8 @@ class frmPlot : public QMainWindow {
  private:
   void BuildMenus();
   void Form_Load();
-  std::string DrawOn(QPainter& painter, const QRectF& target);
-  std::vector<PlotLink> Connections();
+  std::string DrawOn(QPainter& painter, const QRectF& target, bool reload, const QFont& surfaceFont);
+  const std::vector<PlotLink>& Connections(bool reload);
   QSize CanvasSize() const;
 
   PlotTables tables_;
@@ -97,6 +118,11 @@ class frmPlot : public QMainWindow {
   double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::vector<int> coincident_;
   std::vector<int> loop_;
+  struct {
+    bool read = false;
+    ConnectionStamp stamp;
+    std::vector<PlotLink> links;
+  } links_;
 };
 
 // The one plot window of the run (made on first use, never unloaded).
