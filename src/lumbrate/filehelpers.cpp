@@ -55,32 +55,28 @@ bool HasLowerCase(std::string_view text) {
   return false;
 }
 
+void AppendKmlLinePlacemark(std::string& out, std::string_view name, std::string_view lat1,
+                            std::string_view lon1, std::string_view lat2, std::string_view lon2,
+                            std::string_view style) {
+  const std::string_view pieces[] = {
+      "  <Placemark>\r\n    <name>", name, "</name>\r\n    <styleUrl>", style,
+      "</styleUrl>\r\n    <LineString>\r\n      <tessellate>1</tessellate>\r\n      <coordinates>\r\n        ",
+      lon1, ",", lat1, "\r\n        ", lon2, ",", lat2,
+      "\r\n      </coordinates>\r\n    </LineString>\r\n  </Placemark>\r\n"};
+  for (std::string_view piece : pieces) out += piece;
+}
+
 void WriteKmlLinePlacemark(std::ostream& out, const std::string& name, double lat1, double lon1,
                            double lat2, double lon2, const std::string& style,
                            std::string& errorText) {
   errorText.clear();
   if (lat1 == 0 || lon1 == 0 || lat2 == 0 || lon2 == 0) return;
-  const std::string lines[] = {
-      "  <Placemark>",
-      "    <name>" + name + "</name>",
-      "    <styleUrl>" + style + "</styleUrl>",
-      "    <LineString>",
-      "      <tessellate>1</tessellate>",
-      "      <coordinates>",
-      "        " + NumberText(lon1) + "," + NumberText(lat1),
-      "        " + NumberText(lon2) + "," + NumberText(lat2),
-      "      </coordinates>",
-      "    </LineString>",
-      "  </Placemark>",
-  };
-  for (const std::string& line : lines) {
-    errno = 0;
-    out << line << kCrLf;
-    if (!out) {
-      errorText = errno != 0 ? std::strerror(errno) : "Device I/O error";
-      return;
-    }
-  }
+  std::string text;
+  AppendKmlLinePlacemark(text, name, NumberText(lat1), NumberText(lon1), NumberText(lat2),
+                         NumberText(lon2), style);
+  errno = 0;
+  out << text;
+  if (!out) errorText = errno != 0 ? std::strerror(errno) : "Device I/O error";
 }
 
 void WriteLinesToFile(const std::string& path, const std::vector<std::string>& lines,

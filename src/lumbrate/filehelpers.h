@@ -32,10 +32,17 @@ bool HasLowerCase(std::string_view text);
 // CR LF each; numbers in the general number text, longitude first). When any
 // of the four coordinates is 0 nothing is written. `errorText` is "" on
 // success and when nothing was written, else the write failure's
-// description (lines written before it stay in the stream).
+// description (what was written before it stays in the stream).
 void WriteKmlLinePlacemark(std::ostream& out, const std::string& name, double lat1, double lon1,
                            double lat2, double lon2, const std::string& style,
                            std::string& errorText);
+
+// Appends the same placemark, its coordinates given as their number texts
+// (NumberText); a caller drawing many lines between few points formats
+// each point once. The test for zero coordinates is the caller's.
+void AppendKmlLinePlacemark(std::string& out, std::string_view name, std::string_view lat1,
+                            std::string_view lon1, std::string_view lat2, std::string_view lon2,
+                            std::string_view style);
 
 // Replaces the file's content with the lines joined by CR LF and one more
 // CR LF (no lines gives exactly CR LF). The new content is written in full

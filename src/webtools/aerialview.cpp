@@ -20,32 +20,6 @@ namespace {
 
 constexpr const char* kNoProjectOpen = "No project is open.";
 
-// The page: head, body with one anchor block per mark, end.
-class AerialPage {
- public:
-  AerialPage() : out_(std::ios::out | std::ios::binary), sink_(out_) {
-    std::string ignored;  // the head's own error shows in the stream state
-    WriteHtmlHead(out_, ignored);
-    out_ << "<body>\r\n";
-  }
-  // The mark in CurDesc under `anchor`; "" or the datasheet writer's failure.
-  std::string AddMark(const std::string& anchor) {
-    out_ << "<a name=\"" << anchor << "\"></a>\r\n<pre>\r\n";
-    std::string why = WriteDatasheet(anchor, sink_);
-    out_ << "</pre>\r\n";
-    return why;
-  }
-  std::string Finish() {
-    out_ << "</body>\r\n</html>\r\n";
-    return out_.str();
-  }
-  const std::vector<DatasheetSink::Notice>& Notices() const { return sink_.Notices(); }
-
- private:
-  std::ostringstream out_;
-  DatasheetPageSink sink_;
-};
-
 std::array<std::string, 3> MarkPhotos(const PhotoFolderIndex& photos, const std::string& pid,
                                       const std::string& designation) {
   std::array<std::string, 3> found;
@@ -90,6 +64,24 @@ double AngleDegrees(const std::string& text) {
 }
 
 }  // namespace
+
+AerialPage::AerialPage() : out_(std::ios::out | std::ios::binary), sink_(out_) {
+  std::string ignored;  // the head's own error shows in the stream state
+  WriteHtmlHead(out_, ignored);
+  out_ << "<body>\r\n";
+}
+
+std::string AerialPage::AddMark(const std::string& anchor) {
+  out_ << "<a name=\"" << anchor << "\"></a>\r\n<pre>\r\n";
+  std::string why = WriteDatasheet(anchor, sink_);
+  out_ << "</pre>\r\n";
+  return why;
+}
+
+std::string AerialPage::Finish() {
+  out_ << "</body>\r\n</html>\r\n";
+  return out_.str();
+}
 
 std::string AerialAnchor(int ssn) { return FormatNumber(ssn, "0000") + "--"; }
 

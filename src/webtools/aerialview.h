@@ -13,6 +13,7 @@
 //  - Nothing here shows anything: the window shows the message and opens
 //    the file it is given.
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,24 @@ struct AerialRun {
   MsgIcon icon = MsgIcon::None;
   // Messages the datasheet writer left (shown after the command).
   std::vector<DatasheetSink::Notice> notices;
+};
+
+// The page Pilvor.htm as it is composed: the head and "<body>", then per
+// mark an anchor line, "<pre>", the datasheet of CurDesc (its data lines
+// start with the anchor) and "</pre>"; Finish closes the page and gives
+// its text. A DatasheetProjectScope of the project should live while marks
+// are added. Both programs' aerial views write their pages with it.
+class AerialPage {
+ public:
+  AerialPage();
+  // The mark in CurDesc under `anchor`; "" or the datasheet writer's failure.
+  std::string AddMark(const std::string& anchor);
+  std::string Finish();
+  const std::vector<DatasheetSink::Notice>& Notices() const { return sink_.Notices(); }
+
+ private:
+  std::ostringstream out_;
+  DatasheetPageSink sink_;
 };
 
 // The anchor of a mark in the page: SSN "0000" followed by "--".

@@ -1,7 +1,8 @@
 // Lumbrate's WebTools menu driven from the main window against the local
 // HTTP service: the update commands through the prompts seam to the table on
-// disk (and the old one kept after a bad reply), and Level Projects to the
-// viewer.
+// disk (and the old one kept after a bad reply), Level Projects to the
+// viewer, and Aerial View from an opened observation file to the KML on disk
+// and the file handed to the desktop's viewer.
 #include <QAction>
 #include <QtTest>
 #include <filesystem>
@@ -11,20 +12,31 @@
 #include "datasheet/webrequest.h"
 #include "filetools/ui/frmEdit.h"
 #include "lumbrate/marktable.h"
+#include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "marktabletestutil.h"
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/desktopopen.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "servers/httpstub.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "webtools/aerialview.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A running record of the observation file from `from` to `to`.
+std::string WebToolsRunning(int seq, const char* from, const char* to) {
+  return "0000" + std::to_string(seq) + "*41*260611" + from + to +
+         "R08150930C20.022.012  2H 2100 2050       MT0.25000   JQP";
+}
 
 }  // namespace
 
@@ -35,6 +47,8 @@ class WebToolsMenuTest : public QObject {
   std::unique_ptr<frmMain> w;
   pvtest::StartupFolders folders;
   std::unique_ptr<pvtest::HttpStub> stub;
+  std::vector<std::string> opened;
+  fs::path jobDir;
 
   void Trigger(const char* name) {
     QAction* a = w->action(name);
@@ -62,9 +76,14 @@ class WebToolsMenuTest : public QObject {
     CurrentWebHooks().wait = [](int) {};
     CurrentWebHooks().login = [] { return LoginAnswer{}; };
     s->asked.clear();
+    opened.clear();
+    InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
   }
 
   void cleanup() {
+    InstallFileOpener({});
+    if (!jobDir.empty()) fs::remove_all(jobDir);
+    jobDir.clear();
     w.reset();
     stub.reset();
     InstallPrompts(nullptr);
@@ -73,7 +92,7 @@ class WebToolsMenuTest : public QObject {
 
   // The WebTools commands are there (they need no open observation file).
   void webToolsItemsAreEnabled() {
-    for (const char* name : {"mnuViewLevelProj", "mnuUpDtContrib", "mnuUpDtCountry", "mnuUpdtInst", "mnuUpDtRods"})
+    for (const char* name : {"mnuViewGE", "mnuViewLevelProj", "mnuUpDtContrib", "mnuUpDtCountry", "mnuUpdtInst", "mnuUpDtRods"})
       QVERIFY2(w->action(name)->isEnabled(), name);
   }
 
@@ -126,6 +145,58 @@ class WebToolsMenuTest : public QObject {
     QVERIFY(viewer->isVisible());
     QVERIFY(!ProcessingDialog()->isVisible());
     viewer->hide();
+  }
+
+  // File > Open of LINE1.hgz with p.des, then WebTools > Aerial View: the
+  // page and LINE1.kml on disk, the document handed to the viewer.
+  void aerialViewOfTheOpenObservationFile() {
+    jobDir = pvtest::MakeTempDir("aerialjob");
+    const std::string obs = (jobDir / "LINE1.hgz").string();
+    const std::string des =
+        marktabletest::WriteProject(
+            jobDir / "p.des", marktabletest::Header(),
+            {marktabletest::Mark("0012", "AB0012", "BM TWELVE", "384500.12345", "0770930.54321"),
+             marktabletest::Mark("0034", "AB0034", "BM THIRTY-FOUR", "384612.50000", "0771005.00000")})
+            .string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n" + WebToolsRunning(20, "0034", "0012") +
+                                "\r\n" + WebToolsRunning(30, "0012", "0034") + "\r\n");
+    s->textAnswers = {obs, des};
+    s->messageAnswers = {MsgResult::No};
+    Trigger("mnuFileOpenhgz");
+    QCOMPARE(Q(strVertObsFileName), Q(obs));
+    s->asked.clear();
+
+    QAction* item = w->action("mnuViewGE");
+    QCOMPARE(item->text(), QString("Aerial View"));
+    Trigger("mnuViewGE");
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+    const std::string kml = (jobDir / "LINE1.kml").string();
+    QCOMPARE(opened, std::vector<std::string>{kml});
+    const std::string doc = pvtest::ReadBytes(kml);
+    QVERIFY(doc.find("<name>BM TWELVE</name>") < doc.find("<name>BM THIRTY-FOUR</name>"));
+    const std::size_t thin = doc.find("<name>12-34</name>\r\n    <styleUrl>#RedLin</styleUrl>");
+    QVERIFY(thin != std::string::npos);
+    QVERIFY(doc.find("<name>12-34</name>\r\n    <styleUrl>#DblRedLin</styleUrl>", thin) != std::string::npos);
+    QVERIFY(doc.ends_with("</Document>\r\n</kml>\r\n"));
+    const std::string page = pvtest::ReadBytes(AerialPagePath());
+    QVERIFY(page.find("<a name=\"--0012\"></a>") < page.find("<a name=\"--0034\"></a>"));
+
+    // A project that has gone: its message, no document handed on, the
+    // files as they were.
+    fs::remove(des);
+    Trigger("mnuViewGE");
+    QCOMPARE(s->messages(), std::vector<std::string>{"File " + des + " not found."});
+    QCOMPARE(Q(s->asked.at(0).title), QString("Lumbrate"));
+    QCOMPARE(opened.size(), std::size_t{1});
+    QCOMPARE(Q(pvtest::ReadBytes(kml)), Q(doc));
+    QCOMPARE(Q(pvtest::ReadBytes(AerialPagePath())), Q(page));
+  }
+
+  void aerialViewWithoutAnObservationFile() {
+    strVertObsFileName.clear();
+    Trigger("mnuViewGE");
+    QCOMPARE(s->messages(), std::vector<std::string>{"No observation file is open."});
+    QVERIFY(opened.empty());
   }
 
   void levelProjectsWithoutPids() {

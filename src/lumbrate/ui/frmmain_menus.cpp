@@ -315,6 +315,7 @@ void frmMain::WireMenus() {
   Wire("mnuBySpn", [option] { option(true); });
   Wire("mnuByDesig", [option] { option(false); });
 
+  Wire("mnuViewGE", [this] { mnuViewGE_Click(); });
   Wire("mnuViewLevelProj", [this] { mnuViewLevelProj_Click(); });
   Wire("mnuUpDtContrib", [this] { mnuUpDtContrib_Click(); });
   Wire("mnuUpDtCountry", [this] { mnuUpDtCountry_Click(); });

@@ -10,11 +10,14 @@
 #include "filetools/ui/frmEdit.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
+#include "lumbrate/web/aerialview.h"
 #include "lumbrate/web/getintdata.h"
 #include "lumbrate/web/levelprojects.h"
 #include "lumbrate/web/tableupdates.h"
 #include "store/ui/fieldbinding.h"
 #include "platform/prompts.h"
+#include "platform/ui/desktopopen.h"
+#include "projectforms/projectheader.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
 
@@ -101,6 +104,25 @@ void frmMain::mnuUpdtInst_Click() {
 void frmMain::mnuUpDtRods_Click() {
   const bool optical = AskOptical("Do you want optical rods also?", kRodsUpdateTitle);
   RunUpdate([optical] { return UpdateRodsTable(strSupportPath, optical); });
+}
+
+void frmMain::mnuViewGE_Click() {
+  LevelAerialRun r;
+  {
+    BusyPointer busy;
+    busy.Set();
+    r = WriteLevelAerialView(MakeKmlOptions(strShiftLat, strShiftLon, KmlPositionText::AsGiven), [this] {
+      int Error = 0;
+      ReadTvlObs(Error);
+    });
+  }
+  for (const DatasheetSink::Notice& n : r.notices)
+    MsgBox(n.text, MsgButtons::Ok, MsgIcon::None, n.title.empty() ? kTitle : n.title);
+  if (!r.error.empty()) {
+    MsgBox(r.error, MsgButtons::Ok, MsgIcon::None, kTitle);
+    return;
+  }
+  OpenWithDesktop(r.kmlPath);
 }
 
 void frmMain::mnuViewLevelProj_Click() {

@@ -1,0 +1,186 @@
+#include "lumbrate/web/aerialview.h"
+
+#include <array>
+#include <filesystem>
+#include <unordered_map>
+
+#include "datasheet/datasheetcoords.h"
+#include "leveling/build/obsreader.h"
+#include "leveling/translate/equipment.h"
+#include "lumbrate/filehelpers.h"
+#include "lumbrate/marktable.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "platform/fileops.h"
+#include "platform/lineends.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+#include "webtools/aerialview.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Positioned(int ssn) { return dblMarkLat[static_cast<std::size_t>(ssn)] != 0; }
+
+// The mark table's SSN range, within the table.
+int FirstSsn() { return std::max<int>(intLowSSN, 0); }
+int LastSsn() { return std::min<int>(intHighSSN, kMarkTableSize - 1); }
+
+// The SSN of a connection entry's characters `start`..+3, or -1 when it is
+// outside the table.
+int EntrySsn(std::string_view entry, int start) {
+  const double v = Val(MidText(entry, start, 4));
+  return v >= 0 && v < kMarkTableSize ? static_cast<int>(v) : -1;
+}
+
+double LatDegrees(int ssn) { return RadToDeg(dblMarkLat[static_cast<std::size_t>(ssn)]); }
+// KML longitudes are positive east.
+double LonDegrees(int ssn) { return -RadToDeg(dblMarkLon[static_cast<std::size_t>(ssn)]); }
+
+std::string PackedAngle(double radians) {
+  std::string text;
+  RadToDMS(radians, text, 4, 2, false, true);
+  return text;
+}
+
+// The datasheet page of the positioned marks of the project strDesFileName.
+std::string ComposePage(std::string& pageText, std::vector<DatasheetSink::Notice>& notices) {
+  if (!IsExistingFile(strDesFileName)) return MarkSourceNotFoundMessage(strDesFileName);
+  AerialPage page;
+  {
+    DatasheetProjectScope scope(strDesFileName);
+    for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) {
+      if (!Positioned(ssn)) continue;
+      int16_t flag = 1;
+      ReadDescRecord(strDesFileName, flag, ssn);
+      if (flag != 0) return kMsgRecordNotFound + FormatNumber(ssn, "0000");
+      CurDesc.SSN = FormatNumber(ssn, "0000");
+      if (std::string why = page.AddMark(LevelAerialAnchor(ssn)); !why.empty()) return why;
+    }
+  }
+  notices = page.Notices();
+  pageText = page.Finish();
+  return {};
+}
+
+void AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) {
+  for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) {
+    if (!Positioned(ssn)) continue;
+    const std::size_t i = static_cast<std::size_t>(ssn);
+    KmlPlacemark mark;
+    mark.PID = strMarkPid[i];
+    mark.Name = strMarkDesig[i];
+    mark.LatHemi = "N";
+    mark.Latitude = PackedAngle(dblMarkLat[i]);
+    mark.LonHemi = "W";
+    mark.Longitude = PackedAngle(dblMarkLon[i]);
+    mark.StyleCode1 = "4";
+    mark.StyleCode2 = std::to_string(intMarkVOrder[i]);
+    mark.LinkMode = both ? "Both" : "Web";
+    if (both) mark.Anchor = LevelAerialAnchor(ssn);
+    std::string ignored;  // a mark whose angle does not read is left out
+    WriteKmlPlacemark(kml, mark, options, ignored);
+  }
+}
+
+// The line placemarks of Connection.tmp (run the reader first when the
+// list is missing and the abstract exists). "" or the failure.
+std::string AddRunnings(std::string& kml, const std::function<void()>& readObsFile) {
+  const std::string connection = ConnectionTmpPath();
+  std::error_code ec;
+  if (!fs::exists(connection, ec) && IsExistingFile(strAbsFileName) && readObsFile) readObsFile();
+  if (fs::exists(connection, ec) && fs::file_size(connection, ec) == 0 && !ec) fs::remove(connection, ec);
+  if (!fs::exists(connection, ec)) return {};
+  std::string text;
+  if (std::string why = ReadWholeFile(connection, text); !why.empty()) return why;
+  AddConnectionPlacemarks(kml, ConnectionEntries(text));
+  return {};
+}
+
+}  // namespace
+
+std::string LevelAerialAnchor(int ssn) { return PadField("--" + FormatNumber(ssn, "0000"), 6); }
+
+std::vector<std::string> ConnectionEntries(std::string_view connectionText) {
+  std::vector<std::string> entries;
+  for (std::string& e : SplitLines(connectionText)) {
+    if (TrimBlanks(e).empty()) continue;
+    if (Val(MidText(e, 6, 4)) <= Val(MidText(e, 1, 4))) {
+      ReverseWords(e);
+      e += " B";
+    } else {
+      e += " F";
+    }
+    entries.push_back(std::move(e));
+  }
+  SortByColumn(entries, 1);
+  return entries;
+}
+
+void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& entries) {
+  // The coordinate texts of each mark, formatted once.
+  std::unordered_map<int, std::array<std::string, 2>> texts;
+  auto coordinates = [&texts](int ssn) -> const std::array<std::string, 2>& {
+    auto [at, added] = texts.try_emplace(ssn);
+    if (added) at->second = {NumberText(LatDegrees(ssn)), NumberText(LonDegrees(ssn))};
+    return at->second;
+  };
+  std::string previous;
+  for (const std::string& e : entries) {
+    if (e == previous) continue;
+    const int from = EntrySsn(e, 1), to = EntrySsn(e, 6);
+    const char* style = MidText(e, 1, 9) != MidText(previous, 1, 9) ? "#RedLin" : "#DblRedLin";
+    previous = e;
+    if (from < 0 || to < 0) continue;
+    // A mark without a coordinate draws nothing (as WriteKmlLinePlacemark).
+    if (LatDegrees(from) == 0 || LonDegrees(from) == 0 || LatDegrees(to) == 0 || LonDegrees(to) == 0)
+      continue;
+    const auto& a = coordinates(from);
+    const auto& b = coordinates(to);
+    AppendKmlLinePlacemark(kml, std::to_string(from) + "-" + std::to_string(to), a[0], a[1], b[0], b[1],
+                           style);
+  }
+}
+
+LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::function<void()>& readObsFile) {
+  LevelAerialRun run;
+  if (TrimBlanks(strVertObsFileName).empty() || strVertObsFileName.size() <= 4) {
+    run.error = kMsgNoObsFileForKml;
+    return run;
+  }
+  std::vector<NewFileContent> files;
+  const bool both = !TrimBlanks(strDesFileName).empty();
+  if (both) {
+    std::string page;
+    if (std::string why = ComposePage(page, run.notices); !why.empty()) {
+      run.error = why;
+      return run;
+    }
+    files.push_back({AerialPagePath(), std::move(page)});
+  }
+
+  std::string kml;
+  WriteKmlHeader(kml);
+  if (intLowSSN != 0) {
+    const int low = std::clamp<int>(intLowSSN, 0, kMarkTableSize - 1);
+    WriteKmlLookAt(kml, LatDegrees(low), LonDegrees(low), 5000, 0, 0);
+  }
+  AddPointPlacemarks(kml, options, both);
+  if (std::string why = AddRunnings(kml, readObsFile); !why.empty()) {
+    run.error = why;
+    return run;
+  }
+  kml += "</Document>\r\n</kml>\r\n";
+  strKmlFileName = strVertObsFileName.substr(0, strVertObsFileName.size() - 4) + ".kml";
+  files.push_back({strKmlFileName, std::move(kml)});
+  if (std::string why = ReplaceFilesTogether(files); !why.empty()) {
+    run.error = why;
+    return run;
+  }
+  run.kmlPath = strKmlFileName;
+  return run;
+}
