@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "geodesy/grs80.h"
 #include "leveling/build/obsreader.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
@@ -56,9 +57,7 @@ class LevelAerialViewTest : public ProgramStateTest {
     fs::create_directories(ScratchFolder());
     strProgramTitle = "Lumbrate";
     strSupportPath = pvtest::SupportDir().string() + "/";
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     strVertObsFileName = (dir / "L2345.hgz").string();
     strAbsFileName = (dir / "L2345.abs").string();
     kml = (dir / "L2345.kml").string();
