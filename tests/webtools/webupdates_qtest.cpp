@@ -15,6 +15,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "support/whenmodal.h"
+#include "recordingview.h"
 #include "webtools/ui/frmBrowser.h"
 
 namespace fs = std::filesystem;
@@ -40,25 +41,6 @@ std::string UpdatesProject(const std::vector<DescRecord>& marks) {
   for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
   return bytes;
 }
-
-// A view that records what the window asks of it.
-class RecordingView : public BrowserView {
- public:
-  explicit RecordingView(QWidget* parent) : BrowserView(parent), w_(new QWidget(parent)) {}
-  QWidget* widget() override { return w_; }
-  void Navigate(const QString& a) override { navigated << a; }
-  void GoBack() override {}
-  void GoForward() override {}
-  void Refresh() override {}
-  void Stop() override {}
-  bool Busy() const override { return false; }
-  QString LocationName() const override { return "Page"; }
-  QString LocationURL() const override { return navigated.isEmpty() ? QString() : navigated.last(); }
-  QStringList navigated;
-
- private:
-  QWidget* w_;
-};
 
 }  // namespace
 
@@ -90,7 +72,7 @@ class WebUpdatesWindows : public QObject {
  private slots:
   void init() {
     h.Start("webupdates");
-    SetBrowserViewFactory([](QWidget* parent) { return new RecordingView(parent); });
+    SetBrowserViewFactory([](QWidget* parent) { return new pvtest::RecordingBrowserView(parent); });
   }
   void cleanup() {
     if (frmBrowser* b = ExistingBrowserWindow()) delete b;
@@ -177,7 +159,7 @@ class WebUpdatesWindows : public QObject {
     QVERIFY(b && b->isVisible());
     const QString page = "http://127.0.0.1:9/PROJECTS/proposals/project1.shtml";
     QCOMPARE(b->StartingAddress, page);
-    QCOMPARE(static_cast<RecordingView*>(b->View())->navigated, QStringList{page});
+    QCOMPARE(static_cast<pvtest::RecordingBrowserView*>(b->View())->navigated, QStringList{page});
   }
 };
 

@@ -13,6 +13,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "webtools/ui/webupdatesui.h"
 
 namespace {
 
@@ -317,6 +318,8 @@ void frmMain::WireMenus() {
 
   Wire("mnuViewGE", [this] { mnuViewGE_Click(); });
   Wire("mnuViewLevelProj", [this] { mnuViewLevelProj_Click(); });
+  // The browser window on the agency's project proposal page.
+  Wire("mnuProjProposal", [] { ::mnuProjProp_Click(); });
   Wire("mnuUpDtContrib", [this] { mnuUpDtContrib_Click(); });
   Wire("mnuUpDtCountry", [this] { mnuUpDtCountry_Click(); });
   Wire("mnuUpdtInst", [this] { mnuUpdtInst_Click(); });

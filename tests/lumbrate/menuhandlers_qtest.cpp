@@ -1,0 +1,143 @@
+// Every command of Lumbrate's menu bar has a handler: an item without one
+// stays disabled for good, which a user sees as a dead menu entry.
+//
+// Commands still being built are tolerated only while they are listed in
+// kMenuItemsWithoutHandler, and a listed item that has a handler fails the
+// test, so the list only shrinks: whoever wires an item takes it off.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "../store/startupfixture.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "../webtools/recordingview.h"
+#include "webtools/ui/frmBrowser.h"
+
+namespace {
+
+const char* const kHandlersTitle = "Lumbrate";
+
+// The items whose commands are still being built. Take a name off when its
+// item gets its command.
+const std::set<QString> kMenuItemsWithoutHandler = {
+    // Tools: dummy descriptions, time zones, 24-hour times of an observation
+    // file, renumbering, Find Problem Characters; File > Sort and Delete
+    // Error Files.
+    "mnuAddDummyDesc", "mnuChgTZ", "mnuConvTimeHGZ", "mnuReNumHgz", "mnuReNumInst",
+    "mnuReNumRods", "mnuFindProbChar", "mnuSortFile", "mnuDeleteErrFiles",
+    // The Edit menu's file editors, WebTools > FTP, Line Tool, QUORLIN and
+    // File > Print's items.
+    "mnuEditAdj", "mnuEditRpt", "mnuEditTransmittal", "mnuEditRstFile", "mnuEditMult",
+    "mnuEditDefaults", "mnuFtp", "mnuLineTool", "mnuQuorlin", "mnuPrintAbs", "mnuPrintAdjBms",
+    "mnuPrintChkLst", "mnuPrintErr", "mnuPrintLvl", "mnuPrintNMO", "mnuPrintReport",
+    "mnuPrintRstRpt", "mnuPrintRstFile", "mnuPrintRunList", "mnuPrintStt", "mnuPrintTrans",
+    "mnuPrintTxt"};
+
+// The command items under `menu`, submenus walked; separators and the
+// recent-file items (wired as the list fills) left out.
+void CollectCommandItems(const QMenu* menu, QList<QAction*>& items) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (a->menu()) {
+      CollectCommandItems(a->menu(), items);
+      continue;
+    }
+    if (a->objectName().startsWith("mnuFileMRUItem(")) continue;
+    items << a;
+  }
+}
+
+}  // namespace
+
+class MenuHandlersTest : public QObject {
+  Q_OBJECT
+
+ std::shared_ptr<ScriptedPrompts> prompts;
+  pvtest::StartupFolders folders;
+  std::unique_ptr<frmMain> w;
+
+ private slots:
+  void init() {
+    ResetProgramState();
+    strProgramTitle = kHandlersTitle;
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kHandlersTitle, section);
+    SyncSettings(kHandlersTitle);
+    prompts = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts);
+    folders = pvtest::MakeStartupFolders(false);
+    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
+                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
+    w = std::make_unique<frmMain>(folders.program);
+    w->endProgram = [] {};
+    QVERIFY(w->Form_Load());
+  }
+
+  void cleanup() {
+    if (frmBrowser* b = ExistingBrowserWindow()) delete b;
+    SetBrowserViewFactory({});
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+    std::filesystem::remove_all(folders.program);
+    std::filesystem::remove_all(folders.support);
+  }
+
+  void everyItemHasItsCommand() {
+    QList<QAction*> items;
+    for (QAction* top : w->menuBar()->actions()) {
+      QVERIFY2(top->menu(), qPrintable(top->text()));
+      CollectCommandItems(top->menu(), items);
+    }
+    QStringList missing, stale;
+    std::set<QString> seen;
+    for (QAction* a : items) {
+      const QString name = a->objectName();
+      QVERIFY2(name.startsWith("mnu"), qPrintable(a->text()));
+      seen.insert(name);
+      const bool pending = kMenuItemsWithoutHandler.count(name) > 0;
+      if (!w->IsWired(name) && !pending) missing << name;
+      if (w->IsWired(name) && pending) stale << name;
+    }
+    // The walk reached the whole tree: the first and last menus, a hidden
+    // item and the items of submenus two deep.
+    for (const char* name : {"mnuFileNewHgz", "mnuExit", "mnuConverDRecs", "mnuConvTimeHGZ",
+                             "mnuByDesig", "mnuGAdjust", "mnuHelpAbout"})
+      QVERIFY2(seen.count(name) > 0, name);
+    QVERIFY2(missing.isEmpty(), qPrintable("no command: " + missing.join(", ")));
+    QVERIFY2(stale.isEmpty(),
+             qPrintable("wired now, take off the pending list: " + stale.join(", ")));
+    // Every pending name is a real item (a renamed one would hide here).
+    for (const QString& name : kMenuItemsWithoutHandler)
+      QVERIFY2(seen.count(name) > 0, qPrintable("not in the menus: " + name));
+  }
+
+  // WebTools > Project Proposal Form: the browser window on the agency's
+  // page; without an agency host a message and no window.
+  void projectProposalOpensTheAgencyPage() {
+    SetBrowserViewFactory([](QWidget* parent) { return new pvtest::RecordingBrowserView(parent); });
+    QAction* item = w->action("mnuProjProposal");
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QVERIFY(ExistingBrowserWindow() == nullptr);
+    QVERIFY(prompts->messages().size() == 1 && prompts->messages()[0].find("AgencyHost") != std::string::npos);
+
+    SaveSetting(kHandlersTitle, "Settings", "AgencyHost", "http://127.0.0.1:9/");
+    item->trigger();
+    frmBrowser* b = ExistingBrowserWindow();
+    QVERIFY(b && b->isVisible());
+    const QString page = "http://127.0.0.1:9/PROJECTS/proposals/project1.shtml";
+    QCOMPARE(b->StartingAddress, page);
+    QCOMPARE(static_cast<pvtest::RecordingBrowserView*>(b->View())->navigated, QStringList{page});
+  }
+};
+
+QTEST_MAIN(MenuHandlersTest)
+#include "menuhandlers_qtest.moc"
