@@ -353,19 +353,49 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
   }
 
   void closingWithABoxInFocusRunsNoHandlerOnTheClosedWindow() {
-    // A shown window closed while a code box or the SSN box holds the focus:
-    // tearing down its boxes must not call back into the half-destroyed form.
-    for (const char* name : {"cboSSN", "cboCondition", "txtDesignation"}) {
+    // A shown window deleted while one of its boxes holds the focus (a box
+    // of its position or text window too): tearing down the boxes must not
+    // call back into the half-destroyed form. Each kind of box, with a mark
+    // typed in so that every leave handler has work to do.
+    struct Box {
+      const char* window;  // "", "position", "text"
+      const char* name;
+    };
+    for (const Box& b : {Box{"", "cboSSN"}, Box{"", "cboDRCode"}, Box{"", "cboRecCode"},
+                         Box{"", "cboCondition"}, Box{"", "txtDesignation"}, Box{"", "txtPid"},
+                         Box{"", "txtRecCOP"}, Box{"", "cboRecAgcy"}, Box{"", "txtDateRec"},
+                         Box{"position", "txtLatitude"}, Box{"position", "cboHDatum"},
+                         Box{"text", "txtViewFile"}}) {
       f = DescriptionForm();
       f->show();
       QVERIFY(QTest::qWaitForWindowActive(f));
-      QWidget* box = f->findChild<QWidget*>(name);
-      QVERIFY2(box, name);
+      // A recovery: its boxes shown.
+      f->Model().SetText("cboDRCode", "R");
+      f->SetDescMode();
+      f->ShowModel();
+      f->txtDesignation->setText("SMITH 1932");
+      f->txtPid->setText("AB1234");
+      QWidget* window = f;
+      if (std::string(b.window) == "position") window = f->Position();
+      if (std::string(b.window) == "text") window = f->TextWindow();
+      if (window != f) {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+      }
+      QWidget* box = window->findChild<QWidget*>(b.name);
+      QVERIFY2(box, b.name);
       box->setFocus();
-      QTRY_VERIFY2(box->hasFocus(), name);
+      // A box may hand the focus on (a code box of a recovery does); the
+      // focus stays in the window all the same.
+      QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->window() == window,
+                   b.name);
+      prompts->messageAnswers.assign(10, MsgResult::No);
       delete ExistingDescriptionForm();
       QApplication::processEvents();
-      QVERIFY2(!ExistingDescriptionForm(), name);
+      QVERIFY2(!ExistingDescriptionForm(), b.name);
+      prompts->asked.clear();
+      prompts->messageAnswers.clear();
     }
     f = DescriptionForm();
   }

@@ -97,8 +97,6 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
   void cleanup() {
     SuppressPhotoRenamePrompt = nullptr;
     delete ImageWindow();
-    // Hidden first: its boxes' focus-out handlers run while it is whole.
-    if (frmDescription* d = ExistingDescriptionForm()) d->hide();
     delete ExistingDescriptionForm();
     delete DataSetForm();
     delete HorzDataSetForm();

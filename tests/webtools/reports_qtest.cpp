@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QBuffer>
 #include <QtTest>
 #include <memory>
 
@@ -25,6 +26,11 @@
 #include "support/whenmodal.h"
 #include "filetools/ui/frmListView.h"
 #include "webtools/ui/webtoolsui.h"
+#include "desctext/ui/picklists.h"
+#include "gpsmap/ui/frmImage.h"
+#include "platform/fileops.h"
+#include <QListWidget>
+#include <QPushButton>
 
 namespace fs = std::filesystem;
 
@@ -130,14 +136,9 @@ class WebToolsReports : public QObject {
     dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   }
   void cleanup() {
-    // Hidden first: deleting the window while a combo box has the focus
-    // runs that box's leave handler on the half-destroyed window.
-    if (frmDescription* f = ExistingDescriptionForm()) {
-      f->hide();
-      QApplication::processEvents();
-    }
     delete ExistingDescriptionForm();
     if (IsEditWindowLoaded()) delete EditWindow();
+    if (IsImageWindowLoaded()) delete ImageWindow();
     w.reset();
     stub.reset();
     InstallPrompts(std::make_shared<ScriptedPrompts>());
@@ -310,6 +311,93 @@ class WebToolsReports : public QObject {
     QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
     QCOMPARE(Stored(1).SSN.str(), std::string("0001"));
     delete lv;
+  }
+
+  // The "web" button: the open mark's photos listed, the one picked
+  // downloaded to Temp.jpg and shown in the picture viewer.
+  void photoListOfTheOpenMark() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(200, 10, 10));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    StartStub("/cgi-bin/get_image.prl",
+              {{.body = "<TABLE>\n<td><a href=\"x?IID=501\">\n<img>\nDisk close-up</td>\n"
+                        "<td><a href=\"x?IID=502\">\n<img>\n  </td>\n</TABLE>"},
+               {.body = jpeg.toStdString()}});
+    frmDescription* f = OpenMark("1");
+    QStringList offered;
+    bool viewerShown = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* list = qobject_cast<frmListings*>(modal);
+      QVERIFY(list);
+      QCOMPARE(list->windowTitle(), QString("Select photo to view:"));
+      for (int i = 0; i < list->lstChoices->count(); ++i) offered << list->lstChoices->item(i)->text();
+      list->lstChoices->item(0)->setSelected(true);
+      pvtest::WhenModal([&](QWidget* viewer) {
+        viewerShown = qobject_cast<frmImage*>(viewer) != nullptr;
+        if (auto* v = qobject_cast<frmImage*>(viewer)) v->action("mnuExit")->trigger();
+      });
+      list->cmdOkay->click();
+    });
+    f->findChild<QPushButton*>("cmdPhotoList")->click();
+    QCOMPARE(offered, QStringList{QString("Disk close-up").leftJustified(50) + "501"});
+    QVERIFY(viewerShown);
+    QCOMPARE(ImageWindow()->PicFName, (ScratchFolder() / "Temp.jpg").string());
+    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "Temp.jpg"), jpeg.toStdString());
+    QCOMPARE(Msgs(), QStringList{});
+    const auto requests = stub->requests();
+    QCOMPARE(requests.size(), std::size_t(2));
+    QCOMPARE(requests[1].query, std::string("PROCESSING=get_image&IID=501"));
+    std::filesystem::remove(ScratchFolder() / "Temp.jpg");
+  }
+
+  void aFailedDownloadShowsItsErrorAndNoViewer() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    StartStub("/cgi-bin/get_image.prl",
+              {{.body = "<td><a href=\"x?IID=501\">\n<img>\nDisk</td>\n"},
+               {.status = 500, .body = "Internal error"}});
+    frmDescription* f = OpenMark("1");
+    bool viewerShown = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* list = qobject_cast<frmListings*>(modal);
+      QVERIFY(list);
+      list->lstChoices->item(0)->setSelected(true);
+      list->cmdOkay->click();
+    });
+    f->findChild<QPushButton*>("cmdPhotoList")->click();
+    viewerShown = IsImageWindowLoaded() && ImageWindow()->isVisible();
+    QVERIFY(!viewerShown);
+    QCOMPARE(Msgs(), QStringList{"\r\nHTTP error 500"});
+    QVERIFY(!std::filesystem::exists(ScratchFolder() / "Temp.jpg"));
+  }
+
+  void aMarkWithoutPidAsksForOne() {
+    OpenProject({ReportsMark("0001", "", "ONE")});
+    frmDescription* f = OpenMark("1");
+    f->findChild<QPushButton*>("cmdPhotoList")->click();
+    QCOMPARE(Msgs(), QStringList{"PID Required!"});
+    QCOMPARE(prompts->asked.back().title, std::string("Get Photos"));
+  }
+
+  // WebTools > List Photos in IDB: Temp.txt in the viewer.
+  void listPhotosInIdbShowsTheReport() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE"), ReportsMark("0002", "AB0002", "TWO")});
+    StartStub("/cgi-bin/get_image.prl",
+              {{.body = "<td><a href=\"x?IID=501\">\n<img>\nDisk</td>\n"}, {.body = "No images"}});
+    QString shown;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
+      shown = QString::fromStdString(v->Text());
+      v->hide();
+    });
+    w->action("mnuListPhotoIDB")->trigger();
+    QVERIFY(shown.endsWith("\r\n\r\nAB0001\r\n   Disk\r\n"));
+    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "Temp.txt"), shown.toStdString());
+    std::filesystem::remove(ScratchFolder() / "Temp.txt");
   }
 };
 

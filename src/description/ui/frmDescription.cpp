@@ -168,6 +168,17 @@ void frmDescription::LinkTextWindow() {
 }
 
 frmDescription::~frmDescription() {
+  // While the window is still whole: nothing may call back into it once its
+  // members start going. Its boxes (the position and text windows' too) lose
+  // their focus and are deleted after this body, in the base destructors;
+  // their focus-out, text-changed and look-up calls must find no handler of
+  // this window.
+  closing_ = true;
+  for (QObject* child : findChildren<QObject*>()) {
+    child->removeEventFilter(this);
+    QObject::disconnect(child, nullptr, this, nullptr);
+  }
+  if (textWindow_) textWindow_->link = {};
   if (position_) position_->SetQuadBox(nullptr);
 }
 
@@ -328,6 +339,9 @@ void frmDescription::BuildControls() {
   }
   cmdPhotoList = MakeButton(this, "cmdPhotoList", "web", "View digital photo");
   cmdPhotoList->setFont(underlined);
+  connect(cmdPhotoList, &QPushButton::clicked, this, [this] {
+    if (GetPhotoList) GetPhotoList();
+  });
   cmdCarry = MakeButton(this, "cmdCarry", "Ca&rry", "Copy certain data to a new point");
   cmdView = MakeButton(this, "cmdView", "&D-Sheet", "Datasheet view");
   cmdDelete = MakeButton(this, "cmdDelete", "Delete", "Delete point from file");
@@ -966,6 +980,7 @@ bool frmDescription::event(QEvent* event) {
 }
 
 bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
+  if (closing_) return false;
   if (watched == cmdNextSSN || watched == cmdPrevSSN) {
     auto* me = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && watched == cmdNextSSN) cmdNextSSN_MouseDown();

@@ -121,6 +121,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // The Aerial button (cmdGoogleView): the mark on the window in the Earth
   // viewer; until it is set the button does nothing.
   std::function<void()> AerialView;
+  // The "web" button: the mark's photos in the agency's database; until it
+  // is set the button does nothing.
+  std::function<void()> GetPhotoList;
 
   // Edit > Descriptive Data of the main window: cleared, the first mark's
   // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and
@@ -269,6 +272,7 @@ class frmDescription : public QDialog, public QuadNameBox {
   DescFormModel model_;
   FormBindings<DescFormModel> bindings_;
   frmPosition* position_ = nullptr;
+  bool closing_ = false;  // the destructor has begun
   frmDescText* textWindow_ = nullptr;
   QPointer<QWidget> mainWindow_;
   std::map<const QWidget*, int> shownListVersion_;

@@ -16,6 +16,7 @@
 #include "store/pathhelpers.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/photorenameui.h"
 #include "gpsmap/ui/viewphoto.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -29,6 +30,7 @@
 #include "store/startup.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
+#include "webtools/ui/photolistui.h"
 #include "webtools/ui/webtoolsui.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +109,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   // Every mark list refilled from the project, in the order the options say.
   LoadSSNBox = [] {
     InstallDescriptionCommands(DescriptionForm());
+    InstallPhotoList(DescriptionForm());
     DescriptionForm()->LoadSSNBox();
   };
   // The list window writes its CSV file beside the project.
@@ -245,6 +248,10 @@ void frmMain::BuildMenus() {
   connect(gppc, &QAction::triggered, this, &frmMain::mnuGPPC_Click);
   AddItem(tools, "mnuFindProbChar", "Find problem characters in a text file");
   AddItem(tools, "mnuSearchAllText", "&Search All Text For a Word", true);
+  QAction* renPhoto = AddItem(tools, "mnuRenPhoto", "Rename Photos Using .des File", true);
+  connect(renPhoto, &QAction::triggered, this, &frmMain::mnuRenPhoto_Click);
+  QAction* renWODes = AddItem(tools, "mnuRenWODes", "Rename Photos Without .des File", true);
+  connect(renWODes, &QAction::triggered, this, &frmMain::mnuRenWODes_Click);
 
   BuildWebToolsMenu(AddMenu(this, bar, "mnuWebTools", "&WebTools"));
 
@@ -282,6 +289,7 @@ void frmMain::mnuEditDesc_Click() {
     if (main) main->blnChangesMadeToFile = true;
   };
   InstallDescriptionCommands(DescriptionForm());
+  InstallPhotoList(DescriptionForm());
   DescriptionForm()->OpenFromMainWindow(this, action("mnuOpenToFirstMk")->isChecked());
 }
 
@@ -296,6 +304,9 @@ void frmMain::mnuGeoInv_Click() {
   window->raise();
   window->activateWindow();
 }
+
+void frmMain::mnuRenPhoto_Click() { ::mnuRenPhoto_Click(this); }
+void frmMain::mnuRenWODes_Click() { ::mnuRenWODes_Click(this); }
 
 void frmMain::mnuGPPC_Click() {
   // Made first so that the refreshed lists include its own.

@@ -47,6 +47,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Tools > Geodetic Forward/Inverse: the mark lists refreshed, the window
   // shown modeless.
   void mnuGeoInv_Click();
+  void mnuRenPhoto_Click();
+  void mnuRenWODes_Click();
   // Tools > Geographic to State Plane and UTM: the point lists refreshed, the
   // window shown modal over the main window.
   void mnuGPPC_Click();
@@ -195,6 +197,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuWebToolsGNIS_Click();
   // WebTools > Aerial View.
   void mnuViewGE_Click();
+  void mnuListPhotoIDB_Click();
 
   // File > Plot: writes the plot files and shows the plot window (tests may
   // put another command in its place; empty leaves the item disabled).

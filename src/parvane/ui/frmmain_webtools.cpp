@@ -10,6 +10,7 @@
 #include "filetools/ui/frmFTP.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "webtools/ui/photolistui.h"
 #include "webtools/ui/webtoolsui.h"
 #include "webtools/ui/webupdatesui.h"
 
@@ -27,7 +28,8 @@ void frmMain::BuildWebToolsMenu(QMenu* webTools) {
   for (const Item& i :
        {Item{"mnuDiscrepForAll", "Discrep for all PIDs", &frmMain::mnuDiscrepForAll_Click},
         Item{"mnuNeighborForAll", "Neighbor for all Marks", &frmMain::mnuNeighborForAll_Click},
-        Item{"mnuViewGE", "Aerial View", &frmMain::mnuViewGE_Click}})
+        Item{"mnuViewGE", "Aerial View", &frmMain::mnuViewGE_Click},
+        Item{"mnuListPhotoIDB", "List Photos in IDB", &frmMain::mnuListPhotoIDB_Click}})
     add(webTools, i);
   QMenu* get = webTools->addMenu("&Get");
   get->setObjectName("mnuWebGetMenu");
@@ -79,3 +81,4 @@ void frmMain::mnuFTP_Click() {
 }
 
 void frmMain::mnuViewGE_Click() { ::mnuViewGE_Click(action("mnubyDesig")->isChecked(), ErrorNumberOf); }
+void frmMain::mnuListPhotoIDB_Click() { ::mnuListPhotoIDB_Click(this); }

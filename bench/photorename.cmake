@@ -1,0 +1,1 @@
+pv_bench(photorename_bench LINKS gpsmap store SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/photorename_bench.cpp)

@@ -1,0 +1,105 @@
+#include "gpsmap/ui/photorenameui.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QLabel>
+#include <filesystem>
+#include <system_error>
+
+#include "filetools/ui/frmEdit.h"
+#include "gpsmap/photorename.h"
+#include "platform/cp1252.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+// Start of both commands: the photo folder kept or picked. False when the
+// user cancelled.
+bool ChoosePhotoFolder(QWidget* mainWindow, bool showInDataSet) {
+  if (mainWindow) mainWindow->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!TrimBlanks(strPhotoDir).empty() &&
+      MsgBox(strPhotoDir + "\r\nIs this the correct photo directory?", MsgButtons::YesNo,
+             MsgIcon::None, "Rename Photos") == MsgResult::Yes)
+    return true;
+  FileDialogRequest request;
+  request.title = "Photo Files";
+  request.folder = strPhotoDir;
+  request.filter = "Photo Files (*.jpg;*.gif)|*.jpg;*.gif";
+  request.defaultExt = "jpg";
+  const std::string chosen = Prompts().openFile(request);
+  if (chosen.empty()) return false;
+  strPhotoDir = FolderOf(chosen);
+  if (showInDataSet) DataSetForm()->txtPhotoDir->setText(FromPathBytes(strPhotoDir));
+  return true;
+}
+
+void ShowRenameReport(const PhotoRenameResult& result, const std::string& captionName) {
+  frmEdit* viewer = EditWindow();
+  viewer->SetText(result.report);
+  viewer->EditFileMode = "View";
+  viewer->EditFileName.clear();
+  viewer->ChangesNotSaved = false;
+  viewer->SetCaption("Text File - " + captionName);
+  viewer->showMaximized();
+  viewer->raise();
+}
+
+bool ShowStop(const PhotoRenameResult& result) {
+  if (result.error.empty()) return false;
+  MsgBox(result.error, MsgButtons::Ok, MsgIcon::Critical, "Error");
+  return true;
+}
+
+}  // namespace
+
+void mnuRenPhoto_Click(QWidget* mainWindow) {
+  if (!ChoosePhotoFolder(mainWindow, true)) return;
+  PhotoRenameResult result;
+  {
+    BusyPointer busy;
+    result = RenamePhotosUsingProject(strDesFileName, strPhotoDir);
+  }
+  if (ShowStop(result)) return;
+  ShowRenameReport(result, result.reportPath);
+}
+
+void mnuRenWODes_Click(QWidget* mainWindow) {
+  if (!ChoosePhotoFolder(mainWindow, false)) return;
+  std::string error;
+  const std::size_t files = ListPhotoFolder(strPhotoDir, error, false).size();
+  dlgProcessing* d = ProcessingDialog();
+  if (files > 0) {
+    d->setWindowTitle("Rename Photos");
+    d->lblProcessing->setText("Renaming Photos");
+    d->lblInfo->setText("Please wait...");
+    d->lblInfo->setVisible(true);
+    d->Prgb->setVisible(true);
+    d->Prgb->setMaximum(static_cast<int>(files) + 1);
+    d->Prgb->setValue(1);
+    d->show();
+    d->repaint();
+  }
+  PhotoRenameResult result;
+  {
+    BusyPointer busy;
+    result = RenamePhotosWithoutProject(strPhotoDir, &FetchPhotoDesignation, [d] {
+      if (d->Prgb->value() < d->Prgb->maximum()) d->Prgb->setValue(d->Prgb->value() + 1);
+    });
+  }
+  d->hide();
+  if (ShowStop(result)) return;
+  ShowRenameReport(result, "Photo_Rename_Report.txt");
+}
