@@ -21,17 +21,6 @@ constexpr std::array<std::string_view, 16> kDirections = {
     "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
     "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
 
-std::vector<std::string> SplitAt(std::string_view text, char sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(sep, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
-
 // The text found at 0-based index 2 or later (the old search started at
 // the third character).
 bool ContainsFromThird(std::string_view key, std::string_view what) {
@@ -79,6 +68,17 @@ std::string_view DateForCode(std::string_view drCode, std::string_view dateSet,
 
 }  // namespace
 
+std::vector<std::string> SplitNameAt(std::string_view name, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = name.find(sep, start);
+    parts.emplace_back(name.substr(start, at == std::string_view::npos ? name.npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
 bool IsCompassDirection(std::string_view direction) {
   return std::find(kDirections.begin(), kDirections.end(), direction) != kDirections.end();
 }
@@ -124,7 +124,7 @@ PhotoFolderIndex::PhotoFolderIndex(const std::string& folder) : folder_(folder) 
     Name n;
     n.key = LowerAscii(name);
     std::erase(n.key, '~');
-    n.pieces = SplitAt(n.key, '-');
+    n.pieces = SplitNameAt(n.key, '-');
     n.name = std::move(name);
     const std::size_t index = names_.size();
     for (const std::string& piece : n.pieces) {
@@ -184,7 +184,7 @@ bool IsPhotoNameValid(std::string_view path) {
                     c == '_' || c == '=';
     if (!ok) return false;
   }
-  const std::vector<std::string> pieces = SplitAt(base, '-');
+  const std::vector<std::string> pieces = SplitNameAt(base, '-');
   if (pieces.size() < 3) return false;
   if (pieces.size() >= 4 && !IsValidPid(pieces.front())) return false;
   const std::string& number = pieces[pieces.size() - 2];
@@ -296,7 +296,7 @@ std::string StandardLabelText(std::string_view designation, std::string_view pid
 
 void FillFromCustomLabel(std::string_view label, std::string& picDirection,
                          std::string& picDate) {
-  const std::vector<std::string> parts = SplitAt(label, ',');
+  const std::vector<std::string> parts = SplitNameAt(label, ',');
   if (picDirection.empty() && parts.size() >= 3) picDirection = TrimBlanks(parts[2]);
   if (picDate.empty() && parts.size() >= 4) picDate = TrimBlanks(parts[3]);
 }

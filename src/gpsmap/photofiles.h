@@ -22,6 +22,10 @@
 #include <unordered_map>
 #include <vector>
 
+// The pieces of a name between the `sep` characters, in order (two in a
+// row give an empty piece; no `sep` gives the whole name).
+std::vector<std::string> SplitNameAt(std::string_view name, char sep);
+
 // The 16 compass directions of photo 3, "N" to "NNW", in capitals.
 bool IsCompassDirection(std::string_view direction);
 

@@ -20,6 +20,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/reporttext.h"
 #include "store/descrecord.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
@@ -35,50 +36,7 @@ constexpr int kNewNameColumn = 50;
 constexpr int kDrDateColumn = 100;
 constexpr int kPhotoDateColumn = 110;
 
-// Report lines with absolute columns: an item goes to its column, or to
-// that column of a new line when the line has reached it already.
-class RenameReport {
- public:
-  RenameReport& At(int column, std::string_view item) {
-    const std::size_t want = static_cast<std::size_t>(column - 1);
-    if (col_ > want) EndLine();
-    text_.append(want - col_, ' ');
-    text_ += item;
-    col_ = want + item.size();
-    return *this;
-  }
-  RenameReport& Tab(int column) { return At(column, {}); }
-  RenameReport& Put(std::string_view item) {
-    text_ += item;
-    const std::size_t lf = item.rfind('\n');
-    col_ = lf == std::string_view::npos ? col_ + item.size() : item.size() - lf - 1;
-    return *this;
-  }
-  RenameReport& EndLine() {
-    text_ += "\r\n";
-    col_ = 0;
-    return *this;
-  }
-  RenameReport& Line(std::string_view item = {}) { return Put(item).EndLine(); }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  std::size_t col_ = 0;
-};
-
 std::string Yyyymmdd(double day) { return FormatDate(day, "yyyymmdd"); }
-
-std::vector<std::string> SplitPieces(std::string_view text, char sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(sep, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -141,7 +99,7 @@ std::string ReportPathOf(const std::string& projectPath) {
 }
 
 // Writes the report; a failure joins the command's error.
-void WriteReport(PhotoRenameResult& result, const RenameReport& report) {
+void WriteReport(PhotoRenameResult& result, const ReportText& report) {
   result.report = report.Text();
   const std::string why = ReplaceFileSafely(result.reportPath, result.report, OldVersion::Delete);
   if (!why.empty()) {
@@ -236,7 +194,7 @@ std::vector<PhotoFolderFile> ListPhotoFolder(const std::string& folder, std::str
 }
 
 std::string PhotoRenameHeading() {
-  RenameReport r;
+  ReportText r;
   r.At(1, "OLD FILENAME").At(kNewNameColumn, "NEW FILENAME").At(kDrDateColumn, "D/R DATE");
   r.At(kPhotoDateColumn, "PHOTO DT").EndLine().EndLine();
   return r.Text();
@@ -253,7 +211,7 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
     return result;
   }
   result.reportPath = ReportPathOf(projectPath);
-  RenameReport report;
+  ReportText report;
   report.Put(PhotoRenameHeading());
 
   std::vector<ListedPhoto> photos;
@@ -269,7 +227,7 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
     p.kind = KindOf(f.name);
     const std::size_t index = photos.size();
     photos.push_back(std::move(p));
-    for (const std::string& piece : SplitPieces(f.name, '-')) {
+    for (const std::string& piece : SplitNameAt(f.name, '-')) {
       std::vector<std::size_t>& list = byPiece[UpperCase1252(piece)];
       if (list.empty() || list.back() != index) list.push_back(index);
     }
@@ -394,7 +352,7 @@ NameParts ReadPhotoName(std::string u, double created) {
   const bool dash = Contains(u, "-"), under = Contains(u, "_"), blank = Contains(u, " ");
   std::vector<std::string> pieces;
   if (dash || under || blank) {
-    pieces = SplitPieces(u, dash ? '-' : under ? '_' : ' ');
+    pieces = SplitNameAt(u, dash ? '-' : under ? '_' : ' ');
     for (std::string& piece : pieces)
       if (piece.size() >= 6 && IsValidPid(std::string_view(piece).substr(0, 6))) {
         parts.pid = piece.substr(0, 6);
@@ -498,7 +456,7 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
   if (!result.error.empty()) return result;
   const fs::path folder(photoFolder);
   result.reportPath = (folder / "Photo_Rename_Report.txt").string();
-  RenameReport report;
+  ReportText report;
   report.Put(PhotoRenameHeading());
   FolderNames names(files);
   std::string notRenamedList;

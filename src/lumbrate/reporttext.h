@@ -1,47 +1,11 @@
 #pragma once
-// Report text written line by line with tab stops, as the leveling products
-// lay out their columns.
-//
-//  - Tab(n): blanks up to column n (columns count from 1, a column below 1
-//    counts as 1); when the next character would already stand right of
-//    column n, the line ends and the next line is filled up to column n.
-//  - Put(text) writes directly after what stands; EndLine() ends the line
-//    with CR LF. Text holding CR LF starts its next line at column 1.
+// Report text of the leveling products: the column writer ReportText
+// (platform/reporttext.h) and the centring rules of their headings.
 #include <cmath>
 #include <string>
 #include <string_view>
 
-class ReportText {
- public:
-  ReportText& Tab(int column) {
-    if (column < 1) column = 1;
-    const std::size_t want = static_cast<std::size_t>(column - 1);
-    if (col_ > want) EndLine();
-    text_.append(want - col_, ' ');
-    col_ = want;
-    return *this;
-  }
-  ReportText& Put(std::string_view s) {
-    text_.append(s);
-    const std::size_t lf = s.rfind('\n');
-    col_ = lf == std::string_view::npos ? col_ + s.size() : s.size() - lf - 1;
-    return *this;
-  }
-  ReportText& At(int column, std::string_view s) { return Tab(column).Put(s); }
-  ReportText& EndLine() {
-    text_ += "\r\n";
-    col_ = 0;
-    return *this;
-  }
-  // A whole line.
-  ReportText& Line(std::string_view s = {}) { return Put(s).EndLine(); }
-
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  std::size_t col_ = 0;  // characters on the current line
-};
+#include "platform/reporttext.h"
 
 // The column at which a text of `length` characters stands centred in a
 // line of `width`: (width - length) / 2 rounded to the nearest integer, a

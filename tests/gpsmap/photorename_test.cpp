@@ -298,7 +298,8 @@ TEST_F(RenameWithoutProject, NamesReadFromTheFileNames) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(NamesIn(photos), expected);
   for (const std::string& n : expected) {
-    if (n != "Photo_Rename_Report.txt") EXPECT_EQ(pvtest::ReadBytes(photos / n), kJpeg) << n;
+    if (n == "Photo_Rename_Report.txt") continue;
+    EXPECT_EQ(pvtest::ReadBytes(photos / n), kJpeg) << n;
   }
   EXPECT_EQ(progress, 9);
 
