@@ -1,5 +1,6 @@
 #include "lumbrate/obsfile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,10 @@ namespace fs = std::filesystem;
 bool IsExistingFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+std::string ResetReportName(const std::string& rstFile) {
+  return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
 }
 
 void SetObsFileNames(const std::string& path, ObsFileEvent event) {

@@ -28,6 +28,9 @@ enum class ObsFileEvent {
 };
 // Sets the side-file names of lumbrate/programwide.h from `path`.
 void SetObsFileNames(const std::string& path, ObsFileEvent event);
+// The report of the reset file `rstFile`: its path without the last six
+// characters (".hgz88"), then ".rpt".
+std::string ResetReportName(const std::string& rstFile);
 
 struct RecentPairs {
   static constexpr int kMax = 8;

@@ -115,6 +115,14 @@ std::string ProjectProposalUrl(std::string& error) {
   return PageUrl(AgencyHost(), "/PROJECTS/proposals/project1.shtml", "AgencyHost", error);
 }
 
+std::string LineToolUrl(std::string& error) {
+  return PageUrl(AgencyHost(), "/qzvims/Line_Tool/viewer.html", "AgencyHost", error);
+}
+
+std::string QuorlinUrl(std::string& error) {
+  return PageUrl(AgencyHost(), "/CORS-Proxy/tarvel6/", "AgencyHost", error);
+}
+
 std::string GnisSearchUrl(std::string& error) {
   return PageUrl(NamesHost(), "/pls/gnispublic/", "NamesHost", error);
 }

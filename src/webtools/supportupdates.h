@@ -46,5 +46,9 @@ UpdateOutcome UpdateCountryTable(const std::string& supportFolder);
 // an http(s) address.
 std::string ProjectProposalUrl(std::string& error);
 std::string GnisSearchUrl(std::string& error);
+// Lumbrate's WebTools > Line Tool and QUORLIN pages on the agency host, with
+// the same rules.
+std::string LineToolUrl(std::string& error);
+std::string QuorlinUrl(std::string& error);
 // The names service's host without a trailing "/" ("" when not set).
 std::string NamesHost();

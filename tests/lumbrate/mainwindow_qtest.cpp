@@ -385,8 +385,7 @@ class MainWindowTest : public QObject {
                              "mnuHelpAbout", "mnuHgzToTarvel6", "mnuCompSun", "mnuTZCalc"})
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Items whose commands come later exist, named, and stay disabled.
-    for (const char* name : {"mnuPrintRstRpt", "mnuQuorlin", "mnuPrintChkLst", "mnuEditMult",
-                             "mnuReNumRods"})
+    for (const char* name : {"mnuReNumRods"})
       QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
     QVERIFY(!w.action("mnuConverDRecs")->isVisible());
     QCOMPARE(w.action("mnuView")->text(), QString("&View"));

@@ -32,14 +32,7 @@ const std::set<QString> kMenuItemsWithoutHandler = {
     // file, renumbering, Find Problem Characters; File > Sort and Delete
     // Error Files.
     "mnuAddDummyDesc", "mnuChgTZ", "mnuConvTimeHGZ", "mnuReNumHgz", "mnuReNumInst",
-    "mnuReNumRods", "mnuFindProbChar", "mnuSortFile", "mnuDeleteErrFiles",
-    // The Edit menu's file editors, WebTools > FTP, Line Tool, QUORLIN and
-    // File > Print's items.
-    "mnuEditAdj", "mnuEditRpt", "mnuEditTransmittal", "mnuEditRstFile", "mnuEditMult",
-    "mnuEditDefaults", "mnuFtp", "mnuLineTool", "mnuQuorlin", "mnuPrintAbs", "mnuPrintAdjBms",
-    "mnuPrintChkLst", "mnuPrintErr", "mnuPrintLvl", "mnuPrintNMO", "mnuPrintReport",
-    "mnuPrintRstRpt", "mnuPrintRstFile", "mnuPrintRunList", "mnuPrintStt", "mnuPrintTrans",
-    "mnuPrintTxt"};
+    "mnuReNumRods", "mnuFindProbChar", "mnuSortFile", "mnuDeleteErrFiles"};
 
 // The command items under `menu`, submenus walked; separators and the
 // recent-file items (wired as the list fills) left out.

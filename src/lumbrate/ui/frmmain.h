@@ -26,6 +26,10 @@
 //   frmmain_refraction.cpp  RecomputeRefraction
 //   frmmain_web.cpp    GetIntData and the WebTools commands
 //   frmmain_runlist.cpp  Create > Running List (.rlst) File and RILoad Script
+//   frmmain_editmenu.cpp  Edit > Adj, Project Report, Transmittal, Reset
+//                      File, VertObs > Multiple Lines and Defaults
+//   frmmain_print.cpp  the Print menu's files and the job check list
+//   frmmain_webpages.cpp  WebTools > FTP, Line Tool and QUORLIN
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -283,6 +287,47 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // WebTools > Level Projects: the projects tied to every mark with a PID,
   // listed in the viewer.
   void mnuViewLevelProj_Click();
+
+  // --- Edit menu (frmmain_editmenu.cpp) ------------------------------------------
+  // Adj, Project Report (the reset report when no project report is named)
+  // and Transmittal in the modal editor; the reset file line by line;
+  // VertObs > Multiple Lines: the whole observation file in the editor, not
+  // modally (nothing when the file is gone); Defaults: the two project data
+  // forms and the leveling defaults, modally.
+  void mnuEditAdj_Click();
+  void mnuEditRpt_Click();
+  void mnuEditTransmittal_Click();
+  void mnuEditRstFile_Click();
+  void mnuEditMult_Click();
+  void mnuEditDefaults_Click();
+
+  // --- Print menu (frmmain_print.cpp) ------------------------------------------------
+  // Each prints one of the job's files through PrintTextFile (printer dialog
+  // first; a missing file then says so, titled "Print File").
+  void mnuPrintAbs_Click();
+  void mnuPrintAdjBms_Click();
+  void mnuPrintErr_Click();
+  void mnuPrintNMO_Click();
+  void mnuPrintReport_Click();
+  void mnuPrintRstRpt_Click();
+  void mnuPrintRstFile_Click();
+  void mnuPrintRunList_Click();
+  void mnuPrintStt_Click();
+  void mnuPrintTrans_Click();
+  void mnuPrintTxt_Click();
+  // A chosen .lvl or .bok file, from the dialog that starts in
+  // "LastDirectory".
+  void mnuPrintLvl_Click();
+  // The job check list on one page; every failure, a cancelled printer
+  // dialog included, is shown titled "Print Checklist".
+  void mnuPrintChkLst_Click();
+
+  // --- WebTools pages and FTP (frmmain_webpages.cpp) -------------------------------
+  // The FTP window, not modally; Line Tool and QUORLIN: their pages on the
+  // agency host in the browser window, maximised.
+  void mnuFtp_Click();
+  void mnuLineTool_Click();
+  void mnuQuorlin_Click();
 
   // --- Menus -------------------------------------------------------------------------
   // A menu item or submenu by name, e.g. action("mnuExit").

@@ -268,12 +268,31 @@ void frmMain::WireMenus() {
 
   Wire("mnuPlot", [this] { mnuPlot_Click(); });
   Wire("mnuPrintPlot", [this] { mnuPrintPlot_Click(); });
+  Wire("mnuPrintAbs", [this] { mnuPrintAbs_Click(); });
+  Wire("mnuPrintAdjBms", [this] { mnuPrintAdjBms_Click(); });
+  Wire("mnuPrintChkLst", [this] { mnuPrintChkLst_Click(); });
+  Wire("mnuPrintErr", [this] { mnuPrintErr_Click(); });
+  Wire("mnuPrintLvl", [this] { mnuPrintLvl_Click(); });
+  Wire("mnuPrintNMO", [this] { mnuPrintNMO_Click(); });
+  Wire("mnuPrintReport", [this] { mnuPrintReport_Click(); });
+  Wire("mnuPrintRstRpt", [this] { mnuPrintRstRpt_Click(); });
+  Wire("mnuPrintRstFile", [this] { mnuPrintRstFile_Click(); });
+  Wire("mnuPrintRunList", [this] { mnuPrintRunList_Click(); });
+  Wire("mnuPrintStt", [this] { mnuPrintStt_Click(); });
+  Wire("mnuPrintTrans", [this] { mnuPrintTrans_Click(); });
+  Wire("mnuPrintTxt", [this] { mnuPrintTxt_Click(); });
 
   Wire("mnuEditLvl", [this] { mnuEditLvl_Click(); });
   Wire("mnuEditLbyL", [this] { mnuEditLbyL_Click(); });
   Wire("mnuEditInstDat", [this] { mnuEditInstDat_Click(); });
   Wire("mnuEditRILoad", [this] { mnuEditRILoad_Click(); });
   Wire("mnuEditRods", [this] { mnuEditRods_Click(); });
+  Wire("mnuEditAdj", [this] { mnuEditAdj_Click(); });
+  Wire("mnuEditRpt", [this] { mnuEditRpt_Click(); });
+  Wire("mnuEditTransmittal", [this] { mnuEditTransmittal_Click(); });
+  Wire("mnuEditRstFile", [this] { mnuEditRstFile_Click(); });
+  Wire("mnuEditMult", [this] { mnuEditMult_Click(); });
+  Wire("mnuEditDefaults", [this] { mnuEditDefaults_Click(); });
 
   Wire("mnuViewAbs", [this] { mnuViewAbs_Click(); });
   Wire("mnuViewBms", [this] { mnuViewBms_Click(); });
@@ -320,6 +339,9 @@ void frmMain::WireMenus() {
   Wire("mnuViewLevelProj", [this] { mnuViewLevelProj_Click(); });
   // The browser window on the agency's project proposal page.
   Wire("mnuProjProposal", [] { ::mnuProjProp_Click(); });
+  Wire("mnuFtp", [this] { mnuFtp_Click(); });
+  Wire("mnuLineTool", [this] { mnuLineTool_Click(); });
+  Wire("mnuQuorlin", [this] { mnuQuorlin_Click(); });
   Wire("mnuUpDtContrib", [this] { mnuUpDtContrib_Click(); });
   Wire("mnuUpDtCountry", [this] { mnuUpDtCountry_Click(); });
   Wire("mnuUpdtInst", [this] { mnuUpdtInst_Click(); });

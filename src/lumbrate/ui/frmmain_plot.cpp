@@ -30,23 +30,36 @@ leveling::frmPlot* PlotWindowOf(frmMain* main, std::function<void()> help) {
   return plot;
 }
 
+// Plot's errors titled after the main window's command while it runs.
+struct PlotErrorTitle {
+  PlotErrorTitle(leveling::frmPlot* plot, const char* title) : plot_(plot) { plot_->errorTitle = title; }
+  ~PlotErrorTitle() { plot_->errorTitle.clear(); }
+  leveling::frmPlot* plot_;
+};
+
+const char* const kFilePlotTitle = "File>Plot";
+
 }  // namespace
 
 void frmMain::mnuPlot_Click() {
   leveling::frmPlot* plot = PlotWindowOf(this, [this] { ShowHelp(); });
-  {
-    BusyPointer busy;
-    busy.Set();
-    std::string why;
-    WriteUtmCoords(why, plot->action("mnuIncNLPts")->isChecked());
-    if (!why.empty()) {
-      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kLevelPlotCaption);
-      return;
-    }
-    plot->show();
-    plot->raise();
-    plot->Plot(true);
+  PlotErrorTitle title(plot, kFilePlotTitle);
+  BusyPointer busy;
+  busy.Set();
+  std::string why;
+  WriteUtmCoords(why, plot->action("mnuIncNLPts")->isChecked());
+  if (!why.empty()) {
+    busy.Restore();
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, kFilePlotTitle);
+    return;
   }
+  plot->show();
+  plot->raise();
+  plot->Plot(true);
 }
 
-void frmMain::mnuPrintPlot_Click() { PlotWindowOf(this, [this] { ShowHelp(); })->mnuPrintProj_Click(); }
+void frmMain::mnuPrintPlot_Click() {
+  leveling::frmPlot* plot = PlotWindowOf(this, [this] { ShowHelp(); });
+  PlotErrorTitle title(plot, "Print Plot");
+  plot->mnuPrintProj_Click();
+}

@@ -26,10 +26,6 @@ namespace {
 const char* const kTitle = "Lumbrate";
 constexpr int kRunningHeightTwips = 9015;
 
-std::string ResetReportName(const std::string& rstFile) {
-  return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
-}
-
 FileDialogRequest ResetFileDialog(const std::string& title) {
   FileDialogRequest req;
   req.title = title;

@@ -58,6 +58,16 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
   if (!painter.begin(&printer)) return "The printer could not be opened.";
   painter.setFont(PrintFont(format.fontPoints));
   const QRect area = painter.viewport();
+  if (format.fitColumns > 0) {
+    const double wanted =
+        QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(QLatin1Char('M')) *
+        format.fitColumns;
+    if (wanted > area.width()) {
+      QFont smaller = painter.font();
+      smaller.setPointSizeF(format.fontPoints * area.width() / wanted);
+      painter.setFont(smaller);
+    }
+  }
   const QFontMetricsF metrics(painter.font(), painter.device());
   const double step = format.linesPerPage > 0
                           ? static_cast<double>(area.height()) / format.linesPerPage

@@ -19,6 +19,9 @@ struct PrintFormat {
   // Lines a page is divided into; 0 = the font's own line spacing, and a page
   // longer than the paper runs on to the next sheet.
   int linesPerPage = 0;
+  // Columns that must fit across the printable width: when they do not at
+  // `fontPoints`, the font is made just small enough (0: never shrink).
+  int fitColumns = 0;
   // Printed page count, filled in by PrintPages.
 };
 

@@ -297,7 +297,8 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     }
   }
   canvas_->unsetCursor();
-  if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLevelPlotCaption);
+  if (!why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, errorTitle.empty() ? kLevelPlotCaption : errorTitle);
 }
 
 void frmPlot::keyPressEvent(QKeyEvent* event) {

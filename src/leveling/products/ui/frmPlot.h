@@ -60,6 +60,9 @@ class frmPlot : public QMainWindow {
   std::function<void()> beep;               // the system beep (tests count it)
   std::function<void()> showHelp;           // the program's help
   std::function<bool(QFont& font)> chooseFont;  // the font dialog; false when cancelled
+  // The title of Plot's error box while a caller's command runs ("" =
+  // the window's own, "Plot").
+  std::string errorTitle;
 
   // --- Commands ---------------------------------------------------------
   void mnuPlot_Click();

@@ -1,0 +1,61 @@
+// The Edit menu's editor entries for the job's text files (Adj, Project
+// Report, Transmittal), the reset file, the observation file as one text
+// (VertObs > Multiple Lines) and Defaults. The field-file, line-by-line and
+// equipment-table entries are in frmmain_editors.cpp.
+#include <exception>
+#include <stdexcept>
+
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/obsfile.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "store/pathhelpers.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+
+namespace {
+
+const char* const kTitle = "Lumbrate";
+// The observation file's 80 columns with a margin.
+constexpr int kMultipleLinesTwips = 10200;
+
+}  // namespace
+
+void frmMain::mnuEditAdj_Click() { EditFile(strAdjFileName, 80); }
+
+void frmMain::mnuEditRpt_Click() {
+  // A run that only made a reset file has no project report: its report is
+  // the one to edit.
+  EditFile(strProjRptFileName.empty() ? strRstRptFileName : strProjRptFileName, 80);
+}
+
+void frmMain::mnuEditTransmittal_Click() { EditFile(strTransmitFileName, 80); }
+
+void frmMain::mnuEditRstFile_Click() { EditFileLineByLine(strRstFileName); }
+
+void frmMain::mnuEditMult_Click() {
+  try {
+    if (!IsExistingFile(strVertObsFileName)) return;
+    std::string bytes;
+    if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
+      throw std::runtime_error(why);
+    frmEdit* viewer = EditWindow();
+    viewer->SetText(bytes);
+    viewer->ChangesNotSaved = false;
+    viewer->EditFileMode = "Edit";
+    viewer->EditFileName = strVertObsFileName;
+    viewer->SetCaption("File Editor");
+    FitViewerWidth(*viewer, kMultipleLinesTwips, screenWidthTwips());
+    viewer->show();
+    viewer->raise();
+  } catch (const std::exception& e) {
+    MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+  }
+}
+
+void frmMain::mnuEditDefaults_Click() {
+  showModal(*DataSetForm(this));
+  showModal(*HorzDataSetForm(this));
+  showLevelingDefaults();
+}
