@@ -447,7 +447,13 @@ class MainWindowTest : public QObject {
       QVERIFY2(w.action(name)->isEnabled(), name);
     // Enabled menus, but their items without a command stay disabled.
     QVERIFY(w.action("mnuChangeElev")->isEnabled());
-    QVERIFY(!w.action("mnuPrintChkLst")->isEnabled());
+    for (QAction* a : w.findChildren<QAction*>()) {
+      const QString name = a->objectName();
+      if (!name.startsWith("mnu") || name.startsWith("mnuFileMRU") || a->menu() || a->isSeparator() ||
+          !a->isVisible())
+        continue;
+      QVERIFY2(a->isEnabled() == w.IsWired(name), qPrintable(name));
+    }
     QVERIFY(w.action("mnuViewBms")->isEnabled());
   }
 
