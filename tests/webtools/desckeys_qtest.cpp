@@ -16,6 +16,7 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -333,26 +334,148 @@ class DescKeysTest : public QObject {
     QVERIFY(!Msgs().front().isEmpty());
   }
 
+  // A recovery of AB1234 whose alias and stamping differ from the database's.
+  frmDescription* OpenF7Mark(std::vector<pvtest::StubReply> replies) {
+    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
+    mark.DRCode = "R";
+    mark.RecCode = "M";
+    mark.Alias = "OLD ALIAS";
+    mark.Stamping = "ONE 1950";
+    OpenProject({mark});
+    StartStub({{"/CORS-Proxy/neighbors41/discrep_for_one", std::move(replies)}});
+    return OpenMark("1");
+  }
+  static std::string F7Table() {
+    std::string rows;
+    for (const auto& [item, value] :
+         std::vector<std::pair<std::string, std::string>>{{"PID", "AB1234"},
+                                                          {"DESIGNATION", "ONE"},
+                                                          {"ALIAS", "DB ALIAS"},
+                                                          {"STAMPING", "ONE 1951"},
+                                                          {"NAD 83 LAT", "N385843.00000"},
+                                                          {"NAD 83 LON", "W0770530.00000"}})
+      rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
+    return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
+  }
+
+  // F7 on a recovery: the database's differing values listed in the list
+  // window; the one row marked "YES" there fills its box, the other stays.
+  // Cancel fills nothing; the pop-up's item does the same as the key.
+  void f7FillsTheBoxOfTheRowMarkedYes_data() {
+    QTest::addColumn<bool>("okay");
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("key, Okay") << true << false;
+    QTest::newRow("pop-up item, Okay") << true << true;
+    QTest::newRow("key, Cancel") << false << false;
+  }
+  void f7FillsTheBoxOfTheRowMarkedYes() {
+    QFETCH(bool, okay);
+    QFETCH(bool, fromMenu);
+    frmDescription* f = OpenF7Mark({{.body = F7Table()}});
+    QString caption;
+    QStringList rows;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      caption = lv->windowTitle();
+      for (int r = 0; r < lv->NumRows; ++r) {
+        const std::vector<std::string> cells = lv->RowCells(r);
+        rows << QString::fromStdString(cells[0] + "|" + cells[1] + "|" + cells[2] + "|" + cells[3]);
+        if (cells[0] == "STAMPING") lv->ListView1_ItemClick(lv->ListView1->topLevelItem(r));
+      }
+      (okay ? lv->cmdOkay : lv->cmdCancel)->click();
+    });
+    if (fromMenu)
+      f->mnuGoto->findChild<QAction*>("mnuFKey(4)")->trigger();
+    else
+      QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(caption, QString("Discrepancies"));
+    QCOMPARE(rows, (QStringList{"ALIAS|OLD ALIAS|DB ALIAS|NO", "STAMPING|ONE 1950|ONE 1951|NO"}));
+    QCOMPARE(stub->requests().at(0).query, std::string("PID=AB1234"));
+    QCOMPARE(f->txtStamp->text(), QString(okay ? "ONE 1951" : "ONE 1950"));
+    QCOMPARE(f->txtAlias->text(), QString("OLD ALIAS"));
+  }
+
+  void f7AfterAFailedFetchShowsItAndNoList() {
+    frmDescription* f = OpenF7Mark({{.status = 500, .body = "oops"}});
+    bool listShown = false;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      listShown = qobject_cast<frmListView*>(modal) != nullptr;
+      modal->close();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{"\r\nHTTP error 500"});
+    QVERIFY(!listShown);
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
+  }
+
+  // F10 twice gives back exactly the boxes the window showed before, also
+  // where the surface setting had hidden the rod/pipe frame (pipe, other)
+  // or shown it (rod), in a new mark and in a recovery.
+  void f10TwiceGivesTheModesLayout_data() {
+    QTest::addColumn<QString>("drCode");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("rodPipe");
+    QTest::addColumn<QString>("designation");
+    QTest::newRow("new mark, rod") << "D" << "15" << true << "ONE";
+    QTest::newRow("new mark, pipe") << "D" << "05" << false << "ONE";
+    QTest::newRow("recovery, rod") << "R" << "47" << true << "ONE";
+    QTest::newRow("recovery, other") << "R" << "32" << false << "ONE";
+    QTest::newRow("recovery of a reset") << "R" << "32" << false << "ONE RESET 1990";
+  }
   void f10TwiceGivesTheModesLayout() {
-    OpenProject({KeysMark("0001", "", "ONE")});
+    QFETCH(QString, drCode);
+    QFETCH(QString, setting);
+    QFETCH(bool, rodPipe);
+    QFETCH(QString, designation);
+    DescRecord mark = KeysMark("0001", drCode == "R" ? "AB1234" : "", designation.toStdString());
+    mark.DRCode = drCode.toStdString();
+    if (drCode == "R") mark.RecCode = "M";
+    mark.SurfCat = "D";
+    mark.SurfSetCode = setting.toStdString();
+    OpenProject({mark});
     frmDescription* f = OpenMark("1");
     auto hidden = [f] {
       QStringList names;
       for (QWidget* c : f->findChildren<QWidget*>())
         if (!c->objectName().isEmpty() && c->window() == f && !c->isVisibleTo(f))
           names << c->objectName();
+      for (const char* menu : {"mnuNotRec", "mnuRecvd"})
+        if (!f->Model().Visible(menu)) names << menu;
       names.sort();
       return names;
     };
     const QStringList before = hidden();
+    QCOMPARE(f->fraRodPipe->isVisibleTo(f), rodPipe);
     QVERIFY(!before.isEmpty());
-    f->Form_KeyDown(121, 0);
-    QVERIFY(f->fraTidal->isVisibleTo(f) || !before.contains("fraTidal"));
-    QVERIFY(hidden().size() < before.size());
-    f->Form_KeyDown(121, 0);
-    const QStringList after = hidden();
-    for (const char* name : {"FraMon", "fraReset", "fraRecovery", "lblRecCode", "cboRecCode"})
-      QCOMPARE(after.contains(name), before.contains(name));
+    QTest::keyClick(f->txtDesignation, Qt::Key_F10);
+    QCOMPARE(hidden(), QStringList{});
+    QTest::keyClick(f->txtDesignation, Qt::Key_F10);
+    QCOMPARE(hidden(), before);
+    QCOMPARE(f->txtDesignation->text(), designation);
+    QCOMPARE(f->txtPid->text(), QString(drCode == "R" ? "AB1234" : ""));
+  }
+
+  // A pipe setting changed to a rod setting while every box is shown: the
+  // second F10 leaves the rod/pipe frame shown.
+  void f10KeepsTheRodPipeFrameOfASettingChangedInBetween() {
+    DescRecord mark = KeysMark("0001", "", "ONE");
+    mark.SurfCat = "D";
+    mark.SurfSetCode = "05";
+    OpenProject({mark});
+    frmDescription* f = OpenMark("1");
+    QVERIFY(!f->fraRodPipe->isVisibleTo(f));
+    QTest::keyClick(f->txtDesignation, Qt::Key_F10);
+    f->cboSurfSet->setFocus();
+    f->cboSurfSet->lineEdit()->selectAll();
+    QTest::keyClicks(f->cboSurfSet->lineEdit(), "15");
+    QTest::keyClick(f->cboSurfSet->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(f->Model().Text("cboSurfSet"), std::string("15"));
+    QTest::keyClick(f->txtDesignation, Qt::Key_F10);
+    QVERIFY(f->fraRodPipe->isVisibleTo(f));
+    QVERIFY(!f->fraRecovery->isVisibleTo(f));
   }
 
   void f9SavesWithoutChecksAndEmptiesTheWindow() {

@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 
 #include "description/ui/frmDescription.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -603,33 +605,52 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
       form->TextWindow()->Tag.clear();
       form->ShowModel();
       return;
-    case 121: {  // F10: every box shown, or the mode's layout back
-      // blnAllBoxesShown: true while every box is shown.
-      // The mode's layout, with the controls that were hidden before hidden
-      // again (the surface setting hides the rod/pipe boxes on its own).
+    case 121: {  // F10: every box shown, or the window's layout back
+      // blnAllBoxesShown: true while every box is shown. The first press
+      // remembers which controls were hidden; the second lays the mode out
+      // again and, for the same mark in the same mode, hides exactly those
+      // (rules beyond the mode's layout, such as the surface setting's
+      // rod/pipe frame, are kept so). A rod/pipe frame whose setting was
+      // changed in between keeps what the setting's handler made of it.
       if (form->property("blnAllBoxesShown").toBool()) {
         form->setProperty("blnAllBoxesShown", false);
         form->SetDescMode();
-        for (const QString& name : form->property("pvHiddenBeforeF10").toStringList())
-          m.SetVisible(name.toStdString(), false);
+        if (m.intDescMode == form->property("pvF10Mode").toInt() &&
+            m.Text("cboSSN") == form->property("pvF10SSN").toString().toStdString()) {
+          const QStringList hidden = form->property("pvHiddenBeforeF10").toStringList();
+          const bool settingKept =
+              m.Text("cboSurfSet") == form->property("pvF10Setting").toString().toStdString();
+          for (const QString& name : form->property("pvShownByF10").toStringList()) {
+            if (name == "fraRodPipe" && !settingKept) continue;
+            m.SetVisible(name.toStdString(), !hidden.contains(name));
+          }
+        }
         form->ShowModel();
         return;
       }
       form->setProperty("blnAllBoxesShown", true);
-      QStringList hidden;
+      QStringList shown, hidden;
       for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->window() != form) continue;
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QFrame*>(w) || qobject_cast<QLabel*>(w) ||
-            qobject_cast<QPushButton*>(w)) {
+            qobject_cast<QFrame*>(w) || qobject_cast<QGroupBox*>(w) ||
+            qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)) {
           const std::string name = w->objectName().toStdString();
+          shown << w->objectName();
           if (!m.Visible(name) || w->isHidden()) hidden << w->objectName();
           m.SetVisible(name, true);
         }
       }
+      for (const char* menu : {"mnuNotRec", "mnuRecvd"}) {
+        shown << menu;
+        if (!m.Visible(menu)) hidden << menu;
+        m.SetVisible(menu, true);
+      }
+      form->setProperty("pvShownByF10", shown);
       form->setProperty("pvHiddenBeforeF10", hidden);
-      m.SetVisible("mnuNotRec", true);
-      m.SetVisible("mnuRecvd", true);
+      form->setProperty("pvF10Mode", static_cast<int>(m.intDescMode));
+      form->setProperty("pvF10Setting", QString::fromStdString(m.Text("cboSurfSet")));
+      form->setProperty("pvF10SSN", QString::fromStdString(m.Text("cboSSN")));
       form->ShowModel();
       return;
     }
@@ -658,7 +679,28 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
   }
 }
 
-std::function<std::vector<DiscrepPick>(frmDescription*)> DiscrepancyListing;
+namespace {
+
+// F7's list: the list window in its discrepancy mode, owned by the form. The
+// rows of a list ended by Okay with rows; none after Cancel, the close box or
+// an empty list.
+std::vector<DiscrepPick> ShowDiscrepancyList(frmDescription* form) {
+  QPointer<frmListView> list = ListViewWindow();
+  list->strFunction = "Discrepancy";
+  list->SetUpForm();
+  list->ShowModal(form);
+  std::vector<DiscrepPick> rows;
+  if (!list || list->Tag.empty()) return rows;
+  for (int r = 0; r < list->NumRows; ++r) {
+    const std::vector<std::string> cells = list->RowCells(r);
+    if (cells.size() >= 4) rows.push_back({cells[0], cells[2], cells[3]});
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::function<std::vector<DiscrepPick>(frmDescription*)> DiscrepancyListing = ShowDiscrepancyList;
 std::function<void()> DescriptionHelp;
 
 void InstallDescriptionCommands(frmDescription* form) {

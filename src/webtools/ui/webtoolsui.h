@@ -57,8 +57,10 @@ void cmdView_Click(frmDescription* form);
 // The function keys of the description window other than Esc (old key
 // codes: 112 F1, 115 F4 ... 122 F11).
 void DescriptionFunctionKey(frmDescription* form, int KeyCode);
-// F7's list of database values against the boxes (the comparison record
-// already filled); returns the rows picked. Unset, F7 does nothing.
+// F7's list of database values against the stored record (the comparison
+// record already filled); returns the list's rows when it ended with Okay.
+// By default the list window (frmListView) in its "Discrepancy" mode;
+// unset, F7 does nothing.
 extern std::function<std::vector<DiscrepPick>(frmDescription*)> DiscrepancyListing;
 // F1's help; unset, F1 does nothing.
 extern std::function<void()> DescriptionHelp;
