@@ -259,6 +259,8 @@ class PlotMenuTest : public QObject {
     QCOMPARE(helps, 1);
 
     // Font: opened with the window's font; name and size taken and stored.
+    QImage before(400, 300, QImage::Format_RGB32);
+    plot.Plot(true, &before);  // labels laid out in the old font
     QString offered;
     plot.chooseFont = [&offered](QFont& f) {
       offered = f.family();
@@ -271,6 +273,13 @@ class PlotMenuTest : public QObject {
     QCOMPARE(plot.font().pointSize(), 11);
     QCOMPARE(GetSetting("Lumbrate", "frmPlot", "PlotFontName", ""), std::string("Liberation Mono"));
     QCOMPARE(GetSetting("Lumbrate", "frmPlot", "PlotFontSize", ""), std::string("11"));
+    // The next drawing is in the new font, as a window opened with it draws.
+    QImage after(400, 300, QImage::Format_RGB32), expected(400, 300, QImage::Format_RGB32);
+    plot.Plot(false, &after);
+    leveling::frmPlot fresh;
+    fresh.Plot(true, &expected);
+    QCOMPARE(after, expected);
+    QVERIFY(after != before);
     plot.chooseFont = [](QFont& f) {
       f.setPointSize(30);
       return false;  // cancelled

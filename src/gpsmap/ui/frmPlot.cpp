@@ -230,6 +230,8 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   if (strGflFileName.empty() || !std::filesystem::is_regular_file(strGflFileName, ec)) d.options.vectors = false;
   d.fontPoints = PlotFontPoints();
   d.quarterSymbols = quarter;
+  // Label layouts are kept for the window's redraws (not for a printer).
+  if (!dynamic_cast<QPrinter*>(painter.device())) d.labelCache = &labelTexts_;
   painter.setFont(font());
   return DrawPlot(painter, target, d);
 }
@@ -244,6 +246,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       return;
     }
     tables_ = std::move(fresh);
+    labelTexts_.Clear();
     std::string ignored;
     zoneLine_ = PlotZoneOfProject(strDesFileName, ignored).zoneLine;
     tables_.vectors = ReadPlotVectors(strGflFileName);

@@ -109,6 +109,7 @@ class frmPlot : public QMainWindow {
   double aspect_ = 0.75;       // plot: height / width of the target at the last full load
   double screenAspect_ = 0.75; // screen height / width
   PlotCanvas* canvas_ = nullptr;
+  PlotTextCache labelTexts_;
   QPixmap pixmap_;
   bool fitPending_ = false;  // a full load drawn before the window had its size
 

@@ -3,8 +3,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
@@ -85,8 +87,32 @@ void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text) {
   painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), FromCp1252(text));
 }
 
+struct PlotTextCache::Texts {
+  QFont font;
+  std::unordered_map<std::string, QStaticText> byText;
+};
+
+PlotTextCache::PlotTextCache() : texts_(std::make_unique<Texts>()) {}
+PlotTextCache::~PlotTextCache() = default;
+
+void PlotTextCache::Clear() { texts_->byText.clear(); }
+
+void PlotTextCache::Draw(QPainter& painter, QPointF topLeft, const std::string& text) {
+  if (painter.font() != texts_->font) {
+    texts_->byText.clear();
+    texts_->font = painter.font();
+  }
+  auto [it, added] = texts_->byText.try_emplace(text);
+  if (added) {
+    it->second.setTextFormat(Qt::PlainText);
+    it->second.setText(FromCp1252(text));
+    it->second.prepare(painter.transform(), painter.font());
+  }
+  painter.drawStaticText(topLeft, it->second);
+}
+
 void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
-                    const PlotPoint& point, const PlotOptions& options) {
+                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache) {
   painter.setPen(PlotPen(painter, Qt::black));
   QPointF upper = s.map(x + u, y + 1.5 * u);
   const QPointF lower = s.map(x + u, y);
@@ -94,9 +120,15 @@ void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, d
   // large font), the number or PID stands a whole line above the
   // designation rather than over it.
   if (options.designations) upper.setY(std::min(upper.y(), lower.y() - painter.fontMetrics().lineSpacing()));
-  if (options.numbers) DrawPlotText(painter, upper, FormatNumber(number, "###0"));
-  if (options.pids) DrawPlotText(painter, upper, point.pid);
-  if (options.designations) DrawPlotText(painter, lower, point.designation);
+  auto draw = [&](QPointF at, const std::string& text) {
+    if (cache)
+      cache->Draw(painter, at, text);
+    else
+      DrawPlotText(painter, at, text);
+  };
+  if (options.numbers) draw(upper, FormatNumber(number, "###0"));
+  if (options.pids) draw(upper, point.pid);
+  if (options.designations) draw(lower, point.designation);
 }
 
 void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTown& town) {
@@ -167,7 +199,7 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
     const auto at = static_cast<std::size_t>(n);
     DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark,
                     at < d.filledSquares.size() && d.filledSquares[at]);
-    DrawMarkLabels(painter, s, p.easting, p.northing, u, n, p, d.options);
+    DrawMarkLabels(painter, s, p.easting, p.northing, u, n, p, d.options, d.labelCache);
   }
   if (why.empty() && d.options.towns)
     for (std::size_t i = 1; i < t.towns.size(); ++i) DrawPlotTown(painter, s, u, t.towns[i]);

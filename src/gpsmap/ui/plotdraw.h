@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,26 @@ void DrawMarkSymbols(QPainter& painter, const PlotScale& scale, double x, double
                      const std::string& hOrder, const std::string& vOrder, bool landmark,
                      bool filledSquare = false);
 
+// Label texts laid out once and kept between the drawings of one window:
+// a kept text is drawn without laying it out again. Texts laid out in
+// another font are dropped.
+class PlotTextCache {
+ public:
+  PlotTextCache();
+  ~PlotTextCache();
+  void Draw(QPainter& painter, QPointF topLeft, const std::string& text);
+  void Clear();
+
+ private:
+  struct Texts;
+  std::unique_ptr<Texts> texts_;
+};
+
 // Its labels: the number "###0" or the PID at (x + u, y + 1.5u), the
 // designation at (x + u, y); with a designation the number or PID stands at
-// least a line of text above it.
+// least a line of text above it. With a cache the texts are kept there.
 void DrawMarkLabels(QPainter& painter, const PlotScale& scale, double x, double y, double u, int number,
-                    const PlotPoint& point, const PlotOptions& options);
+                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache = nullptr);
 
 // A Windows-1252 text with its top-left corner at the device point.
 void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text);
@@ -89,6 +105,7 @@ struct PlotDrawing {
   bool quarterSymbols = false;  // D-size paper: symbols a quarter of their size
   std::vector<bool> filledSquares;  // by number: the square drawn filled
   std::vector<PlotLink> links;      // drawn over the marks, only between drawn marks
+  PlotTextCache* labelCache = nullptr;  // a window's kept label texts (none: laid out each time)
 };
 
 // Title, ticks, marks (number lowest to highest, each with both grid values

@@ -228,6 +228,8 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool reload
   for (int n = std::max(tables_.lowest, 0); n <= tables_.highest && n < kMarkTableSize; ++n)
     d.filledSquares[static_cast<std::size_t>(n)] = blnMarkHasPubElev[n];
   d.links = Connections(reload);
+  // Label layouts are kept for the window's redraws (not for a printer).
+  if (!dynamic_cast<QPrinter*>(painter.device())) d.labelCache = &labelTexts_;
   painter.setFont(surfaceFont);
   return DrawPlot(painter, target, d);
 }
@@ -238,6 +240,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
   PlotView fit = view_;
   if (blnInitial) {
     tables_.clear();
+    labelTexts_.Clear();
     if (std::string why = LoadPlotPoints(UtmCoordsPath(), tables_, true); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLoadPlotFileTitle);
       return;

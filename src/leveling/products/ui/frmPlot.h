@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "gpsmap/plotdata.h"
+#include "gpsmap/ui/plotdraw.h"
 
 class QFont;
 class QPaintDevice;
@@ -121,6 +122,7 @@ class frmPlot : public QMainWindow {
   double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::vector<int> coincident_;
   std::vector<int> loop_;
+  PlotTextCache labelTexts_;
   struct {
     bool read = false;
     ConnectionStamp stamp;
