@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
 #include "description/ui/frmDescription.h"
@@ -50,45 +51,11 @@ DescRecord AerialWindowMark(const std::string& ssn, const std::string& pid, cons
 
 }  // namespace
 
-class WebToolsAerial : public QObject {
+class WebToolsAerial : public DescWindowTest {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
   std::vector<std::string> opened;
 
-  std::string Des() const { return (dir / "job.des").string(); }
-  void OpenProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(Des(), bytes);
-    prompts->textAnswers.push_back(Des());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, Des());
-    prompts->asked.clear();
-  }
-  QStringList Msgs() const {
-    QStringList out;
-    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
-    return out;
-  }
-  frmDescription* OpenMark(const char* ssn) {
-    w->action("mnuEditDesc")->trigger();
-    frmDescription* f = ExistingDescriptionForm();
-    (void)QTest::qWaitForWindowActive(f);
-    QTest::qWait(100);
-    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
-    f->cboSSN->setFocus();
-    f->cboSSN->lineEdit()->selectAll();
-    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
-    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
-    QApplication::processEvents();
-    return f;
-  }
   static void Retype(QLineEdit* box, const QString& text) {
     box->setFocus();
     box->selectAll();
@@ -98,30 +65,13 @@ class WebToolsAerial : public QObject {
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("aerial");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    CurrentWebHooks().wait = [](int) {};
+    SetUpWindows("aerial");
     opened.clear();
     InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
   }
   void cleanup() {
-    if (frmDescription* f = ExistingDescriptionForm()) {
-      f->hide();
-      QApplication::processEvents();
-    }
-    delete ExistingDescriptionForm();
-    if (IsEditWindowLoaded()) delete EditWindow();
-    w.reset();
+    TearDownWindows();
     InstallFileOpener({});
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
   }
 
   void aerialViewWritesBothFilesAndOpensTheDocument() {

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/webrequest.h"
@@ -70,83 +71,42 @@ void KeysOkayOptions(QWidget* modal) {
 
 }  // namespace
 
-class DescKeysTest : public QObject {
+class DescKeysTest : public DescWindowTest {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  std::unique_ptr<pvtest::HttpStub> stub;
-  fs::path dir;
-
-  std::string Des() const { return (dir / "job.des").string(); }
-  void OpenProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(Des(), bytes);
-    prompts->textAnswers.push_back(Des());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, Des());
-    prompts->asked.clear();
-  }
-  void StartStub(std::vector<std::pair<std::string, std::vector<pvtest::StubReply>>> routes) {
-    stub = std::make_unique<pvtest::HttpStub>();
-    for (auto& [path, replies] : routes) stub->route(path, std::move(replies));
-    QVERIFY2(stub->start(120), stub->error().c_str());
-    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
-  }
-  QStringList Msgs() const {
-    QStringList out;
-    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
-    return out;
-  }
-  frmDescription* OpenMark(const char* ssn) {
-    w->action("mnuEditDesc")->trigger();
-    frmDescription* f = ExistingDescriptionForm();
-    (void)QTest::qWaitForWindowActive(f);
-    QTest::qWait(100);
-    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
-    f->cboSSN->setFocus();
-    f->cboSSN->lineEdit()->selectAll();
-    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
-    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
-    QApplication::processEvents();
-    return f;
-  }
   std::string WriteDat(const std::string& bytes) {
     const std::string path = (dir / "marks.dat").string();
     pvtest::WriteBytes(path, bytes);
     return path;
   }
 
+  // A recovery of AB1234 whose alias and stamping differ from the database's.
+  frmDescription* OpenF7Mark(std::vector<pvtest::StubReply> replies) {
+    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
+    mark.DRCode = "R";
+    mark.RecCode = "M";
+    mark.Alias = "OLD ALIAS";
+    mark.Stamping = "ONE 1950";
+    OpenProject({mark});
+    StartStub({{"/CORS-Proxy/neighbors41/discrep_for_one", std::move(replies)}});
+    return OpenMark("1");
+  }
+  static std::string F7Table() {
+    std::string rows;
+    for (const auto& [item, value] :
+         std::vector<std::pair<std::string, std::string>>{{"PID", "AB1234"},
+                                                          {"DESIGNATION", "ONE"},
+                                                          {"ALIAS", "DB ALIAS"},
+                                                          {"STAMPING", "ONE 1951"},
+                                                          {"NAD 83 LAT", "N385843.00000"},
+                                                          {"NAD 83 LON", "W0770530.00000"}})
+      rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
+    return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
+  }
+
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("desckeys");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    CurrentWebHooks().wait = [](int) {};
-  }
-  void cleanup() {
-    if (frmDescription* f = ExistingDescriptionForm()) {
-      f->hide();
-      QApplication::processEvents();
-    }
-    delete ExistingDescriptionForm();
-    if (IsEditWindowLoaded()) delete EditWindow();
-    w.reset();
-    stub.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
-    fs::remove_all(dir);
-  }
+  void init() { SetUpWindows("desckeys"); }
+  void cleanup() { TearDownWindows(); }
 
   void fileImportReadsUnixAndDosLineEndsAndKeepsTheCodes_data() {
     QTest::addColumn<QString>("eol");
@@ -332,30 +292,6 @@ class DescKeysTest : public QObject {
     f->Form_KeyDown(119, 0);
     QCOMPARE(Msgs().size(), 1);
     QVERIFY(!Msgs().front().isEmpty());
-  }
-
-  // A recovery of AB1234 whose alias and stamping differ from the database's.
-  frmDescription* OpenF7Mark(std::vector<pvtest::StubReply> replies) {
-    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
-    mark.DRCode = "R";
-    mark.RecCode = "M";
-    mark.Alias = "OLD ALIAS";
-    mark.Stamping = "ONE 1950";
-    OpenProject({mark});
-    StartStub({{"/CORS-Proxy/neighbors41/discrep_for_one", std::move(replies)}});
-    return OpenMark("1");
-  }
-  static std::string F7Table() {
-    std::string rows;
-    for (const auto& [item, value] :
-         std::vector<std::pair<std::string, std::string>>{{"PID", "AB1234"},
-                                                          {"DESIGNATION", "ONE"},
-                                                          {"ALIAS", "DB ALIAS"},
-                                                          {"STAMPING", "ONE 1951"},
-                                                          {"NAD 83 LAT", "N385843.00000"},
-                                                          {"NAD 83 LON", "W0770530.00000"}})
-      rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
-    return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
   }
 
   // F7 on a recovery: the database's differing values listed in the list

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
 #include "description/ui/frmDescription.h"
@@ -67,82 +68,19 @@ std::string ReportsNeighbor(const std::string& pid, const std::string& desig) {
 
 }  // namespace
 
-class WebToolsReports : public QObject {
+class WebToolsReports : public DescWindowTest {
   Q_OBJECT
-
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  std::unique_ptr<pvtest::HttpStub> stub;
-  fs::path dir;
-
-  std::string Des() const { return (dir / "job.des").string(); }
-  void OpenProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(Des(), bytes);
-    prompts->textAnswers.push_back(Des());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, Des());
-    prompts->asked.clear();
-  }
-  void StartStub(const std::string& path, std::vector<pvtest::StubReply> replies) {
-    stub = std::make_unique<pvtest::HttpStub>();
-    stub->route(path, std::move(replies));
-    QVERIFY2(stub->start(120), stub->error().c_str());
-    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
-  }
-  QStringList Msgs() const {
-    QStringList out;
-    for (const std::string& m : prompts->messages()) out << QString::fromStdString(m);
-    return out;
-  }
-  DescRecord Stored(int n) const {
-    DescRecord r;
-    SetRecordBytes(r, std::string_view(pvtest::ReadBytes(Des())).substr(n * kDescRecordLength,
-                                                                        kDescRecordLength));
-    return r;
-  }
-  frmDescription* OpenMark(const char* ssn) {
-    w->action("mnuEditDesc")->trigger();
-    frmDescription* f = ExistingDescriptionForm();
-    (void)QTest::qWaitForWindowActive(f);
-    QTest::qWait(100);
-    for (int i = 0; i < 50 && !f->cboSSN->hasFocus(); ++i) QTest::qWait(100);
-    f->cboSSN->setFocus();
-    f->cboSSN->lineEdit()->selectAll();
-    QTest::keyClicks(f->cboSSN->lineEdit(), ssn);
-    QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
-    QApplication::processEvents();
-    return f;
-  }
 
  private slots:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    dir = pvtest::MakeTempDir("reports");
-    const auto folders = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    CurrentWebHooks().wait = [](int) {};
+    SetUpWindows("reports");
     dblEllipsoidA = 6378137.0;
     dblEllipsoidE2 = 0.00669438002290;
     dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   }
   void cleanup() {
-    delete ExistingDescriptionForm();
-    if (IsEditWindowLoaded()) delete EditWindow();
     if (IsImageWindowLoaded()) delete ImageWindow();
-    w.reset();
-    stub.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
+    TearDownWindows();
   }
 
   void discrepForAllWritesTheReportAndShowsIt() {
