@@ -9,7 +9,7 @@ PKGS=(cmake ninja-build g++ pkg-config ccache
       libgtest-dev libgmock-dev libbenchmark-dev
       python3 python3-pyftpdlib dos2unix xvfb xauth dbus-daemon dbus-bin gnome-keyring
       geographiclib-tools libgeographiclib-dev proj-bin proj-data libproj-dev
-      gpsbabel poppler-utils qt6-webengine-dev)
+      gpsbabel poppler-utils libxml2-utils qt6-webengine-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
