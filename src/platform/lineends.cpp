@@ -16,7 +16,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::size_t size = 2 * lines.size();
+  for (const auto& l : lines) size += l.size();
   std::string out;
+  out.reserve(size);
   for (const auto& l : lines) {
     out += l;
     out += "\r\n";

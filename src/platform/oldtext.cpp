@@ -107,6 +107,13 @@ double ValRadix(ValCursor& cur) {
 }  // namespace
 
 double Val(std::string_view text) {
+  // The common case first: a short field of digits only.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return value;
+  }
   ValCursor cur{text};
   if (cur.AtEnd()) return 0;
   char c = cur.Peek();

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/lineends.h"
 #include "platform/readonlyfile.h"
 #include "store/projectfileio.h"
 
@@ -105,15 +104,38 @@ void ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     errorText = "File not found!";
     return;
   }
-  std::string text;
-  errorText = ReadWholeFile(path, text);
-  if (!errorText.empty()) return;
-
-  std::string noCr;
-  noCr.reserve(text.size());
-  for (char c : text)
-    if (c != '\r') noCr.push_back(c);
-  std::vector<std::string> result = SplitLines(noCr);
-  if (!noCr.empty() && noCr.back() == '\n') result.emplace_back();
+  if (desio::FileLength(path) < 0) {
+    errorText = desio::ErrorDescription(errno);
+    return;
+  }
+  ReadOnlyFile file;
+  if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) {
+    errorText = why;
+    return;
+  }
+  // Split at every LF straight from the file's bytes, every CR dropped; the
+  // piece after the last LF is a line only when something but CRs is left
+  // of it, and a last LF gives one more, empty line.
+  const std::string_view text = file.bytes();
+  std::vector<std::string> result;
+  const auto add = [&result](std::string_view piece) {
+    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    std::string& line = result.emplace_back(piece);
+    if (piece.find('\r') != std::string_view::npos) std::erase(line, '\r');
+  };
+  std::size_t start = 0;
+  bool anyLineEnd = false;
+  for (;;) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) break;
+    add(text.substr(start, lf - start));
+    anyLineEnd = true;
+    start = lf + 1;
+  }
+  const std::string_view rest = text.substr(start);
+  if (rest.find_first_not_of('\r') != std::string_view::npos)
+    add(rest);
+  else if (anyLineEnd)
+    result.emplace_back();
   lines.swap(result);
 }

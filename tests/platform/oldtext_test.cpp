@@ -73,6 +73,13 @@ TEST(Val, ReadsTheLeadingNumber) {
       {"&HFFFFFFFF", -1},
       {"&H100000000", 4294967296.0},
       {"&O177777", -1},
+      // Fields of digits only, short and long.
+      {"0012", 12},
+      {"0000", 0},
+      {"7", 7},
+      {"999999999", 999999999},
+      {"1234567890", 1234567890},
+      {"0012 ", 12},
   };
   for (const auto& c : cases) EXPECT_EQ(Val(c.in), c.want) << '"' << c.in << '"';
 }

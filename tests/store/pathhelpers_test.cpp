@@ -88,6 +88,10 @@ TEST(ReadLines, CrLfAndLfGiveTheSameLines) {
       {"\n", {"", ""}},
       // Every CR goes, also a lone one.
       {"A\rB\r\n", {"AB", ""}},
+      {"A\r\r\n\r", {"A", ""}},
+      {"\r\r", {}},
+      {"\r\n\r\n", {"", "", ""}},
+      {"A\r\rB", {"AB"}},
       {std::string("X\0Y\n", 4), {std::string("X\0Y", 3), ""}},
   };
   int n = 0;
