@@ -1,9 +1,9 @@
 // Tools > Change SSNs on a 100,000-line observation file with 3,000 marks,
 // every mark renumbered, timed next to one plain sequential read of the same
 // file in the same run. Timed: what the command does after the description
-// file is chosen - the file read for the map, the map, the file read again,
-// renumbered, written and flushed in place of the old one (old version to
-// the recycle bin), and the change report written. Every run starts from the
+// file is chosen - the file read, the map, the same lines renumbered,
+// written and flushed in place of the old one (old version to the recycle
+// bin), and the change report written. Every run starts from the
 // same observation file. The in-memory passes alone are shown as well.
 // Goal: within 3x of the read.
 //
@@ -86,13 +86,11 @@ int main(int argc, char** argv) {
         if (std::string why = ReadObsFileLines(obs, lines); !why.empty()) failure = why;
         SsnChange change;
         MapSsns(lines, change);
-        std::string why = RewriteObsFile(obs, [&change](std::vector<std::string>& l) {
-          change.report.clear();
-          return RenumberSsnLines(l, change);
-        });
+        std::string why = RenumberSsnLines(lines, change);
+        if (why.empty()) why = ReplaceObsFile(obs, lines);
         if (why.empty()) why = ReplaceFileSafely(report, ChangeSsnReport(change), OldVersion::Delete);
         if (!why.empty()) failure = why;
-        changed = change.report.size();
+        changed = change.changes;
       });
   const bool renumbered = pvtest::ReadBytes(obs).compare(obsBytes.find("*30*") + 4, 4, "0001") == 0;
 

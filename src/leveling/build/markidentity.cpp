@@ -12,7 +12,23 @@
 
 namespace {
 
+// A change line: line number, type, columns, from, to, designation, CR LF.
+constexpr std::size_t kChangeLineMost = 6 + 2 + 4 + 9 + 4 + 2 + 4 + 2 + 25 + 2;
+
+// An SSN of 0-9999 as four digits at `at`.
+void PutSsn4(char* at, int ssn) {
+  at[0] = static_cast<char>('0' + ssn / 1000);
+  at[1] = static_cast<char>('0' + ssn / 100 % 10);
+  at[2] = static_cast<char>('0' + ssn / 10 % 10);
+  at[3] = static_cast<char>('0' + ssn % 10);
+}
+
 std::string Ssn4(int ssn) {
+  if (ssn >= 0 && ssn <= 9999) {
+    std::string digits(4, '0');
+    PutSsn4(digits.data(), ssn);
+    return digits;
+  }
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d", ssn);
   return buf;
@@ -21,7 +37,7 @@ std::string Ssn4(int ssn) {
 // The SSN of a *30* record, or -1 (named in `skipped`) when it lies outside
 // 0-9999.
 int RecordSsn(const std::string& record, std::size_t index, std::vector<std::string>& skipped) {
-  const double v = Val(RecordColumns(record, 11, 4));
+  const double v = Val(RecordView(record, 11, 4));
   if (v < 0 || v > 9999) {
     skipped.push_back("Line " + std::to_string(index + 1) + ": SSN \"" + RecordColumns(record, 11, 4) +
                       "\" is outside 0-9999; the record was skipped.");
@@ -30,9 +46,18 @@ int RecordSsn(const std::string& record, std::size_t index, std::vector<std::str
   return static_cast<int>(v);
 }
 
-std::string TableDesig(int ssn) {
-  return TrimBlanks(std::string_view(strMarkDesig[static_cast<std::size_t>(ssn)]).substr(0, 25));
+// The text without leading and trailing blanks, in place.
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
+
+std::string_view TableDesigView(int ssn) {
+  return TrimmedView(std::string_view(strMarkDesig[static_cast<std::size_t>(ssn)]).substr(0, 25));
+}
+
+std::string TableDesig(int ssn) { return std::string(TableDesigView(ssn)); }
 
 void PadTo(std::string& record, std::size_t width) {
   if (record.size() < width) record.resize(width, ' ');
@@ -156,36 +181,44 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject) {
 
 void MapSsns(const std::vector<std::string>& lines, SsnChange& change) {
   // The lowest table SSN (1-9999) of each designation cut to 25 and trimmed.
-  std::unordered_map<std::string, int> lowest;
-  for (int s = 9999; s >= 1; --s) lowest[TableDesig(s)] = s;
+  std::unordered_map<std::string_view, int> lowest;
+  lowest.reserve(10000);
+  for (int s = 1; s <= 9999; ++s) lowest.try_emplace(TableDesigView(s), s);
   std::vector<std::string> skipped;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (IsRecordCode(lines[i], "*40*")) break;
     if (!IsRecordCode(lines[i], "*30*")) continue;
     const int old = RecordSsn(lines[i], i, change.skipped);
     if (old < 0) continue;
-    const std::string desig = TrimBlanks(RecordColumns(lines[i], 15, 25));
+    const std::string_view desig = TrimmedView(RecordView(lines[i], 15, 25));
     const auto it = lowest.find(desig);
     if (it == lowest.end()) {
-      change.noMatch.push_back(desig);
+      change.noMatch.emplace_back(desig);
       continue;
     }
     change.map[static_cast<std::size_t>(old)] = it->second;
   }
   // Where every *30* record of the file ends up; two designations on one
   // number would merge two marks.
-  std::unordered_map<int, std::pair<std::string, int>> holder;  // final SSN -> designation, old
+  struct Holder {
+    std::string_view desig;
+    int old = -1;
+  };
+  std::vector<Holder> holder(10000);  // by final SSN
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!IsRecordCode(lines[i], "*30*")) continue;
     const int old = RecordSsn(lines[i], i, skipped);
     if (old < 0) continue;
     const int mapped = change.map[static_cast<std::size_t>(old)];
     const int landing = mapped != 0 ? mapped : old;
-    const std::string desig = TrimBlanks(RecordColumns(lines[i], 15, 25));
-    const auto [it, fresh] = holder.emplace(landing, std::make_pair(desig, old));
-    if (!fresh && it->second.first != desig)
-      change.clashes.push_back(Ssn4(landing) + ": \"" + it->second.first + "\" (old " +
-                               Ssn4(it->second.second) + ") and \"" + desig + "\" (old " + Ssn4(old) + ")");
+    const std::string_view desig = TrimmedView(RecordView(lines[i], 15, 25));
+    Holder& h = holder[static_cast<std::size_t>(landing)];
+    if (h.old < 0) {
+      h = {desig, old};
+    } else if (h.desig != desig) {
+      change.clashes.push_back(Ssn4(landing) + ": \"" + std::string(h.desig) + "\" (old " + Ssn4(h.old) +
+                               ") and \"" + std::string(desig) + "\" (old " + Ssn4(old) + ")");
+    }
   }
 }
 
@@ -197,24 +230,60 @@ std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change)
     return text;
   }
   const auto mapped = [&](int ssn) { return ssn >= 0 && ssn <= 9999 ? change.map[static_cast<std::size_t>(ssn)] : 0; };
-  const auto reportLine = [&](const std::string& rec, const char* cols, int from, int to) {
-    change.report.push_back(RecordColumns(rec, 1, 6) + "  " + RecordColumns(rec, 7, 4) + cols + Ssn4(from) +
-                            "  " + Ssn4(to) + "  " +
-                            strMarkDesig[static_cast<std::size_t>(to)].substr(0, 25));
+  // Room for the most the report can get: a line per *30* record, two per
+  // running.
+  std::size_t most = 0;
+  for (const std::string& rec : lines) {
+    const std::string_view code = RecordView(rec, 7, 4);
+    if (code == "*30*")
+      most += 1;
+    else if (code == "*41*" || code == "*42*" || code == "*43*")
+      most += 2;
+  }
+  change.reportText.reserve(change.reportText.size() + most * kChangeLineMost);
+  // One change line, put together in place and added at once.
+  const auto reportLine = [&](const std::string& rec, std::string_view cols, int from, int to) {
+    char line[kChangeLineMost];
+    std::size_t n = 0;
+    const auto put = [&](std::string_view piece) {
+      piece.copy(line + n, piece.size());
+      n += piece.size();
+    };
+    // Both SSNs lie in 0-9999 here: four digits each.
+    const auto putSsn = [&](int ssn) {
+      PutSsn4(line + n, ssn);
+      n += 4;
+    };
+    put(RecordView(rec, 1, 6));
+    put("  ");
+    put(RecordView(rec, 7, 4));
+    put(cols);
+    putSsn(from);
+    put("  ");
+    putSsn(to);
+    put("  ");
+    put(std::string_view(strMarkDesig[static_cast<std::size_t>(to)]).substr(0, 25));
+    put("\r\n");
+    change.reportText.append(line, n);
+    ++change.changes;
   };
   for (std::string& rec : lines) {
-    if (IsRecordCode(rec, "*30*")) {
-      const int old = static_cast<int>(Val(RecordColumns(rec, 11, 4)));
+    const std::string_view code = RecordView(rec, 7, 4);
+    if (code == "*30*") {
+      const int old = static_cast<int>(Val(RecordView(rec, 11, 4)));
       const int to = mapped(old);
       if (to == 0) continue;
-      Overwrite(rec, 11, Ssn4(to));
+      PadTo(rec, 14);
+      PutSsn4(rec.data() + 10, to);
       if (to != old) reportLine(rec, "  11-14  ", old, to);
-    } else if (IsRecordCode(rec, "*41*") || IsRecordCode(rec, "*42*") || IsRecordCode(rec, "*43*")) {
-      const int from = static_cast<int>(Val(RecordColumns(rec, 17, 4)));
-      const int to = static_cast<int>(Val(RecordColumns(rec, 21, 4)));
+    } else if (code == "*41*" || code == "*42*" || code == "*43*") {
+      const int from = static_cast<int>(Val(RecordView(rec, 17, 4)));
+      const int to = static_cast<int>(Val(RecordView(rec, 21, 4)));
       const int newFrom = mapped(from), newTo = mapped(to);
       if (newFrom == 0 || newTo == 0) continue;
-      Overwrite(rec, 17, Ssn4(newFrom) + Ssn4(newTo));
+      PadTo(rec, 24);
+      PutSsn4(rec.data() + 16, newFrom);
+      PutSsn4(rec.data() + 20, newTo);
       if (newFrom != from) reportLine(rec, "  17-20  ", from, newFrom);
       if (newTo != to) reportLine(rec, "  21-24  ", to, newTo);
     }
@@ -222,8 +291,4 @@ std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change)
   return {};
 }
 
-std::string ChangeSsnReport(const SsnChange& change) {
-  std::string text = std::string(kChangeSsnHeading) + "\r\n\r\n";
-  for (const std::string& l : change.report) text += l + "\r\n";
-  return text;
-}
+const std::string& ChangeSsnReport(const SsnChange& change) { return change.reportText; }

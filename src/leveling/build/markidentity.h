@@ -69,15 +69,17 @@ struct SsnChange {
   std::vector<std::string> noMatch;   // designations without a table SSN, in order
   std::vector<std::string> clashes;   // new SSNs held by another designation
   std::vector<std::string> skipped;
-  std::vector<std::string> report;    // the report's change lines
+  // The report file's text: heading, empty line, change lines (CR LF each).
+  std::string reportText = std::string(kChangeSsnHeading) + "\r\n\r\n";
+  std::size_t changes = 0;            // the change lines in reportText
 };
 // The first pass (up to the first *40* record): map each *30* record's SSN
 // to the lowest table SSN with its designation; then the clash check over
 // every *30* record of the file.
 void MapSsns(const std::vector<std::string>& lines, SsnChange& change);
 // The second pass: the *30*, *41*, *42*, *43* records renumbered and the
-// report lines made. Refuses (returns the clash list) when `change.clashes`
-// is not empty.
+// change lines added to `change.reportText`. Refuses (returns the clash
+// list) when `change.clashes` is not empty.
 std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change);
-// The report file's text: heading, empty line, change lines (CR LF each).
-std::string ChangeSsnReport(const SsnChange& change);
+// The report file's text (the change's reportText).
+const std::string& ChangeSsnReport(const SsnChange& change);

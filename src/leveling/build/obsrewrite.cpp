@@ -24,15 +24,23 @@ std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
   std::vector<std::string> lines;
   if (std::string why = ReadObsFileLines(path, lines); !why.empty()) return why;
   if (std::string why = pass(lines); !why.empty()) return why;
+  return ReplaceObsFile(path, lines);
+}
+
+std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines) {
   return ReplaceFileSafely(std::filesystem::path(path), JoinCrLf(lines), OldVersion::ToRecycleBin);
 }
 
 std::string RecordColumns(const std::string& record, int from, int width) {
+  return std::string(RecordView(record, from, width));
+}
+
+std::string_view RecordView(std::string_view record, int from, int width) {
   const std::size_t start = static_cast<std::size_t>(from - 1);
   if (start >= record.size()) return {};
   return record.substr(start, static_cast<std::size_t>(width));
 }
 
 bool IsRecordCode(const std::string& record, const char* code) {
-  return RecordColumns(record, 7, 4) == code;
+  return RecordView(record, 7, 4) == code;
 }

@@ -13,6 +13,7 @@
 //    pass runs.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads the observation file at `path` into lines (no line ends). Returns ""
@@ -25,9 +26,16 @@ std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& 
 using ObsLinesPass = std::function<std::string(std::vector<std::string>& lines)>;
 std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass);
 
+// The last step alone, for a command that has read the lines itself (with
+// ReadObsFileLines) and changed them: the file replaced by them. Returns ""
+// or the failure with nothing changed on disk.
+std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines);
+
 // Columns `from` (1-based) .. `from + width - 1` of a record; what lies past
 // its end reads as nothing.
 std::string RecordColumns(const std::string& record, int from, int width);
+// The same columns seen in place (valid while the record is unchanged).
+std::string_view RecordView(std::string_view record, int from, int width);
 
 // True for a record whose columns 7-10 read `code` (e.g. "*30*").
 bool IsRecordCode(const std::string& record, const char* code);

@@ -142,10 +142,9 @@ void frmMain::mnuChgSSN_Click() {
     return;
   }
   const fs::path report = ScratchFolder() / kChangeSsnReportName;
-  std::string why = RewriteObsFile(strVertObsFileName, [&change](std::vector<std::string>& l) {
-    change.report.clear();
-    return RenumberSsnLines(l, change);
-  });
+  // The lines mapped and checked above are the ones renumbered and written.
+  std::string why = RenumberSsnLines(lines, change);
+  if (why.empty()) why = ReplaceObsFile(strVertObsFileName, lines);
   if (why.empty()) why = ReplaceFileSafely(report, ChangeSsnReport(change), OldVersion::Delete);
   if (!why.empty()) {
     pointer.Restore();
@@ -157,7 +156,7 @@ void frmMain::mnuChgSSN_Click() {
   LoadMarksFromProject(ignored);
   pointer.Restore();
   ShowSkipped(change.skipped);
-  MsgBox(std::to_string(change.report.size()) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,
+  MsgBox(std::to_string(change.changes) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,
          kToolsTitle);
   ViewFile(report.string(), 0, 80);
 }
