@@ -213,6 +213,16 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // it has Unix ones, then the list window's height comparison over it.
   void mnuChangeElev_Click();
 
+  // --- Tools: dummy descriptions and time fields (frmmain_dummytimes.cpp) -----------
+  // Dummy descriptions for the points of one level part that the chosen
+  // D-file does not describe, appended to it (the D-file replaced whole).
+  void mnuAddDummyDesc_Click();
+  // Time-zone letters into the *40* records and the runnings after them,
+  // from the project's marks or one place asked for.
+  void mnuChgTZ_Click();
+  // Convert 12 Hr to 24 Hr Format > .hgz File.
+  void mnuConvTimeHGZ_Click();
+
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,
   // 1 when the viewer is closed. intWidth: characters per line.

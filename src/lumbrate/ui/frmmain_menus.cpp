@@ -310,6 +310,9 @@ void frmMain::WireMenus() {
   Wire("mnuAddPos", [this] { mnuAddPos_Click(); });
   Wire("mnuChgSSN", [this] { mnuChgSSN_Click(); });
   Wire("mnuChangeElev", [this] { mnuChangeElev_Click(); });
+  Wire("mnuAddDummyDesc", [this] { mnuAddDummyDesc_Click(); });
+  Wire("mnuChgTZ", [this] { mnuChgTZ_Click(); });
+  Wire("mnuConvTimeHGZ", [this] { mnuConvTimeHGZ_Click(); });
   Wire("mnuCompSun", [this] { mnuCompSun_Click(); });
   Wire("mnuTZCalc", [this] { mnuTZCalc_Click(); });
 

@@ -1,0 +1,230 @@
+#include "leveling/build/dummydesc.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "exchange/dfilerecords.h"
+#include "leveling/build/obsrewrite.h"
+#include "lumbrate/marktable.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "store/descrecord.h"
+#include "store/pathhelpers.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr const char* kDummyText =
+    "NO DESCRIPTION SUBMITTED FOR THIS POINT.  TEXT CREATED BY LUMBRATE PROGRAM.";
+
+// The text of `width` characters from 1-based column `from`, blank-filled
+// where the record is short.
+std::string Field(const std::string& record, int from, int width) {
+  std::string text = RecordColumns(record, from, width);
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+// The SSN of a record's four columns, or -1 when it lies outside 0-9999.
+int SsnAt(const std::string& record, int from) {
+  const double v = Val(RecordColumns(record, from, 4));
+  return v < 0 || v > 9999 ? -1 : static_cast<int>(v);
+}
+
+std::string OutsideRange(std::size_t line, const std::string& record, int from) {
+  return "Line " + std::to_string(line) + ": SSN \"" + RecordColumns(record, from, 4) +
+         "\" is outside 0-9999!";
+}
+
+// The part's points and the values of its last *10* record.
+struct Gathered {
+  std::vector<bool> observed = std::vector<bool>(kMarkTableSize, false);
+  std::string agency, dateSet;
+};
+
+// The gathering pass: *10* records switch the part on or off (and give the
+// agency and date whatever their part), *30* records of the part give
+// designation and position, its running and correction records mark their
+// points observed.
+std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered& g) {
+  bool inPart = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& rec = lines[i];
+    const std::string code = RecordColumns(rec, 7, 4);
+    if (code == "*10*") {
+      const std::string number = RecordColumns(rec, 19, 4);
+      inPart = TrimBlanks(number).empty() || static_cast<int>(Val(number)) == part;
+      g.agency = Field(rec, 57, 6);
+      g.dateSet = Field(rec, 24, 8);
+      continue;
+    }
+    if (!inPart) continue;
+    if (code == "*30*") {
+      const int ssn = SsnAt(rec, 11);
+      if (ssn < 0) return OutsideRange(i + 1, rec, 11);
+      const auto s = static_cast<std::size_t>(ssn);
+      g.observed[s] = true;
+      strMarkDesig[s] = TrimBlanks(RecordColumns(rec, 15, 25));
+      const std::string pos = RecordColumns(rec, 68, 13);
+      strMarkPos[s] = TrimBlanks(pos).empty() ? std::string() : pos;
+    } else if (code == "*41*" || code == "*42*" || code == "*43*") {
+      for (int from : {17, 21}) {
+        const int ssn = SsnAt(rec, from);
+        if (ssn < 0) return OutsideRange(i + 1, rec, from);
+        g.observed[static_cast<std::size_t>(ssn)] = true;
+      }
+    }
+  }
+  return {};
+}
+
+// Radians of a packed angle ("DDMMSS" read as "DD.MMSS"); false when the
+// text does not convert.
+bool PackedToRad(const std::string& packed, int degreeDigits, double& radians) {
+  std::string text = packed.substr(0, static_cast<std::size_t>(degreeDigits)) + "." +
+                     (packed.size() > static_cast<std::size_t>(degreeDigits)
+                          ? packed.substr(static_cast<std::size_t>(degreeDigits), 4)
+                          : std::string());
+  std::string error;
+  DMSToRad(text, radians, error);
+  return error.empty();
+}
+
+// Steps of one point: its designation, the neighbours' country, state,
+// county, datum and mean position; the mark table takes what the point got.
+DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathered& g) {
+  const auto s = static_cast<std::size_t>(ssn);
+  if (TrimBlanks(strMarkDesig[s]).empty()) strMarkDesig[s] = "DUMMY POINT " + std::to_string(ssn);
+  double latSum = 0, lonSum = 0;
+  int k = 0;
+  const int degree = std::min(neighbours(ssn, 10), 9);
+  for (int slot = 1; slot <= degree; ++slot) {
+    const auto n = static_cast<std::size_t>(neighbours(ssn, slot));
+    const std::string& pos = strMarkPos[n];
+    double lat = 0, lon = 0;
+    // A position that does not read as an angle pair would pull the mean
+    // towards zero: such a neighbour does not count.
+    if (!pos.empty() && PackedToRad(pos, 2, lat) &&
+        PackedToRad(pos.substr(std::min<std::size_t>(6, pos.size())), 3, lon)) {
+      latSum += lat;
+      lonSum += lon;
+      ++k;
+    }
+    if (const std::string country = TrimBlanks(strMarkCountry[n]); !country.empty()) strMarkCountry[s] = country;
+    strMarkState[s] = "  ";
+    strMarkCounty[s] = std::string(25, ' ');
+    const std::string datum = TrimBlanks(strMarkHDatum[n]);
+    strMarkHDatum[s] = datum.empty() ? "83" : datum;
+  }
+  if (strMarkPos[s].empty() && k > 0) strMarkPos[s] = MeanPackedPosition(latSum, lonSum, k);
+  ++intMaxDescSeq;
+
+  DummyPoint p;
+  p.ssn = ssn;
+  p.designation = strMarkDesig[s];
+  p.position = strMarkPos[s];
+  p.country = strMarkCountry[s];
+  p.state = strMarkState[s];
+  p.county = strMarkCounty[s];
+  p.hdatum = strMarkHDatum[s];
+  p.agency = g.agency;
+  p.dateSet = g.dateSet;
+  p.sequence = intMaxDescSeq;
+  p.latHemi = strLatHemi;
+  p.lonHemi = strLonHemi;
+  return p;
+}
+
+}  // namespace
+
+std::string MeanPackedPosition(double latSum, double lonSum, int count) {
+  std::string lat, lon;
+  RadToDMS(latSum / count, lat, 4, 0, false, false);
+  RadToDMS(lonSum / count, lon, 4, 0, false, true);
+  // Degrees below 10 come out as one digit: the field is six wide.
+  return FormatNumber(Val(lat), "000000") + lon;
+}
+
+std::string DummyDescriptionRecords(const DummyPoint& p) {
+  const std::string header = BuildDFileRecord(
+      DFileDescHeader, nullptr,
+      {{"SSN", FormatNumber(p.ssn, "0000")},
+       {"Condition", "S"},
+       {"Designation", PadField(p.designation, 50)},
+       {"SatUse", "N"},
+       {"Country", p.country},
+       {"State", p.state},
+       {"County", PadField(p.county, 25)},
+       {"SurfCat", "O"},
+       {"SurfType", "Z "},
+       {"SurfSetCode", "00"},
+       {"SurfStability", "D"},
+       {"SurfMagCode", "N"},
+       {"LogoCategory", "M"},
+       {"LogoAgency", "NONE"},
+       {"SetAgency", p.agency},
+       {"DateSet", p.dateSet},
+       {"ReportType", "N"},
+       {"TextStatus", "C"},
+       {"DescSource", "N"},
+       {"DescSequence", FormatNumber(p.sequence, "0000")}});
+  const std::string pos = p.position;
+  const std::string position = BuildDFileRecord(
+      DFilePosition, nullptr,
+      {{"LatHemi", p.latHemi},
+       {"Latitude", pos.substr(0, 6)},
+       {"LonHemi", p.lonHemi},
+       {"Longitude", pos.size() > 6 ? pos.substr(6, 7) : std::string()},
+       {"HSource", "S"},
+       {"HDatum", PadField(p.hdatum, 2)}});
+  return header + position + "T" + kDummyText + std::string(1, '\0') + std::string(1, '\0') + "\r\n";
+}
+
+std::string AddDummyDescriptions(int part, const std::string& dscPath, const std::string& obsPath,
+                                 int& created) {
+  created = 0;
+  strMarkDesig.fill({});
+  strMarkPos.fill({});
+  strMarkElev.fill({});
+  blnMarkHasPubElev.fill(false);
+  dtmMarkYearSet.fill(0);
+  std::string message;
+  LoadMarksFromDsc(dscPath, message);
+  if (!message.empty()) return message;
+
+  std::vector<std::string> lines;
+  if (std::string why = ReadObsFileLines(obsPath, lines); !why.empty()) return why;
+  Gathered g;
+  if (std::string why = GatherPart(lines, part, g); !why.empty()) return why;
+
+  std::vector<std::string> records(1);  // element 0 empty, as the edge builder reads them
+  records.insert(records.end(), lines.begin(), lines.end());
+  NeighborTable neighbours;
+  int lowest = kMarkTableSize, highest = 1, edgeCount = 0;
+  std::vector<std::string> edges;
+  BuildRunningEdges(part, neighbours, lowest, highest, edges, edgeCount, records);
+  if (lowest == kMarkTableSize) return kNoRunningRecords;
+
+  if (strLatHemi.empty()) strLatHemi = "N";
+  if (strLonHemi.empty()) strLonHemi = "W";
+  std::string appended;
+  int count = 0;
+  for (int ssn = lowest; ssn <= highest; ++ssn) {
+    const auto s = static_cast<std::size_t>(ssn);
+    if (!g.observed[s] || blnMarkInDsc[s]) continue;
+    appended += DummyDescriptionRecords(DescribePoint(ssn, neighbours, g));
+    ++count;
+  }
+  if (count > 0) {
+    std::string bytes;
+    if (std::string why = ReadWholeFile(dscPath, bytes); !why.empty()) return why;
+    if (std::string why = ReplaceFileSafely(std::filesystem::path(dscPath), bytes + appended,
+                                            OldVersion::Delete);
+        !why.empty())
+      return why;
+  }
+  created = count;
+  return {};
+}

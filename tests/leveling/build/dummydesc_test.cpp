@@ -1,0 +1,145 @@
+// Dummy descriptions appended to a D-file: the records byte for byte
+// against a golden file made column by column from the record layouts
+// (tests/fixtures/leveling/dummydesc/make_dummydesc.py), the second run, the
+// refusals, and every file-call failure leaving the D-file whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "leveling/build/dummydesc.h"
+#include "lumbrate/marktable.h"
+#include "platform/oldtext.h"
+#include "store/anglehelpers.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace dummydesctest {
+
+fs::path Fixture(const std::string& name) { return pvtest::FixturesDir() / "leveling" / "dummydesc" / name; }
+
+class DummyDescTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    ResetMarkTable();
+    dir_ = pvtest::MakeTempDir("dummydesc");
+    dsc_ = dir_ / "JOB.dsc";
+    obs_ = dir_ / "LINE1.hgz";
+    Restore();
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    ResetMarkTable();
+    ProgramStateTest::TearDown();
+  }
+  void Restore() {
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    pvtest::WriteBytes(dsc_, pvtest::ReadBytes(Fixture("before.dsc")));
+    pvtest::WriteBytes(obs_, pvtest::ReadBytes(Fixture("line1.hgz")));
+  }
+  std::string Run(int part, int& created) { return AddDummyDescriptions(part, dsc_.string(), obs_.string(), created); }
+  fs::path dir_, dsc_, obs_;
+};
+
+TEST_F(DummyDescTest, ThePartsPointsWithoutDescriptionAreAppendedByteForByte) {
+  int created = -1;
+  ASSERT_EQ(Run(1, created), "");
+  EXPECT_EQ(created, 3);
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), pvtest::ReadBytes(Fixture("after.dsc")));
+  EXPECT_EQ(pvtest::ReadBytes(obs_), pvtest::ReadBytes(Fixture("line1.hgz")));
+  // The mark table keeps what the points got; the numbering goes on from 7.
+  EXPECT_EQ(strMarkDesig[12], "DUMMY POINT 12");
+  EXPECT_EQ(strMarkPos[12], "0530300770940");
+  EXPECT_EQ(intMaxDescSeq, 10);
+
+  // A second run finds every point described: nothing is appended.
+  ASSERT_EQ(Run(1, created), "");
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), pvtest::ReadBytes(Fixture("after.dsc")));
+}
+
+TEST_F(DummyDescTest, RefusalsChangeNothing) {
+  const std::string before = pvtest::ReadBytes(dsc_);
+  int created = -1;
+  // Part 3 has no *10* record, so no running.
+  EXPECT_EQ(Run(3, created), kNoRunningRecords);
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
+
+  // An SSN outside 0-9999 in one of the part's runnings is named.
+  std::string obs = pvtest::ReadBytes(obs_);
+  obs.replace(obs.find("000070*41*26051200030012"), 24, "000070*41*260512-0010012");
+  pvtest::WriteBytes(obs_, obs);
+  EXPECT_EQ(Run(1, created), "Line 7: SSN \"-001\" is outside 0-9999!");
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
+
+  // A missing D-file is the loader's message and creates nothing.
+  fs::remove(dsc_);
+  EXPECT_EQ(Run(1, created), MarkSourceNotFoundMessage(dsc_.string()));
+  EXPECT_FALSE(fs::exists(dsc_));
+
+  // An empty D-file.
+  pvtest::WriteBytes(dsc_, "");
+  EXPECT_EQ(Run(1, created), "Zero-length .dsc file!");
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), "");
+}
+
+TEST_F(DummyDescTest, APointWithNothingKnownKeepsTheRecordLengths) {
+  DummyPoint p;
+  p.ssn = 7;
+  p.designation = "DUMMY POINT 7";
+  const std::string bytes = DummyDescriptionRecords(p);
+  const std::string text = "TNO DESCRIPTION SUBMITTED FOR THIS POINT.  TEXT CREATED BY LUMBRATE PROGRAM.";
+  ASSERT_EQ(bytes.size(), 585u + 46u + text.size() + 4u);
+  EXPECT_EQ(bytes.substr(0, 13), "@0007      SD");
+  EXPECT_EQ(bytes.substr(202, 5), "N    ");  // satellite use, no country, no state
+  EXPECT_EQ(bytes.substr(581, 4), "0000");
+  EXPECT_EQ(bytes.substr(585, 46), std::string("LN      ") + std::string(6, ' ') + "W" + std::string(13, ' ') +
+                                       "S" + std::string(16, ' ') + std::string(1, '\0'));
+  EXPECT_EQ(bytes.substr(631), text + std::string(2, '\0') + "\r\n");
+}
+
+TEST(DummyDescMeanPosition, PackedToWholeSecondsWithSixLatitudeDigits) {
+  struct Case {
+    double lat, lon;  // degrees
+    const char* packed;
+  };
+  const Case cases[] = {
+      {5.5, 77.5, "0530000773000"},
+      // Rounding carries into minutes and degrees.
+      {38 + 45 / 60.0 + 59.6 / 3600, 77 + 59 / 60.0 + 59.7 / 3600, "3846000780000"},
+      {0.25, 9.75, "0015000094500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packed);
+    EXPECT_EQ(MeanPackedPosition(DegToRad(c.lat) * 2, DegToRad(c.lon) * 2, 2), c.packed);
+  }
+}
+
+// Every file call of the run failed in turn: the D-file is the old one or
+// the whole new one, and success is reported only with the new one.
+TEST_F(DummyDescTest, FileCallFailuresLeaveTheOldOrTheWholeNewDFile) {
+  const std::string before = pvtest::ReadBytes(Fixture("before.dsc"));
+  const std::string after = pvtest::ReadBytes(Fixture("after.dsc"));
+  const long walked = pvtest::WalkFileFaults(
+      [&] {
+        Restore();
+        ResetMarkTable();
+      },
+      [&] {
+        int created = 0;
+        return Run(1, created).empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        SCOPED_TRACE(step.where());
+        EXPECT_EQ(pvtest::ReadBytes(dsc_), step.succeeded ? after : before);
+      });
+  EXPECT_GE(walked, 4);
+}
+
+}  // namespace dummydesctest

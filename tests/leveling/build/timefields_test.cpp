@@ -1,0 +1,265 @@
+// Time-zone letters and 24-hour times in the observation file: the passes
+// byte for byte, the places from a project, the refusals, and file-call
+// failures leaving the old file whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "leveling/build/timefields.h"
+#include "leveling/refraction/timezones.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/faultwalk.h"
+#include "support/statefixture.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace timefieldstest {
+
+// A TimeZones.dat line with its letters at column 70 and its rule region.
+std::string ZoneLine(std::string head, const std::string& letters) {
+  head.resize(69, ' ');
+  return head + letters + "       US\r\n";
+}
+
+std::string SetupRec(const char* seq, const std::string& date, const std::string& tz = " ",
+                  const std::string& hour = "08") {
+  std::string l = std::string(seq) + "*40*" + date + "   12345678";
+  l.resize(69, ' ');
+  return l + tz + hour + "30";
+}
+
+std::string Running(const char* seq, const char* code, const std::string& date, const std::string& from,
+                    const std::string& tz = " ", const std::string& start = "08",
+                    const std::string& end = "09") {
+  return std::string(seq) + code + date + from + "0099" + tz + start + "15" + end + "45";
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+class TimeFieldsTest : public ProgramStateTest {
+ protected:
+  void SetUp() override {
+    ProgramStateTest::SetUp();
+    pvtest::IsolateHome();
+    dir_ = pvtest::MakeTempDir("timefields");
+    fs::create_directories(dir_ / "support");
+    pvtest::WriteBytes(dir_ / "support" / "TimeZones.dat",
+                       "RA*;US UNITED STATES\r\n" + ZoneLine("RB*;VA VIRGINIA", "R Q") +
+                           ZoneLine("RB*;CO COLORADO", "T S"));
+    strSupportPath = (dir_ / "support").string() + "/";
+    ResetTimeZoneCache();
+    obs_ = dir_ / "LINE1.hgz";
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    ProgramStateTest::TearDown();
+  }
+  fs::path dir_, obs_;
+};
+
+TEST_F(TimeFieldsTest, LettersGoToTheSetupsAndTheRunningsAfterThem) {
+  std::vector<std::string> lines = {
+      "000010*LV*VERTOBS",
+      // Before the first *40* there is no letter yet.
+      Running("000020", "*41*", "260115", "0012", "X"),
+      // Year 51 is 1951, before the daylight table: no letter, nothing written.
+      SetupRec("000030", "510715", "Z"),
+      Running("000040", "*41*", "510715", "0012", "Z"),
+      // Year 50 is 2050: July is daylight time in Virginia.
+      SetupRec("000050", "500715"),
+      Running("000060", "*41*", "500715", "0012"),
+      Running("000070", "*42*", "500715", "0012", "Q"),
+      Running("000080", "*43*", "500715", "0012"),
+      SetupRec("000090", "260115", "R"),
+      // A short running record is padded to take its letter.
+      "000100*41*260115",
+      "000110*LV*"};
+  std::vector<std::string> expected = lines;
+  expected[4][69] = 'Q';
+  expected[5][24] = 'Q';
+  expected[9] = "000100*41*260115" + std::string(8, ' ') + "R";
+  int count = -1;
+  ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(count, 3);  // *40* Q, its *41* Q, the short *41* R
+  ASSERT_EQ(ChangeTimeZoneLines(lines, {}, {"US", "VA", ""}, count), "");
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(TimeFieldsTest, EachSetupTakesThePlaceOfTheMarkThatStartsTheNextLine) {
+  const std::map<int, ZonePlace> places = {{12, {"US", "VA", "FAIRFAX"}}, {44, {"US", "CO", "DENVER"}}};
+  MarkPlaceLookup lookup = [&](int ssn, ZonePlace& place) {
+    const auto it = places.find(ssn);
+    if (it == places.end()) return false;
+    place = it->second;
+    return true;
+  };
+  std::vector<std::string> lines = {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "0044"),
+                                    SetupRec("000030", "260715"), Running("000040", "*41*", "260715", "0012"),
+                                    // The last line keeps the place before it (VA).
+                                    SetupRec("000050", "260115")};
+  int count = -1;
+  ASSERT_EQ(ChangeTimeZoneLines(lines, lookup, {}, count), "");
+  EXPECT_EQ(lines[0][69], 'T');
+  EXPECT_EQ(lines[1][24], 'T');
+  EXPECT_EQ(lines[2][69], 'Q');
+  EXPECT_EQ(lines[3][24], 'Q');
+  EXPECT_EQ(lines[4][69], 'R');
+  EXPECT_EQ(count, 5);
+
+  // Alone on the last line the first place is "US" with no state: no letter.
+  std::vector<std::string> alone = {SetupRec("000010", "260115", "K")};
+  ASSERT_EQ(ChangeTimeZoneLines(alone, lookup, {}, count), "");
+  EXPECT_EQ(alone[0][69], 'K');
+
+  std::vector<std::string> unknown = {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "0077")};
+  EXPECT_EQ(ChangeTimeZoneLines(unknown, lookup, {}, count), "\r\nSSN 0077 not found in .des file!");
+}
+
+TEST_F(TimeFieldsTest, PlacesComeFromTheProjectRecords) {
+  DescRecord rec;
+  ClearRecord(rec);
+  rec.SSN = "0000";
+  std::string bytes(RecordBytes(rec));
+  ClearRecord(rec);
+  rec.SSN = "0012";
+  rec.Country = "US";
+  rec.State = "CO";
+  rec.County = "DENVER";
+  bytes += RecordBytes(rec);
+  const fs::path des = dir_ / "p.des";
+  pvtest::WriteBytes(des, bytes);
+  strDesFileName = des.string();
+  const MarkPlaceLookup lookup = ProjectPlaceLookup(des.string());
+  ZonePlace place;
+  ASSERT_TRUE(lookup(12, place));
+  EXPECT_EQ(place.country + "|" + place.state + "|" + place.county, "US|CO|DENVER");
+  EXPECT_FALSE(lookup(13, place));
+  EXPECT_FALSE(lookup(-1, place));
+  EXPECT_FALSE(lookup(10000, place));
+}
+
+TEST_F(TimeFieldsTest, RefusalsLeaveTheFileWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  MarkPlaceLookup lookup = [](int ssn, ZonePlace& place) {
+    place = {"US", "VA", ""};
+    return ssn == 12;
+  };
+  const Case cases[] = {
+      {"non-numeric year", {SetupRec("000010", "AB0115"), Running("000020", "*41*", "260115", "0012")},
+       "Line 1: the year \"AB\" of the *40* record is not a number.\r\nUnable to write to program directory!"},
+      {"SSN not in the project", {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "0013")},
+       "\r\nSSN 0013 not found in .des file!"},
+      {"SSN outside 0-9999", {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "-005")},
+       "\r\nSSN -0005 not found in .des file!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pvtest::WriteBytes(obs_, Crlf(c.lines));
+    int count = -1;
+    EXPECT_EQ(ChangeTimeZone(obs_.string(), lookup, {}, count), c.message);
+    EXPECT_EQ(pvtest::ReadBytes(obs_), Crlf(c.lines));
+  }
+  int count = -1;
+  EXPECT_EQ(ChangeTimeZone((dir_ / "none.hgz").string(), lookup, {}, count),
+            "File not found!\r\nUnable to open .hgz file!");
+}
+
+TEST_F(TimeFieldsTest, TwelveHourClockHoursBecomeTwentyFourHour) {
+  struct Case {
+    std::string record, expected;
+    int changed;
+  };
+  const Case cases[] = {
+      {SetupRec("000010", "260115", " ", "04"), SetupRec("000010", "260115", " ", "16"), 1},
+      // A blank hour was never observed: it stays blank.
+      {SetupRec("000010", "260115", " ", "  "), SetupRec("000010", "260115", " ", "  "), 0},
+      {SetupRec("000010", "260115", " ", "05"), SetupRec("000010", "260115", " ", "05"), 0},
+      {SetupRec("000010", "260115", " ", "12"), SetupRec("000010", "260115", " ", "12"), 0},
+      // Both times of a running count.
+      {Running("000020", "*41*", "260115", "0012", " ", "01", "02"),
+       Running("000020", "*41*", "260115", "0012", " ", "13", "14"), 2},
+      {Running("000020", "*42*", "260115", "0012", " ", "03", "11"),
+       Running("000020", "*42*", "260115", "0012", " ", "15", "11"), 1},
+      {"000030*43*26011500120099 2151234567", "000030*43*2601150012009914151234567", 1},
+      {"000030*43*2601150012009904", "000030*43*2601150012009916", 1},
+      // Cut off inside the hour: nothing to read.
+      {"000030*43*26011500120099 ", "000030*43*26011500120099 ", 0},
+      {"000040*30*0012 01 02 03 04", "000040*30*0012 01 02 03 04", 0},
+  };
+  std::vector<std::string> lines, expected;
+  int total = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string r = c.record;
+    EXPECT_EQ(ConvertRecordTo24Hour(r), c.changed);
+    EXPECT_EQ(r, c.expected);
+    lines.push_back(c.record);
+    expected.push_back(c.expected);
+    total += c.changed;
+  }
+  pvtest::WriteBytes(obs_, Crlf(lines));
+  int changed = -1;
+  ASSERT_EQ(ConvertObsTimesTo24Hour(obs_.string(), changed), "");
+  EXPECT_EQ(changed, total);
+  EXPECT_EQ(pvtest::ReadBytes(obs_), Crlf(expected));
+  // Every converted hour is 12 or more: a second run changes nothing.
+  ASSERT_EQ(ConvertObsTimesTo24Hour(obs_.string(), changed), "");
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(pvtest::ReadBytes(obs_), Crlf(expected));
+}
+
+// Every file call of each rewrite failed in turn: the file is the old one or
+// the whole new one, and success is reported only with the new one.
+TEST_F(TimeFieldsTest, FileCallFailuresLeaveTheOldOrTheWholeNewFile) {
+  const std::string before = Crlf({SetupRec("000010", "260715", " ", "03"), Running("000020", "*41*", "260715", "0012")});
+  struct Command {
+    const char* name;
+    std::function<bool()> run;
+    std::string after;
+  };
+  const Command commands[] = {
+      {"time zone",
+       [&] {
+         int n = 0;
+         return ChangeTimeZone(obs_.string(), {}, {"US", "VA", ""}, n).empty();
+       },
+       Crlf({SetupRec("000010", "260715", "Q", "03"), Running("000020", "*41*", "260715", "0012", "Q")})},
+      {"24 hour",
+       [&] {
+         int n = 0;
+         return ConvertObsTimesTo24Hour(obs_.string(), n).empty();
+       },
+       Crlf({SetupRec("000010", "260715", " ", "15"), Running("000020", "*41*", "260715", "0012")})},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const long walked = pvtest::WalkFileFaults(
+        [&] {
+          pvtest::WriteBytes(obs_, before);
+          ResetTimeZoneCache();
+        },
+        c.run,
+        [&](const pvtest::FaultStep& step) {
+          SCOPED_TRACE(step.where());
+          EXPECT_EQ(pvtest::ReadBytes(obs_), step.succeeded ? c.after : before);
+        });
+    EXPECT_GE(walked, 4);
+  }
+}
+
+}  // namespace timefieldstest
