@@ -190,9 +190,9 @@ class DummyTimesTest : public QObject {
     Open(before);
     Trigger("mnuConvTimeHGZ");
     QCOMPARE(Asked("1 Changed."), 1);
-    QVERIFY(pvtest::ReadBytes(obs_) == DummyTimesCrlf({kDummyTimesHeader, DummyTimesSetup("000020", "260715", "16"),
-                                                       DummyTimesRunning("000030", "0012", ' ', "  "),
-                                                       "000040*LV*"}));
+    QVERIFY(pvtest::ReadBytes(obs_) ==
+            DummyTimesCrlf({kDummyTimesHeader, DummyTimesSetup("000020", "260715", "16"),
+                            DummyTimesRunning("000030", "0012", ' ', "  "), "000040*LV*"}));
     Trigger("mnuConvTimeHGZ");
     QCOMPARE(Asked("0 Changed."), 1);
 

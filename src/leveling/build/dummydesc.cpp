@@ -112,7 +112,8 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
       lonSum += lon;
       ++k;
     }
-    if (const std::string country = TrimBlanks(strMarkCountry[n]); !country.empty()) strMarkCountry[s] = country;
+    if (const std::string country = TrimBlanks(strMarkCountry[n]); !country.empty())
+      strMarkCountry[s] = country;
     strMarkState[s] = "  ";
     strMarkCounty[s] = std::string(25, ' ');
     const std::string datum = TrimBlanks(strMarkHDatum[n]);

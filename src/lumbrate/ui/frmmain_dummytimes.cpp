@@ -2,6 +2,7 @@
 // (.hgz) File and Convert 12 Hr to 24 Hr Format > .hgz File: the questions
 // and messages around the logic of leveling/build (dummydesc, timefields).
 #include <cmath>
+#include <functional>
 
 #include "leveling/build/dummydesc.h"
 #include "leveling/build/timefields.h"
@@ -60,6 +61,13 @@ bool AskWholeFilePlace(ZonePlace& place) {
   return true;
 }
 
+// Runs a command's logic under the hourglass; its message back.
+std::string UnderHourglass(const std::function<std::string()>& run) {
+  BusyPointer pointer;
+  pointer.Set();
+  return run();
+}
+
 }  // namespace
 
 void frmMain::mnuAddDummyDesc_Click() {
@@ -77,12 +85,8 @@ void frmMain::mnuAddDummyDesc_Click() {
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
   int created = 0;
-  std::string why;
-  {
-    BusyPointer pointer;
-    pointer.Set();
-    why = AddDummyDescriptions(part, path, strVertObsFileName, created);
-  }
+  const std::string why =
+      UnderHourglass([&] { return AddDummyDescriptions(part, path, strVertObsFileName, created); });
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kDummyTimesTitle);
     return;
@@ -100,12 +104,8 @@ void frmMain::mnuChgTZ_Click() {
   else if (!AskWholeFilePlace(place))
     return;
   int changed = 0;
-  std::string why;
-  {
-    BusyPointer pointer;
-    pointer.Set();
-    why = ChangeTimeZone(strVertObsFileName, lookup, place, changed);
-  }
+  const std::string why =
+      UnderHourglass([&] { return ChangeTimeZone(strVertObsFileName, lookup, place, changed); });
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kDummyTimesTitle);
     return;

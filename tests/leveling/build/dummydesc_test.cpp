@@ -42,7 +42,9 @@ class DummyDescTest : public ProgramStateTest {
     pvtest::WriteBytes(dsc_, pvtest::ReadBytes(Fixture("before.dsc")));
     pvtest::WriteBytes(obs_, pvtest::ReadBytes(Fixture("line1.hgz")));
   }
-  std::string Run(int part, int& created) { return AddDummyDescriptions(part, dsc_.string(), obs_.string(), created); }
+  std::string Run(int part, int& created) {
+    return AddDummyDescriptions(part, dsc_.string(), obs_.string(), created);
+  }
   fs::path dir_, dsc_, obs_;
 };
 
@@ -99,8 +101,8 @@ TEST_F(DummyDescTest, APointWithNothingKnownKeepsTheRecordLengths) {
   EXPECT_EQ(bytes.substr(0, 13), "@0007      SD");
   EXPECT_EQ(bytes.substr(202, 5), "N    ");  // satellite use, no country, no state
   EXPECT_EQ(bytes.substr(581, 4), "0000");
-  EXPECT_EQ(bytes.substr(585, 46), std::string("LN      ") + std::string(6, ' ') + "W" + std::string(13, ' ') +
-                                       "S" + std::string(16, ' ') + std::string(1, '\0'));
+  EXPECT_EQ(bytes.substr(585, 46), "LN" + std::string(12, ' ') + "W" + std::string(13, ' ') + "S" +
+                                       std::string(16, ' ') + std::string(1, '\0'));
   EXPECT_EQ(bytes.substr(631), text + std::string(2, '\0') + "\r\n");
 }
 

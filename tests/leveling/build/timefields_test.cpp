@@ -122,7 +122,8 @@ TEST_F(TimeFieldsTest, EachSetupTakesThePlaceOfTheMarkThatStartsTheNextLine) {
   ASSERT_EQ(ChangeTimeZoneLines(alone, lookup, {}, count), "");
   EXPECT_EQ(alone[0][69], 'K');
 
-  std::vector<std::string> unknown = {SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "0077")};
+  std::vector<std::string> unknown = {SetupRec("000010", "260115"),
+                                      Running("000020", "*41*", "260115", "0077")};
   EXPECT_EQ(ChangeTimeZoneLines(unknown, lookup, {}, count), "\r\nSSN 0077 not found in .des file!");
 }
 
@@ -226,7 +227,8 @@ TEST_F(TimeFieldsTest, TwelveHourClockHoursBecomeTwentyFourHour) {
 // Every file call of each rewrite failed in turn: the file is the old one or
 // the whole new one, and success is reported only with the new one.
 TEST_F(TimeFieldsTest, FileCallFailuresLeaveTheOldOrTheWholeNewFile) {
-  const std::string before = Crlf({SetupRec("000010", "260715", " ", "03"), Running("000020", "*41*", "260715", "0012")});
+  const std::string before =
+      Crlf({SetupRec("000010", "260715", " ", "03"), Running("000020", "*41*", "260715", "0012")});
   struct Command {
     const char* name;
     std::function<bool()> run;
