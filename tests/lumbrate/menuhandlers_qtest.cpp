@@ -28,11 +28,10 @@ const char* const kHandlersTitle = "Lumbrate";
 // The items whose commands are still being built. Take a name off when its
 // item gets its command.
 const std::set<QString> kMenuItemsWithoutHandler = {
-    // Tools: dummy descriptions, time zones, 24-hour times of an observation
-    // file, renumbering, Find Problem Characters; File > Sort and Delete
+    // Tools: renumbering, Find Problem Characters; File > Sort and Delete
     // Error Files.
-    "mnuAddDummyDesc", "mnuChgTZ", "mnuConvTimeHGZ", "mnuReNumHgz", "mnuReNumInst",
-    "mnuReNumRods", "mnuFindProbChar", "mnuSortFile", "mnuDeleteErrFiles"};
+    "mnuReNumHgz", "mnuReNumInst", "mnuReNumRods", "mnuFindProbChar", "mnuSortFile",
+    "mnuDeleteErrFiles"};
 
 // The command items under `menu`, submenus walked; separators and the
 // recent-file items (wired as the list fills) left out.
