@@ -384,9 +384,6 @@ class MainWindowTest : public QObject {
                              "mnuExit", "mnuTranslate", "mnuUtilities", "mnuWebTools", "mnuHelp",
                              "mnuHelpAbout", "mnuHgzToTarvel6", "mnuCompSun", "mnuTZCalc"})
       QVERIFY2(w.action(name)->isEnabled(), name);
-    // Items whose commands come later exist, named, and stay disabled.
-    for (const char* name : {"mnuReNumRods"})
-      QVERIFY2(w.action(name) && !w.action(name)->isEnabled(), name);
     QVERIFY(!w.action("mnuConverDRecs")->isVisible());
     QCOMPARE(w.action("mnuView")->text(), QString("&View"));
     QCOMPARE(w.action("mnuUtilities")->text(), QString("Tools"));

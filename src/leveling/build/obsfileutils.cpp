@@ -174,32 +174,24 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
 
 // ---- ReadHgzBlocks --------------------------------------------------------------------
 
-std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outputPath) {
-  std::vector<std::string> lines;
-  std::string error = ReadFileLines(sourcePath, lines);
-  if (!error.empty()) return error;
-
+std::string SortHgzBlocks(const std::vector<std::string>& lines, std::vector<std::string>& sorted) {
   struct Block {
     std::string date;            // DateOfRunning as written
     std::string key;             // the date with its century, for ordering
-    std::vector<long> members;   // indexes into `lines`, the *40* first
+    std::vector<std::size_t> members;  // indexes into `lines`, the *40* first
   };
   std::vector<Block> blocks;
-  std::string out;
+  sorted.clear();
   bool sawLine = false;
-  std::string heldBack;
-  const auto fail = [&](const std::string& why) {
-    const std::string writeError = ReplaceFileSafely(outputPath, out, OldVersion::Delete);
-    return writeError.empty() ? why : why + " " + writeError;
-  };
+  bool holdLast = false;
 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const VertObsRecord rec(lines[i]);
     const std::string kind = rec.Kind();
     if (kind == "*10*") {
-      if (sawLine) return fail("Multiple *10* records found in hgz. file - aborting");
+      if (sawLine) return "Multiple *10* records found in hgz. file - aborting";
       sawLine = true;
-      out += lines[i] + "\r\n";
+      sorted.push_back(lines[i]);
     } else if (kind == "*40*") {
       Block b;
       b.date = rec.Cols(11, 6);
@@ -207,16 +199,16 @@ std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outp
                           b.date[1] <= '9';
       // 00-29 are this century, as the checker reads running dates.
       b.key = (digits ? (b.date.compare(0, 2, "30") < 0 ? "20" : "19") : "  ") + b.date;
-      b.members.push_back(static_cast<long>(i));
+      b.members.push_back(i);
       blocks.push_back(std::move(b));
     } else if (kind == "*41*" || kind == "*42*" || kind == "*43*") {
       if (blocks.empty() || rec.Cols(11, 6) != blocks.back().date)
-        return fail("*40* record missing or out of order!");
-      blocks.back().members.push_back(static_cast<long>(i));
+        return "*40* record missing or out of order!";
+      blocks.back().members.push_back(i);
     } else if (i + 1 == lines.size()) {
-      heldBack = lines[i];
+      holdLast = true;
     } else {
-      out += lines[i] + "\r\n";
+      sorted.push_back(lines[i]);
     }
   }
 
@@ -225,9 +217,20 @@ std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outp
     return x.members.size() < y.members.size();
   });
   for (const Block& b : blocks)
-    for (long i : b.members) out += lines[static_cast<std::size_t>(i)] + "\r\n";
-  out += heldBack + "\r\n";
-  return ReplaceFileSafely(outputPath, out, OldVersion::Delete);
+    for (std::size_t i : b.members) sorted.push_back(lines[i]);
+  if (holdLast) sorted.push_back(lines.back());
+  return {};
+}
+
+std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outputPath) {
+  std::vector<std::string> lines;
+  std::string error = ReadFileLines(sourcePath, lines);
+  if (!error.empty()) return error;
+  std::vector<std::string> sorted;
+  const std::string why = SortHgzBlocks(lines, sorted);
+  const std::string writeError = ReplaceFileSafely(outputPath, JoinCrLf(sorted), OldVersion::Delete);
+  if (why.empty()) return writeError;
+  return writeError.empty() ? why : why + " " + writeError;
 }
 
 // ---- OrthometricCorrection ---------------------------------------------------------------

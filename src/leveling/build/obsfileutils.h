@@ -82,6 +82,12 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
 // was written up to it.
 std::string ReadHgzBlocks(const std::string& sourcePath, const std::string& outputPath);
 
+// The same order for lines in memory: `sorted` gets the records of `lines`
+// (no line ends) as ReadHgzBlocks writes them; the last line is held back
+// only when it is not a block record. Returns "" or the reason, `sorted`
+// then holding the records placed up to it.
+std::string SortHgzBlocks(const std::vector<std::string>& lines, std::vector<std::string>& sorted);
+
 // The orthometric correction of a section (in the unit of MeanHeight) from
 // its mean height and the latitudes of its first and last point (radians).
 void OrthometricCorrection(double& Correction, double MeanHeight, double Lat1, double Lat2);

@@ -10,30 +10,31 @@
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
-std::string RenumberedText(std::string_view bytes, int32_t& lastSeq) {
+void RenumberLines(std::vector<std::string>& lines, int32_t& lastSeq) {
   int32_t seq = 0;
-  std::string out;
+  std::vector<std::string> out;
+  out.reserve(lines.size() + 1);
   std::string jobCode;
   std::string last;
-  bool first = true;
-  for (const std::string& line : SplitLines(bytes)) {
+  for (const std::string& line : lines) {
     if (TrimBlanks(line).empty()) continue;
-    if (first) {
-      jobCode = std::string(MidText(line, 8, 2));
-      first = false;
-    }
+    if (out.empty()) jobCode = std::string(MidText(line, 8, 2));
     seq += 10;
-    out += FormatNumber(seq, "000000");
-    out += MidText(line, 7);
-    out += "\r\n";
+    out.push_back(FormatNumber(seq, "000000") + std::string(MidText(line, 7)));
     last = line;
   }
   if (last.size() != 10) {
     seq += 10;
-    out += FormatNumber(seq, "000000") + "*" + PadField(jobCode, 2) + "*\r\n";
+    out.push_back(FormatNumber(seq, "000000") + "*" + PadField(jobCode, 2) + "*");
   }
   lastSeq = seq;
-  return out;
+  lines.swap(out);
+}
+
+std::string RenumberedText(std::string_view bytes, int32_t& lastSeq) {
+  std::vector<std::string> lines = SplitLines(bytes);
+  RenumberLines(lines, lastSeq);
+  return JoinCrLf(lines);
 }
 
 std::string RenumberFile(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Rewrites `path` so that its records carry 000010, 000020 ... in file order
 // in columns 1-6 (everything from column 7 on is kept as it stands), drops
@@ -21,3 +22,7 @@ std::string RenumberFile(const std::string& path);
 // The same renumbering of a file's bytes in memory: returns the new content
 // and sets `lastSeq` to the last sequence number it holds.
 std::string RenumberedText(std::string_view bytes, int32_t& lastSeq);
+
+// The same renumbering of lines in memory (no line ends): blank lines
+// dropped, columns 1-6 renumbered, the terminator added when missing.
+void RenumberLines(std::vector<std::string>& lines, int32_t& lastSeq);

@@ -30,6 +30,8 @@
 //                      File, VertObs > Multiple Lines and Defaults
 //   frmmain_print.cpp  the Print menu's files and the job check list
 //   frmmain_webpages.cpp  WebTools > FTP, Line Tool and QUORLIN
+//   frmmain_filechores.cpp  Renumber, Sort, Delete Error Files, Find
+//                      Problem Characters
 //
 // Adding a command: write its handler, then one Wire("mnuName", ...) line
 // in WireMenus. An item without a command stays disabled; the items that
@@ -222,6 +224,25 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuChgTZ_Click();
   // Convert 12 Hr to 24 Hr Format > .hgz File.
   void mnuConvTimeHGZ_Click();
+
+  // --- File chores (frmmain_filechores.cpp) ----------------------------------------
+  // Tools > Renumber > Lines in .hgz (the reset file when no observation
+  // file is open), Lines in Inst.dat, Lines in Rods.dat: the file's records
+  // renumbered 10, 20, 30 ... with its terminator; the success message only
+  // after a renumbering that succeeded.
+  void mnuRenumber_Click();
+  void RenumInstDat_Click();
+  void RenumRodsDat_Click();
+  // File > Sort: the observation file's running blocks in date order and
+  // renumbered, replaced whole (old version to the recycle bin) or left as
+  // it was.
+  void mnuSortFile_Click();
+  // File > Delete Error (.err) Files: the listings of the observation (or
+  // reset) file's folder, after a question naming their count.
+  void mnuDeleteErrFiles_Click();
+  // Tools > Find Problem Characters in a Text File: <name>-rpt.txt beside
+  // the chosen file, shown read-only and modally.
+  void mnuFindProbChar_Click();
 
   // --- Viewer entry points and the View menu -------------------------------------
   // Shows the file read-only in the text viewer; intMode 0 returns at once,

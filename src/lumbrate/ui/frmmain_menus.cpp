@@ -150,10 +150,10 @@ constexpr MenuRow kMenuRows[] = {
     {"mnuConvTime", "mnuConvTimeLVL", ".lvl/.bok File", Row::Item},
     {"mnuConvTime", "mnuConvTimeHGZ", ".hgz File", Row::Item},
     {"mnuUtilities", "mnuPredictTemps", "&Predict Temps", Row::Item},
-    {"mnuUtilities", "mnuRenumber", "&Renumber", Row::Menu},
-    {"mnuRenumber", "mnuReNumHgz", "Lines in .hgz", Row::Item},
-    {"mnuRenumber", "mnuReNumInst", "Lines in Inst.dat", Row::Item},
-    {"mnuRenumber", "mnuReNumRods", "Lines in Rods.dat", Row::Item},
+    {"mnuUtilities", "mnuReNum", "&Renumber", Row::Menu},
+    {"mnuReNum", "mnuRenumber", "Lines in .hgz", Row::Item},
+    {"mnuReNum", "RenumInstDat", "Lines in Inst.dat", Row::Item},
+    {"mnuReNum", "RenumRodsDat", "Lines in Rods.dat", Row::Item},
     {"mnuUtilities", "mnuToolsSep2", "-", Row::Separator},
     {"mnuUtilities", "mnuFindProbChar", "Find Problem Characters in a Text File", Row::Item},
     {"mnuUtilities", "mnuTZCalc", "&Time Zone Calculator", Row::Item},
@@ -327,6 +327,12 @@ void frmMain::WireMenus() {
   Wire("mnuConvTimeLVL", [this] { mnuConvTimeLVL_Click(); });
   Wire("mnuConverDRecs", [this] { mnuConverDRecs_Click(); });
   Wire("mnuPredictTemps", [this] { mnuPredictTemps_Click(); });
+  Wire("mnuRenumber", [this] { mnuRenumber_Click(); });
+  Wire("RenumInstDat", [this] { RenumInstDat_Click(); });
+  Wire("RenumRodsDat", [this] { RenumRodsDat_Click(); });
+  Wire("mnuFindProbChar", [this] { mnuFindProbChar_Click(); });
+  Wire("mnuSortFile", [this] { mnuSortFile_Click(); });
+  Wire("mnuDeleteErrFiles", [this] { mnuDeleteErrFiles_Click(); });
 
   // Tools > Options: exactly one of the pair carries the check mark.
   auto option = [this](bool bySpn) {

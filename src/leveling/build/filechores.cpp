@@ -1,0 +1,80 @@
+#include "leveling/build/filechores.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "leveling/build/obsfileutils.h"
+#include "leveling/build/obsrewrite.h"
+#include "leveling/build/renumber.h"
+#include "lumbrate/programwide.h"
+#include "platform/filecalls.h"
+#include "store/texthelpers.h"
+
+namespace fs = std::filesystem;
+
+std::string ObsOrResetFileName() {
+  if (!TrimBlanks(strVertObsFileName).empty()) return strVertObsFileName;
+  if (!TrimBlanks(strRstFileName).empty()) return strRstFileName;
+  return {};
+}
+
+std::string SortObsFile(const std::string& path) {
+  int32_t lastSeq = 0;
+  const std::string why = RewriteObsFile(path, [&lastSeq](std::vector<std::string>& lines) {
+    std::vector<std::string> sorted;
+    if (std::string refusal = SortHgzBlocks(lines, sorted); !refusal.empty()) return refusal;
+    RenumberLines(sorted, lastSeq);
+    lines.swap(sorted);
+    return std::string();
+  });
+  if (why.empty()) lngSeqNo = lastSeq;
+  return why;
+}
+
+namespace {
+
+bool HasErrExtension(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".err";
+}
+
+}  // namespace
+
+std::vector<std::string> ErrorFilesIn(const std::string& folder, std::string& error) {
+  error.clear();
+  std::vector<std::string> files;
+  std::error_code ec;
+  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+  fs::directory_iterator it(dir, ec);
+  if (ec) {
+    error = folder + ": " + fileio::ErrorText(ec.value());
+    return files;
+  }
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    // A name that is a folder or a link to one is not a listing.
+    std::error_code kindError;
+    if (!it->is_regular_file(kindError) || !HasErrExtension(it->path())) continue;
+    files.push_back(it->path().string());
+  }
+  if (ec) {
+    error = folder + ": " + fileio::ErrorText(ec.value());
+    files.clear();
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string DeleteFiles(const std::vector<std::string>& files) {
+  std::string failures;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    if (!fs::remove(file, ec) && ec)
+      failures += file + ": " + fileio::ErrorText(ec.value()) + "\r\n";
+  }
+  return failures;
+}

@@ -1,0 +1,267 @@
+// Tools > Renumber (.hgz, Inst.dat, Rods.dat), File > Sort, File > Delete
+// Error (.err) Files and Tools > Find Problem Characters from Lumbrate's
+// main window: through the prompts to the files on disk.
+#include <QAction>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "filetools/ui/frmEdit.h"
+#include "lumbrate/programwide.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "viewerfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ChoresCrlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+const std::vector<std::string> kChoresUnsorted = {
+    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000020*10*L12345 ",
+    "000030*40*000105   Q1234567",
+    "000040*41*00010500120013R08000830",
+    "000050*40*991231   Q1234567",
+    "000060*41*99123100130014R09000930",
+    "000070*L1*",
+};
+const std::vector<std::string> kChoresSorted = {
+    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000020*10*L12345 ",
+    "000030*40*991231   Q1234567",
+    "000040*41*99123100130014R09000930",
+    "000050*40*000105   Q1234567",
+    "000060*41*00010500120013R08000830",
+    "000070*L1*",
+};
+
+}  // namespace
+
+class FileChoresTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ScriptedPrompts> s_;
+  pvtest::StartupFolders folders_;
+  std::unique_ptr<frmMain> w_;
+  fs::path dir_;
+  std::string obs_;
+
+  void Load() {
+    ResetProgramState();
+    strProgramTitle = "Lumbrate";
+    s_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s_);
+    folders_ = pvtest::MakeStartupFolders(false);
+    w_ = pvtest::LoadLumbrateForViewer(folders_);
+    QVERIFY(w_);
+    dir_ = pvtest::MakeTempDir("chores");
+    obs_ = (dir_ / "LINE1.hgz").string();
+    strVertObsFileName.clear();
+    strRstFileName.clear();
+  }
+  void Close() {
+    if (EditWindow()) EditWindow()->hide();
+    w_.reset();
+    InstallPrompts(nullptr);
+    strVertObsFileName.clear();
+    strRstFileName.clear();
+    for (const fs::path& p : {folders_.program, folders_.support, dir_}) fs::remove_all(p);
+  }
+  void Trigger(const char* name) {
+    QAction* item = w_->action(name);
+    QVERIFY2(item && item->isEnabled(), name);
+    item->trigger();
+  }
+  QStringList Messages() const {
+    QStringList out;
+    for (const std::string& m : s_->messages()) out << QString::fromStdString(m);
+    return out;
+  }
+  static QString Bytes(const fs::path& p) { return QString::fromStdString(pvtest::ReadBytes(p)); }
+
+ private slots:
+  void renumberTheObservationFileElseTheResetFile() {
+    Load();
+    // Nothing open: the command says so and stops.
+    Trigger("mnuRenumber");
+    QCOMPARE(Messages(), QStringList{"Obs file not specified."});
+
+    // Only a reset file open: it is the one renumbered; its terminator is
+    // renumbered, not repeated.
+    const fs::path reset = dir_ / "RESET.hgz88";
+    pvtest::WriteBytes(reset, ChoresCrlf({"000010*Z1*VERTOBS", "000015*10*L1", "", "000999*Z1*"}));
+    strRstFileName = reset.string();
+    s_->asked.clear();
+    Trigger("mnuRenumber");
+    QCOMPARE(Messages(), QStringList{"VERTOBS Renumbered!"});
+    QCOMPARE(Bytes(reset), QString::fromStdString(ChoresCrlf({"000010*Z1*VERTOBS", "000020*10*L1", "000030*Z1*"})));
+
+    // An observation file ending in a data record gets its terminator.
+    pvtest::WriteBytes(obs_, ChoresCrlf({"000010*L1*VERTOBS", "000099*10*L1"}));
+    strVertObsFileName = obs_;
+    s_->asked.clear();
+    Trigger("mnuRenumber");
+    QCOMPARE(Messages(), QStringList{"VERTOBS Renumbered!"});
+    QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf({"000010*L1*VERTOBS", "000020*10*L1", "000030*L1*"})));
+    QCOMPARE(Bytes(reset), QString::fromStdString(ChoresCrlf({"000010*Z1*VERTOBS", "000020*10*L1", "000030*Z1*"})));
+
+    // A failed renumbering shows its reason and no success message.
+    fs::remove(obs_);
+    s_->asked.clear();
+    Trigger("mnuRenumber");
+    QCOMPARE(s_->asked.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s_->asked[0].title), QString("Renumber"));
+    QVERIFY(!Messages().contains("VERTOBS Renumbered!"));
+    QVERIFY(!fs::exists(obs_));
+    Close();
+  }
+
+  void renumberInstDatAndRodsDatInTheSupportFolder() {
+    Load();
+    const fs::path inst = folders_.support / "inst.dat", rods = folders_.support / "Rods.dat";
+    pvtest::WriteBytes(inst, ChoresCrlf({"000010*20*244EXAMPLE1", "000010*20*245EXAMPLE2"}));
+    pvtest::WriteBytes(rods, ChoresCrlf({"000005*22*RD1", "000007*22*RD2", "000009*22*"}));
+    Trigger("RenumInstDat");
+    Trigger("RenumRodsDat");
+    QCOMPARE(Messages(), (QStringList{"INST.DAT Renumbered!", "RODS.DAT Renumbered!"}));
+    QCOMPARE(Bytes(inst), QString::fromStdString(ChoresCrlf(
+                              {"000010*20*244EXAMPLE1", "000020*20*245EXAMPLE2", "000030*20*"})));
+    QCOMPARE(Bytes(rods), QString::fromStdString(ChoresCrlf({"000010*22*RD1", "000020*22*RD2", "000030*22*"})));
+
+    // No Rods.dat: the failure, titled "Renumber", and nothing made.
+    fs::remove(rods);
+    s_->asked.clear();
+    Trigger("RenumRodsDat");
+    QCOMPARE(s_->asked.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s_->asked[0].title), QString("Renumber"));
+    QVERIFY(ResolveSupportFile(folders_.support, "rods.dat").empty());
+    Close();
+  }
+
+  void sortFromTheFileMenu() {
+    Load();
+    w_->mnuSortFile_Click();
+    QCOMPARE(Messages(), QStringList{"Open a .hgz file first!"});
+
+    pvtest::WriteBytes(obs_, ChoresCrlf(kChoresUnsorted));
+    strVertObsFileName = obs_;
+    s_->asked.clear();
+    Trigger("mnuSortFile");
+    QCOMPARE(Messages(), QStringList{"Sorting complete!"});
+    QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf(kChoresSorted)));
+
+    // A running dated unlike its *40*: the reason, and the file as it was.
+    std::vector<std::string> bad = kChoresUnsorted;
+    bad[5] = "000060*41*99123000130014R09000930";
+    pvtest::WriteBytes(obs_, ChoresCrlf(bad));
+    s_->asked.clear();
+    Trigger("mnuSortFile");
+    QCOMPARE(Messages(), QStringList{"*40* record missing or out of order!"});
+    QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf(bad)));
+
+    fs::remove(obs_);
+    s_->asked.clear();
+    Trigger("mnuSortFile");
+    QCOMPARE(Messages(), QStringList{"File not found!"});
+    Close();
+  }
+
+  void deleteErrorFilesOfTheObservationFilesFolderAfterAsking() {
+    Load();
+    Trigger("mnuDeleteErrFiles");
+    QCOMPARE(Messages(), QStringList{"Obs file not specified."});
+
+    pvtest::WriteBytes(obs_, ChoresCrlf(kChoresSorted));
+    strVertObsFileName = obs_;
+    const fs::path hgzErr = dir_ / "LINE1_hgz.err", lvlErr = dir_ / "OTHER_lvl.ERR";
+    pvtest::WriteBytes(hgzErr, "LISTING\r\n");
+    pvtest::WriteBytes(lvlErr, "LISTING\r\n");
+    // A listing in the working folder is not the observation file's.
+    const fs::path elsewhere = pvtest::MakeTempDir("cwd");
+    pvtest::WriteBytes(elsewhere / "keep.err", "LISTING\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(elsewhere);
+
+    const QString question =
+        QString::fromStdString("Delete 2 error (.err) files in\r\n" + dir_.string() + "/ ?");
+    s_->asked.clear();
+    s_->messageAnswers = {MsgResult::No};
+    Trigger("mnuDeleteErrFiles");
+    QCOMPARE(Messages(), QStringList{question});
+    QCOMPARE(s_->asked[0].buttons, MsgButtons::YesNoDefaultNo);
+    QVERIFY(fs::exists(hgzErr) && fs::exists(lvlErr));
+
+    s_->asked.clear();
+    s_->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuDeleteErrFiles");
+    QCOMPARE(Messages(), (QStringList{question, "Error files deleted."}));
+    QVERIFY(!fs::exists(hgzErr) && !fs::exists(lvlErr));
+    QVERIFY(fs::exists(obs_));
+    QVERIFY(fs::exists(elsewhere / "keep.err"));
+
+    s_->asked.clear();
+    Trigger("mnuDeleteErrFiles");
+    QCOMPARE(Messages(), QStringList{"No error files found."});
+    fs::current_path(before);
+    fs::remove_all(elsewhere);
+    Close();
+  }
+
+  void findProblemCharactersShowsTheReportReadOnly() {
+    Load();
+    SaveSetting("Lumbrate", "Settings", "LastDesDirectory", dir_.string());
+    const fs::path text = dir_ / "notes.dat";
+    pvtest::WriteBytes(text, "AB\tC\r\n");
+    s_->textAnswers = {text.string()};
+    frmEdit* viewer = EditWindow();
+    bool shownWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+      shownWhileWaiting = viewer->isVisible();
+      viewer->hide();
+    });
+    Trigger("mnuFindProbChar");
+    QVERIFY(shownWhileWaiting);
+    QCOMPARE(s_->fileRequests.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s_->fileRequests[0].title), QString("Open Text File"));
+    QCOMPARE(QString::fromStdString(s_->fileRequests[0].folder), QString::fromStdString(dir_.string()));
+    QCOMPARE(QString::fromStdString(s_->fileRequests[0].defaultExt), QString("txt"));
+    const fs::path report = dir_ / "notes-rpt.txt";
+    QVERIFY(fs::exists(report));
+    QVERIFY(pvtest::ReadBytes(report).find("Horizontal tab") != std::string::npos);
+    QCOMPARE(QString::fromStdString(viewer->EditFileName), QString::fromStdString(report.string()));
+    QCOMPARE(QString::fromStdString(viewer->EditFileMode), QString("View"));
+    QVERIFY(!viewer->ChangesNotSaved);
+    QCOMPARE(pvtest::ReadBytes(text), std::string("AB\tC\r\n"));
+
+    // Cancel: nothing asked, nothing written.
+    fs::remove(report);
+    s_->asked.clear();
+    s_->textAnswers = {"\x18"};
+    Trigger("mnuFindProbChar");
+    QVERIFY(s_->asked.empty() || s_->asked.back().kind == "open");
+    QVERIFY(!fs::exists(report));
+
+    // A file that cannot be read: the reason titled "Find Problem Characters".
+    s_->asked.clear();
+    s_->textAnswers = {(dir_ / "gone.txt").string()};
+    Trigger("mnuFindProbChar");
+    QVERIFY(!s_->asked.empty());
+    QCOMPARE(QString::fromStdString(s_->asked.back().title), QString("Find Problem Characters"));
+    QVERIFY(!fs::exists(dir_ / "gone-rpt.txt"));
+    Close();
+  }
+};
+
+QTEST_MAIN(FileChoresTest)
+#include "filechores_qtest.moc"
