@@ -18,6 +18,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/settings.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
@@ -226,4 +227,16 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
     return why;
   }
   return {};
+}
+
+FileDialogRequest ProblemFileDialog(const std::string& programTitle) {
+  FileDialogRequest req;
+  req.title = "Open Text File";
+  req.filter =
+      "Text Files (*.txt;*.dat;*.rpt)|*.txt;*.dat;*.rpt|Unified Description Files (*.ha;*.lst)|"
+      "*.ha;*.lst|All Files (*.*)|*.*";
+  req.fileName = GetSetting(programTitle, "Settings", "LastDesFullName", "");
+  req.folder = GetSetting(programTitle, "Settings", "LastDesDirectory", "");
+  req.defaultExt = "txt";
+  return req;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prompts.h"
+
 // The type text of a listed byte ("Horizontal tab", "Degree symbol", ...);
 // "" for a byte that is not listed (LF, CR, 32 to 125).
 std::string_view ProblemCharacterType(unsigned char byte);
@@ -33,3 +35,9 @@ using ScanProgress = std::function<void(long long thousands)>;
 // report that cannot be written; an old report is then as it was).
 std::string FindProblemCharacters(const std::string& path, const std::string& reportPath,
                                   const ScanProgress& progress = {});
+
+// The open dialog of Find Problem Characters in both programs: "Open Text
+// File", text and unified description files, starting at the last
+// description file (settings LastDesFullName and LastDesDirectory of
+// `programTitle`, section Settings).
+FileDialogRequest ProblemFileDialog(const std::string& programTitle);

@@ -11,7 +11,6 @@
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
-#include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -118,15 +117,7 @@ void frmMain::mnuDeleteErrFiles_Click() {
 }
 
 void frmMain::mnuFindProbChar_Click() {
-  FileDialogRequest req;
-  req.title = "Open Text File";
-  req.filter =
-      "Text Files (*.txt;*.dat;*.rpt)|*.txt;*.dat;*.rpt|Unified Description Files (*.ha;*.lst)|"
-      "*.ha;*.lst|All Files (*.*)|*.*";
-  req.fileName = GetSetting(kChoresTitle, "Settings", "LastDesFullName", "");
-  req.folder = GetSetting(kChoresTitle, "Settings", "LastDesDirectory", "");
-  req.defaultExt = "txt";
-  const std::string path = Prompts().openFile(req);
+  const std::string path = Prompts().openFile(ProblemFileDialog(kChoresTitle));
   if (path.empty()) return;
   const std::string report = ProblemReportPath(path);
   std::string why;

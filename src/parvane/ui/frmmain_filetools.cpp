@@ -65,15 +65,7 @@ void AdvanceProcessingBar(long long steps) {
 }  // namespace
 
 void frmMain::mnuFindProbChar_Click() {
-  FileDialogRequest req;
-  req.title = "Open Text File";
-  req.filter =
-      "Text Files (*.txt;*.dat;*.rpt)|*.txt;*.dat;*.rpt|Unified Description Files (*.ha;*.lst)|"
-      "*.ha;*.lst|All Files (*.*)|*.*";
-  req.fileName = GetSetting(kToolsTitle, "Settings", "LastDesFullName", "");
-  req.folder = GetSetting(kToolsTitle, "Settings", "LastDesDirectory", "");
-  req.defaultExt = "txt";
-  const std::string path = Prompts().openFile(req);
+  const std::string path = Prompts().openFile(ProblemFileDialog(kToolsTitle));
   if (path.empty()) return;
 
   std::string why;

@@ -4,7 +4,6 @@
 // the observation file's folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/fileops.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
+#include "support/trash.h"
 
 namespace fs = std::filesystem;
 
@@ -23,17 +23,6 @@ std::string Crlf(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\r\n";
   return s;
-}
-
-// Files in the isolated user's trash.
-int TrashedFiles() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (!data) return 0;
-  const fs::path files = fs::path(data) / "Trash" / "files";
-  if (!fs::exists(files)) return 0;
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(files)) ++n;
-  return n;
 }
 
 // A line with two blocks in the wrong order (31 Dec 1999 belongs before
@@ -84,11 +73,11 @@ class FileChoresTest : public ::testing::Test {
 
 TEST_F(FileChoresTest, SortPutsBlocksInDateOrderRenumbersAndTrashesTheOldVersion) {
   pvtest::WriteBytes(obs_, Crlf(kUnsorted));
-  const int trashed = TrashedFiles();
+  const int trashed = pvtest::TrashedFileCount();
   ASSERT_EQ(SortObsFile(obs_.string()), "");
   EXPECT_EQ(pvtest::ReadBytes(obs_), Crlf(kSorted));
   EXPECT_EQ(lngSeqNo, 110);
-  EXPECT_EQ(TrashedFiles(), trashed + 1);
+  EXPECT_EQ(pvtest::TrashedFileCount(), trashed + 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "no scratch file left beside the result";
 }
@@ -149,7 +138,7 @@ TEST_F(FileChoresTest, SortRefusalsLeaveTheFileUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pvtest::WriteBytes(obs_, c.in);
-    const int trashed = TrashedFiles();
+    const int trashed = pvtest::TrashedFileCount();
     const std::string why = SortObsFile(obs_.string());
     if (c.why)
       EXPECT_EQ(why, c.why);
@@ -157,7 +146,7 @@ TEST_F(FileChoresTest, SortRefusalsLeaveTheFileUntouched) {
       EXPECT_NE(why, "");
     EXPECT_EQ(pvtest::ReadBytes(obs_), c.in);
     EXPECT_EQ(lngSeqNo, -1);
-    EXPECT_EQ(TrashedFiles(), trashed);
+    EXPECT_EQ(pvtest::TrashedFileCount(), trashed);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
   }
   EXPECT_NE(SortObsFile((dir_ / "none.hgz").string()), "");

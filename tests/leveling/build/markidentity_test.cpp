@@ -18,6 +18,7 @@
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
+#include "support/trash.h"
 
 namespace fs = std::filesystem;
 
@@ -51,17 +52,6 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return s;
 }
 
-// Files in the isolated user's trash.
-int TrashCount() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (!data) return 0;
-  const fs::path files = fs::path(data) / "Trash" / "files";
-  if (!fs::exists(files)) return 0;
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(files)) ++n;
-  return n;
-}
-
 class MarkIdentityTest : public ProgramStateTest {
  protected:
   void SetUp() override {
@@ -90,7 +80,7 @@ TEST_F(MarkIdentityTest, DesignationsReplaceColumns15To39AndSendTheOldFileToTheT
   std::string lf;
   for (const auto& l : in) lf += l + "\n";
   pvtest::WriteBytes(strVertObsFileName, lf);
-  const int trashed = TrashCount();
+  const int trashed = pvtest::TrashedFileCount();
   IdentityPass r;
   ASSERT_EQ(RewriteObsFile(strVertObsFileName,
                            [&](std::vector<std::string>& l) { return AddDesignationsToLines(l, r); }),
@@ -99,7 +89,7 @@ TEST_F(MarkIdentityTest, DesignationsReplaceColumns15To39AndSendTheOldFileToTheT
   want[1].replace(14, 25, "TABLE NAME 12            ");
   EXPECT_EQ(Obs(), Crlf(want));
   EXPECT_EQ(r.count, 1);  // 13 unknown, 14 equal in its first 25 characters
-  EXPECT_EQ(TrashCount(), trashed + 1);
+  EXPECT_EQ(pvtest::TrashedFileCount(), trashed + 1);
 }
 
 TEST_F(MarkIdentityTest, PidsFillBlankFieldsKeepThoseTheTableLacksAndListMismatches) {
