@@ -28,10 +28,8 @@ const char* const kHandlersTitle = "Lumbrate";
 // The items whose commands are still being built. Take a name off when its
 // item gets its command.
 const std::set<QString> kMenuItemsWithoutHandler = {
-    // Tools: renumbering, Find Problem Characters; File > Sort and Delete
-    // Error Files.
-    "mnuReNumHgz", "mnuReNumInst", "mnuReNumRods", "mnuFindProbChar", "mnuSortFile",
-    "mnuDeleteErrFiles"};
+    // Every item has its command now.
+};
 
 // The command items under `menu`, submenus walked; separators and the
 // recent-file items (wired as the list fills) left out.
@@ -92,7 +90,9 @@ class MenuHandlersTest : public QObject {
     std::set<QString> seen;
     for (QAction* a : items) {
       const QString name = a->objectName();
-      QVERIFY2(name.startsWith("mnu"), qPrintable(a->text()));
+      // Tools > Renumber's two table items carry their product names.
+      QVERIFY2(name.startsWith("mnu") || name == "RenumInstDat" || name == "RenumRodsDat",
+               qPrintable(a->text()));
       seen.insert(name);
       const bool pending = kMenuItemsWithoutHandler.count(name) > 0;
       if (!w->IsWired(name) && !pending) missing << name;
