@@ -2,15 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "datasheet/markdatatable.h"
 #include "datasheet/webrequest.h"
@@ -64,19 +66,38 @@ class FolderNames {
   }
 
  private:
-  std::set<std::string> names_;
+  std::unordered_set<std::string> names_;
 };
 
-// Renames `from` to `to` in `folder` ("" or the system's refusal). A new
-// name that is not a bare file name is refused.
-std::string RenameInFolder(const fs::path& folder, const std::string& from, const std::string& to) {
-  if (to.empty() || to == "." || to == ".." || to.find('/') != std::string::npos ||
-      to.find('\0') != std::string::npos)
-    return "The new name must be a file name without a folder: " + to;
-  if (!fileio::Rename(folder / from, folder / to))
-    return from + ": " + fileio::ErrorText(errno);
-  return {};
-}
+// The photo folder held open while its pictures are renamed, so that each
+// rename names two files inside it and walks no path again. Where it cannot
+// be held open the renames go by path.
+class RenameFolder {
+ public:
+  explicit RenameFolder(const std::string& path)
+      : path_(path), fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  RenameFolder(const RenameFolder&) = delete;
+  RenameFolder& operator=(const RenameFolder&) = delete;
+  ~RenameFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Renames `from` to `to` ("" or the system's refusal). A new name that is
+  // not a bare file name is refused.
+  std::string Rename(const std::string& from, const std::string& to) const {
+    if (to.empty() || to == "." || to == ".." || to.find('/') != std::string::npos ||
+        to.find('\0') != std::string::npos)
+      return "The new name must be a file name without a folder: " + to;
+    const bool done = fd_ >= 0 ? fileio::RenameAt(fd_, from.c_str(), to.c_str())
+                               : fileio::Rename(path_ / from, path_ / to);
+    if (!done) return from + ": " + fileio::ErrorText(errno);
+    return {};
+  }
+
+ private:
+  fs::path path_;
+  int fd_;
+};
 
 double LocalDayNumber(std::time_t seconds) {
   std::tm local{};
@@ -110,6 +131,20 @@ void WriteReport(PhotoRenameResult& result, const ReportText& report) {
 }
 
 // --- Using the project -----------------------------------------------------------
+
+// A field of a project record, read in place from the project's bytes.
+struct DescFieldAt {
+  std::size_t offset, width;
+  std::string_view In(std::string_view record) const { return record.substr(offset, width); }
+};
+#define PV_FIELD_AT(name) DescFieldAt{offsetof(DescRecord, name), sizeof(DescRecord::name)}
+constexpr DescFieldAt kSsnAt = PV_FIELD_AT(SSN);
+constexpr DescFieldAt kDesignationAt = PV_FIELD_AT(Designation);
+constexpr DescFieldAt kPidAt = PV_FIELD_AT(PID);
+constexpr DescFieldAt kDrCodeAt = PV_FIELD_AT(DRCode);
+constexpr DescFieldAt kDateSetAt = PV_FIELD_AT(DateSet);
+constexpr DescFieldAt kDateRecoveredAt = PV_FIELD_AT(DateRecovered);
+#undef PV_FIELD_AT
 
 // A picture of the folder as the matching sees it.
 struct ListedPhoto {
@@ -217,7 +252,7 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
   std::vector<ListedPhoto> photos;
   // Every upper-cased piece of a name at "-" to the pictures holding it, in
   // list order: a mark looks only at the pictures that name it.
-  std::map<std::string, std::vector<std::size_t>> byPiece;
+  std::unordered_map<std::string, std::vector<std::size_t>> byPiece;
   for (const PhotoFolderFile& f : files) {
     if (!IsJpegImageName(f.name)) continue;
     ListedPhoto p;
@@ -233,16 +268,16 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
     }
   }
   FolderNames names(files);
-  const fs::path folder(photoFolder);
+  const RenameFolder folder(photoFolder);
 
   const std::string_view bytes = project.bytes();
   const std::size_t records = bytes.size() / kDescRecordLength;
-  DescRecord rec;
+  // Only a few fields of each record count: they are read where they lie.
   for (std::size_t recNo = 2; recNo <= records && result.error.empty(); ++recNo) {
-    SetRecordBytes(rec, bytes.substr((recNo - 1) * kDescRecordLength, kDescRecordLength));
-    const std::string ssn = rec.SSN.str();
-    const std::string designation = TrimBlanks(BlankNuls(rec.Designation.str()));
-    const std::string storedPid = rec.PID.str();
+    const std::string_view record = bytes.substr((recNo - 1) * kDescRecordLength, kDescRecordLength);
+    const std::string ssn(kSsnAt.In(record));
+    const std::string designation = TrimBlanks(BlankNuls(kDesignationAt.In(record)));
+    const std::string storedPid(kPidAt.In(record));
     if (!(IsNumericText(ssn) && Val(ssn) > 0) || designation.empty() ||
         TrimBlanks(BlankNuls(storedPid)).empty())
       continue;
@@ -251,8 +286,9 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
       break;
     }
     const std::string nameDesignation = PhotoNamePiece(CollapseBlanks(designation));
-    const double drDate = DescriptionPhotoDate(rec.DRCode.str(), rec.DateSet.str(),
-                                               rec.DateRecovered.str());
+    const double drDate = DescriptionPhotoDate(kDrCodeAt.In(record), kDateSetAt.In(record),
+                                               kDateRecoveredAt.In(record));
+    const std::string drText = Yyyymmdd(drDate);
     // The pictures naming the mark, in list order.
     std::vector<std::size_t> candidates;
     for (const std::string& key :
@@ -278,21 +314,22 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
         break;
       }
       if (photoDate == 0 || photoDate < kPhotoDateFloor) photoDate = drDate;
+      const std::string photoText = Yyyymmdd(photoDate);
       const std::string newName = PhotoNamePiece(TrimBlanks(storedPid)) + "-" + nameDesignation +
-                                  photo.kind + Yyyymmdd(photoDate) + ".jpg";
+                                  photo.kind + photoText + ".jpg";
       bool done = true;
       if (newName != p) {
         if (names.Taken(newName)) {
           done = false;
-        } else if (std::string why = RenameInFolder(folder, p, newName); !why.empty()) {
+        } else if (std::string why = folder.Rename(p, newName); !why.empty()) {
           result.error = why;
           break;
         } else {
           names.Renamed(p, newName);
         }
       }
-      report.At(1, p).At(kNewNameColumn, newName).At(kDrDateColumn, Yyyymmdd(drDate));
-      report.At(kPhotoDateColumn, Yyyymmdd(photoDate));
+      report.At(1, p).At(kNewNameColumn, newName).At(kDrDateColumn, drText);
+      report.At(kPhotoDateColumn, photoText);
       if (photoDate > drDate) report.Put(" *");
       if (!done) report.Put("  not renamed: the name is taken");
       report.EndLine();
@@ -454,8 +491,8 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
   PhotoRenameResult result;
   const std::vector<PhotoFolderFile> files = ListPhotoFolder(photoFolder, result.error);
   if (!result.error.empty()) return result;
-  const fs::path folder(photoFolder);
-  result.reportPath = (folder / "Photo_Rename_Report.txt").string();
+  const RenameFolder folder(photoFolder);
+  result.reportPath = (fs::path(photoFolder) / "Photo_Rename_Report.txt").string();
   ReportText report;
   report.Put(PhotoRenameHeading());
   FolderNames names(files);
@@ -477,7 +514,7 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
         if (names.Taken(newName)) {
           notRenamedList += o + " (" + newName + " exists)\r\n";
           ++notRenamed;
-        } else if (std::string why = RenameInFolder(folder, o, newName); !why.empty()) {
+        } else if (std::string why = folder.Rename(o, newName); !why.empty()) {
           result.error = why;
           break;
         } else {
@@ -491,7 +528,7 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
         const std::string newName = o + "~";
         if (names.Taken(newName)) {
           notRenamedList += o + " (" + newName + " exists)\r\n";
-        } else if (std::string why = RenameInFolder(folder, o, newName); !why.empty()) {
+        } else if (std::string why = folder.Rename(o, newName); !why.empty()) {
           result.error = why;
           break;
         } else {

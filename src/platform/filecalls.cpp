@@ -249,6 +249,10 @@ bool Rename(const fs::path& from, const fs::path& to) {
   return Guarded(FileCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()) == 0; });
 }
 
+bool RenameAt(int folderFd, const char* from, const char* to) {
+  return Guarded(FileCall::Rename, [&] { return ::renameat(folderFd, from, folderFd, to) == 0; });
+}
+
 std::FILE* OpenStream(const fs::path& path, const char* mode) {
   const std::string m(mode);
   const bool plus = m.find('+') != std::string::npos;

@@ -85,6 +85,9 @@ bool SyncFolder(const std::filesystem::path& folder);
 bool Close(int fd);
 // rename(2). False with errno set.
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// renameat(2) of two names inside one folder, open as `folderFd` (an
+// O_PATH descriptor will do): no path is walked again. False with errno set.
+bool RenameAt(int folderFd, const char* from, const char* to);
 
 // A stdio stream (mode as for fopen: "rb", "r+b", "wb", "w+b", "ab", with
 // "x" for exclusive creation) whose writes and close go through the calls
