@@ -47,12 +47,9 @@ const std::string kAdjRunnings =
 
 }  // namespace
 
-class AdjustMenuTest : public QObject {
+class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job;
   QString pickerCaption;
   QStringList pickerItems;
@@ -60,11 +57,6 @@ class AdjustMenuTest : public QObject {
   bool pickerOkay = true;
   QString editedFile, editedMode;
 
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY(a && a->isEnabled());
-    a->trigger();
-  }
   // The modal editor the adjustment commands open: noted and closed.
   void CloseEditorWhenShown() {
     editedFile.clear();
@@ -101,16 +93,7 @@ class AdjustMenuTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    for (const char* section : {"frmMain", "Settings", "MRUList", "frmSelectPoints"})
-      DeleteSetting("Lumbrate", section);
-    SyncSettings("Lumbrate");
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
     w->today = [] { return QDate(2026, 6, 15); };
     w->showModal = [this](QDialog& d) {
       auto* picker = qobject_cast<frmSelectPoints*>(&d);
@@ -135,9 +118,8 @@ class AdjustMenuTest : public QObject {
   }
 
   void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
+    CloseMainWindow();
+    fs::remove_all(job);
   }
 
   // Marks 1 and 3 held fixed: mark 1's elevation from Pilvor.tmp (both

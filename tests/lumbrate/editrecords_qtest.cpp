@@ -47,34 +47,17 @@ QString Bytes(const std::string& s) {
 
 }  // namespace
 
-class EditRecordsTest : public QObject {
+class EditRecordsTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job, lvl;
 
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY2(a && a->isEnabled(), name);
-    a->trigger();
-  }
   void SelectLine(int n) { pvtest::SelectViewerLines(n, n); }
 
  private slots:
   void init() {
-    ResetProgramState();
     ResetMarkTable();
-    strProgramTitle = kEditLvlTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList", "frmlvlEditor"})
-      DeleteSetting(kEditLvlTitle, section);
-    SyncSettings(kEditLvlTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow(kEditLvlTitle, {"frmlvlEditor"});
     job = pvtest::MakeTempDir("job");
     SaveSetting(kEditLvlTitle, "Settings", "TvlDirectory", job.string() + "/");
     lvl = job / "LINE1.lvl";
@@ -84,10 +67,9 @@ class EditRecordsTest : public QObject {
 
   void cleanup() {
     if (IsEditWindowLoaded()) EditWindow()->hide();
-    w.reset();
-    InstallPrompts(nullptr);
+    CloseMainWindow();
     ResetMarkTable();
-    ResetProgramState();
+    fs::remove_all(job);
   }
 
   void editLvlShowsTheFileAndItsListing() {

@@ -69,19 +69,11 @@ std::vector<std::pair<std::string, double>> JobPdfWords(const fs::path& pdf) {
 
 }  // namespace
 
-class JobCommandsTest : public QObject {
+class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  pvtest::StartupFolders folders;
-  std::unique_ptr<frmMain> w;
   fs::path job;
 
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY2(a && a->isEnabled(), name);
-    a->trigger();
-  }
   // The job's observation file and the side-file names an open gives.
   void OpenJob() {
     strVertObsFileName = (job / "LINE1.hgz").string();
@@ -101,24 +93,16 @@ class JobCommandsTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
     ResetMarkTable();
-    strProgramTitle = "Lumbrate";
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow("Lumbrate");
     job = pvtest::MakeTempDir("jobcmds");
     OpenJob();
   }
   void cleanup() {
     EditWindow()->hide();
-    w.reset();
-    InstallPrompts(nullptr);
+    CloseMainWindow();
     SetBrowserViewFactory({});
-    for (const fs::path& p : {folders.program, folders.support, job}) fs::remove_all(p);
-    ResetProgramState();
+    fs::remove_all(job);
     ResetMarkTable();
   }
 

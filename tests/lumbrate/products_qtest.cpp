@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "viewerfixture.h"
 #include "datasheet/ui/frmLogin.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
@@ -52,38 +53,18 @@ fs::path ProductsFixture(const char* name) {
 
 }  // namespace
 
-class ProductsTest : public QObject {
+class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job;
   // What the picker showed, and what the test does in it.
   QString pickerCaption;
   QStringList pickerItems, pickerPreselected;
   bool pickerOkay = true;
 
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY(a && a->isEnabled());
-    a->trigger();
-  }
-
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = kProductsTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList", "frmSelectPoints"})
-      DeleteSetting(kProductsTitle, section);
-    SyncSettings(kProductsTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    pvtest::WriteBytes(folders.program / "Lumbrate.ini",
-                       "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
-    w = std::make_unique<frmMain>(folders.program);
-    w->endProgram = [] {};
+    LoadMainWindow(kProductsTitle, {"frmSelectPoints"});
     w->showModal = [this](QDialog& d) {
       auto* picker = qobject_cast<frmSelectPoints*>(&d);
       if (!picker) return;
@@ -101,9 +82,7 @@ class ProductsTest : public QObject {
       else
         picker->cmdCancel->click();
     };
-    QVERIFY(w->Form_Load());
     s->asked.clear();
-    w->EnableObsFileMenus();
 
     job = pvtest::MakeTempDir("nmo");
     fs::copy_file(ProductsFixture("line.hgz"), job / "line.hgz");
@@ -122,9 +101,8 @@ class ProductsTest : public QObject {
   }
 
   void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
+    CloseMainWindow();
+    fs::remove_all(job);
   }
 
   // The whole command: picker with the published marks preselected, the

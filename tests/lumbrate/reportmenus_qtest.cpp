@@ -30,12 +30,9 @@ fs::path ReportFixture(const std::string& name) {
 
 }  // namespace
 
-class ReportMenusTest : public QObject {
+class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  pvtest::StartupFolders folders;
-  std::unique_ptr<frmMain> w;
   fs::path dir;
 
   // Opens `obs` (with an empty description file) from the main window.
@@ -52,20 +49,12 @@ class ReportMenusTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow("Lumbrate");
     dir = pvtest::MakeTempDir("reports");
   }
   void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
-    for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
-    ResetProgramState();
+    CloseMainWindow();
+    fs::remove_all(dir);
   }
 
   void projectReportFromTheMenuToTheFile() {

@@ -76,11 +76,8 @@ void RstRunnings(const char* units, const char* forward, const char* backward,
 
 }  // namespace
 
-class ResetLevelingTest : public QObject {
+class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job;
 
   // File > New > .hgz88 with no description file chosen.
@@ -92,25 +89,16 @@ class ResetLevelingTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
     ResetMarkTable();
-    strProgramTitle = kRstTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kRstTitle, section);
-    SyncSettings(kRstTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow(kRstTitle);
     job = pvtest::MakeTempDir("reset");
     SaveSetting(kRstTitle, "Settings", "RstDirectory", job.string() + "/");
     w->today = [] { return QDate(2026, 6, 12); };
   }
   void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
+    CloseMainWindow();
     ResetMarkTable();
-    ResetProgramState();
+    fs::remove_all(job);
   }
 
   void newResetWritesBothFiles() {

@@ -72,19 +72,10 @@ const std::string kRlRow13 =
 
 }  // namespace
 
-class RunListMenuTest : public QObject {
+class RunListMenuTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job;
-
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY2(a && a->isEnabled(), name);
-    a->trigger();
-  }
 
   // Create > Running List with `input` chosen and the sort dialog answered
   // (OK with option `option`, or Cancel when option < 0).
@@ -133,16 +124,8 @@ class RunListMenuTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
     ResetMarkTable();
-    strProgramTitle = kRunListTestTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kRunListTestTitle, section);
-    SyncSettings(kRunListTestTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow(kRunListTestTitle);
     w->screenWidthTwips = [] { return 100000; };
     job = pvtest::MakeTempDir("rlmenu");
     SaveSetting(kRunListTestTitle, "Settings", "TvlDirectory", job.string() + "/");
@@ -158,9 +141,7 @@ class RunListMenuTest : public QObject {
   void cleanup() {
     SetReplaceFailHook({});
     EditWindow()->hide();
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
+    CloseMainWindow();
     fs::remove_all(job);
   }
 

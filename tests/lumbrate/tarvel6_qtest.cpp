@@ -31,12 +31,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-class Tarvel6Test : public QObject {
+class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path dir;
 
   frmTarvel6* Open() {
@@ -52,15 +49,7 @@ class Tarvel6Test : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = kTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(kTitle, section);
-    SyncSettings(kTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow(kTitle);
     w->showModal = [](QDialog&) {};
     s->asked.clear();
     dir = pvtest::MakeTempDir("data");
@@ -68,10 +57,8 @@ class Tarvel6Test : public QObject {
   }
 
   void cleanup() {
-    w.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
-    for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
+    CloseMainWindow();
+    fs::remove_all(dir);
   }
 
   void withNoFileOpenBothBoxesAreEmpty() {

@@ -1,14 +1,27 @@
 #pragma once
-// What the tests of the text viewer's record services share: Lumbrate's
-// main window loaded on a private copy of the support folder, with the menus
-// of an open observation file enabled, and whole lines picked in the viewer.
+// What the tests of the text viewer's record services and Lumbrate's menu
+// commands share: Lumbrate's main window loaded on a private copy of the
+// support folder, with the menus of an open observation file enabled, and
+// whole lines picked in the viewer.
+//
+// LumbrateMainWindow: that main window as the menu tests drive it, on
+// scripted prompts and a program title whose window settings start empty.
+// Base of a Qt Test class (after QObject): init() calls LoadMainWindow(),
+// cleanup() calls CloseMainWindow().
+#include <QAction>
 #include <QtTest>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
 
 namespace pvtest {
 
@@ -36,5 +49,43 @@ inline void SelectViewerLines(int first, int last) {
   for (int i = first; i <= last; ++i) end = text.find("\r\n", end) + 2;
   v->SetSelection(static_cast<long long>(start), static_cast<long long>(end - start));
 }
+
+class LumbrateMainWindow {
+ protected:
+  std::shared_ptr<ScriptedPrompts> s;
+  std::unique_ptr<frmMain> w;
+  StartupFolders folders;
+
+  // Program state reset, `title` the program title with its frmMain,
+  // Settings and MRUList sections (and `sections`) deleted, scripted
+  // prompts installed, the main window loaded by LoadLumbrateForViewer.
+  void LoadMainWindow(const std::string& title, std::initializer_list<const char*> sections = {}) {
+    ResetProgramState();
+    strProgramTitle = title;
+    for (const char* section : {"frmMain", "Settings", "MRUList"}) DeleteSetting(title, section);
+    for (const char* section : sections) DeleteSetting(title, section);
+    SyncSettings(title);
+    s = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(s);
+    folders = MakeStartupFolders(false);
+    w = LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+  }
+  // Triggers menu item `name`, which must be there and enabled.
+  void Trigger(const char* name) {
+    QAction* a = w->action(name);
+    QVERIFY2(a && a->isEnabled(), name);
+    a->trigger();
+  }
+  // The main window closed, no prompts, the program state reset and the
+  // program and support folders removed.
+  void CloseMainWindow() {
+    w.reset();
+    InstallPrompts(nullptr);
+    ResetProgramState();
+    std::filesystem::remove_all(folders.program);
+    std::filesystem::remove_all(folders.support);
+  }
+};
 
 }  // namespace pvtest

@@ -81,19 +81,10 @@ void HookDefaultsOfLvlI() {
 
 }  // namespace
 
-class ViewerHooksTest : public QObject {
+class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   fs::path job;
-
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY2(a && a->isEnabled(), name);
-    a->trigger();
-  }
   void SelectLines(int first, int last) { pvtest::SelectViewerLines(first, last); }
   void OpenLvl(const fs::path& lvl) {
     s->textAnswers.push_back(lvl.string());
@@ -102,19 +93,10 @@ class ViewerHooksTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
     ResetMarkTable();
     ResetLevelingDefaults();
     ResetEquipment();
-    strProgramTitle = kHooksTitle;
-    for (const char* section : {"frmMain", "Settings", "MRUList", "Defaults"})
-      DeleteSetting(kHooksTitle, section);
-    SyncSettings(kHooksTitle);
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow(kHooksTitle, {"Defaults"});
     job = pvtest::MakeTempDir("hooks");
     SaveSetting(kHooksTitle, "Settings", "TvlDirectory", job.string() + "/");
     QGuiApplication::clipboard()->clear();
@@ -122,12 +104,11 @@ class ViewerHooksTest : public QObject {
 
   void cleanup() {
     if (IsEditWindowLoaded()) EditWindow()->hide();
-    w.reset();
-    InstallPrompts(nullptr);
+    CloseMainWindow();
     ResetMarkTable();
     ResetLevelingDefaults();
     ResetEquipment();
-    ResetProgramState();
+    fs::remove_all(job);
   }
 
   // "41" typed for an .hgz opens the observation editor on "000000*41*"; the

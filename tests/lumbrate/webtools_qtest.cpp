@@ -40,21 +40,13 @@ std::string WebToolsRunning(int seq, const char* from, const char* to) {
 
 }  // namespace
 
-class WebToolsMenuTest : public QObject {
+class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s;
-  std::unique_ptr<frmMain> w;
-  pvtest::StartupFolders folders;
   std::unique_ptr<pvtest::HttpStub> stub;
   std::vector<std::string> opened;
   fs::path jobDir;
 
-  void Trigger(const char* name) {
-    QAction* a = w->action(name);
-    QVERIFY(a && a->isEnabled());
-    a->trigger();
-  }
   void Serve(const std::string& path, std::vector<pvtest::StubReply> replies) {
     stub = std::make_unique<pvtest::HttpStub>();
     stub->route(path, std::move(replies));
@@ -64,13 +56,7 @@ class WebToolsMenuTest : public QObject {
 
  private slots:
   void init() {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    s = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s);
-    folders = pvtest::MakeStartupFolders(false);
-    w = pvtest::LoadLumbrateForViewer(folders);
-    QVERIFY(w);
+    LoadMainWindow("Lumbrate");
     // The main window installed the real pause and log-in; the tests neither
     // wait nor log in.
     CurrentWebHooks().wait = [](int) {};
@@ -84,10 +70,8 @@ class WebToolsMenuTest : public QObject {
     InstallFileOpener({});
     if (!jobDir.empty()) fs::remove_all(jobDir);
     jobDir.clear();
-    w.reset();
+    CloseMainWindow();
     stub.reset();
-    InstallPrompts(nullptr);
-    ResetProgramState();
   }
 
   // The WebTools commands are there (they need no open observation file).
