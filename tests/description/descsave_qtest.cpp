@@ -133,12 +133,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     strDefHemi2 = "W";
   }
   void cleanup() {
-    delete ExistingDescriptionForm();
-    delete DataSetForm();
-    delete HorzDataSetForm();
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
+    CloseMainWindow();
   }
 
   void saveWritesTheMarkAndEmptiesTheWindow() {

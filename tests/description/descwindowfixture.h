@@ -6,7 +6,8 @@
 // loaded and shown; a project opened through File > Open and the
 // description window through Edit > Descriptive Data.
 //
-// Base of a Qt Test class (after QObject): init() calls LoadMainWindow().
+// Base of a Qt Test class (after QObject): init() calls LoadMainWindow(),
+// cleanup() may call CloseMainWindow().
 //
 // DescFormAlone: the description window without the main window, on
 // Parvane's defaults and a private support folder. init() calls
@@ -24,6 +25,8 @@
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 
@@ -48,6 +51,18 @@ class DescMainWindow {
     w->endProgram = [] {};
     QVERIFY(w->Form_Load());
     w->show();
+  }
+  // The description and project data windows and the main window closed,
+  // the default prompts back, the program state reset and the folder
+  // removed.
+  void CloseMainWindow() {
+    delete ExistingDescriptionForm();
+    delete DataSetForm();
+    delete HorzDataSetForm();
+    w.reset();
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    ResetProgramState();
+    std::filesystem::remove_all(dir);
   }
   std::string Des() const { return (dir / "job.des").string(); }
   // Opens `bytes` as the project job.des; the questions asked start empty.

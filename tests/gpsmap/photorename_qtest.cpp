@@ -45,13 +45,7 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
   }
   void cleanup() {
     if (IsEditWindowLoaded()) delete EditWindow();
-    delete ExistingDescriptionForm();
-    delete DataSetForm();
-    delete HorzDataSetForm();
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
-    fs::remove_all(dir);
+    CloseMainWindow();
   }
 
   void usingTheProjectKeepsTheConfirmedFolder() {

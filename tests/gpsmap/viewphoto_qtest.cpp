@@ -97,13 +97,7 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
   void cleanup() {
     SuppressPhotoRenamePrompt = nullptr;
     delete ImageWindow();
-    delete ExistingDescriptionForm();
-    delete DataSetForm();
-    delete HorzDataSetForm();
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ResetProgramState();
-    fs::remove_all(dir);
+    CloseMainWindow();
   }
 
   void aFoundPhotoTakesItsDateFromItsName_data() {
