@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "desctext/ui/approxlocationtools.h"
 #include "desctext/ui/frmDescText.h"
 #include "geodesy/grs80.h"
@@ -28,15 +29,10 @@ class ApproxLocationTools : public QObject {
 
  private Q_SLOTS:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
+    prompts = pvtest::StartParvaneAlone();
     strDefUnits = "FEET";
     UseGrs80();
-    const auto support = pvtest::MakeTempDir("support");
-    strSupportPath = support.string() + "/";
+    const auto support = pvtest::UseEmptySupportFolder();
     pvtest::WriteBytes(support / "Towns.txt", Town("COUNTYTOWN", "383842", "0770000", 'S') + "\r\n" +
                                                   Town("HERE", "383000", "0770000", ' ') + "\r\n");
     CurrentDescTextTools() = {};

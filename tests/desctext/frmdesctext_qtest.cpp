@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "datasheet/webrequest.h"
 #include "desctext/abbreviations.h"
 #include "desctext/desceditor.h"
@@ -62,13 +63,8 @@ class FrmDescTextTest : public QObject {
   void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
 
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    support = pvtest::MakeTempDir("support");
-    strSupportPath = support.string() + "/";
+    prompts = pvtest::StartParvaneAlone();
+    support = pvtest::UseEmptySupportFolder();
     pvtest::WriteBytes(support / "Abbreviations.txt", "ST                  STREET\r\n");
     ForgetAbbreviations();
     ResetPreviousWord();

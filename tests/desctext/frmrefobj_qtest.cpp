@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "desctext/abbreviations.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmRefObj.h"
@@ -53,13 +54,8 @@ class FrmRefObjTest : public QObject {
   void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
 
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    support = pvtest::MakeTempDir("support");
-    strSupportPath = support.string() + "/";
+    prompts = pvtest::StartParvaneAlone();
+    support = pvtest::UseEmptySupportFolder();
     pvtest::WriteBytes(support / "Abbreviations.txt", "ST                  STREET\r\n");
     ForgetAbbreviations();
     CurrentDescTextTools() = {};

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "desctext/abbreviations.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/frmSpellIt.h"
@@ -87,13 +88,8 @@ class FrmSpellItTest : public QObject {
   void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
 
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    support = pvtest::MakeTempDir("support");
-    strSupportPath = support.string() + "/";
+    prompts = pvtest::StartParvaneAlone();
+    support = pvtest::UseEmptySupportFolder();
     pvtest::WriteBytes(support / "Abbreviations.txt", "ST                  STREET\r\n");
     pvtest::WriteBytes(support / "Spell.doc", "");
     pvtest::WriteBytes(support / "UserDictionary.txt", "azimuth\r\n");

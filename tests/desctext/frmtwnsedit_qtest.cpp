@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -33,13 +34,8 @@ class FrmTwnsEditTest : public QObject {
   void initTestCase() { QCoreApplication::setApplicationName("Parvane"); }
 
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
-    support = pvtest::MakeTempDir("support");
-    strSupportPath = support.string() + "/";
+    prompts = pvtest::StartParvaneAlone();
+    support = pvtest::UseEmptySupportFolder();
     pvtest::WriteBytes(support / "COUNTRY.DAT",
                        "RA*;CA CANADA\r\nRB*;AB ALBERTA\r\nRA*;US UNITED STATES\r\n"
                        "RB*;MD MARYLAND\r\nRC*;031;MONTGOMERY\r\nRC*;003;ANNE ARUNDEL\r\n"

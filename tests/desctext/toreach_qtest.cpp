@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../support/testenv.h"
+#include "parvanealone.h"
 #include "desctext/toreach.h"
 #include "desctext/ui/frmDescText.h"
 #include "desctext/ui/toreachtool.h"
@@ -21,11 +22,7 @@ class ToReachTool : public QObject {
 
  private Q_SLOTS:
   void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramWideDefaults();
-    strProgramTitle = "Parvane";
+    prompts = pvtest::StartParvaneAlone();
     strDefUnits = "METERS";
     UseGrs80();
     CurrentDescTextTools() = {};
