@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../projectedit/walkfixture.h"
 #include "datasheet/webfixture.h"
 #include "gpsmap/photorename.h"
 #include "platform/filecalls.h"
@@ -85,12 +86,7 @@ class RenameUsingProject : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   void WriteProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(project, bytes);
+    pvtest::WriteBytes(project, walkfixture::Project(marks));
   }
   void Photos(const std::vector<std::string>& names) {
     for (const std::string& n : names) pvtest::WriteBytes(photos / n, kJpeg);

@@ -32,20 +32,11 @@ namespace {
 
 DescRecord AerialWindowMark(const std::string& ssn, const std::string& pid, const std::string& desig,
                             const std::string& lat, const std::string& lon) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.PID = pid;
-  r.Designation = desig;
+  DescRecord r = DescWindowTest::PositionedMark(ssn, pid, desig, lat, lon);
   r.DRCode = "R";
   r.RecCode = "T";
-  r.LatHemi = "N";
-  r.Latitude = lat;
-  r.LonHemi = "W";
-  r.Longitude = lon;
   r.OrthoHeight = "150.25";
   r.HOrder = "2";
-  r.HDatum = "83";
   return r;
 }
 

@@ -38,17 +38,8 @@ namespace fs = std::filesystem;
 namespace {
 
 DescRecord KeysMark(const std::string& ssn, const std::string& pid, const std::string& desig) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.PID = pid;
-  r.Designation = desig;
+  DescRecord r = DescWindowTest::PositionedMark(ssn, pid, desig);
   r.DRCode = "D";
-  r.LatHemi = "N";
-  r.Latitude = "385843.00000";
-  r.LonHemi = "W";
-  r.Longitude = "0770530.00000";
-  r.HDatum = "83";
   return r;
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "../projectedit/walkfixture.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
 #include "description/ui/frmDescription.h"
@@ -68,15 +69,30 @@ class DescWindowTest : public QObject {
     std::filesystem::remove_all(dir, ec);
   }
 
+ public:
+  // A mark `ssn` of `pid` and `designation` at `lat` N, `lon` W on NAD 83;
+  // its other fields cleared.
+  static DescRecord PositionedMark(const std::string& ssn, const std::string& pid,
+                                   const std::string& designation, const std::string& lat = "385843.00000",
+                                   const std::string& lon = "0770530.00000") {
+    DescRecord r;
+    ClearRecord(r);
+    r.SSN = ssn;
+    r.PID = pid;
+    r.Designation = designation;
+    r.LatHemi = "N";
+    r.Latitude = lat;
+    r.LonHemi = "W";
+    r.Longitude = lon;
+    r.HDatum = "83";
+    return r;
+  }
+
+ protected:
   std::string Des() const { return (dir / "job.des").string(); }
   // job.des of a header and `marks`, opened through File > Open.
   void OpenProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(Des(), bytes);
+    pvtest::WriteBytes(Des(), walkfixture::Project(marks));
     prompts->textAnswers.push_back(Des());
     w->action("mnuFileOpen")->trigger();
     QCOMPARE(strDesFileName, Des());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../projectedit/walkfixture.h"
 #include "datasheet/webfixture.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -40,12 +41,7 @@ class WebToolsTest : public WebTest {
     return r;
   }
   void WriteProject(const std::vector<DescRecord>& marks) {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    std::string bytes(RecordBytes(header));
-    for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-    pvtest::WriteBytes(project, bytes);
+    pvtest::WriteBytes(project, walkfixture::Project(marks));
     strDesFileName = project;
     std::string err;
     IndexDesFile(project, err);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../parvane/mainwindowharness.h"
+#include "../projectedit/walkfixture.h"
 #include "platform/fileops.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -31,15 +32,6 @@ DescRecord UpdatesMark(const std::string& ssn, const std::string& pid) {
   r.Latitude = "384512.34567";
   r.Longitude = "0770530.12345";
   return r;
-}
-
-std::string UpdatesProject(const std::vector<DescRecord>& marks) {
-  DescRecord header;
-  ClearRecord(header);
-  header.SSN = "0000";
-  std::string bytes(RecordBytes(header));
-  for (const DescRecord& m : marks) bytes += std::string(RecordBytes(m));
-  return bytes;
 }
 
 }  // namespace
@@ -85,7 +77,7 @@ class WebUpdatesWindows : public QObject {
     StartStub("/CORS-Proxy/get_cities/elev",
               {{.body = "<TR><TD>UID0000001</TD><TD>12.345</TD><TD>A</TD><TD>NAVD</TD><TD>88</TD><TD></TD>"
                         "<TD></TD><TD></TD><TD></TD><TD></TD><TD></TD><TD>1</TD><TD>2</TD></TR>\r\n"}});
-    h.OpenProject(UpdatesProject({UpdatesMark("0001", "AB1001")}));
+    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "AB1001")}));
     h.w->action("mnuGetElevQZV")->trigger();
     QCOMPARE(Msgs(), QStringList{"1 Marks updated!"});
     QCOMPARE(QString::fromStdString(Stored(1).OrthoHeight.trimmed()), QString("12.345"));
@@ -94,7 +86,7 @@ class WebUpdatesWindows : public QObject {
 
   void garbledPositionsChangeNothing() {
     StartStub("/cgi-bin/ds_pids.prl", {{.body = std::string("1\n AB1001\0garbled\n", 19)}});
-    h.OpenProject(UpdatesProject({UpdatesMark("0001", "AB1001")}));
+    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "AB1001")}));
     const std::string before = pvtest::ReadBytes(Des());
     h.w->action("mnuGetPos")->trigger();
     QCOMPARE(Msgs(), QStringList{"Invalid data returned!"});
@@ -104,7 +96,7 @@ class WebUpdatesWindows : public QObject {
   void countiesReachTheProjectFromTheMenu() {
     StartStub("/CORS-Proxy/get_counties/getcounties",
               {{.body = "A\nB\nC\n" + std::string(32, ' ') + "MD ANNE ARUNDEL\n"}});
-    h.OpenProject(UpdatesProject({UpdatesMark("0001", "")}));
+    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "")}));
     h.w->action("mnuGetCounties")->trigger();
     QCOMPARE(Msgs(), QStringList{"Done!"});
     QCOMPARE(QString::fromStdString(Stored(1).County.trimmed()), QString("ANNE ARUNDEL"));
@@ -113,7 +105,7 @@ class WebUpdatesWindows : public QObject {
   void townsOfThePickedStateAreMergedAndCancelSendsNothing() {
     StartStub("/CORS-Proxy/get_cities/stcity",
               {{.body = "<TR><TD>SAMPLETOWN</TD><TD>N385843</TD><TD>W0762932</TD><TD>SAMPLE COUNTY</TD></TR>\r\n"}});
-    h.OpenProject(UpdatesProject({}));
+    h.OpenProject(walkfixture::Project({}));
     const std::string before = pvtest::ReadBytes(Support("Towns.txt"));
 
     pvtest::WhenModal([](QWidget* picker) { picker->close(); });
@@ -137,7 +129,7 @@ class WebUpdatesWindows : public QObject {
 
   void agencyTableUpdateAndAFailedOne() {
     StartStub("/cgi-bin/get_contrib.prl", {{.body = "XA12345 NAME OF AGENCY (OLD)\n"}, {.body = "XA12345 GARBLED \xFF\n"}});
-    h.OpenProject(UpdatesProject({}));
+    h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuUpdtcdat")->trigger();
     QCOMPARE(Msgs(), QStringList{"Update complete!\r\n 2 Agencys found."});
     QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
@@ -148,7 +140,7 @@ class WebUpdatesWindows : public QObject {
   }
 
   void webPagesOpenTheBrowserWindowOnlyWithAHost() {
-    h.OpenProject(UpdatesProject({}));
+    h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuWebToolsGNIS")->trigger();
     QVERIFY(ExistingBrowserWindow() == nullptr);
     QVERIFY(Msgs().size() == 1 && Msgs()[0].contains("NamesHost"));
