@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "mainwindowharness.h"
 #include "datasheet/projectprint.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
@@ -46,37 +47,13 @@ std::string PrintMark(int ssn, const std::string& pid, const std::string& design
 class PrintTest : public QObject {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-
-  void OpenProject(const std::string& bytes) {
-    const auto f = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(f.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-    pvtest::WriteBytes(dir / "job.des", bytes);
-    prompts->textAnswers.push_back((dir / "job.des").string());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, (dir / "job.des").string());
-    prompts->asked.clear();
-  }
+  pvtest::MainWindowHarness h;
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    ProjectNames{}.Restore();
-    dir = pvtest::MakeTempDir("print");
-  }
+  void init() { h.Start("print"); }
   void cleanup() {
     delete SelectPointsForm();
-    w.reset();
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ProjectNames{}.Restore();
-    ResetProgramState();
+    h.Stop();
   }
 
   void markLineColumns() {
@@ -92,18 +69,18 @@ class PrintTest : public QObject {
     std::string bytes = PrintMark(0, "", "");
     // Written in reverse: the listing goes by SSN, not by file order.
     for (int ssn = 50; ssn >= 1; --ssn) bytes += PrintMark(ssn, "", "MARK " + std::to_string(ssn));
-    OpenProject(bytes);
-    QVERIFY(w->action("mnuPrintSummary")->isEnabled());
-    QCOMPARE(w->action("mnuPrintSummary")->text(), QString("&Mark List"));
-    QVERIFY(w->action("mnuPlot")->isEnabled());  // the plot window is there
-    const fs::path pdf = dir / "list.pdf";
-    prompts->textAnswers.push_back(pdf.string());
-    w->action("mnuPrintSummary")->trigger();
-    QCOMPARE(prompts->asked.front().kind, std::string("printer"));
-    QCOMPARE(prompts->asked.front().title, std::string("Select Printer"));
-    QCOMPARE(QString::fromStdString(prompts->messages().back()), QString("2 Page(s) sent to printer."));
-    QCOMPARE(prompts->messages().size(), std::size_t(1));
-    QCOMPARE(prompts->asked.back().title, std::string("Print Listing"));
+    h.OpenProject(bytes);
+    QVERIFY(h.w->action("mnuPrintSummary")->isEnabled());
+    QCOMPARE(h.w->action("mnuPrintSummary")->text(), QString("&Mark List"));
+    QVERIFY(h.w->action("mnuPlot")->isEnabled());  // the plot window is there
+    const fs::path pdf = h.dir / "list.pdf";
+    h.prompts->textAnswers.push_back(pdf.string());
+    h.w->action("mnuPrintSummary")->trigger();
+    QCOMPARE(h.prompts->asked.front().kind, std::string("printer"));
+    QCOMPARE(h.prompts->asked.front().title, std::string("Select Printer"));
+    QCOMPARE(QString::fromStdString(h.prompts->messages().back()), QString("2 Page(s) sent to printer."));
+    QCOMPARE(h.prompts->messages().size(), std::size_t(1));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Print Listing"));
     QCOMPARE(pvtest::PdfPageCount(pdf), 2);
     const auto t = pvtest::PdfText(pdf);
     if (!t) QSKIP("pdftotext is not installed");
@@ -116,16 +93,16 @@ class PrintTest : public QObject {
   }
 
   void cancelledPrinterDialogPrintsNothing() {
-    OpenProject(PrintMark(0, "", "") + PrintMark(1, "", "ONE"));
-    w->action("mnuPrintSummary")->trigger();
-    QCOMPARE(prompts->asked.size(), std::size_t(1));
-    QCOMPARE(prompts->asked[0].kind, std::string("printer"));
+    h.OpenProject(PrintMark(0, "", "") + PrintMark(1, "", "ONE"));
+    h.w->action("mnuPrintSummary")->trigger();
+    QCOMPARE(h.prompts->asked.size(), std::size_t(1));
+    QCOMPARE(h.prompts->asked[0].kind, std::string("printer"));
   }
 
   void descriptionsPrintOneDocumentPerChosenMark() {
-    OpenProject(PrintMark(0, "", "") + PrintMark(3, "AB0003", "CHARLIE") +
+    h.OpenProject(PrintMark(0, "", "") + PrintMark(3, "AB0003", "CHARLIE") +
                 PrintMark(1, "AB0001", "ALPHA") + PrintMark(2, "", "BRAVO"));
-    QCOMPARE(w->action("mnuPrintDesc")->text(), QString("&Description"));
+    QCOMPARE(h.w->action("mnuPrintDesc")->text(), QString("&Description"));
     QStringList seen;
     QString caption;
     bool insertShown = true;
@@ -138,30 +115,30 @@ class PrintTest : public QObject {
       p->lstPoints->item(2)->setSelected(true);
       p->cmdOkay->click();
     });
-    const fs::path pdf = dir / "desc.pdf";
-    prompts->textAnswers.push_back(pdf.string());
-    w->action("mnuPrintDesc")->trigger();
+    const fs::path pdf = h.dir / "desc.pdf";
+    h.prompts->textAnswers.push_back(pdf.string());
+    h.w->action("mnuPrintDesc")->trigger();
     QCOMPARE(caption, QString("Description(s) to Print"));
     QVERIFY(!insertShown);
     QCOMPARE(seen, (QStringList{"0001  ALPHA", "0002  BRAVO", "0003  CHARLIE"}));
-    QCOMPARE(prompts->messages().back(), std::string("Description(s) sent to printer"));
+    QCOMPARE(h.prompts->messages().back(), std::string("Description(s) sent to printer"));
     QVERIFY(fs::exists(pdf));
-    QVERIFY(fs::exists(dir / "desc-2.pdf"));
-    QVERIFY(!fs::exists(dir / "desc-3.pdf"));
+    QVERIFY(fs::exists(h.dir / "desc-2.pdf"));
+    QVERIFY(!fs::exists(h.dir / "desc-3.pdf"));
     QVERIFY(fs::exists(ScratchFolder() / "temp.$$$"));
     const auto first = pvtest::PdfText(pdf);
     if (!first) QSKIP("pdftotext is not installed");
     QVERIFY(first->find("ALPHA") != std::string::npos);
     QVERIFY(first->find("AB0001") != std::string::npos);
-    const auto second = pvtest::PdfText(dir / "desc-2.pdf");
+    const auto second = pvtest::PdfText(h.dir / "desc-2.pdf");
     QVERIFY(second->find("CHARLIE") != std::string::npos);
   }
 
   void cancelInThePickerEndsTheCommand() {
-    OpenProject(PrintMark(0, "", "") + PrintMark(1, "AB0001", "ALPHA"));
+    h.OpenProject(PrintMark(0, "", "") + PrintMark(1, "AB0001", "ALPHA"));
     pvtest::WhenModal([](QWidget*) { SelectPointsForm()->cmdCancel->click(); });
-    w->action("mnuPrintDesc")->trigger();
-    QVERIFY(prompts->asked.empty());
+    h.w->action("mnuPrintDesc")->trigger();
+    QVERIFY(h.prompts->asked.empty());
   }
 };
 
