@@ -27,19 +27,12 @@ int main(int argc, char** argv) {
   dblEllipsoidE2 = 0.00669438002290;
   dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   const fs::path file = folder / "aerialview_bench.des";
-  benchutil::WriteBenchProject(
-      file, benchutil::SsnRange(1000), [](DescRecord&) {},
-      [](DescRecord& r, const std::string& ssn) {
-        benchutil::SetRecoveredBenchMark(r, ssn);
-        r.PID = "AB" + ssn;
-        r.Designation = "MARK " + ssn;
-        r.LatHemi = "N";
-        r.Latitude = "384512.34567";
-        r.LonHemi = "W";
-        r.Longitude = "0770530.12345";
-        r.HOrder = "2";
-        r.HDatum = "83";
-      });
+  benchutil::WriteRecoveredBenchProject(file, benchutil::SsnRange(1000),
+                                        [](DescRecord& r, const std::string& ssn) {
+                                          r.PID = "AB" + ssn;
+                                          r.Designation = "MARK " + ssn;
+                                          benchutil::SetBenchPosition(r);
+                                        });
   const std::string des = file.string();
   strDesFileName = des;
   std::string error;

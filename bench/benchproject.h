@@ -66,6 +66,33 @@ inline void SetRecoveredBenchMark(DescRecord& r, const std::string& ssn) {
   r.OrthoHeight = "12.345";
 }
 
+// A project of the recovered bench marks of `ssns` (SetRecoveredBenchMark)
+// under a cleared header; `extra(record, ssnText)` adds the benchmark's own
+// details.
+template <class Extra>
+void WriteRecoveredBenchProject(const std::filesystem::path& file, const std::vector<int>& ssns,
+                                Extra&& extra) {
+  WriteBenchProject(file, ssns, [](DescRecord&) {}, [&extra](DescRecord& r, const std::string& ssn) {
+    SetRecoveredBenchMark(r, ssn);
+    extra(r, ssn);
+  });
+}
+
+inline void WriteRecoveredBenchProject(const std::filesystem::path& file, const std::vector<int>& ssns) {
+  WriteRecoveredBenchProject(file, ssns, [](DescRecord&, const std::string&) {});
+}
+
+// The position the map benchmarks give every mark: 38 45 12.34567 N,
+// 77 05 30.12345 W, second order, NAD 83.
+inline void SetBenchPosition(DescRecord& r) {
+  r.LatHemi = "N";
+  r.Latitude = "384512.34567";
+  r.LonHemi = "W";
+  r.Longitude = "0770530.12345";
+  r.HOrder = "2";
+  r.HDatum = "83";
+}
+
 // SSNs 1 .. n in order.
 inline std::vector<int> SsnRange(int n) {
   std::vector<int> ssns(static_cast<std::size_t>(n));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 #include <string>
@@ -61,6 +62,20 @@ inline void CopyFlushed(const std::filesystem::path& from, const std::filesystem
 template <class F>
 double BestSeconds(int reps, F&& f) {
   return BestSeconds(reps, [] {}, f);
+}
+
+// A private home "<stem>-<pid>" in the temporary folder for a benchmark
+// that opens windows: the data and settings folders pointed into it, the
+// offscreen platform unless another is set. The caller removes it at the end.
+inline std::filesystem::path MakeWindowBenchHome(const std::string& stem) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / (stem + "-" + std::to_string(getpid()));
+  fs::create_directories(home / "data");
+  fs::create_directories(home / "config");
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return home;
 }
 
 }  // namespace benchutil

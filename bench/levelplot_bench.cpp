@@ -30,12 +30,7 @@ int main(int argc, char** argv) {
   const int links = argc > 2 ? std::atoi(argv[2]) : 5000;
   const int pairs = argc > 3 ? std::atoi(argv[3]) : 10;
   namespace fs = std::filesystem;
-  const fs::path home = fs::temp_directory_path() / ("levelplotbench-" + std::to_string(getpid()));
-  fs::create_directories(home / "data");
-  fs::create_directories(home / "config");
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const fs::path home = benchutil::MakeWindowBenchHome("levelplotbench");
   QApplication app(argc, argv);
   strProgramTitle = "Lumbrate";
 

@@ -127,17 +127,8 @@ int main(int argc, char** argv) {
   const fs::path des = folder / "BENCH.des";
   std::vector<int> ssns;
   for (int s = 1; s <= kMarks; ++s) ssns.push_back(s);
-  benchutil::WriteBenchProject(
-      des, ssns, [](DescRecord&) {},
-      [](DescRecord& r, const std::string& ssn) {
-        benchutil::SetRecoveredBenchMark(r, ssn);
-        r.LatHemi = "N";
-        r.Latitude = "384512.34567";
-        r.LonHemi = "W";
-        r.Longitude = "0770530.12345";
-        r.HOrder = "2";
-        r.HDatum = "83";
-      });
+  benchutil::WriteRecoveredBenchProject(des, ssns,
+                                        [](DescRecord& r, const std::string&) { benchutil::SetBenchPosition(r); });
   strDesFileName = des.string();
   std::string indexError;
   LoadDesFile(strDesFileName, indexError);

@@ -48,11 +48,8 @@ int main(int argc, char** argv) {
   const fs::path work = folder / "photorename_bench";
   fs::create_directories(work);
   const fs::path des = work / "job.des";
-  benchutil::WriteBenchProject(des, benchutil::SsnRange(kMarks), [](DescRecord&) {},
-                               [](DescRecord& r, const std::string& ssn) {
-                                 benchutil::SetRecoveredBenchMark(r, ssn);
-                                 r.DateRecovered = "20040320";
-                               });
+  benchutil::WriteRecoveredBenchProject(des, benchutil::SsnRange(kMarks),
+                                        [](DescRecord& r, const std::string&) { r.DateRecovered = "20040320"; });
   const fs::path photos = work / "photos";
   MakePhotos(photos);
   ReadAll(des);

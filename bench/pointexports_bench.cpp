@@ -22,10 +22,8 @@ int main(int argc, char** argv) {
   fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const fs::path file = folder / "pointexports_bench.des";
-  benchutil::WriteBenchProject(
-      file, benchutil::SsnRange(5000), [](DescRecord&) {},
-      [](DescRecord& r, const std::string& ssn) {
-        benchutil::SetRecoveredBenchMark(r, ssn);
+  benchutil::WriteRecoveredBenchProject(
+      file, benchutil::SsnRange(5000), [](DescRecord& r, const std::string&) {
         r.Latitude = "384512.34567";
         r.Longitude = "0770530.12345";
         r.HOrder = "2";

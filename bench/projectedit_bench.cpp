@@ -32,15 +32,14 @@ namespace {
 constexpr int kMarks = 5000;
 
 void Generate(const fs::path& file) {
-  benchutil::WriteBenchProject(file, benchutil::SsnRange(kMarks), [](DescRecord&) {},
-                               [](DescRecord& r, const std::string& ssn) {
-                                 benchutil::SetRecoveredBenchMark(r, ssn);
-                                 r.HOrder = (ssn.back() % 2) ? "2" : "3";
-                                 r.NewText =
-                                     "THE MARK IS A DISK SET IN THE TOP OF A CONCRETE POST 1 M NORTH OF "
-                                     "THE ROAD AND 2 M WEST OF A FENCE.  TO REACH FROM THE TOWN GO NORTH "
-                                     "ON MAIN STREET FOR 2.5 KM TO THE MARK ON THE RIGHT.";
-                               });
+  benchutil::WriteRecoveredBenchProject(
+      file, benchutil::SsnRange(kMarks), [](DescRecord& r, const std::string& ssn) {
+        r.HOrder = (ssn.back() % 2) ? "2" : "3";
+        r.NewText =
+            "THE MARK IS A DISK SET IN THE TOP OF A CONCRETE POST 1 M NORTH OF "
+            "THE ROAD AND 2 M WEST OF A FENCE.  TO REACH FROM THE TOWN GO NORTH "
+            "ON MAIN STREET FOR 2.5 KM TO THE MARK ON THE RIGHT.";
+      });
 }
 
 }  // namespace

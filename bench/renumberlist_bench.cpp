@@ -28,10 +28,7 @@ namespace {
 constexpr int kMarks = 5000;
 
 void Generate(const fs::path& file) {
-  benchutil::WriteBenchProject(file, benchutil::SsnRange(kMarks), [](DescRecord&) {},
-                               [](DescRecord& r, const std::string& ssn) {
-                                 benchutil::SetRecoveredBenchMark(r, ssn);
-                               });
+  benchutil::WriteRecoveredBenchProject(file, benchutil::SsnRange(kMarks));
 }
 
 }  // namespace
