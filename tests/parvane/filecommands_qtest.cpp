@@ -16,6 +16,7 @@
 
 #include "../store/startupfixture.h"
 #include "../support/whenmodal.h"
+#include "mainwindowharness.h"
 #include "desctext/ui/choicedialogs.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
@@ -92,21 +93,9 @@ void OkayProjectWindows(QWidget* modal) {
 
 }  // namespace
 
-class FileCommandsTest : public QObject {
+class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  std::unique_ptr<frmMain> w;
-  fs::path dir;
-  std::vector<ReadOnlyText> viewed;
-
-  // The main window, loaded as at start-up.
-  void Load() {
-    const auto f = pvtest::MakeStartupFolders();
-    w = std::make_unique<frmMain>(f.program);
-    w->endProgram = [] {};
-    QVERIFY(w->Form_Load());
-  }
   std::string Caption() const { return w->windowTitle().toStdString(); }
   bool ProjectMenusOn() const { return w->action("mnuEdit")->isEnabled(); }
   std::string Setting(const char* section, const std::string& key) const {
@@ -121,23 +110,8 @@ class FileCommandsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    ProjectNames{}.Restore();
-    dir = pvtest::MakeTempDir("proj");
-    viewed.clear();
-    SetReadOnlyTextViewer([this](const ReadOnlyText& v, QWidget*) { viewed.push_back(v); });
-  }
-  void cleanup() {
-    w.reset();
-    SetReadOnlyTextViewer({});
-    InstallPrompts(std::make_shared<ScriptedPrompts>());
-    ProjectNames{}.Restore();
-    ResetProgramState();
-  }
+  void init() { Start("proj"); }
+  void cleanup() { Stop(); }
 
   // --- File Open ------------------------------------------------------------
 

@@ -4,6 +4,9 @@
 // project opened through File > Open.
 //
 //   init():    harness.Start("stem");   cleanup(): harness.Stop();
+//
+// A test class may instead derive from it (after QObject) and call Start()
+// and Stop() itself.
 #include <QAction>
 #include <QtTest>
 #include <memory>
