@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../description/descwindowfixture.h"
+#include "../projectedit/walkfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -24,9 +25,6 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
   fs::path photos;
 
   void OpenMarkProject() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
     DescRecord mark;
     ClearRecord(mark);
     mark.SSN = "0001";
@@ -34,7 +32,7 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     mark.Designation = "SMITH 1932";
     mark.DRCode = "R";
     mark.DateRecovered = "20040320";
-    OpenProject(std::string(RecordBytes(header)) + std::string(RecordBytes(mark)));
+    OpenProject(walkfixture::Project({mark}));
   }
 
  private slots:

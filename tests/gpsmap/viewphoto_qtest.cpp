@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../description/descwindowfixture.h"
+#include "../projectedit/walkfixture.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/picturefile.h"
 #include "gpsmap/ui/viewphoto.h"
@@ -232,9 +233,6 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
   // From the main window: Edit > Descriptive Data, a mark, photo button 1;
   // the photo labelled and saved, then renamed as offered.
   void photoButtonLabelsSavesAndRenamesThePhoto() {
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
     DescRecord mark;
     ClearRecord(mark);
     mark.SSN = "0012";
@@ -244,7 +242,7 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
     mark.RecCode = "T";
     mark.DateRecovered = "20200505";
     mark.LoadFlag = "Y";
-    OpenProject(std::string(RecordBytes(header)) + std::string(RecordBytes(mark)));
+    OpenProject(walkfixture::Project({mark}));
     QCOMPARE(strPhotoDir, std::string());
     const fs::path photo = dir / "smith_1934-1-a.JPG";
     WriteJpeg(photo);
