@@ -17,24 +17,10 @@
 #include "store/programwide.h"
 #include "support/whenmodal.h"
 #include "recordingview.h"
+#include "updatesmark.h"
 #include "webtools/ui/frmBrowser.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-DescRecord UpdatesMark(const std::string& ssn, const std::string& pid) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.PID = pid;
-  r.Designation = "MARK " + ssn;
-  r.Latitude = "384512.34567";
-  r.Longitude = "0770530.12345";
-  return r;
-}
-
-}  // namespace
 
 class WebUpdatesWindows : public QObject {
   Q_OBJECT
@@ -77,7 +63,7 @@ class WebUpdatesWindows : public QObject {
     StartStub("/CORS-Proxy/get_cities/elev",
               {{.body = "<TR><TD>UID0000001</TD><TD>12.345</TD><TD>A</TD><TD>NAVD</TD><TD>88</TD><TD></TD>"
                         "<TD></TD><TD></TD><TD></TD><TD></TD><TD></TD><TD>1</TD><TD>2</TD></TR>\r\n"}});
-    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "AB1001")}));
+    h.OpenProject(walkfixture::Project({pvtest::UpdatesMark("0001", "AB1001")}));
     h.w->action("mnuGetElevQZV")->trigger();
     QCOMPARE(Msgs(), QStringList{"1 Marks updated!"});
     QCOMPARE(QString::fromStdString(Stored(1).OrthoHeight.trimmed()), QString("12.345"));
@@ -86,7 +72,7 @@ class WebUpdatesWindows : public QObject {
 
   void garbledPositionsChangeNothing() {
     StartStub("/cgi-bin/ds_pids.prl", {{.body = std::string("1\n AB1001\0garbled\n", 19)}});
-    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "AB1001")}));
+    h.OpenProject(walkfixture::Project({pvtest::UpdatesMark("0001", "AB1001")}));
     const std::string before = pvtest::ReadBytes(Des());
     h.w->action("mnuGetPos")->trigger();
     QCOMPARE(Msgs(), QStringList{"Invalid data returned!"});
@@ -96,7 +82,7 @@ class WebUpdatesWindows : public QObject {
   void countiesReachTheProjectFromTheMenu() {
     StartStub("/CORS-Proxy/get_counties/getcounties",
               {{.body = "A\nB\nC\n" + std::string(32, ' ') + "MD ANNE ARUNDEL\n"}});
-    h.OpenProject(walkfixture::Project({UpdatesMark("0001", "")}));
+    h.OpenProject(walkfixture::Project({pvtest::UpdatesMark("0001", "")}));
     h.w->action("mnuGetCounties")->trigger();
     QCOMPARE(Msgs(), QStringList{"Done!"});
     QCOMPARE(QString::fromStdString(Stored(1).County.trimmed()), QString("ANNE ARUNDEL"));

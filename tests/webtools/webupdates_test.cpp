@@ -9,6 +9,7 @@
 
 #include "desctext/townsfile.h"
 #include "store/descrecord.h"
+#include "updatesmark.h"
 #include "webtools/projectupdates.h"
 #include "webtools/supportupdates.h"
 #include "webtoolsfixture.h"
@@ -27,19 +28,6 @@ std::string ElevRow(const std::string& uid, const std::string& height, const std
 }
 
 std::string UpdatesText(const FixedText<1>& t) { return std::string(t.view()); }
-
-// Builds a mark with a position and the county given.
-DescRecord PlacedMark(const std::string& ssn, const std::string& pid, const std::string& county) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.PID = pid;
-  r.Designation = "MARK " + ssn;
-  r.Latitude = "384512.34567";
-  r.Longitude = "0770530.12345";
-  r.County = county;
-  return r;
-}
 
 // A county reply line: state in columns 33-34, county from 36.
 std::string CountyLine(const std::string& state, const std::string& county) {
@@ -186,8 +174,9 @@ TEST_F(WebUpdatesTest, CountiesGoEachToItsOwnMark) {
              {{.body = "H1\r\nH2\r\nH3\r\n" + CountyLine("MD", "ANNE ARUNDEL") + "\r\n" +
                        CountyLine("VA", "FAIRFAX") + "\r\n" + CountyLine("DC", "DISTRICT OF COLUMBIA") + "\r\n"}});
   Start();
-  WriteProject({PlacedMark("0001", "AB1001", ""), PlacedMark("0002", "", "HOWARD"),
-                PlacedMark("0003", "", std::string(25, '\0')), PlacedMark("0004", "", "")});
+  WriteProject({pvtest::UpdatesMark("0001", "AB1001", ""), pvtest::UpdatesMark("0002", "", "HOWARD"),
+                pvtest::UpdatesMark("0003", "", std::string(25, '\0')),
+                pvtest::UpdatesMark("0004", "", "")});
   const UpdateOutcome o = GetCountiesForAll(project, {});
   EXPECT_EQ(o.message, "Done!");
   EXPECT_EQ(std::string(Stored(1).State.view()) + Stored(1).County.trimmed(), "MDANNE ARUNDEL");
@@ -209,7 +198,7 @@ TEST_F(WebUpdatesTest, CountiesOfTwoRequestsAreMatchedPerRequest) {
   for (int i = 1; i <= 150; ++i) {
     char ssn[5];
     std::snprintf(ssn, sizeof ssn, "%04d", i);
-    marks.push_back(PlacedMark(ssn, "", ""));
+    marks.push_back(pvtest::UpdatesMark(ssn, "", ""));
   }
   WriteProject(marks);
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "Done!");
@@ -228,7 +217,8 @@ TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
   stub.route("/CORS-Proxy/get_counties/getcounties",
              {{.body = "H1\nH2\nH3\n" + CountyLine("MD", "ONE") + "\n" + CountyLine("MD", "TWO")}});
   Start();
-  WriteProject({PlacedMark("0001", "", ""), PlacedMark("0002", "", ""), PlacedMark("0003", "", "")});
+  WriteProject({pvtest::UpdatesMark("0001", "", ""), pvtest::UpdatesMark("0002", "", ""),
+                pvtest::UpdatesMark("0003", "", "")});
   const std::string before = OnDisk();
   const UpdateOutcome o = GetCountiesForAll(project, {});
   EXPECT_NE(o.message.find("SSN 0003"), std::string::npos) << o.message;
@@ -236,7 +226,7 @@ TEST_F(WebUpdatesTest, AShortCountyReplyStopsAtTheFirstMarkWithoutAnswer) {
   EXPECT_EQ(Stored(2).County.trimmed(), "TWO");
   EXPECT_EQ(OnDisk().substr(3 * kDescRecordLength), before.substr(3 * kDescRecordLength));
 
-  WriteProject({PlacedMark("0001", "", "KENT")});
+  WriteProject({pvtest::UpdatesMark("0001", "", "KENT")});
   EXPECT_EQ(GetCountiesForAll(project, {}).message, "No marks meeting criteria found!");
 }
 
