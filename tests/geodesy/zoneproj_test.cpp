@@ -24,9 +24,7 @@ class Zones : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseGrs80();
     strSupportPath = pvtest::SupportDir().string() + "/";
   }
 

@@ -56,9 +56,7 @@ class ZonesAgainstProj : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseGrs80();
     ctx_ = proj_context_create();
   }
   void TearDown() override {

@@ -66,9 +66,7 @@ class PlotFiles : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseGrs80();
     dir_ = pvtest::MakeTempDir("plot");
     des_ = (dir_ / "plot.des").string();
     towns_ = (dir_ / "Towns.txt").string();

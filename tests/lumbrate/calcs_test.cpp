@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geodesy/geocomps.h"
+#include "geodesy/grs80.h"
 #include "lumbrate/calcs.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
@@ -131,17 +132,12 @@ TEST(MeanOfValues, CountsNonEmptyTexts) {
 
 // --- Geographic helpers -------------------------------------------------
 
-constexpr double kGrs80A = 6378137.0;
-constexpr double kGrs80E2 = 0.00669438002290;
-
 class Geographic : public ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
     strProgramTitle = "Lumbrate";
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseGrs80();
   }
 };
 

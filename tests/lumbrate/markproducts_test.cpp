@@ -30,9 +30,7 @@ class MarkProductsTest : public marktabletest::MarkTableFixture {
  protected:
   void SetUp() override {
     MarkTableFixture::SetUp();
-    dblEllipsoidA = kGrs80A;
-    dblEllipsoidE2 = kGrs80E2;
-    dblEllipsoidEp2 = kGrs80E2 / (1 - kGrs80E2);
+    UseGrs80();
     prompts_ = std::make_shared<ScriptedPrompts>();
     InstallPrompts(prompts_);
   }

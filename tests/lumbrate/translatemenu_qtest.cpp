@@ -12,6 +12,7 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "geodesy/grs80.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/translate/leveldefaults.h"
 #include "lumbrate/marktable.h"
@@ -318,9 +319,7 @@ class TranslateMenuTest : public QObject {
   }
 
   void predictTempsRewritesTheFileAndSummarises() {
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     strMarkPos[12] = "390000" "0770000";
     strMarkPos[345] = "390100" "0770000";
     const fs::path lvl = job / "LINE1.lvl";

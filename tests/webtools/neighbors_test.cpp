@@ -57,9 +57,7 @@ TEST(NeighborRows, OnlyRowsOfSixteenCellsCount) {
 }
 
 TEST(NeighborDistance, AgreesWithGeographicLib) {
-  dblEllipsoidA = 6378137.0;
-  dblEllipsoidE2 = 0.00669438002290;
-  dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+  UseGrs80();
   const GeographicLib::Geodesic g(6378137.0, 1 / 298.257222101);
   struct Case {
     const char* lat1;

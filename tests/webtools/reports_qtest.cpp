@@ -15,6 +15,7 @@
 #include "datasheet/webrequest.h"
 #include "description/ui/frmDescription.h"
 #include "filetools/ui/frmEdit.h"
+#include "geodesy/grs80.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -65,9 +66,7 @@ class WebToolsReports : public DescWindowTest {
  private slots:
   void init() {
     SetUpWindows("reports");
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
   }
   void cleanup() {
     if (IsImageWindowLoaded()) delete ImageWindow();

@@ -7,6 +7,7 @@
 
 #include "../projectedit/walkfixture.h"
 #include "datasheet/webfixture.h"
+#include "geodesy/grs80.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -18,9 +19,7 @@ class WebToolsTest : public WebTest {
     WebTest::SetUp();
     dir = pvtest::MakeTempDir("webtools");
     project = (dir / "job.des").string();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     strSupportPath = pvtest::SupportDir().string() + "/";
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/grs80.h"
 #include "leveling/build/refractionrecompute.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/refraction/tempmodel.h"
@@ -59,9 +60,7 @@ class RecomputeRefractionTest : public ProgramStateTest {
     strProgramTitle = "Lumbrate";
     dir_ = pvtest::MakeTempDir("refr");
     strVertObsFileName = (dir_ / "LINE1.hgz").string();
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
+    UseGrs80();
     // Points 12, 13 and 14 near 39 N 77 W.
     for (int p : {12, 13, 14}) {
       dblMarkLat[p] = 0.6807 + p * 1e-4;
