@@ -1,11 +1,12 @@
 // Change Time Zone over an observation file of 3,000 setups (each a *40*
 // record, a running and a correction) whose marks are looked up in a
 // 2,000-record project, timed against one plain read of both files in the
-// same run. The command indexes the project, reads each mark's place once,
-// and replaces the observation file through the safe replacement, which
-// flushes the new file to disk: a flushed copy of the observation file is
-// shown as the floor of any durable rewrite.
-// Goal: within 3x of the read of both files plus the flushed copy.
+// same run. The command indexes the project (taking each mark's place from
+// that one reading) and replaces the observation file through the safe
+// replacement, which flushes the new file to disk.
+// Goal: within 3x of one read of both files. The ratio to that read plus a
+// flushed copy of the observation file (the floor of any durable rewrite)
+// is shown as well, for information.
 //
 //   chgtimezone_bench [folder] [repetitions]
 // The files are generated in the folder (default: the temporary folder)
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
               static_cast<std::uintmax_t>(fs::file_size(original)));
   std::printf("one read of both files:        %.6f s\n", read);
   std::printf("flushed copy of the .hgz file: %.6f s\n", copy);
-  std::printf("Change Time Zone:              %.6f s (%.2fx the read, %.2fx the read plus the copy)\n",
-              command, command / read, command / (read + copy));
+  std::printf("Change Time Zone:              %.6f s = %.2fx one read of both files (goal <= 3x: %s)\n",
+              command, command / read, command <= 3 * read ? "met" : "NOT met");
+  std::printf("  for information: %.2fx the read plus the flushed copy\n", command / (read + copy));
   std::printf("letters changed: %d%s%s\n", changed, why.empty() ? "" : "; failure: ", why.c_str());
   fs::remove_all(dir);
   return why.empty() && changed == 2 * kSetups ? 0 : 1;

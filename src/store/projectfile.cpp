@@ -234,7 +234,10 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     errorText = kMsgCouldNotWrite;
 }
 
-void IndexDesFile(const std::string& path, std::string& errorText) {
+void IndexDesFile(const std::string& path, std::string& errorText) { IndexDesFile(path, errorText, {}); }
+
+void IndexDesFile(const std::string& path, std::string& errorText,
+                  const std::function<void(int ssn, const DescRecord& record)>& indexed) {
   errorText.clear();
   long n = CountDescRecords(path);
   ClearSsnIndex();
@@ -259,6 +262,7 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
     }
     CurDesc = header;
     strPhotoDir = header.History.trimmed();
+    if (indexed) indexed(0, header);
   }
   bool failed = false;
   bool ok = ScanRecords(in, 2, n, CurDesc, [&](DescRecord& rec, long i) {
@@ -270,6 +274,7 @@ void IndexDesFile(const std::string& path, std::string& errorText) {
       return false;
     }
     intSSNIndex[s] = static_cast<int16_t>(i);
+    if (indexed) indexed(s, rec);
     if (s != 0) {
       if (s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);

@@ -26,6 +26,7 @@
 //    and import do.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,12 @@ void LoadDesFile(const std::string& path, std::string& errorText);
 // latitude decimal -> HTech "W", else two longitude decimals -> "X").
 // errorText "Error indexing file!" on failure (the index keeps what was built).
 void IndexDesFile(const std::string& path, std::string& errorText);
+// The same, with `indexed(ssn, record)` called each time an element of the
+// index is set (the header as SSN 0 first, then the marks in file order, a
+// later record of an SSN after the earlier one): a caller that needs a few
+// fields of every mark takes them from this one reading of the project.
+void IndexDesFile(const std::string& path, std::string& errorText,
+                  const std::function<void(int ssn, const DescRecord& record)>& indexed);
 
 // The mark list: one line per mark, "0012 " + designation (trimmed, padded
 // to 30, a longer one kept whole) + " " + H order + " " + V order (each one

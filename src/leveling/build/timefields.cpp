@@ -1,18 +1,14 @@
 #include "leveling/build/timefields.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
 #include "leveling/refraction/timezones.h"
-#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
@@ -40,89 +36,92 @@ char ColumnChar(const std::string& record, int col) {
 std::string Trimmed(std::string_view field) { return TrimBlanks(BlankNuls(field)); }
 
 // The two-digit year of a *40* record as a number; false when it is not one.
-bool YearOf(const std::string& record, int& year) {
-  const std::string text = TrimBlanks(RecordColumns(record, 11, 2));
+bool YearOf(std::string_view record, int& year) {
+  std::string_view text = RecordView(record, 11, 2);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return false;
-  for (char c : text)
+  year = 0;
+  for (char c : text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  year = std::stoi(text);
+    year = year * 10 + (c - '0');
+  }
   return true;
 }
 
-// Makes a letter the record's at column `col`; counts a change.
+// Makes `letter` (its first character) the record's at column `col`; counts
+// a change.
 void SetLetter(std::string& record, int col, const std::string& letter, int& count) {
   if (letter.empty()) return;
-  if (std::string(1, ColumnChar(record, col)) != letter) ++count;
-  PutAt(record, col, letter.substr(0, 1));
+  if (ColumnChar(record, col) != letter[0] || letter.size() != 1) ++count;
+  const auto at = static_cast<std::size_t>(col - 1);
+  if (record.size() <= at) record.resize(at + 1, ' ');
+  record[at] = letter[0];
 }
 
 // DetermineTimeZone's answers depend only on the place and the date: each
-// pair is asked once per pass.
+// pair is asked once per pass. The date is the *40* record's six date
+// characters (the year's century follows from them).
 class ZoneLetters {
  public:
-  void Get(const ZonePlace& place, double date, std::string& letter, std::string& message) {
-    auto key = std::make_tuple(place.country, place.state, place.county, date);
-    auto it = answers_.find(key);
-    if (it == answers_.end()) {
+  struct Answer {
+    std::string letter, message;
+  };
+
+  const Answer& Get(const ZonePlace& place, int year, std::string_view dateText) {
+    // Setups follow one another at one place: the place's answers are
+    // looked for only when it changes.
+    if (!dates_ || place.country != last_.country || place.state != last_.state ||
+        place.county != last_.county) {
+      last_ = place;
+      dates_ = &places_[std::make_tuple(place.country, place.state, place.county)];
+    }
+    std::string key(dateText);
+    auto it = dates_->find(key);
+    if (it == dates_->end()) {
       std::string zone1, zone2, msg;
       int16_t daylight = 0;
+      const double date = ParseCompactDate((year > 50 ? "19" : "20") + key);
       DetermineTimeZone(place.country, place.state, place.county, date, zone1, zone2, daylight, msg);
-      it = answers_.emplace(std::move(key), std::make_pair(zone1, msg)).first;
+      it = dates_->emplace(std::move(key), Answer{std::move(zone1), std::move(msg)}).first;
     }
-    letter = it->second.first;
-    message = it->second.second;
+    return it->second;
   }
 
  private:
-  std::map<std::tuple<std::string, std::string, std::string, double>, std::pair<std::string, std::string>>
-      answers_;
+  using DateAnswers = std::unordered_map<std::string, Answer>;
+  std::map<std::tuple<std::string, std::string, std::string>, DateAnswers> places_;
+  ZonePlace last_;
+  DateAnswers* dates_ = nullptr;
 };
 
 }  // namespace
 
 MarkPlaceLookup ProjectPlaceLookup(const std::string& path) {
-  std::string ignored;
-  IndexDesFile(path, ignored);
-  // The record that ReadDescRecord would read for an SSN, but only its
-  // country, state and county (one stretch of the record), each SSN once.
-  const RecordField* country = FindDescField("Country");
-  const RecordField* state = FindDescField("State");
-  const RecordField* county = FindDescField("County");
-  struct Project {
-    int fd = -1;
-    std::size_t at = 0, length = 0;
-    const RecordField *country = nullptr, *state = nullptr, *county = nullptr;
-    std::unordered_map<int, ZonePlace> places;
-    ~Project() {
-      if (fd >= 0) fileio::Close(fd);
-    }
+  // The place of every indexed record, taken while the project is indexed:
+  // the record that ReadDescRecord would read for an SSN (a later record of
+  // an SSN replaces the earlier one's place), and no second reading.
+  struct Places {
+    std::vector<int> slot = std::vector<int>(kMaxSsn + 1, -1);  // index into `places`
+    std::vector<ZonePlace> places;
   };
-  auto project = std::make_shared<Project>();
-  project->fd = fileio::Open(path, O_RDONLY);
-  project->at = std::min({country->offset, state->offset, county->offset});
-  project->length = std::max({country->offset + country->width, state->offset + state->width,
-                              county->offset + county->width}) -
-                    project->at;
-  project->country = country;
-  project->state = state;
-  project->county = county;
-  return [project](int ssn, ZonePlace& place) {
-    if (ssn < 0 || ssn > kMaxSsn || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0 || project->fd < 0)
-      return false;
-    if (const auto it = project->places.find(ssn); it != project->places.end()) {
-      place = it->second;
-      return true;
+  auto found = std::make_shared<Places>();
+  std::string ignored;
+  IndexDesFile(path, ignored, [&found](int ssn, const DescRecord& rec) {
+    ZonePlace place{Trimmed(rec.Country.view()), Trimmed(rec.State.view()), Trimmed(rec.County.view())};
+    int& slot = found->slot[static_cast<std::size_t>(ssn)];
+    if (slot >= 0) {
+      found->places[static_cast<std::size_t>(slot)] = std::move(place);
+    } else {
+      slot = static_cast<int>(found->places.size());
+      found->places.push_back(std::move(place));
     }
-    std::string span(project->length, ' ');
-    const off_t at = static_cast<off_t>(intSSNIndex[static_cast<std::size_t>(ssn)] - 1) *
-                         static_cast<off_t>(kDescRecordLength) +
-                     static_cast<off_t>(project->at);
-    if (::pread(project->fd, span.data(), span.size(), at) != static_cast<ssize_t>(span.size())) return false;
-    const auto field = [&](const RecordField* f) {
-      return Trimmed(std::string_view(span).substr(f->offset - project->at, f->width));
-    };
-    place = {field(project->country), field(project->state), field(project->county)};
-    project->places.emplace(ssn, place);
+  });
+  return [found](int ssn, ZonePlace& place) {
+    if (ssn < 0 || ssn > kMaxSsn) return false;
+    const int slot = found->slot[static_cast<std::size_t>(ssn)];
+    if (slot < 0) return false;
+    place = found->places[static_cast<std::size_t>(slot)];
     return true;
   };
 }
@@ -137,21 +136,22 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
   ZoneLetters letters;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& rec = lines[i];
-    const std::string code = RecordColumns(rec, 7, 4);
+    const std::string_view code = RecordView(rec, 7, 4);
     if (code == "*40*") {
       int year = 0;
       if (!YearOf(rec, year))
         return "Line " + std::to_string(i + 1) + ": the year \"" + RecordColumns(rec, 11, 2) +
                "\" of the *40* record is not a number.\r\n" + failure;
-      const double date = ParseCompactDate((year > 50 ? "19" : "20") + RecordColumns(rec, 11, 6));
       if (lookup && i + 1 < lines.size()) {
-        const double ssn = Val(RecordColumns(lines[i + 1], 17, 4));
+        const double ssn = Val(RecordView(lines[i + 1], 17, 4));
         if (!lookup(static_cast<int>(ssn), place))
           return "\r\nSSN " + FormatNumber(ssn, "0000") + " not found in .des file!";
       }
       // A date outside the daylight-saving table gives no letter (never
       // the letter of the setup before).
-      letters.Get(place, date, letter, failure);
+      const ZoneLetters::Answer& answer = letters.Get(place, year, RecordView(rec, 11, 6));
+      letter = answer.letter;
+      failure = answer.message;
       SetLetter(rec, 70, letter, count);
     } else if (code == "*41*" || code == "*42*") {
       SetLetter(rec, 25, letter, count);

@@ -138,13 +138,26 @@ TEST_F(TimeFieldsTest, PlacesComeFromTheProjectRecords) {
   rec.State = "CO";
   rec.County = "DENVER";
   bytes += RecordBytes(rec);
+  // A deleted slot is no mark; a later record of an SSN is the one read.
+  rec.SSN = "    ";
+  rec.State = "TX";
+  bytes += RecordBytes(rec);
+  rec.SSN = "0044";
+  rec.State = "VA";
+  rec.County = "FAIRFAX";
+  bytes += RecordBytes(rec);
+  rec.SSN = "0012";
+  rec.County = "ARLINGTON";
+  bytes += RecordBytes(rec);
   const fs::path des = dir_ / "p.des";
   pvtest::WriteBytes(des, bytes);
   strDesFileName = des.string();
   const MarkPlaceLookup lookup = ProjectPlaceLookup(des.string());
   ZonePlace place;
   ASSERT_TRUE(lookup(12, place));
-  EXPECT_EQ(place.country + "|" + place.state + "|" + place.county, "US|CO|DENVER");
+  EXPECT_EQ(place.country + "|" + place.state + "|" + place.county, "US|VA|ARLINGTON");
+  ASSERT_TRUE(lookup(44, place));
+  EXPECT_EQ(place.country + "|" + place.state + "|" + place.county, "US|VA|FAIRFAX");
   EXPECT_FALSE(lookup(13, place));
   EXPECT_FALSE(lookup(-1, place));
   EXPECT_FALSE(lookup(10000, place));
