@@ -35,8 +35,20 @@ namespace {
 std::string ConvertText(std::string_view recordText, bool entities) {
   std::string out;
   out.reserve(recordText.size());
-  for (char ch : recordText) {
-    const auto b = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < recordText.size(); ++i) {
+    // A run of printable ASCII that needs no entity stands as it is.
+    std::size_t end = i;
+    while (end < recordText.size()) {
+      const auto c = static_cast<unsigned char>(recordText[end]);
+      if (c < 0x20 || c >= 0x7F || (entities && (c == '&' || c == '<' || c == '>'))) break;
+      ++end;
+    }
+    if (end > i) {
+      out.append(recordText, i, end - i);
+      i = end;
+      if (i == recordText.size()) break;
+    }
+    const auto b = static_cast<unsigned char>(recordText[i]);
     if (entities && b == '&')
       out += "&amp;";
     else if (entities && b == '<')

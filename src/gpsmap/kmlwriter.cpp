@@ -1,5 +1,7 @@
 #include "gpsmap/kmlwriter.h"
 
+#include <initializer_list>
+
 #include <QString>
 
 #include "datasheet/webrequest.h"
@@ -74,25 +76,37 @@ void KmlLine(std::string& out, std::string_view text) {
   out += "\r\n";
 }
 
+// The pieces one after the other as one line.
+void KmlLine(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) out += piece;
+  out += "\r\n";
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Record text inside the CDATA section: UTF-8, and a "]]>" split over two
 // sections so that it cannot end the section.
 std::string CData(std::string_view recordText) {
-  return ReplaceAll(Utf8Text(recordText), "]]>", "]]]]><![CDATA[>");
+  std::string text = Utf8Text(recordText);
+  if (text.find("]]>") == std::string::npos) return text;
+  return ReplaceAll(text, "]]>", "]]]]><![CDATA[>");
 }
 
 // UTF-8 text as an attribute value between double quotes.
 std::string AttributeText(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
+  for (std::size_t at = 0;;) {
+    // The characters up to the next one written as an entity stand as they are.
+    const std::size_t special = utf8.find_first_of("&<>\"", at);
+    out.append(utf8.substr(at, special == std::string_view::npos ? std::string_view::npos : special - at));
+    if (special == std::string_view::npos) break;
+    at = special + 1;
+    switch (utf8[special]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out += "&quot;"; break;
     }
   }
   return out;
@@ -118,17 +132,18 @@ int DisplayDecimals(std::string_view text) {
   return decimals == 6 ? 0 : decimals;
 }
 
-std::string ServiceLink(const KmlOptions& options, std::string_view path, const char* key,
-                        const std::string& pid) {
-  return AttributeText(Utf8Text(options.agencyHost + std::string(path) + "?" +
-                                BuildQuery({{key, pid}})));
+// The PID as the value of a service link's query: percent-escaped as the
+// query builder escapes it, as attribute text.
+std::string PidQueryValue(const std::string& pid) {
+  const std::string query = BuildQuery({{"pid", pid}});
+  return AttributeText(Utf8Text(std::string_view(query).substr(query.find('=') + 1)));
 }
 
 void PhotoLines(std::string& out, const KmlPlacemark& mark) {
   for (const std::string& photo : mark.Photos) {
     if (TrimBlanks(BlankNuls(photo)).empty()) continue;
     KmlLine(out, "      <p>");
-    KmlLine(out, "      <img src=" + Quoted(AttributeText(PathUtf8(photo))) + " /></p>");
+    KmlLine(out, {"      <img src=\"", AttributeText(PathUtf8(photo)), "\" /></p>"});
   }
 }
 
@@ -236,21 +251,32 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
 
   const std::string name = TrimBlanks(BlankNuls(mark.Name));
   KmlLine(out, "  <Placemark>");
-  KmlLine(out, "    <name>" + GpxText(name) + "</name>");
+  KmlLine(out, {"    <name>", GpxText(name), "</name>"});
 
   const bool hasPid = !TrimBlanks(BlankNuls(mark.PID)).empty();
-  const std::string pidLine = "      <p><font face=\"Courier New\"><b>PID - " + CData(mark.PID) + "</p>";
-  const std::string positionLine = "      <p>Lat " + CData(lat) + "<br>" + "Lon " + CData(lon);
-  const std::string datasheetLine =
-      "      <a href=" + Quoted(ServiceLink(options, "/cgi-bin/ds_mark.prl", "PidBox", mark.PID)) +
-      ">DATASHEET</a>";
-  const std::string pageLink = "      <a href=" +
-                               Quoted(AttributeText(PathUtf8(options.localPage)) + "#" +
-                                      AttributeText(Utf8Text(mark.Anchor))) +
-                               ">" + CData(mark.Anchor) + "</a></font>";
-
-  if (!name.empty()) {
-    if (mark.LinkMode == "Web" && hasPid) {
+  const bool web = mark.LinkMode == "Web" && hasPid;
+  const bool local = mark.LinkMode == "Local";
+  const bool both = mark.LinkMode == "Both";
+  if (!name.empty() && (web || local || both)) {
+    // The lines each link mode shares, each written only where it is used.
+    const std::string pid = CData(mark.PID);
+    const std::string pidLine = "      <p><font face=\"Courier New\"><b>PID - " + pid + "</p>";
+    const std::string positionLine = "      <p>Lat " + CData(lat) + "<br>" + "Lon " + CData(lon);
+    // The agency's links: the host, the service's path and the PID query
+    // (the path and the keys are plain text that needs no escaping).
+    std::string host, pidValue;
+    if (hasPid) {
+      host = AttributeText(Utf8Text(options.agencyHost));
+      pidValue = PidQueryValue(mark.PID);
+    }
+    const auto datasheetLine = [&] {
+      KmlLine(out, {"      <a href=\"", host, "/cgi-bin/ds_mark.prl?PidBox=", pidValue, "\">DATASHEET</a>"});
+    };
+    const auto pageLink = [&](std::string_view end) {
+      KmlLine(out, {"      <a href=\"", AttributeText(PathUtf8(options.localPage)), "#",
+                    AttributeText(Utf8Text(mark.Anchor)), "\">", CData(mark.Anchor), "</a></font>", end});
+    };
+    if (web) {
       KmlLine(out, "    <description>");
       KmlLine(out, "      <![CDATA[");
       KmlLine(out, pidLine);
@@ -259,45 +285,42 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
       if (!mark.Setting.empty()) codes += "Setting-" + CData(mark.Setting) + "<br>";
       if (!mark.Stamping.empty()) codes += "Stamping-" + CData(mark.Stamping) + "<br>";
       if (!mark.Condition.empty()) codes += "Cond-" + CData(mark.Condition);
-      KmlLine(out, codes + "</b></p>");
+      KmlLine(out, {codes, "</b></p>"});
       PhotoLines(out, mark);
-      KmlLine(out, datasheetLine);
+      datasheetLine();
       KmlLine(out, "      <br>");
-      KmlLine(out, "      <a href=" +
-                       Quoted(ServiceLink(options, "/CORS-Proxy/piddesc/getdesc", "pid", mark.PID)) +
-                       ">DESCRIPTION</a></font>");
+      KmlLine(out, {"      <a href=\"", host, "/CORS-Proxy/piddesc/getdesc?pid=", pidValue,
+                    "\">DESCRIPTION</a></font>"});
       KmlLine(out, "]]>");
       KmlLine(out, "    </description>");
-    } else if (mark.LinkMode == "Local") {
+    } else if (local) {
       KmlLine(out, "    <description>      <![CDATA[");
       KmlLine(out, pidLine);
-      KmlLine(out, positionLine + "</b></p>");
+      KmlLine(out, {positionLine, "</b></p>"});
       PhotoLines(out, mark);
-      KmlLine(out, pageLink + "]]>");
+      pageLink("]]>");
       KmlLine(out, "    </description>");
-    } else if (mark.LinkMode == "Both") {
+    } else {
       KmlLine(out, "    <description>");
       KmlLine(out, "      <![CDATA[");
       KmlLine(out, pidLine);
-      KmlLine(out, positionLine + "</b></p>");
+      KmlLine(out, {positionLine, "</b></p>"});
       if (hasPid) {
         KmlLine(out, "      QZV -");
-        KmlLine(out, datasheetLine);
+        datasheetLine();
       }
       KmlLine(out, "      <br>FILE - ");
-      KmlLine(out, pageLink);
+      pageLink("");
       PhotoLines(out, mark);
       KmlLine(out, "      ]]>");
       KmlLine(out, "    </description>");
     }
   }
 
-  KmlLine(out, "    <styleUrl>#" +
-                   KmlStyleFor(mark.StyleCode1, mark.StyleCode2, mark.MarkType, mark.Condition) +
-                   "</styleUrl>");
+  KmlLine(out, {"    <styleUrl>#", KmlStyleFor(mark.StyleCode1, mark.StyleCode2, mark.MarkType, mark.Condition),
+                "</styleUrl>"});
   KmlLine(out, "    <Point>");
-  KmlLine(out, "      <coordinates>" + NumberText(lonDeg) + "," + NumberText(latDeg) +
-                   "</coordinates>");
+  KmlLine(out, {"      <coordinates>", NumberText(lonDeg), ",", NumberText(latDeg), "</coordinates>"});
   KmlLine(out, "    </Point>");
   KmlLine(out, "  </Placemark>");
 }

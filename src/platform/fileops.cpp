@@ -406,7 +406,9 @@ std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
     ReadOnlyFile in;
     if (std::string why = in.open(files[i].target.string(), Errno); !why.empty())
       return "Unable to read " + files[i].target.string() + ": " + why;
-    olds[i].bytes = std::string(in.bytes());
+    // Only the files before a failed one are put back: the last one's old
+    // bytes are never needed.
+    if (i + 1 < files.size()) olds[i].bytes = std::string(in.bytes());
   }
   std::vector<fs::path> scratch;
   auto dropScratch = [&](std::size_t from) {

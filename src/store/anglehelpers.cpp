@@ -14,6 +14,28 @@
 
 namespace {
 
+// A whole count of degrees or minutes (0 <= v <= 32767, as RadToDMS has
+// it) in at least `width` digits: what FormatNumber writes for "000", "00"
+// or "##0", without reading the pattern each time.
+std::string CountText(double v, std::size_t width) {
+  std::string digits = std::to_string(static_cast<long>(v));
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+// The seconds from which RadToDMS carries into the minutes: "59.9..95" with
+// `decimals` nines, read as the old single-precision number.
+float SecondsLimit(int decimals) {
+  static const std::array<float, 16> kLimits = [] {
+    std::array<float, 16> limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i)
+      limits[i] = static_cast<float>(Val("59." + std::string(i, '9') + "5"));
+    return limits;
+  }();
+  if (decimals < static_cast<int>(kLimits.size())) return kLimits[static_cast<std::size_t>(decimals)];
+  return static_cast<float>(Val("59." + std::string(static_cast<std::size_t>(decimals), '9') + "5"));
+}
+
 std::string PadLeft(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
@@ -153,9 +175,7 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
   double m = std::floor((deg - d) * 60);
   float s = static_cast<float>(((deg - d) * 60 - m) * 60);
 
-  const std::string limitText = "59." + std::string(static_cast<std::size_t>(decimals), '9') + "5";
-  const float limit = static_cast<float>(Val(limitText));
-  if (s >= limit) {
+  if (s >= SecondsLimit(decimals)) {
     s = 0;
     m += 1;
   }
@@ -167,15 +187,16 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
   // The old degree count was a 16-bit integer: beyond it there is no text.
   if (d > 32767) return;
 
+  // d and m are whole and within 0-32767 here.
   std::string D;
   if (zeroPad)
-    D = sign + FormatNumber(d, "000");
+    D = sign + CountText(d, 3);
   else if (blankPad)
     D = sign + PadFormat(d, "##0");
   else
-    D = sign + FormatNumber(d, "##0");
+    D = sign + CountText(d, 1);
 
-  const std::string M = FormatNumber(m, "00");
+  const std::string M = CountText(m, 2);
   const std::string S =
       decimals == 0
           ? FormatSingle(s, "00")

@@ -68,6 +68,11 @@ std::string ComposePage(std::string& pageText, std::vector<DatasheetSink::Notice
 }
 
 void AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) {
+  // Room for the placemarks at once (a placemark is well under 1 KB), not
+  // grown and copied over and over.
+  std::size_t marks = 0;
+  for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) marks += Positioned(ssn) ? 1 : 0;
+  kml.reserve(kml.size() + marks * 1024);
   for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) {
     if (!Positioned(ssn)) continue;
     const std::size_t i = static_cast<std::size_t>(ssn);
@@ -130,6 +135,7 @@ void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& e
     return at->second;
   };
   std::string previous;
+  kml.reserve(kml.size() + entries.size() * 256);
   for (const std::string& e : entries) {
     if (e == previous) continue;
     const int from = EntrySsn(e, 1), to = EntrySsn(e, 6);
