@@ -1,12 +1,13 @@
 #include "gpsmap/ui/plotdraw.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <string_view>
 
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
@@ -42,12 +43,61 @@ namespace {
 bool NoHorizontalOrder(const std::string& hOrder) { return hOrder.empty() || hOrder == "X" || hOrder == "W"; }
 
 // A pen one screen pixel wide on any target.
+double PlotPenWidth(const QPainter& painter) {
+  const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+  return std::max(1.0, dpi / 96.0);
+}
+
 QPen PlotPen(const QPainter& painter, const QColor& colour) {
   QPen pen(colour);
-  const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
-  pen.setWidthF(std::max(1.0, dpi / 96.0));
+  pen.setWidthF(PlotPenWidth(painter));
   return pen;
 }
+
+// The plot pens of a run of drawing calls: a new pen is made and set only
+// when the colour changes (nothing else may set the painter's pen meanwhile).
+class PlotPens {
+ public:
+  explicit PlotPens(const QPainter& painter) : width_(PlotPenWidth(painter)) {
+    // The raster engine's one-pixel aliased outline of a rectangle sets the
+    // pixel rows and columns floor(left), floor(right), floor(top) and
+    // floor(bottom) between those corners, at least one pixel wide and two
+    // pixels inside the device (where it clips, it differs).
+    const QPaintDevice* device = painter.device();
+    if (width_ == 1.0 && device && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+        painter.transform().isIdentity() && !painter.testRenderHint(QPainter::Antialiasing) && !painter.hasClipping() &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver && device->devicePixelRatio() == 1)
+      outlineArea_ = QRectF(2, 2, device->width() - 5, device->height() - 5);
+  }
+  void Use(QPainter& painter, const QColor& colour) {
+    if (set_ && colour == colour_) return;
+    QPen pen(colour);
+    pen.setWidthF(width_);
+    painter.setPen(pen);
+    colour_ = colour;
+    set_ = true;
+  }
+  // An unfilled rectangle in the present pen.
+  void Outline(QPainter& painter, const QRectF& rect) const {
+    const QRectF r = rect.normalized();
+    if (r.width() < 1 || r.height() < 1 || !outlineArea_.contains(r)) {
+      painter.drawRect(rect);
+      return;
+    }
+    const int x1 = static_cast<int>(std::floor(r.left())), x2 = static_cast<int>(std::floor(r.right()));
+    const int y1 = static_cast<int>(std::floor(r.top())), y2 = static_cast<int>(std::floor(r.bottom()));
+    painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y1)), colour_);
+    painter.fillRect(QRect(QPoint(x1, y2), QPoint(x2, y2)), colour_);
+    painter.fillRect(QRect(QPoint(x1, y1), QPoint(x1, y2)), colour_);
+    painter.fillRect(QRect(QPoint(x2, y1), QPoint(x2, y2)), colour_);
+  }
+
+ private:
+  double width_;
+  QRectF outlineArea_;  // where Outline sets the pixels itself (empty: nowhere)
+  QColor colour_;
+  bool set_ = false;
+};
 
 void Line(QPainter& p, const PlotScale& s, double x1, double y1, double x2, double y2) {
   p.drawLine(s.map(x1, y1), s.map(x2, y2));
@@ -55,31 +105,48 @@ void Line(QPainter& p, const PlotScale& s, double x1, double y1, double x2, doub
 
 }  // namespace
 
-void DrawMarkSymbols(QPainter& painter, const PlotScale& s, double x, double y, double u, const std::string& hOrder,
-                     const std::string& vOrder, bool landmark, bool filledSquare) {
+namespace {
+
+// A mark's symbols; the painter has no brush before and after.
+void MarkSymbols(QPainter& painter, PlotPens& pens, const PlotScale& s, double x, double y, double u,
+                 const std::string& hOrder, const std::string& vOrder, bool landmark, bool filledSquare) {
   const double h = u / 2, t = u / 3;
-  painter.setBrush(Qt::NoBrush);
   if (!NoHorizontalOrder(hOrder) && !landmark) {
-    painter.setPen(PlotPen(painter, TriangleColour(hOrder)));
+    pens.Use(painter, TriangleColour(hOrder));
     Line(painter, s, x - h, y - t, x + h, y - t);
     Line(painter, s, x + h, y - t, x, y + 2 * t);
     Line(painter, s, x, y + 2 * t, x - h, y - t);
   }
   if (landmark) {
-    painter.setPen(PlotPen(painter, Qt::black));
+    pens.Use(painter, Qt::black);
     const double r = s.length(h);
     painter.drawEllipse(s.map(x, y), r, r);
   }
   if (!vOrder.empty()) {
-    painter.setPen(PlotPen(painter, SquareColour(vOrder)));
-    if (filledSquare) painter.setBrush(SquareColour(vOrder));
-    painter.drawRect(QRectF(s.map(x - h, y + h), s.map(x + h, y - h)));
-    painter.setBrush(Qt::NoBrush);
+    const QColor colour = SquareColour(vOrder);
+    pens.Use(painter, colour);
+    const QRectF square(s.map(x - h, y + h), s.map(x + h, y - h));
+    if (filledSquare) {
+      painter.setBrush(colour);
+      painter.drawRect(square);
+      painter.setBrush(Qt::NoBrush);
+    } else {
+      pens.Outline(painter, square);
+    }
   } else if (NoHorizontalOrder(hOrder)) {
-    painter.setPen(PlotPen(painter, Qt::black));
+    pens.Use(painter, Qt::black);
     Line(painter, s, x - h, y - h, x + h, y + h);
     Line(painter, s, x - h, y + h, x + h, y - h);
   }
+}
+
+}  // namespace
+
+void DrawMarkSymbols(QPainter& painter, const PlotScale& s, double x, double y, double u, const std::string& hOrder,
+                     const std::string& vOrder, bool landmark, bool filledSquare) {
+  painter.setBrush(Qt::NoBrush);
+  PlotPens pens(painter);
+  MarkSymbols(painter, pens, s, x, y, u, hOrder, vOrder, landmark, filledSquare);
 }
 
 void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text) {
@@ -88,47 +155,101 @@ void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text) {
 }
 
 struct PlotTextCache::Texts {
+  struct Slot {
+    std::string text;
+    QStaticText layout;
+    bool made = false;
+  };
   QFont font;
-  std::unordered_map<std::string, QStaticText> byText;
+  bool begun = false;
+  std::vector<Slot> byLabel;
 };
 
 PlotTextCache::PlotTextCache() : texts_(std::make_unique<Texts>()) {}
 PlotTextCache::~PlotTextCache() = default;
 
-void PlotTextCache::Clear() { texts_->byText.clear(); }
+void PlotTextCache::Clear() { texts_->byLabel.clear(); }
 
-void PlotTextCache::Draw(QPainter& painter, QPointF topLeft, const std::string& text) {
-  if (painter.font() != texts_->font) {
-    texts_->byText.clear();
-    texts_->font = painter.font();
-  }
-  auto [it, added] = texts_->byText.try_emplace(text);
-  if (added) {
-    it->second.setTextFormat(Qt::PlainText);
-    it->second.setText(FromCp1252(text));
-    it->second.prepare(painter.transform(), painter.font());
-  }
-  painter.drawStaticText(topLeft, it->second);
+void PlotTextCache::Begin(const QPainter& painter) {
+  if (texts_->begun && painter.font() == texts_->font) return;
+  texts_->byLabel.clear();
+  texts_->font = painter.font();
+  texts_->begun = true;
 }
 
-void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
-                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache) {
-  painter.setPen(PlotPen(painter, Qt::black));
+const QStaticText& PlotTextCache::Text(const QPainter& painter, std::size_t slot, std::string_view text) {
+  if (slot >= texts_->byLabel.size()) texts_->byLabel.resize(slot + 1);
+  Texts::Slot& kept = texts_->byLabel[slot];
+  if (!kept.made || kept.text != text) {
+    kept.text = text;
+    kept.layout = QStaticText();
+    kept.layout.setTextFormat(Qt::PlainText);
+    kept.layout.setText(FromCp1252(kept.text));
+    kept.layout.prepare(painter.transform(), painter.font());
+    kept.made = true;
+  }
+  return kept.layout;
+}
+
+namespace {
+
+// Where the labels of the marks go: the label font's line spacing, the
+// window's kept layouts (none: laid out each time) and the device area
+// outside which a kept text draws nothing.
+struct LabelPlace {
+  double lineSpacing = 0;
+  PlotTextCache* cache = nullptr;
+  QRectF visible;  // empty: not known (a transformed painter)
+};
+
+LabelPlace LabelPlaceFor(QPainter& painter, PlotTextCache* cache) {
+  LabelPlace place;
+  place.lineSpacing = painter.fontMetrics().lineSpacing();
+  place.cache = cache;
+  if (cache) cache->Begin(painter);
+  if (painter.device() && painter.transform().isIdentity())
+    place.visible = QRectF(0, 0, painter.device()->width(), painter.device()->height());
+  return place;
+}
+
+// The text of a mark number, "###0".
+std::string NumberLabel(int number) { return number >= 0 ? std::to_string(number) : FormatNumber(number, "###0"); }
+
+void MarkLabels(QPainter& painter, PlotPens& pens, const LabelPlace& place, const PlotScale& s, double x, double y,
+                double u, int number, const PlotPoint& point, const PlotOptions& options) {
+  pens.Use(painter, Qt::black);
   QPointF upper = s.map(x + u, y + 1.5 * u);
   const QPointF lower = s.map(x + u, y);
   // Where the symbol unit is smaller than a line of text (a small window, a
   // large font), the number or PID stands a whole line above the
   // designation rather than over it.
-  if (options.designations) upper.setY(std::min(upper.y(), lower.y() - painter.fontMetrics().lineSpacing()));
-  auto draw = [&](QPointF at, const std::string& text) {
-    if (cache)
-      cache->Draw(painter, at, text);
-    else
-      DrawPlotText(painter, at, text);
+  if (options.designations) upper.setY(std::min(upper.y(), lower.y() - place.lineSpacing));
+  auto draw = [&](QPointF at, int kind, std::string_view text) {
+    if (!place.cache) {
+      DrawPlotText(painter, at, std::string(text));
+      return;
+    }
+    const std::size_t slot = 3 * static_cast<std::size_t>(std::max(number, 0)) + static_cast<std::size_t>(kind);
+    const QStaticText& layout = place.cache->Text(painter, slot, text);
+    // A text wholly off the device (with a line's room for glyphs reaching
+    // past their layout) would leave no pixel.
+    if (!place.visible.isEmpty()) {
+      const double m = place.lineSpacing;
+      if (!QRectF(at, layout.size()).adjusted(-m, -m, m, m).intersects(place.visible)) return;
+    }
+    painter.drawStaticText(at, layout);
   };
-  if (options.numbers) draw(upper, FormatNumber(number, "###0"));
-  if (options.pids) draw(upper, point.pid);
-  if (options.designations) draw(lower, point.designation);
+  if (options.numbers) draw(upper, 0, NumberLabel(number));
+  if (options.pids) draw(upper, 1, point.pid);
+  if (options.designations) draw(lower, 2, point.designation);
+}
+
+}  // namespace
+
+void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
+                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache) {
+  PlotPens pens(painter);
+  MarkLabels(painter, pens, LabelPlaceFor(painter, cache), s, x, y, u, number, point, options);
 }
 
 void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTown& town) {
@@ -191,15 +312,19 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
   const double lineHeight = painter.fontMetrics().lineSpacing(), unit = s.length(u);
   const QRectF reach = target.adjusted(-(unit + 32.0 * painter.fontMetrics().maxWidth()),
                                        -(2 * unit + 2 * lineHeight), unit, 2 * unit + 2 * lineHeight);
-  for (int n = t.lowest; why.empty() && n <= t.highest; ++n) {
-    const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
-    if (!(p.northing > 0.01 && p.easting > 0.01)) continue;
-    anyDrawn = true;
-    if (!reach.contains(s.map(p.easting, p.northing))) continue;
-    const auto at = static_cast<std::size_t>(n);
-    DrawMarkSymbols(painter, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark,
-                    at < d.filledSquares.size() && d.filledSquares[at]);
-    DrawMarkLabels(painter, s, p.easting, p.northing, u, n, p, d.options, d.labelCache);
+  if (why.empty()) {
+    PlotPens pens(painter);
+    const LabelPlace labels = LabelPlaceFor(painter, d.labelCache);
+    for (int n = t.lowest; n <= t.highest; ++n) {
+      const PlotPoint& p = t.points[static_cast<std::size_t>(n)];
+      if (!(p.northing > 0.01 && p.easting > 0.01)) continue;
+      anyDrawn = true;
+      if (!reach.contains(s.map(p.easting, p.northing))) continue;
+      const auto at = static_cast<std::size_t>(n);
+      MarkSymbols(painter, pens, s, p.easting, p.northing, u, p.hOrder, p.vOrder, p.landmark,
+                  at < d.filledSquares.size() && d.filledSquares[at]);
+      MarkLabels(painter, pens, labels, s, p.easting, p.northing, u, n, p, d.options);
+    }
   }
   if (why.empty() && d.options.towns)
     for (std::size_t i = 1; i < t.towns.size(); ++i) DrawPlotTown(painter, s, u, t.towns[i]);
@@ -225,6 +350,7 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
     const QPen solid = PlotPen(painter, Qt::black);
     QPen dashed = solid;
     dashed.setStyle(Qt::DashLine);
+    bool penSet = false, solidSet = false;
     for (const PlotLink& link : d.links) {
       if (!drawn(link.from) || !drawn(link.to)) continue;
       const PlotPoint& a = t.points[static_cast<std::size_t>(link.from)];
@@ -234,7 +360,11 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
       if ((pa.x() < target.left() && pb.x() < target.left()) || (pa.x() > target.right() && pb.x() > target.right()) ||
           (pa.y() < target.top() && pb.y() < target.top()) || (pa.y() > target.bottom() && pb.y() > target.bottom()))
         continue;
-      painter.setPen(link.solid ? solid : dashed);
+      if (!penSet || link.solid != solidSet) {
+        painter.setPen(link.solid ? solid : dashed);
+        penSet = true;
+        solidSet = link.solid;
+      }
       painter.drawLine(pa, pb);
     }
   }

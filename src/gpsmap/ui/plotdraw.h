@@ -18,11 +18,13 @@
 #include <QRectF>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gpsmap/plotdata.h"
 
 class QPainter;
+class QStaticText;
 
 // Grid metres to the target's device coordinates.
 struct PlotScale {
@@ -57,14 +59,19 @@ void DrawMarkSymbols(QPainter& painter, const PlotScale& scale, double x, double
                      bool filledSquare = false);
 
 // Label texts laid out once and kept between the drawings of one window:
-// a kept text is drawn without laying it out again. Texts laid out in
-// another font are dropped.
+// a kept text is drawn without laying it out again. Each label has its slot
+// (by mark number and kind); a slot whose text changed, or texts laid out in
+// another font, are laid out again.
 class PlotTextCache {
  public:
   PlotTextCache();
   ~PlotTextCache();
-  void Draw(QPainter& painter, QPointF topLeft, const std::string& text);
   void Clear();
+  // Once per drawing, in the labels' font: drops the texts of another font.
+  void Begin(const QPainter& painter);
+  // The layout of `text` kept in `slot` (laid out when the slot held another
+  // text or none).
+  const QStaticText& Text(const QPainter& painter, std::size_t slot, std::string_view text);
 
  private:
   struct Texts;

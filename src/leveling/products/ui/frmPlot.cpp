@@ -289,13 +289,14 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     } else {
       setWindowTitle("Viewing area: " + QString::fromStdString(FormatNumber(view_.northDim, "########")) +
                      " X " + QString::fromStdString(NumberText(view_.eastDim)) + " Meters");
+      // The picture of the same size is drawn over (white first) rather
+      // than made anew at every zoom.
       const QSize size = CanvasSize();
-      QPixmap picture(size);
-      picture.fill(Qt::white);
-      QPainter painter(&picture);
+      if (pixmap_.size() != size) pixmap_ = QPixmap(size);
+      pixmap_.fill(Qt::white);
+      QPainter painter(&pixmap_);
       why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)), blnInitial, font());
       painter.end();
-      pixmap_ = picture;
       canvas_->update();
     }
   }
