@@ -350,7 +350,16 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
     const QPen solid = PlotPen(painter, Qt::black);
     QPen dashed = solid;
     dashed.setStyle(Qt::DashLine);
-    bool penSet = false, solidSet = false;
+    // Runs of links in one pen go to the painter together (each line is
+    // drawn on its own, its dashes starting at its first end).
+    std::vector<QLineF> run;
+    bool runSolid = false;
+    auto flush = [&] {
+      if (run.empty()) return;
+      painter.setPen(runSolid ? solid : dashed);
+      painter.drawLines(run.data(), static_cast<int>(run.size()));
+      run.clear();
+    };
     for (const PlotLink& link : d.links) {
       if (!drawn(link.from) || !drawn(link.to)) continue;
       const PlotPoint& a = t.points[static_cast<std::size_t>(link.from)];
@@ -360,13 +369,11 @@ std::string DrawPlot(QPainter& painter, const QRectF& target, const PlotDrawing&
       if ((pa.x() < target.left() && pb.x() < target.left()) || (pa.x() > target.right() && pb.x() > target.right()) ||
           (pa.y() < target.top() && pb.y() < target.top()) || (pa.y() > target.bottom() && pb.y() > target.bottom()))
         continue;
-      if (!penSet || link.solid != solidSet) {
-        painter.setPen(link.solid ? solid : dashed);
-        penSet = true;
-        solidSet = link.solid;
-      }
-      painter.drawLine(pa, pb);
+      if (link.solid != runSolid) flush();
+      runSolid = link.solid;
+      run.emplace_back(pa, pb);
     }
+    flush();
   }
   painter.restore();
   return why;
