@@ -1,5 +1,6 @@
 #include "gpsmap/kmlwriter.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <QString>
@@ -135,6 +136,13 @@ int DisplayDecimals(std::string_view text) {
 // The PID as the value of a service link's query: percent-escaped as the
 // query builder escapes it, as attribute text.
 std::string PidQueryValue(const std::string& pid) {
+  // Letters, digits and "-._~" stand as they are in a query: a PID of only
+  // those (the usual one) needs no escaping.
+  if (std::all_of(pid.begin(), pid.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '.' || c == '_' || c == '~';
+      }))
+    return pid;
   const std::string query = BuildQuery({{"pid", pid}});
   return AttributeText(Utf8Text(std::string_view(query).substr(query.find('=') + 1)));
 }

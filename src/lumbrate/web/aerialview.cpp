@@ -1,5 +1,6 @@
 #include "lumbrate/web/aerialview.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <unordered_map>
@@ -30,10 +31,19 @@ bool Positioned(int ssn) { return dblMarkLat[static_cast<std::size_t>(ssn)] != 0
 int FirstSsn() { return std::max<int>(intLowSSN, 0); }
 int LastSsn() { return std::min<int>(intHighSSN, kMarkTableSize - 1); }
 
+// The number a connection entry's characters `start`..+3 read as (Val;
+// four plain digits, the usual case, are read directly).
+double EntryNumber(std::string_view entry, int start) {
+  const std::string_view text = MidText(entry, start, 4);
+  if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+  return Val(text);
+}
+
 // The SSN of a connection entry's characters `start`..+3, or -1 when it is
 // outside the table.
 int EntrySsn(std::string_view entry, int start) {
-  const double v = Val(MidText(entry, start, 4));
+  const double v = EntryNumber(entry, start);
   return v >= 0 && v < kMarkTableSize ? static_cast<int>(v) : -1;
 }
 
@@ -114,7 +124,7 @@ std::vector<std::string> ConnectionEntries(std::string_view connectionText) {
   std::vector<std::string> entries;
   for (std::string& e : SplitLines(connectionText)) {
     if (TrimBlanks(e).empty()) continue;
-    if (Val(MidText(e, 6, 4)) <= Val(MidText(e, 1, 4))) {
+    if (EntryNumber(e, 6) <= EntryNumber(e, 1)) {
       ReverseWords(e);
       e += " B";
     } else {
