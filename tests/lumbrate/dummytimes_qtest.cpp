@@ -45,25 +45,16 @@ fs::path DummyTimesFixture(const std::string& name) {
 
 }  // namespace
 
-class DummyTimesTest : public QObject {
+class DummyTimesTest : public QObject, public pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s_;
-  pvtest::StartupFolders folders_;
-  std::unique_ptr<frmMain> w_;
   fs::path dir_;
   std::string obs_, des_;
 
   // The main window with LINE1.hgz (`obsBytes`) open and p.des (marks 3 and
   // 12 in Fairfax County, VA) as its description file.
   void Open(const std::string& obsBytes) {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    s_ = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s_);
-    folders_ = pvtest::MakeStartupFolders(false);
-    w_ = pvtest::LoadLumbrateForViewer(folders_);
-    QVERIFY(w_);
+    LoadMainWindow("Lumbrate");
     dir_ = pvtest::MakeTempDir("dummytimes");
     obs_ = (dir_ / "LINE1.hgz").string();
     std::vector<DescRecord> marks = {marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"),
@@ -75,30 +66,17 @@ class DummyTimesTest : public QObject {
     }
     des_ = marktabletest::WriteProject(dir_ / "p.des", marktabletest::Header(), marks).string();
     pvtest::WriteBytes(obs_, obsBytes);
-    s_->textAnswers = {obs_, des_};
-    s_->messageAnswers = {MsgResult::No};
-    w_->mnuFileOpenhgz_Click();
-    QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs_));
-    s_->asked.clear();
-    s_->messageAnswers.clear();
-    s_->textAnswers.clear();
+    OpenObsWithProject(obs_, des_);
   }
   void Close() {
     if (EditWindow()) EditWindow()->hide();
-    w_.reset();
-    InstallPrompts(nullptr);
-    for (const fs::path& p : {folders_.program, folders_.support, dir_}) fs::remove_all(p);
+    CloseMainWindow();
+    fs::remove_all(dir_);
   }
   int Asked(const std::string& text) const {
     int n = 0;
-    for (const auto& a : s_->asked) n += a.text == text;
+    for (const auto& a : s->asked) n += a.text == text;
     return n;
-  }
-  void Trigger(const char* name) {
-    QAction* item = w_->action(name);
-    QVERIFY(item);
-    QVERIFY(item->isEnabled());
-    item->trigger();
   }
 
  private slots:
@@ -106,25 +84,25 @@ class DummyTimesTest : public QObject {
     Open(pvtest::ReadBytes(DummyTimesFixture("line1.hgz")));
     const fs::path dsc = dir_ / "JOB.dsc";
     pvtest::WriteBytes(dsc, pvtest::ReadBytes(DummyTimesFixture("before.dsc")));
-    s_->textAnswers = {"1", dsc.string()};
+    s->textAnswers = {"1", dsc.string()};
     Trigger("mnuAddDummyDesc");
     QCOMPARE(Asked("Enter level part number:"), 1);
-    QVERIFY(s_->fileRequests.back().title == "Open Description File");
-    QVERIFY(s_->fileRequests.back().filter == "(D-Files)|*.dsc");
+    QVERIFY(s->fileRequests.back().title == "Open Description File");
+    QVERIFY(s->fileRequests.back().filter == "(D-Files)|*.dsc");
     QCOMPARE(Asked("3 Dummy description(s) created."), 1);
     QVERIFY(pvtest::ReadBytes(dsc) == pvtest::ReadBytes(DummyTimesFixture("after.dsc")));
 
     // A part without runnings: the message, nothing appended.
-    s_->textAnswers = {"7", dsc.string()};
+    s->textAnswers = {"7", dsc.string()};
     Trigger("mnuAddDummyDesc");
     QCOMPARE(Asked("No running records found!"), 1);
     QVERIFY(pvtest::ReadBytes(dsc) == pvtest::ReadBytes(DummyTimesFixture("after.dsc")));
 
     // Cancelling the file dialog ends the command silently.
-    s_->asked.clear();
-    s_->textAnswers = {"1", "\x18"};
+    s->asked.clear();
+    s->textAnswers = {"1", "\x18"};
     Trigger("mnuAddDummyDesc");
-    QCOMPARE(static_cast<int>(s_->messages().size()), 0);
+    QCOMPARE(static_cast<int>(s->messages().size()), 0);
     Close();
   }
 
@@ -156,7 +134,7 @@ class DummyTimesTest : public QObject {
     Open(before);
     strDesFileName.clear();
     // The county is asked again until Country.dat knows it.
-    s_->textAnswers = {"us", " va", "NOWHERE", "fairfax"};
+    s->textAnswers = {"us", " va", "NOWHERE", "fairfax"};
     Trigger("mnuChgTZ");
     QCOMPARE(Asked("ENTER TWO-LETTER COUNTRY CODE:"), 1);
     QCOMPARE(Asked("ENTER TWO-LETTER STATE CODE:"), 1);
@@ -169,15 +147,15 @@ class DummyTimesTest : public QObject {
 
     // An empty county ends the command: nothing written.
     const std::string now = pvtest::ReadBytes(obs_);
-    s_->asked.clear();
-    s_->textAnswers = {"US", "VA", ""};
+    s->asked.clear();
+    s->textAnswers = {"US", "VA", ""};
     Trigger("mnuChgTZ");
-    QCOMPARE(static_cast<int>(s_->messages().size()), 0);
+    QCOMPARE(static_cast<int>(s->messages().size()), 0);
     QVERIFY(pvtest::ReadBytes(obs_) == now);
 
     // Without Country.dat the county cannot be checked: said, nothing written.
-    fs::remove(folders_.support / "Country.dat");
-    s_->textAnswers = {"US", "VA"};
+    fs::remove(folders.support / "Country.dat");
+    s->textAnswers = {"US", "VA"};
     Trigger("mnuChgTZ");
     QCOMPARE(Asked("Country.dat file not found!"), 1);
     QVERIFY(pvtest::ReadBytes(obs_) == now);

@@ -48,23 +48,14 @@ const std::vector<std::string> kChoresSorted = {
 
 }  // namespace
 
-class FileChoresTest : public QObject {
+class FileChoresTest : public QObject, public pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s_;
-  pvtest::StartupFolders folders_;
-  std::unique_ptr<frmMain> w_;
   fs::path dir_;
   std::string obs_;
 
   void Load() {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    s_ = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s_);
-    folders_ = pvtest::MakeStartupFolders(false);
-    w_ = pvtest::LoadLumbrateForViewer(folders_);
-    QVERIFY(w_);
+    LoadMainWindow("Lumbrate");
     dir_ = pvtest::MakeTempDir("chores");
     obs_ = (dir_ / "LINE1.hgz").string();
     strVertObsFileName.clear();
@@ -72,20 +63,12 @@ class FileChoresTest : public QObject {
   }
   void Close() {
     if (EditWindow()) EditWindow()->hide();
-    w_.reset();
-    InstallPrompts(nullptr);
-    strVertObsFileName.clear();
-    strRstFileName.clear();
-    for (const fs::path& p : {folders_.program, folders_.support, dir_}) fs::remove_all(p);
-  }
-  void Trigger(const char* name) {
-    QAction* item = w_->action(name);
-    QVERIFY2(item && item->isEnabled(), name);
-    item->trigger();
+    CloseMainWindow();
+    fs::remove_all(dir_);
   }
   QStringList Messages() const {
     QStringList out;
-    for (const std::string& m : s_->messages()) out << QString::fromStdString(m);
+    for (const std::string& m : s->messages()) out << QString::fromStdString(m);
     return out;
   }
   static QString Bytes(const fs::path& p) { return QString::fromStdString(pvtest::ReadBytes(p)); }
@@ -102,7 +85,7 @@ class FileChoresTest : public QObject {
     const fs::path reset = dir_ / "RESET.hgz88";
     pvtest::WriteBytes(reset, ChoresCrlf({"000010*Z1*VERTOBS", "000015*10*L1", "", "000999*Z1*"}));
     strRstFileName = reset.string();
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuRenumber");
     QCOMPARE(Messages(), QStringList{"VERTOBS Renumbered!"});
     QCOMPARE(Bytes(reset), QString::fromStdString(ChoresCrlf({"000010*Z1*VERTOBS", "000020*10*L1", "000030*Z1*"})));
@@ -110,7 +93,7 @@ class FileChoresTest : public QObject {
     // An observation file ending in a data record gets its terminator.
     pvtest::WriteBytes(obs_, ChoresCrlf({"000010*L1*VERTOBS", "000099*10*L1"}));
     strVertObsFileName = obs_;
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuRenumber");
     QCOMPARE(Messages(), QStringList{"VERTOBS Renumbered!"});
     QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf({"000010*L1*VERTOBS", "000020*10*L1", "000030*L1*"})));
@@ -118,10 +101,10 @@ class FileChoresTest : public QObject {
 
     // A failed renumbering shows its reason and no success message.
     fs::remove(obs_);
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuRenumber");
-    QCOMPARE(s_->asked.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(s_->asked[0].title), QString("Renumber"));
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s->asked[0].title), QString("Renumber"));
     QVERIFY(!Messages().contains("VERTOBS Renumbered!"));
     QVERIFY(!fs::exists(obs_));
     Close();
@@ -129,7 +112,7 @@ class FileChoresTest : public QObject {
 
   void renumberInstDatAndRodsDatInTheSupportFolder() {
     Load();
-    const fs::path inst = folders_.support / "inst.dat", rods = folders_.support / "Rods.dat";
+    const fs::path inst = folders.support / "inst.dat", rods = folders.support / "Rods.dat";
     pvtest::WriteBytes(inst, ChoresCrlf({"000010*20*244EXAMPLE1", "000010*20*245EXAMPLE2"}));
     pvtest::WriteBytes(rods, ChoresCrlf({"000005*22*RD1", "000007*22*RD2", "000009*22*"}));
     Trigger("RenumInstDat");
@@ -141,22 +124,22 @@ class FileChoresTest : public QObject {
 
     // No Rods.dat: the failure, titled "Renumber", and nothing made.
     fs::remove(rods);
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("RenumRodsDat");
-    QCOMPARE(s_->asked.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(s_->asked[0].title), QString("Renumber"));
-    QVERIFY(ResolveSupportFile(folders_.support, "rods.dat").empty());
+    QCOMPARE(s->asked.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s->asked[0].title), QString("Renumber"));
+    QVERIFY(ResolveSupportFile(folders.support, "rods.dat").empty());
     Close();
   }
 
   void sortFromTheFileMenu() {
     Load();
-    w_->mnuSortFile_Click();
+    w->mnuSortFile_Click();
     QCOMPARE(Messages(), QStringList{"Open a .hgz file first!"});
 
     pvtest::WriteBytes(obs_, ChoresCrlf(kChoresUnsorted));
     strVertObsFileName = obs_;
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuSortFile");
     QCOMPARE(Messages(), QStringList{"Sorting complete!"});
     QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf(kChoresSorted)));
@@ -165,13 +148,13 @@ class FileChoresTest : public QObject {
     std::vector<std::string> bad = kChoresUnsorted;
     bad[5] = "000060*41*99123000130014R09000930";
     pvtest::WriteBytes(obs_, ChoresCrlf(bad));
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuSortFile");
     QCOMPARE(Messages(), QStringList{"*40* record missing or out of order!"});
     QCOMPARE(Bytes(obs_), QString::fromStdString(ChoresCrlf(bad)));
 
     fs::remove(obs_);
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuSortFile");
     QCOMPARE(Messages(), QStringList{"File not found!"});
     Close();
@@ -195,22 +178,22 @@ class FileChoresTest : public QObject {
 
     const QString question =
         QString::fromStdString("Delete 2 error (.err) files in\r\n" + dir_.string() + "/ ?");
-    s_->asked.clear();
-    s_->messageAnswers = {MsgResult::No};
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::No};
     Trigger("mnuDeleteErrFiles");
     QCOMPARE(Messages(), QStringList{question});
-    QCOMPARE(s_->asked[0].buttons, MsgButtons::YesNoDefaultNo);
+    QCOMPARE(s->asked[0].buttons, MsgButtons::YesNoDefaultNo);
     QVERIFY(fs::exists(hgzErr) && fs::exists(lvlErr));
 
-    s_->asked.clear();
-    s_->messageAnswers = {MsgResult::Yes};
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
     Trigger("mnuDeleteErrFiles");
     QCOMPARE(Messages(), (QStringList{question, "Error files deleted."}));
     QVERIFY(!fs::exists(hgzErr) && !fs::exists(lvlErr));
     QVERIFY(fs::exists(obs_));
     QVERIFY(fs::exists(elsewhere / "keep.err"));
 
-    s_->asked.clear();
+    s->asked.clear();
     Trigger("mnuDeleteErrFiles");
     QCOMPARE(Messages(), QStringList{"No error files found."});
     fs::current_path(before);
@@ -223,7 +206,7 @@ class FileChoresTest : public QObject {
     SaveSetting("Lumbrate", "Settings", "LastDesDirectory", dir_.string());
     const fs::path text = dir_ / "notes.dat";
     pvtest::WriteBytes(text, "AB\tC\r\n");
-    s_->textAnswers = {text.string()};
+    s->textAnswers = {text.string()};
     frmEdit* viewer = EditWindow();
     bool shownWhileWaiting = false;
     QTimer::singleShot(50, [&] {
@@ -232,10 +215,10 @@ class FileChoresTest : public QObject {
     });
     Trigger("mnuFindProbChar");
     QVERIFY(shownWhileWaiting);
-    QCOMPARE(s_->fileRequests.size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(s_->fileRequests[0].title), QString("Open Text File"));
-    QCOMPARE(QString::fromStdString(s_->fileRequests[0].folder), QString::fromStdString(dir_.string()));
-    QCOMPARE(QString::fromStdString(s_->fileRequests[0].defaultExt), QString("txt"));
+    QCOMPARE(s->fileRequests.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].title), QString("Open Text File"));
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].folder), QString::fromStdString(dir_.string()));
+    QCOMPARE(QString::fromStdString(s->fileRequests[0].defaultExt), QString("txt"));
     const fs::path report = dir_ / "notes-rpt.txt";
     QVERIFY(fs::exists(report));
     QVERIFY(pvtest::ReadBytes(report).find("Horizontal tab") != std::string::npos);
@@ -246,18 +229,18 @@ class FileChoresTest : public QObject {
 
     // Cancel: nothing asked, nothing written.
     fs::remove(report);
-    s_->asked.clear();
-    s_->textAnswers = {"\x18"};
+    s->asked.clear();
+    s->textAnswers = {"\x18"};
     Trigger("mnuFindProbChar");
-    QVERIFY(s_->asked.empty() || s_->asked.back().kind == "open");
+    QVERIFY(s->asked.empty() || s->asked.back().kind == "open");
     QVERIFY(!fs::exists(report));
 
     // A file that cannot be read: the reason titled "Find Problem Characters".
-    s_->asked.clear();
-    s_->textAnswers = {(dir_ / "gone.txt").string()};
+    s->asked.clear();
+    s->textAnswers = {(dir_ / "gone.txt").string()};
     Trigger("mnuFindProbChar");
-    QVERIFY(!s_->asked.empty());
-    QCOMPARE(QString::fromStdString(s_->asked.back().title), QString("Find Problem Characters"));
+    QVERIFY(!s->asked.empty());
+    QCOMPARE(QString::fromStdString(s->asked.back().title), QString("Find Problem Characters"));
     QVERIFY(!fs::exists(dir_ / "gone-rpt.txt"));
     Close();
   }

@@ -54,24 +54,15 @@ std::string WithElevation(std::string rec, const std::string& elev) { return rec
 
 }  // namespace
 
-class MarkToolsTest : public QObject {
+class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> s_;
-  pvtest::StartupFolders folders_;
-  std::unique_ptr<frmMain> w_;
   fs::path dir_;
   std::string obs_, des_;
 
   // The main window with LINE1.hgz open and p.des as its description file.
   void Open(const std::vector<std::string>& lines, const std::vector<DescRecord>& marks = {}) {
-    ResetProgramState();
-    strProgramTitle = "Lumbrate";
-    s_ = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(s_);
-    folders_ = pvtest::MakeStartupFolders(false);
-    w_ = pvtest::LoadLumbrateForViewer(folders_);
-    QVERIFY(w_);
+    LoadMainWindow("Lumbrate");
     dir_ = pvtest::MakeTempDir("marktools");
     obs_ = (dir_ / "LINE1.hgz").string();
     des_ = marktabletest::WriteProject(
@@ -84,35 +75,23 @@ class MarkToolsTest : public QObject {
     std::string bytes;
     for (const auto& l : lines) bytes += l + "\r\n";
     pvtest::WriteBytes(obs_, bytes);
-    s_->textAnswers = {obs_, des_};
-    s_->messageAnswers = {MsgResult::No};
-    w_->mnuFileOpenhgz_Click();
-    QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs_));
+    OpenObsWithProject(obs_, des_);
     QCOMPARE(QString::fromStdString(strMarkDesig[12]), QString("BM TWELVE"));
-    s_->asked.clear();
-    s_->messageAnswers.clear();
-    s_->textAnswers.clear();
   }
   void Close() {
     if (EditWindow()) EditWindow()->hide();
-    w_.reset();
-    InstallPrompts(nullptr);
-    for (const fs::path& p : {folders_.program, folders_.support, dir_}) fs::remove_all(p);
+    CloseMainWindow();
+    fs::remove_all(dir_);
   }
   bool Asked(const std::string& text) const {
-    for (const auto& a : s_->asked)
+    for (const auto& a : s->asked)
       if (a.text == text) return true;
     return false;
   }
   bool AskedWith(const std::string& part) const {
-    for (const auto& a : s_->asked)
+    for (const auto& a : s->asked)
       if (a.text.find(part) != std::string::npos) return true;
     return false;
-  }
-  void Trigger(const char* name) {
-    QAction* item = w_->action(name);
-    QVERIFY(item);
-    item->trigger();
   }
   // Tools > Compare Elevations with `act` run on the list window once it is up.
   void CompareElevations(const std::function<void(frmListView*)>& act) {
@@ -141,7 +120,7 @@ class MarkToolsTest : public QObject {
  private slots:
   void designationsAndPositionsFromTheMarkTable() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "OLD NAME")});
-    QVERIFY(w_->action("mnuAddDesigToHgz")->isEnabled());
+    QVERIFY(w->action("mnuAddDesigToHgz")->isEnabled());
     Trigger("mnuAddDesigToHgz");
     QVERIFY(Asked("1 designations changed!"));
     const std::string renamed = MarkToolsRec30("000020", "0012", "BM TWELVE");
@@ -159,7 +138,7 @@ class MarkToolsTest : public QObject {
   void pidsFromTheDescriptionFileAndFromARestartFile() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "BM TWELVE"),
           MarkToolsRec30("000030", "0003", "BM 3 IN THE FIELD")});
-    s_->messageAnswers = {MsgResult::Yes};  // use the description file of the pair
+    s->messageAnswers = {MsgResult::Yes};  // use the description file of the pair
     Trigger("mnuAddPIDsdes");
     QVERIFY(Asked("1 PIDs added!"));
     QVERIFY(Asked("PIDs for the following SSNs were not inserted because\r\n"
@@ -172,9 +151,9 @@ class MarkToolsTest : public QObject {
 
     const fs::path restart = dir_ / "new.restart";
     pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
-    s_->asked.clear();
-    s_->textAnswers = {restart.string()};
-    s_->messageAnswers = {MsgResult::No};
+    s->asked.clear();
+    s->textAnswers = {restart.string()};
+    s->messageAnswers = {MsgResult::No};
     Trigger("mnuAddPIDsRestart");
     QVERIFY(Asked("0 PIDs added to .hgz file.\r\n0 PIDs added to .des file."));
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_).substr(39 + 61, 6)), QString("XY9876"));
@@ -183,7 +162,7 @@ class MarkToolsTest : public QObject {
 
   void changeSsnsRenumbersAndShowsTheReport() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", "BM TWELVE")});
-    s_->messageAnswers = {MsgResult::Yes};
+    s->messageAnswers = {MsgResult::Yes};
     Trigger("mnuChgSSN");
     QVERIFY(Asked("1 SSNs changed!"));
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
@@ -203,7 +182,7 @@ class MarkToolsTest : public QObject {
     pvtest::WriteBytes(obs_, bytes);
     Trigger("mnuAddDesigToHgz");
     QVERIFY(!Asked("1 designations changed!"));
-    QVERIFY(!s_->asked.empty());
+    QVERIFY(!s->asked.empty());
     QCOMPARE(pvtest::ReadBytes(obs_), bytes);
     Close();
   }
@@ -212,7 +191,7 @@ class MarkToolsTest : public QObject {
     const std::string twelve = MarkToolsRec30("000020", "0012", "BM TWELVE");
     const std::string three = MarkToolsRec30("000030", "0003", "BM THREE");
     Open({kMarkToolsHeader, twelve, three}, MarkToolsHeightedMarks());
-    QVERIFY(w_->action("mnuChangeElev")->isEnabled());
+    QVERIFY(w->action("mnuChangeElev")->isEnabled());
     CompareElevations([&](frmListView* list) {
       QCOMPARE(list->windowTitle(), QString("Compare Elevations"));
       QCOMPARE(list->cmdOkay->text(), QString("Save"));

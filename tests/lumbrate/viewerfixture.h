@@ -17,6 +17,7 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -76,6 +77,17 @@ class LumbrateMainWindow {
     QAction* a = w->action(name);
     QVERIFY2(a && a->isEnabled(), name);
     a->trigger();
+  }
+  // `obs` opened by File > Open > .hgz with `des` as its description file
+  // (No to the question after it); the prompts' record cleared.
+  void OpenObsWithProject(const std::string& obs, const std::string& des) {
+    s->textAnswers = {obs, des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs));
+    s->asked.clear();
+    s->messageAnswers.clear();
+    s->textAnswers.clear();
   }
   // The main window closed, no prompts, the program state reset and the
   // program and support folders removed.
