@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "gpsmap/gpsfiles.h"
 #include "gpsmap/gpxwriter.h"
@@ -136,59 +138,80 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
 
 namespace {
 
-// WrapTextLines appending to `out`.
+// WrapTextLines appending to `out`. Words hold consecutive characters of
+// the input and so does a line (its words' separators are the blanks
+// between them), so both are kept as stretches of the input and a line is
+// copied once, whole, when it ends.
 void AppendWrapped(std::string& out, std::string_view input) {
-  std::string line, word;
+  const char* const p = input.data();
+  const std::size_t n = input.size();
+  std::size_t ls = 0, le = 0;  // the line: input[ls, le)
+  std::size_t ws = 0, we = 0;  // the word: input[ws, we)
   char previous = '\0';
+  auto endLine = [&] {
+    out.append(p + ls, le - ls);
+    out += "\r\n";
+    ls = le;
+  };
   // A word joins the line when both fit in 78 characters; otherwise the line
   // is written and the word starts the next one (an empty line is never
   // written for a long word that starts a line).
   auto placeWord = [&] {
-    if (line.size() + 1 + word.size() > 78 && !line.empty()) {
-      AddLine(out, line);
-      line = word;
-    } else if (!line.empty()) {
-      line += ' ';
-      line += word;
+    const std::size_t lineSize = le - ls;
+    if (lineSize != 0 && lineSize + 1 + (we - ws) > 78) {
+      endLine();
+      ls = ws;
+      le = we;
+    } else if (lineSize != 0) {
+      le += 1 + (we - ws);  // the blank after the line, then the word
     } else {
-      line.assign(word, std::min(word.find_first_not_of(' '), word.size()));
+      ls = ws;
+      while (ls < we && p[ls] == ' ') ++ls;
+      le = we;
     }
-    word.clear();
+    ws = we;
   };
+  // Appends input[from, to) to the word.
+  auto extendWord = [&](std::size_t from, std::size_t to) {
+    if (ws == we) ws = from;
+    we = to;
+  };
+  bool blankAfterEnd = false;  // the blank read after the text joined the word
   // The text is read with one blank after it.
-  for (std::size_t i = 0; i <= input.size(); ++i) {
-    const char c = i < input.size() ? input[i] : ' ';
+  for (std::size_t i = 0; i <= n; ++i) {
+    const char c = i < n ? p[i] : ' ';
     if (c == '\r') {
       // The line ends with its last word (placed as any other, so it gets no
       // leading blank and no line grows past 78).
       placeWord();
-      AddLine(out, line);
+      endLine();
       ++i;  // the line feed
-      line.clear();
       continue;
     }
     if (c == ' ' && !IsDigit(previous)) {
       placeWord();
     } else if (c == ' ') {
-      word += c;
+      if (i < n) extendWord(i, i + 1);
+      else blankAfterEnd = true;
     } else {
       // The run of characters up to the next blank or line break at once.
       std::size_t end = i + 1;
-      while (end < input.size() && input[end] != ' ' && input[end] != '\r') ++end;
-      word.append(input.data() + i, end - i);
+      while (end < n && p[end] != ' ' && p[end] != '\r') ++end;
+      extendWord(i, end);
       i = end - 1;
-      previous = input[i];
+      previous = p[i];
       continue;
     }
     previous = c;
   }
   // A text ending in a number still holds its last word here: it is placed
-  // rather than dropped.
-  if (!word.empty()) {
-    word = TrimBlanks(word);
-    if (!word.empty()) placeWord();
+  // trimmed rather than dropped.
+  if (blankAfterEnd || ws != we) {
+    while (ws < we && p[ws] == ' ') ++ws;
+    while (we > ws && p[we - 1] == ' ') --we;
+    if (ws != we) placeWord();
   }
-  AddLine(out, line);
+  endLine();
 }
 
 // AsciiMarkBlock appending to `out`.
@@ -210,27 +233,65 @@ std::string WrapTextLines(std::string_view input) {
   return out;
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// 0x80 in each byte of `x` that is zero, nothing elsewhere.
+std::uint64_t ZeroBytes(std::uint64_t x) {
+  constexpr std::uint64_t low7 = 0x7F * kEveryByte;
+  return ~(((x & low7) + low7) | x | low7);
+}
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t w;
+  memcpy(&w, p, 8);
+  return w;
+}
+
+}  // namespace
+
 std::string PlainDescText(std::string_view field) {
   if (const void* bar = memrchr(field.data(), '|', field.size()))
     field.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(bar) - field.data()) + 1);
   auto blank = [](char c) { return c == ' ' || c == '\0'; };
   while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  // The field's tail of blanks and NULs, eight bytes at a time (a byte that
+  // is either has no bit but 0x20 set).
+  while (field.size() >= 8 && (Load8(field.data() + field.size() - 8) & (0xDF * kEveryByte)) == 0)
+    field.remove_suffix(8);
   while (!field.empty() && blank(field.back())) field.remove_suffix(1);
-  std::string text;
-  text.reserve(field.size());
-  for (std::size_t i = 0; i < field.size();) {
-    if (!blank(field[i])) {
-      const std::size_t from = i;
-      while (i < field.size() && !blank(field[i])) ++i;
-      text.append(field.data() + from, i - from);
+  const char* const p = field.data();
+  const std::size_t n = field.size();
+  std::string text(n, ' ');
+  char* o = text.data();
+  for (std::size_t i = 0; i < n;) {
+    // Eight characters without a NUL or two blanks in a row (the ninth
+    // counted too) stay as they are.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (i + 9 <= n) {
+        const std::uint64_t w = Load8(p + i);
+        const std::uint64_t blanks = ZeroBytes(w ^ (0x20 * kEveryByte));
+        const bool ninthPairs = (blanks >> 63) != 0 && blank(p[i + 8]);
+        if (ZeroBytes(w) == 0 && (blanks & (blanks >> 8)) == 0 && !ninthPairs) {
+          memcpy(o, p + i, 8);
+          o += 8;
+          i += 8;
+          continue;
+        }
+      }
+    }
+    if (!blank(p[i])) {
+      *o++ = p[i++];
       continue;
     }
     std::size_t run = 0;
-    for (; i < field.size() && blank(field[i]); ++i) ++run;
+    for (; i < n && blank(p[i]); ++i) ++run;
     // Every four blanks become two, then every three of those two.
     const std::size_t afterFours = 2 * (run / 4) + run % 4;
-    text.append(2 * (afterFours / 3) + afterFours % 3, ' ');
+    o += 2 * (afterFours / 3) + afterFours % 3;  // the text is blanks already
   }
+  text.resize(static_cast<std::size_t>(o - text.data()));
   return text;
 }
 
