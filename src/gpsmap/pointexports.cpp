@@ -252,15 +252,15 @@ std::uint64_t Load8(const char* p) {
 }  // namespace
 
 std::string PlainDescText(std::string_view field) {
-  if (const void* bar = memrchr(field.data(), '|', field.size()))
-    field.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(bar) - field.data()) + 1);
   auto blank = [](char c) { return c == ' ' || c == '\0'; };
-  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
-  // The field's tail of blanks and NULs, eight bytes at a time (a byte that
-  // is either has no bit but 0x20 set).
+  // The field's tail of blanks and NULs first, eight bytes at a time (a byte
+  // that is either has no bit but 0x20 set): the "|" is looked for before it.
   while (field.size() >= 8 && (Load8(field.data() + field.size() - 8) & (0xDF * kEveryByte)) == 0)
     field.remove_suffix(8);
   while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  if (const void* bar = memrchr(field.data(), '|', field.size()))
+    field.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(bar) - field.data()) + 1);
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
   const char* const p = field.data();
   const std::size_t n = field.size();
   std::string text(n, ' ');
@@ -321,6 +321,8 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
     return result;
   }
   const DescRecord* last = &project.record(headerRecord);
+  // Room for every record's block, so the text is never moved while it grows.
+  text.reserve(static_cast<std::size_t>(project.records()) * (last->NewText.view().size() + 300));
   const std::string title = Clean(HeaderText(*last, kHdrTitle));
   const std::string comment = Clean(HeaderText(*last, kHdrComment));
   if (!title.empty()) AppendWrapped(text, title);
