@@ -105,32 +105,38 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
   PointExportResult result;
   if (!NameByStem(desPath, ".gpx", result) || !TargetWritable(result)) return result;
 
-  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0, maxHeight = 0;
-  std::string latHemi, lonHemi;
-  GetProjectExtent(desPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi, result.error);
-  if (!result.error.empty()) return result;
-  if (latHemi == "S") {
-    const double least = minLat;
-    minLat = -maxLat;
-    maxLat = -least;
+  // One reading gives the extent and the waypoints; the metadata, which
+  // holds the extent, goes before them.
+  MappedProject project;
+  if (result.error = project.open(desPath); !result.error.empty()) return result;
+  ProjectExtentScan extent;
+  std::string waypoints;
+  for (long recNo = 2; recNo <= project.records(); ++recNo) {
+    const DescRecord& r = project.record(recNo);
+    extent.add(r);
+    const std::string designation = Clean(r.Designation.view());
+    WriteGpxWaypoint(waypoints, DegreesOf(r.Latitude.view(), r.LatHemi == "S"),
+                     DegreesOf(r.Longitude.view(), r.LonHemi == "W"),
+                     static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(), designation,
+                     designation, GpxSymbol(r));
   }
-  if (lonHemi == "W") {
-    const double least = minLon;
-    minLon = -maxLon;
-    maxLon = -least;
+  if (project.records() >= 2) CurDesc = project.record(project.records());
+  extent.finish();
+  double minLat = extent.minLat, minLon = extent.minLon, maxLat = extent.maxLat, maxLon = extent.maxLon;
+  if (extent.latHemi == "S") {
+    minLat = -extent.maxLat;
+    maxLat = -extent.minLat;
+  }
+  if (extent.lonHemi == "W") {
+    minLon = -extent.maxLon;
+    maxLon = -extent.minLon;
   }
 
   std::string text, unused;
   WriteGpxHeader(text, unused);
   WriteGpxMetadata(text, LocalTimeToUtc(localNow, zoneId), minLat, maxLat, minLon, maxLon, unused);
-  result.error = ForEachRecordFrom(desPath, 2, [&](const DescRecord& r) {
-    const std::string designation = Clean(r.Designation.view());
-    WriteGpxWaypoint(text, DegreesOf(r.Latitude.view(), r.LatHemi == "S"),
-                     DegreesOf(r.Longitude.view(), r.LonHemi == "W"),
-                     static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(), designation,
-                     designation, GpxSymbol(r));
-  });
-  if (!result.error.empty()) return result;
+  text.reserve(text.size() + waypoints.size() + 8);
+  text += waypoints;
   text += "</gpx>\n";
   result.error = Replace(result, text);
   return result;

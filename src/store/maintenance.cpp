@@ -59,8 +59,8 @@ double LongitudeDegrees(const DescRecord& r) {
 }
 
 void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
-  if (latHemi != "N" && latHemi != "S") latHemi = "N";
-  if (lonHemi != "E" && lonHemi != "W") lonHemi = "W";
+  if (latHemi != "N" && latHemi != "S") latHemi.assign(1, 'N');
+  if (lonHemi != "E" && lonHemi != "W") lonHemi.assign(1, 'W');
 }
 
 std::string CsvField(const std::string& s) {
@@ -634,28 +634,38 @@ void GetProjectExtent(const std::string& path, double& minLat, double& minLon, d
   errorText.clear();
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return;
-  minLat = 90;
-  minLon = 360;
-  maxLat = 0;
-  maxLon = 0;
-  maxHeight = 0;
-  ForEachMark(path, errorText, [&](const DescRecord& r) {
-    double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
-    latHemi = r.LatHemi.str();
-    lonHemi = r.LonHemi.str();
-    double height = Val(r.OrthoHeight.view());
-    if (lat != 0) {
-      if (lat < minLat) minLat = lat;
-      if (lat > maxLat) maxLat = lat;
-    }
-    if (lon != 0) {
-      if (lon < minLon) minLon = lon;
-      if (lon > maxLon) maxLon = lon;
-    }
-    if (height > maxHeight) maxHeight = height;
-  });
-  DefaultHemispheres(latHemi, lonHemi);
+  ProjectExtentScan scan;
+  scan.latHemi = latHemi;
+  scan.lonHemi = lonHemi;
+  ForEachMark(path, errorText, [&](const DescRecord& r) { scan.add(r); });
+  scan.finish();
+  minLat = scan.minLat;
+  minLon = scan.minLon;
+  maxLat = scan.maxLat;
+  maxLon = scan.maxLon;
+  maxHeight = scan.maxHeight;
+  latHemi = scan.latHemi;
+  lonHemi = scan.lonHemi;
 }
+
+void ProjectExtentScan::add(const DescRecord& r) {
+  if (r.SSN.isBlank()) return;
+  double lat = LatitudeDegrees(r), lon = LongitudeDegrees(r);
+  latHemi = r.LatHemi.str();
+  lonHemi = r.LonHemi.str();
+  double height = Val(r.OrthoHeight.view());
+  if (lat != 0) {
+    if (lat < minLat) minLat = lat;
+    if (lat > maxLat) maxLat = lat;
+  }
+  if (lon != 0) {
+    if (lon < minLon) minLon = lon;
+    if (lon > maxLon) maxLon = lon;
+  }
+  if (height > maxHeight) maxHeight = height;
+}
+
+void ProjectExtentScan::finish() { DefaultHemispheres(latHemi, lonHemi); }
 
 void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
                       double& maxHeight, std::string& latHemi, std::string& lonHemi,

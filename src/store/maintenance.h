@@ -28,6 +28,8 @@
 
 #include "platform/prompts.h"
 
+struct DescRecord;
+
 // A project file: a whole, non-zero number of records, the first ending in
 // "@". Returns the number of records, or -1 with errorText set ("The .des
 // file appears corrupted." or the failure's description).
@@ -76,6 +78,17 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText);
 
 // Makes every mark a recovery and moves its new text to the historical text.
 void ConvertAllToRecoveries(const std::string& path, std::string& errorText);
+
+// GetProjectExtent's extent gathered from records handed over one at a
+// time, for a command that reads the project anyway: add() every record
+// after the header in file order (one with a blank SSN is passed over),
+// then finish().
+struct ProjectExtentScan {
+  double minLat = 90, minLon = 360, maxLat = 0, maxLon = 0, maxHeight = 0;
+  std::string latHemi, lonHemi;
+  void add(const DescRecord& r);
+  void finish();  // "N"/"W" for hemispheres that are not valid
+};
 
 // Extent of the marks' positions in positive degrees and the highest
 // orthometric height; the hemispheres are those of the last mark read
