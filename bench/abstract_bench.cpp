@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   const fs::path file = dir / "part.hgz";
   std::vector<std::string> lines{""};
-  lines.push_back("000010*L1*VERTOBS NGS   NATIONAL SURVEY");
+  lines.push_back("000010*L1*VERTOBS QZV   NATIONAL SURVEY");
   lines.push_back(BuildVertObsRecord(LineRecord, 20, {{"LinePartNumber", "0001"}}));
   lines.push_back(BuildVertObsRecord(EquipmentRecord, 30, {{"DateOfRunning", "090305"}}));
   long seq = 40;

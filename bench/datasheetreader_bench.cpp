@@ -58,10 +58,10 @@ std::string Reply() {
     add(Line(p).At(10, "VERT ORDER  -  FIRST     CLASS II"));
     add(Line(p));
     add(Line(p).At(8, ".The horizontal coordinates were established by GPS observations"));
-    add(Line(p).At(8, ".and adjusted by the National Geodetic Survey in June 2012."));
+    add(Line(p).At(8, ".and adjusted by the Orlavex in June 2012."));
     add(Line(p));
     add(Line(p).At(8, ".The orthometric height was determined by differential leveling and"));
-    add(Line(p).At(8, ".and adjusted by the National Geodetic Survey in June 1991."));
+    add(Line(p).At(8, ".and adjusted by the Orlavex in June 1991."));
     add(Line(p));
     add(Line(p).At(8, ";SPC MD   ").At(22, "-").At(24, "  140,000.000   400,000.000   MT  0.99994000   +0 10 11.1"));
     add(Line(p).At(8, ";UTM  18").At(22, "-").At(24, "4,289,000.000   350,000.000   MT  0.99961000   -1 05 12.2"));
@@ -75,7 +75,7 @@ std::string Reply() {
     add(Line(p).At(8, "_MARKER: DB = BENCH MARK DISK"));
     add(Line(p).At(8, "_SETTING: 7 = SET IN TOP OF CONCRETE MONUMENT"));
     add(Line(p).At(8, "_STAMPING: " + p + " 1934"));
-    add(Line(p).At(8, "_MARK LOGO: CGS"));
+    add(Line(p).At(8, "_MARK LOGO: USMARI"));
     add(Line(p).At(8, "_MAGNETIC: N = NO MAGNETIC MATERIAL"));
     add(Line(p).At(8, "_STABILITY: C = MAY HOLD, BUT OF TYPE COMMONLY SUBJECT TO"));
     add(Line(p).At(8, "+STABILITY: SURFACE MOTION"));
@@ -83,19 +83,19 @@ std::string Reply() {
     add(Line(p).At(8, "+SATELLITE: SATELLITE OBSERVATIONS - June 05, 2001"));
     add(Line(p));
     add(Line(p).At(10, "HISTORY     - Date     Condition        Report By"));
-    add(Line(p).At(10, "HISTORY     - 1934     MONUMENTED       CGS"));
-    add(Line(p).At(10, "HISTORY     - 19850612 GOOD             NGS"));
-    add(Line(p).At(10, "HISTORY     - 20010605 GOOD             MDSHA"));
+    add(Line(p).At(10, "HISTORY     - 1934     MONUMENTED       USMARI"));
+    add(Line(p).At(10, "HISTORY     - 19850612 GOOD             QZV"));
+    add(Line(p).At(10, "HISTORY     - 20010605 GOOD             QZSTA"));
     add(Line(p));
     add(Line(p).At(34, "STATION DESCRIPTION"));
     add(Line(p));
-    add(Line(p).At(8, "'DESCRIBED BY COAST AND GEODETIC SURVEY 1934 (ABC)"));
+    add(Line(p).At(8, "'DESCRIBED BY MARITANE 1934 (ABC)"));
     for (int i = 0; i < 6; ++i)
       add(Line(p).At(8, "'THE MARK IS 2 FT SOUTH OF THE CENTER OF THE ROAD AND 30 FT WEST OF A POLE"));
     add(Line(p));
     add(Line(p).At(34, "STATION RECOVERY (1985)"));
     add(Line(p));
-    add(Line(p).At(8, "'RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1985 (XYZ)"));
+    add(Line(p).At(8, "'RECOVERY NOTE BY ORLAVEX 1985 (XYZ)"));
     add(Line(p).At(8, "'RECOVERED IN GOOD CONDITION."));
   }
   return out;

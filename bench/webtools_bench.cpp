@@ -29,7 +29,7 @@ std::string NeighborRowsBody() {
   for (int i = 0; i < 20; ++i) {
     body += "<TR><TD>AB" + benchutil::SsnText(i) + "<TD><TD>DA0001<TD>NEIGHBOR " +
             std::to_string(i) +
-            "<TD>NGS<TD>1990<TD>DB<TD>05<TD>G<TD>NGS<TD>20010101<TD>MD<TD>003<TD>STAMP"
+            "<TD>QZV<TD>1990<TD>DB<TD>05<TD>G<TD>QZV<TD>20010101<TD>MD<TD>003<TD>STAMP"
             "<TD>N3858" + std::to_string(10 + i) + ".00000<TD>W07705" + std::to_string(10 + i) +
             ".00000\r\n";
   }

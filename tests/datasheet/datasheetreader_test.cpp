@@ -45,10 +45,10 @@ std::vector<std::string> Block(const std::string& pid = "AB1234") {
       L(pid).At(10, "VERT ORDER  -  FIRST     CLASS II"),
       L(pid),
       L(pid).At(8, ".The horizontal coordinates were established by GPS observations"),
-      L(pid).At(8, ".and adjusted by the National Geodetic Survey in June 2012."),
+      L(pid).At(8, ".and adjusted by the Orlavex in June 2012."),
       L(pid),
       L(pid).At(8, ".The orthometric height was determined by differential leveling and"),
-      L(pid).At(8, ".and adjusted by the National Geodetic Survey in June 1991."),
+      L(pid).At(8, ".and adjusted by the Orlavex in June 1991."),
       L(pid),
       L(pid).At(8, ";SPC MD     -   140,000.000   400,000.000   MT  0.99994000   +0 10 11.1"),
       L(pid).At(8, ":UTM  18").At(22, "-").At(25, "AZ MK 2"),
@@ -62,7 +62,7 @@ std::vector<std::string> Block(const std::string& pid = "AB1234") {
       L(pid).At(8, "_SETTING: 7 = SET IN TOP OF CONCRETE MONUMENT"),
       L(pid).At(8, "_SP_SET: CONCRETE POST"),
       L(pid).At(8, "_STAMPING: K 45 1934"),
-      L(pid).At(8, "_MARK LOGO: CGS"),
+      L(pid).At(8, "_MARK LOGO: USMARI"),
       L(pid).At(8, "_PROJECTION: PROJECTING 10 CENTIMETERS"),
       L(pid).At(8, "_MAGNETIC: N = NO MAGNETIC MATERIAL"),
       L(pid).At(8, "_STABILITY: C = MAY HOLD, BUT OF TYPE COMMONLY SUBJECT TO"),
@@ -70,18 +70,18 @@ std::vector<std::string> Block(const std::string& pid = "AB1234") {
       L(pid).At(8, "+SATELLITE: SATELLITE OBSERVATIONS - June 05, 2001"),
       L(pid),
       L(pid).At(10, "HISTORY     - Date     Condition        Report By"),
-      L(pid).At(10, "HISTORY     - 1934     MONUMENTED       CGS"),
-      L(pid).At(10, "HISTORY     - 19850612 GOOD             NGS"),
+      L(pid).At(10, "HISTORY     - 1934     MONUMENTED       USMARI"),
+      L(pid).At(10, "HISTORY     - 19850612 GOOD             QZV"),
       L(pid),
       L(pid).At(34, "STATION DESCRIPTION"),
       L(pid),
-      L(pid).At(8, "'DESCRIBED BY COAST AND GEODETIC SURVEY 1934 (ABC)"),
+      L(pid).At(8, "'DESCRIBED BY MARITANE 1934 (ABC)"),
       L(pid).At(8, "'THE MARK IS 2 FT SOUTH"),
       L(pid).At(8, "'OF THE ROAD."),
       L(pid),
       L(pid).At(34, "STATION RECOVERY (1985)"),
       L(pid),
-      L(pid).At(8, "'RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1985 (XYZ)"),
+      L(pid).At(8, "'RECOVERY NOTE BY ORLAVEX 1985 (XYZ)"),
       L(pid).At(8, "'RECOVERED IN GOOD CONDITION."),
   };
 }
@@ -128,9 +128,9 @@ TEST_F(ReaderTest, AWholeBlockFillsTheRecord) {
   EXPECT_EQ(T(r.ModeledGravity), "980123.4");
   EXPECT_EQ(T(r.VOrder) + T(r.VClass), "12");
   EXPECT_EQ(T(r.HTech), "G");
-  EXPECT_EQ(T(r.HAdjAgency), "NGS   ");
+  EXPECT_EQ(T(r.HAdjAgency), "QZV   ");
   EXPECT_EQ(T(r.HAdjDate), "20120601");
-  EXPECT_EQ(T(r.VAdjAgency), "NGS   ");
+  EXPECT_EQ(T(r.VAdjAgency), "QZV   ");
   EXPECT_EQ(T(r.VAdjDate), "19910601");
   EXPECT_EQ(T(r.SPCZone1), "MD   ");
   EXPECT_EQ(T(r.SurfType), "DB");
@@ -138,14 +138,14 @@ TEST_F(ReaderTest, AWholeBlockFillsTheRecord) {
   EXPECT_EQ(T(r.SurfSetCode), "07");
   EXPECT_EQ(r.SetPhrase.trimmed(), "");  // setting 07 takes no phrase
   EXPECT_EQ(r.Stamping.trimmed(), "K 45 1934");
-  EXPECT_EQ(T(r.LogoAgency), "CGS   ");
+  EXPECT_EQ(T(r.LogoAgency), "USMARI");
   EXPECT_EQ(T(r.FPRCode) + T(r.FPRHeight) + T(r.FPRUnits), "P10  CM");
   EXPECT_EQ(T(r.SurfMagCode), "N");
   EXPECT_EQ(T(r.SurfStability), "C");
   EXPECT_EQ(T(r.SatUse), "Y");
   EXPECT_EQ(T(r.SatUseDate), "20010605");
   EXPECT_EQ(T(r.DateSet), "1934    ");
-  EXPECT_EQ(T(r.SetAgency), "CGS   ");
+  EXPECT_EQ(T(r.SetAgency), "USMARI");
   // Parvane leaves the recovery fields to the user.
   EXPECT_EQ(r.DateRecovered.trimmed(), "");
   EXPECT_EQ(r.RecCOP.trimmed(), "");
@@ -154,26 +154,26 @@ TEST_F(ReaderTest, AWholeBlockFillsTheRecord) {
 TEST_F(ReaderTest, HistorySlotsAndTheirInitials) {
   ASSERT_EQ(Parse(Block()), "");
   const HistoryEntry s1 = HistorySlot(CurDesc, 1), s2 = HistorySlot(CurDesc, 2), s3 = HistorySlot(CurDesc, 3);
-  EXPECT_EQ(s1.Date.str() + s1.Condition.str() + s1.Agency.str() + s1.COP.str(), "1934    MCGS   ABC");
-  // The recovery note names NGS 1985, as does slot 2.
-  EXPECT_EQ(s2.Date.str() + s2.Condition.str() + s2.Agency.str() + s2.COP.str(), "19850612GNGS   XYZ");
+  EXPECT_EQ(s1.Date.str() + s1.Condition.str() + s1.Agency.str() + s1.COP.str(), "1934    MUSMARIABC");
+  // The recovery note names QZV 1985, as does slot 2.
+  EXPECT_EQ(s2.Date.str() + s2.Condition.str() + s2.Agency.str() + s2.COP.str(), "19850612GQZV   XYZ");
   EXPECT_TRUE(s3.Date.isBlank());
   const std::string hist = CurDesc.HistText.str();
   // Blank lines of the block are data lines: only the recovery title breaks the text.
   EXPECT_EQ(hist.substr(0, hist.find_last_not_of(' ') + 1),
-            "DESCRIBED BY COAST AND GEODETIC SURVEY 1934 (ABC)\r\n"
+            "DESCRIBED BY MARITANE 1934 (ABC)\r\n"
             "THE MARK IS 2 FT SOUTH OF THE ROAD. \r\n\r\n"
-            "RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1985 (XYZ)\r\nRECOVERED IN GOOD CONDITION.");
+            "RECOVERY NOTE BY ORLAVEX 1985 (XYZ)\r\nRECOVERED IN GOOD CONDITION.");
 }
 
 TEST_F(ReaderTest, RecoveryNoteThatDoesNotMatchStillMovesOn) {
   std::vector<std::string> lines = {
-      L().At(10, "HISTORY     - 1934     MONUMENTED       CGS"),
-      L().At(10, "HISTORY     - 1950     GOOD             CGS"),
-      L().At(10, "HISTORY     - 1985     GOOD             NGS"),
-      L().At(8, "'DESCRIBED BY COAST AND GEODETIC SURVEY 1934 (ABC)"),
-      L().At(8, "'RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1950 (DEF)"),  // slot 2 is CGS
-      L().At(8, "'RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1985 (GHI)"),  // slot 3 matches
+      L().At(10, "HISTORY     - 1934     MONUMENTED       USMARI"),
+      L().At(10, "HISTORY     - 1950     GOOD             USMARI"),
+      L().At(10, "HISTORY     - 1985     GOOD             QZV"),
+      L().At(8, "'DESCRIBED BY MARITANE 1934 (ABC)"),
+      L().At(8, "'RECOVERY NOTE BY ORLAVEX 1950 (DEF)"),  // slot 2 is USMARI
+      L().At(8, "'RECOVERY NOTE BY ORLAVEX 1985 (GHI)"),  // slot 3 matches
   };
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(HistorySlot(CurDesc, 1).COP.str(), "ABC");
@@ -185,7 +185,7 @@ TEST_F(ReaderTest, LumbrateTakesTheLastRecoveryAndItsInitials) {
   strProgramTitle = "Lumbrate";
   ASSERT_EQ(Parse(Block()), "");
   EXPECT_EQ(T(CurDesc.DateRecovered), "19850612");
-  EXPECT_EQ(T(CurDesc.RecAgency), "NGS   ");
+  EXPECT_EQ(T(CurDesc.RecAgency), "QZV   ");
   EXPECT_EQ(T(CurDesc.Condition), "G");
   EXPECT_EQ(T(CurDesc.RecCOP), "XYZ");
   struct Case { const char* word; const char* cond; } cases[] = {
@@ -193,7 +193,7 @@ TEST_F(ReaderTest, LumbrateTakesTheLastRecoveryAndItsInitials) {
   for (const Case& c : cases) {
     ClearDescRecord();
     CurDesc.Condition = "G";
-    ASSERT_EQ(Parse({L().At(10, "HISTORY     - 2001").At(33, c.word).At(50, "NGS")}), "");
+    ASSERT_EQ(Parse({L().At(10, "HISTORY     - 2001").At(33, c.word).At(50, "QZV")}), "");
     EXPECT_EQ(T(CurDesc.Condition), c.cond) << c.word;
   }
 }
@@ -333,7 +333,7 @@ TEST_F(ReaderTest, PositionOnlyTakesTheSettingButNotTheHistory) {
   CurDesc.HistText = "OLD TEXT";
   ASSERT_EQ(Parse(Block(), true, false, false), "");
   EXPECT_EQ(T(CurDesc.DateSet), "1934    ");
-  EXPECT_EQ(T(CurDesc.SetAgency), "CGS   ");
+  EXPECT_EQ(T(CurDesc.SetAgency), "USMARI");
   EXPECT_EQ(CurDesc.History.trimmed(), "OLD HISTORY");
   EXPECT_EQ(CurDesc.HistText.trimmed(), "OLD TEXT");
   // Heading lines are left alone.
@@ -347,7 +347,7 @@ TEST_F(ReaderTest, FiftyFirstHistoryLineAndTwentyFifthObjectAreDropped) {
   for (int i = 1; i <= 51; ++i) {
     char date[16];
     std::snprintf(date, sizeof date, "19%02d0101", i);
-    lines.push_back(L().At(10, "HISTORY     - ").At(24, date).At(33, "GOOD").At(50, "NGS"));
+    lines.push_back(L().At(10, "HISTORY     - ").At(24, date).At(33, "GOOD").At(50, "QZV"));
   }
   for (int i = 1; i <= 25; ++i) {
     char pid[8];
@@ -489,7 +489,7 @@ TEST_F(ReaderTest, DatesOfTheSatelliteAndEllipsoidLines) {
 TEST_F(ReaderTest, NotesAndFlags) {
   std::vector<std::string> lines = {
       L().At(8, ".The horizontal coordinates were established by VLBI observations"),
-      L().At(8, ".and adjusted by the Coast and Geodetic Survey"),
+      L().At(8, ".and adjusted by the Us Maritane"),
       L().At(8, ".in March 1986."),
       L().At(8, ".No horizontal observational check was made to the station."),
       L().At(8, ".This is a SPECIAL STATUS position.  See SPECIAL STATUS under the"),
@@ -501,7 +501,7 @@ TEST_F(ReaderTest, NotesAndFlags) {
   };
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(T(CurDesc.HTech), "V");
-  EXPECT_EQ(T(CurDesc.HAdjAgency), "CGS   ");
+  EXPECT_EQ(T(CurDesc.HAdjAgency), "USMARI");
   EXPECT_EQ(T(CurDesc.HAdjDate), "19860301");
   EXPECT_EQ(T(CurDesc.HObsCheck) + T(CurDesc.VObsCheck), "NN");
   EXPECT_EQ(T(CurDesc.SpecialStatusFlag) + T(CurDesc.SupersededFlag), "YY");
@@ -521,14 +521,14 @@ TEST_F(ReaderTest, NotesAndFlags) {
 TEST_F(ReaderTest, VerticalAdjustmentThatIsNoDateStopsWithANamedError) {
   CurDesc.History = "KEEP";
   std::vector<std::string> lines = {
-      L().At(10, "HISTORY     - 1934     MONUMENTED       CGS"),
+      L().At(10, "HISTORY     - 1934     MONUMENTED       USMARI"),
       L().At(8, ".The orthometric height was determined by differential leveling and"),
-      L().At(8, ".and adjusted by the National Geodetic Survey in the spring."),
+      L().At(8, ".and adjusted by the Orlavex in the spring."),
       L().At(10, "DESIGNATION -  ").At(25, "NOT READ"),
   };
   const std::string err = Parse(lines);
   EXPECT_EQ(err, "Not a date in line 3: \"the spring\"");
-  EXPECT_EQ(T(CurDesc.VAdjAgency), "NGS   ");  // set before the failure
+  EXPECT_EQ(T(CurDesc.VAdjAgency), "QZV   ");  // set before the failure
   EXPECT_EQ(T(CurDesc.DateSet), "1934    ");
   EXPECT_EQ(CurDesc.History.trimmed(), "KEEP");  // not stored after a failure
   EXPECT_TRUE(CurDesc.Designation.isBlank());
@@ -589,14 +589,14 @@ TEST_F(ReaderTest, ProjectionAndSatelliteWords) {
 
 TEST_F(ReaderTest, ParseHistoryLineSplitsNameYearAndInitials) {
   struct Case { const char* line; const char* code; const char* year; const char* cop; } cases[] = {
-      {"DESCRIBED BY COAST AND GEODETIC SURVEY 1934 (ABC)", "CGS   ", "1934", "ABC"},
-      {"RECOVERY NOTE BY NATIONAL GEODETIC SURVEY 1985 (XY)", "NGS   ", "1985", "XY "},
+      {"DESCRIBED BY US MARITANE 1934 (ABC)", "USMARI", "1934", "ABC"},
+      {"RECOVERY NOTE BY ORLAVEX 1985 (XY)", "QZV   ", "1985", "XY "},
       // The table spells it "US MARITANE".
       {"RECOVERY NOTE BY MARITANE 1990 (JQ)", "USMARI", "1990", "JQ "},
-      {"DESCRIBED BY national geodetic survey 1934 1936", "NGS   ", "1936", ""},
+      {"DESCRIBED BY us maritane 1934 1936", "USMARI", "1936", ""},
       {"DESCRIBED BY UNKNOWN OUTFIT 1934 (ABC)", "", "1934", "ABC"},
       // Double blanks keep an empty word inside the name.
-      {"DESCRIBED BY NATIONAL  GEODETIC SURVEY", "", "", ""},
+      {"DESCRIBED BY US  MARITANE", "", "", ""},
       {"DESCRIBED BY", "", "", ""},
   };
   for (const Case& c : cases) {

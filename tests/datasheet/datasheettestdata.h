@@ -44,10 +44,9 @@ inline std::string PageStart() { return "1"; }
 
 // Contrib.dat: category, code in 2-7, name from 8.
 inline const char* kContrib =
-    "FNGS   NATIONAL GEODETIC SURVEY\r\n"
-    "FCGS   COAST AND GEODETIC SURVEY\r\n"
+    "FQZV   ORLAVEX\r\n"
     "FUSMARIUS MARITANE\r\n"
-    "SMDSHA MARYLAND STATE HIGHWAY ADMINISTRATION (FORMERLY MD SRC)\r\n";
+    "SQZSTA EXAMPLE STATE ROADS OFFICE (FORMERLY QZ SRO)\r\n";
 
 inline const char* kMonumentCategory = "D;DB\r\nD;DS\r\nD;DE\r\nL;05\r\nR;F\r\n";
 

@@ -224,9 +224,9 @@ TEST_F(DescNavTest, ModeLayouts) {
   // Carry keeps the carried values.
   CurDesc.Designation = "";
   m.Tag = "Carry";
-  m.SetText("cboMonAgcy", "NGS");
+  m.SetText("cboMonAgcy", "QZV");
   m.DRCodeChosen(CurDesc);
-  EXPECT_EQ(m.Text("cboMonAgcy"), "NGS");
+  EXPECT_EQ(m.Text("cboMonAgcy"), "QZV");
   // The recovery code does nothing while the SSN or D/R box is empty.
   m.Tag.clear();
   m.SetText("cboDRCode", "R");

@@ -140,14 +140,14 @@ TEST(DescEditorHistory, DatasheetLinesWithAnApostropheInColumn8) {
   const std::string reply =
       "<pre>\n"
       " AB1234***********************************\n"
-      " AB1234'DESCRIBED BY COAST AND GEODETIC SURVEY 1934 THE MARK IS LOCATED 2.5 MILES\n"
+      " AB1234'DESCRIBED BY MARITANE 1934 THE MARK IS LOCATED ABOUT 2.5 STATUTE MILES\n"
       " AB1234'NORTH OF THE TOWN.\r\n"
       " AB1234'\n"
       " AB1234' RECOVERED IN GOOD CONDITION.\n"
       " AB12'4 not text\n"
       "short\n";
   EXPECT_EQ(HistoricalTextFromDatasheet(reply),
-            "DESCRIBED BY COAST AND GEODETIC SURVEY 1934 THE MARK IS LOCATED 2.5 MILES "
+            "DESCRIBED BY MARITANE 1934 THE MARK IS LOCATED ABOUT 2.5 STATUTE MILES "
             "NORTH OF THE TOWN.\r\n\r\n"
             "\r\n\r\n"
             " RECOVERED IN GOOD CONDITION.\r\n\r\n");

@@ -79,9 +79,9 @@ TEST(ListViewDiscrepancy, RowsByItem) {
        [](DescRecord& f, DescRecord& d) {
          f.HTech = "W";
          d.UID = "U1";
-         f.RecAgency = "NGS";
+         f.RecAgency = "QZV";
        },
-       {{"UID", "", "U1", "NO"}, {"RECOVERY AGENCY", "NGS", "", "NO"}, {"HORIZ POS TECH", "W", "", "NO"}}},
+       {{"UID", "", "U1", "NO"}, {"RECOVERY AGENCY", "QZV", "", "NO"}, {"HORIZ POS TECH", "W", "", "NO"}}},
   };
   for (const DiscrepancyCase& c : cases) {
     DescRecord file = ClearedListRecord(), db = ClearedListRecord();

@@ -267,9 +267,9 @@ TEST_F(DelimImport, PointNumberMatches) {
   const std::string jones = MarkBytes(13);
   Columns({"Point number", "Lat (DD.ddddddddd)", "Lon (DDD.ddddddddd)", "Rec Agency (XXXXXX)"});
   const PosImportReport r = Import(
-      "12|38.5|77.5|NGS\r\n"
-      "20|38.6|77.6|NGS\r\n"
-      "13|39.0|77.0|NGS\r\n"  // far from JONES's position: kept
+      "12|38.5|77.5|QZV\r\n"
+      "20|38.6|77.6|QZV\r\n"
+      "13|39.0|77.0|QZV\r\n"  // far from JONES's position: kept
       "0|38.7|77.7|\r\n");    // no point number: designation "0", a new mark
   ASSERT_TRUE(r.completed) << r.message;
   EXPECT_EQ(r.message, "2 Points updated.\r\n1 Points created.");
@@ -279,14 +279,14 @@ TEST_F(DelimImport, PointNumberMatches) {
   EXPECT_EQ(smith.NewText.trimmed(), "SMITH TEXT");
   EXPECT_EQ(smith.DRCode.str() + smith.RecCode.str(), "RT");
   EXPECT_EQ(smith.SetAgency.trimmed(), "OLDSET");
-  EXPECT_EQ(smith.RecAgency.trimmed(), "NGS") << "an empty recovering agency takes the line's";
+  EXPECT_EQ(smith.RecAgency.trimmed(), "QZV") << "an empty recovering agency takes the line's";
   EXPECT_EQ(smith.Latitude.str(), "383000.00000");
 
   const DescRecord free = Mark(20);
   EXPECT_EQ(free.SSN.str(), "0020");
   EXPECT_EQ(free.Designation.trimmed(), "0020");
   EXPECT_EQ(free.DRCode.str() + free.RecCode.str(), "D ");
-  EXPECT_EQ(free.RecAgency.trimmed(), "NGS");
+  EXPECT_EQ(free.RecAgency.trimmed(), "QZV");
   EXPECT_EQ(free.Latitude.str(), "383600.00000");
 
   EXPECT_EQ(MarkBytes(13), jones);

@@ -28,7 +28,7 @@ std::string ChoresCrlf(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> kChoresUnsorted = {
-    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000010*L1*VERTOBS QZV   NATIONAL SURVEY",
     "000020*10*L12345 ",
     "000030*40*000105   Q1234567",
     "000040*41*00010500120013R08000830",
@@ -37,7 +37,7 @@ const std::vector<std::string> kChoresUnsorted = {
     "000070*L1*",
 };
 const std::vector<std::string> kChoresSorted = {
-    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000010*L1*VERTOBS QZV   NATIONAL SURVEY",
     "000020*10*L12345 ",
     "000030*40*991231   Q1234567",
     "000040*41*99123100130014R09000930",

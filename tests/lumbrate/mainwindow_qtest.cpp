@@ -1170,7 +1170,7 @@ class MainWindowTest : public QObject {
       rec += "EXAMPLE1";
       rec.resize(42, ' ');
       rec += rod2;
-      pvtest::WriteBytes(obs, "000010*L1*VERTOBS NGS\r\n000020*10*L1\r\n" + rec + "\r\n000099*L1*\r\n");
+      pvtest::WriteBytes(obs, "000010*L1*VERTOBS QZV\r\n000020*10*L1\r\n" + rec + "\r\n000099*L1*\r\n");
     };
     strVertObsFileName = obs.string();
     write("EXAMPLE2");

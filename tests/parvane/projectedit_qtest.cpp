@@ -165,7 +165,7 @@ class ProjectEditTest : public QObject {
     DescRecord d = Mark("0001", "D", "T", "a  disk set in rock.");
     d.Condition = "G";
     d.PID = "AB1234";
-    d.RecAgency = "NGS";
+    d.RecAgency = "QZV";
     d.RecCOP = "ABC";
     d.DateRecovered = "20040101";
     d.AppCodes = "PFT";

@@ -152,7 +152,7 @@ TEST_F(ProjectWalkTest, FormatRuleByKindOfDescription) {
   DescRecord d = Mark("0001", "D", "T");
   d.PID = "AB1234";
   d.Condition = "G";
-  d.RecAgency = "NGS";
+  d.RecAgency = "QZV";
   d.RecCOP = "ABC";
   d.DateRecovered = "20040101";
   d.AppCodes = "PFTNV";
@@ -175,19 +175,19 @@ TEST_F(ProjectWalkTest, FormatRuleByKindOfDescription) {
     const char* surfCat;
     const char* logo;
   } cases[] = {
-      {"F", "      ", "NGS   ", "D", "NGS   "},
-      {"M", "AB1234", "      ", "D", "NGS   "},
-      {"T", "AB1234", "NGS   ", "D", "NGS   "},
-      {" ", "AB1234", "NGS   ", " ", "      "},
-      {"N", "AB1234", "NGS   ", " ", "      "},
-      {"X", "AB1234", "NGS   ", " ", "NGS   "},
+      {"F", "      ", "QZV   ", "D", "QZV   "},
+      {"M", "AB1234", "      ", "D", "QZV   "},
+      {"T", "AB1234", "QZV   ", "D", "QZV   "},
+      {" ", "AB1234", "QZV   ", " ", "      "},
+      {"N", "AB1234", "QZV   ", " ", "      "},
+      {"X", "AB1234", "QZV   ", " ", "QZV   "},
   };
   for (const Case& c : cases) {
     DescRecord r = Mark("0002", "R", c.recCode);
     r.PID = "AB1234";
-    r.SetAgency = "NGS";
+    r.SetAgency = "QZV";
     r.SurfCat = "D";
-    r.LogoAgency = "NGS";
+    r.LogoAgency = "QZV";
     ASSERT_TRUE(FormatDescriptionRecord(r, error));
     EXPECT_EQ(r.PID, c.pid) << c.recCode;
     EXPECT_EQ(r.SetAgency, c.setAgency) << c.recCode;

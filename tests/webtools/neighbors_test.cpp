@@ -15,8 +15,8 @@ namespace neighbortest {
 const std::string kNeighborPath = "/CORS-Proxy/neighbors41/get_neighbors41";
 
 struct Cells {
-  std::string pid = "AB0001", vm = "", uid = "DA0001", desig = "NEIGHBOR", setAg = "NGS",
-              dateSet = "1990", type = "DB", setCode = "05", cond = "G", recAg = "NGS",
+  std::string pid = "AB0001", vm = "", uid = "DA0001", desig = "NEIGHBOR", setAg = "QZV",
+              dateSet = "1990", type = "DB", setCode = "05", cond = "G", recAg = "QZV",
               dateRec = "20010101", st = "MD", cnty = "003", stamp = "STAMP",
               lat = "N385843.00000", lon = "W0770530.00000";
 };
@@ -120,7 +120,7 @@ TEST_F(NeighborReport, BlockByteForByteWithMatchAndTakeOver) {
   const std::string own = "AB0001|     |         |NEIGHBOR" + std::string(42, ' ') +
                           "|      |        |  |  | |      |        |MD|003|STAMP" + std::string(25, ' ');
   const std::string row = "AB0001|0.000|000-00-00|NEIGHBOR" + std::string(42, ' ') +
-                          "|NGS   |1990    |DB|05|G|NGS   |20010101|MD|003|STAMP" +
+                          "|QZV   |1990    |DB|05|G|QZV   |20010101|MD|003|STAMP" +
                           std::string(25, ' ');
   EXPECT_EQ(Report(".nbr"),
             "Neighbors of ssn:  0001\r\n"

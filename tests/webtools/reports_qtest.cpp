@@ -50,8 +50,8 @@ std::string ReportsRow(const std::string& item, const std::string& value) {
 }
 
 std::string ReportsNeighbor(const std::string& pid, const std::string& desig) {
-  const std::string cells[16] = {pid,  "",   "DA" + pid.substr(2), desig, "NGS", "1990", "DB", "05",
-                                 "G",  "NGS", "20010101", "MD", "003", "STAMP", "N385843.00000",
+  const std::string cells[16] = {pid,  "",   "DA" + pid.substr(2), desig, "QZV", "1990", "DB", "05",
+                                 "G",  "QZV", "20010101", "MD", "003", "STAMP", "N385843.00000",
                                  "W0770530.00000"};
   std::string r = "<TR>";
   for (const std::string& c : cells) r += "<TD>" + c + "</TD>";
@@ -76,7 +76,7 @@ class WebToolsReports : public DescWindowTest {
   void discrepForAllWritesTheReportAndShowsIt() {
     OpenProject({ReportsMark("0001", "AB0001", "ONE"), ReportsMark("0002", "", "NO PID")});
     StartStub("/CORS-Proxy/neighbors41/discrep_for_one",
-              {{.body = ReportsRow("DESIGNATION", "ONE") + ReportsRow("SETTING AGENCY", "NGS")}});
+              {{.body = ReportsRow("DESIGNATION", "ONE") + ReportsRow("SETTING AGENCY", "QZV")}});
     QAction* item = w->action("mnuDiscrepForAll");
     QVERIFY(item && item->isEnabled());
     QCOMPARE(item->text(), QString("Discrep for all PIDs"));
@@ -216,7 +216,7 @@ class WebToolsReports : public DescWindowTest {
     frmDescription* f = OpenMark("1");
     CompareRecord = CurDesc;
     CompareRecord.Alias = "DB ALIAS";
-    CompareRecord.RecAgency = "NGS";
+    CompareRecord.RecAgency = "QZV";
     CompareRecord.RodDepth = "2.5";
     frmListView* lv = ListViewWindow();
     lv->strFunction = "Discrepancy";
@@ -234,7 +234,7 @@ class WebToolsReports : public DescWindowTest {
     QCOMPARE(picks[1].label, std::string("RECOVERY AGENCY"));
     UpdateForm(f, picks);
     QCOMPARE(f->txtAlias->text(), QString());
-    QCOMPARE(f->Model().Text("cboRecAgcy"), std::string("NGS"));
+    QCOMPARE(f->Model().Text("cboRecAgcy"), std::string("QZV"));
     QCOMPARE(f->txtDepth->text(), QString("2.5"));
     QCOMPARE(f->Model().Text("cboDepthUnits"), std::string("M"));
     QCOMPARE(Stored(1).SSN.str(), std::string("0001"));

@@ -27,7 +27,7 @@ std::string Four(int p) {
 // An observation file's lines (element 0 empty) holding part `part` with one
 // running per edge.
 std::vector<std::string> Obs(const std::vector<Edge>& edges, int part = 1) {
-  std::vector<std::string> lines{"", "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+  std::vector<std::string> lines{"", "000010*L1*VERTOBS QZV   NATIONAL SURVEY",
                                  BuildVertObsRecord(LineRecord, 20,
                                                     {{"AccessionNumber", "L12345"},
                                                      {"LinePartNumber", Four(part)}}),

@@ -28,7 +28,7 @@ std::string Crlf(const std::vector<std::string>& lines) {
 // A line with two blocks in the wrong order (31 Dec 1999 belongs before
 // 5 Jan 2000) and sequence numbers out of step.
 const std::vector<std::string> kUnsorted = {
-    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000010*L1*VERTOBS QZV   NATIONAL SURVEY",
     "000020*10*L12345 ",
     "000025*30*0012BM TWELVE",
     "000030*40*000105   Q1234567    R0000001   R0000002",
@@ -41,7 +41,7 @@ const std::vector<std::string> kUnsorted = {
     "000999*L1*",
 };
 const std::vector<std::string> kSorted = {
-    "000010*L1*VERTOBS NGS   NATIONAL SURVEY",
+    "000010*L1*VERTOBS QZV   NATIONAL SURVEY",
     "000020*10*L12345 ",
     "000030*30*0012BM TWELVE",
     "000040*40*991231   Q1234567    R0000001   R0000002",
@@ -98,15 +98,15 @@ TEST_F(FileChoresTest, SortCases) {
        Crlf(kSorted)},
       // A file that ends in a block record gets its terminator.
       {"no terminator",
-       Crlf({"000010*L1*VERTOBS NGS", "000020*40*940612", "000030*41*940612", "000040*40*940610",
+       Crlf({"000010*L1*VERTOBS QZV", "000020*40*940612", "000030*41*940612", "000040*40*940610",
              "000050*41*940610"}),
-       Crlf({"000010*L1*VERTOBS NGS", "000020*40*940610", "000030*41*940610", "000040*40*940612",
+       Crlf({"000010*L1*VERTOBS QZV", "000020*40*940610", "000030*41*940610", "000040*40*940612",
              "000050*41*940612", "000060*L1*"})},
       // On one date the shorter block goes first; blank lines are dropped.
       {"same date",
-       Crlf({"000010*L1*VERTOBS NGS", "000020*40*940612A", "000030*41*940612",
+       Crlf({"000010*L1*VERTOBS QZV", "000020*40*940612A", "000030*41*940612",
              "000040*43*940612", "", "000050*40*940612B", "000060*41*940612", "000070*L1*"}),
-       Crlf({"000010*L1*VERTOBS NGS", "000020*40*940612B", "000030*41*940612",
+       Crlf({"000010*L1*VERTOBS QZV", "000020*40*940612B", "000030*41*940612",
              "000040*40*940612A", "000050*41*940612", "000060*43*940612", "000070*L1*"})},
   };
   for (const Case& c : cases) {

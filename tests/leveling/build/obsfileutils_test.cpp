@@ -41,7 +41,7 @@ std::string Rec42(int seq, const std::string& date, const std::string& from, con
 std::string Rec43(int seq, const std::string& date) {
   return BuildVertObsRecord(CorrectionRecord, seq, {{"DateOfRunning", date}});
 }
-const std::string kHeader = "000010*L1*VERTOBS NGS   NATIONAL SURVEY";
+const std::string kHeader = "000010*L1*VERTOBS QZV   NATIONAL SURVEY";
 
 std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string s;

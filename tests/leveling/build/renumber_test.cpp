@@ -31,13 +31,13 @@ class RenumberTest : public ::testing::Test {
 };
 
 TEST_F(RenumberTest, RestoresTheProgressionDropsBlankLinesAndAddsTheTerminator) {
-  ASSERT_EQ(Renumber("000010*L1*VERTOBS NGS\r\n"
+  ASSERT_EQ(Renumber("000010*L1*VERTOBS QZV\r\n"
                      "000025*10*L1234567\r\n"
                      "   \r\n"
                      "000030*11*LINE TITLE BEYOND COLUMN 80 ................................................X\r\n"),
             "");
   EXPECT_EQ(pvtest::ReadBytes(file_),
-            "000010*L1*VERTOBS NGS\r\n"
+            "000010*L1*VERTOBS QZV\r\n"
             "000020*10*L1234567\r\n"
             "000030*11*LINE TITLE BEYOND COLUMN 80 ................................................X\r\n"
             "000040*L1*\r\n");

@@ -95,7 +95,7 @@ TEST(VertObsRecordTest, WritersStopAfterTheLastFieldAndReadersPadShortRecords) {
   const std::string line = BuildVertObsRecord(
       LineRecord, 20,
       {{"AccessionNumber", "L12345"}, {"StateOrCountry", "VA"}, {"ResponsiblePerson", "JRS"},
-       {"ObservingAgency", "NGS"}, {"SingleDoubleRun", "2"}, {"RejectionMethod", "B"},
+       {"ObservingAgency", "QZV"}, {"SingleDoubleRun", "2"}, {"RejectionMethod", "B"},
        {"PositionCode", "1"}});
   EXPECT_EQ(line.substr(47, 9), "VA    JRS");
   EXPECT_EQ(line.substr(77, 3), "2B1");
@@ -141,8 +141,8 @@ TEST(VertObsRecordTest, LayoutsByCode) {
   EXPECT_EQ(RodRecord.length, 107);
   const std::string id = BuildVertObsRecord(
       DatasetIdentificationRecord, 10,
-      {{"JobCode", "L1"}, {"OrganizationCode", "NGS"}, {"OrganizationName", "NATIONAL SURVEY"}});
-  EXPECT_EQ(id, "000010*L1*VERTOBS NGS   NATIONAL SURVEY");
+      {{"JobCode", "L1"}, {"OrganizationCode", "QZV"}, {"OrganizationName", "NATIONAL SURVEY"}});
+  EXPECT_EQ(id, "000010*L1*VERTOBS QZV   NATIONAL SURVEY");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class CalibrationCheckTest : public ProgramStateTest {
     strVertObsFileName = obs_.string();
   }
   void WriteObs(const std::string& body) {
-    pvtest::WriteBytes(obs_, "000010*L1*VERTOBS NGS\r\n000020*10*L1\r\n" + body + "000099*L1*\r\n");
+    pvtest::WriteBytes(obs_, "000010*L1*VERTOBS QZV\r\n000020*10*L1\r\n" + body + "000099*L1*\r\n");
   }
   fs::path support_, work_, obs_;
 };

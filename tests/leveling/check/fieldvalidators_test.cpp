@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kContrib =
-    "FNGS   NATIONAL GEODETIC SURVEY\r\n"
-    "SVADOT VIRGINIA DEPARTMENT OF TRANSPORTATION   \r\n"
+    "FQZV   ORLAVEX SURVEY OFFICE\r\n"
+    "SQZSTA EXAMPLE STATE ROADS OFFICE   \r\n"
     "CABC   ABC SURVEYING\r\n";
 
 // Lower-case names on purpose: the tables are found without regard to case.
@@ -60,36 +60,36 @@ TEST_F(FieldValidatorsTest, Times) {
 
 TEST_F(FieldValidatorsTest, AgencyCodesAndNames) {
   std::string error = "x";
-  EXPECT_TRUE(AgencyNameMatches("VIRGINIA", "VADOT", &error));
+  EXPECT_TRUE(AgencyNameMatches("EXAMPLE", "QZSTA", &error));
   EXPECT_EQ(error, "");
-  EXPECT_TRUE(AgencyNameMatches("VIRGINIA DEPARTMENT OF TRANSPORTATION   ", " VADOT "));
-  EXPECT_FALSE(AgencyNameMatches("VIRGINIA DEPARTMENT OF TRANSPORTATION EAST", "VADOT"));
-  EXPECT_FALSE(AgencyNameMatches("NATIONAL", "VADOT"));
-  EXPECT_FALSE(AgencyNameMatches(" NATIONAL", "NGS")) << "leading blanks count";
+  EXPECT_TRUE(AgencyNameMatches("EXAMPLE STATE ROADS OFFICE   ", " QZSTA "));
+  EXPECT_FALSE(AgencyNameMatches("EXAMPLE STATE ROADS OFFICE EAST", "QZSTA"));
+  EXPECT_FALSE(AgencyNameMatches("ORLAVEX", "QZSTA"));
+  EXPECT_FALSE(AgencyNameMatches(" ORLAVEX", "QZV")) << "leading blanks count";
 
-  EXPECT_TRUE(IsKnownAgencyCode("NGS"));
+  EXPECT_TRUE(IsKnownAgencyCode("QZV"));
   EXPECT_TRUE(IsKnownAgencyCode(" ABC  "));
-  EXPECT_FALSE(IsKnownAgencyCode("NG"));
+  EXPECT_FALSE(IsKnownAgencyCode("QZ"));
 
   fs::remove(dir_ / "contrib.dat");
-  EXPECT_FALSE(IsKnownAgencyCode("NGS", &error));
+  EXPECT_FALSE(IsKnownAgencyCode("QZV", &error));
   EXPECT_NE(error, "");
-  EXPECT_FALSE(AgencyNameMatches("NATIONAL", "NGS", &error));
+  EXPECT_FALSE(AgencyNameMatches("ORLAVEX", "QZV", &error));
   EXPECT_NE(error, "");
 }
 
 TEST_F(FieldValidatorsTest, ATablesScopeReadsEachTableOnce) {
   {
     ValidatorTablesScope scope;
-    EXPECT_TRUE(IsKnownAgencyCode("NGS"));
+    EXPECT_TRUE(IsKnownAgencyCode("QZV"));
     EXPECT_TRUE(IsKnownCountryCode("US"));
     fs::remove(dir_ / "contrib.dat");
     fs::remove(dir_ / "country.DAT");
-    EXPECT_TRUE(IsKnownAgencyCode("NGS"));
-    EXPECT_TRUE(AgencyNameMatches("NATIONAL GEODETIC", "NGS"));
+    EXPECT_TRUE(IsKnownAgencyCode("QZV"));
+    EXPECT_TRUE(AgencyNameMatches("ORLAVEX SURVEY", "QZV"));
     EXPECT_TRUE(IsKnownCountryCode("VA"));
   }
-  EXPECT_FALSE(IsKnownAgencyCode("NGS")) << "the command's tables end with it";
+  EXPECT_FALSE(IsKnownAgencyCode("QZV")) << "the command's tables end with it";
   EXPECT_FALSE(IsKnownCountryCode("US"));
 }
 

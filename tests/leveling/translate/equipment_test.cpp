@@ -23,7 +23,7 @@ std::string RodLine(const std::string& code, const std::string& serial, const st
   s += code;                       // 11-13
   s += serial;                     // 14-21
   s.resize(21, ' ');
-  s += "NGS   940101C";            // 22-34
+  s += "QZV   940101C";            // 22-34
   s += "20.0";                     // 35-38
   s += "0.0100";                   // 39-44
   s += "A";                        // 45
