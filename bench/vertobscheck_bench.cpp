@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   std::string rods;
   for (const char* serial : {"ROD00001", "ROD00002"})
     rods += std::string("000010*22*317") + serial +
-            "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
+            "QZVLAB190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
   writeFile(dir / "Rods.dat", rods);
   const std::string content = Generate();
   auto restore = [&] {

@@ -318,9 +318,9 @@ write("Defaults.txt", [
 
 # Rods.dat: the rod standardization record (*22*) extended to column 107.
 RODS_DAT = [
-    ("000010", "081", "EXAMPLE1", "NIST  ", "190315", "C", "25.0", "0.0100", " ", "+0.000",
+    ("000010", "081", "EXAMPLE1", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "+0.000",
      "+0.000", "QZV   ", "CM", "1", "EXAMPLE MAKER   ", "INVAR BARCODE", "190301"),
-    ("000020", "081", "EXAMPLE2", "NIST  ", "190315", "C", "25.0", "0.0100", " ", "-0.012",
+    ("000020", "081", "EXAMPLE2", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "-0.012",
      "+0.000", "QZV   ", "HC", "2", "EXAMPLE MAKER   ", "INVAR 3M    ", "190301"),
 ]
 write("Rods.dat", [cols((1, s), (7, "*22*"), (11, code), (14, serial), (22, lab), (28, date),

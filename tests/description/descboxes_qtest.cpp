@@ -51,7 +51,7 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
  private slots:
   void init() {
     StartOnSupportFolder();
-    pvtest::WriteBytes(folders.support / "Contrib.dat", "FQZV   QZV\r\nFGPS   GPS\r\nCNYDOT NY DOT\r\n");
+    pvtest::WriteBytes(folders.support / "Contrib.dat", "FQZV   QZV\r\nFGPS   GPS\r\nCQZSTA QZ ROADS\r\n");
     pvtest::WriteBytes(folders.support / "Country.dat",
                        "RA*;US UNITED STATES\r\nRB*;GU GUAM\r\nRB*;MD MARYLAND\r\n"
                        "RC*;001;ALLEGANY\r\nRC*;033;PRINCE GEORGES\r\nRA*;AD ANDORRA\r\n");

@@ -30,7 +30,7 @@ namespace descboxes_test {
 
 const char* kContrib =
     "FQZV   QZV (KEEPS THE DATABASE)\r\n"
-    "CNYDOT NEW YORK DEPT OF TRANSPORTATION\r\n"
+    "CQZSTA EXAMPLE STATE ROADS OFFICE\r\n"
     "FGPS   GPS\r\n"
     "\r\n"
     "fLOW   LOWER CASE GROUP\r\n";
@@ -129,20 +129,20 @@ std::vector<std::string> WithEmpties(std::vector<std::string> items, std::size_t
 // --- Agency and location --------------------------------------------------------
 
 TEST_F(DescBoxesTest, AgencyListsComeFromTheGroupsLinesPaddedToNine) {
-  m.SetText("cboMonAgcy", "NYDOT ");
+  m.SetText("cboMonAgcy", "QZSTA ");
   Type("cboMonAgcyGrp", "FX");
   EXPECT_EQ(m.Text("cboMonAgcyGrp"), "F");
   EXPECT_EQ(Items("cboMonAgcy"),
             WithEmpties({"QZV   QZV (KEEPS THE DATABASE)", "GPS   GPS"}, 9));
   // The agency text comes back whether or not the new list holds it.
-  EXPECT_EQ(m.Text("cboMonAgcy"), "NYDOT ");
+  EXPECT_EQ(m.Text("cboMonAgcy"), "QZSTA ");
 
   // A group that no line carries: nine empty items.
   Type("cboRcvrAgcyGrp", "K");
   EXPECT_EQ(Items("cboRecAgcy"), std::vector<std::string>(9));
   // Letter case counts: "f" is not "F".
   Type("cboRcvrAgcyGrp", "C");
-  EXPECT_EQ(Items("cboRecAgcy"), WithEmpties({"NYDOT NEW YORK DEPT OF TRANSPORTATION"}, 9));
+  EXPECT_EQ(Items("cboRecAgcy"), WithEmpties({"QZSTA EXAMPLE STATE ROADS OFFICE"}, 9));
 
   // An empty setting group matches the table's empty line only; the agency
   // keeps its text.

@@ -40,8 +40,8 @@ const char* kDescMonucat =
     "DX;TRAILING BLANK;U \r\n";
 const char* kDescContrib =
     "FQZV   QZV (KEEPS THE DATABASE)\r\n"
-    "SNYDOT NEW YORK DEPT OF TRANSPORTATION\r\n"
-    "Cnydot LOWER CASE CODE\r\n"
+    "SQZSTA EXAMPLE STATE ROADS OFFICE\r\n"
+    "Cqzsta LOWER CASE CODE\r\n"
     "MHH    HAND-HELD\r\n";
 
 class DescFormTest : public ::testing::Test {
@@ -140,8 +140,8 @@ TEST_F(DescFormTest, GetAgcyGrpComparesTrimmedCodesExactly) {
   };
   const Case cases[] = {
       {"QZV", "", "F", "QZV"},
-      {"  NYDOT ", "", "S", "NYDOT"},  // the caller's text comes back trimmed
-      {"nydot", "", "C", "nydot"},     // letter case counts
+      {"  QZSTA ", "", "S", "QZSTA"},  // the caller's text comes back trimmed
+      {"qzsta", "", "C", "qzsta"},     // letter case counts
       {"NYDO", "x", "x", "NYDO"},      // a prefix is not the code: group kept
       {"ZZZ", "Q", "Q", "ZZZ"},        // unknown: group kept
       {"   ", "Q", "", "   "},         // blank: group emptied
@@ -163,7 +163,7 @@ TEST_F(DescFormTest, LoadFormShowsTheFieldsByTheBoxTable) {
   rec_.DRCode = "D";
   rec_.Designation = "  BRAVO 2 ";
   rec_.PID = "AB1234";
-  rec_.SetAgency = "NYDOT";
+  rec_.SetAgency = "QZSTA";
   rec_.LogoAgency = "XYZ";       // not in Contrib.dat
   rec_.SurfType = "ZZ";          // an unknown code shows as stored
   rec_.LoadFlag = "N";
@@ -172,7 +172,7 @@ TEST_F(DescFormTest, LoadFormShowsTheFieldsByTheBoxTable) {
   EXPECT_EQ(model_.Text("cboRecCode"), " ");  // as stored: one blank
   EXPECT_EQ(model_.Text("txtDesignation"), "BRAVO 2");
   EXPECT_EQ(model_.Text("txtPid"), "AB1234");
-  EXPECT_EQ(model_.Text("cboMonAgcy"), "NYDOT");
+  EXPECT_EQ(model_.Text("cboMonAgcy"), "QZSTA");
   EXPECT_EQ(model_.Text("cboMonAgcyGrp"), "S");
   // The logo agency's own group, not the setting agency's.
   EXPECT_EQ(model_.Text("cboAgcyInsc"), "XYZ");
@@ -206,7 +206,7 @@ TEST_F(DescFormTest, RecoveryShowsItsOwnValuesOrTheDefaults) {
   };
   const Case cases[] = {
       {"      ", "   ", "QZV", "F", "ABC"},  // blank: the defaults and their group
-      {"NYDOT ", "JDS", "NYDOT", "S", "JDS"},
+      {"QZSTA ", "JDS", "QZSTA", "S", "JDS"},
       {"ZZZ   ", "JDS", "ZZZ", "", "JDS"},   // unknown agency: no group
   };
   for (const Case& c : cases) {

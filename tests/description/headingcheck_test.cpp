@@ -39,7 +39,7 @@ class HeadingCheckTest : public ProgramStateTest {
     Write("Country.dat",
           "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\nRC*;001;ALLEGANY\r\nRB*;TX TEXAS\r\n"
           "RC*;201;HARRIS\r\nRA*;CA CANADA\r\nRB*;ON ONTARIO\r\n");
-    Write("CONTRIB.DAT", "FQZV   QZV\r\nSNYDOT NY DOT\r\n");
+    Write("CONTRIB.DAT", "FQZV   QZV\r\nSQZSTA QZ ROADS\r\n");
     Write("Umonuset.dat", "DD 00\r\nDD 15\r\n");
     Write("Setting.dat", "00 SETTING PHRASE OPTIONAL\r\n15 DRIVEN ROD\r\n");
     Write("SMonuset.dat", "DD 00\r\nDD 10\r\nDD 14\r\nDD 16\r\nDD 20\r\nDD 35\r\nDD 40\r\nDD 49\r\nDD 60\r\n");
@@ -406,10 +406,10 @@ TEST_F(HeadingCheckTest, AgenciesAndConditions) {
   // The logo group follows the logo agency, empty when it is not listed.
   CleanNewMark();
   m.SetText("cboLogoGroup", "Q");
-  m.SetText("cboAgcyInsc", " NYDOT ");
+  m.SetText("cboAgcyInsc", " QZSTA ");
   Check();
   EXPECT_EQ(m.Text("cboLogoGroup"), "S");
-  EXPECT_EQ(m.Text("cboAgcyInsc"), " NYDOT ");
+  EXPECT_EQ(m.Text("cboAgcyInsc"), " QZSTA ");
   m.SetText("cboAgcyInsc", "ZZZ");
   Check();
   EXPECT_EQ(m.Text("cboLogoGroup"), "");

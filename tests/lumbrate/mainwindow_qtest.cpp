@@ -732,7 +732,7 @@ class MainWindowTest : public QObject {
     std::string rods;
     for (const char* serial : {"ROD00001", "ROD00002"})
       rods += std::string("000010*22*317") + serial +
-              "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
+              "QZVLAB190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
     pvtest::WriteBytes(dir / "Rods.dat", rods);
     ResetMarkTable();
     strMarkDesig[1] = "A 1";

@@ -25,7 +25,7 @@ namespace {
 // Names deliberately in other letter cases than the code asks for.
 const char* kContrib =
     "FQZV   QZV (KEEPS THE DATABASE)\r\n"
-    "SNYDOT NEW YORK DEPT OF TRANSPORTATION\r\n"
+    "SQZSTA EXAMPLE STATE ROADS OFFICE\r\n"
     "CCTY01 ESSEX COUNTY SURVEYOR    (FORMERLY ESSEX CO ENGINEER)\r\n"
     "CCTY0  SHORT CODE AGENCY\r\n";
 
@@ -85,7 +85,7 @@ TEST_F(LookupsTest, AgencyByCodeCutsRemarkAndGivesGroup) {
   struct Case {
     std::string code, group, name;
   } cases[] = {
-      {"NYDOT ", "S", "NEW YORK DEPT OF TRANSPORTATION"},
+      {"QZSTA ", "S", "EXAMPLE STATE ROADS OFFICE"},
       {"QZV   ", "F", "QZV"},                    // remark in parentheses dropped
       {"CTY01 ", "C", "ESSEX COUNTY SURVEYOR"},  // remark after blanks, name trimmed
       {"CTY0", "C", "ESSEX COUNTY SURVEYOR"},    // first code field beginning with it
@@ -112,10 +112,10 @@ TEST_F(LookupsTest, AgencyUnknownCodeGivesBlankGroupAndKeepsName) {
 TEST_F(LookupsTest, AgencyByNameInAnyCase) {
   Put("Contrib.dat", kContrib);
   for (std::string blankCode : {std::string(6, ' '), std::string(6, '\0'), std::string()}) {
-    for (std::string typed : {"new york dept of transportation", "  NEW YORK DEPT OF TRANSPORTATION "}) {
+    for (std::string typed : {"example state roads office", "  EXAMPLE STATE ROADS OFFICE "}) {
       std::string code = blankCode, group, name = typed;
       LookupAgency(code, group, name);
-      EXPECT_EQ(code, "NYDOT ");
+      EXPECT_EQ(code, "QZSTA ");
       EXPECT_EQ(group, "S");
     }
   }
@@ -141,7 +141,7 @@ TEST_F(LookupsTest, AgencyBlankCodeAndEmptyNameChangeNothing) {
 }
 
 TEST_F(LookupsTest, AgencyTableIsCachedOnlyAfterASuccessfulRead) {
-  std::string code = "NYDOT ", group = "g", name = "n", err;
+  std::string code = "QZSTA ", group = "g", name = "n", err;
   LookupAgency(code, group, name, &err);
   EXPECT_EQ(err, "File not found");
   EXPECT_EQ(group, "g");
@@ -157,7 +157,7 @@ TEST_F(LookupsTest, AgencyTableIsCachedOnlyAfterASuccessfulRead) {
   name.clear();
   LookupAgency(code, group, name, &err);
   EXPECT_EQ(err, "");
-  EXPECT_EQ(name, "NEW YORK DEPT OF TRANSPORTATION");
+  EXPECT_EQ(name, "EXAMPLE STATE ROADS OFFICE");
 }
 
 TEST_F(LookupsTest, MonumentCategoryFromColumnThree) {
@@ -343,11 +343,11 @@ TEST_F(LookupsTest, KnownAgencyIsASubstringTest) {
   EXPECT_FALSE(IsKnownAgency("QZV"));  // no table anywhere: nothing cached
   Put("Contrib.dat", kContrib);
   EXPECT_TRUE(IsKnownAgency("QZV   "));
-  EXPECT_TRUE(IsKnownAgency("NYDOT"));
-  EXPECT_TRUE(IsKnownAgency("YDO"));  // part of a code
+  EXPECT_TRUE(IsKnownAgency("QZSTA"));
+  EXPECT_TRUE(IsKnownAgency("ZST"));  // part of a code
   EXPECT_TRUE(IsKnownAgency(""));
   EXPECT_FALSE(IsKnownAgency("ABCDEF"));
-  EXPECT_FALSE(IsKnownAgency("nydot"));
+  EXPECT_FALSE(IsKnownAgency("qzsta"));
 }
 
 std::vector<std::string> ShippedLines(const char* name) {

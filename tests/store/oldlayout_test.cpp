@@ -194,7 +194,7 @@ std::string OldRecovery() {
   Put(r, 5461, "E");
   Put(r, 5462, "123456");
   Put(r, 5479, "G12B");
-  Put(r, 5483, "20010203GUSGS  19900512PNOS   19650102SCGS   ");
+  Put(r, 5483, "20010203GUSGS  19900512PQZV   19650102SUSMARI");
   return r;
 }
 std::string NewRecovery() {
@@ -232,7 +232,7 @@ std::string NewRecovery() {
   Put(r, 10453, "E");
   Put(r, 10454, "123456");
   Put(r, 10471, "G12B");
-  Put(r, 10475, "20010203GUSGS     19900512PNOS      19650102SCGS      ");
+  Put(r, 10475, "20010203GUSGS     19900512PQZV      19650102SUSMARI   ");
   return r;
 }
 

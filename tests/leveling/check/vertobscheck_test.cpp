@@ -83,7 +83,7 @@ std::string SetupRec(const std::string& seq, const std::string& date) {
 const std::string kInstDat = Rec("000010*20*245INST0001EXAMPLE MAKER", {{78, "100"}}) + "\r\n" +
                              Rec("000020*20*230INST0002WILD", {{78, "100"}}) + "\r\n";
 std::string RodLine(const std::string& serial, const std::string& maker) {
-  return "000010*22*317" + serial + "NIST  190315C25.00.0100 +0.000 +0.000QZV        CM1" + maker +
+  return "000010*22*317" + serial + "QZVLAB190315C25.00.0100 +0.000 +0.000QZV        CM1" + maker +
          std::string(16 - maker.size(), ' ') + "INVAR BARCOD 140101\r\n";
 }
 const std::string kRodsDat = RodLine("ROD00001", "EXAMPLE MAKER") + RodLine("ROD00002", "EXAMPLE MAKER") +
