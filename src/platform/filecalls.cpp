@@ -29,6 +29,7 @@ int UsualError(FileCall kind) {
   switch (kind) {
     case FileCall::Open:
     case FileCall::Rename: return EACCES;
+    case FileCall::Unlink: return EIO;
     default: return ENOSPC;
   }
 }
@@ -149,6 +150,7 @@ const char* FileCallName(FileCall kind) {
     case FileCall::Flush: return "flush";
     case FileCall::Rename: return "rename";
     case FileCall::Close: return "close";
+    case FileCall::Unlink: return "unlink";
   }
   return "?";
 }
@@ -251,6 +253,10 @@ bool Rename(const fs::path& from, const fs::path& to) {
 
 bool RenameAt(int folderFd, const char* from, const char* to) {
   return Guarded(FileCall::Rename, [&] { return ::renameat(folderFd, from, folderFd, to) == 0; });
+}
+
+bool Unlink(const fs::path& path) {
+  return Guarded(FileCall::Unlink, [&] { return ::unlink(path.c_str()) == 0 || errno == ENOENT; });
 }
 
 std::FILE* OpenStream(const fs::path& path, const char* mode) {

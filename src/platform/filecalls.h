@@ -2,7 +2,7 @@
 // The file calls of every command that changes a file, and the fault seam
 // through which a test makes any one of them fail.
 //
-// Writers open, write, flush, rename and close through fileio:: instead of
+// Writers open, write, flush, rename, close and unlink through fileio:: instead of
 // calling the system directly (a stdio stream from fileio::OpenStream counts
 // too: its writes and its close come back through here). That is what lets a
 // test walk a command through every failure it can meet:
@@ -18,7 +18,8 @@
 //
 // An injected failure behaves like the system's: the call returns its usual
 // failure with errno set (ENOSPC, "Disk full", for write, flush and close;
-// EACCES for open and rename unless the test names another), and a failed
+// EACCES for open and rename, EIO for unlink, unless the test names another),
+// and a failed
 // write first writes half of its bytes, as a full disk does.
 // FileFault::KillAt(n) instead ends the process with SIGKILL at the n-th file
 // call of any kind (a write writes half its bytes first): for kill tests in
@@ -33,9 +34,10 @@
 #include <filesystem>
 #include <string>
 
-enum class FileCall { Open, Write, Flush, Rename, Close };
-inline constexpr std::array<FileCall, 5> kAllFileCalls = {
-    FileCall::Open, FileCall::Write, FileCall::Flush, FileCall::Rename, FileCall::Close};
+enum class FileCall { Open, Write, Flush, Rename, Close, Unlink };
+inline constexpr std::array<FileCall, 6> kAllFileCalls = {FileCall::Open,   FileCall::Write,
+                                                          FileCall::Flush,  FileCall::Rename,
+                                                          FileCall::Close,  FileCall::Unlink};
 const char* FileCallName(FileCall kind);  // "open", "write", ...
 
 // Arms a fault for its lifetime (tests only).
@@ -88,6 +90,10 @@ bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 // renameat(2) of two names inside one folder, open as `folderFd` (an
 // O_PATH descriptor will do): no path is walked again. False with errno set.
 bool RenameAt(int folderFd, const char* from, const char* to);
+// unlink(2): for a file whose removal is part of what a command reports (an
+// undo or journal file). A file that is already gone counts as removed.
+// False with errno set.
+bool Unlink(const std::filesystem::path& path);
 
 // A stdio stream (mode as for fopen: "rb", "r+b", "wb", "w+b", "ab", with
 // "x" for exclusive creation) whose writes and close go through the calls

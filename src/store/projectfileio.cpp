@@ -298,7 +298,15 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
     RecoverInterruptedWrite(path);
     return ErrorDescription(err);
   }
-  ::unlink(undoPath.c_str());
+  // While the undo file stands the next opening would put the old records
+  // back: a removal that fails makes the change a failure, and the old
+  // records come back now.
+  errno = 0;
+  if (!fileio::Unlink(undoPath)) {
+    err = errno ? errno : EIO;
+    RecoverInterruptedWrite(path);
+    return ErrorDescription(err);
+  }
   fileio::SyncFolder(FolderOf(path));
   return {};
 }
@@ -381,41 +389,53 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   if (had < 0) return fail(errno);
   undoBytes_.resize(static_cast<std::size_t>(had));
 
-  // They go to the undo file first, so that a kill during the write below
-  // can be undone at the next opening.
+  // They go to the undo file first, complete and flushed, so that a kill
+  // during the write below can be undone at the next opening. Where the undo
+  // file cannot be made or written the record is not touched.
   const std::string undoPath = UndoFilePath(path_);
   errno = 0;
-  // A folder where no file may be made (a project shared read-only but
-  // for its own file) still lets the record be written, without that guard.
-  int err = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  const bool guarded = journal >= 0;
-  if (!guarded && errno != EACCES && errno != EPERM) return fail(errno ? errno : EIO);
-  if (guarded) {
-    const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
-    bool kept = fileio::Write(journal, line.data(), line.size()) &&
-                fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
+  if (journal < 0) return fail(errno ? errno : EIO);
+  const std::string line = UndoLine(at, st.st_size, undoBytes_.size());
+  errno = 0;
+  bool kept = fileio::Write(journal, line.data(), line.size()) &&
+              fileio::Write(journal, undoBytes_.data(), undoBytes_.size()) && fileio::Sync(journal);
+  int err = errno ? errno : EIO;
+  errno = 0;
+  if (!fileio::Close(journal) && kept) {
+    kept = false;
     err = errno ? errno : EIO;
-    kept = fileio::Close(journal) && kept;
-    if (kept && !fileio::SyncFolder(FolderOf(path_))) kept = false;
-    if (!kept) {
-      err = errno ? errno : err;
-      ::unlink(undoPath.c_str());
-      return fail(err);
-    }
+  }
+  errno = 0;
+  if (kept && !fileio::SyncFolder(FolderOf(path_))) {
+    kept = false;
+    err = errno ? errno : EIO;
+  }
+  if (!kept) {
+    ::unlink(undoPath.c_str());
+    return fail(err);
   }
 
   undoPending_ = true;
   errno = 0;
   const bool written = fileio::WriteAt(fd_, buf, len_, at) && fileio::Sync(fd_);
   err = errno ? errno : EIO;
-  if (!written) undo(fd_);
-  // The undo file goes once the project is as it must stay.
-  if (guarded) {
-    ::unlink(undoPath.c_str());
-    fileio::SyncFolder(FolderOf(path_));
+  if (!written) {
+    // The old bytes go back; when even that fails the undo file stays for
+    // the next opening to put them back.
+    if (undo(fd_)) ::unlink(undoPath.c_str());
+    return fail(err);
   }
-  if (!written) return fail(err);
+  // The undo file goes once the project is as it must stay. While it
+  // stands the next opening would put the old record back: a removal that
+  // fails makes the change a failure, the old record back now as well.
+  errno = 0;
+  if (!fileio::Unlink(undoPath)) {
+    err = errno ? errno : EIO;
+    if (undo(fd_)) ::unlink(undoPath.c_str());
+    return fail(err);
+  }
+  fileio::SyncFolder(FolderOf(path_));
   pos_ = at + static_cast<off_t>(len_);
   return true;
 }

@@ -79,6 +79,17 @@ TEST_F(FileCalls, EachKindFailsWithItsUsualErrorOrTheOneAsked) {
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
   // Nothing armed: every call goes through.
   EXPECT_TRUE(fileio::Rename(f, dir_ / "c.bin"));
+  // An unlink fails with EIO unless told otherwise, and leaves the file; a
+  // file already gone counts as removed.
+  {
+    FileFault fault(FileCall::Unlink, 1);
+    EXPECT_FALSE(fileio::Unlink(dir_ / "c.bin"));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_TRUE(fs::exists(dir_ / "c.bin"));
+  }
+  EXPECT_TRUE(fileio::Unlink(dir_ / "c.bin"));
+  EXPECT_FALSE(fs::exists(dir_ / "c.bin"));
+  EXPECT_TRUE(fileio::Unlink(dir_ / "c.bin"));
 }
 
 TEST_F(FileCalls, StreamsGoThroughTheSeam) {
