@@ -7,6 +7,7 @@
 #include "geodesy/geocomps.h"
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -300,9 +301,8 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   hood.lat = work.latitude;
   hood.lon = work.longitude;
   hood.westLon = WestLongitude(work.longitude);
-  const int ssnValue = static_cast<int>(Val(ssn));
-  if (ssnValue >= 0 && ssnValue <= kMaxSsn) {
-    const long record = intSSNIndex[static_cast<std::size_t>(ssnValue)];
+  if (const std::optional<int> ssnValue = WholeNumberOf(ssn, 0, kMaxSsn)) {
+    const long record = intSSNIndex[static_cast<std::size_t>(*ssnValue)];
     for (const DatasheetProjectMark& m : marks->marks)
       if (m.record == record) {
         hood.lat = m.latitude;
@@ -346,7 +346,8 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
 
 void ReloadOwnRecord() {
   int16_t flag = 0;
-  ReadDescRecord(strDesFileName, flag, static_cast<int>(Val(std::string(CurDesc.SSN.view()))));
+  // An SSN field that holds no SSN reads no record.
+  ReadDescRecord(strDesFileName, flag, WholeNumberOf(CurDesc.SSN.view(), 0, kMaxSsn).value_or(-1));
 }
 
 std::string WriteAzimuthMarkLines(DatasheetPrinter& out, const DatasheetWorking& work,

@@ -6,6 +6,7 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "projectedit/renumber.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -203,7 +204,9 @@ std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>
     if (row.size() < 4) continue;
     const double ssn = Val(row[3]);
     if (!(ssn > 0)) continue;
-    wanted.push_back({static_cast<long>(Val(row[0])), static_cast<int>(std::min(ssn, 1e6))});
+    // The row text is the record number the list was built with; a new SSN
+    // past any int is kept past 9999 so the renumbering refuses it.
+    wanted.push_back({WholeNumberOf(row[0]).value_or(-1), static_cast<int>(std::min(ssn, 1e6))});
   }
   return RenumberIndividually(path, wanted, count);
 }

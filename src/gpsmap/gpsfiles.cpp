@@ -8,6 +8,7 @@
 #include "exchange/unifiedrecords.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
@@ -75,7 +76,8 @@ std::string Without(std::string text, std::string_view chars) {
 
 std::string SsnText(const DescRecord& rec) { return FormatNumber(Val(F(rec.SSN)), "0000"); }
 
-int SsnOf(const DescRecord& rec) { return static_cast<int>(Val(F(rec.SSN))); }
+// -1 for a field that holds no SSN.
+int SsnOf(const DescRecord& rec) { return WholeNumberOf(F(rec.SSN), 0, kMaxSsn).value_or(-1); }
 
 // Lines go to a string with CR LF.
 class StringSink : public DatasheetSink {

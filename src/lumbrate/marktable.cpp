@@ -10,6 +10,7 @@
 #include "lumbrate/yeardate.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/programstate.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -88,9 +89,10 @@ void ResetSsnRange() {
 void TakeYearSet(int ssn, std::string_view dateText) {
   if (!IsValidYearDate(dateText)) return;
   const std::string trimmed = TrimBlanks(dateText);
-  int year = static_cast<int>(Val(MidText(dateText, 1, 4)));
+  // A valid year date is digits: its four and two first make ints.
+  int year = WholeNumberOf(MidText(dateText, 1, 4), 0, 9999).value_or(0);
   if (trimmed.size() == 6) {
-    const int yy = static_cast<int>(Val(trimmed.substr(0, 2)));
+    const int yy = WholeNumberOf(trimmed.substr(0, 2), 0, 99).value_or(0);
     year = yy < 30 ? 2000 + yy : 1900 + yy;
   }
   dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);

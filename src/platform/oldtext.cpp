@@ -1,4 +1,5 @@
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 
 #include <algorithm>
 #include <charconv>
@@ -723,6 +724,16 @@ Int RoundSaturated(double value) {
 }
 
 }  // namespace
+
+std::optional<int> WholeNumber(double value, int lo, int hi) {
+  // Compared as doubles first: the conversion is defined only inside int.
+  if (!(value > static_cast<double>(lo) - 1) || !(value < static_cast<double>(hi) + 1)) return std::nullopt;
+  const int whole = static_cast<int>(value);
+  if (whole < lo || whole > hi) return std::nullopt;
+  return whole;
+}
+
+std::optional<int> WholeNumberOf(std::string_view text, int lo, int hi) { return WholeNumber(Val(text), lo, hi); }
 
 int16_t CIntRound(double value) { return RoundSaturated<int16_t>(value); }
 int32_t CLngRound(double value) { return RoundSaturated<int32_t>(value); }

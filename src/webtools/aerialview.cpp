@@ -9,6 +9,7 @@
 #include "gpsmap/photofiles.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
@@ -110,11 +111,12 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   std::vector<int> ssns;
   marks.reserve(entries.size());
   for (const std::string& entry : entries) {
-    const int ssn = static_cast<int>(Val(std::string_view(entry).substr(0, 4)));
+    // An entry without an SSN reads no record: it is named as not found.
+    const int ssn = WholeNumberOf(std::string_view(entry).substr(0, 4), 0, kMaxSsn).value_or(-1);
     int16_t flag = 1;
     ReadDescRecord(desPath, flag, ssn);
     if (flag != 0) {
-      run.runtimeError = kMsgRecordNotFound + FormatNumber(ssn, "0000");
+      run.runtimeError = kMsgRecordNotFound + (ssn < 0 ? entry.substr(0, 4) : FormatNumber(ssn, "0000"));
       return run;
     }
     marks.push_back(CurDesc);
@@ -149,7 +151,9 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
     if (!run.placemarkError.empty()) break;
   }
 
-  // The page stands complete whatever the placemarks gave.
+  // The page stands complete whatever the placemarks gave. What a killed
+  // run left beside the page and the placemark file goes first.
+  RemoveScratchFilesBeside(AerialPagePath());
   if (std::string why = ReplaceFileSafely(AerialPagePath(), pageText, OldVersion::Delete); !why.empty()) {
     run.runtimeError = why;
     return run;
@@ -157,6 +161,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   if (!run.placemarkError.empty()) return run;
   // "<project>" is the project's name less its last four characters.
   const std::string kmlPath = desPath.substr(0, desPath.size() >= 4 ? desPath.size() - 4 : 0) + ".kml";
+  RemoveScratchFilesBeside(kmlPath);
   if (std::string why = ReplaceFileSafely(kmlPath, KmlDocumentEnd(std::move(kml)), OldVersion::Delete);
       !why.empty()) {
     run.runtimeError = why;
@@ -189,7 +194,7 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
   if (form.LonHemi == "W") lon = -lon;
   WriteKmlLookAt(kml, lat, lon, Val(CurDesc.OrthoHeight.view()) + 300, 0, 0);
 
-  const int ssn = static_cast<int>(Val(form.SSN));
+  const int ssn = WholeNumberOf(form.SSN, 0, kMaxSsn).value_or(0);
   const std::string anchor = AerialAnchor(ssn);
   const std::string pid = TrimBlanks(form.PID);
   const std::string designation = TrimBlanks(form.Designation);

@@ -4,6 +4,7 @@
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
@@ -43,7 +44,7 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
   for (const std::string& entry : entries) {
     ++position;
     if (when == ProgressWhen::BeforeMark && progress.setValue) progress.setValue(position);
-    const int ssn = static_cast<int>(Val(std::string_view(entry).substr(0, 4)));
+    const int ssn = WholeNumberOf(std::string_view(entry).substr(0, 4)).value_or(-1);
     if (ssn >= 1 && ssn <= kMaxSsn) {
       int16_t flag = 1;
       ReadDescRecord(desPath, flag, ssn);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 
 namespace {
 
@@ -428,6 +429,24 @@ TEST(CIntRound, BankersRoundingSaturatingAtTheLimits) {
   for (const auto& c : cases) EXPECT_EQ(CIntRound(c.in), c.want) << c.in;
   EXPECT_EQ(CIntRound(std::nan("")), 0);
   EXPECT_EQ(CIntRound(std::numeric_limits<double>::infinity()), 32767);
+}
+
+// Numbers read from files become ints only through this check: "7e69" in
+// a four-column part number was converted unchecked (undefined behaviour).
+TEST(WholeNumber, CutTowardZeroInsideTheRangeElseNone) {
+  struct Case { const char* text; int lo, hi; std::optional<int> want; };
+  const Case cases[] = {
+      {"12", 0, 9999, 12},           {"12.9", 0, 9999, 12},       {"-0.9", 0, 9999, 0},
+      {"9999", 0, 9999, 9999},       {"9999.5", 0, 9999, 9999},   {"10000", 0, 9999, std::nullopt},
+      {"-1", 0, 9999, std::nullopt}, {"7e69", 0, 9999, std::nullopt},
+      {"7e69", INT32_MIN, INT32_MAX, std::nullopt},           {"-7e69", INT32_MIN, INT32_MAX, std::nullopt},
+      {"2147483647", INT32_MIN, INT32_MAX, 2147483647},       {"2147483648", INT32_MIN, INT32_MAX, std::nullopt},
+      {"-2147483648.5", INT32_MIN, INT32_MAX, INT32_MIN},     {"-2147483649", INT32_MIN, INT32_MAX, std::nullopt},
+      {"", 0, 9999, 0},              {"ABC", 1, 9999, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeNumberOf(c.text, c.lo, c.hi), c.want) << c.text;
+  EXPECT_EQ(WholeNumber(std::nan("")), std::nullopt);
+  EXPECT_EQ(WholeNumber(std::numeric_limits<double>::infinity()), std::nullopt);
 }
 
 TEST(CLngRound, BankersRoundingSaturatingAtTheLimits) {

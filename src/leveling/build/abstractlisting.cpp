@@ -5,6 +5,7 @@
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
@@ -136,7 +137,9 @@ PartRecords FindPartRecords(const std::vector<std::string>& ObsRecords, int intP
     const std::string kind(MidText(rec, 7, 4));
     if (kind == "*10*") {
       const std::string number = Cols(rec, 19, 4);
-      blnInPart = number == "    " || static_cast<int>(Val(number)) == intPartNumber;
+      // A part number outside 0-9999 names no part (the file's reading,
+      // ReadTvlObs, has refused it already).
+      blnInPart = number == "    " || WholeNumberOf(number, 0, 9999) == intPartNumber;
       if (blnInPart) part.strPartLineRecord = rec;
     } else if (blnInPart && kind.size() == 4 && kind.front() == '*' && kind.back() == '*' &&
                kind[1] == '1' && kind[2] >= '1' && kind[2] <= '4') {

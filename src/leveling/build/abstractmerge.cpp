@@ -4,6 +4,7 @@
 
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
 
@@ -18,7 +19,8 @@ std::string Cols(const std::string& record, int start, int width) {
 // Whether a *10* record starts the part (else it ends it).
 bool StartsPart(const std::string& rec, int intPartNumber) {
   const std::string number = Cols(rec, 19, 4);
-  return number == "    " || static_cast<int>(Val(number)) == intPartNumber;
+  // A part number outside 0-9999 names no part (ReadTvlObs refuses it).
+  return number == "    " || WholeNumberOf(number, 0, 9999) == intPartNumber;
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 
 #include "leveling/translate/equipment.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/texthelpers.h"
 
 namespace {
 
 std::string Point5(int p) { return FormatNumber(p, "0000") + " "; }
+
+// A point number of the network's own texts (edges and paths, written by
+// Point5 and the edge list from checked point numbers): 0 for anything else.
+int PointIn(std::string_view text) { return WholeNumberOf(text, 0, 9999).value_or(0); }
 
 std::string TooManyNeighbors(int p) {
   return "Point " + FormatNumber(p, "0000") + " is joined to more than " +
@@ -24,8 +29,8 @@ class EdgeLengths {
   explicit EdgeLengths(const AbstractNetwork& net) {
     for (int i = 1; i <= net.intEdgeCount; ++i) {
       const std::string& e = net.strRunningEdges[static_cast<std::size_t>(i)];
-      const int lo = static_cast<int>(Val(MidText(e, 1, 4)));
-      const int hi = static_cast<int>(Val(MidText(e, 5, 4)));
+      const int lo = PointIn(MidText(e, 1, 4));
+      const int hi = PointIn(MidText(e, 5, 4));
       edges_.emplace(std::make_pair(lo, hi), std::make_pair(i, Val(MidText(e, 9, 5))));
     }
   }
@@ -86,10 +91,10 @@ struct Tracer {
   }
 };
 
-int FirstPoint(const std::string& path) { return static_cast<int>(Val(MidText(path, 1, 4))); }
+int FirstPoint(const std::string& path) { return PointIn(MidText(path, 1, 4)); }
 int LastPoint(const std::string& path) {
   if (path.size() < 5) return 0;
-  return static_cast<int>(Val(std::string_view(path).substr(path.size() - 5, 4)));
+  return PointIn(std::string_view(path).substr(path.size() - 5, 4));
 }
 
 class Stage {
@@ -358,7 +363,7 @@ std::string Stage::Walk() {
       if (current != before) returnStack += Point5(before);
     }
     if (!returnStack.empty()) {
-      current = static_cast<int>(Val(std::string_view(returnStack).substr(returnStack.size() - 5)));
+      current = PointIn(std::string_view(returnStack).substr(returnStack.size() - 5));
       returnStack.erase(returnStack.size() - 5);
     }
     if (returnPoint >= 1) current = returnPoint;
@@ -449,7 +454,7 @@ void AbstractNetwork::CreatePointTables() {
 std::vector<int> PathPoints(const std::string& path) {
   std::vector<int> points;
   for (std::size_t i = 0; i + 4 <= path.size(); i += 5)
-    points.push_back(static_cast<int>(Val(std::string_view(path).substr(i, 4))));
+    points.push_back(PointIn(std::string_view(path).substr(i, 4)));
   return points;
 }
 

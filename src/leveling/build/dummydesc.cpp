@@ -9,6 +9,7 @@
 #include "lumbrate/marktable.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -55,7 +56,10 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
     const std::string code = RecordColumns(rec, 7, 4);
     if (code == "*10*") {
       const std::string number = RecordColumns(rec, 19, 4);
-      inPart = TrimBlanks(number).empty() || static_cast<int>(Val(number)) == part;
+      const std::optional<int> n = TrimBlanks(number).empty() ? part : WholeNumberOf(number, 0, 9999);
+      if (!n)
+        return "Line " + std::to_string(i + 1) + ": part number \"" + number + "\" is outside 0-9999.";
+      inPart = *n == part;
       g.agency = Field(rec, 57, 6);
       g.dateSet = Field(rec, 24, 8);
       continue;

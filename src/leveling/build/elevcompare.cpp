@@ -2,6 +2,7 @@
 
 #include "leveling/build/obsrewrite.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -35,10 +36,12 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
   float sum = 0;
   for (const std::string& rec : lines) {
     if (!IsRecordCode(rec, "*30*")) continue;
-    const int ssn = static_cast<int16_t>(Val(RecordColumns(rec, 11, 4)));
+    // An SSN that is no number in 0-9999 is shown as it stands, without a
+    // height from the project.
+    const int ssn = WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
     ElevRow row;
     row.line = RecordColumns(rec, 1, 6);
-    row.ssn = PadFormat(static_cast<double>(ssn), "0000");
+    row.ssn = ssn >= 0 ? PadFormat(static_cast<double>(ssn), "0000") : RecordColumns(rec, 11, 4);
     row.pid = RecordColumns(rec, 62, 6);
     row.desig = RecordColumns(rec, 15, 25);
     row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));

@@ -6,6 +6,7 @@
 #include "leveling/build/obsrewrite.h"
 #include "lumbrate/marktable.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -37,13 +38,13 @@ std::string Ssn4(int ssn) {
 // The SSN of a *30* record, or -1 (named in `skipped`) when it lies outside
 // 0-9999.
 int RecordSsn(const std::string& record, std::size_t index, std::vector<std::string>& skipped) {
-  const double v = Val(RecordView(record, 11, 4));
-  if (v < 0 || v > 9999) {
+  const std::optional<int> v = WholeNumberOf(RecordView(record, 11, 4), 0, 9999);
+  if (!v) {
     skipped.push_back("Line " + std::to_string(index + 1) + ": SSN \"" + RecordColumns(record, 11, 4) +
                       "\" is outside 0-9999; the record was skipped.");
     return -1;
   }
-  return static_cast<int>(v);
+  return *v;
 }
 
 // The text without leading and trailing blanks, in place.
@@ -270,15 +271,17 @@ std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change)
   for (std::string& rec : lines) {
     const std::string_view code = RecordView(rec, 7, 4);
     if (code == "*30*") {
-      const int old = static_cast<int>(Val(RecordView(rec, 11, 4)));
+      // An SSN that is no number in 0-9999 maps to nothing: the record
+      // stays as it is (and was named among the skipped ones).
+      const int old = WholeNumberOf(RecordView(rec, 11, 4)).value_or(-1);
       const int to = mapped(old);
       if (to == 0) continue;
       PadTo(rec, 14);
       PutSsn4(rec.data() + 10, to);
       if (to != old) reportLine(rec, "  11-14  ", old, to);
     } else if (code == "*41*" || code == "*42*" || code == "*43*") {
-      const int from = static_cast<int>(Val(RecordView(rec, 17, 4)));
-      const int to = static_cast<int>(Val(RecordView(rec, 21, 4)));
+      const int from = WholeNumberOf(RecordView(rec, 17, 4)).value_or(-1);
+      const int to = WholeNumberOf(RecordView(rec, 21, 4)).value_or(-1);
       const int newFrom = mapped(from), newTo = mapped(to);
       if (newFrom == 0 || newTo == 0) continue;
       PadTo(rec, 24);

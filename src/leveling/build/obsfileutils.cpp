@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
@@ -165,8 +166,9 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
   }
   for (int i = 1; i <= intEdgeCount; ++i) {
     const std::string& edge = strRunningEdges[static_cast<std::size_t>(i)];
-    const int a = static_cast<int>(Val(MidText(edge, 1, 4)));
-    const int b = static_cast<int>(Val(MidText(edge, 5, 4)));
+    // The edges were written above from point numbers already checked.
+    const int a = WholeNumberOf(MidText(edge, 1, 4), 0, 9999).value_or(0);
+    const int b = WholeNumberOf(MidText(edge, 5, 4), 0, 9999).value_or(0);
     intNeighbors.Add(a, b);
     intNeighbors.Add(b, a);
   }

@@ -11,6 +11,7 @@
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -33,8 +34,9 @@ std::string Quoted(const std::string& record) {
 }
 
 // The numeric value of a field of digits and blanks (as Val reads it);
-// any other text is read by Val itself. The walk reads these for every
-// record of a group, so they skip the general reader.
+// any other text is read by Val itself, and one that makes no int is -1,
+// which matches no code or point. The walk reads these for every record of
+// a group, so they skip the general reader.
 int FieldInt(const std::string& record, int start, int width) {
   int value = 0;
   const std::size_t begin = static_cast<std::size_t>(start - 1);
@@ -43,7 +45,7 @@ int FieldInt(const std::string& record, int start, int width) {
     if (c >= '0' && c <= '9')
       value = value * 10 + (c - '0');
     else if (c != ' ')
-      return static_cast<int>(Val(MidText(record, start, width)));
+      return WholeNumberOf(MidText(record, start, width)).value_or(-1);
   }
   return value;
 }
@@ -179,7 +181,9 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
       firstItem = false;
       continue;
     }
-    const auto L = static_cast<std::size_t>(Val(item));
+    // The list holds the line numbers it was given; anything else is past
+    // the end.
+    const auto L = static_cast<std::size_t>(WholeNumberOf(item, 0).value_or(INT32_MAX));
     for (std::size_t m = L; m < obs.size(); ++m) {
       const std::string& rec = obs[m];
       const int code = FieldInt(rec, 8, 2);

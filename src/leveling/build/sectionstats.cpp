@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "projectforms/projectheader.h"
 
 namespace {
@@ -41,9 +42,10 @@ double ShortSectionTol(int order, int cls) { return InTables(order, cls) ? kShor
 std::string GetSectionStats(std::vector<std::string>& Lines, int LastLine,
                             const std::vector<SectionRunning>& Runnings, float& SectionDistance,
                             float& SectionElevDiff, float& SectionFBDiff) {
-  int order = static_cast<int>(Val(strProjVOrder));
+  // A code that is no small number is in no table (-1).
+  int order = WholeNumberOf(strProjVOrder, 0, 99).value_or(-1);
   if (order == 0) order = 1;
-  const int cls = static_cast<int>(Val(strProjVClass));
+  const int cls = WholeNumberOf(strProjVClass, 0, 99).value_or(-1);
   if (!InTables(order, cls))
     return "No section tolerance for order " + std::to_string(order) + " class " +
            std::to_string(cls) + "!";

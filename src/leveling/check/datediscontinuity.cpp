@@ -4,6 +4,7 @@
 
 #include "leveling/build/vertobsrecord.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 
 double RunningDateDay(const std::string& yymmdd) {
   if (yymmdd.size() != 6 ||
@@ -47,8 +48,13 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
     Section s;
     s.pair = reversed ? to + " " + from : from + " " + to;
     s.first = s.last = RunningDateDay(rec.Cols(11, 6));
-    s.lower = static_cast<int>(Val(s.pair.substr(0, 4)));
-    s.higher = static_cast<int>(Val(s.pair.substr(5, 4)));
+    // A point number that is no number in 0-9999 (the record checks name
+    // it) joins no section.
+    const std::optional<int> lower = WholeNumberOf(s.pair.substr(0, 4), 0, 9999);
+    const std::optional<int> higher = WholeNumberOf(s.pair.substr(5, 4), 0, 9999);
+    if (!lower || !higher) continue;
+    s.lower = *lower;
+    s.higher = *higher;
     entries.push_back(std::move(s));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Section& a, const Section& b) {

@@ -6,6 +6,7 @@
 
 #include "lumbrate/markproducts.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
@@ -95,7 +96,9 @@ LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::st
     double distance = 0, difference = 0;
     for (const std::string& s : sections) {
       if (s.empty()) continue;
-      const int from = static_cast<int>(Val(MidText(s, 1, 4))), to = static_cast<int>(Val(MidText(s, 6, 4)));
+      // A point number that is no number in 0-9999 matches no loop point.
+      const int from = WholeNumberOf(MidText(s, 1, 4), 0, 9999).value_or(-1);
+      const int to = WholeNumberOf(MidText(s, 6, 4), 0, 9999).value_or(-1);
       const double sign = (from == prev && to == cur) ? 1 : (from == cur && to == prev) ? -1 : 0;
       if (sign == 0) continue;
       distance = Val(MidText(s, 11, 6));

@@ -29,6 +29,7 @@
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -115,10 +116,13 @@ void frmMain::mnuCreateAbs_Click() {
 
     // 6. Part and bench marks.
     const AbstractBoxes boxes = form->Boxes();
-    net.intPartNumber = static_cast<int>(Val(boxes.cboLevLineNumber));
-    if (net.intPartNumber == 0) net.intPartNumber = 1;
-    net.intStartPoint = static_cast<int>(Val(boxes.cboStartMk.substr(0, 4)));
-    net.intEndPoint = static_cast<int>(Val(boxes.cboEndMk.substr(0, 4)));
+    const std::optional<int> part = WholeNumberOf(boxes.cboLevLineNumber, 0, 9999);
+    if (!part) return stop("Level part number " + boxes.cboLevLineNumber + " is outside 0-9999.");
+    net.intPartNumber = *part == 0 ? 1 : *part;
+    // A mark that is no number in 0-9999 lies outside every part's points:
+    // the network says so.
+    net.intStartPoint = WholeNumberOf(boxes.cboStartMk.substr(0, 4), 0, 9999).value_or(-1);
+    net.intEndPoint = WholeNumberOf(boxes.cboEndMk.substr(0, 4), 0, 9999).value_or(-1);
 
     // 7. Rod and orthometric corrections.
     blnIncludeRodCorr =

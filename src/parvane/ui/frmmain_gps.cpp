@@ -16,6 +16,7 @@
 #include "gpsmap/gpsfiles.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "platform/programstate.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -46,7 +47,7 @@ std::vector<std::string> PickLines(frmListings* list, const char* caption, int w
 // false with the message shown for a line without one.
 bool SsnsOf(const std::vector<std::string>& lines, std::vector<int>& ssns) {
   for (const std::string& line : lines) {
-    const int ssn = static_cast<int>(Val(line.substr(0, std::min<std::size_t>(4, line.size()))));
+    const int ssn = WholeNumberOf(line.substr(0, std::min<std::size_t>(4, line.size()))).value_or(-1);
     if (ssn < 1 || ssn > kMaxSsn) {
       GpsMessage("No SSN in the picked line:\r\n" + line);
       return false;

@@ -35,6 +35,7 @@
 #include "desctext/ui/picklists.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
@@ -481,7 +482,7 @@ void cmdGetFromWeb_Click(frmDescription* form) {
 void cmdView_Click(frmDescription* form) {
   DescFormModel& m = form->Model();
   const std::string ssnText = TrimBlanks(m.Text("cboSSN"));
-  const int SSN = static_cast<int>(Val(ssnText));
+  const int SSN = WholeNumberOf(ssnText).value_or(0);
   if (SSN <= 0 || SSN > 9999) return;
   if (!form->SaveData()) return;
   m.SetText("cboSSN", FormatNumber(SSN, "0000"));

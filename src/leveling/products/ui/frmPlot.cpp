@@ -25,6 +25,7 @@
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -396,7 +397,7 @@ void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, dou
       std::string prompt = "Which point?\r\n";
       for (int n : coincident_) prompt += MarkListLine(n);
       std::string answer;
-      ssn = Prompts().input(prompt, strProgramTitle, "", answer) ? static_cast<int>(Val(answer)) : 0;
+      ssn = Prompts().input(prompt, strProgramTitle, "", answer) ? WholeNumberOf(answer).value_or(0) : 0;
     }
     if (ssn <= 0 || ssn >= kPlotPointCount) {
       MsgBox("Point not found!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
