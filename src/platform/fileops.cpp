@@ -1,4 +1,5 @@
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <pwd.h>
 #include <random>
 #include <vector>
@@ -392,55 +394,241 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
   return why;
 }
 
-std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
-  struct Old {
-    bool existed = false;
-    std::string bytes;
-  };
-  std::vector<Old> olds(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (std::string why = TargetRefusal(files[i].target); !why.empty()) return why;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(files[i].target, ec))) continue;
-    olds[i].existed = true;
-    ReadOnlyFile in;
-    if (std::string why = in.open(files[i].target.string(), Errno); !why.empty())
-      return "Unable to read " + files[i].target.string() + ": " + why;
-    // Only the files before a failed one are put back: the last one's old
-    // bytes are never needed.
-    if (i + 1 < files.size()) olds[i].bytes = std::string(in.bytes());
-  }
-  std::vector<fs::path> scratch;
-  auto dropScratch = [&](std::size_t from) {
-    std::error_code ec;
-    for (std::size_t j = from; j < scratch.size(); ++j) fs::remove(scratch[j], ec);
-  };
-  for (const NewFileContent& f : files) {
-    scratch.push_back(ScratchPathBeside(f.target));
-    if (std::string why = WriteScratch(scratch.back(), f.content.data(), f.content.size());
-        !why.empty()) {
-      std::string msg = "Unable to write " + scratch.back().string() + ": " + why;
-      scratch.pop_back();
-      dropScratch(0);
-      return msg;
+namespace {
+
+constexpr const char* kSetTag = "PVSET";
+
+// One file of a set: its target, the complete new file beside it and the
+// second name of its old version (empty when it had none).
+struct SetEntry {
+  fs::path target, ready, backup;
+};
+
+fs::path SetJournalPath(const fs::path& anchor) {
+  return anchor.parent_path() / ("." + anchor.filename().string() + ".set");
+}
+
+// The journal's text: the tag line and three lines per file (target, new
+// file, second name of the old one or an empty line), written before any of
+// those files is made; "END" is added once they all stand complete.
+std::string SetJournalText(const std::vector<SetEntry>& entries) {
+  std::string text = std::string(kSetTag) + "\n";
+  for (const SetEntry& e : entries)
+    text += e.target.string() + "\n" + e.ready.string() + "\n" + e.backup.string() + "\n";
+  return text;
+}
+
+// The entries a journal names (whole lines only); `complete` tells whether
+// its "END" was written, before which no target changed.
+void ParseSetJournal(const std::string& text, std::vector<SetEntry>& entries, bool& complete) {
+  entries.clear();
+  complete = false;
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  for (std::size_t eol; (eol = text.find('\n', pos)) != std::string::npos; pos = eol + 1)
+    lines.push_back(text.substr(pos, eol - pos));
+  if (lines.empty() || lines.front() != kSetTag) return;
+  std::size_t i = 1;
+  for (; i + 2 < lines.size() && lines[i] != "END"; i += 3) entries.push_back({lines[i], lines[i + 1], lines[i + 2]});
+  complete = i < lines.size() && lines[i] == "END" && i + 1 == lines.size();
+  if (!complete && i < lines.size() && lines[i] == "END") entries.clear();
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return !p.empty() && fs::exists(fs::symlink_status(p, ec));
+}
+
+// Puts every file of a set back as it was: a target whose new file is still
+// waiting kept its old version (its second name goes); one whose new file
+// is in place gets the old version back under its name, or goes when it
+// had none. Can be run again after a kill in the middle: a file with neither
+// its new file nor its second name left is back already. "" or what could
+// not be put back.
+std::string RollBackSet(const std::vector<SetEntry>& entries) {
+  std::string failed;
+  std::set<fs::path> folders;
+  for (const SetEntry& e : entries) {
+    folders.insert(e.target.parent_path());
+    if (Exists(e.ready)) {
+      ::unlink(e.ready.c_str());
+      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+      continue;
     }
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    bool orphaned = false;
-    std::string why = PutInPlace(files[i].target, scratch[i], OldVersion::Delete, &orphaned);
-    if (why.empty()) continue;
-    if (!orphaned) dropScratch(i);
-    else dropScratch(i + 1);
-    for (std::size_t j = 0; j < i; ++j) {
-      std::error_code ec;
-      if (!olds[j].existed) {
-        fs::remove(files[j].target, ec);
-      } else if (std::string back = ReplaceFileSafely(files[j].target, olds[j].bytes, OldVersion::Delete);
-                 !back.empty()) {
-        why += "\r\n" + files[j].target.string() + " could not be put back: " + back;
-      }
+    if (e.backup.empty()) {
+      if (::unlink(e.target.c_str()) != 0 && errno != ENOENT)
+        failed += "\r\n" + e.target.string() + " could not be removed: " + Errno(errno);
+      continue;
     }
+    if (!Exists(e.backup)) continue;
+    if (::rename(e.backup.c_str(), e.target.c_str()) != 0)
+      failed += "\r\n" + e.target.string() + " could not be put back: " + Errno(errno) +
+                "\r\nThe original is in " + e.backup.string();
+  }
+  for (const fs::path& f : folders) fileio::SyncFolder(f);
+  return failed;
+}
+
+// Writes the journal, complete and flushed.
+std::string WriteSetJournal(const fs::path& journal, const std::string& text) {
+  ::unlink(journal.c_str());
+  if (std::string why = WriteScratch(journal, text.data(), text.size()); !why.empty()) return why;
+  if (!fileio::SyncFolder(journal.parent_path())) {
+    const std::string why = Errno(errno);
+    ::unlink(journal.c_str());
     return why;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string SettleInterruptedSet(const fs::path& anchor) {
+  const fs::path journal = SetJournalPath(anchor);
+  std::string text;
+  {
+    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::string() : "Unable to read " + journal.string() + ": " + Errno(errno);
+    char buf[4096];
+    ssize_t n;
+    while ((n = fileio::ReadBlock(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  std::vector<SetEntry> entries;
+  bool complete = false;
+  ParseSetJournal(text, entries, complete);
+  if (complete) {
+    if (std::string failed = RollBackSet(entries); !failed.empty())
+      return "The files replaced together with " + anchor.string() + " could not all be put back:" + failed;
+  } else {
+    // Cut short before its end: no target changed; the new files and second
+    // names it names (those that were made) go.
+    for (const SetEntry& e : entries) {
+      if (!e.ready.empty()) ::unlink(e.ready.c_str());
+      if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    }
+  }
+  ::unlink(journal.c_str());
+  fileio::SyncFolder(journal.parent_path());
+  return {};
+}
+
+std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
+  std::vector<SetFile> set;
+  set.reserve(files.size());
+  for (const NewFileContent& f : files) set.emplace_back(f.target, f.content);
+  return ReplaceFileSet(set);
+}
+
+std::string ReplaceFileSet(const std::vector<SetFile>& files) {
+  if (files.empty()) return {};
+  const fs::path journal = SetJournalPath(files.front().target);
+  // What an earlier run of the same set left goes first.
+  if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
+  for (const SetFile& f : files) {
+    if (std::string why = TargetRefusal(f.target); !why.empty()) return why;
+    // A kill of an earlier run left its scratch files beside the targets
+    // (a file the caller built there is its own: those stay).
+    if (f.ready.empty()) RemoveScratchFilesBeside(f.target);
+  }
+
+  // Every name is chosen first and the journal names them before any is
+  // made: a kill from here on leaves nothing the next settling cannot find.
+  std::vector<SetEntry> entries;
+  bool anyToBin = false;
+  for (const SetFile& f : files) {
+    SetEntry e;
+    e.target = f.target;
+    e.ready = f.ready.empty() ? ScratchPathBeside(f.target) : f.ready;
+    if (Exists(f.target)) {
+      do e.backup = ScratchPathBeside(f.target);
+      while (e.backup == e.ready);
+      anyToBin = anyToBin || f.old == OldVersion::ToRecycleBin;
+    }
+    entries.push_back(e);
+  }
+  if (anyToBin) {
+    std::string why = InjectedFailure("trash");
+    if (why.empty()) why = PrepareHomeTrash(DataHome() / "Trash");
+    if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
+  }
+  std::string journalText = SetJournalText(entries);
+  if (std::string why = WriteSetJournal(journal, journalText); !why.empty())
+    return "Unable to write " + journal.string() + ": " + why;
+  // Drops what was made so far (not the files the caller gave) and the
+  // journal.
+  auto dropPrepared = [&](std::string why) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (files[i].ready.empty()) ::unlink(entries[i].ready.c_str());
+      if (!entries[i].backup.empty()) ::unlink(entries[i].backup.c_str());
+    }
+    ::unlink(journal.c_str());
+    return why;
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const SetFile& f = files[i];
+    const SetEntry& e = entries[i];
+    if (!f.ready.empty()) {
+      if (std::string why = SyncExisting(f.ready); !why.empty())
+        return dropPrepared("Unable to write " + f.ready.string() + ": " + why);
+    } else if (std::string why = WriteScratch(e.ready, f.content.data(), f.content.size()); !why.empty()) {
+      return dropPrepared("Unable to write " + e.ready.string() + ": " + why);
+    }
+    if (e.backup.empty()) continue;
+    // The new version keeps the old one's permissions.
+    struct stat st{};
+    if (::stat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(e.ready.c_str(), st.st_mode & 07777);
+    // The old version keeps a second name until the set is complete.
+    if (::link(f.target.c_str(), e.backup.c_str()) != 0) {
+      if (std::string why = CopyToNewFile(f.target, e.backup); !why.empty())
+        return dropPrepared("Unable to keep the old version of " + f.target.string() + ": " + why);
+    }
+  }
+
+  // Its end makes the journal whole: from here a kill is rolled back by the
+  // next run or opening (SettleInterruptedSet).
+  {
+    std::string why;
+    const int fd = fileio::Open(journal, O_WRONLY | O_APPEND);
+    if (fd < 0) {
+      why = Errno(errno);
+    } else {
+      if (!fileio::Write(fd, "END\n", 4) || !fileio::Sync(fd)) why = Errno(errno);
+      if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
+    }
+    if (!why.empty()) return dropPrepared("Unable to write " + journal.string() + ": " + why);
+  }
+  auto rollBack = [&](std::string why) {
+    if (std::string failed = RollBackSet(entries); !failed.empty())
+      return why + "\r\nThe files could not all be put back (the next opening tries again):" + failed;
+    ::unlink(journal.c_str());
+    fileio::SyncFolder(journal.parent_path());
+    return why;
+  };
+  std::set<fs::path> folders;
+  for (const SetEntry& e : entries) {
+    std::string why = InjectedFailure("rename");
+    if (why.empty() && !fileio::Rename(e.ready, e.target)) why = Errno(errno);
+    if (!why.empty())
+      return rollBack("Unable to rename " + e.ready.string() + " to " + e.target.string() + ": " + why);
+    folders.insert(e.target.parent_path());
+  }
+  for (const fs::path& f : folders)
+    if (!fileio::SyncFolder(f)) return rollBack("Unable to flush " + f.string() + ": " + Errno(errno));
+  // The journal's removal completes the set.
+  if (!fileio::Unlink(journal)) return rollBack("Unable to remove " + journal.string() + ": " + Errno(errno));
+  fileio::SyncFolder(journal.parent_path());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const SetEntry& e = entries[i];
+    if (e.backup.empty()) continue;
+    fs::path trashed;
+    if (files[i].old == OldVersion::ToRecycleBin && MoveToRecycleBin(e.backup, &trashed).empty()) {
+      NameTrashEntryAfter(trashed, e.target);
+      continue;
+    }
+    // Where the recycle bin refuses it now the old version goes: the new
+    // set is complete.
+    ::unlink(e.backup.c_str());
   }
   return {};
 }

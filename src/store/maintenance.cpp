@@ -12,6 +12,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/descrecord.h"
@@ -329,37 +330,13 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     if (!renumbered.close()) return failBuilding(renumbered.error());
   }
 
-  // The listing and the CSV go in place first, the project last; should the
-  // project not be replaced, the listing gets its old content back and the
-  // new CSV is removed: the project and its report agree.
-  std::error_code ec;
-  const bool hadListing = fs::exists(fs::path(listingPath), ec);
-  std::string oldListing;
-  if (hadListing) {
-    if (std::string e = ReadWholeFile(listingPath, oldListing); !e.empty()) {
-      RemoveQuietly(scratch);
-      errorText = e;
-      return;
-    }
-  }
-  auto undoReports = [&](bool csvWritten) {
-    if (csvWritten) RemoveQuietly(csvName);
-    if (hadListing) ReplaceFileSafely(listingPath, oldListing, OldVersion::Delete);
-    else RemoveQuietly(listingPath);
-  };
-  if (std::string e = ReplaceFileSafely(listingPath, listing, OldVersion::Delete); !e.empty()) {
-    RemoveQuietly(scratch);
-    errorText = e;
-    return;
-  }
-  if (std::string e = ReplaceFileSafely(csvName, csv); !e.empty()) {
-    undoReports(false);
-    RemoveQuietly(scratch);
-    errorText = e;
-    return;
-  }
-  if (std::string e = ReplaceFileWith(strDesFileName, scratch, OldVersion::Delete); !e.empty()) {
-    undoReports(true);
+  // The listing, the CSV and the project are replaced as one set: after a
+  // failure or a kill (settled by the next opening of the project) all
+  // three are old or all new, so the project and its report agree.
+  if (std::string e = ReplaceFileSet({{strDesFileName, {}, OldVersion::Delete, scratch},
+                                            {listingPath, listing, OldVersion::Delete},
+                                            {csvName, csv, OldVersion::ToRecycleBin}});
+      !e.empty()) {
     RemoveQuietly(scratch);
     errorText = e;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "store/anglehelpers.h"
@@ -394,7 +395,12 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
     return;
   }
   // What a command killed part way left beside the project goes: a record
-  // write cut short is undone, scratch files are removed.
+  // write cut short is undone, a set of files replaced together with the
+  // project (renumbering) is rolled back, scratch files are removed.
+  if (std::string why = SettleInterruptedSet(path); !why.empty()) {
+    errorText = why;
+    return;
+  }
   if (std::string why = desio::RecoverInterruptedWrite(path); !why.empty()) {
     errorText = why;
     return;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileops.h"
+#include "platform/fileset.h"
+#include "support/faultwalk.h"
 #include "support/testenv.h"
 
 #include <cstdlib>
@@ -346,4 +348,73 @@ TEST_F(FileOps, FilesReplacedTogetherAllOrNone) {
   EXPECT_EQ(ReadBytes(c), "new c");
   EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
   EXPECT_TRUE(Trashed().empty());
+}
+
+// A set killed at any file call: the next settling leaves every file old or
+// every file new, and nothing of the set beside them but scratch files,
+// which the next replacement removes.
+TEST_F(FileOps, FilesReplacedTogetherSurviveAKillAtAnyCall) {
+  const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    WriteBytes(a, "old a");
+    WriteBytes(b, "old b");
+  };
+  const std::vector<SetFile> files{{a, "new a"}, {c, "new c"}, {b, "new b", OldVersion::ToRecycleBin}};
+  auto run = [&] { ReplaceFileSet(files); };
+  restore();
+  const long calls = pvtest::CountFileCalls(run);
+  ASSERT_GT(calls, 8);
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    restore();
+    ASSERT_TRUE(pvtest::RunKilledAt(n, run));
+    EXPECT_EQ(SettleInterruptedSet(a), "");
+    const bool allOld = ReadBytes(a) == "old a" && ReadBytes(b) == "old b" && !fs::exists(c);
+    const bool allNew = ReadBytes(a) == "new a" && ReadBytes(b) == "new b" && ReadBytes(c) == "new c";
+    EXPECT_TRUE(allOld || allNew);
+    EXPECT_FALSE(fs::exists(dir_ / ".a.afl.set"));
+    ASSERT_EQ(ReplaceFileSet(files), "");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
+  }
+  // Every failing call: the old files and a failure, or the new ones.
+  const long walked = pvtest::WalkFileFaults(
+      restore, [&] { return ReplaceFileSet(files).empty(); },
+      [&](const pvtest::FaultStep& step) {
+        SCOPED_TRACE(step.where());
+        if (step.succeeded) {
+          EXPECT_EQ(ReadBytes(c), "new c");
+        } else {
+          EXPECT_EQ(ReadBytes(a), "old a");
+          EXPECT_EQ(ReadBytes(b), "old b");
+          EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl"}));
+        }
+      });
+  EXPECT_GE(walked, 10);
+}
+
+// A roll-back that cannot put a file back says so and keeps the journal for
+// the next settling.
+TEST_F(FileOps, AFailedRollBackIsReported) {
+  const fs::path a = dir_ / "a.afl", kept = dir_ / ".a.afl.0badc0de.tmp";
+  WriteBytes(a, "new a");
+  WriteBytes(kept, "old b");
+  // The second file's folder is gone: its old version cannot go back.
+  const fs::path b = dir_ / "gone" / "b.bfl";
+  WriteBytes(dir_ / ".a.afl.set", "PVSET\n" + a.string() + "\n" + (dir_ / ".a.afl.1234abcd.tmp").string() +
+                                     "\n\n" + b.string() + "\n" + (dir_ / "gone" / ".b.bfl.x.tmp").string() +
+                                     "\n" + kept.string() + "\nEND\n");
+  const std::string why = SettleInterruptedSet(a);
+  EXPECT_NE(why.find("could not be put back"), std::string::npos) << why;
+  EXPECT_NE(why.find(kept.string()), std::string::npos) << why;
+  EXPECT_TRUE(fs::exists(dir_ / ".a.afl.set"));
+  EXPECT_TRUE(fs::exists(kept));
+  // The new file of the set without an old version went.
+  EXPECT_FALSE(fs::exists(a));
+  // A journal cut short was written before anything changed: it just goes.
+  WriteBytes(a, "old a");
+  WriteBytes(dir_ / ".a.afl.set", "PVSET\n" + a.string() + "\n");
+  EXPECT_EQ(SettleInterruptedSet(a), "");
+  EXPECT_EQ(ReadBytes(a), "old a");
+  EXPECT_FALSE(fs::exists(dir_ / ".a.afl.set"));
 }

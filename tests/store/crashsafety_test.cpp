@@ -250,21 +250,65 @@ TEST_F(CrashSafety, WritingAnExistingMarkAndTheHeader) {
 }
 
 // A folder where no undo file may be made (the project file itself being
-// writable) still takes the record, as it always did.
+// writable) refuses the record: written without its undo, a kill or a full
+// disk in the middle of it would leave half a record no opening repairs.
 TEST_F(CrashSafety, WritingWhereNoUndoFileMayBeMade) {
   Start(ProjectBytes(5));
-  CurDesc = MarkRecord(6);
-  int16_t slot = 0;
-  std::string err;
+  const std::string old = Read();
+  for (int ssn : {6, 3}) {
+    SCOPED_TRACE(ssn);
+    CurDesc = MarkRecord(ssn);
+    CurDesc.NewText = "NOT WRITTEN";
+    int16_t slot = 0;
+    std::string err;
+    {
+      // The second open is the undo file's (the first, the project's).
+      FileFault fault(FileCall::Open, 2, EACCES);
+      WriteDescRecord(strDesFileName, ssn, slot, err);
+      EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_EQ(err, kMsgCouldNotWrite);
+    EXPECT_TRUE(Read() == old);
+    EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
+  }
+  EXPECT_EQ(intSSNIndex[6], 0);
+}
+
+// The undo file that cannot be removed after the record is written would
+// put the old record back at the next opening: the write is a failure, the
+// old record is back at once, and the next opening leaves it so.
+TEST_F(CrashSafety, AnUndoFileThatCannotBeRemovedFailsTheWrite) {
+  for (int ssn : {41, 17}) {
+    SCOPED_TRACE(ssn);
+    Start(ProjectBytes(40));
+    const std::string old = Read();
+    CurDesc = MarkRecord(ssn);
+    CurDesc.NewText = "SAVED OR NOT";
+    int16_t slot = 0;
+    std::string err;
+    {
+      FileFault fault(FileCall::Unlink, 1, EIO);
+      WriteDescRecord(strDesFileName, ssn, slot, err);
+      EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_EQ(err, kMsgCouldNotWrite);
+    EXPECT_TRUE(Read() == old);
+    std::string openError;
+    LoadDesFile(strDesFileName, openError);
+    EXPECT_EQ(openError, "");
+    EXPECT_TRUE(Read() == old);
+    EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
+  }
+  // The same for several records changed as one.
+  Start(ProjectBytes(10));
+  const std::string old = Read();
   {
-    // The second open is the undo file's (the first, the project's).
-    FileFault fault(FileCall::Open, 2, EACCES);
-    WriteDescRecord(strDesFileName, 6, slot, err);
+    FileFault fault(FileCall::Unlink, 1, EIO);
+    EXPECT_EQ(desio::ChangeRecordsInPlace(strDesFileName, kL, {2, 5}, [](long, char* buf) { buf[20] = 'X'; }),
+              "Input/output error");
     EXPECT_TRUE(fault.fired());
   }
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(slot, -1);
-  EXPECT_EQ(Read().size(), 7 * kL);
+  EXPECT_TRUE(Read() == old);
   EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
 }
 
@@ -380,6 +424,31 @@ TEST_F(CrashSafety, Renumbering) {
     EXPECT_EQ(names, (std::set<std::string>{"job.des", "renumber.lst"}));
   });
   KillCommand(restore, [&] { run(); });
+
+  // A kill at any file call, and the next opening: the project, the listing
+  // and the CSV are all old or all new.
+  restore();
+  const std::string old = Read();
+  const long calls = pvtest::CountFileCalls([&] { run(); });
+  const std::string fresh = Read();
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    restore();
+    ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { run(); }));
+    std::string err;
+    LoadDesFile(strDesFileName, err);
+    EXPECT_EQ(err, "");
+    const std::string now = Read();
+    if (now == fresh) {
+      EXPECT_NE(pvtest::ReadBytes(listing), oldListing);
+      EXPECT_TRUE(fs::exists(csv));
+    } else {
+      EXPECT_TRUE(now == old);
+      EXPECT_EQ(pvtest::ReadBytes(listing), oldListing);
+      EXPECT_FALSE(fs::exists(csv));
+    }
+    EXPECT_EQ(Scratch(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(CrashSafety, Merging) {

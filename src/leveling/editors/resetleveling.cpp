@@ -5,6 +5,7 @@
 
 #include "leveling/build/abstractlisting.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -240,23 +241,15 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText) {
   namespace fs = std::filesystem;
+  // A set cut short by a kill is rolled back before the report is read.
+  if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
   std::string oldReport;
-  const bool hadReport = fs::exists(fs::path(rptPath));
-  if (hadReport) {
+  std::error_code ec;
+  if (fs::exists(fs::path(rptPath), ec)) {
     if (std::string why = ReadWholeFile(rptPath, oldReport); !why.empty()) return why;
   }
-  if (std::string why = ReplaceFileSafely(rptPath, oldReport + section, OldVersion::Delete);
-      !why.empty())
-    return why;
-  std::string why = ReplaceFileSafely(obsPath, obsText);
-  if (why.empty()) return {};
-  // The report goes back to what it was.
-  std::error_code ec;
-  if (hadReport)
-    ReplaceFileSafely(rptPath, oldReport, OldVersion::Delete);
-  else
-    fs::remove(fs::path(rptPath), ec);
-  return why;
+  return ReplaceFileSet({{rptPath, oldReport + section, OldVersion::Delete},
+                               {obsPath, obsText, OldVersion::ToRecycleBin}});
 }
 
 // --- The running window's field book -------------------------------------------------------

@@ -75,9 +75,10 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
                                const ResetRunning& backward);
 
 // Writes the report (its old text followed by `section`) and the reset
-// observation file (`obsText`), each through a safe replacement. When the
-// second cannot be written the first is put back as it was. Returns "" or
-// the reason.
+// observation file (`obsText`, its old version to the recycle bin) as one
+// set (ReplaceFileSet, journaled beside the report): after a failure
+// both are as they were, and a set cut short by a kill is rolled back by the
+// next run before anything is read. Returns "" or the reason.
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText);
 

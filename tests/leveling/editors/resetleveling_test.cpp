@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "support/columns.h"
+#include "support/faultwalk.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -208,6 +211,56 @@ TEST(ResetLeveling, BothFilesOrNeither) {
   SetReplaceFailHook({});
   EXPECT_EQ(pvtest::ReadBytes(rpt), "one\r\ntwo\r\n");
   EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+}
+
+// The report and the reset observation file change as one set: every
+// failing file call leaves both old (and says so) or both new, and a kill at
+// any file call is rolled back by the next run, which then writes both.
+TEST(ResetLeveling, BothFilesOrNeitherAfterAnyFailureOrKill) {
+  const fs::path dir = pvtest::MakeTempDir("resetwalk");
+  const std::string rpt = (dir / "r1.rpt").string(), obs = (dir / "r1.hgz88").string();
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    pvtest::WriteBytes(rpt, "one\r\n");
+    pvtest::WriteBytes(obs, "obs1\r\n");
+  };
+  auto run = [&] { return WriteResetFiles(rpt, "two\r\n", obs, "obs2\r\n").empty(); };
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+  };
+  const auto bothOld = [&] { return pvtest::ReadBytes(rpt) == "one\r\n" && pvtest::ReadBytes(obs) == "obs1\r\n"; };
+  const auto bothNew = [&] {
+    return pvtest::ReadBytes(rpt) == "one\r\ntwo\r\n" && pvtest::ReadBytes(obs) == "obs2\r\n";
+  };
+  const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
+    SCOPED_TRACE(step.where());
+    if (step.succeeded) {
+      EXPECT_TRUE(bothNew());
+    } else {
+      EXPECT_TRUE(bothOld());
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"r1.rpt", "r1.hgz88"}));
+  });
+  EXPECT_GE(walked, 8);
+
+  restore();
+  const long calls = pvtest::CountFileCalls([&] { run(); });
+  ASSERT_GT(calls, 4);
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    restore();
+    ASSERT_TRUE(pvtest::RunKilledAt(n, [&] { run(); }));
+    EXPECT_EQ(SettleInterruptedSet(rpt), "");
+    const bool wasNew = bothNew();
+    EXPECT_TRUE(wasNew || bothOld());
+    // The next run removes what the kill left and writes both.
+    ASSERT_TRUE(run());
+    EXPECT_EQ(pvtest::ReadBytes(rpt), wasNew ? "one\r\ntwo\r\ntwo\r\n" : "one\r\ntwo\r\n");
+    EXPECT_EQ(pvtest::ReadBytes(obs), "obs2\r\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"r1.rpt", "r1.hgz88"}));
+  }
 }
 
 TEST(ResetLeveling, FieldBookAndThreeWire) {

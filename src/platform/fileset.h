@@ -1,0 +1,41 @@
+#pragma once
+// Several files replaced as one set, so that files which must agree (a
+// project and its renumbering report, a reset report and its observation
+// file) are after any failure or kill all old or all new.
+//
+// How: every name is chosen first and a small journal beside the first
+// target (".<name>.set") names them (target, new file, second name of the
+// old version) before any is made. The new files are then written beside
+// their targets and flushed (or taken as the caller built them), each old
+// version gets a second name, and "END" completes the journal. Only then are
+// the new files renamed into place, in order; the journal's removal
+// completes the set, and the old versions go (deleted, or to the recycle
+// bin). A failure at any step puts every target back as it was and removes
+// the ones that were new. After a kill, SettleInterruptedSet does the same
+// (run by the next replacement of the set, and by the opening of a project
+// that is its first target). A roll-back that fails is reported, and its
+// journal stays for the next settling.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fileops.h"
+
+struct SetFile {
+  SetFile(std::filesystem::path target, std::string content, OldVersion old = OldVersion::Delete,
+          std::filesystem::path ready = {})
+      : target(std::move(target)), content(std::move(content)), old(old), ready(std::move(ready)) {}
+  std::filesystem::path target;
+  std::string content;
+  OldVersion old;
+  std::filesystem::path ready;  // when set, a complete file beside the target put in place instead of `content`
+};
+
+// Replaces the files as one set. Returns "" or the failure.
+std::string ReplaceFileSet(const std::vector<SetFile>& files);
+
+// Rolls back a set whose first target is `anchor` and that was cut short
+// (nothing happens without its journal). Returns "" or what could not be put
+// back (the journal then stays).
+std::string SettleInterruptedSet(const std::filesystem::path& anchor);
