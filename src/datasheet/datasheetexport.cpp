@@ -9,14 +9,17 @@
 #include "datasheet/datasheetwriter.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
+#include "store/lookups.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace {
 
 constexpr int kLastCounter = 9999;
+constexpr const char* kSettingTableFailure = "The support table Setting.dat cannot be read: ";
 
 std::string ReadFailure(const std::string& path, const std::string& why) {
   return "The project file " + path + " cannot be read: " + why;
@@ -43,13 +46,14 @@ std::string Key(const DescRecord& r) { return TrimBlanks(BlankNuls(r.Designation
 }  // namespace
 
 bool SeedPidAccepted(std::string_view seed) {
-  return seed.size() == 6 && Val(seed.substr(2)) > 0;
+  return seed.size() == 6 && Val(seed.substr(2)) > 0 && WholeNumberOf(seed.substr(2), 0, kLastCounter).has_value();
 }
 
 std::string NextSeedPid(std::string_view seed) {
   const std::string_view counter = seed.size() > 2 ? seed.substr(2) : std::string_view();
   return std::string(seed.substr(0, std::min<std::size_t>(2, seed.size()))) +
-         FormatNumber(static_cast<double>(static_cast<long>(Val(counter)) + 1), "0000");
+         FormatNumber(static_cast<double>(WholeNumberOf(counter, 0, kLastCounter).value_or(kLastCounter) + 1),
+                      "0000");
 }
 
 DatasheetExportResult ExportDatasheets(const std::string& projectPath,
@@ -67,10 +71,23 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
   long withoutPid = 0;
   for (const DescRecord& r : marks)
     if (TrimBlanks(BlankNuls(r.PID.view())).empty()) ++withoutPid;
-  if (withoutPid > 0 && static_cast<long>(Val(seed.substr(std::min<std::size_t>(2, seed.size())))) + withoutPid > kLastCounter) {
+  const std::optional<int> seedCounter =
+      WholeNumberOf(seed.substr(std::min<std::size_t>(2, seed.size())), 0, kLastCounter);
+  if (withoutPid > 0 && (!seedCounter || *seedCounter + withoutPid > kLastCounter)) {
     result.error = "Seed PID " + std::string(seed) + " leaves too few numbers for the " +
                    std::to_string(withoutPid) + " marks without a PID.";
     return result;
+  }
+
+  // The setting codes are named from Setting.dat: a table that cannot be
+  // read stops the export before anything is written.
+  if (!marks.empty()) {
+    std::string settingError;
+    SettingText(0, &settingError);
+    if (!settingError.empty()) {
+      result.error = kSettingTableFailure + settingError;
+      return result;
+    }
   }
 
   std::ostringstream text;
@@ -88,8 +105,21 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
         pid = current;
       }
       pid = PadField(pid, 6);
-      if (std::string error = WriteDatasheet(pid, sink); !error.empty())
+      const std::size_t notices = sink.Notices().size();
+      if (std::string error = WriteDatasheet(pid, sink); !error.empty()) {
         result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + error);
+      } else if (sink.Notices().size() > notices) {
+        // The setting line went without its text. A code outside the
+        // table's 0-99 is the mark's fault, named as for a block that
+        // stops; otherwise the table could not be read: nothing is written.
+        const double code = Val(TrimBlanks(BlankNuls(marks[i].SurfSetCode.view())));
+        const std::string why = sink.Notices().back().text;
+        if (code >= 0 && code < 100) {
+          result.error = kSettingTableFailure + why;
+          return result;
+        }
+        result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + why);
+      }
       ++result.marks;
     }
   }
@@ -97,6 +127,7 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
     result.error = error;
     return result;
   }
+
   result.error = ReplaceFileSafely(target, text.str(), OldVersion::Delete);
   return result;
 }

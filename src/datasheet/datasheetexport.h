@@ -10,6 +10,8 @@
 //    deleted): after any failure the old file is as it was.
 //  - A block that stops does not stop the export: its mark is named with the
 //    reason in `stopped`, and the next mark follows.
+//  - A support table that cannot be read (Setting.dat) stops the export
+//    with an error naming it: nothing is written.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -604,7 +604,11 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     errorText = fileio::ErrorText(errno);
     ok = false;
   }
-  std::fflush(log.get());
+  // The findings must reach the log before the import counts as done.
+  if (!fileio::CloseStream(log.release()) && ok) {
+    errorText = fileio::ErrorText(errno);
+    ok = false;
+  }
   if (!ok) {
     fs::remove(scratch, ec);
     return;

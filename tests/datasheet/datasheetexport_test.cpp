@@ -133,6 +133,44 @@ TEST_F(DatExport, BlocksThatStopAreNamed) {
   EXPECT_EQ(Blocks().size(), 2u);
 }
 
+// Without Setting.dat every setting line would lose its text: the export
+// stops, names the table and leaves the old file. A code outside the
+// table's 0-99 is the mark's own fault: its block is named.
+TEST_F(DatExport, SettingTableThatCannotBeReadStopsTheExport) {
+  Project({{"0001", "AB0001", "ONE"}});
+  pvtest::WriteBytes(target, "OLD");
+  for (bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "a folder in its place" : "missing");
+    std::filesystem::remove_all(support / "Setting.dat");
+    if (asFolder) std::filesystem::create_directory(support / "Setting.dat");
+    const DatasheetExportResult r = ExportDatasheets(project, target, "EN4433");
+    EXPECT_NE(r.error.find("Setting.dat"), std::string::npos) << r.error;
+    EXPECT_EQ(pvtest::ReadBytes(target), "OLD");
+  }
+  std::filesystem::remove_all(support / "Setting.dat");
+  pvtest::WriteBytes(support / "Setting.dat", kSetting);
+  int16_t flag = 0;
+  ReadDescRecord(project, flag, 1);
+  CurDesc.SurfSetCode = "-5";
+  std::string err;
+  WriteDescRecord(project, 1, flag, err);
+  ASSERT_EQ(err, "");
+  const DatasheetExportResult r = ExportDatasheets(project, target, "EN4433");
+  EXPECT_EQ(r.error, "");
+  ASSERT_EQ(r.stopped.size(), 1u);
+  EXPECT_EQ(r.stopped[0].rfind("ONE (AB0001): ", 0), 0u) << r.stopped[0];
+}
+
+// A counter that is no four-digit number ("9e99") is refused as a seed and
+// never converted.
+TEST_F(DatExport, SeedCounterOutsideAnIntIsRefused) {
+  EXPECT_FALSE(SeedPidAccepted("AB9e99"));
+  Project({{"0001", "", "A"}});
+  pvtest::WriteBytes(target, "OLD");
+  EXPECT_NE(ExportDatasheets(project, target, "AB9e99").error, "");
+  EXPECT_EQ(pvtest::ReadBytes(target), "OLD");
+}
+
 TEST_F(DatExport, OldFileWholeAfterAnyFailingFileCall) {
   Project({{"0001", "AB0001", "ONE"}, {"0002", "", "TWO"}});
   ASSERT_EQ(ExportDatasheets(project, target, "EN4433").error, "");

@@ -154,14 +154,6 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   Error = 0;
   TvlObsReadResult out;
   blnPartInObs.fill(false);
-  if (FileKind(strVertObsFileName) == kFileKindUnix) {
-    std::string why;
-    UnixToDosFile(strVertObsFileName, why);
-    if (!why.empty()) {
-      Error = 1;
-      return out;
-    }
-  }
   ReadState st;
   auto fail = [&](const std::string& text, const std::string& title) {
     Error = 1;
@@ -172,6 +164,20 @@ TvlObsReadResult ReadTvlObs(int& Error) {
     WriteScratch(AdjTmpPath(), "");
     return out;
   };
+  // A file that cannot be read for the line-end check is a failed read,
+  // not a file with nothing to convert.
+  const std::string kind = FileKind(strVertObsFileName);
+  if (kind == kFileKindError) {
+    std::string ignored;
+    std::string why = ReadWholeFile(strVertObsFileName, ignored);
+    if (why.empty()) why = kFileKindError;
+    return fail(strVertObsFileName + " cannot be read: " + why, kReadTvlObsTitle);
+  }
+  if (kind == kFileKindUnix) {
+    std::string why;
+    UnixToDosFile(strVertObsFileName, why);
+    if (!why.empty()) return fail(why, kReadTvlObsTitle);
+  }
   std::string bytes;
   if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
     return fail(why, kReadTvlObsTitle);

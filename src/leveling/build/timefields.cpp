@@ -11,6 +11,7 @@
 #include "leveling/refraction/timezones.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -129,6 +130,7 @@ MarkPlaceLookup ProjectPlaceLookup(const std::string& path) {
 std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlaceLookup& lookup,
                                 const ZonePlace& fixed, int& count) {
   count = 0;
+  if (std::string why = LoadTimeZoneTable(); !why.empty()) return why;
   ZonePlace place = lookup ? ZonePlace{"US", "", ""} : fixed;
   if (place.country.empty()) place.country = "US";
   std::string failure = kWriteFailure;  // the stage a later failure names
@@ -144,7 +146,7 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
                "\" of the *40* record is not a number.\r\n" + failure;
       if (lookup && i + 1 < lines.size()) {
         const double ssn = Val(RecordView(lines[i + 1], 17, 4));
-        if (!lookup(static_cast<int>(ssn), place))
+        if (!lookup(WholeNumber(ssn, 0, kMaxSsn).value_or(-1), place))
           return "\r\nSSN " + FormatNumber(ssn, "0000") + " not found in .des file!";
       }
       // A date outside the daylight-saving table gives no letter (never
@@ -163,6 +165,8 @@ std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlace
 std::string ChangeTimeZone(const std::string& path, const MarkPlaceLookup& lookup, const ZonePlace& fixed,
                            int& count) {
   count = 0;
+  // Without the table every setup would lose its letter: nothing is written.
+  if (std::string why = LoadTimeZoneTable(); !why.empty()) return why;
   bool read = false, stopped = false;
   int changed = 0;
   std::string why = RewriteObsFile(path, [&](std::vector<std::string>& lines) {

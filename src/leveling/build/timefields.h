@@ -37,7 +37,8 @@ MarkPlaceLookup ProjectPlaceLookup(const std::string& path);
 // the place of the mark that starts the next line (columns 17-20; the last
 // line keeps the previous place, at first country "US"); without it every
 // record takes `fixed`. `count` gets the letters changed. Returns "" or the
-// message that stopped the pass (the lines are then not to be written).
+// message that stopped the pass (the lines are then not to be written); a
+// TimeZones.dat that cannot be read stops it before any line changes.
 std::string ChangeTimeZoneLines(std::vector<std::string>& lines, const MarkPlaceLookup& lookup,
                                 const ZonePlace& fixed, int& count);
 

@@ -190,6 +190,8 @@ bool InList(const std::string& county, std::initializer_list<std::string_view> n
 
 }  // namespace
 
+std::string LoadTimeZoneTable() { return LoadFile(TheCache()); }
+
 void ResetTimeZoneCache() { TheCache() = Cache{}; }
 PV_PROGRAM_STATE(ResetTimeZoneCache);
 

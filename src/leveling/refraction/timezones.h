@@ -41,5 +41,9 @@ void DetermineTimeZone(const std::string& country, const std::string& state,
 // without one.
 std::string ZoneLetterName(int16_t daylightSaving, const std::string& letter);
 
+// Reads TimeZones.dat when it is not read yet: "" or the failure, naming the
+// file (a command that writes letters asks first and stops on a failure).
+std::string LoadTimeZoneTable();
+
 // Forgets the file and the places looked up (tests, a replaced support file).
 void ResetTimeZoneCache();

@@ -253,13 +253,16 @@ TEST_F(ObsReaderTest, EveryFileCallFailureIsReported) {
       [&] { pvtest::WriteBytes(file_, unix); },
       [&] {
         int error = 0;
-        ReadTvlObs(error);
+        result_ = ReadTvlObs(error);
         return error == 0;
       },
       [&](const pvtest::FaultStep& step) {
         const std::string now = pvtest::ReadBytes(file_);
         EXPECT_TRUE(now == unix || now == WholeFile()) << step.where();
         EXPECT_FALSE(step.succeeded) << step.where();
+        // A line-end conversion that failed is said, not passed over.
+        EXPECT_FALSE(result_.message.empty()) << step.where();
+        EXPECT_EQ(result_.messageTitle, kReadTvlObsTitle) << step.where();
       });
   EXPECT_GT(walked, 5);
 }

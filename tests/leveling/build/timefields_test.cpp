@@ -193,6 +193,34 @@ TEST_F(TimeFieldsTest, RefusalsLeaveTheFileWhole) {
             "File not found!\r\nUnable to open .hgz file!");
 }
 
+// Without TimeZones.dat every setup would lose its letter: the command
+// stops naming the table and the file stays as it was.
+TEST_F(TimeFieldsTest, TimeZoneTableThatCannotBeReadStopsTheCommand) {
+  const std::string before =
+      Crlf({"000010*LV*VERTOBS", SetupRec("000020", "260115", "R"), Running("000030", "*41*", "260115", "0012", "R")});
+  for (bool asFolder : {false, true}) {
+    SCOPED_TRACE(asFolder ? "a folder in its place" : "missing");
+    ResetTimeZoneCache();
+    fs::remove_all(dir_ / "support" / "TimeZones.dat");
+    if (asFolder) fs::create_directory(dir_ / "support" / "TimeZones.dat");
+    pvtest::WriteBytes(obs_, before);
+    int count = -1;
+    const std::string why = ChangeTimeZone(obs_.string(), {}, {"US", "VA", ""}, count);
+    EXPECT_NE(why.find("TimeZones.dat"), std::string::npos) << why;
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(pvtest::ReadBytes(obs_), before);
+  }
+  // An SSN field that makes no int ("9e99") is a mark the project lacks.
+  fs::remove_all(dir_ / "support" / "TimeZones.dat");
+  pvtest::WriteBytes(dir_ / "support" / "TimeZones.dat", "RA*;US UNITED STATES\r\n");
+  ResetTimeZoneCache();
+  const std::string huge = Crlf({SetupRec("000010", "260115"), Running("000020", "*41*", "260115", "9e99")});
+  pvtest::WriteBytes(obs_, huge);
+  int count = -1;
+  EXPECT_NE(ChangeTimeZone(obs_.string(), [](int, ZonePlace&) { return false; }, {}, count), "");
+  EXPECT_EQ(pvtest::ReadBytes(obs_), huge);
+}
+
 TEST_F(TimeFieldsTest, TwelveHourClockHoursBecomeTwentyFourHour) {
   struct Case {
     std::string record, expected;
