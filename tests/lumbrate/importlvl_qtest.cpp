@@ -31,6 +31,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/faultwalk.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,39 @@ class ImportLvlTest : public QObject {
     QCOMPARE(Q(Obs()), Q(Fixture("extended.hgz")));
     QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
     QVERIFY(!blnIncludeRodCorr);
+  }
+
+  // A kill at any file call of the import leaves the observation file as
+  // it was or as the whole import makes it (it is replaced once, never left
+  // without its terminator and nothing added), and its next opening removes
+  // the scratch files the kill left beside it.
+  void aKillLeavesTheOldOrTheNewFile() {
+    for (const bool newPart : {false, true}) {
+      const auto run = [&] {
+        s->asked.clear();
+        s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), newPart ? "3" : "1"};
+        s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+        Import();
+      };
+      Open("twoparts.hgz");
+      const std::string old = Obs();
+      const long calls = pvtest::CountFileCalls(run);
+      QVERIFY(calls > 3);
+      const std::string fresh = Obs();
+      QVERIFY(fresh != old);
+      if (!newPart) QCOMPARE(Q(fresh), Q(Fixture("extended.hgz")));
+      for (long n = 1; n <= calls; ++n) {
+        const QString where = QString("%1 part, kill #%2 of %3").arg(newPart ? "new" : "old").arg(n).arg(calls);
+        Open("twoparts.hgz");
+        fs::remove(strBokFileName);
+        QVERIFY2(pvtest::RunKilledAt(n, run), qPrintable(where));
+        const std::string now = Obs();
+        QVERIFY2(now == old || now == fresh, qPrintable(where));
+        w->OpenVertObsFile(obs.string());
+        for (const auto& e : fs::directory_iterator(job))
+          QVERIFY2(e.path().filename().string().rfind(".LINE1.hgz.", 0) != 0, qPrintable(where));
+      }
+    }
   }
 
   void cancelInThePickerChangesNothing() {

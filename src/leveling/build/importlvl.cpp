@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/wholenumber.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
@@ -57,16 +58,22 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
   return {"", kImportLvlTitle};
 }
 
-int PartInsertionLine(const std::vector<std::string>& obsLines, int part) {
+int PartInsertionLine(const std::vector<std::string>& obsLines, int part, std::string* error) {
   int current = 0;
   bool inPart = false;
   int lastRunning = -1, lastInPart = -1;
   for (std::size_t i = 0; i < obsLines.size(); ++i) {
     const VertObsRecord r(obsLines[i]);
-    const int code = static_cast<int>(Val(r.Cols(8, 2)));
+    const int code = WholeNumberOf(r.Cols(8, 2)).value_or(-1);
     if (code == 10) {
       const std::string p = r.Cols(19, 4);
-      current = TrimBlanks(p).empty() ? 1 : static_cast<int>(Val(p));
+      const std::optional<int> number = TrimBlanks(p).empty() ? 1 : WholeNumberOf(p, 0, 9999);
+      if (!number) {
+        if (error)
+          *error = "Line " + std::to_string(i + 1) + ": part number " + TrimBlanks(p) + " is outside 0-9999.";
+        return -2;
+      }
+      current = *number;
       inPart = current == part;
     }
     // A terminator (or a blank line) belongs to no part.
@@ -77,21 +84,40 @@ int PartInsertionLine(const std::vector<std::string>& obsLines, int part) {
   return lastRunning >= 0 ? lastRunning : lastInPart;
 }
 
-LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText) {
+LevelingMessage ComposePartExtension(const std::string& obs, int part, const std::string& today,
+                                     std::string& ErrText, std::string& composed, int32_t& last) {
   ErrText.clear();
-  const auto fail = [&](const std::string& why) {
-    ErrText = why;
-    return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
-  };
-  std::string obs;
-  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) return fail(why);
   std::vector<std::string> lines = SplitLines(obs);
-  const int at = PartInsertionLine(lines, part);
-  if (at < 0) return fail("Part " + std::to_string(part) + " is not in the observation file!");
+  std::string bad;
+  const int at = PartInsertionLine(lines, part, &bad);
+  if (at < 0) {
+    ErrText = at == -2 ? bad : "Part " + std::to_string(part) + " is not in the observation file!";
+    return LevelingMessage{ErrText + "\r\n", kWriteRunningRecordTitle};
+  }
   if (VertObsRecord(lines[0]).Cols(11, 7) == "VERTOBS") {
     std::string& id = lines[0];
     id.resize(72, ' ');
     id += today;
   }
-  return InsertRunningRecords(std::move(lines), static_cast<std::size_t>(at) + 1, ErrText);
+  return ComposeRunningRecords(std::move(lines), static_cast<std::size_t>(at) + 1, ErrText, composed, last);
+}
+
+LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText) {
+  ErrText.clear();
+  std::string obs;
+  if (std::string why = ReadWholeFile(strVertObsFileName, obs); !why.empty()) {
+    ErrText = why;
+    return LevelingMessage{why + "\r\n", kWriteRunningRecordTitle};
+  }
+  std::string composed;
+  int32_t last = 0;
+  LevelingMessage m = ComposePartExtension(obs, part, today, ErrText, composed, last);
+  if (!ErrText.empty()) return m;
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), composed, OldVersion::Delete);
+      !why.empty()) {
+    ErrText = why;
+    return {why + "\r\n", kWriteRunningRecordTitle};
+  }
+  lngSeqNo = last;
+  return {"", kWriteRunningRecordTitle};
 }

@@ -12,6 +12,7 @@
 //  - A field file is taken only when it is text whose records all begin
 //    with a field-record letter; otherwise nothing is written.
 //  - Nothing is shown here: messages come back with their titles.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
 // ErrText is "" on success, else the reason; the message is the one to show.
 LevelingMessage ExtendPartWithRunningRecords(int part, const std::string& today, std::string& ErrText);
 
+// The same on the observation file's text `obs` without writing: `composed`
+// gets the new text and `last` the sequence number of its last record.
+LevelingMessage ComposePartExtension(const std::string& obs, int part, const std::string& today,
+                                     std::string& ErrText, std::string& composed, int32_t& last);
+
 // The index of the line after which part `part`'s new records go (see
-// above); -1 when the lines hold no *10* record of that part.
-int PartInsertionLine(const std::vector<std::string>& obsLines, int part);
+// above); -1 when the lines hold no *10* record of that part; -2 when a *10*
+// record's part number (columns 19-22) is no number in 0-9999 (*error, when
+// given, says which line).
+int PartInsertionLine(const std::vector<std::string>& obsLines, int part, std::string* error = nullptr);

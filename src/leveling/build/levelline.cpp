@@ -194,18 +194,16 @@ std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, Line
   return messages;
 }
 
-LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agency) {
+LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::string& agency,
+                                       std::string& obs, bool& complete) {
+  complete = false;
   strProjVOrder = boxes.txtOrder;
   strProjVClass = boxes.txtClass;
   if (std::string why = LoadDefaultTolerances(strProjVOrder, strProjVClass); !why.empty())
     return {kNewLineFailure + why, kNewLevelLineTitle};
 
-  const int32_t seqBefore = lngSeqNo;
-  std::string content;
-  if (std::string why = ReadWholeFile(strVertObsFileName, content); !why.empty())
-    return {kNewLineFailure + why, kNewLevelLineTitle};
   // Appended records start on a line of their own.
-  if (!content.empty() && content.back() != '\n') content += "\r\n";
+  if (!obs.empty() && obs.back() != '\n') obs += "\r\n";
 
   std::vector<std::string> records;
   lngSeqNo += 10;
@@ -214,7 +212,7 @@ LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agen
     records.push_back(Sequenced("*1" + PadFormat(k + 1, "0") + "*" + boxes.txtLineTitle[k]));
 
   LevelingMessage result{"", kNewLevelLineTitle};
-  bool complete = true;
+  complete = true;
   if (blnCollApplied) {
     std::string instLine, why;
     LookupInstrument(strInstSerial[0], instLine, why);
@@ -233,15 +231,12 @@ LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agen
   if (complete)
     records.push_back(Sequenced("*15*CREATED BY LUMBRATE VERSION " + std::to_string(intAppMajor) + "." +
                                 std::to_string(intAppMinor)));
+  obs += JoinCrLf(records);
+  return result;
+}
 
-  content += JoinCrLf(records);
-  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::Delete);
-      !why.empty()) {
-    lngSeqNo = seqBefore;
-    return {kNewLineFailure + why, kNewLevelLineTitle};
-  }
-  if (!complete) return result;
-
+LevelingMessage PutLineHeaderInBok(const LineInfoBoxes& boxes) {
+  LevelingMessage result{"", kNewLevelLineTitle};
   std::error_code ec;
   if (strBokFileName.empty() || !fs::exists(fs::path(strBokFileName), ec)) return result;
   std::string bok;
@@ -256,22 +251,49 @@ LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agen
   return result;
 }
 
-LevelingMessage DeleteLastLine() {
-  std::string bytes;
-  if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
-    return {"\r\n" + why, kDeleteLastLineTitle};
-  std::vector<std::string> lines = SplitLines(bytes);
+LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agency) {
+  const int32_t seqBefore = lngSeqNo;
+  std::string content;
+  if (std::string why = ReadWholeFile(strVertObsFileName, content); !why.empty())
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  bool complete = false;
+  const std::size_t before = content.size();
+  LevelingMessage result = AppendLevelLineRecords(boxes, agency, content, complete);
+  if (content.size() == before) {  // nothing appended: the tolerances could not be read
+    lngSeqNo = seqBefore;
+    return result;
+  }
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), content, OldVersion::Delete);
+      !why.empty()) {
+    lngSeqNo = seqBefore;
+    return {kNewLineFailure + why, kNewLevelLineTitle};
+  }
+  if (!complete) return result;
+  return PutLineHeaderInBok(boxes);
+}
+
+std::string WithoutTerminator(const std::string& obs) {
+  std::vector<std::string> lines = SplitLines(obs);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const VertObsRecord r(lines[i]);
     // A blank line left by editing is no terminator: it stays, and so does
     // every record after it.
     if (TrimBlanks(r.Cols(1, 10)).empty() || !TrimBlanks(r.Cols(11, 70)).empty()) continue;
     lines.resize(i);
-    if (std::string why =
-            ReplaceFileSafely(fs::path(strVertObsFileName), JoinCrLf(lines), OldVersion::Delete);
-        !why.empty())
-      return {"\r\n" + why, kDeleteLastLineTitle};
-    return {"", kDeleteLastLineTitle};
+    return JoinCrLf(lines);
   }
+  return obs;
+}
+
+LevelingMessage DeleteLastLine() {
+  std::string bytes;
+  if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
+    return {"\r\n" + why, kDeleteLastLineTitle};
+  const std::string cut = WithoutTerminator(bytes);
+  // A file without a terminator is left as it is.
+  if (cut == bytes) return {"", kDeleteLastLineTitle};
+  if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), cut, OldVersion::Delete);
+      !why.empty())
+    return {"\r\n" + why, kDeleteLastLineTitle};
   return {"", kDeleteLastLineTitle};
 }

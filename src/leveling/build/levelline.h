@@ -66,6 +66,21 @@ std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, Line
 // alone. Returns the message to show ("" text on success).
 LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agency);
 
+// NewLevelLine's records appended to the observation file's text `obs` in
+// memory (nothing is written; lngSeqNo advances as for NewLevelLine).
+// `complete` is false when the instrument look-up failed (the text then ends
+// after the unfinished collimation comment and the message says why) or when
+// the tolerances could not be read (`obs` then unchanged).
+LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::string& agency,
+                                       std::string& obs, bool& complete);
+
+// The A, P and L records put at the head of the .bok as NewLevelLine does.
+LevelingMessage PutLineHeaderInBok(const LineInfoBoxes& boxes);
+
+// The observation file's text without its terminator record and whatever
+// follows it (see DeleteLastLine); the text as it was when it has none.
+std::string WithoutTerminator(const std::string& obs);
+
 // Removes the terminator record (the first line with a sequence number whose
 // columns 11-80 are blank) and whatever follows it from the observation
 // file. Blank lines before it stay; a file without a terminator is left as

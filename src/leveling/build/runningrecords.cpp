@@ -444,8 +444,8 @@ LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result) {
   return {text, kWriteRunningRecordTitle};
 }
 
-LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::size_t at,
-                                     std::string& ErrText) {
+LevelingMessage ComposeRunningRecords(std::vector<std::string> obsLines, std::size_t at,
+                                      std::string& ErrText, std::string& composed, int32_t& last) {
   ErrText.clear();
   const auto fail = [&](const std::string& why) {
     ErrText = why;
@@ -459,15 +459,25 @@ LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::siz
     ErrText = result.ErrText;
     return RunningRecordsMessage(result);
   }
+  lngSeqNo = seqBefore;
   at = std::min(at, obsLines.size());
   obsLines.insert(obsLines.begin() + static_cast<std::ptrdiff_t>(at), result.records.begin(),
                   result.records.end());
+  last = 0;
+  composed = RenumberedText(JoinCrLf(obsLines), last);
+  return {"", kWriteRunningRecordTitle};
+}
+
+LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::size_t at,
+                                     std::string& ErrText) {
+  std::string renumbered;
   int32_t last = 0;
-  const std::string renumbered = RenumberedText(JoinCrLf(obsLines), last);
+  LevelingMessage m = ComposeRunningRecords(std::move(obsLines), at, ErrText, renumbered, last);
+  if (!ErrText.empty()) return m;
   if (std::string why = ReplaceFileSafely(fs::path(strVertObsFileName), renumbered, OldVersion::Delete);
       !why.empty()) {
-    lngSeqNo = seqBefore;
-    return fail(why);
+    ErrText = why;
+    return {why + "\r\n", kWriteRunningRecordTitle};
   }
   lngSeqNo = last;
   return {"", kWriteRunningRecordTitle};

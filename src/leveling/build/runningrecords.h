@@ -60,6 +60,12 @@ LevelingMessage RunningRecordsMessage(const RunningRecordsResult& result);
 LevelingMessage InsertRunningRecords(std::vector<std::string> obsLines, std::size_t at,
                                      std::string& ErrText);
 
+// The same without writing: `composed` gets the new observation file's text
+// and `last` the sequence number of its last record (lngSeqNo is left as it
+// was; the caller sets it once the text is in place).
+LevelingMessage ComposeRunningRecords(std::vector<std::string> obsLines, std::size_t at,
+                                      std::string& ErrText, std::string& composed, int32_t& last);
+
 // Appends the running records of the .bok (strBokFileName) to the
 // observation file (strVertObsFileName) and renumbers the whole file,
 // closing it with one terminator record: one replacement of the file, so on

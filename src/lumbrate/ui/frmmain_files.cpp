@@ -279,6 +279,9 @@ void frmMain::OpenVertObsFile(const std::string& path) {
     if (r == MsgResult::Yes) mnuFileNewHgz_Click();
     return;
   }
+  // What a command killed part way left beside the file goes (its own
+  // scratch files only).
+  RemoveScratchFilesBeside(path);
   // The present version stays in the recycle bin.
   if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
     throw std::runtime_error(why);

@@ -4,11 +4,13 @@
 // asks and shows; the work is in leveling/build (importlvl.h,
 // runningrecords.h, levelline.h).
 //
-// The observation file is first touched when its terminator is cut off;
-// from there on every stop (Cancel in the level-line form, a refused part
-// number, header records that could not be written, a writer that stops) puts the file back as it was before the
-// import, so nothing is ever appended half way. The .bok stays replaced by
-// the newly joined files, as it stands for the imported data.
+// The observation file is replaced once, at the end: its terminator is cut
+// off, the new part's header records or the running records are put in and
+// the whole is renumbered in memory, so every stop (Cancel in the level-line
+// form, a refused part number, header records that could not be made, a
+// writer that stops) and any kill leave it as it was before the import. The
+// .bok stays replaced by the newly joined files (with a new part's A, P and
+// L records at its head), as it stands for the imported data.
 #include <QComboBox>
 #include <QLineEdit>
 #include <exception>
@@ -22,6 +24,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
+#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -52,22 +55,10 @@ int PartNumberOf(const std::string& text) {
 
 void frmMain::mnuImportLvl_Click() {
   BusyPointer pointer;
-  std::string obsBefore;
-  int32_t seqBefore = 0;
-  bool obsTouched = false;
-  // Puts the observation file back as it was before the import.
-  const auto putBack = [&] {
-    if (!obsTouched) return;
-    obsTouched = false;
-    lngSeqNo = seqBefore;
-    if (std::string why = ReplaceFileSafely(strVertObsFileName, obsBefore, OldVersion::Delete);
-        !why.empty())
-      MsgBox("The observation file could not be put back as it was:\r\n" + why, MsgButtons::Ok,
-             MsgIcon::Critical, kImportLvlTitle);
-  };
+  int32_t seqBefore = lngSeqNo;
   const auto stop = [&](const LevelingMessage& m) {
     pointer.Restore();
-    putBack();
+    lngSeqNo = seqBefore;
     Show(m);
   };
   try {
@@ -86,12 +77,12 @@ void frmMain::mnuImportLvl_Click() {
     ReadTvlObs(Error);
     if (Error == 1) return pointer.Restore();
 
-    // 5. The terminator off; from here a stop puts the file back.
+    // 5. The terminator off, in memory.
+    std::string obsBefore;
     if (std::string why = ReadWholeFile(strVertObsFileName, obsBefore); !why.empty())
       return stop({strVertObsFileName + "\r\n" + why, kImportLvlTitle});
-    obsTouched = true;
     seqBefore = lngSeqNo;
-    if (LevelingMessage m = DeleteLastLine(); !m.text.empty()) return stop(m);
+    std::string obs = WithoutTerminator(obsBefore);
 
     // 6. The part.
     std::string answer;
@@ -101,11 +92,13 @@ void frmMain::mnuImportLvl_Click() {
     frmLineInfo* form = LineInfoForm(this);
     form->txtPart->setText(QString::number(part));
 
-    std::string ErrText;
-    if (blnPartInObs[static_cast<std::size_t>(part)]) {
+    std::string ErrText, composed;
+    int32_t last = 0;
+    const bool newPart = !blnPartInObs[static_cast<std::size_t>(part)];
+    if (!newPart) {
       // 7. More runnings of a part the file holds.
       const std::string date = today().toString("yyyyMMdd").toStdString();
-      if (LevelingMessage m = ExtendPartWithRunningRecords(part, date, ErrText); !ErrText.empty())
+      if (LevelingMessage m = ComposePartExtension(obs, part, date, ErrText, composed, last); !ErrText.empty())
         return stop(m);
     } else {
       // 8. A new part: its header records first.
@@ -120,18 +113,30 @@ void frmMain::mnuImportLvl_Click() {
       if (part < 0)
         return stop({"Level part number " + boxes.txtPart + " is outside 0-9999.", kImportLvlTitle});
       // Runnings without their header records would be no part at all.
-      if (LevelingMessage m = NewLevelLine(boxes, ToCp1252(DataSetForm(this)->cboAgency->currentText()));
-          !m.text.empty())
+      bool complete = false;
+      if (LevelingMessage m = AppendLevelLineRecords(
+              boxes, ToCp1252(DataSetForm(this)->cboAgency->currentText()), obs, complete);
+          !m.text.empty() || !complete)
         return stop(m);
+      if (LevelingMessage m = PutLineHeaderInBok(boxes); !m.text.empty()) return stop(m);
       blnPartInObs[static_cast<std::size_t>(part)] = true;
-      if (LevelingMessage m = WriteRunningRecords(ErrText); !ErrText.empty()) {
+      std::vector<std::string> lines = SplitLines(obs);
+      const std::size_t end = lines.size();
+      if (LevelingMessage m = ComposeRunningRecords(std::move(lines), end, ErrText, composed, last);
+          !ErrText.empty()) {
         blnPartInObs[static_cast<std::size_t>(part)] = false;
         return stop(m);
       }
     }
 
-    // 9. Done.
-    obsTouched = false;
+    // 9. The new file in place, in one replacement.
+    if (std::string why = ReplaceFileSafely(strVertObsFileName, composed, OldVersion::Delete); !why.empty()) {
+      if (newPart) blnPartInObs[static_cast<std::size_t>(part)] = false;
+      return stop({why + "\r\n", kWriteRunningRecordTitle});
+    }
+    lngSeqNo = last;
+
+    // 10. Done.
     SetItemEnabled("mnuView", true);
     pointer.Restore();
     MsgBox("Processing Complete!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);

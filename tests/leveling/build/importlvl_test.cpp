@@ -59,6 +59,15 @@ TEST_F(ImportLvlLogicTest, WhereAPartsRecordsGo) {
       {"no such part", {"000010*A *VERTOBS", "000020*10*L1      1", "000030*41*X"}, 4, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(PartInsertionLine(c.lines, c.part), c.after) << c.name;
+  // Found by fuzzing: a part number that makes no int ("7e69") was
+  // converted unchecked. It is now named as a bad field.
+  for (const char* number : {"7e69", "-1", "1e04"}) {
+    SCOPED_TRACE(number);
+    std::string error;
+    const std::vector<std::string> lines = {"000010*A *VERTOBS", std::string("000020*10*L1      ") + number, "000030*41*X"};
+    EXPECT_EQ(PartInsertionLine(lines, 1, &error), -2);
+    EXPECT_EQ(error, "Line 2: part number " + std::string(number) + " is outside 0-9999.");
+  }
 }
 
 // The files are joined in the order given; a refused file leaves the old
