@@ -361,7 +361,8 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     return result;
   }
   // The D-file is written to a scratch file beside it and put in place only
-  // when complete.
+  // when complete; what a killed export left beside it goes first.
+  RemoveScratchFilesBeside(outputPath);
   const fs::path scratch = ScratchPathBeside(outputPath);
   std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out(fileio::OpenStream(scratch, "wbx"),
                                                        &fileio::CloseStream);

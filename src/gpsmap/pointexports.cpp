@@ -81,6 +81,7 @@ double DegreesOf(std::string_view field, bool negative) {
 }
 
 std::string Replace(PointExportResult& result, const std::string& text) {
+  RemoveScratchFilesBeside(result.output);
   return ReplaceFileSafely(result.output, text, OldVersion::Delete);
 }
 

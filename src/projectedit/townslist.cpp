@@ -36,5 +36,7 @@ std::string WriteTownsList(const std::filesystem::path& file, const std::vector<
   for (const std::string& l : lines) size += l.size() + 2;
   content.reserve(size);
   for (const std::string& l : lines) content += l + "\r\n";
+  // What a killed run left beside the file goes (its own scratch files).
+  RemoveScratchFilesBeside(file);
   return ReplaceFileSafely(file, content, OldVersion::Delete);
 }

@@ -28,6 +28,8 @@ std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
 }
 
 std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines) {
+  // What a killed pass left beside the file goes (its own scratch files).
+  RemoveScratchFilesBeside(path);
   return ReplaceFileSafely(std::filesystem::path(path), JoinCrLf(lines), OldVersion::ToRecycleBin);
 }
 
