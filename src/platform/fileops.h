@@ -41,12 +41,12 @@ std::string ReplaceFileWith(const std::filesystem::path& target,
                             const std::filesystem::path& newFile,
                             OldVersion old = OldVersion::ToRecycleBin);
 
-// Several files replaced as one set (old versions deleted), journaled as
-// ReplaceFileSet (platform/fileset.h) tells: after a failure every target is
-// as it was (the ones that were new removed), and after a kill the next
-// replacement of the set (or SettleInterruptedSet) rolls it back, so the
-// files are all old or all new; a failed roll-back is reported. Returns ""
-// or the failure.
+// Several files replaced as one: every new content is first written to a
+// scratch file beside its target and flushed; only when all are complete are
+// they moved into place, in order (old versions deleted). A failure while
+// writing leaves every target as it was; a failure while moving puts the
+// targets already moved back to their old content (read before anything
+// changes) and removes the ones that were new. Returns "" or the failure.
 struct NewFileContent {
   std::filesystem::path target;
   std::string content;

@@ -14,7 +14,8 @@
 // the ones that were new. After a kill, SettleInterruptedSet does the same
 // (run by the next replacement of the set, and by the opening of a project
 // that is its first target). A roll-back that fails is reported, and its
-// journal stays for the next settling.
+// journal stays for the next settling. ReplaceFilesTogether (fileops.h) is
+// this with every old version deleted.
 #include <filesystem>
 #include <string>
 #include <utility>

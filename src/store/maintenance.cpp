@@ -330,9 +330,10 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     if (!renumbered.close()) return failBuilding(renumbered.error());
   }
 
-  // The listing, the CSV and the project are replaced as one set: after a
-  // failure or a kill (settled by the next opening of the project) all
-  // three are old or all new, so the project and its report agree.
+  // The project, the listing and the CSV are replaced as one set
+  // (ReplaceFileSet): after a failure or a kill (settled by the next opening
+  // of the project) all three are old or all new, so the project and its
+  // report agree.
   if (std::string e = ReplaceFileSet({{strDesFileName, {}, OldVersion::Delete, scratch},
                                             {listingPath, listing, OldVersion::Delete},
                                             {csvName, csv, OldVersion::ToRecycleBin}});

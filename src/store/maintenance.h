@@ -50,10 +50,10 @@ void CompressDesFile(const std::string& path, std::string& errorText);
 // 01-99) in the project's folder (Lumbrate: the folder of `vertObsFileName`,
 // its observation file). The index is left to the caller to rebuild.
 // Deleted slots (SSN value 0) keep their SSN and are not listed. Nothing is
-// written when a new SSN would fall outside 1-9999. The renumbered project,
-// the listing and the CSV are replaced as one set (ReplaceFileSet): after
-// a failure, or a kill settled by the project's next opening, all are old
-// or all new, so the project and its report agree.
+// written when a new SSN would fall outside 1-9999. The listing and the CSV
+// are put in place before the renumbered project; when the project cannot be
+// replaced the old listing comes back and the new CSV goes, so the project
+// and its report agree.
 void RenumberSsns(int16_t offset, std::string& errorText, const std::string& listingPath,
                   const std::string& vertObsFileName = "");
 

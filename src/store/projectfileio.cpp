@@ -391,7 +391,9 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
 
   // They go to the undo file first, complete and flushed, so that a kill
   // during the write below can be undone at the next opening. Where the undo
-  // file cannot be made or written the record is not touched.
+  // file cannot be made or written the record is not touched (a folder where
+  // no file may be made refuses the change: unguarded, a full disk or a kill
+  // in the middle of the write would leave half a record).
   const std::string undoPath = UndoFilePath(path_);
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -49,7 +49,7 @@ std::string RecoverInterruptedWrite(const std::string& path);
 // then the new ones are written and flushed. After a failure at any step the file
 // has all its old records back; after a kill, RecoverInterruptedWrite puts
 // them back at the next opening. A folder where no undo file may be made is
-// refused, as is an undo file that stays after the write. Returns "" or why.
+// refused. Returns "" or the failure's description.
 //
 // `appended` (whole records) goes after the file's last whole record (over a
 // partial one) in the same change: after a failure or a kill the file has
@@ -85,8 +85,8 @@ class RecordFile {
   // record is flushed by the replacement that puts it in place.
   bool write(long recNo, const char* buf, bool flush = true);
   // Changes record `recNo` in place (or appends it): one write, flushed to
-  // disk, its complete undo file first (none, no change). On any failure, or
-  // an undo file that stays, the file gets its old bytes and length back.
+  // disk. On failure, here or in the close() that follows, the file gets
+  // its old bytes and length back.
   bool writeInPlace(long recNo, const char* buf);
   // Flushes what was written to disk.
   bool sync();

@@ -194,6 +194,26 @@ class ImportLvlTest : public QObject {
       const std::string fresh = Obs();
       QVERIFY(fresh != old);
       if (!newPart) QCOMPARE(Q(fresh), Q(Fixture("extended.hgz")));
+      // Every failing file call: the old file and no "Processing Complete!",
+      // or the new one.
+      int walked = 0;
+      for (FileCall kind : kAllFileCalls)
+        for (long n = 1;; ++n) {
+          Open("twoparts.hgz");
+          fs::remove(strBokFileName);
+          bool fired = false;
+          {
+            FileFault fault(kind, n);
+            run();
+            fired = fault.fired();
+          }
+          if (!fired) break;
+          ++walked;
+          const QString where = QString("%1 part, %2 #%3").arg(newPart ? "new" : "old").arg(FileCallName(kind)).arg(n);
+          const bool complete = Said("Processing Complete!");
+          QVERIFY2(Obs() == (complete ? fresh : old), qPrintable(where));
+        }
+      QVERIFY(walked >= 5);
       for (long n = 1; n <= calls; ++n) {
         const QString where = QString("%1 part, kill #%2 of %3").arg(newPart ? "new" : "old").arg(n).arg(calls);
         Open("twoparts.hgz");

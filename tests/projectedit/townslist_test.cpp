@@ -2,6 +2,8 @@
 // replaced whole or not at all.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,5 +63,21 @@ TEST(TownsList, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(pvtest::ReadBytes(file), "OLD\r\n") << step;
   }
   SetReplaceFailHook({});
+  fs::remove_all(dir);
+}
+
+// A kill leaves hidden scratch files beside the towns file (one may be a
+// second name of its old version): the next write removes its own, never
+// another file's.
+TEST(TownsList, TheNextWriteRemovesWhatAKilledOneLeft) {
+  const fs::path dir = pvtest::MakeTempDir("townsleft");
+  const fs::path file = dir / "Towns.txt";
+  pvtest::WriteBytes(file, "OLD\r\n");
+  pvtest::WriteBytes(dir / ".Towns.txt.0a1b2c3d.tmp", "NE");
+  pvtest::WriteBytes(dir / ".Other.txt.0a1b2c3d.tmp", "not ours");
+  EXPECT_EQ(WriteTownsList(file, {"NEW"}), "");
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Towns.txt", ".Other.txt.0a1b2c3d.tmp"}));
   fs::remove_all(dir);
 }
