@@ -148,7 +148,7 @@ TEST_F(DatExport, SettingTableThatCannotBeReadStopsTheExport) {
     EXPECT_EQ(pvtest::ReadBytes(target), "OLD");
   }
   std::filesystem::remove_all(support / "Setting.dat");
-  pvtest::WriteBytes(support / "Setting.dat", kSetting);
+  pvtest::WriteBytes(support / "Setting.dat", dstest::kSetting);
   int16_t flag = 0;
   ReadDescRecord(project, flag, 1);
   CurDesc.SurfSetCode = "-5";

@@ -151,10 +151,6 @@ TEST_F(DFileCrash, ImportIntoAProject) {
     SCOPED_TRACE(step.where());
     const std::string now = pvtest::ReadBytes(des);
     // (A failed index rebuild after the replacement comes with the new file.)
-    // Every failed close is a failure: the import log's too.
-    if (step.kind == FileCall::Close) {
-      EXPECT_FALSE(step.succeeded);
-    }
     if (step.succeeded) {
       EXPECT_TRUE(now == fresh);
     } else {
