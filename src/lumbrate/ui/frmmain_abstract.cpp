@@ -116,9 +116,9 @@ void frmMain::mnuCreateAbs_Click() {
 
     // 6. Part and bench marks.
     const AbstractBoxes boxes = form->Boxes();
-    const std::optional<int> part = WholeNumberOf(boxes.cboLevLineNumber, 0, 9999);
-    if (!part) return stop("Level part number " + boxes.cboLevLineNumber + " is outside 0-9999.");
-    net.intPartNumber = *part == 0 ? 1 : *part;
+    const std::optional<int> partNumber = WholeNumberOf(boxes.cboLevLineNumber, 0, 9999);
+    if (!partNumber) return stop("Level part number " + boxes.cboLevLineNumber + " is outside 0-9999.");
+    net.intPartNumber = *partNumber == 0 ? 1 : *partNumber;
     // A mark that is no number in 0-9999 lies outside every part's points:
     // the network says so.
     net.intStartPoint = WholeNumberOf(boxes.cboStartMk.substr(0, 4), 0, 9999).value_or(-1);
