@@ -586,6 +586,12 @@ void frmEdit::mnuFilePrint_Click() {
 }
 
 void frmEdit::mnuCloseEditor_Click() {
+  // A viewer only shows: nothing in it can change, so nothing is asked.
+  if (EditModeOf(EditFileMode) == EditMode::View) {
+    ChangesNotSaved = false;
+    HideWindow();
+    return;
+  }
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
   if (ChangesNotSaved) {
     const MsgResult r =
