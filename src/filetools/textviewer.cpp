@@ -164,6 +164,11 @@ QChar StandIn(unsigned char b) {
 
 bool NeedsStandIn(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
 
+// A form feed (a page break of a listing) shows as a break of the line
+// within its paragraph: the page goes on on a line of its own, and the line
+// numbers stay those of the file.
+constexpr unsigned char kFormFeed = 0x0C;
+
 bool IsLineBreak(QChar c) {
   return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
@@ -181,6 +186,8 @@ QString ShowEditFragment(std::string_view bytes, bool crlf) {
       ++i;
     } else if (!crlf && b == '\n') {
       out += u'\n';
+    } else if (b == kFormFeed) {
+      out += QChar(QChar::LineSeparator);
     } else if (NeedsStandIn(b)) {
       out += StandIn(b);
     } else if (b < 0x80) {
@@ -206,7 +213,9 @@ std::string EditTextBytes(QStringView shown, bool crlf) {
   out.reserve(static_cast<std::size_t>(shown.size()) + 64);
   for (QChar c : shown) {
     const char16_t u = c.unicode();
-    if (IsLineBreak(c)) {
+    if (c == QChar::LineSeparator) {
+      out += static_cast<char>(kFormFeed);
+    } else if (IsLineBreak(c)) {
       if (crlf) out += '\r';
       out += '\n';
     } else if (u < 0x80) {

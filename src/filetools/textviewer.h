@@ -108,7 +108,9 @@ std::string DeletedLineClipText(std::string_view selected);
 // other byte one character. A text holding any CR LF has CR LF line ends; a
 // text with bare LFs and no CR LF keeps its LF line ends. Stand-ins (the
 // Unicode control pictures) show a lone CR, a bare LF in a CR LF text, and
-// every other control byte except the tab.
+// every other control byte except the tab and the form feed; a form feed (a
+// listing's page break) shows as a line separator (U+2028), so the page
+// after it starts on a line of its own.
 struct ShownText {
   QString text;
   bool crlf = true;  // the line ends of the text: CR LF (true) or LF
@@ -120,9 +122,10 @@ ShownText ShowEditText(std::string_view bytes);
 // line ends are already known.
 QString ShowEditFragment(std::string_view bytes, bool crlf);
 
-// The bytes of a shown text: each line break (also U+2029 and U+2028)
-// becomes the text's line end, each stand-in its byte, every other character
-// its Windows-1252 byte ('?' when it has none).
+// The bytes of a shown text: each line break (also U+2029) becomes the
+// text's line end, a line separator (U+2028) the form feed it shows, each
+// stand-in its byte, every other character its Windows-1252 byte ('?' when
+// it has none).
 std::string EditTextBytes(QStringView shown, bool crlf);
 
 // Text from the clipboard as the window inserts it: CR LF, a bare LF and a

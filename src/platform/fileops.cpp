@@ -270,7 +270,7 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
   if (!why.empty()) {
     dropKept();
-    std::string msg = "Unable to rename " + ready.string() + " to " + target.string() + ": " + why;
+    std::string msg = "Unable to replace " + target.string() + ": " + why;
     if (!trashed.empty() && !RestoreFromTrash(trashed, target)) {
       *orphaned = true;
       msg += "\r\nThe original is in the recycle bin: " + trashed.string() +
@@ -382,11 +382,13 @@ bool IsReadOnlyFile(const std::string& path) {
   return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+// A failure names the target, the user's file; the scratch file is named
+// only where it is left holding the new version.
 std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
-    return "Unable to write " + scratch.string() + ": " + why;
+    return "Unable to write " + target.string() + ": " + why;
   bool orphaned = false;
   std::string why = PutInPlace(target, scratch, old, &orphaned);
   std::error_code ec;
@@ -646,7 +648,7 @@ std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, Old
   if (copied) {
     ready = ScratchPathBeside(target);
     if (std::string why = CopyToScratch(newFile, ready); !why.empty())
-      return "Unable to write " + ready.string() + ": " + why;
+      return "Unable to write " + target.string() + ": " + why;
   } else if (std::string why = SyncExisting(newFile); !why.empty()) {
     return "Unable to write " + newFile.string() + ": " + why;
   }

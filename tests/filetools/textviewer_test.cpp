@@ -184,6 +184,11 @@ TEST(ShownText, LineEndsAndStandIns) {
   EXPECT_EQ(s.text, "A\nB\n");
   EXPECT_TRUE(ShowEditText("NO LINE END").crlf);
   EXPECT_EQ(ShowEditText(Bytes("\0\t")).text, QString(QChar(0x2400)) + "\t");
+  // A form feed (a page break of an abstract) breaks the line, not a box;
+  // it is a form feed again in the bytes, and the lines keep their count.
+  s = ShowEditText("PAGE 1\r\n\fPAGE 2\r\n");
+  EXPECT_EQ(s.text, QString("PAGE 1\n") + QChar(QChar::LineSeparator) + "PAGE 2\n");
+  EXPECT_EQ(EditTextBytes(s.text, s.crlf), "PAGE 1\r\n\fPAGE 2\r\n");
   // Pasted text: every kind of line end becomes a line break.
   EXPECT_EQ(ShownPasteText("A\r\nB\nC\rD\x01"), QString("A\nB\nC\nD") + QChar(0x2401));
   EXPECT_EQ(ShowEditFragment("R\r\n", true), "R\n");

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "support/faultwalk.h"
 #include "leveling/build/abstractnetwork.h"
+#include "leveling/build/renumber.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/marktable.h"
@@ -491,6 +493,72 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(trashed[0])), QString("OLD CONTENT\r\n"));
   }
 
+  // File > New in a folder that takes no file (read-only media): the message
+  // names the user's file, not a scratch file, and the title bar, the open
+  // file and the recent files keep what was open before.
+  void fileNewThatCannotWriteLeavesTheTitleAndRecentFiles() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    w.showModal = FillProjectForm;
+    const fs::path dir = pvtest::MakeTempDir("newro");
+    const std::string path = (dir / "Line8.hgz").string();
+    strVertObsFileName = "/earlier/open.hgz";
+    strAbsFileName = "/earlier/open.abs";
+    w.setWindowTitle("Lumbrate     /earlier/open.hgz");
+    SetReplaceFailHook([](std::string_view step) {
+      return step == "write" ? std::string("Read-only file system") : std::string();
+    });
+    script->textAnswers = {path, "\x18"};
+    w.mnuFileNewHgz_Click();
+    SetReplaceFailHook({});
+    QVERIFY(!fs::exists(path));
+    QCOMPARE(Q(script->messages().back()),
+             Q("Unable to write " + path + ": Read-only file system\r\nUnable to write to " + path +
+               "!"));
+    QCOMPARE(Q(script->asked.back().title), QString("File New"));
+    QCOMPARE(w.windowTitle(), QString("Lumbrate     /earlier/open.hgz"));
+    QCOMPARE(Q(strVertObsFileName), QString("/earlier/open.hgz"));
+    QCOMPARE(Q(strAbsFileName), QString("/earlier/open.abs"));
+    QCOMPARE(w.MRUPairs().size(), 0);
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), QString());
+    QVERIFY(!w.action("mnuFileMRUItem(1)")->isVisible());
+  }
+
+  // An observation file on read-only media opens for viewing: it keeps its
+  // bytes (no line-end conversion), the user is told changes will be
+  // refused, and a change is refused naming the file.
+  void openOnReadOnlyMediaIsForViewing() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("romedia");
+    const std::string obs = (dir / "LINE9.hgz").string();
+    const std::string unix = "000010*A *VERTOBS ABC   SAMPLE AGENCY\n000020*15*NOTE\n";
+    pvtest::WriteBytes(obs, unix);
+    SetReplaceFailHook([](std::string_view step) {
+      return step == "write" ? std::string("Read-only file system") : std::string();
+    });
+    script->textAnswers = {obs, "\x18"};
+    script->messageAnswers = {MsgResult::Ok, MsgResult::No};
+    w.mnuFileOpenhgz_Click();
+    QCOMPARE(Q(script->messages().at(0)),
+             Q(obs + " cannot be written where it lies:\r\nUnable to write " + obs +
+               ": Read-only file system\r\n\r\nIt is opened for viewing only; changes to it "
+               "will be refused."));
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(unix));
+    QCOMPARE(Q(strVertObsFileName), Q(obs));
+    QCOMPARE(w.windowTitle(), Q("Lumbrate     " + obs));
+    QCOMPARE(Q(Organ), QString("SAMPLE AGENCY"));
+    QVERIFY(w.action("mnuView")->isEnabled());
+    QVERIFY(Trashed("LINE9").empty());
+    // A change (renumbering the file) is refused, and says which file.
+    const std::string why = RenumberFile(obs);
+    SetReplaceFailHook({});
+    QCOMPARE(Q(why), Q("Unable to write " + obs + ": Read-only file system"));
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(unix));
+  }
+
   void fileNewWithoutStartupFileStops() {
     auto script = Script();
     auto l = LoadMain();
@@ -626,6 +694,22 @@ class MainWindowTest : public QObject {
     w.screenWidthTwips = [] { return 10201; };
     w.ViewFile(f.string(), 0, 80);
     QCOMPARE(viewer->width(), 10200 / 15);
+    // A listing with lines longer than the width asked for (a field-file
+    // check's 85-character lines) is shown whole: the viewer takes its
+    // longest line.
+    pvtest::WriteBytes(f, "SHORT\r\n" + std::string(85, 'W') + "\r\nLAST\r\n");
+    w.screenWidthTwips = [] { return 20000; };
+    w.ViewFile(f.string(), 0, 80);
+    QCOMPARE(viewer->width(), (85 + 5) * 120 / 15);
+    // A form feed of an abstract shows as a page break (the page goes on on
+    // a line of its own), not as a box, and reads back as a form feed.
+    pvtest::WriteBytes(f, "PAGE 1\r\n\f   PAGE 2\r\n");
+    w.ViewFile(f.string(), 0, 80);
+    const QString shown = viewer->txtEdit->document()->toRawText();
+    QVERIFY(shown.contains(QChar(QChar::LineSeparator)));
+    QVERIFY(!shown.contains(QChar(0x240C)));
+    QCOMPARE(Q(viewer->Text()), QString("PAGE 1\r\n\f   PAGE 2\r\n"));
+    pvtest::WriteBytes(f, "LINE ONE\r\nLINE TWO\r\n");
 
     w.ViewFile((f.parent_path() / "none.err").string(), 0, 80);
     QCOMPARE(script->messages(), std::vector<std::string>{"File not found!"});
@@ -776,6 +860,16 @@ class MainWindowTest : public QObject {
              (std::vector<std::string>{"Do you work in QZV Headquarters?",
                                        "File checking complete.\r\n 1 errors.\r\n 0 warnings."}));
     QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(broken));
+
+    // The listing only shows: the key that answered the count message, let
+    // go over it, and File > Close ask nothing about saving.
+    frmEdit* viewer = EditWindow();
+    QVERIFY(viewer->isVisible());
+    QTest::keyRelease(viewer->txtEdit, Qt::Key_Return);
+    script->asked.clear();
+    viewer->action("mnuCloseEditor")->trigger();
+    QVERIFY2(script->asked.empty(), script->asked.empty() ? "" : script->asked[0].text.c_str());
+    QVERIFY(!viewer->isVisible());
 
     // A file that cannot be read: its reason, and no counts.
     fs::remove(obs);
@@ -1065,25 +1159,60 @@ class MainWindowTest : public QObject {
     EditWindow()->hide();
   }
 
-  // A section that cannot be reduced stops the command with its message and
-  // leaves the observation file as it was; what was listed so far stays.
+  // A section that cannot be reduced stops the command with its message,
+  // shown once, and leaves the observation file as it was; no half-written
+  // field abstract is left (an old one stays whole), while the listings
+  // written so far stay.
   void createAbstractStopsAtASectionWithoutPosition() {
     auto s = AbstractSetupFor(FieldLineObsFile());
     strMarkPos[13].clear();
+    const std::string absPath = s->obsPath.substr(0, s->obsPath.size() - 4) + ".abs";
+    pvtest::WriteBytes(absPath, "old abstract\r\n");
     s->l->w->showModal = s->answers.Filler();
     s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
     s->l->w->mnuCreateAbs_Click();
     QCOMPARE(s->script->messages(),
              (std::vector<std::string>{s->script->messages()[0],
-                                       "No geographic position found for 0013\r\n",
                                        "No geographic position found for 0013"}));
-    QCOMPARE(Q(s->script->asked[1].title), QString("Get Section Info-Landscape"));
-    QCOMPARE(Q(s->script->asked[2].title), QString(kTitle));
+    QCOMPARE(Q(s->script->asked[1].title), QString(kTitle));
     QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
-    const std::string abs = pvtest::ReadBytes(s->obsPath.substr(0, s->obsPath.size() - 4) + ".abs");
-    QVERIFY(abs.find("0012 AB0002 DELTA") != std::string::npos);
-    QVERIFY(abs.find("ELEVATION REJECTION") == std::string::npos);
+    QCOMPARE(Q(pvtest::ReadBytes(absPath)), QString("old abstract\r\n"));
     QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Without an old one, none is left.
+    fs::remove(absPath);
+    s->script->asked.clear();
+    s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    s->l->w->mnuCreateAbs_Click();
+    QCOMPARE(s->script->messages().size(), std::size_t(2));
+    QVERIFY(!fs::exists(absPath));
+  }
+
+  // A running line broken in two (a fragment without its record code) stops
+  // Create > Abstract before anything is asked or written, naming the line.
+  void createAbstractStopsAtALineItCannotRead() {
+    std::vector<std::string> lines = SplitLines(FieldLineObsFile());
+    std::size_t running = 0;
+    for (std::size_t i = 0; i < lines.size() && running == 0; ++i)
+      if (lines[i].size() > 10 && lines[i].substr(6, 4) == "*41*") running = i;
+    QVERIFY(running > 0);
+    const std::string whole = lines[running];
+    lines[running] = whole.substr(0, 30);
+    lines.insert(lines.begin() + static_cast<long>(running) + 1, whole.substr(30));
+    auto s = AbstractSetupFor(JoinCrLf(lines));
+    const std::string base = s->obsPath.substr(0, s->obsPath.size() - 4);
+    s->l->w->showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::Ok};
+    s->l->w->mnuCreateAbs_Click();
+    QCOMPARE(s->script->messages(),
+             std::vector<std::string>{"Line " + std::to_string(running + 2) + " of " + s->obsPath +
+                                      " is not an observation record:\r\n" + whole.substr(30) +
+                                      "\r\n\r\nNothing was written."});
+    QCOMPARE(Q(s->script->asked[0].title), QString("Create Abstract"));
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    QVERIFY(!fs::exists(base + ".abs"));
+    QVERIFY(!fs::exists(base + "_abs.err"));
     QVERIFY(!QApplication::overrideCursor());
   }
 

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
@@ -17,6 +19,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -44,6 +47,51 @@ const char* const kTopconJob =
     "w,1,2,0013,2606121430,x,x,x,x,x,x,182_31\r\n";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// GSI lines word by word: a 16-character GSI-8 word (index and information,
+// sign, eight data characters, blank), and the GSI-16 line of GSI-8 words
+// ("*", each word's data widened to sixteen characters).
+std::string W(const std::string& head, long data) {
+  std::string h = head;
+  h.resize(6, '.');
+  std::string digits = std::to_string(data);
+  digits.insert(0, 8 - digits.size(), '0');
+  return h + "+" + digits + " ";
+}
+std::string Gsi16(const std::vector<std::string>& words) {
+  std::string line = "*";
+  for (const std::string& w : words) line += w.substr(0, 7) + "00000000" + w.substr(7);
+  return line;
+}
+// A leveling running of one setup from point 12 to 13, in GSI-16 lines:
+// line start, running (date 26-06-12, observer 7), equipment (instrument
+// 123456, collimation 5", rods R1001), start, the sights, the station line,
+// the end and the line's end.
+std::vector<std::string> Gsi16Running() {
+  return {Gsi16({"410001+?......1 "}),
+          Gsi16({W("410001", 1), W("42....", 61226), W("43....", 7)}),
+          Gsi16({W("410001", 2), W("42....", 123456), W("43....", 50), W("44....", 1001)}),
+          Gsi16({W("410001", 11), W("42....", 815), W("43....", 1), W("44....", 215)}),
+          Gsi16({W("110001", 12), W("83...0", 0)}),
+          Gsi16({W("110001", 12), W("32...0", 25300), W("331..8", 123456), W("390..0", 3),
+                 W("391..8", 20)}),
+          Gsi16({W("110001", 13), W("32...0", 24800), W("332..8", 56789), W("390..0", 3),
+                 W("391..8", 10)}),
+          Gsi16({W("110001", 13), W("32...0", 0), W("572..0", 0)}),
+          Gsi16({W("410001", 99), W("42....", 1430), W("43....", 2), W("44....", 182)}),
+          Gsi16({W("410001", 9999)})};
+}
+std::string JoinLf(const std::vector<std::string>& lines, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace
 
@@ -216,26 +264,87 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lvl")), QString("old\r\n"));
   }
 
-  // A Leica file beginning "*" is prepared as LINE1GSI8.gsi beside it, and
-  // that file is translated; here the preparation stops at a record it does
-  // not know, and its message is the translation's failure.
-  void leicaGsi16FileIsPreparedBesideIt() {
-    const std::string code = "*410001+1234567800000002 42....+1234567800123456 ";
-    pvtest::WriteBytes(job / "LINE1.gsi", code + "\r\n*21....+0000000000000001 \r\n");
+  // A Leica GSI-16 file with Unix line ends and an empty last line is
+  // prepared in the scratch folder and translated: the raw file keeps every
+  // byte, and nothing but the .lvl and its listing is written beside it.
+  void leicaGsi16FileIsOnlyRead() {
+    const std::string raw = JoinLf(Gsi16Running(), 10) + "\n";
+    pvtest::WriteBytes(job / "LINE1.gsi", raw);
+    s->textAnswers = {(job / "LINE1.gsi").string()};
+    s->messageAnswers = {MsgResult::No};
+    Trigger("mnuTransRaw");
+    QCOMPARE(Q(Messages().at(0)), QString(".lvl file created.\r\nWould you like to check it now?"));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.gsi")), Q(raw));
+    const std::vector<std::string> expected = {"LINE1.gsi", "LINE1.lvl", "LINE1_raw.err",
+                                               "Observers.txt"};
+    QVERIFY(FolderNames(job) == expected);
+    QVERIFY(!fs::exists(ScratchFolder() / "LINE1GSI8.gsi"));
+    const std::string lvl = pvtest::ReadBytes(job / "LINE1.lvl");
+    QVERIFY2(lvl.find("\r\nB JQP") != std::string::npos && lvl.find("\r\nE   13") != std::string::npos,
+             lvl.c_str());
+    QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString("gsi"));
+    QCOMPARE(Q(GetSetting("Lumbrate", "Settings", "LastDirectory", "")), Q(job.string() + "/"));
+    QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "")), QString("123456"));
+  }
+
+  // The preparation stops at a record it does not know, naming its line; its
+  // message is the translation's failure and nothing is written.
+  void leicaPreparationFailureNamesTheLine() {
+    const std::string raw = Gsi16Running()[1] + "\r\n*21....+0000000000000001 \r\n";
+    pvtest::WriteBytes(job / "LINE1.gsi", raw);
     s->textAnswers = {(job / "LINE1.gsi").string()};
     s->messageAnswers = {MsgResult::Ok};
     Trigger("mnuTransRaw");
-    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1GSI8.gsi")),
-             QString("410001+00000002 42....+00123456 \r\n"));
-    QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString("gsi"));
-    QCOMPARE(Q(GetSetting("Lumbrate", "Settings", "LastDirectory", "")), Q(job.string() + "/"));
-    QCOMPARE(Q(Messages().back()), QString("Invalid record type encountered!"));
+    QCOMPARE(Q(Messages().back()), QString("Line 2: Invalid record type encountered!"));
     QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
-    QVERIFY(!fs::exists(job / "LINE1.lvl"));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.gsi")), Q(raw));
+    const std::vector<std::string> expected = {"LINE1.gsi", "Observers.txt"};
+    QVERIFY(FolderNames(job) == expected);
+  }
+
+  // A truncated file (the running's station line and end never came) and a
+  // file without a single running are failures: the message names the last
+  // line, no .lvl is written, no check is offered, and the defaults the file
+  // would have set are neither kept nor stored.
+  void noCompleteRunningIsAFailure() {
+    struct Case {
+      const char* menu;
+      const char* file;
+      std::string bytes;
+      const char* title;
+      long lastLine;
+    } cases[] = {
+        {"mnuTransRaw", "LINE1.gsi", JoinLf(Gsi16Running(), 6), "Translate Leica File", 6},
+        {"mnuTransTopcon", "LINE1.lev",
+         std::string(kTopconJob).substr(0, std::string(kTopconJob).find("w,1")),
+         "Translate Raw Topcon File", 5},
+    };
+    for (const Case& c : cases) {
+      const std::string before = GetSetting(kTitle, "Defaults", "InstSerial", "unset");
+      LvlDefaults().txtInstSerial = "999";
+      pvtest::WriteBytes(job / c.file, c.bytes);
+      s->asked.clear();
+      s->textAnswers = {(job / c.file).string(), "5"};  // the file, a collimation
+      s->messageAnswers = {MsgResult::Ok};
+      Trigger(c.menu);
+      QCOMPARE(Messages().size(), std::size_t(1));
+      QCOMPARE(Q(Messages().at(0)),
+               Q("Line " + std::to_string(c.lastLine) +
+                 ": the file ends without a complete running (a B record closed by an E "
+                 "record).\r\nNo .lvl file was written."));
+      QCOMPARE(Q(s->asked.back().title), QString(c.title));
+      QVERIFY(!fs::exists(job / "LINE1.lvl"));
+      QCOMPARE(checks, 0);
+      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("999"));
+      QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "unset")), Q(before));
+      QCOMPARE(Q(pvtest::ReadBytes(job / c.file)), Q(c.bytes));
+      fs::remove(job / c.file);
+    }
   }
 
   // The .hgf command tests the text format before the defaults dialog: a
-  // Unix file is converted in place, an empty one stops the command.
+  // Unix file goes on as it stands (never rewritten), an empty one stops the
+  // command.
   void hgfTextFormatBeforeTheDefaults() {
     SaveSetting("Lumbrate", "Settings", "LastDirectory", job.string() + "/");
     pvtest::WriteBytes(job / "LINE1.lst", "a\nb\n");
@@ -245,7 +354,7 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(s->fileRequests.at(0).folder), Q(job.string() + "/"));
     QCOMPARE(Q(s->fileRequests.at(0).title), QString("Open .hgf File"));
     QCOMPARE(defaultsShown, 1);
-    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lst")), QString("a\r\nb\r\n"));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.lst")), QString("a\nb\n"));
     QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString(".hgf"));
 
     pvtest::WriteBytes(job / "LINE2.lst", "");

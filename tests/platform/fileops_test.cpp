@@ -143,8 +143,8 @@ TEST_F(FileOps, FailedRenameRestoresOldFileAndReportsIt) {
     });
     const std::string why = ReplaceFileSafely(f, "new content", mode);
     SetReplaceFailHook({});
-    EXPECT_NE(why.find("Read-only file system"), std::string::npos) << why;
-    EXPECT_NE(why.find("proj.des"), std::string::npos) << why;
+    // The message names the user's file, not the scratch file.
+    EXPECT_EQ(why, "Unable to replace " + f.string() + ": Read-only file system");
     EXPECT_EQ(ReadBytes(f), old);
     EXPECT_TRUE(Trashed().empty());
     EXPECT_TRUE(fs::is_empty(TrashFolder() / "info"));
@@ -186,10 +186,14 @@ TEST_F(FileOps, FailedWriteChangesNothing) {
     return step == "write" ? std::string("No space left on device") : std::string();
   });
   const std::string why = ReplaceFileSafely(f, "new");
-  EXPECT_NE(why.find("No space left on device"), std::string::npos) << why;
+  EXPECT_EQ(why, "Unable to write " + f.string() + ": No space left on device");
   EXPECT_EQ(ReadBytes(f), "old");
   EXPECT_EQ(Names(), std::set<std::string>{"x.txt"});
   EXPECT_TRUE(Trashed().empty());
+  // Files replaced together name the file too.
+  EXPECT_EQ(ReplaceFilesTogether({{f, "new"}}),
+            "Unable to write " + f.string() + ": No space left on device");
+  SetReplaceFailHook({});
 }
 
 // A folder in the target's place is refused before anything is written:

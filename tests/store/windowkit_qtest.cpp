@@ -1,6 +1,8 @@
 // The window kit every form uses: the field-binding table and the placement
 // helper.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -185,6 +187,52 @@ class WindowKitTest : public QObject {
     RestorePlacement(&other, p);
     QCOMPARE(other.pos(), QPoint(40, 30));
     QCOMPARE(other.width(), 300);
+  }
+
+  // A restored or centred place never puts the window, its title bar
+  // included, outside the available screen; a window larger than the
+  // screen is made to fit.
+  void placementsAreKeptOnTheAvailableScreen() {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    DeleteSetting(kApp, "frmKit4");
+    const WindowPlacement p{kApp, "frmKit4", true, 3000, 1500};
+    struct Case {
+      const char* top;
+      const char* left;
+      QPoint expected;
+    } cases[] = {
+        {"-3000", "-1500", avail.topLeft()},
+        {"900000", "900000", QPoint(avail.right() + 1 - 200, avail.bottom() + 1 - 100)},
+        {"450", "600", QPoint(avail.x() + 40, avail.y() + 30)},
+    };
+    for (const Case& c : cases) {
+      SaveSetting(kApp, "frmKit4", "Top", c.top);
+      SaveSetting(kApp, "frmKit4", "Left", c.left);
+      QWidget w;
+      RestorePlacement(&w, p);
+      QCOMPARE(w.size(), QSize(200, 100));
+      QCOMPARE(w.pos(), c.expected);
+    }
+    // Larger than the screen, restored or centred: made to fit, on it.
+    SaveSetting(kApp, "frmKit4", "Top", "-600");
+    SaveSetting(kApp, "frmKit4", "Height", std::to_string((avail.height() + 300) * kTwipsPerPixel));
+    QWidget tall;
+    RestorePlacement(&tall, p);
+    QCOMPARE(tall.y(), avail.y());
+    QVERIFY(tall.height() <= avail.height());
+    QWidget centred;
+    centred.resize(avail.width() + 100, avail.height() + 100);
+    CentreOnScreen(&centred);
+    QCOMPARE(centred.pos(), avail.topLeft());
+    QCOMPARE(centred.size(), avail.size());
+    const WindowPlacement middle{kApp, "frmKit5", false, 0, 0,
+                                 WindowPlacement::FirstPlace::CentreOnScreen};
+    DeleteSetting(kApp, "frmKit5");
+    QWidget big;
+    big.resize(avail.width() / 2, avail.height() + 200);
+    RestorePlacement(&big, middle);
+    QCOMPARE(big.y(), avail.y());
+    DeleteSetting(kApp, "frmKit4");
   }
 
   void nothingSavedWhileMaximised() {

@@ -595,6 +595,12 @@ void frmEdit::mnuFilePrint_Click() {
 }
 
 void frmEdit::mnuCloseEditor_Click() {
+  // A viewer only shows: nothing in it can change, so nothing is asked.
+  if (EditModeOf(EditFileMode) == EditMode::View) {
+    ChangesNotSaved = false;
+    HideWindow();
+    return;
+  }
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
   // A read-only text cannot have changed: a viewer that only shows never
   // asks to save, whatever keys were pressed in it.

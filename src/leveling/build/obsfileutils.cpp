@@ -69,6 +69,18 @@ void NeighborTable::Add(int point, int neighbour) {
   lists_[static_cast<std::size_t>(point - low_)].push_back(neighbour);
 }
 
+std::string FindUnreadableLine(const std::vector<std::string>& ObsRecords,
+                               const std::string& fileName) {
+  for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
+    const std::string& line = ObsRecords[n];
+    if (TrimBlanks(line).empty()) continue;
+    if (line.size() >= 10 && line[6] == '*' && line[9] == '*') continue;
+    return "Line " + std::to_string(n) + " of " + fileName + " is not an observation record:\r\n" +
+           line;
+  }
+  return "";
+}
+
 // ---- ReadVertObsFile ------------------------------------------------------------
 
 std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,

@@ -53,6 +53,14 @@ class NeighborTable {
 std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
                             std::vector<std::string>& PointEquipRecords);
 
+// The first line of `ObsRecords` (element 0 empty) that is not a record: a
+// line that is not blank yet lacks the "*" of column 7 or of column 10 (a
+// fragment of a broken line, a stray text). Returns "" when every line reads
+// as a record, else "Line <n> of <file> is not an observation record:",
+// CR LF and the line as it stands.
+std::string FindUnreadableLine(const std::vector<std::string>& ObsRecords,
+                               const std::string& fileName);
+
 // The length in kilometres of a running that carries stadia sums instead of
 // a length: (SumOfBSStadia + SumOfFSStadia) / 2500.
 double StadiaLengthKm(const VertObsRecord& running);

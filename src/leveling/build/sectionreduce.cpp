@@ -148,11 +148,8 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
            " is outside the part!";
 
   AbstractOutput& out = ctx.out;
-  // The error exit: the message once, titled as the reduction, then stop.
-  const auto fail = [&](const std::string& ErrMsg) {
-    ctx.prompts.message(ErrMsg + "\r\n", MsgButtons::Ok, MsgIcon::None, kGetSectionInfoTitle);
-    return ErrMsg;
-  };
+  // The error exit: the message goes back to the caller, which shows it.
+  const auto fail = [](const std::string& ErrMsg) { return ErrMsg; };
 
   // The section's lines: 1 dashes, 2 from point, 3 to point, then 43 blanks.
   std::vector<std::string> Lines(12, std::string(kHeadWidth, ' '));

@@ -10,11 +10,10 @@
 //  - What the reduction writes is appended to the texts of AbstractOutput;
 //    the caller puts them on disk. Nothing here touches a file.
 //  - A failure returns its message: the section's values are then not worked
-//    out and must not reach a section record (the caller stops). Before it
-//    returns a failure found while reducing, the reduction shows it once,
-//    titled "Get Section Info-Landscape", through the prompts it is given;
-//    the two questions of a running (stadia factor, rod units per metre) go
-//    the same way.
+//    out and must not reach a section record (the caller stops and shows
+//    it, once; the reduction shows nothing). The two questions of a running
+//    (stadia factor, rod units per metre) go through the prompts it is
+//    given.
 //  - Equipment sets (equipment.h) run through the whole abstract: the
 //    caller empties them at its start. The rod constants of the last
 //    look-up and sngRodUnitsPerM last between sections.

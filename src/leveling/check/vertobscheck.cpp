@@ -243,10 +243,9 @@ void VertObsChecker::EndOfFileChecks() {
       numbers.clear();
     }
   }
-  if (!numbers.empty()) {
-    listing.Line(numbers);
-    listing.Line();
-  }
+  // What is left, if anything, then an empty line, also when none is listed.
+  if (!numbers.empty()) listing.Line(numbers);
+  listing.Line();
 
   // Points without runnings, without section records, with too few runnings.
   NeighborTable intNeighbors;
@@ -367,4 +366,9 @@ std::string VertObsChecker::Stamp(const std::string& path) {
 VertObsCheckResult CheckVertObsFile(const VertObsCheckOptions& options) {
   VertObsChecker checker(options);
   return checker.Run();
+}
+
+std::string CheckCompleteMessage(const VertObsCheckResult& result) {
+  return "File checking complete.\r\n" + FormatNumber(result.lngErrors, " ####0") +
+         " errors.\r\n" + FormatNumber(result.lngWarnings, " ####0") + " warnings.";
 }

@@ -63,6 +63,11 @@ struct VertObsCheckResult {
 // last stamp record written.
 VertObsCheckResult CheckVertObsFile(const VertObsCheckOptions& options);
 
+// The message shown after a check that ran to its end: "File checking
+// complete." CR LF, the error count as " ####0" and " errors.", CR LF, the
+// warning count the same way and " warnings.".
+std::string CheckCompleteMessage(const VertObsCheckResult& result);
+
 // The listing's name for a checked file: the path without its last four
 // characters, then "_hgz.err".
 std::string HgzListingName(const std::string& checkedPath);

@@ -26,6 +26,12 @@ constexpr VertObsColumn Col(const std::array<VertObsColumn, N>& table, std::stri
 constexpr TvlEditorRow Fld(VertObsColumn c, std::string_view caption, std::string_view tip = "") {
   return {true, caption, c.start, c.width, c.fieldClass, tip, "", false, "", W::Field, c.width, ""};
 }
+// A number the record right-justifies, written as typed, right-aligned.
+constexpr TvlEditorRow Num(VertObsColumn c, std::string_view caption, std::string_view tip = "") {
+  TvlEditorRow r = Fld(c, caption, tip);
+  r.write = W::Right;
+  return r;
+}
 // An item written narrower than it is shown.
 constexpr TvlEditorRow FldCut(VertObsColumn c, std::string_view caption, int written) {
   TvlEditorRow r = Fld(c, caption);
@@ -65,6 +71,7 @@ constexpr TvlEditorRow GapText(std::string_view text) {
 constexpr int WrittenWidth(const TvlEditorRow& r) {
   switch (r.write) {
     case W::Field:
+    case W::Right:
     case W::Blanks:
       return r.writeWidth;
     case W::Format:
@@ -214,7 +221,7 @@ constexpr auto kEquipmentRows = std::to_array<TvlEditorRow>({
     Fld(Col(kEquipmentColumns, "LowerProbeHt"), "Lower Probe Ht in CM (nnn)"),
     Fld(Col(kEquipmentColumns, "MiddleProbeHt"), "Middle Probe Ht in CM (nnn)"),
     Gap(2),
-    Fld(Col(kEquipmentColumns, "TanOfCollError"), "Tan of Coll Error X 1000"),
+    Num(Col(kEquipmentColumns, "TanOfCollError"), "Tan of Coll Error X 1000"),
     Fld(Col(kEquipmentColumns, "TimeZoneIndicator"), "Time Zone Indicator (a)"),
     Fmt(Col(kEquipmentColumns, "TimeOfColl"), "Time of Coll. (hhmm)", "0000"),
     Gap(6),
@@ -235,7 +242,7 @@ constexpr auto kRunningRows = std::to_array<TvlEditorRow>({
         "0-Calm, 1-Lt wind, 2-Strong wind"),
     Fld(Col(kRunningColumns, "SunIndicator"), "Sun Indicator (0,1,2)",
         "0-Overcast, 1-Partly cloudy, 2-Clear"),
-    Fld(Col(kRunningColumns, "NumberOfSetups"), "Number of Setups (nnn)"),
+    Num(Col(kRunningColumns, "NumberOfSetups"), "Number of Setups (nnn)"),
     Fld(Col(kRunningColumns, "StadiaIntervalCode"), "Stadia Int. Code (H,F)",
         "H-Half stadia, F-Full stadia"),
     Fmt(Col(kRunningColumns, "SumOfBSStadia"), "Sum of BS Stadia Inter.", "#####"),
@@ -512,6 +519,14 @@ std::string RebuildTvlRecord(const TvlEditorLayout& layout, std::string_view lin
       case W::Field:
         piece = PadField(text, r.writeWidth);
         break;
+      case W::Right: {
+        const std::string t = TrimBlanks(BlankNuls(text));
+        if (t.size() > static_cast<std::size_t>(r.writeWidth))
+          refusal = std::string(r.caption) + ": \"" + t + "\" does not fit in " + ColumnsText(r) + ".";
+        else
+          piece = std::string(static_cast<std::size_t>(r.writeWidth) - t.size(), ' ') + t;
+        break;
+      }
       case W::Format:
         piece = PadFormat(BlankNuls(text), r.text);
         if (piece.size() > r.text.size())

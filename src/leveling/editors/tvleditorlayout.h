@@ -16,7 +16,8 @@
 //    pattern is blanks of the pattern's width. The record code is written in
 //    exactly two columns.
 //  - Letter case is never changed by the rebuild; PadField items are trimmed
-//    and left-aligned, PadFormat items right-aligned.
+//    and left-aligned, PadFormat and Right items right-aligned (a number the
+//    record right-justifies keeps its place: "  4" stays "  4").
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 // How a row goes into the rebuilt record.
 enum class TvlWrite {
   Field,    // PadField to writeWidth: trimmed, left-aligned, cut
+  Right,    // a number kept as typed: trimmed, right-aligned to writeWidth;
+            // a wider text refuses the record
   Format,   // PadFormat with the pattern: right-aligned, blanks when empty
   Pattern,  // the plain pattern ("000"): zero-filled to the pattern's width
   Literal,  // the fixed text `text`

@@ -205,5 +205,6 @@ void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
   XmlTranslation translation;
   ErrMsg = translation.Run(text);
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "");
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "",
+                                LastLineNumber(lines));
 }

@@ -223,6 +223,7 @@ void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string
   HgfTranslation translation;
   ErrMsg = translation.Run(lines);
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(), true);
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
+                                LastLineNumber(lines), true);
   if (ErrMsg.empty()) ErrMsg = translation.zoneMessage();
 }

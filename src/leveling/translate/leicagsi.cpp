@@ -1,5 +1,6 @@
 #include "leveling/translate/leicagsi.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -59,9 +60,9 @@ struct Sight {
 
 class GsiTranslation {
  public:
-  GsiTranslation(const std::vector<std::string>& lines, const ObserverTable& observers,
-                 PromptSink& prompts)
-      : lines_(lines), observers_(observers), prompts_(prompts) {}
+  GsiTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+                 const ObserverTable& observers, PromptSink& prompts)
+      : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
   // The "+" check and the layout; false with `ErrMsg` set for a file that is
   // not a GSI file.
@@ -72,7 +73,7 @@ class GsiTranslation {
       if (Cols(line, 7, 7) != "+") {
         // The number stands with a leading blank, as numbers were written.
         ErrMsg = "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  " +
-                 std::to_string(i + 1) + " )";
+                 std::to_string(fileLines_[i]) + " )";
         return false;
       }
       if (Cols(line, 1, 2) == "41" && Cols(line, 8, 8) != "?" && Cols(line, 12, 15) == "9999" &&
@@ -151,7 +152,9 @@ class GsiTranslation {
 
  private:
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = "Line " + std::to_string(i_ + 1) + ": " + why;
+    if (!failure_.empty()) return;
+    const std::size_t at = std::min(i_, lines_.size() - 1);
+    failure_ = "Line " + std::to_string(lines_.empty() ? 0 : fileLines_[at]) + ": " + why;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
@@ -383,7 +386,6 @@ class GsiTranslation {
     collimation_ = CollimationPerMetre(Val(Cols(line, 39, 47)) / 10);
     Rod(StripLeadingZeros(Cols(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
     Rod(StripLeadingZeros(Cols(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
-    SaveDefaults();
     Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
     iWritten_ = true;
     // A start block right after gives this running's start values ahead of
@@ -466,6 +468,7 @@ class GsiTranslation {
   }
 
   const std::vector<std::string>& lines_;
+  const std::vector<long>& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
   bool extended_ = false;
@@ -501,9 +504,16 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   std::vector<std::string> read, lines;
   ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, read);
   if (!ErrMsg.empty()) return;
-  CompactNonBlank(read, lines, ErrMsg);
-  if (!ErrMsg.empty()) return;
-  GsiTranslation translation(lines, observers, prompts);
+  // Blank lines are passed over; each kept line remembers its number for
+  // messages.
+  std::vector<long> fileLines;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!TrimBlanks(read[i]).empty()) {
+      lines.push_back(std::move(read[i]));
+      fileLines.push_back(static_cast<long>(i + 1));
+    }
+  const long lastLine = fileLines.empty() ? 0 : fileLines.back();
+  GsiTranslation translation(lines, fileLines, observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
   if (failure.empty()) failure = translation.ThirdPass();
@@ -511,16 +521,13 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
     ErrMsg = failure + "\r\n" + translation.lookupText();
     return;
   }
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
+                                lastLine);
 }
 
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg) {
   ErrMsg.clear();
-  // A failed conversion is not reported: the lines read the same either way.
-  if (FileKind(gsi16Path) == kFileKindUnix) {
-    std::string unused;
-    UnixToDosFile(gsi16Path, unused);
-  }
+  // The GSI-16 file is only read (CR LF and LF alike).
   std::string bytes;
   ErrMsg = ReadWholeFile(gsi16Path, bytes);
   if (!ErrMsg.empty()) {
@@ -541,7 +548,10 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string head = Cols(line, 1, 3);
-    if (head == "*11") {
+    // A blank line stays an empty line, so the lines keep their numbers.
+    if (TrimBlanks(line).empty()) {
+      out += "\r\n";
+    } else if (head == "*11") {
       const std::string index2 = Cols(line, 26, 27);
       if (!IsNumericText(index2)) {
         ErrMsg = "Line " + std::to_string(i + 1) + ": no word index in columns 26-27.";
@@ -551,8 +561,8 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
     } else if (head == "*41") {
       out += convert(line, Cols(line, 9, 24) == "00000000?......1" ? 1 : 9) + "\r\n";
     } else {
-      ErrMsg = "Invalid record type encountered!";
-      break;
+      ErrMsg = "Line " + std::to_string(i + 1) + ": Invalid record type encountered!";
+      return;
     }
   }
   const std::string why = ReplaceFileSafely(std::filesystem::path(gsi8Path), out);

@@ -24,7 +24,9 @@
 //    holds setups, whatever its height difference sums to.
 //  - A serial missing from the equipment tables leaves its code boxes blank
 //    and is listed.
-//  - Nothing is written unless the whole file translates (rawtranslate.h).
+//  - Nothing is written unless the whole file translates (rawtranslate.h);
+//    the working defaults are changed, not stored: the caller stores them
+//    after a translation that succeeded.
 #include <string>
 
 #include "platform/prompts.h"
@@ -35,8 +37,10 @@
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                        std::string& ErrMsg, PromptSink& prompts);
 
-// Rewrites the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
-// `gsi8Path`, keeping the low-order 8 data characters of each converted
-// word. `ErrMsg` is "" on success; "Invalid record type encountered!" at a
-// line beginning neither "*11" nor "*41" (the lines before it are written).
+// Writes the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
+// `gsi8Path` (a scratch file: the GSI-16 file is only read), keeping the
+// low-order 8 data characters of each converted word; a blank line stays an
+// empty line, so both files number their lines alike. `ErrMsg` is "" on
+// success; "Line <n>: Invalid record type encountered!" at a line beginning
+// neither "*11" nor "*41" (nothing is written then).
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg);

@@ -4,6 +4,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
@@ -232,6 +233,7 @@ void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string
   LoopmarkTranslation translation(std::move(tokens), observers, prompts);
   ErrMsg = translation.Run();
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "");
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "",
+                                LastLineNumber(SplitLines(text)));
   if (ErrMsg.empty()) ErrMsg = translation.lookupText();
 }

@@ -96,9 +96,36 @@ std::string ListingRLine(long lineNumber, std::string_view text) {
   return "R " + std::to_string(lineNumber) + " " + std::string(text);
 }
 
+bool HoldsCompleteRunning(std::string_view lvlText) {
+  bool open = false;
+  std::size_t start = 0;
+  while (start < lvlText.size()) {
+    std::size_t end = lvlText.find('\n', start);
+    if (end == std::string_view::npos) end = lvlText.size();
+    const char letter = lvlText[start];
+    if (letter == 'B') open = true;
+    else if (letter == 'E' && open) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string NoCompleteRunningMessage(long lastLine) {
+  return "Line " + std::to_string(lastLine) +
+         ": the file ends without a complete running (a B record closed by an E record).\r\n"
+         "No .lvl file was written.";
+}
+
+long LastLineNumber(const std::vector<std::string>& lines) {
+  for (std::size_t i = lines.size(); i > 0; --i)
+    if (!TrimBlanks(lines[i - 1]).empty()) return static_cast<long>(i);
+  return 0;
+}
+
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
-                                  bool dropEmptyListing) {
+                                  long lastLine, bool dropEmptyListing) {
+  if (!HoldsCompleteRunning(lvlText)) return NoCompleteRunningMessage(lastLine);
   std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
   if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
   if (dropEmptyListing && listing.empty()) {

@@ -8,7 +8,12 @@
 //  - A translator builds the whole .lvl text and listing in memory and hands
 //    them to WriteTranslationFiles at the end: after any failure the old
 //    files are whole (or absent) and success is reported only with the
-//    complete new ones. A failure before the end writes nothing at all.
+//    complete new ones. A failure before the end writes nothing at all, and
+//    neither does a file that gives no complete running (a truncated file,
+//    a file of some other instrument).
+//  - A translator never writes to the raw file it reads, and its failure
+//    text names the raw file's line it stopped at ("Line 12: ...").
+//  - Empty and blank lines of a raw file are passed over.
 //  - Observers.txt: columns 1-3 the number (0-999), columns 5-8 the height
 //    text (kept as it stands, four characters), the name from column 10;
 //    a later line with the same number replaces an earlier one; blank
@@ -68,14 +73,28 @@ std::string StoredTempScale();
 // each side, and the text ("R 57 MULTIPLE BACKSIGHT RECORD").
 std::string ListingRLine(long lineNumber, std::string_view text);
 
+// Whether a field file's text holds a complete running: a B record closed
+// by a later E record.
+bool HoldsCompleteRunning(std::string_view lvlText);
+
+// The failure of a translation that read its file to the end (`lastLine`,
+// the number of the raw file's last line) without a complete running.
+std::string NoCompleteRunningMessage(long lastLine);
+
+// The number (from 1) of the last line of `lines` that is not blank; 0 when
+// there is none.
+long LastLineNumber(const std::vector<std::string>& lines);
+
 // Writes the finished field file, then the listing, each through the safe
 // replacement (the old version goes to the recycle bin). Returns "" or
-// "Unable to create <path>!" followed by CR LF and the reason. With
-// `dropEmptyListing` an empty listing is not written and an old one is
+// "Unable to create <path>!" followed by CR LF and the reason. A field file
+// without a complete running is not written at all: the answer is then
+// NoCompleteRunningMessage(lastLine), and the old files stay as they were.
+// With `dropEmptyListing` an empty listing is not written and an old one is
 // deleted.
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
-                                  bool dropEmptyListing = false);
+                                  long lastLine, bool dropEmptyListing = false);
 
 // The start of a translation whose current folder is the field file's:
 // Observers.txt from `lvlPath`'s folder (else the support folder), then the

@@ -33,8 +33,9 @@ std::string_view Untagged(std::string_view field) { return MidText(field, 3); }
 
 class TdsTranslation {
  public:
-  TdsTranslation(const std::vector<std::string>& lines, const ObserverTable& observers)
-      : lines_(lines), observers_(observers) {}
+  TdsTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+                 const ObserverTable& observers)
+      : lines_(lines), observers_(observers), fileLines_(fileLines) {}
 
   // "" or the failure.
   std::string Run() {
@@ -42,7 +43,6 @@ class TdsTranslation {
     for (const std::string& line : lines_)
       if (StartsWith(line, "--33")) probesObserved_ = true;
     for (index_ = 0; index_ < lines_.size() && failure_.empty(); ++index_) {
-      if (lines_[index_].empty()) continue;
       fields_ = SplitFields(lines_[index_]);
       Handle();
     }
@@ -54,7 +54,7 @@ class TdsTranslation {
 
  private:
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = "Line " + std::to_string(index_ + 1) + ": " + why;
+    if (failure_.empty()) failure_ = "Line " + std::to_string(fileLines_[index_]) + ": " + why;
   }
   // Field k of the current record, or a failure naming it.
   bool Need(std::size_t k) {
@@ -223,6 +223,7 @@ class TdsTranslation {
 
   const std::vector<std::string>& lines_;
   const ObserverTable& observers_;
+  const std::vector<long>& fileLines_;  // the raw file's line number of each line
   std::size_t index_ = 0;
   std::vector<std::string> fields_;
   std::string failure_, lvl_, listing_;
@@ -253,9 +254,18 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
   ObserverTable observers;
   ErrMsg = LoadObserverTable(observers, "");
   if (!ErrMsg.empty()) return;
-  std::vector<std::string> lines;
-  ReadLines(rawPath, lines, ErrMsg);
+  std::vector<std::string> read;
+  ReadLines(rawPath, read, ErrMsg);
   if (!ErrMsg.empty()) return;
+  // Blank lines are passed over; each kept line remembers its number for
+  // messages.
+  std::vector<std::string> lines;
+  std::vector<long> fileLines;
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (!TrimBlanks(read[i]).empty()) {
+      lines.push_back(std::move(read[i]));
+      fileLines.push_back(static_cast<long>(i + 1));
+    }
   bool valid = false;
   for (const std::string& line : lines)
     if (line.rfind("LB,", 0) == 0) valid = true;
@@ -263,8 +273,9 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
     ErrMsg = "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
     return;
   }
-  TdsTranslation translation(lines, observers);
+  TdsTranslation translation(lines, fileLines, observers);
   ErrMsg = translation.Run();
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
+                                fileLines.empty() ? 0 : fileLines.back());
 }

@@ -43,9 +43,9 @@ bool TemperatureWord(const std::vector<std::string>& fields, double& value) {
 
 class TopconTranslation {
  public:
-  TopconTranslation(const std::vector<std::string>& lines, const ObserverTable& observers,
-                    PromptSink& prompts)
-      : lines_(lines), observers_(observers), prompts_(prompts) {}
+  TopconTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+                    const ObserverTable& observers, PromptSink& prompts)
+      : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
   // False (with `ErrMsg`) for a file without "g" lines or a failure of the
   // first pass.
@@ -59,7 +59,7 @@ class TopconTranslation {
       const std::string& line = lines_[i];
       const char kind = line.empty() ? '\0' : line[0];
       const std::vector<std::string> f = SplitFields(line);
-      const std::string where = "Line " + std::to_string(i + 1) + ": ";
+      const std::string where = "Line " + std::to_string(fileLines_[i]) + ": ";
       if (kind == 'g') {
         valid = true;
       } else if (kind == 'b') {
@@ -119,8 +119,8 @@ class TopconTranslation {
   }
   bool NextLine(std::string& line) {
     if (next_ >= lines_.size()) return false;
+    lineNo_ = fileLines_[next_];
     line = lines_[next_++];
-    ++lineNo_;
     return true;
   }
   void Fail(const std::string& why) {
@@ -370,6 +370,7 @@ class TopconTranslation {
   }
 
   const std::vector<std::string>& lines_;
+  const std::vector<long>& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
   std::vector<float> startTemps_, endTemps_;  // by running number, from 1
@@ -428,21 +429,23 @@ void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& up
 
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                         std::string& ErrMsg, PromptSink& prompts) {
-  // A file with Unix line ends is rewritten with CR LF; a failed conversion
-  // is not reported, the lines read the same either way.
-  if (FileKind(rawPath) == kFileKindUnix) {
-    std::string unused;
-    UnixToDosFile(rawPath, unused);
-  }
+  // The raw file is only read: CR LF and Unix line ends read alike.
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
-  std::vector<std::string>& lines = in.lines;
-  // A last line end gives no line of its own.
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  TopconTranslation translation(lines, in.observers, prompts);
+  // Blank lines (a last line end's empty line too) are passed over; each
+  // kept line remembers its number for messages and the listing.
+  std::vector<std::string> lines;
+  std::vector<long> fileLines;
+  for (std::size_t i = 0; i < in.lines.size(); ++i)
+    if (!TrimBlanks(in.lines[i]).empty()) {
+      lines.push_back(std::move(in.lines[i]));
+      fileLines.push_back(static_cast<long>(i + 1));
+    }
+  TopconTranslation translation(lines, fileLines, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
+                                fileLines.empty() ? 0 : fileLines.back());
 }

@@ -22,7 +22,7 @@
 //    (the field file's) or the support folder; a serial not found leaves its
 //    code blank and is listed.
 //  - An invalid probe entry is listed and counts nowhere.
-//  - A raw file with Unix line ends is rewritten with CR LF first.
+//  - The raw file is only read; CR LF and Unix line ends read alike.
 //  - Nothing is written unless the whole file translates (rawtranslate.h).
 #include <string>
 

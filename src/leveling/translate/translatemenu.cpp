@@ -1,5 +1,7 @@
 #include "leveling/translate/translatemenu.h"
 
+#include <filesystem>
+
 #include "dfilecheck/lineconvert.h"
 #include "leveling/translate/dlxml.h"
 #include "leveling/translate/hgflist.h"
@@ -8,6 +10,8 @@
 #include "leveling/translate/tdsraw.h"
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
+#include "leveling/translate/leveldefaults.h"
+#include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "store/pathhelpers.h"
 
@@ -77,7 +81,7 @@ TranslateNames DeriveTranslateNames(const TranslateMember& m, const std::string&
   n.lvl = n.base + ".lvl";
   n.listing = n.base + m.listingSuffix;
   n.translated = m.translatedExt ? n.base + m.translatedExt : chosen;
-  n.gsi8 = n.base + "GSI8.gsi";
+  n.gsi8 = (ScratchFolder() / (BaseName(chosen) + "GSI8.gsi")).string();
   return n;
 }
 
@@ -106,15 +110,37 @@ bool IsGsi16File(const std::string& path) {
   return !bytes.empty() && bytes[0] == '*';
 }
 
+std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
+                           const TranslateNames& n, PromptSink& prompts) {
+  const LevelingDefaults before = LvlDefaults();
+  std::string ErrMsg;
+  std::string toTranslate = n.translated;
+  bool prepared = false;
+  if (m.prepareGsi16 && IsGsi16File(chosen)) {
+    std::string gsi16 = chosen, gsi8 = n.gsi8;
+    m.prepareGsi16(gsi16, gsi8, ErrMsg);
+    toTranslate = n.gsi8;
+    prepared = true;
+  }
+  if (ErrMsg.empty()) {
+    std::string lvl = n.lvl, listing = n.listing;
+    m.translate(toTranslate, lvl, listing, ErrMsg, prompts);
+  }
+  if (prepared) {
+    std::error_code ec;
+    std::filesystem::remove(n.gsi8, ec);
+    for (std::size_t at = ErrMsg.find(n.gsi8); at != std::string::npos;
+         at = ErrMsg.find(n.gsi8, at + chosen.size()))
+      ErrMsg.replace(at, n.gsi8.size(), chosen);
+  }
+  if (!ErrMsg.empty()) LvlDefaults() = before;
+  return ErrMsg;
+}
+
 HgfTest TestHgfTextFormat(const std::string& path, std::string& message, bool& critical) {
   message.clear();
   critical = false;
   const std::string kind = FileKind(path);
-  if (kind == kFileKindUnix) {
-    std::string unused;
-    UnixToDosFile(path, unused);
-    return HgfTest::GoOn;
-  }
   if (kind == kFileKindBinary) {
     message = kHgfBinaryMessage;
     return HgfTest::Stop;

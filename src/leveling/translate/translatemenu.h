@@ -66,7 +66,7 @@ struct TranslateNames {
   std::string lvl;         // base + ".lvl"
   std::string listing;     // base + the member's listing suffix
   std::string translated;  // the file handed to the translator
-  std::string gsi8;        // base + "GSI8.gsi" (Leica's prepared file)
+  std::string gsi8;        // <name>GSI8.gsi in the scratch folder (Leica's prepared file)
 };
 TranslateNames DeriveTranslateNames(const TranslateMember& m, const std::string& chosen);
 
@@ -82,9 +82,19 @@ std::string FormMessage(MessageForm form, const std::string& E, const std::strin
 // Whether a GSI file must be prepared first (its first line begins "*").
 bool IsGsi16File(const std::string& path);
 
-// The .hgf text-format test: a Unix text is converted to CR LF in place
-// (a failed conversion is passed over) and the command goes on; a binary or
-// empty file stops it with `message` (and `critical` for the empty one).
+// Runs member `m`'s translation of the chosen file (names as
+// DeriveTranslateNames gives them): a GSI-16 file is first prepared into
+// n.gsi8 in the scratch folder, removed again afterwards, then the translator
+// runs. The chosen file is only read, and nothing is written beside it but
+// the .lvl file and its listing. After a failure the working leveling
+// defaults are as they were before the translation. Returns ErrMsg ("" on
+// success), in which a scratch file is named by the chosen file's name.
+std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
+                           const TranslateNames& n, PromptSink& prompts);
+
+// The .hgf text-format test: a Unix text goes on as it is (it reads alike;
+// the file is never rewritten); a binary or empty file stops the command
+// with `message` (and `critical` for the empty one).
 enum class HgfTest { GoOn, Stop };
 HgfTest TestHgfTextFormat(const std::string& path, std::string& message, bool& critical);
 

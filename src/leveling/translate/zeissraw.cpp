@@ -602,6 +602,7 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
   std::vector<std::string>& read = in.lines;
+  const long lastLine = LastLineNumber(read);
   // Blank lines are dropped; each kept line remembers its number for messages.
   std::vector<std::string> lines;
   std::vector<long> fileLines;
@@ -622,6 +623,7 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   }
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing());
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
+                                lastLine);
   if (ErrMsg.empty()) ErrMsg = translation.collimationFault();
 }

@@ -72,6 +72,20 @@ void frmMain::mnuCreateAbs_Click() {
     abstractRun_ = std::make_unique<AbstractRun>();
     AbstractNetwork& net = abstractRun_->net;
 
+    // A line of the observation file that is not a record (a broken running
+    // line, a stray fragment) stops the command before anything is written:
+    // the abstract would pass over that running and the renumbering would
+    // give the fragment a sequence number.
+    {
+      std::vector<std::string> lines, equipment;
+      if (ReadVertObsFile(lines, equipment).empty()) {
+        const std::string path =
+            TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+        if (std::string bad = FindUnreadableLine(lines, path); !bad.empty())
+          return stop(bad + "\r\n\r\nNothing was written.", kCreateAbstractTitle);
+      }
+    }
+
     // 2. Scratch file of the *43* records and the error listing.
     std::error_code ec;
     const std::filesystem::path records43 = ScratchFolder() / k43RecordsFileName;
@@ -217,17 +231,20 @@ void frmMain::mnuCreateAbs_Click() {
     if (net.intZeroAttachedTo >= 0 && net.intEndPoint == realStart)
       net.dblCumHeight[net.Slot(realStart)] = net.dblCumHeight[net.Slot(net.intStartPoint)];
 
-    // What the sections wrote so far goes to disk, also when one fails.
-    const auto writeListings = [&]() -> std::string {
+    // What the sections wrote so far goes to disk, also when one fails; the
+    // field abstract only whole (a failed one leaves the old .abs as it was).
+    const auto writeListings = [&](bool whole) -> std::string {
       const std::pair<std::string, const std::string*> files[] = {
           {strAbsFileName, &out.abs},
           {(scratch / k30RecFileName).string(), &records30},
           {(scratch / k43RecordsFileName).string(), &out.records43},
           {strErrFileName, &out.errList},
           {(scratch / kDistancesFileName).string(), &out.distances}};
-      for (const auto& [path, text] : files)
+      for (const auto& [path, text] : files) {
+        if (!whole && path == strAbsFileName) continue;
         if (std::string error = ReplaceFileSafely(path, *text, OldVersion::Delete); !error.empty())
           return error;
+      }
       return "";
     };
 
@@ -244,14 +261,14 @@ void frmMain::mnuCreateAbs_Click() {
       if (std::string ErrMsg = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k], intSectionCount,
                                                   net, seg, ctx, records30);
           !ErrMsg.empty()) {
-        const std::string error = writeListings();
+        const std::string error = writeListings(false);
         if (ErrMsg.find("invalid angle") != std::string::npos)
           ErrMsg = "Invalid Lat/Lon on a point or points!";
         return stop(error.empty() ? ErrMsg : ErrMsg + "\r\n" + error);
       }
     }
     out.abs += AbsAppendixText(net, segmentsText, out.distances);
-    if (std::string error = writeListings(); !error.empty()) return stop(error);
+    if (std::string error = writeListings(true); !error.empty()) return stop(error);
 
     // 16. The new *30* records, the rebuilt *43* records and the renumbering
     // make the new observation file, which replaces the old one whole.

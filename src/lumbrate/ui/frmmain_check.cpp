@@ -101,9 +101,7 @@ void frmMain::mnuChkVObs_Click() {
   if (r.lngErrNumber == kCheckNotVertObs)
     MsgBox(r.message, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
 
-  MsgBox("File checking complete.\r\n" + FormatNumber(r.lngErrors, " ####0") + " errors.\r\n" +
-             FormatNumber(r.lngWarnings, " ####0") + " warnings.",
-         MsgButtons::Ok, MsgIcon::None, kCheckHgzTitle);
+  MsgBox(CheckCompleteMessage(r), MsgButtons::Ok, MsgIcon::None, kCheckHgzTitle);
   ViewFile(strErrFileName, 0, 80);
 
   if (inHouse && r.lngErrNumber == kCheckOk && r.lngErrors == 0) {

@@ -1,5 +1,6 @@
 // The recent pairs, File New and File Open of an observation file, and the
 // description file paired with it.
+#include <array>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -194,11 +195,13 @@ void frmMain::mnuFileNewHgz_Click() {
     strProjTitle.clear();
     SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
     SyncSettings(kTitle);
+    const std::array<std::string, 9> previousNames = {
+        strAbsFileName, strAdjFileName, strBmsFileName, strBokFileName, strNmoFileName,
+        strSttFileName, strTransmitFileName, strProjRptFileName, strRILoadFileName};
     SetObsFileNames(path, ObsFileEvent::Created);
 
     std::string Ext, DFile;
     GetDescripFname(Ext, DFile);
-    AddToMRUPairs(path, DFile);
 
     // The project forms; the record is built from the first one's boxes as
     // they were left (Esc unloads it, so they are read at once).
@@ -223,6 +226,14 @@ void frmMain::mnuFileNewHgz_Click() {
     // An existing file goes to the recycle bin as the new one takes its place.
     const std::string why = ReplaceFileSafely(fs::path(path), record, OldVersion::ToRecycleBin);
     if (!why.empty()) {
+      // The file was not made: the title, the recent files and the names
+      // keep the file open before.
+      strVertObsFileName = previousPath;
+      setWindowTitle(previousCaption);
+      std::string* names[] = {&strAbsFileName,      &strAdjFileName,     &strBmsFileName,
+                              &strBokFileName,      &strNmoFileName,     &strSttFileName,
+                              &strTransmitFileName, &strProjRptFileName, &strRILoadFileName};
+      for (std::size_t i = 0; i < previousNames.size(); ++i) *names[i] = previousNames[i];
       if (why.find(kRecycleBinFailure) != std::string::npos) {
         stepText = "Unable to save original .hgz file to recycle bin!";
         throw std::runtime_error(WithoutBinLine(why));
@@ -231,6 +242,7 @@ void frmMain::mnuFileNewHgz_Click() {
       throw std::runtime_error(why);
     }
     lngSeqNo += 10;
+    AddToMRUPairs(path, DFile);
 
     EnableObsFileMenus();
     centralWidget()->update();
@@ -282,13 +294,21 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   // What a command killed part way left beside the file goes (its own
   // scratch files only).
   RemoveScratchFilesBeside(path);
-  // The present version stays in the recycle bin.
-  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
-    throw std::runtime_error(why);
-  // A failed conversion leaves the file as it was; the reader takes both
-  // kinds of line end.
-  std::string unused;
-  UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
+  // The present version stays in the recycle bin. A file that cannot be
+  // written where it lies (read-only media, a folder without write
+  // permission) is opened for viewing as it stands: every command that would
+  // change it is refused by its own write, naming the file.
+  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
+    if (why.find(kRecycleBinFailure) != std::string::npos) throw std::runtime_error(why);
+    MsgBox(path + " cannot be written where it lies:\r\n" + why +
+               "\r\n\r\nIt is opened for viewing only; changes to it will be refused.",
+           MsgButtons::Ok, MsgIcon::Exclamation, "File Open");
+  } else {
+    // A failed conversion leaves the file as it was; the reader takes both
+    // kinds of line end.
+    std::string unused;
+    UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
+  }
   SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);

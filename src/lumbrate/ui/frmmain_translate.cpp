@@ -109,17 +109,9 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
     if (showLevelingDefaults().isEmpty()) return;
     {
       BusyPointer busy;
-      std::string toTranslate = n.translated;
-      if (m.prepareGsi16 && IsGsi16File(chosen)) {
-        std::string gsi16 = chosen, gsi8 = n.gsi8;
-        m.prepareGsi16(gsi16, gsi8, ErrMsg);
-        toTranslate = n.gsi8;
-      }
-      if (ErrMsg.empty()) {
-        std::string lvl = n.lvl, listing = n.listing;
-        m.translate(toTranslate, lvl, listing, ErrMsg, Prompts());
-      }
+      ErrMsg = RunTranslation(m, chosen, n, Prompts());
     }
+    // A failed translation has put the defaults back as the dialog left them.
     if (m.savesAfterFailure) SaveDefaults();
     if (!ErrMsg.empty()) {
       MsgBox(FormMessage(m.failureForm, "", ErrMsg), MsgButtons::Ok, MsgIcon::None,

@@ -1,6 +1,7 @@
 // The two entry points into the text viewer (read-only and editable), the
 // View menu, and Tools > Comp Sun/Moon Position and Time Zone Calculator.
 #include <QAction>
+#include <algorithm>
 #include <filesystem>
 
 #include "filetools/ui/frmEdit.h"
@@ -27,6 +28,21 @@ int ViewerWidthTwips(int intWidth) {
   return static_cast<int16_t>(static_cast<int16_t>(intWidth + 5) * 120);
 }
 
+// The length of the text's longest line (line ends not counted), at most
+// 250 characters.
+int LongestLine(const std::string& bytes) {
+  std::size_t longest = 0, start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t length = end - start;
+    if (length > 0 && bytes[end - 1] == '\r') --length;
+    longest = std::max(longest, length);
+    start = end + 1;
+  }
+  return static_cast<int>(std::min<std::size_t>(longest, 250));
+}
+
 std::string ScratchFile(const char* name) { return (ScratchFolder() / name).string(); }
 
 struct ViewerSetup {
@@ -51,7 +67,9 @@ bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup
   viewer->EditFileMode = setup.mode;
   viewer->EditFileName = fname;
   viewer->SetCaption(setup.caption);
-  FitViewerWidth(*viewer, ViewerWidthTwips(intWidth), screenTwips);
+  // A line longer than the width asked for widens the viewer to it, so no
+  // line of a listing is cut (as far as the screen allows).
+  FitViewerWidth(*viewer, ViewerWidthTwips(std::max(intWidth, LongestLine(bytes))), screenTwips);
   return true;
 }
 

@@ -1,7 +1,11 @@
 #include "store/ui/placement.h"
 #include "store/ui/screenfit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -18,6 +22,60 @@ constexpr double kLargestTwips = 1e8;
 std::string WithoutCommas(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
   return text;
+}
+
+// A restored or centred window is kept on the available screen (the screen
+// without its panels): its frame, title bar included, is moved inside it,
+// and a window larger than it is made smaller where it can be; this is done
+// again once the window shows, when its frame is known.
+//
+// Moves the window, its frame included, inside the available area of the
+// screen it stands on (the primary screen when none), shrinking it first
+// where it is larger and may be made smaller.
+void KeepOnAvailableScreen(QWidget* window);
+
+// Keeps a window on the screen again once it shows: only then does the
+// window system tell its frame (the title bar above the client area).
+class OnScreenKeeper : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
+      QTimer::singleShot(0, w, [w] {
+        if (w && w->isVisible()) KeepOnAvailableScreen(w);
+      });
+    }
+    return false;
+  }
+};
+
+void KeepOnScreenWhenShown(QWidget* window) {
+  if (window->property("pvOnScreenKeeper").toBool()) return;
+  window->setProperty("pvOnScreenKeeper", true);
+  window->installEventFilter(new OnScreenKeeper(window));
+}
+
+void KeepOnAvailableScreen(QWidget* window) {
+  if (!window->isWindow()) return;
+  QScreen* s = QGuiApplication::screenAt(window->frameGeometry().center());
+  if (!s) s = QGuiApplication::screenAt(window->pos());
+  if (!s) s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  if (avail.isEmpty()) return;
+  // The frame's margins (none before the window system framed it).
+  const QRect frame = window->frameGeometry();
+  const int marginW = frame.width() - window->width();
+  const int marginH = frame.height() - window->height();
+  int w = window->width(), h = window->height();
+  if (w + marginW > avail.width()) w = std::max(window->minimumWidth(), avail.width() - marginW);
+  if (h + marginH > avail.height()) h = std::max(window->minimumHeight(), avail.height() - marginH);
+  if (w != window->width() || h != window->height()) window->resize(w, h);
+  const int outerW = window->frameGeometry().width(), outerH = window->frameGeometry().height();
+  const int x = std::clamp(window->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outerW));
+  const int y = std::clamp(window->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outerH));
+  if (x != window->x() || y != window->y()) window->move(x, y);
 }
 
 }  // namespace
@@ -56,6 +114,8 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
   top = PlacementTwips(p, "Top", top);
   left = PlacementTwips(p, "Left", left);
   window->move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+  KeepOnAvailableScreen(window);
+  KeepOnScreenWhenShown(window);
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -64,6 +124,8 @@ void CentreOnScreen(QWidget* window) {
   const QRect screen = s->availableGeometry();
   window->move(screen.x() + (screen.width() - window->width()) / 2,
                screen.y() + (screen.height() - window->height()) / 2);
+  KeepOnAvailableScreen(window);
+  KeepOnScreenWhenShown(window);
 }
 
 void KeepOnScreen(QWidget* window) {

@@ -325,15 +325,14 @@ TEST_F(SectionReduceTest, VirtualStartAndStops) {
     const char* name;
     int from, to;
     std::string position12, rod, error;
-    bool told;
   } cases[] = {
-      {"virtual start", 0, 12, "3800000770041", "EXAMPLE1", "", false},
-      {"to point 0", 11, 0, "3800000770041", "EXAMPLE1", "Error - bad to point SSN!", false},
-      {"no position", 11, 12, "", "EXAMPLE1", "No geographic position found for 0012", true},
+      {"virtual start", 0, 12, "3800000770041", "EXAMPLE1", ""},
+      {"to point 0", 11, 0, "3800000770041", "EXAMPLE1", "Error - bad to point SSN!"},
+      {"no position", 11, 12, "", "EXAMPLE1", "No geographic position found for 0012"},
       {"unknown rod", 11, 12, "3800000770041", "NOSUCH",
-       "Calibration data for rod serial number NOSUCH not found!", true},
+       "Calibration data for rod serial number NOSUCH not found!"},
       {"no runnings", 12, 13, "3800000770041", "EXAMPLE1",
-       "No runnings found for section 0012 - 0013!", true},
+       "No runnings found for section 0012 - 0013!"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -341,11 +340,9 @@ TEST_F(SectionReduceTest, VirtualStartAndStops) {
     Equip(c.rod);
     Add({11, 12});
     EXPECT_EQ(Reduce(c.from, c.to), c.error) << c.name;
-    EXPECT_EQ(prompts_.asked.size(), c.told ? 1u : 0u) << c.name;
-    if (c.told) {
-      EXPECT_EQ(prompts_.asked[0].text, c.error + "\r\n") << c.name;
-      EXPECT_EQ(prompts_.asked[0].title, "Get Section Info-Landscape") << c.name;
-    }
+    // The failure comes back to the caller, which shows it: nothing is
+    // shown here.
+    EXPECT_EQ(prompts_.asked.size(), 0u) << c.name;
     if (c.from == 0) {
       EXPECT_EQ(elevDiff_, 0.0f);
       EXPECT_EQ(distance_, 0.0f);

@@ -203,8 +203,25 @@ std::string Trailer(int errors, int warnings) {
   return kHyphens + "\r\nEND OF ERROR LISTING\r\nERRORS: " + std::to_string(errors) +
          " \r\nWARNINGS: " + std::to_string(warnings) + " \r\nCOMPLETED: " + kTime + "\r\n";
 }
+// With no running listed: the heading, its empty line and the closing one.
 const std::string kNo43Block =
-    "\r\nNo correction (*43*) records followed these records:\r\n\r\n";
+    "\r\nNo correction (*43*) records followed these records:\r\n\r\n\r\n";
+
+// The count message the window shows after a check that ran to its end.
+TEST(VertObsCheckMessage, CountsRightAligned) {
+  struct Case {
+    int32_t errors, warnings;
+    const char* text;
+  } cases[] = {{0, 0, "File checking complete.\r\n 0 errors.\r\n 0 warnings."},
+               {12, 3, "File checking complete.\r\n 12 errors.\r\n 3 warnings."},
+               {123456, 7, "File checking complete.\r\n 123456 errors.\r\n 7 warnings."}};
+  for (const Case& c : cases) {
+    VertObsCheckResult r;
+    r.lngErrors = c.errors;
+    r.lngWarnings = c.warnings;
+    EXPECT_EQ(CheckCompleteMessage(r), c.text);
+  }
+}
 
 TEST_F(VertObsCheckTest, CleanFileListingAndStamp) {
   Write(Join(CleanLines()));

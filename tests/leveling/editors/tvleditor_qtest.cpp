@@ -154,6 +154,28 @@ class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
     QCOMPARE(pvtest::EditorBytes(line), pvtest::EditorBytes(expected));
   }
 
+  // Okay on an untouched running writes it back byte for byte: the number of
+  // setups stays right-justified ("  4", not "4  "), and one typed anew goes
+  // to the right too.
+  void okayKeepsRightJustifiedNumbersInTheirPlaces() {
+    std::string running = pvtest::kTvl41;
+    running.replace(44, 3, "  4");
+    QVERIFY(ed_->SetUpForm(running, 0));
+    QCOMPARE(Item(12)->text(), QString("  4"));
+    pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
+    QCOMPARE(pvtest::EditorBytes(ed_->ShowModal()), pvtest::EditorBytes(running));
+
+    QVERIFY(ed_->SetUpForm(running, 0));
+    pvtest::WhenModal([&](QWidget*) {
+      Item(12)->clear();
+      QTest::keyClicks(Item(12), "15");
+      ed_->cmdSave->click();
+    });
+    std::string expected = running;
+    expected.replace(44, 3, " 15");
+    QCOMPARE(pvtest::EditorBytes(ed_->ShowModal()), pvtest::EditorBytes(expected));
+  }
+
   void escCancelsAndTheHeightSpringsBack() {
     QVERIFY(ed_->SetUpForm(pvtest::kTvl10, 0));
     bool shortened = false;

@@ -159,6 +159,10 @@ TEST(TvlEditorLayout, EditedItemsGoBackIntoTheirColumns) {
        std::string(70, 'T')},
       {"a tolerance is left-justified", &kTvl10, 7, "1.5", 42, 45, "1.5 "},
       {"a stadia sum is right-justified", &kTvl41, 14, "123", 49, 53, "  123"},
+      // Numbers the record right-justifies keep their places as typed.
+      {"a number of setups stays right-justified", &kTvl41, 12, "  4", 45, 47, "  4"},
+      {"a number of setups typed left goes right", &kTvl41, 12, "4", 45, 47, "  4"},
+      {"a collimation stays right-justified", &kTvl40, 13, ".012", 65, 69, " .012"},
       {"a starting point is zero-filled", &kTvl41, 2, "12", 17, 20, "0012"},
       {"a starting time is zero-filled", &kTvl41, 5, "930", 26, 29, "0930"},
       {"an instrument code is left-justified", &kTvl20, 1, "21", 11, 13, "21 "},
@@ -235,6 +239,7 @@ TEST(TvlEditorLayout, ValuesThatDoNotFitAreRefusedByCaption) {
   const Case cases[] = {
       {&kTvl41, 2, "12345", "Survey Pt Number (nnnn): \"12345\" does not fit in columns 17-20."},
       {&kTvl41, 14, "123456", "Sum of BS Stadia Inter.: \"123456\" does not fit in columns 49-53."},
+      {&kTvl41, 12, "1234", "Number of Setups (nnn): \"1234\" does not fit in columns 45-47."},
       {&kTvl90, 3, "1234", "3-Digit State Code (nnn): \"1234\" does not fit in columns 14-16."},
       {&kTvl90, 3, "AB", "3-Digit State Code (nnn): \"AB\" is not a number."},
       {&kTvl92, 8, "123456.7",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "leveling/translate/dlxml.h"
+#include "leveling/translate/rawtranslate.h"
 #include "lumbrate/marktable.h"
 #include "platform/lineends.h"
 #include "rawtranslate_support.h"
@@ -144,13 +145,16 @@ TEST_F(DigitalLevelXmlTest, OpenSectionRunsOnAndEmptyExport) {
   std::string kinds;
   for (const std::string& line : SplitLines(Lvl())) kinds += line[0];
   EXPECT_EQ(kinds, "BSE");
+  const std::string first = Lvl();
 
-  // A header without runs: an empty field file and an empty listing.
+  // A header without runs holds no complete running: a failure naming the
+  // last line, and the field file and listing stay as they were.
   Xml("<DLJob><DistanceUnitIndicator>Meter</DistanceUnitIndicator></DLJob>\r\n");
+  pvtest::WriteBytes(err, "old listing\r\n");
   Translate();
-  ASSERT_EQ(ErrMsg, "");
-  EXPECT_EQ(Lvl(), "");
-  EXPECT_EQ(Listing(), "");
+  EXPECT_EQ(ErrMsg, NoCompleteRunningMessage(1));
+  EXPECT_EQ(Lvl(), first);
+  EXPECT_EQ(Listing(), "old listing\r\n");
 }
 
 TEST_F(DigitalLevelXmlTest, MalformedExportsWriteNothing) {

@@ -10,6 +10,7 @@
 #include "leveling/refraction/timezones.h"
 #include "leveling/translate/hgflist.h"
 #include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/rawtranslate.h"
 #include "platform/lineends.h"
 #include "rawtranslate_support.h"
 #include "store/descrecord.h"
@@ -86,6 +87,26 @@ TEST_F(HgfListTest, CentimetreRunningByteForByte) {
   // No blank observer: the listing is gone.
   EXPECT_FALSE(std::filesystem::exists(err));
   EXPECT_EQ(LvlDefaults().txtOrder + LvlDefaults().txtClass, "12");
+}
+
+// Empty and blank lines, a last empty line too, change nothing.
+TEST_F(HgfListTest, BlankLinesArePassedOver) {
+  std::string c4 = Rec({{7, "C4"}, {9, "222"}, {12, "123456  "}, {20, "0700"}, {24, "240612"}});
+  c4.insert(c4.size() - 2, std::string(191 - (c4.size() - 2), ' ') + " 0.012");
+  const std::string text = Rec({{7, "*10*"}, {46, "12"}}) + E3("CM") + c4 + B4("2", "  3") +
+                           S2("  1", "125.0", "131.55", "048.0", "054.20") +
+                           S2("  2", "100.0", "110.00", "080.0", "085.00") +
+                           S2("  3", "050.0", "055.00", "070.0", "075.00");
+  Hgf(text);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string clean = Lvl();
+  std::string spaced = "\r\n   \r\n";
+  for (const std::string& line : SplitLines(text)) spaced += line + "\r\n\r\n";
+  Hgf(spaced + "\r\n");
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), clean);
 }
 
 TEST_F(HgfListTest, HalfCentimetreUnits) {
@@ -169,14 +190,14 @@ TEST_F(HgfListTest, ZoneLetterOfEachRunningFromTheProject) {
   EXPECT_EQ(SplitLines(Lvl()).size(), 4u);
 }
 
-TEST_F(HgfListTest, WithoutRunningsOnlySetups) {
-  // The I and C records wait for a running that never comes.
+TEST_F(HgfListTest, WithoutRunningsNothingIsWritten) {
+  // The I and C records wait for a running that never comes: setups alone
+  // are no complete running, so no field file is written.
   Hgf(E3("CM") + Rec({{7, "C4"}, {9, "222"}}) + S2("  1", "125.0", "131.55", "048.0", "054.20"));
+  pvtest::WriteBytes(lvl, "old\r\n");
   Translate();
-  ASSERT_EQ(ErrMsg, "");
-  const std::vector<std::string> lines = SplitLines(Lvl());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 12), "S  1 1.31550");
+  EXPECT_EQ(ErrMsg, NoCompleteRunningMessage(3));
+  EXPECT_EQ(Lvl(), "old\r\n");
 }
 
 TEST_F(HgfListTest, BadInputWritesNothing) {
@@ -187,11 +208,11 @@ TEST_F(HgfListTest, BadInputWritesNothing) {
     EXPECT_EQ(ErrMsg.rfind("Line ", 0), 0u) << ErrMsg;
     EXPECT_EQ(Lvl(), "old\r\n");
   }
-  // Short and binary lines are passed over.
+  // Short and binary lines are passed over: nothing is left to translate.
   Hgf("E3\r\n\x01\x02\xff\r\n      S\r\n");
   Translate();
-  EXPECT_EQ(ErrMsg, "");
-  EXPECT_EQ(Lvl(), "");
+  EXPECT_EQ(ErrMsg, NoCompleteRunningMessage(3));
+  EXPECT_EQ(Lvl(), "old\r\n");
   raw = (job / "none.hgf").string();
   Translate();
   EXPECT_EQ(ErrMsg, "File not found!");

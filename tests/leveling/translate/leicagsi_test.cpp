@@ -126,18 +126,20 @@ TEST_F(LeicaGsiTest, RunningByteForByte) {
   EXPECT_EQ(Lvl(), expected);
   EXPECT_EQ(Listing(), "Calibration data for rod serial number 9999 not found!\r\n");
   EXPECT_TRUE(prompts->asked.empty());
-  // The code-2 block's equipment is in the defaults, and stored.
+  // The code-2 block's equipment is in the working defaults; storing them is
+  // the caller's, after the whole translation.
   const LevelingDefaults& d = LvlDefaults();
   EXPECT_EQ(d.txtInstSerial + "|" + d.txtInstCode + "|" + d.txtStadiaF, "123456|222|050");
   EXPECT_EQ(d.txtRod1Serial + "|" + d.txtRod1Code, "1001|335");
   EXPECT_EQ(d.txtRod2Serial + "|" + d.txtRod2Code, "9999|");
-  EXPECT_EQ(GetSetting("Lumbrate", "Defaults", "InstSerial", ""), "123456");
+  EXPECT_EQ(GetSetting("Lumbrate", "Defaults", "InstSerial", ""), "");
 }
 
 TEST_F(LeicaGsiTest, NotAGsiFileWritesNothing) {
   Raw({"", "  ", "GSI8 export", kRunning});
   Translate();
-  EXPECT_EQ(ErrMsg, "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  1 )");
+  // The blank lines are passed over but keep the line numbers right.
+  EXPECT_EQ(ErrMsg, "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  3 )");
   EXPECT_FALSE(std::filesystem::exists(lvl));
   EXPECT_FALSE(std::filesystem::exists(err));
   // A binary line later in the file is refused the same way.
@@ -151,15 +153,56 @@ TEST_F(LeicaGsiTest, NotAGsiFileWritesNothing) {
   EXPECT_EQ(ErrMsg, "File not found!");
 }
 
-TEST_F(LeicaGsiTest, NothingToTranslateGivesTheProjectRecord) {
-  for (const std::vector<std::string>& file :
-       {std::vector<std::string>{}, {kRunning, kStart, kLineEnd}}) {
-    Raw(file);
+// A file without a complete running (empty, bookkeeping only, or a file of
+// another instrument's words) is a failure naming its last line: no .lvl, no
+// listing, and an old .lvl stays.
+TEST_F(LeicaGsiTest, NoCompleteRunningWritesNothing) {
+  const std::string totalStation = "110001+00001001 21.324+00000000 22.324+09000000 ";
+  struct Case {
+    std::vector<std::string> file;
+    long lastLine;
+  } cases[] = {{{}, 0},
+               {{kRunning, kStart, kLineEnd, ""}, 3},
+               {{totalStation, totalStation, "   "}, 2}};
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    Raw(c.file);
     Translate();
-    ASSERT_EQ(ErrMsg, "");
-    EXPECT_EQ(Lvl(), kP);
-    EXPECT_EQ(Listing(), "");
+    EXPECT_EQ(ErrMsg, "Line " + std::to_string(c.lastLine) +
+                          ": the file ends without a complete running (a B record closed by an E "
+                          "record).\r\nNo .lvl file was written.");
+    EXPECT_EQ(Lvl(), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(err));
   }
+}
+
+// Empty and blank lines anywhere (a last empty line included) are passed
+// over: the field file is the same as without them, and a failure names
+// the raw file's own line.
+TEST_F(LeicaGsiTest, BlankLinesArePassedOver) {
+  const std::vector<std::string> running = {
+      kRunning, kEquipment, kStart, Meas(12, {W("83...0", 0)}),
+      Sight(12, "331", 25300, 123456, 3, 20), Sight(13, "332", 24800, 56789, 3, 10), Station(13),
+      kEnd};
+  Raw(running);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string clean = Lvl();
+  std::vector<std::string> spaced = {"", "   "};
+  for (const std::string& line : running) {
+    spaced.push_back(line);
+    spaced.push_back("");
+  }
+  spaced.push_back("");
+  Raw(spaced);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), clean);
+  // A line that is no GSI line, line 5 of the spaced file.
+  spaced[4] = "NO GSI LINE";
+  Raw(spaced);
+  Translate();
+  EXPECT_NE(ErrMsg.find("(line number  5 )"), std::string::npos) << ErrMsg;
 }
 
 TEST_F(LeicaGsiTest, PromptsForDateAndCollimation) {
@@ -257,11 +300,12 @@ TEST_F(LeicaGsiTest, ObserverFields) {
   for (const Case& c : cases) {
     std::string running = kRunning;
     running.replace(44, 3, c.field);
-    Raw({running, kEquipment, Meas(12, {W("83...0", 0)}), Sight(12, "331", 25000, 100000, 2, 10)});
+    Raw({running, kEquipment, Meas(12, {W("83...0", 0)}), Sight(12, "331", 25000, 100000, 2, 10),
+         Sight(13, "332", 24000, 50000, 2, 10), Station(13)});
     Translate();
     ASSERT_EQ(ErrMsg, "") << c.field;
     const std::vector<std::string> lines = LvlLines();
-    ASSERT_EQ(lines.size(), 4u) << c.field;
+    ASSERT_EQ(lines.size(), 6u) << c.field;
     EXPECT_EQ(lines[3].substr(2, 7), c.initials + " " + c.initials) << c.field;
     EXPECT_EQ(lines[1].substr(64, 4), c.height == "   " ? "    " : c.height) << c.field;
     // The code-1 block's line comes before the equipment's, the B record's after.
@@ -339,14 +383,23 @@ TEST_F(PrepareLeicaGsiTest, WordsBecomeGsi8) {
             // The line-start block keeps one word converted.
             "410001+?......1 " + W16("42....", "00000815") + "\r\n" +
             "410001+00000002 42....+00123456 43....+00000050 \r\n");
-  // The Unix file was given CR LF line ends in place.
-  EXPECT_EQ(pvtest::ReadBytes(gsi16), start + "\r\n" + sight + "\r\n" + open + "\r\n" + code + "\r\n");
+  // The GSI-16 file is only read: its Unix line ends stay.
+  EXPECT_EQ(pvtest::ReadBytes(gsi16), start + "\n" + sight + "\n" + open + "\n" + code + "\n");
 
-  // Any other record stops the preparation; the lines before it stay.
+  // Blank lines, a last empty one too, stay empty lines (the numbers agree).
+  pvtest::WriteBytes(job / "line1.gsi", code + "\n\n" + code + "\n   \n");
+  Prepare();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string code8 = "410001+00000002 42....+00123456 43....+00000050 \r\n";
+  EXPECT_EQ(pvtest::ReadBytes(gsi8), code8 + "\r\n" + code8 + "\r\n");
+
+  // Any other record stops the preparation, naming its line; nothing is
+  // written.
+  std::filesystem::remove(gsi8);
   pvtest::WriteBytes(job / "line1.gsi", code + "\r\n*21....+0000000000000001 \r\n" + code + "\r\n");
   Prepare();
-  EXPECT_EQ(ErrMsg, "Invalid record type encountered!");
-  EXPECT_EQ(pvtest::ReadBytes(gsi8), "410001+00000002 42....+00123456 43....+00000050 \r\n");
+  EXPECT_EQ(ErrMsg, "Line 2: Invalid record type encountered!");
+  EXPECT_FALSE(std::filesystem::exists(gsi8));
 
   // A measurement line too short for its second word index.
   pvtest::WriteBytes(job / "line1.gsi", "*110001+0000000000000012\r\n");

@@ -119,24 +119,26 @@ TEST_F(LoopmarkTest, ProbeTemperaturesAndHeightPrompt) {
 }
 
 TEST_F(LoopmarkTest, ShortListsAndMissingEquipment) {
-  // Without "E_": no E record.
+  // Without "E_" the running is not complete: a failure, nothing written.
+  pvtest::WriteBytes(lvl, "old\r\n");
   List(Head(), {"1", "1.23456", "25.30", "0.56789", "24.80", "2", "1", "2", "JQP"});
   prompts->textAnswers = {"7"};
   Translate();
-  ASSERT_EQ(ErrMsg, "");
-  std::string kinds;
-  for (const std::string& line : SplitLines(Lvl())) kinds += line[0];
-  EXPECT_EQ(kinds, "ICBS");
+  EXPECT_EQ(ErrMsg.rfind("Line 1: the file ends without a complete running", 0), 0u) << ErrMsg;
+  EXPECT_EQ(Lvl(), "old\r\n");
 
   // An instrument missing from the table: the records are written and its
   // look-up's message comes back.
   std::vector<std::string> head = Head();
   head[10] = "999999";
-  List(head, {"1", "1.23456", "25.30", "0.56789", "24.80", "2", "1", "2", "JQP"});
+  List(head, {"1", "1.23456", "25.30", "0.56789", "24.80", "E_", "x", "930", "x", "13", "18.2",
+              "0", "1", "1", "2", "JQP"});
   prompts->textAnswers = {"7"};
   Translate();
   EXPECT_EQ(ErrMsg, "Instrument 999999 not found in Inst.dat file!");
-  EXPECT_EQ(SplitLines(Lvl()).size(), 4u);
+  std::string kinds;
+  for (const std::string& line : SplitLines(Lvl())) kinds += line[0];
+  EXPECT_EQ(kinds, "ICBSE");
 
   // Lists too short, a brace without its blank, an observer number out of
   // range: a message and nothing written.

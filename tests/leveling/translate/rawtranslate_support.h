@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "leveling/translate/leveldefaults.h"
 #include "platform/prompts.h"
@@ -41,6 +42,18 @@ inline std::string Rec(std::initializer_list<std::pair<int, std::string>> parts)
 }
 
 using pvtest::EquipmentLine;
+
+// The lines with an empty and a blank line ahead, an empty line after each
+// and two empty lines at the end: what a translator passes over.
+inline std::vector<std::string> Spaced(const std::vector<std::string>& lines) {
+  std::vector<std::string> out = {"", "   "};
+  for (const std::string& line : lines) {
+    out.push_back(line);
+    out.push_back("");
+  }
+  out.push_back("");
+  return out;
+}
 
 class TranslatorTest : public ProgramStateTest {
  protected:

@@ -82,6 +82,25 @@ TEST_F(TdsRawTest, RunningByteForByte) {
   EXPECT_EQ(LvlDefaults().cboTempScale, "C");
 }
 
+// Empty and blank lines anywhere, a last empty line too, change nothing;
+// a failure names the raw file's own line.
+TEST_F(TdsRawTest, BlankLinesArePassedOver) {
+  Raw(kRunning);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string clean = Lvl();
+  std::vector<std::string> spaced = rawtest::Spaced(kRunning);
+  Raw(spaced);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), clean);
+  // Line 3 of the spaced file is the running's first line.
+  spaced[2] = "--01,061226,1000,x,F";
+  Raw(spaced);
+  Translate();
+  EXPECT_EQ(ErrMsg.substr(0, 8), "Line 3: ") << ErrMsg;
+}
+
 TEST_F(TdsRawTest, ObserverByNumberOrInitialsAndMissing) {
   struct Case {
     std::string field;
@@ -97,7 +116,8 @@ TEST_F(TdsRawTest, ObserverByNumberOrInitialsAndMissing) {
       {"", "       ", "    ", "Observers initials not found.\r\n"},
   };
   for (const Case& c : cases) {
-    Raw({"--01,061226," + c.field + ",x,F", "SP,PN5", "LB,a,x,x,RD1.0,HD10", "--BS to Benchmark"});
+    Raw({"--01,061226," + c.field + ",x,F", "SP,PN5", "LB,a,x,x,RD1.0,HD10", "--BS to Benchmark",
+         "LB,PN6,x,x,RD0.5,HD10", "--FS to Benchmark  SSN: 0006", "--99,1430,2,18.5,31"});
     Translate();
     ASSERT_EQ(ErrMsg, "") << c.field;
     const std::string b = Lvl().substr(0, Lvl().find("\r\n"));

@@ -82,6 +82,24 @@ TEST_F(TopconRawTest, JobByteForByte) {
   EXPECT_EQ(d.txtRod2Serial + "|" + d.txtRod2Code, "R9999|");
 }
 
+// Empty and blank lines anywhere, a last empty line too, change nothing;
+// the raw file keeps its bytes (Unix line ends included).
+TEST_F(TopconRawTest, BlankLinesArePassedOverAndTheFileIsOnlyRead) {
+  Raw(kJob);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::string clean = Lvl();
+  std::string unix;
+  for (const std::string& line : rawtest::Spaced(kJob)) unix += line + "\n";
+  pvtest::WriteBytes(raw, unix);
+  prompts->textAnswers = {"5"};
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  EXPECT_EQ(Lvl(), clean);
+  EXPECT_EQ(pvtest::ReadBytes(raw), unix);
+}
+
 TEST_F(TopconRawTest, MissingValuesAreAsked) {
   Raw({"b,1,2,0012,x,2606120815,0,,", "g,1,100000,20000,x,2,1,x,x,x,x",
        "i,1,090000,21000,x,2,1,x,x,x", "w,1,2,0013,2606121430,x,x,x,x,x,x,"});
@@ -194,14 +212,15 @@ TEST_F(TopconRawTest, ParseProbeTempsTable) {
   }
 }
 
-TEST_F(TopconRawTest, UnixFileRewrittenAndRefusals) {
+TEST_F(TopconRawTest, UnixFileReadAsItStandsAndRefusals) {
   std::string unix;
   for (const std::string& l : kJob) unix += l + "\n";
   pvtest::WriteBytes(raw, unix);
   prompts->textAnswers = {"5"};
   Translate();
   ASSERT_EQ(ErrMsg, "");
-  EXPECT_EQ(pvtest::ReadBytes(raw), ToCrLf(unix));
+  // The raw file is only read: its Unix line ends stay.
+  EXPECT_EQ(pvtest::ReadBytes(raw), unix);
 
   pvtest::WriteBytes(lvl, "old\r\n");
   std::filesystem::remove(err);

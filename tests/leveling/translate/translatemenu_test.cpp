@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "leveling/translate/translatemenu.h"
+#include "platform/fileops.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -29,7 +30,9 @@ TEST(TranslateMenuTable, NamesDerivedFromTheChosenFile) {
     EXPECT_EQ(n.lvl, "/data/LINE1.lvl");
     EXPECT_EQ(n.listing, c.listing);
     EXPECT_EQ(n.translated, c.translated);
-    EXPECT_EQ(n.gsi8, "/data/LINE1GSI8.gsi");
+    // Leica's prepared file goes to the scratch folder, never beside the
+    // raw file.
+    EXPECT_EQ(n.gsi8, (ScratchFolder() / "LINE1GSI8.gsi").string());
     EXPECT_EQ(RawFileTypeFor(*m, c.chosen), c.rawType);
   }
   EXPECT_EQ(TranslateMembers().size(), 7u);
@@ -56,7 +59,8 @@ TEST(TranslateMenuTable, HgfTextFormatTest) {
     std::string message;
     bool critical;
   } cases[] = {
-      {"a\nb\n", "a\r\nb\r\n", HgfTest::GoOn, "", false},
+      // A Unix file goes on as it stands: the raw file is never rewritten.
+      {"a\nb\n", "a\nb\n", HgfTest::GoOn, "", false},
       {"a\r\nb\r\n", "a\r\nb\r\n", HgfTest::GoOn, "", false},
       {std::string("a\0b", 3), std::string("a\0b", 3), HgfTest::Stop, kHgfBinaryMessage, false},
       {"", "", HgfTest::Stop, kHgfEmptyMessage, true},
