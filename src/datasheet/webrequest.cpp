@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
+#include "store/websettings.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
 
@@ -143,10 +144,13 @@ HttpReply HttpGet(const std::string& url) {
   HttpReply r;
   const std::string scheme = UpperAscii(url.substr(0, 8));
   if (scheme.rfind("HTTP://", 0) != 0 && scheme.rfind("HTTPS://", 0) != 0) {
-    r.error = AgencyHost().empty()
-                  ? "The web service host is not set (AgencyHost in the Settings section of " +
-                        strProgramTitle + ".ini)."
-                  : "Not a web address: " + url;
+    const std::string host = AgencyHost();
+    if (host.empty())
+      r.error = AgencyHostNotSetMessage();
+    else if (url.rfind(host, 0) == 0)
+      r.error = "Not a web address: " + url + "\r\nCorrect the agency web host in " + WebSettingsMenuPath() + ".";
+    else
+      r.error = "Not a web address: " + url;
     return r;
   }
   InitCurl();

@@ -6,6 +6,7 @@
 #include "lumbrate/obsfile.h"
 #include "platform/fileops.h"
 #include "platform/runtimelibrary.h"
+#include "store/websettings.h"
 
 namespace fs = std::filesystem;
 
@@ -66,8 +67,9 @@ std::string ConvertToTarvel6(const Tarvel6Request& r) {
   if (std::string why = ResolveLibraryFunction(r.libraryPath, kTarvel6Function, function);
       !why.empty()) {
     if (r.libraryPath.empty())
-      why = std::string("No library file is set (") + kTarvel6LibrarySetting +
-            " in section Settings).";
+      why = LibraryNotSetMessage();
+    else
+      why += "\r\nThe library file is chosen in " + WebSettingsMenuPath() + ".";
     return std::string(kTarvel6Unavailable) + "\r\n" + why;
   }
 

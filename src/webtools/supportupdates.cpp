@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "store/websettings.h"
 
 namespace {
 
@@ -34,12 +35,11 @@ UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, co
 std::string PageUrl(const std::string& host, const char* path, const char* setting, std::string& error) {
   error.clear();
   if (host.empty()) {
-    error = std::string("The web host is not set (") + setting + " in the Settings section of " + strProgramTitle +
-            ".ini).";
+    error = std::string(setting) == kNamesHostKey ? NamesHostNotSetMessage() : AgencyHostNotSetMessage();
     return {};
   }
-  if (host.rfind("http://", 0) != 0 && host.rfind("https://", 0) != 0) {
-    error = "Not a web address: " + host;
+  if (!CheckWebHostText("The web host", host).empty()) {
+    error = "Not a web address: " + host + "\r\nCorrect the host in " + WebSettingsMenuPath() + ".";
     return {};
   }
   return host + path;

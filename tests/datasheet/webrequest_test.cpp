@@ -186,7 +186,7 @@ TEST_F(WebTest, AgencyUrlMatching) {
   EXPECT_FALSE(IsAgencyUrl("http://marks.example/"));
   std::string err;
   Fetch(AgencyUrl("/x"), err);
-  EXPECT_EQ(err, "\r\nThe web service host is not set (AgencyHost in the Settings section of Parvane.ini).");
+  EXPECT_EQ(err, "\r\nThe agency web host is not set. Enter it in Tools > Options > Web Hosts.");
 }
 
 TEST_F(WebTest, TransferFailuresEndTheRequestAtOnce) {

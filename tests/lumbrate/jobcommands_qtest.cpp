@@ -392,11 +392,12 @@ class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(FtpWindow()->isVisible());
     FtpWindow()->hide();
 
-    // Without an agency host the setting is named.
+    // Without an agency host the window that sets it is named.
     SaveSetting("Lumbrate", "Settings", "AgencyHost", "");
     Trigger("mnuLineTool");
     QVERIFY(!ExistingBrowserWindow());
-    QVERIFY(s->asked.back().text.find("AgencyHost") != std::string::npos);
+    QCOMPARE(QString::fromStdString(s->asked.back().text),
+             QString("The agency web host is not set. Enter it in Tools > Options > Web Hosts and Library."));
 
     SetBrowserViewFactory([](QWidget* parent) { return new pvtest::RecordingBrowserView(parent); });
     SaveSetting("Lumbrate", "Settings", "AgencyHost", "http://agency.example/");

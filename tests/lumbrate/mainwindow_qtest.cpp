@@ -308,6 +308,9 @@ class MainWindowTest : public QObject {
     CheckLoadFiles(err, programFolder, LumbrateStartup());
     QCOMPARE(Q(err), QString());
     QCOMPARE(fs::canonical(strSupportPath), fs::canonical(pvtest::SupportDir()));
+    // ... and the user guide shipped in it.
+    QVERIFY(fs::is_regular_file(strHelpFile));
+    QCOMPARE(fs::canonical(strHelpFile), fs::canonical(pvtest::SupportDir() / "help" / "Lumbrate.html"));
   }
 
   void startRoutineShowsSplashFiveSecondsOnFirstRun() {

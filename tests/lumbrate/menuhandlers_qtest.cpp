@@ -119,7 +119,7 @@ class MenuHandlersTest : public QObject {
     QVERIFY(item->isEnabled());
     item->trigger();
     QVERIFY(ExistingBrowserWindow() == nullptr);
-    QVERIFY(prompts->messages().size() == 1 && prompts->messages()[0].find("AgencyHost") != std::string::npos);
+    QVERIFY(prompts->messages().size() == 1 && prompts->messages()[0].find("The agency web host is not set") != std::string::npos);
 
     SaveSetting(kHandlersTitle, "Settings", "AgencyHost", "http://127.0.0.1:9/");
     item->trigger();

@@ -20,6 +20,7 @@
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
+#include "platform/ui/desktopopen.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -350,6 +351,13 @@ class PlotMenuTest : public QObject {
     QVERIFY(plot->isVisible());
     QVERIFY(plot->windowTitle().startsWith("Viewing area: "));
     QVERIFY(prompts_->asked.empty());
+    // Help opens the guide at the plot window's page.
+    std::vector<std::string> opened;
+    InstallFileOpener([&opened](const std::string& path) { opened.push_back(path); });
+    strHelpFile = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
+    plot->action("mnuHelp")->trigger();
+    InstallFileOpener({});
+    QCOMPARE(opened, std::vector<std::string>{(pvtest::SupportDir() / "help" / "Lumbrate-frmPlot.html").string()});
     plot->hide();
     w.reset();
     for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);

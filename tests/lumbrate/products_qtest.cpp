@@ -250,6 +250,10 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(about.lblDescription->text().startsWith(
         "This program is designed for processing geodetic leveling observations.  Report trouble"));
     QVERIFY(about.lblDescription->text().contains("\rPlease include information about your system"));
+    // The guide it points to has that section.
+    QVERIFY(about.lblDescription->text().contains("(see \"Reporting trouble\" in Help > Lumbrate Help)"));
+    QVERIFY(pvtest::ReadBytes(pvtest::SupportDir() / "help" / "Lumbrate.html").find("id=\"trouble\">Reporting trouble<") !=
+            std::string::npos);
     QVERIFY(about.lblDisclaimer->text().startsWith("Warning: This product is offered without warrantee"));
   }
 

@@ -19,6 +19,8 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/frmWebSettings.h"
+#include "../support/whenmodal.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +148,47 @@ class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(t->chkUnix->isChecked());
   }
 
+  // Tools > Options > Web Hosts and Library: a path that is not a readable
+  // file is refused there; the file chosen with Browse is kept and used.
+  void libraryIsChosenInTheOptionsWindow() {
+    UseLibrary("");
+    QStringList shown;
+    auto act = [&](const std::function<void(frmWebSettings*)>& f) {
+      pvtest::WhenModal([&, f](QWidget* modal) {
+        auto* box = qobject_cast<frmWebSettings*>(modal);
+        QVERIFY(box && box->txtLibrary);
+        shown << box->windowTitle();
+        f(box);
+        if (box->isVisible()) box->cmdCancel->click();
+      });
+      Trigger("mnuWebHosts");
+    };
+    act([&](frmWebSettings* box) {
+      box->txtLibrary->setText(Q(dir.string()));
+      box->cmdOK->click();
+    });
+    QCOMPARE(shown, QStringList{"Web Hosts and Library"});
+    QCOMPARE(s->messages().size(), size_t(1));
+    QVERIFY(s->messages()[0].find("The conversion library must be an existing file") == 0);
+    QCOMPARE(GetSetting(kTitle, "Settings", "Tarvel6Library"), std::string());
+
+    s->asked.clear();
+    s->textAnswers = {PV_FAKE_TARVEL6_COPY};
+    act([&](frmWebSettings* box) {
+      box->cmdBrowse->click();
+      QCOMPARE(box->txtLibrary->text(), QString(PV_FAKE_TARVEL6_COPY));
+      box->cmdOK->click();
+    });
+    QCOMPARE(GetSetting(kTitle, "Settings", "Tarvel6Library"), std::string(PV_FAKE_TARVEL6_COPY));
+    QVERIFY(s->messages().empty());
+
+    frmTarvel6* t = Open();
+    t->SetPaths((dir / "LINE1.hgz").string());
+    s->messageAnswers = {MsgResult::Ok};
+    t->Command2->click();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Done!"});
+  }
+
   void failuresKeepTheWindowAndWriteNothing() {
     frmTarvel6* t = Open();
     const std::string obs = (dir / "LINE1.hgz").string();
@@ -158,10 +201,11 @@ class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
     };
     const Case cases[] = {
         {"", obs, out,
-         "Conversion library not available:\r\nNo library file is set (Tarvel6Library in "
-         "section Settings)."},
+         "Conversion library not available:\r\nNo conversion library file is set. Choose it in "
+         "Tools > Options > Web Hosts and Library."},
         {"/nowhere/libtarvel6.so", obs, out,
-         "Conversion library not available:\r\nFile not found: /nowhere/libtarvel6.so"},
+         "Conversion library not available:\r\nFile not found: /nowhere/libtarvel6.so\r\n"
+         "The library file is chosen in Tools > Options > Web Hosts and Library."},
         {PV_FAKE_TARVEL6_SILENT, obs, out,
          Q("The conversion library wrote no output file:\r\n" + out)},
         {PV_FAKE_TARVEL6_COPY, (dir / "NONE.hgz").string(), out,

@@ -112,7 +112,7 @@ TEST(Tarvel6Convert, RefusalsWriteNothing) {
       {"the same after dots", sameAfterDots, "The output file would replace the input file"},
       {"no datum", noDatum, "No vertical datum chosen."},
       {"no setting", f.Request(""),
-       unavailable + "No library file is set (Tarvel6Library in section Settings)."},
+       unavailable + "No conversion library file is set. Choose it in Tools > Options > Web Hosts"},
       {"no file", f.Request("/nonexistent/libtarvel6.so"),
        unavailable + "File not found: /nonexistent/libtarvel6.so"},
       {"not a library", f.Request(f.input.c_str()), unavailable + "Cannot load library"},

@@ -23,7 +23,10 @@
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "store/helpguide.h"
 #include "store/programwide.h"
+#include "store/ui/frmWebSettings.h"
 #include "support/windowrules.h"
 
 class LumbrateWindowRulesTest : public QObject {
@@ -64,7 +67,10 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmGetFile", [] { return LumbrateGetFileForm(); }},
         {"frmTrans", [&]() -> QWidget* { return TransForm(&main); }},
         {"frmRptData", [&]() -> QWidget* { return RptDataForm(&main); }},
+        {"frmWebSettings", [&]() -> QWidget* { return new frmWebSettings(true, &main); }},
+        {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(&main); }},
     };
+    const std::string guide = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -74,6 +80,9 @@ class LumbrateWindowRulesTest : public QObject {
                w.name);
       const QStringList unnamed = pvtest::UnnamedControls(window) + pvtest::UnnamedMenuItems(window);
       QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+      // Every window has its page in the shipped guide, which F1 opens.
+      const std::string page = HelpPageFor(guide, w.name);
+      QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
     }
   }
 };

@@ -17,6 +17,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
+#include "platform/ui/desktopopen.h"
 #include "store/programwide.h"
 #include "support/pdftext.h"
 
@@ -271,6 +272,14 @@ class PlotWindowTest : public QObject {
     QCOMPARE(plot->Tables().highest, 20);
     QCOMPARE(plot->Tables().points[12].pid, std::string("AB1234"));
     QVERIFY(plot->Tables().towns.size() > 1);  // towns of the real Towns.txt around the marks
+
+    // Help opens the guide at the plot window's page.
+    std::vector<std::string> opened;
+    InstallFileOpener([&opened](const std::string& path) { opened.push_back(path); });
+    strHelpFile = (pvtest::SupportDir() / "help" / "Parvane.html").string();
+    plot->action("mnuHelp")->trigger();
+    InstallFileOpener({});
+    QCOMPARE(opened, std::vector<std::string>{(pvtest::SupportDir() / "help" / "Parvane-frmPlot.html").string()});
 
     // Delete mark 12: gone from the project and the plot; the view stays.
     plot->mnuZoomIn_Click();

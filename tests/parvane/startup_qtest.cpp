@@ -157,6 +157,9 @@ class StartupTest : public QObject {
     QCOMPARE(QString::fromStdString(err), QString(""));
     QCOMPARE(QString::fromStdString(problem), QString(""));
     QCOMPARE(fs::canonical(strSupportPath), fs::canonical(pvtest::SupportDir()));
+    // ... and the user guide shipped in it.
+    QVERIFY(fs::is_regular_file(strHelpFile));
+    QCOMPARE(fs::canonical(strHelpFile), fs::canonical(pvtest::SupportDir() / "help" / "Parvane.html"));
   }
 
   void firstRunSplashFiveSecondsThenTwo() {

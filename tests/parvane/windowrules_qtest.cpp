@@ -38,7 +38,9 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/helpguide.h"
 #include "store/programwide.h"
+#include "store/ui/frmWebSettings.h"
 #include "store/ui/textview.h"
 
 class WindowRulesTest : public QObject {
@@ -52,6 +54,7 @@ class WindowRulesTest : public QObject {
     main.endProgram = [] {};
     QVERIFY(main.Form_Load());
 
+    const std::string guide = (pvtest::SupportDir() / "help" / "Parvane.html").string();
     struct Window {
       const char* name;
       std::function<QWidget*()> make;
@@ -88,6 +91,7 @@ class WindowRulesTest : public QObject {
         {"dlgDscOpt", [] { return DscOptDialog(); }},
         {"dlgRepData", [] { return RepDataDialog(); }},
         {"frmPlot", [] { return PlotForm(); }},
+        {"frmWebSettings", [] { return new frmWebSettings(false); }},
     };
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).
@@ -101,6 +105,9 @@ class WindowRulesTest : public QObject {
                w.name);
       const QStringList unnamed = pvtest::UnnamedControls(window);
       QVERIFY2(unnamed.isEmpty(), qPrintable(QString(w.name) + ": " + unnamed.join(", ")));
+      // Every window has its page in the shipped guide, which F1 opens.
+      const std::string page = HelpPageFor(guide, w.name);
+      QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
     }
   }
 };

@@ -129,7 +129,7 @@ class WebUpdatesWindows : public QObject {
     h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuWebToolsGNIS")->trigger();
     QVERIFY(ExistingBrowserWindow() == nullptr);
-    QVERIFY(Msgs().size() == 1 && Msgs()[0].contains("NamesHost"));
+    QVERIFY(Msgs().size() == 1 && Msgs()[0] == "The place-names web host is not set. Enter it in Tools > Options > Web Hosts.");
 
     SaveSetting("Parvane", "Settings", "AgencyHost", "http://127.0.0.1:9/");
     h.w->action("mnuProjProp")->trigger();

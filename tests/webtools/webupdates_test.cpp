@@ -342,7 +342,7 @@ TEST_F(WebUpdatesTest, WebPagesAreBuiltFromTheirHostSettings) {
   SaveSetting("Parvane", "Settings", "AgencyHost", "");
   std::string error;
   EXPECT_EQ(ProjectProposalUrl(error), "");
-  EXPECT_NE(error.find("AgencyHost"), std::string::npos);
+  EXPECT_EQ(error, "The agency web host is not set. Enter it in Tools > Options > Web Hosts.");
   SaveSetting("Parvane", "Settings", "AgencyHost", "http://agency.example/");
   EXPECT_EQ(ProjectProposalUrl(error), "http://agency.example/PROJECTS/proposals/project1.shtml");
   EXPECT_EQ(error, "");

@@ -35,6 +35,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/programhelp.h"
 
 namespace {
 
@@ -642,10 +643,7 @@ void frmDescText::mnuUseMark_Click() {
   SyncSettings(strProgramTitle);
 }
 
-void frmDescText::mnuHelp_Click() {
-  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QCoreApplication::sendEvent(this, &f1);
-}
+void frmDescText::mnuHelp_Click() { ShowProgramHelp(this); }
 
 void frmDescText::StationToMark_Key() { SetNewText(StationToMark(NewText())); }
 

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,7 +12,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
-#include <QUrl>
 #include <filesystem>
 
 #include "datasheet/ui/webui.h"
@@ -22,7 +20,9 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/helpguide.h"
 #include "store/startup.h"
+#include "store/ui/programhelp.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
 
@@ -67,6 +67,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   BuildMenus();
   WireMenus();
   qApp->installEventFilter(this);
+  InstallHelpKey();
   InstallMainHooks(this);
   // The web requests' log-in dialog, pause and busy pointer.
   InstallWebUi(this);
@@ -91,6 +92,9 @@ bool frmMain::Form_Load() {
   if (state == "0") RestoreWindowPlacement();
   std::string ErrMsg;
   CheckLoadFiles(ErrMsg);
+  // The start-up file's help file; else the guide shipped in the support
+  // folder; else the program folder's help file.
+  if (strHelpFile.empty()) strHelpFile = ShippedGuide("Lumbrate");
   if (strHelpFile.empty()) strHelpFile = ProgramFolderPath(programFolder_) + "Lumbrate.html";
   if (!ErrMsg.empty()) {
     MsgBox("File(s) not found:\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::None, kTitle);
@@ -117,15 +121,7 @@ void frmMain::SetCaptionForFile(const std::string& path) {
   setWindowTitle(QString(kTitle) + "     " + FromPathBytes(path));
 }
 
-void frmMain::ShowHelp() {
-  std::error_code ec;
-  if (!strHelpFile.empty() && fs::is_regular_file(fs::path(strHelpFile), ec)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(strHelpFile)));
-    return;
-  }
-  MsgBox("The help file was not found:\r\n" + strHelpFile, MsgButtons::Ok, MsgIcon::Exclamation,
-         kTitle);
-}
+void frmMain::ShowHelp() { ShowProgramHelp(this); }
 
 bool frmMain::Form_KeyPress(int key) {
   if (key != Qt::Key_Escape) return false;

@@ -13,6 +13,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/ui/frmWebSettings.h"
 #include "webtools/ui/webupdatesui.h"
 
 namespace {
@@ -161,6 +162,7 @@ constexpr MenuRow kMenuRows[] = {
     {"mnuUtilities", "mnuOptions", "&Options", Row::Menu},
     {"mnuOptions", "mnuBySpn", "List by SPN", Row::Option},
     {"mnuOptions", "mnuByDesig", "List by Designation", Row::Option},
+    {"mnuOptions", "mnuWebHosts", "Web Hosts and Library", Row::Item},
 
     {"", "mnuWebTools", "&WebTools", Row::Menu},
     {"mnuWebTools", "mnuViewGE", "Aerial View", Row::Item},
@@ -343,6 +345,9 @@ void frmMain::WireMenus() {
   };
   Wire("mnuBySpn", [option] { option(true); });
   Wire("mnuByDesig", [option] { option(false); });
+
+  // The agency and place-names hosts and the conversion library.
+  Wire("mnuWebHosts", [this] { ShowWebSettings(true, this); });
 
   Wire("mnuViewGE", [this] { mnuViewGE_Click(); });
   Wire("mnuViewLevelProj", [this] { mnuViewLevelProj_Click(); });

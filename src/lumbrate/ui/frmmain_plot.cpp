@@ -1,6 +1,7 @@
 // File > Plot and Print > Plot: the plot input written from the mark table
 // and the leveling plot window drawn on the screen or the printer.
 #include <QAction>
+#include <QPointer>
 
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/products/levelplot.h"
@@ -11,13 +12,15 @@
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
+#include "store/ui/programhelp.h"
 
 namespace {
 
 // The plot window with the main window's hooks.
-leveling::frmPlot* PlotWindowOf(frmMain* main, std::function<void()> help) {
+leveling::frmPlot* PlotWindowOf(frmMain* main) {
   leveling::frmPlot* plot = leveling::PlotForm(main);
-  plot->showHelp = std::move(help);
+  // Help opens the guide at the plot window's page.
+  plot->showHelp = [plot = QPointer<QWidget>(plot)] { ShowProgramHelp(plot); };
   plot->readTvlObs = [main] {
     int Error = 0;
     main->ReadTvlObs(Error);
@@ -42,7 +45,7 @@ const char* const kFilePlotTitle = "File>Plot";
 }  // namespace
 
 void frmMain::mnuPlot_Click() {
-  leveling::frmPlot* plot = PlotWindowOf(this, [this] { ShowHelp(); });
+  leveling::frmPlot* plot = PlotWindowOf(this);
   PlotErrorTitle title(plot, kFilePlotTitle);
   BusyPointer busy;
   busy.Set();
@@ -59,7 +62,7 @@ void frmMain::mnuPlot_Click() {
 }
 
 void frmMain::mnuPrintPlot_Click() {
-  leveling::frmPlot* plot = PlotWindowOf(this, [this] { ShowHelp(); });
+  leveling::frmPlot* plot = PlotWindowOf(this);
   PlotErrorTitle title(plot, "Print Plot");
   plot->mnuPrintProj_Click();
 }

@@ -3,12 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QUrl>
 #include <filesystem>
 
 #include "description/ui/frmDescription.h"
@@ -27,8 +25,10 @@
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/helpguide.h"
 #include "store/startup.h"
 #include "store/ui/placement.h"
+#include "store/ui/programhelp.h"
 #include "store/ui/programwindows.h"
 #include "webtools/ui/photolistui.h"
 #include "webtools/ui/webtoolsui.h"
@@ -100,6 +100,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
   qApp->installEventFilter(this);
+  InstallHelpKey();
   InstallMainHooks(this);
   // File New empties the description window's mark list (when the window
   // exists: before its first use the list is empty anyway).
@@ -116,7 +117,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   ListViewCsvFolder = [] { return FolderOf(strDesFileName); };
   MarkListByDesignation = [this] { return action("mnubyDesig")->isChecked(); };
   NeighborLayoutUid = [this] { return action("mnuOptUID")->isChecked(); };
-  DescriptionHelp = [this] { ShowHelp(); };
+  DescriptionHelp = [] { ShowProgramHelp(ExistingDescriptionForm()); };
   SuppressPhotoRenamePrompt = [this] { return action("mnuSupPhotoRename")->isChecked(); };
 }
 
@@ -235,6 +236,7 @@ void frmMain::BuildMenus() {
   QAction* dfile = AddItem(options, "mnuDfileOptions", "DFile");
   dfile->setVisible(false);
   AddItem(options, "mnuFTPTimeout", "FTP Timeout");
+  AddItem(options, "mnuWebHosts", "Web Hosts");
   BuildPositionMenus(tools);
   AddItem(tools, "GetPIDsLd", "Get PIDs from Load File");
   AddItem(tools, "mnuGetPIDSRst", "Get PIDs from Restart File");
@@ -337,6 +339,9 @@ void frmMain::CheckLoadFiles(std::string& ErrMsg) {
 bool frmMain::Form_Load() {
   std::string ErrMsg;
   CheckLoadFiles(ErrMsg);
+  // The start-up file's help file; else the guide shipped in the support
+  // folder; else the program folder's help file.
+  if (strHelpFile.empty()) strHelpFile = ShippedGuide("Parvane");
   if (strHelpFile.empty()) strHelpFile = ProgramFolderPath(programFolder_) + "Parvane.chm";
   if (!ErrMsg.empty()) {
     MsgBox("The following support files were not found:\r\n" + ErrMsg, MsgButtons::Ok,
@@ -379,16 +384,7 @@ void frmMain::LoadMRUList() {
   ShowMRUList();
 }
 
-void frmMain::ShowHelp() {
-  const fs::path help(strHelpFile);
-  std::error_code ec;
-  if (!strHelpFile.empty() && fs::is_regular_file(help, ec)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strHelpFile)));
-    return;
-  }
-  MsgBox("The help file was not found:\r\n" + strHelpFile, MsgButtons::Ok, MsgIcon::Exclamation,
-         kTitle);
-}
+void frmMain::ShowHelp() { ShowProgramHelp(this); }
 
 void frmMain::BlankNulsKey() {
   // The scan needs an open project file; without one the key does nothing.

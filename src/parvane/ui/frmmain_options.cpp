@@ -1,6 +1,7 @@
 // Tools > Options of the main window: the two-way choices shown as check
 // marks, saved as "True"/"False" in section "Settings" the moment they
-// change, the D-file position precision and the FTP time-out of the run.
+// change, the D-file position precision, the FTP time-out of the run and the
+// web hosts.
 #include <QAction>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/frmWebSettings.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ void frmMain::ConnectOptions() {
   QAction* ftp = action("mnuFTPTimeout");
   ftp->setEnabled(true);
   connect(ftp, &QAction::triggered, this, &frmMain::mnuFTPTimeout_Click);
+  // The agency and place-names hosts of the web commands.
+  QAction* hosts = action("mnuWebHosts");
+  hosts->setEnabled(true);
+  connect(hosts, &QAction::triggered, this, [this] { ShowWebSettings(false, this); });
 }
 
 void frmMain::OptionPairClicked(QAction* clicked, QAction* partner, const char* key,

@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/projectfile.h"
+#include "store/ui/programhelp.h"
 #include "webtools/ui/webtoolsui.h"
 
 namespace {
@@ -72,9 +73,7 @@ void frmMain::mnuPlot_Click() {
     plot->marksChanged = [main] {
       if (main && main->LoadSSNBox) main->LoadSSNBox();
     };
-    plot->showHelp = [main] {
-      if (main) main->ShowHelp();
-    };
+    plot->showHelp = [plot = QPointer<QWidget>(plot)] { ShowProgramHelp(plot); };
     plot->Plot(true);
   }
   plot->show();

@@ -31,7 +31,7 @@ class frmQZVSplash : public QDialog {
 inline constexpr const char* kLumbrateAboutDescription =
     "This program is designed for processing geodetic leveling observations."
     "  Report trouble or suggestions for enhancements to:   "
-    "the Lumbrate maintainers (see Help > Lumbrate Help)\r"
+    "the maintainers of your copy (see \"Reporting trouble\" in Help > Lumbrate Help)\r"
     "Please include information about your system, the "
     "function you were performing when the problem occured, the date of the QZV data set "
     "you were using and your email address or telephone number.";

@@ -1,0 +1,150 @@
+// The user guide: Help and F1 open the shipped guide through the desktop's
+// file-open seam, at the page of the window in use; every menu command of
+// the main window is described on the front page.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <regex>
+#include <set>
+
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
+#include "mainwindowharness.h"
+#include "platform/ui/desktopopen.h"
+#include "projectforms/ui/frmPosition.h"
+#include "store/helpguide.h"
+#include "store/programwide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ShippedFront() { return (pvtest::SupportDir() / "help" / "Parvane.html").string(); }
+
+// Every named item and submenu of `menu`, separators and the recent-file
+// entries left out.
+void CollectItems(QMenu* menu, QStringList& names) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || a->objectName().isEmpty() || a->objectName().startsWith("mnuFileMRU")) continue;
+    names << a->objectName();
+    if (a->menu()) CollectItems(a->menu(), names);
+  }
+}
+
+std::set<std::string> Ids(const std::string& html) {
+  std::set<std::string> ids;
+  static const std::regex id("id=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), id); it != std::sregex_iterator(); ++it)
+    ids.insert((*it)[1]);
+  return ids;
+}
+
+}  // namespace
+
+class HelpTest : public QObject {
+  Q_OBJECT
+  pvtest::MainWindowHarness h;
+  std::vector<std::string> opened;
+
+ private slots:
+  void init() {
+    h.Start("help");
+    opened.clear();
+    InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
+  }
+  void cleanup() {
+    InstallFileOpener({});
+    h.Stop();
+  }
+
+  void everyMenuCommandIsDescribedOnTheFrontPage() {
+    h.Load();
+    QStringList names;
+    for (QAction* top : h.w->menuBar()->actions()) {
+      names << top->objectName();
+      if (top->menu()) CollectItems(top->menu(), names);
+    }
+    QVERIFY(names.contains("mnuWebHosts") && names.contains("mnuGetkml"));
+    const std::set<std::string> ids = Ids(pvtest::ReadBytes(ShippedFront()));
+    QStringList missing;
+    for (const QString& n : names)
+      if (!ids.count(n.toStdString())) missing << n;
+    QVERIFY2(missing.isEmpty(), qPrintable("no section in the guide: " + missing.join(", ")));
+    // Each window's page links back to the front page, and every page the
+    // front page lists is there.
+    const std::string front = pvtest::ReadBytes(ShippedFront());
+    static const std::regex link("href=\"(Parvane-[A-Za-z0-9_]+\\.html)\"");
+    int pages = 0;
+    for (auto it = std::sregex_iterator(front.begin(), front.end(), link); it != std::sregex_iterator(); ++it) {
+      const fs::path page = pvtest::SupportDir() / "help" / std::string((*it)[1]);
+      QVERIFY2(fs::is_regular_file(page), page.c_str());
+      QVERIFY(pvtest::ReadBytes(page).find("href=\"Parvane.html\"") != std::string::npos);
+      ++pages;
+    }
+    QVERIFY(pages > 20);
+  }
+
+  // With HELP FILE= empty, the guide of the support folder is the help file.
+  void startUpDefaultIsTheShippedGuide() {
+    const auto f = pvtest::MakeStartupFolders();
+    fs::create_directories(f.support / "help");
+    pvtest::WriteBytes(f.support / "help" / "Parvane.html", "<html></html>");
+    frmMain w(f.program);
+    w.endProgram = [] {};
+    QVERIFY(w.Form_Load());
+    QCOMPARE(QString::fromStdString(strHelpFile),
+             QString::fromStdString((f.support / "help" / "Parvane.html").string()));
+  }
+
+  void helpAndF1OpenThePageOfTheWindowInUse() {
+    h.Load();
+    strHelpFile = ShippedFront();
+    const std::string dir = (pvtest::SupportDir() / "help").string() + "/";
+
+    h.w->action("mnuWindHelp")->trigger();
+    QCOMPARE(opened, std::vector<std::string>{ShippedFront()});
+
+    h.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.w.get()));
+    QTest::keyClick(h.w.get(), Qt::Key_F1);
+    QCOMPARE(opened.size(), size_t(2));
+    QCOMPARE(opened.back(), ShippedFront());
+
+    // F1 in the position form (its caption says "F1 - Help").
+    frmPosition* position = PositionForm(h.w.get());
+    position->show();
+    QVERIFY(QTest::qWaitForWindowExposed(position));
+    QTest::keyClick(position, Qt::Key_F1);
+    QCOMPARE(opened.back(), dir + "Parvane-frmPosition.html");
+    position->hide();
+
+    // The descriptive-text editor's Help item.
+    frmDescText* text = DescriptionForm()->TextWindow();
+    QAction* help = text->findChild<QAction*>("mnuHelp");
+    QVERIFY(help);
+    help->trigger();
+    QCOMPARE(opened.back(), dir + "Parvane-frmDescText.html");
+
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+  }
+
+  // A window without a page of its own opens the front page; a help file that
+  // is not there is said, and nothing is opened.
+  void fallBacksAndAMissingHelpFile() {
+    h.Load();
+    strHelpFile = ShippedFront();
+    QWidget stray;
+    stray.setObjectName("frmNoSuchWindow");
+    QCOMPARE(HelpPageFor(strHelpFile, "frmNoSuchWindow"), strHelpFile);
+    QCOMPARE(HelpPageFor(strHelpFile, "../Parvane"), strHelpFile);
+    strHelpFile = "/no/such/Parvane.html";
+    h.w->action("mnuWindHelp")->trigger();
+    QVERIFY(opened.empty());
+    QCOMPARE(h.prompts->messages(),
+             std::vector<std::string>{"The help file was not found:\r\n/no/such/Parvane.html"});
+  }
+};
+
+QTEST_MAIN(HelpTest)
+#include "help_qtest.moc"
