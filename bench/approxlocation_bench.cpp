@@ -1,7 +1,8 @@
-// The approximate-location sentence against its floor: 1,000 sentences with
-// the shipped Towns.txt (read once, as the project-wide command does) timed
-// as a ratio to the bare geodesic inverse calls they need (1,000 x towns).
-// Goal: at most 1.5 times the bare calls.
+// The approximate-location sentence: 1,000 sentences with the shipped
+// Towns.txt (read once, as the project-wide command does), beside the bare
+// geodesic inverse to every town that a full search needs and the full
+// search itself (whose sentences must be the same).
+// Goal: at most 0.2 ms a sentence.
 //
 //   approxlocation_bench [sentences] [towns file]
 #include <cmath>
@@ -59,12 +60,21 @@ int main(int argc, char** argv) {
       }
     }
   });
-  const double ratio = sentences / bare;
+  std::size_t differ = 0;
+  const double full = benchutil::BestSeconds(1, [&] {
+    for (const auto& [la, lo] : texts)
+      if (ComposeApproxLocationByFullSearch(towns, la, lo, 3, "MONTGOMERY", "MD", options) !=
+          ComposeApproxLocation(towns, la, lo, 3, "MONTGOMERY", "MD", options))
+        ++differ;
+  });
+  const double each = count ? sentences / count * 1000 : 0;
+  const bool met = each <= 0.2 && differ == 0;
   std::printf("towns: %zu lines from %s\n", towns.size(), file.c_str());
-  std::printf("sentences: %d in %.1f ms (%.0f characters each on average)\n", count, sentences * 1000,
-              count ? double(characters) / count : 0.0);
-  std::printf("bare inverse calls: %zu in %.1f ms (checksum %.0f)\n", towns.size() * marks.size(), bare * 1000,
-              sink);
-  std::printf("ratio: %.2f (goal 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
-  return ratio <= 1.5 ? 0 : 1;
+  std::printf("sentences: %d in %.1f ms, %.4f ms each (%.0f characters each on average)\n", count,
+              sentences * 1000, each, count ? double(characters) / count : 0.0);
+  std::printf("bare inverse to every town: %zu calls in %.1f ms (checksum %.0f); %.1f times the sentences\n",
+              towns.size() * marks.size(), bare * 1000, sink, bare / sentences);
+  std::printf("full search and sentences: %.1f ms, %zu sentences differ\n", full * 1000, differ);
+  std::printf("goal: at most 0.2 ms a sentence, the same as the full search: %s\n", met ? "met" : "NOT met");
+  return met ? 0 : 1;
 }

@@ -33,6 +33,14 @@ std::string ComposeApproxLocation(const std::vector<TownLine>& towns, const std:
                                   const std::string& lon, int numTowns, const std::string& county,
                                   const std::string& state, const ApproxLocationOptions& options);
 
+// The same by measuring every town: what ComposeApproxLocation must agree
+// with. ComposeApproxLocation measures only the towns a cheap bound leaves
+// in question (and falls back to this where the bound is not sure).
+std::string ComposeApproxLocationByFullSearch(const std::vector<TownLine>& towns, const std::string& lat,
+                                              const std::string& lon, int numTowns,
+                                              const std::string& county, const std::string& state,
+                                              const ApproxLocationOptions& options);
+
 // The same with Towns.txt of the support folder read afresh; `phrase` is
 // left as it came when the file cannot be read.
 void ApproxLocation(const std::string& lat, const std::string& lon, std::string& phrase, int numTowns,

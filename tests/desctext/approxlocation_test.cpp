@@ -3,13 +3,16 @@
 // county seat, the units, and what gives no sentence.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "desctext/approxlocation.h"
 #include "geodesy/grs80.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -122,6 +125,54 @@ TEST_F(ApproxLocationTest, TheSupportFile) {
                                             "\r\nGARBLED\r\n");
   ApproxLocation("383000.00000", "0770000.00000", phrase, 1, "HOWARD", "MD", options_);
   EXPECT_EQ(phrase, "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");
+}
+
+// The nearest towns are found through a bound and a few inverses: the
+// sentence must be the one measuring every town gives, for random marks over
+// the shipped towns (numbers of towns, county seats, both units) and for
+// marks far from every town.
+TEST_F(ApproxLocationTest, AgreesWithTheFullSearch) {
+  std::vector<TownLine> towns;
+  ASSERT_EQ(ReadTowns((pvtest::SupportDir() / "Towns.txt").string(), towns), "");
+  ASSERT_GT(towns.size(), 10000u);
+  std::vector<const TownLine*> seats;
+  for (const TownLine& t : towns)
+    if (t.seat == 'S') seats.push_back(&t);
+  ASSERT_FALSE(seats.empty());
+  std::mt19937 random(98);
+  std::uniform_real_distribution<double> lat(24, 49.5), lon(66, 125), anyLat(0.01, 89.9), anyLon(0.01, 359.9);
+  auto packed = [](double degrees, int digits) {
+    const double total = degrees * 3600;
+    const int d = static_cast<int>(total / 3600), m = static_cast<int>((total - d * 3600) / 60);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*d%02d%08.5f", digits, d, m, total - d * 3600 - m * 60);
+    return std::string(buf);
+  };
+  for (int i = 0; i < 1100; ++i) {
+    const bool far = i >= 1000;  // anywhere on the northern half of the earth
+    const std::string la = packed(far ? anyLat(random) : lat(random), 2);
+    const std::string lo = packed(far ? anyLon(random) : lon(random), 3);
+    ApproxLocationOptions o = options_;
+    o.countySeat = i % 2 == 0;
+    o.units = i % 3 == 0 ? "METERS" : "FEET";
+    const TownLine& seat = *seats[static_cast<std::size_t>(random() % seats.size())];
+    const int numTowns = 1 + i % 5;
+    const std::string fast = ComposeApproxLocation(towns, la, lo, numTowns, seat.county, seat.state, o);
+    ASSERT_EQ(fast, ComposeApproxLocationByFullSearch(towns, la, lo, numTowns, seat.county, seat.state, o))
+        << la << " " << lo;
+    ASSERT_FALSE(fast.empty());
+  }
+  // A town moved, dropped or added between sentences is measured where it is now.
+  const std::string la = "383000.00000", lo = "0770000.00000";
+  towns[5000].latDeg = 38.5;
+  towns[5000].lonDeg = 77.001;
+  EXPECT_NE(ComposeApproxLocation(towns, la, lo, 2, "", "", options_).find(TrimBlanks(towns[5000].name)),
+            std::string::npos);
+  towns.erase(towns.begin() + 5000);
+  EXPECT_EQ(ComposeApproxLocation(towns, la, lo, 3, "", "", options_),
+            ComposeApproxLocationByFullSearch(towns, la, lo, 3, "", "", options_));
+  towns.push_back(ReadTownLine(TownText("NEWTOWN", "383000", "0770000", ' ', "MD", "HOWARD")));
+  EXPECT_NE(ComposeApproxLocation(towns, la, lo, 1, "", "", options_).find("NEWTOWN"), std::string::npos);
 }
 
 }  // namespace
