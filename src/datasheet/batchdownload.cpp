@@ -9,7 +9,8 @@ namespace {
 
 // The shared loop of both downloads; returns the replies joined.
 std::string NumberedBatches(const std::string& path, const std::vector<std::string>& values,
-                            int minimumMaximum, std::string& ErrMsg, const DownloadProgress& progress) {
+                            int minimumMaximum, std::string& ErrMsg, const DownloadProgress& progress,
+                            const BatchReplyCheck& eachReply = {}) {
   std::string joined;
   ErrMsg.clear();
   const size_t n = values.size();
@@ -26,6 +27,8 @@ std::string NumberedBatches(const std::string& path, const std::vector<std::stri
     FetchUrl(AgencyUrl(path) + "?" + NumberedQuery(values, offset, count), reply, ErrMsg);
     if (!ErrMsg.empty()) break;
     joined += reply;
+    if (eachReply) ErrMsg = eachReply(offset, count, reply);
+    if (!ErrMsg.empty()) break;
     if (offset + count >= n) break;
     offset += kBatchSize;
     if (static_cast<long long>(offset) < maximum && progress.setValue)
@@ -50,8 +53,10 @@ void DownloadDatasheets(const std::vector<std::string>& PIDs, std::string& Reply
 }
 
 void DownloadCounties(const std::vector<std::string>& Items, std::vector<std::string>& Lines,
-                      std::string& ErrMsg, const DownloadProgress& progress) {
-  const std::string joined = NumberedBatches("/CORS-Proxy/get_counties/getcounties", Items, 0, ErrMsg, progress);
+                      std::string& ErrMsg, const DownloadProgress& progress,
+                      const BatchReplyCheck& eachReply) {
+  const std::string joined =
+      NumberedBatches("/CORS-Proxy/get_counties/getcounties", Items, 0, ErrMsg, progress, eachReply);
   Lines.clear();
   std::string line;
   for (char c : joined) {

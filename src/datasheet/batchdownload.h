@@ -35,10 +35,19 @@ std::string NumberedQuery(const std::vector<std::string>& values, size_t first, 
 void DownloadDatasheets(const std::vector<std::string>& PIDs, std::string& Reply, std::string& ErrMsg,
                         const DownloadProgress& progress = {});
 
+// Told each request's reply as it arrives, with the values it answers
+// (Items[first .. first+count-1]); a text it returns ends the batch as the
+// failure (ErrMsg), the reply's own lines kept in the joined ones.
+using BatchReplyCheck =
+    std::function<std::string(size_t first, size_t count, const std::string& reply)>;
+
 // Fetches "/CORS-Proxy/get_counties/getcounties?" for `Items`; `Lines` is the
-// joined replies without CR, split at LF (also after a failure).
+// joined replies without CR, split at LF (also after a failure). Each reply
+// starts with lines of its own, so a caller matching answers to values reads
+// each request's reply through `eachReply`.
 void DownloadCounties(const std::vector<std::string>& Items, std::vector<std::string>& Lines,
-                      std::string& ErrMsg, const DownloadProgress& progress = {});
+                      std::string& ErrMsg, const DownloadProgress& progress = {},
+                      const BatchReplyCheck& eachReply = {});
 
 // Pilvor.dat in the scratch folder.
 std::filesystem::path PilvorDatPath();

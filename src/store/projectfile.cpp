@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/fileops.h"
@@ -100,7 +101,9 @@ struct BusyPointer {
 
 }  // namespace
 
-void SetBusyPointerHandler(BusyPointerHandler handler) { g_busy = handler; }
+BusyPointerHandler SetBusyPointerHandler(BusyPointerHandler handler) {
+  return std::exchange(g_busy, handler);
+}
 
 long CountDescRecords(const std::string& path) {
   long long len = desio::FileLength(path);

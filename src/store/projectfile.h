@@ -134,10 +134,13 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
 // blank SSN counts as 0). errorText = the failure's description.
 void ComputeSsnRange(std::string& errorText);
 
-// The busy pointer shown while LoadDesFile works. Windows install a handler
-// (true = show busy, false = restore); with none installed nothing happens.
+// The busy pointer shown while LoadDesFile works. The programs' start routine
+// installs the hourglass (store_ui: ProjectBusyPointer); the handler gets
+// true to show it and false to restore the pointer, once each per load,
+// whatever the load's outcome. With none installed nothing happens.
+// Returns the handler installed before.
 using BusyPointerHandler = void (*)(bool busy);
-void SetBusyPointerHandler(BusyPointerHandler handler);
+BusyPointerHandler SetBusyPointerHandler(BusyPointerHandler handler);
 
 // Resets the index, low/high SSN and photo folder to their start-up values
 // (index all 0, low 9999, high 0, photo folder empty). For tests and for

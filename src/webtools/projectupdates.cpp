@@ -319,25 +319,21 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   std::vector<std::string> items;
   for (const Selected& m : marks) items.push_back(m.item);
   std::map<long, DescRecord> changed;
-  std::string stop;
   // Each request's answers belong to that request's marks: its own first
-  // three lines carry none, then one line a mark, in the order sent.
-  for (std::size_t first = 0; first < marks.size() && stop.empty(); first += kBatchSize) {
-    const std::size_t n = std::min<std::size_t>(kBatchSize, marks.size() - first);
-    std::string reply;
-    std::string error =
-        FetchText(AgencyUrl("/CORS-Proxy/get_counties/getcounties") + "?" + NumberedQuery(items, first, n), reply);
-    if (!error.empty()) {
-      stop = error + kCrLf + "(SSN " + marks[first].ssn + ")";
-      break;
-    }
-    std::vector<std::string> lines;
-    for (std::string& l : SplitLines(reply)) lines.push_back(std::move(l));
+  // three lines carry none, then one line a mark, in the order sent. A reply
+  // that leaves a mark without its line stops the batch there.
+  std::size_t answered = 0;  // marks of the requests read so far
+  bool replyStopped = false;
+  const BatchReplyCheck eachReply = [&](std::size_t first, std::size_t n, const std::string& reply) {
+    if (reply.empty()) return std::string(kMsgNoData);
+    if (IsGarbledReply(reply)) return std::string(kMsgGarbledReply);
+    answered = first + n;
+    const std::vector<std::string> lines = SplitLines(reply);
     for (std::size_t k = 0; k < n; ++k) {
       const Selected& m = marks[first + k];
       if (k + 3 >= lines.size()) {
-        stop = "No county returned for SSN " + m.ssn + "!";
-        break;
+        replyStopped = true;
+        return "No county returned for SSN " + m.ssn + "!";
       }
       const std::string& line = lines[k + 3];
       project.Read(m.recNo, CurDesc);
@@ -347,7 +343,14 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
       changed[m.recNo] = CurDesc;
     }
     Value(progress, 2);
-  }
+    return std::string();
+  };
+  std::vector<std::string> joinedLines;
+  std::string stop;
+  DownloadCounties(items, joinedLines, stop, {}, eachReply);
+  // A request that failed names its first mark.
+  if (!stop.empty() && !replyStopped && answered < marks.size())
+    stop += std::string(kCrLf) + "(SSN " + marks[answered].ssn + ")";
   if (std::string e = CommitRecords(desPath, changed); !e.empty())
     return Outcome(stop.empty() ? e : stop + kCrLf + e, MsgIcon::Critical);
   const int done = static_cast<int>(changed.size());

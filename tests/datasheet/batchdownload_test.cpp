@@ -136,6 +136,36 @@ TEST_F(BatchTest, CountiesComeBackAsLines) {
   EXPECT_EQ(lines, (std::vector<std::string>{""}));
 }
 
+// Each reply is told with the values it answers; a text from the check ends
+// the batch as its failure, and no later request goes out.
+TEST_F(BatchTest, CountyRepliesAreToldOneByOne) {
+  stub.route("/CORS-Proxy/get_counties/getcounties",
+             {{.body = "A\r\n"}, {.body = "B\r\n"}, {.body = "C\r\n"}});
+  Start();
+  std::vector<std::string> items(250, "34.1,-117.2");
+  std::vector<std::string> lines;
+  std::string err;
+  std::vector<std::string> told;
+  DownloadCounties(items, lines, err, {}, [&](size_t first, size_t count, const std::string& reply) {
+    told.push_back(std::to_string(first) + "+" + std::to_string(count) + ":" + reply);
+    return std::string();
+  });
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(told, (std::vector<std::string>{"0+100:A\r\n", "100+100:B\r\n", "200+50:C\r\n"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B", "C", ""}));
+
+  told.clear();
+  DownloadCounties(items, lines, err, {}, [&](size_t first, size_t, const std::string&) {
+    told.push_back(std::to_string(first));
+    return first == 100 ? std::string("No county returned") : std::string();
+  });
+  EXPECT_EQ(err, "No county returned");
+  EXPECT_EQ(told, (std::vector<std::string>{"0", "100"}));
+  // (the stub answers every later request with its last reply)
+  EXPECT_EQ(lines, (std::vector<std::string>{"C", "C", ""}));
+  EXPECT_EQ(stub.requests().size(), 5u);
+}
+
 TEST(SaveDatasheetText, KeepsDatasheetLinesWithCrLf) {
   const std::vector<std::string> lines = {
       "1",          " Elapsed time 3s",   "<PRE>",         "DATABASE = x", " *** retrieval",

@@ -217,9 +217,6 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     QCOMPARE(TakeMessages(), std::vector<std::string>{"Lat/Lon required! | Parvane"});
     f->Position()->txtLatitude->setText("384512.12345");
     f->Position()->txtLongitude->setText("0771234.12345");
-    QTest::mouseDClick(f->txtPid, Qt::LeftButton);
-    const std::string notAvailable = "The neighbor look-up is not available yet. | Parvane";
-    QCOMPARE(TakeMessages(), std::vector<std::string>({notAvailable}));
     int asked = 0;
     f->GetNeighbors = [&asked] { ++asked; };
     QTest::mouseDClick(f->txtPid, Qt::LeftButton);

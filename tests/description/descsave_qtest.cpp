@@ -14,6 +14,8 @@
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
+#include "gpsmap/ui/frmImage.h"
+#include "gpsmap/ui/frmPlot.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/filecalls.h"
 #include "platform/programstate.h"
@@ -229,6 +231,35 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     w->action("mnuExit")->trigger();
     for (const std::string& asked : Messages())
       QVERIFY2(asked.find("export the .dsc file") == std::string::npos, asked.c_str());
+  }
+
+  // Closing with the plot window up leaves the main window hidden (the plot
+  // is where the user came from); the photo viewer closes with the window,
+  // and the carried text's flag ends.
+  void exitLeavesThePlotUpAndTakesThePhotoViewer() {
+    const DescRecord header = HeaderRecord();
+    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenWindow();
+    QVERIFY(!w->isVisible());
+    QPointer<frmPlot> plot = PlotForm(w.get());
+    plot->show();
+    ImageWindow()->show();
+    f->TextWindow()->Tag = "Carry";
+    f->cmdCancel->click();
+    QCOMPARE(Messages(), std::vector<std::string>());
+    QVERIFY(!f->isVisible());
+    QVERIFY(!ImageWindow()->isVisible());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(f->TextWindow()->Tag, std::string());
+    // Without the plot the main window comes back.
+    plot->close();
+    QTRY_VERIFY(!plot);
+    OpenWindow();
+    ImageWindow()->show();
+    f->cmdCancel->click();
+    QVERIFY(!f->isVisible());
+    QVERIFY(!ImageWindow()->isVisible());
+    QVERIFY(w->isVisible());
   }
 
   void carriedTextMustChangeBeforeSaving() {

@@ -433,22 +433,18 @@ class FrmDescTextTest : public QObject {
     QCOMPARE(w->SelStart(), static_cast<long long>(w->NewText().size()));
   }
 
-  void notBuiltYetSaysSo() {
+  // The program installs every tool before a window opens; without one (as
+  // here) its command leaves the text and the spelling indicator alone.
+  void withoutItsToolACommandChangesNothing() {
     frmDescText* w = Open("TEXT");
-    const std::pair<const char*, const char*> items[] = {
-        {"mnuLocated", "The approximate location sentence is not available yet."},
-        {"mnuTurnByTurn", "The to-reach composer is not available yet."},
-        {"mnuInsRefObj", "The reference-object composer is not available yet."},
-        {"mnuSearchNReplace", "Search and replace is not available yet."},
-        {"mnuNumTowns", "Number of Towns is not available yet."},
-    };
-    for (const auto& [name, message] : items) {
+    const std::string indicator = w->SpellingIndicator();
+    for (const char* name :
+         {"mnuLocated", "mnuTurnByTurn", "mnuInsRefObj", "mnuSearchNReplace", "mnuNumTowns"})
       w->action(name)->trigger();
-      QCOMPARE(LastMessage(), std::string(message));
-    }
     w->cmdChkSpell->click();
-    QCOMPARE(LastMessage(), std::string("The spell checker is not available yet."));
+    QVERIFY(prompts->asked.empty());
     QCOMPARE(w->NewText(), std::string("TEXT"));
+    QCOMPARE(w->SpellingIndicator(), indicator);
   }
 
   void installedToolsAreUsed() {

@@ -333,10 +333,21 @@ class MainWindowTest : public QObject {
     r.pauseMs = 0;
     int seconds = -1;
     r.onSplashWait = [&](int s) { seconds = s; };
+    SetBusyPointerHandler(nullptr);
     std::unique_ptr<QWidget> shown(Main(r));
     QVERIFY(shown && shown.get() == made);
     QVERIFY(made->isVisible());
     QCOMPARE(seconds, 5);
+    // The hourglass of project loading is installed, and shows and goes.
+    const BusyPointerHandler busy = SetBusyPointerHandler(nullptr);
+    SetBusyPointerHandler(busy);
+    QVERIFY(busy == &ProjectBusyPointer);
+    QVERIFY(!QApplication::overrideCursor());
+    busy(true);
+    QVERIFY(QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    busy(false);
+    QVERIFY(!QApplication::overrideCursor());
     made->hide();
   }
 

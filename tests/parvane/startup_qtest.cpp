@@ -195,6 +195,41 @@ class StartupTest : public QObject {
     delete made;
   }
 
+  // The start routine installs the hourglass of project loading: opening a
+  // project from the menu shows the wait pointer while it loads and puts the
+  // normal one back after.
+  void openingAProjectShowsTheHourglass() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SetBusyPointerHandler(nullptr);
+    frmMain* made = nullptr;
+    int seconds = -1;
+    QVERIFY(Main(Routine(f.program, &made, &seconds)));
+    static BusyPointerHandler installed = nullptr;
+    static std::vector<int> shapes;  // the pointer after each call, -1 for none
+    installed = SetBusyPointerHandler([](bool busy) {
+      installed(busy);
+      const QCursor* c = QApplication::overrideCursor();
+      shapes.push_back(c ? static_cast<int>(c->shape()) : -1);
+    });
+    QVERIFY(installed == &ProjectBusyPointer);
+    shapes.clear();
+
+    const fs::path des = pvtest::MakeTempDir("busy") / "job.des";
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    pvtest::WriteBytes(des, std::string(RecordBytes(header)));
+    script->textAnswers.push_back(des.string());
+    made->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, des.string());
+    QCOMPARE(shapes, (std::vector<int>{static_cast<int>(Qt::WaitCursor), -1}));
+    SetBusyPointerHandler(installed);
+    strDesFileName.clear();
+    made->close();
+    delete made;
+  }
+
   void splashWaitFollowsTheInjectedClock() {
     auto script = Script();
     const auto f = pvtest::MakeStartupFolders();

@@ -21,6 +21,7 @@
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
+#include "filetools/ui/dlgLoginToHost.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
 #include "filetools/ui/frmGetFile.h"
@@ -74,6 +75,7 @@ class WindowRulesTest : public QObject {
         {"frmEdit", [] { return EditWindow(); }},
         {"frmImage", [] { return ImageWindow(); }},
         {"frmFTP", [] { return FtpWindow(); }},
+        {"dlgLoginToHost", [] { return new dlgLoginToHost(); }},
         {"frmGetFile", [] { return GetFileForm(); }},
         {"frmTextView", [] { return new frmTextView({"", "text"}); }},
         {"frmDescription", [] { return DescriptionForm(); }},

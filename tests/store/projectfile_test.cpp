@@ -635,4 +635,32 @@ TEST_F(ProjectFileTest, MarkListOfAHeaderOnlyFileIsEmptyAndABadSsnStopsIt) {
   EXPECT_EQ(intSSNIndex[6], 0);
 }
 
+// The hourglass goes on once and comes off once per load, on success and on
+// every failure (a pointer left busy after a refused file stays busy).
+std::string g_busyCalls;
+void RecordBusy(bool busy) { g_busyCalls += busy ? "+" : "-"; }
+
+TEST_F(ProjectFileTest, BusyPointerAroundEveryLoad) {
+  const BusyPointerHandler before = SetBusyPointerHandler(RecordBusy);
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file
+    bool fails;
+  };
+  const std::string good = Image({Header(), Mark(3)});
+  for (const Case& c : {Case{"good", good, false}, Case{"corrupted", good.substr(0, 100), true},
+                        Case{"absent", "", true}}) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (!c.bytes.empty()) Write(c.bytes);
+    g_busyCalls.clear();
+    std::string err;
+    LoadDesFile(path, err);
+    EXPECT_EQ(err.empty(), !c.fails);
+    EXPECT_EQ(g_busyCalls, "+-");
+  }
+  EXPECT_EQ(SetBusyPointerHandler(before), &RecordBusy);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "description/descboxes.h"
 #include "filetools/ui/frmEdit.h"
 #include "gpsmap/ui/frmImage.h"
+#include "gpsmap/ui/frmPlot.h"
 #include "gpsmap/ui/viewphoto.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -763,11 +764,6 @@ void frmDescription::txtPid_DblClick() {
         MsgBox(std::string(kMsgLatLonRequired), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
         return;
       case DescPidClick::Neighbours:
-        if (!GetNeighbors) {
-          MsgBox(std::string(kMsgNeighborsNotAvailable), MsgButtons::Ok, MsgIcon::None,
-                 strProgramTitle);
-          return;
-        }
         Form_KeyDown(116, 0);
         return;
     }
@@ -837,12 +833,17 @@ void frmDescription::cmdCancel_Click() {
   if (!TrimBlanks(model_.Text("txtDesignation")).empty()) {
     cboSSN->setFocus();
   } else {
-    if (mainWindow_) mainWindow_->show();
+    // Left for the plot window when that is still up; the photo viewer goes
+    // with this window.
+    const frmPlot* plot = ExistingPlotForm();
+    if (mainWindow_ && !(plot && plot->isVisible())) mainWindow_->show();
     hide();
+    if (IsImageWindowLoaded()) ImageWindow()->hide();
   }
   model_.Clearform();
   model_.Tag.clear();
   position_->Clearform();
+  textWindow_->Tag.clear();
   ShowModel();
 }
 

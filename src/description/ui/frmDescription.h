@@ -116,7 +116,8 @@ class frmDescription : public QDialog, public QuadNameBox {
   // longitude positive west.
   void GetQuad(const std::string& State, double PhiRad, double LamRad, std::string& QuadName);
   // The neighbour look-up of F5 (and of a double-click on an empty PID box
-  // when the position is known); until it is set the double-click says so.
+  // when the position is known). The program sets it before it shows the
+  // window (webtools_ui: InstallNeighborLookUp).
   std::function<void()> GetNeighbors;
   // The Aerial button (cmdGoogleView): the mark on the window in the Earth
   // viewer; until it is set the button does nothing.
@@ -280,9 +281,6 @@ class frmDescription : public QDialog, public QuadNameBox {
   // A pick has settled the unsaved-changes question for the coming leave.
   bool changesAsked_ = false;
 };
-
-inline constexpr std::string_view kMsgNeighborsNotAvailable =
-    "The neighbor look-up is not available yet.";
 
 // Whether the mark lists are in designation order: the main window's
 // "List by Designation" option (SSN order while none is set).

@@ -282,7 +282,6 @@ void frmDescText::BuildMenus(QMenuBar* bar) {
     if (name == "mnuLocated") {
       run = [this] {
         if (CurrentDescTextTools().located) CurrentDescTextTools().located(*this);
-        else NotAvailable("The approximate location sentence");
       };
     } else if (name == "mnuInsOwnerTemplate") {
       run = [this] { mnuInsOwnerTemplate_Click(); };
@@ -309,7 +308,6 @@ void frmDescText::BuildMenus(QMenuBar* bar) {
   item(options, "mnuLearn", "&Learn", {}, [this] { mnuLearn_Click(); })->setCheckable(true);
   item(options, "mnuNumTowns", "&Number of Towns", {}, [this] {
     if (CurrentDescTextTools().numberOfTowns) CurrentDescTextTools().numberOfTowns(*this);
-    else NotAvailable("Number of Towns");
   });
   item(options, "mnuIncCoSeat", "Include County Seat", {}, [this] { mnuIncCoSeat_Click(); })
       ->setCheckable(true);
@@ -530,10 +528,6 @@ void frmDescText::TypedKey(QObject* watched, QKeyEvent* ke, bool& consumed) {
 
 // --- Commands ------------------------------------------------------------------------
 
-void frmDescText::NotAvailable(const std::string& what) {
-  MsgBox(what + " is not available yet.", MsgButtons::Ok, MsgIcon::Information, strProgramTitle);
-}
-
 void frmDescText::cmdClear_Click() { SetNewText(""); }
 
 void frmDescText::cmdFormat_Click() {
@@ -548,20 +542,14 @@ void frmDescText::cmdFormat_Click() {
 }
 
 void frmDescText::cmdChkSpell_Click() {
-  if (!CurrentDescTextTools().spelling) {
-    NotAvailable("The spell checker");
-    return;
-  }
+  if (!CurrentDescTextTools().spelling) return;
   CurrentDescTextTools().spelling(*this);
   SetSpellingIndicator(kSpellingCheckedYes);
   QCoreApplication::processEvents();
 }
 
 void frmDescText::mnuSearchNReplace_Click() {
-  if (!CurrentDescTextTools().searchAndReplace) {
-    NotAvailable("Search and replace");
-    return;
-  }
+  if (!CurrentDescTextTools().searchAndReplace) return;
   strUndoText = NewText();
   CurrentDescTextTools().searchAndReplace(*this);
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
@@ -569,10 +557,7 @@ void frmDescText::mnuSearchNReplace_Click() {
 
 // The composer rewrites the whole text; the former text stays the undo copy.
 void frmDescText::mnuTurnByTurn_Click() {
-  if (!CurrentDescTextTools().toReach) {
-    NotAvailable("The to-reach composer");
-    return;
-  }
+  if (!CurrentDescTextTools().toReach) return;
   strUndoText = NewText();
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
   CurrentDescTextTools().toReach(*this);
@@ -664,13 +649,9 @@ void frmDescText::InsertPhraseItem(const char* name) {
 void frmDescText::mnuStandard_Click() {
   const int numTowns = CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3")));
   std::string sentence;
-  if (CurrentDescTextTools().approxLocation) {
+  if (CurrentDescTextTools().approxLocation)
     CurrentDescTextTools().approxLocation(CurDesc.Latitude.str(), CurDesc.Longitude.str(), sentence,
                                           numTowns, CurDesc.County.str(), CurDesc.State.str());
-  } else if (!TrimBlanks(CurDesc.Latitude.str()).empty() ||
-             !TrimBlanks(CurDesc.Longitude.str()).empty()) {
-    NotAvailable("The approximate location sentence");
-  }
   for (std::string phrase : StandardSkeleton(sentence)) InsertTextString(phrase);
 }
 
@@ -708,10 +689,7 @@ void frmDescText::mnuInsOwnerTemplate_Click() {
 }
 
 void frmDescText::mnuInsRefObj_Click() {
-  if (!CurrentDescTextTools().referenceObjects) {
-    NotAvailable("The reference-object composer");
-    return;
-  }
+  if (!CurrentDescTextTools().referenceObjects) return;
   std::string sentence = CurrentDescTextTools().referenceObjects(*this);
   if (sentence.empty()) return;
   std::string result, errorText;
@@ -813,4 +791,3 @@ frmDescText* DescTextWindow() {
 
 bool IsDescTextWindowLoaded() { return !SharedDescText().isNull(); }
 
-void OpenDescTextWindow(QWidget* owner) { DescTextWindow()->ShowModal(owner); }

@@ -15,8 +15,9 @@
 //    is kept here (SpellingIndicator()).
 //  - Commands of neighbouring tools (approximate location, to-reach composer,
 //    reference objects, spelling, search and replace, number of towns) run
-//    through DescTextTools; a command whose tool is not installed says that it
-//    is not available yet.
+//    through DescTextTools. The program installs every one at start-up
+//    (Parvane's main()), before any window opens; a command whose tool is not
+//    installed (a test without it) does nothing.
 //
 // The rules live in desctext/desceditor.h and desctext/phrases.h; handlers
 // gather the boxes, call them and show the result. Texts cross to the boxes
@@ -58,8 +59,8 @@ struct DescFormLink {
   std::function<void(const std::string&)> setSpellingIndicator;
 };
 
-// Tools of other parts of the description editor, installed as they are
-// built. Each is called with the window; an empty one is "not available yet".
+// Tools of other parts of the description editor, installed by the program at
+// start-up. Each is called with the window; an empty one does nothing.
 class frmDescText;
 struct DescTextTools {
   // ApproxLocation(Lat, Lon, Phrase, NumTowns, strCounty, strState).
@@ -178,7 +179,6 @@ class frmDescText : public QDialog {
   void UpdateNumLock();
   void SetUseMark(bool useMark);
   void InsertPhraseItem(const char* name);
-  void NotAvailable(const std::string& what);
   void HideWindow();
   void SaveWindowPlacement();
   void SetChecked(const char* name, bool on);
@@ -198,10 +198,6 @@ class frmDescText : public QDialog {
 // The one window, loaded on first use.
 frmDescText* DescTextWindow();
 bool IsDescTextWindowLoaded();
-
-// The description window's Text button: shows the editor modally over
-// `owner`. (The description window calls this from cmdTextForm.)
-void OpenDescTextWindow(QWidget* owner);
 
 // Whether num lock is on, where the platform can tell (PlatformNumLockState
 // by default); empty: unknown, and the panel stays empty. Tests set it.

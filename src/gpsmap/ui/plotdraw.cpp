@@ -215,6 +215,9 @@ LabelPlace LabelPlaceFor(QPainter& painter, PlotTextCache* cache) {
 // The text of a mark number, "###0".
 std::string NumberLabel(int number) { return number >= 0 ? std::to_string(number) : FormatNumber(number, "###0"); }
 
+// A mark's labels: the number "###0" or the PID at (x + u, y + 1.5u), the
+// designation at (x + u, y); with a designation the number or PID stands at
+// least a line of text above it. With a cache the texts are kept there.
 void MarkLabels(QPainter& painter, PlotPens& pens, const LabelPlace& place, const PlotScale& s, double x, double y,
                 double u, int number, const PlotPoint& point, const PlotOptions& options) {
   pens.Use(painter, Qt::black);
@@ -245,12 +248,6 @@ void MarkLabels(QPainter& painter, PlotPens& pens, const LabelPlace& place, cons
 }
 
 }  // namespace
-
-void DrawMarkLabels(QPainter& painter, const PlotScale& s, double x, double y, double u, int number,
-                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache) {
-  PlotPens pens(painter);
-  MarkLabels(painter, pens, LabelPlaceFor(painter, cache), s, x, y, u, number, point, options);
-}
 
 void DrawPlotTown(QPainter& painter, const PlotScale& s, double u, const PlotTown& town) {
   painter.setPen(PlotPen(painter, Qt::darkGray));

@@ -78,11 +78,6 @@ class PlotTextCache {
   std::unique_ptr<Texts> texts_;
 };
 
-// Its labels: the number "###0" or the PID at (x + u, y + 1.5u), the
-// designation at (x + u, y); with a designation the number or PID stands at
-// least a line of text above it. With a cache the texts are kept there.
-void DrawMarkLabels(QPainter& painter, const PlotScale& scale, double x, double y, double u, int number,
-                    const PlotPoint& point, const PlotOptions& options, PlotTextCache* cache = nullptr);
 
 // A Windows-1252 text with its top-left corner at the device point.
 void DrawPlotText(QPainter& painter, QPointF topLeft, const std::string& text);

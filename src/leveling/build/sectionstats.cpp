@@ -36,9 +36,6 @@ double NormalQuantile(double p) {
 
 }  // namespace
 
-double SectionTolFactor(int order, int cls) { return InTables(order, cls) ? kTolFactor[order][cls] : 0; }
-double ShortSectionTol(int order, int cls) { return InTables(order, cls) ? kShortTol[order][cls] : 0; }
-
 std::string GetSectionStats(std::vector<std::string>& Lines, int LastLine,
                             const std::vector<SectionRunning>& Runnings, float& SectionDistance,
                             float& SectionElevDiff, float& SectionFBDiff) {

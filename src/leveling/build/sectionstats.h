@@ -19,12 +19,6 @@ struct SectionRunning {
   double elevDiff = 0;    // m, from the running's start point to its end point
 };
 
-// Allowable misclosure per square root of km (m) and of a section whose
-// shortest running is 0.1 km or less (m), by order 0-4 and class 0-3; 0
-// outside the tabled orders and classes.
-double SectionTolFactor(int order, int cls);
-double ShortSectionTol(int order, int cls);
-
 // Lines[k] and Runnings[k] for k = 2 .. LastLine are the section's runnings
 // (LastLine 1: none). Sets column 85 of each rejected running's line to "R"
 // (a line shorter than 85 is padded with blanks first). Outputs as the last

@@ -122,7 +122,6 @@ bool IsOneOf(std::string_view value, std::string_view codes) {
 
 }  // namespace
 
-std::span<const RILoadLayout> RILoadLayouts() { return kLayouts; }
 
 const RILoadLayout* RILoadLayoutOf(std::string_view type) {
   for (const RILoadLayout& l : kLayouts)

@@ -7,7 +7,7 @@
 //   RO  rod calibration observations      20
 //   TX  free text                          3
 // Each type's item captions, typing digits (FieldTypeMask, fieldtypemask.h)
-// and checks on Okay are data (RILoadLayouts); the editor window
+// and checks on Okay are data (RILoadLayoutOf); the editor window
 // (ui/frmRIEdit.h) only lays them out.
 //
 // Rules a newcomer must not break:
@@ -49,8 +49,6 @@ struct RILoadLayout {
   std::span<const RIField> fields;  // field 1 first
 };
 
-// The five layouts in the chooser's order (II, RI, RC, RO, TX).
-std::span<const RILoadLayout> RILoadLayouts();
 // The layout of a type, compared exactly; nullptr for any other text.
 const RILoadLayout* RILoadLayoutOf(std::string_view type);
 

@@ -274,18 +274,15 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   }
 
   if (steps.progressShow) steps.progressShow(static_cast<int>(report.marks.size()));
-  // One search from each first mark gives its distance to every later one.
-  std::size_t searchedFrom = report.marks.size();
-  std::vector<float> distances;
+  // The pairs of one first mark come one after the other, so the routine
+  // searches once from each first mark.
   report.pairDistance = [&](std::size_t i, std::size_t j) -> float {
-    if (searchedFrom != i) {
-      distances = PathDistancesFrom(report.marks[i].ssn);
-      searchedFrom = i;
-    }
-    const std::size_t to = static_cast<std::size_t>(report.marks[j].ssn);
-    const std::size_t node = static_cast<std::size_t>(intNodeOfSSN[to]);
-    if (node == 0 || node >= distances.size()) return -1.0f;
-    return distances[node];
+    int16_t from = static_cast<int16_t>(report.marks[i].ssn);
+    int16_t to = static_cast<int16_t>(report.marks[j].ssn);
+    std::string path;
+    float distance = -1.0f;
+    ShortestPath(from, to, path, distance);
+    return distance;
   };
   report.progress = steps.progressSet;
   writeReport(NmoReportText(report));

@@ -25,12 +25,17 @@ namespace {
 
 constexpr double kFeetPerKm = 3280.8333333333;
 
+// The start node of the search whose tree stands (valid while
+// blnPathTreeBuilt is set): a later search from the same node reads it.
+const PathSNode* g_treeStart = nullptr;
+
 void ResetPathNetwork() {
   colPathNodes.clear();
   colPathLinks.clear();
   strNodeSSN.assign(1, std::string());
   intNodeOfSSN.fill(0);
   blnPathTreeBuilt = false;
+  g_treeStart = nullptr;
 }
 PV_PROGRAM_STATE(ResetPathNetwork);
 
@@ -63,12 +68,17 @@ PathSNode* NodeOfSsn(int ssn) {
 }
 
 // The search from `start`: settles candidates in order of (distance, order
-// of first reach) until `end` is the best candidate (or, without `end`,
-// until none is left). The candidates are kept in a heap of (distance,
-// order of first reach); an entry whose node has since got a shorter
-// distance or was settled is skipped, so the settling order is exactly that
-// of scanning the candidate list in full at every step.
-void RunSearch(PathSNode* start, const PathSNode* end) {
+// of first reach) until none is left. The candidates are kept in a heap of
+// (distance, order of first reach); an entry whose node has since got a
+// shorter distance or was settled is skipped, so the settling order is
+// exactly that of scanning the candidate list in full at every step.
+//
+// A search that stopped once a given end node became the best candidate
+// would give that node the same distance and incoming link: both are final
+// from that moment (a settled node is never relaxed again), and every node
+// on its way back was settled before it. So one search from a start answers
+// every end.
+void RunSearch(PathSNode* start) {
   for (auto& n : colPathNodes) {
     n->NodeStatus = 0;
     n->InLink = nullptr;
@@ -96,7 +106,6 @@ void RunSearch(PathSNode* start, const PathSNode* end) {
       heap.pop();
       continue;
     }
-    if (node == end) break;
     heap.pop();
     node->NodeStatus = 1;
     for (const auto& [otherId, link] : node->Links) {
@@ -117,6 +126,7 @@ void RunSearch(PathSNode* start, const PathSNode* end) {
     }
   }
   blnPathTreeBuilt = true;
+  g_treeStart = start;
   for (auto& n : colPathNodes)
     if (n->InLink) n->InLink->InPathTree = true;
 }
@@ -128,6 +138,7 @@ void InitPathNetwork() {
   colPathLinks.clear();
   strNodeSSN.assign(1, std::string());
   blnPathTreeBuilt = false;
+  g_treeStart = nullptr;
   EndPathWait();
 }
 
@@ -157,6 +168,7 @@ float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsP
 std::string BuildPathNetwork() {
   // Marks of an earlier network never route through this one.
   intNodeOfSSN.fill(0);
+  g_treeStart = nullptr;
   std::vector<std::string> lines;
   std::string error;
   ReadLines(strVertObsFileName, lines, error);
@@ -262,9 +274,12 @@ bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance
   PathSNode* start = NodeOfSsn(from);
   PathSNode* end = NodeOfSsn(to);
   if (!start || !end || start == end) return false;
-  ResetPathTree();
-  RunSearch(start, end);
-  if (end->NodeStatus != 2 && end->NodeStatus != 1) return false;
+  // The tree of the last search serves every end while it stands.
+  if (!blnPathTreeBuilt || g_treeStart != start) {
+    ResetPathTree();
+    RunSearch(start);
+  }
+  if (end->NodeStatus != 1) return false;
   std::vector<int16_t> ids;
   for (PathSNode* n = end;;) {
     ids.push_back(n->Id);
@@ -280,13 +295,3 @@ bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance
   return true;
 }
 
-std::vector<float> PathDistancesFrom(int from) {
-  PathSNode* start = NodeOfSsn(from);
-  if (!start) return {};
-  ResetPathTree();
-  RunSearch(start, nullptr);
-  std::vector<float> out(colPathNodes.size() + 1, -1.0f);
-  for (const auto& n : colPathNodes)
-    if (n->NodeStatus == 1) out[static_cast<std::size_t>(n->Id)] = n->Dist;
-  return out;
-}

@@ -17,8 +17,10 @@
 //  - Searches settle candidates in order of distance (single precision
 //    sums); on equal distances the candidate reached first wins and a
 //    neighbour keeps the link by which it was first reached, so the route
-//    found first wins. PathDistancesFrom runs the same search to its end, so
-//    its distance to a node equals ShortestPath's for that pair.
+//    found first wins. A search runs to its end, and while its tree stands
+//    (until ResetPathTree, a search from another mark or a new network)
+//    ShortestPath from the same mark reads the tree instead of searching
+//    again: the distances of one mark to many come at the cost of one search.
 //  - Nothing here shows anything: failures come back as text.
 #include <array>
 #include <cstdint>
@@ -84,12 +86,6 @@ void ResetPathTree();
 // km. False, with `path` empty and `distance` -1, when either mark is not in
 // the network, they are the same mark, or no chain of links joins them.
 bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance);
-
-// The same search from mark `from` run until every reachable node is
-// settled: element Id holds that node's distance in km, -1 for nodes that
-// cannot be reached (element 0 unused). Empty when `from` is not in the
-// network.
-std::vector<float> PathDistancesFrom(int from);
 
 // The length in km that a running or crossing record stands for, with the
 // stadia factor and the rod units per metre of its equipment; the working

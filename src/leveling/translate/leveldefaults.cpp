@@ -63,7 +63,6 @@ LevelingDefaults& LvlDefaults() {
   return gDefaults;
 }
 
-bool LevelingDefaultsLoaded() { return gLoaded; }
 
 void ResetLevelingDefaults() {
   gDefaults = LevelingDefaults{};

@@ -30,8 +30,6 @@ inline constexpr const char* kLevelingDefaultsSection = "Defaults";
 
 // The working defaults, loaded on first access.
 LevelingDefaults& LvlDefaults();
-// Whether they have been loaded in this run.
-bool LevelingDefaultsLoaded();
 // Forgets the working values, so the next access loads them again (tests).
 void ResetLevelingDefaults();
 

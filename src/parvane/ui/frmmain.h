@@ -145,9 +145,6 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void mnuCheckHHFile_Click();
   // Tools > Convert > Garmin to HH: <file>_hh.txt from a Garmin waypoint file.
   void ConvertGarminFileToHH();
-  // The Garmin-to-HH converter; empty until that converter exists (the item
-  // then says it is not available).
-  std::function<void()> ConvertGarminToHH;
   // Tools > Convert > File from DOS to Unix / File from Unix to DOS, and
   // Tools > Find problem characters in a text file.
   void mnuDOStoUnix_Click();
@@ -214,8 +211,7 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Reads the unified description file strHaFileName into the project
   // strDesFileName (created when absent), its failure in ErrMsg; the project
   // data windows give the header's other values and show the new ones.
-  // When empty, opening a .ha or .lst file says it is not available.
-  std::function<void(std::string& ErrMsg)> ImportUnifiedDescFile;
+  void ImportUnifiedDescFile(std::string& ErrMsg);
 
   // Shows a viewer window of the View menu, modal or not (tests record it
   // instead).

@@ -232,10 +232,6 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
   const ChosenFile chosen = ClassifyChosenFile(path);
   const bool unified =
       chosen.kind == ChosenKind::UnifiedHa || chosen.kind == ChosenKind::UnifiedLst;
-  if (unified && !ImportUnifiedDescFile) {
-    ErrMsg = "Opening a unified description file (.ha, .lst) is not available yet.";
-    return false;
-  }
   strErrFileName = ErrFileNameForChosen(path);
   strDesFileName = chosen.desFileName;
 

@@ -37,7 +37,6 @@ bool ReadHandHeldInput(const std::string& path, std::string& text, std::string& 
 }  // namespace
 
 void frmMain::WireHandHeldCommands() {
-  ConvertGarminToHH = [this] { ConvertGarminFileToHH(); };
   QAction* check = findChild<QMenu*>("mnuCheck")->addAction("HH Discrepancies Via www");
   check->setObjectName("mnuCheckHHFile");
   connect(check, &QAction::triggered, this, &frmMain::mnuCheckHHFile_Click);

@@ -112,14 +112,7 @@ void frmMain::mnuGetPosDelFile_Click() {
   if (!report.message.empty()) MsgBox(report.message, MsgButtons::Ok, MsgIcon::None, report.title);
 }
 
-void frmMain::mnuGarminToHH_Click() {
-  if (ConvertGarminToHH) {
-    ConvertGarminToHH();
-    return;
-  }
-  MsgBox("Converting a Garmin file to HH is not available yet.", MsgButtons::Ok,
-         MsgIcon::Information, kTitle);
-}
+void frmMain::mnuGarminToHH_Click() { ConvertGarminFileToHH(); }
 
 void frmMain::BuildPositionMenus(QMenu* tools) {
   QMenu* from = tools->addMenu("Get Positions From ...");

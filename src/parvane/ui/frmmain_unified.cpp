@@ -1,7 +1,7 @@
 // File > Export > GEODDESC (.ha) and File > Import > Unified (.ha, .lst):
 // the unified description file and its position file, and the import of a
 // unified file into the open project (also run by File > Open of a .ha or
-// .lst file through the ImportUnifiedDescFile hook).
+// .lst file through ImportUnifiedDescFile).
 #include <QAction>
 #include <QGuiApplication>
 
@@ -35,22 +35,22 @@ void frmMain::WireUnifiedCommands() {
   connect(exportTvl, &QAction::triggered, this, &frmMain::mnuExportTvl_Click);
   QAction* impUnified = action("mnuImpUnified");
   connect(impUnified, &QAction::triggered, this, &frmMain::mnuImpUnified_Click);
+}
 
-  // The header's values come from the project data windows, which show the
-  // values read from the file afterwards.
-  ImportUnifiedDescFile = [this](std::string& ErrMsg) {
-    frmDataSet* ds = DataSetForm(this);
-    frmHorzDataSet* hz = HorzDataSetForm(this);
-    ProjectDataBoxes boxes = ds->Boxes();
-    HorzDataBoxes horz = hz->Boxes();
-    {
-      BusyPointer busy;
-      ::ImportUnifiedDescFile(strHaFileName, strDesFileName, UnifiedHeaderFromBoxes(boxes, horz), ErrMsg);
-    }
-    ds->SetBoxes(boxes);
-    hz->SetBoxes(horz);
-    if (ErrMsg.empty()) SaveHeaderSettings(boxes, horz);
-  };
+// The header's values come from the project data windows, which show the
+// values read from the file afterwards.
+void frmMain::ImportUnifiedDescFile(std::string& ErrMsg) {
+  frmDataSet* ds = DataSetForm(this);
+  frmHorzDataSet* hz = HorzDataSetForm(this);
+  ProjectDataBoxes boxes = ds->Boxes();
+  HorzDataBoxes horz = hz->Boxes();
+  {
+    BusyPointer busy;
+    ::ImportUnifiedDescFile(strHaFileName, strDesFileName, UnifiedHeaderFromBoxes(boxes, horz), ErrMsg);
+  }
+  ds->SetBoxes(boxes);
+  hz->SetBoxes(horz);
+  if (ErrMsg.empty()) SaveHeaderSettings(boxes, horz);
 }
 
 void frmMain::mnuExportTvl_Click() {

@@ -8,6 +8,14 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "store/projectfile.h"
+
+void ProjectBusyPointer(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
 
 QWidget* Main(const StartRoutine& routine) {
   const bool alone = routine.acquireInstance ? routine.acquireInstance(routine.title)
@@ -17,6 +25,8 @@ QWidget* Main(const StartRoutine& routine) {
     return nullptr;
   }
 
+  // Before the main window loads: its load may open the last project.
+  SetBusyPointerHandler(ProjectBusyPointer);
   QWidget* main = routine.loadMainWindow ? routine.loadMainWindow() : nullptr;
   if (!main) return nullptr;
 

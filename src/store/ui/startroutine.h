@@ -1,6 +1,6 @@
 #pragma once
 // The start routine both programs run from main(): refuse a second instance,
-// load the main window hidden (its load handler may end the program), show
+// install the hourglass of project loading, load the main window hidden (its load handler may end the program), show
 // the splash for 5 seconds on a first run and 2 seconds after, then show the
 // main window. The pieces that differ between the programs, and the clock
 // and instance test that tests replace, come in through StartRoutine.
@@ -27,6 +27,11 @@ struct StartRoutine {
   // Told how long the splash is kept (seconds), for tests.
   std::function<void(int)> onSplashWait;
 };
+
+// The hourglass while a project loads: LoadDesFile's busy pointer, which
+// Main installs before the main window loads, so both programs show it.
+// true shows the wait pointer, false brings back the one before.
+void ProjectBusyPointer(bool busy);
 
 // Runs the start routine. Returns the shown main window, or nullptr when the
 // program must end (second instance, or the main window's load ended it).

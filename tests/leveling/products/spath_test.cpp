@@ -164,16 +164,54 @@ TEST_F(SpathTest, ShortestPathThroughTheChain) {
   EXPECT_EQ(path, "0002 0005 0009 ");
   EXPECT_FLOAT_EQ(km, 3.0f);
   EXPECT_TRUE(blnPathTreeBuilt);
-  // The whole search from 0002 gives the same distance.
-  const std::vector<float> all = PathDistancesFrom(2);
-  EXPECT_FLOAT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[9])), 3.0f);
-  EXPECT_FLOAT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[3])), 1.5f);
   // 0002 and 0001 are in parts the network does not join.
-  EXPECT_EQ(all.at(static_cast<std::size_t>(intNodeOfSSN[1])), -1.0f);
   int16_t lone = 1;
   EXPECT_FALSE(ShortestPath(from, lone, path, km));
   EXPECT_EQ(path, "");
   EXPECT_EQ(km, -1.0f);
+}
+
+// Later searches from the same mark read the standing tree: every answer is
+// the one a fresh search gives, whatever came before (other ends, another
+// start, a reset of the tree).
+TEST_F(SpathTest, TheStandingTreeAnswersLikeAFreshSearch) {
+  Build(SpathRunning("250601", "0002", "0005", "1.000") +
+        SpathRunning("250601", "0005", "0009", "2.000") +
+        SpathRunning("250601", "0002", "0003", "1.500") +
+        SpathRunning("250601", "0003", "0009", "2.000") +
+        SpathRunning("250601", "0009", "0011", "0.250") +
+        SpathRunning("250601", "0001", "0004", "1.000"));
+  struct Answer {
+    int16_t from, to;
+    bool found;
+    const char* path;
+    float km;
+  };
+  const Answer answers[] = {
+      {2, 11, true, "0002 0005 0006 0007 ", 3.25f},  // node Ids: SSN 9 is 6, 11 is 7
+      {2, 3, true, "0002 0003 ", 1.5f},
+      {2, 9, true, "0002 0005 0006 ", 3.0f},
+      {2, 1, false, "", -1.0f},
+      {9, 3, true, "0006 0003 ", 2.0f},  // another start in between
+      {2, 5, true, "0002 0005 ", 1.0f},
+      {4, 1, true, "0004 0001 ", 1.0f},
+      {2, 2, false, "", -1.0f},
+  };
+  auto ask = [](const Answer& a) {
+    SCOPED_TRACE(std::to_string(a.from) + "-" + std::to_string(a.to));
+    int16_t from = a.from, to = a.to;
+    std::string path = "x";
+    float km = 0;
+    EXPECT_EQ(ShortestPath(from, to, path, km), a.found);
+    EXPECT_EQ(path, a.path);
+    EXPECT_FLOAT_EQ(km, a.km);
+  };
+  for (const Answer& a : answers) ask(a);
+  // Each alone, after the tree is reset.
+  for (const Answer& a : answers) {
+    ResetPathTree();
+    ask(a);
+  }
 }
 
 // Two equally short routes: the route found first wins.
@@ -201,7 +239,6 @@ TEST_F(SpathTest, MarksOutsideTheNetworkAndLoopsFindNothing) {
   EXPECT_FALSE(ShortestPath(a, b, path, km));
   EXPECT_FALSE(ShortestPath(c, d, path, km));
   EXPECT_FALSE(ShortestPath(a, c, path, km));
-  EXPECT_TRUE(PathDistancesFrom(77).empty());
   ASSERT_TRUE(ShortestPath(a, d, path, km));
   EXPECT_FLOAT_EQ(km, 0.7f);
 }
