@@ -160,9 +160,10 @@ int DesignationKey(std::string_view text, int code, std::string& message) {
   message.clear();
   const char last = text.empty() ? '\0' : text.back();
   const bool lastDigit = last >= '0' && last <= '9';
-  if (text.size() == 50) message = kMsgMax50;
+  // The limit stops typing, not editing: Backspace shortens a full box.
+  if (text.size() == 50 && code != 8) message = kMsgMax50;
   if (code == 8) {
-    // Backspace: only the length rule.
+    // Backspace: no rule.
   } else if (code == ' ') {
     if (last == ' ') message = kMsgDoubleBlanks;
     else if (last == '.') message = kMsgSpaceAfterDecimal;

@@ -17,8 +17,8 @@
 // after the window's key filter. It looks at the key and at the last
 // character of the whole text (not at the caret) and picks at most one
 // message, a later rule replacing an earlier one:
-//   50 characters already: "Maximum 50 characters allowed!" (any key,
-//   Backspace too); blank after blank or after "."; "+", "/" or "=" after a
+//   50 characters already: "Maximum 50 characters allowed!" (any typed
+//   character; Backspace, like Delete, still shortens the text); blank after blank or after "."; "+", "/" or "=" after a
 //   blank or a "."; a letter after "."; "-" anywhere but first; "." first or
 //   not after a digit, or after ".".
 // Returns `code` when the key goes into the box, or -1 (kDescKeyDrop) with

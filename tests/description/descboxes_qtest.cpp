@@ -75,11 +75,15 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
         "A digit must precede a decimal! | Parvane", "Double blanks not allowed! | Parvane",
         "A digit must precede a decimal! | Parvane", "Not allowed except as first character! | Parvane"};
     QCOMPARE(TakeMessages(), expected);
-    // 50 characters: every key is refused with the length message, Backspace too.
+    // 50 characters: a typed character is refused with the length message;
+    // Backspace still shortens the text.
     f->txtDesignation->setText(QString(50, 'A'));
-    QTest::keyClick(f->txtDesignation, Qt::Key_Backspace);
+    QTest::keyClick(f->txtDesignation, Qt::Key_B);
     QCOMPARE(f->txtDesignation->text().size(), 50);
     QCOMPARE(TakeMessages(), std::vector<std::string>{"Maximum 50 characters allowed! | Parvane"});
+    QTest::keyClick(f->txtDesignation, Qt::Key_Backspace);
+    QCOMPARE(f->txtDesignation->text().size(), 49);
+    QVERIFY(TakeMessages().empty());
   }
 
   void boxFiltersBeepAndDropOtherKeys() {

@@ -571,7 +571,8 @@ TEST_F(DescBoxesTest, DesignationFilterPicksOneMessage) {
   };
   const Case cases[] = {
       {fifty, '1', kMsgMax50},
-      {fifty, 8, kMsgMax50},  // Backspace too
+      // Backspace shortens a full designation: the limit stops typing only.
+      {fifty, 8, ""},
       {fifty.substr(0, 49) + " ", ' ', kMsgDoubleBlanks},  // a later rule wins
       {"", '.', kMsgDigitBeforeDecimal},
       {"AB", '.', kMsgDigitBeforeDecimal},

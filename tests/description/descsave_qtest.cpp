@@ -181,7 +181,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     f->cmdCancel->click();
     QCOMPARE(Messages(), std::vector<std::string>{question});
     QCOMPARE(f->txtStamp->text(), QString("NEW STAMP"));
-    QVERIFY(w->blnChangesMadeToFile);
+    QVERIFY(!w->blnChangesMadeToFile);
     prompts->messageAnswers.push_back(MsgResult::No);
     QTest::keyClick(f, Qt::Key_Escape);
     QCOMPARE(Messages(), std::vector<std::string>{question});
@@ -193,10 +193,42 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     // The stamp was never written.
     QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
 
-    prompts->messageAnswers.push_back(MsgResult::No);
+    // The changes were discarded: the file is as it was, so Exit offers no
+    // export (it once did).
+    QVERIFY(!w->blnChangesMadeToFile);
+
+    // Changes saved through Exit's question make Exit offer the export.
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    Type(f->txtStamp, "NEW STAMP");
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    f->cmdCancel->click();
+    QCOMPARE(Messages().at(0), question);
+    QVERIFY(w->blnChangesMadeToFile);
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::No};
     w->mnuExit_Click();
     QCOMPARE(Messages().at(0),
              std::string("Changes have been made to the file.\r\nWould you like to export the .dsc file?"));
+  }
+
+  // Through the window as a user does: a mark changed, Exit > No discards the
+  // change, and the main window's File > Exit then ends without a question.
+  void exitAfterDiscardingAsksNothing() {
+    const DescRecord header = HeaderRecord();
+    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    Type(f->txtStamp, "NEW STAMP");
+    prompts->messageAnswers.push_back(MsgResult::No);
+    f->cmdCancel->click();
+    QCOMPARE(Messages(), std::vector<std::string>{"Changes have not been saved.\r\nSave them now?"});
+    prompts->asked.clear();
+    f->cmdCancel->click();
+    QVERIFY(!f->isVisible());
+    w->action("mnuExit")->trigger();
+    for (const std::string& asked : Messages())
+      QVERIFY2(asked.find("export the .dsc file") == std::string::npos, asked.c_str());
   }
 
   void carriedTextMustChangeBeforeSaving() {

@@ -203,6 +203,68 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     QCOMPARE(f->txtDesignation->text(), QString("ABCD7="));
   }
 
+  // Keys as the X11 keyboard sends them: Delete carries "\x7f", Ctrl+X
+  // "\x18". Neither types a character, so the typing filters leave them to
+  // the box.
+  void deleteAndCutEditTheBoxes() {
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->txtAlias->setFocus();
+    QTest::keyClicks(f->txtAlias, "abc");
+    QTest::keyClick(f->txtAlias, Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, f->txtAlias, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    QCOMPARE(f->txtAlias->text(), QString("BC"));
+    f->txtAlias->selectAll();
+    QTest::sendKeyEvent(QTest::Click, f->txtAlias, Qt::Key_X, QString(QChar(0x18)), Qt::ControlModifier);
+    QCOMPARE(f->txtAlias->text(), QString());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // A designation of 50 characters refuses a 51st but can still be
+  // shortened: Backspace, Delete and Ctrl+X edit it without the message.
+  void fullDesignationCanBeShortened() {
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->txtDesignation->setFocus();
+    const QString fifty = QString("A").repeated(49) + "B";
+    QTest::keyClicks(f->txtDesignation, fifty);
+    QCOMPARE(f->txtDesignation->text(), fifty);
+    prompts->messageAnswers = {MsgResult::Ok};
+    QTest::keyClick(f->txtDesignation, Qt::Key_C);
+    QCOMPARE(f->txtDesignation->text(), fifty);
+    QCOMPARE(prompts->asked.size(), size_t(1));
+    QCOMPARE(prompts->asked[0].text, std::string("Maximum 50 characters allowed!"));
+    prompts->asked.clear();
+
+    QTest::keyClick(f->txtDesignation, Qt::Key_End);
+    QTest::keyClick(f->txtDesignation, Qt::Key_Backspace);
+    QCOMPARE(f->txtDesignation->text(), fifty.left(49));
+    QTest::keyClick(f->txtDesignation, Qt::Key_C);
+    QCOMPARE(f->txtDesignation->text(), fifty.left(49) + "C");
+    QTest::keyClick(f->txtDesignation, Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, f->txtDesignation, Qt::Key_Delete, QString(QChar(0x7f)),
+                        Qt::NoModifier);
+    QCOMPARE(f->txtDesignation->text().size(), 49);
+    QTest::keyClick(f->txtDesignation, Qt::Key_D);
+    QCOMPARE(f->txtDesignation->text().size(), 50);
+    f->txtDesignation->setSelection(0, 10);
+    QTest::sendKeyEvent(QTest::Click, f->txtDesignation, Qt::Key_X, QString(QChar(0x18)),
+                        Qt::ControlModifier);
+    QCOMPARE(f->txtDesignation->text().size(), 40);
+    QCOMPARE(f->Model().Text("txtDesignation"), f->txtDesignation->text().toStdString());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // A new mark (D) has no designation yet: the text window keeps a caption
+  // of its own rather than none (which the desktop showed as "Untitled").
+  void textWindowOfANewMarkHasACaption() {
+    f->Model().SetText("cboSSN", "0012");
+    f->Model().SetText("cboDRCode", "D");
+    f->SetDescMode();
+    f->ShowModel();
+    QCOMPARE(f->TextWindow()->windowTitle(), QString("F7 - View All Historical Text"));
+  }
+
   void placementCentredFirstThenAsLastClosed() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(f->pos().y(), ((screen.height() - f->height()) * 15 / 2) / 15);
@@ -422,15 +484,15 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     // Activation left the SSN box with one Tab (which loads the mark).
     QTRY_VERIFY(f->cboDRCode->hasFocus());
     // SSN 7 is not in a project: a new mark with its defaults, unsaved.
-    // Exit asks; No empties the window, which stays, and the main window
-    // will offer the D-file export.
+    // Exit asks; No empties the window, which stays; the discarded changes
+    // never reached the file, so the main window offers no D-file export.
     prompts->messageAnswers.push_back(MsgResult::No);
     f->cmdCancel->click();
     QCOMPARE(prompts->messages(),
              std::vector<std::string>{"Changes have not been saved.\r\nSave them now?"});
     prompts->asked.clear();
     QVERIFY(f->isVisible());
-    QVERIFY(w.blnChangesMadeToFile);
+    QVERIFY(!w.blnChangesMadeToFile);
     QCOMPARE(f->cboSSN->currentText(), QString());
     // Exit on an empty window hides it and brings the main window back.
     f->cmdCancel->click();

@@ -98,6 +98,22 @@ class FrmDescTextTest : public QObject {
     QCOMPARE(beeps, 2);
   }
 
+  // The Delete key as the X11 keyboard sends it: its event carries the text
+  // "\x7f", which the typing filter once took for a typed character and dropped.
+  void deleteKeyEditsBothBoxes_data() { typingFilterInBothBoxes_data(); }
+  void deleteKeyEditsBothBoxes() {
+    QFETCH(QString, box);
+    frmDescText* w = Open();
+    w->SSTab1->setCurrentIndex(box == "txtViewHist" ? 0 : 1);
+    auto* edit = w->findChild<QPlainTextEdit*>(box);
+    QVERIFY(edit);
+    Type(w, edit, "abc");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    QCOMPARE(edit->toPlainText(), QString("BC"));
+    QCOMPARE(beeps, 0);
+  }
+
   void countersAndTheCloseQuestion() {
     frmDescText* w = Open();
     QCOMPARE(w->PanelText(3), std::string("Char: "));

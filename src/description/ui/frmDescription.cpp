@@ -538,7 +538,10 @@ void frmDescription::ShowModel() {
     }
   }
   setWindowTitle(ShownText(model_.Caption));
-  textWindow_->setWindowTitle(ShownText(model_.TextCaption));
+  // A new mark has no caption for its text yet: the text window keeps its
+  // own rather than none (which a desktop shows as "Untitled").
+  textWindow_->setWindowTitle(model_.TextCaption.empty() ? textWindow_->property("ownCaption").toString()
+                                                         : ShownText(model_.TextCaption));
   for (int i = 0; i < 3; ++i) Panels[i]->setText(ShownText(model_.Panels[i]));
   chkLoad->setChecked(model_.LoadChecked);
   showing_ = false;
@@ -815,10 +818,12 @@ void frmDescription::cmdCancel_Click() {
   if (model_.blnMarkLoaded) {
     saving.CheckForChanges();
     if (!model_.blnSaved) {
-      if (changesMadeToFile) changesMadeToFile();
       switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
                      MsgIcon::None, strProgramTitle)) {
         case MsgResult::Yes:
+          // Only changes that go into the file make the main window's Exit
+          // offer the D-file export; discarded ones (No) do not.
+          if (changesMadeToFile) changesMadeToFile();
           saving.cmdSave_Click();
           return;
         case MsgResult::No:

@@ -103,8 +103,8 @@ class frmDescription : public QDialog, public QuadNameBox {
     std::function<bool()> SaveData;         // boxes to the project, no checks
   };
   SaveCommands saving;
-  // Told when Exit finds unsaved changes (the main window's
-  // blnChangesMadeToFile).
+  // Told when Exit finds unsaved changes and the user has them saved (the
+  // main window's blnChangesMadeToFile); changes discarded there tell nothing.
   std::function<void()> changesMadeToFile;
   // The heading check before a save: E 0 lets the save go on, 1 stops it
   // (DescFormModel::CheckHeading; a Yes to the set-date question shows the

@@ -121,6 +121,8 @@ frmDescText::~frmDescText() = default;
 void frmDescText::BuildWindow() {
   setObjectName("frmDescText");
   setWindowTitle(kCaption);
+  // What a caller shows while it has no caption of its own for the text.
+  setProperty("ownCaption", QString::fromLatin1(kCaption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette pal = palette();

@@ -43,12 +43,16 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
     code = 13;
   } else if (key == Qt::Key_Backspace) {
     code = 8;
-  } else if (ke->text().isEmpty()) {
-    return false;  // arrows, Delete, function keys: not typing
+  } else if (key == Qt::Key_Delete || ke->text().isEmpty()) {
+    // Arrows, Delete, function keys: not typing. Under X11 the Delete key's
+    // event carries the text "\x7f"; it still types nothing.
+    return false;
   } else {
     code = ke->text().at(0).unicode();
   }
   if (code == 9 || code == 27) return false;  // Tab and Esc are the window's
+  // Copy (Ctrl+C) and cut (Ctrl+X) type nothing into the box: the box's own.
+  if (code == 3 || code == 24 || code == 127) return false;
   int c = code;
   for (const KeyRule* rule : {&formStage, &boxRule}) {
     if (!*rule) continue;
