@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "geodesy/boxchecks.h"
 #include "geodesy/geocomps.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -81,6 +82,11 @@ GeoCourseResult GeoForwardFromBoxes(const GeoCourseInput& in) {
   else if (faz.empty()) r.message = "Foward azimuth required for geodetic foward!";
   else if (dist.empty()) r.message = "Ellipsoidal distance required for geodetic forward!";
   if (!r.message.empty()) return r;
+  r.message = AngleBoxFault(lat1, AngleBox::Latitude, "starting latitude");
+  if (r.message.empty()) r.message = AngleBoxFault(lon1, AngleBox::Longitude, "starting longitude");
+  if (r.message.empty()) r.message = AngleBoxFault(faz, AngleBox::Azimuth, "forward azimuth");
+  if (r.message.empty()) r.message = NumberBoxFault(dist, "ellipsoidal distance", true);
+  if (!r.message.empty()) return r;
   std::string messages;
   const double phi1 = AngleOf(lat1, messages), lam1 = AngleOf(lon1, messages);
   const double az = AngleOf(faz, messages);
@@ -112,6 +118,11 @@ GeoCourseResult GeoInverseFromBoxes(const GeoCourseInput& in) {
   else if (lat2.empty()) r.message = "Ending latitude required!";
   else if (lon2.empty()) r.message = "Ending longitude required!";
   if (!r.message.empty()) return r;
+  r.message = AngleBoxFault(lat1, AngleBox::Latitude, "starting latitude");
+  if (r.message.empty()) r.message = AngleBoxFault(lon1, AngleBox::Longitude, "starting longitude");
+  if (r.message.empty()) r.message = AngleBoxFault(lat2, AngleBox::Latitude, "ending latitude");
+  if (r.message.empty()) r.message = AngleBoxFault(lon2, AngleBox::Longitude, "ending longitude");
+  if (!r.message.empty()) return r;
   std::string messages;
   const double phi1 = AngleOf(lat1, messages), lam1 = AngleOf(lon1, messages);
   const double phi2 = AngleOf(lat2, messages), lam2 = AngleOf(lon2, messages);
@@ -138,6 +149,10 @@ std::string SaveGeoPosition(const std::string& path, const std::string& toSsnTex
                             const std::string& lon) {
   const long ssn = GeoSsnOf(toSsnText);
   if (ssn < 1 || ssn > 9999) return kGeoSaveBadSsn;
+  if (std::string fault = AngleBoxFault(lat, AngleBox::Latitude, "ending latitude"); !fault.empty())
+    return fault;
+  if (std::string fault = AngleBoxFault(lon, AngleBox::Longitude, "ending longitude"); !fault.empty())
+    return fault;
   ClearDescRecord();
   int16_t flag = 0;
   ReadDescRecord(path, flag, static_cast<int>(ssn));

@@ -8,7 +8,9 @@
 //    longitudes, as a mark stores them; azimuths are any angle text DMSToRad
 //    reads.
 //  - A result with a non-empty message changed nothing: the window shows the
-//    message and leaves its boxes as they were.
+//    message and leaves its boxes as they were. A box holding no angle or
+//    number is refused that way before anything is computed or saved
+//    (boxchecks.h).
 #include <string>
 
 #include "store/descrecord.h"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "geodesy/boxchecks.h"
 #include "geodesy/geomath.h"
 #include "geodesy/zoneproj.h"
 #include "platform/fileops.h"
@@ -18,6 +19,16 @@ constexpr double kIntFeetPerMeter = 10000.0 / 3048.0;
 constexpr double kUtmSouthOffset = 10000000.0;
 constexpr const char* kScalePattern = "0.00000000";
 constexpr const char* kInvalidZoneOrLatLon = "Invalid Zone or Lat/Lon";
+
+// The first fault of the position and height boxes ("" when every box may be
+// computed from).
+std::string PositionBoxesFault(const GPPCBoxes& b) {
+  std::string fault = AngleBoxFault(b.latitude, AngleBox::Latitude, "latitude");
+  if (fault.empty()) fault = AngleBoxFault(b.longitude, AngleBox::Longitude, "longitude");
+  if (fault.empty()) fault = NumberBoxFault(b.elM, "orthometric height");
+  if (fault.empty()) fault = NumberBoxFault(b.geoid, "geoid height");
+  return fault;
+}
 
 std::string_view Cols(std::string_view line, std::size_t first, std::size_t width) {
   if (first - 1 >= line.size()) return {};
@@ -67,6 +78,12 @@ std::string SpreadStored(const std::string& text, std::size_t degreeDigits) {
 
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
   if (TrimBlanks(b.latitude).empty() || TrimBlanks(b.longitude).empty()) return {};
+  // Nothing is computed from a text that is no angle or number, and no grid
+  // values of an earlier position stay beside it.
+  if (std::string fault = PositionBoxesFault(b); !fault.empty()) {
+    for (std::string* out : {&b.north, &b.east, &b.theta, &b.scale, &b.grid}) out->clear();
+    return fault;
+  }
   std::string latText = b.latitude, lonText = b.longitude, message;
   double phi = 0, lambda = 0;
   DMSToRad(latText, phi, message);
@@ -121,6 +138,8 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
 
 std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode) {
   if (TrimBlanks(b.north).empty() || TrimBlanks(b.east).empty()) return {};
+  if (std::string fault = NumberBoxFault(b.north, "northing", true); !fault.empty()) return fault;
+  if (std::string fault = NumberBoxFault(b.east, "easting", true); !fault.empty()) return fault;
   double north = Val(WithoutCommas(b.north)), east = Val(WithoutCommas(b.east));
   std::string line;
   if (mode == GPPCMode::Utm) {
@@ -195,6 +214,7 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   // SSN 0 would address the project's header record.
   const long ssn = CLngRound(Val(destination));
   if (ssn == 0) return {};
+  if (std::string fault = PositionBoxesFault(b); !fault.empty()) return fault;
   auto packed = [](const std::string& text) {
     std::string out;
     for (char c : TrimBlanks(text))

@@ -30,10 +30,13 @@ struct GPPCBoxes {
 };
 
 // Geographic to plane. Returns "" (also when the latitude or longitude box is
-// empty: nothing is computed) or the message to show.
+// empty: nothing is computed) or the message to show. A position or height
+// box holding no angle or number (AngleBoxFault, NumberBoxFault) is refused
+// before anything is computed, and the grid values are emptied.
 std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode);
 // Plane to geographic (north and east read without their commas). For UTM
-// the zone is the integer value of b.utmZone. Returns "" or a message.
+// the zone is the integer value of b.utmZone. Returns "" or a message; a
+// northing or easting that is no number is refused and nothing changes.
 std::string ComputePCtoGP(GPPCBoxes& b, GPPCMode mode);
 
 // The UTM zone typed for plane to geographic: its integer value may be
@@ -63,7 +66,9 @@ std::string GPPCDestinationText(const std::string& boxText);
 // and zone name replaced by the non-empty texts, the latitude's hemisphere
 // with a southern latitude (a northern one clears a stored "S"), then
 // written and the project re-indexed. SSN 0 (an empty or non-numeric box)
-// saves nothing: `saved` false and "" returned. Otherwise returns "" with
+// saves nothing: `saved` false and "" returned. A position or height box
+// holding no angle or number saves nothing either: its message returned.
+// Otherwise returns "" with
 // `saved` true, or the record services' message. CurDesc holds the record
 // afterwards.
 std::string SaveGPPCPosition(const std::string& path, const std::string& destination,

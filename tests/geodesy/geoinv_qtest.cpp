@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QtTest>
 #include <memory>
 
@@ -89,6 +91,21 @@ class GeoInvWindow : public QObject {
     prompts->asked.clear();
   }
 
+  // The picked mark's line shows whole in the designation box: its first
+  // letter was clipped, the box being a few pixels short of its text.
+  void theDesignationBoxHoldsThePickedLine() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    QLineEdit* desig = f->txtFromDesig;
+    QStyleOptionFrame opt;
+    opt.initFrom(desig);
+    opt.lineWidth = desig->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, desig);
+    const QRect contents = desig->style()->subElementRect(QStyle::SE_LineEditContents, &opt, desig);
+    const int room = contents.width() - desig->textMargins().left() - desig->textMargins().right() - 2 * 2;
+    const int needed = desig->fontMetrics().horizontalAdvance(desig->text());
+    QVERIFY2(needed <= room, qPrintable(QString("text %1 px, room %2 px").arg(needed).arg(room)));
+  }
+
   void anUnknownMarkIsReportedAndItsBoxesBlanked() {
     Open();
     Pick(f->cboSSN, "0012");
@@ -137,6 +154,54 @@ class GeoInvWindow : public QObject {
     QCOMPARE(flag, int16_t(0));
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("BUNINYONG"));
     QCOMPARE(CurDesc.Latitude.str(), BoxText(f->txtToLat->text()));
+  }
+
+  // A forward or inverse from text that is no angle or number is refused
+  // with the form expected; no result is shown from it.
+  void badNumbersAreRefusedNotComputed_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("letters after an azimuth") << "txtFdAz" << "45abc" << "DDDMMSS.sssss";
+    QTest::newRow("an azimuth too short") << "txtFdAz" << "45" << "DDDMMSS.sssss";
+    QTest::newRow("letters in a latitude") << "txtLatitude" << "AB39X05" << "DDMMSS.sssss";
+    QTest::newRow("letters in a distance") << "txtEllpDistM" << "12km" << "number";
+  }
+  void badNumbersAreRefusedNotComputed() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Open();
+    Pick(f->cboSSN, "0012");
+    f->txtFdAz->setText("233-07-54.63");
+    f->txtEllpDistM->setText("54,972.271");
+    auto* edit = f->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    const QString shown = edit->text();
+    prompts->messageAnswers = {MsgResult::Ok};
+    f->cmdCompute->click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    const std::string message = prompts->messages()[0];
+    QVERIFY2(message.find(shown.toStdString()) != std::string::npos, message.c_str());
+    QVERIFY2(message.find(expected.toStdString()) != std::string::npos, message.c_str());
+    QCOMPARE(f->txtToLat->text() + f->txtToLon->text() + f->txtBkAz->text(), QString());
+    prompts->asked.clear();
+
+    // The inverse refuses a bad To position the same way.
+    Pick(f->cboSSN, "0012");
+    f->OptInverse->click();
+    f->txtToLat->setText("37391O.15610");  // a letter O for a zero
+    f->txtToLon->setText("2160424.61610");
+    prompts->messageAnswers = {MsgResult::Ok};
+    f->cmdCompute->click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY(prompts->messages()[0].find("37391O.15610") != std::string::npos);
+    QVERIFY(prompts->messages()[0].find("DDMMSS.sssss") != std::string::npos);
+    QCOMPARE(f->txtBkAz->text(), QString());
+    prompts->asked.clear();
   }
 
   void escClosesAndPrintGivesOnePage() {

@@ -121,6 +121,65 @@ class GPPCWindow : public QObject {
     QCOMPARE(CurDesc.SPCZone1.str(), std::string("MD   "));
   }
 
+  // Text that is no angle or number is refused with the form expected, and
+  // nothing is computed (or saved) from it: no grid values are left beside it.
+  void badNumbersAreRefusedNotComputed_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("letters in a latitude") << "txtLatitude" << "AB39X05" << "DDMMSS.sssss";
+    QTest::newRow("too short a latitude") << "txtLatitude" << "45" << "DDMMSS.sssss";
+    QTest::newRow("latitude beyond 90") << "txtLatitude" << "951234" << "DDMMSS.sssss";
+    QTest::newRow("letters in a longitude") << "txtLongitude" << "45abc" << "DDDMMSS.sssss";
+    QTest::newRow("a height of letters") << "txtElM" << "12x" << "number";
+  }
+  void badNumbersAreRefusedNotComputed() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Open();
+    Pick(f->cboSource, "0012");
+    QVERIFY(!f->txtNorth->text().isEmpty() && !f->txtTheta->text().isEmpty());
+    auto* edit = f->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    prompts->messageAnswers = {MsgResult::Ok};
+    // Leaving the longitude box computes (from all the boxes).
+    f->txtLongitude_LostFocus();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    const std::string message = prompts->messages()[0];
+    QVERIFY2(message.find(typed.toUpper().toStdString()) != std::string::npos, message.c_str());
+    QVERIFY2(message.find(expected.toStdString()) != std::string::npos, message.c_str());
+    for (QLineEdit* result : {f->txtNorth, f->txtEast, f->txtTheta, f->txtScale, f->txtGrid})
+      QCOMPARE(result->text(), QString());
+    prompts->asked.clear();
+
+    // Nor is it saved into a mark.
+    const std::string before = pvtest::ReadBytes(dir / "job.des");
+    f->cboDestination->setEditText("0031");
+    prompts->messageAnswers = {MsgResult::Ok};
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY(prompts->messages()[0].find(expected.toStdString()) != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), before);
+    prompts->asked.clear();
+  }
+
+  void badGridCoordinatesAreRefusedByF3() {
+    Open();
+    f->txtNorth->setText("4,341,000.000");
+    f->txtEast->setText("3O8,000.000");  // a letter O for a zero
+    prompts->messageAnswers = {MsgResult::Ok};
+    QTest::keyClick(f->txtNorth, Qt::Key_F3);
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    QVERIFY(prompts->messages()[0].find("3O8,000.000") != std::string::npos);
+    QVERIFY(prompts->messages()[0].find("number") != std::string::npos);
+    QCOMPARE(f->txtLatitude->text() + f->txtLongitude->text(), QString());
+    prompts->asked.clear();
+  }
+
   void nothingSavedWithoutADestination() {
     Open();
     Pick(f->cboSource, "0013");

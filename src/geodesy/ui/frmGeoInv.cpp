@@ -1,5 +1,8 @@
 #include "geodesy/ui/frmGeoInv.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
@@ -72,7 +75,16 @@ QGroupBox* StationFrame(QWidget* parent, const char* name, const char* caption, 
   auto* g = new QGridLayout(f);
   g->addWidget(GeoLabel(f, "SSN:"), 0, 0);
   g->addWidget(ssn, 0, 1, Qt::AlignLeft);
-  desig->setMinimumWidth(desig->fontMetrics().horizontalAdvance(QString(34, 'M')));
+  // Room for the whole picked line (designation in 30, order codes): its
+  // characters, the box's inner margins and frame, as QLineEdit measures.
+  QStyleOptionFrame frame;
+  frame.initFrom(desig);
+  frame.lineWidth = desig->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, desig);
+  const QMargins text = desig->textMargins();
+  const QSize room(desig->fontMetrics().horizontalAdvance(QString(34, 'M')) + 2 * 2 + 1 + text.left() +
+                       text.right(),
+                   desig->fontMetrics().height());
+  desig->setMinimumWidth(desig->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, room, desig).width());
   g->addWidget(desig, 0, 1, 1, 3, Qt::AlignRight);
   g->addWidget(GeoLabel(f, "Source:"), 1, 0);
   g->addWidget(source, 1, 1);
