@@ -108,6 +108,8 @@ inline constexpr auto kDsPidLine = std::to_array<DsColumn>({
     {"Label", 10, 15, "PID         -  "}, {"PID", 25, 6}});
 inline constexpr auto kDsStateCountyLine = std::to_array<DsColumn>({
     {"Label", 10, 15, "STATE/COUNTY-  "}, {"State", 25, 2}, {"Slash", 27, 1, "/"}, {"County", 28, 25}});
+// The reader takes the county from the first 20 of its columns (28-47).
+inline constexpr int kDsCountyReadWidth = 20;
 inline constexpr auto kDsQuadLine = std::to_array<DsColumn>({
     {"Label", 10, 15, "USGS QUAD   -  "}, {"Quad", 25, 0}});
 

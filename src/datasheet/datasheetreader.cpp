@@ -424,8 +424,8 @@ bool Walk::DataLine(std::size_t i, std::string_view line, std::string_view previ
       switch (k->kind) {
         case Key::StateCounty:
           r.State = DsField(line, DsCol(kDsStateCountyLine, "State"));
-          // The county's 25 columns, as the writer puts them.
-          r.County = DsField(line, DsCol(kDsStateCountyLine, "County"));
+          // Columns 28-47: a long county name is cut at 20 characters.
+          r.County = DsField(line, DsCol(kDsStateCountyLine, "County").start, kDsCountyReadWidth);
           r.Country = strDefCountry;
           break;
         case Key::Quad: {

@@ -456,7 +456,8 @@ TEST_F(ReaderTest, MendedColumns) {
   };
   ASSERT_EQ(Parse(lines), "");
   EXPECT_EQ(T(CurDesc.Designation), fifty);
-  EXPECT_EQ(T(CurDesc.County), "PRINCE OF WALES-OUTER KET");
+  // The county is columns 28-47: a long name is cut at 20 characters.
+  EXPECT_EQ(T(CurDesc.County), "PRINCE OF WALES-OUTE     ");
   EXPECT_EQ(T(CurDesc.GeoidModel), "03  ");
   EXPECT_EQ(T(CurDesc.DynamicHeight), "1634.512");
   ClearDescRecord();

@@ -168,7 +168,9 @@ class ViewsTest : public QObject {
 
   void importPilvorFileFromTheMenu() {
     OpenProject();
-    const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"
+    // A long county name: the county is read from columns 28-47 only.
+    const std::string sheets = "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n"
+                               " AB1234  STATE/COUNTY-  AK/PRINCE OF WALES-OUTER KETCHIKAN\r\n AB1234\r\n"
                                "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n";
     pvtest::WriteBytes(h.dir / "sheets.dat", sheets);
     QStringList listed;
@@ -195,6 +197,12 @@ class ViewsTest : public QObject {
     QCOMPARE(intSSNIndex[6], int16_t(5));
     QCOMPARE(intSSNIndex[7], int16_t(6));
     QCOMPARE(pvtest::ReadBytes(h.dir / "sheets.dat"), sheets);
+    int16_t flag = 1;
+    ReadDescRecord(strDesFileName, flag, 7);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.Designation.trimmed(), std::string("ZEBRA"));
+    QCOMPARE(CurDesc.State.str(), std::string("AK"));
+    QCOMPARE(CurDesc.County.str(), std::string("PRINCE OF WALES-OUTE") + std::string(5, ' '));
     QCOMPARE(ProcessingDialog()->windowTitle(), QString("Import From Pilvor File"));
     QCOMPARE(ProcessingDialog()->Prgb->value(), 2);
     QVERIFY(!ProcessingDialog()->isVisible());
