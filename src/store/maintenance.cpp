@@ -1,4 +1,5 @@
 #include "store/maintenance.h"
+#include "store/projectkind.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/descrecord.h"
+#include "store/oldlayout.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -445,6 +447,55 @@ int ScanWholeRecords(int fd, Keep&& keep) {
 }
 
 }  // namespace
+
+bool HoldsDescRecords(const std::string& path, std::string& errorText) {
+  errorText.clear();
+  const long long len = desio::FileLength(path);
+  if (len < 0) {
+    errorText = desio::ErrorDescription(errno ? errno : ENOENT);
+    return false;
+  }
+  if (len == 0) return true;
+  const int fd = fileio::Open(path, O_RDONLY);
+  if (fd < 0) {
+    errorText = desio::ErrorDescription(errno);
+    return false;
+  }
+  bool holds = false;
+  int err = 0;
+  auto byteAt = [&](long long offset) {
+    char c = 0;
+    if (fileio::ReadBlockAt(fd, &c, 1, static_cast<off_t>(offset)) != 1) err = errno ? errno : EIO;
+    return c;
+  };
+  const auto rec = static_cast<long long>(kRec);
+  const auto oldRec = static_cast<long long>(kOldDescRecordLength);
+  if (len % rec == 0) {
+    // Whole records: one of them ends in its "@" (the header's, as a rule).
+    for (long long end = rec - 1; end < len && !holds && err == 0; end += rec) holds = byteAt(end) == '@';
+  } else if (len % oldRec == 0) {
+    // The older, shorter layout has no end marker: its first record's SSN
+    // is four digits (or blanks).
+    holds = true;
+    for (long long i = 2; i < 6 && err == 0; ++i) {
+      const char c = byteAt(i);
+      if (!(c == ' ' || (c >= '0' && c <= '9'))) holds = false;
+    }
+  } else {
+    // A damaged project: a whole record can be salvaged from it.
+    err = ScanWholeRecords(fd, [&holds](const std::string&) {
+      holds = true;
+      return -1;  // one is enough
+    });
+    if (err == -1) err = 0;
+  }
+  fileio::Close(fd);
+  if (err != 0) {
+    errorText = desio::ErrorDescription(err);
+    return false;
+  }
+  return holds;
+}
 
 void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
   errorText.clear();

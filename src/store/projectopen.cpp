@@ -1,4 +1,5 @@
 #include "store/projectopen.h"
+#include "store/projectkind.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -182,6 +183,13 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   return "Unable to rename " + bak.string() + " to " + projectPath + ": " + why +
          "\r\nThe project is in the recycle bin: " + trashed.string() +
          "\r\nIts copy is " + bak.string();
+}
+
+bool ProjectIsReadOnly(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return false;  // a missing file is no project to view
+  if (::access(path.c_str(), W_OK) != 0) return true;
+  const fs::path folder = fs::path(path).parent_path();
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0;
 }
 
 std::string CopyProjectFile(const std::string& from, const std::string& to) {

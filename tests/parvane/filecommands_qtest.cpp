@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <random>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -69,6 +70,11 @@ std::string Designation(const std::string& bytes, std::size_t recNo) {
   SetRecordBytes(r, std::string_view(bytes).substr((recNo - 1) * L, L));
   std::string d = r.Designation.str();
   return d.erase(d.find_last_not_of(' ') + 1);
+}
+
+// What File > Open says of a file that holds no mark descriptions.
+std::string NotAProject(const std::string& path) {
+  return path + "\r\nis not a project (.des) file: it holds no mark descriptions.";
 }
 
 fs::path TrashFiles() { return fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files"; }
@@ -231,7 +237,9 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
   }
 
-  void repairWithNothingToSalvageLeavesTheOpenProject() {
+  // A file that is no project (no whole record can be salvaged from it) is
+  // named as such, and the project open before stays open.
+  void aFileThatIsNotAProjectLeavesTheOpenProject() {
     Load();
     pvtest::WriteBytes(dir / "good.des", Project({"0001"}));
     Open(Des("good.des"));
@@ -239,37 +247,50 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     const std::string junk(3 * L + 5, 'j');
     pvtest::WriteBytes(dir / "bad.des", junk);
     prompts->asked.clear();
-    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    prompts->messageAnswers = {MsgResult::Ok};
     Open(Des("bad.des"));
-    QCOMPARE(prompts->messages(),
-             (std::vector<std::string>{
-                 "The .des file appears corrupted.\r\nAttempt repair?",
-                 "Unable to salvage any records.\r\nCheck recycle bin for last good version."}));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{NotAProject(Des("bad.des"))});
     QCOMPARE(pvtest::ReadBytes(dir / "bad.des"), junk);
     QCOMPARE(Caption(), caption);
     QVERIFY(ProjectMenusOn());
     QCOMPARE(strDesFileName, Des("good.des"));
     QCOMPARE(strErrFileName, Des("good.err"));
     QCOMPARE(intSSNIndex[1], int16_t(2));
+    QCOMPARE(Setting("MRUList", "Name1"), Des("good.des"));
+    QCOMPARE(Setting("MRUList", "Name2"), std::string("<none>"));
     QVERIFY(viewed.empty());
   }
 
   // --- Bad input -----------------------------------------------------------------
 
+  // A text file, or random bytes of two records' length, given a project's
+  // name: one message that says what it is, no repair offered, nothing
+  // written, and the file kept out of the recent files.
+  void aFileThatIsNotAProjectChangesNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text") << QByteArray("This is a text file, not a project.\r\n");
+    std::mt19937 random(95);
+    QByteArray noise(static_cast<int>(2 * L), '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    noise[static_cast<int>(L - 1)] = 'x';
+    noise[static_cast<int>(2 * L - 1)] = 'x';
+    QTest::newRow("random bytes of two records") << noise;
+  }
   void aFileThatIsNotAProjectChangesNothing() {
+    QFETCH(QByteArray, bytes);
     Load();
-    const std::string text = "This is a text file, not a project.\r\n";
-    pvtest::WriteBytes(dir / "notes.des", text);
-    prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    const std::string content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    pvtest::WriteBytes(dir / "notes.des", content);
+    prompts->messageAnswers = {MsgResult::Ok};
     Open(Des("notes.des"));
-    QCOMPARE(prompts->messages(),
-             (std::vector<std::string>{"The .des file appears corrupted.\r\nAttempt repair?",
-                                       "The .des file appears corrupted."}));
-    QCOMPARE(pvtest::ReadBytes(dir / "notes.des"), text);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{NotAProject(Des("notes.des"))});
+    QCOMPARE(pvtest::ReadBytes(dir / "notes.des"), content);
     QCOMPARE(Listing(dir), std::vector<std::string>{"notes.des"});
     QCOMPARE(Caption(), std::string("Parvane"));
     QVERIFY(!ProjectMenusOn());
     QCOMPARE(strDesFileName, std::string());
+    QCOMPARE(Setting("MRUList", "Name1"), std::string("<none>"));
+    QVERIFY(!fs::exists(TrashFiles() / "notes.des"));
   }
 
   void aMissingRecentFileIsReportedAndStaysFirst() {
@@ -288,7 +309,10 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(Setting("MRUList", "Name1"), Des("gone.des"));
   }
 
-  void aReadOnlyFolderChangesNothing() {
+  // A project in a folder that cannot be written opens for viewing (it once
+  // could not be opened at all); a change to it is refused and nothing on
+  // disk changes.
+  void aReadOnlyProjectOpensForViewing() {
     Load();
     const std::string bytes = Project({"0001"});
     pvtest::WriteBytes(dir / "job.des", bytes);
@@ -301,19 +325,32 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
       fs::permissions(dir, fs::perms::owner_all);
       QSKIP("no read-only folder can be made here");
     }
+    prompts->messageAnswers = {MsgResult::Ok};
     Open(Des("job.des"));
     const auto messages = prompts->messages();
+    const std::string caption = Caption();
+    const bool menusOn = ProjectMenusOn();
+    const int16_t slotOf1 = intSSNIndex[1];
+    // A change is refused as a save is.
+    int16_t slot = 0;
+    std::string writeError;
+    ClearDescRecord();
+    CurDesc.SSN = "0001";
+    CurDesc.Designation = "CHANGED";
+    WriteDescRecord(strDesFileName, 1, slot, writeError);
     if (geteuid() == 0) std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
     fs::permissions(dir, fs::perms::owner_all);
     QCOMPARE(messages.size(), std::size_t(1));
-    QVERIFY2(messages[0].rfind(kRecycleBinFailure, 0) == 0 &&
-                 messages[0].find("job.bak") != std::string::npos,
+    QVERIFY2(messages[0].find("read-only") != std::string::npos &&
+                 messages[0].find(Des("job.des")) != std::string::npos,
              messages[0].c_str());
+    QCOMPARE(caption, "PARVANE - " + Des("job.des"));
+    QVERIFY(menusOn);
+    QCOMPARE(slotOf1, int16_t(2));
+    QCOMPARE(writeError, std::string(kMsgCouldNotWrite));
     QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
     QCOMPARE(Listing(dir), std::vector<std::string>{"job.des"});
     QVERIFY(!fs::exists(TrashFiles() / "job.des"));
-    QCOMPARE(Caption(), std::string("Parvane"));
-    QVERIFY(!ProjectMenusOn());
   }
 
   // --- File New ------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
 #include "store/ui/textview.h"
@@ -267,15 +268,27 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
     MsgBox(strDesFileName + " Created!", MsgButtons::Ok, MsgIcon::None, kTitle);
   }
 
+  // A file that holds no description records is no project: it is named
+  // as such, left as it is and kept out of the recent files.
+  if (std::string unread; !HoldsDescRecords(strDesFileName, unread) && unread.empty()) {
+    ErrMsg = strDesFileName + "\r\nis not a project (.des) file: it holds no mark descriptions.";
+    return false;
+  }
+
   SetSideFileNames(SideFileEvent::Opened);
   SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(strDesFileName));
   SaveSetting(kTitle, "Settings", "LastDesFullName", strDesFileName);
 
   // The version from before this opening goes to the recycle bin; when it
-  // cannot, the project is not opened.
-  if (std::string why = KeepCopyInRecycleBin(strDesFileName); !why.empty()) {
-    ErrMsg = why;
-    return false;
+  // cannot, the project is not opened. A project that cannot be written is
+  // opened for viewing only: nothing of it changes, so there is nothing to
+  // keep (and a change is refused when it is tried).
+  const bool readOnly = ProjectIsReadOnly(strDesFileName);
+  if (!readOnly) {
+    if (std::string why = KeepCopyInRecycleBin(strDesFileName); !why.empty()) {
+      ErrMsg = why;
+      return false;
+    }
   }
   AddToMRUList(strDesFileName);
 
@@ -306,6 +319,9 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
   SetProjectMenusEnabled(true);
   DataSetForm(this)->SetUpForm(QStringLiteral("des"));
   if (LoadSSNBox) LoadSSNBox();
+  if (readOnly)
+    MsgBox(strDesFileName + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.",
+           MsgButtons::Ok, MsgIcon::Information, kTitle);
   return true;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// What a file chosen as a project is, before it is opened.
+#include <string>
+
+// Whether the file at `path` is a project at all, whole or damaged, rather
+// than some other file given a project's name: true for an empty file; for a
+// length of whole records, when one of them ends in its "@"; for a length of
+// whole older, shorter records, when the first one's SSN is four digits or
+// blanks; for any other length, when RepairDesFile would salvage a record
+// from it. Nothing is written. False with errorText set when the file cannot
+// be read.
+bool HoldsDescRecords(const std::string& path, std::string& errorText);
+
+// True when the project at `path` exists but cannot be changed: the file or
+// its folder refuses writing (read-only permissions, an immutable file or
+// folder, a read-only file system). Such a project is opened for viewing.
+bool ProjectIsReadOnly(const std::string& path);
