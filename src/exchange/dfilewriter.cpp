@@ -338,7 +338,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
 
   desio::RecordFile in;
   if (!in.open(projectPath, "rb", kDescRecordLength)) {
-    result.errorText = in.error();
+    result.errorText = "Unable to read the project " + projectPath + ":\r\n" + in.error();
     return result;
   }
   auto readRecord = [&](long recNo, DescRecord& rec) {
@@ -360,6 +360,10 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     result.errorText = extentError;
     return result;
   }
+  // A file failure names the D-file and the step: writing it.
+  const auto writeFailure = [&outputPath](int err) {
+    return "Unable to write the D-file " + outputPath + ":\r\n" + fileio::ErrorText(err);
+  };
   // The D-file is written to a scratch file beside it and put in place only
   // when complete; what a killed export left beside it goes first.
   RemoveScratchFilesBeside(outputPath);
@@ -367,7 +371,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out(fileio::OpenStream(scratch, "wbx"),
                                                        &fileio::CloseStream);
   if (!out) {
-    result.errorText = fileio::ErrorText(errno);
+    result.errorText = writeFailure(errno);
     return result;
   }
   std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 20);
@@ -382,7 +386,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   };
   if (!put(BuildDFileProjectRecords(header, FormatDate(Today(), "yyyymmdd"),
                                     FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi))))
-    return fail(fileio::ErrorText(errno));
+    return fail(writeFailure(errno));
 
   // Marks, in list order.
   const long long n = static_cast<long long>(markList.size());
@@ -398,11 +402,11 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     std::string err;
     const std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
     if (!err.empty()) return fail(err);
-    if (!put(mark)) return fail(fileio::ErrorText(errno));
+    if (!put(mark)) return fail(writeFailure(errno));
   }
   in.close();
-  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(fileio::ErrorText(errno));
-  if (!fileio::CloseStream(out.release())) return fail(fileio::ErrorText(errno));
+  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(writeFailure(errno));
+  if (!fileio::CloseStream(out.release())) return fail(writeFailure(errno));
 
   if (std::string why = ReplaceFileWith(outputPath, scratch, OldVersion::ToRecycleBin); !why.empty())
     return fail(why);

@@ -80,7 +80,9 @@ struct DFileExportResult {
 //    (OK, "Export D-File") and nothing is written.
 //  - An SSN of the list that the project lacks, a support table that cannot
 //    be read or a file failure (reading the project included): errorText,
-//    nothing written.
+//    nothing written. A file failure names the file and the step ("Unable
+//    to write the D-file PATH:" and the system's description on a line of
+//    its own).
 // CurDesc holds the last exported mark as adjusted.
 DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::string>& markList,
                               const std::string& outputPath, const Ask& ask,

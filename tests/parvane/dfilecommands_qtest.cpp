@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdlib>
+#include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 #include "mainwindowharness.h"
@@ -272,6 +275,41 @@ class DFileCommandsTest : public QObject {
     // The old file went to the recycle bin once the new one was complete.
     QVERIFY(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / "some.dsc"));
     QVERIFY(viewed.empty());  // no check offered
+  }
+
+  // A D-file asked for in a folder that cannot be written: the message names
+  // the file and the step, not just the system's "Permission denied".
+  void exportToAReadOnlyFolderNamesTheFile() {
+    OpenProject(CleanMarks());
+    const fs::path locked = dir / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() == 0) std::system(("chattr +i '" + locked.string() + "' 2>/dev/null").c_str());
+    const bool writable = std::fopen((locked / "probe").c_str(), "w") != nullptr;
+    auto unlock = [&] {
+      if (geteuid() == 0) std::system(("chattr -i '" + locked.string() + "' 2>/dev/null").c_str());
+      fs::permissions(locked, fs::perms::owner_all);
+    };
+    if (writable) {
+      unlock();
+      QSKIP("no read-only folder can be made here");
+    }
+    const std::string out = (locked / "some.dsc").string();
+    prompts->textAnswers = {out};
+    prompts->messageAnswers = {MsgResult::Ok};
+    pvtest::WhenModal([](QWidget*) {
+      frmListings* pick = ListingsForm();
+      pick->lstChoices->item(0)->setSelected(true);
+      pick->cmdOkay->click();
+    });
+    w->action("mnuExpSelMks")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    const bool left = fs::exists(out);
+    unlock();
+    QCOMPARE(messages.size(), std::size_t(1));
+    QVERIFY2(messages[0].find("Unable to write the D-file " + out) != std::string::npos,
+             messages[0].c_str());
+    QVERIFY(!left);
   }
 
   void selectedMarksWithNoneSelected() {

@@ -30,6 +30,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
 
@@ -38,6 +39,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kDscTitle = "Parvane";
+
+// A failure of the compression an export starts with, naming the project.
+std::string CompressFailure(const std::string& why) {
+  return "Unable to compress the project " + strDesFileName + " before the export:\r\n" + why;
+}
 const char* const kDscFilter = "D-Files (*.dsc)|*.dsc";
 
 std::string HomeFolder() { return ToPathBytes(QDir::homePath()) + "/"; }
@@ -136,8 +142,9 @@ void frmMain::mnuExpDFile_Click() {
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, kDscTitle);
   };
   std::string why;
-  CompressDesFile(strDesFileName, why);
-  if (!why.empty()) return fail(why + "\r\n");
+  // A project open for viewing only is exported as it stands.
+  if (!ProjectIsReadOnly(strDesFileName)) CompressDesFile(strDesFileName, why);
+  if (!why.empty()) return fail(CompressFailure(why) + "\r\n");
 
   DFileMarkList list = ReadDFileMarkList(strDesFileName, DFileListSkip::SsnZeros, why);
   if (!why.empty()) return fail("\r\n" + why);
@@ -173,8 +180,8 @@ void frmMain::mnuExpSelMks_Click() {
            "Error Number: " + std::to_string(ErrorNumberOf(why)));
   };
   std::string why;
-  CompressDesFile(strDesFileName, why);
-  if (!why.empty()) return fail(why, "");
+  if (!ProjectIsReadOnly(strDesFileName)) CompressDesFile(strDesFileName, why);
+  if (!why.empty()) return fail(CompressFailure(why), "");
 
   FileDialogRequest req;
   req.title = "Create D-File of Select Marks";
