@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -86,6 +87,29 @@ class RenumberListTest : public QObject {
     QCOMPARE(intSSNIndex[12], int16_t(4));
     QCOMPARE(intSSNIndex[6], int16_t(0));
     QCOMPARE(ListViewWindow()->Tag, std::string("Okay"));
+  }
+
+  // Every column, NEW SSN the last, lies inside the list and the window on
+  // the screen: no column is off the right edge (it once was).
+  void theColumnsFitTheWindowAndTheScreen() {
+    h.OpenProject(walkfixture::Project({NamedMark("0005", "MOUNT WASHINGTON OBSERVATORY RESET 1932"), NamedMark("0006", "ALPHA")}));
+    QRect header, viewport, frame, screen;
+    int columns = 0;
+    Renumber([&](frmListView* lv) {
+      QTreeWidget* list = lv->ListView1;
+      columns = list->columnCount();
+      const int last = columns - 1;
+      header = QRect(list->header()->sectionViewportPosition(last), 0, list->header()->sectionSize(last), 1);
+      viewport = list->viewport()->rect();
+      frame = lv->frameGeometry();
+      screen = lv->screen()->availableGeometry();
+      // The whole designation shows.
+      QVERIFY(list->columnWidth(1) >= list->fontMetrics().horizontalAdvance("MOUNT WASHINGTON OBSERVATORY RESET 1932"));
+    });
+    QCOMPARE(columns, 4);
+    QVERIFY2(header.right() <= viewport.right(),
+             qPrintable(QString("NEW SSN ends at %1, the list at %2").arg(header.right()).arg(viewport.right())));
+    QVERIFY(screen.contains(frame));
   }
 
   void refusedRowsWriteNothing() {

@@ -406,7 +406,8 @@ class ProjectEditTest : public QObject {
     });
     Trigger("mnuSpellCheckAll");
     QCOMPARE(captions.size(), 3);
-    QVERIFY(captions[0].startsWith("Descriptive text for:  MARK 0001"));
+    // The designation without the blanks that pad its field.
+    QCOMPARE(captions[0], QString("Descriptive text for:  MARK 0001"));
     QCOMPARE(Messages(), std::vector<std::string>{});
     for (long r : {2, 3, 4}) QCOMPARE(At(r).SpellChecked.str(), std::string("Y"));
     QCOMPARE(At(5).SpellChecked.str(), std::string(" "));

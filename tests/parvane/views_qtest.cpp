@@ -2,6 +2,7 @@
 // Export menu's index and POI items, from the main window through the
 // prompts seam and the read-only text seam to the files on disk.
 #include <QAction>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 
@@ -122,6 +123,7 @@ class ViewsTest : public QObject {
     QCOMPARE(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 6);
     QVERIFY(shown[0].modal);
     QCOMPARE(shown[0].fileName, std::string());
+    QCOMPARE(shown[0].caption, "Record Index - " + Path("PROJ.des"));
 
     pvtest::WriteBytes(h.dir / "notes.txt", "TEXT\r\n");
     h.prompts->textAnswers.push_back(Path("notes.txt"));
@@ -136,6 +138,46 @@ class ViewsTest : public QObject {
     h.w->action("mnuViewPilvor")->trigger();
     QCOMPARE(h.prompts->messages(), std::vector<std::string>{"Pilvor file not found!"});
     QCOMPARE(h.prompts->asked.back().title, std::string("View Pilvor"));
+  }
+
+  // The read-only viewers only show: keys pressed in them leave nothing to
+  // save, so Esc closes them without "Save Changes?" (asked once after any
+  // key); the record index has a caption of its own, not the last file's.
+  void readOnlyViewersCloseWithoutAskingToSave() {
+    h.OpenProject(ViewsProject(), "PROJ.des");
+    QString caption;
+    auto pressAndLeave = [&caption](QWidget*) {
+      frmEdit* v = EditWindow();
+      caption = v->windowTitle();
+      QTest::keyClick(v->txtEdit, Qt::Key_Down);
+      QTest::keyClick(v->txtEdit, Qt::Key_A);
+      QTest::keyClick(v->txtEdit, Qt::Key_Escape);
+    };
+    h.prompts->messageAnswers = {MsgResult::No, MsgResult::No};
+    pvtest::WhenModal(pressAndLeave);
+    h.w->action("mnuViewInx")->trigger();
+    QCOMPARE(caption, "Index File - " + QString::fromStdString(Path("PROJ.inx")));
+    pvtest::WhenModal(pressAndLeave);
+    h.w->action("mnuViewRecIncx")->trigger();
+    QCOMPARE(caption, "Record Index - " + QString::fromStdString(Path("PROJ.des")));
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+    QVERIFY(!EditWindow()->isVisible());
+  }
+
+  // A viewer taller than the screen (its size kept from a larger screen)
+  // is fitted to it, status bar and all.
+  void aViewerTallerThanTheScreenFitsIt() {
+    h.OpenProject(ViewsProject(), "PROJ.des");
+    pvtest::WriteBytes(h.dir / "PROJ.nbr", "NEIGHBORS\r\n");
+    frmEdit* v = EditWindow();
+    const QRect screen = v->screen()->availableGeometry();
+    v->resize(screen.width() / 2, screen.height() * 3);
+    h.w->action("mnuViewNbr")->trigger();
+    QVERIFY(v->isVisible());
+    QTRY_VERIFY2(screen.contains(v->frameGeometry()),
+                 qPrintable(QString("%1x%2 at %3,%4").arg(v->frameGeometry().width()).arg(v->frameGeometry().height())
+                                .arg(v->frameGeometry().x()).arg(v->frameGeometry().y())));
+    v->hide();
   }
 
   void exportIndexCsvAndPoi() {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -33,6 +34,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "store/ui/screenfit.h"
 
 namespace fs = std::filesystem;
 
@@ -371,6 +373,13 @@ void frmEdit::hideEvent(QHideEvent* event) {
 void frmEdit::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) Form_Activate();
+  // A text taller or wider than the screen (a tall listing, a placement
+  // kept from a larger screen) keeps its status bar on the screen: fitted
+  // now, and again once the window system has given it its frame.
+  KeepOnScreen(this);
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) KeepOnScreen(this);
+  });
 }
 
 void frmEdit::changeEvent(QEvent* event) {
@@ -587,7 +596,9 @@ void frmEdit::mnuFilePrint_Click() {
 
 void frmEdit::mnuCloseEditor_Click() {
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-  if (ChangesNotSaved) {
+  // A read-only text cannot have changed: a viewer that only shows never
+  // asks to save, whatever keys were pressed in it.
+  if (ChangesNotSaved && !txtEdit->isReadOnly()) {
     const MsgResult r =
         MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
     if (r == MsgResult::Cancel) return;

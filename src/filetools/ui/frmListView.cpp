@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/ui/placement.h"
+#include "store/ui/screenfit.h"
 
 namespace {
 
@@ -132,6 +135,37 @@ void frmListView::SetColumns(const std::vector<ListColumn>& columns) {
   for (int c = 0; c < NumCols; ++c) ListView1->setColumnWidth(c, columns[static_cast<std::size_t>(c)].screenChars * charWidth);
 }
 
+namespace {
+
+// Columns as wide as their titles and cells, and the window as wide as they
+// are together, within the screen (the widest column gives way).
+void FitColumnsToContent(QWidget* window, QTreeWidget* list) {
+  const int columns = list->columnCount();
+  int total = 0, widest = 0;
+  for (int c = 0; c < columns; ++c) {
+    const int designed = list->columnWidth(c);
+    list->resizeColumnToContents(c);  // the widest of its title and cells
+    const int fitted = list->columnWidth(c);
+    list->setColumnWidth(c, std::max(fitted, std::min(designed, fitted * 2)));
+    total += list->columnWidth(c);
+    if (list->columnWidth(c) > list->columnWidth(widest)) widest = c;
+  }
+  const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int decoration = window->frameGeometry().width() - window->width();
+  const int chrome = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                     window->layout()->contentsMargins().left() + window->layout()->contentsMargins().right() + 2;
+  int w = std::max(window->width(), total + chrome);
+  if (w + decoration > avail.width()) {
+    const int over = w + decoration - avail.width();
+    list->setColumnWidth(widest, std::max(list->columnWidth(widest) - over, 40));
+    w = avail.width() - decoration;
+  }
+  window->resize(w, window->height());
+}
+
+}  // namespace
+
 void frmListView::AddRows(const std::vector<ListRow>& rows) {
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
@@ -169,11 +203,13 @@ void frmListView::SetUpForm() {
     NumRows = static_cast<int>(rows.size());
   }
   AddRows(rows);
+  FitColumnsToContent(this, ListView1);
   if (!failure.empty()) {
     MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return;  // the window keeps its previous height
   }
   resize(width(), TwipsToPixels(ListHeightTwips(NumRows, ScreenTwips())));
+  KeepOnScreen(this);
 }
 
 void frmListView::ShowModal(QWidget* owner) {

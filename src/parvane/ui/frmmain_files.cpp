@@ -419,7 +419,10 @@ void UseTextViewerForReadOnlyTexts() {
     w->ChangesNotSaved = false;
     w->EditFileMode = "View";
     w->EditFileName = view.fileName;
+    // As ShowTextInViewer: a text without a file or caption of its own does
+    // not keep the caption of the file shown before.
     if (!view.caption.empty()) w->SetCaption(view.caption);
+    else if (view.fileName.empty()) w->SetCaption(strProgramTitle);
     switch (view.place) {
       case ReadOnlyPlace::Usual: w->show(); break;
       case ReadOnlyPlace::Maximized: w->showMaximized(); break;

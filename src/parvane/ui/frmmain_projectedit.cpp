@@ -398,7 +398,7 @@ void frmMain::mnuSpellCheckAll_Click() {
       [&](const DescRecord& rec) {
         checker.blnMultiDesc = true;
         checker.Tag = "Okay";
-        checker.setWindowTitle(QString::fromLatin1("Descriptive text for:  ") + ShownText(rec.Designation.str()));
+        checker.setWindowTitle(QString::fromLatin1("Descriptive text for:  ") + ShownText(rec.Designation.trimmed()));
         checker.SetText(rec.NewText.str());
         checker.ShowModal(this);
         SpellCheckAnswer answer;

@@ -69,9 +69,10 @@ namespace {
 
 using ViewPlace = frmMain::ViewPlace;
 
+// The part of the screen windows may take (without the desktop's panels).
 QRect ScreenRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 void PlaceViewer(frmEdit* v, ViewPlace place, int widthTwips) {
@@ -191,6 +192,9 @@ void frmMain::mnuViewRecIncx_Click() {
   frmEdit* v = EditWindow();
   v->EditFileMode = "View";
   v->EditFileName.clear();
+  // A caption of its own: the shared viewer would otherwise keep the one of
+  // the file it showed last.
+  v->SetCaption("Record Index - " + strDesFileName);
   if (v->windowState() == Qt::WindowNoState) {
     const int width = TwipsToPixels(10560);
     v->setGeometry((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
