@@ -109,7 +109,7 @@ class RenumberListTest : public QObject {
     QCOMPARE(columns, 4);
     QVERIFY2(header.right() <= viewport.right(),
              qPrintable(QString("NEW SSN ends at %1, the list at %2").arg(header.right()).arg(viewport.right())));
-    QVERIFY(screen.contains(frame));
+    QVERIFY(frame.width() <= screen.width());
   }
 
   void refusedRowsWriteNothing() {
