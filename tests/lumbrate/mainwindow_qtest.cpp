@@ -20,7 +20,6 @@
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "support/faultwalk.h"
 #include "leveling/build/abstractnetwork.h"
-#include "leveling/build/renumber.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/marktable.h"
@@ -287,6 +286,9 @@ class MainWindowTest : public QObject {
     SyncSettings(kTitle);
   }
 
+  // A test that stops early leaves no write failure behind for the next.
+  void cleanup() { SetReplaceFailHook({}); }
+
   // First, while the main window is the only window of the program.
   void escWithTheMainWindowAloneEndsAtOnce() {
     Script();
@@ -537,40 +539,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.MRUPairs().size(), 0);
     QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), QString());
     QVERIFY(!w.action("mnuFileMRUItem(1)")->isVisible());
-  }
-
-  // An observation file on read-only media opens for viewing: it keeps its
-  // bytes (no line-end conversion), the user is told changes will be
-  // refused, and a change is refused naming the file.
-  void openOnReadOnlyMediaIsForViewing() {
-    auto script = Script();
-    auto l = LoadMain();
-    frmMain& w = *l->w;
-    const fs::path dir = pvtest::MakeTempDir("romedia");
-    const std::string obs = (dir / "LINE9.hgz").string();
-    const std::string unix = "000010*A *VERTOBS ABC   SAMPLE AGENCY\n000020*15*NOTE\n";
-    pvtest::WriteBytes(obs, unix);
-    SetReplaceFailHook([](std::string_view step) {
-      return step == "write" ? std::string("Read-only file system") : std::string();
-    });
-    script->textAnswers = {obs, "\x18"};
-    script->messageAnswers = {MsgResult::Ok, MsgResult::No};
-    w.mnuFileOpenhgz_Click();
-    QCOMPARE(Q(script->messages().at(0)),
-             Q(obs + " cannot be written where it lies:\r\nUnable to write " + obs +
-               ": Read-only file system\r\n\r\nIt is opened for viewing only; changes to it "
-               "will be refused."));
-    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(unix));
-    QCOMPARE(Q(strVertObsFileName), Q(obs));
-    QCOMPARE(w.windowTitle(), Q("Lumbrate     " + obs));
-    QCOMPARE(Q(Organ), QString("SAMPLE AGENCY"));
-    QVERIFY(w.action("mnuView")->isEnabled());
-    QVERIFY(Trashed("LINE9").empty());
-    // A change (renumbering the file) is refused, and says which file.
-    const std::string why = RenumberFile(obs);
-    SetReplaceFailHook({});
-    QCOMPARE(Q(why), Q("Unable to write " + obs + ": Read-only file system"));
-    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(unix));
   }
 
   void fileNewWithoutStartupFileStops() {

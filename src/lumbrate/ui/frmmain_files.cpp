@@ -294,21 +294,13 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   // What a command killed part way left beside the file goes (its own
   // scratch files only).
   RemoveScratchFilesBeside(path);
-  // The present version stays in the recycle bin. A file that cannot be
-  // written where it lies (read-only media, a folder without write
-  // permission) is opened for viewing as it stands: every command that would
-  // change it is refused by its own write, naming the file.
-  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
-    if (why.find(kRecycleBinFailure) != std::string::npos) throw std::runtime_error(why);
-    MsgBox(path + " cannot be written where it lies:\r\n" + why +
-               "\r\n\r\nIt is opened for viewing only; changes to it will be refused.",
-           MsgButtons::Ok, MsgIcon::Exclamation, "File Open");
-  } else {
-    // A failed conversion leaves the file as it was; the reader takes both
-    // kinds of line end.
-    std::string unused;
-    UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
-  }
+  // The present version stays in the recycle bin.
+  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
+    throw std::runtime_error(why);
+  // A failed conversion leaves the file as it was; the reader takes both
+  // kinds of line end.
+  std::string unused;
+  UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
   SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);
