@@ -14,6 +14,7 @@
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/programversion.h"
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/startroutine.h"
@@ -21,7 +22,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Parvane");
-  QApplication::setApplicationVersion("1.0.0");
+  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
   strProgramTitle = "Parvane";
   InstallQtPrompts();
   UseTextViewerForReadOnlyTexts();

@@ -8,11 +8,14 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/descrecord.h"
+#include "store/programversion.h"
 #include "store/programwide.h"
 
 namespace {
@@ -29,12 +32,19 @@ std::string NoInformation() { return ""; }
 
 class SmallDialogsTest : public QObject {
   Q_OBJECT
+  std::tuple<int, int, int> savedVersion;
  private slots:
   void init() {
     ResetProgramState();
     strProgramTitle = "Parvane";
-    QCoreApplication::setApplicationVersion("3.02.15");
+    savedVersion = {intAppMajor, intAppMinor, intAppRevision};
+    intAppMajor = 3;
+    intAppMinor = 2;
+    intAppRevision = 15;
+    // The platform's application version is not where these windows look.
+    QCoreApplication::setApplicationVersion("1.0.0");
   }
+  void cleanup() { std::tie(intAppMajor, intAppMinor, intAppRevision) = savedVersion; }
 
   void versionCaption() {
     const std::pair<const char*, const char*> cases[] = {

@@ -18,6 +18,7 @@
 
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
+#include "store/programversion.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 
@@ -25,9 +26,9 @@ namespace {
 
 QString Title() { return QString::fromStdString(strProgramTitle); }
 
-QString VersionText() {
-  return QString::fromStdString(VersionCaption(QCoreApplication::applicationVersion().toStdString()));
-}
+// From the suite's version numbers, so that these windows say what the files
+// the programs write say.
+QString VersionText() { return QString::fromStdString(VersionCaption(ProgramVersionText())); }
 
 void FixedDialog(QDialog* d, int widthTwips, int heightTwips) {
   d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -5,13 +5,14 @@
 #include "platform/ui/keyringsecrets.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/programversion.h"
 #include "store/programwide.h"
 #include "store/ui/startroutine.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrate");
-  QApplication::setApplicationVersion("1.0.0");
+  QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
   strProgramTitle = "Lumbrate";
   InstallPrompts(std::make_shared<LumbratePrompts>());
   InstallSecrets(MakeKeyringSecrets());
