@@ -301,13 +301,17 @@ write("Defaults.txt", [
     "HEMI1=N",
     "HEMI2=W",
     "NEWMARKCAT=D",
-    "NEWMARKTYPE=DB",
+    # DD, not DB: the D-file check warns that the agency's logo (AGENCY=) is
+    # not used on DB disks.
+    "NEWMARKTYPE=DD",
     "NEWMARKMAGCODE=N",
     "NEWMARKSETCODE=30",
     "NEWMARKSTABILITY=C",
     "maxcoll=0.05,0.05,0.05,0.05,0.10",
     "minnumread=3,3,2,2,1",
-    "maxreaderr=0.0003,0.0003,0.0005,0.0005,0.0010",
+    # Standard errors of a sight are in millimetres, as the translators
+    # write them into the field file (S record, "n.nn").
+    "maxreaderr=0.30,0.30,0.50,0.50,1.00",
     "setupimbalance=5,5,10,10,10",
     "runimbalance=10,10,10,10,10",
     "maxsight=50,60,60,70,90",
@@ -317,11 +321,15 @@ write("Defaults.txt", [
 # --- Leveling program tables -------------------------------------------------
 
 # Rods.dat: the rod standardization record (*22*) extended to column 107.
+# A pair of bar-code rods for the example digital level of inst.dat: rod
+# codes lie in 300-399 (the checks refuse any other), 395-398 being the
+# digital-level rods; the maker is the level's, as the checks require of a
+# digital level's rods.
 RODS_DAT = [
-    ("000010", "081", "EXAMPLE1", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "+0.000",
+    ("000010", "396", "EXAMPLE1", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "+0.000",
      "+0.000", "QZV   ", "CM", "1", "EXAMPLE MAKER   ", "INVAR BARCODE", "190301"),
-    ("000020", "081", "EXAMPLE2", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "-0.012",
-     "+0.000", "QZV   ", "HC", "2", "EXAMPLE MAKER   ", "INVAR 3M    ", "190301"),
+    ("000020", "396", "EXAMPLE2", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "-0.012",
+     "+0.000", "QZV   ", "CM", "1", "EXAMPLE MAKER   ", "INVAR BARCODE", "190301"),
 ]
 write("Rods.dat", [cols((1, s), (7, "*22*"), (11, code), (14, serial), (22, lab), (28, date),
                         (34, scale), (35, temp), (39, coef), (45, assumed), (46, excess),
