@@ -326,9 +326,9 @@ write("Defaults.txt", [
 # digital-level rods; the maker is the level's, as the checks require of a
 # digital level's rods.
 RODS_DAT = [
-    ("000010", "396", "EXAMPLE1", "EXLAB ", "190315", "C", "25.0", "0.0100", " ", "+0.000",
+    ("000010", "396", "EXAMPLE1", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "+0.000",
      "+0.000", "QZV   ", "CM", "1", "EXAMPLE MAKER   ", "INVAR BARCODE", "190301"),
-    ("000020", "396", "EXAMPLE2", "EXLAB ", "190315", "C", "25.0", "0.0100", " ", "-0.012",
+    ("000020", "396", "EXAMPLE2", "QZVLAB", "190315", "C", "25.0", "0.0100", " ", "-0.012",
      "+0.000", "QZV   ", "CM", "1", "EXAMPLE MAKER   ", "INVAR BARCODE", "190301"),
 ]
 write("Rods.dat", [cols((1, s), (7, "*22*"), (11, code), (14, serial), (22, lab), (28, date),
