@@ -556,7 +556,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
   }
   std::string journalText = SetJournalText(entries);
   if (std::string why = WriteSetJournal(journal, journalText); !why.empty())
-    return "Unable to write " + journal.string() + ": " + why;
+    return "Unable to write " + files.front().target.string() + ": " + why;
   // Drops what was made so far (not the files the caller gave) and the
   // journal.
   auto dropPrepared = [&](std::string why) {
@@ -598,7 +598,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
       if (!fileio::Write(fd, "END\n", 4) || !fileio::Sync(fd)) why = Errno(errno);
       if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
     }
-    if (!why.empty()) return dropPrepared("Unable to write " + journal.string() + ": " + why);
+    if (!why.empty()) return dropPrepared("Unable to write " + files.front().target.string() + ": " + why);
   }
   auto rollBack = [&](std::string why) {
     if (std::string failed = RollBackSet(entries); !failed.empty())

@@ -216,7 +216,8 @@ class FrmEditTest : public QObject {
     QVERIFY(w->cmdOkay->hasFocus());
   }
 
-  void viewArrowThenEscAsksAndSavesTheSameText() {
+  // A listing only shown never asks to save, whatever key was pressed in it.
+  void viewArrowThenEscAsksNothing() {
     const fs::path f = dir / "LISTING.err";
     WriteBytes(f, "L1\r\nL2\r\n");
     frmEdit* w = Open(ReadBytes(f), "View", f.string());
@@ -224,14 +225,11 @@ class FrmEditTest : public QObject {
     QVERIFY(!w->action("mnuEdit")->isVisible());
     QCOMPARE(w->windowTitle(), QString::fromStdString(f.string()));
     QTest::keyClick(w->txtEdit, Qt::Key_Down);
-    QVERIFY(w->ChangesNotSaved);
-    prompts->messageAnswers = {MsgResult::Yes};
     QTest::keyClick(w->txtEdit, Qt::Key_Escape);
-    QCOMPARE(prompts->asked.front().text, std::string("Save Changes?"));
+    QVERIFY(prompts->asked.empty());
     QVERIFY(!w->isVisible());
-    QVERIFY(!w->ChangesNotSaved);
     QCOMPARE(ReadBytes(f), std::string("L1\r\nL2\r\n"));
-    QCOMPARE(Trashed().size(), std::size_t(1));
+    QVERIFY(Trashed().empty());
   }
 
   void closeBoxAsksOnlyInEditMode() {

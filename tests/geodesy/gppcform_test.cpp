@@ -205,7 +205,8 @@ TEST_F(GPPCForm, MessagesAndBoxesLeftAsTheyWere) {
   GPPCBoxes b = GppcPosition("39-75-00", "077-12-34.56789");
   b.north = "OLD";
   EXPECT_NE(ComputeGPtoPC(b, GPPCMode::SpcMeters), "");
-  EXPECT_EQ(b.north, "OLD");
+  // A refused latitude shows no result: the earlier position's grid values go.
+  EXPECT_EQ(b.north, "");
   b = GppcPosition("", "077-12-34.56789");
   b.north = "OLD";
   EXPECT_EQ(ComputeGPtoPC(b, GPPCMode::SpcMeters), "") << "an empty box asks nothing";

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -162,7 +163,9 @@ class RunListMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(v->isVisible());
     QCOMPARE(QString::fromStdString(v->EditFileName), QString::fromStdString(list.string()));
     QCOMPARE(QString::fromStdString(v->EditFileMode), QString("View"));
-    QCOMPARE(v->width(), (132 + 5) * 120 / 15);
+    // As wide as the 132-column listing, but never wider than the screen.
+    const int frameExtra = v->frameGeometry().width() - v->width();
+    QCOMPARE(v->width(), std::min((132 + 5) * 120 / 15, v->screen()->availableGeometry().width() - frameExtra));
     // Every other option: only the distance ("KM0.23" before "KM0.95") puts
     // the running from 13 first.
     const std::string twelveFirst = kRlHeader + kRlRow12 + "\r\n" + kRlRow13 + "\r\n";

@@ -198,38 +198,6 @@ class StartupTest : public QObject {
   // The start routine installs the hourglass of project loading: opening a
   // project from the menu shows the wait pointer while it loads and puts the
   // normal one back after.
-  void openingAProjectShowsTheHourglass() {
-    auto script = Script();
-    const auto f = pvtest::MakeStartupFolders();
-    SetBusyPointerHandler(nullptr);
-    frmMain* made = nullptr;
-    int seconds = -1;
-    QVERIFY(Main(Routine(f.program, &made, &seconds)));
-    static BusyPointerHandler installed = nullptr;
-    static std::vector<int> shapes;  // the pointer after each call, -1 for none
-    installed = SetBusyPointerHandler([](bool busy) {
-      installed(busy);
-      const QCursor* c = QApplication::overrideCursor();
-      shapes.push_back(c ? static_cast<int>(c->shape()) : -1);
-    });
-    QVERIFY(installed == &ProjectBusyPointer);
-    shapes.clear();
-
-    const fs::path des = pvtest::MakeTempDir("busy") / "job.des";
-    DescRecord header;
-    ClearRecord(header);
-    header.SSN = "0000";
-    pvtest::WriteBytes(des, std::string(RecordBytes(header)));
-    script->textAnswers.push_back(des.string());
-    made->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, des.string());
-    QCOMPARE(shapes, (std::vector<int>{static_cast<int>(Qt::WaitCursor), -1}));
-    SetBusyPointerHandler(installed);
-    strDesFileName.clear();
-    made->close();
-    delete made;
-  }
-
   void splashWaitFollowsTheInjectedClock() {
     auto script = Script();
     const auto f = pvtest::MakeStartupFolders();
@@ -268,7 +236,7 @@ class StartupTest : public QObject {
     QCOMPARE(GetSetting(kTitle, "frmMain", "Left"), std::to_string(l->w->pos().x() * 15));
     QCOMPARE(GetSetting(kTitle, "frmMain", "Height"), std::string("4800"));
     QCOMPARE(GetSetting(kTitle, "frmMain", "Width"), std::string("7500"));
-    QVERIFY(script->asked.empty());  // no question without changes
+    QVERIFY2(script->asked.empty(), script->asked.empty() ? "" : script->asked[0].text.c_str());  // no question without changes
   }
 
   void nothingSavedWhenMaximised() {
@@ -522,6 +490,40 @@ class StartupTest : public QObject {
     QCOMPARE(QString::fromStdString(script->asked[0].text),
              QString("Previous instance already running!"));
     QCOMPARE(QString::fromStdString(script->asked[0].title), QString(kTitle));
+  }
+
+  // Runs late: the windows that Main() makes stay for the rest of the process
+  // and would be unloaded by the exit tests above.
+  void openingAProjectShowsTheHourglass() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    SetBusyPointerHandler(nullptr);
+    frmMain* made = nullptr;
+    int seconds = -1;
+    QVERIFY(Main(Routine(f.program, &made, &seconds)));
+    static BusyPointerHandler installed = nullptr;
+    static std::vector<int> shapes;  // the pointer after each call, -1 for none
+    installed = SetBusyPointerHandler([](bool busy) {
+      installed(busy);
+      const QCursor* c = QApplication::overrideCursor();
+      shapes.push_back(c ? static_cast<int>(c->shape()) : -1);
+    });
+    QVERIFY(installed == &ProjectBusyPointer);
+    shapes.clear();
+
+    const fs::path des = pvtest::MakeTempDir("busy") / "job.des";
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    pvtest::WriteBytes(des, std::string(RecordBytes(header)));
+    script->textAnswers.push_back(des.string());
+    made->action("mnuFileOpen")->trigger();
+    QCOMPARE(strDesFileName, des.string());
+    QCOMPARE(shapes, (std::vector<int>{static_cast<int>(Qt::WaitCursor), -1}));
+    SetBusyPointerHandler(installed);
+    strDesFileName.clear();
+    made->close();
+    delete made;
   }
 
   void secondProcessIsRefused() {
