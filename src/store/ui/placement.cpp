@@ -130,22 +130,7 @@ void CentreOnScreen(QWidget* window) {
 
 void KeepOnScreen(QWidget* window) {
   if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect avail = s->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  const int extraW = frame.width() - window->width(), extraH = frame.height() - window->height();
-  const int w = std::min(window->width(), avail.width() - extraW);
-  const int h = std::min(window->height(), avail.height() - extraH);
-  if (w != window->width() || h != window->height())
-    window->resize(std::max(w, window->minimumWidth()), std::max(h, window->minimumHeight()));
-  const QRect f = window->frameGeometry();
-  int x = f.x(), y = f.y();
-  if (f.right() > avail.right()) x = avail.right() - f.width() + 1;
-  if (f.bottom() > avail.bottom()) y = avail.bottom() - f.height() + 1;
-  x = std::max(x, avail.left());
-  y = std::max(y, avail.top());
-  if (x != f.x() || y != f.y()) window->move(x, y);
+  KeepOnAvailableScreen(window);
 }
 
 void SavePlacement(const QWidget* window, const WindowPlacement& p) {
