@@ -30,15 +30,34 @@ target_link_libraries(pv_pch_core PUBLIC Qt6::Core)
 # it, so a variable may be named slots.
 target_compile_definitions(pv_pch_core PRIVATE QT_NO_KEYWORDS)
 target_precompile_headers(pv_pch_core PRIVATE ${PV_PCH_CORE})
+set_target_properties(pv_pch_core PROPERTIES AUTOMOC OFF)
 
 add_library(pv_pch_ui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(pv_pch_ui PUBLIC Qt6::Widgets Qt6::PrintSupport)
 target_precompile_headers(pv_pch_ui PRIVATE ${PV_PCH_STD} <QtWidgets/QtWidgets>)
+set_target_properties(pv_pch_ui PROPERTIES AUTOMOC OFF)
 
 add_library(pv_pch_gtest STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(pv_pch_gtest PUBLIC Qt6::Core GTest::gtest GTest::gmock)
 target_compile_definitions(pv_pch_gtest PRIVATE QT_NO_KEYWORDS)
 target_precompile_headers(pv_pch_gtest PRIVATE ${PV_PCH_CORE} <gtest/gtest.h> <gmock/gmock.h>)
+set_target_properties(pv_pch_gtest PROPERTIES AUTOMOC OFF)
+
+# Build speed: the meta-object compiler runs only on targets that have a class
+# it must see (Q_OBJECT, Q_GADGET or Q_NAMESPACE in one of their sources).
+function(pv_automoc_if_needed target)
+  set(needed OFF)
+  foreach(src IN LISTS ARGN)
+    if(EXISTS ${src})
+      file(STRINGS ${src} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(hits)
+        set(needed ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
+endfunction()
 
 function(pv_library name)
   cmake_parse_arguments(PV "UI" "" "LINKS" ${ARGN})
@@ -60,6 +79,7 @@ function(pv_library name)
     target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
     target_precompile_headers(${name} REUSE_FROM pv_pch_core)
   endif()
+  pv_automoc_if_needed(${name} ${srcs})
 endfunction()
 
 function(pv_gtest name)
@@ -75,6 +95,7 @@ function(pv_gtest name)
   # unit. File-local helpers therefore need names unique within their folder
   # (or an anonymous namespace named after the file's subject).
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  pv_automoc_if_needed(${name} ${PV_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()
@@ -90,8 +111,11 @@ endfunction()
 
 # pv_tests(PREFIX LINKS ... [UI_LINKS ...])
 #   In a tests/<folder>/ CMakeLists: every *_test.cpp of the folder goes into one
-#   GoogleTest program <PREFIX>_tests; every *_qtest.cpp becomes its own Qt Test
-#   program <PREFIX>_<file stem> linked with UI_LINKS (and LINKS).
+#   GoogleTest program <PREFIX>_tests; every *_qtest.cpp that ends in
+#   PV_QTEST_MAIN goes into one Qt Test program <PREFIX>_qtests linked with
+#   UI_LINKS (and LINKS), run by CTest as <PREFIX>_<file stem> (see
+#   tests/support/qtestmain.h); a *_qtest.cpp with a main() of its own becomes
+#   its own program <PREFIX>_<file stem>.
 function(pv_tests prefix)
   cmake_parse_arguments(PV "" "" "LINKS;UI_LINKS" ${ARGN})
   file(GLOB gsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -99,11 +123,34 @@ function(pv_tests prefix)
     pv_gtest(${prefix}_tests LINKS ${PV_LINKS} SOURCES ${gsrcs})
   endif()
   file(GLOB qsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_qtest.cpp)
+  set(merged "")
   foreach(q IN LISTS qsrcs)
     get_filename_component(stem ${q} NAME_WE)
     string(REGEX REPLACE "_qtest$" "" stem ${stem})
-    pv_qtest(${prefix}_${stem} LINKS ${PV_UI_LINKS} ${PV_LINKS} SOURCES ${q})
+    file(STRINGS ${q} registers REGEX "^PV_QTEST_MAIN\\(" LIMIT_COUNT 1)
+    if(registers)
+      list(APPEND merged ${stem})
+    else()
+      # A window test with its own main() stays a program of its own.
+      pv_qtest(${prefix}_${stem} LINKS ${PV_UI_LINKS} ${PV_LINKS} SOURCES ${q})
+    endif()
   endforeach()
+  if(merged)
+    # The folder's other window tests share one program, linked once; CTest
+    # still runs each file's class in a process of its own.
+    set(msrcs "")
+    foreach(stem IN LISTS merged)
+      list(APPEND msrcs ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_qtest.cpp)
+    endforeach()
+    set(program ${prefix}_qtests)
+    add_executable(${program} ${msrcs} ${CMAKE_SOURCE_DIR}/tests/support/qtestmain.cpp)
+    target_link_libraries(${program} PRIVATE ${PV_UI_LINKS} ${PV_LINKS} pv_testsupport Qt6::Test Qt6::Widgets)
+    target_precompile_headers(${program} REUSE_FROM pv_pch_ui)
+    foreach(stem IN LISTS merged)
+      add_test(NAME ${prefix}_${stem} COMMAND ${program} ${stem})
+      set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
+    endforeach()
+  endif()
 endfunction()
 
 # pv_bench(NAME LINKS ... SOURCES ...): a benchmark program (not run by ctest).
@@ -111,6 +158,7 @@ function(pv_bench name)
   cmake_parse_arguments(PV "" "" "LINKS;SOURCES" ${ARGN})
   add_executable(${name} ${PV_SOURCES})
   target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport)
+  pv_automoc_if_needed(${name} ${PV_SOURCES})
   if(TARGET benchmark::benchmark)
     target_link_libraries(${name} PRIVATE benchmark::benchmark)
   endif()

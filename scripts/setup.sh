@@ -3,7 +3,7 @@
 # then configures and builds everything into ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-PKGS=(cmake ninja-build g++ pkg-config ccache
+PKGS=(cmake ninja-build g++ pkg-config ccache mold
       qt6-base-dev qt6-base-dev-tools libgl-dev
       libcurl4-openssl-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
       libgtest-dev libgmock-dev libbenchmark-dev

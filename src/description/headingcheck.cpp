@@ -6,7 +6,7 @@
 #include "description/codetables.h"
 #include "description/descboxes.h"
 #include "description/descform.h"
-#include "dfilecheck/fieldvalidators.h"
+#include "store/fieldvalidators.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "dfilecheck/fieldvalidators.h"
+#include "store/fieldvalidators.h"
 #include "platform/filecalls.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"

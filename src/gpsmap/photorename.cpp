@@ -16,7 +16,7 @@
 
 #include "datasheet/markdatatable.h"
 #include "datasheet/webrequest.h"
-#include "dfilecheck/fieldvalidators.h"
+#include "store/fieldvalidators.h"
 #include "gpsmap/photofiles.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <fstream>
 
-#include "dfilecheck/fieldvalidators.h"
+#include "store/fieldvalidators.h"
 #include "geodesy/geomath.h"
 #include "geodesy/zoneproj.h"
 #include "platform/oldtext.h"

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "datasheet/batchdownload.h"
 #include "datasheet/loginsettings.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -192,5 +193,5 @@ class LoginTest : public QObject {
   }
 };
 
-QTEST_MAIN(LoginTest)
+PV_QTEST_MAIN(LoginTest)
 #include "login_qtest.moc"

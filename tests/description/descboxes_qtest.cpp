@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "description/descboxes.h"
 #include "description/ui/frmDescription.h"
@@ -238,5 +239,5 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
   }
 };
 
-QTEST_MAIN(DescriptionBoxes)
+PV_QTEST_MAIN(DescriptionBoxes)
 #include "descboxes_qtest.moc"

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
@@ -482,5 +483,5 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
   }
 };
 
-QTEST_MAIN(DescriptionSaving)
+PV_QTEST_MAIN(DescriptionSaving)
 #include "descsave_qtest.moc"

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../projectforms/usgsmapline.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
@@ -511,5 +512,5 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
   }
 };
 
-QTEST_MAIN(DescriptionWindow)
+PV_QTEST_MAIN(DescriptionWindow)
 #include "frmdescription_qtest.moc"

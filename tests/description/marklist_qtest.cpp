@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
@@ -245,5 +246,5 @@ class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
   }
 };
 
-QTEST_MAIN(MarkListWindow)
+PV_QTEST_MAIN(MarkListWindow)
 #include "marklist_qtest.moc"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/ui/approxlocationtools.h"
@@ -79,5 +80,5 @@ class ApproxLocationTools : public QObject {
   }
 };
 
-QTEST_MAIN(ApproxLocationTools)
+PV_QTEST_MAIN(ApproxLocationTools)
 #include "approxlocation_qtest.moc"

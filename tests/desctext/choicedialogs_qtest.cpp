@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/windowrules.h"
 #include "desctext/ui/choicedialogs.h"
@@ -145,5 +146,5 @@ class ChoiceDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChoiceDialogsTest)
+PV_QTEST_MAIN(ChoiceDialogsTest)
 #include "choicedialogs_qtest.moc"

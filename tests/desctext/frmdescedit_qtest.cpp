@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/windowrules.h"
 #include "desctext/descsearch.h"
@@ -356,5 +357,5 @@ class FrmDescEditTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmDescEditTest)
+PV_QTEST_MAIN(FrmDescEditTest)
 #include "frmdescedit_qtest.moc"

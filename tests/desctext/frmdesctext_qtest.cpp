@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "datasheet/webrequest.h"
@@ -486,5 +487,5 @@ class FrmDescTextTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmDescTextTest)
+PV_QTEST_MAIN(FrmDescTextTest)
 #include "frmdesctext_qtest.moc"

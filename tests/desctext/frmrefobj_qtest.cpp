@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/abbreviations.h"
@@ -175,5 +176,5 @@ class FrmRefObjTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmRefObjTest)
+PV_QTEST_MAIN(FrmRefObjTest)
 #include "frmrefobj_qtest.moc"

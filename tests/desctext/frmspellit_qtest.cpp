@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/abbreviations.h"
@@ -225,5 +226,5 @@ class FrmSpellItTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmSpellItTest)
+PV_QTEST_MAIN(FrmSpellItTest)
 #include "frmspellit_qtest.moc"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/ui/frmTwnsEdit.h"
@@ -135,5 +136,5 @@ class FrmTwnsEditTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmTwnsEditTest)
+PV_QTEST_MAIN(FrmTwnsEditTest)
 #include "frmtwnsedit_qtest.moc"

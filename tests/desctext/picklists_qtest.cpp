@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "desctext/ui/picklists.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -161,5 +162,5 @@ class PickLists : public QObject {
   }
 };
 
-QTEST_MAIN(PickLists)
+PV_QTEST_MAIN(PickLists)
 #include "picklists_qtest.moc"

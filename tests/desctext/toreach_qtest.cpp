@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "parvanealone.h"
 #include "desctext/toreach.h"
@@ -59,5 +60,5 @@ class ToReachTool : public QObject {
   }
 };
 
-QTEST_MAIN(ToReachTool)
+PV_QTEST_MAIN(ToReachTool)
 #include "toreach_qtest.moc"

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "dfilecheck/checkstate.h"
 #include "dfilecheck/ui/checkprogress.h"
 #include "platform/programstate.h"
@@ -33,5 +34,5 @@ class CheckProgressTest : public QObject {
   }
 };
 
-QTEST_MAIN(CheckProgressTest)
+PV_QTEST_MAIN(CheckProgressTest)
 #include "checkprogress_qtest.moc"

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "filetools/mainhooks.h"
 #include "filetools/ui/frmEdit.h"
@@ -447,5 +448,5 @@ class FrmEditTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmEditTest)
+PV_QTEST_MAIN(FrmEditTest)
 #include "frmedit_qtest.moc"

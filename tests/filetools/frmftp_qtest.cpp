@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/whenmodal.h"
 #include "../support/windowrules.h"
@@ -488,5 +489,5 @@ class FrmFtpTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmFtpTest)
+PV_QTEST_MAIN(FrmFtpTest)
 #include "frmftp_qtest.moc"

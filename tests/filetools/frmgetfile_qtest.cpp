@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "filetools/ui/frmGetFile.h"
 #include "filetools/ui/pclists.h"
@@ -231,5 +232,5 @@ class FrmGetFileTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrmGetFileTest)
+PV_QTEST_MAIN(FrmGetFileTest)
 #include "frmgetfile_qtest.moc"

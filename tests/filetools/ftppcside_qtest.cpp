@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/whenmodal.h"
 #include "../support/windowrules.h"
@@ -414,5 +415,5 @@ class FtpPcSideTest : public QObject {
   }
 };
 
-QTEST_MAIN(FtpPcSideTest)
+PV_QTEST_MAIN(FtpPcSideTest)
 #include "ftppcside_qtest.moc"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../projectedit/walkfixture.h"
 #include "../support/testenv.h"
 #include "filetools/ui/frmListView.h"
@@ -260,5 +261,5 @@ class ListViewWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ListViewWindowTest)
+PV_QTEST_MAIN(ListViewWindowTest)
 #include "listview_qtest.moc"

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "description/ui/frmDescription.h"
 #include "geodesy/delimimport.h"
 #include "geodesy/ui/dlgDelimAndType.h"
@@ -226,5 +227,5 @@ class DelimImportMenu : public QObject {
   }
 };
 
-QTEST_MAIN(DelimImportMenu)
+PV_QTEST_MAIN(DelimImportMenu)
 #include "delimimport_qtest.moc"

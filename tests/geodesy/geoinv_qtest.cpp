@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
@@ -219,5 +220,5 @@ class GeoInvWindow : public QObject {
   }
 };
 
-QTEST_MAIN(GeoInvWindow)
+PV_QTEST_MAIN(GeoInvWindow)
 #include "geoinv_qtest.moc"

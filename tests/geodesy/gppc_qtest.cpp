@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "parvane/ui/frmmain.h"
@@ -251,5 +252,5 @@ class GPPCWindow : public QObject {
   }
 };
 
-QTEST_MAIN(GPPCWindow)
+PV_QTEST_MAIN(GPPCWindow)
 #include "gppc_qtest.moc"

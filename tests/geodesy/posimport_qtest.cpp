@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "description/ui/frmDescription.h"
 #include "geodesy/posimport.h"
 #include "platform/settings.h"
@@ -71,5 +72,5 @@ class PosImportMenu : public QObject {
   }
 };
 
-QTEST_MAIN(PosImportMenu)
+PV_QTEST_MAIN(PosImportMenu)
 #include "posimport_qtest.moc"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/picturefile.h"
 #include "platform/fileops.h"
@@ -419,5 +420,5 @@ class ImageWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageWindowTest)
+PV_QTEST_MAIN(ImageWindowTest)
 #include "frmimage_qtest.moc"

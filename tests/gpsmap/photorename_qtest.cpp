@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
 #include "../projectedit/walkfixture.h"
 #include "filetools/ui/frmEdit.h"
@@ -89,5 +90,5 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
   }
 };
 
-QTEST_MAIN(PhotoRenameCommands)
+PV_QTEST_MAIN(PhotoRenameCommands)
 #include "photorename_qtest.moc"

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <random>
 
+#include "support/qtestmain.h"
 #include "gpsmap/ui/plotdraw.h"
 
 class PlotDrawTest : public QObject {
@@ -47,5 +48,5 @@ class PlotDrawTest : public QObject {
   }
 };
 
-QTEST_MAIN(PlotDrawTest)
+PV_QTEST_MAIN(PlotDrawTest)
 #include "plotdraw_qtest.moc"

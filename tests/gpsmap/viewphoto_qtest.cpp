@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
 #include "../projectedit/walkfixture.h"
 #include "gpsmap/ui/frmImage.h"
@@ -278,5 +279,5 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
   }
 };
 
-QTEST_MAIN(ViewPhotoTest)
+PV_QTEST_MAIN(ViewPhotoTest)
 #include "viewphoto_qtest.moc"

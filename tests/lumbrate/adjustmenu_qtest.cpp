@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/whenmodal.h"
 #include "viewerfixture.h"
@@ -228,5 +229,5 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(AdjustMenuTest)
+PV_QTEST_MAIN(AdjustMenuTest)
 #include "adjustmenu_qtest.moc"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "lumbrate/marktable.h"
 #include "lumbrate/programwide.h"
@@ -184,5 +185,5 @@ class DummyTimesTest : public QObject, public pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(DummyTimesTest)
+PV_QTEST_MAIN(DummyTimesTest)
 #include "dummytimes_qtest.moc"

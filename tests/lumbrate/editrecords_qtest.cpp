@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
@@ -240,5 +241,5 @@ class EditRecordsTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(EditRecordsTest)
+PV_QTEST_MAIN(EditRecordsTest)
 #include "editrecords_qtest.moc"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -246,5 +247,5 @@ class FileChoresTest : public QObject, public pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(FileChoresTest)
+PV_QTEST_MAIN(FileChoresTest)
 #include "filechores_qtest.moc"

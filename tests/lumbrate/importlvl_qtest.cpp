@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -408,5 +409,5 @@ class ImportLvlTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImportLvlTest)
+PV_QTEST_MAIN(ImportLvlTest)
 #include "importlvl_qtest.moc"

@@ -13,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
 #include "leveling/products/ui/frmPlot.h"
@@ -416,5 +417,5 @@ class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(JobCommandsTest)
+PV_QTEST_MAIN(JobCommandsTest)
 #include "jobcommands_qtest.moc"

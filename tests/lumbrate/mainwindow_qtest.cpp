@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
@@ -1296,5 +1297,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+PV_QTEST_MAIN(MainWindowTest)
 #include "mainwindow_qtest.moc"

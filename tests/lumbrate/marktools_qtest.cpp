@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
 #include "lumbrate/marktable.h"
@@ -292,5 +293,5 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(MarkToolsTest)
+PV_QTEST_MAIN(MarkToolsTest)
 #include "marktools_qtest.moc"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -131,5 +132,5 @@ class MenuHandlersTest : public QObject {
   }
 };
 
-QTEST_MAIN(MenuHandlersTest)
+PV_QTEST_MAIN(MenuHandlersTest)
 #include "menuhandlers_qtest.moc"

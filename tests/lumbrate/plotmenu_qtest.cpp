@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "gpsmap/ui/plotdraw.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -378,5 +379,5 @@ class PlotMenuTest : public QObject {
   std::shared_ptr<ScriptedPrompts> prompts_;
 };
 
-QTEST_MAIN(PlotMenuTest)
+PV_QTEST_MAIN(PlotMenuTest)
 #include "plotmenu_qtest.moc"

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "viewerfixture.h"
 #include "datasheet/ui/frmLogin.h"
@@ -296,5 +297,5 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(ProductsTest)
+PV_QTEST_MAIN(ProductsTest)
 #include "products_qtest.moc"

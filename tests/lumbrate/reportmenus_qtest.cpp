@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "lumbrate/ui/frmTrans.h"
@@ -187,5 +188,5 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(ReportMenusTest)
+PV_QTEST_MAIN(ReportMenusTest)
 #include "reportmenus_qtest.moc"

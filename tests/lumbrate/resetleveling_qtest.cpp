@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "lumbrate/marktable.h"
@@ -270,5 +271,5 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(ResetLevelingTest)
+PV_QTEST_MAIN(ResetLevelingTest)
 #include "resetleveling_qtest.moc"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/check/ui/dlgSortOpt.h"
@@ -320,5 +321,5 @@ class RunListMenuTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(RunListMenuTest)
+PV_QTEST_MAIN(RunListMenuTest)
 #include "runlistmenu_qtest.moc"

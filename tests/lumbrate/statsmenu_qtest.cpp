@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
@@ -66,5 +67,5 @@ class StatsMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(StatsMenuTest)
+PV_QTEST_MAIN(StatsMenuTest)
 #include "statsmenu_qtest.moc"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "viewerfixture.h"
 #include "lumbrate/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
@@ -241,5 +242,5 @@ class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(Tarvel6Test)
+PV_QTEST_MAIN(Tarvel6Test)
 #include "tarvel6_qtest.moc"

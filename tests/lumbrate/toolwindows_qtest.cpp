@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "viewerfixture.h"
 #include "leveling/refraction/astro.h"
 #include "leveling/refraction/timezones.h"
@@ -331,5 +332,5 @@ class ToolWindowsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ToolWindowsTest)
+PV_QTEST_MAIN(ToolWindowsTest)
 #include "toolwindows_qtest.moc"

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/grs80.h"
@@ -462,5 +463,5 @@ class TranslateMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(TranslateMenuTest)
+PV_QTEST_MAIN(TranslateMenuTest)
 #include "translatemenu_qtest.moc"

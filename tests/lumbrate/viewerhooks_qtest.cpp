@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../leveling/editors/lvleditorlines.h"
 #include "../leveling/editors/tvleditorlines.h"
 #include "../store/startupfixture.h"
@@ -444,5 +445,5 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(ViewerHooksTest)
+PV_QTEST_MAIN(ViewerHooksTest)
 #include "viewerhooks_qtest.moc"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "viewerfixture.h"
 #include "datasheet/webrequest.h"
 #include "filetools/ui/frmEdit.h"
@@ -191,5 +192,5 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(WebToolsMenuTest)
+PV_QTEST_MAIN(WebToolsMenuTest)
 #include "webtools_qtest.moc"

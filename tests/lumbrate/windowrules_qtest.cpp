@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
@@ -87,5 +88,5 @@ class LumbrateWindowRulesTest : public QObject {
   }
 };
 
-QTEST_MAIN(LumbrateWindowRulesTest)
+PV_QTEST_MAIN(LumbrateWindowRulesTest)
 #include "windowrules_qtest.moc"

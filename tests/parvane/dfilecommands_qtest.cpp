@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "mainwindowharness.h"
 #include "desctext/ui/picklists.h"
 #include "dfilecheck/checkstate.h"
@@ -480,5 +481,5 @@ class DFileCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DFileCommandsTest)
+PV_QTEST_MAIN(DFileCommandsTest)
 #include "dfilecommands_qtest.moc"

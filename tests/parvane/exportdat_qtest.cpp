@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
@@ -178,5 +179,5 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
   }
 };
 
-QTEST_MAIN(ExportDatTest)
+PV_QTEST_MAIN(ExportDatTest)
 #include "exportdat_qtest.moc"

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/whenmodal.h"
 #include "mainwindowharness.h"
@@ -740,5 +741,5 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
   }
 };
 
-QTEST_MAIN(FileCommandsTest)
+PV_QTEST_MAIN(FileCommandsTest)
 #include "filecommands_qtest.moc"

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "mainwindowharness.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -185,5 +186,5 @@ class FileToolsTest : public QObject {
   }
 };
 
-QTEST_MAIN(FileToolsTest)
+PV_QTEST_MAIN(FileToolsTest)
 #include "filetools_qtest.moc"

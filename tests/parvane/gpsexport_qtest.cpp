@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/columns.h"
 #include "../support/whenmodal.h"
@@ -235,5 +236,5 @@ class GpsExportWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(GpsExportWindowTest)
+PV_QTEST_MAIN(GpsExportWindowTest)
 #include "gpsexport_qtest.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
 #include "filetools/ui/frmEdit.h"
@@ -131,5 +132,5 @@ class HandHeldTest : public QObject {
   }
 };
 
-QTEST_MAIN(HandHeldTest)
+PV_QTEST_MAIN(HandHeldTest)
 #include "handheld_qtest.moc"

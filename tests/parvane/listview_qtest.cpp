@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "../projectedit/walkfixture.h"
 #include "filetools/ui/frmListView.h"
 #include "mainwindowharness.h"
@@ -154,5 +155,5 @@ class RenumberListTest : public QObject {
   }
 };
 
-QTEST_MAIN(RenumberListTest)
+PV_QTEST_MAIN(RenumberListTest)
 #include "listview_qtest.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -59,5 +60,5 @@ class MenusTest : public QObject {
   }
 };
 
-QTEST_MAIN(MenusTest)
+PV_QTEST_MAIN(MenusTest)
 #include "menus_qtest.moc"

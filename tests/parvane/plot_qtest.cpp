@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "../gpsmap/pointprojects.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
@@ -349,5 +350,5 @@ class PlotWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(PlotWindowTest)
+PV_QTEST_MAIN(PlotWindowTest)
 #include "plot_qtest.moc"

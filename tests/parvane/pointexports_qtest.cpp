@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/qtestmain.h"
 #include "../gpsmap/pointprojects.h"
 #include "gpsmap/pointexports.h"
 #include "mainwindowharness.h"
@@ -115,5 +116,5 @@ class PointExportsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(PointExportsWindowTest)
+PV_QTEST_MAIN(PointExportsWindowTest)
 #include "pointexports_qtest.moc"

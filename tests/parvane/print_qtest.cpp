@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "mainwindowharness.h"
 #include "datasheet/projectprint.h"
@@ -142,5 +143,5 @@ class PrintTest : public QObject {
   }
 };
 
-QTEST_MAIN(PrintTest)
+PV_QTEST_MAIN(PrintTest)
 #include "print_qtest.moc"

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "desctext/spellcheck.h"
 #include "desctext/ui/frmDescEdit.h"
 #include "desctext/ui/frmSpellIt.h"
@@ -513,5 +514,5 @@ class ProjectEditTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectEditTest)
+PV_QTEST_MAIN(ProjectEditTest)
 #include "projectedit_qtest.moc"

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 
+#include "support/qtestmain.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "mainwindowharness.h"
@@ -283,5 +284,5 @@ class TownsFileTest : public QObject {
   }
 };
 
-QTEST_MAIN(TownsFileTest)
+PV_QTEST_MAIN(TownsFileTest)
 #include "townsfile_qtest.moc"

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../exchange/unifiedmarks.h"
 #include "../store/startupfixture.h"
 #include "parvane/ui/frmmain.h"
@@ -267,5 +268,5 @@ class UnifiedTest : public QObject, pvtest::MainWindowHarness {
   }
 };
 
-QTEST_MAIN(UnifiedTest)
+PV_QTEST_MAIN(UnifiedTest)
 #include "unified_qtest.moc"

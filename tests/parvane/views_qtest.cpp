@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../exchange/unifiedmarks.h"
 #include "mainwindowharness.h"
 #include "exchange/marklisting.h"
@@ -251,5 +252,5 @@ class ViewsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ViewsTest)
+PV_QTEST_MAIN(ViewsTest)
 #include "views_qtest.moc"

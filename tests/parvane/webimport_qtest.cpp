@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/whenmodal.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -272,5 +273,5 @@ class WebImportWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(WebImportWindowTest)
+PV_QTEST_MAIN(WebImportWindowTest)
 #include "webimport_qtest.moc"

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "filetools/ui/frmFTP.h"
 #include "filetools/ui/pclists.h"
 #include "mainwindowharness.h"
@@ -99,5 +100,5 @@ class WebToolsFtpTest : public QObject {
   }
 };
 
-QTEST_MAIN(WebToolsFtpTest)
+PV_QTEST_MAIN(WebToolsFtpTest)
 #include "webtoolsftp_qtest.moc"

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "support/windowrules.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -114,5 +115,5 @@ class WindowRulesTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowRulesTest)
+PV_QTEST_MAIN(WindowRulesTest)
 #include "windowrules_qtest.moc"

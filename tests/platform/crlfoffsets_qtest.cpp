@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "platform/ui/crlfoffsets.h"
 
 class CrLfOffsetsTest : public QObject {
@@ -41,5 +42,5 @@ class CrLfOffsetsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CrLfOffsetsTest)
+PV_QTEST_MAIN(CrLfOffsetsTest)
 #include "crlfoffsets_qtest.moc"

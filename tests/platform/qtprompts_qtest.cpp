@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "platform/cp1252.h"
 #include "platform/ui/qtprompts.h"
 #include "support/testenv.h"
@@ -243,5 +244,5 @@ class QtPromptsTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtPromptsTest)
+PV_QTEST_MAIN(QtPromptsTest)
 #include "qtprompts_qtest.moc"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "platform/prompts.h"
 #include "platform/ui/textprinter.h"
 #include "support/pdftext.h"
@@ -83,5 +84,5 @@ class TextPrinterTest : public QObject {
   }
 };
 
-QTEST_MAIN(TextPrinterTest)
+PV_QTEST_MAIN(TextPrinterTest)
 #include "textprinter_qtest.moc"

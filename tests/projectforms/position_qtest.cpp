@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "geodesy/grs80.h"
 #include "platform/programstate.h"
@@ -444,5 +445,5 @@ class PositionWindow : public QObject {
   }
 };
 
-QTEST_MAIN(PositionWindow)
+PV_QTEST_MAIN(PositionWindow)
 #include "position_qtest.moc"

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -749,5 +750,5 @@ class ProjectDataWindows : public QObject {
   }
 };
 
-QTEST_MAIN(ProjectDataWindows)
+PV_QTEST_MAIN(ProjectDataWindows)
 #include "projectdata_qtest.moc"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "support/qtestmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
@@ -177,5 +178,5 @@ class SmallDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(SmallDialogsTest)
+PV_QTEST_MAIN(SmallDialogsTest)
 #include "smalldialogs_qtest.moc"

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/qtestmain.h"
 #include "store/ui/combodrop.h"
 
 class ComboDropTest : public QObject {
@@ -38,5 +39,5 @@ class ComboDropTest : public QObject {
   }
 };
 
-QTEST_MAIN(ComboDropTest)
+PV_QTEST_MAIN(ComboDropTest)
 #include "combodrop_qtest.moc"

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "support/qtestmain.h"
 #include "platform/fixedtext.h"
 #include "platform/settings.h"
 #include "store/ui/fieldbinding.h"
@@ -247,5 +248,5 @@ class WindowKitTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowKitTest)
+PV_QTEST_MAIN(WindowKitTest)
 #include "windowkit_qtest.moc"

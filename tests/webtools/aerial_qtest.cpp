@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
@@ -140,5 +141,5 @@ class WebToolsAerial : public DescWindowTest {
   }
 };
 
-QTEST_MAIN(WebToolsAerial)
+PV_QTEST_MAIN(WebToolsAerial)
 #include "aerial_qtest.moc"

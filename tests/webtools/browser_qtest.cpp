@@ -13,6 +13,7 @@
 #endif
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/windowrules.h"
 #include "platform/programstate.h"
 #include "platform/settings.h"
@@ -205,5 +206,5 @@ class BrowserWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(BrowserWindowTest)
+PV_QTEST_MAIN(BrowserWindowTest)
 #include "browser_qtest.moc"

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -419,5 +420,5 @@ class DescKeysTest : public DescWindowTest {
   }
 };
 
-QTEST_MAIN(DescKeysTest)
+PV_QTEST_MAIN(DescKeysTest)
 #include "desckeys_qtest.moc"

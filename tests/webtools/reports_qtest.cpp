@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "descwindowtest.h"
 #include "../store/startupfixture.h"
 #include "datasheet/webrequest.h"
@@ -329,5 +330,5 @@ class WebToolsReports : public DescWindowTest {
   }
 };
 
-QTEST_MAIN(WebToolsReports)
+PV_QTEST_MAIN(WebToolsReports)
 #include "reports_qtest.moc"

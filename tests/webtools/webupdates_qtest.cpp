@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../parvane/mainwindowharness.h"
 #include "../projectedit/walkfixture.h"
 #include "platform/fileops.h"
@@ -141,5 +142,5 @@ class WebUpdatesWindows : public QObject {
   }
 };
 
-QTEST_MAIN(WebUpdatesWindows)
+PV_QTEST_MAIN(WebUpdatesWindows)
 #include "webupdates_qtest.moc"

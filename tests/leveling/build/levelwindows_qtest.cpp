@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -246,5 +247,5 @@ class LevelWindowsTest : public QObject {
   }
 };
 
-QTEST_MAIN(LevelWindowsTest)
+PV_QTEST_MAIN(LevelWindowsTest)
 #include "levelwindows_qtest.moc"

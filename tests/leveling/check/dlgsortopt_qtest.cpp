@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "support/windowrules.h"
 
@@ -58,5 +59,5 @@ class SortOptTest : public QObject {
   }
 };
 
-QTEST_MAIN(SortOptTest)
+PV_QTEST_MAIN(SortOptTest)
 #include "dlgsortopt_qtest.moc"

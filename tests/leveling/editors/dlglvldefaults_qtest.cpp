@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/translate/leveldefaults.h"
 #include "platform/programstate.h"
@@ -142,5 +143,5 @@ class DlgLvlDefaultsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DlgLvlDefaultsTest)
+PV_QTEST_MAIN(DlgLvlDefaultsTest)
 #include "dlglvldefaults_qtest.moc"

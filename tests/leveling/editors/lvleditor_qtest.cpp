@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lvleditorlines.h"
 #include "lumbrate/marktable.h"
@@ -288,5 +289,5 @@ class LvlEditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(LvlEditorTest)
+PV_QTEST_MAIN(LvlEditorTest)
 #include "lvleditor_qtest.moc"

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
 #include "leveling/editors/ui/frmRIEdit.h"
 #include "platform/programstate.h"
@@ -184,5 +185,5 @@ class RIEditTest : public QObject, pvtest::EditorHarness<frmRIEdit> {
   }
 };
 
-QTEST_MAIN(RIEditTest)
+PV_QTEST_MAIN(RIEditTest)
 #include "riedit_qtest.moc"

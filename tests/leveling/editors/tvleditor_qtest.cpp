@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -254,5 +255,5 @@ class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
   }
 };
 
-QTEST_MAIN(TvlEditorTest)
+PV_QTEST_MAIN(TvlEditorTest)
 #include "tvleditor_qtest.moc"
