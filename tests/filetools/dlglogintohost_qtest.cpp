@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "filetools/ui/dlgLoginToHost.h"
 #include "platform/secrets.h"
@@ -142,5 +143,5 @@ class DlgLoginToHostTest : public QObject {
   }
 };
 
-QTEST_MAIN(DlgLoginToHostTest)
+PV_QTEST_MAIN(DlgLoginToHostTest)
 #include "dlglogintohost_qtest.moc"

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "platform/ui/desktopopen.h"
 #include "viewerfixture.h"
@@ -76,5 +77,5 @@ class LumbrateHelpTest : public QObject, pvtest::LumbrateMainWindow {
   }
 };
 
-QTEST_MAIN(LumbrateHelpTest)
+PV_QTEST_MAIN(LumbrateHelpTest)
 #include "help_qtest.moc"

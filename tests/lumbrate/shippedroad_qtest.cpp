@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/answerprompts.h"
 #include "filetools/ui/frmEdit.h"
@@ -316,5 +317,5 @@ class ShippedRoadTest : public QObject {
   }
 };
 
-QTEST_MAIN(ShippedRoadTest)
+PV_QTEST_MAIN(ShippedRoadTest)
 #include "shippedroad_qtest.moc"

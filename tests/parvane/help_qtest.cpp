@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "support/qtestmain.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
 #include "mainwindowharness.h"
@@ -146,5 +147,5 @@ class HelpTest : public QObject {
   }
 };
 
-QTEST_MAIN(HelpTest)
+PV_QTEST_MAIN(HelpTest)
 #include "help_qtest.moc"

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
 #include "../support/answerprompts.h"
 #include "description/ui/frmDescription.h"
@@ -190,5 +191,5 @@ class ShippedRoadTest : public QObject, pvtest::DescMainWindow<pvtest::Answering
   }
 };
 
-QTEST_MAIN(ShippedRoadTest)
+PV_QTEST_MAIN(ShippedRoadTest)
 #include "shippedroad_qtest.moc"

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include "../support/whenmodal.h"
 #include "mainwindowharness.h"
 #include "platform/settings.h"
@@ -97,5 +98,5 @@ class WebSettingsTest : public QObject {
   }
 };
 
-QTEST_MAIN(WebSettingsTest)
+PV_QTEST_MAIN(WebSettingsTest)
 #include "websettings_qtest.moc"
