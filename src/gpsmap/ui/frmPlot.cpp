@@ -12,13 +12,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QRubberBand>
 #include <QScreen>
 #include <cmath>
 
 #include "datasheet/projectprint.h"
 #include "filetools/ui/frmEdit.h"
 #include "gpsmap/plotfiles.h"
+#include "gpsmap/ui/plotcanvas.h"
 #include "gpsmap/ui/plotmenus.h"
 #include "gpsmap/ui/viewphoto.h"
 #include "platform/cp1252.h"
@@ -53,50 +53,6 @@ QPointer<frmPlot> g_plot;
 
 }  // namespace
 
-// The window's drawing surface: shows the pixmap with the rubber line over
-// it and hands the mouse to the window in grid metres.
-class PlotCanvas : public QWidget {
- public:
-  explicit PlotCanvas(frmPlot* plot) : QWidget(plot), plot_(plot) {
-    setObjectName("picPlot");
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-  }
-  QLineF rubber;  // device points; null when none
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawPixmap(0, 0, plot_->pixmap_);
-    if (!rubber.isNull()) {
-      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      p.setPen(QPen(Qt::white, 1));
-      p.drawLine(rubber);
-    }
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseDown(e->button(), x, y, e->globalPosition().toPoint());
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseMove(x, y);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseUp(e->button(), x, y);
-  }
-
- private:
-  frmPlot* plot_;
-};
-
 frmPlot* PlotForm(QWidget* owner) {
   if (!g_plot) {
     g_plot = new frmPlot(owner);
@@ -111,10 +67,13 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setObjectName("frmPlot");
   setWindowTitle("Plot");
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-  canvas_ = new PlotCanvas(this);
+  canvas_ = new PlotCanvas(this, view_);
+  canvas_->pressed = [this](const QMouseEvent& e, double x, double y) {
+    MouseDown(e.button(), x, y, e.globalPosition().toPoint());
+  };
+  canvas_->moved = [this](const QMouseEvent&, double x, double y) { MouseMove(x, y); };
+  canvas_->released = [this](const QMouseEvent& e, double x, double y) { MouseUp(e.button(), x, y); };
   setCentralWidget(canvas_);
-  band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
-  band_->setObjectName("shpZoomBox");
   BuildMenus();
   chooseFont = [this](QFont& font) { return PlotFontDialog(this, font); };
   beep = [] { QApplication::beep(); };
@@ -127,6 +86,8 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 frmPlot::~frmPlot() = default;
 
 QWidget* frmPlot::Canvas() const { return canvas_; }
+
+const QPixmap& frmPlot::Picture() const { return canvas_->picture; }
 
 QAction* frmPlot::action(const QString& name) const { return findChild<QAction*>(name); }
 
@@ -208,15 +169,9 @@ QSize frmPlot::CanvasSize() const {
   return size;
 }
 
-QPoint frmPlot::CanvasPoint(double x, double y) const {
-  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
-  return s.map(x, y).toPoint();
-}
+QPoint frmPlot::CanvasPoint(double x, double y) const { return canvas_->CanvasPoint(x, y); }
 
-void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const {
-  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
-  s.unmap(pixel, x, y);
-}
+void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const { canvas_->GridPoint(pixel, x, y); }
 
 std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarter) {
   PlotDrawing d;
@@ -252,20 +207,14 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     tables_.vectors = ReadPlotVectors(strGflFileName);
     PlotView fit = view_;
     if (!PlotExtentView(tables_, fit)) fit = PlotView{};
-    double aspect = aspect_;
-    if (printer) {
-      printer->setPageOrientation(fit.northDim > fit.eastDim ? QPageLayout::Portrait : QPageLayout::Landscape);
-      const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-      aspect = page.width() > 0 ? page.height() / page.width() : 1;
-    } else if (obj) {
-      aspect = obj->width() > 0 ? static_cast<double>(obj->height()) / obj->width() : 1;
-    } else {
+    std::optional<double> aspect = PlotTargetAspect(obj, fit);
+    if (!aspect) {
       setWindowState(windowState() | Qt::WindowMaximized);
       const QSize size = CanvasSize();
       aspect = size.width() > 0 ? static_cast<double>(size.height()) / size.width() : 1;
       fitPending_ = !isVisible();
     }
-    aspect_ = aspect;
+    aspect_ = *aspect;
     zoom_ = FitPlotView(fit, aspect_);
     view_ = fit;
   }
@@ -276,8 +225,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     if (!painter.begin(printer)) {
       why = "The printer could not be opened.";
     } else {
-      const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
-      why = DrawOn(painter, page, dSize);
+      why = DrawOn(painter, PlotPrinterPage(*printer), dSize);
       painter.end();
     }
   } else {
@@ -291,13 +239,9 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       setWindowTitle("Viewing area: " + QString::fromStdString(FormatNumber(view_.northDim, "########")) +
                      " X  " + QString::fromStdString(NumberText(view_.eastDim)) + " Meters");
       const QSize size = CanvasSize();
-      QPixmap picture(size);
-      picture.fill(Qt::white);
-      QPainter painter(&picture);
+      QPainter painter(&canvas_->BlankPicture(size));
       why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)), false);
       painter.end();
-      pixmap_ = picture;
-      static_cast<PlotCanvas*>(canvas_)->rubber = QLineF();
       canvas_->update();
     }
   }
@@ -312,7 +256,7 @@ void frmPlot::showEvent(QShowEvent* event) {
   if (fitPending_) {
     fitPending_ = false;
     QApplication::processEvents();
-    if (canvas_->size() != pixmap_.size()) Plot(true);
+    if (canvas_->size() != canvas_->picture.size()) Plot(true);
   }
 }
 
@@ -328,10 +272,8 @@ void frmPlot::keyPressEvent(QKeyEvent* event) {
 // --- Mouse ---------------------------------------------------------------------
 
 void frmPlot::MouseDown(Qt::MouseButton button, double x, double y, QPoint globalPos) {
-  auto* canvas = static_cast<PlotCanvas*>(canvas_);
+  PlotCanvas* canvas = canvas_;
   if (button == Qt::LeftButton) {
-    dragX0_ = dragX1_ = x;
-    dragY0_ = dragY1_ = y;
     if (inverse_) {
       FindNearestPoint(tables_, x, y, pick_);
       secondPoint_ = pick_;
@@ -349,7 +291,7 @@ void frmPlot::MouseDown(Qt::MouseButton button, double x, double y, QPoint globa
       inverse_ = false;
       canvas_->unsetCursor();
     } else {
-      dragging_ = !dragging_;
+      canvas->PressBox(x, y);
     }
   } else if (button == Qt::RightButton) {
     inverse_ = false;
@@ -365,44 +307,42 @@ void frmPlot::MouseMove(double x, double y) {
   setWindowTitle("UTM  North=" + QString::fromStdString(FormatNumber(y, "##,###,###")) +
                  "  East=" + QString::fromStdString(FormatNumber(x, "##,###,###")) +
                  "  Zoom factor= " + QString::fromStdString(NumberText(zoom_)));
-  auto* canvas = static_cast<PlotCanvas*>(canvas_);
+  PlotCanvas* canvas = canvas_;
   if (inverse_ && firstPoint_ != 0) {
     const PlotPoint& a = tables_.points[static_cast<std::size_t>(firstPoint_)];
     canvas->rubber = QLineF(CanvasPoint(a.easting, a.northing), CanvasPoint(x, y));
     canvas->update();
     rubberX_ = x;
     rubberY_ = y;
-  } else if (dragging_) {
-    dragX1_ = std::max(0.0, x);
-    dragY1_ = std::max(0.0, y);
-    band_->setGeometry(QRect(CanvasPoint(dragX0_, dragY0_), CanvasPoint(dragX1_, dragY1_)).normalized());
-    band_->show();
+  } else {
+    canvas->DragBox(x, y);
   }
 }
 
 void frmPlot::MouseUp(Qt::MouseButton button, double x, double y) {
-  if (inverse_ || !dragging_) return;
-  dragging_ = false;
-  band_->hide();
-  if (dragX0_ == dragX1_) {
-    if (button == Qt::LeftButton) {
-      view_.centreEast = x;
-      view_.centreNorth = y;
-      Plot(false);
-    }
-    return;
+  if (inverse_) return;
+  QRectF box;
+  switch (canvas_->ReleaseBox(box)) {
+    case PlotCanvas::BoxEnd::None:
+      return;
+    case PlotCanvas::BoxEnd::Click:
+      if (button == Qt::LeftButton) {
+        view_.centreEast = x;
+        view_.centreNorth = y;
+        Plot(false);
+      }
+      return;
+    case PlotCanvas::BoxEnd::Flat:
+      if (beep) beep();
+      return;
+    case PlotCanvas::BoxEnd::Box:
+      break;
   }
-  double x0 = std::min(dragX0_, dragX1_), x1 = std::max(dragX0_, dragX1_);
-  if (dragY0_ == dragY1_) {
-    if (beep) beep();
-    return;
-  }
-  double y0 = std::min(dragY0_, dragY1_), y1 = std::max(dragY0_, dragY1_);
-  view_.centreEast = (x0 + x1) / 2;
-  view_.centreNorth = (y0 + y1) / 2;
-  double dx = x1 - x0;
-  const double dy = y1 - y0;
-  const QSize size = pixmap_.isNull() ? CanvasSize() : pixmap_.size();
+  view_.centreEast = box.center().x();
+  view_.centreNorth = box.center().y();
+  double dx = box.width();
+  const double dy = box.height();
+  const QSize size = canvas_->picture.isNull() ? CanvasSize() : canvas_->picture.size();
   if (size.height() / dy < size.width() / dx) dx = dy / screenAspect_;
   zoom_ = ZoomLevelFor(dx);
   Plot(false);
@@ -438,17 +378,10 @@ void frmPlot::mnuFind_Click() {
   Plot(false);
 }
 
-void frmPlot::mnuPrintView_Click() {
-  if (const std::string why = PrintPlotPicture(pixmap_, font(), logicalDpiX()); !why.empty())
-    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
-}
+void frmPlot::mnuPrintView_Click() { PrintPlotView(this, canvas_->picture); }
 
 void frmPlot::mnuPrintProj_Click() {
-  PrinterChoice choice;
-  if (!Prompts().choosePrinter("Print", choice)) return;
-  QPrinter printer(QPrinter::HighResolution);
-  AimPlotPrinter(printer, choice);
-  Plot(true, &printer);
+  PrintPlotProject([this](QPrinter& printer) { Plot(true, &printer); });
 }
 
 void frmPlot::mnuOption_Click(const QString& name) {

@@ -26,7 +26,6 @@
 class QMenu;
 class QPaintDevice;
 class QPrinter;
-class QRubberBand;
 struct PrinterChoice;
 
 class PlotCanvas;
@@ -80,7 +79,7 @@ class frmPlot : public QMainWindow {
   int ZoomLevel() const { return zoom_; }
   int Pick() const { return pick_; }
   bool InverseMode() const { return inverse_; }
-  const QPixmap& Picture() const { return pixmap_; }
+  const QPixmap& Picture() const;
   QWidget* Canvas() const;
   // The canvas pixel of a grid position, and back.
   QPoint CanvasPoint(double x, double y) const;
@@ -93,13 +92,11 @@ class frmPlot : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  friend class PlotCanvas;
   void BuildMenus();
   void Form_Load();
   PlotOptions Options() const;
   bool OptionOn(const char* name) const;
   std::string DrawOn(QPainter& painter, const QRectF& target, bool quarter);
-  void ZoomTo(double dx);
   QSize CanvasSize() const;
 
   PlotTables tables_;
@@ -110,16 +107,12 @@ class frmPlot : public QMainWindow {
   double screenAspect_ = 0.75; // screen height / width
   PlotCanvas* canvas_ = nullptr;
   PlotTextCache labelTexts_;
-  QPixmap pixmap_;
   bool fitPending_ = false;  // a full load drawn before the window had its size
 
   int pick_ = 0;
-  bool dragging_ = false;
-  double dragX0_ = 0, dragY0_ = 0, dragX1_ = 0, dragY1_ = 0;
   bool inverse_ = false;
   int firstPoint_ = 0, secondPoint_ = 0;
   double rubberX_ = 0, rubberY_ = 0;
-  QRubberBand* band_ = nullptr;
 };
 
 // The one plot window (made on first use; closing it unloads it).

@@ -131,3 +131,16 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
   painter.end();
   return "";
 }
+
+void PrintPlotView(const QWidget* window, const QPixmap& picture) {
+  if (const std::string why = PrintPlotPicture(picture, window->font(), window->logicalDpiX()); !why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
+}
+
+void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw) {
+  PrinterChoice choice;
+  if (!Prompts().choosePrinter("Print", choice)) return;
+  QPrinter printer(QPrinter::HighResolution);
+  AimPlotPrinter(printer, choice);
+  draw(printer);
+}

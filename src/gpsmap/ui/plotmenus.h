@@ -67,3 +67,11 @@ void AimPlotPrinter(QPrinter& printer, const PrinterChoice& choice);
 // shrunk to the page when larger, landscape. Returns the failure ("" when
 // printed or cancelled).
 std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int screenDpi);
+
+// Print > View of a plot window: its picture in its font, a failure shown
+// (titled "Error No. 482").
+void PrintPlotView(const QWidget* window, const QPixmap& picture);
+
+// Print > Project: asks for the printer, then `draw` plots the whole project
+// on it.
+void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw);

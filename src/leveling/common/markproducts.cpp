@@ -1,0 +1,213 @@
+#include "leveling/common/markproducts.h"
+
+#include <filesystem>
+
+#include "geodesy/zoneproj.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/reporttext.h"
+#include "platform/fileops.h"
+#include "platform/oldtext.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/anglehelpers.h"
+#include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "store/texthelpers.h"
+
+namespace {
+
+constexpr std::size_t kDesignationWidth = 30;
+
+// Text written line by line with the old print statement's tab rule: a tab
+// to column n pads to it, does nothing when the line is exactly n - 1 long,
+// and otherwise ends the line and starts the next one with n - 1 blanks.
+std::string Designation30(std::string_view designation) {
+  return std::string(designation.substr(0, std::min(designation.size(), kDesignationWidth)));
+}
+
+void AddPilvorLine(ReportText& out, std::string_view designation, std::string_view elevation,
+                   std::string_view stability) {
+  out.Put(Designation30(designation)).At(40, elevation).At(50, stability).EndLine();
+}
+
+}  // namespace
+
+std::string UtmCoordsPath() { return (ScratchFolder() / kUtmCoordsFileName).string(); }
+std::string PilvorPath() { return (ScratchFolder() / kPilvorFileName).string(); }
+
+// --- UTMCoords.dat -------------------------------------------------------------
+
+std::string UtmCoordsZoneLine() {
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+  GetMarkExtent(minLat, minLon, maxLat, maxLon);
+  std::string zoneLine;
+  int zone = 0;
+  MakeUTMZoneRecord(zoneLine, DegToRad((minLon + maxLon) / 2), zone);
+  return zoneLine;
+}
+
+void WriteUtmCoords(std::string& message, bool allMarks) {
+  const std::string zoneLine = UtmCoordsZoneLine();
+
+  const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
+  ReportText out;
+  bool wrote = false;
+  auto pass = [&](bool onlyObserved) -> std::string {
+    for (int ssn = low; ssn <= high; ++ssn) {
+      const std::string& pos = strMarkPos[ssn];
+      if (pos.empty() || (onlyObserved && !blnMarkInObs[ssn])) continue;
+      double lat = dblMarkLat[ssn], lon = dblMarkLon[ssn];
+      if (!(lat > 0)) {
+        lat = DegToRad(PackedLatitudeDegrees(pos));
+        lon = DegToRad(PackedLongitudeDegrees(pos));
+      }
+      double north = 0, east = 0, gamma = 0, k = 0;
+      if (std::string err = TransMercForward(zoneLine, lat, lon, north, east, gamma, k); !err.empty())
+        return "SSN " + FormatNumber(ssn, "0000") + ": " + err;
+      out.Put(FormatNumber(ssn, "0000") + " " + FormatNumber(north, "00000000") + " " +
+              FormatNumber(east, "00000000") + " " + Designation30(strMarkDesig[ssn]))
+          .At(55, "  3 D " + strMarkPid[ssn])
+          .EndLine();
+      wrote = true;
+    }
+    return {};
+  };
+  std::string err = pass(!allMarks);
+  if (err.empty() && !wrote) err = pass(false);
+  if (err.empty()) err = ReplaceFileSafely(UtmCoordsPath(), out.Text(), OldVersion::Delete);
+  if (!err.empty()) message = err;
+}
+
+// --- Pilvor.tmp ----------------------------------------------------------------
+
+namespace {
+
+// The Pilvor.tmp lines of a datasheet file's text.
+void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out) {
+  std::string pid, designation, elevation;
+  for (const std::string& line : lines) {
+    const std::string_view linePid = MidText(line, 2, 6);
+    if (MidText(line, 10, 11) == "DESIGNATION") {
+      pid = std::string(linePid);
+      designation = TrimBlanks(MidText(line, 25, 30));
+      elevation.clear();
+    } else if (linePid == pid && MidText(line, 10, 7) == "NAVD 88" &&
+               MidText(line, 69, 8) == "ADJUSTED") {
+      elevation = TrimBlanks(MidText(line, 25, 13));
+    } else if (linePid == pid && MidText(line, 8, 10) == "_STABILITY") {
+      if (!elevation.empty()) AddPilvorLine(out, designation, elevation, MidText(line, 20, 1));
+    }
+  }
+}
+
+}  // namespace
+
+void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+                             const ProcessingNotice& processing) {
+  const MsgResult fromFile =
+      prompts.message("Get elevations from a pilvor file?", MsgButtons::YesNo, MsgIcon::Question, strProgramTitle);
+  ReportText out;
+  if (fromFile == MsgResult::Yes) {
+    FileDialogRequest req;
+    req.title = "Open Pilvor File";
+    req.folder = GetSetting(strProgramTitle, "Settings", "PilvorDir", "C:\\");
+    req.fileName = GetSetting(strProgramTitle, "Settings", "PilvorFile", "");
+    req.filter = "(*.dat)|*.dat";
+    const std::string path = prompts.openFile(req);
+    if (path.empty()) return;  // cancelled: nothing changes
+    SaveSetting(strProgramTitle, "Settings", "PilvorDir", FolderOf(path));
+    SaveSetting(strProgramTitle, "Settings", "PilvorFile", path);
+    if (processing) processing("Extracting Elevation Data");
+    std::vector<std::string> lines;
+    std::string err;
+    ReadLines(path, lines, err);
+    if (err.empty()) {
+      PilvorFromDatasheet(lines, out);
+      err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete);
+    }
+    if (processing) processing("");
+    if (!err.empty()) message = err;
+    return;
+  }
+  if (prompts.message("Use elevations from description file?", MsgButtons::YesNo, MsgIcon::Question,
+                      strProgramTitle) != MsgResult::Yes)
+    return;
+  for (int ssn = 1; ssn < kMarkTableSize; ++ssn) {
+    if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;
+    AddPilvorLine(out, strMarkDesig[ssn], strMarkElev[ssn], strMarkStability[ssn]);
+  }
+  if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
+    message = err;
+}
+
+std::string PilvorIndex::Load() {
+  entries_.clear();
+  const std::string path = PilvorPath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  std::vector<std::string> lines;
+  std::string err;
+  ReadLines(path, lines, err);
+  if (!err.empty()) return err;
+  for (const std::string& line : lines)
+    entries_.try_emplace(TrimBlanks(MidText(line, 1, 30)), TrimBlanks(MidText(line, 40)),
+                         std::string(MidText(line, 50, 1)));
+  return {};
+}
+
+bool PilvorIndex::Find(const std::string& designation, std::string& elevation,
+                       std::string& stability) const {
+  elevation.clear();
+  const auto it = entries_.find(TrimBlanks(designation));
+  if (it == entries_.end()) return false;
+  elevation = it->second.first;
+  stability = it->second.second;
+  return true;
+}
+
+std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,
+                                  std::string& stability) {
+  elevation.clear();
+  PilvorIndex index;
+  if (std::string err = index.Load(); !err.empty()) return err;
+  index.Find(designation, elevation, stability);
+  return {};
+}
+
+// --- Field abstract sections ---------------------------------------------------
+
+namespace {
+
+// Columns of an abstract line, blank-filled when the line is shorter.
+std::string Columns(const std::string& line, int start, int width) {
+  std::string text(MidText(line, start, width));
+  text.resize(static_cast<std::size_t>(width), ' ');
+  return text;
+}
+
+}  // namespace
+
+void GetDescElevation(const std::vector<std::string>& lines, std::vector<std::string>& sections,
+                      std::string& message) {
+  message.clear();
+  sections.assign(1, std::string());
+  const std::size_t count = lines.size();
+  for (std::size_t i = 0; i < count; ++i) {  // line number i + 1
+    const std::string& line = lines[i];
+    if (line.starts_with('@') || MidText(line, 23, 9) == "ELEVATION") break;
+    if (i + 1 < 13) continue;
+    const std::string_view head = MidText(line, 1, 6);
+    if (head != "******" && head != "--  --") continue;
+    if (i + 2 >= count) continue;  // no two lines follow: no section
+    const std::string& first = lines[i + 1];
+    const std::string& second = lines[i + 2];
+    const std::string from = Columns(first, 1, 4), to = Columns(second, 1, 4);
+    if (!(Val(from) > 0) || !(Val(to) > 0)) continue;
+    std::string distance = Columns(first, 67, 6);
+    const std::string secondDistance = Columns(second, 67, 6);
+    const double d2 = Val(secondDistance);
+    if (d2 > 0 && d2 < Val(distance)) distance = secondDistance;
+    sections.push_back(from + " " + to + " " + distance + " " + Columns(first, 97, 10));
+  }
+}

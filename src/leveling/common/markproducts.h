@@ -1,0 +1,89 @@
+#pragma once
+// What the leveling program makes of its mark table (lumbrate/marktable.h):
+// the plot input file UTMCoords.dat, the published-elevation scratch file
+// Pilvor.tmp with its look-up, and the sections of a field abstract.
+//
+// Rules a newcomer must not break:
+//  - Both files live in the shared scratch folder (platform/fileops.h:
+//    ScratchFolder) and are replaced whole through ReplaceFileSafely: a
+//    failure leaves the previous file as it was.
+//  - Lines end with CR LF. Columns are 1-based and a designation is cut to
+//    its first 30 characters, so a line never runs into the next column
+//    group and never splits (Parvane's writer of UTMCoords.dat and the
+//    look-up below read the same columns).
+//  - Nothing here shows anything: LoadPublishedElevations asks its two
+//    questions and the file dialog of the PromptSink its caller passes (a
+//    window passes Prompts(), a test its ScriptedPrompts).
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/prompts.h"
+
+inline constexpr const char* kUtmCoordsFileName = "UTMCoords.dat";
+inline constexpr const char* kPilvorFileName = "Pilvor.tmp";
+
+// Full paths of the two scratch files.
+std::string UtmCoordsPath();
+std::string PilvorPath();
+
+// Writes UTMCoords.dat: one line per positioned mark from intLowSSN to
+// intHighSSN that the open observation file uses (blnMarkInObs), or every
+// positioned mark with `allMarks`, or every positioned mark when none of the
+// observation file's marks has a position. Columns: SSN "0000", northing and
+// easting in whole metres "00000000", designation from column 24, "  3 D " in
+// 55-60, PID in 61-66. All marks are projected in the one UTM zone of the
+// middle of the table's longitude extent, every latitude as north.
+// `message` is left as it was, or set to the failure's description.
+void WriteUtmCoords(std::string& message, bool allMarks);
+// The zone record WriteUtmCoords projects in (for the plot's ticks).
+std::string UtmCoordsZoneLine();
+
+// Called with "Extracting Elevation Data" before the datasheet file is read
+// and with "" when done (the window shows and hides its processing dialog).
+using ProcessingNotice = std::function<void(const std::string& text)>;
+
+// Asks for the source and writes Pilvor.tmp: designation from column 1,
+// elevation from column 40, stability code at column 50. From a datasheet
+// file (.dat) the NAVD 88 ADJUSTED height of every datasheet with a
+// _STABILITY line; from the table every SSN 1-9999 with a designation and an
+// elevation. Settings "PilvorDir" and "PilvorFile" (section "Settings")
+// remember the datasheet file. Answering No twice or cancelling the file
+// dialog changes nothing. `message` is set only on a failure.
+void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+                             const ProcessingNotice& processing = {});
+
+// Looks `designation` (blanks around it ignored, letter case counts) up in
+// Pilvor.tmp: at the first line whose first 30 characters, trimmed, equal
+// it, `elevation` becomes the line from column 40, trimmed, and `stability`
+// its column 50 ("" when shorter). `elevation` is emptied first;
+// `stability` changes only when found. No Pilvor.tmp: nothing found.
+// Returns "" or the read failure's description.
+std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,
+                                  std::string& stability);
+
+// Pilvor.tmp read once for many look-ups: Find gives what
+// ExtractDatasheetMarks gives for the same designation (the first line of
+// a designation counts).
+class PilvorIndex {
+ public:
+  // Reads Pilvor.tmp (none: nothing is found); "" or the read failure.
+  std::string Load();
+  // False, `elevation` emptied, when the designation is not there.
+  bool Find(const std::string& designation, std::string& elevation, std::string& stability) const;
+
+ private:
+  std::unordered_map<std::string, std::pair<std::string, std::string>> entries_;
+};
+
+// The sections of a field abstract (its lines, without line ends): element 0
+// is empty; each further element is "FROM TO   DISTAN ELEVDIFFER" (4, 4, 6
+// and 10 characters with a blank between) for every "******" or "--  --"
+// separator from line 13 on whose next two lines name positive marks. The
+// walk stops at a line beginning with "@" or with "ELEVATION" in columns
+// 23-31; a separator among the last two lines makes no section. `message`
+// is emptied.
+void GetDescElevation(const std::vector<std::string>& lines, std::vector<std::string>& sections,
+                      std::string& message);

@@ -1,0 +1,106 @@
+#pragma once
+// Lumbrate's mark table: what the leveling side knows of every mark of the
+// description source that belongs to the open observation file, in parallel
+// arrays indexed by SSN (0-9999), and the three loaders that fill it from a
+// project file (.des), a unified description file (.lst/.tvl/.ha) or a
+// D-file (.dsc).
+//
+// Rules a newcomer must not break:
+//  - The arrays are program-wide and live as long as the program; a load
+//    replaces only what it writes. Each loader clears a fixed set of arrays
+//    first and keeps the others (the observation-file reader and earlier
+//    loads may have filled them); see the comments of the loaders.
+//  - intLowSSN / intHighSSN (store/projectfile.h) are set to 9999 and 1
+//    before a load and widened only by SSNs that were stored. An SSN read
+//    from a file is range-checked before it indexes anything: one outside
+//    0-9999 skips its record with a message naming it; the load goes on.
+//  - No loader creates or changes its source file; a missing file is a
+//    message. Short records read as blanks.
+//  - Messages: the position conversions (DMSToRad) write into the message
+//    at every call, so after a successful project or D-file load it holds
+//    the message of the last angle read. Notes about skipped or damaged
+//    records are added after it, one per line (CR LF between them). A
+//    caller treats a non-empty message as a failed load and shows it.
+//  - Tests reset the table with ResetMarkTable().
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ProjectDataBoxes;
+
+inline constexpr int kMarkTableSize = 10000;  // SSN 0 .. 9999
+template <class T>
+using SsnArray = std::array<T, kMarkTableSize>;
+
+// The designation: trimmed and cut to 30 characters from a project or
+// description file; the 50-character field as stored from a D-file.
+extern SsnArray<std::string> strMarkDesig;
+extern SsnArray<std::string> strMarkPid;
+// Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters).
+extern SsnArray<std::string> strMarkPos;
+// Radians, longitude positive west.
+extern SsnArray<double> dblMarkLat, dblMarkLon;
+extern SsnArray<std::string> strMarkCountry, strMarkState, strMarkCounty;
+// Published elevation text (metres, or as stored in a project file).
+extern SsnArray<std::string> strMarkElev;
+// Day number of 1 January of the year the mark was set; 0 when unknown.
+extern SsnArray<double> dtmMarkYearSet;
+extern SsnArray<std::string> strMarkStability;
+// Vertical order 1-3 of the published elevation, 0 for none.
+extern SsnArray<int16_t> intMarkVOrder;
+extern SsnArray<bool> blnMarkHasPubElev, blnMarkNotFound, blnMarkInDsc;
+extern SsnArray<std::string> strMarkHDatum;
+// The SSN is used by the open observation file (set by its reader).
+extern SsnArray<bool> blnMarkInObs;
+
+// The description file LoadMarksFromDescFile reads; its callers set it.
+extern std::string strUnifiedDescFileName;
+// Hemisphere letters of the last D-file position record read.
+extern std::string strLatHemi, strLonHemi;
+// Largest description sequence number of the last D-file loaded.
+extern int16_t intMaxDescSeq;
+
+// Every array element empty, 0 or false; the values above emptied.
+void ResetMarkTable();
+
+// Loads from the project file strDesFileName (whole 12,775-byte records,
+// record 1 the header). Clears designation, position, country, state,
+// county, elevation, year set, vertical order, published-elevation and
+// not-found; keeps PID, stability, angles, in-D-file, datum, in-observation.
+// The header's values go to the settings (section "Settings": Accession,
+// PartNumber, JobCode, AgcyCat, Agency, AgencyFullName, ProjComment, and
+// State when the header has one); strProjTitle and strDefState are set
+// from it when empty. When `form` is given, its Accession, AgcyName,
+// JobCode, Agency and VDatum get the header's values for the project form.
+// The message is not emptied first (see the header note).
+void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form = nullptr);
+
+// Loads from the unified description file strUnifiedDescFileName: type 10
+// (SSN, position, state, county, PID; the country is strDefCountry), 13
+// (designation) and 20 (year set) records, typed in columns 8-9. Clears
+// designation, position, not-found and year set; keeps the rest. The
+// message is empty on success, the binary-file message when one of the
+// first four bytes is a NUL, or the failure's description.
+void LoadMarksFromDescFile(std::string& message);
+
+// Loads from the D-file at `path` (read once into memory): D, A and B go to
+// the settings, "@" / L / M to the table. Clears in-D-file, PID,
+// designation, state, county and country; keeps the rest. The message is
+// emptied first; "Zero-length .dsc file!" for an empty file.
+void LoadMarksFromDsc(const std::string& path, std::string& message);
+
+// The smallest and largest latitude and longitude in degrees (longitude
+// positive west) of the packed positions from intLowSSN to intHighSSN;
+// values of 0 do not count. 90, 360, 0, 0 when there is none.
+void GetMarkExtent(double& minLat, double& minLon, double& maxLat, double& maxLon);
+
+// Degrees of the latitude (characters 1-6, DDMMSS) and of the longitude
+// (characters 7-13, DDDMMSS) of a packed position; missing characters read 0.
+double PackedLatitudeDegrees(std::string_view packed);
+double PackedLongitudeDegrees(std::string_view packed);
+
+// The message for a source file that does not exist.
+std::string MarkSourceNotFoundMessage(const std::string& path);
+// The message for a description file that is not text.
+std::string MarkSourceBinaryMessage(const std::string& path);

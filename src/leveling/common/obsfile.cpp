@@ -1,0 +1,94 @@
+#include "leveling/common/obsfile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "leveling/common/programwide.h"
+#include "platform/fileops.h"
+#include "platform/settings.h"
+#include "store/pathhelpers.h"
+
+namespace fs = std::filesystem;
+
+bool IsExistingFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+std::string ResetReportName(const std::string& rstFile) {
+  return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
+}
+
+void SetObsFileNames(const std::string& path, ObsFileEvent event) {
+  const std::string base = StripExtension(path);
+  const std::string folder = FolderOf(path);
+  strAbsFileName = base + ".abs";
+  strAdjFileName = base + ".dat";
+  strBmsFileName = base + ".bms";
+  strBokFileName = base + ".bok";
+  strNmoFileName = base + ".nmo";
+  strSttFileName = base + ".stt";
+  strTransmitFileName = folder + "Transmit.txt";
+  strProjRptFileName = folder + "ProjRpt.txt";
+  strRILoadFileName = base + "RI.txt";
+  if (event == ObsFileEvent::Opened) {
+    strRunListFileName = base + ".rlst";
+    strKmlFileName = folder + ".kml";
+  }
+}
+
+void RecentPairs::Add(const std::string& obsPath, const std::string& descPath) {
+  for (int i = 0; i < size() && i < kMax; ++i) {
+    if (names[i] == obsPath) {
+      names.erase(names.begin() + i);
+      dnames.erase(dnames.begin() + i);
+      break;
+    }
+  }
+  names.insert(names.begin(), obsPath);
+  dnames.insert(dnames.begin(), descPath);
+  if (size() > kMax) {
+    names.resize(kMax);
+    dnames.resize(kMax);
+  }
+}
+
+RecentPairs LoadRecentPairs(const std::string& title) {
+  RecentPairs pairs;
+  for (int n = 1; n <= RecentPairs::kMax; ++n) {
+    const std::string name = GetSetting(title, "MRUList", "Name" + std::to_string(n), "");
+    const std::string dname = GetSetting(title, "MRUList", "DName" + std::to_string(n), "");
+    if (name.empty()) continue;
+    pairs.names.push_back(name);
+    pairs.dnames.push_back(dname);
+  }
+  return pairs;
+}
+
+void SaveRecentPairs(const std::string& title, const RecentPairs& pairs) {
+  for (int n = 1; n <= pairs.size(); ++n) {
+    SaveSetting(title, "MRUList", "Name" + std::to_string(n), pairs.names[n - 1]);
+    SaveSetting(title, "MRUList", "DName" + std::to_string(n), pairs.dnames[n - 1]);
+  }
+  SyncSettings(title);
+}
+
+std::string StoredDescriptionFor(const std::string& title, const std::string& obsPath,
+                                 int count) {
+  for (int n = 1; n <= RecentPairs::kMax && n <= count; ++n) {
+    if (GetSetting(title, "MRUList", "Name" + std::to_string(n), "") == obsPath)
+      return GetSetting(title, "MRUList", "DName" + std::to_string(n), "");
+  }
+  return {};
+}
+
+std::string LeaveCopyInRecycleBin(const std::string& path) {
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty())
+    return std::string(kRecycleBinFailure) + "\r\n" + path + ": " + why;
+  // The same bytes replace the file: the replacement writes them to a fresh
+  // scratch file beside it and sends the present file to the recycle bin.
+  return ReplaceFileSafely(fs::path(path), bytes, OldVersion::ToRecycleBin);
+}
+

@@ -1,0 +1,282 @@
+// The mark table's products: UTMCoords.dat against PROJ's UTM (GRS 80) in
+// whole metres, Pilvor.tmp from a datasheet and from the table with its
+// look-up, and the sections of a field abstract.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geodesy/grs80.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/marktabletestutil.h"
+#include "platform/fileops.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/anglehelpers.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/faultwalk.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+using marktabletest::Put;
+
+namespace {
+
+class MarkProductsTest : public marktabletest::MarkTableFixture {
+ protected:
+  void SetUp() override {
+    MarkTableFixture::SetUp();
+    UseGrs80();
+    prompts_ = std::make_shared<ScriptedPrompts>();
+    InstallPrompts(prompts_);
+  }
+  void TearDown() override {
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
+    SetReplaceFailHook({});
+    MarkTableFixture::TearDown();
+  }
+  void AddMark(int ssn, const std::string& pos, const std::string& desig, const std::string& pid) {
+    strMarkPos[ssn] = pos;
+    strMarkDesig[ssn] = desig;
+    strMarkPid[ssn] = pid;
+    if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
+    if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+  }
+  // Answers No (no pilvor file) and Yes (elevations from the table).
+  void LoadPublishedElevationsFromTableAnswers() {
+    prompts_->messageAnswers = {MsgResult::No, MsgResult::Yes};
+  }
+  std::shared_ptr<ScriptedPrompts> prompts_;
+};
+
+// Northings and eastings from PROJ (cs2cs +proj=utm +zone=18 +ellps=GRS80):
+//   39N 77W   -> E 326809.0997  N 4318679.2921
+//   39N 78W   -> E 240199.8079  N 4321059.1164
+//   38.5N 76.5W -> E 369199.7928 N 4262359.4147
+TEST_F(MarkProductsTest, UtmCoordsLinesByteForByte) {
+  AddMark(12, "3900000770000", "BM 12", "AB1234");
+  AddMark(13, "3900000780000", std::string("A FIFTY CHARACTER DESIGNATION FROM A D-FILE") + "       ",
+          "AB1235");
+  AddMark(14, "3830000763000", "BM 14", "AB1236");
+  blnMarkInObs[12] = blnMarkInObs[13] = blnMarkInObs[14] = true;
+  std::string msg = "as passed";
+  WriteUtmCoords(msg, false);
+  EXPECT_EQ(msg, "as passed");
+  // Central longitude 77.25 W: zone 18 for all, even the mark at 78 W.
+  auto utmLine = [](const std::string& front, std::string desig, const std::string& pid) {
+    desig.resize(31, ' ');  // designation from column 24, blanks to column 54
+    return front + desig + "  3 D " + pid + "\r\n";
+  };
+  const std::string expected =
+      utmLine("0012 04318679 00326809 ", "BM 12", "AB1234") +
+      utmLine("0013 04321059 00240200 ", "A FIFTY CHARACTER DESIGNATION", "AB1235") +
+      utmLine("0014 04262359 00369200 ", "BM 14", "AB1236");
+  EXPECT_EQ(pvtest::ReadBytes(UtmCoordsPath()), expected);
+  EXPECT_EQ(expected.find("  3 D AB1234"), 54u);  // column 55
+}
+
+TEST_F(MarkProductsTest, UtmCoordsPassesAndFailures) {
+  AddMark(3, "3900000770000", "OBSERVED", "AB0003");
+  AddMark(4, "3900000770000", "NOT OBSERVED", "AB0004");
+  AddMark(5, "", "NO POSITION", "AB0005");
+  blnMarkInObs[3] = true;
+  std::string msg;
+  WriteUtmCoords(msg, false);
+  std::string text = pvtest::ReadBytes(UtmCoordsPath());
+  EXPECT_NE(text.find("OBSERVED"), std::string::npos);
+  EXPECT_EQ(text.find("NOT OBSERVED"), std::string::npos);
+
+  // No observed mark positioned: every positioned mark is written.
+  blnMarkInObs[3] = false;
+  WriteUtmCoords(msg, false);
+  text = pvtest::ReadBytes(UtmCoordsPath());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  EXPECT_EQ(text.find("NO POSITION"), std::string::npos);
+
+  // A failed replacement leaves the previous file and says why.
+  SetReplaceFailHook([](std::string_view step) { return step == "rename" ? "disk full" : ""; });
+  strMarkDesig[3] = "CHANGED";
+  WriteUtmCoords(msg, true);
+  EXPECT_NE(msg, "");
+  EXPECT_EQ(pvtest::ReadBytes(UtmCoordsPath()), text);
+  SetReplaceFailHook({});
+
+  // No positioned mark at all: an empty file.
+  ResetMarkTable();
+  WriteUtmCoords(msg, true);
+  EXPECT_EQ(pvtest::ReadBytes(UtmCoordsPath()), "");
+}
+
+// Every failed file call leaves the old scratch files or the complete new
+// ones, and success is reported only with the new ones.
+TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
+  AddMark(12, "3900000770000", "BM 12", "AB1234");
+  strMarkElev[12] = "12.000";
+  std::string msg;
+  WriteUtmCoords(msg, true);
+  const std::string newUtm = pvtest::ReadBytes(UtmCoordsPath());
+  const std::string old = "OLD\r\n";
+  const long walked = pvtest::WalkFileFaults(
+      [&] { pvtest::WriteBytes(UtmCoordsPath(), old); },
+      [&] {
+        msg.clear();
+        WriteUtmCoords(msg, true);
+        return msg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(UtmCoordsPath());
+        EXPECT_TRUE(now == old || now == newUtm) << step.where();
+        if (step.succeeded) EXPECT_EQ(now, newUtm) << step.where();
+        else EXPECT_NE(msg, "") << step.where();
+      });
+  EXPECT_GT(walked, 0);
+
+  LoadPublishedElevationsFromTableAnswers();
+  LoadPublishedElevations(msg, *prompts_);
+  const std::string newPilvor = pvtest::ReadBytes(PilvorPath());
+  pvtest::WalkFileFaults(
+      [&] {
+        pvtest::WriteBytes(PilvorPath(), old);
+        LoadPublishedElevationsFromTableAnswers();
+      },
+      [&] {
+        msg.clear();
+        LoadPublishedElevations(msg, *prompts_);
+        return msg.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = pvtest::ReadBytes(PilvorPath());
+        EXPECT_TRUE(now == old || now == newPilvor) << step.where();
+        if (step.succeeded) EXPECT_EQ(now, newPilvor) << step.where();
+      });
+}
+
+// Datasheet lines with the columns the extraction reads.
+std::string DsLine(std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string line;
+  for (const auto& [col, text] : fields) Put(line, col, text);
+  return line;
+}
+
+TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
+  const std::string ds =
+      DsLine({{2, "AB1234"}, {10, "DESIGNATION"}, {21, " -  "}, {25, "BM 12"}}) + "\r\n" +
+      DsLine({{2, "AB1234"}, {8, "*"}, {10, "NAVD 88 ORTHO HEIGHT"}, {25, "   123.456"},
+              {39, "(meters)"}, {69, "ADJUSTED"}}) + "\r\n" +
+      DsLine({{2, "AB1234"}, {8, "_STABILITY: B = MAY HOLD"}}) + "\r\n" +
+      // No adjusted height: no line.
+      DsLine({{2, "AB9999"}, {10, "DESIGNATION"}, {25, "BM 99"}}) + "\r\n" +
+      DsLine({{2, "AB9999"}, {10, "NAVD 88 ORTHO HEIGHT"}, {25, "1.0"}, {69, "SCALED"}}) + "\r\n" +
+      DsLine({{2, "AB9999"}, {8, "_STABILITY: C"}}) + "\r\n";
+  const fs::path dat = dir_ / "sheets.dat";
+  marktabletest::Write(dat, ds);
+  prompts_->messageAnswers = {MsgResult::Yes};
+  prompts_->textAnswers = {dat.string()};
+  std::vector<std::string> notices;
+  std::string msg;
+  LoadPublishedElevations(msg, *prompts_, [&](const std::string& t) { notices.push_back(t); });
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(prompts_->asked.at(0).text, "Get elevations from a pilvor file?");
+  EXPECT_EQ(prompts_->asked.at(0).title, "Lumbrate");
+  EXPECT_EQ(prompts_->asked.at(1).text, "Open Pilvor File");
+  EXPECT_EQ(notices, (std::vector<std::string>{"Extracting Elevation Data", ""}));
+  std::string expected = "BM 12";
+  expected.resize(39, ' ');
+  expected += "123.456   B\r\n";
+  EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorDir"), dir_.string() + "/");
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
+
+  std::string elev, stab = "unchanged";
+  EXPECT_EQ(ExtractDatasheetMarks("BM 12", elev, stab), "");
+  EXPECT_EQ(elev, "123.456   B");
+  EXPECT_EQ(stab, "B");
+  EXPECT_EQ(ExtractDatasheetMarks("bm 12", elev, stab), "");  // letter case counts
+  EXPECT_EQ(elev, "");
+  EXPECT_EQ(stab, "B");
+
+  // Cancelling the dialog changes neither the file nor the settings.
+  prompts_->messageAnswers = {MsgResult::Yes};
+  prompts_->textAnswers = {"\x18"};
+  LoadPublishedElevations(msg, *prompts_);
+  EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
+}
+
+TEST_F(MarkProductsTest, PublishedElevationsFromTable) {
+  strMarkDesig[0] = "SSN ZERO IS LEFT OUT";
+  strMarkElev[0] = "1.0";
+  // A D-file designation: 50 characters with trailing blanks.
+  strMarkDesig[7] = "BM 7" + std::string(46, ' ');
+  strMarkElev[7] = "30.480";
+  strMarkStability[7] = "A";
+  strMarkDesig[8] = "NO ELEVATION";
+  strMarkElev[8] = "   ";
+  strMarkDesig[9999] = "LAST";
+  strMarkElev[9999] = "  123.4567";  // ten characters end at column 49
+  strMarkStability[9999] = "D";
+  prompts_->messageAnswers = {MsgResult::No, MsgResult::Yes};
+  std::string msg;
+  LoadPublishedElevations(msg, *prompts_);
+  EXPECT_EQ(msg, "");
+  const std::string text = pvtest::ReadBytes(PilvorPath());
+  std::string l1 = "BM 7", l2 = "LAST";
+  l1.resize(39, ' ');
+  l1 += "30.480    A\r\n";
+  l2.resize(39, ' ');
+  l2 += "  123.4567D\r\n";
+  EXPECT_EQ(text, l1 + l2);
+  std::string elev, stab;
+  ExtractDatasheetMarks(strMarkDesig[7], elev, stab);
+  EXPECT_EQ(elev, "30.480    A");
+  EXPECT_EQ(stab, "A");
+
+  // No and No: Pilvor.tmp is left alone.
+  prompts_->messageAnswers = {MsgResult::No, MsgResult::No};
+  strMarkElev[7] = "1.000";
+  LoadPublishedElevations(msg, *prompts_);
+  EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), text);
+
+  fs::remove(PilvorPath());
+  elev = "x";
+  EXPECT_EQ(ExtractDatasheetMarks("BM 7", elev, stab), "");
+  EXPECT_EQ(elev, "");
+}
+
+TEST_F(MarkProductsTest, DescElevationSections) {
+  std::vector<std::string> lines(12, "******  separators in the first twelve lines are passed over");
+  auto line = [](const std::string& mark, const std::string& dist, const std::string& elev) {
+    std::string l = mark;
+    Put(l, 67, dist);
+    if (!elev.empty()) Put(l, 97, elev);
+    return l;
+  };
+  lines.push_back("******");
+  lines.push_back(line("0012", "  1500", "  -1.23456"));
+  lines.push_back(line("0013", "  1200", ""));  // shorter distance on the second line wins
+  lines.push_back("--  --");
+  lines.push_back(line("0013", "   800", "   0.50000"));
+  lines.push_back(line("0000", "      ", ""));  // to-mark 0: no section
+  lines.push_back("******");
+  lines.push_back(line("0014", "   700", "   2.00000"));
+  lines.push_back(line("0015", "     0", ""));
+  lines.push_back("******");  // among the last two lines
+  lines.push_back(line("0016", "   100", "   1.00000"));
+  std::vector<std::string> sections;
+  std::string msg = "x";
+  GetDescElevation(lines, sections, msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(sections, (std::vector<std::string>{"", "0012 0013   1200   -1.23456",
+                                                 "0014 0015    700    2.00000"}));
+
+  // The walk stops at "ELEVATION" in columns 23-31 or a line starting "@".
+  lines.insert(lines.begin() + 16, std::string(22, ' ') + "ELEVATION");
+  GetDescElevation(lines, sections, msg);
+  EXPECT_EQ(sections, (std::vector<std::string>{"", "0012 0013   1200   -1.23456"}));
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The mark table's three loaders against small files built column by column
+// from the record layouts, and the extent of the loaded positions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "leveling/common/marktable.h"
+#include "leveling/common/marktabletestutil.h"
+#include "platform/oldtext.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+using marktabletest::Put;
+
+namespace {
+
+std::string Setting(const std::string& key) { return GetSetting("Lumbrate", "Settings", key, "<none>"); }
+
+class MarkTableTest : public marktabletest::MarkTableFixture {};
+
+// --- D-file --------------------------------------------------------------------
+
+// A D-file record: the code in column 1, fields at their columns, blanks to
+// the record's length (NUL at the end for the terminated kinds).
+std::string DRecord(char code, int length, bool nul,
+                    std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string r(static_cast<std::size_t>(length), ' ');
+  r[0] = code;
+  for (const auto& [col, text] : fields) Put(r, col, text);
+  if (nul) r.back() = '\0';
+  return r;
+}
+
+std::string At(const std::string& ssn, const std::string& pid, const std::string& desig,
+               std::initializer_list<std::pair<int, std::string>> more = {}) {
+  std::string r = DRecord('@', 585, false, {{2, ssn}, {6, pid}, {13, desig}});
+  for (const auto& [col, text] : more) Put(r, col, text);
+  return r;
+}
+std::string L(const std::string& lat, const std::string& lon, const std::string& datum = "83") {
+  return DRecord('L', 46, true, {{2, "N"}, {3, lat}, {15, "W"}, {16, lon}, {30, datum}}) + "\n";
+}
+std::string M(const std::string& height, const std::string& units, const std::string& order) {
+  return DRecord('M', 32, true, {{2, height}, {12, units}, {29, order}}) + "\n";
+}
+std::string ProjectRecords() {
+  return DRecord('D', 192, false, {{38, "AC123456"}, {46, "0001"}, {50, "LV"}, {52, "F"},
+                                   {53, "QZV"}, {59, "FIELD PARTY ONE"}}) +
+         DRecord('A', 281, false, {{2, "LEVEL LINE 7"}}) +
+         DRecord('B', 771, false, {{2, "SPRING RUN"}}) + "\n";
+}
+
+TEST_F(MarkTableTest, DFileMarksHeightsAndPositions) {
+  const std::string dsc =
+      ProjectRecords() +
+      // An L and an M before any description belong to SSN 0.
+      L("010000.00000", "0020000.00000") + M("5", "  ", "1") +
+      At("0012", "AB1234", "BM 12",
+         {{12, "N"}, {204, "US"}, {206, "MD"}, {211, "ANNE ARUNDEL"}, {273, "B"}, {468, "1987"},
+          {582, "0042"}}) +
+      L("394530.12345", "0771234.50000") + M("100", "FT", "2") +
+      At("0013", "AB1235", "BM 13", {{582, "0007"}}) + M("12.345", "  ", "X");
+  marktabletest::Write(dir_ / "a.dsc", dsc);
+
+  std::string msg = "left over";
+  LoadMarksFromDsc((dir_ / "a.dsc").string(), msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(intLowSSN, 12);  // only descriptions widen the range
+  EXPECT_EQ(intHighSSN, 13);
+
+  EXPECT_EQ(strMarkPos[0], "0100000020000");
+  EXPECT_EQ(intMarkVOrder[0], 1);
+
+  EXPECT_EQ(strMarkPid[12], "AB1234");
+  EXPECT_EQ(strMarkDesig[12], "BM 12" + std::string(45, ' '));  // as stored
+  EXPECT_TRUE(blnMarkInDsc[12]);
+  EXPECT_TRUE(blnMarkNotFound[12]);
+  EXPECT_EQ(strMarkCountry[12], "US");
+  EXPECT_EQ(strMarkState[12], "MD");
+  EXPECT_EQ(strMarkCounty[12], "ANNE ARUNDEL");
+  EXPECT_EQ(strMarkStability[12], "B");
+  EXPECT_EQ(dtmMarkYearSet[12], DateSerial(1987, 1, 1));
+  EXPECT_EQ(strMarkPos[12], "3945300771234");
+  EXPECT_EQ(strMarkHDatum[12], "83");
+  EXPECT_NEAR(dblMarkLat[12], (39 + 45 / 60.0 + 30.12345 / 3600) * 3.14159265358979 / 180, 1e-12);
+  EXPECT_NEAR(dblMarkLon[12], (77 + 12 / 60.0 + 34.5 / 3600) * 3.14159265358979 / 180, 1e-12);
+  EXPECT_EQ(strMarkElev[12], "30.480");  // 100 US survey feet
+  EXPECT_EQ(intMarkVOrder[12], 2);
+  EXPECT_TRUE(blnMarkHasPubElev[12]);
+
+  // Column 29 "X" is no vertical order.
+  EXPECT_EQ(strMarkElev[13], "12.345    ");
+  EXPECT_EQ(intMarkVOrder[13], 0);
+  EXPECT_FALSE(blnMarkHasPubElev[13]);
+  EXPECT_FALSE(blnMarkNotFound[13]);
+
+  EXPECT_EQ(intMaxDescSeq, 42);
+  EXPECT_EQ(strLatHemi, "N");
+  EXPECT_EQ(strLonHemi, "W");
+  EXPECT_EQ(Setting("Accession"), "AC123456");
+  EXPECT_EQ(Setting("PartNumber"), "0001");
+  EXPECT_EQ(Setting("JobCode"), "LV");
+  EXPECT_EQ(Setting("AgcyCat"), "F");
+  EXPECT_EQ(Setting("Agency"), "QZV");
+  EXPECT_EQ(Setting("AgencyFullName"), "FIELD PARTY ONE");
+  EXPECT_EQ(Setting("ProjTitle"), "LEVEL LINE 7");
+  EXPECT_EQ(Setting("ProjComment"), "SPRING RUN");
+}
+
+TEST_F(MarkTableTest, DFileMissingEmptyAndHeaderOnly) {
+  std::string msg;
+  const fs::path missing = dir_ / "missing.dsc";
+  LoadMarksFromDsc(missing.string(), msg);
+  EXPECT_EQ(msg, "File " + missing.string() + " not found.");
+  EXPECT_FALSE(fs::exists(missing));  // opened read-only: nothing created
+
+  marktabletest::Write(dir_ / "empty.dsc", "");
+  LoadMarksFromDsc((dir_ / "empty.dsc").string(), msg);
+  EXPECT_EQ(msg, "Zero-length .dsc file!");
+
+  marktabletest::Write(dir_ / "head.dsc", ProjectRecords());
+  LoadMarksFromDsc((dir_ / "head.dsc").string(), msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(intLowSSN, 9999);
+  EXPECT_EQ(intHighSSN, 1);
+}
+
+TEST_F(MarkTableTest, DFileBadSsnShortRecordAndGarbage) {
+  // An SSN outside the table skips its description and the records after
+  // it; the range is widened only by marks that were stored.
+  const std::string dsc = At("0005", "AB0005", "FIVE") + L("100000", "0200000") +
+                          At("-017", "AB0017", "BAD") + L("110000", "0210000") + M("9", "  ", "1") +
+                          At("0006", "AB0006", "SIX") + "xyz" + L("120000", "0220000").substr(0, 25);
+  marktabletest::Write(dir_ / "bad.dsc", dsc);
+  std::string msg;
+  LoadMarksFromDsc((dir_ / "bad.dsc").string(), msg);
+  EXPECT_EQ(intLowSSN, 5);
+  EXPECT_EQ(intHighSSN, 6);
+  EXPECT_EQ(strMarkPos[5], "1000000200000");
+  EXPECT_EQ(intMarkVOrder[5], 0);  // the bad mark's M went nowhere
+  EXPECT_EQ(strMarkDesig[6].substr(0, 3), "SIX");
+  EXPECT_EQ(strMarkPos[6], "1200000220000");  // what the short record held
+  EXPECT_NE(msg.find("SSN \"-017\" is outside 0-9999; record skipped."), std::string::npos) << msg;
+  EXPECT_NE(msg.find("horizontal position record at byte"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("3 byte(s) that begin no record"), std::string::npos) << msg;
+}
+
+// --- Project file ----------------------------------------------------------------
+
+TEST_F(MarkTableTest, ProjectHeaderAndMarks) {
+  DescRecord h = marktabletest::Header();
+  std::vector<DescRecord> marks;
+  DescRecord m = marktabletest::Mark("0012", "AB1234", "  BM 12 WITH A DESIGNATION LONGER THAN THIRTY  ",
+                                     "094530.12345", "0771234.00000");
+  m.County = "  HOWARD";
+  m.Country = "US";
+  m.State = "MD";
+  m.OrthoHeight = "  123.4567";
+  m.VOrder = "1";
+  m.SurfStability = "C";
+  m.DateSet = "19870612";
+  m.Condition = "N";
+  marks.push_back(m);
+  DescRecord twice = marktabletest::Mark("0012", "AB9999", "BM 12 AGAIN", "094530", "0771234");
+  marks.push_back(twice);  // later record: designation and PID win, flags stay
+  DescRecord unpositioned = marktabletest::Mark("0020", "AB0020", "NOWHERE", "", "");
+  unpositioned.DateSet = "940612";  // running date: set in 1994
+  marks.push_back(unpositioned);
+  strDesFileName = marktabletest::WriteProject(dir_ / "p.des", h, marks).string();
+
+  ProjectDataBoxes form;
+  std::string msg = "kept until the first angle";
+  LoadMarksFromProject(msg, &form);
+  // The last mark's blank longitude leaves the conversion's message.
+  EXPECT_EQ(msg, "<*** Invalid angle -  ***>");
+  EXPECT_EQ(intLowSSN, 12);
+  EXPECT_EQ(intHighSSN, 20);
+  EXPECT_EQ(strMarkDesig[12], "BM 12 AGAIN");
+  EXPECT_EQ(strMarkPid[12], "AB9999");
+  EXPECT_EQ(strMarkPos[12], "0945300771234");
+  EXPECT_TRUE(blnMarkHasPubElev[12]);   // set by the first record, kept
+  EXPECT_EQ(intMarkVOrder[12], 0);      // the second record has none
+  EXPECT_TRUE(blnMarkNotFound[12]);
+  EXPECT_EQ(dtmMarkYearSet[12], DateSerial(1987, 1, 1));
+  EXPECT_EQ(strMarkPos[20], "0000000000000");
+  EXPECT_EQ(dblMarkLat[20], 0);
+  EXPECT_EQ(dtmMarkYearSet[20], DateSerial(1994, 1, 1));
+
+  EXPECT_EQ(Setting("Accession"), "AC123456");
+  EXPECT_EQ(Setting("PartNumber"), "0002");
+  EXPECT_EQ(Setting("AgencyFullName"), "FIELD PARTY ONE");
+  EXPECT_EQ(Setting("ProjComment"), "SPRING RUN");
+  EXPECT_EQ(Setting("ProjTitle"), "<none>");
+  EXPECT_EQ(Setting("State"), "VA");
+  EXPECT_EQ(strProjTitle, "LEVEL LINE 7");
+  EXPECT_EQ(strDefState, "VA");
+  EXPECT_EQ(form.Accession, "AC123456");
+  EXPECT_EQ(form.JobCode, "LV");
+  EXPECT_EQ(form.Agency, "QZV");
+  EXPECT_EQ(form.AgcyName, "FIELD PARTY ONE");
+  EXPECT_EQ(form.VDatum, "88");
+
+  // One designation longer than 30 characters is cut after trimming.
+  marks.resize(1);
+  strDesFileName = marktabletest::WriteProject(dir_ / "p1.des", h, marks).string();
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(strMarkDesig[12], "BM 12 WITH A DESIGNATION LONGE");
+  EXPECT_EQ(strMarkCounty[12], "HOWARD");
+  EXPECT_EQ(strMarkElev[12], "  123.4567");
+  EXPECT_EQ(intMarkVOrder[12], 1);
+  EXPECT_EQ(strMarkStability[12], "C");
+}
+
+TEST_F(MarkTableTest, ProjectHeaderOnlyMissingAndDamaged) {
+  strProjTitle = "ALREADY";
+  strDefState = "NC";
+  strDesFileName = marktabletest::WriteProject(dir_ / "h.des", marktabletest::Header(), {}).string();
+  std::string msg;
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(intLowSSN, 9999);
+  EXPECT_EQ(intHighSSN, 1);
+  EXPECT_EQ(strProjTitle, "ALREADY");
+  EXPECT_EQ(strDefState, "NC");
+
+  strDesFileName = (dir_ / "none.des").string();
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "File " + strDesFileName + " not found.");
+  EXPECT_FALSE(fs::exists(strDesFileName));
+
+  // A partial last record: the whole ones load, and the damage is named.
+  const fs::path p = marktabletest::WriteProject(
+      dir_ / "cut.des", marktabletest::Header(),
+      {marktabletest::Mark("0003", "AB0003", "THREE", "100000", "0200000")});
+  marktabletest::Write(p, pvtest::ReadBytes(p) + "0004");
+  strDesFileName = p.string();
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "The .des file appears corrupted.");
+  EXPECT_EQ(strMarkDesig[3], "THREE");
+
+  // A bad SSN skips that mark only.
+  strDesFileName = marktabletest::WriteProject(
+                       dir_ / "bad.des", marktabletest::Header(),
+                       {marktabletest::Mark("-2  ", "AB0002", "BAD", "100000", "0200000"),
+                        marktabletest::Mark("0004", "AB0004", "FOUR", "100000", "0200000")})
+                       .string();
+  LoadMarksFromProject(msg);
+  EXPECT_EQ(msg, "Record 2: SSN \"-2\" is outside 0-9999; record skipped.");
+  EXPECT_EQ(intLowSSN, 4);
+  EXPECT_EQ(strMarkDesig[4], "FOUR");
+}
+
+// A D-file after a project keeps what the D-file loader does not clear.
+TEST_F(MarkTableTest, LoadersKeepWhatTheyDoNotClear) {
+  DescRecord m = marktabletest::Mark("0007", "AB0007", "SEVEN", "100000", "0200000");
+  m.OrthoHeight = "7.5";
+  m.VOrder = "3";
+  m.DateSet = "1990";
+  strDesFileName = marktabletest::WriteProject(dir_ / "k.des", marktabletest::Header(), {m}).string();
+  std::string msg;
+  LoadMarksFromProject(msg);
+  ASSERT_EQ(msg, "");
+  marktabletest::Write(dir_ / "k.dsc", At("0008", "AB0008", "EIGHT"));
+  LoadMarksFromDsc((dir_ / "k.dsc").string(), msg);
+  ASSERT_EQ(msg, "");
+  // Cleared by the D-file loader:
+  EXPECT_EQ(strMarkDesig[7], "");
+  EXPECT_EQ(strMarkPid[7], "");
+  // Kept:
+  EXPECT_EQ(strMarkPos[7], "1000000200000");
+  EXPECT_EQ(strMarkElev[7], "7.5       ");
+  EXPECT_EQ(intMarkVOrder[7], 3);
+  EXPECT_EQ(dtmMarkYearSet[7], DateSerial(1990, 1, 1));
+  EXPECT_EQ(intLowSSN, 8);
+  EXPECT_EQ(intHighSSN, 8);
+
+  // The description file clears positions but keeps PIDs and elevations.
+  strUnifiedDescFileName = (dir_ / "k.lst").string();
+  marktabletest::Write(dir_ / "k.lst", "       10 0009\r\n");
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(strMarkPos[7], "");
+  EXPECT_EQ(strMarkPid[8], "AB0008");
+  EXPECT_EQ(strMarkElev[7], "7.5       ");
+}
+
+// --- Description file ----------------------------------------------------------------
+
+TEST_F(MarkTableTest, DescriptionFileRecords) {
+  strDefCountry = "US";
+  std::string line10(80, ' ');
+  Put(line10, 8, "10");
+  Put(line10, 11, "0031");
+  Put(line10, 18, "385959");
+  Put(line10, 25, "0765432");
+  Put(line10, 47, "DE");
+  Put(line10, 49, "KENT");
+  Put(line10, 73, "AB3100");
+  std::string line13(80, ' ');
+  Put(line13, 8, "13");
+  Put(line13, 11, "  BM 31");
+  std::string line20(40, ' ');
+  Put(line20, 8, "20");
+  Put(line20, 33, "1955");
+  std::string early = "       13 BEFORE ANY MARK";
+  const std::string text = early + "\r\n" + line10 + "\r\n" + line13 + "\n" + line20 + "\r\n" +
+                           "       99 OTHER TYPE\r\n";
+  marktabletest::Write(dir_ / "d.tvl", text);
+  strUnifiedDescFileName = (dir_ / "d.tvl").string();
+  std::string msg = "x";
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(strMarkDesig[0], "BEFORE ANY MARK");
+  EXPECT_EQ(strMarkPos[31], "3859590765432");
+  EXPECT_NEAR(dblMarkLat[31], (38 + 59 / 60.0 + 59 / 3600.0) * 3.14159265358979 / 180, 1e-12);
+  EXPECT_EQ(strMarkCountry[31], "US");
+  EXPECT_EQ(strMarkState[31], "DE");
+  EXPECT_EQ(strMarkCounty[31], "KENT");
+  EXPECT_EQ(strMarkPid[31], "AB3100");
+  EXPECT_EQ(strMarkDesig[31], "BM 31");
+  EXPECT_EQ(dtmMarkYearSet[31], DateSerial(1955, 1, 1));
+  EXPECT_EQ(intLowSSN, 31);
+  EXPECT_EQ(intHighSSN, 31);
+
+  marktabletest::Write(dir_ / "bin.lst", std::string("AB\0C rest", 9));
+  strUnifiedDescFileName = (dir_ / "bin.lst").string();
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg.substr(0, msg.find("\r\n")),
+            "File " + strUnifiedDescFileName + " in binary format.");
+  EXPECT_EQ(strMarkPos[31], "");  // cleared before the test
+
+  strUnifiedDescFileName = (dir_ / "none.lst").string();
+  LoadMarksFromDescFile(msg);
+  EXPECT_EQ(msg, "File " + strUnifiedDescFileName + " not found.");
+  EXPECT_FALSE(fs::exists(strUnifiedDescFileName));
+}
+
+TEST_F(MarkTableTest, MarkExtent) {
+  double a, b, c, d;
+  GetMarkExtent(a, b, c, d);
+  EXPECT_EQ(std::vector<double>({a, b, c, d}), std::vector<double>({90, 360, 0, 0}));
+  intLowSSN = 1;
+  intHighSSN = 3;
+  strMarkPos[1] = "3830000763000";
+  strMarkPos[2] = "0000000770000";  // latitude 0 does not count
+  strMarkPos[3] = "3900000000000";
+  GetMarkExtent(a, b, c, d);
+  EXPECT_DOUBLE_EQ(a, 38.5);
+  EXPECT_DOUBLE_EQ(b, 76.5);
+  EXPECT_DOUBLE_EQ(c, 39);
+  EXPECT_DOUBLE_EQ(d, 77);
+}
+
+}  // namespace
