@@ -17,7 +17,7 @@
 #include "benchutil.h"
 #include "leveling/build/markidentity.h"
 #include "leveling/build/obsrewrite.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "support/testenv.h"
 

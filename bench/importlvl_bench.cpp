@@ -16,7 +16,7 @@
 #include "leveling/build/importlvl.h"
 #include "leveling/build/levelline.h"
 #include "leveling/build/obsreader.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
 

@@ -20,7 +20,7 @@
 #include "gpsmap/plotdata.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/products/ui/frmPlot.h"
-#include "lumbrate/markproducts.h"
+#include "leveling/common/markproducts.h"
 #include "platform/fileops.h"
 #include "platform/settings.h"
 #include "store/programwide.h"

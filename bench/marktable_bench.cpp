@@ -13,7 +13,7 @@
 #include "benchproject.h"
 #include "benchutil.h"
 #include "exchange/dfilewriter.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/lookups.h"

@@ -10,7 +10,7 @@
 
 #include "benchutil.h"
 #include "leveling/translate/predicttemps.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "support/columns.h"

@@ -19,7 +19,7 @@
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
 #include "platform/prompts.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "support/testenv.h"

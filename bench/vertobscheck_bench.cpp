@@ -10,8 +10,8 @@
 
 #include "benchutil.h"
 #include "leveling/check/vertobscheck.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
 

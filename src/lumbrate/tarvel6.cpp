@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "dfilecheck/lineconvert.h"
-#include "lumbrate/obsfile.h"
+#include "leveling/common/obsfile.h"
 #include "platform/fileops.h"
 #include "platform/runtimelibrary.h"
 #include "store/websettings.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "lumbrate/reporttext.h"
+#include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 

@@ -10,10 +10,10 @@
 
 #include "geodesy/grs80.h"
 #include "leveling/build/obsreader.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/web/aerialview.h"
-#include "marktabletestutil.h"
+#include "leveling/common/marktabletestutil.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"

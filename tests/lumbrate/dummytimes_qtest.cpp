@@ -8,10 +8,10 @@
 
 #include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
-#include "marktabletestutil.h"
+#include "leveling/common/marktabletestutil.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"

@@ -9,7 +9,7 @@
 
 #include "support/qtestmain.h"
 #include "filetools/ui/frmEdit.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"

@@ -8,8 +8,8 @@
 
 #include "leveling/build/obsreader.h"
 #include "leveling/products/ui/frmPlot.h"
-#include "lumbrate/markproducts.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"

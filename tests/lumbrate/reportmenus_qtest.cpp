@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"

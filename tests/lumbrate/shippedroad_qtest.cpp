@@ -24,7 +24,7 @@
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/translate/leveldefaults.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"

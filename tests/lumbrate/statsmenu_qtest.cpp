@@ -9,7 +9,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"

@@ -13,7 +13,7 @@
 
 #include "support/qtestmain.h"
 #include "viewerfixture.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"

@@ -18,7 +18,7 @@
 #include "geodesy/grs80.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/translate/leveldefaults.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"

@@ -17,7 +17,7 @@
 
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"

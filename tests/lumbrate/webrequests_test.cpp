@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "datasheet/webrequest.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/web/getintdata.h"
 #include "lumbrate/web/levelprojects.h"
 #include "lumbrate/web/tableupdates.h"

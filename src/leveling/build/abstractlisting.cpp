@@ -2,8 +2,8 @@
 
 #include "leveling/build/sectionblock.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"

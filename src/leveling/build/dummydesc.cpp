@@ -6,7 +6,7 @@
 
 #include "exchange/dfilerecords.h"
 #include "leveling/build/obsrewrite.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"

@@ -9,7 +9,7 @@
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/obsrewrite.h"
 #include "leveling/build/renumber.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/filecalls.h"
 #include "store/texthelpers.h"
 

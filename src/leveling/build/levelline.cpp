@@ -4,7 +4,7 @@
 
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

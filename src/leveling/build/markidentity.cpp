@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/descrecord.h"

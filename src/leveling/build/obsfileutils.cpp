@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "leveling/build/vertobsrecord.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

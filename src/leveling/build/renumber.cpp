@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

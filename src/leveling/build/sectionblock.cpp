@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "lumbrate/calcs.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/calcs.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"

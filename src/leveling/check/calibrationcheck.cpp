@@ -5,7 +5,7 @@
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "store/texthelpers.h"
 

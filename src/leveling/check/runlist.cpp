@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "leveling/build/vertobsrecord.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "leveling/build/obsreader.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
-#include "lumbrate/reporttext.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
+#include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

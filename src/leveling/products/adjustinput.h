@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumbrate/markproducts.h"
+#include "leveling/common/markproducts.h"
 #include "platform/prompts.h"
 
 inline constexpr const char* kAdj2FileName = "adj2.tmp";

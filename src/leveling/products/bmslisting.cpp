@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lumbrate/programwide.h"
-#include "lumbrate/reporttext.h"
+#include "leveling/common/programwide.h"
+#include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

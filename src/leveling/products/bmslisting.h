@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/prompts.h"
 
 inline constexpr const char* kBmListingCreated = "Adjusted BM listing created!";

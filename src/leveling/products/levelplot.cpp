@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "lumbrate/markproducts.h"
+#include "leveling/common/markproducts.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lumbrate/reporttext.h"
+#include "leveling/common/reporttext.h"
 #include "leveling/products/spath.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "projectforms/projectheader.h"

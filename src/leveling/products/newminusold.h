@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumbrate/markproducts.h"
+#include "leveling/common/markproducts.h"
 #include "platform/prompts.h"
 
 // What the observation file tells the comparison.

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "leveling/translate/equipment.h"
-#include "lumbrate/obsfile.h"
-#include "lumbrate/programwide.h"
-#include "lumbrate/reporttext.h"
+#include "leveling/common/obsfile.h"
+#include "leveling/common/programwide.h"
+#include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "projectforms/projectheader.h"
 #include "store/pathhelpers.h"

@@ -6,8 +6,8 @@
 #include <queue>
 
 #include "leveling/translate/equipment.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "store/anglehelpers.h"

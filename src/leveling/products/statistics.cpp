@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "lumbrate/calcs.h"
+#include "leveling/common/calcs.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"

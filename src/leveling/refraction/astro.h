@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "lumbrate/loosenumber.h"
+#include "leveling/common/loosenumber.h"
 
 // The 25 zone letters in table order: position p (1-based) is p - 13 hours
 // added to local time to get universal time ("R" is +5, "Z" 0, no "J").

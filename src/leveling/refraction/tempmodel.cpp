@@ -5,7 +5,7 @@
 
 #include "geodesy/geomath.h"
 #include "leveling/refraction/astro.h"
-#include "lumbrate/calcs.h"
+#include "leveling/common/calcs.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 

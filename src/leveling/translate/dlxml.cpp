@@ -7,7 +7,7 @@
 
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/projectfile.h"
 

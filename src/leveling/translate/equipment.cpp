@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

@@ -1,7 +1,7 @@
 #include "leveling/translate/lvlrecord.h"
 
 #include "leveling/translate/leveldefaults.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"

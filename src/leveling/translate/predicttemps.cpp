@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "leveling/refraction/tempmodel.h"
-#include "lumbrate/calcs.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/calcs.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

@@ -5,7 +5,7 @@
 
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
-#include "lumbrate/calcs.h"
+#include "leveling/common/calcs.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"

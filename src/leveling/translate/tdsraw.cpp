@@ -7,7 +7,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
-#include "lumbrate/calcs.h"
+#include "leveling/common/calcs.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"

@@ -9,7 +9,7 @@
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
 #include "platform/oldtext.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"

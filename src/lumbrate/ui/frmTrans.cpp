@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"

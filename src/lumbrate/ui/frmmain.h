@@ -49,7 +49,7 @@
 
 #include "filetools/mainhooks.h"
 #include "leveling/build/abstractnetwork.h"
-#include "lumbrate/obsfile.h"
+#include "leveling/common/obsfile.h"
 #include "platform/prompts.h"
 
 class QAction;

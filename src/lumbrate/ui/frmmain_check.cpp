@@ -10,7 +10,7 @@
 #include "leveling/check/calibrationcheck.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"

@@ -6,8 +6,8 @@
 
 #include "leveling/build/dummydesc.h"
 #include "leveling/build/timefields.h"
-#include "lumbrate/filehelpers.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/filehelpers.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"

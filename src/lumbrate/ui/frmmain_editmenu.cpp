@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "filetools/ui/frmEdit.h"
-#include "lumbrate/obsfile.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/obsfile.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "store/pathhelpers.h"
 #include "platform/prompts.h"

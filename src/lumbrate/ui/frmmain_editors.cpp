@@ -22,7 +22,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"

@@ -19,7 +19,7 @@
 #include "leveling/build/levelline.h"
 #include "leveling/build/runningrecords.h"
 #include "leveling/build/ui/frmLineInfo.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"

@@ -6,7 +6,7 @@
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/products/levelplot.h"
 #include "leveling/products/ui/frmPlot.h"
-#include "lumbrate/markproducts.h"
+#include "leveling/common/markproducts.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "lumbrate/checklist.h"
-#include "lumbrate/obsfile.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/obsfile.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"

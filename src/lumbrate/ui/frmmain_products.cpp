@@ -14,7 +14,7 @@
 #include "leveling/products/projectreport.h"
 #include "leveling/products/statistics.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "lumbrate/ui/frmTrans.h"

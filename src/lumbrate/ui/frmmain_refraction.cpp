@@ -2,7 +2,7 @@
 // (leveling/build/refractionrecompute.h): the point heights it may need, the
 // hourglass, and the message.
 #include "leveling/build/refractionrecompute.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/oldtext.h"

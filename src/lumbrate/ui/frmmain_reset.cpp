@@ -9,8 +9,8 @@
 
 #include "leveling/editors/resetleveling.h"
 #include "leveling/editors/ui/resetwindows.h"
-#include "lumbrate/obsfile.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/obsfile.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"

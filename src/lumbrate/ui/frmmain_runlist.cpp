@@ -13,7 +13,7 @@
 #include "leveling/editors/riloadrecord.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
 #include "leveling/editors/ui/frmRIEdit.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"

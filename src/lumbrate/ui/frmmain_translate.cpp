@@ -12,7 +12,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/predicttemps.h"
 #include "leveling/translate/translatemenu.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"

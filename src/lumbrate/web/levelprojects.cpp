@@ -1,7 +1,7 @@
 #include "lumbrate/web/levelprojects.h"
 
 #include "datasheet/webrequest.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "lumbrate/web/getintdata.h"
 #include "platform/lineends.h"
 #include "store/descrecord.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "leveling/build/dummydesc.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "support/faultwalk.h"

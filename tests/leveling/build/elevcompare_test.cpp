@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../../lumbrate/marktabletestutil.h"
+#include "leveling/common/marktabletestutil.h"
 #include "leveling/build/elevcompare.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "store/projectfile.h"
 #include "support/columns.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "leveling/build/filechores.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"

@@ -9,7 +9,7 @@
 #include "leveling/build/levelline.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/descrecord.h"

@@ -11,8 +11,8 @@
 
 #include "leveling/build/markidentity.h"
 #include "leveling/build/obsrewrite.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "support/columns.h"

@@ -9,7 +9,7 @@
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "leveling/build/renumber.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"

@@ -11,7 +11,7 @@
 
 #include "leveling/build/runningrecords.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "support/columns.h"

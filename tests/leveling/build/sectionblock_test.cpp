@@ -7,8 +7,8 @@
 #include <string>
 
 #include "leveling/build/sectionblock.h"
-#include "lumbrate/calcs.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/calcs.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"

@@ -7,7 +7,7 @@
 
 #include "leveling/check/calibrationcheck.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "store/programwide.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"

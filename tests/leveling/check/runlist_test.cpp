@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "leveling/check/runlist.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "support/columns.h"
 #include "support/statefixture.h"

@@ -13,7 +13,7 @@
 #include "support/qtestmain.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lvleditorlines.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"

@@ -10,9 +10,9 @@
 
 #include "leveling/build/obsreader.h"
 #include "leveling/products/adjustinput.h"
-#include "lumbrate/markproducts.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/fileops.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"

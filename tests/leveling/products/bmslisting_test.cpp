@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "leveling/products/bmslisting.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"

@@ -11,8 +11,8 @@
 
 #include "leveling/products/projectreport.h"
 #include "leveling/translate/equipment.h"
-#include "lumbrate/programwide.h"
-#include "lumbrate/reporttext.h"
+#include "leveling/common/programwide.h"
+#include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/prompts.h"

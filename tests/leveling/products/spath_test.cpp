@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "leveling/products/spath.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "support/columns.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"

@@ -9,7 +9,7 @@
 
 #include "leveling/translate/dlxml.h"
 #include "leveling/translate/rawtranslate.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/lineends.h"
 #include "rawtranslate_support.h"
 #include "store/projectfile.h"

@@ -6,7 +6,7 @@
 
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "support/statefixture.h"

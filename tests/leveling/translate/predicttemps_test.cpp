@@ -8,7 +8,7 @@
 #include "geodesy/grs80.h"
 #include "leveling/refraction/tempmodel.h"
 #include "leveling/translate/predicttemps.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"

@@ -10,7 +10,7 @@
 
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/zeissraw.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/lineends.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"

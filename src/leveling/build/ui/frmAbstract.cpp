@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "leveling/build/obsreader.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"

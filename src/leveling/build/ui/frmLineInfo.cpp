@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "leveling/build/obsreader.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/programwide.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "leveling/editors/lvleditorlayout.h"
-#include "lumbrate/marktable.h"
+#include "leveling/common/marktable.h"
 #include "platform/prompts.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lumbrate/calcs.h"
+#include "leveling/common/calcs.h"
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"

@@ -10,18 +10,18 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QRubberBand>
 #include <QScreen>
 #include <cmath>
 #include <filesystem>
 
+#include "gpsmap/ui/plotcanvas.h"
 #include "gpsmap/ui/plotdraw.h"
 #include "gpsmap/ui/plotmenus.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/products/levelplot.h"
-#include "lumbrate/markproducts.h"
-#include "lumbrate/marktable.h"
-#include "lumbrate/programwide.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -53,45 +53,6 @@ const std::span<const PlotOptionRow> kLabelOptions(kOptions + 1, std::size(kOpti
 
 QPointer<frmPlot> g_plot;
 
-// The window's drawing surface: shows the pixmap and hands the mouse to the
-// window in grid metres.
-class LevelPlotCanvas : public QWidget {
- public:
-  LevelPlotCanvas(frmPlot* plot, const QPixmap& picture) : QWidget(plot), plot_(plot), picture_(picture) {
-    setObjectName("picPlot");
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawPixmap(0, 0, picture_);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseDown(e->button(), e->modifiers(), x, y);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseMove(x, y);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    double x = 0, y = 0;
-    plot_->GridPoint(e->position().toPoint(), x, y);
-    plot_->MouseUp(e->button(), x, y);
-  }
-
- private:
-  frmPlot* plot_;
-  const QPixmap& picture_;
-};
-
 std::string MarkListLine(int ssn) {
   return "\r\n" + FormatNumber(ssn, "0000") + " " + TrimBlanks(strMarkDesig[ssn]);
 }
@@ -107,10 +68,11 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setObjectName("frmPlot");
   setWindowTitle(kLevelPlotCaption);
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-  canvas_ = new LevelPlotCanvas(this, pixmap_);
+  canvas_ = new PlotCanvas(this, view_);
+  canvas_->pressed = [this](const QMouseEvent& e, double x, double y) { MouseDown(e.button(), e.modifiers(), x, y); };
+  canvas_->moved = [this](const QMouseEvent&, double x, double y) { MouseMove(x, y); };
+  canvas_->released = [this](const QMouseEvent& e, double x, double y) { MouseUp(e.button(), x, y); };
   setCentralWidget(canvas_);
-  band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
-  band_->setObjectName("shpZoomBox");
   beep = [] { QApplication::beep(); };
   chooseFont = [this](QFont& font) { return PlotFontDialog(this, font); };
   titleText = [] { return strProjTitle; };
@@ -167,15 +129,13 @@ QSize frmPlot::CanvasSize() const {
   return inner;
 }
 
-QPoint frmPlot::CanvasPoint(double x, double y) const {
-  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
-  return s.map(x, y).toPoint();
-}
+QWidget* frmPlot::Canvas() const { return canvas_; }
 
-void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const {
-  const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
-  s.unmap(pixel, x, y);
-}
+const QPixmap& frmPlot::Picture() const { return canvas_->picture; }
+
+QPoint frmPlot::CanvasPoint(double x, double y) const { return canvas_->CanvasPoint(x, y); }
+
+void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const { canvas_->GridPoint(pixel, x, y); }
 
 namespace {
 
@@ -248,18 +208,12 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     }
     zoneLine_ = UtmCoordsZoneLine();
     LevelPlotExtent(tables_, fit);
-    double aspect = aspect_;
-    if (printer) {
-      printer->setPageOrientation(fit.northDim > fit.eastDim ? QPageLayout::Portrait : QPageLayout::Landscape);
-      const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-      aspect = page.width() > 0 ? page.height() / page.width() : 1;
-    } else if (obj) {
-      aspect = obj->width() > 0 ? static_cast<double>(obj->height()) / obj->width() : 1;
-    } else {
+    std::optional<double> aspect = PlotTargetAspect(obj, fit);
+    if (!aspect) {
       const QSize size = CanvasSize();
       aspect = size.width() > 0 ? static_cast<double>(size.height()) / size.width() : 1;
     }
-    aspect_ = aspect;
+    aspect_ = *aspect;
     fitted_ = zoom_ = FitLevelPlotView(fit, aspect_);
     view_.centreEast = fit.centreEast;
     view_.centreNorth = fit.centreNorth;
@@ -272,7 +226,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     } else {
       const PlotView windowView = view_;
       view_ = fit;
-      const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
+      const QRectF page = PlotPrinterPage(*printer);
       // The title in the printer's own size, the labels in the stored one.
       QFont paper = font();
       paper.setPointSizeF(painter.font().pointSizeF());
@@ -293,9 +247,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       // The picture of the same size is drawn over (white first) rather
       // than made anew at every zoom.
       const QSize size = CanvasSize();
-      if (pixmap_.size() != size) pixmap_ = QPixmap(size);
-      pixmap_.fill(Qt::white);
-      QPainter painter(&pixmap_);
+      QPainter painter(&canvas_->BlankPicture(size));
       why = DrawOn(painter, QRectF(QPointF(0, 0), QSizeF(size)), blnInitial, font());
       painter.end();
       canvas_->update();
@@ -362,17 +314,10 @@ void frmPlot::mnuHelp_Click() {
   if (showHelp) showHelp();
 }
 
-void frmPlot::mnuPrintView_Click() {
-  if (const std::string why = PrintPlotPicture(pixmap_, font(), logicalDpiX()); !why.empty())
-    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
-}
+void frmPlot::mnuPrintView_Click() { PrintPlotView(this, canvas_->picture); }
 
 void frmPlot::mnuPrintProj_Click() {
-  PrinterChoice choice;
-  if (!Prompts().choosePrinter("Print", choice)) return;
-  QPrinter printer(QPrinter::HighResolution);
-  AimPlotPrinter(printer, choice);
-  Plot(true, &printer);
+  PrintPlotProject([this](QPrinter& printer) { Plot(true, &printer); });
 }
 
 // --- Mouse -----------------------------------------------------------------------
@@ -406,10 +351,10 @@ void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, dou
     if (loop_.empty() || ssn != loop_.front()) {
       loop_.push_back(ssn);
       const PlotPoint& p = tables_.points[static_cast<std::size_t>(ssn)];
-      QPainter painter(&pixmap_);
+      QPainter painter(&canvas_->picture);
       painter.setPen(Qt::red);
       painter.setBrush(Qt::black);
-      const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(pixmap_.size())));
+      const PlotScale s(view_, QRectF(QPointF(0, 0), QSizeF(canvas_->picture.size())));
       // 5 m, but never too small to see.
       const double r = std::max(s.length(5), 4.0);
       painter.drawEllipse(s.map(p.easting, p.northing), r, r);
@@ -431,9 +376,7 @@ void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, dou
     loop_.clear();
     Plot(false);
   } else if (button == Qt::LeftButton) {
-    x1_ = x2_ = x;
-    y1_ = y2_ = y;
-    dragging_ = !dragging_;
+    canvas_->PressBox(x, y);
   } else if (button == Qt::RightButton) {
     int ssn = 0;
     FindClosestPoint(x, y, ssn);
@@ -447,35 +390,31 @@ void frmPlot::MouseMove(double x, double y) {
   setWindowTitle("UTM  North=" + QString::fromStdString(FormatNumber(y, "##,###,###")) +
                  "  East=" + QString::fromStdString(FormatNumber(x, "##,###,###")) +
                  "  Zoom factor=" + QString::fromStdString(NumberText(zoom_)));
-  if (!dragging_) return;
-  x2_ = std::max(0.0, x);
-  y2_ = std::max(0.0, y);
-  band_->setGeometry(QRect(CanvasPoint(x1_, y1_), CanvasPoint(x2_, y2_)).normalized());
-  band_->show();
+  canvas_->DragBox(x, y);
 }
 
 void frmPlot::MouseUp(Qt::MouseButton button, double x, double y) {
-  if (!dragging_) return;
-  dragging_ = false;
-  band_->hide();
-  if (x1_ == x2_) {
-    if (button == Qt::LeftButton) {
-      view_.centreEast = static_cast<float>(x);
-      view_.centreNorth = static_cast<float>(y);
-      Plot(false);
-    }
-    return;
+  QRectF box;
+  switch (canvas_->ReleaseBox(box)) {
+    case PlotCanvas::BoxEnd::None:
+      return;
+    case PlotCanvas::BoxEnd::Click:
+      if (button == Qt::LeftButton) {
+        view_.centreEast = static_cast<float>(x);
+        view_.centreNorth = static_cast<float>(y);
+        Plot(false);
+      }
+      return;
+    case PlotCanvas::BoxEnd::Flat:
+      if (beep) beep();
+      return;
+    case PlotCanvas::BoxEnd::Box:
+      break;
   }
-  if (x1_ > x2_) std::swap(x1_, x2_);
-  if (y1_ == y2_) {
-    if (beep) beep();
-    return;
-  }
-  if (y1_ > y2_) std::swap(y1_, y2_);
-  view_.centreEast = static_cast<float>((x1_ + x2_) / 2);
-  view_.centreNorth = static_cast<float>((y1_ + y2_) / 2);
-  const QSize size = pixmap_.isNull() ? CanvasSize() : pixmap_.size();
-  const double sw = size.width(), sh = size.height(), dx = x2_ - x1_, dy = y2_ - y1_;
+  view_.centreEast = static_cast<float>(box.center().x());
+  view_.centreNorth = static_cast<float>(box.center().y());
+  const QSize size = canvas_->picture.isNull() ? CanvasSize() : canvas_->picture.size();
+  const double sw = size.width(), sh = size.height(), dx = box.width(), dy = box.height();
   const double w = sh / dy >= sw / dx ? dx : dy * sw / sh;
   zoom_ = LevelZoomFor(w);
   Plot(false);

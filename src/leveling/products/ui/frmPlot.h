@@ -17,8 +17,8 @@
 // reads it again only when it has changed on disk since. The title is drawn
 // in the surface's own font, the labels in the stored label size. The menus
 // Find, Print, Options and Font are the ones Parvane's plot window has
-// (gpsmap/ui/plotmenus.h). The window is modeless and is only hidden by Exit
-// and Esc.
+// (gpsmap/ui/plotmenus.h), and so is its canvas (gpsmap/ui/plotcanvas.h).
+// The window is modeless and is only hidden by Exit and Esc.
 #include <QMainWindow>
 #include <QPixmap>
 #include <cstdint>
@@ -33,7 +33,7 @@
 class QFont;
 class QPaintDevice;
 class QPainter;
-class QRubberBand;
+class PlotCanvas;
 
 namespace leveling {
 
@@ -93,8 +93,8 @@ class frmPlot : public QMainWindow {
   int FittedLevel() const { return fitted_; }
   const std::vector<int>& LoopList() const { return loop_; }
   const std::vector<int>& Coincident() const { return coincident_; }
-  const QPixmap& Picture() const { return pixmap_; }
-  QWidget* Canvas() const { return canvas_; }
+  const QPixmap& Picture() const;
+  QWidget* Canvas() const;
   QPoint CanvasPoint(double x, double y) const;
   void GridPoint(QPoint pixel, double& x, double& y) const;
   QAction* action(const QString& name) const;
@@ -114,12 +114,8 @@ class frmPlot : public QMainWindow {
   std::string zoneLine_;
   int zoom_ = 14, fitted_ = 14;
   double aspect_ = 0.75;
-  QWidget* canvas_ = nullptr;
-  QPixmap pixmap_;
-  QRubberBand* band_ = nullptr;
+  PlotCanvas* canvas_ = nullptr;
 
-  bool dragging_ = false;
-  double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   std::vector<int> coincident_;
   std::vector<int> loop_;
   PlotTextCache labelTexts_;
