@@ -1,13 +1,16 @@
 #include "platform/oldtext.h"
+#include "platform/numbertext.h"
 #include "platform/wholenumber.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -249,6 +252,16 @@ template <typename T>
 Decimal ToDecimal(T value, int significant) {
   Decimal r;
   if (value == 0) return r;
+  // A whole number of up to 15 digits is its own decimal text.
+  if constexpr (std::is_same_v<T, double>) {
+    if (significant == 15 && value > 0 && value < 1e15 && value == std::floor(value)) {
+      auto res = std::to_chars(r.d, r.d + sizeof(r.d), static_cast<std::uint64_t>(value));
+      r.n = static_cast<int>(res.ptr - r.d);
+      r.exp = r.n - 1;
+      while (r.n > 0 && r.d[r.n - 1] == '0') --r.n;
+      return r;
+    }
+  }
   char buf[48];
   auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific,
                            significant - 1);
@@ -438,9 +451,46 @@ struct CompiledSection {
   Layout layout;
   std::vector<Token> tokens;
   bool empty = true;
+  // Digit placeholders and at most one point, nothing else ("0000",
+  // "##0.00"): written in one go.
+  bool plain = false;
+  bool point = false;
 };
 
+// A plain section: the sign, the integer digits, the point and the
+// fraction digits, exactly as the token walk below lays them out. Written
+// to `buf` when it has room (the length returned), else nothing written and
+// minus the length needed returned.
+int WritePlainSection(const Decimal& magnitude, bool negativeSign, const CompiledSection& sec, char* buf,
+                      int room) {
+  const Layout& l = sec.layout;
+  Decimal v = magnitude;
+  v.Round(v.exp + l.fracSlots + 1);
+  const int natural = v.n == 0 ? 0 : std::max(0, v.exp + 1);
+  const int len = std::max(natural, l.intMin);
+  int fracShown = l.fracSlots;
+  while (fracShown > l.fracMin && v.DigitAt(-fracShown) == '0') --fracShown;
+  const int size = (negativeSign ? 1 : 0) + len + (sec.point ? 1 : 0) + fracShown;
+  if (size > room) return -size;
+  char* at = buf;
+  if (negativeSign) *at++ = '-';
+  for (int i = len - 1; i >= 0; --i) *at++ = v.DigitAt(i);
+  if (sec.point) *at++ = '.';
+  for (int k = 1; k <= fracShown; ++k) *at++ = v.DigitAt(-k);
+  return size;
+}
+
+std::string FormatPlainSection(const Decimal& magnitude, bool negativeSign, const CompiledSection& sec) {
+  char buf[64];
+  const int size = WritePlainSection(magnitude, negativeSign, sec, buf, sizeof buf);
+  if (size >= 0) return std::string(buf, static_cast<std::size_t>(size));
+  std::string out(static_cast<std::size_t>(-size), ' ');
+  WritePlainSection(magnitude, negativeSign, sec, out.data(), -size);
+  return out;
+}
+
 std::string FormatSection(const Decimal& magnitude, bool negativeSign, const CompiledSection& sec) {
+  if (sec.plain) return FormatPlainSection(magnitude, negativeSign, sec);
   const Layout& l = sec.layout;
   Decimal v = magnitude;
   int expValue = 0;
@@ -562,6 +612,12 @@ void Compile(CompiledPattern& c, std::string_view pattern) {
     std::size_t pos = 0;
     while (pos < parts[i].size()) sec.tokens.push_back(NextToken(parts[i], pos));
     sec.layout = Analyse(sec.tokens);
+    int points = 0;
+    sec.plain = std::all_of(sec.tokens.begin(), sec.tokens.end(), [&points](const Token& t) {
+      if (t.kind == Tok::Point) ++points;
+      return t.kind == Tok::Zero || t.kind == Tok::Hash || t.kind == Tok::Point;
+    }) && points <= 1;
+    sec.point = points == 1;
   }
 }
 
@@ -638,16 +694,13 @@ const NamedFormat kNamedFormats[] = {
 // through it.
 bool IsTextMask(std::string_view pattern) { return pattern.find('@') != pattern.npos; }
 
-template <typename T>
-std::string FormatValue(T value, std::string_view pattern, int significant) {
-  if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
-  const bool negative = value < 0;
-  const Decimal magnitude = ToDecimal(negative ? -value : value, significant);
+// A finite value as its decimal digits (zero when magnitude.n is 0).
+std::string FormatDecimal(const Decimal& magnitude, bool negative, std::string_view pattern) {
   if (IsTextMask(pattern)) return FormatText(GeneralText(magnitude, negative), pattern);
   if (pattern.size() >= 5 && pattern.size() <= 14 && pattern.find_first_of("0#") == pattern.npos) {
     for (const NamedFormat& f : kNamedFormats) {
       if (!EqualsNoCase(pattern, f.name)) continue;
-      if (f.yes) return value != 0 ? f.yes : f.no;
+      if (f.yes) return magnitude.n != 0 ? f.yes : f.no;
       if (!f.pattern) return GeneralText(magnitude, negative);
       pattern = f.pattern;
       break;
@@ -659,11 +712,65 @@ std::string FormatValue(T value, std::string_view pattern, int significant) {
   if (negative && p.count >= 2 && !p.sec[1].empty) {
     use = &p.sec[1];
     sign = false;
-  } else if (value == 0 && p.count >= 3 && !p.sec[2].empty) {
+  } else if (magnitude.n == 0 && p.count >= 3 && !p.sec[2].empty) {
     use = &p.sec[2];
   }
   if (use->empty) return GeneralText(magnitude, negative);
   return FormatSection(magnitude, sign, *use);
+}
+
+template <typename T>
+std::string FormatValue(T value, std::string_view pattern, int significant) {
+  if (!std::isfinite(value)) return SpecialText(static_cast<double>(value));
+  const bool negative = value < 0;
+  return FormatDecimal(ToDecimal(negative ? -value : value, significant), negative, pattern);
+}
+
+// The digits of a field that is a plain decimal number: blanks, an optional
+// sign, digits with at most one point, trailing blanks, at most 15
+// significant digits. Such a text reads as the double nearest to it, whose
+// 15-digit decimal text is the text's own digits again, so the digits can be
+// taken from the text. False for anything else.
+bool PlainDecimal(std::string_view text, Decimal& out, bool& negative) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int digits = 0, intDigits = 0;  // significant digits kept, those left of the point
+  int leadingFracZeros = 0;       // zeros after the point before the first significant digit
+  bool point = false, anyDigit = false;
+  out.n = 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      if (point) return false;
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    anyDigit = true;
+    if (digits == 0 && c == '0') {
+      if (point) ++leadingFracZeros;
+      continue;
+    }
+    if (digits == static_cast<int>(sizeof(out.d))) return false;
+    out.d[digits++] = c;
+    if (!point) ++intDigits;
+  }
+  for (; i < n; ++i)
+    if (text[i] != ' ') return false;
+  if (!anyDigit) return false;
+  while (digits > 0 && out.d[digits - 1] == '0') --digits;
+  if (digits > 15) return false;
+  out.n = digits;
+  if (digits == 0) {
+    negative = false;  // "-0" reads as zero, written without a sign
+    out.exp = 0;
+    return true;
+  }
+  out.exp = intDigits > 0 ? intDigits - 1 : -(leadingFracZeros + 1);
+  return true;
 }
 
 }  // namespace
@@ -691,6 +798,62 @@ std::string FormatText(std::string_view text, std::string_view mask) {
 
 std::string FormatNumber(double value, std::string_view pattern) {
   return FormatValue(value, pattern, 15);
+}
+
+namespace {
+
+// The one section of a pattern of digit placeholders and at most one
+// point, else nullptr (such a pattern is neither a named format nor a mask).
+const CompiledSection* PlainPattern(std::string_view pattern) {
+  const CompiledPattern& p = Compiled(pattern);
+  return p.count == 1 && !p.sec[0].empty && p.sec[0].plain ? &p.sec[0] : nullptr;
+}
+
+void AppendRightJustified(std::string& out, const char* text, std::size_t size, std::size_t width) {
+  if (size < width) out.append(width - size, ' ');
+  out.append(text, size);
+}
+
+}  // namespace
+
+void AppendNumberText(std::string& out, std::string_view text, std::string_view pattern, std::size_t width) {
+  Decimal digits;
+  bool negative = false;
+  if (text.size() <= 40 && PlainDecimal(text, digits, negative)) {
+    if (const CompiledSection* sec = PlainPattern(pattern)) {
+      char buf[64];
+      if (const int size = WritePlainSection(digits, negative, *sec, buf, sizeof buf); size >= 0) {
+        AppendRightJustified(out, buf, static_cast<std::size_t>(size), width);
+        return;
+      }
+    }
+  }
+  const std::string formatted = FormatNumberText(text, pattern);
+  AppendRightJustified(out, formatted.data(), formatted.size(), width);
+}
+
+void AppendFormattedNumber(std::string& out, double value, std::string_view pattern, std::size_t width) {
+  if (std::isfinite(value)) {
+    if (const CompiledSection* sec = PlainPattern(pattern)) {
+      const bool negative = value < 0;
+      char buf[64];
+      const int size = WritePlainSection(ToDecimal(negative ? -value : value, 15), negative, *sec, buf, sizeof buf);
+      if (size >= 0) {
+        AppendRightJustified(out, buf, static_cast<std::size_t>(size), width);
+        return;
+      }
+    }
+  }
+  const std::string formatted = FormatNumber(value, pattern);
+  AppendRightJustified(out, formatted.data(), formatted.size(), width);
+}
+
+std::string FormatNumberText(std::string_view text, std::string_view pattern) {
+  Decimal digits;
+  bool negative = false;
+  if (text.size() <= 40 && PlainDecimal(text, digits, negative))
+    return FormatDecimal(digits, negative, pattern);
+  return FormatNumber(Val(text), pattern);
 }
 
 std::string FormatSingle(float value, std::string_view pattern) {

@@ -1,8 +1,11 @@
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/cp1252.h"
@@ -339,11 +342,91 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
   errorText = ReplaceFileSafely(path, out, OldVersion::Delete);
 }
 
+namespace {
+
+// True when the text holds one of the letters 0x80-0x9F, whose codes lie
+// above 0xFF. Eight bytes at a time: a byte is such a letter when its top
+// three bits are 100.
+bool HasC1Letter(std::string_view text) {
+  constexpr std::uint64_t kTop3 = 0xE0E0E0E0E0E0E0E0ull, kC1 = 0x8080808080808080ull,
+                          kOnes = 0x0101010101010101ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = (word & kTop3) ^ kC1;  // a zero byte where a letter stands
+    if (((x - kOnes) & ~x & kC1) != 0) return true;
+  }
+  for (; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xE0) == 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys) {
+  // Each byte's place in the order of the codes (the codes are distinct,
+  // so is the place), and each key's first sixteen places packed high byte
+  // first: most pairs are told apart by comparing two pairs of integers.
+  static const std::array<unsigned char, 256> kPlace = [] {
+    std::array<unsigned char, 256> place{};
+    for (int b = 0; b < 256; ++b) {
+      int below = 0;
+      for (int o = 0; o < 256; ++o)
+        if (Cp1252ToUnicode(static_cast<unsigned char>(o)) < Cp1252ToUnicode(static_cast<unsigned char>(b)))
+          ++below;
+      place[static_cast<std::size_t>(b)] = static_cast<unsigned char>(below);
+    }
+    return place;
+  }();
+  struct Entry {
+    std::uint64_t head[2];
+    std::size_t index;
+  };
+  std::vector<Entry> entries(keys.size());
+  bool bytewise = true;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view k = keys[i];
+    Entry& e = entries[i];
+    e.index = i;
+    for (std::size_t half = 0; half < 2; ++half) {
+      std::uint64_t head = 0;
+      for (std::size_t c = half * 8; c < half * 8 + 8; ++c)
+        head = (head << 8) | (c < k.size() ? kPlace[static_cast<unsigned char>(k[c])] : 0u);
+      e.head[half] = head;
+    }
+    if (bytewise && HasC1Letter(k)) bytewise = false;
+  }
+  // Equal heads fall back on the whole texts (a shorter text padded with
+  // place 0 may tie with a longer one), equal texts keep their order.
+  // Without the letters 0x80-0x9F the order of the codes is that of the
+  // bytes, which the library compares many at a time.
+  const auto less = [&keys, bytewise](const Entry& a, const Entry& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    const std::string_view ka = keys[a.index], kb = keys[b.index];
+    if (ka.size() > 16 || kb.size() > 16 || ka.size() != kb.size()) {
+      const int c = bytewise ? ka.compare(kb) : CharCodeLess(ka, kb) ? -1 : CharCodeLess(kb, ka) ? 1 : 0;
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
+  };
+  std::sort(entries.begin(), entries.end(), less);
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
+  return order;
+}
+
 void SortByColumn(std::vector<std::string>& array, int startColumn) {
   if (array.size() < 2) return;
-  std::stable_sort(array.begin(), array.end(), [startColumn](const std::string& a, const std::string& b) {
-    return CharCodeLess(KeyFrom(a, startColumn), KeyFrom(b, startColumn));
-  });
+  std::vector<std::string_view> keys;
+  keys.reserve(array.size());
+  for (const std::string& s : array) keys.push_back(KeyFrom(s, startColumn));
+  const std::vector<std::size_t> order = CharCodeOrder(keys);
+  std::vector<std::string> sorted;
+  sorted.reserve(array.size());
+  for (std::size_t i : order) sorted.push_back(std::move(array[i]));
+  array.swap(sorted);
 }
 
 void SortByColumnValue(std::vector<std::string>& array, int startColumn) {

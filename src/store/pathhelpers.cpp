@@ -1,5 +1,7 @@
 #include "store/pathhelpers.h"
+#include "store/filelines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -97,31 +99,30 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   return {};
 }
 
-void ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& errorText) {
-  errorText.clear();
+FileLines::FileLines() = default;
+FileLines::~FileLines() = default;
+
+std::string FileLines::open(const std::string& path) {
+  lines_.clear();
+  cleaned_.clear();
+  file_.reset();
   std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(path), ec)) {
-    errorText = "File not found!";
-    return;
-  }
-  if (desio::FileLength(path) < 0) {
-    errorText = desio::ErrorDescription(errno);
-    return;
-  }
-  ReadOnlyFile file;
-  if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) {
-    errorText = why;
-    return;
-  }
+  if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
+  if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
+  auto file = std::make_unique<ReadOnlyFile>();
+  if (std::string why = file->open(path, &desio::ErrorDescription); !why.empty()) return why;
   // Split at every LF straight from the file's bytes, every CR dropped; the
   // piece after the last LF is a line only when something but CRs is left
   // of it, and a last LF gives one more, empty line.
-  const std::string_view text = file.bytes();
-  std::vector<std::string> result;
-  const auto add = [&result](std::string_view piece) {
+  const std::string_view text = file->bytes();
+  const auto add = [this](std::string_view piece) {
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    std::string& line = result.emplace_back(piece);
-    if (piece.find('\r') != std::string_view::npos) std::erase(line, '\r');
+    if (piece.find('\r') != std::string_view::npos) {
+      std::string& line = cleaned_.emplace_back(piece);
+      std::erase(line, '\r');
+      piece = line;
+    }
+    lines_.push_back(piece);
   };
   std::size_t start = 0;
   bool anyLineEnd = false;
@@ -136,6 +137,17 @@ void ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
   if (rest.find_first_not_of('\r') != std::string_view::npos)
     add(rest);
   else if (anyLineEnd)
-    result.emplace_back();
+    lines_.emplace_back();
+  file_ = std::move(file);
+  return "";
+}
+
+void ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& errorText) {
+  FileLines file;
+  errorText = file.open(path);
+  if (!errorText.empty()) return;
+  std::vector<std::string> result;
+  result.reserve(file.lines().size());
+  for (std::string_view line : file.lines()) result.emplace_back(line);
   lines.swap(result);
 }

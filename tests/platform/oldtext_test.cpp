@@ -2,11 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <string>
 
 #include "platform/oldtext.h"
+#include "platform/numbertext.h"
 #include "platform/wholenumber.h"
 
 namespace {
@@ -373,6 +375,34 @@ TEST(FormatNumber, NonFiniteValuesGiveTheOldTexts) {
   EXPECT_EQ(FormatNumber(std::numeric_limits<double>::infinity(), "0.00"), "1.#INF");
   EXPECT_EQ(FormatNumber(-std::numeric_limits<double>::infinity(), "0"), "-1.#INF");
   EXPECT_EQ(FormatNumber(std::nan(""), "0"), "-1.#IND");
+}
+
+TEST(FormatNumberText, SameAsFormatNumberOfTheFieldsValue) {
+  // Plain decimal fields take a shorter way; every other text goes through
+  // Val. Both must give what FormatNumber gives on Val of the text.
+  const char* const patterns[] = {"0000", "##0.0", "###0.00000", "0.00", "#", "#.##", "0",
+                                  "#,##0.00", "0.00E+00", "0%", "0;(0);zero", "@@@@@@", "Yes/No", ""};
+  const char* const texts[] = {
+      "", " ", "    ", "0", "-0", "+0", "-0.000", "0.0", ".", "-", "+", "1", "  12", "12  ", " 1.5 ",
+      "2.675", "-2.675", "0.005", "-0.005", "0.0049999", "99.95", "-99.95", "999.995", "1.", ".5",
+      "-.5", "0012.3400", "123456789012345", "1234567890123456", "0.000000000000001234",
+      "12345678901234567890", "9999999999.99999", "1 2", "1.2.3", "12abc", "1E3", "1e+", "&H1F",
+      "- 5", "1,000", "\t5", "5\t", "3.14159265358979", "0.30000000000000004", "1.0000000000000000001"};
+  for (const char* pattern : patterns)
+    for (const char* text : texts)
+      EXPECT_EQ(FormatNumberText(text, pattern), FormatNumber(Val(text), pattern))
+          << '"' << text << "\" with \"" << pattern << '"';
+  // Random fields of digits, signs, points and blanks.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const std::string alphabet = "0123456789000999.  -+";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(next() % 19, ' ');
+    for (char& c : text) c = alphabet[(next() >> 8) % alphabet.size()];
+    const char* pattern = patterns[(next() >> 8) % 10];
+    ASSERT_EQ(FormatNumberText(text, pattern), FormatNumber(Val(text), pattern))
+        << '"' << text << "\" with \"" << pattern << '"';
+  }
 }
 
 TEST(FormatSingle, ReadsSevenSignificantDigits) {

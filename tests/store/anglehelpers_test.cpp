@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 #include "support/testenv.h"
 
 namespace {
@@ -302,6 +306,27 @@ TEST(SortByColumn, StableByCharacterCodeFromTheColumn) {
     V v = c.in;
     SortByColumn(v, c.column);
     EXPECT_EQ(v, c.out);
+  }
+}
+
+TEST(CharCodeOrder, SameAsAStableSortByCharacterCode) {
+  // Keys that share long heads, differ only in length, or hold the letters
+  // that sort after 0xFF, with many repeats.
+  std::uint32_t seed = 777;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const std::string letters = std::string("AAB \x80\x8A\x9F\xA0\xFF~z", 11) + std::string(1, '\0');
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> texts(next() % 300);
+    for (std::string& t : texts) {
+      t.assign("PREFIX12", next() % 9);
+      for (std::size_t k = next() % 6; k > 0; --k) t += letters[(next() >> 8) % letters.size()];
+    }
+    const std::vector<std::string_view> keys(texts.begin(), texts.end());
+    std::vector<std::size_t> expected(texts.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::size_t a, std::size_t b) { return CharCodeLess(keys[a], keys[b]); });
+    ASSERT_EQ(CharCodeOrder(keys), expected);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/pathhelpers.h"
+#include "store/filelines.h"
 #include "support/testenv.h"
 
 namespace {
@@ -103,6 +104,10 @@ TEST(ReadLines, CrLfAndLfGiveTheSameLines) {
     ReadLines(file.string(), lines, error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(lines, c.lines) << c.bytes;
+    // The views of a scan give the same lines.
+    FileLines views;
+    EXPECT_EQ(views.open(file.string()), "");
+    EXPECT_EQ(V(views.lines().begin(), views.lines().end()), c.lines) << c.bytes;
   }
 }
 
@@ -120,6 +125,11 @@ TEST(ReadLines, MissingOrUnreadableFileLeavesTheArray) {
   ReadLines(dir.string(), lines, error);  // a folder is no text file
   EXPECT_NE(error, "");
   EXPECT_EQ(lines, std::vector<std::string>{"keep"});
+
+  FileLines views;
+  EXPECT_EQ(views.open((dir / "none.txt").string()), "File not found!");
+  EXPECT_EQ(views.open(dir.string()), error);
+  EXPECT_TRUE(views.lines().empty());
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Number fields of records written through a number pattern. (Defined with
+// FormatNumber in oldtext.cpp.)
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// FormatNumber(Val(text), pattern), without going through the double for a
+// field that is a plain decimal number (blanks, a sign, digits with at most
+// one point, at most 15 significant digits: the usual case in a record).
+std::string FormatNumberText(std::string_view text, std::string_view pattern);
+
+// FormatNumberText(text, pattern) and FormatNumber(value, pattern) added to
+// `out`, right-justified with blanks to `width` (a longer text whole): what
+// a record writer puts in its columns, without a string of its own for each
+// field.
+void AppendNumberText(std::string& out, std::string_view text, std::string_view pattern,
+                      std::size_t width = 0);
+void AppendFormattedNumber(std::string& out, double value, std::string_view pattern, std::size_t width = 0);
