@@ -108,6 +108,61 @@ double ValRadix(ValCursor& cur) {
   return static_cast<double>(value);
 }
 
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common field: blanks, a sign, digits with a point, up to 15
+// significant digits and at most 22 decimals, nothing after it that Val
+// would read on. Its digits as a whole number and the power of ten are both
+// exact doubles, so their one division is the correctly rounded value, as
+// the full reading gives it. False (value untouched) for anything else.
+bool PlainValue(std::string_view text, double& value) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n && IsValBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::uint64_t digits = 0;
+  int significant = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      if (point) break;  // "1.2.3" reads 1.2
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    any = true;
+    if (significant > 0 || c != '0') {
+      if (significant == 15) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++significant;
+    }
+    if (point) ++decimals;
+  }
+  if (!any || decimals > 22) return false;
+  if (i < n && text[i] != '.') {
+    // Blanks inside a number are skipped: what follows them must not
+    // continue it, nor start an exponent.
+    std::size_t j = i;
+    while (j < n && IsValBlank(text[j])) ++j;
+    if (j < n) {
+      const char c = text[j];
+      if ((c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+    }
+  }
+  if (significant == 0) {
+    value = 0;  // zero has no sign ("-0" reads 0)
+    return true;
+  }
+  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
@@ -118,6 +173,7 @@ double Val(std::string_view text) {
     for (char c : text) value = value * 10 + (c - '0');
     return value;
   }
+  if (double value; PlainValue(text, value)) return value;
   ValCursor cur{text};
   if (cur.AtEnd()) return 0;
   char c = cur.Peek();
@@ -252,9 +308,12 @@ template <typename T>
 Decimal ToDecimal(T value, int significant) {
   Decimal r;
   if (value == 0) return r;
-  // A whole number of up to 15 digits is its own decimal text.
-  if constexpr (std::is_same_v<T, double>) {
-    if (significant == 15 && value > 0 && value < 1e15 && value == std::floor(value)) {
+  // A whole number of no more digits than are kept is its own decimal text
+  // (such numbers are exact in the type: below 2^24 for 7 digits of a float,
+  // 2^53 for 15 of a double).
+  if ((std::is_same_v<T, double> && significant == 15 && value > 0 && value < T(1e15)) ||
+      (std::is_same_v<T, float> && significant == 7 && value > 0 && value < T(1e7))) {
+    if (value == std::floor(value)) {
       auto res = std::to_chars(r.d, r.d + sizeof(r.d), static_cast<std::uint64_t>(value));
       r.n = static_cast<int>(res.ptr - r.d);
       r.exp = r.n - 1;

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
 
-#include "platform/oldtext.h"
 #include "platform/numbertext.h"
+#include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 
 namespace {
@@ -102,6 +104,36 @@ TEST(Val, IsCorrectlyRoundedAndSaturatesInsteadOfOverflowing) {
   EXPECT_EQ(Val("0." + std::string(300, '0') + "1e300"), 0.1);
   EXPECT_EQ(Val(std::string(500, '0') + "42"), 42);
   EXPECT_EQ(Val(std::string(500, ' ') + "42"), 42);
+}
+
+TEST(Val, PlainDecimalFieldsReadAsTheirCorrectlyRoundedValue) {
+  // Fields as records hold them: blanks, a sign, digits and a point. Each
+  // reads as the double nearest to its digits, zero without a sign.
+  std::uint32_t seed = 4242;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 100000; ++i) {
+    std::string digits;
+    for (std::size_t k = 1 + next() % 17; k > 0; --k) digits += static_cast<char>('0' + (next() >> 8) % 10);
+    if (next() % 4 != 0) digits.insert(next() % (digits.size() + 1), ".");
+    const char* sign = next() % 3 == 0 ? "-" : next() % 5 == 0 ? "+" : "";
+    const std::string field =
+        std::string(next() % 3, ' ') + sign + digits + std::string(next() % 3, ' ');
+    double expected = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    if (*sign == '-' && expected != 0) expected = -expected;
+    const double value = Val(field);
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << '"' << field << '"';
+  }
+  // What follows a number decides whether it goes on.
+  EXPECT_EQ(Val(" -1.5 x"), -1.5);
+  EXPECT_EQ(Val("1.5 2"), 1.52);
+  EXPECT_EQ(Val("1 .5"), 1.5);
+  EXPECT_EQ(Val("2.5e2"), 250);
+  EXPECT_EQ(Val("2.5 D2"), 250);
+  EXPECT_EQ(Val("1.2.3"), 1.2);
+  EXPECT_EQ(Val("0.0000000000000000000001"), 1e-22);
+  EXPECT_EQ(Val("0.00000000000000000000001"), 1e-23);
+  EXPECT_FALSE(std::signbit(Val("-0.000")));
 }
 
 TEST(Val, NeverReadsPastTheEndOfItsView) {
