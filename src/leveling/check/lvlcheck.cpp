@@ -62,6 +62,29 @@ bool IsValidTwoDigitYearDate(std::string_view yymmdd) {
   return IsValidYearDate(century + std::string(yymmdd));
 }
 
+// The lines of a text as SplitLines cuts them, as views into it.
+std::vector<std::string_view> LineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::size_t len = end - start;
+    if (lf != std::string_view::npos && len > 0 && text[end - 1] == '\r') --len;
+    lines.push_back(text.substr(start, len));
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  return lines;
+}
+
+// The text without leading and trailing blanks (character 32 only), as TrimBlanks.
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // One run over the records of a field file.
@@ -71,25 +94,26 @@ class LvlRun {
       : order_(order), cls_(cls), out_(out) {}
 
   std::string Run(std::string_view text) {
-    lines_ = SplitLines(text);
+    lines_ = LineViews(text);
     out_.listing = std::string(kLvlListingHeader) + "\r\n";
     out_.rewritten.clear();
     out_.rewritten.reserve(text.size() + text.size() / 8);
     for (;;) {
-      std::string rec;
+      std::string_view rec;
       if (!strNextRecord.empty()) {
-        rec.swap(strNextRecord);
+        rec = strNextRecord;
+        strNextRecord = {};
       } else if (next_ >= lines_.size()) {
         break;
       } else {
-        rec.swap(lines_[next_++]);
+        rec = lines_[next_++];
       }
       ++lngLineNo;
       blnFinding = false;
       const std::string_view first92 = MidText(rec, 1, kLvlRecordWidth);
-      std::string key = TrimBlanks(first92);
+      const std::string_view key = TrimmedView(first92);
       if (key == prevKey_) Finding(kWholeRecord, "Error-Duplicate Record");
-      prevKey_.swap(key);
+      prevKey_ = key;
 
       switch (rec.empty() ? '\0' : UpperAscii(rec[0])) {
         case 'A': ARecord(rec); break;
@@ -222,7 +246,7 @@ class LvlRun {
     return false;
   }
 
-  void IRecord(const std::string& rec) {
+  void IRecord(std::string_view rec) {
     strInstRecord = rec;
     blnInstSeen = true;
     const std::string instCode = Cols(rec, 3, 5), instSerial = Cols(rec, 7, 14);
@@ -349,7 +373,7 @@ class LvlRun {
     return s;
   }
 
-  void BRecord(const std::string& rec) {
+  void BRecord(std::string_view rec) {
     strBRecord = rec;
     if (blnRunningOpen) Finding(kWholeRecord, "Error-No ending record found");
     if (!blnInstSeen) {
@@ -541,7 +565,7 @@ class LvlRun {
   }
 
   void SRecord(std::string_view rec) {
-    if (next_ < lines_.size()) strNextRecord.swap(lines_[next_++]);
+    if (next_ < lines_.size()) strNextRecord = lines_[next_++];
     if (!blnRunningOpen) {
       Finding(kWholeRecord, "Error-Beginning record not found");
       blnRunningOpen = true;
@@ -713,16 +737,16 @@ class LvlRun {
   std::string& order_;
   std::string& cls_;
   LvlCheckOutput& out_;
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;  // views into the text checked
   std::size_t next_ = 0;
   std::string failure_;
   std::string lookupMsg_;  // the equipment look-ups' message, kept from record to record
-  std::string prevKey_;    // the previous record's first 92 characters, trimmed
+  std::string_view prevKey_;  // the previous record's first 92 characters, trimmed
   std::optional<std::vector<std::string>> supportInst_;
 
   long lngLineNo = 0;
   bool blnFinding = false;
-  std::string strNextRecord;
+  std::string_view strNextRecord;
   bool blnInstSeen = false;
   bool blnRunningOpen = false;
   bool blnPredictHint = true;
