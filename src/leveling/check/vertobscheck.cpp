@@ -11,6 +11,7 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
+#include "leveling/refraction/timezones.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -284,6 +285,7 @@ VertObsCheckResult VertObsChecker::Run() {
     return result;
   }
   ValidatorTablesScope tables;
+  LoadTimeZoneTable();  // looked for afresh; a failure shows on each running that asks
   PrePass();
   strErrFileName = HgzListingName(path);
   WriteHeader();
@@ -342,6 +344,9 @@ VertObsCheckResult VertObsChecker::Run() {
 
 std::string VertObsChecker::Stamp(const std::string& path) {
   std::string out;
+  std::size_t size = 0;
+  for (std::size_t n = 1; n < strRecords.size(); ++n) size += strRecords[n].size() + 2;
+  out.reserve(size + size / 64);  // room for the stamps too
   int32_t lastStamp = -1;
   for (std::size_t n = 1; n < strRecords.size(); ++n) {
     const VertObsRecord rec(strRecords[n]);

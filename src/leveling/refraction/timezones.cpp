@@ -154,6 +154,7 @@ PlaceZone Search(const std::vector<std::string>& lines, const LineIndex& index,
 
 struct Cache {
   std::string path;
+  std::string supportFolder;  // strSupportPath when the file was read
   bool loaded = false;
   std::vector<std::string> lines;
   LineIndex index;
@@ -169,12 +170,21 @@ Cache& TheCache() {
 std::string LoadFile(Cache& cache) {
   const std::filesystem::path file =
       ResolveSupportFile(std::filesystem::path(strSupportPath), "TimeZones.dat");
-  if (file.empty()) return "File not found: TimeZones.dat";
-  if (cache.loaded && cache.path == file.string()) return {};
+  if (file.empty()) {
+    cache.loaded = false;  // asked again next time
+    return "File not found: TimeZones.dat";
+  }
+  if (cache.loaded && cache.path == file.string()) {
+    cache.supportFolder = strSupportPath;
+    return {};
+  }
   std::string bytes;
-  const std::string error = ReadWholeFile(file.string(), bytes);
-  if (!error.empty()) return error + ": TimeZones.dat";
+  if (const std::string error = ReadWholeFile(file.string(), bytes); !error.empty()) {
+    cache.loaded = false;
+    return error + ": TimeZones.dat";
+  }
   cache.path = file.string();
+  cache.supportFolder = strSupportPath;
   cache.lines = SplitLines(bytes);
   cache.index = BuildIndex(cache.lines);
   cache.places.clear();
@@ -200,10 +210,15 @@ void DetermineTimeZone(const std::string& country, const std::string& state,
                        std::string& zone2, int16_t& daylightSaving, std::string& message) {
   message.clear();
   Cache& cache = TheCache();
-  const std::string error = LoadFile(cache);
-  if (!error.empty()) {
-    message = error;
-    return;
+  // A place at a time (a check asks for every running): the table read for
+  // the support folder in use is the table of the run; LoadTimeZoneTable at
+  // the start of a command looks for the file again.
+  if (!cache.loaded || cache.supportFolder != strSupportPath) {
+    const std::string error = LoadFile(cache);
+    if (!error.empty()) {
+      message = error;
+      return;
+    }
   }
   std::string key = country;
   key += '\x01';
