@@ -277,11 +277,9 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   // The pairs of one first mark come one after the other, so the routine
   // searches once from each first mark.
   report.pairDistance = [&](std::size_t i, std::size_t j) -> float {
-    int16_t from = static_cast<int16_t>(report.marks[i].ssn);
-    int16_t to = static_cast<int16_t>(report.marks[j].ssn);
-    std::string path;
     float distance = -1.0f;
-    ShortestPath(from, to, path, distance);
+    ShortestDistance(static_cast<int16_t>(report.marks[i].ssn), static_cast<int16_t>(report.marks[j].ssn),
+                     distance);
     return distance;
   };
   report.progress = steps.progressSet;

@@ -268,6 +268,22 @@ void ResetPathTree() {
   blnPathTreeBuilt = false;
 }
 
+bool ShortestDistance(int16_t from, int16_t to, float& distance) {
+  distance = -1;
+  PathSNode* start = NodeOfSsn(from);
+  PathSNode* end = NodeOfSsn(to);
+  if (!start || !end || start == end) return false;
+  if (!blnPathTreeBuilt || g_treeStart != start) {
+    ResetPathTree();
+    RunSearch(start);
+  }
+  // A mark the search settled has its chain of tree links back to the
+  // start: each link leads to a mark settled before it.
+  if (end->NodeStatus != 1) return false;
+  distance = end->Dist;
+  return true;
+}
+
 bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance) {
   path.clear();
   distance = -1;

@@ -86,6 +86,9 @@ void ResetPathTree();
 // km. False, with `path` empty and `distance` -1, when either mark is not in
 // the network, they are the same mark, or no chain of links joins them.
 bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance);
+// The same search for its length alone (a table of distances between many
+// marks): `distance` as ShortestPath sets it, no path text made.
+bool ShortestDistance(int16_t from, int16_t to, float& distance);
 
 // The length in km that a running or crossing record stands for, with the
 // stadia factor and the rod units per metre of its equipment; the working

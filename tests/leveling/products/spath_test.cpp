@@ -212,6 +212,18 @@ TEST_F(SpathTest, TheStandingTreeAnswersLikeAFreshSearch) {
     ResetPathTree();
     ask(a);
   }
+  // The length alone gives the same answers, in turn and alone.
+  auto askLength = [](const Answer& a) {
+    SCOPED_TRACE(std::to_string(a.from) + "-" + std::to_string(a.to) + " length");
+    float km = 0;
+    EXPECT_EQ(ShortestDistance(a.from, a.to, km), a.found);
+    EXPECT_FLOAT_EQ(km, a.km);
+  };
+  for (const Answer& a : answers) askLength(a);
+  for (const Answer& a : answers) {
+    ResetPathTree();
+    askLength(a);
+  }
 }
 
 // Two equally short routes: the route found first wins.
