@@ -5,10 +5,10 @@
 // The .out holds a short run summary, the adjusted observations (12,000
 // runnings with their residuals) and then the "Adjusted Elevations" section
 // of 9,999 marks; one designation in fifty is longer than 40 characters.
-// Goal: the listing within 3x of the read.
-//
-// Writing the .bms (ReplaceFileSafely: flushed, the old one to the trash) is
-// shown apart, next to a flushed copy of a file of its size.
+// Goals: the listing and its safe write (ReplaceFileSafely: flushed, the
+// old one to the trash) within 3x of the read plus a flushed copy of a file
+// of the listing's size, and linear growth (the time per mark at 9,999 marks
+// within 1.3x of that at 2,000, with 2,400 runnings).
 //
 //   bmslisting_bench [folder] [repetitions]
 #include <algorithm>
@@ -32,21 +32,19 @@ using benchutil::ReadAll;
 
 namespace {
 
-constexpr int kMarks = 9999;
-constexpr int kRunnings = 12000;
 
-void GenerateOut(const fs::path& file) {
+void GenerateOut(const fs::path& file, int marks, int runnings) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return;
   std::fputs("LEAST-SQUARES ADJUSTMENT OF A LEVEL NETWORK\r\n\r\n", f);
   std::fprintf(f, "  Number of constrained bench marks:     2\r\n");
-  std::fprintf(f, "  Number of observations:            %5d\r\n", kRunnings);
-  std::fprintf(f, "  Number of unknowns:                %5d\r\n", kMarks - 2);
+  std::fprintf(f, "  Number of observations:            %5d\r\n", runnings);
+  std::fprintf(f, "  Number of unknowns:                %5d\r\n", marks - 2);
   std::fputs("  Standard deviation of unit weight:  0.98\r\n\r\n", f);
   std::fputs("   Adjusted Observations\r\n\r\n", f);
   std::fputs("  From   To       Observed   Adjusted  Residual  Std Res\r\n", f);
-  for (int i = 0; i < kRunnings; ++i) {
-    const int from = 1 + i % kMarks, to = 1 + (i * 7 + 1) % kMarks;
+  for (int i = 0; i < runnings; ++i) {
+    const int from = 1 + i % marks, to = 1 + (i * 7 + 1) % marks;
     const double dh = ((i * 7919) % 20000 - 10000) / 1000.0;
     const double res = ((i * 31) % 200 - 100) / 100000.0;
     std::fprintf(f, "  %04d   %04d  %9.5f  %9.5f  %8.5f  %7.2f\r\n", from, to, dh, dh + res, res,
@@ -54,7 +52,7 @@ void GenerateOut(const fs::path& file) {
   }
   std::fputs("\r\n   Adjusted Elevations\r\n\r\n", f);
   std::fputs("  Station   Elevation   Std Dev\r\n", f);
-  for (int ssn = 1; ssn <= kMarks; ++ssn) {
+  for (int ssn = 1; ssn <= marks; ++ssn) {
     // Columns 7-10 the SSN, 16-24 the elevation in metres.
     const double metres = 10 + ((ssn * 7919L) % 2000000) / 1000.0;
     std::fprintf(f, "  ADJ %04d BM  %9.3f   %7.4f\r\n", ssn, metres, (ssn % 50) / 10000.0);
@@ -62,9 +60,9 @@ void GenerateOut(const fs::path& file) {
   std::fclose(f);
 }
 
-SsnArray<std::string> Designations() {
+SsnArray<std::string> Designations(int marks) {
   SsnArray<std::string> d;
-  for (int ssn = 1; ssn <= kMarks; ++ssn) {
+  for (int ssn = 1; ssn <= marks; ++ssn) {
     // Out of SSN order, with some equal keys.
     char text[80];
     const long k = (ssn * 4099L) % 9973;
@@ -78,30 +76,29 @@ SsnArray<std::string> Designations() {
   return d;
 }
 
-}  // namespace
+struct Timing {
+  double perMark = 0;
+  bool ok = false, met = false;
+};
 
-int main(int argc, char** argv) {
-  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
-  const fs::path work = folder / "bmslisting_bench";
-  fs::create_directories(work);
-  // The replaced listings go to a trash of the bench's own.
-  ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+Timing Measure(const fs::path& work, int marks, int runnings, int reps) {
   const fs::path out = work / "BENCH.out", bms = work / "BENCH.bms", copy = work / "COPY.bms";
-  GenerateOut(out);
-  const SsnArray<std::string> designations = Designations();
+  GenerateOut(out, marks, runnings);
+  const SsnArray<std::string> designations = Designations(marks);
   ReadAll(out);
 
   std::size_t bytes = 0;
   const double readSec = BestSeconds(reps, [&] { bytes = ReadAll(out); });
   std::string listing, why;
   std::size_t skipped = 0;
+  ReplaceFileSafely(bms, "");
   const double listSec = BestSeconds(reps, [&] {
     std::string text;
     why = ReadWholeFile(out.string(), text);
     const AdjustedElevations adjusted = ReadAdjustedElevations(SplitLines(text));
     skipped = adjusted.skipped.size();
     listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
+    if (why.empty()) why = ReplaceFileSafely(bms, listing);
   });
   // The stages apart, for where the time goes.
   std::string text;
@@ -113,28 +110,50 @@ int main(int argc, char** argv) {
   const double layoutSec = BestSeconds(reps, [&] {
     listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
   });
-  ReplaceFileSafely(bms, listing);
   const double writeSec = BestSeconds(reps, [&] {
     if (why.empty()) why = ReplaceFileSafely(bms, listing);
   });
   const double copySec = BestSeconds(reps, [&] { CopyFlushed(bms, copy); });
 
-  // 6 header lines, 9,999 mark lines and a continuation line for each long
-  // designation.
+  // 6 header lines, a line for each mark and a continuation line for each
+  // long designation.
   const std::size_t lines = SplitLines(listing).size();
-  const bool ok = why.empty() && skipped == 0 && lines == 6 + kMarks + kMarks / 50;
+  Timing t;
+  t.ok = why.empty() && skipped == 0 && lines == static_cast<std::size_t>(6 + marks + marks / 50);
+  const double floor = readSec + copySec;
+  t.met = listSec <= 3 * floor;
+  t.perMark = listSec / marks;
 
   std::printf(".out: %zu bytes; .bms: %zu bytes, %zu lines\n", bytes, listing.size(), lines);
   std::printf("%-34s: %8.3f ms\n", "sequential read of the .out", readSec * 1e3);
-  std::printf("%-34s: %8.3f ms  (%.2fx the read; goal <= 3x)\n", "listing of 9,999 marks",
-              listSec * 1e3, listSec / readSec);
+  std::printf("%-34s: %8.3f ms\n", "flushed copy of the .bms", copySec * 1e3);
+  std::printf("%-34s: %8.3f ms  (%.2fx the read plus the copy; goal <= 3x: %s)\n", "listing written safely",
+              listSec * 1e3, listSec / floor, t.met ? "met" : "NOT met");
   std::printf("  %-32s: %8.3f ms\n", "the .out read whole", takeSec * 1e3);
   std::printf("  %-32s: %8.3f ms\n", "split into lines", splitSec * 1e3);
   std::printf("  %-32s: %8.3f ms\n", "adjusted elevations taken", elevSec * 1e3);
   std::printf("  %-32s: %8.3f ms\n", "laid out and sorted", layoutSec * 1e3);
-  std::printf("%-34s: %8.3f ms  (%.2fx a flushed copy of it, %.3f ms)\n",
-              "the .bms replaced safely", writeSec * 1e3, writeSec / copySec, copySec * 1e3);
-  if (!ok) std::printf("RESULT WRONG: %s\n", why.c_str());
+  std::printf("  %-32s: %8.3f ms  (%.2fx a flushed copy of it)\n", "the .bms replaced safely", writeSec * 1e3,
+              writeSec / copySec);
+  if (!t.ok) std::printf("RESULT WRONG: %s\n", why.c_str());
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const fs::path work = folder / "bmslisting_bench";
+  fs::create_directories(work);
+  // The replaced listings go to a trash of the bench's own.
+  ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+  const Timing small = Measure(work, 2000, 2400, reps);
+  const Timing large = Measure(work, 9999, 12000, reps);
+  const double growth = large.perMark / small.perMark;
+  std::printf("per mark at 9,999: %.2fx that at 2,000 (goal <= 1.3x: %s)\n", growth,
+              growth <= 1.3 ? "met" : "NOT met");
+  const bool ok = small.ok && large.ok && small.met && large.met && growth <= 1.3;
   fs::remove_all(work);
   return ok ? 0 : 1;
 }

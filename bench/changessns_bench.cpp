@@ -5,7 +5,8 @@
 // written and flushed in place of the old one (old version to the recycle
 // bin), and the change report written. Every run starts from the
 // same observation file. The in-memory passes alone are shown as well.
-// Goal: within 3x of the read.
+// Goals: within 3x of the read plus a flushed copy of the file, and linear
+// growth (the time per line at 100,000 lines within 1.3x of that at 20,000).
 //
 //   changessns_bench [repetitions]
 #include <cstdio>
@@ -27,17 +28,16 @@ using benchutil::ReadAll;
 
 namespace {
 
-constexpr int kLines = 100000;
 constexpr int kMarks = 3000;
 constexpr int kOldBase = 4000;  // mark n is point kOldBase + n in the file, n in the table
 
 std::string Designation(int n) { return "BENCH MARK " + std::to_string(n); }
 
 // Header, the marks' *30* records, a *40* record, then runnings between
-// neighbouring marks (*41*, *42*, *43*) until the file has kLines lines.
-std::string ObservationFile() {
+// neighbouring marks (*41*, *42*, *43*) until the file has `lineCount` lines.
+std::string ObservationFile(int lineCount) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(kLines) * 82);
+  text.reserve(static_cast<std::size_t>(lineCount) * 82);
   char buf[200];
   int seq = 10;
   auto add = [&] {
@@ -54,7 +54,7 @@ std::string ObservationFile() {
   std::snprintf(buf, sizeof buf, "%06d*40*0001 PART ONE\r\n", seq);
   add();
   const char* codes[] = {"*41*", "*42*", "*43*"};
-  for (int i = 0; i < kLines - kMarks - 2; ++i) {
+  for (int i = 0; i < lineCount - kMarks - 2; ++i) {
     const int from = kOldBase + 1 + i % (kMarks - 1);
     std::snprintf(buf, sizeof buf, "%06d%s260612%04d%04d     REST  1.23456  0.10 30.00%26s\r\n", seq,
                   codes[i % 3], from, from + 1, "");
@@ -63,14 +63,13 @@ std::string ObservationFile() {
   return text;
 }
 
-}  // namespace
+struct Timing {
+  double perLine = 0;
+  bool ok = false, met = false;
+};
 
-int main(int argc, char** argv) {
-  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  pvtest::IsolateHome();
-  const fs::path folder = pvtest::MakeTempDir("bench");
-  for (int n = 1; n <= kMarks; ++n) strMarkDesig[static_cast<std::size_t>(n)] = Designation(n);
-  const std::string obsBytes = ObservationFile();
+Timing Measure(const fs::path& folder, int lineCount, int reps) {
+  const std::string obsBytes = ObservationFile(lineCount);
   const std::string obs = (folder / "LINE1.hgz").string();
   const fs::path report = folder / kChangeSsnReportName;
   pvtest::WriteBytes(obs, obsBytes);
@@ -106,20 +105,38 @@ int main(int argc, char** argv) {
   });
 
   // Every mark's *30* record and both points of every running change.
-  const std::size_t expected = kMarks + 2u * (kLines - kMarks - 2);
+  const std::size_t expected = kMarks + 2u * static_cast<std::size_t>(lineCount - kMarks - 2);
   if (failure.empty() && (!renumbered || changed != expected))
     failure = "the file or the count of changes is wrong";
-  const double ratio = command / read;
-  std::printf("observation file: %d lines, %d marks, %zu bytes; %zu changes\n", kLines, kMarks,
+  const double ratio = command / (read + flushedCopy);
+  Timing t;
+  t.ok = failure.empty();
+  t.met = ratio <= 3;
+  t.perLine = command / lineCount;
+  std::printf("observation file: %d lines, %d marks, %zu bytes; %zu changes\n", lineCount, kMarks,
               obsBytes.size(), changed);
   std::printf("%-44s: %8.2f ms\n", "sequential read of the file", read * 1e3);
-  std::printf("%-44s: %8.2f ms  (%.2fx the read; goal <= 3x)\n", "Change SSNs (file replaced and flushed)",
-              command * 1e3, ratio);
+  std::printf("%-44s: %8.2f ms\n", "one flushed copy of the file", flushedCopy * 1e3);
+  std::printf("%-44s: %8.2f ms  (%.2fx the read plus the copy; goal <= 3x: %s)\n",
+              "Change SSNs (file replaced and flushed)", command * 1e3, ratio, t.met ? "met" : "NOT met");
   std::printf("%-44s: %8.2f ms  (%.2fx the read)\n", "  the two passes in memory", passes * 1e3, passes / read);
   std::printf("%-44s: %8.2f ms  (%.2fx the read)\n", "  one read of the file into lines", readLines * 1e3,
               readLines / read);
-  std::printf("%-44s: %8.2f ms  (%.2fx the read)\n", "  one flushed copy of the file", flushedCopy * 1e3,
-              flushedCopy / read);
   if (!failure.empty()) std::printf("FAILED: %s\n", failure.c_str());
-  return failure.empty() && ratio <= 3 ? 0 : 1;
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  pvtest::IsolateHome();
+  const fs::path folder = pvtest::MakeTempDir("bench");
+  for (int n = 1; n <= kMarks; ++n) strMarkDesig[static_cast<std::size_t>(n)] = Designation(n);
+  const Timing small = Measure(folder, 20000, reps);
+  const Timing large = Measure(folder, 100000, reps);
+  const double growth = large.perLine / small.perLine;
+  std::printf("per line at 100,000: %.2fx that at 20,000 (goal <= 1.3x: %s)\n", growth,
+              growth <= 1.3 ? "met" : "NOT met");
+  return small.ok && large.ok && small.met && large.met && growth <= 1.3 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
-// Checking a 100,000-line field file (.lvl), timed next to one plain
-// sequential read of the same file in the same run. Every run starts from
-// the same unmarked file.
+// Checking a 20,000-line and a 100,000-line field file (.lvl), each timed
+// next to one plain sequential read of the same file in the same run. Every
+// run starts from the same unmarked file. Goals: the 100,000 lines (6.4 MB)
+// checked within 50 ms, and linear growth (the time per line at the larger
+// size within 1.3x of the smaller's).
 //
 //   lvlcheck_bench [repetitions]
 #include <cstdio>
@@ -19,17 +21,15 @@ using benchutil::ReadAll;
 
 namespace {
 
-constexpr int kLines = 100000;
-
 // Runnings of 20 setups, each setup's foresight a little short, so every
 // fifth running also gets findings (a wrong elevation difference).
-std::string LvlFile() {
+std::string LvlFile(int lineCount) {
   std::string text =
       "A  BENCH AGENCY\r\nP L1234567 BENCH PROJECT\r\nL  BENCH LINE\r\n"
       "I 244 INST1    100 F 331 ROD1     000000 332 ROD2     000000 CM      C R 1 2\r\n"
       "C 244 INST1    0800 240615  0.010 Y  20.0 C\r\n";
   int lines = 5, running = 0;
-  while (lines < kLines) {
+  while (lines < lineCount) {
     char buf[200];
     std::snprintf(buf, sizeof buf,
                   "B ABC DEF %04d MARK %-20d  21.0 1 1 0900 240615 1 1.50 0.5 2.5 O\r\n",
@@ -64,33 +64,49 @@ int main(int argc, char** argv) {
   pvtest::WriteBytes(folder / "inst.dat", "000010*20*244INST1\r\n");
   pvtest::WriteBytes(folder / "Rods.dat", "000010*22*331ROD1\r\n000020*22*332ROD2\r\n");
 
-  const std::string bytes = LvlFile();
-  const std::string lvl = (folder / "bench.lvl").string();
-  pvtest::WriteBytes(lvl, bytes);
-  const double read = BestSeconds(reps, [&] { ReadAll(lvl); });
-  std::string msg, order, cls;
-  int32_t errors = 0, warnings = 0;
-  const double checked = BestSeconds(
-      reps,
-      [&] {
-        pvtest::WriteBytes(lvl, bytes);
-        order = "1";
-        cls = "2";
-        errors = warnings = 0;
-        msg.clear();
-      },
-      [&] { CheckLvlFile(lvl, order, cls, errors, warnings, msg); });
-  LvlCheckOutput out;
-  const double inMemory = BestSeconds(reps, [&] {
-    order = "1";
-    cls = "2";
-    out = LvlCheckOutput{};
-    CheckLvlText(bytes, order, cls, out);
-  });
-  std::printf("lvl %8ju bytes: the records alone, in memory, %8.2f ms (%.1fx the read)\n",
-              static_cast<std::uintmax_t>(bytes.size()), inMemory * 1e3, inMemory / read);
-  std::printf("lvl %8ju bytes: read %7.2f ms, check %8.2f ms (%.1fx the read), %d errors, %d warnings%s\n",
-              static_cast<std::uintmax_t>(bytes.size()), read * 1e3, checked * 1e3, checked / read,
-              errors, warnings, msg.empty() ? "" : ("  " + msg).c_str());
-  return msg.empty() && errors > 0 ? 0 : 1;
+  bool ok = true;
+  double perLine[2] = {0, 0};
+  const int sizes[2] = {20000, 100000};
+  for (int k = 0; k < 2; ++k) {
+    const std::string bytes = LvlFile(sizes[k]);
+    const std::string lvl = (folder / "bench.lvl").string();
+    pvtest::WriteBytes(lvl, bytes);
+    const double read = BestSeconds(reps, [&] { ReadAll(lvl); });
+    std::string msg, order, cls;
+    int32_t errors = 0, warnings = 0;
+    const double checked = BestSeconds(
+        reps,
+        [&] {
+          pvtest::WriteBytes(lvl, bytes);
+          order = "1";
+          cls = "2";
+          errors = warnings = 0;
+          msg.clear();
+        },
+        [&] { CheckLvlFile(lvl, order, cls, errors, warnings, msg); });
+    LvlCheckOutput out;
+    const double inMemory = BestSeconds(reps, [&] {
+      order = "1";
+      cls = "2";
+      out = LvlCheckOutput{};
+      CheckLvlText(bytes, order, cls, out);
+    });
+    perLine[k] = checked / sizes[k];
+    std::printf("lvl %8ju bytes: the records alone, in memory, %8.2f ms (%.1fx the read)\n",
+                static_cast<std::uintmax_t>(bytes.size()), inMemory * 1e3, inMemory / read);
+    std::printf("lvl %8ju bytes: read %7.2f ms, check %8.2f ms (%.1fx the read), %d errors, %d warnings%s\n",
+                static_cast<std::uintmax_t>(bytes.size()), read * 1e3, checked * 1e3, checked / read,
+                errors, warnings, msg.empty() ? "" : ("  " + msg).c_str());
+    if (k == 1) {
+      const bool met = checked <= 0.050;
+      std::printf("check of %d lines: %.2f ms (goal <= 50 ms: %s)\n", sizes[k], checked * 1e3,
+                  met ? "met" : "NOT met");
+      ok = ok && met;
+    }
+    ok = ok && msg.empty() && errors > 0;
+  }
+  const double growth = perLine[1] / perLine[0];
+  std::printf("per line at 100,000: %.2fx that at 20,000 (goal <= 1.3x: %s)\n", growth,
+              growth <= 1.3 ? "met" : "NOT met");
+  return ok && growth <= 1.3 ? 0 : 1;
 }

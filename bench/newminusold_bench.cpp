@@ -1,6 +1,7 @@
 // The new-minus-old report of 150 selected marks on an observation file of
 // 2,000 marks and 3,000 runnings, timed next to one plain read of the same
 // file in the same run. Pilvor.tmp holds every mark, so nothing is typed.
+// Goal: within 10 ms.
 //
 //   newminusold_bench [folder] [repetitions]
 #include <algorithm>
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
   std::printf("%ld lines, %zu bytes: read %.2f ms, new-minus-old %.2f ms (%.1fx the read)%s\n", lines,
               content.size(), readSec * 1e3, nmoSec * 1e3, nmoSec / readSec,
               ok ? "" : "  WRONG RESULT");
+  const bool met = nmoSec <= 0.010;
+  std::printf("new-minus-old of %d marks: %.2f ms (goal <= 10 ms: %s)\n", kSelected, nmoSec * 1e3,
+              met ? "met" : "NOT met");
   fs::remove_all(dir);
-  return ok ? 0 : 1;
+  return ok && met ? 0 : 1;
 }

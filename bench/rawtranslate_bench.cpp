@@ -1,6 +1,9 @@
-// Translating 50,000-line TDS, Topcon, Zeiss/Trimble M5 and Leica GSI raw files and a
-// 5,000-measurement digital-level XML export, each timed next to one plain
-// sequential read of the same file in the same run.
+// Translating TDS, Topcon, Zeiss/Trimble M5 and Leica GSI raw files of
+// 10,000 and 50,000 lines and digital-level XML exports of 1,000 and 5,000
+// measurements, each timed next to one plain sequential read of the same
+// file in the same run. Goals: each translator within 10 ms per MB of its
+// raw file at the larger size, and linear growth (the time per MB at the
+// larger size within 1.3x of the smaller's).
 //
 //   rawtranslate_bench [repetitions]
 #include <cstdio>
@@ -30,14 +33,12 @@ using benchutil::ReadAll;
 
 namespace {
 
-constexpr int kLines = 50000;
-
-// Runnings of 20 setups, two readings a sight, until kLines lines.
-std::string TdsFile() {
+// Runnings of 20 setups, two readings a sight, until `lineCount` lines.
+std::string TdsFile(int lineCount) {
   std::string text = "JB,NMBENCH,DT06-12-2026,TM08:15:00\r\n--01,061226,7,x,C\r\n"
                      "--02,A12345,5,R1001,R1002\r\n";
   int lines = 3, running = 0;
-  while (lines < kLines) {
+  while (lines < lineCount) {
     const std::string ssn = std::to_string(1000 + running % 8000);
     text += "SP,PN" + ssn + "\r\n--11,0815,1,21.5,21\r\n";
     text += "LB,a,x,x,RD1.23456,HD25.30\r\nLB,a,x,x,RD1.23466,HD25.30\r\n--BS to Benchmark\r\n";
@@ -56,10 +57,10 @@ std::string TdsFile() {
   return text;
 }
 
-std::string TopconFile() {
+std::string TopconFile(int lineCount) {
   std::string text = "a,1,L12345,x,x,x,123456_7,R1001,R1002,x\r\n";
   int lines = 1, running = 0;
-  while (lines < kLines) {
+  while (lines < lineCount) {
     text += "b,1,2," + std::to_string(1000 + running % 8000) + ",x,2606120815,1,215,21\r\n";
     ++lines;
     for (int s = 0; s < 20; ++s) {
@@ -83,7 +84,7 @@ std::string M5(const std::string& type, std::initializer_list<std::pair<int, std
   return line + "\r\n";
 }
 
-std::string ZeissFile() {
+std::string ZeissFile(int lineCount) {
   std::string text = M5("TO", {{22, "12.06.2026   08:15:00"}}) + M5("TO", {{22, "9999"}}) +
                      M5("TO", {{22, "007"}}) + M5("TO", {{22, "0"}}) + M5("TO", {{22, "x"}}) +
                      M5("TO", {{22, "123456"}}) + M5("TO", {{22, "10001"}}) + M5("TO", {{22, "10002"}});
@@ -93,7 +94,7 @@ std::string ZeissFile() {
                                     {73, "HD"}, {80, "24.800"}, {105, "0.00001"}});
   const std::string temp = M5("TO", {{22, "33."}, {25, "22.5"}, {31, "23.0"}});
   int lines = 8;
-  while (lines < kLines) {
+  while (lines < lineCount) {
     text += M5("TO", {{22, "Start-Line"}}) + M5("KD1", {{26, "  12"}}) + M5("TO", {{22, "08:20"}}) +
             M5("TO", {{22, "1"}}) + M5("TO", {{22, "21.5"}});
     lines += 5;
@@ -117,13 +118,13 @@ std::string GsiWord(const std::string& head, long data) {
   return head + "+" + digits + " ";
 }
 
-// Sections of 20 setups between line-end blocks, until kLines lines.
-std::string GsiFile() {
+// Sections of 20 setups between line-end blocks, until `lineCount` lines.
+std::string GsiFile(int lineCount) {
   std::string text = GsiWord("410001", 1) + GsiWord("42....", 61226) + GsiWord("43....", 7) + "\r\n" +
                      GsiWord("410001", 2) + GsiWord("42....", 123456) + GsiWord("43....", 50) +
                      GsiWord("44....", 1001) + GsiWord("45....", 1002) + "\r\n";
   int lines = 2, section = 0;
-  while (lines < kLines) {
+  while (lines < lineCount) {
     const long point = 1000 + section % 8000;
     text += GsiWord("410001", 11) + GsiWord("42....", 815) + GsiWord("43....", 1) +
             GsiWord("44....", 215) + "\r\n" + GsiWord("110001", point) + GsiWord("83...0", 0) + "\r\n";
@@ -142,16 +143,16 @@ std::string GsiFile() {
   return text;
 }
 
-// Runs of 20 setups over marks of the table and turning points, until 5,000
-// measurements.
-std::string XmlFile() {
+// Runs of 20 setups over marks of the table and turning points, until
+// `count` measurements.
+std::string XmlFile(int count) {
   std::string text = "<DLJob><DistanceUnitIndicator>Meter</DistanceUnitIndicator>\r\n";
   const auto measurement = [](const char* type, const std::string& point, const char* value) {
     return std::string("  <DLMeasurement>\r\n    <Type>") + type + "</Type>\r\n    <PointName>" + point +
            "</PointName>\r\n    <Time>2026-06-12T08:15:00</Time>\r\n    <MeasuredValue>" + value +
            "</MeasuredValue>\r\n    <Distance>25.30</Distance>\r\n  </DLMeasurement>\r\n";
   };
-  for (int measurements = 0, run = 0; measurements < 5000; ++run) {
+  for (int measurements = 0, run = 0; measurements < count; ++run) {
     const std::string from = "MARK " + std::to_string(1 + (run * 7) % 3000);
     const std::string to = "MARK " + std::to_string(1 + (run * 7 + 3) % 3000);
     text += "<DLRun><Note>Run_" + to + "</Note>\r\n";
@@ -185,29 +186,43 @@ int main(int argc, char** argv) {
   };
 
   bool ok = true;
-  const auto run = [&](const char* name, const std::string& ext, const std::string& bytes,
+  // Seconds per MB at each size; the larger size's against the goal.
+  const auto run = [&](const char* name, const std::string& ext, const std::string& smaller,
+                       const std::string& larger,
                        const std::function<void(std::string&, std::string&, std::string&, std::string&)>& translate,
                        std::uintmax_t bytesPerLvlByte = 4) {
-    std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
-                err = (folder / "bench_raw.err").string(), msg;
-    pvtest::WriteBytes(raw, bytes);
-    const double read = BestSeconds(reps, [&] { ReadAll(raw); });
-    const double translated = BestSeconds(
-        reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
-    ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
-    std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read)%s\n", name,
-                static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3,
-                translated / read, msg.empty() ? "" : ("  " + msg).c_str());
+    double perMb[2] = {0, 0};
+    const std::string* files[2] = {&smaller, &larger};
+    for (int k = 0; k < 2; ++k) {
+      const std::string& bytes = *files[k];
+      std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
+                  err = (folder / "bench_raw.err").string(), msg;
+      pvtest::WriteBytes(raw, bytes);
+      const double read = BestSeconds(reps, [&] { ReadAll(raw); });
+      const double translated = BestSeconds(
+          reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
+      ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
+      perMb[k] = translated / (static_cast<double>(bytes.size()) / 1e6);
+      std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read; %.1f ms per MB)%s\n", name,
+                  static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3, translated / read,
+                  perMb[k] * 1e3, msg.empty() ? "" : ("  " + msg).c_str());
+    }
+    const double growth = perMb[1] / perMb[0];
+    const bool fast = perMb[1] <= 0.010, linear = growth <= 1.3;
+    std::printf("%-7s %.1f ms per MB (goal <= 10: %s); per MB at the larger size %.2fx the smaller's "
+                "(goal <= 1.3x: %s)\n",
+                name, perMb[1] * 1e3, fast ? "met" : "NOT met", growth, linear ? "met" : "NOT met");
+    ok = ok && fast && linear;
   };
-  run("TDS", "raw", TdsFile(), TranslateTdsRaw);
-  run("Topcon", "lev", TopconFile(), withPrompts(TranslateTopconRaw));
-  run("Zeiss", "dat", ZeissFile(), withPrompts(TranslateZeissRaw));
-  run("GSI", "gsi", GsiFile(), withPrompts(TranslateLeicaGsi));
+  run("TDS", "raw", TdsFile(10000), TdsFile(50000), TranslateTdsRaw);
+  run("Topcon", "lev", TopconFile(10000), TopconFile(50000), withPrompts(TranslateTopconRaw));
+  run("Zeiss", "dat", ZeissFile(10000), ZeissFile(50000), withPrompts(TranslateZeissRaw));
+  run("GSI", "gsi", GsiFile(10000), GsiFile(50000), withPrompts(TranslateLeicaGsi));
   // Against a table of 3,000 marks.
   intLowSSN = 1;
   intHighSSN = 3000;
   for (int ssn = 1; ssn <= 3000; ++ssn) strMarkDesig[static_cast<std::size_t>(ssn)] = "MARK " + std::to_string(ssn);
   // An export spends about 400 bytes of tags on each setup record.
-  run("XML", "xml", XmlFile(), TranslateDigitalLevelXml, 16);
+  run("XML", "xml", XmlFile(1000), XmlFile(5000), TranslateDigitalLevelXml, 16);
   return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// The observation-file check of a 30,000-line .hgz, timed next to one plain
-// read of the same file in the same run.
+// The observation-file check of a 6,000-line and a 30,000-line .hgz, each
+// timed next to one plain read of the same file in the same run. Goals: the
+// 30,000 lines (2.3 MB) checked within 30 ms, and linear growth (the time
+// per line at the larger size within 1.3x of the smaller's).
 //
 //   vertobscheck_bench [folder] [repetitions]
 #include <algorithm>
@@ -26,9 +28,9 @@ std::string Fit(std::string r, int col, const std::string& text) {
 
 std::string Seq(long n) { return FormatNumber(static_cast<double>(n * 10), "000000"); }
 
-// One level line of 3,400 points with a running and its correction between
-// neighbours, per day a setup record: about 30,000 lines.
-std::string Generate() {
+// One level line of `points` points with a running and its correction
+// between neighbours, per day a setup record: about 9 lines a point.
+std::string Generate(int points) {
   long n = 0;
   std::string out;
   auto add = [&](const std::string& r) { out += r + "\r\n"; };
@@ -37,7 +39,6 @@ std::string Generate() {
           "1A1"));
   add(Seq(++n) + "*11*BENCH LINE");
   add(Seq(++n) + "*15*GENERATED");
-  const int points = 3400;
   for (int p = 1; p <= points; ++p) {
     const std::string spsn = FormatNumber(p, "0000");
     add(Fit(Fit(Fit(Seq(++n) + "*30*" + spsn, 15, "M " + spsn), 40, "MT   0.000MT 100.00000"), 68,
@@ -94,27 +95,44 @@ int main(int argc, char** argv) {
     rods += std::string("000010*22*317") + serial +
             "QZVLAB190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
   writeFile(dir / "Rods.dat", rods);
-  const std::string content = Generate();
-  auto restore = [&] {
-    std::FILE* f = std::fopen(hgz.c_str(), "wb");
-    if (f) {
-      std::fwrite(content.data(), 1, content.size(), f);
-      std::fclose(f);
+  bool allOk = true;
+  double perLine[2] = {0, 0};
+  const int sizes[2] = {680, 3400};
+  for (int k = 0; k < 2; ++k) {
+    const std::string content = Generate(sizes[k]);
+    auto restore = [&] {
+      std::FILE* f = std::fopen(hgz.c_str(), "wb");
+      if (f) {
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+      }
+    };
+    restore();
+    long lines = static_cast<long>(std::count(content.begin(), content.end(), '\n'));
+    const double readSec = benchutil::BestSeconds(reps, [&] { benchutil::ReadAll(hgz); });
+    VertObsCheckResult r;
+    const double checkSec = benchutil::BestSeconds(reps, restore, [&] {
+      strVertObsFileName = hgz.string();
+      r = CheckVertObsFile(VertObsCheckOptions{});
+    });
+    const bool ok = r.lngErrNumber == kCheckOk && r.lngErrors == 0 && r.stamped;
+    std::printf("%ld lines, %zu bytes: read %.2f ms, check %.2f ms (%.1fx the read; %d errors, %d warnings)%s\n",
+                lines, content.size(), readSec * 1e3, checkSec * 1e3, checkSec / readSec, r.lngErrors,
+                r.lngWarnings, ok ? "" : "  WRONG RESULT");
+    perLine[k] = checkSec / static_cast<double>(lines);
+    if (k == 1) {
+      const bool met = checkSec <= 0.030;
+      std::printf("check of %ld lines: %.2f ms (goal <= 30 ms: %s)\n", lines, checkSec * 1e3,
+                  met ? "met" : "NOT met");
+      allOk = allOk && met;
     }
-  };
-  restore();
-  long lines = static_cast<long>(std::count(content.begin(), content.end(), '\n'));
-  const double readSec = benchutil::BestSeconds(reps, [&] { benchutil::ReadAll(hgz); });
-  VertObsCheckResult r;
-  const double checkSec = benchutil::BestSeconds(reps, restore, [&] {
-    strVertObsFileName = hgz.string();
-    r = CheckVertObsFile(VertObsCheckOptions{});
-  });
-  const bool ok = r.lngErrNumber == kCheckOk && r.lngErrors == 0 && r.stamped;
-  std::printf("%ld lines, %zu bytes: read %.2f ms, check %.2f ms (%.1fx the read; %d errors, %d warnings)%s\n",
-              lines, content.size(), readSec * 1e3, checkSec * 1e3, checkSec / readSec, r.lngErrors,
-              r.lngWarnings, ok ? "" : "  WRONG RESULT");
-  if (!ok && std::getenv("PV_BENCH_KEEP")) return 1;
+    if (!ok && std::getenv("PV_BENCH_KEEP")) return 1;
+    allOk = allOk && ok;
+  }
+  const double growth = perLine[1] / perLine[0];
+  std::printf("per line at 30,000 lines: %.2fx that at 6,000 (goal <= 1.3x: %s)\n", growth,
+              growth <= 1.3 ? "met" : "NOT met");
+  const bool ok = allOk && growth <= 1.3;
   fs::remove_all(dir);
   return ok ? 0 : 1;
 }
