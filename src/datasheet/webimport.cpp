@@ -11,6 +11,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/stagedproject.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -173,7 +174,17 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
 
+  // The records go into the project as one change: staged in memory, then
+  // written with one flushed write (after a failure or a kill the project is
+  // as it was). An SSN past 9999 ends the run; what was staged before it
+  // is still written.
+  StagedProject project;
+  if (std::string why = project.Open(strDesFileName); !why.empty()) {
+    out.writeError = why;
+    return out;
+  }
   int value = 1;
+  int staged = 0;
   for (int k = 1; k <= count; ++k) {
     const int ssn = startSsn + k - 1;
     ClearDescRecord();
@@ -189,11 +200,17 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       CurDesc.Condition = " ";
     }
     int16_t newSlot = 0;
-    WriteDescRecord(strDesFileName, ssn, newSlot, out.writeError);
-    if (!out.writeError.empty()) return out;
-    ++out.written;
+    project.WriteDescRecord(ssn, newSlot, out.writeError);
+    if (!out.writeError.empty()) break;
+    ++staged;
     if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
   }
+  if (std::string why = project.Commit(); !why.empty()) {
+    out.writeError = why;
+    return out;
+  }
+  out.written = staged;
+  if (!out.writeError.empty()) return out;
   IndexDesFile(strDesFileName, out.writeError);
   return out;
 }

@@ -14,8 +14,9 @@
 //    put to the caller (`confirmReplace`) before anything is written.
 //  - SSNs read from load and restart files are range-checked (1-9999)
 //    before they index anything.
-//  - Records are written one by one through WriteDescRecord (each either
-//    old or new after any failure); what was written before a failure stays.
+//  - The records of an import go into the project as one change
+//    (StagedProject): after a failed write or a kill the project is as it
+//    was. An SSN past 9999 ends the run; the marks before it are written.
 //  - Nothing here shows a window: outcomes come back as texts and counts.
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/oldtext.h"
 #include "store/projectfile.h"
@@ -140,6 +141,9 @@ void StagedProject::WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& 
 std::string StagedProject::Commit() {
   std::vector<long> inPlace;
   std::string appended;
+  // The new records go to the file in one piece, built in one allocation.
+  const auto firstNew = staged_.upper_bound(fileRecords_);
+  appended.reserve(static_cast<std::size_t>(std::distance(firstNew, staged_.end())) * kDescRecordLength);
   for (const auto& [recNo, rec] : staged_) {
     if (recNo <= fileRecords_) inPlace.push_back(recNo);
     else appended.append(RecordBytes(rec));

@@ -12,6 +12,7 @@
 #include "datasheettestdata.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
+#include "support/faultwalk.h"
 #include "webfixture.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +233,39 @@ TEST_F(WebImportTest, NoDataAndFailedDownloads) {
   WebImportOutcome out = ImportDatasheets({"AB1234"}, {}, 1);
   EXPECT_FALSE(out.downloadError.empty());
   EXPECT_TRUE(OnDisk() == before);
+}
+
+// The records of an import are one change: a failed file call at any step
+// leaves the project as it was (and its SSN index), never a part of the
+// import; a success leaves every record.
+TEST_F(WebImportTest, AFailedWriteLeavesTheProjectAsItWas) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = Reply({ImportSheet("AB0001", "A"), ImportSheet("AB0002", "B"), ImportSheet("AB0003", "C")})}});
+  Start();
+  const std::vector<std::string> old = {ImportRecord("0001", "ONE"), ImportRecord("0002", "TWO")};
+  Project(old);
+  const std::string before = OnDisk();
+  // SSN 2 is replaced, 3 and 4 are appended.
+  ASSERT_EQ(ImportDatasheets({"AB0001", "AB0002", "AB0003"}, {}, 2).writeError, "");
+  const std::string complete = OnDisk();
+  ASSERT_EQ(complete.size(), 5 * kDescRecordLength);
+  const long walked = pvtest::WalkFileFaults(
+      [&] { Project(old); },
+      [&] {
+        const WebImportOutcome out = ImportDatasheets({"AB0001", "AB0002", "AB0003"}, {}, 2);
+        return out.downloadError.empty() && out.writeError.empty();
+      },
+      [&](const pvtest::FaultStep& step) {
+        const std::string now = OnDisk();
+        if (now == complete) return;
+        EXPECT_TRUE(now == before) << step.where() << ": a part of the import was written";
+        EXPECT_FALSE(step.succeeded) << step.where();
+        if (now == before) {
+          EXPECT_EQ(intSSNIndex[3], 0) << step.where();
+          EXPECT_FALSE(fs::exists(dir / ".p.des.undo")) << step.where();
+        }
+      });
+  EXPECT_GT(walked, 3);
 }
 
 // --- Load and restart files ---------------------------------------------------------------
