@@ -2,8 +2,7 @@
 // characters with CR LF, a form feed now and then), as the print command
 // runs it: the file mapped, then ComposeTextPages over its bytes. Timed next
 // to one plain sequential read of the same file in the same run; the file is
-// in the page cache for every timing. No speed goal is set: the ratio is
-// reported.
+// in the page cache for every timing. Goal: the pages within 200 ms.
 //
 //   textpages_bench [folder] [repetitions]
 #include <algorithm>
@@ -78,8 +77,9 @@ int main(int argc, char** argv) {
 
   std::printf("file: %zu bytes, %ld lines, %zu pages\n", bytes, lines, pages);
   std::printf("%-30s: %8.1f ms\n", "sequential read", readSec * 1e3);
-  std::printf("%-30s: %8.1f ms  (%.2fx the read; no goal set)\n", "map and compose the pages",
-              composeSec * 1e3, composeSec / readSec);
+  const bool met = composeSec <= 0.200;
+  std::printf("%-30s: %8.1f ms  (%.2fx the read; goal <= 200 ms: %s)\n", "map and compose the pages",
+              composeSec * 1e3, composeSec / readSec, met ? "met" : "NOT met");
   if (!ok) std::printf("RESULT WRONG\n");
   fs::remove(file);
   return ok ? 0 : 1;

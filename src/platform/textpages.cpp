@@ -20,16 +20,18 @@ TextPageLayout ChooseTextPageLayout(std::size_t w) {
 
 namespace {
 
-std::vector<std::string_view> SplitAtCrLf(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls visit(line) for every line of `text` split at CR LF (a text ending
+// in CR LF gives a last, empty line).
+template <class Visit>
+void ForEachCrLfLine(std::string_view text, Visit&& visit) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find("\r\n", start);
     if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
+      visit(text.substr(start));
+      return;
     }
-    lines.push_back(text.substr(start, end - start));
+    visit(text.substr(start, end - start));
     start = end + 2;
   }
 }
@@ -37,18 +39,26 @@ std::vector<std::string_view> SplitAtCrLf(std::string_view text) {
 }  // namespace
 
 ComposedPages ComposeTextPages(std::string_view fileText, const std::string& heading) {
-  const std::vector<std::string_view> lines = SplitAtCrLf(fileText);
-  std::size_t w = 0;
-  for (std::string_view l : lines) w = std::max(w, l.size());
+  // One pass for the longest line and the number of lines, a second one
+  // for the pages; each text line is made once, at its final size.
+  std::size_t w = 0, lineCount = 0;
+  ForEachCrLfLine(fileText, [&](std::string_view l) {
+    w = std::max(w, l.size());
+    ++lineCount;
+  });
 
   ComposedPages out;
   out.layout = ChooseTextPageLayout(w);
   const int g = out.layout.linesPerPage;
-  const std::string margin(static_cast<std::size_t>(out.layout.leftColumn - 1), ' ');
+  const std::size_t marginLength = static_cast<std::size_t>(out.layout.leftColumn - 1);
+  const std::size_t textLines = static_cast<std::size_t>(g > 7 ? g - 7 : 1);
+  out.pages.reserve(lineCount / textLines + 2);
 
   std::vector<std::string> page;
   auto startPage = [&] {
-    page.assign(5, std::string());
+    page.clear();
+    page.reserve(static_cast<std::size_t>(g));
+    page.resize(5);
   };
   auto endPageWithFooter = [&] {
     page.emplace_back();
@@ -62,21 +72,28 @@ ComposedPages ComposeTextPages(std::string_view fileText, const std::string& hea
     page.resize(static_cast<std::size_t>(g));
     out.pages.push_back(std::move(page));
   };
+  auto marginAnd = [&](std::string_view text) {
+    std::string line;
+    line.reserve(marginLength + text.size());
+    line.append(marginLength, ' ');
+    line.append(text);
+    return line;
+  };
 
   startPage();
-  page[1] = margin + heading;
-  for (std::string_view line : lines) {
+  page[1] = marginAnd(heading);
+  ForEachCrLfLine(fileText, [&](std::string_view line) {
     if (!line.empty() && line[0] == '\f') {
       endPageBare();
       startPage();
-      continue;
+      return;
     }
-    page.push_back(margin + std::string(line));
+    page.push_back(marginAnd(line));
     if (static_cast<int>(page.size()) >= g - 2) {
       endPageWithFooter();
       startPage();
     }
-  }
+  });
   while (static_cast<int>(page.size()) < g - 2) page.emplace_back();
   endPageWithFooter();
   return out;
