@@ -59,6 +59,15 @@ inline void CopyFlushed(const std::filesystem::path& from, const std::filesystem
   }
 }
 
+// Puts a generated file on disk, so that a command timed after it does not
+// pay for the generator's writes when it flushes its own.
+inline void FlushToDisk(const std::filesystem::path& file) {
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    ::fsync(fileno(f));
+    std::fclose(f);
+  }
+}
+
 template <class F>
 double BestSeconds(int reps, F&& f) {
   return BestSeconds(reps, [] {}, f);

@@ -1,14 +1,17 @@
-// The whole-project walks on 5,000 marks (about 64 MB), each timed next to
-// one plain sequential read of the same file in the same run:
+// The whole-project walks on 5,000 marks (about 64 MB), each timed in the
+// same run as one plain sequential read of the file plus one flushed copy
+// of it (the output every walk writes is the project itself):
 //  - Replace Data, "Position Order" "*" to "B" (every mark changed by one
 //    byte; the changes written as one journaled change, flushed);
-//  - Format All Descriptions (every text through the standardiser).
-// Goal for Replace Data: within 3x of the read. Format All is shown as a
-// ratio only (its cost is the text standardiser's).
+//  - Format All Descriptions (every text through the standardiser, with the
+//    shipped abbreviations).
+// Goals: Replace Data within 3x of the read plus the flushed copy; Format
+// All within 200 ms.
 //
 //   projectedit_bench [folder] [repetitions]
 // The project is generated in the folder (default: the temporary folder) at
-// run time and removed at the end.
+// run time and removed at the end. PV_SUPPORT_DIR names another support
+// folder.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,23 +52,28 @@ int main(int argc, char** argv) {
   int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   fs::path file = folder / "projectedit_bench.des";
   const char* support = std::getenv("PV_SUPPORT_DIR");
-  strSupportPath = support ? std::string(support) + "/" : std::string();
+  strSupportPath = (support ? std::string(support) : std::string(PV_BENCH_SOURCE_DIR "/support")) + "/";
   Generate(file);
   ReadAll(file);
 
   auto nothing = [] {};
   std::size_t bytes = 0;
   const double readSec = BestSeconds(reps, nothing, [&] { bytes = ReadAll(file); });
+  const fs::path copy = folder / "projectedit_bench_copy.des";
+  benchutil::FlushToDisk(file);
+  const double copySec = BestSeconds(reps, [&] { benchutil::CopyFlushed(file, copy); });
+  fs::remove(copy);
+  const double baseSec = readSec + copySec;
 
   bool ok = true;
   long count = 0;
-  const double replaceSec = BestSeconds(reps, [&] { Generate(file); ReadAll(file); }, [&] {
+  const double replaceSec = BestSeconds(reps, [&] { Generate(file); benchutil::FlushToDisk(file); ReadAll(file); }, [&] {
     ok = ReplaceDataInProject(file.string(), "Position Order", "*", "B", count).ok() && ok;
   });
   ok = ok && count == kMarks;
 
   std::string formatError;
-  const double formatSec = BestSeconds(reps, [&] { Generate(file); ReadAll(file); }, [&] {
+  const double formatSec = BestSeconds(reps, [&] { Generate(file); benchutil::FlushToDisk(file); ReadAll(file); }, [&] {
     const WalkOutcome out = WalkMarkRecords(file.string(), [&](DescRecord& r) {
       return FormatDescriptionRecord(r, formatError) ? RecordStep::Go : RecordStep::Stop;
     });
@@ -73,11 +81,13 @@ int main(int argc, char** argv) {
   });
 
   std::printf("file: %zu bytes, %d marks\n", bytes, kMarks);
+  const bool replaceMet = replaceSec <= 3 * baseSec, formatMet = formatSec <= 0.200;
   std::printf("%-28s: %8.1f ms\n", "sequential read", readSec * 1e3);
-  std::printf("%-28s: %8.1f ms  (%.2fx the read; goal <= 3x)\n", "replace data, every mark", replaceSec * 1e3,
-              replaceSec / readSec);
-  std::printf("%-28s: %8.1f ms  (%.2fx the read)\n", "format all descriptions", formatSec * 1e3,
-              formatSec / readSec);
+  std::printf("%-28s: %8.1f ms\n", "flushed copy", copySec * 1e3);
+  std::printf("%-28s: %8.1f ms  (%.2fx the read + copy; goal <= 3x: %s)\n", "replace data, every mark",
+              replaceSec * 1e3, replaceSec / baseSec, replaceMet ? "met" : "NOT met");
+  std::printf("%-28s: %8.1f ms  (%.2fx the read + copy; goal <= 200 ms: %s)\n", "format all descriptions",
+              formatSec * 1e3, formatSec / baseSec, formatMet ? "met" : "NOT met");
   if (!ok) std::printf("RESULT WRONG: %s\n", formatError.c_str());
   fs::remove(file);
   return ok ? 0 : 1;

@@ -177,15 +177,19 @@ std::vector<ListRow> RenumberRowsOf(const std::string& path, std::string& failur
     return rows;
   }
   rows.reserve(static_cast<std::size_t>(std::max(0L, count - 1)));
-  std::string buf(kDescRecordLength, ' ');
-  DescRecord rec;
-  for (long r = 2; r <= count; ++r) {
-    if (!file.readNext(buf.data())) {
+  // The marks are read a block of records at a time.
+  constexpr long kBlock = 64;
+  std::vector<DescRecord> block(static_cast<std::size_t>(kBlock));
+  for (long first = 2; first <= count; first += kBlock) {
+    const long n = std::min(kBlock, count - first + 1);
+    if (!file.readRecords(block.data(), n)) {
       failure = file.error();
       return rows;
     }
-    SetRecordBytes(rec, buf);
-    rows.push_back({std::to_string(r), TrimBlanks(rec.Designation.str()), rec.SSN.str(), ""});
+    for (long j = 0; j < n; ++j) {
+      const DescRecord& rec = block[static_cast<std::size_t>(j)];
+      rows.push_back({std::to_string(first + j), rec.Designation.trimmed(), rec.SSN.str(), ""});
+    }
   }
   if (!file.close()) failure = file.error();
   return rows;

@@ -1,11 +1,14 @@
 #include "projectedit/renumber.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/oldtext.h"
 #include "projectedit/projectwalk.h"
 #include "store/maintenance.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 
 std::string RenumberIndividually(const std::string& path, const std::vector<RenumberRow>& rows,
                                  long& count) {
@@ -27,26 +30,37 @@ std::string RenumberIndividually(const std::string& path, const std::vector<Renu
   }
   if (newOf.empty()) return {};
 
-  // The SSNs the other marks keep, and the records of the renumbered ones.
-  std::map<long, DescRecord> changed;
+  if (std::string why = desio::WhyNotWritable(path); !why.empty()) return why;
+  // The SSNs the other marks keep: one plain read of the marks, block by block.
   std::string clash;
-  long recNo = 1;
-  WalkOutcome scan = WalkMarkRecords(path, [&](DescRecord& rec) {
-    ++recNo;
-    if (auto it = newOf.find(recNo); it != newOf.end()) {
-      DescRecord moved = rec;
-      moved.SSN = FormatNumber(it->second, "0000");
-      changed[recNo] = moved;
-      return RecordStep::Go;
+  {
+    desio::RecordFile in;
+    if (!in.open(path, "rb", kDescRecordLength)) return in.error();
+    constexpr long kBlock = 64;
+    std::vector<DescRecord> block(static_cast<std::size_t>(kBlock));
+    for (long first = 2; first <= records && clash.empty(); first += kBlock) {
+      const long n = std::min(kBlock, records - first + 1);
+      if (!in.seek(first) || !in.readRecords(block.data(), n)) return in.error();
+      for (long j = 0; j < n && clash.empty(); ++j) {
+        if (newOf.count(first + j)) continue;
+        const int kept = RecordSsn(block[static_cast<std::size_t>(j)]);
+        if (kept > 0 && given.count(kept))
+          clash = "SSN " + FormatNumber(kept, "0000") + " is already used by another mark!";
+      }
     }
-    const int kept = RecordSsn(rec);
-    if (kept > 0 && given.count(kept) && clash.empty())
-      clash = "SSN " + FormatNumber(kept, "0000") + " is already used by another mark!";
-    return RecordStep::Go;
-  });
-  if (!scan.ok()) return scan.failure;
+  }
   if (!clash.empty()) return clash;
-  failure = WriteMarkRecords(path, changed);
-  if (failure.empty()) count = static_cast<long>(changed.size());
+
+  // Then the new SSNs, as one journaled change of the renumbered records.
+  std::vector<long> recNos;
+  recNos.reserve(newOf.size());
+  for (const auto& [recNo, ssn] : newOf) recNos.push_back(recNo);
+  failure = desio::ChangeRecordsInPlace(path, kDescRecordLength, recNos, [&](long recNo, char* bytes) {
+    DescRecord moved;
+    std::memcpy(&moved, bytes, kDescRecordLength);
+    moved.SSN = FormatNumber(newOf.at(recNo), "0000");
+    std::memcpy(bytes, &moved, kDescRecordLength);
+  });
+  if (failure.empty()) count = static_cast<long>(recNos.size());
   return failure;
 }

@@ -155,7 +155,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   };
   std::vector<Stretch> stretches;
   std::string fresh;
-  std::vector<char> old(recordLength), now(recordLength);
+  std::vector<char> now(recordLength);
   const std::string undoPath = UndoFilePath(path);
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -166,6 +166,8 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   }
   bool kept = true;
   int err = 0;
+  // The undo blocks are written a megabyte or so at a time.
+  constexpr std::size_t kJournalChunk = std::size_t{1} << 20;
   std::string block;
   // Runs of consecutive records are read a batch at a time.
   constexpr std::size_t kBatch = 64;
@@ -193,17 +195,15 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       batchFirst = recNo;
       batchCount = static_cast<long>(static_cast<std::size_t>(got) / recordLength);
     }
-    std::memcpy(old.data(), batch.data() + static_cast<std::size_t>(recNo - batchFirst) * recordLength,
-                recordLength);
-    now = old;
+    const char* old = batch.data() + static_cast<std::size_t>(recNo - batchFirst) * recordLength;
+    std::memcpy(now.data(), old, recordLength);
     change(recNo, now.data());
-    block.clear();
     for (std::size_t i = 0; i < recordLength;) {
       if (old[i] == now[i]) {
         // Runs of unchanged bytes are skipped a block at a time.
         constexpr std::size_t kRun = 64;
         ++i;
-        while (i + kRun <= recordLength && std::memcmp(old.data() + i, now.data() + i, kRun) == 0) i += kRun;
+        while (i + kRun <= recordLength && std::memcmp(old + i, now.data() + i, kRun) == 0) i += kRun;
         continue;
       }
       std::size_t end = i + 1, same = 0;
@@ -217,17 +217,25 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
       }
       const std::size_t count = end - i;
       block += UndoLine(base + static_cast<off_t>(i), st.st_size, count);
-      block.append(old.data() + i, count);
+      block.append(old + i, count);
       stretches.push_back({base + static_cast<off_t>(i), fresh.size(), count});
       fresh.append(now.data() + i, count);
       i = end;
     }
     errno = 0;
-    if (!block.empty() && !fileio::Write(journal, block.data(), block.size())) {
-      kept = false;
-      err = errno ? errno : EIO;
-      break;
+    if (block.size() >= kJournalChunk) {
+      if (!fileio::Write(journal, block.data(), block.size())) {
+        kept = false;
+        err = errno ? errno : EIO;
+        break;
+      }
+      block.clear();
     }
+  }
+  errno = 0;
+  if (kept && !block.empty() && !fileio::Write(journal, block.data(), block.size())) {
+    kept = false;
+    err = errno ? errno : EIO;
   }
   // Appended records: the undo block keeps the old length (and the bytes of
   // a partial last record they overwrite).
