@@ -3,8 +3,8 @@
 //  - DOS to Unix of a 50 MB D-file (NUL record ends, CR LF inside the text)
 //    against one flushed copy of that file;
 //  - the problem-character scan of a 100 MB text against one sequential
-//    read of it.
-// Goals: the conversion within 2x its copy, the scan within 3x its read.
+//    read of it plus one flushed copy of the report it writes.
+// Goals: each within 2x of its plain file work.
 //
 //   lineconvert_bench [folder] [repetitions]
 #include <cstdio>
@@ -86,14 +86,20 @@ int main(int argc, char** argv) {
   const double scanSec = benchutil::BestSeconds(reps, [&] {
     ok = ok && FindProblemCharacters(text.string(), report.string(), [](long long) {}).empty();
   });
+  const fs::path reportCopy = folder / "lc_bench-rpt-copy.txt";
+  const double reportSec = benchutil::BestSeconds(reps, [&] { benchutil::CopyFlushed(report, reportCopy); });
   fs::remove(text);
   fs::remove(report);
+  fs::remove(reportCopy);
+  const bool convertMet = convertSec <= 2 * copySec, scanMet = scanSec <= 2 * (readSec + reportSec);
 
   std::printf("flushed copy of a 50 MB D-file : %8.1f ms\n", copySec * 1e3);
-  std::printf("DOS to Unix of that D-file     : %8.1f ms  (%.2fx the copy; goal 2x)\n", convertSec * 1e3,
-              convertSec / copySec);
+  std::printf("DOS to Unix of that D-file     : %8.1f ms  (%.2fx the copy; goal <= 2x: %s)\n", convertSec * 1e3,
+              convertSec / copySec, convertMet ? "met" : "NOT met");
   std::printf("sequential read of 100 MB text : %8.1f ms\n", readSec * 1e3);
-  std::printf("problem-character scan of it   : %8.1f ms  (%.2fx the read; goal 3x)%s\n", scanSec * 1e3,
-              scanSec / readSec, ok ? "" : "  WRONG RESULT");
+  std::printf("flushed copy of its report     : %8.1f ms\n", reportSec * 1e3);
+  std::printf("problem-character scan of it   : %8.1f ms  (%.2fx the read + report copy; goal <= 2x: %s)%s\n",
+              scanSec * 1e3, scanSec / (readSec + reportSec), scanMet ? "met" : "NOT met",
+              ok ? "" : "  WRONG RESULT");
   return ok ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "benchproject.h"
 #include "benchutil.h"
@@ -80,6 +81,16 @@ int main(int argc, char** argv) {
     ok = ok && out.ok() && !out.stopped;
   });
 
+  // The standardiser alone, on the same 5,000 records in memory.
+  std::vector<DescRecord> records;
+  WalkMarkRecords(file.string(), [&](DescRecord& r) {
+    records.push_back(r);
+    return RecordStep::Go;
+  });
+  const double textSec = BestSeconds(reps, [&] {
+    for (DescRecord r : records) ok = FormatDescriptionRecord(r, formatError) && ok;
+  });
+
   std::printf("file: %zu bytes, %d marks\n", bytes, kMarks);
   const bool replaceMet = replaceSec <= 3 * baseSec, formatMet = formatSec <= 0.200;
   std::printf("%-28s: %8.1f ms\n", "sequential read", readSec * 1e3);
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
               replaceSec * 1e3, replaceSec / baseSec, replaceMet ? "met" : "NOT met");
   std::printf("%-28s: %8.1f ms  (%.2fx the read + copy; goal <= 200 ms: %s)\n", "format all descriptions",
               formatSec * 1e3, formatSec / baseSec, formatMet ? "met" : "NOT met");
+  std::printf("%-28s: %8.1f ms  (in memory, no file work)\n", "  of which the standardiser", textSec * 1e3);
   if (!ok) std::printf("RESULT WRONG: %s\n", formatError.c_str());
   fs::remove(file);
   return ok ? 0 : 1;

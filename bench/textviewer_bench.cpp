@@ -2,7 +2,9 @@
 // the end of a 10 MB listing, timed against the same click in a 100-line
 // text, both in the real window (offscreen). Each pick sets the caret,
 // clicks, converts the caret to a byte offset, finds the line and selects it.
-// Goal: the pick in the 10 MB listing within 10x of the pick in 100 lines.
+// Goals: the pick in the 10 MB listing within 10x of the pick in 100 lines;
+// loading the 10 MB listing into the window (SetText, best of three) within
+// 150 ms.
 //
 //   textviewer_bench [repetitions]
 #include <QApplication>
@@ -69,18 +71,18 @@ int main(int argc, char** argv) {
   const std::string small = Listing(100);
   const std::string big = Listing(10L * 1024 * 1024 / 100 + 1);
 
-  const auto t0 = std::chrono::steady_clock::now();
-  w.SetText(big);
-  const double loadSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double loadSec = BestSeconds(3, [&] { w.SetText(small); }, [&] { w.SetText(big); });
 
   const PickTimes smallPick = TimePick(w, small, reps);
   const PickTimes bigPick = TimePick(w, big, reps);
   const double ratio = bigPick.seconds / smallPick.seconds;
-  std::printf("listing: %zu bytes, %zu lines; loading it into the window: %.0f ms\n", big.size(),
-              big.size() / 100, loadSec * 1e3);
+  const bool loadMet = loadSec <= 0.150, pickMet = ratio <= 10;
+  std::printf("listing: %zu bytes, %zu lines\n", big.size(), big.size() / 100);
+  std::printf("%-34s: %8.1f ms  (goal <= 150 ms: %s)\n", "loading it into the window", loadSec * 1e3,
+              loadMet ? "met" : "NOT met");
   std::printf("%-34s: %8.1f us\n", "pick in 100 lines", smallPick.seconds * 1e6);
-  std::printf("%-34s: %8.1f us  (%.2fx; goal <= 10x)\n", "pick near the end of 10 MB",
-              bigPick.seconds * 1e6, ratio);
+  std::printf("%-34s: %8.1f us  (%.2fx; goal <= 10x: %s)\n", "pick near the end of 10 MB",
+              bigPick.seconds * 1e6, ratio, pickMet ? "met" : "NOT met");
   if (!smallPick.right || !bigPick.right) std::printf("RESULT WRONG: the picked line differs\n");
-  return smallPick.right && bigPick.right && ratio <= 10 ? 0 : 1;
+  return smallPick.right && bigPick.right && pickMet && loadMet ? 0 : 1;
 }

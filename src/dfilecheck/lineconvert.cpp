@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -94,17 +95,32 @@ std::string ConvertStream(const std::string& path, StreamTo to, const ConvertPro
     }
     if (n == 0) break;
     char* o = conv.data();
-    for (const char *p = buf.data(), *end = p + n; p != end; ++p) {
-      const char c = *p;
-      if (c == '\r') {
+    if (to == StreamTo::Unix) {
+      // The runs between CRs are copied whole.
+      const char* p = buf.data();
+      const char* const end = p + n;
+      while (p != end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        const char* stop = cr ? cr : end;
+        std::memcpy(o, p, static_cast<std::size_t>(stop - p));
+        o += stop - p;
+        if (!cr) break;
         changed = true;
-        continue;
+        p = cr + 1;
       }
-      if (c == '\n' && to == StreamTo::Dos) {
-        changed = true;
-        *o++ = '\r';
+    } else {
+      for (const char *p = buf.data(), *end = p + n; p != end; ++p) {
+        const char c = *p;
+        if (c == '\r') {
+          changed = true;
+          continue;
+        }
+        if (c == '\n') {
+          changed = true;
+          *o++ = '\r';
+        }
+        *o++ = c;
       }
-      *o++ = c;
     }
     if (!fileio::Write(out, conv.data(), static_cast<std::size_t>(o - conv.data()))) {
       why = desio::ErrorDescription(errno);

@@ -176,26 +176,29 @@ bool IsLineBreak(QChar c) {
 }  // namespace
 
 QString ShowEditFragment(std::string_view bytes, bool crlf) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
+  // Every byte gives at most one character: the characters are written
+  // straight into a string of the bytes' length, cut to size at the end.
   const std::size_t n = bytes.size();
+  QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+  QChar* o = out.data();
   for (std::size_t i = 0; i < n; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (crlf && b == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
-      out += u'\n';
+      *o++ = u'\n';
       ++i;
     } else if (!crlf && b == '\n') {
-      out += u'\n';
+      *o++ = u'\n';
     } else if (b == kFormFeed) {
-      out += QChar(QChar::LineSeparator);
+      *o++ = QChar(QChar::LineSeparator);
     } else if (NeedsStandIn(b)) {
-      out += StandIn(b);
+      *o++ = StandIn(b);
     } else if (b < 0x80) {
-      out += QChar(static_cast<char16_t>(b));
+      *o++ = QChar(static_cast<char16_t>(b));
     } else {
-      out += QChar(static_cast<char16_t>(Cp1252ToUnicode(b)));
+      *o++ = QChar(static_cast<char16_t>(Cp1252ToUnicode(b)));
     }
   }
+  out.truncate(static_cast<qsizetype>(o - out.constData()));
   return out;
 }
 
