@@ -523,12 +523,31 @@ class MainWindowTest : public QObject {
     strVertObsFileName = "/earlier/open.hgz";
     strAbsFileName = "/earlier/open.abs";
     w.setWindowTitle("Lumbrate     /earlier/open.hgz");
+    // The mark table of the file open before, which New clears.
+    strMarkDesig[12] = "BM 12";
+    strMarkPid[12] = "AB1234";
+    strMarkPos[12] = "3845300770000";
+    strMarkElev[12] = "12.345";
+    dtmMarkYearSet[12] = 20000;
+    blnMarkHasPubElev[12] = true;
+    blnMarkNotFound[13] = true;
+    strMarkStability[12] = "B";
+    strProjTitle = "EARLIER LINE";
     SetReplaceFailHook([](std::string_view step) {
       return step == "write" ? std::string("Read-only file system") : std::string();
     });
     script->textAnswers = {path, "\x18"};
     w.mnuFileNewHgz_Click();
     SetReplaceFailHook({});
+    QCOMPARE(Q(strMarkDesig[12]), QString("BM 12"));
+    QCOMPARE(Q(strMarkPid[12]), QString("AB1234"));
+    QCOMPARE(Q(strMarkPos[12]), QString("3845300770000"));
+    QCOMPARE(Q(strMarkElev[12]), QString("12.345"));
+    QCOMPARE(dtmMarkYearSet[12], 20000.0);
+    QVERIFY(blnMarkHasPubElev[12]);
+    QVERIFY(blnMarkNotFound[13]);
+    QCOMPARE(Q(strMarkStability[12]), QString("B"));
+    QCOMPARE(Q(strProjTitle), QString("EARLIER LINE"));
     QVERIFY(!fs::exists(path));
     QCOMPARE(Q(script->messages().back()),
              Q("Unable to write " + path + ": Read-only file system\r\nUnable to write to " + path +

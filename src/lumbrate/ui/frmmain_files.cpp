@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "dfilecheck/lineconvert.h"
@@ -49,6 +50,53 @@ std::string WithoutBinLine(std::string why) {
     why.erase(why.size() - line.size());
   return why;
 }
+
+// What File New changes before it writes anything: the mark table (cleared,
+// then filled from the description file chosen) and the project title. A New
+// that cannot write its file puts them back, so the marks of the file open
+// before are shown as they were.
+struct MarkTableCopy {
+  SsnArray<std::string> desig = strMarkDesig, pid = strMarkPid, pos = strMarkPos;
+  SsnArray<double> lat = dblMarkLat, lon = dblMarkLon;
+  SsnArray<std::string> country = strMarkCountry, state = strMarkState, county = strMarkCounty,
+                        elev = strMarkElev;
+  SsnArray<double> yearSet = dtmMarkYearSet;
+  SsnArray<std::string> stability = strMarkStability;
+  SsnArray<int16_t> vOrder = intMarkVOrder;
+  SsnArray<bool> hasPubElev = blnMarkHasPubElev, notFound = blnMarkNotFound, inDsc = blnMarkInDsc;
+  SsnArray<std::string> hDatum = strMarkHDatum;
+  SsnArray<bool> inObs = blnMarkInObs;
+  std::string unifiedDesc = strUnifiedDescFileName, latHemi = strLatHemi, lonHemi = strLonHemi;
+  int16_t maxDescSeq = intMaxDescSeq, lowSsn = intLowSSN, highSsn = intHighSSN;
+  std::string projTitle = strProjTitle;
+
+  void Restore() const {
+    strMarkDesig = desig;
+    strMarkPid = pid;
+    strMarkPos = pos;
+    dblMarkLat = lat;
+    dblMarkLon = lon;
+    strMarkCountry = country;
+    strMarkState = state;
+    strMarkCounty = county;
+    strMarkElev = elev;
+    dtmMarkYearSet = yearSet;
+    strMarkStability = stability;
+    intMarkVOrder = vOrder;
+    blnMarkHasPubElev = hasPubElev;
+    blnMarkNotFound = notFound;
+    blnMarkInDsc = inDsc;
+    strMarkHDatum = hDatum;
+    blnMarkInObs = inObs;
+    strUnifiedDescFileName = unifiedDesc;
+    strLatHemi = latHemi;
+    strLonHemi = lonHemi;
+    intMaxDescSeq = maxDescSeq;
+    intLowSSN = lowSsn;
+    intHighSSN = highSsn;
+    strProjTitle = projTitle;
+  }
+};
 
 }  // namespace
 
@@ -191,6 +239,7 @@ void frmMain::mnuFileNewHgz_Click() {
       }
     }
 
+    const auto before = std::make_unique<const MarkTableCopy>();
     ClearMarkTableForNew();
     strProjTitle.clear();
     SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
@@ -234,6 +283,7 @@ void frmMain::mnuFileNewHgz_Click() {
                               &strBokFileName,      &strNmoFileName,     &strSttFileName,
                               &strTransmitFileName, &strProjRptFileName, &strRILoadFileName};
       for (std::size_t i = 0; i < previousNames.size(); ++i) *names[i] = previousNames[i];
+      before->Restore();
       if (why.find(kRecycleBinFailure) != std::string::npos) {
         stepText = "Unable to save original .hgz file to recycle bin!";
         throw std::runtime_error(WithoutBinLine(why));
