@@ -11,6 +11,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -568,6 +571,61 @@ class MainWindowTest : public QObject {
     l->w->mnuFileNewHgz_Click();
     QCOMPARE(script->messages(), std::vector<std::string>{"Lumbrate.ini file not found"});
     QVERIFY(script->fileRequests.empty());
+  }
+
+  // An observation file on read-only media (here an immutable folder: the
+  // tests may run as the super-user, whom permissions do not stop) opens for
+  // viewing: no copy in the recycle bin, no line-end conversion, a notice
+  // naming the file, and a change is refused with a message naming it.
+  void readOnlyObservationFileOpensForViewing() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("rohgz");
+    const std::string obs = (dir / "LINE5.hgz").string();
+    const std::string bytes =
+        "000010*A *VERTOBS ABC   SAMPLE AGENCY\n000020*15*NOTE\n000030*ABC*\n";
+    pvtest::WriteBytes(obs, bytes);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() == 0) std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
+    const bool writable = std::fopen((dir / "probe").c_str(), "w") != nullptr;
+    auto unlock = [&] {
+      if (geteuid() == 0) std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
+      fs::permissions(dir, fs::perms::owner_all);
+    };
+    if (writable) {
+      fs::remove(dir / "probe");
+      unlock();
+      QSKIP("no read-only folder can be made here");
+    }
+    script->textAnswers = {obs, "\x18"};
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.mnuFileOpenhgz_Click();
+    const std::vector<std::string> opened = script->messages();
+    const QString title = w.windowTitle();
+    const bool viewOn = w.action("mnuView")->isEnabled();
+    script->asked.clear();
+    w.mnuSortFile_Click();
+    const std::vector<std::string> sorted = script->messages();
+    const std::string after = pvtest::ReadBytes(obs);
+    std::vector<std::string> listing;
+    for (const auto& e : fs::directory_iterator(dir)) listing.push_back(e.path().filename().string());
+    unlock();
+
+    QVERIFY(!opened.empty());
+    QCOMPARE(Q(opened.back()),
+             Q(obs + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved."));
+    for (const std::string& m : opened)
+      QVERIFY2(m.find("Unable to") == std::string::npos, m.c_str());
+    QCOMPARE(title, Q("Lumbrate     " + obs));
+    QVERIFY(viewOn);
+    QCOMPARE(Q(Organ), QString("SAMPLE AGENCY"));
+    QCOMPARE(sorted.size(), std::size_t(1));
+    QVERIFY2(sorted[0].find(obs) != std::string::npos && sorted[0] != "Sorting complete!",
+             sorted[0].c_str());
+    QCOMPARE(Q(after), Q(bytes));
+    QCOMPARE(listing, std::vector<std::string>{"LINE5.hgz"});
+    QVERIFY(Trashed("LINE5").empty());
   }
 
   void openConvertsKeepsOldVersionAndPairsTheDescription() {

@@ -17,6 +17,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectkind.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -173,7 +174,9 @@ TvlObsReadResult ReadTvlObs(int& Error) {
     if (why.empty()) why = kFileKindError;
     return fail(strVertObsFileName + " cannot be read: " + why, kReadTvlObsTitle);
   }
-  if (kind == kFileKindUnix) {
+  // A file on read-only media is read as it is (the lines below take both
+  // kinds of line end).
+  if (kind == kFileKindUnix && !ProjectIsReadOnly(strVertObsFileName)) {
     std::string why;
     UnixToDosFile(strVertObsFileName, why);
     if (!why.empty()) return fail(why, kReadTvlObsTitle);

@@ -28,6 +28,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
+#include "store/projectkind.h"
 #include "store/projectopen.h"
 
 namespace fs = std::filesystem;
@@ -341,16 +342,22 @@ void frmMain::OpenVertObsFile(const std::string& path) {
     if (r == MsgResult::Yes) mnuFileNewHgz_Click();
     return;
   }
-  // What a command killed part way left beside the file goes (its own
-  // scratch files only).
-  RemoveScratchFilesBeside(path);
-  // The present version stays in the recycle bin.
-  if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
-    throw std::runtime_error(why);
-  // A failed conversion leaves the file as it was; the reader takes both
-  // kinds of line end.
-  std::string unused;
-  UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
+  // A file on read-only media is opened for viewing: nothing of it changes,
+  // so nothing is kept in the recycle bin and nothing is converted (a change
+  // is refused by the write that fails, naming the file).
+  const bool readOnly = ProjectIsReadOnly(path);
+  if (!readOnly) {
+    // What a command killed part way left beside the file goes (its own
+    // scratch files only).
+    RemoveScratchFilesBeside(path);
+    // The present version stays in the recycle bin.
+    if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
+      throw std::runtime_error(why);
+    // A failed conversion leaves the file as it was; the reader takes both
+    // kinds of line end.
+    std::string unused;
+    UnixToDosFile(path, unused, LineEndRule::AnyBareLf);
+  }
   SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);
@@ -368,6 +375,9 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   if (frmTarvel6* t = LoadedTarvel6Window(); t && t->isVisible()) t->SetPaths(path);
   EnableObsFileMenus();
   centralWidget()->update();
+  if (readOnly)
+    MsgBox(path + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.",
+           MsgButtons::Ok, MsgIcon::Information, kTitle);
 }
 
 void frmMain::ReadTvlObs(int& Error) {
