@@ -54,12 +54,19 @@ class XmlTranslation {
     savedHigh_ = intHighSSN;
   }
 
-  // "" or the failure; the mark table is put back after a failure.
-  std::string Run(const std::string& text) {
+  // "" or the failure, naming the raw file's line it stopped at; the mark
+  // table is put back after a failure. `text` is the file's lines joined,
+  // `lineStarts` where each of them begins in it.
+  std::string Run(const std::string& text, const std::vector<std::size_t>& lineStarts) {
+    text_ = text;
+    lineStarts_ = &lineStarts;
     const std::vector<std::string_view> blocks = CutAt(text, "<DLRun>");
     std::string unit;
-    if (!Element(blocks[0], "DistanceUnitIndicator", unit))
-      return Undo("The header has no <DistanceUnitIndicator>.");
+    if (!Element(blocks[0], "DistanceUnitIndicator", unit)) {
+      // The header ends where the first run begins.
+      const std::size_t end = blocks.size() > 1 ? blocks[0].size() : text.size();
+      return Undo(LineAt(end) + "The header has no <DistanceUnitIndicator>.");
+    }
     feet_ = unit == "USFeet";
     for (std::size_t b = 0; b < blocks.size() && failure_.empty(); ++b) Block(b, blocks[b]);
     return failure_.empty() ? std::string() : Undo(failure_);
@@ -74,8 +81,23 @@ class XmlTranslation {
     intHighSSN = savedHigh_;
     return why;
   }
+  // "Line <n>: " of the line holding the character at `offset` of the text.
+  std::string LineAt(std::size_t offset) const {
+    const auto& starts = *lineStarts_;
+    // The end of the text is on the line of its last character.
+    if (!text_.empty() && offset >= text_.size()) offset = text_.size() - 1;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+    const long line = after == starts.begin() ? 1 : static_cast<long>(after - starts.begin());
+    return "Line " + std::to_string(line) + ": ";
+  }
+  // Where a piece cut out of the text by CutAt begins, with the mark it was
+  // cut at (`markSize` characters before it).
+  std::size_t PieceStart(std::string_view piece, std::size_t markSize) const {
+    const std::size_t at = static_cast<std::size_t>(piece.data() - text_.data());
+    return at >= markSize ? at - markSize : 0;
+  }
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = where_ + why;
+    if (failure_.empty()) failure_ = LineAt(at_) + where_ + why;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
@@ -83,6 +105,7 @@ class XmlTranslation {
 
   void Block(std::size_t b, std::string_view block) {
     where_ = b == 0 ? "Header: " : "Run " + std::to_string(b) + ": ";
+    at_ = PieceStart(block, b == 0 ? 0 : std::string_view("<DLRun>").size());
     if (b > 0) {
       std::string note;
       if (!Element(block, "Note", note)) return Fail("no <Note>.");
@@ -94,12 +117,17 @@ class XmlTranslation {
       if (pieces[p].find("<Type>") == std::string_view::npos) continue;
       where_ = (b == 0 ? "Header" : "Run " + std::to_string(b)) + ", measurement " +
                std::to_string(p) + ": ";
+      at_ = PieceStart(pieces[p], p == 0 ? 0 : std::string_view("<DLMeasurement>").size());
       std::string nextType;
       const bool superseded = p + 1 < pieces.size() && Element(pieces[p + 1], "Type", nextType) &&
                               nextType == "FS";
       Measurement(pieces[p], superseded);
     }
-    if (failure_.empty() && setupCount_ > 0) CloseSection(-1);
+    if (failure_.empty() && setupCount_ > 0) {
+      // A run's end closes the section.
+      at_ = PieceStart(block, 0) + block.size();
+      CloseSection(-1);
+    }
   }
 
   void Measurement(std::string_view piece, bool superseded) {
@@ -182,6 +210,9 @@ class XmlTranslation {
   int16_t savedLow_ = 0, savedHigh_ = 0;
   std::vector<int> added_;
   std::string failure_, where_, lvl_;
+  std::string_view text_;
+  const std::vector<std::size_t>* lineStarts_ = nullptr;
+  std::size_t at_ = 0;  // where the part being translated begins in the text
   bool feet_ = false, sectionOpen_ = false;
   std::string closingName_;
   int16_t setupCount_ = 0, ssn_ = 0;
@@ -201,9 +232,13 @@ void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
   ErrMsg = ReadObserversAndLines(lvlPath, inputPath, observers, lines);
   if (!ErrMsg.empty()) return;
   std::string text;
-  for (const std::string& line : lines) text += line;
+  std::vector<std::size_t> lineStarts;
+  for (const std::string& line : lines) {
+    lineStarts.push_back(text.size());
+    text += line;
+  }
   XmlTranslation translation;
-  ErrMsg = translation.Run(text);
+  ErrMsg = translation.Run(text, lineStarts);
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "",
                                 LastLineNumber(lines));

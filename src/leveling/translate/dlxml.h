@@ -18,6 +18,8 @@
 //    designation equals the name, or the name without a trailing "A", "B"
 //    or "C" (the name then becomes that designation). A name found nowhere
 //    becomes mark intHighSSN + 1 unless it begins "TP".
+//  - A failure names the raw file's line it stopped at ("Line 13: Run 1,
+//    measurement 2: ..."): where the measurement, run or header begins.
 //  - Nothing is written, and the mark table is as before, unless the whole
 //    file translates (rawtranslate.h); the listing is written empty.
 #include <string>

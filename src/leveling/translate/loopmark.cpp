@@ -1,5 +1,7 @@
 #include "leveling/translate/loopmark.h"
 
+#include <algorithm>
+
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
@@ -22,15 +24,18 @@ std::string Widened(const std::string& text, std::size_t shortBy) {
 
 class LoopmarkTranslation {
  public:
-  LoopmarkTranslation(std::vector<std::string> tokens, ObserverTable& observers, PromptSink& prompts)
-      : tokens_(std::move(tokens)), observers_(observers), prompts_(prompts) {}
+  // `lines`: the raw file's line of each token.
+  LoopmarkTranslation(std::vector<std::string> tokens, std::vector<long> lines,
+                      ObserverTable& observers, PromptSink& prompts)
+      : tokens_(std::move(tokens)), lines_(std::move(lines)), observers_(observers), prompts_(prompts) {}
 
-  // "" or the failure.
+  // "" or the failure, naming the line of the token it stopped at (of the
+  // list's last token when one is missing).
   std::string Run() {
     try {
       Translate();
     } catch (const Missing& m) {
-      return "Token " + std::to_string(m.number) + " is missing: the list has " +
+      return LinePrefix(Last()) + "Token " + std::to_string(m.number) + " is missing: the list has " +
              std::to_string(tokens_.size()) + " tokens.";
     }
     return failure_;
@@ -44,18 +49,25 @@ class LoopmarkTranslation {
     long number;
   };
   long Last() const { return static_cast<long>(tokens_.size()); }
-  const std::string& Tok(long n) const {
+  const std::string& Tok(long n) {
     if (n < 1 || n > Last()) throw Missing{n};
+    at_ = n;
     return tokens_[static_cast<std::size_t>(n - 1)];
+  }
+  std::string LinePrefix(long n) const {
+    const long line = n >= 1 && n <= static_cast<long>(lines_.size())
+                          ? lines_[static_cast<std::size_t>(n - 1)]
+                          : (lines_.empty() ? 1 : lines_.back());
+    return "Line " + std::to_string(line) + ": ";
   }
   bool Int16Of(long n, int16_t& out) {
     if (ToInt16(Val(Tok(n)), out)) return true;
     Fail("token " + std::to_string(n) + " is out of range (" + Tok(n) + ").");
     return false;
   }
-  float Single(long n) const { return static_cast<float>(Val(Tok(n))); }
+  float Single(long n) { return static_cast<float>(Val(Tok(n))); }
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = why;
+    if (failure_.empty()) failure_ = LinePrefix(at_) + why;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
@@ -165,6 +177,8 @@ class LoopmarkTranslation {
   }
 
   std::vector<std::string> tokens_;
+  std::vector<long> lines_;
+  long at_ = 0;  // the token read last
   ObserverTable& observers_;
   PromptSink& prompts_;
   std::string failure_, lvl_, lookupText_;
@@ -177,10 +191,17 @@ class LoopmarkTranslation {
 
 }  // namespace
 
-std::string SplitQuotedTokens(std::string_view text, std::vector<std::string>& tokens) {
+namespace {
+
+// SplitQuotedTokens, also giving where in `text` each token begins (for a
+// quote left open: where it stands, as the last entry of `starts`).
+std::string SplitTokensAt(std::string_view text, std::vector<std::string>& tokens,
+                          std::vector<std::size_t>& starts) {
   tokens.clear();
+  starts.clear();
   std::string_view rest = text;
   while (!rest.empty()) {
+    starts.push_back(text.size() - rest.size());
     if (rest[0] == '"') {
       const std::size_t close = rest.find('"', 1);
       if (close == std::string_view::npos) return "A quoted value has no closing quote.";
@@ -201,6 +222,13 @@ std::string SplitQuotedTokens(std::string_view text, std::vector<std::string>& t
   return {};
 }
 
+}  // namespace
+
+std::string SplitQuotedTokens(std::string_view text, std::vector<std::string>& tokens) {
+  std::vector<std::size_t> starts;
+  return SplitTokensAt(text, tokens, starts);
+}
+
 void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
                        std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
@@ -214,23 +242,45 @@ void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string
     ErrMsg = "Unable to open " + inputPath + "!\r\n" + ErrMsg;
     return;
   }
+  // The lines joined at blanks; `lineOf` gives each character's line.
   std::string joined;
-  for (char c : text)
-    if (c != '\r') joined += c == '\n' ? ' ' : c;
+  std::vector<long> lineOf;
+  long line = 1;
+  for (char c : text) {
+    if (c == '\r') continue;
+    joined += c == '\n' ? ' ' : c;
+    lineOf.push_back(line);
+    if (c == '\n') ++line;
+  }
+  const auto lineAt = [&](std::size_t offset) {
+    return lineOf.empty() ? 1L : lineOf[std::min(offset, lineOf.size() - 1)];
+  };
   std::string_view list = joined;
-  if (const std::size_t open = list.find('{'); open != std::string_view::npos) list.remove_prefix(open + 1);
-  if (list.find('}') != std::string_view::npos) {
+  std::size_t listStart = 0;
+  if (const std::size_t open = list.find('{'); open != std::string_view::npos) {
+    list.remove_prefix(open + 1);
+    listStart = open + 1;
+  }
+  if (const std::size_t brace = list.find('}'); brace != std::string_view::npos) {
     const std::size_t close = list.find(" }");
     if (close == std::string_view::npos) {
-      ErrMsg = "The list's closing brace has no blank before it.";
+      ErrMsg = "Line " + std::to_string(lineAt(listStart + brace)) +
+               ": The list's closing brace has no blank before it.";
       return;
     }
     list = list.substr(0, close);
   }
   std::vector<std::string> tokens;
-  ErrMsg = SplitQuotedTokens(list, tokens);
-  if (!ErrMsg.empty()) return;
-  LoopmarkTranslation translation(std::move(tokens), observers, prompts);
+  std::vector<std::size_t> starts;
+  ErrMsg = SplitTokensAt(list, tokens, starts);
+  if (!ErrMsg.empty()) {
+    ErrMsg = "Line " + std::to_string(lineAt(listStart + (starts.empty() ? 0 : starts.back()))) +
+             ": " + ErrMsg;
+    return;
+  }
+  std::vector<long> tokenLines;
+  for (std::size_t start : starts) tokenLines.push_back(lineAt(listStart + start));
+  LoopmarkTranslation translation(std::move(tokens), std::move(tokenLines), observers, prompts);
   ErrMsg = translation.Run();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "",

@@ -10,6 +10,9 @@
 //    token 29 holds a "." and the setups carry probe temperatures), then
 //    "E_" and the end group; the last three are wind, sun and observer.
 //  - The observer's number is asked; a table height of "0.00" is asked too.
+//  - A failure names the raw file's line it stopped at ("Line 3: ..."): the
+//    line of the token being read, of the list's last token when a token is
+//    missing, of the brace or quote at fault.
 //  - A token that is read but missing is a failure; nothing is written
 //    unless the whole list translates (rawtranslate.h). ErrMsg otherwise
 //    returns the instrument look-up's message with a complete field file.

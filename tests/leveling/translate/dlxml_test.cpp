@@ -166,11 +166,24 @@ TEST_F(DigitalLevelXmlTest, MalformedExportsWriteNothing) {
   noDistance.replace(noDistance.rfind("</Distance>"), 11, "");
   std::string noNote = good;
   noNote.replace(noNote.find("<Note>"), 6, "");
+  // The same, one tag a line (the measurement that stops it begins on line
+  // 13, its run on line 4).
+  const std::string indented =
+      Export("Meter", {{"Run", {{"BS", "NEW 1", "1.0", "20"}, {"FS", "L 45", "0.5", "20"}}}}, true);
+  std::string noDistanceIndented = indented;
+  noDistanceIndented.replace(noDistanceIndented.rfind("</Distance>"), 11, "");
+  std::string noNoteIndented = indented;
+  noNoteIndented.replace(noNoteIndented.find("<Note>"), 6, "");
   const std::vector<Case> cases = {
-      {"<DLJob><DLRun><Note>x</Note></DLRun></DLJob>", "The header has no <DistanceUnitIndicator>."},
-      {noDistance, "Run 1, measurement 2: no <Distance>."},
-      {noNote, "Run 1: no <Note>."},
-      {"\x01\x02\xff binary", "The header has no <DistanceUnitIndicator>."},
+      {"<DLJob><DLRun><Note>x</Note></DLRun></DLJob>",
+       "Line 1: The header has no <DistanceUnitIndicator>."},
+      {"<DLJob>\r\n<Header/>\r\n<DLRun><Note>x</Note></DLRun></DLJob>",
+       "Line 3: The header has no <DistanceUnitIndicator>."},
+      {noDistance, "Line 1: Run 1, measurement 2: no <Distance>."},
+      {noNote, "Line 1: Run 1: no <Note>."},
+      {noDistanceIndented, "Line 13: Run 1, measurement 2: no <Distance>."},
+      {noNoteIndented, "Line 4: Run 1: no <Note>."},
+      {"\x01\x02\xff binary", "Line 1: The header has no <DistanceUnitIndicator>."},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(lvl, "old\r\n");

@@ -140,12 +140,18 @@ TEST_F(LoopmarkTest, ShortListsAndMissingEquipment) {
   for (const std::string& line : SplitLines(Lvl())) kinds += line[0];
   EXPECT_EQ(kinds, "ICBSE");
 
-  // Lists too short, a brace without its blank, an observer number out of
-  // range: a message and nothing written.
+  // Lists too short, a brace without its blank, a quote left open, a number
+  // out of range, an observer number out of range: a message naming the line
+  // the translation stopped at, and nothing written.
+  std::string outOfRange = "{ LM xx12 x 60612 815 21.5 x\r\n\r\n99999";
+  for (std::size_t i = 8; i < Head().size(); ++i) outOfRange += " " + Head()[i];
   const std::vector<std::pair<std::string, std::string>> bad = {
-      {"{ LM xx12 x 60612 }", "Token 5 is missing: the list has 4 tokens."},
-      {"{ LM xx12}", "The list's closing brace has no blank before it."},
-      {"{ LM \"xx12 }", "A quoted value has no closing quote."},
+      {"{ LM xx12 x 60612 }", "Line 1: Token 5 is missing: the list has 4 tokens."},
+      {"{ LM xx12\r\nx 60612\r\n }\r\n", "Line 2: Token 5 is missing: the list has 4 tokens."},
+      {"{ LM\r\nxx12}", "Line 2: The list's closing brace has no blank before it."},
+      {"{ LM\r\n\r\n\"xx12 }", "Line 3: A quoted value has no closing quote."},
+      {outOfRange + " 1 1.2 25.3 0.5 24.8 E_ x 930 x 13 18.2 0 1 1 2 JQP }",
+       "Line 3: token 8 is out of range (99999)."},
   };
   for (const auto& [text, message] : bad) {
     pvtest::WriteBytes(lvl, "old\r\n");
@@ -157,7 +163,7 @@ TEST_F(LoopmarkTest, ShortListsAndMissingEquipment) {
   List(Head(), {"1", "1.23456", "25.30", "0.56789", "24.80", "2", "1", "2", "JQP"});
   prompts->textAnswers = {"1000"};
   Translate();
-  EXPECT_EQ(ErrMsg, "Observer number 1000 is outside 0-999.");
+  EXPECT_EQ(ErrMsg, "Line 1: Observer number 1000 is outside 0-999.");
   EXPECT_EQ(Lvl(), "old\r\n");
 }
 
