@@ -331,6 +331,16 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     const std::string caption = Caption();
     const bool menusOn = ProjectMenusOn();
     const int16_t slotOf1 = intSSNIndex[1];
+    // A change (Edit > Project Data, OK on both windows) is refused as a
+    // failed write is, and the file keeps its bytes.
+    prompts->asked.clear();
+    std::vector<std::string> refused;
+    {
+      ModalAnswerer answer(OkayProjectWindows);
+      w->action("mnuEditProj")->trigger();
+      refused = prompts->messages();
+    }
+    const std::string afterChange = pvtest::ReadBytes(dir / "job.des");
     if (geteuid() == 0) std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
     fs::permissions(dir, fs::perms::owner_all);
     QCOMPARE(messages.size(), std::size_t(1));
@@ -343,6 +353,9 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
     QCOMPARE(Listing(dir), std::vector<std::string>{"job.des"});
     QVERIFY(!fs::exists(TrashFiles() / "job.des"));
+    QCOMPARE(refused.size(), std::size_t(1));
+    QVERIFY2(refused[0].rfind(kMsgCouldNotWrite, 0) == 0, refused[0].c_str());
+    QCOMPARE(afterChange, bytes);
   }
 
   // --- File New ------------------------------------------------------------------
