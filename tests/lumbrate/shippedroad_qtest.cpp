@@ -124,14 +124,10 @@ QStringList LvlFindings(const std::string& listing) {
   return out;
 }
 
-// The Topcon translator reads the probe temperatures into the setups but
-// writes no means into the E records (it never marks them as observed), so
-// the field-file check asks for them in every running. Nothing else may be
-// found: in particular nothing about the equipment, the tolerances or the
-// observers the shipped tables give.
-const QStringList kTopconLvlFindings = {
-    "Error-Mean lower probe temperature blank", "Error-Mean upper probe temperature blank",
-    "Error-Mean lower probe temperature blank", "Error-Mean upper probe temperature blank"};
+// The field-file check finds nothing: in particular nothing about the
+// equipment, the tolerances or the observers the shipped tables give, and
+// the E records carry the means of the probe temperatures the raw file holds.
+const QStringList kTopconLvlFindings = {};
 
 // The findings of the observation-file check's listing: the first line of
 // each, trimmed.
@@ -144,14 +140,12 @@ QStringList ObsFindings(const std::string& listing) {
 }
 
 // What the observation-file check finds before the abstract has been made:
-// no section (*30*) records, so no positions for the '1' of column 80, no
-// refraction corrections and no abstract records for the marks; and part 1
-// as the import offers it, where a single part is to be left blank. None of
-// it comes from the shipped tables (the agency and its name, the equipment,
-// the tolerance of the order and class, the time zones all pass).
+// no refraction corrections and no abstract records for the marks. Nothing
+// of the line record the import wrote (its single part is left unnumbered,
+// its position code waits for the abstract's section records), and nothing
+// that comes from the shipped tables (the agency and its name, the
+// equipment, the tolerance of the order and class, the time zones all pass).
 const QStringList kObsFindingsBeforeAbstract = {
-    "--(WARNING) Line 2 Leave the part number blank if there is only one part to",
-    "--(ERROR) Line 2 No geographic positions were found in the *30* records.",
     "--(WARNING) Line 9 The refraction correction is blank on line 9",
     "--(WARNING) Line 11 The refraction correction is blank on line 11",
     "--(ERROR) No abstract record found for point 0012",
@@ -218,8 +212,8 @@ class ShippedRoadTest : public QObject {
       d->cboTempScale->setEditText("C");
       d->cboTimeZone->setEditText("Q");
       d->cboStadiaCode->setEditText("H");
-      d->txtUProbeHt->setText("150");
-      d->txtLProbeHt->setText("50");
+      d->txtUProbeHt->setText("1.5");
+      d->txtLProbeHt->setText("0.5");
       d->txtOrder->setText("1");
       d->txtClass->setText("2");
       d->OKButton_Click();
@@ -300,7 +294,7 @@ class ShippedRoadTest : public QObject {
     for (const std::string& m : s->messages())
       if (m.rfind("File checking complete.", 0) == 0) {
         counted = true;
-        QCOMPARE(Q(m), QString("File checking complete.\r\n 3 errors.\r\n 3 warnings."));
+        QCOMPARE(Q(m), QString("File checking complete.\r\n 2 errors.\r\n 2 warnings."));
       }
     QVERIFY(counted);
 

@@ -23,6 +23,26 @@ bool StartsPart(const std::string& rec, int intPartNumber) {
   return number == "    " || WholeNumberOf(number, 0, 9999) == intPartNumber;
 }
 
+// Whether some *30* record of `records30` holds a position (cols 68-80).
+bool HoldsPositions(const std::string& records30) {
+  for (const std::string& rec : SplitLines(records30))
+    if (MidText(rec, 7, 4) == "*30*" && !TrimBlanks(std::string(MidText(rec, 68, 13))).empty())
+      return true;
+  return false;
+}
+
+// The part's *10* record with its position code (col 80) saying whether the
+// part's new *30* records hold positions: "1" when they do, else blank.
+std::string WithPositionCode(std::string rec, bool positions) {
+  if (positions) {
+    if (rec.size() < 80) rec.resize(80, ' ');
+    rec[79] = '1';
+  } else if (rec.size() >= 80 && rec[79] == '1') {
+    rec[79] = ' ';
+  }
+  return rec;
+}
+
 }  // namespace
 
 std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber,
@@ -30,12 +50,14 @@ std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, in
                                   int32_t& lngSeqNo) {
   std::string out, last;
   bool blnInPart = false;
+  const bool positions = HoldsPositions(records30);
   std::size_t i = 1;
   for (; i < ObsRecords.size(); ++i) {
     const std::string& rec = ObsRecords[i];
     if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
     if (blnInPart && Val(MidText(rec, 8, 2)) >= 30) break;
-    out += rec + "\r\n";
+    // The part's line record says whether its section records hold positions.
+    out += (blnInPart && MidText(rec, 7, 4) == "*10*" ? WithPositionCode(rec, positions) : rec) + "\r\n";
     last = rec;
   }
   out += records30;
@@ -43,7 +65,8 @@ std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, in
     const std::string& rec = ObsRecords[i];
     lngSeqNo = static_cast<int32_t>(Val(MidText(rec, 1, 6)));
     if (MidText(rec, 7, 4) == "*10*") blnInPart = StartsPart(rec, intPartNumber);
-    if (!(blnInPart && MidText(rec, 7, 4) == "*30*")) out += rec + "\r\n";
+    if (blnInPart && MidText(rec, 7, 4) == "*10*") out += WithPositionCode(rec, positions) + "\r\n";
+    else if (!(blnInPart && MidText(rec, 7, 4) == "*30*")) out += rec + "\r\n";
     last = rec;
   }
   if (last.size() != 10) {

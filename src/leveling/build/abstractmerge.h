@@ -17,7 +17,9 @@ inline constexpr const char* kTVlFileName = "TVl.tmp";
 // replaced by `records30` (CR LF lines), placed where the part's first
 // record of code 30 or more stood. A file without a terminator gets one from
 // lngSeqNo + 10 and the job code (trimmed, then blank-filled to two
-// characters, so the terminator is 10 long). Returns the TVl.tmp text (CR LF lines);
+// characters, so the terminator is 10 long). The part's *10* records get
+// the position code of the new records: col 80 "1" when some *30* record
+// holds a position (cols 68-80), blank otherwise. Returns the TVl.tmp text (CR LF lines);
 // lngSeqNo ends as the last record's sequence number.
 std::string ReplaceSectionRecords(const std::vector<std::string>& ObsRecords, int intPartNumber,
                                   const std::string& records30, const std::string& jobCode,

@@ -75,13 +75,14 @@ std::string Sequenced(const std::string& rest) {
   return FormatNumber(lngSeqNo, "000000") + rest;
 }
 
-std::string LineRecordText(const LineInfoBoxes& b, const std::string& agency) {
+// `part`: the part number as written (blank for the only part).
+std::string LineRecordText(const LineInfoBoxes& b, const std::string& agency, const std::string& part) {
   VertObsRecord r(FormatNumber(lngSeqNo, "000000") + "*10*");
   auto place = [&](std::string_view name, const std::string& value) {
     r.Place(*FindVertObsColumn(LineRecord, name), value);
   };
   place("AccessionNumber", "L" + TrimBlanks(b.txtAccession));
-  place("LinePartNumber", TrimBlanks(b.txtPart));
+  place("LinePartNumber", part);
   place("RelevelCode", b.chkReleveling ? "R" : " ");
   // The six date boxes one after the other as typed: four-, two- and
   // two-digit texts fill FieldObsStart and FieldObsComp.
@@ -95,8 +96,23 @@ std::string LineRecordText(const LineInfoBoxes& b, const std::string& agency) {
   place("ObservingAgency", TrimBlanks(agency));
   place("SingleDoubleRun", b.txtRunning);
   place("RejectionMethod", "B");
-  place("PositionCode", "1");
+  // The position code stays blank until the abstract writes the part's
+  // section records with their positions (it then sets it).
+  place("PositionCode", " ");
   return r.text();
+}
+
+// Where each line-information (*10*) record of the observation file's text
+// begins.
+std::vector<std::size_t> LineRecordStarts(const std::string& obs) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < obs.size();) {
+    std::size_t end = obs.find('\n', at);
+    if (end == std::string::npos) end = obs.size();
+    if (end - at >= 10 && obs.compare(at + 6, 4, "*10*") == 0) starts.push_back(at);
+    at = end + 1;
+  }
+  return starts;
 }
 
 // The .bok with the agency, accession and line records at its head when its
@@ -205,9 +221,24 @@ LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::st
   // Appended records start on a line of their own.
   if (!obs.empty() && obs.back() != '\n') obs += "\r\n";
 
+  // A project of one part leaves its part number blank (a blank number is
+  // part 1). A blank number counts as every part where parts are told apart,
+  // so when another part joins, the part left blank gets its "1" back.
+  std::string part = TrimBlanks(boxes.txtPart);
+  const std::vector<std::size_t> lineRecords = LineRecordStarts(obs);
+  if (lineRecords.empty() && Val(part) == 1) part.clear();
+  if (!lineRecords.empty() && Val(part) != 1) {
+    for (std::size_t start : lineRecords) {
+      const std::size_t end = obs.find_first_of("\r\n", start);
+      if ((end == std::string::npos ? obs.size() : end) >= start + 22 &&
+          TrimBlanks(obs.substr(start + 18, 4)).empty())
+        obs.replace(start + 18, 4, "1   ");
+    }
+  }
+
   std::vector<std::string> records;
   lngSeqNo += 10;
-  records.push_back(LineRecordText(boxes, agency));
+  records.push_back(LineRecordText(boxes, agency, part));
   for (int k = 0; k < 4 && !TrimBlanks(boxes.txtLineTitle[k]).empty(); ++k)
     records.push_back(Sequenced("*1" + PadFormat(k + 1, "0") + "*" + boxes.txtLineTitle[k]));
 

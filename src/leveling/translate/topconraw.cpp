@@ -79,7 +79,17 @@ class TopconTranslation {
           endTemps_[running] = static_cast<float>(Val(f11.substr(0, knownPosition - 1)) / 10);
       } else if (kind == 'y') {
         double value = 0;
-        if (!TemperatureWord(f, value)) continue;
+        if (!TemperatureWord(f, value)) {
+          // A probe entry: the file's runnings carry probe temperatures, so
+          // the B records say so and the E records carry their means.
+          const std::vector<std::string> note = SplitFields(WithoutBlanks(TrimBlanks(line)));
+          if (note.size() == 2) {
+            std::string entry = note[1], lower, upper, msg;
+            ParseProbeTemps(entry, lower, upper, msg);
+            if (msg.empty() && !entry.empty()) probesObserved_ = true;
+          }
+          continue;
+        }
         if (running == 0) return Bad(ErrMsg, where + "temperature note before the first running.");
         if (startTemps_[running] == kMissingTemp) startTemps_[running] = static_cast<float>(value);
         else endTemps_[running] = static_cast<float>(value);

@@ -21,7 +21,9 @@
 //  - Equipment codes come from inst.dat / Rods.dat of the current folder
 //    (the field file's) or the support folder; a serial not found leaves its
 //    code blank and is listed.
-//  - An invalid probe entry is listed and counts nowhere.
+//  - An invalid probe entry is listed and counts nowhere. A file holding
+//    any valid probe entry has its probes observed: its B records carry the
+//    defaults' probe heights and "O", its E records the mean temperatures.
 //  - The raw file is only read; CR LF and Unix line ends read alike.
 //  - Nothing is written unless the whole file translates (rawtranslate.h).
 #include <string>

@@ -62,7 +62,7 @@ class LevelLineTest : public ProgramStateTest {
 };
 
 const std::string kLine10 =
-    "000020*10*L12345       2015061220150703MM4.0 12VA    ABCQZV                  2B1";
+    "000020*10*L12345       2015061220150703MM4.0 12VA    ABCQZV                  2B ";
 
 TEST_F(LevelLineTest, WritesTheLineRecordAndCommentsExactly) {
   const LevelingMessage m = NewLevelLine(ExampleBoxes(), " QZV ");
@@ -82,6 +82,27 @@ TEST_F(LevelLineTest, WritesTheLineRecordAndCommentsExactly) {
   EXPECT_FALSE(blnCollApplied);
 }
 
+// A project of one part leaves the part number blank, as the observation
+// file's check asks; a second part gives the first its "1" back (a blank
+// number would count as every part).
+TEST_F(LevelLineTest, OnlyPartIsLeftUnnumberedUntilASecondJoins) {
+  LineInfoBoxes b = ExampleBoxes();
+  b.txtPart = "1";
+  ASSERT_EQ(NewLevelLine(b, "QZV").text, "");
+  std::string file = pvtest::ReadBytes(obs_);
+  EXPECT_NE(file.find("\n" + kLine10 + "\r\n"), std::string::npos) << file;
+  b.txtPart = "2";
+  ASSERT_EQ(NewLevelLine(b, "QZV").text, "");
+  file = pvtest::ReadBytes(obs_);
+  std::string numbered = kLine10;
+  numbered.replace(18, 4, "1   ");
+  EXPECT_NE(file.find("\n" + numbered + "\r\n"), std::string::npos) << file;
+  std::string second = kLine10;
+  second.replace(0, 6, "000050");
+  second.replace(18, 4, "2   ");
+  EXPECT_NE(file.find("\n" + second + "\r\n"), std::string::npos) << file;
+}
+
 TEST_F(LevelLineTest, VersionTitlesAndReleveling) {
   intAppMinor = 10;
   LineInfoBoxes b = ExampleBoxes();
@@ -92,7 +113,7 @@ TEST_F(LevelLineTest, VersionTitlesAndReleveling) {
   ASSERT_EQ(NewLevelLine(b, "QZV").text, "");
   EXPECT_EQ(pvtest::ReadBytes(obs_),
             kIdLine +
-                "000020*10*L12345  2   R2015061220150703MM4.0 12VA    ABCQZV                  2B1\r\n"
+                "000020*10*L12345  2   R2015061220150703MM4.0 12VA    ABCQZV                  2B \r\n"
                 "000030*11*MAIN LINE\r\n"  // box 2 blank: box 3 is not written
                 "000040*15*COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED\r\n"
                 "000050*15*CREATED BY LUMBRATE VERSION 3.10\r\n");

@@ -53,6 +53,8 @@ const std::vector<std::string> kJob = {
 TEST_F(TopconRawTest, JobByteForByte) {
   Raw(kJob);
   prompts->textAnswers = {"5"};
+  LvlDefaults().txtLProbeHt = "0.5";
+  LvlDefaults().txtUProbeHt = "1.5";
   Translate();
   ASSERT_EQ(ErrMsg, "");
   const std::string expected =
@@ -63,15 +65,18 @@ TEST_F(TopconRawTest, JobByteForByte) {
            {74, "1"}, {76, "2"}}) +
       Rec({{1, "C"}, {3, "222"}, {7, "123456  "}, {16, "0815"}, {21, "260612"}, {28, " 0.024"},
            {35, "Y"}, {37, " 21.5"}, {43, "C"}}) +
+      // The file holds a probe entry: the probes were observed ("O"), at
+      // the defaults' heights.
       Rec({{1, "B"}, {3, "JQP"}, {7, "JQP"}, {11, "  12"}, {42, " 21.5"}, {48, "2"}, {50, "1"},
-           {52, "0815"}, {57, "260612"}, {64, "1"}, {66, "1.55"}, {79, "P"}}) +
+           {52, "0815"}, {57, "260612"}, {64, "1"}, {66, "1.55"}, {71, "0.5"}, {75, "1.5"}, {79, "O"}}) +
       Rec({{1, "S"}, {2, "  1"}, {6, "1.23456"}, {14, " 3"}, {17, "0.20"}, {22, "25.30"},
            {28, "0.56789"}, {36, " 3"}, {39, "0.10"}, {44, "24.80"}, {50, " 23.5"}, {56, " 18.7"}}) +
       Rec({{1, "S"}, {2, "  2"}, {6, "1.00000"}, {14, " 2"}, {17, "0.10"}, {22, "20.00"},
            {28, "0.90000"}, {36, " 2"}, {39, "0.10"}, {44, "21.00"}}) +
       // Field 11 "182_31": 18.2 degrees, wind 3, sun 1.
+      // The means of the probe entries of the running.
       Rec({{1, "E"}, {3, "  13"}, {34, " 18.2"}, {40, "3"}, {42, "1"}, {44, "1430"}, {49, "  2"},
-           {53, " -0.5"}, {59, "  91.1"}, {66, "   0.76667"}, {91, "1"}});
+           {53, " -0.5"}, {59, "  91.1"}, {66, "   0.76667"}, {77, " 23.5"}, {83, " 18.7"}, {91, "1"}});
   EXPECT_EQ(Lvl(), expected);
   EXPECT_EQ(Listing(), "Calibration data for rod serial number R9999 not found!\r\n");
   ASSERT_EQ(prompts->asked.size(), 1u);
