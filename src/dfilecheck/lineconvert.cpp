@@ -72,15 +72,19 @@ enum class StreamTo { Unix, Dos };
 // Converts `path` block by block into a scratch file beside it and puts that
 // in place (the old file deleted). A file the conversion leaves as it was is
 // not rewritten.
+// A failure names the user's file and the step ("Unable to read <file>: ...",
+// "Unable to write <file>: ..."), never the scratch file.
 std::string ConvertStream(const std::string& path, StreamTo to, const ConvertProgress& progress) {
+  const auto reading = [&](int err) { return "Unable to read " + path + ": " + desio::ErrorDescription(err); };
+  const auto writing = [&](int err) { return "Unable to write " + path + ": " + desio::ErrorDescription(err); };
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return desio::ErrorDescription(errno);
+  if (in < 0) return reading(errno);
   const fs::path scratch = ScratchPathBeside(path);
   const int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (out < 0) {
     const int e = errno;
     ::close(in);
-    return desio::ErrorDescription(e);
+    return writing(e);
   }
   constexpr std::size_t kBlock = 1 << 20;
   std::vector<char> buf(kBlock);
@@ -90,7 +94,7 @@ std::string ConvertStream(const std::string& path, StreamTo to, const ConvertPro
   for (;;) {
     const ssize_t n = fileio::ReadBlock(in, buf.data(), buf.size());
     if (n < 0) {
-      why = desio::ErrorDescription(errno);
+      why = reading(errno);
       break;
     }
     if (n == 0) break;
@@ -123,14 +127,14 @@ std::string ConvertStream(const std::string& path, StreamTo to, const ConvertPro
       }
     }
     if (!fileio::Write(out, conv.data(), static_cast<std::size_t>(o - conv.data()))) {
-      why = desio::ErrorDescription(errno);
+      why = writing(errno);
       break;
     }
     if (progress) progress(n);
   }
   ::close(in);
-  if (why.empty() && changed && !fileio::Sync(out)) why = desio::ErrorDescription(errno);
-  if (!fileio::Close(out) && why.empty()) why = desio::ErrorDescription(errno);
+  if (why.empty() && changed && !fileio::Sync(out)) why = writing(errno);
+  if (!fileio::Close(out) && why.empty()) why = writing(errno);
   std::error_code ec;
   if (!why.empty() || !changed) {
     fs::remove(scratch, ec);
@@ -177,7 +181,13 @@ void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgre
     errMsg = ConvertStream(path, StreamTo::Unix, progress);
     return;
   }
-  DosToUnixFile(path, errMsg);
+  std::string bytes;
+  if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
+    errMsg = "Unable to read " + path + ": " + why;
+    return;
+  }
+  if (bytes.find('\r') == std::string::npos) return;
+  errMsg = ReplaceFileSafely(fs::path(path), WithoutCr(bytes), OldVersion::Delete);
 }
 
 void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgress& progress) {
@@ -192,7 +202,7 @@ void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgre
   }
   std::string bytes;
   if (std::string why = ReadWholeFile(path, bytes); !why.empty()) {
-    errMsg = why;
+    errMsg = "Unable to read " + path + ": " + why;
     return;
   }
   if (bytes.find('\n') == std::string::npos) return;

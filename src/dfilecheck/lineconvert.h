@@ -64,12 +64,15 @@ inline constexpr const char* kMsgFileReadOnly = "File is read-only";
 
 // DOS to Unix line ends: a read-only file gives `path` + " is read-only!"
 // and is left alone; otherwise every CR is removed (a D-file by name
-// streamed through with `progress`). `errMsg` is "" on success.
+// streamed through with `progress`). `errMsg` is "" on success; a failure
+// names the file and the step ("Unable to read <path>: File not found",
+// "Unable to write <path>: Permission denied").
 void DosToUnix(const std::string& path, std::string& errMsg, const ConvertProgress& progress = {});
 
 // Unix to DOS line ends: a read-only file gives "File is read-only" and is
 // left alone. A text (not a D-file by name) without any LF is left alone;
 // otherwise every CR is removed and every LF becomes CR LF, so mixed line
 // ends come out CR LF everywhere. A D-file by name is streamed through the
-// same way with `progress`. `errMsg` is "" on success.
+// same way with `progress`. `errMsg` is "" on success; a failure names the
+// file and the step, as DosToUnix's.
 void UnixToDos(const std::string& path, std::string& errMsg, const ConvertProgress& progress = {});

@@ -123,10 +123,12 @@ std::string ProblemReportPath(const std::string& path) { return StripExtension(p
 
 std::string FindProblemCharacters(const std::string& path, const std::string& reportPath,
                                   const ScanProgress& progress) {
+  // A failure names the file and the step.
+  const auto reading = [&](int err) { return "Unable to read " + path + ": " + desio::ErrorDescription(err); };
   const long long length = desio::FileLength(path);
-  if (length < 0) return desio::ErrorDescription(errno);
+  if (length < 0) return reading(errno);
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return desio::ErrorDescription(errno);
+  if (in < 0) return reading(errno);
   struct CloseInput {
     int fd;
     ~CloseInput() { ::close(fd); }
@@ -173,7 +175,7 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   std::uint64_t size = 0;  // bytes read so far
   while (report.ok()) {
     const ssize_t got = fileio::ReadBlock(in, buf.data(), buf.size());
-    if (got < 0) return desio::ErrorDescription(errno);
+    if (got < 0) return reading(errno);
     if (got == 0) break;
     const std::size_t n = static_cast<std::size_t>(got);
     const char* p = buf.data();
@@ -220,7 +222,7 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   else if (lfs == 0) report.line("This is a MAC file.");
   else report.line("This file is not a text file or file is corrupted.");
 
-  if (std::string why = report.finish(); !why.empty()) return why;
+  if (std::string why = report.finish(); !why.empty()) return "Unable to write " + reportPath + ": " + why;
   if (std::string why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete); !why.empty()) {
     std::error_code ec;
     fs::remove(scratch, ec);

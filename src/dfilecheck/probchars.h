@@ -31,8 +31,9 @@ std::string ProblemReportPath(const std::string& path);
 using ScanProgress = std::function<void(long long thousands)>;
 
 // Scans `path` and writes the report to `reportPath`. Returns "" on success,
-// else the description of the failure (the file that cannot be read, the
-// report that cannot be written; an old report is then as it was).
+// else the failure, naming the file and the step ("Unable to read <path>:
+// ...", "Unable to write <reportPath>: ..."; an old report is then as it
+// was).
 std::string FindProblemCharacters(const std::string& path, const std::string& reportPath,
                                   const ScanProgress& progress = {});
 

@@ -140,9 +140,9 @@ TEST(LineConvert, DosToUnixAndUnixToDos) {
 
   std::string err;
   UnixToDos((dir / "missing.txt").string(), err);
-  EXPECT_EQ(err, "File not found");
+  EXPECT_EQ(err, "Unable to read " + (dir / "missing.txt").string() + ": File not found");
   DosToUnix((dir / "missing.dsc").string(), err);
-  EXPECT_EQ(err, "File not found");
+  EXPECT_EQ(err, "Unable to read " + (dir / "missing.dsc").string() + ": File not found");
   EXPECT_FALSE(fs::exists(dir / "missing.dsc"));
 }
 

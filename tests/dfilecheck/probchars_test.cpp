@@ -119,7 +119,8 @@ TEST(ProblemCharacters, FailuresLeaveTheOldReport) {
   const fs::path dir = pvtest::MakeTempDir("scanfail");
   const fs::path f = dir / "in.txt";
   const fs::path report = dir / "in-rpt.txt";
-  EXPECT_EQ(FindProblemCharacters((dir / "none.txt").string(), report.string()), "File not found");
+  EXPECT_EQ(FindProblemCharacters((dir / "none.txt").string(), report.string()),
+            "Unable to read " + (dir / "none.txt").string() + ": File not found");
   EXPECT_FALSE(fs::exists(report));
   pvtest::WriteBytes(f, "a\tb\n");
   const long walked = pvtest::WalkFileFaults(

@@ -125,7 +125,8 @@ class FileToolsTest : public QObject {
     // A missing file: the converter's reason.
     prompts->textAnswers = {(dir / "gone.txt").string()};
     w->action("mnuUnixToDOS")->trigger();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"File not found"});
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Unable to read " + (dir / "gone.txt").string() + ": File not found"});
   }
 
   void cancellingChangesNothing() {
@@ -180,7 +181,8 @@ class FileToolsTest : public QObject {
     // A missing file: its reason, titled as the command; no report.
     prompts->textAnswers = {(dir / "gone.txt").string()};
     w->action("mnuFindProbChar")->trigger();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"File not found"});
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Unable to read " + (dir / "gone.txt").string() + ": File not found"});
     QCOMPARE(prompts->asked.back().title, std::string("Find Problem Characters"));
     QVERIFY(!fs::exists(dir / "gone-rpt.txt"));
   }
