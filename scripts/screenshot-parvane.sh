@@ -12,7 +12,12 @@
 # window manager (twm, Debian package "twm") draws the title bar when
 # installed; without one the window shows its menus but no title bar.
 # MENU=<keys> (xdotool key names, e.g. MENU="alt+f Right") opens a menu
-# before the picture is taken (needs xdotool).
+# before the picture is taken (needs xdotool); a key "type:TEXT" types TEXT
+# (no blanks), "wait:N" waits N seconds and "mouse:X,Y" moves the pointer
+# (the window manager gives the keys to the window under it), so MENU="ctrl+o wait:2
+# type:/tmp/job.des Return" opens a project through the file dialog.
+# HOME_FILES=<folder> is copied into the private home first (settings in
+# config/ParvaneSuite, for example).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=Parvane
@@ -34,6 +39,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/config" "$home/data" "$home/run" "$home/tmp"
 chmod 700 "$home/run"
+if [ -n "${HOME_FILES:-}" ]; then cp -a "$HOME_FILES/." "$home/"; fi
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
        XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp"
 unset QT_QPA_PLATFORM
@@ -51,7 +57,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   sleep "${WAIT_SECONDS:-8}"
   if [ -n "${MENU:-}" ] && command -v xdotool >/dev/null; then
     timeout 5 xdotool search --sync --onlyvisible --name "$4" windowactivate --sync >/dev/null 2>&1 || true
-    for k in $MENU; do xdotool key "$k"; sleep 0.5; done
+    for k in $MENU; do
+      case "$k" in
+        type:*) xdotool type --delay 20 "${k#type:}" ;;
+        wait:*) sleep "${k#wait:}" ;;
+        mouse:*) m=${k#mouse:}; xdotool mousemove "${m%,*}" "${m#*,}" ;;
+        *) xdotool key "$k" ;;
+      esac
+      sleep 0.5
+    done
     sleep 1
   fi
   status=0
