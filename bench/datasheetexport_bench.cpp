@@ -1,9 +1,16 @@
-// The .dat export of 1,000 and 5,000 adjusted marks spread over 20 km (every
-// block with its grid lines, azimuth lines and reference table), each as a
-// ratio to one sequential read of its project. Goal: time per mark flat, the
-// 5,000-mark project within 6 times the 1,000-mark one per mark.
+// The .dat export of 1,000 and 5,000 adjusted marks (every block with its
+// grid lines, azimuth lines and reference table), each next to one
+// sequential read of its project plus one flushed copy of the file written,
+// in the same run. The marks are equally dense at both sizes (1,000 over a
+// 20 km square, 5,000 over a square five times the area), so every block
+// has about as many neighbours and the output grows with the marks; a third
+// run puts the 5,000 marks in the 20 km square (every block's reference
+// table five times longer).
+// Goals: time per mark at 5,000 within 1.3 times that at 1,000; each export
+// within 3 times one read plus one flushed copy of its output.
 //
 //   datasheetexport_bench [repetitions]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +37,12 @@ std::string PackedDegrees(double degrees, int degDigits) {
   return buf;
 }
 
-double PerMark(int marks, int reps, const std::filesystem::path& dir) {
+struct Timing {
+  double perMark = 0;
+  bool met = false;
+};
+
+Timing PerMark(int marks, double side, int reps, const std::filesystem::path& dir) {
   const std::filesystem::path project = dir / ("p" + std::to_string(marks) + ".des");
   unsigned seed = 12345;
   auto uniform = [&seed] {
@@ -47,9 +59,9 @@ double PerMark(int marks, int reps, const std::filesystem::path& dir) {
                                  r.SPCZone1 = "MD";
                                  r.LatHemi = "N";
                                  r.LonHemi = "W";
-                                 // 20 km square: 0.18 degrees of latitude, 0.23 of longitude.
-                                 r.Latitude = PackedDegrees(38.9 + 0.18 * uniform(), 2);
-                                 r.Longitude = PackedDegrees(77.0 + 0.23 * uniform(), 3);
+                                 // A 20 km square is 0.18 degrees of latitude, 0.23 of longitude.
+                                 r.Latitude = PackedDegrees(38.9 + 0.18 * side / 20 * uniform(), 2);
+                                 r.Longitude = PackedDegrees(77.0 + 0.23 * side / 20 * uniform(), 3);
                                  r.EllipHeight = "50.000";
                                  r.EllipHeightUnits = "MT";
                                });
@@ -61,9 +73,14 @@ double PerMark(int marks, int reps, const std::filesystem::path& dir) {
     const DatasheetExportResult r = ExportDatasheets(strDesFileName, dir / "out.dat", "EN4433");
     if (!r.error.empty() || !r.stopped.empty()) std::fprintf(stderr, "export failed\n");
   });
-  std::printf("%5d marks: export %.3f s (%.1f us a mark), one read %.4f s, ratio %.0f\n", marks, run,
-              run / marks * 1e6, read, run / read);
-  return run / marks;
+  const double copy = BestSeconds(reps, [&] { benchutil::CopyFlushed(dir / "out.dat", dir / "copy.dat"); });
+  const double floor = read + copy;
+  const bool met = run <= 3 * floor;
+  std::printf("%5d marks over %.1f km: export %.3f s (%.1f us a mark, %.1f MB), read %.4f s + flushed copy "
+              "%.4f s: %.2f times (goal 3) %s\n",
+              marks, side, run, run / marks * 1e6, std::filesystem::file_size(dir / "out.dat") / 1e6, read, copy,
+              run / floor, met ? "met" : "NOT met");
+  return {run / marks, met};
 }
 
 }  // namespace
@@ -76,9 +93,15 @@ int main(int argc, char** argv) {
   dblEllipsoidEp2 = dblEllipsoidE2 / (1 - dblEllipsoidE2);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "datasheetexport_bench";
   std::filesystem::create_directories(dir);
-  const double small = PerMark(1000, reps, dir);
-  const double large = PerMark(5000, reps, dir);
-  std::printf("per mark, 5,000 against 1,000: %.2f times (goal: within 6)\n", large / small);
+  const Timing small = PerMark(1000, 20, reps, dir);
+  const Timing large = PerMark(5000, 20 * std::sqrt(5.0), reps, dir);
+  const Timing dense = PerMark(5000, 20, reps, dir);
+  const double growth = large.perMark / small.perMark;
+  const bool linear = growth <= 1.3;
+  std::printf("per mark, 5,000 against 1,000 as dense: %.2f times (goal 1.3) %s\n", growth,
+              linear ? "met" : "NOT met");
   std::filesystem::remove_all(dir);
-  return large / small <= 6 ? 0 : 1;
+  const bool met = linear && small.met && large.met && dense.met;
+  std::printf("all goals: %s\n", met ? "met" : "NOT met");
+  return met ? 0 : 1;
 }
