@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
 #include <string_view>
 
 #include "geodesy/geocomps.h"
@@ -63,8 +66,21 @@ std::string ProjectWith(double lat, double lon, Projected& p) {
   return {};
 }
 
+// The zone's name as GetZoneRecord leaves it (five characters) followed by
+// its zones.txt line.
+SupportAnswer LookUpZone(std::string_view name) {
+  std::string prepared(name), line;
+  SupportAnswer a;
+  a.error = GetZoneRecord(prepared, "", line);
+  a.text = prepared + line;
+  return a;
+}
+
 std::string FindZone(std::string& zoneText, std::string& line) {
-  if (std::string error = GetZoneRecord(zoneText, "", line); !error.empty()) return error + ": zones.txt";
+  const SupportAnswer a = ScopedSupportAnswer("zone", zoneText, LookUpZone);
+  zoneText = a.text.substr(0, 5);
+  if (!a.error.empty()) return a.error + ": zones.txt";
+  line = a.text.substr(5);
   return {};
 }
 
@@ -101,10 +117,21 @@ void AzimuthHeads(DatasheetPrinter& out, int column, std::string_view text) {
 }
 
 // Marks read by a DatasheetProjectScope that is alive.
-const DatasheetProjectMarks* gScoped = nullptr;
+DatasheetProjectMarks* gScoped = nullptr;
 const std::string* gScopedError = nullptr;
+std::map<std::string, SupportAnswer, std::less<>>* gScopedAnswers = nullptr;
 
 }  // namespace
+
+SupportAnswer ScopedSupportAnswer(std::string_view kind, std::string_view key, SupportAnswer (*look)(std::string_view)) {
+  if (gScopedAnswers == nullptr) return look(key);
+  std::string k(kind);
+  k += '\0';
+  k += key;
+  auto it = gScopedAnswers->find(k);
+  if (it == gScopedAnswers->end()) it = gScopedAnswers->emplace(std::move(k), look(key)).first;
+  return it->second;
+}
 
 const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string& path, std::string& error) {
   if (gScoped == nullptr || gScoped->path != path) return nullptr;
@@ -112,16 +139,62 @@ const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string& path, std::
   return gScoped;
 }
 
+namespace {
+std::map<std::string, SupportAnswer, std::less<>> gAnswers;
+}
+
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
   error_ = LoadDatasheetProjectMarks(path, marks_);
   marks_.path = path;
   gScoped = &marks_;
   gScopedError = &error_;
+  gAnswers.clear();
+  gScopedAnswers = &gAnswers;
+}
+
+DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::string_view bytes) {
+  LoadDatasheetProjectMarks(path, bytes, marks_);
+  gScoped = &marks_;
+  gScopedError = &error_;
+  gAnswers.clear();
+  gScopedAnswers = &gAnswers;
 }
 
 DatasheetProjectScope::~DatasheetProjectScope() {
   gScoped = nullptr;
   gScopedError = nullptr;
+  gScopedAnswers = nullptr;
+  gAnswers.clear();
+}
+
+namespace {
+
+DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
+  DatasheetProjectMark m;
+  m.record = n;
+  m.ssn = std::string(r.SSN.view());
+  m.pid = Field(r.PID);
+  m.designation = Trimmed(r.Designation);
+  m.hsource = r.HSource[0];
+  m.surfCat = r.SurfCat[0];
+  m.east = Is(r.LonHemi, "E");
+  m.latitude = Radians(Field(r.Latitude));
+  m.longitude = Radians(Field(r.Longitude));
+  return m;
+}
+
+}  // namespace
+
+void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, DatasheetProjectMarks& into) {
+  into = {};
+  into.path = path;
+  into.bytes = bytes;
+  into.records = static_cast<long>(bytes.size() / kDescRecordLength);
+  if (into.records < 2) return;
+  into.marks.reserve(static_cast<std::size_t>(into.records - 1));
+  for (long n = 2; n <= into.records; ++n)
+    into.marks.push_back(MarkOfRecord(
+        *reinterpret_cast<const DescRecord*>(bytes.data() + static_cast<std::size_t>(n - 1) * kDescRecordLength), n));
 }
 
 std::string LoadDatasheetProjectMarks(const std::string& path, DatasheetProjectMarks& into) {
@@ -136,17 +209,7 @@ std::string LoadDatasheetProjectMarks(const std::string& path, DatasheetProjectM
   into.marks.reserve(static_cast<std::size_t>(into.records - 1));
   for (long n = 2; n <= into.records; ++n) {
     if (!file.readNext(reinterpret_cast<char*>(&r))) return file.error() + ": " + path;
-    DatasheetProjectMark m;
-    m.record = n;
-    m.ssn = std::string(r.SSN.view());
-    m.pid = Field(r.PID);
-    m.designation = Trimmed(r.Designation);
-    m.hsource = r.HSource[0];
-    m.surfCat = r.SurfCat[0];
-    m.east = Is(r.LonHemi, "E");
-    m.latitude = Radians(Field(r.Latitude));
-    m.longitude = Radians(Field(r.Longitude));
-    into.marks.push_back(std::move(m));
+    into.marks.push_back(MarkOfRecord(r, n));
   }
   return {};
 }
@@ -271,6 +334,11 @@ std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& wor
   return {};
 }
 
+// A latitude as the band search orders it: one that is no number last.
+double LatitudeKey(double latitude) {
+  return std::isnan(latitude) ? std::numeric_limits<double>::infinity() : latitude;
+}
+
 // The other adjusted marks of the project near this one, with the forward
 // azimuth and distance to each, in the order of the records.
 struct Neighbour {
@@ -303,12 +371,19 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   hood.westLon = WestLongitude(work.longitude);
   if (const std::optional<int> ssnValue = WholeNumberOf(ssn, 0, kMaxSsn)) {
     const long record = intSSNIndex[static_cast<std::size_t>(*ssnValue)];
-    for (const DatasheetProjectMark& m : marks->marks)
-      if (m.record == record) {
-        hood.lat = m.latitude;
-        hood.lon = m.longitude;
-        hood.westLon = m.east ? -m.longitude : m.longitude;
-      }
+    // The marks are records 2, 3, ... in order.
+    const DatasheetProjectMark* self = nullptr;
+    if (record >= 2 && static_cast<std::size_t>(record - 2) < marks->marks.size() &&
+        marks->marks[static_cast<std::size_t>(record - 2)].record == record)
+      self = &marks->marks[static_cast<std::size_t>(record - 2)];
+    else
+      for (const DatasheetProjectMark& m : marks->marks)
+        if (m.record == record) self = &m;
+    if (self != nullptr) {
+      hood.lat = self->latitude;
+      hood.lon = self->longitude;
+      hood.westLon = self->east ? -self->longitude : self->longitude;
+    }
   }
   // Nothing beyond 10 km is used, nothing beyond 2 km but levelling marks:
   // marks clearly outside a box of that size skip the inverse.
@@ -316,22 +391,54 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   const double c = std::cos(std::min(std::fabs(hood.lat) + 0.002, 1.5707));
   const double lonLimit = c > 1e-3 ? latLimit / c : 10.0;
   const double nearLonLimit = c > 1e-3 ? nearLatLimit / c : 10.0;
-  for (const DatasheetProjectMark& m : marks->marks) {
-    if (m.hsource != 'A' || m.ssn == ssn) continue;
+  auto consider = [&](const DatasheetProjectMark& m) {
+    if (m.hsource != 'A' || m.ssn == ssn) return;
     double lon1 = hood.lon, lon2 = m.longitude;
     if (!m.east) {
       lon1 = -lon1;
       lon2 = -lon2;
     }
     const bool levelling = m.surfCat == 'L';
-    if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) continue;
+    if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) return;
     double dlon = std::remainder(lon2 - lon1, 2 * 3.14159265358979);
-    if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) continue;
+    if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) return;
     double faz = 0, baz = 0, dist = 0;
     std::string message;
     GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
-    if (!message.empty()) continue;
+    if (!message.empty()) return;
     if (dist > 1 && dist < 10000) hood.near.push_back({&m, faz, dist});
+  };
+  if (marks == gScoped && std::isfinite(hood.lat)) {
+    // Only the marks within their latitude band can pass: levelling marks
+    // and the others are kept apart in the scope in latitude order; what
+    // passes is put back in record order.
+    DatasheetProjectMarks& scoped = *gScoped;
+    if (!scoped.byLatitudeBuilt) {
+      for (std::vector<std::size_t>& list : scoped.byLatitude) list.clear();
+      for (std::size_t i = 0; i < scoped.marks.size(); ++i)
+        if (scoped.marks[i].hsource == 'A') scoped.byLatitude[scoped.marks[i].surfCat == 'L' ? 1 : 0].push_back(i);
+      for (std::vector<std::size_t>& list : scoped.byLatitude)
+        std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+          return LatitudeKey(scoped.marks[a].latitude) < LatitudeKey(scoped.marks[b].latitude);
+        });
+      scoped.byLatitudeBuilt = true;
+    }
+    auto below = [&](std::size_t i, double v) { return LatitudeKey(scoped.marks[i].latitude) < v; };
+    for (int levelling = 0; levelling < 2; ++levelling) {
+      const std::vector<std::size_t>& list = scoped.byLatitude[levelling];
+      // A margin of a thousandth over the limit; a latitude that is no
+      // number sorts last and is always looked at.
+      const double limit = (levelling ? latLimit : nearLatLimit) * 1.001;
+      const auto first = std::lower_bound(list.begin(), list.end(), hood.lat - limit, below);
+      const auto last = std::lower_bound(first, list.end(), std::nextafter(hood.lat + limit, 10.0), below);
+      for (auto it = first; it != last; ++it) consider(scoped.marks[*it]);
+      const auto noNumber = std::lower_bound(last, list.end(), std::numeric_limits<double>::infinity(), below);
+      for (auto it = noNumber; it != list.end(); ++it) consider(scoped.marks[*it]);
+    }
+    std::sort(hood.near.begin(), hood.near.end(),
+              [](const Neighbour& a, const Neighbour& b) { return a.mark < b.mark; });
+  } else {
+    for (const DatasheetProjectMark& m : marks->marks) consider(m);
   }
   // The scanned store must outlive the entries: keep a scan of our own.
   if (marks == &own) {
@@ -345,9 +452,21 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
 }
 
 void ReloadOwnRecord() {
-  int16_t flag = 0;
   // An SSN field that holds no SSN reads no record.
-  ReadDescRecord(strDesFileName, flag, WholeNumberOf(CurDesc.SSN.view(), 0, kMaxSsn).value_or(-1));
+  const int ssn = WholeNumberOf(CurDesc.SSN.view(), 0, kMaxSsn).value_or(-1);
+  std::string error;
+  const DatasheetProjectMarks* scoped = ScopedDatasheetMarks(strDesFileName, error);
+  if (scoped != nullptr && !scoped->bytes.empty()) {
+    // As ReadDescRecord reads it, from the bytes the scope holds.
+    if (scoped->records == 0 || ssn < 0) return;
+    const long record = intSSNIndex[static_cast<std::size_t>(ssn)];
+    if (record <= 0 || record > scoped->records) return;
+    std::memcpy(&CurDesc, scoped->bytes.data() + static_cast<std::size_t>(record - 1) * kDescRecordLength,
+                kDescRecordLength);
+    return;
+  }
+  int16_t flag = 0;
+  ReadDescRecord(strDesFileName, flag, ssn);
 }
 
 std::string WriteAzimuthMarkLines(DatasheetPrinter& out, const DatasheetWorking& work,

@@ -17,6 +17,7 @@
 //  - A command that writes many blocks holds a DatasheetProjectScope: the
 //    project's marks are then read once for all of them.
 #include <array>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -58,14 +59,28 @@ struct DatasheetProjectMarks {
   std::string path;
   long records = 0;  // whole records, header included
   std::vector<DatasheetProjectMark> marks;
+  // The whole file's bytes when the scope was given them (else empty).
+  std::string_view bytes;
+  // Indices into `marks` of the adjusted marks (hsource "A"), other than
+  // levelling marks [0] and levelling marks [1], each in order of latitude
+  // (one that is no number last); built on first use.
+  std::array<std::vector<std::size_t>, 2> byLatitude;
+  bool byLatitudeBuilt = false;
 };
 // Returns "" or the failure's description.
 std::string LoadDatasheetProjectMarks(const std::string& path, DatasheetProjectMarks& into);
+// The same from the file's bytes (header record first).
+void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, DatasheetProjectMarks& into);
 
-// While one lives, blocks read the marks of its project from it.
+// While one lives, blocks read the marks of its project from it, and the
+// support-table answers a block needs (zones.txt lines, marker and setting
+// names) are looked up once per key for all its blocks.
 class DatasheetProjectScope {
  public:
   explicit DatasheetProjectScope(const std::string& path);
+  // From the project's bytes already read; they must outlive the scope, and
+  // blocks then reload their own record from them.
+  DatasheetProjectScope(const std::string& path, std::string_view bytes);
   ~DatasheetProjectScope();
   DatasheetProjectScope(const DatasheetProjectScope&) = delete;
   DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
@@ -75,3 +90,11 @@ class DatasheetProjectScope {
   std::string error_;
   friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
 };
+
+// A support-table answer (text and failure) for `key` of `kind`: computed
+// by `look` and, while a DatasheetProjectScope lives, kept for its later
+// blocks.
+struct SupportAnswer {
+  std::string text, error;
+};
+SupportAnswer ScopedSupportAnswer(std::string_view kind, std::string_view key, SupportAnswer (*look)(std::string_view));

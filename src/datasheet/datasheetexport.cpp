@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 #include "datasheet/datasheetcoords.h"
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetwriter.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -25,21 +25,33 @@ std::string ReadFailure(const std::string& path, const std::string& why) {
   return "The project file " + path + " cannot be read: " + why;
 }
 
-// The project's mark records, in file order.
-std::string ReadMarks(const std::string& path, std::vector<DescRecord>& marks) {
+// The project's bytes (mapped, or read whole) and its mark records in them,
+// in file order.
+std::string ReadMarks(const std::string& path, ReadOnlyFile& file, std::vector<const DescRecord*>& marks) {
   if (path.empty()) return "No project is open.";
   if (desio::FileLength(path) < 0) return ReadFailure(path, desio::ErrorDescription(errno));
-  const long records = CountDescRecords(path);
   marks.clear();
-  if (records < 2) return {};
-  desio::RecordFile file;
-  if (!file.open(path, "rb", kDescRecordLength) || !file.seek(2))
-    return ReadFailure(path, file.error());
-  marks.resize(static_cast<std::size_t>(records - 1));
-  for (DescRecord& r : marks)
-    if (!file.readNext(reinterpret_cast<char*>(&r))) return ReadFailure(path, file.error());
+  if (CountDescRecords(path) < 2) return {};
+  if (std::string error = file.open(path, desio::ErrorDescription); !error.empty()) return ReadFailure(path, error);
+  const std::string_view bytes = file.bytes();
+  const std::size_t records = bytes.size() / kDescRecordLength;
+  for (std::size_t n = 2; n <= records; ++n)
+    marks.push_back(reinterpret_cast<const DescRecord*>(bytes.data() + (n - 1) * kDescRecordLength));
   return {};
 }
+
+// The lines of the blocks, each ended by CR LF, gathered in one text.
+class TextSink : public DatasheetSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  void WriteLine(std::string_view line) override {
+    text_.append(line);
+    text_.append("\r\n", 2);
+  }
+
+ private:
+  std::string& text_;
+};
 
 std::string Key(const DescRecord& r) { return TrimBlanks(BlankNuls(r.Designation.view())); }
 
@@ -59,18 +71,20 @@ std::string NextSeedPid(std::string_view seed) {
 DatasheetExportResult ExportDatasheets(const std::string& projectPath,
                                        const std::filesystem::path& target, std::string_view seed) {
   DatasheetExportResult result;
-  std::vector<DescRecord> marks;
-  if (result.error = ReadMarks(projectPath, marks); !result.error.empty()) return result;
+  ReadOnlyFile file;
+  std::vector<const DescRecord*> marks;
+  if (result.error = ReadMarks(projectPath, file, marks); !result.error.empty()) return result;
   std::vector<std::size_t> order(marks.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   // std::string compares by unsigned character code.
   std::vector<std::string> keys;
-  for (const DescRecord& r : marks) keys.push_back(Key(r));
+  keys.reserve(marks.size());
+  for (const DescRecord* r : marks) keys.push_back(Key(*r));
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
   long withoutPid = 0;
-  for (const DescRecord& r : marks)
-    if (TrimBlanks(BlankNuls(r.PID.view())).empty()) ++withoutPid;
+  for (const DescRecord* r : marks)
+    if (TrimBlanks(BlankNuls(r->PID.view())).empty()) ++withoutPid;
   const std::optional<int> seedCounter =
       WholeNumberOf(seed.substr(std::min<std::size_t>(2, seed.size())), 0, kLastCounter);
   if (withoutPid > 0 && (!seedCounter || *seedCounter + withoutPid > kLastCounter)) {
@@ -90,16 +104,16 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
     }
   }
 
-  std::ostringstream text;
-  DatasheetTextSink sink(text);
+  std::string text;
+  TextSink sink(text);
   std::string current(seed);
   {
-    DatasheetProjectScope scope(projectPath);
+    DatasheetProjectScope scope(projectPath, file.bytes());
     for (std::size_t i : order) {
-      std::memcpy(&CurDesc, &marks[i], kDescRecordLength);
+      std::memcpy(&CurDesc, marks[i], kDescRecordLength);
       std::string pid;
-      if (!TrimBlanks(BlankNuls(marks[i].PID.view())).empty()) {
-        pid = std::string(marks[i].PID.view());
+      if (!TrimBlanks(BlankNuls(marks[i]->PID.view())).empty()) {
+        pid = std::string(marks[i]->PID.view());
       } else {
         current = NextSeedPid(current);
         pid = current;
@@ -112,7 +126,7 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
         // The setting line went without its text. A code outside the
         // table's 0-99 is the mark's fault, named as for a block that
         // stops; otherwise the table could not be read: nothing is written.
-        const double code = Val(TrimBlanks(BlankNuls(marks[i].SurfSetCode.view())));
+        const double code = Val(TrimBlanks(BlankNuls(marks[i]->SurfSetCode.view())));
         const std::string why = sink.Notices().back().text;
         if (code >= 0 && code < 100) {
           result.error = kSettingTableFailure + why;
@@ -121,13 +135,14 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
         result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + why);
       }
       ++result.marks;
+      // Room for as many more blocks like the first, once.
+      if (result.marks == 1) text.reserve(text.size() + text.size() * marks.size() * 5 / 4);
     }
   }
   if (std::string error = sink.Error(); !error.empty()) {
     result.error = error;
     return result;
   }
-
-  result.error = ReplaceFileSafely(target, text.str(), OldVersion::Delete);
+  result.error = ReplaceFileSafely(target, text, OldVersion::Delete);
   return result;
 }

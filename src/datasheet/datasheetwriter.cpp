@@ -506,7 +506,13 @@ std::string Writer::Notes() {
 std::string Writer::MonumentItems() {
   if (Present(r_.SurfType)) {
     std::string error;
-    const std::string name = MarkerName(Tr(r_.SurfType), error);
+    const SupportAnswer marker = ScopedSupportAnswer("marker", Tr(r_.SurfType), [](std::string_view code) {
+      SupportAnswer a;
+      a.text = MarkerName(std::string(code), a.error);
+      return a;
+    });
+    const std::string& name = marker.text;
+    error = marker.error;
     if (!error.empty()) return error;
     // A code that the table does not name ends its line after " = ".
     out_.Line()
@@ -516,13 +522,19 @@ std::string Writer::MonumentItems() {
         .Put(name)
         .End();
   }
-  const double setting = Val(F(r_.SurfSetCode));
-  std::string settingError;
-  const std::string settingText = SettingText(static_cast<int>(setting), &settingError);
+  const double settingValue = Val(F(r_.SurfSetCode));
+  const SupportAnswer setting = ScopedSupportAnswer("setting", std::to_string(static_cast<int>(settingValue)),
+                                                    [](std::string_view code) {
+                                                      SupportAnswer a;
+                                                      a.text = SettingText(std::stoi(std::string(code)), &a.error);
+                                                      return a;
+                                                    });
+  const std::string& settingError = setting.error;
+  const std::string& settingText = setting.text;
   if (!settingError.empty()) sink_.AddNotice(settingError, kTitleSettingText);
   out_.Line()
       .At(DsCol(kDsSettingLine, "Label"))
-      .At(DsCol(kDsSettingLine, "Code"), FormatNumber(setting, "##") + " = " + settingText)
+      .At(DsCol(kDsSettingLine, "Code"), FormatNumber(settingValue, "##") + " = " + settingText)
       .End();
   if (!Empty(r_.SetPhrase))
     out_.Line().At(DsCol(kDsSpSetLine, "Label")).At(DsCol(kDsSpSetLine, "Phrase"), Tr(r_.SetPhrase)).End();

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,60 @@ TEST_F(CoordLines, NearMarksGiveAzimuthLinesAndReferenceRows) {
   EXPECT_EQ(farRow.substr(7, 24), "| AA0003 FAR LINE       ");
   EXPECT_EQ(farRow.substr(52, 16), "APPROX. 5.0 KM 2");
   EXPECT_EQ(farRow.substr(76), " |");
+}
+
+// A command writing many blocks reads the marks once (the scope, from the
+// project's bytes) and looks only at the marks within their latitude band:
+// every block must be the one written without it. Marks scattered over
+// 24 km, levelling and other, adjusted or not, east of Greenwich too, one
+// at the home mark's latitude and one whose latitude is no angle.
+TEST_F(CoordLines, BlocksInsideAScopeAreTheBlocksWithout) {
+  std::vector<MarkSpec> marks{kHome};
+  std::vector<std::string> names;
+  names.reserve(80);
+  for (int i = 0; i < 70; ++i) names.push_back("MARK " + std::to_string(i));
+  static char ssns[80][5], pids[80][7];
+  for (int i = 0; i < 70; ++i) {
+    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
+    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
+    MarkSpec m = Away(ssns[i], pids[i], names[static_cast<std::size_t>(i)].c_str(), i * 37.0,
+                      i % 7 == 0 ? 150.0 + i : 80.0 * i + 3, i % 3 == 0 ? 'L' : 'D');
+    if (i % 11 == 5) m.hsource = 'S';
+    if (i == 12) m.lat = kHome.lat;
+    marks.push_back(m);
+  }
+  Project(marks);
+  // Mark 0020's latitude text is no angle.
+  {
+    std::fstream f(project, std::ios::in | std::ios::out | std::ios::binary);
+    DescRecord r;
+    f.seekg(static_cast<std::streamoff>(kDescRecordLength) * 19);
+    f.read(reinterpret_cast<char*>(&r), kDescRecordLength);
+    r.Latitude = "NOT AN ANGLE";
+    f.seekp(static_cast<std::streamoff>(kDescRecordLength) * 19);
+    f.write(reinterpret_cast<const char*>(&r), kDescRecordLength);
+  }
+  std::ifstream in(project, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t tables = 0;
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    std::memcpy(&CurDesc, bytes.data() + (k + 1) * kDescRecordLength, kDescRecordLength);
+    const Lines alone = Write();
+    ASSERT_EQ(error, "");
+    Lines scoped;
+    {
+      DatasheetProjectScope scope(strDesFileName, bytes);
+      std::memcpy(&CurDesc, bytes.data() + (k + 1) * kDescRecordLength, kDescRecordLength);
+      scoped = Write();
+      ASSERT_EQ(error, "");
+      // A second block in the same scope takes its answers from it.
+      std::memcpy(&CurDesc, bytes.data() + (k + 1) * kDescRecordLength, kDescRecordLength);
+      ASSERT_EQ(Write(), scoped);
+    }
+    ASSERT_EQ(scoped, alone) << "mark " << k;
+    if (!Starting(alone, "| PID").empty()) ++tables;
+  }
+  EXPECT_GT(tables, 20u);
 }
 
 TEST_F(CoordLines, OwnSlotsAzimuthMarkLongDistanceAndRepeatedPid) {
