@@ -135,8 +135,9 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
         result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + why);
       }
       ++result.marks;
-      // Room for as many more blocks like the first, once.
-      if (result.marks == 1) text.reserve(text.size() + text.size() * marks.size() * 5 / 4);
+      // Room for as many more blocks like the first (up to 256 MB), once.
+      if (result.marks == 1)
+        text.reserve(text.size() + std::min<std::size_t>(text.size() * marks.size() * 5 / 4, std::size_t{1} << 28));
     }
   }
   if (std::string error = sink.Error(); !error.empty()) {
