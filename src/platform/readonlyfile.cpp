@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/largebuffer.h"
+
 namespace fileio {
 
 namespace {
@@ -39,6 +41,13 @@ ssize_t ReadBlockAt(int fd, void* data, std::size_t size, off_t offset) {
 
 }  // namespace fileio
 
+namespace {
+
+// Files from this size on are read, not mapped.
+constexpr std::size_t kReadWholeFrom = std::size_t{4} << 20;
+
+}  // namespace
+
 ReadOnlyFile::~ReadOnlyFile() {
   if (map_) ::munmap(map_, size_);
 }
@@ -56,7 +65,10 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
     ::close(fd);
     return describe(err);
   }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+  // A large file is read whole into large pages: mapping it costs a fault
+  // every few pages, which on some machines costs more than the read.
+  const bool large = S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) >= kReadWholeFrom;
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && !large) {
     void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
       map_ = p;
@@ -68,8 +80,11 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
   // Read whole: a block at a time, the file's own size first.
   std::string data;
   std::size_t want = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+  // Room for the file and the block that finds its end.
+  ReserveLarge(data, want + 65536);
   for (;;) {
     const std::size_t have = data.size();
+    if (data.capacity() < have + want) ReserveLarge(data, 2 * (have + want));
     data.resize(have + want);
     const ssize_t got = fileio::ReadBlock(fd, data.data() + have, want);
     if (got < 0) {
@@ -88,4 +103,18 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
 
 std::string_view ReadOnlyFile::bytes() const {
   return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(copy_);
+}
+
+std::string ReadOnlyFile::take() {
+  std::string text;
+  if (map_) {
+    ReserveLarge(text, size_);
+    text.assign(static_cast<const char*>(map_), size_);
+    ::munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+  } else {
+    text.swap(copy_);
+  }
+  return text;
 }

@@ -36,6 +36,9 @@ class ReadOnlyFile {
   // success, else the description of the failure from `describe(errno)`.
   std::string open(const std::string& path, std::string (*describe)(int err));
   std::string_view bytes() const;
+  // The bytes as a text of the caller's: moved out when they were read
+  // whole, copied when mapped (bytes() is then empty).
+  std::string take();
 
  private:
   void* map_ = nullptr;

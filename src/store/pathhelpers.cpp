@@ -95,7 +95,7 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
   if (length < 0) return desio::ErrorDescription(errno);
   ReadOnlyFile file;
   if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
-  bytes.assign(file.bytes());
+  bytes = file.take();
   return {};
 }
 

@@ -82,6 +82,18 @@ TEST(ReadOnlyFile, MappedEmptyPipeAndMissing) {
   writer.join();
   EXPECT_EQ(f.bytes(), "piped bytes");
 
+  // A large file is read whole; take() hands over the bytes either way.
+  std::string large(5 << 20, 'L');
+  large[0] = '@';
+  large.back() = '#';
+  pvtest::WriteBytes(dir / "large.bin", large);
+  ASSERT_EQ(f.open((dir / "large.bin").string(), &Describe), "");
+  EXPECT_EQ(f.bytes(), large);
+  EXPECT_EQ(f.take(), large);
+  ASSERT_EQ(f.open((dir / "big.bin").string(), &Describe), "");
+  EXPECT_EQ(f.take(), big);
+  EXPECT_EQ(f.bytes(), "");
+
   EXPECT_EQ(f.open((dir / "none.bin").string(), &Describe), Describe(ENOENT));
   EXPECT_EQ(f.open(dir.string(), &Describe), Describe(EISDIR));
   EXPECT_EQ(f.bytes(), "");
