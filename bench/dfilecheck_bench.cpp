@@ -1,6 +1,7 @@
 // The D-file check of a 1,000-mark and a 9,999-mark D-file, each timed next
-// to one plain read of the same file in the same run: the ratio should not
-// grow with the file.
+// to one plain read of the same file in the same run.
+// Goals: the 9,999 marks checked within 150 ms; the time per mark at 9,999
+// within 1.3 times that at 1,000.
 //
 //   dfilecheck_bench [folder] [repetitions]
 #include <algorithm>
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   dtmFirstObs = Today();
 
   bool ok = true;
-  double ratios[2] = {0, 0};
+  double ratios[2] = {0, 0}, seconds[2] = {0, 0};
   const int sizes[2] = {1000, 9999};
   for (int i = 0; i < 2; ++i) {
     const fs::path dsc = folder / ("dfilecheck_bench_" + std::to_string(sizes[i]) + ".dsc");
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     });
     ok = ok && count == sizes[i];
     ratios[i] = checkSec / readSec;
+    seconds[i] = checkSec;
     std::printf("%5d marks, %9zu bytes: read %8.2f ms, check %8.2f ms (%.1fx the read; %d errors, %d warnings)\n",
                 sizes[i], bytes, readSec * 1e3, checkSec * 1e3, ratios[i], lngErrorCount, lngWarningCount);
     // The generated marks are clean: show what the check found instead.
@@ -122,5 +124,10 @@ int main(int argc, char** argv) {
     fs::remove(err);
   }
   std::printf("ratio 9,999 / 1,000 marks: %.2f%s\n", ratios[1] / ratios[0], ok ? "" : "  WRONG RESULT");
-  return ok ? 0 : 1;
+  const double growth = (seconds[1] / sizes[1]) / (seconds[0] / sizes[0]);
+  const bool fast = seconds[1] <= 0.150, linear = growth <= 1.3;
+  std::printf("goal: 9,999 marks within 150 ms (%.1f ms): %s\n", seconds[1] * 1e3, fast ? "met" : "NOT met");
+  std::printf("goal: per mark at 9,999 within 1.3 times that at 1,000 (%.2f): %s\n", growth,
+              linear ? "met" : "NOT met");
+  return ok && fast && linear ? 0 : 1;
 }

@@ -21,10 +21,13 @@
 //    running check (CheckDFile turns it into its error text).
 #include <array>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The listing of one check, as the bytes that go into the .err file.
@@ -112,8 +115,17 @@ class CheckRunError : public std::runtime_error {
 struct CheckTables {
   std::vector<std::string> countryLines;  // Country.dat, in file order
   bool countryLoaded = false;
+  // With them: the line of each country's first RA line, and of the first
+  // RB line of each of its states there ("country\0state").
+  std::map<std::string, std::size_t, std::less<>> countryStarts, stateStarts;
   std::string monumentCategoryText;       // Monument_Category.dat, whole (re-read while empty)
+  // Its lines as (category, monument code trimmed); filled with it.
+  std::set<std::pair<std::string, std::string>> categoryPairs;
+  bool categoryPairsLoaded = false;
   std::string settingText;                // SMonuset.dat, whole (re-read while empty)
+  // Its lines as (monument code, setting code), each trimmed; filled with it.
+  std::set<std::pair<std::string, std::string>> settingPairs;
+  bool settingPairsLoaded = false;
 };
 extern CheckTables udtCheckTables;
 

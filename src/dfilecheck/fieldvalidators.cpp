@@ -40,6 +40,21 @@ const std::vector<std::string>& CountryLines() {
     }
     udtCheckTables.countryLines.clear();
     for (std::string_view line : SplitCrLf(text)) udtCheckTables.countryLines.emplace_back(line);
+    // Each country's first RA line, and the first RB line of each of its
+    // states before the next RA line.
+    udtCheckTables.countryStarts.clear();
+    udtCheckTables.stateStarts.clear();
+    const std::string* country = nullptr;
+    for (std::size_t i = 0; i < udtCheckTables.countryLines.size(); ++i) {
+      const std::string& line = udtCheckTables.countryLines[i];
+      const std::string_view kind = MidText(line, 1, 2);
+      if (kind == "RA") {
+        const auto [it, first] = udtCheckTables.countryStarts.emplace(std::string(MidText(line, 5, 2)), i);
+        country = first ? &it->first : nullptr;
+      } else if (kind == "RB" && country != nullptr) {
+        udtCheckTables.stateStarts.emplace(*country + '\0' + std::string(MidText(line, 5, 2)), i);
+      }
+    }
     udtCheckTables.countryLoaded = true;
   }
   return udtCheckTables.countryLines;
@@ -221,7 +236,20 @@ void CheckCountryStateCounty(std::string_view country, std::string_view state,
                              CheckListing& list) {
   bool countryFound = false, stateFound = false, countyFound = false;
   const bool noCounty = TrimBlanks(countyCode).empty();
-  for (const std::string& line : CountryLines()) {
+  const std::vector<std::string>& lines = CountryLines();
+  // Before the country's RA line and between it and the state's RB line no
+  // other line counts: the walk starts after that RB line.
+  std::size_t from = lines.size();
+  const std::string key = std::string(country) + '\0' + std::string(state);
+  if (udtCheckTables.countryStarts.count(std::string(country)) > 0) {
+    countryFound = true;
+    if (const auto it = udtCheckTables.stateStarts.find(key); it != udtCheckTables.stateStarts.end()) {
+      stateFound = true;
+      from = it->second + 1;
+    }
+  }
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     const std::string_view kind = MidText(line, 1, 2);
     if (kind == "RA") {
       if (countryFound) break;
@@ -249,19 +277,25 @@ void CheckCountryStateCounty(std::string_view country, std::string_view state,
 }
 
 bool IsValidMonumentCategory(std::string_view category) {
-  const std::string& text = CachedTable(udtCheckTables.monumentCategoryText, "Monument_Category.dat");
-  for (std::string_view line : SplitCrLf(text))
-    if (MidText(line, 1, 1) == category && TrimBlanks(MidText(line, 3)) == strMonumentCode) return true;
-  return false;
+  if (!udtCheckTables.categoryPairsLoaded) {
+    const std::string& text = CachedTable(udtCheckTables.monumentCategoryText, "Monument_Category.dat");
+    udtCheckTables.categoryPairs.clear();
+    for (std::string_view line : SplitCrLf(text))
+      udtCheckTables.categoryPairs.emplace(std::string(MidText(line, 1, 1)), TrimBlanks(MidText(line, 3)));
+    udtCheckTables.categoryPairsLoaded = true;
+  }
+  return udtCheckTables.categoryPairs.count({std::string(category), strMonumentCode}) > 0;
 }
 
 bool IsValidSetting(std::string_view settingCode) {
-  const std::string& text = CachedTable(udtCheckTables.settingText, "SMonuset.dat");
-  const std::string code = TrimBlanks(settingCode);
-  for (std::string_view line : SplitCrLf(text))
-    if (TrimBlanks(MidText(line, 1, 2)) == strMonumentCode && TrimBlanks(MidText(line, 4, 2)) == code)
-      return true;
-  return false;
+  if (!udtCheckTables.settingPairsLoaded) {
+    const std::string& text = CachedTable(udtCheckTables.settingText, "SMonuset.dat");
+    udtCheckTables.settingPairs.clear();
+    for (std::string_view line : SplitCrLf(text))
+      udtCheckTables.settingPairs.emplace(TrimBlanks(MidText(line, 1, 2)), TrimBlanks(MidText(line, 4, 2)));
+    udtCheckTables.settingPairsLoaded = true;
+  }
+  return udtCheckTables.settingPairs.count({strMonumentCode, TrimBlanks(settingCode)}) > 0;
 }
 
 void FindInvalidSettingChars(std::string_view text, std::string& invalid, bool& doubleSpace) {

@@ -1,5 +1,6 @@
 #include "dfilecheck/recordchecks.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -252,29 +253,57 @@ void CheckProjectComment(std::string_view record, CheckListing& list) {
 
 void FindPhoneOrPosition(std::string_view text, PhoneOrPosition& found) {
   found = PhoneOrPosition{};
-  std::string pattern;
-  bool period = false;
-  for (char c : text) {
-    if (IsDigit(c)) {
-      pattern += 'd';
-      period = false;
-    } else if (c == ' ') {
-      pattern += ' ';
-    } else if (c == ')' || c == '-' || c == '/') {
-      pattern += c;
-      period = false;
-    } else if (c == '.') {
-      pattern += '.';
-      period = true;
-    } else if (IsLetter(c) || c == '\'' || c == '(' || c == '*' || c == '+' || c == ',' || c == '=') {
-      period = false;
-    } else if (c == '\n') {
-    } else if (c == '\r') {
-      if (!period) found.lineEnd = true;
-    } else {
-      found.invalid += c;
+  // What each character is to the search: the sign it leaves in the
+  // pattern (digits "d"; blanks, ")", "-", "/" and "." themselves), what it
+  // does to the "after a period" state, and whether it needs a closer look
+  // (CR, a character not allowed).
+  enum Period : unsigned char { kKeep, kClear, kSet };
+  struct Kind {
+    char sign = 0;
+    unsigned char emits = 0;
+    Period period = kKeep;
+    bool rare = true;
+  };
+  static const std::array<Kind, 256> kinds = [] {
+    // Filled, not "k{}": GCC 12 leaves later elements of a value-initialised
+    // array zeroed instead of taking the member initialisers.
+    std::array<Kind, 256> k;
+    k.fill(Kind{});
+    auto set = [&k](char c, char sign, Period period) {
+      k[static_cast<unsigned char>(c)] = {sign, static_cast<unsigned char>(sign != 0), period, false};
+    };
+    for (char c = '0'; c <= '9'; ++c) set(c, 'd', kClear);
+    for (char c = 'A'; c <= 'Z'; ++c) set(c, 0, kClear);
+    for (char c : std::string_view("'(*+,=")) set(c, 0, kClear);
+    for (char c : std::string_view(")-/")) set(c, c, kClear);
+    set(' ', ' ', kKeep);
+    set('.', '.', kSet);
+    set('\n', 0, kKeep);
+    return k;
+  }();
+  std::string pattern(text.size() + 1, ' ');
+  // Locals only in the loop: a store of a character may alias anything else.
+  char* const signs = pattern.data();
+  const Kind* const table = kinds.data();
+  const char* const end = text.data() + text.size();
+  std::size_t n = 0;
+  bool period = false, lineEnd = false;
+  for (const char* at = text.data(); at != end; ++at) {
+    const char c = *at;
+    const Kind k = table[static_cast<unsigned char>(c)];
+    signs[n] = k.sign;
+    n += k.emits;
+    if (k.period != kKeep) period = k.period == kSet;
+    if (k.rare) {
+      if (c == '\r') {
+        if (!period) lineEnd = true;
+      } else {
+        found.invalid += c;
+      }
     }
   }
+  found.lineEnd = lineEnd;
+  pattern.resize(n);
   auto has = [&](std::string_view p) { return pattern.find(p) != std::string::npos; };
   found.phone = has("ddd-ddd-dddd") || has(")ddd-dddd") || has(") ddd-dddd");
   found.position = has("dd-dd-dd.d") || has("dd dd dd.d");

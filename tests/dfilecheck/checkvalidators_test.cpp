@@ -171,6 +171,38 @@ TEST_F(CheckValidatorsTest, CountryTableWithLfLineEnds) {
   EXPECT_THROW(CheckCountryStateCounty("US", "MD", "003", "ANNE ARUNDEL", list), CheckRunError);
 }
 
+TEST_F(CheckValidatorsTest, CountryWalkStopsAtTheNextCountry) {
+  // A country named twice: only its first part counts, and a state is
+  // looked for only there.
+  const fs::path support = pvtest::MakeTempDir("twicesupport");
+  pvtest::WriteBytes(support / "country.dat",
+                     "RA*;CA CANADA\r\nRB*;MD NOT THIS ONE\r\nRA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n"
+                     "RC*;003;ANNE ARUNDEL\r\nRB*;VA VIRGINIA\r\nRC*;059;FAIRFAX\r\nRA*;US AGAIN\r\n"
+                     "RB*;DC DISTRICT\r\nRC*;001;DISTRICT\r\n");
+  strSupportPath = (support / "").string();
+  struct Case {
+    std::string co, st, cc, name, findings;
+  } cases[] = {
+      {"US", "MD", "003", "ANNE ARUNDEL", ""},
+      // Counties of a later state of the same part are still found.
+      {"US", "MD", "059", "FAIRFAX", ""},
+      {"US", "VA", "059", "FAIRFAX", ""},
+      {"US", "VA", "003", "ANNE ARUNDEL",
+       Finding({"--(ERROR) County FIPS code [003] is invalid for country code [US] and state code [VA]."}, "0007")},
+      {"US", "DC", "001", "DISTRICT",
+       Finding({"--(ERROR) State [DC] is invalid for country [US]."}, "0007") +
+           Finding({"--(ERROR) County FIPS code [001] is invalid for country code [US] and state code [DC]."},
+                   "0007")},
+      {"CA", "MD", "   ", "", ""},
+      {"CA", "VA", "   ", "", Finding({"--(ERROR) State [VA] is invalid for country [CA]."}, "0007")},
+  };
+  for (const Case& c : cases) {
+    list.text.clear();
+    CheckCountryStateCounty(c.co, c.st, c.cc, c.name, list);
+    EXPECT_EQ(list.text, c.findings) << c.co << c.st << c.cc << c.name;
+  }
+}
+
 TEST_F(CheckValidatorsTest, LookupsAndCharacterScans) {
   EXPECT_TRUE(IsUpperAlnum(""));
   EXPECT_TRUE(IsUpperAlnum("AB12"));

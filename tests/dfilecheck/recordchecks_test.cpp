@@ -379,6 +379,63 @@ TEST_F(RecordChecksTest, CharacterScans) {
   EXPECT_EQ(invalid, "d.");
 }
 
+// The scan character by character as first written: what the table-driven
+// scan must find on any text.
+PhoneOrPosition PlainPhoneOrPosition(std::string_view text) {
+  PhoneOrPosition found;
+  std::string pattern;
+  bool period = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      pattern += 'd';
+      period = false;
+    } else if (c == ' ') {
+      pattern += ' ';
+    } else if (c == ')' || c == '-' || c == '/') {
+      pattern += c;
+      period = false;
+    } else if (c == '.') {
+      pattern += '.';
+      period = true;
+    } else if ((c >= 'A' && c <= 'Z') || c == '\'' || c == '(' || c == '*' || c == '+' || c == ',' || c == '=') {
+      period = false;
+    } else if (c == '\n') {
+    } else if (c == '\r') {
+      if (!period) found.lineEnd = true;
+    } else {
+      found.invalid += c;
+    }
+  }
+  auto has = [&](std::string_view p) { return pattern.find(p) != std::string::npos; };
+  found.phone = has("ddd-ddd-dddd") || has(")ddd-dddd") || has(") ddd-dddd");
+  found.position = has("dd-dd-dd.d") || has("dd dd dd.d");
+  return found;
+}
+
+TEST_F(RecordChecksTest, CharacterScanAgreesWithThePlainScan) {
+  // Texts drawn mostly from the characters that build phone numbers and
+  // positions, with line ends, periods and characters not allowed.
+  const std::string alphabet = "0123456789  --)(./.\r\n\r\nAZ'*+,=a\t\x80\xff@#";
+  unsigned seed = 98;
+  for (int t = 0; t < 3000; ++t) {
+    std::string text;
+    const int length = t % 60;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    if (t % 7 == 0) text += "301-555-1234";
+    if (t % 11 == 0) text.insert(0, "38 12 34.5");
+    PhoneOrPosition got;
+    FindPhoneOrPosition(text, got);
+    const PhoneOrPosition want = PlainPhoneOrPosition(text);
+    ASSERT_EQ(got.phone, want.phone) << text;
+    ASSERT_EQ(got.position, want.position) << text;
+    ASSERT_EQ(got.lineEnd, want.lineEnd) << text;
+    ASSERT_EQ(got.invalid, want.invalid) << text;
+  }
+}
+
 // Damaged records: findings, never a crash.
 TEST_F(RecordChecksTest, DamagedRecords) {
   CheckListing list;
