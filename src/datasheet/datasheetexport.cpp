@@ -7,6 +7,7 @@
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetwriter.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
@@ -137,7 +138,7 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
       ++result.marks;
       // Room for as many more blocks like the first (up to 256 MB), once.
       if (result.marks == 1)
-        text.reserve(text.size() + std::min<std::size_t>(text.size() * marks.size() * 5 / 4, std::size_t{1} << 28));
+        ReserveLarge(text, text.size() + std::min<std::size_t>(text.size() * marks.size() * 5 / 4, std::size_t{1} << 28));
     }
   }
   if (std::string error = sink.Error(); !error.empty()) {
