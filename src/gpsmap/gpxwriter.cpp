@@ -32,9 +32,8 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 namespace {
 
-std::string ConvertText(std::string_view recordText, bool entities) {
-  std::string out;
-  out.reserve(recordText.size());
+// ConvertText appending to `out`.
+void AppendConverted(std::string& out, std::string_view recordText, bool entities) {
   for (std::size_t i = 0; i < recordText.size(); ++i) {
     // A run of printable ASCII that needs no entity stands as it is.
     std::size_t end = i;
@@ -60,6 +59,12 @@ std::string ConvertText(std::string_view recordText, bool entities) {
     else
       AppendUtf8(out, Cp1252ToUnicode(b));
   }
+}
+
+std::string ConvertText(std::string_view recordText, bool entities) {
+  std::string out;
+  out.reserve(recordText.size());
+  AppendConverted(out, recordText, entities);
   return out;
 }
 
@@ -95,20 +100,27 @@ void WriteGpxMetadata(std::string& out, double Time, double MinLat, double MaxLa
 
 void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::string_view Name,
                       std::string_view Desc, std::string_view Cmt, std::string_view Sym) {
-  Line(out, "  <wpt lat=" + Quoted(FormatNumber(Lat, "##0.0000000")) +
-                " lon=" + Quoted(FormatNumber(Lon, "###0.0000000")) + ">");
-  Line(out, "    <ele>" + FormatSingle(Ele, "###0.000") + "</ele>");
-  Line(out, "    <name>" + GpxText(Name) + "</name>");
-  Line(out, "    <cmt>" + GpxText(Cmt) + "</cmt>");
-  Line(out, "    <desc>" + GpxText(Desc) + "</desc>");
-  Line(out, "    <sym>" + GpxText(Sym) + "</sym>");
-  Line(out, "    <extensions>");
-  Line(out, std::string("      <gpxx:WaypointExtension xmlns:gpxx=") + Quoted(kGpxxNamespace) + ">");
-  Line(out, "        <gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>");
-  Line(out, "      </gpxx:WaypointExtension>");
-  Line(out, "    </extensions>");
-  Line(out, "  </wpt>");
-  Line(out, "");
+  // Appended piece by piece: one waypoint per mark of a whole project.
+  static const std::string tail = std::string("    <extensions>\n      <gpxx:WaypointExtension xmlns:gpxx=") +
+                                  Quoted(kGpxxNamespace) +
+                                  ">\n        <gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>\n"
+                                  "      </gpxx:WaypointExtension>\n    </extensions>\n  </wpt>\n\n";
+  out += "  <wpt lat=\"";
+  out += FormatNumber(Lat, "##0.0000000");
+  out += "\" lon=\"";
+  out += FormatNumber(Lon, "###0.0000000");
+  out += "\">\n    <ele>";
+  out += FormatSingle(Ele, "###0.000");
+  out += "</ele>\n    <name>";
+  AppendConverted(out, Name, true);
+  out += "</name>\n    <cmt>";
+  AppendConverted(out, Cmt, true);
+  out += "</cmt>\n    <desc>";
+  AppendConverted(out, Desc, true);
+  out += "</desc>\n    <sym>";
+  AppendConverted(out, Sym, true);
+  out += "</sym>\n";
+  out += tail;
 }
 
 double LocalTimeToUtc(double localTime, std::string_view zoneId) {

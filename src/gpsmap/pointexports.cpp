@@ -1,14 +1,19 @@
 #include "gpsmap/pointexports.h"
 
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "gpsmap/gpsfiles.h"
 #include "gpsmap/gpxwriter.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/anglehelpers.h"
@@ -43,31 +48,78 @@ bool TargetWritable(PointExportResult& result) {
   return false;
 }
 
-// The project's bytes, mapped for one command: its whole records are read
-// in place, without a copy each.
-class MappedProject {
+// The project's records for one command, read in blocks of whole records
+// into one buffer kept for the command: a pass in record order costs one
+// sequential read of the file and touches no fresh memory per record.
+class ProjectRecords {
  public:
-  // "" or the failure's description.
-  std::string open(const std::string& desPath) { return file_.open(desPath, &desio::ErrorDescription); }
-  long records() const { return static_cast<long>(file_.bytes().size() / kDescRecordLength); }
-  // Record `recNo` (1 to records()).
-  const DescRecord& record(long recNo) const {
-    return *reinterpret_cast<const DescRecord*>(file_.bytes().data() +
-                                                static_cast<std::size_t>(recNo - 1) * kDescRecordLength);
+  ProjectRecords() = default;
+  ProjectRecords(const ProjectRecords&) = delete;
+  ProjectRecords& operator=(const ProjectRecords&) = delete;
+  ~ProjectRecords() {
+    if (fd_ >= 0) ::close(fd_);
   }
+  // "" or the failure's description.
+  std::string open(const std::string& desPath) {
+    fd_ = ::open(desPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return desio::ErrorDescription(errno);
+    records_ = static_cast<long>(static_cast<std::size_t>(st.st_size) / kDescRecordLength);
+    return {};
+  }
+  long records() const { return records_; }
+  // Record `recNo` (1 to records()), kept until the next call; nullptr when
+  // it cannot be read (error() says why).
+  const DescRecord* record(long recNo) {
+    if (recNo < first_ || recNo >= first_ + held_) {
+      const long count = std::min<long>(kBlockRecords, records_ - recNo + 1);
+      if (recNo < 1 || count < 1) {
+        error_ = kMsgPastEnd;
+        return nullptr;
+      }
+      block_.resize(static_cast<std::size_t>(kBlockRecords) * kDescRecordLength);
+      const std::size_t want = static_cast<std::size_t>(count) * kDescRecordLength;
+      const ssize_t got = fileio::ReadBlockAt(fd_, block_.data(), want,
+                                              static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength));
+      held_ = 0;
+      if (got < 0) {
+        error_ = desio::ErrorDescription(errno);
+        return nullptr;
+      }
+      first_ = recNo;
+      held_ = static_cast<long>(static_cast<std::size_t>(got) / kDescRecordLength);
+      if (held_ < 1) {
+        error_ = kMsgPastEnd;
+        return nullptr;
+      }
+    }
+    return reinterpret_cast<const DescRecord*>(block_.data() +
+                                               static_cast<std::size_t>(recNo - first_) * kDescRecordLength);
+  }
+  const std::string& error() const { return error_; }
 
  private:
-  ReadOnlyFile file_;
+  static constexpr long kBlockRecords = 64;
+  int fd_ = -1;
+  long records_ = 0;
+  long first_ = 0, held_ = 0;  // the block holds records first_ .. first_ + held_ - 1
+  std::vector<char> block_;
+  std::string error_;
 };
 
 // Hands records `first` to the last whole one to `visit` in record order;
 // the last one read is left in CurDesc. "" or the failure's description.
 template <class Visit>
 std::string ForEachRecordFrom(const std::string& desPath, long first, Visit&& visit) {
-  MappedProject project;
+  ProjectRecords project;
   if (std::string why = project.open(desPath); !why.empty()) return why;
-  for (long recNo = first; recNo <= project.records(); ++recNo) visit(project.record(recNo));
-  if (project.records() >= first) CurDesc = project.record(project.records());
+  const DescRecord* last = nullptr;
+  for (long recNo = first; recNo <= project.records(); ++recNo) {
+    last = project.record(recNo);
+    if (last == nullptr) return project.error();
+    visit(*last);
+  }
+  if (last != nullptr) CurDesc = *last;
   return {};
 }
 
@@ -108,12 +160,18 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
 
   // One reading gives the extent and the waypoints; the metadata, which
   // holds the extent, goes before them.
-  MappedProject project;
+  ProjectRecords project;
   if (result.error = project.open(desPath); !result.error.empty()) return result;
   ProjectExtentScan extent;
   std::string waypoints;
+  const DescRecord* last = nullptr;
   for (long recNo = 2; recNo <= project.records(); ++recNo) {
-    const DescRecord& r = project.record(recNo);
+    last = project.record(recNo);
+    if (last == nullptr) {
+      result.error = project.error();
+      return result;
+    }
+    const DescRecord& r = *last;
     extent.add(r);
     const std::string designation = Clean(r.Designation.view());
     WriteGpxWaypoint(waypoints, DegreesOf(r.Latitude.view(), r.LatHemi == "S"),
@@ -121,7 +179,7 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
                      static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(), designation,
                      designation, GpxSymbol(r));
   }
-  if (project.records() >= 2) CurDesc = project.record(project.records());
+  if (last != nullptr) CurDesc = *last;
   extent.finish();
   double minLat = extent.minLat, minLon = extent.minLon, maxLat = extent.maxLat, maxLon = extent.maxLon;
   if (extent.latHemi == "S") {
@@ -319,7 +377,7 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
   }
   if (!TargetWritable(result)) return result;
 
-  MappedProject project;
+  ProjectRecords project;
   if (result.error = project.open(desPath); !result.error.empty()) return result;
   std::string text;
   const long headerRecord = intSSNIndex[0] > 0 ? intSSNIndex[0] : 1;
@@ -327,9 +385,13 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
     result.error = kMsgPastEnd;
     return result;
   }
-  const DescRecord* last = &project.record(headerRecord);
+  const DescRecord* last = project.record(headerRecord);
+  if (last == nullptr) {
+    result.error = project.error();
+    return result;
+  }
   // Room for every record's block, so the text is never moved while it grows.
-  text.reserve(static_cast<std::size_t>(project.records()) * (last->NewText.view().size() + 300));
+  ReserveLarge(text, static_cast<std::size_t>(project.records()) * (last->NewText.view().size() + 300));
   const std::string title = Clean(HeaderText(*last, kHdrTitle));
   const std::string comment = Clean(HeaderText(*last, kHdrComment));
   if (!title.empty()) AppendWrapped(text, title);
@@ -344,7 +406,11 @@ PointExportResult ExportAsciiText(const std::string& desPath, const std::string&
       result.error = kMsgPastEnd;
       return result;
     }
-    last = &project.record(recNo);
+    last = project.record(recNo);
+    if (last == nullptr) {
+      result.error = project.error();
+      return result;
+    }
     AppendMarkBlock(text, *last, ssn);
   }
   CurDesc = *last;
