@@ -234,6 +234,17 @@ class WindowKitTest : public QObject {
     RestorePlacement(&big, middle);
     QCOMPARE(big.y(), avail.y());
     DeleteSetting(kApp, "frmKit4");
+    // No saved place: the window stays where its owner put it, but once it
+    // shows never above the top of the screen (a dialog centred over a main
+    // window near the top would hide its title bar there).
+    DeleteSetting(kApp, "frmKit6");
+    QWidget dialog;
+    dialog.resize(200, 100);
+    RestorePlacement(&dialog, WindowPlacement{kApp, "frmKit6", false});
+    dialog.move(avail.x() + 20, avail.y() - 40);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_COMPARE(dialog.pos(), QPoint(avail.x() + 20, avail.y()));
   }
 
   void nothingSavedWhileMaximised() {

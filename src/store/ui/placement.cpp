@@ -109,7 +109,9 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
     top = (screenH - height) / 2;
     left = (screenW - width) / 2;
   } else if (!HasSetting(p.title, p.section, "Top") && !HasSetting(p.title, p.section, "Left")) {
-    return;  // stays where the window system put it
+    // Stays where the window system or its owner puts it, on the screen.
+    KeepOnScreenWhenShown(window);
+    return;
   }
   top = PlacementTwips(p, "Top", top);
   left = PlacementTwips(p, "Left", left);
