@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,6 +14,7 @@
 
 #include "datasheet/loginsettings.h"
 #include "platform/cp1252.h"
+#include "store/ui/okcancelrow.h"
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   setObjectName("frmLogin");
@@ -45,16 +45,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   chkRember = new QCheckBox("Remember password", this);
   chkRember->setObjectName("chkRember");
   v->addWidget(chkRember);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
-  v->addLayout(buttons);
+  const OkCancelRow buttons = MakeOkCancelRow(this, "cmdOK", "cmdCancel");
+  cmdOK = buttons.ok;
+  cmdCancel = buttons.cancel;
+  v->addLayout(buttons.layout);
   setFixedSize(sizeHint().expandedTo(QSize(330, 0)));
   setTabOrder(txtUserName, txtPassword);
   setTabOrder(txtPassword, chkRember);

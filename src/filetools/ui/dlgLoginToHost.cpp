@@ -1,7 +1,6 @@
 #include "filetools/ui/dlgLoginToHost.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +11,7 @@
 #include "platform/secrets.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/okcancelrow.h"
 
 namespace {
 
@@ -49,18 +49,12 @@ dlgLoginToHost::dlgLoginToHost(QWidget* parent) : QDialog(parent) {
     grid->addWidget(box, row, 1);
     ++row;
   }
-  OKButton = new QPushButton("OK", this);
-  OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
-  CancelButton = new QPushButton("Cancel", this);
-  CancelButton->setObjectName("CancelButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  const OkCancelRow buttons = MakeOkCancelRow(this, "OKButton", "CancelButton");
+  OKButton = buttons.ok;
+  CancelButton = buttons.cancel;
   auto* v = new QVBoxLayout(this);
   v->addLayout(grid);
-  v->addLayout(buttons);
+  v->addLayout(buttons.layout);
   setTabOrder(txtUrl, txtUserID);
   setTabOrder(txtUserID, txtPasswd);
   setTabOrder(txtPasswd, txtPort);

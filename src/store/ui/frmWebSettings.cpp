@@ -1,7 +1,6 @@
 #include "store/ui/frmWebSettings.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/okcancelrow.h"
 #include "store/websettings.h"
 
 namespace {
@@ -59,16 +59,10 @@ frmWebSettings::frmWebSettings(bool withLibrary, QWidget* parent) : QDialog(pare
   auto* note = new QLabel("An empty box means the value is not set.", this);
   note->setObjectName("lblNote");
   v->addWidget(note);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
-  v->addLayout(buttons);
+  const OkCancelRow buttons = MakeOkCancelRow(this, "cmdOK", "cmdCancel");
+  cmdOK = buttons.ok;
+  cmdCancel = buttons.cancel;
+  v->addLayout(buttons.layout);
   setMinimumWidth(460);
 
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
