@@ -6,12 +6,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
@@ -84,40 +84,11 @@ DescRecord HeaderRecord() {
   return header;
 }
 
-// Runs `act` on every modal window as it comes up, once each.
-class ModalHandler {
- public:
-  explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == last_) return;
-      last_ = modal;
-      act_(modal);
-    });
-    timer_.start();
-  }
-
- private:
-  std::function<void(QWidget*)> act_;
-  QTimer timer_;
-  QPointer<QWidget> last_;
-};
-
 }  // namespace
 
 class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
   Q_OBJECT
 
-  void Type(QWidget* box, const char* text) {
-    box->setFocus();
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
   std::vector<std::string> Messages() {
     std::vector<std::string> out = prompts->messages();
     prompts->asked.clear();
@@ -386,7 +357,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     strDefHDatum = "83";
     prompts->textAnswers.push_back(Des());
     {
-      ModalHandler okay([](QWidget* modal) {
+      pvtest::ModalAnswerer okay([](QWidget* modal) {
         if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
           ds->cboState->setEditText("MD");
           ds->cmdOkay_Click();

@@ -14,7 +14,9 @@
 // StartOnSupportFolder(), sets what it needs, then OpenForm(); cleanup()
 // calls CloseForm(), which fails the test on a question it did not take.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -82,6 +84,17 @@ class DescMainWindow {
     // focus back.
     QTest::qWait(100);
     QTRY_VERIFY(f->cboSSN->hasFocus());
+  }
+  // Types `text` over what `box` holds (a combo box's edit line) and leaves
+  // it with Tab, as a user fills a box.
+  void Type(QWidget* box, const char* text) {
+    box->setFocus();
+    QWidget* target = box;
+    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Tab);
+    QApplication::processEvents();
   }
 };
 

@@ -20,6 +20,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "../support/answerprompts.h"
+#include "support/projectrecords.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
@@ -47,45 +48,21 @@ const char* const kTitle = "Lumbrate";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void Put(std::string& text, std::size_t col, const std::string& value) {
-  if (text.size() < col - 1 + value.size()) text.resize(col - 1 + value.size(), ' ');
-  text.replace(col - 1, value.size(), value);
-}
-
 DescRecord Mark(const char* ssn, const char* desig, const char* lat, const char* lon) {
-  DescRecord m;
-  ClearRecord(m);
-  m.SSN = ssn;
-  m.Designation = desig;
+  DescRecord m = pvtest::PositionedMark(ssn, "", desig, lat, lon);
   m.Country = "US";
   m.State = "VA";
   m.County = "ALBEMARLE";
-  m.LatHemi = "N";
-  m.Latitude = lat;
-  m.LonHemi = "W";
-  m.Longitude = lon;
   return m;
 }
 
 // The description file of the line: a header of the shipped agency and the
 // two bench marks the raw file runs between.
 std::string DescriptionFile() {
-  DescRecord h;
-  ClearRecord(h);
-  h.SSN = "0000";
-  std::string text(1300, ' ');
-  Put(text, kHdrJobCode.start, "LV");
-  Put(text, kHdrAgcyGrp.start, "F");
-  Put(text, kHdrAgency.start, "QZV");
-  Put(text, kHdrAgcyName.start, "QZV");
-  Put(text, kHdrTitle.start, "EXAMPLE LINE");
-  h.NewText = text;
-  h.State = "VA";
-  h.VDatum = "88";
-  std::string bytes(RecordBytes(h));
-  bytes += RecordBytes(Mark("0012", "EXAMPLE MARK A", "380200.00000", "0783000.00000"));
-  bytes += RecordBytes(Mark("0013", "EXAMPLE MARK B", "380210.00000", "0783010.00000"));
-  return bytes;
+  return pvtest::ProjectBytes(
+      pvtest::LevelingHeader({{kHdrAgcyName.start, "QZV"}, {kHdrTitle.start, "EXAMPLE LINE"}}),
+      {Mark("0012", "EXAMPLE MARK A", "380200.00000", "0783000.00000"),
+       Mark("0013", "EXAMPLE MARK B", "380210.00000", "0783010.00000")});
 }
 
 // A forward and a backward running between marks 12 and 13 of two setups

@@ -11,13 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "../description/descwindowfixture.h"
 #include "../support/answerprompts.h"
 #include "description/ui/frmDescription.h"
@@ -39,26 +38,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Runs `act` on every modal window as it comes up, once each.
-class ModalHandler {
- public:
-  explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == last_) return;
-      last_ = modal;
-      act_(modal);
-    });
-    timer_.start();
-  }
-
- private:
-  std::function<void(QWidget*)> act_;
-  QTimer timer_;
-  QPointer<QWidget> last_;
-};
 
 // What the check finds on this road, all about entries the road leaves out
 // (accession, job code, title and extent of the project; the mark's
@@ -92,15 +71,6 @@ class ShippedRoadTest : public QObject, pvtest::DescMainWindow<pvtest::Answering
 
   std::vector<ReadOnlyText> viewed;
 
-  void Type(QWidget* box, const char* text) {
-    box->setFocus();
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-    QTest::keyClick(target, Qt::Key_Tab);
-    QApplication::processEvents();
-  }
 
  private slots:
   void init() {
@@ -121,7 +91,7 @@ class ShippedRoadTest : public QObject, pvtest::DescMainWindow<pvtest::Answering
     // File > New: the state, the chief of party and the dates are the user's.
     prompts->textAnswers.push_back(Des());
     {
-      ModalHandler okay([](QWidget* modal) {
+      pvtest::ModalAnswerer okay([](QWidget* modal) {
         if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
           ds->cboState->setEditText("MD");
           ds->txtCOPInit->setText("ABC");

@@ -13,17 +13,14 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/projectrecords.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
 namespace marktabletest {
 
 // Puts `text` into `line` from 1-based column `col`, growing it with blanks.
-inline void Put(std::string& line, int col, const std::string& text) {
-  const std::size_t at = static_cast<std::size_t>(col - 1);
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-  line.replace(at, text.size(), text);
-}
+inline void Put(std::string& line, int col, const std::string& text) { pvtest::PutAt(line, col, text); }
 
 inline void Write(const std::filesystem::path& p, const std::string& bytes) {
   pvtest::WriteBytes(p, bytes);
@@ -32,43 +29,21 @@ inline void Write(const std::filesystem::path& p, const std::string& bytes) {
 // A project header: accession, part, job, agency fields, title and comment
 // at their places in the text block, state VA, vertical datum 88.
 inline DescRecord Header() {
-  DescRecord h;
-  ClearRecord(h);
-  h.SSN = "0000";
-  std::string text(1300, ' ');
-  Put(text, kHdrAccession.start, "AC123456");
-  Put(text, kHdrLine.start, "0002");
-  Put(text, kHdrJobCode.start, "LV");
-  Put(text, kHdrAgcyGrp.start, "F");
-  Put(text, kHdrAgency.start, "QZV");
-  Put(text, kHdrAgcyName.start, "FIELD PARTY ONE");
-  Put(text, kHdrTitle.start, "LEVEL LINE 7");
-  Put(text, kHdrComment.start, "SPRING RUN");
-  h.NewText = text;
-  h.State = "VA";
-  h.VDatum = "88";
-  return h;
+  return pvtest::LevelingHeader({{kHdrAccession.start, "AC123456"},
+                                 {kHdrLine.start, "0002"},
+                                 {kHdrAgcyName.start, "FIELD PARTY ONE"},
+                                 {kHdrTitle.start, "LEVEL LINE 7"},
+                                 {kHdrComment.start, "SPRING RUN"}});
 }
 
 inline DescRecord Mark(const std::string& ssn, const std::string& pid, const std::string& desig,
                        const std::string& lat, const std::string& lon) {
-  DescRecord m;
-  ClearRecord(m);
-  m.SSN = ssn;
-  m.PID = pid;
-  m.Designation = desig;
-  m.LatHemi = "N";
-  m.Latitude = lat;
-  m.LonHemi = "W";
-  m.Longitude = lon;
-  return m;
+  return pvtest::PositionedMark(ssn, pid, desig, lat, lon);
 }
 
 inline std::filesystem::path WriteProject(const std::filesystem::path& p, const DescRecord& header,
                                           const std::vector<DescRecord>& marks) {
-  std::string bytes(RecordBytes(header));
-  for (const DescRecord& m : marks) bytes += RecordBytes(m);
-  Write(p, bytes);
+  Write(p, pvtest::ProjectBytes(header, marks));
   return p;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// Project records as the leveling tests write them: a header whose text
+// block holds the project fields at their columns, marks with a position,
+// and the bytes of a whole project file.
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/descrecord.h"
+#include "store/headerrecord.h"
+
+namespace pvtest {
+
+// Puts `text` into `line` from 1-based column `col`, growing it with blanks.
+inline void PutAt(std::string& line, int col, const std::string& text) {
+  const std::size_t at = static_cast<std::size_t>(col - 1);
+  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+  line.replace(at, text.size(), text);
+}
+
+// A leveling project's header (SSN 0000): job code LV, agency group F and
+// agency QZV, state VA, vertical datum 88, and each of `fields` (a
+// 1-based column and its text) in the text block.
+inline DescRecord LevelingHeader(std::initializer_list<std::pair<int, std::string>> fields) {
+  DescRecord h;
+  ClearRecord(h);
+  h.SSN = "0000";
+  std::string text(1300, ' ');
+  PutAt(text, kHdrJobCode.start, "LV");
+  PutAt(text, kHdrAgcyGrp.start, "F");
+  PutAt(text, kHdrAgency.start, "QZV");
+  for (const auto& [col, value] : fields) PutAt(text, col, value);
+  h.NewText = text;
+  h.State = "VA";
+  h.VDatum = "88";
+  return h;
+}
+
+// A mark with its designation and a north-west position (DDMMSS... texts).
+inline DescRecord PositionedMark(const std::string& ssn, const std::string& pid, const std::string& desig,
+                                 const std::string& lat, const std::string& lon) {
+  DescRecord m;
+  ClearRecord(m);
+  m.SSN = ssn;
+  m.PID = pid;
+  m.Designation = desig;
+  m.LatHemi = "N";
+  m.Latitude = lat;
+  m.LonHemi = "W";
+  m.Longitude = lon;
+  return m;
+}
+
+// The bytes of a project file: the header, then the marks.
+inline std::string ProjectBytes(const DescRecord& header, const std::vector<DescRecord>& marks) {
+  std::string bytes(RecordBytes(header));
+  for (const DescRecord& m : marks) bytes += RecordBytes(m);
+  return bytes;
+}
+
+}  // namespace pvtest
