@@ -22,7 +22,6 @@ class ScratchProject {
   // Whole records the project held when opened (a partial last one not
   // counted, a length rounded as the store rounds it).
   long records() const { return records_; }
-  bool existed() const { return existed_; }
 
   // One record; a record beyond the end reads as a failure. "" or why.
   std::string Read(long recNo, DescRecord& rec);

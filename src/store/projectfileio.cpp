@@ -450,13 +450,6 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   return true;
 }
 
-bool RecordFile::sync() {
-  if (fd_ < 0) return fail(EBADF);
-  errno = 0;
-  if (!fileio::Sync(fd_)) return fail(errno ? errno : EIO);
-  return true;
-}
-
 bool RecordFile::close() {
   if (fd_ < 0) return true;
   errno = 0;

@@ -88,11 +88,8 @@ class RecordFile {
   // disk. On failure, here or in the close() that follows, the file gets
   // its old bytes and length back.
   bool writeInPlace(long recNo, const char* buf);
-  // Flushes what was written to disk.
-  bool sync();
   // Closes; false (with error()) when the system reports a failure.
   bool close();
-  bool isOpen() const { return fd_ >= 0; }
   const std::string& error() const { return error_; }
 
  private:

@@ -54,7 +54,6 @@ class StagedProject {
   std::string Commit();
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
-  long StagedCount() const { return static_cast<long>(staged_.size()); }
   const std::string& error() const { return error_; }
 
  private:

@@ -22,6 +22,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/ui/printwindow.h"
 
 namespace fs = std::filesystem;
 
@@ -211,7 +212,7 @@ class GeoInvWindow : public QObject {
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = QString::fromStdString((dir / "geoinv.pdf").string());
     printer.setOutputFileName(pdf);
-    f->PrintTo(printer);
+    PrintWindowImage(*f, printer);  // what the Print button prints
     const std::string bytes = pvtest::ReadBytes(pdf.toStdString());
     QVERIFY(bytes.rfind("%PDF", 0) == 0);
     QVERIFY(bytes.find("/Count 1") != std::string::npos);

@@ -60,7 +60,6 @@ void frmDescEdit::ResetRunState() {
   CurrentWord.clear();
 }
 
-int32_t frmDescEdit::SearchPosition() { return g_searchPosition; }
 int16_t frmDescEdit::CurrentSsn() { return g_currentSsn; }
 
 frmDescEdit::frmDescEdit(QWidget* parent) : QDialog(parent) {

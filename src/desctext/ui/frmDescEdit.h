@@ -44,7 +44,6 @@ class frmDescEdit : public QDialog {
   static std::string CurrentWord;
   // Back to the start of a run: position 0, current SSN 0, no CurrentWord.
   static void ResetRunState();
-  static int32_t SearchPosition();
   static int16_t CurrentSsn();
 
   // Single-text mode: receives the box's text when Close is clicked.

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -303,13 +302,6 @@ bool frmFTP::IsNetConnected() const {
 void frmFTP::ErrMsgProc(const std::string& mMsg, int number, const std::string& description) {
   MsgBox(mMsg + "\r\n" + std::to_string(number) + "     " + description, MsgButtons::Ok,
          MsgIcon::None, strProgramTitle);
-}
-
-void frmFTP::WaitSec(float NumSeconds) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < static_cast<qint64>(NumSeconds * 1000))
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void frmFTP::SetButtonStates() {

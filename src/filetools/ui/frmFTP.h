@@ -55,8 +55,6 @@ class frmFTP : public QWidget {
   // The message mMsg, CR LF, the failure's number, five blanks and its
   // description (OK only, program title).
   void ErrMsgProc(const std::string& mMsg, int number, const std::string& description);
-  // Waits that long, letting events run.
-  void WaitSec(float NumSeconds);
   QString Tag;
 
   // Points the PC lists at a folder (its drive chosen with it); false when

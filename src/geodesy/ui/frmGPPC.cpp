@@ -377,8 +377,6 @@ void frmGPPC::cmdExit_Click() {
   hide();
 }
 
-void frmGPPC::PrintTo(QPrinter& printer) { PrintWindowImage(*this, printer); }
-
 void frmGPPC::showEvent(QShowEvent* event) {
   ShowModeControls();
   if (!placed_) {

@@ -18,7 +18,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 
@@ -44,7 +43,6 @@ class frmGPPC : public QDialog {
   void cmdSave_Click();
   void ClearBoxes();
   void cmdExit_Click();
-  void PrintTo(QPrinter& printer);
 
   QPushButton* cmdSave;
   QComboBox* cboDestination;

@@ -348,6 +348,4 @@ void frmGeoInv::CmdSavePos_Click() {
   MsgBox("Position saved to file!", MsgButtons::Ok, MsgIcon::None, "");
 }
 
-void frmGeoInv::PrintTo(QPrinter& printer) { PrintWindowImage(*this, printer); }
-
 void frmGeoInv::cmdPrint_Click() { PrintWindowWithDialog(*this); }

@@ -15,7 +15,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 
@@ -33,8 +32,6 @@ class frmGeoInv : public QDialog {
   void cmdCompute_Click();
   void CmdSavePos_Click();
   void cmdPrint_Click();
-  // The window's image on one page of `printer`.
-  void PrintTo(QPrinter& printer);
 
   QRadioButton* OptForward;
   QRadioButton* OptInverse;

@@ -64,7 +64,6 @@ QPointer<frmImage>& SharedImageWindow() {
 // --- The picture box --------------------------------------------------------------------
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
-  setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -80,11 +79,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-  current_ = event->position().toPoint();
-  emit mouseDown(event->button(), current_);
+  emit mouseDown(event->button(), event->position().toPoint());
 }
-
-void PictureBox::mouseMoveEvent(QMouseEvent* event) { current_ = event->position().toPoint(); }
 
 // --- The window ------------------------------------------------------------------------
 

@@ -34,7 +34,6 @@ class PictureBox : public QWidget {
   void SetImage(const QImage& image);
   const QImage& Image() const { return image_; }
   QImage& Image() { return image_; }
-  QPoint CurrentPos() const { return current_; }
 
  signals:
   void mouseDown(Qt::MouseButton button, QPoint at);
@@ -42,11 +41,9 @@ class PictureBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   QImage image_;
-  QPoint current_;
 };
 
 class frmImage : public QMainWindow {

@@ -171,7 +171,6 @@ QSize frmPlot::CanvasSize() const {
 
 QPoint frmPlot::CanvasPoint(double x, double y) const { return canvas_->CanvasPoint(x, y); }
 
-void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const { canvas_->GridPoint(pixel, x, y); }
 
 std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarter) {
   PlotDrawing d;

@@ -81,9 +81,8 @@ class frmPlot : public QMainWindow {
   bool InverseMode() const { return inverse_; }
   const QPixmap& Picture() const;
   QWidget* Canvas() const;
-  // The canvas pixel of a grid position, and back.
+  // The canvas pixel of a grid position.
   QPoint CanvasPoint(double x, double y) const;
-  void GridPoint(QPoint pixel, double& x, double& y) const;
   QAction* action(const QString& name) const;
   QMenu* mnuGoto = nullptr;
 

@@ -46,7 +46,6 @@ class PlotCanvas : public QWidget {
   // None: no box was up. Click: no east-west extent. Flat: no north-south
   // extent. Box: `box` holds its corners, west to east and south to north.
   BoxEnd ReleaseBox(QRectF& box);
-  bool Dragging() const { return dragging_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -26,7 +26,6 @@ class LooseNumber {
 
   Kind kind() const { return kind_; }
   bool IsEmpty() const { return kind_ == Kind::Empty; }
-  bool IsInteger() const { return kind_ == Kind::Integer; }
   bool IsDouble() const { return kind_ == Kind::Double; }
 
   // The value as a double; empty gives 0.

@@ -23,6 +23,9 @@ namespace {
 
 const char* const kTitle = "Lumbrate";
 
+// The keyboard's Insert and Num Lock states as the editors know them:
+// toggled when the key is released in an item box, shared by the three
+// editors, since the keyboard is one.
 bool g_insertOn = true;
 bool g_numLockOn = false;
 
@@ -36,9 +39,6 @@ QFont CourierNew(double points) {
 }
 
 }  // namespace
-
-bool RecordEditorFrame::InsertKeyOn() { return g_insertOn; }
-bool RecordEditorFrame::NumLockKeyOn() { return g_numLockOn; }
 
 RecordEditorFrame::RecordEditorFrame(const Style& style, QWidget* parent)
     : QDialog(parent), style_(style) {
@@ -170,10 +170,6 @@ void RecordEditorFrame::LockItem(int index, bool locked) {
   pal.setColor(QPalette::Base,
                locked ? QColor(224, 224, 224) : QApplication::palette().color(QPalette::Base));
   box->setPalette(pal);
-}
-
-bool RecordEditorFrame::ItemLocked(int index) const {
-  return txtItem.at(static_cast<std::size_t>(index))->isReadOnly();
 }
 
 void RecordEditorFrame::SetHeightTwips(int twips) { resize(width(), Px(twips)); }

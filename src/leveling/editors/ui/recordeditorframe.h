@@ -75,7 +75,6 @@ class RecordEditorFrame : public QDialog {
   void ShowItem(int index, bool shown);
   // Read-only, with the light grey back colour of a locked item.
   void LockItem(int index, bool locked);
-  bool ItemLocked(int index) const;
   int FieldItems() const { return style_.fieldItems; }
 
   // The window height in twips (the layout may not let it go lower).
@@ -93,12 +92,8 @@ class RecordEditorFrame : public QDialog {
   // The system beep (tests count it).
   std::function<void()> beep;
 
-  // The keyboard's Insert and Num Lock states as the editors know them
-  // (toggled when the key is released in an item box; shared by the three
-  // editors, since the keyboard is one).
-  static bool InsertKeyOn();
-  static bool NumLockKeyOn();
-  // The status panel text (1 or 2).
+  // The status panel text (1 or 2): the keyboard's Insert and Num Lock
+  // states as the editors know them.
   QString PanelText(int panel) const;
 
  protected:

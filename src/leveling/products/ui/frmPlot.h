@@ -91,8 +91,6 @@ class frmPlot : public QMainWindow {
   const PlotView& View() const { return view_; }
   int ZoomLevel() const { return zoom_; }
   int FittedLevel() const { return fitted_; }
-  const std::vector<int>& LoopList() const { return loop_; }
-  const std::vector<int>& Coincident() const { return coincident_; }
   const QPixmap& Picture() const;
   QWidget* Canvas() const;
   QPoint CanvasPoint(double x, double y) const;
