@@ -135,8 +135,6 @@ const QPixmap& frmPlot::Picture() const { return canvas_->picture; }
 
 QPoint frmPlot::CanvasPoint(double x, double y) const { return canvas_->CanvasPoint(x, y); }
 
-void frmPlot::GridPoint(QPoint pixel, double& x, double& y) const { canvas_->GridPoint(pixel, x, y); }
-
 namespace {
 
 // What the connection file looks like on disk now: whether it is there, its

@@ -94,7 +94,6 @@ class frmPlot : public QMainWindow {
   const QPixmap& Picture() const;
   QWidget* Canvas() const;
   QPoint CanvasPoint(double x, double y) const;
-  void GridPoint(QPoint pixel, double& x, double& y) const;
   QAction* action(const QString& name) const;
 
  protected:
