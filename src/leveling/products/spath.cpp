@@ -286,16 +286,12 @@ bool ShortestDistance(int16_t from, int16_t to, float& distance) {
 
 bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance) {
   path.clear();
+  // The tree of the last search serves every end while it stands.
+  float found = -1;
   distance = -1;
+  if (!ShortestDistance(from, to, found)) return false;
   PathSNode* start = NodeOfSsn(from);
   PathSNode* end = NodeOfSsn(to);
-  if (!start || !end || start == end) return false;
-  // The tree of the last search serves every end while it stands.
-  if (!blnPathTreeBuilt || g_treeStart != start) {
-    ResetPathTree();
-    RunSearch(start);
-  }
-  if (end->NodeStatus != 1) return false;
   std::vector<int16_t> ids;
   for (PathSNode* n = end;;) {
     ids.push_back(n->Id);
@@ -307,7 +303,7 @@ bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance
   for (int16_t id : ids) backwards += FormatNumber(id, "0000") + " ";
   ReverseWords(backwards);
   path = backwards;
-  distance = end->Dist;
+  distance = found;
   return true;
 }
 
