@@ -7,8 +7,14 @@
 //    column n, the line ends and the next line is filled up to column n.
 //  - Put(text) writes directly after what stands; EndLine() ends the line
 //    with CR LF. Text holding CR LF starts its next line at column 1.
+//  - Reserve(n) makes room for n characters in all (a long report then grows
+//    without copying itself); Take() hands the text over and leaves the
+//    writer empty.
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/largebuffer.h"
 
 class ReportText {
  public:
@@ -35,7 +41,18 @@ class ReportText {
   // A whole line.
   ReportText& Line(std::string_view s = {}) { return Put(s).EndLine(); }
 
+  ReportText& Reserve(std::size_t size) {
+    ReserveLarge(text_, size);
+    return *this;
+  }
+
   const std::string& Text() const { return text_; }
+  std::string Take() {
+    col_ = 0;
+    std::string text;
+    text.swap(text_);
+    return text;
+  }
 
  private:
   std::string text_;

@@ -10,6 +10,7 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
+#include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
@@ -93,11 +94,21 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
            "  -------  ---------  ----------  --------  ---");
   const std::size_t n = r.marks.size();
   if (n < 2) return;
+  // A line of about 120 characters for every pair: room for them all at once.
+  out.Reserve(out.Text().size() + n * (n - 1) / 2 * 124 + n * 2 + 256);
+  std::vector<std::string> ssn(n);
+  for (std::size_t i = 0; i < n; ++i) ssn[i] = Ssn4(r.marks[i].ssn);
+  std::string number;  // one number column, its room reused
+  const auto column = [&](int col, double value, std::string_view pattern) {
+    number.clear();
+    AppendFormattedNumber(number, value, pattern, pattern.size());
+    out.At(col, number);
+  };
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const NmoMark& a = r.marks[i];
     for (std::size_t j = i + 1; j < n; ++j) {
       const NmoMark& b = r.marks[j];
-      out.Put(Ssn4(a.ssn)).At(6, a.desig30).At(38, Ssn4(b.ssn)).At(43, b.desig30);
+      out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
       const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
       if (d < 0) {
         // The network does not join the two marks: no distance, no ratio.
@@ -108,12 +119,11 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
       const double observed = b.observed - a.observed;
       const double pubObs = (published - observed) * 1000.0;
       const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
-      out.At(75, PadFormat(d, "##0.000"))
-          .At(84, PadFormat(published, "###0.0000"))
-          .At(94, PadFormat(observed, "###0.00000"))
-          .At(107, PadFormat(pubObs, "####0.00"))
-          .At(117, NmoOrderClass(ratio))
-          .EndLine();
+      column(75, d, "##0.000");
+      column(84, published, "###0.0000");
+      column(94, observed, "###0.00000");
+      column(107, pubObs, "####0.00");
+      out.At(117, NmoOrderClass(ratio)).EndLine();
     }
     out.Line();
     if (r.progress) r.progress(static_cast<int>(i + 1));
@@ -146,16 +156,16 @@ std::string NmoOrderClass(double r) {
 std::string NmoTitleBlock(const NmoReport& r) {
   ReportText out;
   WriteTitleBlock(r, out);
-  return out.Text();
+  return out.Take();
 }
 
 std::string NmoReportText(const NmoReport& r) {
   ReportText out;
   WriteTitleBlock(r, out);
-  if (r.marks.empty()) return out.Text();
+  if (r.marks.empty()) return out.Take();
   WriteComparison(r, out);
   WriteClosures(r, out);
-  return out.Text();
+  return out.Take();
 }
 
 std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {

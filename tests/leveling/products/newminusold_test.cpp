@@ -243,3 +243,52 @@ TEST(NmoReportWriter, LongDesignationWrapsAtTheTabStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pair lines whose numbers sit on the pattern's edges: a difference that
+// rounds to zero keeps its sign, and a number wider than its pattern is
+// written whole, so the next column that no longer fits starts a new line at
+// its tab stop.
+TEST(NmoReportWriter, PairNumbersAtThePatternEdges) {
+  NmoReport r;
+  r.marks = {MarkAt(1, 0, 10.0, 10.0), MarkAt(2, 1, 10.000005, 10.000001),
+             MarkAt(3, 2, 12.675, 250000.5), MarkAt(9999, 3, -5.0, 10.0)};
+  r.pairDistance = [](std::size_t i, std::size_t j) -> float {
+    if (i == 0 && j == 1) return 0.0005f;
+    if (i == 0 && j == 2) return 1234.5f;
+    if (i == 1 && j == 3) return -1.0f;
+    return 2.0f;
+  };
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].rfind("FROM BENCH MARK", 0) != 0) ++first;
+  const auto blanks = [](std::size_t n) { return std::string(n, ' '); };
+  const std::string m1 = "0001 MARK 1" + blanks(26), m2 = "0002 MARK 2" + blanks(26),
+                    m3 = "0003 MARK 3" + blanks(26);
+  const std::string to2 = "0002 MARK 2" + blanks(26), to3 = "0003 MARK 3" + blanks(26),
+                    to9999 = "9999 MARK 9999" + blanks(23);
+  const std::string wrapped3 = blanks(96) + "2.67500   249987825.00", ocOn117 = blanks(116) + "4  ";
+  const std::vector<std::string> expected = {
+      m1 + to2 + "  0.001     0.0000    0.00000      -0.00  1 1",
+      m1 + to3 + "1234.500 249990.5000",
+      wrapped3,
+      ocOn117,
+      m1 + to9999 + "  2.000     0.0000  -15.00000   15000.00  4  ",
+      "",
+      m2 + to3 + "  2.000  249990.5000",
+      wrapped3,
+      ocOn117,
+      m2 + to9999 + "NOT CONNECTED",
+      "",
+      m3 + to9999 + "  2.000  -249990.5000",
+      blanks(94) + "-17.67500   -249972825.00",
+      ocOn117,
+      "",
+      "Note: Distances shown were determined from the shortest path between bench marks.",
+      ""};
+  ASSERT_EQ(lines.size(), first + 2 + expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(lines[first + 2 + k], expected[k]) << k;
+}
+
+}  // namespace
