@@ -163,17 +163,47 @@ bool PlainValue(std::string_view text, double& value) {
   return true;
 }
 
+// The usual field of a record, read in one pass: blanks, a sign, at most 15
+// digits with at most one point among them, blanks to its end. As in
+// PlainValue, the digits as a whole number and the power of ten are exact
+// doubles, so their one division is the value PlainValue gives. False
+// (value untouched) for anything else.
+bool FieldValue(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t digits = 0;
+  int count = 0, before = -1;  // digits read; digits before the point (-1: no point)
+  for (; p < end; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d <= 9) {
+      digits = digits * 10 + d;
+      ++count;
+    } else if (*p == '.' && before < 0) {
+      before = count;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || count > 15) return false;
+  for (; p < end; ++p)
+    if (*p != ' ') return false;
+  if (digits == 0) {
+    value = 0;  // zero has no sign ("-0" reads 0)
+    return true;
+  }
+  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[before < 0 ? 0 : count - before];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
-  // The common case first: a short field of digits only.
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    int value = 0;
-    for (char c : text) value = value * 10 + (c - '0');
-    return value;
-  }
-  if (double value; PlainValue(text, value)) return value;
+  // The common cases first: a field holding one plain number.
+  if (double value; FieldValue(text, value) || PlainValue(text, value)) return value;
   ValCursor cur{text};
   if (cur.AtEnd()) return 0;
   char c = cur.Peek();

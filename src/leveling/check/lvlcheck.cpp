@@ -12,6 +12,7 @@
 #include "leveling/common/calcs.h"
 #include "leveling/common/yeardate.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -26,11 +27,14 @@ const std::string kWholeRecord(7, ' ');
 const char* const kPlusMinus = "\xB1";  // the plus-minus sign of Windows-1252
 const char* const kPredictHint = " - Run 'Predict Temps' from the tools menu";
 
-// Columns a to b of a record as written ("" or shorter past its end).
-std::string Cols(std::string_view rec, int a, int b) { return std::string(MidText(rec, a, b - a + 1)); }
-std::string Col(std::string_view rec, int a) { return Cols(rec, a, a); }
-bool Blank(std::string_view text) { return TrimBlanks(text).empty(); }
-bool Numeric(std::string_view text) { return IsNumericText(TrimBlanks(text)); }
+// Columns a to b (1 <= a <= b) of a record as written ("" or shorter past
+// its end), a view into the record.
+std::string_view Cols(std::string_view rec, int a, int b) {
+  const auto from = static_cast<std::size_t>(a - 1);
+  if (from >= rec.size()) return {};
+  return {rec.data() + from, std::min(static_cast<std::size_t>(b - a + 1), rec.size() - from)};
+}
+std::string_view Col(std::string_view rec, int a) { return Cols(rec, a, a); }
 
 // The column texts of the listing: " aa-bb " and " aa    ".
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -62,27 +66,47 @@ bool IsValidTwoDigitYearDate(std::string_view yymmdd) {
   return IsValidYearDate(century + std::string(yymmdd));
 }
 
-// The lines of a text as SplitLines cuts them, as views into it.
-std::vector<std::string_view> LineViews(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::size_t len = end - start;
-    if (lf != std::string_view::npos && len > 0 && text[end - 1] == '\r') --len;
-    lines.push_back(text.substr(start, len));
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
-  return lines;
-}
-
 // The text without leading and trailing blanks (character 32 only), as TrimBlanks.
 std::string_view TrimmedView(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool Numeric(std::string_view text) { return IsNumericText(TrimmedView(text)); }
+
+// The lines of a text as SplitLines cuts them (at LF, a CR before it
+// dropped), one at a time as views into it.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (done_ || rest_.empty()) return false;
+    const std::size_t lf = rest_.find('\n');
+    if (lf == std::string_view::npos) {
+      line = rest_;
+      done_ = true;
+      return true;
+    }
+    std::size_t len = lf;
+    if (len > 0 && rest_[len - 1] == '\r') --len;
+    line = rest_.substr(0, len);
+    rest_.remove_prefix(lf + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+// v.resize(size) with zeros; one more element is the usual case.
+template <class T>
+void GrowTo(std::vector<T>& v, std::size_t size) {
+  if (v.size() + 1 == size)
+    v.push_back(T{});
+  else
+    v.resize(size, T{});
 }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -94,19 +118,18 @@ class LvlRun {
       : order_(order), cls_(cls), out_(out) {}
 
   std::string Run(std::string_view text) {
-    lines_ = LineViews(text);
+    lines_ = LineCursor(text);
     out_.listing = std::string(kLvlListingHeader) + "\r\n";
     out_.rewritten.clear();
-    out_.rewritten.reserve(text.size() + text.size() / 8);
+    // Every line at most 92 characters, a line number and CR LF.
+    ReserveLarge(out_.rewritten, text.size() + text.size() / 8);
     for (;;) {
       std::string_view rec;
       if (!strNextRecord.empty()) {
         rec = strNextRecord;
         strNextRecord = {};
-      } else if (next_ >= lines_.size()) {
+      } else if (!lines_.Next(rec)) {
         break;
-      } else {
-        rec = lines_[next_++];
       }
       ++lngLineNo;
       blnFinding = false;
@@ -158,13 +181,13 @@ class LvlRun {
   }
 
   // A finding when columns a-b are blank.
-  void Blank1(std::string_view rec, int a, int b, const std::string& columns, const char* message) {
+  void Blank1(std::string_view rec, int a, int b, const std::string& columns, std::string_view message) {
     if (Blank(Cols(rec, a, b))) Finding(columns, message);
   }
 
   // Blank / 0, 1 or 2.
   void CodeRows(std::string_view rec, int col, const char* blank, const char* invalid) {
-    const std::string code = Col(rec, col);
+    const std::string_view code = Col(rec, col);
     if (Blank(code))
       Finding(At(col), blank);
     else if (!IsValidCode012(code))
@@ -174,7 +197,7 @@ class LvlRun {
   // Blank / a valid time before 0500 (warning) / not a valid time.
   void TimeRows(std::string_view rec, int a, int b, const char* blank, const char* early,
                 const char* invalid) {
-    const std::string time = Cols(rec, a, b);
+    const std::string_view time = Cols(rec, a, b);
     if (Blank(time))
       Finding(Span(a, b), blank);
     else if (!IsValidHhmm(time))
@@ -196,7 +219,7 @@ class LvlRun {
   }
 
   void PRecord(std::string_view rec) {
-    const std::string prefix = Col(rec, 3), number = Cols(rec, 4, 10);
+    const std::string_view prefix = Col(rec, 3), number = Cols(rec, 4, 10);
     if (Blank(prefix))
       Finding(At(3), "Error-Accession prefix blank");
     else if (prefix != "L")
@@ -214,12 +237,12 @@ class LvlRun {
   // that differs from the rod's line in Rods.dat.
   void RodRows(std::string_view rec, int rodNo, int codeCol, int serialCol) {
     const std::string n = std::to_string(rodNo);
-    const std::string code = Cols(rec, codeCol, codeCol + 2);
+    const std::string_view code = Cols(rec, codeCol, codeCol + 2);
     if (Blank(code))
       Finding(Span(codeCol, codeCol + 2), "Error-Rod " + n + " code blank");
     else if (Val(code) < 300 || Val(code) > 399)
       Finding(Span(codeCol, codeCol + 2), "Error-Invalid rod " + n + " code");
-    const std::string serial = Cols(rec, serialCol, serialCol + 7);
+    const std::string_view serial = Cols(rec, serialCol, serialCol + 7);
     if (Blank(serial)) {
       Finding(Span(serialCol, serialCol + 7), "Error-Rod " + n + " serial number blank");
       return;
@@ -249,7 +272,7 @@ class LvlRun {
   void IRecord(std::string_view rec) {
     strInstRecord = rec;
     blnInstSeen = true;
-    const std::string instCode = Cols(rec, 3, 5), instSerial = Cols(rec, 7, 14);
+    const std::string_view instCode = Cols(rec, 3, 5), instSerial = Cols(rec, 7, 14);
     if (Val(instCode) < 200 || Val(instCode) > 299) Finding(Span(3, 5), "Error-Invalid instrument code");
     if (Blank(instSerial)) {
       Finding(Span(7, 14), "Error-Instrument serial number blank");
@@ -265,7 +288,7 @@ class LvlRun {
     RodRows(rec, 1, 22, 26);
     RodRows(rec, 2, 42, 46);
     Blank1(rec, 62, 63, Span(62, 63), "Error-Rod units blank");
-    const std::string scale = Col(rec, 70);
+    const std::string_view scale = Col(rec, 70);
     if (scale != "C" && scale != "F")
       Finding(At(70), "Error-Invalid temperature scale indicator");
     else
@@ -311,7 +334,7 @@ class LvlRun {
 
   void CRecord(std::string_view rec) {
     if (!blnInstSeen) Finding(kWholeRecord, "Error-Instrument record must precede a collimation record");
-    const std::string code = Cols(rec, 3, 5);
+    const std::string_view code = Cols(rec, 3, 5);
     if (Blank(code))
       Finding(Span(3, 5), "Error-Instrument code blank");
     else if (Val(code) < 200 || Val(code) > 299)
@@ -323,25 +346,25 @@ class LvlRun {
     strLastCollDate = Cols(rec, 21, 26);
     DateRows(strLastCollDate, 21, 26, "Error-Date of collimation determination blank",
              "Error-Invalid collimation date");
-    const std::string coll = Cols(rec, 28, 33);
+    const std::string_view coll = Cols(rec, 28, 33);
     if (Blank(coll))
       Finding(Span(28, 33), "Error-Collimation value blank");
     else if (std::fabs(Val(coll)) > sngMaxColl)
       Finding(Span(28, 33), "Warning-Collimation value (" + FormatText(coll, "#0.000") +
                                 ") exceeds limit (" + kPlusMinus + FormatSingle(sngMaxColl, "0.000") + ")");
-    const std::string applied = Col(rec, 35);
+    const std::string_view applied = Col(rec, 35);
     if (Blank(applied))
       Finding(" 35-35 ", "Error-Collimation applied indicator blank");
     else if (applied != "Y" && applied != "N")
       Finding(" 35-35 ", "Error-Invalid collimation applied indicator");
-    const std::string temp = Cols(rec, 37, 41);
-    if (TrimBlanks(temp).empty() || TrimBlanks(temp) == ".")
+    const std::string_view temp = Cols(rec, 37, 41);
+    if (Blank(temp) || TrimmedView(temp) == ".")
       Finding(Span(37, 41), "Warning-Collimation temperature blank");
     else if (!IsValidAirTemp(temp, strTempScale))
       Finding(Span(37, 41), "Error-Invalid collimation temperature");
     else
       sngCollTemp = static_cast<float>(Val(temp));
-    const std::string scale = Col(rec, 43);
+    const std::string_view scale = Col(rec, 43);
     if (scale != "C" && scale != "F")
       Finding(At(43), "Error-Invalid temperature scale indicator");
     else
@@ -353,7 +376,7 @@ class LvlRun {
   // Initials of three characters: blank, "DXD", or a character that is
   // neither a blank nor A-Z (a record ending inside them counts as blanks).
   void InitialsRows(std::string_view rec, int a, const std::string& who) {
-    const std::string initials = Cols(rec, a, a + 2);
+    const std::string_view initials = Cols(rec, a, a + 2);
     if (Blank(initials)) {
       Finding(Span(a, a + 2), "Error-" + who + " initials blank");
       return;
@@ -382,7 +405,7 @@ class LvlRun {
     }
     InitialsRows(rec, 3, "Observer's");
     InitialsRows(rec, 7, "Recorder's");
-    const std::string point = Cols(rec, 11, 14);
+    const std::string_view point = Cols(rec, 11, 14);
     intStartPoint = CIntRound(Val(point));
     if (Blank(point))
       Finding(Span(11, 14), "Error-Starting point number blank");
@@ -392,7 +415,7 @@ class LvlRun {
            ("Error-Starting mark designation for point " + TrimBlanks(point) + " blank").c_str());
     sngSetupUpperTemp.assign(1, 0.0f);
     lngSetupLine.assign(1, 0);
-    const std::string temp = Cols(rec, 42, 46);
+    const std::string_view temp = Cols(rec, 42, 46);
     if (Blank(temp)) {
       Finding(Span(42, 46), "Error-Starting temperature blank");
     } else if (!IsValidAirTemp(temp, strTempScale)) {
@@ -410,25 +433,25 @@ class LvlRun {
     TimeRows(rec, 52, 55, "Error-Start time blank",
              "Warning-Starting time < 0500.  May be PM rather than 24-hr time",
              "Error-Invalid starting time");
-    const std::string date = Cols(rec, 57, 62);
+    const std::string_view date = Cols(rec, 57, 62);
     if (date != strLastCollDate) {
-      Finding(kWholeRecord, "Error-No collimation record found for " + date);
+      Finding(kWholeRecord, "Error-No collimation record found for " + std::string(date));
       strLastCollDate = date;
     }
     DateRows(date, 57, 62, "Error-Running date blank", "Error-Invalid running date");
-    const std::string rodOnMark = Col(rec, 64);
+    const std::string_view rodOnMark = Col(rec, 64);
     if (Blank(rodOnMark))
       Finding(At(64), "Error-Rod on mark number blank");
     else if (Val(rodOnMark) == 0 || Val(rodOnMark) > 2)
       Finding(At(64), "Error-Invalid rod on mark number");
-    const std::string height = Cols(rec, 66, 69);
+    const std::string_view height = Cols(rec, 66, 69);
     if (Blank(height))
       Finding(Span(66, 69), "Error-Height of instrument blank");
     else if (Val(height) == 0)
       Finding(Span(66, 69), "Error-Height of instrument zero");
     else if (Val(height) < 1 || Val(height) > 3)
       Finding(Span(66, 69), "Warning-Unusual instrument height");
-    const std::string source = Col(rec, 79);
+    const std::string_view source = Col(rec, 79);
     if (source == "O" && Blank(Cols(rec, 71, 73))) Finding(Span(71, 73), "Error-Lower probe height missing");
     if (source == "O" && Blank(Cols(rec, 75, 77))) Finding(Span(75, 77), "Error-Upper probe height missing");
     if (Val(Cols(rec, 75, 77)) < Val(Cols(rec, 71, 73)))
@@ -463,7 +486,7 @@ class LvlRun {
   // The rows of one side of an O record.
   void OffsetRows(std::string_view rec, const OffsetSide& s) {
     const std::string point = TrimBlanks(Cols(rec, s.point, s.point + 3));
-    const std::string offset = Cols(rec, s.offset, s.offset + 7);
+    const std::string_view offset = Cols(rec, s.offset, s.offset + 7);
     const int pointEnd = s.point + 3;
     if (!point.empty() && IsNumericText(point)) {
       const bool same = Val(point) == intStartPoint;
@@ -475,14 +498,14 @@ class LvlRun {
     }
     if (Blank(offset)) return;
     if (!Numeric(offset) || Val(offset) <= 0) Finding(Span(s.offset, s.offset + 7), s.invalidOffset);
-    const std::string count = Cols(rec, s.count, s.count + 1);
+    const std::string_view count = Cols(rec, s.count, s.count + 1);
     if (Blank(count))
       Finding(Span(s.count, s.count + 1), s.blankCount);
     else if (!Numeric(count))
       Finding(Span(s.count, s.count + 1), s.invalidCount);
-    const std::string stdErr = Cols(rec, s.stdErr, s.stdErr + 3);
+    const std::string_view stdErr = Cols(rec, s.stdErr, s.stdErr + 3);
     if (!Blank(stdErr) && !Numeric(stdErr)) Finding(Span(s.stdErr, s.stdErr + 3), "Error-Invalid standard error");
-    const std::string direction = Col(rec, s.direction);
+    const std::string_view direction = Col(rec, s.direction);
     if (Blank(direction))
       Finding(At(s.direction), "Error-Offset direction blank");
     else if (direction != "A" && direction != "B")
@@ -523,29 +546,30 @@ class LvlRun {
 
   // One sight's count and standard error against the tolerances.
   void SightRows(std::string_view rec, int countCol, int errCol, const char* sight) {
-    const std::string count = Cols(rec, countCol, countCol + 1);
-    if (Val(count) > 0 && Val(count) < intMinNumRead)
+    const std::string_view count = Cols(rec, countCol, countCol + 1);
+    if (const double n = Val(count); n > 0 && n < intMinNumRead)
       Finding(Span(countCol, countCol + 1), "Warning-Number of measurements (" + FormatText(count, "##") +
                                                 ") less than required (" +
                                                 FormatNumber(intMinNumRead, "##") + ")");
-    const std::string stdErr = Cols(rec, errCol, errCol + 3);
+    const std::string_view stdErr = Cols(rec, errCol, errCol + 3);
     if (Val(stdErr) > sngMaxReadErr)
       Finding(Span(errCol, errCol + 3), std::string("Warning-Standard error of ") + sight + " (" +
                                             FormatText(stdErr, "0.00") + ") exceeds limit (" +
                                             FormatSingle(sngMaxReadErr, "0.00") + ")");
   }
 
-  // A sight longer than the limit (no limit when it is 0).
-  void SightLengthRow(std::string_view rec, int col, const char* sight) {
-    const std::string distance = Cols(rec, col, col + 4);
-    if (sngMaxSight > 0 && Val(distance) > sngMaxSight)
+  // A sight longer than the limit (no limit when it is 0); `length` is the
+  // value of the record's columns col to col + 4.
+  void SightLengthRow(std::string_view rec, int col, double length, const char* sight) {
+    const std::string_view distance = Cols(rec, col, col + 4);
+    if (sngMaxSight > 0 && length > sngMaxSight)
       Finding(Span(col, col + 4), std::string("Warning-") + sight + " distance (" +
                                       FormatText(distance, "00.00") + ") exceeds limit (" +
                                       FormatSingle(sngMaxSight, "00") + ")");
   }
 
-  void AddSetupElevDiff(std::string_view rec) {
-    const double bs = Val(Cols(rec, 6, 12)), fs = Val(Cols(rec, 28, 34));
+  // bs and fs: the values of the backsight and foresight readings.
+  void AddSetupElevDiff(std::string_view rec, double bs, double fs) {
     if (Cols(strInstRecord, 22, 24) != "316") {
       dblElevDiff += bs - fs;
       return;
@@ -565,7 +589,7 @@ class LvlRun {
   }
 
   void SRecord(std::string_view rec) {
-    if (next_ < lines_.size()) strNextRecord = lines_[next_++];
+    lines_.Next(strNextRecord);
     if (!blnRunningOpen) {
       Finding(kWholeRecord, "Error-Beginning record not found");
       blnRunningOpen = true;
@@ -582,18 +606,18 @@ class LvlRun {
     if (fsDist == 0) Finding(Span(44, 48), "Error-Foresight distance zero");
 
     ++intSetupCount;
-    sngSetupUpperTemp.resize(static_cast<std::size_t>(intSetupCount) + 1, 0.0f);
-    lngSetupLine.resize(static_cast<std::size_t>(intSetupCount) + 1, 0);
+    GrowTo(sngSetupUpperTemp, static_cast<std::size_t>(intSetupCount) + 1);
+    GrowTo(lngSetupLine, static_cast<std::size_t>(intSetupCount) + 1);
     dblSumBSDist += bsDist;
     dblSumFSDist += fsDist;
-    AddSetupElevDiff(rec);
+    const double bsReading = Val(Cols(rec, 6, 12)), fsReading = Val(Cols(rec, 28, 34));
+    AddSetupElevDiff(rec, bsReading, fsReading);
 
-    SightLengthRow(rec, 22, "Backsight");
-    SightLengthRow(rec, 44, "Foresight");
+    SightLengthRow(rec, 22, bsDist, "Backsight");
+    SightLengthRow(rec, 44, fsDist, "Foresight");
     if (std::fabs(bsDist - fsDist) > sngSetupImbalance)
       Finding(kWholeRecord, "Warning-Setup imbalance (" + FormatNumber(bsDist - fsDist, "##0.00") +
                                 ") exceeds limit |" + FormatSingle(sngSetupImbalance, "#0.00") + "|");
-    const double bsReading = Val(Cols(rec, 6, 12)), fsReading = Val(Cols(rec, 28, 34));
     if (bsReading < 0.5 && intSetupCount > 1)
       Finding(Span(6, 12), "Warning-Backsight reading (" + PadFormat(bsReading, "0.00000") + ") below 0.5 meter");
     // The last setup before the E record may end on a low reading.
@@ -635,7 +659,7 @@ class LvlRun {
 
   // Blank / the running's mean (skipped without setups) against the record's.
   void MeanTempRows(std::string_view rec, int a, double sum, const std::string& which) {
-    const std::string text = Cols(rec, a, a + 4);
+    const std::string_view text = Cols(rec, a, a + 4);
     if (Blank(text)) {
       Finding(Span(a, a + 4), "Error-Mean " + which + " probe temperature blank");
       return;
@@ -663,7 +687,7 @@ class LvlRun {
       dblSumLowerTemp = static_cast<double>(meanLower) * intSetupCount;
       dblSumUpperTemp = static_cast<double>(meanUpper) * intSetupCount;
     }
-    const std::string point = Cols(rec, 3, 6);
+    const std::string_view point = Cols(rec, 3, 6);
     if (Blank(point))
       Finding(Span(3, 6), "Error-Ending point number blank");
     else if (Val(point) == 0)
@@ -671,7 +695,7 @@ class LvlRun {
     if (CIntRound(Val(point)) == intStartPoint) Finding(Span(3, 6), "Error-Ending point = starting point");
     Blank1(rec, 8, 32, Span(8, 32),
            ("Error-Ending mark designation for point " + TrimBlanks(point) + " blank").c_str());
-    const std::string temp = Cols(rec, 34, 38);
+    const std::string_view temp = Cols(rec, 34, 38);
     if (Blank(temp))
       Finding(Span(34, 38), "Error-Ending temperature blank");
     else if (!IsValidAirTemp(temp, strTempScale))
@@ -689,7 +713,7 @@ class LvlRun {
     else if (setups == 0)
       Finding(Span(49, 51), "Error-Invalid number of setups");
 
-    const std::string imbalance = Cols(rec, 53, 57);
+    const std::string_view imbalance = Cols(rec, 53, 57);
     const double runImbalance = dblSumBSDist - dblSumFSDist;
     if (Blank(imbalance))
       Finding(Span(53, 57), "Error-Running imbalance blank");
@@ -699,23 +723,23 @@ class LvlRun {
     else if (std::fabs(Val(imbalance)) > sngRunImbalance)
       Finding(Span(53, 57), std::string("Warning-Running imbalance limit (") + kPlusMinus +
                                 FormatSingle(sngRunImbalance, "##") + ") Exceeded");
-    const std::string length = Cols(rec, 59, 64);
+    const std::string_view length = Cols(rec, 59, 64);
     const double runDistance = dblSumBSDist + dblSumFSDist;
     if (Val(length) <= 0)
       Finding(Span(59, 64), "Error-Invalid section length");
     else if (std::fabs(Val(length) - runDistance) > 0.2)
       Finding(Span(59, 64), "Error-Running distance (" + TrimBlanks(length) +
                                 ") does not check setup data (" + FormatNumber(runDistance, "###0.00") + ")");
-    const std::string elevDiff = Cols(rec, 66, 75);
+    const std::string_view elevDiff = Cols(rec, 66, 75);
     if (Val(elevDiff) == 0)
       Finding(Span(66, 75), "Error-Elevation difference exactly zero or blank");
     else if (std::fabs(Val(elevDiff) - dblElevDiff) > 0.0002)
       Finding(Span(66, 75), "Error-Elevation difference (" + TrimBlanks(elevDiff) +
                                 ") does not check setup data (" + FormatNumber(dblElevDiff, "###0.00000") + ")");
-    const std::string rejection = Col(rec, 89);
+    const std::string_view rejection = Col(rec, 89);
     if (!rejection.empty() && rejection != "F" && rejection != " ")
       Finding(At(89), "Error-Invalid field rejection code");
-    const std::string rodOnMark = Col(rec, 91);
+    const std::string_view rodOnMark = Col(rec, 91);
     if (rodOnMark.empty() || rodOnMark == " ")
       Finding(At(91), "Error-Ending rod-on-mk missing");
     else if (rodOnMark != "1" && rodOnMark != "2")
@@ -737,8 +761,7 @@ class LvlRun {
   std::string& order_;
   std::string& cls_;
   LvlCheckOutput& out_;
-  std::vector<std::string_view> lines_;  // views into the text checked
-  std::size_t next_ = 0;
+  LineCursor lines_{{}};  // the lines of the text checked
   std::string failure_;
   std::string lookupMsg_;  // the equipment look-ups' message, kept from record to record
   std::string_view prevKey_;  // the previous record's first 92 characters, trimmed
@@ -804,7 +827,9 @@ void CheckLvlFile(const std::string& lvlFile, std::string& order, std::string& c
 
   const std::string listing = LvlListingPath(lvlFile);
   strErrFileName = listing;
-  if (std::string why = ReplaceFileSafely(listing, out.listing); !why.empty()) {
+  // The listing is made afresh by every check: the old one is deleted, as
+  // the other writers of this listing do.
+  if (std::string why = ReplaceFileSafely(listing, out.listing, OldVersion::Delete); !why.empty()) {
     ErrMsg = "Unable to create " + listing + "!\r\n" + why;
     return;
   }
