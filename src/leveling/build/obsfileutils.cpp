@@ -97,10 +97,14 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
 
   long equipLine = 0;
   std::string equipDate;
+  ObsRecords.reserve(lines.size() + 1);
   for (std::string& line : lines) {
     const long n = static_cast<long>(ObsRecords.size());
     ObsRecords.push_back(std::move(line));
-    const VertObsRecord rec(ObsRecords.back());
+    // Only the setup, running and crossing records (codes 40-42) count here.
+    const std::string& text = ObsRecords.back();
+    if (text.size() < 9 || text[7] != '4' || text[8] < '0' || text[8] > '2') continue;
+    const VertObsRecord rec(text);
     const std::string code = rec.Code();
     if (code == "40") {
       equipLine = n;
@@ -135,6 +139,10 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
   bool inLine = false;
   std::vector<std::string> edges;
   for (const std::string& line : ObsRecords) {
+    // Only the line, running and crossing records (*10*, *41*, *42*) count.
+    if (line.size() < 10 || line[6] != '*' || line[9] != '*' ||
+        !((line[7] == '1' && line[8] == '0') || (line[7] == '4' && (line[8] == '1' || line[8] == '2'))))
+      continue;
     const VertObsRecord rec(line);
     const std::string kind = rec.Kind();
     if (kind == "*10*") {

@@ -1,8 +1,9 @@
 #include "leveling/check/datediscontinuity.h"
 
 #include <algorithm>
+#include <span>
 
-#include "leveling/build/vertobsrecord.h"
+#include "leveling/check/recordview.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 
@@ -10,9 +11,8 @@ double RunningDateDay(const std::string& yymmdd) {
   if (yymmdd.size() != 6 ||
       !std::all_of(yymmdd.begin(), yymmdd.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
-  const int yy = std::stoi(yymmdd.substr(0, 2));
-  const int mm = std::stoi(yymmdd.substr(2, 2));
-  const int dd = std::stoi(yymmdd.substr(4, 2));
+  const auto two = [&](std::size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
+  const int yy = two(0), mm = two(2), dd = two(4);
   const int year = yy < 30 ? 2000 + yy : 1900 + yy;
   const double day = DateSerial(year, mm, dd);
   int y = 0, m = 0, d = 0;
@@ -41,7 +41,7 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
 
   std::vector<Section> entries;
   for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
-    const VertObsRecord rec(ObsRecords[n]);
+    const RecordView rec(ObsRecords[n]);
     if (rec.Kind() != "*41*") continue;
     const std::string from = rec.Cols(17, 4), to = rec.Cols(21, 4);
     const bool reversed = Val(to) <= Val(from);
@@ -81,14 +81,19 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
                    Spsn(c) + " (" + NumberText(gap) + " Days)\r\n";
     ++lngWarnings;
   };
+  // Every pair i < j whose sections meet, in the order of i and then of j:
+  // the later sections that start at a point, listed once by that point.
+  std::vector<std::vector<std::size_t>> startingAt(10000);
+  for (std::size_t k = 0; k < sections.size(); ++k)
+    startingAt[static_cast<std::size_t>(sections[k].Lower())].push_back(k);
+  const auto laterStartingAt = [&](int point, std::size_t i) {
+    const std::vector<std::size_t>& list = startingAt[static_cast<std::size_t>(point)];
+    return std::span<const std::size_t>(std::upper_bound(list.begin(), list.end(), i), list.end());
+  };
   for (std::size_t i = 0; i < sections.size(); ++i)
-    for (std::size_t j = i + 1; j < sections.size(); ++j)
-      if (sections[j].Lower() == sections[i].Lower())
-        compare(sections[i], sections[j], sections[i].Higher(), sections[i].Lower(),
-                sections[j].Higher());
+    for (std::size_t j : laterStartingAt(sections[i].Lower(), i))
+      compare(sections[i], sections[j], sections[i].Higher(), sections[i].Lower(), sections[j].Higher());
   for (std::size_t i = 0; i < sections.size(); ++i)
-    for (std::size_t j = i + 1; j < sections.size(); ++j)
-      if (sections[j].Lower() == sections[i].Higher())
-        compare(sections[i], sections[j], sections[i].Lower(), sections[i].Higher(),
-                sections[j].Higher());
+    for (std::size_t j : laterStartingAt(sections[i].Higher(), i))
+      compare(sections[i], sections[j], sections[i].Lower(), sections[i].Higher(), sections[j].Higher());
 }

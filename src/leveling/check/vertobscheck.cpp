@@ -33,7 +33,7 @@ std::string CountText(int32_t n) {
 }
 
 // "*15*FILE CHECKED mm/dd/yy - OKAY", the checker's own stamp (columns 7 on).
-bool IsStampTail(const std::string& tail) {
+bool IsStampTail(std::string_view tail) {
   return tail.size() == 32 && tail.compare(0, 17, kStampText) == 0 &&
          tail.compare(25, 7, " - OKAY") == 0;
 }
@@ -108,11 +108,11 @@ VertObsChecker::VertObsChecker(const VertObsCheckOptions& o) : options(o) {
 }
 
 std::string VertObsChecker::Cols(int start, int width) const {
-  return VertObsRecord(strRecord).Cols(start, width);
+  return RecordView(strRecord).Cols(start, width);
 }
 
 std::string VertObsChecker::Trimmed(int start, int width) const {
-  return TrimBlanks(Cols(start, width));
+  return TrimBlanks(RecordView(strRecord).In(start, width));
 }
 
 int VertObsChecker::SpsnValue(const std::string& text) {
@@ -147,7 +147,7 @@ void VertObsChecker::WriteTrailer() {
 
 void VertObsChecker::PrePass() {
   for (std::size_t n = 1; n < strRecords.size(); ++n) {
-    const VertObsRecord rec(strRecords[n]);
+    const RecordView rec(strRecords[n]);
     const std::string code = rec.Code();
     std::string date;
     if (code == "11") blnHas11 = true;
@@ -168,7 +168,9 @@ void VertObsChecker::CommonRules() {
   const std::string& rec = strRecord;
   if (rec.size() > 80)
     Error(81, static_cast<int>(rec.size()) - 80, "Record length exceeds 80 characters");
-  const std::string tail = rec.size() > 6 ? rec.substr(6) : std::string();
+  // Read from the file's own line, which outlives the run's table of tails.
+  const std::string& line = strRecords[static_cast<std::size_t>(lngLine)];
+  const std::string_view tail = line.size() > 6 ? std::string_view(line).substr(6) : std::string_view();
   if (!TrimBlanks(rec).empty()) {
     if (Cols(7, 1) != "*") Error(7, 1, "'*' Expected");
     if (Cols(10, 1) != "*") Error(10, 1, "'*' Expected");
@@ -202,7 +204,7 @@ void VertObsChecker::Dispatch() {
 void VertObsChecker::EndOfFileChecks() {
   const long last = static_cast<long>(strRecords.size()) - 1;
   // Termination.
-  if (!TrimBlanks(VertObsRecord(strRecords[static_cast<std::size_t>(last)]).Cols(11, 70)).empty())
+  if (!TrimBlanks(RecordView(strRecords[static_cast<std::size_t>(last)]).Cols(11, 70)).empty())
     listing.ListError({}, 0, 0, last, "Data set termination record not found", result.lngErrors);
 
   // Running-time overlaps of one instrument.
@@ -210,12 +212,12 @@ void VertObsChecker::EndOfFileChecks() {
   const std::string* prev = nullptr;
   double prevEnd = 0;
   for (const std::string& key : strRunningKeys) {
-    const VertObsRecord k(key);
+    const RecordView k(key);
     if (!IsValidHhmm(k.Cols(26, 4)) || !IsValidYearDate(k.Cols(11, 6))) continue;
     const double date = RunningDateDay(k.Cols(11, 6));
     const double start = date + HhmmHours(k.Cols(26, 4)) / 24.0;
     const double end = date + HhmmHours(k.Cols(30, 4)) / 24.0;
-    if (prev && VertObsRecord(*prev).Cols(81, 8) == k.Cols(81, 8) && start < prevEnd) {
+    if (prev && RecordView(*prev).Cols(81, 8) == k.Cols(81, 8) && start < prevEnd) {
       listing.Line();
       listing.Line("Running time overlaps:");
       listing.Line(prev->substr(0, 80));
@@ -238,7 +240,7 @@ void VertObsChecker::EndOfFileChecks() {
   std::string numbers;
   for (long n = 1; n <= last; ++n) {
     if (!blnNo43Pending[static_cast<std::size_t>(n)]) continue;
-    numbers += VertObsRecord(strRecords[static_cast<std::size_t>(n)]).Cols(1, 6) + " ";
+    numbers += RecordView(strRecords[static_cast<std::size_t>(n)]).Cols(1, 6) + " ";
     if (numbers.size() > 72) {
       listing.Line(numbers);
       numbers.clear();
@@ -290,6 +292,7 @@ VertObsCheckResult VertObsChecker::Run() {
   strErrFileName = HgzListingName(path);
   WriteHeader();
   blnNo43Pending.assign(strRecords.size(), false);
+  tailCounts_.reserve(strRecords.size());
 
   auto writeListing = [&]() {
     const std::string why = ReplaceFileSafely(fs::path(strErrFileName), listing.text(),
@@ -319,7 +322,7 @@ VertObsCheckResult VertObsChecker::Run() {
     bool rejected = false;
     if ((kind == "*41*" || kind == "*42*") && lngLine < count) {
       const std::string& next = strRecords[static_cast<std::size_t>(lngLine + 1)];
-      rejected = VertObsRecord(next).Kind() == "*43*" && (next.size() < 36 || next[35] != ' ');
+      rejected = RecordView(next).Kind() == "*43*" && (next.size() < 36 || next[35] != ' ');
     }
     if (!rejected) Dispatch();
     strPrevRecord = strRecord;
@@ -349,10 +352,10 @@ std::string VertObsChecker::Stamp(const std::string& path) {
   out.reserve(size + size / 64);  // room for the stamps too
   int32_t lastStamp = -1;
   for (std::size_t n = 1; n < strRecords.size(); ++n) {
-    const VertObsRecord rec(strRecords[n]);
+    const RecordView rec(strRecords[n]);
     if (n > 1 && rec.Kind() == "*30*") {
       const std::string& before = strRecords[n - 1];
-      if (VertObsRecord(before).Kind() == "*15*" &&
+      if (RecordView(before).Kind() == "*15*" &&
           (before.size() <= 10 || before.find("FILE CHECKED", 10) == std::string::npos)) {
         const int32_t seq = CLngRound(Val(before.substr(0, 6))) + 5;
         out += FormatNumber(seq, "000000") + kStampText + FormatDate(dtmNow, "mm/dd/yy") +

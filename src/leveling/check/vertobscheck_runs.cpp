@@ -46,10 +46,10 @@ bool IsDistanceUnit(const std::string& u) {
 // The stadia sum of a running (cols 49-58) in single precision, and its
 // stadia length in rod units: the sum with code "F", twice it with "H",
 // 0 otherwise or when the sum is not above 0.
-float StadiaSum(const VertObsRecord& r) {
+float StadiaSum(const RecordView& r) {
   return static_cast<float>(r.Number(49, 4) + r.Number(53, 1) / 10 + r.Number(54, 4) + r.Number(58, 1) / 10);
 }
-double StadiaLength(const VertObsRecord& r) {
+double StadiaLength(const RecordView& r) {
   const float sum = StadiaSum(r);
   if (!(sum > 0)) return 0;
   const std::string code = r.Cols(48, 1);
@@ -83,7 +83,7 @@ void VertObsChecker::NotePointsOf(int from, int to, bool running) {
 }
 
 void VertObsChecker::CheckSetupRecord() {
-  const VertObsRecord next(NextRecord());
+  const RecordView next(NextRecord());
   if (next.Kind() == "*41*" || next.Kind() == "*42*") intFromPoint = static_cast<int>(next.Number(17, 4));
   blnSetupSeen = true;
   sngUpperProbe = sngLowerProbe = 0;
@@ -269,7 +269,7 @@ std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTex
   const int from = SpsnValue(Cols(17, 4)), to = SpsnValue(Cols(21, 4));
   if (from <= 0) Error(17, 4, t.invalidFrom);
   if (to <= 0) Error(21, 4, "Invalid SPSN");
-  const VertObsRecord rec(strRecord);
+  const RecordView rec(strRecord);
   if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
   NotePointsOf(from > 0 ? from : -1, to > 0 ? to : -1, running);
   return {static_cast<std::size_t>(std::clamp(intFromPoint, 0, kSpsnCount - 1)),
@@ -315,7 +315,7 @@ void VertObsChecker::ElevationDifferenceRules(bool limit) {
 }
 
 void VertObsChecker::CheckRunningRecord() {
-  const VertObsRecord rec(strRecord);
+  const RecordView rec(strRecord);
   blnRunningSeen = true;
   strRunningKeys.push_back(FitText(strRecord, 80) + FitText(strInstSerial[0], 8) + Cols(11, 6) +
                            Cols(26, 4));
@@ -432,7 +432,7 @@ void VertObsChecker::CheckRunningRecord() {
 
   // The last record, or one not followed by its *43*, is listed after the
   // last line.
-  if (VertObsRecord(NextRecord()).Kind() != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
+  if (RecordView(NextRecord()).Kind() != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
@@ -482,7 +482,7 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
   // Index the *41* lines (rejected ones too) up to the line before this one.
   for (; runningsIndexedTo_ < lngLine - 1;) {
     const long n = ++runningsIndexedTo_;
-    const VertObsRecord r(strRecords[static_cast<std::size_t>(n)]);
+    const RecordView r(strRecords[static_cast<std::size_t>(n)]);
     if (r.Kind() != "*41*") continue;
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
@@ -491,7 +491,7 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
   const auto found = runningsByPair_.find(PairKey(intFromPoint, intToPoint));
   if (found == runningsByPair_.end()) return false;
   for (long n : found->second) {
-    const VertObsRecord r(strRecords[static_cast<std::size_t>(n)]);
+    const RecordView r(strRecords[static_cast<std::size_t>(n)]);
     // Earlier values read exactly as written (a fraction is no such pair).
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
@@ -503,7 +503,7 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
 }
 
 void VertObsChecker::CheckCrossingRecord() {
-  const VertObsRecord rec(strRecord);
+  const RecordView rec(strRecord);
   blnCrossingSeen = true;
 
   PassDateRules(kCrossingTexts);
@@ -538,7 +538,7 @@ void VertObsChecker::CheckCrossingRecord() {
 }
 
 void VertObsChecker::CheckCorrectionRecord() {
-  const VertObsRecord rec(strRecord);
+  const RecordView rec(strRecord);
   blnCorrectionSeen = true;
 
   // Date (rules 1-4). After an invalid date the comparisons are left out.

@@ -16,12 +16,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
 
 inline constexpr int kSpsnCount = 10000;
+
 
 class VertObsListing {
  public:
@@ -163,6 +166,7 @@ class VertObsChecker {
   void ElevationDifferenceRules(bool limit);
   // The time-zone rules of a running or crossing (col 25).
   void TimeZoneRules(std::size_t fromIx, const std::string& blankMessage);
-  // Earlier lines' columns 7 on, and how often each occurred.
-  std::unordered_map<std::string, int> tailCounts_;
+  // Earlier lines' columns 7 on (views into strRecords), and how often each
+  // occurred.
+  std::unordered_map<std::string_view, int> tailCounts_;
 };

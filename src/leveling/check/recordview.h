@@ -1,0 +1,47 @@
+#pragma once
+// An observation-file record read in place (the checks read many fields of
+// every line): the columns and numbers VertObsRecord (vertobsrecord.h) gives,
+// without a copy of the record. The viewed text must outlive the view.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/oldtext.h"
+
+class RecordView {
+ public:
+  explicit RecordView(std::string_view text) : text_(text) {}
+  // Characters `start` to `start + width - 1`, blanks for those beyond the
+  // end of the record (always `width` characters).
+  std::string Cols(int start, int width) const {
+    std::string out;
+    if (width <= 0) return out;
+    const std::string_view in = In(start, width);
+    out.reserve(static_cast<std::size_t>(width));
+    out.append(in);
+    out.append(static_cast<std::size_t>(width) - in.size(), ' ');
+    return out;
+  }
+  // The part of those characters that the record holds (no blanks added).
+  std::string_view In(int start, int width) const {
+    if (width <= 0 || start < 1 || static_cast<std::size_t>(start - 1) >= text_.size()) return {};
+    const auto from = static_cast<std::size_t>(start - 1);
+    return text_.substr(from, std::min(static_cast<std::size_t>(width), text_.size() - from));
+  }
+  // Val of Cols(start, width).
+  double Number(int start, int width) const {
+    char field[128];
+    if (width <= 0 || width > static_cast<int>(sizeof field)) return Val(Cols(start, width));
+    const std::string_view in = In(start, width);
+    std::memcpy(field, in.data(), in.size());
+    std::memset(field + in.size(), ' ', static_cast<std::size_t>(width) - in.size());
+    return Val(std::string_view(field, static_cast<std::size_t>(width)));
+  }
+  // Columns 7-10 ("*41*") and the record code of columns 8-9 ("41").
+  std::string Kind() const { return Cols(7, 4); }
+  std::string Code() const { return Cols(8, 2); }
+
+ private:
+  std::string_view text_;
+};
