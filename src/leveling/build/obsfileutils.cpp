@@ -97,6 +97,8 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
 
   long equipLine = 0;
   std::string equipDate;
+  long entryLine = -1;  // the setup line whose number `entry` holds
+  std::string entry;
   ObsRecords.reserve(lines.size() + 1);
   for (std::string& line : lines) {
     const long n = static_cast<long>(ObsRecords.size());
@@ -116,7 +118,10 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
         if (p < 0 || p >= kPointCount)
           return "Point number " + std::to_string(p) + " out of range in line " +
                  std::to_string(n) + ".";
-      const std::string entry = LineNumberText(equipLine);
+      if (entryLine != equipLine) {
+        entry = LineNumberText(equipLine);
+        entryLine = equipLine;
+      }
       for (long p : points) {
         std::string& list = PointEquipRecords[static_cast<std::size_t>(p)];
         if (!EndsWith(list, entry)) list += " " + entry;
@@ -127,6 +132,18 @@ std::string ReadVertObsFile(std::vector<std::string>& ObsRecords,
 }
 
 // ---- BuildRunningEdges ------------------------------------------------------------
+
+namespace {
+
+// FormatNumber(n, "0000"), written directly for the usual point number.
+std::string FourDigits(int n) {
+  if (n < 0 || n > 9999) return FormatNumber(n, "0000");
+  const char text[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
+                        static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  return std::string(text, 4);
+}
+
+}  // namespace
 
 double StadiaLengthKm(const VertObsRecord& running) {
   return (running.Number(54, 5) + running.Number(49, 5)) / 2500.0;
@@ -165,8 +182,7 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
     const int a = static_cast<int>(PointNumber(rec, 17));
     const int b = static_cast<int>(PointNumber(rec, 21));
     const int lo = std::min(a, b), hi = std::max(a, b);
-    edges.push_back(FormatNumber(lo, "0000") + FormatNumber(hi, "0000") +
-                    FormatSingle(static_cast<float>(km), "0.000"));
+    edges.push_back(FourDigits(lo) + FourDigits(hi) + FormatSingle(static_cast<float>(km), "0.000"));
     for (int p : {a, b}) {
       if (p > intHighPoint) intHighPoint = p;
       if (p < intLowPoint) intLowPoint = p;

@@ -58,7 +58,8 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
     entries.push_back(std::move(s));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Section& a, const Section& b) {
-    return a.pair != b.pair ? a.pair < b.pair : a.first < b.first;
+    const int order = a.pair.compare(b.pair);
+    return order != 0 ? order < 0 : a.first < b.first;
   });
 
   // One entry per section, from its earliest to its latest date.

@@ -25,7 +25,6 @@
 
 inline constexpr int kSpsnCount = 10000;
 
-
 class VertObsListing {
  public:
   void Line(const std::string& text = {}) {
