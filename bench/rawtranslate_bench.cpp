@@ -5,7 +5,9 @@
 // raw file at the larger size, and linear growth (the time per MB at the
 // larger size within 1.3x of the smaller's).
 //
-//   rawtranslate_bench [repetitions]
+// Each line also shows one flushed copy of the .lvl written, for scale.
+//
+//   rawtranslate_bench [repetitions] [translator: TDS, Topcon, Zeiss, GSI or XML]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +171,7 @@ std::string XmlFile(int count) {
 
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string only = argc > 2 ? argv[2] : "";
   const fs::path home = pvtest::IsolateHome();
   const fs::path folder = pvtest::MakeTempDir("bench");
   strSupportPath = folder.string() + "/";
@@ -191,6 +194,7 @@ int main(int argc, char** argv) {
                        const std::string& larger,
                        const std::function<void(std::string&, std::string&, std::string&, std::string&)>& translate,
                        std::uintmax_t bytesPerLvlByte = 4) {
+    if (!only.empty() && only != name) return;
     double perMb[2] = {0, 0};
     const std::string* files[2] = {&smaller, &larger};
     for (int k = 0; k < 2; ++k) {
@@ -202,10 +206,12 @@ int main(int argc, char** argv) {
       const double translated = BestSeconds(
           reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
       ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
+      const double copy = BestSeconds(reps, [&] { benchutil::CopyFlushed(lvl, folder / "copy.lvl"); });
       perMb[k] = translated / (static_cast<double>(bytes.size()) / 1e6);
-      std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read; %.1f ms per MB)%s\n", name,
-                  static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3, translated / read,
-                  perMb[k] * 1e3, msg.empty() ? "" : ("  " + msg).c_str());
+      std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read; %.1f ms per MB; "
+                  "a flushed copy of the .lvl %.2f ms)%s\n",
+                  name, static_cast<std::uintmax_t>(bytes.size()), read * 1e3, translated * 1e3, translated / read,
+                  perMb[k] * 1e3, copy * 1e3, msg.empty() ? "" : ("  " + msg).c_str());
     }
     const double growth = perMb[1] / perMb[0];
     const bool fast = perMb[1] <= 0.010, linear = growth <= 1.3;

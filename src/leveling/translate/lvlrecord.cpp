@@ -1,7 +1,13 @@
 #include "leveling/translate/lvlrecord.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/common/marktable.h"
+#include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -13,11 +19,93 @@ constexpr const LvlLayout* kLayouts[] = {&LvlAgency,     &LvlProject, &LvlLineTi
                                          &LvlInstrument, &LvlCollimation, &LvlBegin, &LvlOffset,
                                          &LvlSetup,      &LvlEnd,     &LvlOldSetup};
 
-// One record being written: fields in column order, each after blanks up to
-// its first column. The first refusal is kept and the line is then dropped.
+// The number patterns of the record fields: blanks-or-digits "#", digits
+// always written "0", then a point and fraction digits "0" ("##0.0",
+// "0.00000", "###0").
+struct FieldMask {
+  int intMin = 0;  // integer digits always written
+  int frac = 0;    // fraction digits
+  bool point = false;
+  bool ok = false;  // the pattern has this form
+};
+
+constexpr FieldMask ReadMask(std::string_view mask) {
+  FieldMask m;
+  std::size_t i = 0;
+  while (i < mask.size() && mask[i] == '#') ++i;
+  for (; i < mask.size() && mask[i] == '0'; ++i) ++m.intMin;
+  if (i < mask.size() && mask[i] == '.') {
+    m.point = true;
+    for (++i; i < mask.size() && mask[i] == '0'; ++i) ++m.frac;
+  }
+  m.ok = i == mask.size() && m.frac <= 9;
+  return m;
+}
+
+// A number pattern of a writer, taken apart where the program is built.
+struct Mask {
+  consteval Mask(const char* pattern) : text(pattern), form(ReadMask(pattern)) {}  // NOLINT: implicit
+  std::string_view text;
+  FieldMask form;
+};
+
+// FormatNumber (FormatSingle for a single) through such a pattern, appended
+// right-justified to `width`, without taking the value apart into its
+// decimal text: that text (15 significant digits, 7 for a single) rounded
+// half away from zero at the last fraction digit is the value scaled and
+// rounded, wherever the scaled value is small enough to keep every digit
+// of that text and lies clear of a half. Any other value gives false and
+// nothing is appended, for the general route. `zeroUnsigned` leaves the
+// sign off a text of zeros, as reading it back and writing it again does.
+template <typename T>
+bool QuickFormat(std::string& out, T value, const FieldMask& m, std::size_t width, bool zeroUnsigned) {
+  constexpr bool single = std::is_same_v<T, float>;
+  // Below 10^(digits - 1) the text holds every digit down to the last
+  // fraction place; it differs from the value by at most 5 in its next place.
+  constexpr double kLimit = single ? 1e6 : 1e14;
+  constexpr double kTextError = single ? 6e-7 : 6e-15;
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (!m.ok || !std::isfinite(value)) return false;
+  const bool negative = value < 0;
+  const double magnitude = negative ? -static_cast<double>(value) : static_cast<double>(value);
+  const double scaled = magnitude * kScale[m.frac];
+  if (!(scaled < kLimit)) return false;
+  const double whole = std::floor(scaled);
+  const double part = scaled - whole;
+  if (std::fabs(part - 0.5) <= scaled * kTextError + 1e-9) return false;
+  const auto n = static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1u : 0u);
+  const auto unit = static_cast<std::uint64_t>(kScale[m.frac]);
+  const std::uint64_t intPart = n / unit, fracPart = n % unit;
+  char digits[24];
+  int intDigits = 0;
+  for (std::uint64_t v = intPart; v != 0; v /= 10) digits[intDigits++] = static_cast<char>('0' + v % 10);
+  const int len = std::max(intDigits, m.intMin);
+  const bool sign = negative && !(zeroUnsigned && n == 0);
+  const std::size_t size = (sign ? 1u : 0u) + static_cast<std::size_t>(len) + (m.point ? 1u : 0u) +
+                           static_cast<std::size_t>(m.frac);
+  if (size < width) out.append(width - size, ' ');
+  if (sign) out.push_back('-');
+  out.append(static_cast<std::size_t>(len - intDigits), '0');
+  for (int i = intDigits - 1; i >= 0; --i) out.push_back(digits[i]);
+  if (m.point) out.push_back('.');
+  std::uint64_t rest = fracPart;
+  for (int i = m.frac - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(m.frac));
+  return true;
+}
+
+// One record being written straight onto the end of the field file's text:
+// fields in column order, each after blanks up to its first column. The
+// first refusal is kept and the line is then taken back off the file.
 class LvlLine {
  public:
-  explicit LvlLine(const LvlLayout& layout) : layout_(layout), text_(1, layout.letter) {}
+  LvlLine(const LvlLayout& layout, std::string& file)
+      : layout_(layout), file_(file), start_(file.size()) {
+    file_.push_back(layout.letter);
+  }
 
   // How far a value may reach: its own columns; also the blank columns up to
   // the next field (a negative one-digit code); or to the end of the line
@@ -25,34 +113,40 @@ class LvlLine {
   enum class Fit { Field, Gap, Whole };
 
   LvlLine& put(std::string_view name, std::string_view value, Fit fit = Fit::Field) {
-    if (!error_.empty()) return *this;
-    const auto cols = layout_.columns;
-    std::size_t i = 0;
-    while (i < cols.size() && cols[i].name != name) ++i;
-    if (i == cols.size()) {
-      error_ = std::string(layout_.kind) + " record has no field " + std::string(name) + ".";
-      return *this;
+    std::size_t at = 0;
+    if (!Begin(name, at)) return *this;
+    file_.append(value);
+    for (std::size_t k = at; k < file_.size(); ++k)
+      if (file_[k] == '\r' || file_[k] == '\n') file_[k] = ' ';  // a record never takes two lines
+    return End(at, fit);
+  }
+  // PadFormat(value, mask): the number through the pattern, right-justified
+  // to the pattern's width.
+  LvlLine& padded(std::string_view name, double value, Mask mask) {
+    std::size_t at = 0;
+    if (!Begin(name, at)) return *this;
+    if (!QuickFormat(file_, value, mask.form, mask.text.size(), false))
+      AppendFormattedNumber(file_, value, mask.text, mask.text.size());
+    return End(at, Fit::Field);
+  }
+  // A single: its own text through the pattern (as the single reads), that
+  // text read back and written through the pattern again, right-justified.
+  LvlLine& paddedSingle(std::string_view name, float value, Mask mask) {
+    std::size_t at = 0;
+    if (!Begin(name, at)) return *this;
+    if (!QuickFormat(file_, value, mask.form, mask.text.size(), true)) {
+      const std::string text = FormatSingle(value, mask.text);
+      if (IsSignedDecimal(text)) AppendNumberText(file_, text, mask.text, mask.text.size());
+      else file_ += PadFormat(std::string_view(text), mask.text);
     }
-    const LvlColumn& col = cols[i];
-    std::string text(value);
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';  // a record never takes two lines
-    const std::size_t first = static_cast<std::size_t>(col.start - 1);
-    std::size_t last = first + static_cast<std::size_t>(col.width);  // columns first+1..last
-    if (fit == Fit::Gap)
-      last = i + 1 < cols.size() ? static_cast<std::size_t>(cols[i + 1].start - 1)
-                                 : static_cast<std::size_t>(kLvlRecordWidth);
-    if (text_.size() < first) text_.append(first - text_.size(), ' ');
-    if (fit != Fit::Whole && first + text.size() > last) {
-      const std::string where = last == first + 1 ? "column " + std::to_string(col.start)
-                                                  : "columns " + std::to_string(col.start) + "-" +
-                                                        std::to_string(last);
-      error_ = std::string(layout_.kind) + " record: " + std::string(col.caption) + " \"" + text +
-               "\" does not fit " + where + ".";
-      return *this;
-    }
-    text_ += text;
-    return *this;
+    return End(at, Fit::Field);
+  }
+  // FormatNumber(value, mask), not padded.
+  LvlLine& plain(std::string_view name, double value, Mask mask, Fit fit = Fit::Field) {
+    std::size_t at = 0;
+    if (!Begin(name, at)) return *this;
+    if (!QuickFormat(file_, value, mask.form, 0, false)) AppendFormattedNumber(file_, value, mask.text);
+    return End(at, fit);
   }
 
   LvlLine& refuse(std::string why) {
@@ -60,25 +154,81 @@ class LvlLine {
     return *this;
   }
 
-  std::string finish(std::string& file) const {
-    if (!error_.empty()) return error_;
-    file += text_;
-    file += "\r\n";
+  std::string finish() {
+    if (!error_.empty()) {
+      file_.resize(start_);
+      return error_;
+    }
+    file_ += "\r\n";
     return {};
   }
 
  private:
+  // "-", digits, a point, digits, with at least one digit: the text a plain
+  // number pattern writes, which reads back as the number it shows.
+  static bool IsSignedDecimal(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') digit = true;
+      else if (c == '.' && !point) point = true;
+      else return false;
+    }
+    return digit;
+  }
+
+  // Finds the field (the next in order first) and puts blanks up to its
+  // first column; false once the line is refused.
+  bool Begin(std::string_view name, std::size_t& at) {
+    if (!error_.empty()) return false;
+    const auto cols = layout_.columns;
+    std::size_t i = next_;
+    while (i < cols.size() && cols[i].name != name) ++i;
+    if (i == cols.size()) {
+      i = 0;
+      while (i < next_ && cols[i].name != name) ++i;
+      if (i == next_) {
+        error_ = std::string(layout_.kind) + " record has no field " + std::string(name) + ".";
+        return false;
+      }
+    }
+    field_ = i;
+    next_ = i + 1 < cols.size() ? i + 1 : 0;
+    const std::size_t first = start_ + static_cast<std::size_t>(cols[i].start - 1);
+    if (file_.size() < first) file_.append(first - file_.size(), ' ');
+    at = file_.size();
+    return true;
+  }
+
+  // Checks that the value written from `at` fits its columns.
+  LvlLine& End(std::size_t at, Fit fit) {
+    const auto cols = layout_.columns;
+    const LvlColumn& col = cols[field_];
+    const std::size_t size = file_.size() - at;
+    const std::size_t first = static_cast<std::size_t>(col.start - 1);
+    std::size_t last = first + static_cast<std::size_t>(col.width);  // columns first+1..last
+    if (fit == Fit::Gap)
+      last = field_ + 1 < cols.size() ? static_cast<std::size_t>(cols[field_ + 1].start - 1)
+                                      : static_cast<std::size_t>(kLvlRecordWidth);
+    if (fit != Fit::Whole && first + size > last) {
+      const std::string where = last == first + 1 ? "column " + std::to_string(col.start)
+                                                  : "columns " + std::to_string(col.start) + "-" +
+                                                        std::to_string(last);
+      error_ = std::string(layout_.kind) + " record: " + std::string(col.caption) + " \"" +
+               file_.substr(at) + "\" does not fit " + where + ".";
+    }
+    return *this;
+  }
+
   const LvlLayout& layout_;
-  std::string text_;
+  std::string& file_;
+  const std::size_t start_;  // where the line begins in the file's text
+  std::size_t field_ = 0, next_ = 0;
   std::string error_;
 };
 
-// The field forms: padded number, plain number, text of width n.
-std::string Padded(double value, std::string_view mask) { return PadFormat(value, mask); }
-std::string PaddedSingle(float value, std::string_view mask) {
-  return PadFormat(std::string_view(FormatSingle(value, mask)), mask);
-}
-std::string Plain(double value, std::string_view mask) { return FormatNumber(value, mask); }
+// The text field forms: a number text through a pattern, text of width n.
 // A text holding a number is formatted as that number; any other passes.
 std::string PlainText(const std::string& text, std::string_view mask) {
   return IsNumericText(text) ? FormatNumber(Val(text), mask) : text;
@@ -86,7 +236,7 @@ std::string PlainText(const std::string& text, std::string_view mask) {
 std::string Text(const std::string& text, int width) { return PadField(text, width); }
 
 bool InTable(int ssn) { return ssn >= 0 && ssn < kMarkTableSize; }
-std::string Designation25(int ssn) { return strMarkDesig[ssn].substr(0, 25); }
+std::string_view Designation25(int ssn) { return std::string_view(strMarkDesig[ssn]).substr(0, 25); }
 std::string SsnOutside(int ssn) { return "SSN " + std::to_string(ssn) + " is outside 0-9999."; }
 
 }  // namespace
@@ -114,17 +264,17 @@ std::string WriteLvlBRecord(std::string& file, const std::string& observer,
                             int16_t windCode, int16_t sunCode, const std::string& startTime,
                             const std::string& runDate, int16_t rodOnMark,
                             const std::string& instHeight, bool probesObserved) {
-  LvlLine line(LvlBegin);
-  if (!InTable(ssn)) return line.refuse(SsnOutside(ssn)).finish(file);
+  LvlLine line(LvlBegin, file);
+  if (!InTable(ssn)) return line.refuse(SsnOutside(ssn)).finish();
   line.put("Observer", Text(observer, 3))
       .put("Recorder", Text(recorder, 3))
-      .put("Ssn", Padded(ssn, "###0"))
+      .padded("Ssn", ssn, "###0")
       .put("Designation", Designation25(ssn));
-  if (startTemp > -99.0f) line.put("Temperature", PaddedSingle(startTemp, "##0.0"));
-  if (windCode >= 0) line.put("Wind", Plain(windCode, "0")).put("Sun", Plain(sunCode, "0"), LvlLine::Fit::Gap);
+  if (startTemp > -99.0f) line.paddedSingle("Temperature", startTemp, "##0.0");
+  if (windCode >= 0) line.plain("Wind", windCode, "0").plain("Sun", sunCode, "0", LvlLine::Fit::Gap);
   line.put("Time", startTime)
       .put("Date", runDate)
-      .put("RodOnMark", Plain(rodOnMark, "0"))
+      .plain("RodOnMark", rodOnMark, "0")
       .put("InstHeight", PadFormat(std::string_view(instHeight), "0.00"));
   if (probesObserved) {
     const LevelingDefaults& d = LvlDefaults();
@@ -134,24 +284,24 @@ std::string WriteLvlBRecord(std::string& file, const std::string& observer,
   } else {
     line.put("TempSource", "P");
   }
-  return line.finish(file);
+  return line.finish();
 }
 
 std::string WriteLvlCRecord(std::string& file, const std::string& collTime,
                             const std::string& collDate, double collimation, float collTemp,
                             const std::string& tempScale) {
   const LevelingDefaults& d = LvlDefaults();
-  LvlLine line(LvlCollimation);
+  LvlLine line(LvlCollimation, file);
   line.put("InstCode", PlainText(d.txtInstCode, "000"))
       .put("InstSerial", Text(d.txtInstSerial, 8))
       .put("Time", collTime)
       .put("Date", collDate)
-      .put("Collimation", Padded(collimation, "#0.000"))
+      .padded("Collimation", collimation, "#0.000")
       .put("Applied", Text(d.cboColApp, 1));
   // The temperature is compared as the number its text reads back as.
-  if (Val(FormatSingle(collTemp, "")) > -99) line.put("Temperature", PaddedSingle(collTemp, "##0.0"));
+  if (Val(FormatSingle(collTemp, "")) > -99) line.paddedSingle("Temperature", collTemp, "##0.0");
   line.put("TempScale", Text(tempScale, 1));
-  return line.finish(file);
+  return line.finish();
 }
 
 std::string WriteLvlERecord(std::string& file, int16_t ssn, float endTemp, int16_t windCode,
@@ -159,53 +309,53 @@ std::string WriteLvlERecord(std::string& file, int16_t ssn, float endTemp, int16
                             float runImbalance, float runDistance, double elevDiff,
                             bool probesObserved, double meanLowerTemp, double meanUpperTemp,
                             int16_t endRodOnMark) {
-  LvlLine line(LvlEnd);
-  if (!InTable(ssn)) return line.refuse(SsnOutside(ssn)).finish(file);
-  line.put("Ssn", Padded(ssn, "###0")).put("Designation", Designation25(ssn));
-  if (endTemp > -99.0f) line.put("Temperature", PaddedSingle(endTemp, "##0.0"));
-  if (windCode >= 0) line.put("Wind", Plain(windCode, "0"));
-  if (sunCode >= 0) line.put("Sun", Plain(sunCode, "0"));
+  LvlLine line(LvlEnd, file);
+  if (!InTable(ssn)) return line.refuse(SsnOutside(ssn)).finish();
+  line.padded("Ssn", ssn, "###0").put("Designation", Designation25(ssn));
+  if (endTemp > -99.0f) line.paddedSingle("Temperature", endTemp, "##0.0");
+  if (windCode >= 0) line.plain("Wind", windCode, "0");
+  if (sunCode >= 0) line.plain("Sun", sunCode, "0");
   line.put("Time", endTime)
-      .put("SetupCount", Padded(setupCount, "##0"))
-      .put("Imbalance", PaddedSingle(runImbalance, "##0.0"))
-      .put("Distance", PaddedSingle(runDistance, "###0.0"))
-      .put("ElevDiff", Padded(elevDiff, "###0.00000"));
+      .padded("SetupCount", setupCount, "##0")
+      .paddedSingle("Imbalance", runImbalance, "##0.0")
+      .paddedSingle("Distance", runDistance, "###0.0")
+      .padded("ElevDiff", elevDiff, "###0.00000");
   if (probesObserved && setupCount > 0)
-    line.put("MeanLowerTemp", Padded(meanLowerTemp, "##0.0"))
-        .put("MeanUpperTemp", Padded(meanUpperTemp, "##0.0"));
+    line.padded("MeanLowerTemp", meanLowerTemp, "##0.0")
+        .padded("MeanUpperTemp", meanUpperTemp, "##0.0");
   // A negative ending rod (a run that ended short of its closing point) is
   // not known: the column stays blank for the check to report.
-  if (endRodOnMark >= 0) line.put("EndRodOnMark", Padded(endRodOnMark, "0"));
-  return line.finish(file);
+  if (endRodOnMark >= 0) line.padded("EndRodOnMark", endRodOnMark, "0");
+  return line.finish();
 }
 
 std::string WriteLvlIRecord(std::string& file, const std::string& probeHeight,
                             const std::string& tempScale) {
   const LevelingDefaults& d = LvlDefaults();
-  LvlLine line(LvlInstrument);
+  LvlLine line(LvlInstrument, file);
   line.put("InstCode", PlainText(d.txtInstCode, "000"))
       .put("InstSerial", Text(d.txtInstSerial, 8))
       .put("StadiaFactor", PlainText(d.txtStadiaF, "000"))
       .put("StadiaCode", Text(d.cboStadiaCode, 1))
       .put("Rod1Code", PlainText(d.txtRod1Code, "000"))
       .put("Rod1Serial", Text(d.txtRod1Serial, 8));
-  if (Val(d.txtRod1Const) > 0) line.put("Rod1Const", Padded(Val(d.txtRod1Const), "000.00"));
+  if (Val(d.txtRod1Const) > 0) line.padded("Rod1Const", Val(d.txtRod1Const), "000.00");
   if (!TrimBlanks(d.txtRod2Serial).empty())
     line.put("Rod2Code", PlainText(d.txtRod2Code, "000")).put("Rod2Serial", Text(d.txtRod2Serial, 8));
-  if (Val(d.txtRod2Const) > 0) line.put("Rod2Const", Padded(Val(d.txtRod2Const), "000.00"));
+  if (Val(d.txtRod2Const) > 0) line.padded("Rod2Const", Val(d.txtRod2Const), "000.00");
   line.put("RodUnits", Text(d.cboUnits, 2))
       .put("ProbeHeight", PlainText(probeHeight, "0.00"))
       .put("TempScale", Text(tempScale, 1))
       .put("TimeZone", Text(d.cboTimeZone, 1))
       .put("Order", d.txtOrder)
       .put("Class", d.txtClass);
-  return line.finish(file);
+  return line.finish();
 }
 
 std::string WriteLvlNRecord(std::string& file, const std::string& note) {
-  LvlLine line(LvlNote);
+  LvlLine line(LvlNote, file);
   line.put("Note", note, LvlLine::Fit::Whole);
-  return line.finish(file);
+  return line.finish();
 }
 
 std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading, int16_t bsCount,
@@ -213,23 +363,23 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
                             float fsStdErr, float fsDistance, float& lowerTemp, float& upperTemp,
                             double bsHighReading, double fsHighReading) {
   constexpr float kNoStdErr = 9.99f, kNoTemp = -99.0f;
-  LvlLine line(LvlSetup);
-  line.put("SetupNo", Padded(setupNo, "##0"))
-      .put("BsReading", Padded(bsReading, "0.00000"))
-      .put("BsCount", Padded(bsCount, "#0"));
-  if (bsStdErr != kNoStdErr) line.put("BsStdErr", PaddedSingle(bsStdErr, "0.00"));
-  line.put("BsDistance", PaddedSingle(bsDistance, "#0.00"))
-      .put("FsReading", Padded(fsReading, "0.00000"))
-      .put("FsCount", Padded(fsCount, "#0"));
-  if (fsStdErr != kNoStdErr) line.put("FsStdErr", PaddedSingle(fsStdErr, "0.00"));
-  line.put("FsDistance", PaddedSingle(fsDistance, "#0.00"));
+  LvlLine line(LvlSetup, file);
+  line.padded("SetupNo", setupNo, "##0")
+      .padded("BsReading", bsReading, "0.00000")
+      .padded("BsCount", bsCount, "#0");
+  if (bsStdErr != kNoStdErr) line.paddedSingle("BsStdErr", bsStdErr, "0.00");
+  line.paddedSingle("BsDistance", bsDistance, "#0.00")
+      .padded("FsReading", fsReading, "0.00000")
+      .padded("FsCount", fsCount, "#0");
+  if (fsStdErr != kNoStdErr) line.paddedSingle("FsStdErr", fsStdErr, "0.00");
+  line.paddedSingle("FsDistance", fsDistance, "#0.00");
   const bool temps = lowerTemp != kNoTemp && upperTemp != kNoTemp;
   if (temps)
-    line.put("LowerTemp", PaddedSingle(lowerTemp, "##0.0"))
-        .put("UpperTemp", PaddedSingle(upperTemp, "##0.0"));
-  if (bsHighReading > 0) line.put("BsHighReading", Padded(bsHighReading, "0.00000"));
-  if (fsHighReading > 0) line.put("FsHighReading", Padded(fsHighReading, "0.00000"));
-  std::string error = line.finish(file);
+    line.paddedSingle("LowerTemp", lowerTemp, "##0.0")
+        .paddedSingle("UpperTemp", upperTemp, "##0.0");
+  if (bsHighReading > 0) line.padded("BsHighReading", bsHighReading, "0.00000");
+  if (fsHighReading > 0) line.padded("FsHighReading", fsHighReading, "0.00000");
+  std::string error = line.finish();
   if (error.empty() && temps) lowerTemp = upperTemp = kNoTemp;
   return error;
 }

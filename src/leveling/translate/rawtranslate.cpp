@@ -82,6 +82,19 @@ std::vector<std::string> SplitFields(std::string_view text, char sep) {
   }
 }
 
+void SplitFieldViews(std::string_view text, char sep, std::vector<std::string_view>& out) {
+  out.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == sep) {
+      out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  out.push_back(text.substr(start));
+}
+
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
 bool ToInt16(double value, int16_t& out) {
   if (!std::isfinite(value) || value < -32768.5 || value >= 32767.5) return false;
   out = CIntRound(value);
@@ -178,3 +191,28 @@ EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strE
 }
 
 EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }
+
+std::string RawLines::open(const std::string& rawPath) {
+  lines.clear();
+  numbers.clear();
+  lastLine = 0;
+  bytes = 0;
+  if (std::string why = file.open(rawPath); !why.empty()) return why;
+  const std::vector<std::string_view>& all = file.lines();
+  lines.reserve(all.size());
+  numbers.reserve(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    bytes += all[i].size() + 2;
+    if (!IsBlankLine(all[i])) {
+      lines.push_back(all[i]);
+      numbers.push_back(static_cast<long>(i + 1));
+    }
+  }
+  if (!numbers.empty()) lastLine = numbers.back();
+  return {};
+}
+
+TranslationInputs::TranslationInputs(const std::string& lvlPath, const std::string& rawPath)
+    : workFile(lvlPath), failure(LoadObserverTable(observers, FolderOf(lvlPath))) {
+  if (failure.empty()) failure = raw.open(rawPath);
+}

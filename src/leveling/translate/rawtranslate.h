@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "store/filelines.h"
 
 inline constexpr int kObserverEntries = 1000;
 inline constexpr const char* kObserverFileName = "Observers.txt";
@@ -61,6 +62,13 @@ std::string Cols(std::string_view line, long first, long last);
 // The text split at every `sep`, fields numbered from 0; "" gives one empty
 // field.
 std::vector<std::string> SplitFields(std::string_view text, char sep = ',');
+
+// The same as views into `text`, put into `out` (emptied first): a
+// translator splits every line through one list.
+void SplitFieldViews(std::string_view text, char sep, std::vector<std::string_view>& out);
+
+// Whether a line is empty or only blanks (what the translators pass over).
+bool IsBlankLine(std::string_view line);
 
 // The value rounded to a 16-bit integer as the old Integer conversion did;
 // false (and `out` untouched) when it does not fit.
@@ -138,15 +146,28 @@ class EquipWorkFileScope {
   std::string saved_;
 };
 
+// The lines of a raw file that are not blank, as views into its bytes
+// (valid while the object lives), each with its line number in the file
+// (from 1) for messages and listings.
+struct RawLines {
+  FileLines file;
+  std::vector<std::string_view> lines;
+  std::vector<long> numbers;
+  long lastLine = 0;  // the number of the last line that is not blank; 0 when none
+  std::size_t bytes = 0;  // about the file's size: room for a translation's text
+
+  // "" or the failure's text (as ReadLines gives it).
+  std::string open(const std::string& rawPath);
+};
+
 // What a translator sets up first: the equipment look-ups pointed at the
 // field file (EquipWorkFileScope, for the object's lifetime), then
-// Observers.txt and the lines of `rawPath` (ReadObserversAndLines).
-// `failure` is "" or the failure's text.
+// Observers.txt (as ReadObserversAndLines reads it) and the lines of
+// `rawPath` that are not blank. `failure` is "" or the failure's text.
 struct TranslationInputs {
-  TranslationInputs(const std::string& lvlPath, const std::string& rawPath)
-      : workFile(lvlPath), failure(ReadObserversAndLines(lvlPath, rawPath, observers, lines)) {}
+  TranslationInputs(const std::string& lvlPath, const std::string& rawPath);
   EquipWorkFileScope workFile;
   ObserverTable observers;
-  std::vector<std::string> lines;
+  RawLines raw;
   std::string failure;
 };

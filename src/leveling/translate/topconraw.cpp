@@ -9,6 +9,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
@@ -24,26 +25,31 @@ constexpr const char* kTitle = "Translate Topcon Raw File";
 constexpr const char* kWeatherTitle = "Translate Raw Topcon File";
 constexpr const char* kInvalidProbe = "Invalid probe temperature entry.";
 
-std::string WithoutBlanks(std::string_view line) {
-  std::string out;
+// The line without its blanks, into `out`.
+void WithoutBlanks(std::string_view line, std::string& out) {
+  out.clear();
   for (char c : line)
     if (c != ' ') out += c;
-  return out;
 }
 
 // A note whose first field holds a temperature word: two blank-separated
 // words, the second not empty. Its value in `value`.
-bool TemperatureWord(const std::vector<std::string>& fields, double& value) {
+bool TemperatureWord(const std::vector<std::string_view>& fields, double& value) {
   if (fields.size() < 2) return false;
-  const std::vector<std::string> words = SplitFields(fields[1], ' ');
-  if (words.size() < 2 || words[1].empty()) return false;
-  value = Val(words[1]);
+  const std::string_view text = fields[1];
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) return false;
+  const std::size_t next = text.find(' ', blank + 1);
+  const std::string_view second =
+      text.substr(blank + 1, next == std::string_view::npos ? std::string_view::npos : next - blank - 1);
+  if (second.empty()) return false;
+  value = Val(second);
   return true;
 }
 
 class TopconTranslation {
  public:
-  TopconTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+  TopconTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
                     const ObserverTable& observers, PromptSink& prompts)
       : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
@@ -55,23 +61,25 @@ class TopconTranslation {
     std::size_t knownPosition = 0;  // of the separator in field 11 of a "w" record
     startTemps_.assign(1, kMissingTemp);
     endTemps_.assign(1, kMissingTemp);
+    std::vector<std::string_view>& f = fields_;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const std::string& line = lines_[i];
+      const std::string_view line = lines_[i];
       const char kind = line.empty() ? '\0' : line[0];
-      const std::vector<std::string> f = SplitFields(line);
-      const std::string where = "Line " + std::to_string(fileLines_[i]) + ": ";
+      if (kind != 'g' && kind != 'b' && kind != 'w' && kind != 'y') continue;
+      SplitFieldViews(line, ',', f);
+      const auto where = [&] { return "Line " + std::to_string(fileLines_[i]) + ": "; };
       if (kind == 'g') {
         valid = true;
       } else if (kind == 'b') {
-        if (f.size() < 8) return Bad(ErrMsg, where + "field 7 is missing (" + line + ").");
+        if (f.size() < 8) return Bad(ErrMsg, where() + "field 7 is missing (" + std::string(line) + ").");
         ++running;
-        startTemps_.push_back(TrimBlanks(f[7]).empty() ? kMissingTemp
+        startTemps_.push_back(IsBlankLine(f[7]) ? kMissingTemp
                                                         : static_cast<float>(Val(f[7]) / 10));
         endTemps_.push_back(kMissingTemp);
       } else if (kind == 'w') {
-        if (f.size() < 12) return Bad(ErrMsg, where + "field 11 is missing (" + line + ").");
-        if (running == 0) return Bad(ErrMsg, where + "end of a running before its start.");
-        const std::string& f11 = f[11];
+        if (f.size() < 12) return Bad(ErrMsg, where() + "field 11 is missing (" + std::string(line) + ").");
+        if (running == 0) return Bad(ErrMsg, where() + "end of a running before its start.");
+        const std::string_view f11 = f[11];
         std::size_t pos = f11.find(' ', 1);
         if (pos == std::string::npos) pos = f11.find('_', 1);
         if (pos != std::string::npos) knownPosition = pos + 1;
@@ -82,15 +90,16 @@ class TopconTranslation {
         if (!TemperatureWord(f, value)) {
           // A probe entry: the file's runnings carry probe temperatures, so
           // the B records say so and the E records carry their means.
-          const std::vector<std::string> note = SplitFields(WithoutBlanks(TrimBlanks(line)));
-          if (note.size() == 2) {
-            std::string entry = note[1], lower, upper, msg;
+          WithoutBlanks(line, cleaned_);
+          SplitFieldViews(cleaned_, ',', f);
+          if (f.size() == 2) {
+            std::string entry(f[1]), lower, upper, msg;
             ParseProbeTemps(entry, lower, upper, msg);
             if (msg.empty() && !entry.empty()) probesObserved_ = true;
           }
           continue;
         }
-        if (running == 0) return Bad(ErrMsg, where + "temperature note before the first running.");
+        if (running == 0) return Bad(ErrMsg, where() + "temperature note before the first running.");
         if (startTemps_[running] == kMissingTemp) startTemps_[running] = static_cast<float>(value);
         else endTemps_[running] = static_cast<float>(value);
       }
@@ -100,20 +109,22 @@ class TopconTranslation {
     return true;
   }
 
-  // "" or the failure.
-  std::string SecondPass() {
+  // "" or the failure. `room`: about the size the field file will take.
+  std::string SecondPass(std::size_t room) {
+    ReserveLarge(lvl_, room);
     tempScale_ = StoredTempScale();
     for (;;) {
       if (!failure_.empty()) break;
-      std::string line;
+      std::string_view line;
       if (readAhead_) {
-        line = std::move(*readAhead_);
+        line = *readAhead_;
         readAhead_.reset();
       } else if (!NextLine(line)) {
         break;
       }
       raw_ = line;
-      fields_ = SplitFields(WithoutBlanks(TrimBlanks(line)));
+      WithoutBlanks(line, cleaned_);
+      SplitFieldViews(cleaned_, ',', fields_);
       Handle();
     }
     return failure_;
@@ -127,7 +138,7 @@ class TopconTranslation {
     ErrMsg = why;
     return false;
   }
-  bool NextLine(std::string& line) {
+  bool NextLine(std::string_view& line) {
     if (next_ >= lines_.size()) return false;
     lineNo_ = fileLines_[next_];
     line = lines_[next_++];
@@ -138,7 +149,7 @@ class TopconTranslation {
   }
   bool Need(std::size_t k) {
     if (k < fields_.size()) return true;
-    Fail("field " + std::to_string(k) + " is missing (" + raw_ + ").");
+    Fail("field " + std::to_string(k) + " is missing (" + std::string(raw_) + ").");
     return false;
   }
   bool Int16Of(std::string_view text, int16_t& out) {
@@ -148,7 +159,7 @@ class TopconTranslation {
   }
   // The SSN of a mark number: the number below 10000, else its last four
   // characters.
-  bool SsnOf(const std::string& text, int16_t& ssn) {
+  bool SsnOf(std::string_view text, int16_t& ssn) {
     if (Val(text) < 10000) return Int16Of(text, ssn);
     return Int16Of(text.size() > 4 ? text.substr(text.size() - 4) : text, ssn);
   }
@@ -173,7 +184,7 @@ class TopconTranslation {
   }
 
   void Handle() {
-    const std::string& rec = fields_[0];
+    const std::string_view rec = fields_[0];
     if (rec == "a") return JobHeader();
     if (rec == "b") return StartRunning();
     if (rec == "g") return Backsight();
@@ -186,9 +197,9 @@ class TopconTranslation {
   void JobHeader() {
     if (fields_.size() > 8) {
       LevelingDefaults& d = LvlDefaults();
-      if (fields_[2].find('L') != std::string::npos) accession_ = fields_[2];
+      if (fields_[2].find('L') != std::string_view::npos) accession_ = fields_[2];
       const std::size_t us = fields_[6].find('_');
-      if (us != std::string::npos) {
+      if (us != std::string_view::npos) {
         strInstSerial[0] = fields_[6].substr(0, us);
         std::string instLine, msg;
         LookupInstrument(strInstSerial[0], instLine, msg);
@@ -202,7 +213,7 @@ class TopconTranslation {
         }
         std::string bad;
         const std::string line =
-            LookUpObserver(observers_, fields_[6].substr(us + 1), observer_, instHeight_, bad);
+            LookUpObserver(observers_, std::string(fields_[6].substr(us + 1)), observer_, instHeight_, bad);
         if (!bad.empty()) return Fail(bad);
         if (!line.empty()) List(line);
       }
@@ -214,10 +225,10 @@ class TopconTranslation {
     lvl_ += "P " + PadField(accession_, 8) + " " + title + "\r\n";
   }
 
-  void Rod(const std::string& serial, std::string& serialBox, std::string& codeBox) {
-    if (TrimBlanks(serial).empty()) return;
+  void Rod(std::string_view serial, std::string& serialBox, std::string& codeBox) {
+    if (IsBlankLine(serial)) return;
     std::string rodLine, msg;
-    LookupRod(serial, 0, rodLine, msg);
+    LookupRod(std::string(serial), 0, rodLine, msg);
     serialBox = serial;
     if (msg.empty()) {
       codeBox = std::string(MidText(rodLine, 11, 3));
@@ -277,14 +288,14 @@ class TopconTranslation {
 
   // Reads the rest of a sight group and its values; false on a failure.
   bool SightGroup(char letter, std::size_t expected, Sight& s) {
-    std::string line;
+    std::string_view line;
     while (NextLine(line)) {
       const char kind = line.empty() ? '\0' : line[0];
       if (kind == letter) {
         raw_ = line;
-        fields_ = SplitFields(line);
+        SplitFieldViews(line, ',', fields_);
       } else if (kind != 'y') {
-        readAhead_ = std::move(line);
+        readAhead_ = line;
         break;
       }
     }
@@ -322,7 +333,7 @@ class TopconTranslation {
     if (!Need(9)) return;
     Write(WriteLvlIRecord(lvl_, instHeight_, tempScale_));
     const double across = Val(fields_[3]);
-    if (across == 0) return Fail("collimation check with a zero in field 3 (" + raw_ + ").");
+    if (across == 0) return Fail("collimation check with a zero in field 3 (" + std::string(raw_) + ").");
     collimation_ = Val(fields_[4]) * 10 / across;
     LvlDefaults().cboColApp = fields_[7].substr(0, 1) == "1" ? "Y" : "N";
     time_ = std::string(MidText(fields_[9], 7, 4));
@@ -339,7 +350,7 @@ class TopconTranslation {
     wind_ = sun_ = -1;
     if (fields_.size() > 11) {
       if (!SsnOf(fields_[3], ssn_)) return;
-      const std::string& f11 = fields_[11];
+      const std::string_view f11 = fields_[11];
       if (f11.size() > 2) {
         endTemp = static_cast<float>(Val(f11.substr(0, f11.size() - 3)) / 10);
         if (!Int16Of(f11.substr(f11.size() - 2, 1), wind_) ||
@@ -366,8 +377,9 @@ class TopconTranslation {
     if (fields_.size() != 2) return;
     // A temperature note belongs to the first pass, not to the probes.
     double unused = 0;
-    if (TemperatureWord(SplitFields(raw_), unused)) return;
-    std::string entry = fields_[1], lower, upper, msg;
+    SplitFieldViews(raw_, ',', rawFields_);
+    if (TemperatureWord(rawFields_, unused)) return;
+    std::string entry(fields_[1]), lower, upper, msg;
     ParseProbeTemps(entry, lower, upper, msg);
     if (!msg.empty()) return List(ListingRLine(lineNo_, msg));
     if (entry.empty()) return;  // nothing observed
@@ -379,7 +391,7 @@ class TopconTranslation {
     ++upperCount_;
   }
 
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   const std::vector<long>& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
@@ -387,9 +399,11 @@ class TopconTranslation {
 
   std::size_t next_ = 0;
   long lineNo_ = 0;
-  std::optional<std::string> readAhead_;
-  std::string raw_;
-  std::vector<std::string> fields_;
+  std::optional<std::string_view> readAhead_;
+  std::string_view raw_;
+  std::string cleaned_;                     // the current line without its blanks
+  std::vector<std::string_view> fields_;    // of the current line (in cleaned_ or the raw line)
+  std::vector<std::string_view> rawFields_;
   std::string failure_, lvl_, listing_;
 
   std::string tempScale_, accession_, observer_, instHeight_, date_, time_;
@@ -440,22 +454,15 @@ void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& up
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                         std::string& ErrMsg, PromptSink& prompts) {
   // The raw file is only read: CR LF and Unix line ends read alike.
+  // Blank lines (a last line end's empty line too) are passed over; each
+  // kept line remembers its number for messages and the listing.
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
-  // Blank lines (a last line end's empty line too) are passed over; each
-  // kept line remembers its number for messages and the listing.
-  std::vector<std::string> lines;
-  std::vector<long> fileLines;
-  for (std::size_t i = 0; i < in.lines.size(); ++i)
-    if (!TrimBlanks(in.lines[i]).empty()) {
-      lines.push_back(std::move(in.lines[i]));
-      fileLines.push_back(static_cast<long>(i + 1));
-    }
-  TopconTranslation translation(lines, fileLines, in.observers, prompts);
+  TopconTranslation translation(in.raw.lines, in.raw.numbers, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
-  ErrMsg = translation.SecondPass();
+  ErrMsg = translation.SecondPass(in.raw.bytes);
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                fileLines.empty() ? 0 : fileLines.back());
+                                in.raw.lastLine);
 }

@@ -601,17 +601,10 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
-  std::vector<std::string>& read = in.lines;
-  const long lastLine = LastLineNumber(read);
+  const long lastLine = in.raw.lastLine;
   // Blank lines are dropped; each kept line remembers its number for messages.
-  std::vector<std::string> lines;
-  std::vector<long> fileLines;
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (!TrimBlanks(read[i]).empty()) {
-      lines.push_back(std::move(read[i]));
-      fileLines.push_back(static_cast<long>(i + 1));
-    }
-  ZeissTranslation translation(std::move(lines), std::move(fileLines), in.observers, prompts);
+  std::vector<std::string> lines(in.raw.lines.begin(), in.raw.lines.end());
+  ZeissTranslation translation(std::move(lines), in.raw.numbers, in.observers, prompts);
   try {
     if (!translation.FirstPass()) {
       ErrMsg = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";

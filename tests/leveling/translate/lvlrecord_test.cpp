@@ -2,13 +2,20 @@
 // rules and refusals, and the working leveling defaults.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/common/marktable.h"
+#include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "store/anglehelpers.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -64,6 +71,95 @@ TEST_F(LvlRecordTest, SetupRecordByteForByte) {
   EXPECT_EQ(Line(file).size(), 48u);
   EXPECT_EQ(lower, 12.5f);
   EXPECT_EQ(upper, -99.0f);
+}
+
+// The record a writer should give: each text at its field's first column;
+// "" when a text does not fit its field.
+std::string ExpectedRecord(const LvlLayout& layout,
+                           const std::vector<std::pair<std::string_view, std::string>>& fields) {
+  std::string line(1, layout.letter);
+  for (const auto& [name, text] : fields) {
+    const LvlColumn* col = FindLvlColumn(layout, name);
+    if (!col || text.size() > static_cast<std::size_t>(col->width)) return "";
+    line.resize(static_cast<std::size_t>(col->start - 1), ' ');
+    line += text;
+  }
+  return line + "\r\n";
+}
+
+// Number fields as the general patterns write them: a double through its
+// pattern, a single through its pattern, read back and written again, each
+// right-justified to the pattern's width. Values next to halves at the last
+// place, of both signs, rounding to zero or into a new digit, and random ones.
+TEST_F(LvlRecordTest, NumberFieldsAsTheGeneralPatternsWriteThem) {
+  const auto padded = [](double v, std::string_view mask) { return PadFormat(v, mask); };
+  const auto single = [](float v, std::string_view mask) {
+    return PadFormat(std::string_view(FormatSingle(v, mask)), mask);
+  };
+  std::vector<double> values = {0,        -0.0,      0.5,      -0.5,      0.005,    -0.005,   0.125,
+                                2.675,    1.000005,  -1.000005, 9.999995, 0.049999, -0.04,    -0.049,
+                                99.995,   999.95,    1e-9,     -1e-9,     12.25,    -12.35,   0.00005,
+                                0.000049, 1234.5678, 9999.95,  24.8,      25.3,     -0.00001, 1e300};
+  std::mt19937 rng(98);
+  for (int i = 0; i < 4000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_int_distribution<int>(-6, 3)(rng));
+    double v = std::uniform_real_distribution<double>(-magnitude, magnitude)(rng);
+    if (i % 4 == 0) v = std::round(v * 1e4) / 1e4 + 0.00005;  // a half of the last place
+    if (i % 8 == 1) v = std::nextafter(std::round(v * 100) / 100 + 0.005, 0.0);
+    values.push_back(v);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i], w = values[(i * 7 + 3) % values.size()];
+    const auto f = static_cast<float>(v), g = static_cast<float>(w);
+    SCOPED_TRACE("value " + std::to_string(v));
+    std::string file = "kept\r\n";
+    float lower = f * 10, upper = g * 10;
+    const std::string refused = WriteLvlSRecord(file, static_cast<int16_t>(i % 1000), v * 10, 3, g, f * 100,
+                                                w * 10, 12, f, g * 100, lower, upper, 0, 0);
+    const std::string expected =
+        ExpectedRecord(LvlSetup, {{"SetupNo", padded(static_cast<int16_t>(i % 1000), "##0")},
+                                  {"BsReading", padded(v * 10, "0.00000")},
+                                  {"BsCount", padded(3, "#0")},
+                                  {"BsStdErr", single(g, "0.00")},
+                                  {"BsDistance", single(f * 100, "#0.00")},
+                                  {"FsReading", padded(w * 10, "0.00000")},
+                                  {"FsCount", padded(12, "#0")},
+                                  {"FsStdErr", single(f, "0.00")},
+                                  {"FsDistance", single(g * 100, "#0.00")},
+                                  {"LowerTemp", single(f * 10, "##0.0")},
+                                  {"UpperTemp", single(g * 10, "##0.0")}});
+    if (expected.empty()) {
+      EXPECT_NE(refused, "");
+      EXPECT_EQ(file, "kept\r\n");
+    } else {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(file, "kept\r\n" + expected);
+    }
+
+    strMarkDesig[12] = "MARK";
+    file.clear();
+    const std::string endRefused =
+        WriteLvlERecord(file, 12, f * 10, 1, 2, "1130", 14, g * 100, std::fabs(f) * 1000, v * 100, true,
+                        v * 10, w * 10, 1);
+    const std::string end = ExpectedRecord(LvlEnd, {{"Ssn", padded(12, "###0")},
+                                                    {"Designation", "MARK"},
+                                                    {"Temperature", single(f * 10, "##0.0")},
+                                                    {"Wind", "1"},
+                                                    {"Sun", "2"},
+                                                    {"Time", "1130"},
+                                                    {"SetupCount", padded(14, "##0")},
+                                                    {"Imbalance", single(g * 100, "##0.0")},
+                                                    {"Distance", single(std::fabs(f) * 1000, "###0.0")},
+                                                    {"ElevDiff", padded(v * 100, "###0.00000")},
+                                                    {"MeanLowerTemp", padded(v * 10, "##0.0")},
+                                                    {"MeanUpperTemp", padded(w * 10, "##0.0")},
+                                                    {"EndRodOnMark", padded(1, "0")}});
+    if (f * 10 <= -99.0f) continue;  // no temperature written
+    EXPECT_EQ(endRefused.empty(), !end.empty()) << endRefused;
+    if (!end.empty()) {
+      EXPECT_EQ(file, end);
+    }
+  }
 }
 
 TEST_F(LvlRecordTest, BeginAndEndRecords) {
