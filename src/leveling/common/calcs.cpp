@@ -53,43 +53,42 @@ void CompactNonBlank(const std::vector<std::string>& source, std::vector<std::st
 
 namespace {
 
-// Count, sum and the values of the elements that count (not exactly "").
-struct Counted {
+// The values of the elements that count (not exactly "").
+std::vector<double> CountValues(const std::vector<std::string>& texts) {
   std::vector<double> values;
-  double sum = 0;
-};
-
-Counted CountValues(const std::vector<std::string>& texts) {
-  Counted c;
-  for (const std::string& t : texts) {
-    if (t.empty()) continue;
-    const double v = Val(t);
-    c.values.push_back(v);
-    c.sum += v;
-  }
-  return c;
+  for (const std::string& t : texts)
+    if (!t.empty()) values.push_back(Val(t));
+  return values;
 }
 
 }  // namespace
 
 float ProbableError(const std::vector<std::string>& values) {
-  const Counted c = CountValues(values);
-  if (c.values.empty()) return 0;
+  return ProbableErrorOfNumbers(CountValues(values));
+}
+
+double MeanOfValues(const std::vector<std::string>& values) { return MeanOfNumbers(CountValues(values)); }
+
+float ProbableErrorOfNumbers(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  double sum = 0;
+  for (double x : values) sum += x;
   // n * n in double: the old 16-bit product overflowed from 182 values on.
-  const double n = static_cast<double>(c.values.size());
-  const double mean = c.sum / n;
+  const double n = static_cast<double>(values.size());
+  const double mean = sum / n;
   double v = 0;
-  for (double x : c.values) v += (x - mean) * (x - mean);
+  for (double x : values) v += (x - mean) * (x - mean);
   if (v == 0) return 0;
   const double result = 0.6745 * std::sqrt(v / (n * n - 1));
   if (!std::isfinite(result)) return 0;
   return static_cast<float>(result);
 }
 
-double MeanOfValues(const std::vector<std::string>& values) {
-  const Counted c = CountValues(values);
-  if (c.values.empty()) return 0;
-  const double mean = c.sum / static_cast<double>(c.values.size());
+double MeanOfNumbers(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  double sum = 0;
+  for (double x : values) sum += x;
+  const double mean = sum / static_cast<double>(values.size());
   return std::isfinite(mean) ? mean : 0;
 }
 

@@ -64,6 +64,10 @@ float ProbableError(const std::vector<std::string>& values);
 // none counts or the mean is not a finite number.
 double MeanOfValues(const std::vector<std::string>& values);
 
+// The same two for values already read as numbers (every one counts).
+float ProbableErrorOfNumbers(const std::vector<double>& values);
+double MeanOfNumbers(const std::vector<double>& values);
+
 // The first character of every blank-separated word, joined without blanks
 // ("Jane Q. public" gives "JQp"; case is kept).
 std::string NameToInitials(std::string_view name);

@@ -8,6 +8,7 @@
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
 #include "leveling/common/calcs.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
@@ -33,17 +34,19 @@ std::string_view Untagged(std::string_view field) { return MidText(field, 3); }
 
 class TdsTranslation {
  public:
-  TdsTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+  TdsTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
                  const ObserverTable& observers)
       : lines_(lines), observers_(observers), fileLines_(fileLines) {}
 
   // "" or the failure.
-  std::string Run() {
+  // `room`: about the size the field file will take.
+  std::string Run(std::size_t room) {
+    ReserveLarge(lvl_, room);
     tempScale_ = StoredTempScale();
-    for (const std::string& line : lines_)
+    for (const std::string_view line : lines_)
       if (StartsWith(line, "--33")) probesObserved_ = true;
     for (index_ = 0; index_ < lines_.size() && failure_.empty(); ++index_) {
-      fields_ = SplitFields(lines_[index_]);
+      SplitFieldViews(lines_[index_], ',', fields_);
       Handle();
     }
     return failure_;
@@ -59,7 +62,7 @@ class TdsTranslation {
   // Field k of the current record, or a failure naming it.
   bool Need(std::size_t k) {
     if (k < fields_.size()) return true;
-    Fail("field " + std::to_string(k) + " is missing (" + lines_[index_] + ").");
+    Fail("field " + std::to_string(k) + " is missing (" + std::string(lines_[index_]) + ").");
     return false;
   }
   bool Int16Of(std::string_view text, int16_t& out) {
@@ -71,23 +74,23 @@ class TdsTranslation {
     if (!refusal.empty()) Fail(refusal);
   }
   // Wind from the first character of a weather field, sun from its last.
-  bool Weather(const std::string& field) {
+  bool Weather(std::string_view field) {
     return Int16Of(field.substr(0, 1), wind_) &&
            Int16Of(field.empty() ? field : field.substr(field.size() - 1), sun_);
   }
 
   void Handle() {
-    const std::string& f0 = fields_[0];
+    const std::string_view f0 = fields_[0];
     if (StartsWith(f0, "--")) return Comment(f0);
-    const std::string type = f0.substr(0, 2);
+    const std::string_view type = f0.substr(0, 2);
     if (type == "JB") {
       if (!Need(3)) return;
       date_ = TaggedDate(fields_[2]);
       time_ = TaggedTime(fields_[3]);
-      readings_.clear();
+      ClearReadings();
     } else if (type == "LB") {
       if (!Need(5)) return;
-      readings_.emplace_back(Untagged(fields_[4]));
+      AddReading(Untagged(fields_[4]));
       groupDistance_ = static_cast<float>(Val(Untagged(fields_[5])));
     } else if (type == "LL") {
       if (!Need(5) || !Int16Of(Untagged(fields_[2]), ssn_)) return;
@@ -98,12 +101,12 @@ class TdsTranslation {
     }
   }
 
-  void Comment(const std::string& f0) {
-    const std::string kind = f0.substr(0, 4);
+  void Comment(std::string_view f0) {
+    const std::string_view kind = f0.substr(0, 4);
     if (kind == "--01") {
       if (!Need(4)) return;
-      const std::string& d = fields_[1];
-      date_ = (d.size() >= 2 ? d.substr(d.size() - 2) : d) + d.substr(0, 4);
+      const std::string_view d = fields_[1];
+      date_ = std::string(d.size() >= 2 ? d.substr(d.size() - 2) : d) + std::string(d.substr(0, 4));
       std::string bad;
       const std::string line =
           LookUpObserver(observers_, TrimBlanks(fields_[2]), observer_, instHeight_, bad);
@@ -131,12 +134,12 @@ class TdsTranslation {
       }
     } else if (kind == "--33") {
       // A missing or empty field carries no value and adds nothing.
-      if (fields_.size() > 1 && !TrimBlanks(fields_[1]).empty()) {
+      if (fields_.size() > 1 && !IsBlankLine(fields_[1])) {
         lowerProbe_ = static_cast<float>(Val(fields_[1]));
         lowerSum_ += lowerProbe_;
         ++lowerCount_;
       }
-      if (fields_.size() > 2 && !TrimBlanks(fields_[2]).empty()) {
+      if (fields_.size() > 2 && !IsBlankLine(fields_[2])) {
         upperProbe_ = static_cast<float>(Val(fields_[2]));
         upperSum_ += upperProbe_;
         ++upperCount_;
@@ -154,7 +157,7 @@ class TdsTranslation {
       if (StartsWith(f0, "--BS to Benchmark") || StartsWith(f0, "--BS to Control Benchmark"))
         StartRunning();
     } else if (StartsWith(f0, "--FS to Sideshot")) {
-      readings_.clear();
+      ClearReadings();
       groupDistance_ = 0;
     } else if (StartsWith(f0, "--FS to ")) {
       CloseGroup(fs_);
@@ -177,15 +180,23 @@ class TdsTranslation {
     float probableError = 0, distance = 0;
   };
 
-  // Mean and probable error of the readings, their count; the list empties.
-  void CloseGroup(Group& g) {
-    std::vector<std::string> values;
-    std::string unused;
-    CompactNonBlank(readings_, values, unused);
-    g.mean = MeanOfValues(values);
-    g.probableError = 1000.0f * ProbableError(values);
-    g.count = static_cast<int16_t>(std::min<std::size_t>(readings_.size(), 32767));
+  // A reading of the group: counted, and its value taken unless it is blank.
+  void AddReading(std::string_view text) {
+    ++readingCount_;
+    if (!IsBlankLine(text)) readings_.push_back(Val(text));
+  }
+  void ClearReadings() {
+    readingCount_ = 0;
     readings_.clear();
+  }
+
+  // Mean and probable error of the readings that are not blank, the count
+  // of all; the list empties.
+  void CloseGroup(Group& g) {
+    g.mean = MeanOfNumbers(readings_);
+    g.probableError = 1000.0f * ProbableErrorOfNumbers(readings_);
+    g.count = static_cast<int16_t>(std::min<std::size_t>(readingCount_, 32767));
+    ClearReadings();
   }
 
   void StartRunning() {
@@ -200,7 +211,8 @@ class TdsTranslation {
     if (!Int16Of(MidText(fields_[0], ssnColumn, 4), ssn_)) return;
     // The running's closing weather stands two lines further on.
     if (index_ + 2 < lines_.size()) {
-      const std::vector<std::string> close = SplitFields(lines_[index_ + 2]);
+      std::vector<std::string_view>& close = closeFields_;
+      SplitFieldViews(lines_[index_ + 2], ',', close);
       if (close[0] == "--99") {
         if (close.size() < 5) return Fail("the closing \"--99\" record two lines on lacks fields.");
         time_ = close[1];
@@ -221,11 +233,11 @@ class TdsTranslation {
     lowerCount_ = upperCount_ = 0;
   }
 
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   const ObserverTable& observers_;
   const std::vector<long>& fileLines_;  // the raw file's line number of each line
   std::size_t index_ = 0;
-  std::vector<std::string> fields_;
+  std::vector<std::string_view> fields_, closeFields_;
   std::string failure_, lvl_, listing_;
 
   std::string tempScale_;
@@ -236,7 +248,8 @@ class TdsTranslation {
   float startTemp_ = 0, endTemp_ = 0;
   int16_t wind_ = -1, sun_ = -1, endRodOnMark_ = 0;
   bool cWritten_ = false;
-  std::vector<std::string> readings_;
+  std::vector<double> readings_;  // the values of the group's readings that are not blank
+  std::size_t readingCount_ = 0;  // and the count of all
   float groupDistance_ = 0;
   Group bs_, fs_;
   int16_t setupNo_ = 0;
@@ -254,28 +267,21 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
   ObserverTable observers;
   ErrMsg = LoadObserverTable(observers, "");
   if (!ErrMsg.empty()) return;
-  std::vector<std::string> read;
-  ReadLines(rawPath, read, ErrMsg);
-  if (!ErrMsg.empty()) return;
   // Blank lines are passed over; each kept line remembers its number for
   // messages.
-  std::vector<std::string> lines;
-  std::vector<long> fileLines;
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (!TrimBlanks(read[i]).empty()) {
-      lines.push_back(std::move(read[i]));
-      fileLines.push_back(static_cast<long>(i + 1));
-    }
+  RawLines raw;
+  ErrMsg = raw.open(rawPath);
+  if (!ErrMsg.empty()) return;
   bool valid = false;
-  for (const std::string& line : lines)
-    if (line.rfind("LB,", 0) == 0) valid = true;
+  for (const std::string_view line : raw.lines)
+    if (StartsWith(line, "LB,")) valid = true;
   if (!valid) {
     ErrMsg = "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
     return;
   }
-  TdsTranslation translation(lines, fileLines, observers);
-  ErrMsg = translation.Run();
+  TdsTranslation translation(raw.lines, raw.numbers, observers);
+  ErrMsg = translation.Run(raw.bytes);
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                fileLines.empty() ? 0 : fileLines.back());
+                                raw.lastLine);
 }
