@@ -8,7 +8,9 @@
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
 #include "leveling/common/marktable.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
+#include "store/pathhelpers.h"
 #include "store/projectfile.h"
 
 namespace {
@@ -31,15 +33,29 @@ std::vector<std::string_view> CutAt(std::string_view text, std::string_view mark
   }
 }
 
-// The text between the first "<name>" and the first "</name>" after it;
-// false when either tag is missing.
-bool Element(std::string_view piece, std::string_view name, std::string& value) {
-  const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
-  const std::size_t start = piece.find(open);
+// The text between the first "<name>" and the first "</name>" (the first
+// anywhere in the piece, which must not come before the opening tag); false
+// when either tag is missing. Tag names are short words of this file.
+bool Element(std::string_view piece, std::string_view name, std::string_view& value) {
+  char open[40], close[40];
+  if (name.size() + 3 > sizeof close) return false;
+  open[0] = close[0] = '<';
+  close[1] = '/';
+  name.copy(open + 1, name.size());
+  name.copy(close + 2, name.size());
+  open[name.size() + 1] = close[name.size() + 2] = '>';
+  const std::string_view opening(open, name.size() + 2), closing(close, name.size() + 3);
+  const std::size_t start = piece.find(opening);
   if (start == std::string_view::npos) return false;
-  const std::size_t end = piece.find(close);
-  if (end == std::string_view::npos || end < start + open.size()) return false;
-  value = std::string(piece.substr(start + open.size(), end - start - open.size()));
+  const std::size_t end = piece.find(closing);
+  if (end == std::string_view::npos || end < start + opening.size()) return false;
+  value = piece.substr(start + opening.size(), end - start - opening.size());
+  return true;
+}
+bool Element(std::string_view piece, std::string_view name, std::string& value) {
+  std::string_view text;
+  if (!Element(piece, name, text)) return false;
+  value = text;
   return true;
 }
 
@@ -59,6 +75,7 @@ class XmlTranslation {
   // `lineStarts` where each of them begins in it.
   std::string Run(const std::string& text, const std::vector<std::size_t>& lineStarts) {
     text_ = text;
+    ReserveLarge(lvl_, text.size() / 8);
     lineStarts_ = &lineStarts;
     const std::vector<std::string_view> blocks = CutAt(text, "<DLRun>");
     std::string unit;
@@ -96,15 +113,23 @@ class XmlTranslation {
     const std::size_t at = static_cast<std::size_t>(piece.data() - text_.data());
     return at >= markSize ? at - markSize : 0;
   }
+  // "Header: ", "Run 2: ", "Run 2, measurement 3: ": the part being
+  // translated, for a failure.
+  std::string Where() const {
+    if (measurement_ < 0) return block_ == 0 ? "Header: " : "Run " + std::to_string(block_) + ": ";
+    return (block_ == 0 ? "Header" : "Run " + std::to_string(block_)) + ", measurement " +
+           std::to_string(measurement_) + ": ";
+  }
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = LineAt(at_) + where_ + why;
+    if (failure_.empty()) failure_ = LineAt(at_) + Where() + why;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
   }
 
   void Block(std::size_t b, std::string_view block) {
-    where_ = b == 0 ? "Header: " : "Run " + std::to_string(b) + ": ";
+    block_ = b;
+    measurement_ = -1;
     at_ = PieceStart(block, b == 0 ? 0 : std::string_view("<DLRun>").size());
     if (b > 0) {
       std::string note;
@@ -115,10 +140,9 @@ class XmlTranslation {
     const std::vector<std::string_view> pieces = CutAt(block, "<DLMeasurement>");
     for (std::size_t p = 0; p < pieces.size() && failure_.empty(); ++p) {
       if (pieces[p].find("<Type>") == std::string_view::npos) continue;
-      where_ = (b == 0 ? "Header" : "Run " + std::to_string(b)) + ", measurement " +
-               std::to_string(p) + ": ";
+      measurement_ = static_cast<long>(p);
       at_ = PieceStart(pieces[p], p == 0 ? 0 : std::string_view("<DLMeasurement>").size());
-      std::string nextType;
+      std::string_view nextType;
       const bool superseded = p + 1 < pieces.size() && Element(pieces[p + 1], "Type", nextType) &&
                               nextType == "FS";
       Measurement(pieces[p], superseded);
@@ -131,10 +155,12 @@ class XmlTranslation {
   }
 
   void Measurement(std::string_view piece, bool superseded) {
-    std::string type, name, time, value, distance;
-    for (auto [tag, out] : {std::pair{"Type", &type}, {"PointName", &name}, {"Time", &time},
+    std::string_view type, pointName, time, value, distance;
+    for (auto [tag, out] : {std::pair{"Type", &type}, {"PointName", &pointName}, {"Time", &time},
                             {"MeasuredValue", &value}, {"Distance", &distance}})
       if (!Element(piece, tag, *out)) return Fail(std::string("no <") + tag + ">.");
+    name_ = pointName;
+    std::string& name = name_;
     if (!Resolve(name)) return;
     if (!sectionOpen_) {
       Write(WriteLvlBRecord(lvl_, "", "", ssn_, kMissingTemp, -1, -1, "", "", 0, "", false));
@@ -209,7 +235,9 @@ class XmlTranslation {
   std::unordered_map<std::string, int> firstSsn_;
   int16_t savedLow_ = 0, savedHigh_ = 0;
   std::vector<int> added_;
-  std::string failure_, where_, lvl_;
+  std::string failure_, lvl_, name_;
+  std::size_t block_ = 0;
+  long measurement_ = -1;  // of the block; -1 for the block itself
   std::string_view text_;
   const std::vector<std::size_t>* lineStarts_ = nullptr;
   std::size_t at_ = 0;  // where the part being translated begins in the text
@@ -228,18 +256,26 @@ void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
                               std::string& errListPath, std::string& ErrMsg) {
   ErrMsg.clear();
   ObserverTable observers;  // only has to be readable
-  std::vector<std::string> lines;
-  ErrMsg = ReadObserversAndLines(lvlPath, inputPath, observers, lines);
+  ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
   if (!ErrMsg.empty()) return;
+  FileLines file;
+  ErrMsg = file.open(inputPath);
+  if (!ErrMsg.empty()) return;
+  const std::vector<std::string_view>& lines = file.lines();
+  std::size_t size = 0;
+  for (const std::string_view line : lines) size += line.size();
   std::string text;
+  text.reserve(size);
   std::vector<std::size_t> lineStarts;
-  for (const std::string& line : lines) {
+  lineStarts.reserve(lines.size());
+  long lastLine = 0;  // the last line that is not blank
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     lineStarts.push_back(text.size());
-    text += line;
+    text += lines[i];
+    if (!IsBlankLine(lines[i])) lastLine = static_cast<long>(i + 1);
   }
   XmlTranslation translation;
   ErrMsg = translation.Run(text, lineStarts);
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "",
-                                LastLineNumber(lines));
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "", lastLine);
 }

@@ -13,6 +13,7 @@
 #include "leveling/translate/rawtranslate.h"
 #include "leveling/common/calcs.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -20,6 +21,12 @@
 #include "store/texthelpers.h"
 
 namespace {
+
+// Columns `first` to `last` (1-based) of a line, as a view (nothing beyond
+// its end).
+std::string_view Col(std::string_view line, long first, long last) {
+  return MidText(line, first, last - first + 1);
+}
 
 constexpr float kMissingTemp = -99.0f;
 constexpr int kLastSection = 1000;
@@ -30,8 +37,8 @@ constexpr const char* kNotZero = "+00000000";
 // A reading in metres: the value / 1000, / 10 more for unit "6", / 100 more
 // for "8".
 double Reading(std::string_view line, long unitColumn, long first, long last) {
-  double value = Val(Cols(line, first, last)) / 1000;
-  const std::string unit = Cols(line, unitColumn, unitColumn);
+  double value = Val(Col(line, first, last)) / 1000;
+  const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
   else if (unit == "8") value /= 100;
   return value;
@@ -39,8 +46,8 @@ double Reading(std::string_view line, long unitColumn, long first, long last) {
 
 // A standard deviation: the value, / 10 for unit "6", / 100 for "8".
 float Deviation(std::string_view line, long unitColumn, long first, long last) {
-  double value = Val(Cols(line, first, last));
-  const std::string unit = Cols(line, unitColumn, unitColumn);
+  double value = Val(Col(line, first, last));
+  const std::string_view unit = Col(line, unitColumn, unitColumn);
   if (unit == "6") value /= 10;
   else if (unit == "8") value /= 100;
   return static_cast<float>(value);
@@ -60,7 +67,7 @@ struct Sight {
 
 class GsiTranslation {
  public:
-  GsiTranslation(const std::vector<std::string>& lines, const std::vector<long>& fileLines,
+  GsiTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
                  const ObserverTable& observers, PromptSink& prompts)
       : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
@@ -68,16 +75,16 @@ class GsiTranslation {
   // not a GSI file.
   bool FirstPass(std::string& ErrMsg) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const std::string& line = lines_[i];
-      if (TrimBlanks(line).empty()) continue;
-      if (Cols(line, 7, 7) != "+") {
+      const std::string_view line = lines_[i];
+      if (IsBlankLine(line)) continue;
+      if (Col(line, 7, 7) != "+") {
         // The number stands with a leading blank, as numbers were written.
         ErrMsg = "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  " +
                  std::to_string(fileLines_[i]) + " )";
         return false;
       }
-      if (Cols(line, 1, 2) == "41" && Cols(line, 8, 8) != "?" && Cols(line, 12, 15) == "9999" &&
-          line.size() > 16 && Cols(line, 24, 31) != "00000000" && Cols(line, 40, 47) != "00000000")
+      if (Col(line, 1, 2) == "41" && Col(line, 8, 8) != "?" && Col(line, 12, 15) == "9999" &&
+          line.size() > 16 && Col(line, 24, 31) != "00000000" && Col(line, 40, 47) != "00000000")
         extended_ = true;
     }
     return true;
@@ -88,42 +95,42 @@ class GsiTranslation {
     int section = 0;
     bool open = false;
     for (std::size_t i = 0; i < lines_.size() && failure_.empty(); ++i) {
-      const std::string& line = lines_[i];
-      if (Cols(line, 1, 2) != "41") continue;
-      if (Cols(line, 8, 8) == "?") {
+      const std::string_view line = lines_[i];
+      if (Col(line, 1, 2) != "41") continue;
+      if (Col(line, 8, 8) == "?") {
         if (!Advance(section)) break;
         open = true;
-      } else if (Cols(line, 14, 15) == "11") {
+      } else if (Col(line, 14, 15) == "11") {
         if (extended_) {
           Preview* p = At(section + 1);
           if (!p) break;
-          p->startTime = Cols(line, 28, 31);
-          if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) break;
+          p->startTime = Col(line, 28, 31);
+          if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) break;
         } else {
           if (section == 0) section = 1;
           Preview* p = At(section);
           if (!p) break;
-          p->startTime = Cols(line, 28, 31);
-          if (Cols(line, 55, 63) != kNotZero) p->startTemp = Tenths(Cols(line, 55, 63));
+          p->startTime = Col(line, 28, 31);
+          if (Col(line, 55, 63) != kNotZero) p->startTemp = Tenths(Col(line, 55, 63));
         }
-      } else if (Cols(line, 14, 15) == "33" && open) {
+      } else if (Col(line, 14, 15) == "33" && open) {
         probesObserved_ = true;
         Preview* p = At(section);
         if (!p) break;
         if (p->startTemp == kMissingTemp) {
-          const double value = Val(Cols(line, 39, 47));
+          const double value = Val(Col(line, 39, 47));
           p->startTemp = static_cast<float>(
-              Cols(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
+              Col(line, 24, 31).find('.') != std::string::npos ? value : value / 10);
         }
-      } else if (Cols(line, 12, 15) == "0099") {
+      } else if (Col(line, 12, 15) == "0099") {
         Preview* p = At(section);
         if (!p) break;
         if (extended_) {
-          if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) break;
-        } else if (Cols(line, 65, 66) == "45") {
-          if (!Int16Of(Cols(line, 78, 78), p->wind) || !Int16Of(Cols(line, 79, 79), p->sun)) break;
+          if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) break;
+        } else if (Col(line, 65, 66) == "45") {
+          if (!Int16Of(Col(line, 78, 78), p->wind) || !Int16Of(Col(line, 79, 79), p->sun)) break;
         }
-      } else if (Cols(line, 12, 15) == "9999") {
+      } else if (Col(line, 12, 15) == "9999") {
         if (!LineStartFollows(i)) {
           if (!Advance(section)) break;
           open = true;
@@ -134,12 +141,14 @@ class GsiTranslation {
   }
 
   // "" or the failure.
-  std::string ThirdPass() {
+  // `room`: about the size the field file will take.
+  std::string ThirdPass(std::size_t room) {
+    ReserveLarge(lvl_, room);
     lvl_ = RawProjectRecord();
     for (i_ = 0; i_ < lines_.size() && failure_.empty(); ++i_) {
-      const std::string& line = lines_[i_];
-      if (Cols(line, 1, 2) == "11" && Cols(Next(1), 14, 15) != "B1") Measurement(line);
-      else if (Cols(line, 1, 2) == "41") CodeBlock(line);
+      const std::string_view line = lines_[i_];
+      if (Col(line, 1, 2) == "11" && Col(Next(1), 14, 15) != "B1") Measurement(line);
+      else if (Col(line, 1, 2) == "41") CodeBlock(line);
     }
     if (failure_.empty() && setupCount_ != 0) WriteEnd();
     return failure_;
@@ -159,23 +168,25 @@ class GsiTranslation {
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
   }
-  void List(const std::string& line) { listing_ += line + "\r\n"; }
+  void List(std::string_view line) {
+    listing_ += line;
+    listing_ += "\r\n";
+  }
 
-  bool Int16Of(const std::string& text, int16_t& out) {
+  bool Int16Of(std::string_view text, int16_t& out) {
     if (ToInt16(Val(text), out)) return true;
-    Fail("number out of range (" + text + ").");
+    Fail("number out of range (" + std::string(text) + ").");
     return false;
   }
-  static float Tenths(const std::string& text) { return static_cast<float>(Val(text) / 10); }
+  static float Tenths(std::string_view text) { return static_cast<float>(Val(text) / 10); }
 
   // The line `ahead` places after the current one ("" beyond the end).
-  const std::string& Next(std::size_t ahead) const {
-    static const std::string none;
-    return i_ + ahead < lines_.size() ? lines_[i_ + ahead] : none;
+  std::string_view Next(std::size_t ahead) const {
+    return i_ + ahead < lines_.size() ? lines_[i_ + ahead] : std::string_view();
   }
   // Whether the line after `i` is a line-start block "+?......1" / "2".
   bool LineStartFollows(std::size_t i) const {
-    const std::string next = i + 1 < lines_.size() ? Cols(lines_[i + 1], 7, 15) : "";
+    const std::string_view next = i + 1 < lines_.size() ? Col(lines_[i + 1], 7, 15) : "";
     return next == "+?......1" || next == "+?......2";
   }
   Preview* At(int section) {
@@ -196,54 +207,54 @@ class GsiTranslation {
 
   // The values of word 4 ("52."/"521" count and deviation, "390" count) and
   // word 5 ("391" deviation); absent words keep `count` and `dev`.
-  bool CountAndDeviation(const std::string& line, int16_t& count, bool addCount, float& dev) {
-    const std::string index4 = Cols(line, 49, 51);
+  bool CountAndDeviation(std::string_view line, int16_t& count, bool addCount, float& dev) {
+    const std::string_view index4 = Col(line, 49, 51);
     int16_t n = 0;
     if (index4 == "52." || index4 == "521") {
-      if (!Int16Of(Cols(line, 55, 59), n)) return false;
+      if (!Int16Of(Col(line, 55, 59), n)) return false;
       count = addCount ? static_cast<int16_t>(count + n) : n;
       dev = Deviation(line, 54, 60, 63);
     } else if (index4 == "390") {
-      if (!Int16Of(Cols(line, 55, 63), n)) return false;
+      if (!Int16Of(Col(line, 55, 63), n)) return false;
       count = addCount ? static_cast<int16_t>(count + n) : n;
     }
-    if (Cols(line, 65, 67) == "391") dev = Deviation(line, 70, 71, 79);
+    if (Col(line, 65, 67) == "391") dev = Deviation(line, 70, 71, 79);
     return true;
   }
 
-  bool TakeSight(const std::string& line, Sight& s) {
+  bool TakeSight(std::string_view line, Sight& s) {
     s.distance = static_cast<float>(Reading(line, 22, 23, 31));
     s.reading = Reading(line, 38, 39, 47);
     return CountAndDeviation(line, s.count, false, s.stdDev);
   }
 
-  bool TakeSecondSight(const std::string& line, Sight& s) {
+  bool TakeSecondSight(std::string_view line, Sight& s) {
     s.reading = (s.reading + Reading(line, 38, 39, 47)) / 2;
     if (!CountAndDeviation(line, s.count, true, secondDev_)) return false;
     s.stdDev = (s.stdDev + secondDev_) / 2;
     return true;
   }
 
-  void Measurement(const std::string& line) {
-    if (!Int16Of(Cols(line, 12, 15), pointNumber_)) return;
-    if (Cols(line, 17, 18) == "83") {
+  void Measurement(std::string_view line) {
+    if (!Int16Of(Col(line, 12, 15), pointNumber_)) return;
+    if (Col(line, 17, 18) == "83") {
       setupCount_ = 0;
       backsightPending_ = true;
     }
-    const std::string index3 = Cols(line, 33, 35);
-    const bool repeatBacksight = Cols(Next(1), 8, 15) == "!....331";
+    const std::string_view index3 = Col(line, 33, 35);
+    const bool repeatBacksight = Col(Next(1), 8, 15) == "!....331";
     if (index3 == "331") {
       if (backsightPending_ && !OpenRunning()) return;
       if (!repeatBacksight) TakeSight(line, bs_);
     } else if (index3 == "332") {
-      std::string current = line;
-      if (Cols(Next(2), 8, 15) != "!....332") {
+      std::string_view current = line;
+      if (Col(Next(2), 8, 15) != "!....332") {
         if (!TakeSight(line, fs_)) return;
       } else {
         i_ += 2;
-        current.clear();
+        current = {};
       }
-      if (Cols(current, 81, 83) == "71.") Int16Of(Cols(current, 92, 95), closingPoint_);
+      if (Col(current, 81, 83) == "71.") Int16Of(Col(current, 92, 95), closingPoint_);
     } else if (index3 == "335") {
       if (!repeatBacksight) TakeSecondSight(line, bs_);
     } else if (index3 == "336") {
@@ -291,18 +302,18 @@ class GsiTranslation {
     bsSum_ += bs_.distance;
     fsSum_ += fs_.distance;
     heightDiff_ += bs_.reading - fs_.reading;
-    const std::string& next = Next(1);
-    const bool block = Cols(next, 1, 2) == "41";
-    if (block && Cols(next, 14, 15) == "33") {
-      lowerProbe_ = Tenths(Cols(next, 23, 31));
-      upperProbe_ = Tenths(Cols(next, 39, 47));
+    const std::string_view next = Next(1);
+    const bool block = Col(next, 1, 2) == "41";
+    if (block && Col(next, 14, 15) == "33") {
+      lowerProbe_ = Tenths(Col(next, 23, 31));
+      upperProbe_ = Tenths(Col(next, 39, 47));
       lowerSum_ += lowerProbe_;
       upperSum_ += upperProbe_;
       ++lowerCount_;
       ++upperCount_;
       lastTemp_ = upperProbe_;
       ++i_;
-    } else if (block && Cols(next, 14, 15) == "22") {
+    } else if (block && Col(next, 14, 15) == "22") {
       // The setup is rejected: taken back, no S record.
       --setupCount_;
       bsSum_ -= bs_.distance;
@@ -317,21 +328,21 @@ class GsiTranslation {
 
   // ---- Code blocks ----
 
-  void CodeBlock(const std::string& line) {
-    const std::string kind = Cols(line, 8, 8);
+  void CodeBlock(std::string_view line) {
+    const std::string_view kind = Col(line, 8, 8);
     if (kind == "?") {
-      const std::string which = Cols(line, 15, 15);
+      const std::string_view which = Col(line, 15, 15);
       if (which == "1" || which == "2") CloseAndAdvance();
       return;
     }
     if (kind == "!") return;
-    const std::string code = StripLeadingZeros(Cols(line, 8, 15));
+    const std::string code = StripLeadingZeros(Col(line, 8, 15));
     if (code == "1") Running(line);
     else if (code == "2") Equipment(line);
     else if (code == "11") Start(line, rodOnMark_);
     else if (code == "33") {
-      lowerProbe_ = Tenths(Cols(line, 23, 31));
-      upperProbe_ = Tenths(Cols(line, 39, 47));
+      lowerProbe_ = Tenths(Col(line, 23, 31));
+      upperProbe_ = Tenths(Col(line, 39, 47));
       lastTemp_ = upperProbe_;
     } else if (code == "99") End(line);
     else if (code == "9999") {
@@ -339,20 +350,20 @@ class GsiTranslation {
     }
   }
 
-  void Running(const std::string& line) {
-    runDate_ = Cols(line, 30, 31) + Cols(line, 26, 29);
+  void Running(std::string_view line) {
+    runDate_ = std::string(Col(line, 30, 31)) + std::string(Col(line, 26, 29));
     if (runDate_ != previousRunDate_) {
       iWritten_ = cWritten_ = false;
       previousRunDate_ = runDate_;
     }
-    const std::string field = extended_ ? Cols(line, 77, 79) : Cols(line, 45, 47);
-    tempScale_ = !extended_ && Cols(line, 79, 79) == "1" ? "F" : "C";
+    const std::string_view field = extended_ ? Col(line, 77, 79) : Col(line, 45, 47);
+    tempScale_ = !extended_ && Col(line, 79, 79) == "1" ? "F" : "C";
     if (TrimBlanks(field).empty()) {
       observer_ = field;
       List(kObserverNotFoundLine);
     } else {
       std::string bad;
-      LookUpObserver(observers_, field, observer_, observerHeight_, bad);
+      LookUpObserver(observers_, std::string(field), observer_, observerHeight_, bad);
       if (!bad.empty()) return Fail(bad);
     }
     LvlDefaults().cboTempScale = tempScale_;
@@ -367,8 +378,8 @@ class GsiTranslation {
     LookupInstrument(serial, found, lookupText_);
     d.txtInstSerial = serial;
     if (!lookupText_.empty()) found.clear();
-    d.txtInstCode = Cols(found, 11, 13);
-    d.txtStadiaF = Cols(found, 78, 80);
+    d.txtInstCode = Col(found, 11, 13);
+    d.txtStadiaF = Col(found, 78, 80);
     if (!lookupText_.empty()) List(lookupText_);
   }
   void Rod(const std::string& serial, int rodNo, std::string& serialBox, std::string& codeBox) {
@@ -376,28 +387,28 @@ class GsiTranslation {
     std::string found;
     LookupRod(serial, rodNo, found, lookupText_);
     serialBox = serial;
-    codeBox = lookupText_.empty() ? Cols(found, 11, 13) : "";
+    codeBox = lookupText_.empty() ? Col(found, 11, 13) : "";
     if (!lookupText_.empty()) List(lookupText_);
   }
 
-  void Equipment(const std::string& line) {
+  void Equipment(std::string_view line) {
     LevelingDefaults& d = LvlDefaults();
-    Instrument(StripLeadingZeros(Cols(line, 24, 31)));
-    collimation_ = CollimationPerMetre(Val(Cols(line, 39, 47)) / 10);
-    Rod(StripLeadingZeros(Cols(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
-    Rod(StripLeadingZeros(Cols(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
+    Instrument(StripLeadingZeros(Col(line, 24, 31)));
+    collimation_ = CollimationPerMetre(Val(Col(line, 39, 47)) / 10);
+    Rod(StripLeadingZeros(Col(line, 56, 63)), 1, d.txtRod1Serial, d.txtRod1Code);
+    Rod(StripLeadingZeros(Col(line, 72, 79)), 2, d.txtRod2Serial, d.txtRod2Code);
     Write(WriteLvlIRecord(lvl_, observerHeight_, tempScale_));
     iWritten_ = true;
     // A start block right after gives this running's start values ahead of
     // time.
-    const std::string& next = Next(1);
-    if (Cols(next, 1, 2) == "41" && StripLeadingZeros(Cols(next, 8, 15)) == "11") {
+    const std::string_view next = Next(1);
+    if (Col(next, 1, 2) == "41" && StripLeadingZeros(Col(next, 8, 15)) == "11") {
       const int target = extended_ ? section_ + 1 : section_;
       Preview* p = At(target);
       if (!p) return;
-      p->startTime = Cols(next, 28, 31);
-      if (!Int16Of(extended_ ? Cols(next, 79, 79) : Cols(next, 47, 47), rodOnMark_)) return;
-      if (!extended_ && Val(Cols(next, 56, 63)) != 0) p->startTemp = Tenths(Cols(next, 55, 63));
+      p->startTime = Col(next, 28, 31);
+      if (!Int16Of(extended_ ? Col(next, 79, 79) : Col(next, 47, 47), rodOnMark_)) return;
+      if (!extended_ && Val(Col(next, 56, 63)) != 0) p->startTemp = Tenths(Col(next, 55, 63));
     }
     const Preview* p = At(extended_ ? section_ + 1 : section_);
     if (!p) return;
@@ -405,36 +416,36 @@ class GsiTranslation {
     cWritten_ = true;
   }
 
-  void Start(const std::string& line, int16_t& rodOnMark) {
+  void Start(std::string_view line, int16_t& rodOnMark) {
     if (extended_) {
       Preview* p = At(section_ + 1);
       if (!p) return;
-      p->startTime = Cols(line, 28, 31);
-      if (!Int16Of(Cols(line, 46, 46), p->wind) || !Int16Of(Cols(line, 47, 47), p->sun)) return;
-      Int16Of(Cols(line, 79, 79), rodOnMark);
+      p->startTime = Col(line, 28, 31);
+      if (!Int16Of(Col(line, 46, 46), p->wind) || !Int16Of(Col(line, 47, 47), p->sun)) return;
+      Int16Of(Col(line, 79, 79), rodOnMark);
     } else {
       Preview* p = At(section_);
       if (!p) return;
-      p->startTime = Cols(line, 28, 31);
-      if (Cols(line, 55, 63) != kNotZero) p->startTemp = Tenths(Cols(line, 55, 63));
-      Int16Of(Cols(line, 47, 47), rodOnMark);
+      p->startTime = Col(line, 28, 31);
+      if (Col(line, 55, 63) != kNotZero) p->startTemp = Tenths(Col(line, 55, 63));
+      Int16Of(Col(line, 47, 47), rodOnMark);
     }
   }
 
-  void End(const std::string& line) {
-    endTime_ = Cols(line, 28, 31);
+  void End(std::string_view line) {
+    endTime_ = Col(line, 28, 31);
     Preview* p = At(section_);
     if (!p) return;
     if (extended_) {
-      if (!Int16Of(Cols(line, 79, 79), rodOnMark_) || !Int16Of(Cols(line, 46, 46), p->wind) ||
-          !Int16Of(Cols(line, 47, 47), p->sun))
+      if (!Int16Of(Col(line, 79, 79), rodOnMark_) || !Int16Of(Col(line, 46, 46), p->wind) ||
+          !Int16Of(Col(line, 47, 47), p->sun))
         return;
-      Int16Of(Cols(line, 60, 63), pointNumber_);
+      Int16Of(Col(line, 60, 63), pointNumber_);
     } else {
-      if (!Int16Of(Cols(line, 47, 47), rodOnMark_)) return;
-      if (Cols(line, 55, 63) != kNotZero) lastTemp_ = Tenths(Cols(line, 55, 63));
-      if (!Int16Of(Cols(line, 78, 78), p->wind)) return;
-      Int16Of(Cols(line, 79, 79), p->sun);
+      if (!Int16Of(Col(line, 47, 47), rodOnMark_)) return;
+      if (Col(line, 55, 63) != kNotZero) lastTemp_ = Tenths(Col(line, 55, 63));
+      if (!Int16Of(Col(line, 78, 78), p->wind)) return;
+      Int16Of(Col(line, 79, 79), p->sun);
     }
   }
 
@@ -467,7 +478,7 @@ class GsiTranslation {
     Advance(section_);
   }
 
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   const std::vector<long>& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
@@ -499,24 +510,16 @@ class GsiTranslation {
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
                        std::string& ErrMsg, PromptSink& prompts) {
   ErrMsg.clear();
-  EquipWorkFileScope workFile(lvlPath);
-  ObserverTable observers;
-  std::vector<std::string> read, lines;
-  ErrMsg = ReadObserversAndLines(lvlPath, rawPath, observers, read);
-  if (!ErrMsg.empty()) return;
   // Blank lines are passed over; each kept line remembers its number for
   // messages.
-  std::vector<long> fileLines;
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (!TrimBlanks(read[i]).empty()) {
-      lines.push_back(std::move(read[i]));
-      fileLines.push_back(static_cast<long>(i + 1));
-    }
-  const long lastLine = fileLines.empty() ? 0 : fileLines.back();
-  GsiTranslation translation(lines, fileLines, observers, prompts);
+  TranslationInputs in(lvlPath, rawPath);
+  ErrMsg = in.failure;
+  if (!ErrMsg.empty()) return;
+  const long lastLine = in.raw.lastLine;
+  GsiTranslation translation(in.raw.lines, in.raw.numbers, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
-  if (failure.empty()) failure = translation.ThirdPass();
+  if (failure.empty()) failure = translation.ThirdPass(in.raw.bytes);
   if (!failure.empty()) {
     ErrMsg = failure + "\r\n" + translation.lookupText();
     return;

@@ -49,52 +49,68 @@ struct Mask {
   FieldMask form;
 };
 
-// FormatNumber (FormatSingle for a single) through such a pattern, appended
-// right-justified to `width`, without taking the value apart into its
-// decimal text: that text (15 significant digits, 7 for a single) rounded
-// half away from zero at the last fraction digit is the value scaled and
-// rounded, wherever the scaled value is small enough to keep every digit
-// of that text and lies clear of a half. Any other value gives false and
-// nothing is appended, for the general route. `zeroUnsigned` leaves the
-// sign off a text of zeros, as reading it back and writing it again does.
+// FormatNumber (FormatSingle for a single) through such a pattern, written
+// to end just before `end`, without taking the value apart into its decimal
+// text: that text (15 significant digits, 7 for a single) rounded half away
+// from zero at the last fraction digit is the value scaled and rounded,
+// wherever the scaled value is small enough to keep every digit of that
+// text and lies clear of a half. Returns where the text begins; nullptr
+// (nothing written) for any other value, which takes the general route.
+// `zeroUnsigned` leaves the sign off a text of zeros, as reading it back and
+// writing it again does. At most 40 characters are written.
+// The digits of n as the pattern lays them out (the last `frac` of them
+// after the point, at least intMin before it), written to end just before
+// `end`, two at a time; where they begin.
+template <typename U>
+char* WriteDigits(U n, const FieldMask& m, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* at = end;
+  const auto pair = [&] {
+    const U rest = n / 100;
+    const auto two = static_cast<std::size_t>(n - rest * 100) * 2;
+    *--at = kPairs[two + 1];
+    *--at = kPairs[two];
+    n = rest;
+  };
+  int frac = m.frac;
+  for (; frac >= 2; frac -= 2) pair();
+  if (frac == 1) {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (m.point) *--at = '.';
+  char* const intEnd = at;
+  while (n >= 10) pair();
+  if (n != 0) *--at = static_cast<char>('0' + n);
+  while (intEnd - at < m.intMin) *--at = '0';
+  return at;
+}
+
 template <typename T>
-bool QuickFormat(std::string& out, T value, const FieldMask& m, std::size_t width, bool zeroUnsigned) {
+char* QuickText(T value, const FieldMask& m, bool zeroUnsigned, char* end) {
   constexpr bool single = std::is_same_v<T, float>;
   // Below 10^(digits - 1) the text holds every digit down to the last
   // fraction place; it differs from the value by at most 5 in its next place.
   constexpr double kLimit = single ? 1e6 : 1e14;
   constexpr double kTextError = single ? 6e-7 : 6e-15;
   static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (!m.ok || !std::isfinite(value)) return false;
+  if (!m.ok || !std::isfinite(value)) return nullptr;
   const bool negative = value < 0;
   const double magnitude = negative ? -static_cast<double>(value) : static_cast<double>(value);
   const double scaled = magnitude * kScale[m.frac];
-  if (!(scaled < kLimit)) return false;
-  const double whole = std::floor(scaled);
-  const double part = scaled - whole;
-  if (std::fabs(part - 0.5) <= scaled * kTextError + 1e-9) return false;
-  const auto n = static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1u : 0u);
-  const auto unit = static_cast<std::uint64_t>(kScale[m.frac]);
-  const std::uint64_t intPart = n / unit, fracPart = n % unit;
-  char digits[24];
-  int intDigits = 0;
-  for (std::uint64_t v = intPart; v != 0; v /= 10) digits[intDigits++] = static_cast<char>('0' + v % 10);
-  const int len = std::max(intDigits, m.intMin);
-  const bool sign = negative && !(zeroUnsigned && n == 0);
-  const std::size_t size = (sign ? 1u : 0u) + static_cast<std::size_t>(len) + (m.point ? 1u : 0u) +
-                           static_cast<std::size_t>(m.frac);
-  if (size < width) out.append(width - size, ' ');
-  if (sign) out.push_back('-');
-  out.append(static_cast<std::size_t>(len - intDigits), '0');
-  for (int i = intDigits - 1; i >= 0; --i) out.push_back(digits[i]);
-  if (m.point) out.push_back('.');
-  std::uint64_t rest = fracPart;
-  for (int i = m.frac - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  }
-  out.append(digits, static_cast<std::size_t>(m.frac));
-  return true;
+  if (!(scaled < kLimit)) return nullptr;
+  const auto whole = static_cast<std::uint64_t>(scaled);  // scaled >= 0: its floor
+  const double part = scaled - static_cast<double>(whole);
+  if (std::fabs(part - 0.5) <= scaled * kTextError + 1e-9) return nullptr;
+  const std::uint64_t n = whole + (part > 0.5 ? 1u : 0u);
+  // From the end: fraction digits, point, integer digits (at least intMin),
+  // sign.
+  char* at = n <= UINT32_MAX ? WriteDigits(static_cast<std::uint32_t>(n), m, end) : WriteDigits(n, m, end);
+  if (negative && !(zeroUnsigned && n == 0)) *--at = '-';
+  return at;
 }
 
 // One record being written straight onto the end of the field file's text:
@@ -113,8 +129,9 @@ class LvlLine {
   enum class Fit { Field, Gap, Whole };
 
   LvlLine& put(std::string_view name, std::string_view value, Fit fit = Fit::Field) {
-    std::size_t at = 0;
-    if (!Begin(name, at)) return *this;
+    std::size_t gap = 0;
+    if (!Find(name, gap)) return *this;
+    const std::size_t at = Blanks(gap);
     file_.append(value);
     for (std::size_t k = at; k < file_.size(); ++k)
       if (file_[k] == '\r' || file_[k] == '\n') file_[k] = ' ';  // a record never takes two lines
@@ -123,29 +140,37 @@ class LvlLine {
   // PadFormat(value, mask): the number through the pattern, right-justified
   // to the pattern's width.
   LvlLine& padded(std::string_view name, double value, Mask mask) {
-    std::size_t at = 0;
-    if (!Begin(name, at)) return *this;
-    if (!QuickFormat(file_, value, mask.form, mask.text.size(), false))
-      AppendFormattedNumber(file_, value, mask.text, mask.text.size());
+    std::size_t gap = 0;
+    if (!Find(name, gap)) return *this;
+    char buf[kRoom];
+    if (char* text = QuickText(value, mask.form, false, buf + kRoom))
+      return Place(gap, text, buf + kRoom, mask.text.size(), Fit::Field);
+    const std::size_t at = Blanks(gap);
+    AppendFormattedNumber(file_, value, mask.text, mask.text.size());
     return End(at, Fit::Field);
   }
   // A single: its own text through the pattern (as the single reads), that
   // text read back and written through the pattern again, right-justified.
   LvlLine& paddedSingle(std::string_view name, float value, Mask mask) {
-    std::size_t at = 0;
-    if (!Begin(name, at)) return *this;
-    if (!QuickFormat(file_, value, mask.form, mask.text.size(), true)) {
-      const std::string text = FormatSingle(value, mask.text);
-      if (IsSignedDecimal(text)) AppendNumberText(file_, text, mask.text, mask.text.size());
-      else file_ += PadFormat(std::string_view(text), mask.text);
-    }
+    std::size_t gap = 0;
+    if (!Find(name, gap)) return *this;
+    char buf[kRoom];
+    if (char* text = QuickText(value, mask.form, true, buf + kRoom))
+      return Place(gap, text, buf + kRoom, mask.text.size(), Fit::Field);
+    const std::size_t at = Blanks(gap);
+    const std::string text = FormatSingle(value, mask.text);
+    if (IsSignedDecimal(text)) AppendNumberText(file_, text, mask.text, mask.text.size());
+    else file_ += PadFormat(std::string_view(text), mask.text);
     return End(at, Fit::Field);
   }
   // FormatNumber(value, mask), not padded.
   LvlLine& plain(std::string_view name, double value, Mask mask, Fit fit = Fit::Field) {
-    std::size_t at = 0;
-    if (!Begin(name, at)) return *this;
-    if (!QuickFormat(file_, value, mask.form, 0, false)) AppendFormattedNumber(file_, value, mask.text);
+    std::size_t gap = 0;
+    if (!Find(name, gap)) return *this;
+    char buf[kRoom];
+    if (char* text = QuickText(value, mask.form, false, buf + kRoom)) return Place(gap, text, buf + kRoom, 0, fit);
+    const std::size_t at = Blanks(gap);
+    AppendFormattedNumber(file_, value, mask.text);
     return End(at, fit);
   }
 
@@ -178,13 +203,18 @@ class LvlLine {
     return digit;
   }
 
-  // Finds the field (the next in order first) and puts blanks up to its
-  // first column; false once the line is refused.
-  bool Begin(std::string_view name, std::size_t& at) {
+  // Room for a number's text with blanks ahead of it up to its column.
+  static constexpr std::size_t kRoom = kLvlRecordWidth + 64;
+
+  // Finds the field (the next in order first) and how many blanks lead up
+  // to its first column; false once the line is refused.
+  bool Find(std::string_view name, std::size_t& gap) {
     if (!error_.empty()) return false;
     const auto cols = layout_.columns;
     std::size_t i = next_;
-    while (i < cols.size() && cols[i].name != name) ++i;
+    // The writers name the fields in order: mostly the next one, often by
+    // the table's own text.
+    while (i < cols.size() && cols[i].name.data() != name.data() && cols[i].name != name) ++i;
     if (i == cols.size()) {
       i = 0;
       while (i < next_ && cols[i].name != name) ++i;
@@ -196,9 +226,22 @@ class LvlLine {
     field_ = i;
     next_ = i + 1 < cols.size() ? i + 1 : 0;
     const std::size_t first = start_ + static_cast<std::size_t>(cols[i].start - 1);
-    if (file_.size() < first) file_.append(first - file_.size(), ' ');
-    at = file_.size();
+    gap = file_.size() < first ? first - file_.size() : 0;
     return true;
+  }
+  // Appends `gap` blanks; where the field's text begins.
+  std::size_t Blanks(std::size_t gap) {
+    file_.append(gap, ' ');
+    return file_.size();
+  }
+  // Appends the blanks up to the field and the text [text, end) right-
+  // justified to `width`, in one go (the buffer has room before `text`).
+  LvlLine& Place(std::size_t gap, char* text, char* end, std::size_t width, Fit fit) {
+    while (static_cast<std::size_t>(end - text) < width) *--text = ' ';
+    const std::size_t at = file_.size() + gap;
+    for (std::size_t k = 0; k < gap; ++k) *--text = ' ';
+    file_.append(text, static_cast<std::size_t>(end - text));
+    return End(at, fit);
   }
 
   // Checks that the value written from `at` fits its columns.

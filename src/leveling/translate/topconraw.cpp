@@ -25,11 +25,14 @@ constexpr const char* kTitle = "Translate Topcon Raw File";
 constexpr const char* kWeatherTitle = "Translate Raw Topcon File";
 constexpr const char* kInvalidProbe = "Invalid probe temperature entry.";
 
-// The line without its blanks, into `out`.
-void WithoutBlanks(std::string_view line, std::string& out) {
-  out.clear();
+// The line without its blanks: the line itself when it has none, else
+// its characters but blanks put into `room`.
+std::string_view WithoutBlanks(std::string_view line, std::string& room) {
+  if (line.find(' ') == std::string_view::npos) return line;
+  room.clear();
   for (char c : line)
-    if (c != ' ') out += c;
+    if (c != ' ') room += c;
+  return room;
 }
 
 // A note whose first field holds a temperature word: two blank-separated
@@ -65,12 +68,14 @@ class TopconTranslation {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const std::string_view line = lines_[i];
       const char kind = line.empty() ? '\0' : line[0];
-      if (kind != 'g' && kind != 'b' && kind != 'w' && kind != 'y') continue;
-      SplitFieldViews(line, ',', f);
-      const auto where = [&] { return "Line " + std::to_string(fileLines_[i]) + ": "; };
       if (kind == 'g') {
         valid = true;
-      } else if (kind == 'b') {
+        continue;
+      }
+      if (kind != 'b' && kind != 'w' && kind != 'y') continue;
+      SplitFieldViews(line, ',', f);
+      const auto where = [&] { return "Line " + std::to_string(fileLines_[i]) + ": "; };
+      if (kind == 'b') {
         if (f.size() < 8) return Bad(ErrMsg, where() + "field 7 is missing (" + std::string(line) + ").");
         ++running;
         startTemps_.push_back(IsBlankLine(f[7]) ? kMissingTemp
@@ -90,8 +95,7 @@ class TopconTranslation {
         if (!TemperatureWord(f, value)) {
           // A probe entry: the file's runnings carry probe temperatures, so
           // the B records say so and the E records carry their means.
-          WithoutBlanks(line, cleaned_);
-          SplitFieldViews(cleaned_, ',', f);
+          SplitFieldViews(WithoutBlanks(line, cleaned_), ',', f);
           if (f.size() == 2) {
             std::string entry(f[1]), lower, upper, msg;
             ParseProbeTemps(entry, lower, upper, msg);
@@ -123,8 +127,7 @@ class TopconTranslation {
         break;
       }
       raw_ = line;
-      WithoutBlanks(line, cleaned_);
-      SplitFieldViews(cleaned_, ',', fields_);
+      SplitFieldViews(WithoutBlanks(line, cleaned_), ',', fields_);
       Handle();
     }
     return failure_;
