@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "leveling/translate/leveldefaults.h"
@@ -113,14 +114,14 @@ char* QuickText(T value, const FieldMask& m, bool zeroUnsigned, char* end) {
   return at;
 }
 
-// One record being written straight onto the end of the field file's text:
-// fields in column order, each after blanks up to its first column. The
-// first refusal is kept and the line is then taken back off the file.
+// One record being put together: fields in column order, each after blanks
+// up to its first column. The first refusal is kept and the line is then
+// dropped; a finished line goes onto the file's text in one piece.
 class LvlLine {
  public:
-  LvlLine(const LvlLayout& layout, std::string& file)
-      : layout_(layout), file_(file), start_(file.size()) {
-    file_.push_back(layout.letter);
+  LvlLine(const LvlLayout& layout, std::string& file) : layout_(layout), file_(file) {
+    line_[0] = layout.letter;
+    size_ = 1;
   }
 
   // How far a value may reach: its own columns; also the blank columns up to
@@ -131,47 +132,48 @@ class LvlLine {
   LvlLine& put(std::string_view name, std::string_view value, Fit fit = Fit::Field) {
     std::size_t gap = 0;
     if (!Find(name, gap)) return *this;
-    const std::size_t at = Blanks(gap);
-    file_.append(value);
-    for (std::size_t k = at; k < file_.size(); ++k)
-      if (file_[k] == '\r' || file_[k] == '\n') file_[k] = ' ';  // a record never takes two lines
-    return End(at, fit);
+    char* out = Grow(gap + value.size());
+    std::memset(out, ' ', gap);
+    out += gap;
+    for (char c : value) *out++ = c == '\r' || c == '\n' ? ' ' : c;  // a record never takes two lines
+    return End(Size() - value.size(), fit);
   }
   // PadFormat(value, mask): the number through the pattern, right-justified
   // to the pattern's width.
   LvlLine& padded(std::string_view name, double value, Mask mask) {
     std::size_t gap = 0;
     if (!Find(name, gap)) return *this;
-    char buf[kRoom];
-    if (char* text = QuickText(value, mask.form, false, buf + kRoom))
-      return Place(gap, text, buf + kRoom, mask.text.size(), Fit::Field);
-    const std::size_t at = Blanks(gap);
-    AppendFormattedNumber(file_, value, mask.text, mask.text.size());
-    return End(at, Fit::Field);
+    char buf[kNumberRoom];
+    if (const char* text = QuickText(value, mask.form, false, buf + kNumberRoom))
+      return Place(gap, {text, static_cast<std::size_t>(buf + kNumberRoom - text)}, mask.text.size(), Fit::Field);
+    std::string text;
+    AppendFormattedNumber(text, value, mask.text, mask.text.size());
+    return Place(gap, text, 0, Fit::Field);
   }
   // A single: its own text through the pattern (as the single reads), that
   // text read back and written through the pattern again, right-justified.
   LvlLine& paddedSingle(std::string_view name, float value, Mask mask) {
     std::size_t gap = 0;
     if (!Find(name, gap)) return *this;
-    char buf[kRoom];
-    if (char* text = QuickText(value, mask.form, true, buf + kRoom))
-      return Place(gap, text, buf + kRoom, mask.text.size(), Fit::Field);
-    const std::size_t at = Blanks(gap);
-    const std::string text = FormatSingle(value, mask.text);
-    if (IsSignedDecimal(text)) AppendNumberText(file_, text, mask.text, mask.text.size());
-    else file_ += PadFormat(std::string_view(text), mask.text);
-    return End(at, Fit::Field);
+    char buf[kNumberRoom];
+    if (const char* text = QuickText(value, mask.form, true, buf + kNumberRoom))
+      return Place(gap, {text, static_cast<std::size_t>(buf + kNumberRoom - text)}, mask.text.size(), Fit::Field);
+    const std::string single = FormatSingle(value, mask.text);
+    std::string text;
+    if (IsSignedDecimal(single)) AppendNumberText(text, single, mask.text, mask.text.size());
+    else text = PadFormat(std::string_view(single), mask.text);
+    return Place(gap, text, 0, Fit::Field);
   }
   // FormatNumber(value, mask), not padded.
   LvlLine& plain(std::string_view name, double value, Mask mask, Fit fit = Fit::Field) {
     std::size_t gap = 0;
     if (!Find(name, gap)) return *this;
-    char buf[kRoom];
-    if (char* text = QuickText(value, mask.form, false, buf + kRoom)) return Place(gap, text, buf + kRoom, 0, fit);
-    const std::size_t at = Blanks(gap);
-    AppendFormattedNumber(file_, value, mask.text);
-    return End(at, fit);
+    char buf[kNumberRoom];
+    if (const char* text = QuickText(value, mask.form, false, buf + kNumberRoom))
+      return Place(gap, {text, static_cast<std::size_t>(buf + kNumberRoom - text)}, 0, fit);
+    std::string text;
+    AppendFormattedNumber(text, value, mask.text);
+    return Place(gap, text, 0, fit);
   }
 
   LvlLine& refuse(std::string why) {
@@ -180,10 +182,8 @@ class LvlLine {
   }
 
   std::string finish() {
-    if (!error_.empty()) {
-      file_.resize(start_);
-      return error_;
-    }
+    if (!error_.empty()) return error_;
+    file_.append(Data(), Size());
     file_ += "\r\n";
     return {};
   }
@@ -203,8 +203,27 @@ class LvlLine {
     return digit;
   }
 
-  // Room for a number's text with blanks ahead of it up to its column.
-  static constexpr std::size_t kRoom = kLvlRecordWidth + 64;
+  static constexpr std::size_t kNumberRoom = 48;       // QuickText writes at most 40
+  static constexpr std::size_t kLineRoom = kLvlRecordWidth + 68;
+
+  std::size_t Size() const { return long_ ? longLine_.size() : size_; }
+  const char* Data() const { return long_ ? longLine_.data() : line_; }
+  // Room for `n` more characters at the end of the line: in the line's own
+  // buffer, or, for a line longer than records are (a long note), in a text.
+  char* Grow(std::size_t n) {
+    if (!long_) {
+      if (size_ + n <= kLineRoom) {
+        char* at = line_ + size_;
+        size_ += n;
+        return at;
+      }
+      longLine_.assign(line_, size_);
+      long_ = true;
+    }
+    const std::size_t old = longLine_.size();
+    longLine_.resize(old + n);
+    return longLine_.data() + old;
+  }
 
   // Finds the field (the next in order first) and how many blanks lead up
   // to its first column; false once the line is refused.
@@ -225,30 +244,24 @@ class LvlLine {
     }
     field_ = i;
     next_ = i + 1 < cols.size() ? i + 1 : 0;
-    const std::size_t first = start_ + static_cast<std::size_t>(cols[i].start - 1);
-    gap = file_.size() < first ? first - file_.size() : 0;
+    const auto first = static_cast<std::size_t>(cols[i].start - 1);
+    gap = Size() < first ? first - Size() : 0;
     return true;
   }
-  // Appends `gap` blanks; where the field's text begins.
-  std::size_t Blanks(std::size_t gap) {
-    file_.append(gap, ' ');
-    return file_.size();
-  }
-  // Appends the blanks up to the field and the text [text, end) right-
-  // justified to `width`, in one go (the buffer has room before `text`).
-  LvlLine& Place(std::size_t gap, char* text, char* end, std::size_t width, Fit fit) {
-    while (static_cast<std::size_t>(end - text) < width) *--text = ' ';
-    const std::size_t at = file_.size() + gap;
-    for (std::size_t k = 0; k < gap; ++k) *--text = ' ';
-    file_.append(text, static_cast<std::size_t>(end - text));
-    return End(at, fit);
+  // Puts the blanks up to the field and `text` right-justified to `width`.
+  LvlLine& Place(std::size_t gap, std::string_view text, std::size_t width, Fit fit) {
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    char* out = Grow(gap + pad + text.size());
+    std::memset(out, ' ', gap + pad);
+    std::memcpy(out + gap + pad, text.data(), text.size());
+    return End(Size() - pad - text.size(), fit);
   }
 
   // Checks that the value written from `at` fits its columns.
   LvlLine& End(std::size_t at, Fit fit) {
     const auto cols = layout_.columns;
     const LvlColumn& col = cols[field_];
-    const std::size_t size = file_.size() - at;
+    const std::size_t size = Size() - at;
     const std::size_t first = static_cast<std::size_t>(col.start - 1);
     std::size_t last = first + static_cast<std::size_t>(col.width);  // columns first+1..last
     if (fit == Fit::Gap)
@@ -259,17 +272,67 @@ class LvlLine {
                                                   : "columns " + std::to_string(col.start) + "-" +
                                                         std::to_string(last);
       error_ = std::string(layout_.kind) + " record: " + std::string(col.caption) + " \"" +
-               file_.substr(at) + "\" does not fit " + where + ".";
+               std::string(Data() + at, size) + "\" does not fit " + where + ".";
     }
     return *this;
   }
 
   const LvlLayout& layout_;
   std::string& file_;
-  const std::size_t start_;  // where the line begins in the file's text
+  char line_[kLineRoom];
+  std::size_t size_ = 0;
+  bool long_ = false;
+  std::string longLine_;
   std::size_t field_ = 0, next_ = 0;
   std::string error_;
 };
+
+// A record of numbers only, put together in place: each number's text
+// right-justified to its pattern's width at its field's first column, the
+// line ending after the last. What LvlLine writes for such a record when
+// every value takes the quick route and fits its field; false from finish
+// otherwise, and the caller writes the record through LvlLine.
+class QuickLine {
+ public:
+  explicit QuickLine(char letter) {
+    std::memset(line_, ' ', sizeof line_);
+    line_[0] = letter;
+  }
+  template <typename T>
+  QuickLine& number(const LvlColumn& col, T value, Mask mask, bool zeroUnsigned = false) {
+    if (!ok_) return *this;
+    char buf[48];
+    const char* text = QuickText(value, mask.form, zeroUnsigned, buf + sizeof buf);
+    const auto size = static_cast<std::size_t>(buf + sizeof buf - text);
+    const std::size_t width = std::max(size, mask.text.size());
+    const auto first = static_cast<std::size_t>(col.start - 1);
+    if (!text || width > static_cast<std::size_t>(col.width) || first < size_) {
+      ok_ = false;
+      return *this;
+    }
+    std::memcpy(line_ + first + width - size, text, size);
+    size_ = first + width;
+    return *this;
+  }
+  bool finish(std::string& file) const {
+    if (!ok_) return false;
+    file.append(line_, size_);
+    file += "\r\n";
+    return true;
+  }
+
+ private:
+  char line_[kLvlRecordWidth];
+  std::size_t size_ = 1;
+  bool ok_ = true;
+};
+
+// The column of a setup record's field, found where the program is built.
+consteval const LvlColumn& SetupColumn(std::string_view name) {
+  for (const LvlColumn& c : kLvlSetupColumns)
+    if (c.name == name) return c;
+  throw "no such field";
+}
 
 // The text field forms: a number text through a pattern, text of width n.
 // A text holding a number is formatted as that number; any other passes.
@@ -406,6 +469,27 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
                             float fsStdErr, float fsDistance, float& lowerTemp, float& upperTemp,
                             double bsHighReading, double fsHighReading) {
   constexpr float kNoStdErr = 9.99f, kNoTemp = -99.0f;
+  const bool temps = lowerTemp != kNoTemp && upperTemp != kNoTemp;
+  // The usual record, straight into place.
+  QuickLine quick('S');
+  quick.number(SetupColumn("SetupNo"), static_cast<double>(setupNo), "##0")
+      .number(SetupColumn("BsReading"), bsReading, "0.00000")
+      .number(SetupColumn("BsCount"), static_cast<double>(bsCount), "#0");
+  if (bsStdErr != kNoStdErr) quick.number(SetupColumn("BsStdErr"), bsStdErr, "0.00", true);
+  quick.number(SetupColumn("BsDistance"), bsDistance, "#0.00", true)
+      .number(SetupColumn("FsReading"), fsReading, "0.00000")
+      .number(SetupColumn("FsCount"), static_cast<double>(fsCount), "#0");
+  if (fsStdErr != kNoStdErr) quick.number(SetupColumn("FsStdErr"), fsStdErr, "0.00", true);
+  quick.number(SetupColumn("FsDistance"), fsDistance, "#0.00", true);
+  if (temps)
+    quick.number(SetupColumn("LowerTemp"), lowerTemp, "##0.0", true)
+        .number(SetupColumn("UpperTemp"), upperTemp, "##0.0", true);
+  if (bsHighReading > 0) quick.number(SetupColumn("BsHighReading"), bsHighReading, "0.00000");
+  if (fsHighReading > 0) quick.number(SetupColumn("FsHighReading"), fsHighReading, "0.00000");
+  if (quick.finish(file)) {
+    if (temps) lowerTemp = upperTemp = kNoTemp;
+    return {};
+  }
   LvlLine line(LvlSetup, file);
   line.padded("SetupNo", setupNo, "##0")
       .padded("BsReading", bsReading, "0.00000")
@@ -416,7 +500,6 @@ std::string WriteLvlSRecord(std::string& file, int16_t setupNo, double bsReading
       .padded("FsCount", fsCount, "#0");
   if (fsStdErr != kNoStdErr) line.paddedSingle("FsStdErr", fsStdErr, "0.00");
   line.paddedSingle("FsDistance", fsDistance, "#0.00");
-  const bool temps = lowerTemp != kNoTemp && upperTemp != kNoTemp;
   if (temps)
     line.paddedSingle("LowerTemp", lowerTemp, "##0.0")
         .paddedSingle("UpperTemp", upperTemp, "##0.0");
