@@ -3,6 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/common/calcs.h"
@@ -84,13 +88,28 @@ std::vector<std::string> SplitFields(std::string_view text, char sep) {
 
 void SplitFieldViews(std::string_view text, char sep, std::vector<std::string_view>& out) {
   out.clear();
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == sep) {
-      out.push_back(text.substr(start, i - start));
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t start = 0, i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters at a time: a bit for each separator among them.
+  const __m128i wanted = _mm_set1_epi8(sep);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))); hits != 0;
+         hits &= hits - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+      out.emplace_back(data + start, at - start);
+      start = at + 1;
+    }
+  }
+#endif
+  for (; i < size; ++i)
+    if (data[i] == sep) {
+      out.emplace_back(data + start, i - start);
       start = i + 1;
     }
-  out.push_back(text.substr(start));
+  out.emplace_back(data + start, size - start);
 }
 
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
