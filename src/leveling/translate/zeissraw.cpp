@@ -21,6 +21,12 @@
 namespace {
 
 constexpr float kMissingTemp = -99.0f;
+
+// Columns `first` to `last` (1-based) of a line, as a view (nothing beyond
+// its end).
+std::string_view Col(std::string_view line, long first, long last) {
+  return MidText(line, first, last - first + 1);
+}
 constexpr int kMaxRunnings = 1000;
 constexpr const char* kTitle = "Translate Zeiss/Trimble Raw File";
 
@@ -46,7 +52,7 @@ float ProbeTemp(std::string_view field) {
   for (int i = 0; i < 3 && !field.empty() && field[0] == '.'; ++i) field.remove_prefix(1);
   return static_cast<float>(Val(field));
 }
-bool NotBlankOrZero(const std::string& text) {
+bool NotBlankOrZero(std::string_view text) {
   const std::string t = TrimBlanks(text);
   return !t.empty() && t != "0";
 }
@@ -77,19 +83,19 @@ class ZeissTranslation {
         temp = kMissingTemp;
         if (pos_ + 4 < lines_.size()) {
           const std::string& t = lines_[pos_ + 4];
-          if (!TrimBlanks(Cols(t, 22, 25)).empty()) {
-            if (NotBlankOrZero(Cols(t, 22, 26))) temp = static_cast<float>(Val(Cols(t, 22, 26)));
-          } else if (!TrimBlanks(Cols(t, 9, 12)).empty() && NotBlankOrZero(Cols(t, 9, 13))) {
-            temp = static_cast<float>(Val(Cols(t, 9, 13)));
+          if (!TrimBlanks(Col(t, 22, 25)).empty()) {
+            if (NotBlankOrZero(Col(t, 22, 26))) temp = static_cast<float>(Val(Col(t, 22, 26)));
+          } else if (!TrimBlanks(Col(t, 9, 12)).empty() && NotBlankOrZero(Col(t, 9, 13))) {
+            temp = static_cast<float>(Val(Col(t, 9, 13)));
           }
         }
-      } else if (Cols(line, 9, 11) == "33." || Cols(line, 22, 24) == "33.") {
+      } else if (Col(line, 9, 11) == "33." || Col(line, 22, 24) == "33.") {
         probesObserved_ = true;
         float& temp = temps_[running_];
         if (temp == kMissingTemp || temp == 0)
-          temp = Cols(line, 9, 11) == "33." ? ProbeTemp(Cols(line, 18, 22)) : ProbeTemp(Cols(line, 31, 35));
+          temp = Col(line, 9, 11) == "33." ? ProbeTemp(Col(line, 18, 22)) : ProbeTemp(Col(line, 31, 35));
       } else if (HasFrom2(line, "End-Line") && pos_ + 2 < lines_.size()) {
-        endCodes_[running_] = Cols(lines_[pos_ + 2], IsM5(line) ? 22 : 9, 1 << 20);
+        endCodes_[running_] = Col(lines_[pos_ + 2], IsM5(line) ? 22 : 9, 1 << 20);
       }
     }
     return started;
@@ -141,9 +147,9 @@ class ZeissTranslation {
     if (counted) ++lineCount_;
     return line;
   }
-  int16_t Int(const std::string& text) {
+  int16_t Int(std::string_view text) {
     int16_t value = 0;
-    if (!ToInt16(Val(text), value)) Fail("number too large (" + text + ").");
+    if (!ToInt16(Val(text), value)) Fail("number too large (" + std::string(text) + ").");
     return value;
   }
   void Write(const std::string& refusal) {
@@ -161,53 +167,55 @@ class ZeissTranslation {
 
   // ---- Dispatch ----
 
-  void M5Line(const std::string& line) {
-    const std::string type = Cols(line, 18, 19);
+  void M5Line(std::string_view line) {
+    const std::string_view type = Col(line, 18, 19);
     if (type == "KD") return M5Measurement(line);
     if (type != "TO") return;
-    if (Cols(line, 22, 31) == "Adjustment") return Collimation(line, true);
-    if (Cols(line, 22, 25) == "9999" || Cols(line, 22, 42) == "Curva OFF/Refract OFF")
+    if (Col(line, 22, 31) == "Adjustment") return Collimation(line, true);
+    if (Col(line, 22, 25) == "9999" || Col(line, 22, 42) == "Curva OFF/Refract OFF")
       return Header(true);
     if (At(line, 40) == ':' && At(line, 37) == ':' && At(line, 29) == '.' && At(line, 26) == '.')
-      return DateLine(Cols(line, 24, 25) + Cols(line, 27, 28) + Cols(line, 30, 31), Cols(line, 35, 39));
+      return DateLine(std::string(Col(line, 24, 25)).append(Col(line, 27, 28)).append(Col(line, 30, 31)),
+                      Col(line, 35, 39));
     if (At(line, 24) == '.' && At(line, 27) == '.' && At(line, 37) == ':' && At(line, 40) == ':')
-      return DateLine(Cols(line, 30, 31) + Cols(line, 25, 26) + Cols(line, 22, 23), Cols(line, 35, 39));
-    if (Cols(line, 22, 31) == "Start-Line") return M5Start();
-    if (Cols(line, 22, 37) == "Station repeated") {
+      return DateLine(std::string(Col(line, 30, 31)).append(Col(line, 25, 26)).append(Col(line, 22, 23)),
+                      Col(line, 35, 39));
+    if (Col(line, 22, 31) == "Start-Line") return M5Start();
+    if (Col(line, 22, 37) == "Station repeated") {
       ++lineCount_;
       return;
     }
-    if (Cols(line, 22, 29) == "End-Line") return M5End();
+    if (Col(line, 22, 29) == "End-Line") return M5End();
     if (At(line, 27) == ':' && At(line, 24) == ':') {
-      time_ = Hhmm(Cols(line, 22, 26));
+      time_ = Hhmm(Col(line, 22, 26));
       return;
     }
-    if (Cols(next_, 22, 24) == "33.") return;  // the temperature line of the last foresight
-    Write(WriteLvlNRecord(lvl_, Cols(line, 22, 47)));
+    if (Col(next_, 22, 24) == "33.") return;  // the temperature line of the last foresight
+    Write(WriteLvlNRecord(lvl_, std::string(Col(line, 22, 47))));
   }
 
-  void PlainLine(const std::string& line) {
-    if (Cols(line, 9, 18) == "Adjustment") return Collimation(line, false);
-    if (Cols(line, 9, 12) == "9999" || Cols(line, 9, 29) == "Curva OFF/Refract OFF")
+  void PlainLine(std::string_view line) {
+    if (Col(line, 9, 18) == "Adjustment") return Collimation(line, false);
+    if (Col(line, 9, 12) == "9999" || Col(line, 9, 29) == "Curva OFF/Refract OFF")
       return Header(false);
     if (At(line, 16) == '.' && At(line, 13) == '.' && At(line, 27) == ':' && At(line, 24) == ':') {
       std::string date;
-      for (char c : Cols(line, 11, 18))
+      for (char c : Col(line, 11, 18))
         if (c != '.') date += c;
-      return DateLine(date, Cols(line, 22, 26));
+      return DateLine(date, Col(line, 22, 26));
     }
-    if (Cols(line, 9, 18) == "Start-Line") return PlainStart();
-    if (Cols(line, 9, 16) == "End-Line") return PlainEnd();
-    if (Cols(line, 37, 38) == "Rb") return PlainBacksight(line);
-    if (Cols(line, 37, 38) == "Rf") return PlainForesight(line);
-    if (Cols(line, 52, 53) == "dz") {
-      point_ = Int(Cols(line, 13, 16));
+    if (Col(line, 9, 18) == "Start-Line") return PlainStart();
+    if (Col(line, 9, 16) == "End-Line") return PlainEnd();
+    if (Col(line, 37, 38) == "Rb") return PlainBacksight(line);
+    if (Col(line, 37, 38) == "Rf") return PlainForesight(line);
+    if (Col(line, 52, 53) == "dz") {
+      point_ = Int(Col(line, 13, 16));
       return;
     }
-    if (At(line, 14) == ':' && At(line, 11) == ':') time_ = Hhmm(Cols(line, 9, 13));
+    if (At(line, 14) == ':' && At(line, 11) == ':') time_ = Hhmm(Col(line, 9, 13));
   }
 
-  void DateLine(const std::string& date, const std::string& time) {
+  void DateLine(std::string_view date, std::string_view time) {
     date_ = date;
     time_ = Hhmm(time);
     if (date_ != previousDate_) {
@@ -216,28 +224,28 @@ class ZeissTranslation {
     }
   }
 
-  void M5Measurement(const std::string& line) {
-    point_ = Int(TrimBlanks(Cols(line, 26, 29)));
-    if (Cols(line, 30, 34) == "#####" || At(line, 20) != '1') {
-      if (At(line, 20) == '2' && Cols(line, 50, 51) == "Db") {
-        bsTotal_ = static_cast<float>(Val(Cols(line, 59, 66)));
-        fsTotal_ = static_cast<float>(Val(Cols(line, 82, 89)));
+  void M5Measurement(std::string_view line) {
+    point_ = Int(TrimBlanks(Col(line, 26, 29)));
+    if (Col(line, 30, 34) == "#####" || At(line, 20) != '1') {
+      if (At(line, 20) == '2' && Col(line, 50, 51) == "Db") {
+        bsTotal_ = static_cast<float>(Val(Col(line, 59, 66)));
+        fsTotal_ = static_cast<float>(Val(Col(line, 82, 89)));
       }
       return;
     }
-    if (Cols(line, 33, 34) == "CP") point_ = Int(Cols(line, 22, 29));
-    else if (Cols(line, 33, 35) == "STN") point_ = 0;
-    const std::string label = Cols(line, 50, 51);
+    if (Col(line, 33, 34) == "CP") point_ = Int(Col(line, 22, 29));
+    else if (Col(line, 33, 35) == "STN") point_ = 0;
+    const std::string_view label = Col(line, 50, 51);
     if (label == "Rb") return M5Backsight(line);
     if (label == "Rf") return M5Foresight(line);
-    if (At(line, 96) == 'Z' && Cols(line, 73, 74) != "dz") ElevationLine(line);
+    if (At(line, 96) == 'Z' && Col(line, 73, 74) != "dz") ElevationLine(line);
   }
 
   // ---- Collimation and header ----
 
-  void Collimation(const std::string& line, bool m5) {
-    if (Cols(line, m5 ? 50 : 37, m5 ? 51 : 38) != "c_") return;
-    std::string c = m5 ? Cols(line, 59, 66) : Cols(line, 43, 50);
+  void Collimation(std::string_view line, bool m5) {
+    if (Col(line, m5 ? 50 : 37, m5 ? 51 : 38) != "c_") return;
+    std::string c(m5 ? Col(line, 59, 66) : Col(line, 43, 50));
     double angle = 0;
     if (At(line, m5 ? 65 : 49) == '.') {
       angle = DegToRad(Val(c.size() > 5 ? c.substr(c.size() - 5) : c) / 3600);
@@ -257,7 +265,7 @@ class ZeissTranslation {
   }
 
   // The text of a line of the block: from column 22 (M5) or 9 (plain).
-  static std::string Text(const std::string& line, bool m5) { return Cols(line, m5 ? 22 : 9, 1 << 20); }
+  static std::string Text(std::string_view line, bool m5) { return std::string(Col(line, m5 ? 22 : 9, 1 << 20)); }
 
   void Header(bool m5) {
     wind_ = sun_ = -1;
@@ -265,10 +273,10 @@ class ZeissTranslation {
       Fail("header block (" + lines_[pos_] + ") within the last six lines of the file.");
     const std::string& first = lines_[pos_ + 1];
     if (m5) {
-      const std::size_t n = TrimBlanks(Cols(first, 22, 31)).size();
+      const std::size_t n = TrimBlanks(Col(first, 22, 31)).size();
       if (n != 2 && n != 3) return;
     } else {
-      const std::string t = Cols(first, 9, 18);
+      const std::string_view t = Col(first, 9, 18);
       if (t == "Start-Line" || t == "Adjustment" || t == "NONAME.DAT") return;
     }
     // Lines of an M5 header count in the listing, a plain header's do not.
@@ -284,7 +292,7 @@ class ZeissTranslation {
     const std::string scaleLine = Consume(m5);
     const char code = Text(scaleLine, m5)[0];
     tempScale_ = code == '1' ? "F" : (code == '0' || code == '2') ? "C" : LvlDefaults().cboTempScale;
-    if (m5 && TrimBlanks(Cols(scaleLine, 22, 33)).size() != 1) {
+    if (m5 && TrimBlanks(Col(scaleLine, 22, 33)).size() != 1) {
       List(scaleLine);
       List("Invalid temperature code.  One character expected.");
     }
@@ -292,7 +300,7 @@ class ZeissTranslation {
 
     LevelingDefaults& d = LvlDefaults();
     const std::string instLine = Consume(m5);
-    const std::string instChars = TrimBlanks(Cols(instLine, 22, 33));
+    const std::string instChars = TrimBlanks(Col(instLine, 22, 33));
     if (m5 && instChars.size() != 6)
       Fail("Invalid instrument serial number (" + instChars + ").  Six digits expected.");
     const std::string serial = TrimBlanks(Text(instLine, m5).substr(0, 8));
@@ -301,8 +309,8 @@ class ZeissTranslation {
     if (!m5) d.txtInstSerial = serial;
     if (!msg.empty()) Fail(msg);
     d.txtInstSerial = serial;
-    d.txtInstCode = Cols(found, 11, 13);
-    d.txtStadiaF = Cols(found, 78, 80);
+    d.txtInstCode = Col(found, 11, 13);
+    d.txtStadiaF = Col(found, 78, 80);
 
     HeaderRod(m5, 1, d.txtRod1Serial, d.txtRod1Code, " ).");
     HeaderRod(m5, 2, d.txtRod2Serial, d.txtRod2Code, ").");
@@ -318,7 +326,7 @@ class ZeissTranslation {
   void HeaderRod(bool m5, int rodNo, std::string& serialBox, std::string& codeBox,
                  const char* closing) {
     const std::string line = Consume(m5);
-    const std::string chars = TrimBlanks(Cols(line, 22, 33));
+    const std::string chars = TrimBlanks(Col(line, 22, 33));
     if (m5 && chars.size() != 5)
       Fail("Invalid rod " + std::to_string(rodNo) + " serial number (" + chars + closing +
            "  Five digits expected.");
@@ -328,21 +336,21 @@ class ZeissTranslation {
     if (!m5) serialBox = serial;
     if (!msg.empty()) Fail(msg);
     serialBox = serial;
-    codeBox = Cols(found, 11, 13);
+    codeBox = Col(found, 11, 13);
   }
 
   // ---- Runnings ----
 
   void M5Start() {
     NextRunning();
-    if (Cols(Peek(2), 18, 19) == "TO") {
-      point_ = Int(TrimBlanks(Cols(Consume(true), 26, 29)));
-      time_ = Hhmm(Cols(Consume(true), 22, 26));
-      rodOnMark_ = Int(Cols(Consume(true), 22, 22));
-      if (!TrimBlanks(Cols(Peek(1), 22, 25)).empty()) {
+    if (Col(Peek(2), 18, 19) == "TO") {
+      point_ = Int(TrimBlanks(Col(Consume(true), 26, 29)));
+      time_ = Hhmm(Col(Consume(true), 22, 26));
+      rodOnMark_ = Int(Col(Consume(true), 22, 22));
+      if (!TrimBlanks(Col(Peek(1), 22, 25)).empty()) {
         const std::string& t = Consume(true);
         float& temp = RunningTemp(running_);
-        if (temp == 0) temp = static_cast<float>(Val(Cols(t, 22, 26)));
+        if (temp == 0) temp = static_cast<float>(Val(Col(t, 22, 26)));
       }
     } else {
       rodOnMark_ = 1;
@@ -353,14 +361,14 @@ class ZeissTranslation {
 
   void PlainStart() {
     NextRunning();
-    point_ = Int(Cols(Consume(true), 13, 16));
+    point_ = Int(Col(Consume(true), 13, 16));
     elevation_ = 0;
-    time_ = Hhmm(Cols(Consume(true), 9, 13));
-    rodOnMark_ = Int(Cols(Consume(true), 9, 9));
+    time_ = Hhmm(Col(Consume(true), 9, 13));
+    rodOnMark_ = Int(Col(Consume(true), 9, 9));
     const std::string& t = Peek(1);
-    if (NotBlankOrZero(Cols(t, 9, 12))) {
+    if (NotBlankOrZero(Col(t, 9, 12))) {
       Consume(true);
-      RunningTemp(running_) = static_cast<float>(Val(Cols(t, 9, 13)));
+      RunningTemp(running_) = static_cast<float>(Val(Col(t, 9, 13)));
     }
     runningOpen_ = true;
     bsTotal_ = fsTotal_ = 0;
@@ -371,17 +379,17 @@ class ZeissTranslation {
   void M5End() {
     if (pos_ + 2 >= lines_.size()) return WriteEnd();
     const std::string& next = Peek(1);
-    if (Cols(next, 22, 30) == "Cont-Line") return;
+    if (Col(next, 22, 30) == "Cont-Line") return;
     if (At(next, 24) == ':') {
-      time_ = Hhmm(Cols(Consume(true), 22, 26));
+      time_ = Hhmm(Col(Consume(true), 22, 26));
       const std::string& codes = Consume(true);
-      wind_ = Int(Cols(codes, 22, 22));
-      sun_ = Int(Cols(codes, 23, 23));
-      rodOnMark_ = Int(Cols(Consume(true), 22, 22));
+      wind_ = Int(Col(codes, 22, 22));
+      sun_ = Int(Col(codes, 23, 23));
+      rodOnMark_ = Int(Col(Consume(true), 22, 22));
       const std::string& t = Peek(1);
-      if (Cols(t, 22, 25) != "9999" && Cols(t, 22, 31) != "Start-Line") {
+      if (Col(t, 22, 25) != "9999" && Col(t, 22, 31) != "Start-Line") {
         Consume(false);
-        if (NotBlankOrZero(Cols(t, 22, 23))) endTemp_ = static_cast<float>(Val(Cols(t, 22, 26)));
+        if (NotBlankOrZero(Col(t, 22, 23))) endTemp_ = static_cast<float>(Val(Col(t, 22, 26)));
       }
     }
     CloseRunning();
@@ -391,16 +399,16 @@ class ZeissTranslation {
   // The lines a plain end block consumes do not count in the listing.
   void PlainEnd() {
     const std::string& next = Consume(false);
-    if (Cols(next, 9, 17) == "Cont-Line") return;
-    time_ = Hhmm(Cols(next, 9, 13));
+    if (Col(next, 9, 17) == "Cont-Line") return;
+    time_ = Hhmm(Col(next, 9, 13));
     const std::string& codes = Consume(false);
-    wind_ = Int(Cols(codes, 9, 9));
-    sun_ = Int(Cols(codes, 10, 10));
-    rodOnMark_ = Int(Cols(Consume(false), 9, 9));
+    wind_ = Int(Col(codes, 9, 9));
+    sun_ = Int(Col(codes, 10, 10));
+    rodOnMark_ = Int(Col(Consume(false), 9, 9));
     const std::string& t = Peek(1);
-    if (Cols(t, 9, 12) != "9999" && Cols(t, 9, 18) != "Start-Line") {
+    if (Col(t, 9, 12) != "9999" && Col(t, 9, 18) != "Start-Line") {
       Consume(false);
-      if (NotBlankOrZero(Cols(t, 9, 13))) endTemp_ = static_cast<float>(Val(Cols(t, 9, 13)));
+      if (NotBlankOrZero(Col(t, 9, 13))) endTemp_ = static_cast<float>(Val(Col(t, 9, 13)));
     }
     CloseRunning();
     wind_ = sun_ = -1;
@@ -449,20 +457,20 @@ class ZeissTranslation {
   // the lines up to the marker (not counted).
   bool Repeated(std::size_t k) {
     if (!Contains(Peek(k), "Measurement repeated")) return false;
-    next_.clear();
-    afterNext_.clear();
+    next_ = {};
+    afterNext_ = {};
     for (std::size_t i = 0; i < k; ++i) Consume(false);
     return true;
   }
 
-  void M5Backsight(const std::string& line) {
+  void M5Backsight(std::string_view line) {
     next_ = Peek(1);
     if (Repeated(1)) return;
-    bs_.reading = Val(Cols(line, 53, 66));
-    if (Cols(line, 73, 74) == "HD") bs_.distance = static_cast<float>(Val(Cols(line, 76, 89)));
+    bs_.reading = Val(Col(line, 53, 66));
+    if (Col(line, 73, 74) == "HD") bs_.distance = static_cast<float>(Val(Col(line, 76, 89)));
     sightElevation_ = elevation_ + bs_.reading;
-    bs_.count = Int(Cols(line, 44, 44));
-    bs_.error = static_cast<float>(Val(Cols(line, 106, 112)) * 1000);
+    bs_.count = Int(Col(line, 44, 44));
+    bs_.error = static_cast<float>(Val(Col(line, 106, 112)) * 1000);
     if (runningOpen_) {
       FirstBacksight();
       setupCount_ = 0;
@@ -473,16 +481,16 @@ class ZeissTranslation {
     foresightWritten_ = false;
   }
 
-  void PlainBacksight(const std::string& line) {
+  void PlainBacksight(std::string_view line) {
     next_ = Peek(1);
     if (Repeated(1)) return;
-    point_ = Int(Cols(line, 13, 16));
-    bs_.reading = Val(Cols(line, 43, 50));
-    if (Cols(line, 52, 53) == "HD") {
-      bs_.distance = static_cast<float>(Val(Cols(line, 60, 66)));
+    point_ = Int(Col(line, 13, 16));
+    bs_.reading = Val(Col(line, 43, 50));
+    if (Col(line, 52, 53) == "HD") {
+      bs_.distance = static_cast<float>(Val(Col(line, 60, 66)));
       bsTotal_ += bs_.distance;
     }
-    if (Cols(line, 68, 69) == "sR") bs_.error = static_cast<float>(Val(Cols(line, 72, 78)) * 1000);
+    if (Col(line, 68, 69) == "sR") bs_.error = static_cast<float>(Val(Col(line, 72, 78)) * 1000);
     sightElevation_ = elevation_ + bs_.reading;
     PlainCountAndTime(line, bs_.count);
     backsightPending_ = true;
@@ -491,12 +499,12 @@ class ZeissTranslation {
     ++setupCount_;
   }
 
-  void PlainCountAndTime(const std::string& line, int16_t& count) {
+  void PlainCountAndTime(std::string_view line, int16_t& count) {
     if (At(line, 28) == ':' && At(line, 25) == ':') {
-      count = Int(Cols(line, 31, 31));
-      time_ = Hhmm(Cols(line, 23, 27));
+      count = Int(Col(line, 31, 31));
+      time_ = Hhmm(Col(line, 23, 27));
     } else {
-      count = Int(Cols(line, 30, 31));
+      count = Int(Col(line, 30, 31));
     }
   }
 
@@ -516,37 +524,37 @@ class ZeissTranslation {
                           fs_.reading, fs_.count, fs_.error, fs_.distance, lowerTemp_, upperTemp_, 0, 0));
   }
 
-  void M5Foresight(const std::string& line) {
+  void M5Foresight(std::string_view line) {
     next_ = Peek(1);
     afterNext_ = Peek(2);
     if (Repeated(2)) return;
-    fs_.reading = Val(Cols(line, 53, 66));
-    if (Cols(line, 73, 74) == "HD") fs_.distance = static_cast<float>(Val(Cols(line, 76, 89)));
+    fs_.reading = Val(Col(line, 53, 66));
+    if (Col(line, 73, 74) == "HD") fs_.distance = static_cast<float>(Val(Col(line, 76, 89)));
     elevation_ = sightElevation_ - fs_.reading;
-    fs_.count = Int(Cols(line, 44, 44));
-    fs_.error = static_cast<float>(Val(Cols(line, 106, 112)) * 1000);
-    if (Cols(next_, 22, 24) == "33.") ProbePair(ProbeTemp(Cols(next_, 25, 29)), ProbeTemp(Cols(next_, 31, 35)));
-    if (At(line, 41) == ':' && At(line, 38) == ':') time_ = Hhmm(Cols(line, 36, 40));
+    fs_.count = Int(Col(line, 44, 44));
+    fs_.error = static_cast<float>(Val(Col(line, 106, 112)) * 1000);
+    if (Col(next_, 22, 24) == "33.") ProbePair(ProbeTemp(Col(next_, 25, 29)), ProbeTemp(Col(next_, 31, 35)));
+    if (At(line, 41) == ':' && At(line, 38) == ':') time_ = Hhmm(Col(line, 36, 40));
     WriteSetup();
     if (foresightWritten_) List(ListingRLine(lineCount_, "MULTIPLE FORESIGHT RECORD"));
     backsightPending_ = false;
     foresightWritten_ = true;
   }
 
-  void PlainForesight(const std::string& line) {
+  void PlainForesight(std::string_view line) {
     next_ = Peek(1);
     if (Repeated(1)) return;
-    if (Cols(next_, 9, 11) == "33.") {
-      ProbePair(ProbeTemp(Cols(next_, 12, 16)), ProbeTemp(Cols(next_, 18, 22)));
-      next_.clear();
+    if (Col(next_, 9, 11) == "33.") {
+      ProbePair(ProbeTemp(Col(next_, 12, 16)), ProbeTemp(Col(next_, 18, 22)));
+      next_ = {};
     }
-    point_ = Int(Cols(line, 13, 16));
-    fs_.reading = Val(Cols(line, 43, 50));
-    if (Cols(line, 52, 53) == "HD") {
-      fs_.distance = static_cast<float>(Val(Cols(line, 60, 66)));
+    point_ = Int(Col(line, 13, 16));
+    fs_.reading = Val(Col(line, 43, 50));
+    if (Col(line, 52, 53) == "HD") {
+      fs_.distance = static_cast<float>(Val(Col(line, 60, 66)));
       fsTotal_ += fs_.distance;
     }
-    if (Cols(line, 68, 69) == "sR") fs_.error = static_cast<float>(Val(Cols(line, 72, 78)) * 1000);
+    if (Col(line, 68, 69) == "sR") fs_.error = static_cast<float>(Val(Col(line, 72, 78)) * 1000);
     elevation_ = sightElevation_ - fs_.reading;
     PlainCountAndTime(line, fs_.count);
     WriteSetup();
@@ -554,12 +562,12 @@ class ZeissTranslation {
     foresightWritten_ = true;
   }
 
-  void ElevationLine(const std::string& line) {
-    point_ = Int(Cols(afterNext_, 26, 29));
+  void ElevationLine(std::string_view line) {
+    point_ = Int(Col(afterNext_, 26, 29));
     next_ = Peek(1);
     afterNext_ = Peek(2);
-    elevation_ = Val(Cols(line, 99, 112));
-    if (At(afterNext_, 96) == 'Z') point_ = Int(Cols(afterNext_, 26, 29));
+    elevation_ = Val(Col(line, 99, 112));
+    if (At(afterNext_, 96) == 'Z') point_ = Int(Col(afterNext_, 26, 29));
   }
 
   std::vector<std::string> lines_;
@@ -591,7 +599,7 @@ class ZeissTranslation {
   float bsTotal_ = 0, fsTotal_ = 0;
   int16_t setupCount_ = 0;
   bool backsightPending_ = false, foresightWritten_ = false;
-  std::string next_, afterNext_;
+  std::string_view next_, afterNext_;  // lines of lines_, which stay as they are once read
 };
 
 }  // namespace
