@@ -1,6 +1,7 @@
 #include "leveling/translate/dlxml.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,41 @@ bool Element(std::string_view piece, std::string_view name, std::string& value) 
   value = text;
   return true;
 }
+
+// Where the tags of a measurement first stand in its piece, found in one
+// pass over the piece: at every "<", whichever of the tags begins there. The
+// same places a search for each tag finds.
+struct MeasurementTags {
+  static constexpr std::string_view kNames[] = {"Type", "PointName", "Time", "MeasuredValue", "Distance"};
+  static constexpr std::size_t kType = 0;
+  std::size_t open[std::size(kNames)], close[std::size(kNames)];  // npos where there is none
+
+  void Scan(std::string_view piece) {
+    std::fill(std::begin(open), std::end(open), std::string_view::npos);
+    std::fill(std::begin(close), std::end(close), std::string_view::npos);
+    for (std::size_t at = piece.find('<'); at != std::string_view::npos; at = piece.find('<', at + 1)) {
+      std::string_view rest = piece.substr(at + 1);
+      const bool closing = !rest.empty() && rest[0] == '/';
+      if (closing) rest.remove_prefix(1);
+      for (std::size_t k = 0; k < std::size(kNames); ++k) {
+        const std::string_view name = kNames[k];
+        if (rest.size() > name.size() && rest[name.size()] == '>' && rest.substr(0, name.size()) == name) {
+          std::size_t& first = closing ? close[k] : open[k];
+          if (first == std::string_view::npos) first = at;
+          break;
+        }
+      }
+    }
+  }
+  // Element(piece, kNames[k], value) of the scanned piece.
+  bool Element(std::string_view piece, std::size_t k, std::string_view& value) const {
+    const std::size_t tag = kNames[k].size() + 2;  // "<name>"
+    if (open[k] == std::string_view::npos || close[k] == std::string_view::npos || close[k] < open[k] + tag)
+      return false;
+    value = piece.substr(open[k] + tag, close[k] - open[k] - tag);
+    return true;
+  }
+};
 
 class XmlTranslation {
  public:
@@ -138,14 +174,23 @@ class XmlTranslation {
       if (us != std::string::npos) closingName_ = note.substr(us + 1);
     }
     const std::vector<std::string_view> pieces = CutAt(block, "<DLMeasurement>");
+    MeasurementTags tags, nextTags;
+    bool nextScanned = false;  // nextTags hold the piece after the one before
     for (std::size_t p = 0; p < pieces.size() && failure_.empty(); ++p) {
-      if (pieces[p].find("<Type>") == std::string_view::npos) continue;
+      if (nextScanned) tags = nextTags;
+      else tags.Scan(pieces[p]);
+      nextScanned = false;
+      if (tags.open[MeasurementTags::kType] == std::string_view::npos) continue;
       measurement_ = static_cast<long>(p);
       at_ = PieceStart(pieces[p], p == 0 ? 0 : std::string_view("<DLMeasurement>").size());
-      std::string_view nextType;
-      const bool superseded = p + 1 < pieces.size() && Element(pieces[p + 1], "Type", nextType) &&
-                              nextType == "FS";
-      Measurement(pieces[p], superseded);
+      bool superseded = false;
+      if (p + 1 < pieces.size()) {
+        nextTags.Scan(pieces[p + 1]);
+        nextScanned = true;
+        std::string_view nextType;
+        superseded = nextTags.Element(pieces[p + 1], MeasurementTags::kType, nextType) && nextType == "FS";
+      }
+      Measurement(pieces[p], tags, superseded);
     }
     if (failure_.empty() && setupCount_ > 0) {
       // A run's end closes the section.
@@ -154,11 +199,12 @@ class XmlTranslation {
     }
   }
 
-  void Measurement(std::string_view piece, bool superseded) {
-    std::string_view type, pointName, time, value, distance;
-    for (auto [tag, out] : {std::pair{"Type", &type}, {"PointName", &pointName}, {"Time", &time},
-                            {"MeasuredValue", &value}, {"Distance", &distance}})
-      if (!Element(piece, tag, *out)) return Fail(std::string("no <") + tag + ">.");
+  void Measurement(std::string_view piece, const MeasurementTags& tags, bool superseded) {
+    std::string_view texts[std::size(MeasurementTags::kNames)];
+    for (std::size_t k = 0; k < std::size(MeasurementTags::kNames); ++k)
+      if (!tags.Element(piece, k, texts[k]))
+        return Fail("no <" + std::string(MeasurementTags::kNames[k]) + ">.");
+    const std::string_view type = texts[0], pointName = texts[1], value = texts[3], distance = texts[4];
     name_ = pointName;
     std::string& name = name_;
     if (!Resolve(name)) return;
