@@ -20,9 +20,9 @@ constexpr const LvlLayout* kLayouts[] = {&LvlAgency,     &LvlProject, &LvlLineTi
                                          &LvlInstrument, &LvlCollimation, &LvlBegin, &LvlOffset,
                                          &LvlSetup,      &LvlEnd,     &LvlOldSetup};
 
-// The number patterns of the record fields: blanks-or-digits "#", digits
-// always written "0", then a point and fraction digits "0" ("##0.0",
-// "0.00000", "###0").
+// The number patterns of the record fields: "#" digits written only when
+// they count, "0" digits always written, then a point and "0" fraction
+// digits ("##0.0", "0.00000", "###0").
 struct FieldMask {
   int intMin = 0;  // integer digits always written
   int frac = 0;    // fraction digits
@@ -51,7 +51,7 @@ struct Mask {
 };
 
 // FormatNumber (FormatSingle for a single) through such a pattern, written
-// to end just before `end`, without taking the value apart into its decimal
+// so that it ends just before `end`, without taking the value apart into its decimal
 // text: that text (15 significant digits, 7 for a single) rounded half away
 // from zero at the last fraction digit is the value scaled and rounded,
 // wherever the scaled value is small enough to keep every digit of that
@@ -60,8 +60,8 @@ struct Mask {
 // `zeroUnsigned` leaves the sign off a text of zeros, as reading it back and
 // writing it again does. At most 40 characters are written.
 // The digits of n as the pattern lays them out (the last `frac` of them
-// after the point, at least intMin before it), written to end just before
-// `end`, two at a time; where they begin.
+// after the point, at least intMin before it), written so that they end
+// just before `end`, two at a time; where they begin.
 template <typename U>
 char* WriteDigits(U n, const FieldMask& m, char* end) {
   static constexpr char kPairs[] =
