@@ -107,13 +107,15 @@ int main(int argc, char** argv) {
   std::printf("project: %zu bytes, %d marks; D-file: %ju bytes\n", bytes, kMarks,
               static_cast<std::uintmax_t>(fs::file_size(dsc)));
   std::printf("sequential read of the project : %8.1f ms\n", readSec * 1e3);
-  std::printf("export to D-file               : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy)\n",
-              exportSec * 1e3, exportSec / readSec, exportSec / exportBase);
-  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy)%s\n",
-              importSec * 1e3, importSec / readSec, importSec / importBase, ok ? "" : "  WRONG RESULT");
+  const bool exportMet = exportSec <= 2 * exportBase, importMet = importSec <= 2 * importBase;
+  std::printf("export to D-file               : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy): goal 2x %s\n",
+              exportSec * 1e3, exportSec / readSec, exportSec / exportBase, exportMet ? "met" : "NOT met");
+  std::printf("import into an empty project   : %8.1f ms  (%.2fx the read, %.2fx read + flushed copy): goal 2x %s%s\n",
+              importSec * 1e3, importSec / readSec, importSec / importBase, importMet ? "met" : "NOT met",
+              ok ? "" : "  WRONG RESULT");
   fs::remove(des);
   fs::remove(dsc);
   fs::remove(imported);
   fs::remove(DFileImportLogPath(ipath));
-  return ok ? 0 : 1;
+  return ok && exportMet && importMet ? 0 : 1;
 }

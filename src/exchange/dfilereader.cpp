@@ -156,6 +156,8 @@ class Importer {
 
   bool Write(long recNo, const DescRecord& rec);
   bool FlushPending();
+  // Copies a pending CurDesc before CurDesc is cleared for the next one.
+  void KeepPending();
   bool WriteMark();          // CurDesc at the current mark's record
   long NextRecord();
   bool EnsureHeaderRecord();
@@ -191,6 +193,9 @@ class Importer {
   // (marks are written many times while their records arrive).
   long pendingRecord_ = 0;
   DescRecord pending_{};
+  // The pending record is CurDesc itself (not copied at every step of a
+  // description): it is copied only when CurDesc goes on to the next one.
+  bool pendingIsCurDesc_ = false;
   std::string writeError_;
 
   // Framing between records.
@@ -274,15 +279,23 @@ void Importer::CheckGap(char next, std::size_t nextAt) {
 bool Importer::Write(long recNo, const DescRecord& rec) {
   if (recNo != pendingRecord_ && !FlushPending()) return false;
   pendingRecord_ = recNo;
-  pending_ = rec;
+  pendingIsCurDesc_ = &rec == &CurDesc;
+  if (!pendingIsCurDesc_) pending_ = rec;
   return true;
+}
+
+void Importer::KeepPending() {
+  if (!pendingIsCurDesc_) return;
+  pending_ = CurDesc;
+  pendingIsCurDesc_ = false;
 }
 
 bool Importer::FlushPending() {
   if (pendingRecord_ <= 0) return true;
   const long long off = static_cast<long long>(pendingRecord_ - 1) * static_cast<long long>(kDescRecordLength);
+  const DescRecord& rec = pendingIsCurDesc_ ? CurDesc : pending_;
   if (std::fseek(project_, static_cast<long>(off), SEEK_SET) != 0 ||
-      std::fwrite(&pending_, kDescRecordLength, 1, project_) != 1) {
+      std::fwrite(&rec, kDescRecordLength, 1, project_) != 1) {
     writeError_ = fileio::ErrorText(errno);
     return false;
   }
@@ -357,6 +370,7 @@ bool Importer::ProjectComment() {
 
 bool Importer::DescHeader(std::size_t at) {
   boxText_.clear();
+  KeepPending();
   ClearDescRecord();
   std::string body;
   ReadFixedField(body, DFileBodyLength(DFileDescHeader), file_);

@@ -23,12 +23,6 @@ bool BlankText(std::string_view text) {
   return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
 
-// The text without leading blanks.
-std::string LeftTrimmed(std::string_view text) {
-  const std::size_t b = text.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(text.substr(b));
-}
-
 // Characters `start` (1-based) to `start + width - 1`, blank-filled.
 std::string Slice(std::string_view text, std::size_t start, std::size_t width) {
   return FitText(MidText(text, static_cast<long long>(start), static_cast<long long>(width)), width);
@@ -38,12 +32,14 @@ std::string Slice(std::string_view text, std::size_t start, std::size_t width) {
 // each run of three becomes two, and every "|" goes afterwards: five blanks
 // end as two, eight as three. One pass over the text, run by run.
 std::string CollapseBlankRuns(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // Written through a local pointer into room for the whole text (the
+  // result is never longer); a store of a character may alias the string.
+  std::string out(text.size(), ' ');
+  char* o = out.data();
   std::size_t run = 0;
   auto flush = [&] {
     const std::size_t afterFours = run / 4 * 2 + run % 4;
-    out.append(afterFours / 3 * 2 + afterFours % 3, ' ');
+    o += afterFours / 3 * 2 + afterFours % 3;  // blanks already
     run = 0;
   };
   for (const char c : text) {
@@ -52,9 +48,10 @@ std::string CollapseBlankRuns(std::string_view text) {
       continue;
     }
     flush();
-    if (c != '|') out += c;
+    if (c != '|') *o++ = c;
   }
   flush();
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -180,46 +177,56 @@ std::string UnifiedPosFilePath(const std::string& projectPath) {
 std::vector<std::string> BreakDescText(std::string_view text, char& previous) {
   std::vector<std::string> out;
   std::string t = BlankNuls(text);
-  if (TrimBlanks(t).empty()) return out;
+  if (t.find_first_not_of(' ') == std::string::npos) return out;
   t = TrimBlanks(CollapseBlankRuns(t)) + " ";
   for (std::string_view cut : {"AGPS POSITION", "DGPS POSITION", "POSITION:"}) {
     const std::size_t at = t.find(cut);
     if (at != std::string::npos && at > 0) t.resize(at);
   }
 
-  std::string line, word;
+  std::string line;
+  line.reserve(2 * kLineWidth);
+  // The word is built in room for the whole text, through a local pointer.
+  std::string wordRoom(t.size(), ' ');
+  char* const wordStart = wordRoom.data();
+  char* wordEnd = wordStart;
   auto place = [&] {
+    const std::string_view word(wordStart, static_cast<std::size_t>(wordEnd - wordStart));
     // A word that does not fit goes to a new line (an empty line is not
     // written: a first word of 70 characters or more takes it).
     if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
       out.push_back(line);
-      line = word;
+      line.assign(word);
     } else {
       line += ' ';
       line += word;
     }
     // Lines hold no leading blanks.
-    if (!line.empty() && line.front() == ' ') line = LeftTrimmed(line);
+    if (!line.empty() && line.front() == ' ') line.erase(0, line.find_first_not_of(' '));
   };
+  // The last character seen is kept in a local while the text is walked (a
+  // store of a character may alias the caller's).
+  char last = previous;
   for (const char c : t) {
     if (c == '\n') {
       place();
       out.push_back(line);
       line.clear();
-      word.clear();
+      wordEnd = wordStart;
       continue;
     }
     if (c != ' ' && c != '\r') {
-      word += c;
-    } else if (previous >= '0' && previous <= '9') {
-      word += ' ';  // a number keeps its unit; a carriage return never goes out
+      *wordEnd++ = c;
+    } else if (last >= '0' && last <= '9') {
+      *wordEnd++ = ' ';  // a number keeps its unit; a carriage return never goes out
     } else {
       place();
-      word.clear();
+      wordEnd = wordStart;
     }
-    previous = c;
+    last = c;
   }
-  if (!word.empty()) place();
+  previous = last;
+  if (wordEnd != wordStart) place();
   out.push_back(line);
   return out;
 }

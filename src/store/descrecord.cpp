@@ -90,31 +90,43 @@ void ClearCompareRecord() { ClearRecord(CompareRecord); }
 
 std::string BlankNuls(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c == '\0') c = ' ';
+  // Each run of NULs found by memchr (most fields hold none, or one run).
+  char* p = out.data();
+  char* const end = p + out.size();
+  while ((p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)))) != nullptr) {
+    do {
+      *p++ = ' ';
+    } while (p != end && *p == '\0');
+  }
   return out;
 }
 
 std::string PadNumberField(double value, int width) { return PadField(NumberText(value), width); }
 
 std::string PadField(std::string_view text, int width) {
-  std::string s;
-  s.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      s += ' ';
-      ++i;
+  // Each CR LF becomes one blank, each NUL a blank; written through local
+  // pointers (a store of a character may alias the string).
+  std::string s(text.size(), ' ');
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  char* out = s.data();
+  while (in != end) {
+    const char c = *in++;
+    if (c == '\r' && in != end && *in == '\n') {
+      *out++ = ' ';
+      ++in;
     } else {
-      s += (c == '\0') ? ' ' : c;
+      *out++ = c == '\0' ? ' ' : c;
     }
   }
+  s.resize(static_cast<std::size_t>(out - s.data()));
   std::size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) {
     s.clear();
   } else {
     std::size_t e = s.find_last_not_of(' ');
-    s = s.substr(b, e - b + 1);
+    s.erase(e + 1);
+    s.erase(0, b);
   }
   if (width <= 0) return s;
   std::size_t w = static_cast<std::size_t>(width);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/oldtext.h"
@@ -28,17 +30,32 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
+namespace {
+
+// The text without its trailing blanks; eight characters a step while they
+// are all blanks (fields are often blank-filled for thousands of them).
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t e = text.size();
+  while (e >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + e - 8, 8);
+    if (word != kBlanks) break;
+    e -= 8;
+  }
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return text.substr(0, e);
+}
+
+}  // namespace
+
 std::string TrimBlanks(std::string_view text) {
   const std::size_t b = text.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
-  const std::size_t e = text.find_last_not_of(' ');
-  return std::string(text.substr(b, e - b + 1));
+  return std::string(WithoutTrailingBlanks(text).substr(b));
 }
 
-std::string TrimTrailingBlanks(std::string_view text) {
-  const std::size_t e = text.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
-}
+std::string TrimTrailingBlanks(std::string_view text) { return std::string(WithoutTrailingBlanks(text)); }
 
 std::string FitText(std::string_view text, std::size_t width) {
   std::string s(text.substr(0, std::min(width, text.size())));

@@ -143,6 +143,14 @@ TEST(BlankNuls, OnlyNulsChange) {
   EXPECT_EQ(BlankNuls(std::string("\0A\0\0", 4)), " A  ");
   EXPECT_EQ(BlankNuls(""), "");
   EXPECT_EQ(BlankNuls("\r\n\xE9"), "\r\n\xE9");
+  // Runs of NULs at either end, in the middle, and a whole field of them.
+  EXPECT_EQ(BlankNuls(std::string("\0\0AB\0C\0\0\0", 9)), "  AB C   ");
+  EXPECT_EQ(BlankNuls(std::string(4900, '\0')), std::string(4900, ' '));
+  std::string mixed(4900, 'T');
+  for (std::size_t i = 0; i < mixed.size(); i += 7) mixed[i] = '\0';
+  std::string want = mixed;
+  for (char& c : want) c = c == '\0' ? ' ' : c;
+  EXPECT_EQ(BlankNuls(mixed), want);
 }
 
 }  // namespace

@@ -128,6 +128,26 @@ TEST(ParseDayMonthYear, NineCharactersWithAMonthAbbreviation) {
   for (const auto& c : cases) EXPECT_EQ(ParseDayMonthYear(c.in), c.day) << c.in;
 }
 
+TEST(TextPieces, TrimmingAtEveryLengthAndBlankCount) {
+  // Trailing blanks are dropped eight at a time: every length of text and
+  // of blank tail around those steps, against the plain search.
+  for (std::size_t head = 0; head <= 10; ++head) {
+    for (std::size_t tail = 0; tail <= 20; ++tail) {
+      for (const char* inner : {"", "X", "A B", "\t"}) {
+        const std::string text = std::string(head, ' ') + inner + std::string(tail, ' ');
+        const std::size_t last = text.find_last_not_of(' ');
+        const std::size_t first = text.find_first_not_of(' ');
+        const std::string trailing = last == std::string::npos ? "" : text.substr(0, last + 1);
+        const std::string both = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+        EXPECT_EQ(TrimTrailingBlanks(text), trailing) << '[' << text << ']';
+        EXPECT_EQ(TrimBlanks(text), both) << '[' << text << ']';
+      }
+    }
+  }
+  EXPECT_EQ(TrimBlanks(std::string(4900, ' ')), "");
+  EXPECT_EQ(TrimTrailingBlanks("AB" + std::string(4898, ' ')), "AB");
+}
+
 TEST(TextPieces, TrimUpperNumericAndMid) {
   EXPECT_EQ(TrimBlanks("  a b \t "), "a b \t");
   EXPECT_EQ(ReplaceAll("MARKMARK BENCHMARK mark", "MARK", "STATION"),
