@@ -1,5 +1,7 @@
 #include "exchange/dfilerecords.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const DFileLayout* kAllLayouts[] = {
@@ -13,6 +15,34 @@ void Place(std::string& out, const DFileColumn& c, std::string_view value) {
   const std::size_t w = static_cast<std::size_t>(c.width);
   const std::size_t n = value.size() < w ? value.size() : w;
   out.replace(at, n, value.substr(0, n));
+}
+
+// Place(out, c, PadField(raw, c.width)) written straight into the column:
+// each CR LF a blank, each NUL a blank, blanks at the front dropped, cut or
+// blank-filled to width (blanks at the end are blanks either way).
+void PlaceField(std::string& out, const DFileColumn& c, std::string_view raw) {
+  const std::size_t at = static_cast<std::size_t>(c.start - 1);
+  const std::size_t w = static_cast<std::size_t>(c.width);
+  if (at + w > out.size()) {
+    Place(out, c, PadField(raw, c.width));
+    return;
+  }
+  char* const dst = out.data() + at;
+  std::fill(dst, dst + w, ' ');
+  std::size_t n = 0;
+  bool started = false;
+  for (std::size_t i = 0; i < raw.size() && n < w; ++i) {
+    char ch = raw[i];
+    if (ch == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      ch = ' ';
+      ++i;
+    } else if (ch == '\0') {
+      ch = ' ';
+    }
+    if (!started && ch == ' ') continue;
+    started = true;
+    dst[n++] = ch;
+  }
 }
 
 }  // namespace
@@ -54,7 +84,7 @@ std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec,
     } else if (c.field >= 0 && rec) {
       const RecordField& f = kDescRecordFields[static_cast<std::size_t>(c.field)];
       const std::string_view raw = RecordBytes(*rec).substr(f.offset, f.width);
-      Place(out, c, PadField(raw, c.width));
+      PlaceField(out, c, raw);
     }
   }
   return out;

@@ -55,6 +55,31 @@ bool Blank(std::string_view text) {
   return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
 
+bool BlankOrNul(char c) { return c == ' ' || c == '\0'; }
+
+// The text without the blanks and NULs at either end.
+std::string_view TrimBlanksAndNuls(std::string_view text) {
+  while (!text.empty() && BlankOrNul(text.back())) text.remove_suffix(1);
+  while (!text.empty() && BlankOrNul(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// Appends the text with each NUL as a blank and each CR LF pair as LF
+// (CrLfToLf(BlankNuls(text)) without the copies between).
+void AppendCleanText(std::string& out, std::string_view text) {
+  const std::size_t from = out.size();
+  out.resize(from + text.size());
+  char* o = out.data() + from;
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  while (in != end) {
+    const char c = *in++;
+    if (c == '\r' && in != end && *in == '\n') continue;  // the LF goes out next
+    *o++ = c == '\0' ? ' ' : c;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
 // Category and full name of an agency code; both blank for a blank code.
 bool Agency(std::string_view code, std::string& category, std::string& name,
             std::string& errorText) {
@@ -151,7 +176,7 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   // Text status by recovery code; an empty text wins.
   if (rec.RecCode == "F" || rec.RecCode == "T") textStatus = "C";
   else if (rec.RecCode == "M" || rec.RecCode == "N") textStatus = "I";
-  if (TrimBlanks(BlankNuls(rec.NewText.view())).empty()) textStatus = "N";
+  if (Blank(rec.NewText.view())) textStatus = "N";
 
   // Agencies.
   const std::string condition = rec.Condition.str();
@@ -258,7 +283,7 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                              {"Agency", Chars(slot, 10, 6)},
                              {"AgencyName", PadField(name, 80)},
                              {"COP", Chars(slot, 16, 3)}});
-    if (j == 0) out += CrLfToLf(TrimBlanks(BlankNuls(rec.HistText.view())));
+    if (j == 0) AppendCleanText(out, TrimBlanksAndNuls(rec.HistText.view()));
     out += '\0';
   }
 
@@ -294,12 +319,13 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   }
 
   // Descriptive text: after the last "|", without trailing line breaks.
-  std::string text = TrimBlanks(BlankNuls(rec.NewText.view()));
-  if (const std::size_t bar = text.rfind('|'); bar != std::string::npos) text = text.substr(bar + 1);
-  text = CrLfToLf(StripTrailingBreaks(text));
+  std::string_view text = TrimBlanksAndNuls(rec.NewText.view());
+  if (const std::size_t bar = text.rfind('|'); bar != std::string_view::npos) text.remove_prefix(bar + 1);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || BlankOrNul(text.back())))
+    text.remove_suffix(1);
   if (!text.empty()) {
     out += 'T';
-    out += text;
+    AppendCleanText(out, text);
     out += '\0';
   }
 
@@ -334,12 +360,22 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   const long records = ec ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
   if (records < 2) return result;
 
+  // One reading of the project rebuilds the index and gathers the extent
+  // of every mark (the header, indexed first, is not a mark).
   std::string indexError;
-  IndexDesFile(projectPath, indexError);
+  ProjectExtentScan extent;
+  extent.latHemi = "N";
+  extent.lonHemi = "W";
+  bool headerSeen = false;
+  IndexDesFile(projectPath, indexError, [&](int, const DescRecord& record) {
+    if (headerSeen) extent.add(record);
+    headerSeen = true;
+  });
   if (!indexError.empty()) {
     ask(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
     return result;
   }
+  extent.finish();
 
   desio::RecordFile in;
   if (!in.open(projectPath, "rb", kDescRecordLength)) {
@@ -354,15 +390,6 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   DescRecord header;
   if (!readRecord(1, header)) {
     result.errorText = "Input past end of file";
-    return result;
-  }
-  double minLat = 90, minLon = 360, maxLat = 0, maxLon = 0, maxHeight = 0;
-  std::string latHemi = "N", lonHemi = "W";
-  std::string extentError;
-  GetProjectExtent(projectPath, minLat, minLon, maxLat, maxLon, maxHeight, latHemi, lonHemi,
-                   extentError);
-  if (!extentError.empty()) {
-    result.errorText = extentError;
     return result;
   }
   // A file failure names the D-file and the step: writing it.
@@ -390,7 +417,8 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     return std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
   };
   if (!put(BuildDFileProjectRecords(header, FormatDate(Today(), "yyyymmdd"),
-                                    FormatDFileExtent(minLat, minLon, maxLat, maxLon, latHemi, lonHemi))))
+                                    FormatDFileExtent(extent.minLat, extent.minLon, extent.maxLat, extent.maxLon,
+                                                      extent.latHemi, extent.lonHemi))))
     return fail(writeFailure(errno));
 
   // Marks, in list order.

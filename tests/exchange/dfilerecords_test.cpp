@@ -46,3 +46,29 @@ TEST(DFileRecords, BuildAndApplyPosition) {
   EXPECT_EQ(DFileColumnText(rec, DFilePosition, "HSource"), "O");
   EXPECT_EQ(DFileColumnText(rec, DFilePosition, "NoSuchColumn"), "");
 }
+
+TEST(DFileRecords, FieldsCleanedIntoTheirColumns) {
+  // A field goes into its column as PadField gives it: CR LF and NUL as
+  // blanks, trimmed at both ends, cut or blank-filled to the column.
+  const std::string cases[] = {
+      std::string("\r\nOLD\0MARK\r\n  ", 14),
+      std::string("\0\0 \r\n", 5),
+      "  " + std::string(60, 'D') + "E",
+      std::string("A\r\0\nB", 5),
+      "",
+  };
+  for (const std::string& designation : cases) {
+    DescRecord r;
+    ClearRecord(r);
+    r.ResetOldPID = std::string("\0AB12 ", 6);
+    r.ResetOldDesig = designation;
+    const std::string rec = BuildDFileRecord(DFileReset, &r);
+    ASSERT_EQ(rec.size(), 58u);
+    EXPECT_EQ(rec, "H" + PadField(r.ResetOldPID.view(), 6) + PadField(r.ResetOldDesig.view(), 50) + '\0')
+        << designation;
+  }
+  DescRecord r;
+  ClearRecord(r);
+  r.ResetOldDesig = std::string("\r\nOLD\0MARK\r\n", 12);
+  EXPECT_EQ(BuildDFileRecord(DFileReset, &r).substr(7, 10), "OLD MARK  ");
+}

@@ -170,6 +170,10 @@ TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
       {"ONLY OLD|", ""},
       {"\r\n\r\n", ""},
       {"", ""},
+      // NULs are blanks: trimmed at the ends, kept inside; a NUL between CR
+      // and LF leaves both.
+      {std::string("\0 A\0B\r\0\nC\0\0", 11), "TA B\r \nC"},
+      {std::string("\0X|Y \0\r\n\0", 9), "TY"},
   };
   for (const Case& c : cases) {
     DescRecord m = OneMark();
