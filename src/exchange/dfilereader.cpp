@@ -196,6 +196,10 @@ class Importer {
   // The pending record is CurDesc itself (not copied at every step of a
   // description): it is copied only when CurDesc goes on to the next one.
   bool pendingIsCurDesc_ = false;
+  // Where the next write to the project lands without a seek (-1: not
+  // known). Records mostly arrive in file order: they then go out through
+  // the stream's buffer, not one seek and write each.
+  long long streamAt_ = -1;
   std::string writeError_;
 
   // Framing between records.
@@ -294,11 +298,13 @@ bool Importer::FlushPending() {
   if (pendingRecord_ <= 0) return true;
   const long long off = static_cast<long long>(pendingRecord_ - 1) * static_cast<long long>(kDescRecordLength);
   const DescRecord& rec = pendingIsCurDesc_ ? CurDesc : pending_;
-  if (std::fseek(project_, static_cast<long>(off), SEEK_SET) != 0 ||
+  if ((off != streamAt_ && std::fseek(project_, static_cast<long>(off), SEEK_SET) != 0) ||
       std::fwrite(&rec, kDescRecordLength, 1, project_) != 1) {
+    streamAt_ = -1;
     writeError_ = fileio::ErrorText(errno);
     return false;
   }
+  streamAt_ = off + static_cast<long long>(kDescRecordLength);
   pendingRecord_ = 0;
   return true;
 }
@@ -613,6 +619,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     fs::remove(scratch, ec);
     return;
   }
+  std::setvbuf(project, nullptr, _IOFBF, 1 << 20);
   bool ok = true;
   {
     auto importer = std::make_unique<Importer>(bytes, project, log.get(), records, progress);

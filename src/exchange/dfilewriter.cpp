@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "exchange/dfilerecords.h"
 #include "platform/filecalls.h"
@@ -57,27 +59,53 @@ bool Blank(std::string_view text) {
 
 bool BlankOrNul(char c) { return c == ' ' || c == '\0'; }
 
-// The text without the blanks and NULs at either end.
+// The text without the blanks and NULs at either end. The texts are long
+// and mostly filled out with blanks: the end is passed over eight bytes a
+// step while they are all blanks or NULs.
 std::string_view TrimBlanksAndNuls(std::string_view text) {
-  while (!text.empty() && BlankOrNul(text.back())) text.remove_suffix(1);
-  while (!text.empty() && BlankOrNul(text.front())) text.remove_prefix(1);
-  return text;
+  constexpr std::uint64_t kNotBlankOrNul = ~0x2020202020202020ULL;  // ' ' is 0x20, NUL 0
+  std::size_t e = text.size();
+  while (e >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + e - 8, 8);
+    if ((word & kNotBlankOrNul) != 0) break;
+    e -= 8;
+  }
+  while (e > 0 && BlankOrNul(text[e - 1])) --e;
+  std::size_t b = 0;
+  while (b < e && BlankOrNul(text[b])) ++b;
+  return text.substr(b, e - b);
 }
 
 // Appends the text with each NUL as a blank and each CR LF pair as LF
-// (CrLfToLf(BlankNuls(text)) without the copies between).
+// (CrLfToLf(BlankNuls(text)) without the copies between): the text goes
+// in whole, then its NULs and CRs are found with memchr.
 void AppendCleanText(std::string& out, std::string_view text) {
   const std::size_t from = out.size();
-  out.resize(from + text.size());
-  char* o = out.data() + from;
-  const char* in = text.data();
-  const char* const end = in + text.size();
-  while (in != end) {
-    const char c = *in++;
-    if (c == '\r' && in != end && *in == '\n') continue;  // the LF goes out next
-    *o++ = c == '\0' ? ' ' : c;
+  out.append(text);
+  char* const start = out.data() + from;
+  char* const end = out.data() + out.size();
+  for (char* p = start; (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p)))) != nullptr;)
+    *p++ = ' ';
+  // The CR of each CR LF pair dropped, the stretches after it moved up.
+  char* o = nullptr;  // where the kept bytes go once a CR has been dropped
+  char* stretch = start;
+  char* scan = start;
+  while (char* cr = static_cast<char*>(std::memchr(scan, '\r', static_cast<std::size_t>(end - scan)))) {
+    scan = cr + 1;
+    if (scan == end || *scan != '\n') continue;
+    if (o == nullptr) {
+      o = cr;
+    } else {
+      std::memmove(o, stretch, static_cast<std::size_t>(cr - stretch));
+      o += cr - stretch;
+    }
+    stretch = scan;  // from the LF on
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  if (o != nullptr) {
+    std::memmove(o, stretch, static_cast<std::size_t>(end - stretch));
+    out.resize(static_cast<std::size_t>(o + (end - stretch) - out.data()));
+  }
 }
 
 // Category and full name of an agency code; both blank for a blank code.
@@ -246,6 +274,8 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
        {"TextStatus", PadField(textStatus, 1)},
        {"DescSource", "N"},
        {"DescSequence", FormatNumber(static_cast<double>(recordNumber - 1), "0000")}});
+
+  out.reserve(8192);
 
   // Underground mark: written when the mark has an underground monument.
   if (!Blank(rec.UdgType.view())) out += BuildDFileRecord(DFileUndergroundMark, &rec);
@@ -421,17 +451,48 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
                                                       extent.latHemi, extent.lonHemi))))
     return fail(writeFailure(errno));
 
-  // Marks, in list order.
+  // Marks, in list order. Marks listed in the order of their records are
+  // read a block of records at a time.
   const long long n = static_cast<long long>(markList.size());
+  auto listedRecord = [](const std::string& item) -> long {
+    const long ssn = CIntRound(Val(item.substr(0, 4)));
+    return (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
+  };
+  constexpr long kBlockRecords = 64;
+  std::vector<DescRecord> block;
+  long blockFirst = 0, blockHeld = 0;
+  auto readMark = [&](long long i, long recNo) {
+    if (recNo >= blockFirst && recNo < blockFirst + blockHeld) {
+      CurDesc = block[static_cast<std::size_t>(recNo - blockFirst)];
+      return true;
+    }
+    long run = 1;
+    for (long long k = i + 1; k < n && run < kBlockRecords; ++k) {
+      const std::string& next = markList[static_cast<std::size_t>(k)];
+      if (TrimBlanks(next).empty()) continue;
+      if (listedRecord(next) != recNo + run) break;
+      ++run;
+    }
+    blockHeld = 0;
+    if (run > 1 && recNo + run - 1 <= records) {
+      block.resize(static_cast<std::size_t>(kBlockRecords));
+      if (in.seek(recNo) && in.readRecords(block.data(), run)) {
+        blockFirst = recNo;
+        blockHeld = run;
+        CurDesc = block[0];
+        return true;
+      }
+    }
+    return readRecord(recNo, CurDesc);
+  };
   for (long long i = 0; i < n; ++i) {
     const std::string& item = markList[static_cast<std::size_t>(i)];
     if (TrimBlanks(item).empty()) continue;
     const std::string ssnText = item.substr(0, 4);
-    const long ssn = CIntRound(Val(ssnText));
-    const long recNo = (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
+    const long recNo = listedRecord(item);
     if (recNo < 2 || recNo > records) return fail(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
     if (progress) progress(i + 1, n);
-    if (!readRecord(recNo, CurDesc)) return fail("Input past end of file");
+    if (!readMark(i, recNo)) return fail("Input past end of file");
     std::string err;
     const std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
     if (!err.empty()) return fail(err);

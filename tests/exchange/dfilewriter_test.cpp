@@ -123,6 +123,45 @@ TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
   EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 27), "N401001" + six + "N391234" + six + "W");
 }
 
+// Marks listed in file order are read in blocks, others one at a time: the
+// D-file holds each listed mark as built from its own record either way,
+// repeats and back steps included.
+TEST_F(DFileTest, MarksInAnyListOrderAreWrittenFromTheirOwnRecords) {
+  const fs::path des = dir / "five.des", dsc = dir / "five.dsc";
+  std::vector<DescRecord> marks;
+  for (int s = 1; s <= 5; ++s) {
+    DescRecord m = OneMark();
+    m.SSN = "000" + std::to_string(s);
+    m.Designation = "MARK NUMBER " + std::to_string(s);
+    m.NewText = "TEXT OF MARK " + std::to_string(s) + ".";
+    marks.push_back(m);
+  }
+  WriteProject(des, HeaderRecord(), marks);
+  std::string path = des.string();
+  const std::vector<std::vector<std::string>> lists = {
+      {"0001", "0002", "0003", "0004", "0005"},
+      {"0004", "0002", "0003", "0003", "  ", "0004", "0005", "0001"},
+  };
+  for (const auto& list : lists) {
+    std::error_code ec;
+    fs::remove(dsc, ec);
+    ASSERT_TRUE(ExportDFile(path, list, dsc.string(), AskUser()).written);
+    std::string want;
+    for (const std::string& item : list) {
+      if (item.find_first_not_of(' ') == std::string::npos) continue;
+      const long recNo = std::stol(item) + 1;
+      DescRecord rec = ReadRecord(des, recNo);
+      std::string err;
+      want += BuildDFileMark(rec, recNo, intDFilePrec, err);
+      ASSERT_EQ(err, "");
+    }
+    const std::string got = pvtest::ReadBytes(dsc);
+    const std::size_t first = got.find("\n@");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(got.substr(first + 1), want) << list.size();
+  }
+}
+
 TEST_F(DFileTest, FullMarkRecordsInOrder) {
   DescRecord m = FullMark();
   std::string err;
@@ -167,6 +206,7 @@ TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
   const Case cases[] = {
       {"OLD PART|NEW PART\r\nLINE 2\r\n\r\n  ", "TNEW PART\nLINE 2"},
       {"A|B|  LAST  ", "T  LAST"},
+      {"A\r\nB\rC\r\n\r\nD\r\r\nE", "TA\nB\rC\n\nD\r\nE"},
       {"ONLY OLD|", ""},
       {"\r\n\r\n", ""},
       {"", ""},
