@@ -484,7 +484,8 @@ bool Importer::History() {
 
   const std::string histText = rec.size() > 106 ? TrimBlanks(std::string_view(rec).substr(106)) : "";
   if (!histText.empty()) {
-    std::string joined = CurDesc.HistText.trimmed() + histText + "\r\n";
+    // TrimBlanks passes over the blank tail of the field eight bytes a step.
+    std::string joined = TrimBlanks(CurDesc.HistText.view()) + histText + "\r\n";
     if (joined.size() > 4900) joined = joined.substr(joined.size() - 4900);
     CurDesc.HistText = joined;
   }

@@ -1,9 +1,12 @@
 #include "exchange/unifiedexport.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
+#include "exchange/cleantext.h"
 #include "exchange/unifiedrecords.h"
+#include "platform/largebuffer.h"
 #include "platform/fileops.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
@@ -58,8 +61,13 @@ std::string CollapseBlankRuns(std::string_view text) {
 // Builds one file: each line numbered on from 10 in steps of 10, CR LF after.
 class TvlFile {
  public:
+  // Room for a file of about `size` bytes, asked for at once (a text grown
+  // line by line is copied to ever larger rooms).
+  void reserve(std::size_t size) { ReserveLarge(text_, size); }
   void Add(const TvlLayout& layout, std::string_view code, const DescRecord* rec,
            const TvlValues& values = {}, std::span<const std::string_view> omit = {}) {
+    if (text_.capacity() - text_.size() < kLineRoom)
+      ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
     text_ += BuildTvlLine(layout, sequence_, code, rec, values, omit);
     text_ += "\r\n";
     sequence_ += 10;
@@ -67,6 +75,7 @@ class TvlFile {
   const std::string& text() const { return text_; }
 
  private:
+  static constexpr std::size_t kLineRoom = 256;
   std::string text_;
   long sequence_ = 10;
 };
@@ -176,9 +185,11 @@ std::string UnifiedPosFilePath(const std::string& projectPath) {
 
 std::vector<std::string> BreakDescText(std::string_view text, char& previous) {
   std::vector<std::string> out;
-  std::string t = BlankNuls(text);
-  if (t.find_first_not_of(' ') == std::string::npos) return out;
-  t = TrimBlanks(CollapseBlankRuns(t)) + " ";
+  // The blanks and NULs at either end would only collapse into blanks that
+  // are trimmed: they are passed over first (most of a field is blank).
+  const std::string_view used = TrimBlanksAndNuls(text);
+  if (used.empty()) return out;
+  std::string t = TrimBlanks(CollapseBlankRuns(BlankNuls(used))) + " ";
   for (std::string_view cut : {"AGPS POSITION", "DGPS POSITION", "POSITION:"}) {
     const std::size_t at = t.find(cut);
     if (at != std::string::npos && at > 0) t.resize(at);
@@ -254,7 +265,14 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
   auto piece = [&](HeaderSpan s) { return text.substr(static_cast<std::size_t>(s.start - 1), static_cast<std::size_t>(s.width)); };
   const std::string job = piece(kHdrJobCode), title = piece(kHdrTitle), comment = piece(kHdrComment);
 
+  // A mark gives a few lines of its own and at most one line for every 60
+  // characters of its text, each about 80 characters long.
+  long marks = 0;
+  for (int ssn = 1; ssn <= kMaxSsn; ++ssn)
+    if (intSSNIndex[static_cast<std::size_t>(ssn)] > 1) ++marks;
   TvlFile desc, pos;
+  desc.reserve(static_cast<std::size_t>(marks) * (8 + sizeof(DescRecord::NewText) / 60) * 84 + 4096);
+  pos.reserve(static_cast<std::size_t>(marks) * 84 + 4096);
   const TvlValues head = {{"Agency", piece(kHdrAgency)}, {"AgencyName", piece(kHdrAgcyName)}, {"Date", date}};
   TvlValues descHead = head, posHead = head;
   descHead.emplace_back("DataSet", kGeodDescDataSet);

@@ -120,6 +120,11 @@ TEST(UnifiedTextBreaking, RecordsOfDescriptiveText) {
       {"runs of blanks become two, bars go",
        "A     B        C|D",
        {"A  B   CD"}},
+      // A field is filled out with blanks or NULs: those at the ends give
+      // nothing, a bar beside them goes too.
+      {"blanks and NULs at the ends", std::string("\0\0  A  B|  \0\0", 13), {"A  B"}},
+      {"a bar after blanks at the start", std::string("\0 |  X \0", 8), {"X"}},
+      {"only NULs and blanks give no record", std::string("\0 \0  \0", 6), {}},
       {"AGPS POSITION first is exported whole",
        "AGPS POSITION N38 12 34.5",
        {"AGPS POSITION N38 12 34.5 "}},
