@@ -47,11 +47,26 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text.substr(0, e);
 }
 
+// Where the first character that is not a blank stands (the size of the
+// text when there is none); eight characters a step while they are blanks.
+std::size_t FirstNonBlank(std::string_view text) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t b = 0;
+  while (b + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + b, 8);
+    if (word != kBlanks) break;
+    b += 8;
+  }
+  while (b < text.size() && text[b] == ' ') ++b;
+  return b;
+}
+
 }  // namespace
 
 std::string TrimBlanks(std::string_view text) {
-  const std::size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
+  const std::size_t b = FirstNonBlank(text);
+  if (b == text.size()) return {};
   return std::string(WithoutTrailingBlanks(text).substr(b));
 }
 

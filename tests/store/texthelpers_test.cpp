@@ -129,9 +129,10 @@ TEST(ParseDayMonthYear, NineCharactersWithAMonthAbbreviation) {
 }
 
 TEST(TextPieces, TrimmingAtEveryLengthAndBlankCount) {
-  // Trailing blanks are dropped eight at a time: every length of text and
-  // of blank tail around those steps, against the plain search.
-  for (std::size_t head = 0; head <= 10; ++head) {
+  // Blanks at either end are passed over eight at a time: every length of
+  // text and of blank head and tail around those steps, against the plain
+  // search.
+  for (std::size_t head = 0; head <= 17; ++head) {
     for (std::size_t tail = 0; tail <= 20; ++tail) {
       for (const char* inner : {"", "X", "A B", "\t"}) {
         const std::string text = std::string(head, ' ') + inner + std::string(tail, ' ');
