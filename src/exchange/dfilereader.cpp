@@ -614,13 +614,16 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     }
   }
 
+  // The stream's buffer is given (glibc ignores the size asked for without
+  // one: the project would go out 8 KB a write); it outlives the stream.
+  std::vector<char> projectBuffer(std::size_t{1} << 20);
   std::FILE* project = fileio::OpenStream(scratch, "r+b");
   if (!project) {
     errorText = fileio::ErrorText(errno);
     fs::remove(scratch, ec);
     return;
   }
-  std::setvbuf(project, nullptr, _IOFBF, 1 << 20);
+  std::setvbuf(project, projectBuffer.data(), _IOFBF, projectBuffer.size());
   bool ok = true;
   {
     auto importer = std::make_unique<Importer>(bytes, project, log.get(), records, progress);

@@ -381,13 +381,16 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   // when complete; what a killed export left beside it goes first.
   RemoveScratchFilesBeside(outputPath);
   const fs::path scratch = ScratchPathBeside(outputPath);
+  // The stream's buffer is given (glibc ignores the size asked for without
+  // one: the D-file would go out 8 KB a write); it outlives the stream.
+  std::vector<char> outBuffer(std::size_t{1} << 20);
   std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out(fileio::OpenStream(scratch, "wbx"),
                                                        &fileio::CloseStream);
   if (!out) {
     result.errorText = writeFailure(errno);
     return result;
   }
-  std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 20);
+  std::setvbuf(out.get(), outBuffer.data(), _IOFBF, outBuffer.size());
   auto fail = [&](std::string why) {
     out.reset();
     fs::remove(scratch, ec);
