@@ -301,7 +301,9 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
 
   // Descriptive text: after the last "|", without trailing line breaks.
   std::string_view text = TrimBlanksAndNuls(rec.NewText.view());
-  if (const std::size_t bar = text.rfind('|'); bar != std::string_view::npos) text.remove_prefix(bar + 1);
+  // The last "|" found with memrchr (rfind walks the text byte by byte).
+  if (const void* bar = text.empty() ? nullptr : ::memrchr(text.data(), '|', text.size()))
+    text.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(bar) - text.data()) + 1);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || BlankOrNul(text.back())))
     text.remove_suffix(1);
   if (!text.empty()) {
