@@ -123,9 +123,11 @@ TEST_F(DFileTest, ProjectWithoutPositionsAndSelectedMarkKeepsWholeExtent) {
   EXPECT_EQ(pvtest::ReadBytes(dsc).substr(138, 27), "N401001" + six + "N391234" + six + "W");
 }
 
-// Marks listed in file order are read in blocks, others one at a time: the
-// D-file holds each listed mark as built from its own record either way,
-// repeats and back steps included.
+// Marks listed in record order are read a block of records at a time,
+// others one by one: each goes out as built from the record the index holds
+// for its SSN (a later record of an SSN wins), repeats and back steps
+// included; a mark that cannot be written fails the export only when it is
+// listed.
 TEST_F(DFileTest, MarksInAnyListOrderAreWrittenFromTheirOwnRecords) {
   const fs::path des = dir / "five.des", dsc = dir / "five.dsc";
   std::vector<DescRecord> marks;
@@ -159,7 +161,38 @@ TEST_F(DFileTest, MarksInAnyListOrderAreWrittenFromTheirOwnRecords) {
     const std::size_t first = got.find("\n@");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(got.substr(first + 1), want) << list.size();
+    // CurDesc holds the last listed mark as adjusted.
+    DescRecord last = ReadRecord(des, std::stol(list.back()) + 1);
+    std::string err;
+    BuildDFileMark(last, std::stol(list.back()) + 1, intDFilePrec, err);
+    EXPECT_EQ(RecordBytes(CurDesc), RecordBytes(last));
   }
+
+  // A second record of SSN 0002 (record 8) replaces the first; a mark with
+  // "@" in its designation (0006) is refused only when it is listed.
+  DescRecord again = marks[1];
+  again.Designation = "MARK NUMBER 2 AGAIN";
+  DescRecord refused = OneMark();
+  refused.SSN = "0006";
+  refused.Designation = "MARK @ 6";
+  marks.push_back(refused);
+  marks.push_back(again);
+  WriteProject(des, HeaderRecord(), marks);
+  std::error_code ec;
+  fs::remove(dsc, ec);
+  ASSERT_TRUE(ExportDFile(path, {"0002", "0001"}, dsc.string(), AskUser()).written);
+  DescRecord second = ReadRecord(des, 8), firstMark = ReadRecord(des, 2);
+  std::string err;
+  const std::string want = BuildDFileMark(second, 8, intDFilePrec, err) + BuildDFileMark(firstMark, 2, intDFilePrec, err);
+  const std::string got = pvtest::ReadBytes(dsc);
+  EXPECT_EQ(got.substr(got.find("\n@") + 1), want);
+  EXPECT_NE(got.find("MARK NUMBER 2 AGAIN"), std::string::npos);
+
+  prompts->messageAnswers.push_back(MsgResult::Yes);
+  const DFileExportResult r = ExportDFile(path, {"0001", "0006"}, dsc.string(), AskUser());
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(r.errorText, "SSN 0006: \"@\" in Designation cannot be written to a D-file!");
+  EXPECT_EQ(pvtest::ReadBytes(dsc), got);
 }
 
 TEST_F(DFileTest, FullMarkRecordsInOrder) {
