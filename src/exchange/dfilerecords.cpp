@@ -67,15 +67,20 @@ std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec,
                              const DFileValues& values) {
   std::string out(static_cast<std::size_t>(layout.length), ' ');
   out[0] = layout.code;
+  // Names compared by length and first letter before their bytes (most
+  // differ there already; a mark's records look up some hundred names).
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+  };
   for (const DFileColumn& c : layout.columns) {
     if (c.start == 1) continue;
-    if (c.name == "Nul") {
+    if (same(c.name, "Nul")) {
       out[static_cast<std::size_t>(c.start - 1)] = '\0';
       continue;
     }
     const std::string* given = nullptr;
     for (const auto& [name, text] : values)
-      if (name == c.name) {
+      if (same(name, c.name)) {
         given = &text;
         break;
       }

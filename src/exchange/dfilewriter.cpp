@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,12 +60,26 @@ bool Blank(std::string_view text) {
 
 bool BlankOrNul(char c) { return c == ' ' || c == '\0'; }
 
+// The agencies already looked up while an export runs (the marks of a
+// project share a few agencies; the table is searched line by line).
+struct KnownAgency {
+  std::string category, name;
+};
+std::map<std::string, KnownAgency, std::less<>>* g_knownAgencies = nullptr;
+
 // Category and full name of an agency code; both blank for a blank code.
 bool Agency(std::string_view code, std::string& category, std::string& name,
             std::string& errorText) {
   category.clear();
   name.clear();
   if (Blank(code)) return true;
+  if (g_knownAgencies) {
+    if (const auto it = g_knownAgencies->find(code); it != g_knownAgencies->end()) {
+      category = it->second.category;
+      name = it->second.name;
+      return true;
+    }
+  }
   std::string c(code);
   std::string err;
   LookupAgency(c, category, name, &err);
@@ -72,8 +87,21 @@ bool Agency(std::string_view code, std::string& category, std::string& name,
     errorText = err;
     return false;
   }
+  if (g_knownAgencies) g_knownAgencies->emplace(std::string(code), KnownAgency{category, name});
   return true;
 }
+
+// Keeps the agencies looked up for the life of one export.
+class AgencyMemo {
+ public:
+  AgencyMemo() { g_knownAgencies = &known_; }
+  ~AgencyMemo() { g_knownAgencies = nullptr; }
+  AgencyMemo(const AgencyMemo&) = delete;
+  AgencyMemo& operator=(const AgencyMemo&) = delete;
+
+ private:
+  std::map<std::string, KnownAgency, std::less<>> known_;
+};
 
 // A project record (A or B) from its part of the header text: the code
 // letter in front, then PadField to the record length and CR LF to LF. The
@@ -407,6 +435,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
                                                       extent.latHemi, extent.lonHemi))))
     return fail(writeFailure(errno));
 
+  const AgencyMemo agencies;
   // Marks, in list order. Marks listed in the order of their records are
   // read a block of records at a time.
   const long long n = static_cast<long long>(markList.size());
