@@ -87,11 +87,12 @@ void ReadFixedField(std::string& text, int length, DFileCursor& file) {
 void ReadToNextRecord(std::string& text, DFileCursor& file) {
   text.clear();
   std::string_view rest = file.bytes().substr(file.position());
-  // The first "@" or NUL: the "@" first (the next description is near), then
-  // a NUL before it (find_first_of would look up each byte in the pair).
-  std::size_t stop = rest.find('@');
-  const std::size_t nul = rest.substr(0, stop).find('\0');
-  if (nul != std::string_view::npos) stop = nul;
+  // The first "@" or NUL: the NUL that ends the record first (the next "@"
+  // is a whole description away), then a "@" before it (find_first_of
+  // would look up each byte in the pair).
+  const std::size_t nul = rest.find('\0');
+  std::size_t stop = rest.substr(0, nul).find('@');
+  if (stop == std::string_view::npos) stop = nul;
   if (stop == std::string_view::npos) {  // runs to the end of the file
     text.assign(rest);
     file.seek(file.size());

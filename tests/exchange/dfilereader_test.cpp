@@ -95,6 +95,8 @@ TEST(DFileFieldReaders, ReadToNextRecord) {
       {S("LINE\nMORE\0K", 11), S("LINE\r\nMORE\0", 11), 10},
       {S("A\r\nB\nC\0", 7), S("A\r\nB\nC\0", 7), 7},
       {"TE\nXT@0002", "TE\nXT", 5},  // stops before "@", as read
+      {S("AB@CD\0E", 8), "AB", 2},     // a "@" before the NUL wins
+      {S("AB\0C@D", 7), S("AB\0", 3), 3},
       {"NO END", "NO END", 6},
       {"", "", 0},
   };
