@@ -114,7 +114,11 @@ std::string DFileColumnText(std::string_view record, const DFileLayout& layout,
 void ApplyDFileColumns(const DFileLayout& layout, std::string_view record, DescRecord& rec) {
   for (const DFileColumn& c : layout.columns) {
     if (!c.read || c.field < 0) continue;
-    SetDescField(rec, kDescRecordFields[static_cast<std::size_t>(c.field)],
-                 DFileColumnText(record, c));
+    // The column's bytes as they stand: SetDescField blank-fills what a
+    // short record lacks, as DFileColumnText would.
+    const std::size_t at = static_cast<std::size_t>(c.start - 1);
+    const std::string_view part =
+        at < record.size() ? record.substr(at, static_cast<std::size_t>(c.width)) : std::string_view();
+    SetDescField(rec, kDescRecordFields[static_cast<std::size_t>(c.field)], part);
   }
 }
