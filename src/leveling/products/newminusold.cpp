@@ -284,13 +284,27 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   }
 
   if (steps.progressShow) steps.progressShow(static_cast<int>(report.marks.size()));
-  // The pairs of one first mark come one after the other, so the routine
-  // searches once from each first mark.
+  // The pairs of one first mark come one after the other: one search from
+  // each first mark gives its row, the marks after it, and stops once they
+  // are all reached.
+  std::size_t row = report.marks.size();
+  std::vector<int16_t> ends;
+  std::vector<float> rowDistance;
   report.pairDistance = [&](std::size_t i, std::size_t j) -> float {
-    float distance = -1.0f;
-    ShortestDistance(static_cast<int16_t>(report.marks[i].ssn), static_cast<int16_t>(report.marks[j].ssn),
-                     distance);
-    return distance;
+    const int16_t from = static_cast<int16_t>(report.marks[i].ssn);
+    if (j <= i) {
+      float distance = -1.0f;
+      ShortestDistance(from, static_cast<int16_t>(report.marks[j].ssn), distance);
+      return distance;
+    }
+    if (row != i) {
+      ends.clear();
+      for (std::size_t k = i + 1; k < report.marks.size(); ++k)
+        ends.push_back(static_cast<int16_t>(report.marks[k].ssn));
+      ShortestDistances(from, ends, rowDistance);
+      row = i;
+    }
+    return rowDistance[j - i - 1];
   };
   report.progress = steps.progressSet;
   writeReport(NmoReportText(report));

@@ -29,7 +29,39 @@ constexpr double kFeetPerKm = 3280.8333333333;
 // blnPathTreeBuilt is set): a later search from the same node reads it.
 const PathSNode* g_treeStart = nullptr;
 
+// The network as compact arrays for the many-ends search: for node Id k
+// (1-based) its links are adj[first[k - 1] .. first[k] - 1], in the order of
+// its Links, each the Id at the other end and the link's cost. Made again
+// whenever the network is built or released.
+struct CompactNetwork {
+  bool valid = false;
+  std::size_t nodes = 0, links = 0;
+  std::vector<std::size_t> first;
+  std::vector<std::pair<int16_t, float>> adj;
+};
+CompactNetwork g_compact;
+
+const CompactNetwork& Compact() {
+  CompactNetwork& c = g_compact;
+  if (c.valid && c.nodes == colPathNodes.size() && c.links == colPathLinks.size()) return c;
+  c.nodes = colPathNodes.size();
+  c.links = colPathLinks.size();
+  c.first.assign(1, 0);
+  c.adj.clear();
+  for (const auto& n : colPathNodes) {
+    for (const auto& [otherId, link] : n->Links) {
+      (void)otherId;
+      const PathSNode* next = link->Node1 == n.get() ? link->Node2 : link->Node1;
+      c.adj.emplace_back(next->Id, link->Cost);
+    }
+    c.first.push_back(c.adj.size());
+  }
+  c.valid = true;
+  return c;
+}
+
 void ResetPathNetwork() {
+  g_compact.valid = false;
   colPathNodes.clear();
   colPathLinks.clear();
   strNodeSSN.assign(1, std::string());
@@ -134,6 +166,7 @@ void RunSearch(PathSNode* start) {
 }  // namespace
 
 void InitPathNetwork() {
+  g_compact.valid = false;
   colPathNodes.clear();
   colPathLinks.clear();
   strNodeSSN.assign(1, std::string());
@@ -169,6 +202,7 @@ std::string BuildPathNetwork() {
   // Marks of an earlier network never route through this one.
   intNodeOfSSN.fill(0);
   g_treeStart = nullptr;
+  g_compact.valid = false;
   std::vector<std::string> lines;
   std::string error;
   ReadLines(strVertObsFileName, lines, error);
@@ -282,6 +316,79 @@ bool ShortestDistance(int16_t from, int16_t to, float& distance) {
   if (end->NodeStatus != 1) return false;
   distance = end->Dist;
   return true;
+}
+
+void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector<float>& distances) {
+  distances.assign(to.size(), -1.0f);
+  const PathSNode* start = NodeOfSsn(from);
+  if (!start) return;
+  const CompactNetwork& net = Compact();
+  const std::size_t count = net.nodes + 1;
+  // The same settling order as RunSearch: (distance, order of first reach).
+  static std::vector<float> dist;
+  static std::vector<unsigned char> status;  // 0 not reached, 1 settled, 2 candidate
+  static std::vector<long> orderOf;
+  static std::vector<unsigned char> wanted;
+  dist.assign(count, 0.0f);
+  status.assign(count, 0);
+  orderOf.assign(count, 0);
+  wanted.assign(count, 0);
+  std::size_t left = 0;
+  for (int16_t ssn : to) {
+    const PathSNode* end = NodeOfSsn(ssn);
+    if (!end || end == start) continue;
+    unsigned char& w = wanted[static_cast<std::size_t>(end->Id)];
+    if (!w) ++left;
+    w = 1;
+  }
+  struct Entry {
+    float dist;
+    long order;
+    int16_t id;
+    bool operator>(const Entry& o) const {
+      return dist != o.dist ? dist > o.dist : order > o.order;
+    }
+  };
+  static std::vector<Entry> heap;
+  heap.clear();
+  const auto push = [](const Entry& e) {
+    heap.push_back(e);
+    std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
+  };
+  long nextOrder = 0;
+  const std::size_t s = static_cast<std::size_t>(start->Id);
+  status[s] = 2;
+  orderOf[s] = nextOrder;
+  push({0.0f, nextOrder++, start->Id});
+  while (left > 0 && !heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
+    const Entry best = heap.back();
+    heap.pop_back();
+    const std::size_t k = static_cast<std::size_t>(best.id);
+    if (status[k] != 2 || dist[k] != best.dist) continue;
+    status[k] = 1;
+    if (wanted[k]) --left;
+    const float here = dist[k];
+    for (std::size_t a = net.first[k - 1]; a < net.first[k]; ++a) {
+      const std::size_t next = static_cast<std::size_t>(net.adj[a].first);
+      const float d = here + net.adj[a].second;
+      if (status[next] == 0) {
+        status[next] = 2;
+        dist[next] = d;
+        orderOf[next] = nextOrder;
+        push({d, nextOrder++, static_cast<int16_t>(next)});
+      } else if (status[next] == 2 && d < dist[next]) {
+        dist[next] = d;
+        push({d, orderOf[next], static_cast<int16_t>(next)});
+      }
+    }
+  }
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    const PathSNode* end = NodeOfSsn(to[i]);
+    if (!end || end == start) continue;
+    const std::size_t k = static_cast<std::size_t>(end->Id);
+    if (status[k] == 1) distances[i] = dist[k];
+  }
 }
 
 bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance) {

@@ -89,6 +89,11 @@ bool ShortestPath(int16_t& from, int16_t& to, std::string& path, float& distance
 // The same search for its length alone (a table of distances between many
 // marks): `distance` as ShortestPath sets it, no path text made.
 bool ShortestDistance(int16_t from, int16_t to, float& distance);
+// The lengths from mark `from` to each mark of `to` (distances[k] for to[k]),
+// each as ShortestDistance gives it (-1 where that finds nothing), from one
+// search that stops as soon as every one of them is settled. The search
+// keeps its own state: the nodes, and a tree that stands, are left as they are.
+void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector<float>& distances);
 
 // The length in km that a running or crossing record stands for, with the
 // stadia factor and the rod units per metre of its equipment; the working

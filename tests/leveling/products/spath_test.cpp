@@ -226,6 +226,57 @@ TEST_F(SpathTest, TheStandingTreeAnswersLikeAFreshSearch) {
   }
 }
 
+// The many-ends search gives, for every end, what ShortestDistance gives:
+// on a mesh with equal lengths (ties), short side links and a part the rest
+// does not join; ends outside the network, the start itself and an end asked
+// twice included. A tree standing before it still answers afterwards.
+TEST_F(SpathTest, ManyEndsFromOneSearchMatchOneSearchEach) {
+  std::string records;
+  const auto ssn = [](int v) {
+    std::string t = std::to_string(v);
+    return std::string(4 - t.size(), '0') + t;
+  };
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) {
+      const int v = 1 + r * 6 + c;
+      if (c < 5) records += SpathRunning("250601", ssn(v), ssn(v + 1), c == 2 ? "0.700" : "1.000");
+      if (r < 5) records += SpathRunning("250601", ssn(v + 6), ssn(v), r == 3 ? "0.300" : "1.000");
+    }
+  records += SpathRunning("250601", "0001", "0036", "3.300");
+  records += SpathRunning("250601", "0050", "0051", "1.000");  // a part of its own
+  Build(records);
+  std::vector<int16_t> all;
+  for (int16_t v = 0; v <= 52; ++v) all.push_back(v);
+  all.push_back(36);
+  int16_t keepFrom = 8, keepTo = 29;
+  std::string keptPath;
+  float keptKm = 0;
+  ASSERT_TRUE(ShortestPath(keepFrom, keepTo, keptPath, keptKm));
+  for (int16_t from : {int16_t{1}, int16_t{8}, int16_t{36}, int16_t{50}, int16_t{77}}) {
+    for (std::size_t first : {std::size_t{0}, std::size_t{20}, std::size_t{50}}) {
+      SCOPED_TRACE(std::to_string(from) + " from end " + std::to_string(first));
+      const std::vector<int16_t> ends(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+      std::vector<float> many{99.0f};
+      ShortestDistances(from, ends, many);
+      ASSERT_EQ(many.size(), ends.size());
+      for (std::size_t k = 0; k < ends.size(); ++k) {
+        float one = 0;
+        ResetPathTree();
+        ShortestDistance(from, ends[k], one);
+        EXPECT_EQ(many[k], one) << "to " << ends[k];
+      }
+    }
+  }
+  ASSERT_TRUE(ShortestPath(keepFrom, keepTo, keptPath, keptKm));
+  std::vector<float> again;
+  ShortestDistances(1, {36}, again);
+  std::string path;
+  float km = 0;
+  ASSERT_TRUE(ShortestPath(keepFrom, keepTo, path, km));
+  EXPECT_EQ(path, keptPath);
+  EXPECT_EQ(km, keptKm);
+}
+
 // Two equally short routes: the route found first wins.
 TEST_F(SpathTest, EqualRoutesKeepTheFirstFound) {
   Build(SpathRunning("250601", "0001", "0002", "1.000") +
