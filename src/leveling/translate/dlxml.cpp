@@ -11,6 +11,7 @@
 #include "leveling/common/marktable.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
+#include "store/filelines.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 

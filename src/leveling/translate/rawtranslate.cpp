@@ -1,5 +1,6 @@
 #include "leveling/translate/rawtranslate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -216,17 +217,35 @@ std::string RawLines::open(const std::string& rawPath) {
   numbers.clear();
   lastLine = 0;
   bytes = 0;
-  if (std::string why = file.open(rawPath); !why.empty()) return why;
-  const std::vector<std::string_view>& all = file.lines();
-  lines.reserve(all.size());
-  numbers.reserve(all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    bytes += all[i].size() + 2;
-    if (!IsBlankLine(all[i])) {
-      lines.push_back(all[i]);
-      numbers.push_back(static_cast<long>(i + 1));
+  text.clear();
+  // The failures ReadLines reports, in its words.
+  std::error_code ec;
+  if (!fs::exists(fs::path(rawPath), ec)) return "File not found!";
+  if (std::string why = ReadWholeFile(rawPath, text); !why.empty()) return why;
+  bytes = text.size();
+  // Room for every line at once: no list is grown (and its memory touched)
+  // more than once.
+  const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  lines.reserve(lineEnds + 1);
+  numbers.reserve(lineEnds + 1);
+  long number = 0;
+  const auto add = [&](std::size_t start, std::size_t end) {
+    ++number;
+    if (end > start && text[end - 1] == '\r') --end;
+    std::string_view line(text.data() + start, end - start);
+    if (line.find('\r') != std::string_view::npos) {
+      char* const first = text.data() + start;
+      line = std::string_view(first, static_cast<std::size_t>(std::remove(first, first + line.size(), '\r') - first));
     }
-  }
+    if (IsBlankLine(line)) return;
+    lines.push_back(line);
+    numbers.push_back(number);
+  };
+  // Split at every LF; the piece after the last one is a line only when
+  // something but CRs is left of it (a last LF's empty line is blank).
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) add(start, lf);
+  if (text.find_first_not_of('\r', start) != std::string::npos) add(start, text.size());
   if (!numbers.empty()) lastLine = numbers.back();
   return {};
 }

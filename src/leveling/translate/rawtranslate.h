@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "platform/prompts.h"
-#include "store/filelines.h"
 
 inline constexpr int kObserverEntries = 1000;
 inline constexpr const char* kObserverFileName = "Observers.txt";
@@ -148,9 +147,10 @@ class EquipWorkFileScope {
 
 // The lines of a raw file that are not blank, as views into its bytes
 // (valid while the object lives), each with its line number in the file
-// (from 1) for messages and listings.
+// (from 1) for messages and listings. The lines are those ReadLines gives:
+// split at LF, a CR before it and any CR inside a line dropped.
 struct RawLines {
-  FileLines file;
+  std::string text;  // the file's bytes, each kept line's CRs taken out in place
   std::vector<std::string_view> lines;
   std::vector<long> numbers;
   long lastLine = 0;  // the number of the last line that is not blank; 0 when none
