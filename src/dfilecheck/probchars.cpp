@@ -5,9 +5,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -38,35 +40,6 @@ constexpr std::array<const char*, 32> kControlTypes = {
     "Cancel",          "End of medium",        "Substitute",       "Escape",
     "File separator",  "Group separator",      "Record separator", "Unit separator",
 };
-
-// Masks of 16 bytes (bit i for byte i): the bytes below 32 or above 125
-// (the ones counted or listed), and the bytes equal to one value. Blocks of
-// plain text have none of the first and are passed over whole.
-inline unsigned SpecialBytes16(const char* p) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed compares: bytes from 128 up are negative, so below 32 too.
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(32)), _mm_cmpgt_epi8(v, _mm_set1_epi8(125)))));
-#else
-  unsigned mask = 0;
-  for (int i = 0; i < 16; ++i)
-    if (const unsigned char b = static_cast<unsigned char>(p[i]); b < 32 || b > 125) mask |= 1u << i;
-  return mask;
-#endif
-}
-
-inline unsigned ByteMask16(const char* p, char c) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
-#else
-  unsigned mask = 0;
-  for (int i = 0; i < 16; ++i)
-    if (p[i] == c) mask |= 1u << i;
-  return mask;
-#endif
-}
 
 // Appends `text` to `line` at 1-based column `col`.
 void PutAt(std::string& line, std::size_t col, std::string_view text) {
@@ -108,6 +81,109 @@ class ReportWriter {
   std::string why_;
 };
 
+// The plain runs: each passes over plain text from p[i] in steps of 64
+// bytes, counting its CRs and LFs, and stops at the first step holding a
+// listed byte (a control byte other than CR and LF, or a byte above 125) or
+// where fewer than 64 bytes are left. Returns where it stopped.
+struct LineEndCounts {
+  long long crs = 0, lfs = 0;
+};
+
+#if defined(__SSE2__)
+inline long long LaneSum(__m128i v) {
+  const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
+  return static_cast<long long>(_mm_cvtsi128_si32(s)) + _mm_extract_epi16(s, 4);
+}
+
+std::size_t PlainRunSse2(const char* p, std::size_t i, std::size_t n, LineEndCounts& counts) {
+  const __m128i zero = _mm_setzero_si128(), below = _mm_set1_epi8(32), above = _mm_set1_epi8(125),
+                lfByte = _mm_set1_epi8('\n'), crByte = _mm_set1_epi8('\r');
+  while (i + 64 <= n) {
+    // Counted in byte lanes, at most 4 a lane per step: summed every 63 steps.
+    __m128i lfLanes = zero, crLanes = zero;
+    for (int steps = 0; steps < 63 && i + 64 <= n; ++steps, i += 64) {
+      __m128i listed = zero, lf = zero, cr = zero;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+        // Signed compares: bytes from 128 up are negative, so below 32 too.
+        const __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, below), _mm_cmpgt_epi8(v, above));
+        const __m128i isLf = _mm_cmpeq_epi8(v, lfByte), isCr = _mm_cmpeq_epi8(v, crByte);
+        listed = _mm_or_si128(listed, _mm_andnot_si128(_mm_or_si128(isLf, isCr), special));
+        lf = _mm_sub_epi8(lf, isLf);
+        cr = _mm_sub_epi8(cr, isCr);
+      }
+      if (_mm_movemask_epi8(listed) != 0) {
+        counts.lfs += LaneSum(lfLanes);
+        counts.crs += LaneSum(crLanes);
+        return i;
+      }
+      lfLanes = _mm_add_epi8(lfLanes, lf);
+      crLanes = _mm_add_epi8(crLanes, cr);
+    }
+    counts.lfs += LaneSum(lfLanes);
+    counts.crs += LaneSum(crLanes);
+  }
+  return i;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PV_PLAIN_RUN_AVX2 1
+__attribute__((target("avx2"))) inline long long LaneSum(__m256i v) {
+  const __m256i s = _mm256_sad_epu8(v, _mm256_setzero_si256());
+  return _mm256_extract_epi64(s, 0) + _mm256_extract_epi64(s, 1) + _mm256_extract_epi64(s, 2) +
+         _mm256_extract_epi64(s, 3);
+}
+
+__attribute__((target("avx2"))) std::size_t PlainRunAvx2(const char* p, std::size_t i, std::size_t n,
+                                                          LineEndCounts& counts) {
+  const __m256i zero = _mm256_setzero_si256(), below = _mm256_set1_epi8(32),
+                above = _mm256_set1_epi8(125), lfByte = _mm256_set1_epi8('\n'),
+                crByte = _mm256_set1_epi8('\r');
+  while (i + 64 <= n) {
+    __m256i lfLanes = zero, crLanes = zero;  // at most 2 a lane per step
+    for (int steps = 0; steps < 127 && i + 64 <= n; ++steps, i += 64) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+      const __m256i aLf = _mm256_cmpeq_epi8(a, lfByte), aCr = _mm256_cmpeq_epi8(a, crByte);
+      const __m256i bLf = _mm256_cmpeq_epi8(b, lfByte), bCr = _mm256_cmpeq_epi8(b, crByte);
+      const __m256i aSpecial =
+          _mm256_or_si256(_mm256_cmpgt_epi8(below, a), _mm256_cmpgt_epi8(a, above));
+      const __m256i bSpecial =
+          _mm256_or_si256(_mm256_cmpgt_epi8(below, b), _mm256_cmpgt_epi8(b, above));
+      const __m256i listed =
+          _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(aLf, aCr), aSpecial),
+                          _mm256_andnot_si256(_mm256_or_si256(bLf, bCr), bSpecial));
+      if (!_mm256_testz_si256(listed, listed)) {
+        counts.lfs += LaneSum(lfLanes);
+        counts.crs += LaneSum(crLanes);
+        return i;
+      }
+      lfLanes = _mm256_sub_epi8(_mm256_sub_epi8(lfLanes, aLf), bLf);
+      crLanes = _mm256_sub_epi8(_mm256_sub_epi8(crLanes, aCr), bCr);
+    }
+    counts.lfs += LaneSum(lfLanes);
+    counts.crs += LaneSum(crLanes);
+  }
+  return i;
+}
+#endif
+
+using PlainRunFn = std::size_t (*)(const char*, std::size_t, std::size_t, LineEndCounts&);
+
+// The widest pass this processor runs; nullptr where there is none (the
+// scan then visits every byte).
+PlainRunFn PlainRun() {
+#if defined(PV_PLAIN_RUN_AVX2)
+  if (__builtin_cpu_supports("avx2")) return &PlainRunAvx2;
+#endif
+#if defined(__SSE2__)
+  return &PlainRunSse2;
+#else
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
 std::string_view ProblemCharacterType(unsigned char byte) {
@@ -144,13 +220,12 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   PutAt(text, 42, "Character Type");
   report.line(text);
 
-  long long crs = 0, lfs = 0, nuls = 0, line = 1;
+  long long crs = 0, lfs = 0, nuls = 0;  // the line of a byte is lfs + 1 at that byte
   std::uint64_t lineStart = 0;  // file offset of the current line's first byte
   // The byte at file offset `at`.
   const auto one = [&](unsigned char b, std::uint64_t at) {
     if (b == '\n') {
       ++lfs;
-      ++line;
       lineStart = at + 1;
       return;
     }
@@ -163,42 +238,50 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
     if (b == 0) ++nuls;
     text.clear();
     PutAt(text, 1, std::to_string(at + 1));
-    PutAt(text, 14, std::to_string(line));
+    PutAt(text, 14, std::to_string(lfs + 1));
     PutAt(text, 25, std::to_string(at - lineStart + 1));
     PutAt(text, 34, std::to_string(b));
     PutAt(text, 42, type);
     report.line(text);
   };
 
-  constexpr std::size_t kBlock = 1 << 20;
-  std::vector<char> buf(kBlock);
+  // Blocks small enough to stay in the processor's cache while scanned.
+  constexpr std::size_t kBlock = 256 << 10;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
+  static const PlainRunFn plainRun = PlainRun();
   std::uint64_t size = 0;  // bytes read so far
   while (report.ok()) {
-    const ssize_t got = fileio::ReadBlock(in, buf.data(), buf.size());
+    const ssize_t got = fileio::ReadBlock(in, block.get(), kBlock);
     if (got < 0) return reading(errno);
     if (got == 0) break;
     const std::size_t n = static_cast<std::size_t>(got);
-    const char* p = buf.data();
+    const char* p = block.get();
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-      const unsigned special = SpecialBytes16(p + i);
-      if (special == 0) continue;
-      const unsigned lf = ByteMask16(p + i, '\n'), cr = ByteMask16(p + i, '\r');
-      if ((special & ~(lf | cr)) == 0) {
-        // Only line ends: counted without visiting them.
-        crs += std::popcount(cr);
-        if (lf != 0) {
-          lfs += std::popcount(lf);
-          line += std::popcount(lf);
-          lineStart = size + i + static_cast<std::uint64_t>(std::bit_width(lf));
-        }
-        continue;
-      }
-      for (unsigned mask = special; mask != 0; mask &= mask - 1) {
-        const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
-        one(static_cast<unsigned char>(p[k]), size + k);
+    // Line ends in p[settled, i) are counted but lineStart does not follow
+    // them yet: it is brought up to date only where a byte is listed.
+    std::size_t settled = 0;
+    const auto settle = [&](std::size_t to) {
+      if (to <= settled) return;
+      if (const void* lf = ::memrchr(p + settled, '\n', to - settled))
+        lineStart = size + static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1;
+      settled = to;
+    };
+    if (plainRun) {
+      // Plain text is passed over 64 bytes at a time; only a step holding a
+      // listed byte is visited byte by byte.
+      for (;;) {
+        LineEndCounts counted;
+        i = plainRun(p, i, n, counted);
+        crs += counted.crs;
+        lfs += counted.lfs;
+        if (i + 64 > n) break;
+        settle(i);
+        for (const std::size_t end = i + 64; i < end; ++i)
+          if (const unsigned char b = static_cast<unsigned char>(p[i]); b < 32 || b > 125) one(b, size + i);
+        settled = i;
       }
     }
+    settle(i);
     for (; i < n; ++i)
       if (const unsigned char b = static_cast<unsigned char>(p[i]); b < 32 || b > 125) one(b, size + i);
     if (progress && (size + n) / 1000 > size / 1000)

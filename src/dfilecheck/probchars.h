@@ -11,7 +11,7 @@
 //  - The report is written with CR LF line ends and replaces an old one only
 //    when complete (the old one is deleted, not kept in the recycle bin).
 //  - The scan reads the file once, in blocks, and passes over runs of plain
-//    text sixteen bytes at a time; it shows nothing.
+//    text sixty-four bytes at a time; it shows nothing.
 #include <functional>
 #include <string>
 #include <string_view>

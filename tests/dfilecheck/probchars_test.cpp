@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dfilecheck/probchars.h"
+#include "platform/oldtext.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
 
@@ -113,6 +114,58 @@ TEST(ProblemCharacters, CountsMatchTrAndWc) {
   long long lines = 0;
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, 1 + listed + 6);
+}
+
+// A text of a few MB (reads of 1 MB blocks) with lines of every length, a
+// line longer than a block, bare CRs and LFs and listed bytes at block and
+// 64-byte boundaries: every report line as a byte-by-byte walk finds it.
+TEST(ProblemCharacters, PlacesAcrossBlocksMatchAByteWalk) {
+  std::string bytes;
+  unsigned seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  while (bytes.size() < 2'600'000) {
+    const unsigned len = next() % 5 == 0 ? next() % 300 : next() % 90;
+    for (unsigned k = 0; k < len; ++k) bytes += static_cast<char>('A' + next() % 26);
+    const unsigned r = next() % 100;
+    if (r < 3) bytes += static_cast<char>(next() % 256);  // anything, listed or not
+    else if (r < 5) bytes += '\r';
+    else if (r < 7) bytes += '\n';
+    bytes += r % 2 ? "\r\n" : "\n";
+  }
+  bytes += std::string(1'100'000, 'L') + "\t\r\n";  // a line longer than a block
+  for (std::size_t at : {std::size_t{63}, std::size_t{64}, std::size_t{127}, std::size_t{1} << 20,
+                         (std::size_t{1} << 20) - 1, (std::size_t{1} << 20) + 64, (std::size_t{2} << 20) - 1})
+    bytes[at] = at % 2 ? '\x7f' : '\0';
+
+  std::string expected = kScanHeader;
+  long long crs = 0, lfs = 0, nuls = 0, lineStart = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const unsigned char b = static_cast<unsigned char>(bytes[at]);
+    if (b == '\n') {
+      ++lfs;
+      lineStart = static_cast<long long>(at) + 1;
+    } else if (b == '\r') {
+      ++crs;
+    } else if (b < 32 || b > 125) {
+      nuls += b == 0;
+      const auto field = [](long long n, std::size_t width) {
+        std::string t = std::to_string(n);
+        return t + std::string(width - t.size(), ' ');
+      };
+      expected += field(static_cast<long long>(at) + 1, 13) + field(lfs + 1, 11) +
+                  field(static_cast<long long>(at) - lineStart + 1, 9) + field(b, 8) +
+                  std::string(ProblemCharacterType(b)) + "\r\n";
+    }
+  }
+  const auto count = [](long long n, const char* what) {
+    std::string t = FormatNumber(static_cast<double>(n), "###,###,##0");
+    return t + std::string(t.size() < 12 ? 12 - t.size() : 1, ' ') + what + "\r\n";
+  };
+  expected += "\r\n" + count(static_cast<long long>(bytes.size()), "Characters checked.") +
+              count(crs, "Carriage returns found.") + count(lfs, "Linefeeds found.") +
+              count(nuls, "Nulls found.") + "This file is not a text file or file is corrupted.\r\n";
+  EXPECT_TRUE(ScanReportOf(bytes) == expected) << "the report differs from the byte walk's";
+  EXPECT_GT(nuls, 0);
 }
 
 TEST(ProblemCharacters, FailuresLeaveTheOldReport) {
