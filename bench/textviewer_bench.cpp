@@ -3,8 +3,8 @@
 // text, both in the real window (offscreen). Each pick sets the caret,
 // clicks, converts the caret to a byte offset, finds the line and selects it.
 // Goals: the pick in the 10 MB listing within 10x of the pick in 100 lines;
-// loading the 10 MB listing into the window (SetText, best of three) within
-// 150 ms.
+// loading the 10 MB listing into the window in "View" mode and painting it
+// (SetText and a repaint, best of three) within 150 ms.
 //
 //   textviewer_bench [repetitions]
 #include <QApplication>
@@ -71,7 +71,15 @@ int main(int argc, char** argv) {
   const std::string small = Listing(100);
   const std::string big = Listing(10L * 1024 * 1024 / 100 + 1);
 
-  const double loadSec = BestSeconds(3, [&] { w.SetText(small); }, [&] { w.SetText(big); });
+  // Loaded as the commands show a listing: in "View" mode.
+  w.EditFileMode = "View";
+  w.Form_Activate();
+  const double loadSec = BestSeconds(
+      3, [&] { w.SetText(small); },
+      [&] {
+        w.SetText(big);
+        w.repaint();
+      });
 
   const PickTimes smallPick = TimePick(w, small, reps);
   const PickTimes bigPick = TimePick(w, big, reps);

@@ -202,11 +202,14 @@ QString ShowEditFragment(std::string_view bytes, bool crlf) {
   return out;
 }
 
+bool ShownWithCrLf(std::string_view bytes) {
+  // A text with no line end at all is given CR LF line ends, the files' own.
+  return bytes.find("\r\n") != std::string_view::npos || bytes.find('\n') == std::string_view::npos;
+}
+
 ShownText ShowEditText(std::string_view bytes) {
   ShownText shown;
-  // A text with no line end at all is given CR LF line ends, the files' own.
-  shown.crlf = bytes.find("\r\n") != std::string_view::npos ||
-               bytes.find('\n') == std::string_view::npos;
+  shown.crlf = ShownWithCrLf(bytes);
   shown.text = ShowEditFragment(bytes, shown.crlf);
   return shown;
 }

@@ -117,6 +117,8 @@ struct ShownText {
   int LineEndLength() const { return crlf ? 2 : 1; }
 };
 ShownText ShowEditText(std::string_view bytes);
+// The line ends ShowEditText gives `bytes`: true for CR LF.
+bool ShownWithCrLf(std::string_view bytes);
 
 // A piece of text (a rebuilt record, a replacement) shown for a text whose
 // line ends are already known.

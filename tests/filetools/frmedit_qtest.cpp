@@ -18,6 +18,7 @@
 #include "../support/testenv.h"
 #include "filetools/mainhooks.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/textlinesview.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -59,6 +60,8 @@ std::vector<fs::path> Trashed() {
 class FrmEditTest : public QObject {
   Q_OBJECT
 
+  const std::size_t kLinesViewFrom = frmEdit::LinesViewFrom;
+
   std::shared_ptr<ScriptedPrompts> prompts;
   RecordingHooks hooks;
   fs::path dir;
@@ -86,6 +89,13 @@ class FrmEditTest : public QObject {
     QTest::mouseClick(w->txtEdit->viewport(), Qt::LeftButton, {}, at);
   }
 
+  // A click in the large-text view with the caret at `offset`.
+  static void ClickLinesAt(frmEdit* w, long long offset) {
+    w->SetSelection(offset, 0);
+    const QPoint at = w->txtLines->cursorRect().center();
+    QTest::mouseClick(w->txtLines->viewport(), Qt::LeftButton, {}, at);
+  }
+
   std::string LastMessage() const {
     for (auto it = prompts->asked.rbegin(); it != prompts->asked.rend(); ++it)
       if (it->kind == "message") return it->text;
@@ -109,6 +119,7 @@ class FrmEditTest : public QObject {
   }
 
   void cleanup() {
+    frmEdit::LinesViewFrom = kLinesViewFrom;
     if (IsEditWindowLoaded()) delete EditWindow();
     InstallMainHooks(nullptr);
   }
@@ -410,6 +421,151 @@ class FrmEditTest : public QObject {
     w->SetSelection(0, 0);
     w->mnuFilePrint_Click();
     QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L1\r\nL2\r\n"));
+  }
+
+  // A large text in "View" mode is shown through txtLines: the bytes as
+  // they came, the status panels, the keys and the mouse, copy, Del, Find
+  // Next, Print of the selection and Save As, as the text box does them.
+  void largeTextViewedThroughLines() {
+    const std::string bytes = Bytes("A\r\nB\r\nCCCC\fPAGE\r\nNUL\0 \xe9 LONE\rCR BARE\nLF\r\nfind Me\r\nEND");
+    // The caret's place and panels at every offset, as the text box gives them.
+    std::vector<std::string> inBox;
+    frmEdit* w = Open(bytes, "View");
+    QVERIFY(w->txtEdit->isVisible());
+    for (long long at = 0; at <= static_cast<long long>(bytes.size()); ++at) {
+      w->SetSelection(at, 0);
+      inBox.push_back(std::to_string(w->SelStart()) + " " + w->PanelText(1) + " " + w->PanelText(2));
+    }
+    frmEdit::LinesViewFrom = 0;
+    w = Open(bytes, "View");
+    QVERIFY(w->txtLines->isVisible());
+    QVERIFY(!w->txtEdit->isVisible());
+    QVERIFY(w->txtEdit->isReadOnly());
+    QCOMPARE(w->Text(), bytes);
+    QCOMPARE(w->TextLength(), static_cast<long long>(bytes.size()));
+    for (long long at = 0; at <= static_cast<long long>(bytes.size()); ++at) {
+      w->SetSelection(at, 0);
+      QCOMPARE(std::to_string(w->SelStart()) + " " + w->PanelText(1) + " " + w->PanelText(2),
+               inBox[static_cast<std::size_t>(at)]);
+    }
+    w->SetSelection(12, 0);  // the form feed starts a shown line, not a line
+    QCOMPARE(w->PanelText(1), std::string("Line   3"));
+    QCOMPARE(w->PanelText(2), std::string("Col   7"));
+
+    // Keys: Down keeps the column, Right steps over a line end or a form
+    // feed whole, Shift+End selects to the end of the shown line.
+    w->txtLines->setFocus();
+    w->SetSelection(0, 0);
+    QTest::keyClick(w->txtLines, Qt::Key_Down);
+    QTest::keyClick(w->txtLines, Qt::Key_Right);
+    QCOMPARE(w->SelStart(), 4LL);  // after "B"
+    QTest::keyClick(w->txtLines, Qt::Key_Right);
+    QCOMPARE(w->SelStart(), 6LL);  // start of "CCCC"
+    QTest::keyClick(w->txtLines, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(w->SelText(), std::string("CCCC"));
+    QTest::keyClick(w->txtLines, Qt::Key_Right);
+    QTest::keyClick(w->txtLines, Qt::Key_Right);
+    QCOMPARE(w->SelStart(), 11LL);  // behind the form feed
+    QTest::keyClick(w->txtLines, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(w->SelText(), std::string("PAGE\r\n"));
+    QTest::keyClick(w->txtLines, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("PAGE\r\n"));
+
+    // The mouse: a click puts the caret where it points, a drag selects.
+    ClickLinesAt(w, 20);
+    QCOMPARE(w->SelStart(), 20LL);
+    QCOMPARE(w->SelLength(), 0LL);
+    w->SetSelection(17, 0);
+    const QPoint from = w->txtLines->cursorRect().center();
+    w->SetSelection(20, 0);
+    const QPoint to = w->txtLines->cursorRect().center();
+    QTest::mousePress(w->txtLines->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), w->txtLines->viewport()->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->txtLines->viewport(), &drag);
+    QTest::mouseRelease(w->txtLines->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(w->SelText(), std::string("NUL"));
+
+    // Find Next (F3) without regard to case, counting CR LF as two.
+    w->txtFind->setText("FIND ME");
+    w->SetSelection(0, 0);
+    QTest::keyClick(w->txtLines, Qt::Key_F3);
+    QCOMPARE(w->SelStart(), static_cast<long long>(bytes.find("find Me")));
+    QCOMPARE(w->SelText(), std::string("find Me"));
+    QCOMPARE(beeps, 0);
+
+    // Print writes the selection; Save As the whole text, byte for byte.
+    prompts->textAnswers.push_back((dir / "sel.pdf").string());
+    w->mnuFilePrint_Click();
+    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("find Me"));
+    prompts->textAnswers = {(dir / "saved").string()};
+    w->mnuSaveFile_Click();
+    QCOMPARE(ReadBytes(dir / "saved.txt"), bytes);
+
+    // Del removes a selection here too.
+    w->SetSelection(0, 3);
+    QTest::keyClick(w->txtLines, Qt::Key_Delete);
+    QCOMPARE(w->Text(), bytes.substr(3));
+  }
+
+  // Line pick, Delete Line and a rebuilt record in "Linebyline" mode on a
+  // large text, and a text without line ends; the pick answers the same at
+  // the end of a large text as at its start.
+  void largeTextPickAndRecordLines() {
+    frmEdit::LinesViewFrom = 0;
+    frmEdit* w = Open("AAA\r\nBBB\r\nCCC\r\n", "Linebyline", "/x/RUN.LVL");
+    QVERIFY(w->txtLines->isVisible());
+    ClickLinesAt(w, 7);
+    QCOMPARE(w->SelText(), std::string("BBB\r\n"));
+    QCOMPARE(w->SelStart(), 5LL);
+    QVERIFY(w->action("mnuDelLine")->isEnabled());
+    ClickLinesAt(w, 10);  // first column: nothing
+    QCOMPARE(w->SelLength(), 0LL);
+    w->SetSelection(5, 5);
+    w->SetSelText("XYZ\r\n");  // a rebuilt record in its place
+    QCOMPARE(w->Text(), std::string("AAA\r\nXYZ\r\nCCC\r\n"));
+    w->SetSelection(0, 5);
+    w->action("mnuDelLine")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("AAA"));
+    QCOMPARE(w->Text(), std::string("XYZ\r\nCCC\r\n"));
+    QCOMPARE(hooks.calls, std::vector<std::string>{"RenumLines"});
+
+    w = Open("AAA\r\nBBB", "Linebyline");
+    ClickLinesAt(w, 7);
+    QCOMPARE(LastMessage(), std::string("Text problem in this line"));
+
+    frmEdit::LinesViewFrom = kLinesViewFrom;
+    std::string big;
+    for (int i = 0; big.size() < kLinesViewFrom + 1000; ++i) big += "LINE " + std::to_string(i) + "\r\n";
+    w = Open(big, "Linebyline");
+    QVERIFY(w->txtLines->isVisible());
+    const long long last = static_cast<long long>(big.rfind("LINE "));
+    ClickLinesAt(w, last + 2);
+    QCOMPARE(w->SelText(), big.substr(static_cast<std::size_t>(last)));
+  }
+
+  // A large text to be edited goes into the text box: when the window
+  // activates in "Edit" mode, or at once when it already shows in it.
+  void largeTextForEditingUsesTheBox() {
+    frmEdit::LinesViewFrom = 0;
+    frmEdit* w = Open("ABC\r\nDEF", "Edit");
+    QVERIFY(w->txtEdit->isVisible());
+    QVERIFY(!w->txtLines->isVisible());
+    QVERIFY(!w->txtEdit->isReadOnly());
+    QCOMPARE(w->Text(), std::string("ABC\r\nDEF"));
+    w->SetSelection(3, 0);
+    w->txtEdit->setFocus();
+    QTest::keyClicks(w->txtEdit, "x");
+    QCOMPARE(w->Text(), std::string("ABCX\r\nDEF"));
+    w->SetText("NEW TEXT");
+    QVERIFY(w->txtEdit->isVisible());
+    QCOMPARE(w->Text(), std::string("NEW TEXT"));
+    // Back to viewing: the lines again, the box emptied.
+    w->EditFileMode = "View";
+    w->SetText("L1\r\nL2");
+    QVERIFY(w->txtLines->isVisible());
+    QVERIFY(w->txtEdit->document()->isEmpty());
+    QCOMPARE(w->Text(), std::string("L1\r\nL2"));
   }
 
   void readOnlyEntryPoint() {

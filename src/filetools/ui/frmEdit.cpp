@@ -24,6 +24,7 @@
 
 #include "filetools/mainhooks.h"
 #include "filetools/textviewer.h"
+#include "filetools/ui/textlinesview.h"
 #include "platform/ui/textprinter.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
@@ -178,6 +179,11 @@ void frmEdit::BuildWindow() {
   txtEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtEdit->setTabChangesFocus(true);
   column->addWidget(txtEdit, 1);
+  txtLines = new TextLinesView(centre);
+  txtLines->setObjectName("txtLines");
+  txtLines->setFont(CourierNew());
+  txtLines->setVisible(false);
+  column->addWidget(txtLines, 1);
 
   fraSearchNReplace = new QFrame(centre);
   fraSearchNReplace->setObjectName("fraSearchNReplace");
@@ -241,6 +247,10 @@ void frmEdit::BuildWindow() {
           [this](const QPoint& at) { mnuGoto->popup(at); });
   connect(txtEdit, &QPlainTextEdit::cursorPositionChanged, this, &frmEdit::ShowCaret);
   connect(txtEdit, &QPlainTextEdit::selectionChanged, this, &frmEdit::ShowCaret);
+  connect(txtLines, &TextLinesView::clicked, this, &frmEdit::txtEdit_Click);
+  connect(txtLines, &TextLinesView::rightReleased, this,
+          [this](const QPoint& at) { mnuGoto->popup(at); });
+  connect(txtLines, &TextLinesView::caretMoved, this, &frmEdit::ShowCaret);
   connect(txtEdit->document(), &QTextDocument::contentsChange, this,
           [this](int, int removed, int added) {
             if (removed || added) bytesStale_ = true;
@@ -249,7 +259,8 @@ void frmEdit::BuildWindow() {
   // The window sees every key first: at each control that takes the focus
   // (not again at the frames a key passes on its way up).
   for (QWidget* w : findChildren<QWidget*>())
-    if (w->focusPolicy() != Qt::NoFocus && w != txtEdit->viewport()) w->installEventFilter(this);
+    if (w->focusPolicy() != Qt::NoFocus && w != txtEdit->viewport() && w != txtLines->viewport())
+      w->installEventFilter(this);
 }
 
 void frmEdit::Form_Load() {
@@ -270,7 +281,37 @@ void frmEdit::SavePlacement() {
 
 // --- Text ------------------------------------------------------------------------------
 
+std::size_t frmEdit::LinesViewFrom = std::size_t{1} << 20;
+
+bool frmEdit::TextEditable() const {
+  const ItemState readOnly = LayoutForMode(EditModeOf(EditFileMode)).readOnly;
+  return readOnly == ItemState::Hidden || (readOnly == ItemState::Keep && !txtEdit->isReadOnly());
+}
+
+QWidget* frmEdit::ShownBox() const {
+  if (lines_) return txtLines;
+  return txtEdit;
+}
+
 void frmEdit::SetText(const std::string& bytes) {
+  // A large text goes to txtLines unless it is to be edited now; a hidden
+  // window learns its mode when it shows (Form_Activate).
+  if (bytes.size() >= LinesViewFrom && !(isVisible() && TextEditable())) {
+    const bool focused = txtEdit->hasFocus();
+    txtEdit->crlf = ShownWithCrLf(bytes);
+    txtLines->setText(bytes, txtEdit->crlf);
+    if (!lines_) {
+      lines_ = true;
+      txtEdit->clear();
+      txtEdit->setVisible(false);
+      txtLines->setVisible(true);
+      if (focused) txtLines->setFocus();
+    }
+    bytes_.clear();
+    bytesStale_ = false;
+    return;
+  }
+  UseBox();
   const ShownText shown = ShowEditText(bytes);
   txtEdit->crlf = shown.crlf;
   txtEdit->setPlainText(shown.text);
@@ -278,7 +319,34 @@ void frmEdit::SetText(const std::string& bytes) {
   bytesStale_ = false;
 }
 
+void frmEdit::UseBox() {
+  if (!lines_) return;
+  const bool focused = txtLines->hasFocus();
+  lines_ = false;
+  txtLines->clear();
+  txtLines->setVisible(false);
+  txtEdit->setVisible(true);
+  if (focused) txtEdit->setFocus();
+}
+
+void frmEdit::LoadIntoBox() {
+  if (!lines_) return;
+  const long long start = txtLines->selectionStart(), end = txtLines->selectionEnd();
+  std::string bytes = txtLines->text();
+  UseBox();
+  txtEdit->setPlainText(ShowEditFragment(bytes, txtEdit->crlf));
+  bytes_ = std::move(bytes);
+  bytesStale_ = false;
+  SetSelection(start, end - start);
+}
+
+void frmEdit::RemoveSelection() {
+  if (lines_) txtLines->replace({});
+  else txtEdit->textCursor().removeSelectedText();
+}
+
 const std::string& frmEdit::Text() const {
+  if (lines_) return txtLines->text();
   if (bytesStale_) {
     bytes_ = EditTextBytes(txtEdit->document()->toRawText(), txtEdit->crlf);
     bytesStale_ = false;
@@ -286,14 +354,19 @@ const std::string& frmEdit::Text() const {
   return bytes_;
 }
 
-long long frmEdit::TextLength() const { return CrLfLength(*txtEdit->document(), LineEnd()); }
+long long frmEdit::TextLength() const {
+  if (lines_) return static_cast<long long>(txtLines->text().size());
+  return CrLfLength(*txtEdit->document(), LineEnd());
+}
 
 long long frmEdit::SelStart() const {
+  if (lines_) return txtLines->selectionStart();
   return CrLfOffsetFromPosition(*txtEdit->document(), txtEdit->textCursor().selectionStart(),
                                 LineEnd());
 }
 
 long long frmEdit::SelLength() const {
+  if (lines_) return txtLines->selectionEnd() - txtLines->selectionStart();
   const QTextCursor c = txtEdit->textCursor();
   return CrLfOffsetFromPosition(*txtEdit->document(), c.selectionEnd(), LineEnd()) -
          CrLfOffsetFromPosition(*txtEdit->document(), c.selectionStart(), LineEnd());
@@ -307,6 +380,10 @@ std::string frmEdit::SelText() const {
 }
 
 void frmEdit::SetSelection(long long start, long long length) {
+  if (lines_) {
+    txtLines->select(start, start + std::max(0LL, length));
+    return;
+  }
   const QTextDocument& doc = *txtEdit->document();
   QTextCursor c = txtEdit->textCursor();
   c.setPosition(PositionFromCrLfOffset(doc, start, LineEnd()));
@@ -316,6 +393,10 @@ void frmEdit::SetSelection(long long start, long long length) {
 }
 
 void frmEdit::SetSelText(const std::string& bytes) {
+  if (lines_) {
+    txtLines->replace(bytes);
+    return;
+  }
   txtEdit->textCursor().insertText(ShowEditFragment(bytes, txtEdit->crlf));
 }
 
@@ -331,11 +412,13 @@ void frmEdit::SetPanel(int panel, const std::string& text) {
 }
 
 long frmEdit::GetCurrentLine() const {
+  if (lines_) return static_cast<long>(txtLines->lineOf(txtLines->selectionStart()));
   const QTextBlock b = txtEdit->document()->findBlock(txtEdit->textCursor().selectionStart());
   return b.isValid() ? b.blockNumber() + 1 : 1;
 }
 
 long frmEdit::GetCurrentCol() const {
+  if (lines_) return static_cast<long>(txtLines->columnOf(txtLines->selectionStart()));
   const int start = txtEdit->textCursor().selectionStart();
   const QTextBlock b = txtEdit->document()->findBlock(start);
   return (b.isValid() ? start - b.position() : start) + 1;
@@ -409,6 +492,8 @@ void frmEdit::Form_Activate() {
     if (readOnly)
       txtEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
+  // A large text is put into the text box only to be edited.
+  if (lines_ && TextEditable()) LoadIntoBox();
   Apply(StatusBar1, m.statusBar);
   Apply(cmdOkay, m.okButton);
   if (mode != EditMode::Other) lngBaseLength = TextLength();
@@ -448,7 +533,7 @@ void frmEdit::mnuFind_Click() { fraSearchNReplace->setVisible(true); }
 void frmEdit::cmdCancel_Click() { fraSearchNReplace->setVisible(false); }
 
 void frmEdit::cmdFindNext_Click() {
-  txtEdit->setFocus();
+  ShownBox()->setFocus();
   strFindText = ToCp1252(txtFind->text());
   const FindMatch m = FindNextMatch(Text(), strFindText, lngSearchPos);
   if (!m.found) {
@@ -477,9 +562,13 @@ void frmEdit::cmdReplaceAll_Click() {
       ReplaceAllText(strUndoText, ToCp1252(txtFind->text()), ToCp1252(txtReplace->text()));
   if (replaced == strUndoText) return;
   const bool crlf = txtEdit->crlf;
-  txtEdit->setPlainText(ShowEditFragment(replaced, crlf));
-  bytes_ = replaced;
-  bytesStale_ = false;
+  if (lines_) {
+    txtLines->setText(replaced, crlf);
+  } else {
+    txtEdit->setPlainText(ShowEditFragment(replaced, crlf));
+    bytes_ = replaced;
+    bytesStale_ = false;
+  }
   ChangesNotSaved = true;
 }
 
@@ -505,14 +594,16 @@ void frmEdit::mnuCut_Click() {
   const long long caret = SelStart();
   const std::string selected = SelText();
   clip->setText(FromCp1252(selected));
-  txtEdit->textCursor().removeSelectedText();
+  RemoveSelection();
   SetSelection(caret, 0);
   if (!selected.empty()) ChangesNotSaved = true;
   SetClipboardMenus(false);
 }
 
 void frmEdit::PasteClipboard() {
-  txtEdit->textCursor().insertText(ShownPasteText(QGuiApplication::clipboard()->text()));
+  const QString pasted = ShownPasteText(QGuiApplication::clipboard()->text());
+  if (lines_) txtLines->replace(EditTextBytes(pasted, txtEdit->crlf));
+  else txtEdit->textCursor().insertText(pasted);
 }
 
 void frmEdit::mnuPaste_Click() {
@@ -523,7 +614,7 @@ void frmEdit::mnuPaste_Click() {
 }
 
 void frmEdit::mnuUndo_Click() {
-  if (txtEdit->document()->isUndoAvailable()) {
+  if (!lines_ && txtEdit->document()->isUndoAvailable()) {
     txtEdit->undo();
     return;
   }
@@ -544,7 +635,7 @@ void frmEdit::mnuDelLine_Click() {
   // Added to the clipboard's text as it stands (the clipboard is not cleared).
   QGuiApplication::clipboard()->setText(FromCp1252(DeletedLineClipText(SelText())));
   const long long caret = SelStart();
-  txtEdit->textCursor().removeSelectedText();
+  RemoveSelection();
   ChangesNotSaved = true;
   if (EditFileType(EditFileName) == "lvl") MainHooks().RenumLines();
   if (caret < TextLength()) SetSelection(caret, 0);
@@ -637,7 +728,7 @@ void frmEdit::closeEvent(QCloseEvent* event) {
 // --- Keys -----------------------------------------------------------------------------------------
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
-  const bool inBox = watched == txtEdit;
+  const bool inBox = watched == txtEdit || watched == txtLines;
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
@@ -645,8 +736,8 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
       mnuCloseEditor_Click();
       return true;
     }
-    if (inBox && k->key() == Qt::Key_Delete && txtEdit->textCursor().hasSelection()) {
-      txtEdit->textCursor().removeSelectedText();
+    if (inBox && k->key() == Qt::Key_Delete && SelLength() > 0) {
+      RemoveSelection();
       return true;
     }
     if (inBox && strProgramTitle == "Lumbrate" &&
@@ -718,9 +809,9 @@ bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
 void ShowTextInViewer(const std::string& fileName, const std::string& text,
                       const std::string& caption) {
   frmEdit* w = EditWindow();
+  w->EditFileMode = "View";
   w->SetText(text);
   w->ChangesNotSaved = false;
-  w->EditFileMode = "View";
   w->EditFileName = fileName;
   if (!caption.empty()) w->SetCaption(caption);
   else if (fileName.empty()) w->SetCaption(strProgramTitle);

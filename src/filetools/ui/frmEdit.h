@@ -13,6 +13,12 @@
 // Offsets (SelStart, SelLength, TextLength) count the text's bytes from 0, a
 // CR LF line end as two; the text box holds one character per line end and
 // converts at its boundary (platform/ui/crlfoffsets.h).
+//
+// A large text (LinesViewFrom bytes and more) in a mode that does not edit
+// it ("View", "Linebyline", or any mode before the window shows) is shown
+// by txtLines, which lays out only the lines in sight, in place of the text
+// box; a mode that edits it loads it into the text box when it activates.
+// Every member below works the same on either.
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <functional>
@@ -25,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class TextLinesView;
 
 // The rich text box txtEdit: plain text, clicks reported to the window,
 // clipboard text taken and given as the window's bytes.
@@ -99,8 +106,12 @@ class frmEdit : public QMainWindow {
   void mnuInsLine_Click();
   void mnuDelLine_Click();
 
+  // Texts from this many bytes on are shown through txtLines (tests lower it).
+  static std::size_t LinesViewFrom;
+
   // Controls, by their names.
   EditTextBox* txtEdit = nullptr;
+  TextLinesView* txtLines = nullptr;  // shown in place of txtEdit for a large text
   QPushButton* cmdOkay = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QFrame* fraSearchNReplace = nullptr;
@@ -133,6 +144,15 @@ class frmEdit : public QMainWindow {
   bool Save();  // false when the file could not be written
   void HideWindow();
   int LineEnd() const { return txtEdit->crlf ? 2 : 1; }
+  // Whether the user may type into the text in the present mode.
+  bool TextEditable() const;
+  // Moves the text from txtLines into the text box (or drops txtLines' text).
+  void LoadIntoBox();
+  void UseBox();
+  QWidget* ShownBox() const;
+  void RemoveSelection();
+
+  bool lines_ = false;  // the text is in txtLines
 
   std::string strFindText;
   long long lngSearchPos = 0;
