@@ -83,7 +83,7 @@ void TextLinesView::Index() {
     std::merge(lineStarts_.begin(), lineStarts_.end(), pages.begin(), pages.end(),
                std::back_inserter(rowStarts_));
   }
-  widestRow_ = 0;
+  widestRow_ = widestShown_ = 0;
   for (long long r = 0; r < RowCount(); ++r) widestRow_ = std::max(widestRow_, RowEnd(r) - rowStarts_[r]);
 }
 
@@ -194,7 +194,8 @@ void TextLinesView::UpdateScrollBars() {
   verticalScrollBar()->setRange(0, static_cast<int>(std::min<long long>(maxRow, INT_MAX)));
   verticalScrollBar()->setPageStep(rows);
   verticalScrollBar()->setSingleStep(1);
-  const long long width = widestRow_ * QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) + 2 * kMargin;
+  const long long width =
+      std::max(widestShown_, widestRow_ * QFontMetrics(font()).horizontalAdvance(QLatin1Char('M')) + 2 * kMargin);
   horizontalScrollBar()->setRange(
       0, static_cast<int>(std::clamp<long long>(width - viewport()->width(), 0, INT_MAX)));
   horizontalScrollBar()->setPageStep(viewport()->width());
@@ -238,6 +239,15 @@ void TextLinesView::paintEvent(QPaintEvent*) {
       if (to > from) ranges.append({static_cast<int>(from - start), static_cast<int>(to - from), selected});
     }
     layout.draw(&painter, QPointF(x0, y), ranges);
+    // A line wider than its bytes suggest (tabs) widens the scroll range.
+    const qreal natural = layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0;
+    const long long width = static_cast<long long>(std::ceil(natural)) + 2 * kMargin;
+    if (width > widestShown_) {
+      widestShown_ = width;
+      QScrollBar* h = horizontalScrollBar();
+      if (width - viewport()->width() > h->maximum())
+        h->setMaximum(static_cast<int>(std::min<long long>(width - viewport()->width(), INT_MAX)));
+    }
     if (hasFocus() && RowOf(caret_) == row)
       layout.drawCursor(&painter, QPointF(x0, y), static_cast<int>(caret_ - start), 1);
   }

@@ -80,6 +80,7 @@ class TextLinesView : public QAbstractScrollArea {
   std::vector<long long> rowStarts_;   // byte offset of each shown line
   std::vector<long long> lineStarts_;  // byte offset of each line (after a line end)
   long long widestRow_ = 0;            // in bytes
+  long long widestShown_ = 0;          // in pixels, of the lines painted so far
   long long anchor_ = 0, caret_ = 0;
   bool selecting_ = false;
 };
