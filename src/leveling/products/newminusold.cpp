@@ -172,7 +172,8 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.distance.assign(kMarkTableSize, 0.0f);
   obs.observed.assign(kMarkTableSize, 0.0);
   obs.listed.clear();
-  std::vector<std::string> lines;
+  std::vector<std::string>& lines = obs.lines;
+  lines.clear();
   std::string error;
   ReadLines(path, lines, error);
   if (!error.empty()) return error;
@@ -233,7 +234,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     return;
 
   InitPathNetwork();
-  const std::string buildError = BuildPathNetwork();
+  const std::string buildError = BuildPathNetwork(obs.lines);
   if (!buildError.empty())
     prompts.message(buildError, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   std::string loadError;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <queue>
 
@@ -199,18 +201,28 @@ float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsP
 }
 
 std::string BuildPathNetwork() {
+  std::vector<std::string> lines;
+  std::string error;
+  ReadLines(strVertObsFileName, lines, error);
+  if (!error.empty()) {
+    // Marks of an earlier network never route through this one.
+    intNodeOfSSN.fill(0);
+    g_treeStart = nullptr;
+    g_compact.valid = false;
+    return error;
+  }
+  return BuildPathNetwork(lines);
+}
+
+std::string BuildPathNetwork(const std::vector<std::string>& lines) {
   // Marks of an earlier network never route through this one.
   intNodeOfSSN.fill(0);
   g_treeStart = nullptr;
   g_compact.valid = false;
-  std::vector<std::string> lines;
-  std::string error;
-  ReadLines(strVertObsFileName, lines, error);
-  if (!error.empty()) return error;
 
   std::string instSerial, rodSerial, instLine, rodLine;
   std::vector<std::string> keys;
-  for (std::string& line : lines) {
+  for (const std::string& line : lines) {
     const std::string code = Mid(line, 7, 4);
     if (code == "*40*") {
       const std::string newRod = Mid(line, 32, 8);
@@ -324,14 +336,19 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
   if (!start) return;
   const CompactNetwork& net = Compact();
   const std::size_t count = net.nodes + 1;
-  // The same settling order as RunSearch: (distance, order of first reach).
+  // The same settling order as RunSearch: (distance, order of first reach),
+  // kept in a heap as one 64-bit key each: the distance's bits turned so
+  // that they sort as the distances do, then the order of first reach (the
+  // node of each order is listed).
   static std::vector<float> dist;
   static std::vector<unsigned char> status;  // 0 not reached, 1 settled, 2 candidate
-  static std::vector<long> orderOf;
+  static std::vector<std::uint32_t> orderOf;
+  static std::vector<int16_t> nodeOfOrder;
   static std::vector<unsigned char> wanted;
   dist.assign(count, 0.0f);
   status.assign(count, 0);
   orderOf.assign(count, 0);
+  nodeOfOrder.clear();
   wanted.assign(count, 0);
   std::size_t left = 0;
   for (int16_t ssn : to) {
@@ -341,31 +358,27 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
     if (!w) ++left;
     w = 1;
   }
-  struct Entry {
-    float dist;
-    long order;
-    int16_t id;
-    bool operator>(const Entry& o) const {
-      return dist != o.dist ? dist > o.dist : order > o.order;
-    }
+  const auto key = [](float d, std::uint32_t order) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return (static_cast<std::uint64_t>(bits) << 32) | order;
   };
-  static std::vector<Entry> heap;
+  static std::vector<std::uint64_t> heap;
   heap.clear();
-  const auto push = [](const Entry& e) {
-    heap.push_back(e);
-    std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
-  };
-  long nextOrder = 0;
+  const std::greater<std::uint64_t> later;
+  std::uint32_t nextOrder = 0;
   const std::size_t s = static_cast<std::size_t>(start->Id);
   status[s] = 2;
   orderOf[s] = nextOrder;
-  push({0.0f, nextOrder++, start->Id});
+  nodeOfOrder.push_back(start->Id);
+  heap.push_back(key(0.0f, nextOrder++));
   while (left > 0 && !heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
-    const Entry best = heap.back();
+    std::pop_heap(heap.begin(), heap.end(), later);
+    const std::uint64_t best = heap.back();
     heap.pop_back();
-    const std::size_t k = static_cast<std::size_t>(best.id);
-    if (status[k] != 2 || dist[k] != best.dist) continue;
+    const std::size_t k = static_cast<std::size_t>(nodeOfOrder[static_cast<std::uint32_t>(best)]);
+    if (status[k] != 2 || key(dist[k], orderOf[k]) != best) continue;
     status[k] = 1;
     if (wanted[k]) --left;
     const float here = dist[k];
@@ -376,10 +389,13 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
         status[next] = 2;
         dist[next] = d;
         orderOf[next] = nextOrder;
-        push({d, nextOrder++, static_cast<int16_t>(next)});
+        nodeOfOrder.push_back(static_cast<int16_t>(next));
+        heap.push_back(key(d, nextOrder++));
+        std::push_heap(heap.begin(), heap.end(), later);
       } else if (status[next] == 2 && d < dist[next]) {
         dist[next] = d;
-        push({d, orderOf[next], static_cast<int16_t>(next)});
+        heap.push_back(key(d, orderOf[next]));
+        std::push_heap(heap.begin(), heap.end(), later);
       }
     }
   }

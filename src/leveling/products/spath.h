@@ -77,6 +77,8 @@ extern void (*pathWaitEnded)();
 // failure's description; after a failure the network stays as far as it was
 // built.
 std::string BuildPathNetwork();
+// The same from the lines of that file already read.
+std::string BuildPathNetwork(const std::vector<std::string>& lines);
 
 // Clears the search state of the last search.
 void ResetPathTree();
