@@ -50,8 +50,9 @@ std::string CollapseBlankRuns(std::string_view text) {
       ++run;
       continue;
     }
-    flush();
-    if (c != '|') *o++ = c;
+    if (run != 0) flush();
+    *o = c == '|' ? ' ' : c;  // a "|" goes: its place stays a blank
+    o += c != '|';
   }
   flush();
   out.resize(static_cast<std::size_t>(o - out.data()));
@@ -68,7 +69,7 @@ class TvlFile {
            const TvlValues& values = {}, std::span<const std::string_view> omit = {}) {
     if (text_.capacity() - text_.size() < kLineRoom)
       ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
-    text_ += BuildTvlLine(layout, sequence_, code, rec, values, omit);
+    AppendTvlLine(text_, layout, sequence_, code, rec, values, omit);
     text_ += "\r\n";
     sequence_ += 10;
   }
@@ -168,8 +169,12 @@ bool AddMark(TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
   }
   if (present && !BlankText(r.Stamping.view())) desc.Add(TvlStamping, "28", &r);
 
-  for (const std::string& line : BreakDescText(r.NewText.view(), previous))
-    desc.Add(TvlDescText, "30", nullptr, {{"Text", line}});
+  // Each line handed over in one value, without a copy.
+  TvlValues text = {{"Text", std::string()}};
+  for (std::string& line : BreakDescText(r.NewText.view(), previous)) {
+    text[0].second.swap(line);
+    desc.Add(TvlDescText, "30", nullptr, text);
+  }
   return true;
 }
 

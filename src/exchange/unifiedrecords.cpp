@@ -9,12 +9,31 @@
 
 namespace {
 
-// NUL, CR and LF become blanks: a value never breaks a line.
+// NUL, CR and LF become blanks: a value never breaks a line. Every byte is
+// stored through a local pointer (one loop without branches).
 std::string LineSafe(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c == '\0' || c == '\r' || c == '\n') c = ' ';
+  char* const p = s.data();
+  for (std::size_t i = 0, n = s.size(); i < n; ++i) {
+    const char c = p[i];
+    p[i] = (c == '\0' || c == '\r' || c == '\n') ? ' ' : c;
+  }
   return s;
+}
+
+// The sequence number as "%06ld" writes it, without the formatter for the
+// usual case (0 to 999999).
+std::string SequenceText(long sequence) {
+  const long n = sequence % 1000000;
+  if (n < 0) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%06ld", n);
+    return number;
+  }
+  std::string text(6, '0');
+  long rest = n;
+  for (int i = 5; i >= 0 && rest > 0; --i, rest /= 10) text[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+  return text;
 }
 
 std::string Fitted(const TvlColumn& c, std::string_view value) {
@@ -45,16 +64,17 @@ const TvlColumn* FindTvlColumn(const TvlLayout& layout, std::string_view name) {
   return nullptr;
 }
 
-std::string BuildTvlLine(const TvlLayout& layout, long sequence, std::string_view code,
-                         const DescRecord* rec, const TvlValues& values,
-                         std::span<const std::string_view> omit) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%06ld", sequence % 1000000);
-  std::string line(number);
-  line.reserve(82);
-  line += '*';
-  line += FitText(LineSafe(code), 2);
-  line += '*';
+void AppendTvlLine(std::string& out, const TvlLayout& layout, long sequence, std::string_view code,
+                   const DescRecord* rec, const TvlValues& values,
+                   std::span<const std::string_view> omit) {
+  const std::size_t base = out.size();
+  out += SequenceText(sequence);
+  out += '*';
+  for (std::size_t i = 0; i < 2; ++i) {  // FitText(LineSafe(code), 2)
+    const char c = i < code.size() ? code[i] : ' ';
+    out += (c == '\0' || c == '\r' || c == '\n') ? ' ' : c;
+  }
+  out += '*';
   for (const TvlColumn& c : layout.columns) {
     if (c.use == TvlUse::ReadOnly || Omitted(omit, c.name)) continue;
     const std::string* given = nullptr;
@@ -63,6 +83,19 @@ std::string BuildTvlLine(const TvlLayout& layout, long sequence, std::string_vie
         given = &text;
         break;
       }
+    const std::size_t at = base + static_cast<std::size_t>(c.start - 1);
+    // A text to the end of the line after what is written: it goes on as
+    // it stands, made line-safe in place.
+    if (given && c.fit == TvlFit::Raw && c.width == 0 && out.size() <= at) {
+      out.resize(at, ' ');
+      out += *given;
+      char* const p = out.data();
+      for (std::size_t i = at, n = out.size(); i < n; ++i) {
+        const char ch = p[i];
+        p[i] = (ch == '\0' || ch == '\r' || ch == '\n') ? ' ' : ch;
+      }
+      continue;
+    }
     std::string value;
     if (given) {
       value = Fitted(c, *given);
@@ -74,10 +107,17 @@ std::string BuildTvlLine(const TvlLayout& layout, long sequence, std::string_vie
     } else {
       continue;
     }
-    const std::size_t at = static_cast<std::size_t>(c.start - 1);
-    if (line.size() < at) line.resize(at, ' ');
-    line.replace(at, std::min(value.size(), line.size() - at), value);
+    if (out.size() < at) out.resize(at, ' ');
+    out.replace(at, std::min(value.size(), out.size() - at), value);
   }
+}
+
+std::string BuildTvlLine(const TvlLayout& layout, long sequence, std::string_view code,
+                         const DescRecord* rec, const TvlValues& values,
+                         std::span<const std::string_view> omit) {
+  std::string line;
+  line.reserve(82);
+  AppendTvlLine(line, layout, sequence, code, rec, values, omit);
   return line;
 }
 

@@ -261,6 +261,10 @@ const TvlColumn* FindTvlColumn(const TvlLayout& layout, std::string_view name);
 std::string BuildTvlLine(const TvlLayout& layout, long sequence, std::string_view code,
                          const DescRecord* rec, const TvlValues& values = {},
                          std::span<const std::string_view> omit = {});
+// The same line appended to `out` (a file's text built line by line).
+void AppendTvlLine(std::string& out, const TvlLayout& layout, long sequence, std::string_view code,
+                   const DescRecord* rec, const TvlValues& values = {},
+                   std::span<const std::string_view> omit = {});
 
 // Column `col` of a line as read: its width of characters (blank-filled
 // where the line is short); a column to the end of the line gives the rest.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/unifiedexport.h"
+#include "exchange/unifiedrecords.h"
 #include "unifiedtestdata.h"
 
 using namespace unifiedtest;
@@ -120,6 +121,8 @@ TEST(UnifiedTextBreaking, RecordsOfDescriptiveText) {
       {"runs of blanks become two, bars go",
        "A     B        C|D",
        {"A  B   CD"}},
+      {"a bar between blank runs leaves both runs", "A |  B", {"A   B"}},
+      {"bars in a row and beside blanks", "|X||  |Y", {"X  Y"}},
       // A field is filled out with blanks or NULs: those at the ends give
       // nothing, a bar beside them goes too.
       {"blanks and NULs at the ends", std::string("\0\0  A  B|  \0\0", 13), {"A  B"}},
@@ -144,5 +147,30 @@ TEST(UnifiedTextBreaking, NoRecordHoldsALineBreakOrPassesColumn80) {
   for (const std::string& line : Broken(text)) {
     EXPECT_LE(line.size(), 70u) << line;
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  }
+}
+
+TEST(UnifiedLines, AppendedToATextAsBuilt) {
+  // A line appended to a file's text is the line BuildTvlLine gives: the
+  // sequence number's last six digits, the code cut or filled to two, NUL,
+  // CR and LF of the values as blanks.
+  struct Case {
+    const TvlLayout* layout;
+    long sequence;
+    std::string code;
+    TvlValues values;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {&TvlDescText, 1234567, "30", {{"Text", std::string("A\0B\rC\nD", 7)}}, "234567*30*A B C D"},
+      {&TvlDescText, 10, "3", {{"Text", ""}}, "000010*3 *"},
+      {&TvlTextLine, 90, "0\r", {{"Text", "  TITLE  "}}, "000090*0 *TITLE"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = BuildTvlLine(*c.layout, c.sequence, c.code, nullptr, c.values);
+    EXPECT_EQ(line, c.expected);
+    std::string text = "BEFORE\r\n";
+    AppendTvlLine(text, *c.layout, c.sequence, c.code, nullptr, c.values);
+    EXPECT_EQ(text, "BEFORE\r\n" + line);
   }
 }
