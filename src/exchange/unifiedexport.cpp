@@ -41,8 +41,12 @@ std::string CollapseBlankRuns(std::string_view text) {
   char* o = out.data();
   std::size_t run = 0;
   auto flush = [&] {
-    const std::size_t afterFours = run / 4 * 2 + run % 4;
-    o += afterFours / 3 * 2 + afterFours % 3;  // blanks already
+    if (run < 3) {  // one or two blanks (between words, mostly) stay
+      o += run;
+    } else {
+      const std::size_t afterFours = run / 4 * 2 + run % 4;
+      o += afterFours / 3 * 2 + afterFours % 3;  // blanks already
+    }
     run = 0;
   };
   for (const char c : text) {
