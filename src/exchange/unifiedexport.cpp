@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "exchange/cleantext.h"
 #include "exchange/unifiedrecords.h"
@@ -307,10 +308,39 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
 
   AgencyGroups groups;
   char previous = ' ';
+  // Marks whose records follow one another in the file (the SSN order of
+  // a project kept in order) are read a block of records at a time.
+  constexpr long kBlockRecords = 64;
+  std::vector<DescRecord> block;
+  long blockFirst = 0, blockHeld = 0;
+  auto readMark = [&](int ssn, long recNo) {
+    if (recNo >= blockFirst && recNo < blockFirst + blockHeld) {
+      CurDesc = block[static_cast<std::size_t>(recNo - blockFirst)];
+      return true;
+    }
+    long run = 1;
+    for (int next = ssn + 1; next <= kMaxSsn && run < kBlockRecords; ++next) {
+      const long nextRecord = intSSNIndex[static_cast<std::size_t>(next)];
+      if (nextRecord <= 1) continue;
+      if (nextRecord != recNo + run) break;
+      ++run;
+    }
+    blockHeld = 0;
+    if (run > 1) {
+      block.resize(static_cast<std::size_t>(kBlockRecords));
+      if (project.seek(recNo) && project.readRecords(block.data(), run)) {
+        blockFirst = recNo;
+        blockHeld = run;
+        CurDesc = block[0];
+        return true;
+      }
+    }
+    return project.read(recNo, reinterpret_cast<char*>(&CurDesc));
+  };
   for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
     const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
     if (recNo <= 1) continue;
-    if (!project.read(recNo, reinterpret_cast<char*>(&CurDesc))) {
+    if (!readMark(ssn, recNo)) {
       result.description = project.error();
       return result;
     }

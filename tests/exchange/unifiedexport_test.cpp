@@ -3,6 +3,7 @@
 // records 30.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,19 @@ TEST_F(DFileTest, UnifiedExportOfThreeMarksIsTheGoldenFiles) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 3);
+}
+
+// The marks go out in SSN order wherever their records stand (records in
+// SSN order are read in blocks, others one by one).
+TEST_F(DFileTest, UnifiedExportOfMarksStoredOutOfOrderIsTheGoldenFiles) {
+  const fs::path des = dir / "threemarks.des";
+  std::vector<DescRecord> marks = ThreeMarks();
+  std::reverse(marks.begin(), marks.end());
+  WriteProject(des, ThreeMarksHeader(), marks);
+  const UnifiedExportResult r = ExportUnifiedDescFile(des.string(), "20260301");
+  ASSERT_TRUE(r.written) << r.indexFailure << r.description;
+  EXPECT_EQ(pvtest::ReadBytes(dir / "threemarks_ha.txt"), UnifiedFixture("threemarks_ha.txt"));
+  EXPECT_EQ(pvtest::ReadBytes(dir / "threemarkspos.txt"), UnifiedFixture("threemarkspos.txt"));
 }
 
 TEST_F(DFileTest, UnifiedExportWritesSettingCode08As07InCurDescOnly) {
