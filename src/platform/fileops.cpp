@@ -1,5 +1,6 @@
 #include "platform/fileops.h"
 #include "platform/fileset.h"
+#include "platform/replacebytes.h"
 
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
@@ -385,6 +386,10 @@ bool IsReadOnlyFile(const std::string& path) {
 // A failure names the target, the user's file; the scratch file is named
 // only where it is left holding the new version.
 std::string ReplaceFileSafely(const fs::path& target, const std::string& content, OldVersion old) {
+  return ReplaceFileWithBytes(target, std::string_view(content), old);
+}
+
+std::string ReplaceFileWithBytes(const fs::path& target, std::string_view content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())

@@ -342,12 +342,9 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
   errorText = ReplaceFileSafely(path, out, OldVersion::Delete);
 }
 
-namespace {
-
-// True when the text holds one of the letters 0x80-0x9F, whose codes lie
-// above 0xFF. Eight bytes at a time: a byte is such a letter when its top
-// three bits are 100.
 bool HasC1Letter(std::string_view text) {
+  // Eight bytes at a time: a byte is such a letter when its top three bits
+  // are 100.
   constexpr std::uint64_t kTop3 = 0xE0E0E0E0E0E0E0E0ull, kC1 = 0x8080808080808080ull,
                           kOnes = 0x0101010101010101ull;
   std::size_t i = 0;
@@ -362,12 +359,7 @@ bool HasC1Letter(std::string_view text) {
   return false;
 }
 
-}  // namespace
-
-std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys) {
-  // Each byte's place in the order of the codes (the codes are distinct,
-  // so is the place), and each key's first sixteen places packed high byte
-  // first: most pairs are told apart by comparing two pairs of integers.
+const std::array<unsigned char, 256>& CharCodePlaces() {
   static const std::array<unsigned char, 256> kPlace = [] {
     std::array<unsigned char, 256> place{};
     for (int b = 0; b < 256; ++b) {
@@ -379,6 +371,13 @@ std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys
     }
     return place;
   }();
+  return kPlace;
+}
+
+std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys) {
+  // Each key's first sixteen places packed high byte first: most pairs are
+  // told apart by comparing two pairs of integers.
+  const std::array<unsigned char, 256>& kPlace = CharCodePlaces();
   struct Entry {
     std::uint64_t head[2];
     std::size_t index;

@@ -2,6 +2,7 @@
 // A file's lines for a scan of a large file. (Defined with ReadLines in
 // pathhelpers.cpp.)
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ class FileLines {
   // "" on success, else the text ReadLines gives (the lines then empty).
   std::string open(const std::string& path);
   const std::vector<std::string_view>& lines() const { return lines_; }
+
+  // The same lines one at a time, none of them kept: the file is read a
+  // block at a time and `visit` gets each line (a view valid during the
+  // call). "" on success, else the text ReadLines gives; a failure in the
+  // middle of the file comes after some lines were visited, which the
+  // caller then drops.
+  static std::string scan(const std::string& path, const std::function<void(std::string_view)>& visit);
 
  private:
   std::unique_ptr<ReadOnlyFile> file_;

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/largebuffer.h"
 #include "platform/readonlyfile.h"
 #include "store/projectfileio.h"
 
@@ -102,43 +106,107 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
 FileLines::FileLines() = default;
 FileLines::~FileLines() = default;
 
-std::string FileLines::open(const std::string& path) {
-  lines_.clear();
-  cleaned_.clear();
-  file_.reset();
+namespace {
+
+// Opens the file for FileLines: "" or the failure.
+std::string OpenLinesFile(const std::string& path, ReadOnlyFile& file) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
   if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
-  auto file = std::make_unique<ReadOnlyFile>();
-  if (std::string why = file->open(path, &desio::ErrorDescription); !why.empty()) return why;
-  // Split at every LF straight from the file's bytes, every CR dropped; the
-  // piece after the last LF is a line only when something but CRs is left
-  // of it, and a last LF gives one more, empty line.
-  const std::string_view text = file->bytes();
-  const auto add = [this](std::string_view piece) {
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    if (piece.find('\r') != std::string_view::npos) {
-      std::string& line = cleaned_.emplace_back(piece);
-      std::erase(line, '\r');
-      piece = line;
-    }
-    lines_.push_back(piece);
-  };
+  return file.open(path, &desio::ErrorDescription);
+}
+
+// One line as FileLines gives it: its last CR dropped, and one that holds
+// a CR inside is given to `clean`, which hands it back without its CRs.
+template <class Add, class Clean>
+void EmitFileLine(std::string_view line, Add& add, Clean& clean) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.find('\r') != std::string_view::npos) line = clean(line);
+  add(line);
+}
+
+// Splits at every LF straight from the file's bytes, every CR dropped; the
+// piece after the last LF is a line only when something but CRs is left of
+// it, and a last LF gives one more, empty line.
+template <class Add, class Clean>
+void SplitFileLines(std::string_view text, Add&& add, Clean&& clean) {
   std::size_t start = 0;
   bool anyLineEnd = false;
   for (;;) {
     const std::size_t lf = text.find('\n', start);
     if (lf == std::string_view::npos) break;
-    add(text.substr(start, lf - start));
+    EmitFileLine(text.substr(start, lf - start), add, clean);
     anyLineEnd = true;
     start = lf + 1;
   }
   const std::string_view rest = text.substr(start);
   if (rest.find_first_not_of('\r') != std::string_view::npos)
-    add(rest);
+    EmitFileLine(rest, add, clean);
   else if (anyLineEnd)
-    lines_.emplace_back();
+    add(std::string_view());
+}
+
+struct ClosingFd {
+  int fd;
+  ~ClosingFd() { ::close(fd); }
+};
+
+}  // namespace
+
+std::string FileLines::open(const std::string& path) {
+  lines_.clear();
+  cleaned_.clear();
+  file_.reset();
+  auto file = std::make_unique<ReadOnlyFile>();
+  if (std::string why = OpenLinesFile(path, *file); !why.empty()) return why;
+  SplitFileLines(
+      file->bytes(), [this](std::string_view line) { lines_.push_back(line); },
+      [this](std::string_view line) {
+        std::string& kept = cleaned_.emplace_back(line);
+        std::erase(kept, '\r');
+        return std::string_view(kept);
+      });
   file_ = std::move(file);
+  return "";
+}
+
+std::string FileLines::scan(const std::string& path, const std::function<void(std::string_view)>& visit) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
+  if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return desio::ErrorDescription(errno);
+  const ClosingFd closing{fd};
+  // A block at a time, in room that is used again: a line the block's end
+  // cuts waits at the front of the room for the rest of it.
+  LargeRoom room(std::size_t{1} << 20);
+  std::size_t held = 0;
+  bool anyLineEnd = false;
+  std::string cleaned;
+  auto clean = [&cleaned](std::string_view line) {
+    cleaned.assign(line);
+    std::erase(cleaned, '\r');
+    return std::string_view(cleaned);
+  };
+  for (;;) {
+    if (held == room.capacity()) room.reserve(2 * room.capacity(), held);
+    const ssize_t got = fileio::ReadBlock(fd, room.data() + held, room.capacity() - held);
+    if (got < 0) return desio::ErrorDescription(errno);
+    if (got == 0) break;
+    const std::string_view text(room.data(), held + static_cast<std::size_t>(got));
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1) {
+      EmitFileLine(text.substr(start, lf - start), visit, clean);
+      anyLineEnd = true;
+    }
+    held = text.size() - start;
+    std::memmove(room.data(), room.data() + start, held);
+  }
+  const std::string_view rest(room.data(), held);
+  if (rest.find_first_not_of('\r') != std::string_view::npos)
+    EmitFileLine(rest, visit, clean);
+  else if (anyLineEnd)
+    visit(std::string_view());
   return "";
 }
 

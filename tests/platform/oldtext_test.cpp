@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <iomanip>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
@@ -886,4 +888,33 @@ TEST(FormatText, ANumberOnAMaskGoesThroughItsGeneralText) {
   EXPECT_EQ(FormatSingle(456.7f, "@@@@@@"), " 456.7");
   // A number pattern first, then the mask: rounded, right-justified.
   EXPECT_EQ(FormatText(FormatNumber(456.7, "#####0"), "@@@@@@"), "   457");
+}
+
+// The fixed-places writer gives what the general number writer gives: on
+// values a hair either side of a half (where reading to fifteen digits
+// decides), negative ones, zeros, large ones, and many ordinary ones.
+TEST(FixedPlaces, SameTextAsTheNumberPattern) {
+  struct Pattern { const char* text; int places; std::size_t width; };
+  const Pattern patterns[] = {{"#0.0", 1, 5}, {"0.00", 2, 0}, {"###0.000", 3, 8}};
+  std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.125, 0.0005, 1.0005, 2.675, 1.005, 0.045,
+                                -0.0004, -0.0005, 9.9995, 99.995, 999999.9995, 1e6, 1234567.891,
+                                1e-300, -1e-300, 12.3456789, -250.4445, 0.49999999999999994};
+  for (double base : {0.005, 0.015, 1.0005, 2.675, 12.345, 0.05}) {
+    double v = base;
+    for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0);
+    for (int i = 0; i < 8; ++i, v = std::nextafter(v, 1e9)) values.push_back(v);
+  }
+  std::uint64_t seed = 42;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    values.push_back(static_cast<double>(seed >> 24) / 1000.0 / 1000.0 * (i % 2 ? 1 : -1));
+    values.push_back(static_cast<double>((seed >> 40) % 2000000) * 0.0005);
+  }
+  for (const Pattern& p : patterns)
+    for (double v : values) {
+      std::string fast = "x", general = "x";
+      AppendFixedPlaces(fast, v, p.text, p.places, p.width);
+      AppendFormattedNumber(general, v, p.text, p.width);
+      ASSERT_EQ(fast, general) << p.text << " " << std::setprecision(17) << v;
+    }
 }

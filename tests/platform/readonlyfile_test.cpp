@@ -1,4 +1,4 @@
-// The retrying block reader and the read-only file.
+// The retrying block reader, the read-only file and room for large buffers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "platform/largebuffer.h"
 #include "platform/readonlyfile.h"
 #include "support/testenv.h"
 
@@ -100,3 +102,24 @@ TEST(ReadOnlyFile, MappedEmptyPipeAndMissing) {
 }
 
 }  // namespace
+
+// Room of its own for a large buffer: what it holds survives growing, in
+// large pages and on the heap alike, and moves with it.
+TEST(LargeRoom, KeepsItsBytesWhenItGrowsAndMoves) {
+  LargeRoom room(100);
+  ASSERT_GE(room.capacity(), 100u);
+  std::memcpy(room.data(), "0123456789", 10);
+  room.reserve(std::size_t{3} << 20, 10);  // from the heap into large pages
+  ASSERT_GE(room.capacity(), std::size_t{3} << 20);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room.data()) % (std::size_t{2} << 20), 0u);
+  EXPECT_EQ(std::string(room.data(), 10), "0123456789");
+  room.data()[room.capacity() - 1] = 'Z';  // the whole room is usable
+  room.reserve(std::size_t{7} << 20, 4);
+  EXPECT_EQ(std::string(room.data(), 4), "0123");
+  room.reserve(50, 50);  // smaller than held: nothing changes
+  EXPECT_GE(room.capacity(), std::size_t{7} << 20);
+  LargeRoom moved(std::move(room));
+  EXPECT_EQ(std::string(moved.data(), 4), "0123");
+  EXPECT_EQ(room.data(), nullptr);
+  EXPECT_EQ(room.capacity(), 0u);
+}

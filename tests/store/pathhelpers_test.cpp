@@ -108,7 +108,39 @@ TEST(ReadLines, CrLfAndLfGiveTheSameLines) {
     FileLines views;
     EXPECT_EQ(views.open(file.string()), "");
     EXPECT_EQ(V(views.lines().begin(), views.lines().end()), c.lines) << c.bytes;
+    // And so do the lines one at a time.
+    V visited;
+    EXPECT_EQ(FileLines::scan(file.string(), [&](std::string_view l) { visited.emplace_back(l); }), "");
+    EXPECT_EQ(visited, c.lines) << c.bytes;
   }
+}
+
+TEST(ReadLines, LinesOneAtATimeAcrossReadBlocks) {
+  // Lines that straddle the blocks the file is read in, a CR LF cut between
+  // two blocks, a line longer than a block, CRs inside lines, no last line
+  // end.
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{5} << 19); ++i) {
+    bytes += std::string(static_cast<std::size_t>(i * 37 % 301), static_cast<char>('A' + i % 26));
+    bytes += i % 7 == 0 ? "\r\r\n" : i % 5 == 0 ? "\n" : i % 11 == 0 ? "x\ry\r\n" : "\r\n";
+  }
+  bytes += std::string((std::size_t{3} << 20) / 2, 'L') + "\r\n";
+  for (std::size_t at = (std::size_t{1} << 20) - 1; at < bytes.size(); at += std::size_t{1} << 20)
+    bytes.insert(at, "\r\n");  // a CR at the end of a block, its LF in the next
+  bytes += "last\r";
+  const auto dir = pvtest::MakeTempDir("scanlines");
+  const auto file = dir / "big.txt";
+  pvtest::WriteBytes(file, bytes);
+  FileLines views;
+  ASSERT_EQ(views.open(file.string()), "");
+  std::vector<std::string> visited;
+  ASSERT_EQ(FileLines::scan(file.string(), [&](std::string_view l) { visited.emplace_back(l); }), "");
+  ASSERT_EQ(visited.size(), views.lines().size());
+  for (std::size_t i = 0; i < visited.size(); ++i) ASSERT_EQ(visited[i], views.lines()[i]) << "line " << i;
+  EXPECT_EQ(visited.back(), "last");
+
+  EXPECT_EQ(FileLines::scan((dir / "none.txt").string(), [](std::string_view) { FAIL(); }), "File not found!");
+  EXPECT_NE(FileLines::scan(dir.string(), [](std::string_view) { FAIL(); }), "");
 }
 
 TEST(ReadLines, MissingOrUnreadableFileLeavesTheArray) {
