@@ -1,15 +1,21 @@
 #include "leveling/products/statistics.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "leveling/common/calcs.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
+#include "platform/replacebytes.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
 #include "store/filelines.h"
@@ -72,6 +78,55 @@ void AppendHoursMinutes(std::string& out, double hours) {
     out += FormatHoursMinutes(hours);
 }
 
+// AppendNumberText(out, text, pattern, width) for a pattern of digit
+// placeholders whose last `intMin` integer places and all `fraction`
+// fraction places are "0" ("0000", "##0.0", "###0.00000"), written
+// straight from the field's digits when it is blank or a plain decimal that
+// needs no rounding: blanks, an optional sign, digits with at most one
+// point and no more fraction digits than the pattern shows, blanks.
+void AppendFixedNumber(std::string& out, std::string_view text, std::string_view pattern, int intMin,
+                       int fraction, std::size_t width) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  const bool blank = i == n;  // reads as 0
+  bool negative = false;
+  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const std::size_t intFrom = i;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t intTo = i;
+  std::size_t fracFrom = i, fracTo = i;
+  if (i < n && text[i] == '.') {
+    fracFrom = ++i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    fracTo = i;
+  }
+  std::size_t trail = i;
+  while (trail < n && text[trail] == ' ') ++trail;
+  const bool noDigits = intTo == intFrom && fracTo == fracFrom;
+  if (n > 24 || trail != n || (noDigits && !blank) || fracTo - fracFrom > static_cast<std::size_t>(fraction)) {
+    AppendNumberText(out, text, pattern, width);
+    return;
+  }
+  std::size_t lead = intFrom;
+  while (lead < intTo && text[lead] == '0') ++lead;
+  bool zero = lead == intTo;
+  for (std::size_t k = fracFrom; zero && k < fracTo; ++k) zero = text[k] == '0';
+  char buf[48];
+  char* at = buf;
+  if (negative && !zero) *at++ = '-';
+  for (std::size_t k = intTo - lead; k < static_cast<std::size_t>(intMin); ++k) *at++ = '0';
+  for (std::size_t k = lead; k < intTo; ++k) *at++ = text[k];
+  if (fraction > 0) {
+    *at++ = '.';
+    for (std::size_t k = fracFrom; k < fracTo; ++k) *at++ = text[k];
+    for (std::size_t k = fracTo - fracFrom; k < static_cast<std::size_t>(fraction); ++k) *at++ = '0';
+  }
+  const std::size_t size = static_cast<std::size_t>(at - buf);
+  if (size < width) out.append(width - size, ' ');
+  out.append(buf, size);
+}
+
 // One running record's row of the table (without its line end).
 void AppendRunningRow(std::string& row, std::string_view line, std::string_view date, long runSetups,
                       double start, double end, double run, double runDistance) {
@@ -83,13 +138,13 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   AppendHoursMinutes(row, end);
   AppendHoursMinutes(row, run);
   row += ' ';
-  AppendNumberText(row, StatsText(line, 17, 20), "0000");
+  AppendFixedNumber(row, StatsText(line, 17, 20), "0000", 4, 0, 0);
   row += ' ';
-  AppendNumberText(row, StatsText(line, 21, 24), "0000");
+  AppendFixedNumber(row, StatsText(line, 21, 24), "0000", 4, 0, 0);
   row += ' ';
-  AppendNumberText(row, StatsText(line, 35, 38), "##0.0", 5);
+  AppendFixedNumber(row, StatsText(line, 35, 38), "##0.0", 1, 1, 5);
   row += ' ';
-  AppendNumberText(row, StatsText(line, 39, 42), "##0.0", 5);
+  AppendFixedNumber(row, StatsText(line, 39, 42), "##0.0", 1, 1, 5);
   char middle[40] = {' ', line.size() >= 43 ? line[42] : ' ', ' ', line.size() >= 44 ? line[43] : ' '};
   char* at = std::to_chars(middle + 4, middle + sizeof middle, runSetups).ptr;
   if (at - middle < 7) {  // the count right-justified on three places
@@ -100,103 +155,280 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   }
   *at++ = ' ';
   row.append(middle, at);
-  AppendFormattedNumber(row, runDistance / 1000, "0.00");
+  AppendFixedPlaces(row, runDistance / 1000, "0.00", 2);
   row += ' ';
-  AppendNumberText(row, StatsText(line, 68, 77), "###0.00000", 10);
+  AppendFixedNumber(row, StatsText(line, 68, 77), "###0.00000", 1, 5, 10);
   row += ' ';
   const std::string_view observer = StatsText(line, 78, 80);
   row += observer.substr(0, observer.find_last_not_of(' ') + 1);
 }
 
-template <class Lines>
-std::string StatisticsOf(const Lines& obsLines, double stadiaFactor, double rodUnitsPerM) {
-  std::string titles;
-  // The rows one after the other, each row's key (from its second
-  // character) a view into them once all are written.
-  std::string rows;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  rows.reserve(obsLines.size() * 84);  // a row is about as long as its record
-  long runnings = 0, days = 0, setups = 0;
-  double distance = 0, hours = 0;
-  std::string previousDate;
-  bool first = true;
-  for (const auto& text : obsLines) {
-    const std::string_view line(text);
-    const std::string_view code = StatsText(line, 8, 9);
-    if (code == "11" || code == "12") {
-      titles += CentredTitle(line) + "\r\n";
-      if (code == "12") titles += "\r\n";
-      continue;
-    }
-    if (code != "41") continue;
-    ++runnings;
-    const std::string date = StatsCols(line, 11, 16);
-    const long runSetups = CLngRound(StatsValue(line, 45, 47));
-    setups += runSetups;
-    if (first || date != previousDate) {
-      ++days;
-      previousDate = date;
-      first = false;
-    }
-    const double start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
-    const double end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
-    double run = 0, runDistance = 0;
-    if (!Blank(StatsText(line, 26, 29)) && !Blank(StatsText(line, 30, 33))) {
-      run = end - start;
-      if (run < 0) run += 24;  // ended after midnight
-      hours += run;
-      const char sight = line.size() >= 48 ? line[47] : ' ';
-      if (StatsText(line, 59, 60) == "KM") {
-        runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
-      } else if ((sight == 'F' || sight == 'H') && rodUnitsPerM > 0) {
-        const double twice = sight == 'H' ? 2 : 1;
-        runDistance = twice * stadiaFactor *
-                      (StatsValue(line, 49, 53) + StatsValue(line, 54, 58)) / 10 / rodUnitsPerM;
-      }
-      distance += runDistance;
-    }
-    const std::size_t at = rows.size();
-    AppendRunningRow(rows, line, date, runSetups, start, end, run, runDistance);
-    spans.emplace_back(at, rows.size() - at);
-  }
-  std::vector<std::string_view> keys;
-  keys.reserve(spans.size());
-  for (const auto& [at, size] : spans) keys.push_back(std::string_view(rows).substr(at + 1, size - 1));
-  const std::vector<std::size_t> order = CharCodeOrder(keys);
+// The sort of the table. A row's key is the row from its second character
+// (line end excluded), ordered as CharCodeLess orders texts, equal keys in
+// their first order. Each row's first 32 key characters are packed four bits
+// apiece into two words: the characters of the usual rows (blank, "-", ".",
+// digits and ":") by codes in the order of their character codes, after the
+// code for "no more characters", so that comparing the words compares the
+// texts that far. Another character is given the code of the usual one
+// below it, and every place after it the highest code: such a key sorts
+// after every usual key that agrees with it up to there, and before every
+// key that is greater there. Rows whose words tie are put in order by their
+// whole keys.
+struct RowEntry {
+  std::uint64_t hi, lo;  // key characters 1-16 and 17-32
+  std::size_t at;        // where the row starts in the table's text
+};
 
-  std::string out = titles;
-  out += "Total No. Runnings:    " + std::to_string(runnings) + "\r\n";
-  out += "Total Distance (km):   " + FormatNumber(distance / 1000, "##0.00") + "\r\n";
-  out += "Avg Running Dist (km): " + Ratio(distance / 1000, runnings, "0.00") + "\r\n";
-  out += "Avg Sight Dist (m):    " + Ratio(distance, 2.0 * setups, "#0.0") + "\r\n";
-  out += "Total Time (Hr.):      " + FormatNumber(hours, "###0.0") + "\r\n";
-  out += "Total Time (Days):     " + std::to_string(days) + "\r\n";
-  out += "Setups/Hour:           " + Ratio(setups, hours, "#0") + "\r\n";
-  out += "Kilometers/Hour:       " + Ratio(distance / 1000, hours, "#0.00") + "\r\n";
-  out += "Kilometers/Day:        " + Ratio(distance / 1000, days, "#0.0") + "\r\n";
-  out += "------------------------------- Runnings --------------------------------\r\n";
-  out += " Date   Start End   Run  From To   Start  End         Dist   Delta Ht\r\n";
-  out += " YYMMDD Time  Time  Time SPSN SPSN  Temp  Temp W S Su (km)   (Meters) Obs\r\n";
-  out.reserve(out.size() + rows.size() + 2 * spans.size());
-  for (std::size_t i : order) {
-    out.append(rows, spans[i].first, spans[i].second);
-    out += "\r\n";
+constexpr unsigned kPastEnd = 0, kAfterUnusual = 15;
+
+// A byte's code, and whether it is one of the usual characters.
+struct KeyCode {
+  std::uint8_t code;
+  bool usual;
+};
+
+const std::array<KeyCode, 256>& KeyCodes() {
+  static const std::array<KeyCode, 256> codes = [] {
+    const char usual[] = " -.0123456789:";  // ascending in the order of the codes
+    const std::array<unsigned char, 256>& place = CharCodePlaces();
+    std::array<KeyCode, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+      KeyCode k{static_cast<std::uint8_t>(kPastEnd), false};
+      for (std::size_t i = 0; usual[i] != '\0'; ++i) {
+        const auto u = static_cast<unsigned char>(usual[i]);
+        if (u == b) {
+          k = {static_cast<std::uint8_t>(i + 1), true};
+          break;
+        }
+        if (place[u] < place[b]) k.code = static_cast<std::uint8_t>(i + 1);
+      }
+      table[b] = k;
+    }
+    return table;
+  }();
+  return codes;
+}
+
+void PackKey(RowEntry& e, std::string_view key, const std::array<KeyCode, 256>& codes) {
+  std::uint64_t word[2] = {0, 0};
+  if (key.size() >= 32) {
+    // The usual row: 32 usual characters.
+    bool usual = true;
+    for (std::size_t c = 0; c < 32; ++c) {
+      const KeyCode k = codes[static_cast<unsigned char>(key[c])];
+      usual &= k.usual;
+      word[c / 16] = (word[c / 16] << 4) | k.code;
+    }
+    if (usual) {
+      e.hi = word[0];
+      e.lo = word[1];
+      return;
+    }
+    word[0] = word[1] = 0;
   }
-  return out;
+  bool unusual = false;
+  for (std::size_t c = 0; c < 32; ++c) {
+    unsigned code = kPastEnd;
+    if (unusual) {
+      code = kAfterUnusual;
+    } else if (c < key.size()) {
+      const KeyCode k = codes[static_cast<unsigned char>(key[c])];
+      code = k.code;
+      unusual = !k.usual;
+    }
+    word[c / 16] = (word[c / 16] << 4) | code;
+  }
+  e.hi = word[0];
+  e.lo = word[1];
+}
+
+// Sorts the entries by their words, equal words in their first order:
+// least significant digit first, eleven bits at a time, skipping the digits
+// that are the same in every entry. The sorted entries are in `entries` or
+// in `spare`: the one returned.
+RowEntry* SortByWords(RowEntry* entries, RowEntry* spare, std::size_t n) {
+  using Wide = unsigned __int128;
+  const auto wide = [](const RowEntry& e) { return (static_cast<Wide>(e.hi) << 64) | e.lo; };
+  Wide all = ~static_cast<Wide>(0), any = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    all &= wide(entries[i]);
+    any |= wide(entries[i]);
+  }
+  const Wide varying = all ^ any;
+  constexpr int kBits = 11;
+  constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+  std::array<std::uint32_t, kMask + 1> count;
+  for (int shift = 0; shift < 128; shift += kBits) {
+    if (((varying >> shift) & kMask) == 0) continue;
+    count.fill(0);
+    for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(wide(entries[i]) >> shift) & kMask];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+    for (std::size_t i = 0; i < n; ++i)
+      spare[count[static_cast<std::size_t>(wide(entries[i]) >> shift) & kMask]++] = entries[i];
+    std::swap(entries, spare);
+  }
+  return entries;
+}
+
+// The statistics as the observation file's lines come: the summary's sums,
+// the titles, and the table's rows one after the other (each with its line
+// end) in room of their own, with an entry for each.
+class StatisticsTable {
+ public:
+  StatisticsTable(double stadiaFactor, double rodUnitsPerM, std::size_t expectedBytes)
+      : stadiaFactor_(stadiaFactor), rodUnitsPerM_(rodUnitsPerM), codes_(KeyCodes()) {
+    rows_.reserve(expectedBytes + 4096);  // a row is about as long as its record
+    entries_.reserve((expectedBytes / 64 + 64) * sizeof(RowEntry));
+  }
+
+  void add(std::string_view line);
+  // The whole statistics text, in `out`; returns its size.
+  std::size_t finish(LargeRoom& out);
+
+ private:
+  std::string_view rowKey(const RowEntry& e) const {
+    const char* row = rows_.data() + e.at;
+    const auto* lf = static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at));
+    return std::string_view(row + 1, static_cast<std::size_t>(lf - row) - 2);
+  }
+  std::size_t rowSize(const RowEntry& e) const {
+    const char* row = rows_.data() + e.at;
+    return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at)) - row) + 1;
+  }
+
+  double stadiaFactor_, rodUnitsPerM_;
+  const std::array<KeyCode, 256>& codes_;
+  std::string titles_;
+  long runnings_ = 0, days_ = 0, setups_ = 0;
+  double distance_ = 0, hours_ = 0;
+  std::string previousDate_;
+  std::string row_;  // the row being written
+  LargeRoom rows_, entries_;
+  std::size_t rowsSize_ = 0, count_ = 0;
+};
+
+void StatisticsTable::add(std::string_view line) {
+  const std::string_view code = StatsText(line, 8, 9);
+  if (code == "11" || code == "12") {
+    titles_ += CentredTitle(line) + "\r\n";
+    if (code == "12") titles_ += "\r\n";
+    return;
+  }
+  if (code != "41") return;
+  const std::string date = StatsCols(line, 11, 16);
+  const long runSetups = CLngRound(StatsValue(line, 45, 47));
+  setups_ += runSetups;
+  if (runnings_ == 0 || date != previousDate_) {
+    ++days_;
+    previousDate_ = date;
+  }
+  ++runnings_;
+  const double start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
+  const double end = StatsValue(line, 30, 31) + StatsValue(line, 32, 33) / 60;
+  double run = 0, runDistance = 0;
+  if (!Blank(StatsText(line, 26, 29)) && !Blank(StatsText(line, 30, 33))) {
+    run = end - start;
+    if (run < 0) run += 24;  // ended after midnight
+    hours_ += run;
+    const char sight = line.size() >= 48 ? line[47] : ' ';
+    if (StatsText(line, 59, 60) == "KM") {
+      runDistance = StatsValue(line, 61, 65) * 1000;  // half back, half fore
+    } else if ((sight == 'F' || sight == 'H') && rodUnitsPerM_ > 0) {
+      const double twice = sight == 'H' ? 2 : 1;
+      runDistance = twice * stadiaFactor_ *
+                    (StatsValue(line, 49, 53) + StatsValue(line, 54, 58)) / 10 / rodUnitsPerM_;
+    }
+    distance_ += runDistance;
+  }
+  row_.clear();
+  AppendRunningRow(row_, line, date, runSetups, start, end, run, runDistance);
+  row_ += "\r\n";
+  if (rowsSize_ + row_.size() > rows_.capacity())
+    rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + row_.size()), rowsSize_);
+  std::memcpy(rows_.data() + rowsSize_, row_.data(), row_.size());
+  if ((count_ + 1) * sizeof(RowEntry) > entries_.capacity())
+    entries_.reserve(std::max(2 * entries_.capacity(), (count_ + 1) * sizeof(RowEntry)), count_ * sizeof(RowEntry));
+  auto* entry = reinterpret_cast<RowEntry*>(entries_.data()) + count_;
+  entry->at = rowsSize_;
+  PackKey(*entry, std::string_view(row_).substr(1, row_.size() - 3), codes_);
+  rowsSize_ += row_.size();
+  ++count_;
+}
+
+std::size_t StatisticsTable::finish(LargeRoom& out) {
+  std::string head = titles_;
+  head += "Total No. Runnings:    " + std::to_string(runnings_) + "\r\n";
+  head += "Total Distance (km):   " + FormatNumber(distance_ / 1000, "##0.00") + "\r\n";
+  head += "Avg Running Dist (km): " + Ratio(distance_ / 1000, runnings_, "0.00") + "\r\n";
+  head += "Avg Sight Dist (m):    " + Ratio(distance_, 2.0 * setups_, "#0.0") + "\r\n";
+  head += "Total Time (Hr.):      " + FormatNumber(hours_, "###0.0") + "\r\n";
+  head += "Total Time (Days):     " + std::to_string(days_) + "\r\n";
+  head += "Setups/Hour:           " + Ratio(setups_, hours_, "#0") + "\r\n";
+  head += "Kilometers/Hour:       " + Ratio(distance_ / 1000, hours_, "#0.00") + "\r\n";
+  head += "Kilometers/Day:        " + Ratio(distance_ / 1000, days_, "#0.0") + "\r\n";
+  head += "------------------------------- Runnings --------------------------------\r\n";
+  head += " Date   Start End   Run  From To   Start  End         Dist   Delta Ht\r\n";
+  head += " YYMMDD Time  Time  Time SPSN SPSN  Temp  Temp W S Su (km)   (Meters) Obs\r\n";
+
+  auto* entries = reinterpret_cast<RowEntry*>(entries_.data());
+  if (count_ > 1) {
+    LargeRoom spare(count_ * sizeof(RowEntry));
+    entries = SortByWords(entries, reinterpret_cast<RowEntry*>(spare.data()), count_);
+    if (entries != reinterpret_cast<RowEntry*>(entries_.data())) {
+      std::memcpy(entries_.data(), spare.data(), count_ * sizeof(RowEntry));
+      entries = reinterpret_cast<RowEntry*>(entries_.data());
+    }
+    // Rows whose first 32 key characters tie, by their whole keys.
+    for (std::size_t i = 0; i < count_;) {
+      std::size_t j = i + 1;
+      while (j < count_ && entries[j].hi == entries[i].hi && entries[j].lo == entries[i].lo) ++j;
+      if (j - i > 1)
+        std::stable_sort(entries + i, entries + j, [this](const RowEntry& a, const RowEntry& b) {
+          return CharCodeLess(rowKey(a), rowKey(b));
+        });
+      i = j;
+    }
+  }
+  const std::size_t size = head.size() + rowsSize_;
+  out.reserve(size);
+  std::memcpy(out.data(), head.data(), head.size());
+  char* at = out.data() + head.size();
+  for (std::size_t i = 0; i < count_; ++i) {
+    const std::size_t n = rowSize(entries[i]);
+    std::memcpy(at, rows_.data() + entries[i].at, n);
+    at += n;
+  }
+  return size;
+}
+
+std::size_t ExpectedSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
 }
 
 }  // namespace
 
 std::string BuildStatistics(const std::vector<std::string>& obsLines, double stadiaFactor,
                             double rodUnitsPerM) {
-  return StatisticsOf(obsLines, stadiaFactor, rodUnitsPerM);
+  std::size_t bytes = 0;
+  for (const std::string& line : obsLines) bytes += line.size() + 2;
+  StatisticsTable table(stadiaFactor, rodUnitsPerM, bytes);
+  for (const std::string& line : obsLines) table.add(line);
+  LargeRoom out;
+  const std::size_t size = table.finish(out);
+  return std::string(out.data(), size);
 }
 
 std::string WriteStatisticsFile(const std::string& obsPath, const std::string& sttPath,
                                 double stadiaFactor, double rodUnitsPerM) {
   if (obsPath.empty()) return "No observation file is open.";
-  FileLines file;
-  if (std::string error = file.open(obsPath); !error.empty()) return error + "\r\n" + obsPath;
-  return ReplaceFileSafely(std::filesystem::path(sttPath),
-                           StatisticsOf(file.lines(), stadiaFactor, rodUnitsPerM));
+  StatisticsTable table(stadiaFactor, rodUnitsPerM, ExpectedSize(obsPath));
+  if (std::string error = FileLines::scan(obsPath, [&table](std::string_view line) { table.add(line); });
+      !error.empty())
+    return error + "\r\n" + obsPath;
+  LargeRoom out;
+  const std::size_t size = table.finish(out);
+  return ReplaceFileWithBytes(std::filesystem::path(sttPath), std::string_view(out.data(), size));
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "leveling/products/statistics.h"
+#include "platform/numbertext.h"
+#include "platform/oldtext.h"
 #include "support/testenv.h"
 
 namespace {
@@ -72,6 +74,77 @@ TEST(StatisticsFile, TitlesSummaryAndRunningsByteForByte) {
       " 260612 23:50  0:20 0:30 0013 0014   0.0   0.0     20 1.23    0.50000 ABC\r\n"
       " 260613  0:00  0:00 0:00 0014 0015   0.0   0.0      5 0.00    0.00000 \r\n";
   EXPECT_EQ(BuildStatistics(lines, 100, 100), expected);
+}
+
+TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
+  // Rows ordered by their text from the second character on, by character
+  // code (the letters 0x80-0x9F above all others), equal rows in their
+  // first order: rows alike in their first 32 characters, odd characters in
+  // the date, a short record.
+  const auto running = [](const std::string& date, const std::string& to, const std::string& observer) {
+    return StatsRecord({date, "  12", to, "0945", "1020", "21.5", "23.0", "", "", " 10", "F", " 1000",
+                        " 1000", "", "", "-1.23456", observer});
+  };
+  const std::vector<std::string> lines = {
+      running("260612", "  14", "JQP"),  running("260612", "  13", "JQP"),
+      running("26061A", "  13", "JQP"),  running("2606\xE9" "2", "  13", "JQP"),
+      running("2606\x85" "2", "  13", "JQP"), running("2606Z2", "  13", "JQP"),
+      running("2606 2", "  13", "JQP"),  running("26-612", "  13", "JQP"),
+      running("260612", "  13", "ABC"),  running("260612", "  13", "JQP"),
+      "000100*41*260612  11  12",
+  };
+  const std::string out = BuildStatistics(lines, 100, 100);
+  const std::string tail = "  9:45 10:20 0:35 0012 0013  21.5  23.0     10 0.20   -1.23456 ";
+  const std::string expected = std::string(kStatsHeadings) +
+                               " 26-612" + tail + "JQP\r\n"
+                               " 2606 2" + tail + "JQP\r\n"
+                               " 260612  0:00  0:00 0:00 0011 0012   0.0   0.0      0 0.00    0.00000 \r\n"
+                               " 260612" + tail + "ABC\r\n"
+                               " 260612" + tail + "JQP\r\n"
+                               " 260612" + tail + "JQP\r\n"
+                               " 260612  9:45 10:20 0:35 0012 0014  21.5  23.0     10 0.20   -1.23456 JQP\r\n"
+                               " 26061A" + tail + "JQP\r\n"
+                               " 2606Z2" + tail + "JQP\r\n"
+                               " 2606\xE9" "2" + tail + "JQP\r\n"
+                               " 2606\x85" "2" + tail + "JQP\r\n";
+  ASSERT_GE(out.size(), expected.size());
+  EXPECT_EQ(out.substr(out.size() - expected.size()), expected);
+}
+
+TEST(StatisticsFile, NumberFieldsWrittenAsTheirPatternsSay) {
+  // Each field as the record writers' number routines write it: plain
+  // decimals, blanks, signs, more places than the pattern shows (rounded),
+  // texts that are not plain numbers.
+  const std::vector<std::string> spsn = {"  13", "0013", "-013", "1.5 ", "    ", " 1 2", "+012", "  .5", "00.0"};
+  const std::vector<std::string> temp = {"21.5", "-1.2", "  5 ", "1.25", "-0.0", "+2.5", "100.", "-.5 ",
+                                         "    ", "-   ", ".   ", "abc ", "0.05", "1e2 "};
+  const std::vector<std::string> delta = {"  -1.23456", "    0.5   ", "          ", " 1.234567 ", "-0.00000  ",
+                                          "1234567.12", "  -.00001 ", "   12     ", "9.99999999", "-12345.6789"};
+  const std::vector<std::string> km = {"1.234", "0.005", "0.015", "0.125", "2.000", "-1.5 ", "1e2  ",
+                                       "0.001", "     ", "99.99", "0.045"};
+  for (std::size_t i = 0; i < 14; ++i) {
+    const std::string& from = spsn[i % spsn.size()];
+    const std::string& startTemp = temp[i % temp.size()];
+    const std::string& endTemp = temp[(i + 5) % temp.size()];
+    const std::string& dh = delta[i % delta.size()];
+    const std::string& length = km[i % km.size()];
+    const std::string line = StatsRecord({"260612", from, "  14", "0900", "1000", startTemp, endTemp, "", "",
+                                          "  1", "F", "", "", "KM", length, dh, "OBS"});
+    std::string expected = " 260612  9:00 10:00 1:00 ";
+    AppendNumberText(expected, from, "0000");
+    expected += " 0014 ";
+    AppendNumberText(expected, startTemp, "##0.0", 5);
+    expected += ' ';
+    AppendNumberText(expected, endTemp, "##0.0", 5);
+    expected += "      1 ";
+    AppendFormattedNumber(expected, Val(length) * 1000 / 1000, "0.00");
+    expected += ' ';
+    AppendNumberText(expected, dh.substr(0, 10), "###0.00000", 10);
+    expected += " OBS\r\n";
+    const std::string out = BuildStatistics({line}, 100, 100);
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << i;
+  }
 }
 
 TEST(StatisticsFile, UndefinedAveragesShowNotAvailable) {
