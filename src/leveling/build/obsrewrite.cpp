@@ -1,20 +1,29 @@
 #include "leveling/build/obsrewrite.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/fileops.h"
-#include "platform/lineends.h"
-#include "store/pathhelpers.h"
+#include "platform/largebuffer.h"
+#include "platform/replacebytes.h"
+#include "store/filelines.h"
 
 std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& lines) {
-  std::string error;
+  // Each line copied once, straight from the block it was read in.
   std::vector<std::string> read;
-  ReadLines(path, read, error);
-  if (!error.empty()) return error;
-  for (std::size_t i = 0; i < read.size(); ++i)
-    if (read[i].find('\0') != std::string::npos)
-      return path + " holds NUL characters (line " + std::to_string(i + 1) +
-             ") and is not a text file!";
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(path, ec); !ec) read.reserve(static_cast<std::size_t>(size / 64));
+  std::size_t nulLine = 0;
+  if (std::string error = FileLines::scan(path,
+                                          [&](std::string_view line) {
+                                            if (nulLine == 0 && line.find('\0') != std::string_view::npos)
+                                              nulLine = read.size() + 1;
+                                            read.emplace_back(line);
+                                          });
+      !error.empty())
+    return error;
+  if (nulLine != 0)
+    return path + " holds NUL characters (line " + std::to_string(nulLine) + ") and is not a text file!";
   if (!read.empty() && read.back().empty()) read.pop_back();
   lines.swap(read);
   return {};
@@ -30,7 +39,20 @@ std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
 std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines) {
   // What a killed pass left beside the file goes (its own scratch files).
   RemoveScratchFilesBeside(path);
-  return ReplaceFileSafely(std::filesystem::path(path), JoinCrLf(lines), OldVersion::ToRecycleBin);
+  // The new file's bytes in room of their own (large pages): a fresh
+  // buffer of a file's size costs a fault for every few KB otherwise.
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  LargeRoom bytes(size);
+  char* at = bytes.data();
+  for (const std::string& line : lines) {
+    std::memcpy(at, line.data(), line.size());
+    at += line.size();
+    *at++ = '\r';
+    *at++ = '\n';
+  }
+  return ReplaceFileWithBytes(std::filesystem::path(path), std::string_view(bytes.data(), size),
+                              OldVersion::ToRecycleBin);
 }
 
 std::string RecordColumns(const std::string& record, int from, int width) {

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
+#include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -20,8 +24,6 @@ namespace {
 
 constexpr std::size_t kSortKeyWidth = 40;  // listing columns 7-46
 constexpr std::size_t kSkippedNamed = 20;  // lines named in the closing message
-
-std::string Ssn4(int ssn) { return FormatNumber(ssn, "0000"); }
 
 std::string Failure(const std::string& description) {
   return "Error in mnuCreateBmList\r\n" + description;
@@ -60,13 +62,18 @@ AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines)
   AdjustedElevations out;
   bool counting = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (!counting && TrimBlanks(line) == "Adjusted Elevations") counting = true;
-    if (!counting) continue;
-    const double ssn = std::nearbyint(Val(MidText(line, 7, 4)));
+    const std::string_view line = lines[i];
+    if (!counting) {
+      // The heading, blanks around it allowed.
+      const std::size_t first = line.find_first_not_of(' ');
+      counting = first != std::string_view::npos &&
+                 line.substr(first, line.find_last_not_of(' ') + 1 - first) == "Adjusted Elevations";
+      if (!counting) continue;
+    }
+    const std::string_view ssnText = MidText(line, 7, 4);
+    const double ssn = std::nearbyint(Val(ssnText));
     if (!(ssn >= 0 && ssn < kMarkTableSize)) {
-      out.skipped.push_back("line " + std::to_string(i + 1) + ": SSN " +
-                            TrimBlanks(MidText(line, 7, 4)));
+      out.skipped.push_back("line " + std::to_string(i + 1) + ": SSN " + TrimBlanks(ssnText));
       continue;
     }
     out.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
@@ -77,26 +84,47 @@ AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines)
 std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
                               const std::vector<double>& dblAdjElev,
                               const SsnArray<std::string>& designations) {
-  // Sort keys: the designation's first 40 characters blank-filled, then the
-  // SSN, so equal designations stay in SSN order.
-  std::vector<std::string> keys;
+  // Sort keys: the designation's first 40 characters blank-filled, one after
+  // the other; the sort keeps equal keys in their first order, the SSN's.
+  std::vector<std::size_t> ssns;
   const std::size_t last = std::min<std::size_t>(dblAdjElev.size(), kMarkTableSize);
   for (std::size_t ssn = 1; ssn < last; ++ssn)
-    if (dblAdjElev[ssn] != 0)
-      keys.push_back(FitText(designations[ssn], kSortKeyWidth) + Ssn4(static_cast<int>(ssn)));
-  SortByColumn(keys, 1);
+    if (dblAdjElev[ssn] != 0) ssns.push_back(ssn);
+  std::string fitted(ssns.size() * kSortKeyWidth, ' ');
+  std::vector<std::string_view> keys;
+  keys.reserve(ssns.size());
+  for (std::size_t i = 0; i < ssns.size(); ++i) {
+    const std::string& designation = designations[ssns[i]];
+    char* key = fitted.data() + i * kSortKeyWidth;
+    std::memcpy(key, designation.data(), std::min(designation.size(), kSortKeyWidth));
+    keys.emplace_back(key, kSortKeyWidth);
+  }
+  const std::vector<std::size_t> order = CharCodeOrder(keys);
 
+  // A mark's line has 64 characters, a designation past column 46 a line
+  // of its own besides.
+  std::size_t size = title.size() + dateText.size() + 128;
+  for (const std::size_t ssn : ssns) size += 66 + (designations[ssn].size() > 40 ? designations[ssn].size() + 8 : 0);
   ReportText out;
+  out.Reserve(size);
   out.Line(title).Line().Line("DATE: " + dateText).Line();
   out.Put("SSN").At(7, "DESIGNATION").At(47, "  ELEV-M").At(57, " ELEV-FT").EndLine();
   out.Line();
-  for (const std::string& key : keys) {
-    const std::size_t ssn = static_cast<std::size_t>(Val(key.substr(kSortKeyWidth)));
-    const double metres = dblAdjElev[ssn];
-    out.Put(Ssn4(static_cast<int>(ssn)))
-        .At(7, TrimTrailingBlanks(designations[ssn]))
-        .At(47, PadFormat(metres, "###0.000"))
-        .At(57, PadFormat(metres * kFeetPerMetre, "###0.000"))
+  std::string metres, feet;
+  for (const std::size_t i : order) {
+    const std::size_t ssn = ssns[i];
+    const double elevation = dblAdjElev[ssn];
+    const char ssn4[4] = {static_cast<char>('0' + ssn / 1000), static_cast<char>('0' + ssn / 100 % 10),
+                          static_cast<char>('0' + ssn / 10 % 10), static_cast<char>('0' + ssn % 10)};
+    const std::string_view designation = designations[ssn];
+    metres.clear();
+    AppendFixedPlaces(metres, elevation, "###0.000", 3, 8);
+    feet.clear();
+    AppendFixedPlaces(feet, elevation * kFeetPerMetre, "###0.000", 3, 8);
+    out.Put(std::string_view(ssn4, 4))
+        .At(7, designation.substr(0, designation.find_last_not_of(' ') + 1))
+        .At(47, metres)
+        .At(57, feet)
         .EndLine();
   }
   return out.Text();
