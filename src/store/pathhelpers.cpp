@@ -173,13 +173,16 @@ std::string FileLines::open(const std::string& path) {
 std::string FileLines::scan(const std::string& path, const std::function<void(std::string_view)>& visit) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
-  if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
+  const long long length = desio::FileLength(path);
+  if (length < 0) return desio::ErrorDescription(errno);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return desio::ErrorDescription(errno);
   const ClosingFd closing{fd};
-  // A block at a time, in room that is used again: a line the block's end
-  // cuts waits at the front of the room for the rest of it.
-  LargeRoom room(std::size_t{1} << 20);
+  // A block at a time (a small file in one), in room that is used again: a
+  // line the block's end cuts waits at the front of the room for the rest
+  // of it.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  LargeRoom room(std::clamp<std::size_t>(static_cast<std::size_t>(length) + 1, 4096, kBlock));
   std::size_t held = 0;
   bool anyLineEnd = false;
   std::string cleaned;

@@ -5,6 +5,7 @@
 
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/marktable.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/descrecord.h"
@@ -241,7 +242,7 @@ std::string RenumberSsnLines(std::vector<std::string>& lines, SsnChange& change)
     else if (code == "*41*" || code == "*42*" || code == "*43*")
       most += 2;
   }
-  change.reportText.reserve(change.reportText.size() + most * kChangeLineMost);
+  ReserveLarge(change.reportText, change.reportText.size() + most * kChangeLineMost);
   // One change line, put together in place and added at once.
   const auto reportLine = [&](const std::string& rec, std::string_view cols, int from, int to) {
     char line[kChangeLineMost];
