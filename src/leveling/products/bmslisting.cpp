@@ -127,7 +127,7 @@ std::string AdjustedBmListing(const std::string& title, const std::string& dateT
         .At(57, feet)
         .EndLine();
   }
-  return out.Text();
+  return out.Take();
 }
 
 std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText) {
