@@ -67,7 +67,7 @@ struct Sight {
 
 class GsiTranslation {
  public:
-  GsiTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
+  GsiTranslation(const std::vector<std::string_view>& lines, const RawLines& fileLines,
                  const ObserverTable& observers, PromptSink& prompts)
       : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
@@ -80,7 +80,7 @@ class GsiTranslation {
       if (Col(line, 7, 7) != "+") {
         // The number stands with a leading blank, as numbers were written.
         ErrMsg = "Not a valid raw Leica file / file record.\r\n'+' expected in col 7 (line number  " +
-                 std::to_string(fileLines_[i]) + " )";
+                 std::to_string(fileLines_.number(i)) + " )";
         return false;
       }
       if (Col(line, 1, 2) == "41" && Col(line, 8, 8) != "?" && Col(line, 12, 15) == "9999" &&
@@ -163,7 +163,7 @@ class GsiTranslation {
   void Fail(const std::string& why) {
     if (!failure_.empty()) return;
     const std::size_t at = std::min(i_, lines_.size() - 1);
-    failure_ = "Line " + std::to_string(lines_.empty() ? 0 : fileLines_[at]) + ": " + why;
+    failure_ = "Line " + std::to_string(lines_.empty() ? 0 : fileLines_.number(at)) + ": " + why;
   }
   void Write(const std::string& refusal) {
     if (!refusal.empty()) Fail(refusal);
@@ -479,7 +479,7 @@ class GsiTranslation {
   }
 
   const std::vector<std::string_view>& lines_;
-  const std::vector<long>& fileLines_;  // the raw file's line number of each line
+  const RawLines& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
   bool extended_ = false;
@@ -516,7 +516,7 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
   const long lastLine = in.raw.lastLine;
-  GsiTranslation translation(in.raw.lines, in.raw.numbers, in.observers, prompts);
+  GsiTranslation translation(in.raw.lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
   if (failure.empty()) failure = translation.ThirdPass(in.raw.bytes);

@@ -15,12 +15,14 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/readonlyfile.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -212,41 +214,55 @@ EquipWorkFileScope::EquipWorkFileScope(const std::string& lvlPath) : saved_(strE
 
 EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }
 
+RawLines::RawLines() = default;
+RawLines::~RawLines() = default;
+
 std::string RawLines::open(const std::string& rawPath) {
   lines.clear();
   numbers.clear();
+  cleaned.clear();
   lastLine = 0;
   bytes = 0;
-  text.clear();
+  file.reset();
   // The failures ReadLines reports, in its words.
   std::error_code ec;
   if (!fs::exists(fs::path(rawPath), ec)) return "File not found!";
-  if (std::string why = ReadWholeFile(rawPath, text); !why.empty()) return why;
+  if (desio::FileLength(rawPath) < 0) return desio::ErrorDescription(errno);
+  auto opened = std::make_unique<ReadOnlyFile>();
+  if (std::string why = opened->open(rawPath, &desio::ErrorDescription); !why.empty()) return why;
+  file = std::move(opened);
+  const std::string_view text = file->bytes();
   bytes = text.size();
   // Room for every line at once: no list is grown (and its memory touched)
   // more than once.
   const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   lines.reserve(lineEnds + 1);
-  numbers.reserve(lineEnds + 1);
-  long number = 0;
-  const auto add = [&](std::size_t start, std::size_t end) {
-    ++number;
-    if (end > start && text[end - 1] == '\r') --end;
-    std::string_view line(text.data() + start, end - start);
+  long count = 0;  // lines read so far
+  const auto add = [&](std::string_view line) {
+    ++count;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos) {
-      char* const first = text.data() + start;
-      line = std::string_view(first, static_cast<std::size_t>(std::remove(first, first + line.size(), '\r') - first));
+      std::string& copy = cleaned.emplace_back(line);
+      std::erase(copy, '\r');
+      line = copy;
     }
     if (IsBlankLine(line)) return;
     lines.push_back(line);
-    numbers.push_back(number);
+    if (numbers.empty()) {
+      if (static_cast<std::size_t>(count) == lines.size()) return;  // none passed over yet
+      // The first line after one passed over: from here on the numbers are listed.
+      numbers.reserve(lineEnds + 1);
+      for (std::size_t i = 1; i < lines.size(); ++i) numbers.push_back(static_cast<long>(i));
+    }
+    numbers.push_back(count);
   };
   // Split at every LF; the piece after the last one is a line only when
   // something but CRs is left of it (a last LF's empty line is blank).
   std::size_t start = 0;
-  for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) add(start, lf);
-  if (text.find_first_not_of('\r', start) != std::string::npos) add(start, text.size());
-  if (!numbers.empty()) lastLine = numbers.back();
+  for (std::size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
+    add(text.substr(start, lf - start));
+  if (text.find_first_not_of('\r', start) != std::string_view::npos) add(text.substr(start));
+  if (!lines.empty()) lastLine = number(lines.size() - 1);
   return {};
 }
 

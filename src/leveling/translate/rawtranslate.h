@@ -21,12 +21,16 @@
 //  - Nothing here shows a message: failures come back as text, and the
 //    questions of a translation go to the PromptSink its caller passes.
 #include <array>
+#include <deque>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/prompts.h"
+
+class ReadOnlyFile;
 
 inline constexpr int kObserverEntries = 1000;
 inline constexpr const char* kObserverFileName = "Observers.txt";
@@ -148,16 +152,28 @@ class EquipWorkFileScope {
 // The lines of a raw file that are not blank, as views into its bytes
 // (valid while the object lives), each with its line number in the file
 // (from 1) for messages and listings. The lines are those ReadLines gives:
-// split at LF, a CR before it and any CR inside a line dropped.
+// split at LF, a CR before it and any CR inside a line dropped. The bytes
+// are the file's own, mapped where it can be, not copied: fresh memory for
+// a copy costs more than the reading on some machines.
 struct RawLines {
-  std::string text;  // the file's bytes, each kept line's CRs taken out in place
+  RawLines();
+  ~RawLines();
+  RawLines(const RawLines&) = delete;
+  RawLines& operator=(const RawLines&) = delete;
+
+  std::unique_ptr<ReadOnlyFile> file;
+  std::deque<std::string> cleaned;  // the lines that held a CR inside, without it
   std::vector<std::string_view> lines;
+  // The line numbers of the lines, or none when no line of the file was
+  // passed over (the line at index i is then number i + 1): use number().
   std::vector<long> numbers;
   long lastLine = 0;  // the number of the last line that is not blank; 0 when none
   std::size_t bytes = 0;  // about the file's size: room for a translation's text
 
   // "" or the failure's text (as ReadLines gives it).
   std::string open(const std::string& rawPath);
+  // The line number in the file of lines[i].
+  long number(std::size_t i) const { return numbers.empty() ? static_cast<long>(i) + 1 : numbers[i]; }
 };
 
 // What a translator sets up first: the equipment look-ups pointed at the

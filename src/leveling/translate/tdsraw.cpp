@@ -34,7 +34,7 @@ std::string_view Untagged(std::string_view field) { return MidText(field, 3); }
 
 class TdsTranslation {
  public:
-  TdsTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
+  TdsTranslation(const std::vector<std::string_view>& lines, const RawLines& fileLines,
                  const ObserverTable& observers)
       : lines_(lines), observers_(observers), fileLines_(fileLines) {}
 
@@ -57,7 +57,7 @@ class TdsTranslation {
 
  private:
   void Fail(const std::string& why) {
-    if (failure_.empty()) failure_ = "Line " + std::to_string(fileLines_[index_]) + ": " + why;
+    if (failure_.empty()) failure_ = "Line " + std::to_string(fileLines_.number(index_)) + ": " + why;
   }
   // Field k of the current record, or a failure naming it.
   bool Need(std::size_t k) {
@@ -235,7 +235,7 @@ class TdsTranslation {
 
   const std::vector<std::string_view>& lines_;
   const ObserverTable& observers_;
-  const std::vector<long>& fileLines_;  // the raw file's line number of each line
+  const RawLines& fileLines_;  // the raw file's line number of each line
   std::size_t index_ = 0;
   std::vector<std::string_view> fields_, closeFields_;
   std::string failure_, lvl_, listing_;
@@ -279,7 +279,7 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
     ErrMsg = "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
     return;
   }
-  TdsTranslation translation(raw.lines, raw.numbers, observers);
+  TdsTranslation translation(raw.lines, raw, observers);
   ErrMsg = translation.Run(raw.bytes);
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),

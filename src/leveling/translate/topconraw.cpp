@@ -52,7 +52,7 @@ bool TemperatureWord(const std::vector<std::string_view>& fields, double& value)
 
 class TopconTranslation {
  public:
-  TopconTranslation(const std::vector<std::string_view>& lines, const std::vector<long>& fileLines,
+  TopconTranslation(const std::vector<std::string_view>& lines, const RawLines& fileLines,
                     const ObserverTable& observers, PromptSink& prompts)
       : lines_(lines), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
@@ -74,7 +74,7 @@ class TopconTranslation {
       }
       if (kind != 'b' && kind != 'w' && kind != 'y') continue;
       SplitFieldViews(line, ',', f);
-      const auto where = [&] { return "Line " + std::to_string(fileLines_[i]) + ": "; };
+      const auto where = [&] { return "Line " + std::to_string(fileLines_.number(i)) + ": "; };
       if (kind == 'b') {
         if (f.size() < 8) return Bad(ErrMsg, where() + "field 7 is missing (" + std::string(line) + ").");
         ++running;
@@ -143,7 +143,7 @@ class TopconTranslation {
   }
   bool NextLine(std::string_view& line) {
     if (next_ >= lines_.size()) return false;
-    lineNo_ = fileLines_[next_];
+    lineNo_ = fileLines_.number(next_);
     line = lines_[next_++];
     return true;
   }
@@ -395,7 +395,7 @@ class TopconTranslation {
   }
 
   const std::vector<std::string_view>& lines_;
-  const std::vector<long>& fileLines_;  // the raw file's line number of each line
+  const RawLines& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
   std::vector<float> startTemps_, endTemps_;  // by running number, from 1
@@ -462,7 +462,7 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
-  TopconTranslation translation(in.raw.lines, in.raw.numbers, in.observers, prompts);
+  TopconTranslation translation(in.raw.lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass(in.raw.bytes);
   if (!ErrMsg.empty()) return;

@@ -62,9 +62,9 @@ struct Stop {};
 
 class ZeissTranslation {
  public:
-  ZeissTranslation(std::vector<std::string> lines, std::vector<long> fileLines,
+  ZeissTranslation(std::vector<std::string> lines, const RawLines& fileLines,
                    const ObserverTable& observers, PromptSink& prompts)
-      : lines_(std::move(lines)), fileLines_(std::move(fileLines)), observers_(observers), prompts_(prompts) {}
+      : lines_(std::move(lines)), fileLines_(fileLines), observers_(observers), prompts_(prompts) {}
 
   // False when the file holds no "Start-Line"; a failure stops.
   bool FirstPass() {
@@ -126,7 +126,7 @@ class ZeissTranslation {
 
  private:
   [[noreturn]] void Fail(const std::string& why) {
-    failure_ = "Line " + std::to_string(fileLines_[visit_]) + ": " + why;
+    failure_ = "Line " + std::to_string(fileLines_.number(visit_)) + ": " + why;
     throw Stop{};
   }
   void NextRunning() {
@@ -254,7 +254,7 @@ class ZeissTranslation {
       DMSToRad(c, angle, fault);
       if (!fault.empty()) {
         angle = 0;
-        const std::string where = "Line " + std::to_string(fileLines_[pos_]) + ": ";
+        const std::string where = "Line " + std::to_string(fileLines_.number(pos_)) + ": ";
         List(where + fault);
         if (collimationFault_.empty()) collimationFault_ = where + "collimation " + fault;
       }
@@ -571,7 +571,7 @@ class ZeissTranslation {
   }
 
   std::vector<std::string> lines_;
-  std::vector<long> fileLines_;  // the raw file's line number of each line
+  const RawLines& fileLines_;  // the raw file's line number of each line
   const ObserverTable& observers_;
   PromptSink& prompts_;
   std::size_t pos_ = 0;
@@ -612,7 +612,7 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   const long lastLine = in.raw.lastLine;
   // Blank lines are dropped; each kept line remembers its number for messages.
   std::vector<std::string> lines(in.raw.lines.begin(), in.raw.lines.end());
-  ZeissTranslation translation(std::move(lines), in.raw.numbers, in.observers, prompts);
+  ZeissTranslation translation(std::move(lines), in.raw, in.observers, prompts);
   try {
     if (!translation.FirstPass()) {
       ErrMsg = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";
