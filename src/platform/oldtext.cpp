@@ -334,6 +334,56 @@ struct Decimal {
   }
 };
 
+// The 15 significant digits of a positive double from 1e-12 up to 1e15,
+// without a general conversion: the value is scaled by an exact power of ten
+// in extended precision (an error far below a thousandth of the last digit)
+// and rounded to a whole number. False, nothing decided, when the scaled
+// value lies too near the middle between two whole numbers for that to be
+// sure (the general conversion then decides), or outside the range.
+bool FifteenDigits(double value, Decimal& r) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    return false;
+  } else {
+    if (!(value >= 1e-12 && value < 1e15)) return false;
+    static constexpr long double kPow10[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    constexpr std::uint64_t kLow = 100000000000000ULL;  // 10^14
+    constexpr std::uint64_t kHigh = 10 * kLow;         // 10^15
+    int e10 = static_cast<int>(std::floor(std::log10(value)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const int k = 14 - e10;
+      if (k < 0 || k > 27) return false;
+      const long double x = static_cast<long double>(value) * kPow10[k];
+      const long double whole = std::floor(x);
+      const long double frac = x - whole;
+      if (frac > 0.499L && frac < 0.501L) return false;
+      // Fewer than 15 whole digits: the power of ten was one too high (the
+      // digits are taken again at the right scale, never rounded up to it).
+      if (whole < static_cast<long double>(kLow)) {
+        --e10;
+        continue;
+      }
+      std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5L ? 1 : 0);
+      if (n > kHigh) {
+        ++e10;
+        continue;
+      }
+      if (n == kHigh) {  // rounded up to the next power of ten
+        n = kLow;
+        ++e10;
+      }
+      auto res = std::to_chars(r.d, r.d + sizeof(r.d), n);
+      r.n = static_cast<int>(res.ptr - r.d);
+      r.exp = e10;
+      while (r.n > 0 && r.d[r.n - 1] == '0') --r.n;
+      return true;
+    }
+    return false;
+  }
+}
+
 template <typename T>
 Decimal ToDecimal(T value, int significant) {
   Decimal r;
@@ -350,6 +400,9 @@ Decimal ToDecimal(T value, int significant) {
       while (r.n > 0 && r.d[r.n - 1] == '0') --r.n;
       return r;
     }
+  }
+  if constexpr (std::is_same_v<T, double>) {
+    if (significant == 15 && FifteenDigits(value, r)) return r;
   }
   char buf[48];
   auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific,

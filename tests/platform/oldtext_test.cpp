@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iomanip>
@@ -226,6 +228,60 @@ TEST(FormatNumber, RoundsHalfAwayFromZeroOnTheDecimalText) {
       {1e20, "0", "100000000000000000000"},
   };
   CheckFormats(std::begin(cases), std::end(cases));
+}
+
+// Every double is read as the 15 significant digits of its exact value,
+// rounded to nearest (a tie to the even digit): the digits printf gives.
+// Checked across the scales, next to powers of ten, on values whose 16th
+// digit is about 5 and on exact ties, through a pattern that shows them all.
+TEST(FormatNumber, ReadsTheFifteenDigitsOfTheExactValue) {
+  const auto expected = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exp = std::atoi(buf + 17);
+    std::string whole = exp >= 0 ? digits.substr(0, static_cast<std::size_t>(exp) + 1) : "0";
+    if (exp >= 0 && whole.size() < static_cast<std::size_t>(exp) + 1)
+      whole.append(static_cast<std::size_t>(exp) + 1 - whole.size(), '0');
+    std::string frac = exp >= 0 ? (static_cast<std::size_t>(exp) + 1 < digits.size()
+                                       ? digits.substr(static_cast<std::size_t>(exp) + 1)
+                                       : std::string())
+                                : std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+    frac.resize(27, '0');
+    return whole + "." + frac;
+  };
+  const std::string pattern = "0." + std::string(27, '0');
+  std::vector<double> values = {1e-12, 9.99999999999999e-13, 1e-5, 0.1, 0.3, 1.0, 12345678901234.25,
+                                12345678901234.75, 99999999999999.95, 999999999999999.0,
+                                999999999999999.5, 99999999999999.5, 0.30000000000000004};
+  for (int e = -12; e <= 14; ++e) {
+    const double p = std::pow(10.0, e);
+    values.push_back(p);
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(std::nextafter(p, 1e300));
+    values.push_back(p * 9.999999999999995);
+    values.push_back(p * 9.9999999999999995);
+  }
+  std::uint64_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int e = static_cast<int>(next() % 27) - 12;
+    const double mantissa = 1.0 + static_cast<double>(next() % 1000000000000000ULL) / 1e15 * 9.0;
+    values.push_back(mantissa * std::pow(10.0, e));
+    // A 16-digit text ending in 5: its double lies next to a 15-digit half.
+    char text[40];
+    std::snprintf(text, sizeof text, "%llu5e%d",
+                  static_cast<unsigned long long>(100000000000000ULL + next() % 900000000000000ULL), e - 15);
+    values.push_back(std::strtod(text, nullptr));
+  }
+  for (double v : values) {
+    if (v >= 1e15 || v < 1e-12) continue;
+    ASSERT_EQ(FormatNumber(v, pattern), expected(v)) << std::hexfloat << v;
+  }
 }
 
 TEST(FormatNumber, ZeroNegativeZeroAndWideValues) {
