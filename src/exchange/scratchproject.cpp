@@ -43,6 +43,7 @@ std::string ScratchProject::Open(const std::string& projectPath) {
 }
 
 std::string ScratchProject::Read(long recNo, DescRecord& rec) {
+  if (std::string why = FlushRun(); !why.empty()) return why;
   const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength);
   const ssize_t got = fileio::ReadBlockAt(fd_, &rec, kDescRecordLength, at);
   if (got < 0) return fileio::ErrorText(errno);
@@ -50,13 +51,45 @@ std::string ScratchProject::Read(long recNo, DescRecord& rec) {
   return {};
 }
 
+namespace {
+
+constexpr std::size_t kRunRecords = 64;  // about 800 KB a write
+
+}  // namespace
+
 std::string ScratchProject::Write(long recNo, const DescRecord& rec) {
-  const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(kDescRecordLength);
-  if (!fileio::WriteAt(fd_, &rec, kDescRecordLength, at)) return fileio::ErrorText(errno);
+  const char* const bytes = reinterpret_cast<const char*>(&rec);
+  const long held = static_cast<long>(run_.size() / kDescRecordLength);
+  if (held > 0 && recNo >= runFirst_ && recNo < runFirst_ + held) {  // written again
+    run_.replace(static_cast<std::size_t>(recNo - runFirst_) * kDescRecordLength, kDescRecordLength, bytes,
+                 kDescRecordLength);
+    return {};
+  }
+  if (held > 0 && recNo == runFirst_ + held && static_cast<std::size_t>(held) < kRunRecords) {
+    run_.append(bytes, kDescRecordLength);
+    return {};
+  }
+  if (std::string why = FlushRun(); !why.empty()) return why;
+  if (run_.capacity() < kRunRecords * kDescRecordLength) run_.reserve(kRunRecords * kDescRecordLength);
+  runFirst_ = recNo;
+  run_.assign(bytes, kDescRecordLength);
+  return {};
+}
+
+std::string ScratchProject::FlushRun() {
+  if (run_.empty()) return {};
+  const off_t at = static_cast<off_t>(runFirst_ - 1) * static_cast<off_t>(kDescRecordLength);
+  const bool written = fileio::WriteAt(fd_, run_.data(), run_.size(), at);
+  run_.clear();
+  if (!written) return fileio::ErrorText(errno);
   return {};
 }
 
 std::string ScratchProject::Commit() {
+  if (std::string why = FlushRun(); !why.empty()) {
+    Discard();
+    return why;
+  }
   if (fd_ >= 0) {
     const bool closed = fileio::Close(fd_);
     fd_ = -1;
@@ -75,6 +108,7 @@ std::string ScratchProject::Commit() {
 }
 
 void ScratchProject::Discard() {
+  run_.clear();
   if (fd_ >= 0) fileio::Close(fd_);
   fd_ = -1;
   if (!scratch_.empty()) {

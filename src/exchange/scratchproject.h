@@ -5,7 +5,10 @@
 //
 // The copy is made when the project exists, else an empty scratch file is
 // created; records are read and written by 1-based number through the
-// platform's file calls (fault seam), unbuffered.
+// platform's file calls (fault seam). Records written one after another
+// are gathered and go out together (a write of a record's odd length each
+// costs several times the bytes on a file system's pages); a failure of
+// such a write is given by the Write, Read or Commit that sends them.
 #include <string>
 
 #include "store/descrecord.h"
@@ -34,8 +37,14 @@ class ScratchProject {
   void Discard();
 
  private:
+  // Sends the gathered records. "" or why.
+  std::string FlushRun();
+
   std::string target_, scratch_;
   int fd_ = -1;
+  // Records written one after another, not yet sent: runFirst_ on.
+  std::string run_;
+  long runFirst_ = 0;
   long records_ = 0;
   bool existed_ = false;
 };

@@ -1,10 +1,16 @@
 // The record tables: the lengths readers ask for, and one engine that builds
-// a record from a project record and reads it back.
+// a record from a project record and reads it back; the scratch copy of a
+// project that imports write records into.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "dfiletestdata.h"
 #include "exchange/dfilerecords.h"
+#include "exchange/scratchproject.h"
+
+using dfiletest::DFileTest;
 
 TEST(DFileRecords, LengthsByCode) {
   struct Case {
@@ -71,4 +77,53 @@ TEST(DFileRecords, FieldsCleanedIntoTheirColumns) {
   ClearRecord(r);
   r.ResetOldDesig = std::string("\r\nOLD\0MARK\r\n", 12);
   EXPECT_EQ(BuildDFileRecord(DFileReset, &r).substr(7, 10), "OLD MARK  ");
+}
+
+// Records written one after another go out together: what is read back,
+// written again, skipped over or committed is what was written last, and a
+// discarded copy leaves the project as it was.
+TEST_F(DFileTest, ScratchProjectGathersRecordsWrittenInOrder) {
+  namespace fs = std::filesystem;
+  const fs::path des = dir / "scratch.des";
+  std::vector<DescRecord> marks;
+  for (int s = 1; s <= 3; ++s) {
+    DescRecord m = dfiletest::OneMark();
+    m.SSN = "000" + std::to_string(s);
+    marks.push_back(m);
+  }
+  dfiletest::WriteProject(des, dfiletest::HeaderRecord(), marks);
+  const std::string before = pvtest::ReadBytes(des);
+
+  auto mark = [](const std::string& designation) {
+    DescRecord m = dfiletest::OneMark();
+    m.Designation = designation;
+    return m;
+  };
+  ScratchProject project;
+  ASSERT_EQ(project.Open(des.string()), "");
+  ASSERT_EQ(project.records(), 4);
+  for (long r = 5; r <= 80; ++r) ASSERT_EQ(project.Write(r, mark("NEW " + std::to_string(r))), "");
+  ASSERT_EQ(project.Write(6, mark("AGAIN 6")), "");
+  DescRecord back;
+  ASSERT_EQ(project.Read(80, back), "");
+  EXPECT_EQ(back.Designation.trimmed(), "NEW 80");
+  ASSERT_EQ(project.Write(3, mark("OLD 3 CHANGED")), "");
+  ASSERT_EQ(project.Write(90, mark("AFTER A GAP")), "");
+  project.Discard();
+  EXPECT_EQ(pvtest::ReadBytes(des), before);
+
+  ASSERT_EQ(project.Open(des.string()), "");
+  for (long r = 5; r <= 80; ++r) ASSERT_EQ(project.Write(r, mark("NEW " + std::to_string(r))), "");
+  ASSERT_EQ(project.Write(6, mark("AGAIN 6")), "");
+  ASSERT_EQ(project.Write(3, mark("OLD 3 CHANGED")), "");
+  ASSERT_EQ(project.Write(90, mark("AFTER A GAP")), "");
+  ASSERT_EQ(project.Commit(), "");
+  ASSERT_EQ(fs::file_size(des), 90 * kDescRecordLength);
+  EXPECT_EQ(dfiletest::ReadRecord(des, 2).Designation.str(), marks[0].Designation.str());
+  EXPECT_EQ(dfiletest::ReadRecord(des, 3).Designation.trimmed(), "OLD 3 CHANGED");
+  EXPECT_EQ(dfiletest::ReadRecord(des, 5).Designation.trimmed(), "NEW 5");
+  EXPECT_EQ(dfiletest::ReadRecord(des, 6).Designation.trimmed(), "AGAIN 6");
+  EXPECT_EQ(dfiletest::ReadRecord(des, 80).Designation.trimmed(), "NEW 80");
+  EXPECT_EQ(dfiletest::ReadRecord(des, 90).Designation.trimmed(), "AFTER A GAP");
+  EXPECT_EQ(dfiletest::ReadRecord(des, 85).Designation.str(), std::string(50, '\0'));
 }
