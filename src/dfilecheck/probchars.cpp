@@ -53,7 +53,8 @@ class ReportWriter {
   explicit ReportWriter(const fs::path& scratch)
       : scratch_(scratch), out_(fileio::OpenStream(scratch, "wbx"), &fileio::CloseStream) {
     if (!out_) why_ = desio::ErrorDescription(errno);
-    else std::setvbuf(out_.get(), nullptr, _IOFBF, 1 << 20);
+    // glibc keeps its own small buffer when setvbuf gets no buffer of ours.
+    else std::setvbuf(out_.get(), buffer_.data(), _IOFBF, buffer_.size());
   }
   bool ok() const { return why_.empty(); }
   void line(const std::string& text) {
@@ -77,6 +78,7 @@ class ReportWriter {
 
  private:
   fs::path scratch_;
+  std::vector<char> buffer_ = std::vector<char>(1 << 20);  // outlives out_
   std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out_;
   std::string why_;
 };
