@@ -31,6 +31,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/projectrecords.h"
 
 class DescWindowTest : public QObject {
  protected:
@@ -75,15 +76,7 @@ class DescWindowTest : public QObject {
   static DescRecord PositionedMark(const std::string& ssn, const std::string& pid,
                                    const std::string& designation, const std::string& lat = "385843.00000",
                                    const std::string& lon = "0770530.00000") {
-    DescRecord r;
-    ClearRecord(r);
-    r.SSN = ssn;
-    r.PID = pid;
-    r.Designation = designation;
-    r.LatHemi = "N";
-    r.Latitude = lat;
-    r.LonHemi = "W";
-    r.Longitude = lon;
+    DescRecord r = pvtest::PositionedMark(ssn, pid, designation, lat, lon);
     r.HDatum = "83";
     return r;
   }
