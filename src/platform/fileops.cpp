@@ -83,6 +83,20 @@ std::string WriteScratch(const fs::path& scratch, const char* data, size_t size)
   return why;
 }
 
+// Lets the system drop the pages it holds of `file` (an old version about
+// to be replaced): the new version's bytes then go into pages it just had in
+// use, where fresh ones cost several times the write on a virtual machine.
+// Only the cache: the file itself is untouched, and a page not yet on disk
+// is not dropped.
+void ReleaseCachedPages(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 }  // namespace
 
 std::string CopyToNewFile(const fs::path& from, const fs::path& scratch) {
@@ -392,6 +406,7 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
 std::string ReplaceFileWithBytes(const fs::path& target, std::string_view content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
+  ReleaseCachedPages(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
     return "Unable to write " + target.string() + ": " + why;
   bool orphaned = false;
