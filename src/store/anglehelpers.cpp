@@ -116,6 +116,10 @@ bool CharCodeLess(std::string_view a, std::string_view b) {
 }
 
 double ToMeters(double length, std::string_view unitCode) {
+  // The usual codes as written, without the upper-case copy.
+  if (unitCode == "MT") return length;
+  if (unitCode == "KM") return length * 1000;
+  if (unitCode == "FT") return length / kSurveyFeetPerMeter;
   const std::string code = UpperCase1252(unitCode);
   if (code == "KM" || code == "K" || code == "K " || code == " K") return length * 1000;
   if (code == "FT" || code == "SFT") return length / kSurveyFeetPerMeter;

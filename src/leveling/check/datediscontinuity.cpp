@@ -14,10 +14,12 @@ double RunningDateDay(const std::string& yymmdd) {
   const auto two = [&](std::size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
   const int yy = two(0), mm = two(2), dd = two(4);
   const int year = yy < 30 ? 2000 + yy : 1900 + yy;
-  const double day = DateSerial(year, mm, dd);
-  int y = 0, m = 0, d = 0;
-  DateParts(day, y, m, d);
-  return (y == year && m == mm && d == dd) ? day : 0;
+  // A real day of the calendar, or 0 (a day number would roll over).
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mm < 1 || mm > 12 || dd < 1) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (dd > kDays[mm - 1] + (mm == 2 && leap ? 1 : 0)) return 0;
+  return DateSerial(year, mm, dd);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "leveling/check/fieldvalidators.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -100,6 +101,9 @@ bool IsKnownCountryCode(std::string_view code) {
 }
 
 bool IsValidHhmm(std::string_view text) {
+  // Four digits, the usual field, read directly.
+  if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return (text[0] - '0') * 10 + (text[1] - '0') < 25 && (text[2] - '0') * 10 + (text[3] - '0') < 60;
   if (TrimBlanks(text).size() != 4 || !IsNumericText(text)) return false;
   const int hh = CIntRound(Val(MidText(text, 1, 2)));
   const int mm = CIntRound(Val(MidText(text, 3)));

@@ -1,5 +1,6 @@
 #include "leveling/check/vertobscheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -38,8 +39,10 @@ bool IsStampTail(std::string_view tail) {
          tail.compare(25, 7, " - OKAY") == 0;
 }
 
-// Hours of an hhmm text: hh + mm / 60.
-double HhmmHours(const std::string& hhmm) {
+// Hours of an hhmm text: hh + mm / 60 (four digits read directly).
+double HhmmHours(std::string_view hhmm) {
+  if (hhmm.size() == 4 && std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
   return Val(hhmm.substr(0, 2)) + Val(hhmm.substr(2)) / 60.0;
 }
 
@@ -112,7 +115,14 @@ std::string VertObsChecker::Cols(int start, int width) const {
 }
 
 std::string VertObsChecker::Trimmed(int start, int width) const {
-  return TrimBlanks(RecordView(strRecord).In(start, width));
+  return std::string(TrimmedView(start, width));
+}
+
+std::string_view VertObsChecker::TrimmedView(int start, int width) const {
+  std::string_view in = RecordView(strRecord).In(start, width);
+  const std::size_t b = in.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return in.substr(b, in.find_last_not_of(' ') - b + 1);
 }
 
 int VertObsChecker::SpsnValue(const std::string& text) {

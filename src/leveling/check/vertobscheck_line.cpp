@@ -56,7 +56,7 @@ bool VertObsChecker::CheckIdentificationRecord() {
     Error(19, 6, "Agency abbreviation blank");
   else if (!IsKnownAgencyCode(agency))
     Error(19, 6, "Invalid submission agency abbreviation");
-  if (!Trimmed(25, 40).empty() && !AgencyNameMatches(Cols(25, 40), agency)) {
+  if (!Blank(25, 40) && !AgencyNameMatches(Cols(25, 40), agency)) {
     std::string code = TrimBlanks(agency), group, name;
     LookupAgency(code, group, name);
     Warning(25, 42, "Submitting agency name does not match abbreviation\r\n" + std::string(23, ' ') +
@@ -95,7 +95,7 @@ void VertObsChecker::CheckLineRecord() {
   blnSetupSeen = blnRunningSeen = blnCrossingSeen = blnCorrectionSeen = false;
   const std::string& rec = strRecord;
 
-  if (Trimmed(11, 8).empty()) {
+  if (Blank(11, 8)) {
     Error(11, 1, "Accession number blank");
   } else {
     if (Cols(11, 1) != "L") Error(11, 1, "Accession type <> 'L'");
@@ -158,13 +158,13 @@ void VertObsChecker::CheckLineRecord() {
     Error(40, 2, "Tolerance factor units blank");
   else if (units != "FT" && units != "MM")
     Error(40, 2, "Invalid tolerance factor units");
-  if (Trimmed(42, 4).empty()) Error(42, 4, "Tolerance factor blank");
+  if (Blank(42, 4)) Error(42, 4, "Tolerance factor blank");
 
-  if (Trimmed(46, 1).empty())
+  if (Blank(46, 1))
     Error(46, 1, "Order of survey blank");
   else
     strOrder = Cols(46, 1);
-  if (Trimmed(47, 1).empty() && strOrder != "3") {
+  if (Blank(47, 1) && strOrder != "3") {
     Error(47, 1, "Class of survey blank");
   } else {
     static const std::pair<const char*, float> kTolerances[] = {
@@ -182,7 +182,7 @@ void VertObsChecker::CheckLineRecord() {
     }
   }
 
-  if (Trimmed(48, 2).empty())
+  if (Blank(48, 2))
     Error(48, 2, "State/Country code blank");
   else if (!IsKnownCountryCode(Cols(48, 2)))
     Error(48, 2, "Invalid state or country code");
@@ -192,7 +192,7 @@ void VertObsChecker::CheckLineRecord() {
   if (const std::string chief = Trimmed(54, 3); !chief.empty() && !IsUpperLetters(chief))
     Error(54, 3, "Invalid party chief initials");
 
-  if (Trimmed(57, 20).empty())
+  if (Blank(57, 20))
     Error(57, 20, "Observation agency blank");
   else if (!IsKnownAgencyCode(Cols(57, 20)))
     Error(57, 20, "Invalid observation agency abbreviation");
@@ -288,13 +288,13 @@ void VertObsChecker::CheckSectionRecord() {
 
   if (!OneOf(Cols(40, 2), {"MT", "KM", "FT", "KF", "YD", "SM"}))
     Error(40, 2, "Invalid distance units");
-  if (Trimmed(42, 8).empty()) Error(42, 8, "Accumulated distance blank");
+  if (Blank(42, 8)) Error(42, 8, "Accumulated distance blank");
   if (!OneOf(Cols(50, 2), {"MT", "FT", "YD"})) Error(50, 2, "Invalid field elevation units");
-  if (Trimmed(52, 10).empty()) Error(52, 10, "Field elevation blank");
+  if (Blank(52, 10)) Error(52, 10, "Field elevation blank");
 
   if (options.blnInHouse) {
     const std::string& pid = strMarkPid[point];
-    if (Trimmed(62, 6).empty())
+    if (Blank(62, 6))
       Warning(62, 6, "Enter PID if available");
     else if (Cols(62, 6) != pid)
       Error(62, 6, "PID does not match description file [" + pid + "].");

@@ -30,8 +30,12 @@ std::string Maker(const std::string& text) {
 
 bool IsUpper(const std::string& c) { return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z'; }
 
-// Hours of an hhmm text: hh + mm / 60.
-double Hours(const std::string& hhmm) { return Val(MidText(hhmm, 1, 2)) + Val(MidText(hhmm, 3)) / 60.0; }
+// Hours of an hhmm text: hh + mm / 60 (four digits read directly).
+double Hours(std::string_view hhmm) {
+  if (hhmm.size() == 4 && std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
+  return Val(MidText(hhmm, 1, 2)) + Val(MidText(hhmm, 3)) / 60.0;
+}
 
 // A character of a record; "" past its end (so it is neither blank nor any code).
 std::string Char(const std::string& rec, int col) {
@@ -49,8 +53,7 @@ bool IsDistanceUnit(const std::string& u) {
 float StadiaSum(const RecordView& r) {
   return static_cast<float>(r.Number(49, 4) + r.Number(53, 1) / 10 + r.Number(54, 4) + r.Number(58, 1) / 10);
 }
-double StadiaLength(const RecordView& r) {
-  const float sum = StadiaSum(r);
+double StadiaLength(const RecordView& r, float sum) {
   if (!(sum > 0)) return 0;
   const std::string code = r.Cols(48, 1);
   return code == "F" ? sum : code == "H" ? 2.0 * sum : 0;
@@ -90,7 +93,7 @@ void VertObsChecker::CheckSetupRecord() {
   strInstSerial0 = Cols(20, 8);
 
   if (!blnLineSeen) Error(1, 80, "*10* record missing or record out of order");
-  if (Trimmed(11, 6).empty()) {
+  if (Blank(11, 6)) {
     Error(11, 6, "Date blank");
   } else if (const double day = RunningDateDay(Cols(11, 6)); day == 0) {
     Error(11, 6, "Invalid date");
@@ -108,7 +111,7 @@ void VertObsChecker::CheckSetupRecord() {
   if (instCode < 200 || instCode > 299) Error(17, 3, "Invalid instrument code");
   blnNotDigital = instCode < 242 || instCode > 249;
   strInstSerial[0] = Cols(20, 8);
-  if (Trimmed(20, 8).empty()) {
+  if (Blank(20, 8)) {
     Error(20, 8, "Instrument serial number blank");
   } else {
     std::string line, message;
@@ -187,7 +190,7 @@ void VertObsChecker::CheckSetupRecord() {
   if (!TrimBlanks(middle).empty() && (!middleNumeric || sngMiddleProbe > 400))
     Error(60, 3, "Invalid middle probe height");
   if (sngLowerProbe > sngUpperProbe) Error(54, 6, "Lower probe height > upper probe height");
-  if (!Trimmed(63, 2).empty()) Error(63, 2, "Non-blank");
+  if (!Blank(63, 2)) Error(63, 2, "Non-blank");
 
   if (strOrder != "3") {
     strCollValue = Trimmed(65, 5);
@@ -219,7 +222,7 @@ void VertObsChecker::CheckSetupRecord() {
       if (dblCollTime < 5) Warning(71, 4, "Time of collimation < 0500 - may be PM rather than 24-hour time");
     }
   }
-  if (!Trimmed(75, 6).empty()) Error(75, 6, "Non-blank.");
+  if (!Blank(75, 6)) Error(75, 6, "Non-blank.");
 
   if (next.Kind() == "*41*") strNextObserver = next.Cols(78, 3);
   blnRunningSeen = blnCorrectionSeen = false;
@@ -241,7 +244,7 @@ const PassTexts kCrossingTexts = {
 }  // namespace
 
 void VertObsChecker::PassDateRules(const PassTexts& t) {
-  const bool blank = Trimmed(11, 6).empty();
+  const bool blank = Blank(11, 6);
   const double day = blank ? 0 : RunningDateDay(Cols(11, 6));
   if (blank) Error(11, 6, t.dateBlank);
   if (day > 0) {
@@ -278,7 +281,7 @@ std::pair<std::size_t, std::size_t> VertObsChecker::PassPointRules(const PassTex
 
 void VertObsChecker::PassTimeRules(const PassTexts& t) {
   const std::string kind = t.kind;
-  const std::string start = Trimmed(26, 4), end = Trimmed(30, 4);
+  const std::string_view start = TrimmedView(26, 4), end = TrimmedView(30, 4);
   if (start.empty()) {
     Error(26, 4, "Time blank");
   } else if (!IsValidHhmm(start)) {
@@ -303,7 +306,7 @@ void VertObsChecker::PassTimeRules(const PassTexts& t) {
 void VertObsChecker::ElevationDifferenceRules(bool limit) {
   const std::string units = Cols(66, 2);
   if (units != "MT" && units != "FT" && units != "YD") Error(66, 2, "Invalid elevation difference units");
-  const std::string dh = Trimmed(68, 10);
+  const std::string_view dh = TrimmedView(68, 10);
   if (dh.empty())
     Error(68, 10, "Field elevation difference blank");
   else if (!IsNumericText(dh))
@@ -359,8 +362,8 @@ void VertObsChecker::CheckRunningRecord() {
   }
   if (std::fabs(sngRunStartTemp - sngRunEndTemp) > 20)
     Error(35, 8, "Difference between starting and ending temps exceeds 20 deg C");
-  if (Trimmed(35, 4).empty()) Error(35, 4, "Temperature at starting time blank");
-  if (Trimmed(39, 4).empty()) Error(39, 4, "Temperature at ending time blank");
+  if (Blank(35, 4)) Error(35, 4, "Temperature at starting time blank");
+  if (Blank(39, 4)) Error(39, 4, "Temperature at ending time blank");
 
   // Wind and sun (rules 33-36).
   for (const auto& [col, what] : {std::pair{43, "Wind"}, std::pair{44, "Sun"}}) {
@@ -373,7 +376,7 @@ void VertObsChecker::CheckRunningRecord() {
   }
 
   // Set-ups (rules 37-40).
-  const std::string setups = Trimmed(45, 3);
+  const std::string_view setups = TrimmedView(45, 3);
   if (setups.empty()) {
     Error(45, 3, "Number of set-ups is blank");
   } else if (!IsNumericText(setups)) {
@@ -388,20 +391,21 @@ void VertObsChecker::CheckRunningRecord() {
   // Stadia and distance (rules 41-50).
   const std::string stadiaCode = Char(strRecord, 48);
   if (stadiaCode != "F" && stadiaCode != "H" && stadiaCode != " ") Error(48, 1, "Invalid stadia code");
-  if (!Trimmed(49, 5).empty() && !IsNumericText(Trimmed(49, 5))) Error(49, 5, "Invalid stadia intercepts");
-  if (!Trimmed(54, 5).empty() && !IsNumericText(Trimmed(54, 5))) Error(54, 5, "Invalid stadia intercepts");
-  if (StadiaSum(rec) > 0 && Val(strCollValue) != 0 && blnCollStoredInternally)
+  if (!Blank(49, 5) && !IsNumericText(TrimmedView(49, 5))) Error(49, 5, "Invalid stadia intercepts");
+  if (!Blank(54, 5) && !IsNumericText(TrimmedView(54, 5))) Error(54, 5, "Invalid stadia intercepts");
+  const float stadiaSum = StadiaSum(rec);
+  if (stadiaSum > 0 && Val(strCollValue) != 0 && blnCollStoredInternally)
     Error(49, 10,
           "Collimation error must be removed in *40* record if collimation was stored in instrument and "
           "stadia values used");
   const std::string units = Cols(59, 2);
   if (!IsDistanceUnit(units) && units != "  ") Error(59, 2, "Invalid distance units");
-  const bool stadiaBlank = Trimmed(49, 5).empty(), lengthBlank = Trimmed(61, 5).empty();
+  const bool stadiaBlank = Blank(49, 5), lengthBlank = Blank(61, 5);
   if ((stadiaBlank && lengthBlank) || (!stadiaBlank && !lengthBlank && !blnNotDigital))
     Error(49, 17, "Either stadia intercepts or distance must be shown");
   // Without a length and without a stadia length the running has no
   // distance: 0, and the rules that compare distances are left out.
-  const double stadiaLength = StadiaLength(rec);
+  const double stadiaLength = StadiaLength(rec, stadiaSum);
   bool haveDistance = true;
   if (!lengthBlank)
     dblRunDistance = ToMeters(rec.Number(61, 5), units);
@@ -496,7 +500,7 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
     double distance = ToMeters(r.Number(61, 5), r.Cols(59, 2));
-    if (distance == 0) distance = StadiaLength(r) * sngStadiaFactor[0] / sngRodUnitsPerM;
+    if (distance == 0) distance = StadiaLength(r, StadiaSum(r)) * sngStadiaFactor[0] / sngRodUnitsPerM;
     if (std::fabs(dblRunDistance - distance) / 1000 > 0.1) return true;
   }
   return false;
@@ -512,7 +516,7 @@ void VertObsChecker::CheckCrossingRecord() {
   TimeZoneRules(fromIx, "Time zone blank");
 
   PassTimeRules(kCrossingTexts);
-  if (!Trimmed(34, 25).empty()) Error(34, 25, "Non-blank");
+  if (!Blank(34, 25)) Error(34, 25, "Non-blank");
 
   // Length (rules 22-26).
   const std::string units = strRecord.size() >= 60 ? Cols(59, 2) : std::string();
@@ -533,7 +537,7 @@ void VertObsChecker::CheckCrossingRecord() {
   }
 
   ElevationDifferenceRules(false);
-  if (!Trimmed(78, 3).empty()) Error(78, 3, "Non-blank");
+  if (!Blank(78, 3)) Error(78, 3, "Non-blank");
   blnCorrectionSeen = false;
 }
 
@@ -542,7 +546,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   blnCorrectionSeen = true;
 
   // Date (rules 1-4). After an invalid date the comparisons are left out.
-  const bool dateBlank = Trimmed(11, 6).empty();
+  const bool dateBlank = Blank(11, 6);
   const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
   if (dateBlank)
     Error(11, 6, "Date blank");
@@ -557,7 +561,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   }
 
   // Points (rules 5-9): compared only.
-  const std::string from = Trimmed(17, 4), to = Trimmed(21, 4);
+  const std::string_view from = TrimmedView(17, 4), to = TrimmedView(21, 4);
   if (!IsNumericText(from) || Val(from) == 0)
     Error(17, 4, "Invalid SPSN");
   else if (Val(from) != intFromPoint)
@@ -569,7 +573,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
 
   // Time (rules 10-13).
-  const std::string time = Trimmed(25, 4);
+  const std::string_view time = TrimmedView(25, 4);
   if (time.empty()) {
     Error(25, 4, "Time blank");
   } else if (!IsValidHhmm(time)) {
@@ -585,13 +589,13 @@ void VertObsChecker::CheckCorrectionRecord() {
   // Refraction and rejection (rules 14-17).
   const std::string rejection = Char(strRecord, 36);
   if (dblRunDistance > 0) {
-    if (Trimmed(29, 7).empty() && rejection == " ")
+    if (Blank(29, 7) && rejection == " ")
       Warning(29, 7, "The refraction correction is blank on line " + std::to_string(lngLine));
-    else if (std::fabs(Val(Trimmed(29, 7))) * 1000 / dblRunDistance > 2)
+    else if (std::fabs(Val(TrimmedView(29, 7))) * 1000 / dblRunDistance > 2)
       Warning(29, 7, "The refraction correction exceeds +-2 millimeters per km.");
   }
   if (rejection != "F" && rejection != "O" && rejection != " ") Error(36, 1, "Invalid rejection code");
-  if (!Trimmed(37, 7).empty() && !blnNotDigital) Warning(37, 7, "Leave blank for digital leveling");
+  if (!Blank(37, 7) && !blnNotDigital) Warning(37, 7, "Leave blank for digital leveling");
 
   // Probe temperatures (rules 18-23).
   const std::string scale = Char(strRecord, 44);
@@ -606,8 +610,8 @@ void VertObsChecker::CheckCorrectionRecord() {
       Error(45, 5, "Mean upper probe temp > than 10 deg C different than starting temp");
   }
   if (strOrder != "3") {
-    if (Trimmed(45, 5).empty()) Warning(45, 5, "Mean upper probe temperature blank");
-    if (Trimmed(50, 5).empty()) Warning(50, 5, "Mean lower probe temperature blank");
+    if (Blank(45, 5)) Warning(45, 5, "Mean upper probe temperature blank");
+    if (Blank(50, 5)) Warning(50, 5, "Mean lower probe temperature blank");
   }
   if (std::fabs(upper - lower) > 3) Error(45, 10, "Difference in mean probe temperatures exceeds 3 degrees");
 
@@ -617,5 +621,5 @@ void VertObsChecker::CheckCorrectionRecord() {
     Error(60, 1, "Temperature code blank");
   else if (code != "O" && code != "P")
     Error(60, 1, "Invalid temperature code");
-  if (!Trimmed(61, 11).empty()) Error(61, 11, "Non-blank");
+  if (!Blank(61, 11)) Error(61, 11, "Non-blank");
 }

@@ -113,6 +113,13 @@ class VertObsChecker {
   std::string Cols(int start, int width) const;
   // Cols trimmed of blanks.
   std::string Trimmed(int start, int width) const;
+  // The same characters in place (valid while strRecord is unchanged).
+  std::string_view TrimmedView(int start, int width) const;
+  // Trimmed(start, width) is empty: the columns hold blanks only, or lie
+  // beyond the end of the record.
+  bool Blank(int start, int width) const {
+    return RecordView(strRecord).In(start, width).find_first_not_of(' ') == std::string_view::npos;
+  }
 
   // ---- Rule families ----
   // False when line 1 is no identification record (the check ends).
