@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "exchange/cleantext.h"
 #include "exchange/unifiedrecords.h"
@@ -64,6 +68,111 @@ std::string CollapseBlankRuns(std::string_view text) {
   return out;
 }
 
+// Whether the text stands as BlankNuls, CollapseBlankRuns and TrimBlanks
+// would leave it: no NUL, no "|" and no run of three blanks or more (a text
+// already trimmed of blanks and NULs at its ends). Most texts are; those
+// are taken as they stand, without the passes that would copy them.
+bool PlainText(std::string_view text) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places a step: a NUL or a bar there, or three blanks from there.
+  const __m128i blank = _mm_set1_epi8(' '), bar = _mm_set1_epi8('|'), zero = _mm_setzero_si128();
+  for (; i + 18 <= n; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+    const __m128i runs = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, blank), _mm_cmpeq_epi8(v1, blank)),
+                                       _mm_cmpeq_epi8(v2, blank));
+    const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v0, bar), _mm_cmpeq_epi8(v0, zero));
+    if (_mm_movemask_epi8(_mm_or_si128(runs, odd)) != 0) return false;
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\0' || c == '|') return false;
+    if (c == ' ' && i + 2 < n && p[i + 1] == ' ' && p[i + 2] == ' ') return false;
+  }
+  return true;
+}
+
+// The lines of a mark's text as BreakDescText breaks it, each handed to
+// `line` as a piece of `room` (which holds the text made ready; it is kept
+// by the caller from mark to mark). A line is always a stretch of that text:
+// the words of a line stand in it one blank apart, or as far apart as the
+// empty words between them make them.
+template <class Line>
+void BreakDescTextInto(std::string_view text, char& previous, std::string& room, Line&& line) {
+  // The blanks and NULs at either end would only collapse into blanks that
+  // are trimmed: they are passed over first (most of a field is blank).
+  const std::string_view used = TrimBlanksAndNuls(text);
+  if (used.empty()) return;
+  if (PlainText(used)) {
+    room.assign(used);
+  } else {
+    room = TrimBlanks(CollapseBlankRuns(BlankNuls(used)));
+  }
+  room += ' ';
+  if (room.find("POSITION") != std::string::npos) {
+    for (std::string_view cut : {"AGPS POSITION", "DGPS POSITION", "POSITION:"}) {
+      const std::size_t at = room.find(cut);
+      if (at != std::string::npos && at > 0) room.resize(at);
+    }
+  }
+  // The character before each one is what tells a number's blank from a
+  // word's end; a line feed is passed over in that (it never counts as the
+  // character before). The last one is handed back for the next mark.
+  char last = previous;
+  for (std::size_t e = room.size(); e > 0; --e)
+    if (room[e - 1] != '\n') {
+      previous = room[e - 1];
+      break;
+    }
+  // A carriage return is a blank from here on: it ends a word as a blank
+  // does and is written as one when it stays inside a word.
+  char* const t = room.data();
+  const std::size_t n = room.size();
+  for (char* cr = t; (cr = static_cast<char*>(std::memchr(cr, '\r', static_cast<std::size_t>(t + n - cr)))) != nullptr;)
+    *cr++ = ' ';
+
+  // The line being gathered: t[lineStart, lineEnd); the word: t[wordStart, i).
+  std::size_t lineStart = 0, lineEnd = 0, wordStart = 0;
+  auto place = [&](std::size_t i) {
+    const std::size_t lineSize = lineEnd - lineStart;
+    if (lineSize != 0 && lineSize + 1 + (i - wordStart) <= kLineWidth) {
+      lineEnd = i;  // the blank before the word is the one between them in the text
+      return;
+    }
+    // A word that does not fit goes to a new line (an empty line is not
+    // written: a first word of 70 characters or more takes it). Lines hold
+    // no leading blanks.
+    if (lineSize != 0) line(std::string_view(t + lineStart, lineSize));
+    lineStart = wordStart;
+    while (lineStart < i && t[lineStart] == ' ') ++lineStart;
+    lineEnd = i;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = t[i];
+    if (c == ' ') {
+      // A number keeps its unit: a blank after a digit stays in the word.
+      if (last < '0' || last > '9') {
+        place(i);
+        wordStart = i + 1;
+      }
+    } else if (c == '\n') {
+      // A line feed ends the paragraph: its line is written.
+      place(i);
+      line(std::string_view(t + lineStart, lineEnd - lineStart));
+      lineStart = lineEnd = wordStart = i + 1;
+      continue;
+    }
+    last = c;
+  }
+  if (wordStart != n) place(n);
+  line(std::string_view(t + lineStart, lineEnd - lineStart));
+}
+
 // Builds one file: each line numbered on from 10 in steps of 10, CR LF after.
 class TvlFile {
  public:
@@ -75,6 +184,20 @@ class TvlFile {
     if (text_.capacity() - text_.size() < kLineRoom)
       ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
     AppendTvlLine(text_, layout, sequence_, code, rec, values, omit);
+    text_ += "\r\n";
+    sequence_ += 10;
+  }
+  // Record 30: a line of descriptive text as BreakDescText gives it (no
+  // NUL, CR or LF in it), after the sequence number and the code.
+  void AddDescText(std::string_view line) {
+    if (text_.capacity() - text_.size() < kLineRoom + line.size())
+      ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
+    char number[6];
+    for (long i = 5, rest = sequence_ % 1000000; i >= 0; --i, rest /= 10)
+      number[i] = static_cast<char>('0' + rest % 10);
+    text_.append(number, sizeof number);
+    text_ += "*30*";
+    text_ += line;
     text_ += "\r\n";
     sequence_ += 10;
   }
@@ -133,10 +256,10 @@ void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
            {"LonHemi", rec.LonHemi.str()}});
 }
 
-// The mark records of CurDesc in the description file.
-bool AddMark(TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
-             std::string& errorText) {
-  DescRecord& r = CurDesc;
+// The mark records of `r` (CurDesc, or the record read for it) in the
+// description file; `textRoom` is kept from mark to mark for its text.
+bool AddMark(DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
+             std::string& textRoom, std::string& errorText) {
   if (TrimBlanks(BlankNuls(r.SurfSetCode.view())) == "08") r.SurfSetCode = "07";
 
   const std::string apps = PadField(r.AppCodes.view(), 3);
@@ -174,12 +297,7 @@ bool AddMark(TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
   }
   if (present && !BlankText(r.Stamping.view())) desc.Add(TvlStamping, "28", &r);
 
-  // Each line handed over in one value, without a copy.
-  TvlValues text = {{"Text", std::string()}};
-  for (std::string& line : BreakDescText(r.NewText.view(), previous)) {
-    text[0].second.swap(line);
-    desc.Add(TvlDescText, "30", nullptr, text);
-  }
+  BreakDescTextInto(r.NewText.view(), previous, textRoom, [&desc](std::string_view line) { desc.AddDescText(line); });
   return true;
 }
 
@@ -195,60 +313,8 @@ std::string UnifiedPosFilePath(const std::string& projectPath) {
 
 std::vector<std::string> BreakDescText(std::string_view text, char& previous) {
   std::vector<std::string> out;
-  // The blanks and NULs at either end would only collapse into blanks that
-  // are trimmed: they are passed over first (most of a field is blank).
-  const std::string_view used = TrimBlanksAndNuls(text);
-  if (used.empty()) return out;
-  std::string t = TrimBlanks(CollapseBlankRuns(BlankNuls(used))) + " ";
-  for (std::string_view cut : {"AGPS POSITION", "DGPS POSITION", "POSITION:"}) {
-    const std::size_t at = t.find(cut);
-    if (at != std::string::npos && at > 0) t.resize(at);
-  }
-
-  std::string line;
-  line.reserve(2 * kLineWidth);
-  // The word is built in room for the whole text, through a local pointer.
-  std::string wordRoom(t.size(), ' ');
-  char* const wordStart = wordRoom.data();
-  char* wordEnd = wordStart;
-  auto place = [&] {
-    const std::string_view word(wordStart, static_cast<std::size_t>(wordEnd - wordStart));
-    // A word that does not fit goes to a new line (an empty line is not
-    // written: a first word of 70 characters or more takes it).
-    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
-      out.push_back(line);
-      line.assign(word);
-    } else {
-      line += ' ';
-      line += word;
-    }
-    // Lines hold no leading blanks.
-    if (!line.empty() && line.front() == ' ') line.erase(0, line.find_first_not_of(' '));
-  };
-  // The last character seen is kept in a local while the text is walked (a
-  // store of a character may alias the caller's).
-  char last = previous;
-  for (const char c : t) {
-    if (c == '\n') {
-      place();
-      out.push_back(line);
-      line.clear();
-      wordEnd = wordStart;
-      continue;
-    }
-    if (c != ' ' && c != '\r') {
-      *wordEnd++ = c;
-    } else if (last >= '0' && last <= '9') {
-      *wordEnd++ = ' ';  // a number keeps its unit; a carriage return never goes out
-    } else {
-      place();
-      wordEnd = wordStart;
-    }
-    last = c;
-  }
-  previous = last;
-  if (wordEnd != wordStart) place();
-  out.push_back(line);
+  std::string room;
+  BreakDescTextInto(text, previous, room, [&out](std::string_view line) { out.emplace_back(line); });
   return out;
 }
 
@@ -308,16 +374,17 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
 
   AgencyGroups groups;
   char previous = ' ';
+  std::string textRoom;
   // Marks whose records follow one another in the file (the SSN order of
-  // a project kept in order) are read a block of records at a time.
+  // a project kept in order) are read a block of records at a time, and
+  // written from there; CurDesc gets the last mark written (or the one
+  // that failed), as if each had been read into it.
   constexpr long kBlockRecords = 64;
   std::vector<DescRecord> block;
   long blockFirst = 0, blockHeld = 0;
-  auto readMark = [&](int ssn, long recNo) {
-    if (recNo >= blockFirst && recNo < blockFirst + blockHeld) {
-      CurDesc = block[static_cast<std::size_t>(recNo - blockFirst)];
-      return true;
-    }
+  auto readMark = [&](int ssn, long recNo) -> DescRecord* {
+    if (recNo >= blockFirst && recNo < blockFirst + blockHeld)
+      return &block[static_cast<std::size_t>(recNo - blockFirst)];
     long run = 1;
     for (int next = ssn + 1; next <= kMaxSsn && run < kBlockRecords; ++next) {
       const long nextRecord = intSSNIndex[static_cast<std::size_t>(next)];
@@ -331,21 +398,29 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
       if (project.seek(recNo) && project.readRecords(block.data(), run)) {
         blockFirst = recNo;
         blockHeld = run;
-        CurDesc = block[0];
-        return true;
+        return &block[0];
       }
     }
-    return project.read(recNo, reinterpret_cast<char*>(&CurDesc));
+    return project.read(recNo, reinterpret_cast<char*>(&CurDesc)) ? &CurDesc : nullptr;
+  };
+  DescRecord* written = nullptr;
+  auto settle = [&] {
+    if (written && written != &CurDesc) CurDesc = *written;
   };
   for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
     const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
     if (recNo <= 1) continue;
-    if (!readMark(ssn, recNo)) {
+    written = readMark(ssn, recNo);
+    if (!written) {
       result.description = project.error();
       return result;
     }
-    if (!AddMark(desc, pos, groups, previous, result.description)) return result;
+    if (!AddMark(*written, desc, pos, groups, previous, textRoom, result.description)) {
+      settle();
+      return result;
+    }
   }
+  settle();
   desc.Add(TvlTrailer, job, nullptr);
   pos.Add(TvlTrailer, job, nullptr);
   project.close();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,71 @@ using UnifiedLines = std::vector<std::string>;
 UnifiedLines Broken(std::string_view text) {
   char previous = ' ';
   return BreakDescText(text, previous);
+}
+
+// The breaking rules followed a character at a time, one step after the
+// other as they are told, with no shortcut: what BreakDescText must match.
+UnifiedLines BrokenStepByStep(std::string_view text, char& previous) {
+  std::string t(text);
+  std::replace(t.begin(), t.end(), '\0', ' ');
+  const auto trim = [](std::string s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
+  };
+  t = trim(t);
+  if (t.empty()) return {};
+  // Runs of four blanks become two, then runs of three become two, then the
+  // bars go.
+  for (const char* from : {"    ", "   "}) {
+    std::string out;
+    for (std::size_t i = 0; i < t.size();) {
+      if (t.compare(i, std::strlen(from), from) == 0) {
+        out += "  ";
+        i += std::strlen(from);
+      } else {
+        out += t[i++];
+      }
+    }
+    t = out;
+  }
+  t.erase(std::remove(t.begin(), t.end(), '|'), t.end());
+  t = trim(t) + " ";
+  for (const char* cut : {"AGPS POSITION", "DGPS POSITION", "POSITION:"}) {
+    const std::size_t at = t.find(cut);
+    if (at != std::string::npos && at > 0) t.resize(at);
+  }
+  UnifiedLines out;
+  std::string line, word;
+  const auto place = [&] {
+    if (!line.empty() && line.size() + 1 + word.size() > 70) {
+      out.push_back(line);
+      line = word;
+    } else {
+      line += " " + word;
+    }
+    line.erase(0, line.find_first_not_of(' '));
+  };
+  for (const char c : t) {
+    if (c == '\n') {
+      place();
+      out.push_back(line);
+      line.clear();
+      word.clear();
+      continue;
+    }
+    if (c != ' ' && c != '\r') {
+      word += c;
+    } else if (std::isdigit(static_cast<unsigned char>(previous))) {
+      word += ' ';
+    } else {
+      place();
+      word.clear();
+    }
+    previous = c;
+  }
+  if (!word.empty()) place();
+  out.push_back(line);
+  return out;
 }
 
 }  // namespace
@@ -153,6 +221,29 @@ TEST(UnifiedTextBreaking, RecordsOfDescriptiveText) {
        {"A."}},
   };
   for (const Case& c : cases) EXPECT_EQ(Broken(c.text), c.expected) << c.what;
+}
+
+// Texts put together at random from the pieces the rules turn on (numbers
+// before blanks and line ends, runs of blanks, bars, NULs, long words, the
+// position paragraphs), one after another as the marks of an export: each
+// broken as the rules say, the last character carried from one to the next.
+TEST(UnifiedTextBreaking, RandomTextsBreakAsTheRulesSay) {
+  const std::string pieces[] = {"A", "WORD", "12", "5", " ", "  ", "   ", "    ", "     ", "\r", "\n", "\r\n",
+                                "|", std::string(1, '\0'), std::string(3, '\0'), std::string(75, 'W'),
+                                std::string(69, 'L'), "AGPS POSITION", "DGPS POSITION", "POSITION:",
+                                "POSITION", "AGPS |POSITION", ".", "FT"};
+  std::mt19937 rng(98);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1), count(0, 120);
+  char previous = ' ', expectedPrevious = ' ';
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (std::size_t k = count(rng); k > 0; --k) text += pieces[pick(rng)];
+    // Fields are filled out with blanks or NULs at times.
+    if (n % 3 == 0) text.resize(text.size() + 20, n % 2 ? ' ' : '\0');
+    const UnifiedLines expected = BrokenStepByStep(text, expectedPrevious);
+    ASSERT_EQ(BreakDescText(text, previous), expected) << "text " << n << ": " << text;
+    ASSERT_EQ(previous, expectedPrevious) << "text " << n;
+  }
 }
 
 TEST(UnifiedTextBreaking, NoRecordHoldsALineBreakOrPassesColumn80) {
