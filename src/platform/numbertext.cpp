@@ -6,14 +6,17 @@
 void AppendFixedPlaces(std::string& out, double value, std::string_view pattern, int places,
                        std::size_t width) {
   // The text is the value read to fifteen significant digits, rounded half
-  // up to `places` places. Below 10^6 those digits lie within 5 * 10^-10
-  // of the value, and the value times 10^3 as a double within 6 * 10^-8 of
-  // the exact product: only where the fraction of the scaled value lies
-  // within 10^-6 of one half can the two round otherwise than the exact
-  // value does (near a whole number they round alike).
+  // up to `places` places. For a value below 10^e those digits lie within
+  // 5 * 10^(e - 16) of it, and the value times 10^places as a double within
+  // 1.2 * 10^(e + places - 16) of the exact product. With e + places at most
+  // 9 (below 10^6 to three places, 10^5 to four, 10^4 to five) the scaled
+  // value is off by less than 7 * 10^-7: only where its fraction lies within
+  // 10^-6 of one half can the two round otherwise than the exact value does
+  // (near a whole number they round alike).
+  static constexpr double kBelow[] = {0, 1e6, 1e6, 1e6, 1e5, 1e4};
   const double magnitude = std::fabs(value);
-  if (places >= 1 && places <= 3 && magnitude < 1e6) {
-    static constexpr unsigned long long kScale[] = {1, 10, 100, 1000};
+  if (places >= 1 && places <= 5 && magnitude < kBelow[places]) {
+    static constexpr unsigned long long kScale[] = {1, 10, 100, 1000, 10000, 100000};
     const unsigned long long scale = kScale[places];
     const double scaled = magnitude * static_cast<double>(scale);
     const auto whole = static_cast<unsigned long long>(scaled);

@@ -20,7 +20,7 @@ void AppendFormattedNumber(std::string& out, double value, std::string_view patt
 
 // AppendFormattedNumber(out, value, pattern, width) for a pattern of "#"s
 // and one "0" before the point and `places` "0"s after it ("0.00",
-// "###0.000"; `places` 1 to 3): the same text, worked out from the value
+// "###0.00000"; `places` 1 to 5): the same text, worked out from the value
 // times 10^places wherever reading the value to fifteen digits first cannot
 // change the rounding (elsewhere, and for other values, through
 // AppendFormattedNumber). Defined in numbertext.cpp.

@@ -951,11 +951,15 @@ TEST(FormatText, ANumberOnAMaskGoesThroughItsGeneralText) {
 // decides), negative ones, zeros, large ones, and many ordinary ones.
 TEST(FixedPlaces, SameTextAsTheNumberPattern) {
   struct Pattern { const char* text; int places; std::size_t width; };
-  const Pattern patterns[] = {{"#0.0", 1, 5}, {"0.00", 2, 0}, {"###0.000", 3, 8}};
+  const Pattern patterns[] = {{"#0.0", 1, 5},         {"0.00", 2, 0},          {"###0.000", 3, 8},
+                              {"####0.00", 2, 8},     {"###0.0000", 4, 9},     {"###0.00000", 5, 10}};
   std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.125, 0.0005, 1.0005, 2.675, 1.005, 0.045,
                                 -0.0004, -0.0005, 9.9995, 99.995, 999999.9995, 1e6, 1234567.891,
-                                1e-300, -1e-300, 12.3456789, -250.4445, 0.49999999999999994};
-  for (double base : {0.005, 0.015, 1.0005, 2.675, 12.345, 0.05}) {
+                                1e-300, -1e-300, 12.3456789, -250.4445, 0.49999999999999994,
+                                0.00005, 0.000005, -0.000005, 1.23455, 1.234565, 99999.99995,
+                                9999.999995, 1e4, 1e5, 99999.9, 9999.9, -12345.678915, 100.00005};
+  for (double base : {0.005, 0.015, 1.0005, 2.675, 12.345, 0.05, 0.00005, 1.23455, 0.000015,
+                      123.456785, 9999.99995, 99999.99995, 9999.999995}) {
     double v = base;
     for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0);
     for (int i = 0; i < 8; ++i, v = std::nextafter(v, 1e9)) values.push_back(v);
@@ -965,6 +969,11 @@ TEST(FixedPlaces, SameTextAsTheNumberPattern) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     values.push_back(static_cast<double>(seed >> 24) / 1000.0 / 1000.0 * (i % 2 ? 1 : -1));
     values.push_back(static_cast<double>((seed >> 40) % 2000000) * 0.0005);
+    // Elevations and their differences to five places, halves among them.
+    values.push_back(static_cast<double>((seed >> 30) % 2000000000) * 0.000005 - 5000.0);
+    values.push_back(static_cast<double>((seed >> 34) % 200000000) * 0.00005 * (i % 3 ? 1 : -1));
+    values.push_back(std::nextafter(static_cast<double>((seed >> 36) % 20000000) * 0.000005,
+                                    i % 2 ? 1e9 : 0.0));
   }
   for (const Pattern& p : patterns)
     for (double v : values) {

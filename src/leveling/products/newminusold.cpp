@@ -32,6 +32,15 @@ double Allowable(double factor, float km) {
   return factor * std::sqrt(std::max(static_cast<double>(km), 0.1));
 }
 
+std::string_view OrderClassText(double r) {
+  if (r <= 3) return "1 1";
+  if (r <= 4) return "1 2";
+  if (r <= 6) return "2 1";
+  if (r <= 8) return "2 2";
+  if (r <= 12) return "3  ";
+  return "4  ";
+}
+
 void WriteComparison(const NmoReport& r, ReportText& out) {
   out.Line();
   out.Line(std::string(47, '-') + " NEW MINUS OLD COMPARISON " + std::string(46, '-'));
@@ -96,19 +105,35 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
   if (n < 2) return;
   // A line of about 120 characters for every pair: room for them all at once.
   out.Reserve(out.Text().size() + n * (n - 1) / 2 * 124 + n * 2 + 256);
-  std::vector<std::string> ssn(n);
-  for (std::size_t i = 0; i < n; ++i) ssn[i] = Ssn4(r.marks[i].ssn);
+  // Each mark's 37 columns as the first mark of a pair (1-37) and as the
+  // second (38-74): SSN, blank, designation, blanks. The tab stops of columns
+  // 6, 38, 43 and 75 fall right after them, an SSN being four characters and
+  // a designation at most 30. A designation holding a line break is laid out
+  // through the tab stops pair by pair instead.
+  std::vector<std::string> ssn(n), columns(n);
+  bool plain = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    ssn[i] = Ssn4(r.marks[i].ssn);
+    const std::string& desig = r.marks[i].desig30;
+    if (ssn[i].size() != 4 || desig.size() > 30 || desig.find('\n') != std::string::npos)
+      plain = false;
+    columns[i] = ssn[i] + " " + desig;
+    columns[i].resize(37, ' ');
+  }
   std::string number;  // one number column, its room reused
-  const auto column = [&](int col, double value, std::string_view pattern) {
+  const auto column = [&](int col, double value, std::string_view pattern, int places) {
     number.clear();
-    AppendFormattedNumber(number, value, pattern, pattern.size());
+    AppendFixedPlaces(number, value, pattern, places, pattern.size());
     out.At(col, number);
   };
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const NmoMark& a = r.marks[i];
     for (std::size_t j = i + 1; j < n; ++j) {
       const NmoMark& b = r.marks[j];
-      out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
+      if (plain)
+        out.Put(columns[i]).Put(columns[j]);
+      else
+        out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
       const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
       if (d < 0) {
         // The network does not join the two marks: no distance, no ratio.
@@ -119,11 +144,11 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
       const double observed = b.observed - a.observed;
       const double pubObs = (published - observed) * 1000.0;
       const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
-      column(75, d, "##0.000");
-      column(84, published, "###0.0000");
-      column(94, observed, "###0.00000");
-      column(107, pubObs, "####0.00");
-      out.At(117, NmoOrderClass(ratio)).EndLine();
+      column(75, d, "##0.000", 3);
+      column(84, published, "###0.0000", 4);
+      column(94, observed, "###0.00000", 5);
+      column(107, pubObs, "####0.00", 2);
+      out.At(117, OrderClassText(ratio)).EndLine();
     }
     out.Line();
     if (r.progress) r.progress(static_cast<int>(i + 1));
@@ -144,14 +169,7 @@ void WriteTitleBlock(const NmoReport& r, ReportText& out) {
 
 }  // namespace
 
-std::string NmoOrderClass(double r) {
-  if (r <= 3) return "1 1";
-  if (r <= 4) return "1 2";
-  if (r <= 6) return "2 1";
-  if (r <= 8) return "2 2";
-  if (r <= 12) return "3  ";
-  return "4  ";
-}
+std::string NmoOrderClass(double r) { return std::string(OrderClassText(r)); }
 
 std::string NmoTitleBlock(const NmoReport& r) {
   ReportText out;

@@ -13,6 +13,7 @@
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
@@ -220,10 +221,31 @@ std::string BuildPathNetwork(const std::vector<std::string>& lines) {
   g_treeStart = nullptr;
   g_compact.valid = false;
 
+  // Every running or crossing that joins two marks, as the pair of its SSN
+  // texts (the one of lower value first), the length its record stands for
+  // (the text the rules leave in columns 61-65) and its day. The runnings
+  // of one pair make one link: the shortest length, the first and last day.
+  // The links are made in the order of the pair texts (SortByColumn's
+  // order), which is therefore each one's key: its eight characters' places
+  // in that order, high byte first.
+  struct Running {
+    std::uint64_t order;
+    double length, day;
+  };
+  const std::array<unsigned char, 256>& place = CharCodePlaces();
+  const auto pack = [&place](std::string_view text) {
+    std::uint64_t key = 0;
+    for (char c : text) key = (key << 8) | place[static_cast<unsigned char>(c)];
+    return key;
+  };
+  std::vector<Running> runnings;
   std::string instSerial, rodSerial, instLine, rodLine;
-  std::vector<std::string> keys;
+  double stadiaFactor = 0, unitsPerM = 100;
+  std::string work;  // columns 1-65 of the record, as the rules rewrite them
+  std::string dayText = "?", shortDay;
+  double day = 0;
   for (const std::string& line : lines) {
-    const std::string code = Mid(line, 7, 4);
+    const std::string_view code = MidText(line, 7, 4);
     if (code == "*40*") {
       const std::string newRod = Mid(line, 32, 8);
       const std::string newInst = Mid(line, 20, 8);
@@ -234,48 +256,74 @@ std::string BuildPathNetwork(const std::vector<std::string>& lines) {
         std::string message;
         LookupInstrument(instSerial, instLine, message);
         LookupRod(rodSerial, 1, rodLine, message);
+        stadiaFactor = Val(MidText(instLine, 78, 3));
+        unitsPerM = MidText(rodLine, 70, 2) == "HC" ? 200.0 : 100.0;
       }
     } else if (code == "*41*" || code == "*42*") {
-      const double stadiaFactor = Val(Mid(instLine, 78, 3));
-      const double unitsPerM = Mid(rodLine, 70, 2) == "HC" ? 200.0 : 100.0;
-      std::string work = line;
+      work.assign(line, 0, std::min<std::size_t>(line.size(), 65));
       RunningLengthKm(work, stadiaFactor, unitsPerM);
-      const std::string from = Mid(work, 17, 4), to = Mid(work, 21, 4);
+      const std::string_view from = std::string_view(work).substr(16, 4);
+      const std::string_view to = std::string_view(work).substr(20, 4);
+      const double fromValue = Val(from), toValue = Val(to);
       // A loop at one mark joins nothing.
-      if (Val(from) == Val(to)) continue;
-      std::string key = Val(to) > Val(from) ? from + to : to + from;
-      key += Mid(work, 25, -1);
-      key += Mid(line, 11, 6);
-      keys.push_back(std::move(key));
+      if (fromValue == toValue) continue;
+      Running r;
+      r.order = toValue > fromValue ? pack(from) << 32 | pack(to) : pack(to) << 32 | pack(from);
+      r.length = Val(std::string_view(work).substr(60, 5));
+      // The day: columns 11-16, taken as the last six characters of the
+      // record's text from column 25 on with them behind it (a record that
+      // ends before column 16 lends its last columns).
+      std::string_view text = MidText(line, 11, 6);
+      if (text.size() < 6) {
+        shortDay = work.substr(work.size() - (6 - text.size()));
+        shortDay += text;
+        text = shortDay;
+      }
+      if (text != dayText) {
+        dayText = text;
+        day = std::floor(ParseCompactDate(text));
+      }
+      r.day = day;
+      runnings.push_back(r);
     }
   }
-  SortByColumn(keys, 1);
+  std::sort(runnings.begin(), runnings.end(),
+            [](const Running& a, const Running& b) { return a.order < b.order; });
 
   struct Merged {
-    std::string key;
-    double first, last;
+    std::uint64_t order;
+    double length, first, last;
   };
   std::vector<Merged> merged;
-  for (const std::string& key : keys) {
-    const double day = std::floor(ParseCompactDate(key.substr(key.size() - 6)));
-    if (!merged.empty() && merged.back().key.compare(0, 8, key, 0, 8) == 0) {
+  for (const Running& r : runnings) {
+    if (!merged.empty() && merged.back().order == r.order) {
       Merged& m = merged.back();
-      if (Val(Mid(key, 45, 5)) < Val(Mid(m.key, 45, 5))) m.key = key;
-      m.first = std::min(m.first, day);
-      m.last = std::max(m.last, day);
+      m.length = std::min(m.length, r.length);
+      m.first = std::min(m.first, r.day);
+      m.last = std::max(m.last, r.day);
     } else {
-      merged.push_back({key, day, day});
+      merged.push_back({r.order, r.length, r.day, r.day});
     }
   }
 
-  std::vector<std::string> ssns;
+  // The SSN texts back from their places.
+  std::array<char, 256> byteOf{};
+  for (int b = 0; b < 256; ++b) byteOf[place[static_cast<std::size_t>(b)]] = static_cast<char>(b);
+  const auto text = [&byteOf](std::uint32_t packed) {
+    std::string t(4, ' ');
+    for (int c = 3; c >= 0; --c, packed >>= 8) t[static_cast<std::size_t>(c)] = byteOf[packed & 0xFF];
+    return t;
+  };
+  std::vector<std::uint32_t> ssns;
+  ssns.reserve(merged.size() * 2);
   for (const Merged& m : merged) {
-    ssns.push_back(m.key.substr(0, 4));
-    ssns.push_back(m.key.substr(4, 4));
+    ssns.push_back(static_cast<std::uint32_t>(m.order >> 32));
+    ssns.push_back(static_cast<std::uint32_t>(m.order));
   }
-  SortByColumn(ssns, 1);
+  std::sort(ssns.begin(), ssns.end());
   ssns.erase(std::unique(ssns.begin(), ssns.end()), ssns.end());
-  for (const std::string& ssn : ssns) {
+  for (std::uint32_t packed : ssns) {
+    const std::string ssn = text(packed);
     const double v = Val(ssn);
     if (TrimBlanks(ssn).empty() || v < 0 || v > 9999) continue;
     const std::size_t s = static_cast<std::size_t>(v);
@@ -290,14 +338,15 @@ std::string BuildPathNetwork(const std::vector<std::string>& lines) {
     colPathNodes.push_back(std::move(node));
   }
 
+  colPathLinks.reserve(colPathLinks.size() + merged.size());
   for (const Merged& m : merged) {
-    PathSNode* a = NodeOfSsnText(m.key.substr(0, 4));
-    PathSNode* b = NodeOfSsnText(m.key.substr(4, 4));
+    PathSNode* a = NodeOfSsnText(text(static_cast<std::uint32_t>(m.order >> 32)));
+    PathSNode* b = NodeOfSsnText(text(static_cast<std::uint32_t>(m.order)));
     if (!a || !b || a == b) continue;
     auto link = std::make_unique<PathSLink>();
     link->Node1 = a;
     link->Node2 = b;
-    link->Cost = static_cast<float>(Val(Mid(m.key, 45, 5)));
+    link->Cost = static_cast<float>(m.length);
     link->FirstDt = m.first;
     link->LastDt = m.last;
     a->Links.emplace_back(b->Id, link.get());

@@ -242,6 +242,32 @@ TEST(NmoReportWriter, LongDesignationWrapsAtTheTabStop) {
   EXPECT_EQ(lines.at(12), std::string(50, ' ') + "  10.00000   10.0000     0.00");
 }
 
+// A designation of the full 30 characters ends right before the next tab
+// stop; one holding a line break goes on at column 1 of the next line, and
+// the numbers keep their columns after it.
+TEST(NmoReportWriter, PairLinesOfFullAndBrokenDesignations) {
+  NmoReport r;
+  r.marks = {MarkAt(1, 0, 10, 10), MarkAt(2, 1, 11, 11), MarkAt(3, 2, 12, 12)};
+  r.marks[0].desig30 = std::string(30, 'D');
+  r.marks[2].desig30 = "AB\r\nCD";
+  r.pairDistance = [](std::size_t, std::size_t) { return 2.0f; };
+  const std::vector<std::string> lines = NmoLines(NmoReportText(r));
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].rfind("FROM BENCH MARK", 0) != 0) ++first;
+  const std::string numbers1 = "  2.000     1.0000    1.00000       0.00  1 1";
+  const std::string numbers2 = "  2.000     2.0000    2.00000       0.00  1 1";
+  const std::vector<std::string> expected = {
+      "0001 " + std::string(30, 'D') + "  0002 MARK 2" + std::string(26, ' ') + numbers1,
+      "0001 " + std::string(30, 'D') + "  0003 AB",
+      "CD" + std::string(72, ' ') + numbers2,
+      "",
+      "0002 MARK 2" + std::string(26, ' ') + "0003 AB",
+      "CD" + std::string(72, ' ') + numbers1,
+      ""};
+  ASSERT_GE(lines.size(), first + 2 + expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(lines[first + 2 + k], expected[k]) << k;
+}
+
 }  // namespace
 
 namespace {

@@ -319,6 +319,28 @@ TEST_F(SpathTest, ASecondBuildForgetsTheFirstNetworksMarks) {
   EXPECT_FALSE(ShortestPath(from, to, path, km));
 }
 
+// Nodes come in the order of the SSN texts (one node for the texts of one
+// mark, the first in that order), links in the order of their pair of texts,
+// the one of lower value first; the runnings of one pair make one link.
+TEST_F(SpathTest, NodesAndLinksFollowTheOrderOfTheSsnTexts) {
+  Build(SpathRunning("250601", "0012", "0003", "1.000") +
+        SpathRunning("250602", " 12 ", "0005", "2.000") +
+        SpathRunning("250603", "0005", "0003", "0.500") +
+        SpathRunning("250604", "0003", "0005", "0.400") +
+        SpathRunning("250605", "12  ", "0007", "0.700") +
+        SpathRunning("250606", "0007", " 12 ", "0.300") +
+        SpathRunning("250607", "A001", "0003", "0.100"));
+  std::vector<std::string> nodes;
+  for (const auto& n : colPathNodes) nodes.push_back(n->SSN);
+  EXPECT_EQ(nodes, (std::vector<std::string>{" 12 ", "0003", "0005", "0007", "A001"}));
+  std::vector<std::string> links;
+  for (const auto& [key, link] : colPathLinks)
+    links.push_back(key + " " + std::to_string(static_cast<int>(link->Cost * 1000 + 0.5)));
+  EXPECT_EQ(links, (std::vector<std::string>{"2-3 400", "2-1 1000", "3-1 2000", "4-1 300", "4-1 700",
+                                             "5-2 100"}));
+  EXPECT_EQ(Link(0).LastDt - Link(0).FirstDt, 1);
+}
+
 TEST_F(SpathTest, BadRecordsAndAMissingFile) {
   // Short records, SSNs that are no marks.
   Build("000100*41*\r\n" + SpathRunning("250601", "-001", "0002", "1.000") +
