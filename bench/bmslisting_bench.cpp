@@ -2,6 +2,7 @@
 // adjustment output (.out) read, its adjusted elevations taken, the listing
 // laid out and sorted by designation, timed next to one plain sequential
 // read of the same .out file in the same run (the file in the page cache).
+// Timed: WriteAdjustedBmListing, what the command does after its dialogs.
 // The .out holds a short run summary, the adjusted observations (12,000
 // runnings with their residuals) and then the "Adjusted Elevations" section
 // of 9,999 marks; one designation in fifty is longer than 40 characters.
@@ -93,20 +94,16 @@ Timing Measure(const fs::path& work, int marks, int runnings, int reps) {
   std::size_t skipped = 0;
   ReplaceFileSafely(bms, "");
   const double listSec = BestSeconds(reps, [&] {
-    std::string text;
-    why = ReadWholeFile(out.string(), text);
-    const AdjustedElevations adjusted = ReadAdjustedElevations(SplitLines(text));
-    skipped = adjusted.skipped.size();
-    listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
-    if (why.empty()) why = ReplaceFileSafely(bms, listing);
+    std::vector<std::string> skippedLines;
+    why = WriteAdjustedBmListing(out.string(), bms.string(), "BENCH LINE", "12-12-2026", designations,
+                                 skippedLines);
+    skipped = skippedLines.size();
   });
   // The stages apart, for where the time goes.
-  std::string text;
-  std::vector<std::string> outLines;
   AdjustedElevations adjusted;
-  const double takeSec = BestSeconds(reps, [&] { ReadWholeFile(out.string(), text); });
-  const double splitSec = BestSeconds(reps, [&] { outLines = SplitLines(text); });
-  const double elevSec = BestSeconds(reps, [&] { adjusted = ReadAdjustedElevations(outLines); });
+  const double elevSec = BestSeconds(reps, [&] {
+    if (std::string e = ReadAdjustedElevationsFile(out.string(), adjusted); !e.empty()) why = e;
+  });
   const double layoutSec = BestSeconds(reps, [&] {
     listing = AdjustedBmListing("BENCH LINE", "12-12-2026", adjusted.dblAdjElev, designations);
   });
@@ -119,7 +116,8 @@ Timing Measure(const fs::path& work, int marks, int runnings, int reps) {
   // long designation.
   const std::size_t lines = SplitLines(listing).size();
   Timing t;
-  t.ok = why.empty() && skipped == 0 && lines == static_cast<std::size_t>(6 + marks + marks / 50);
+  t.ok = why.empty() && skipped == 0 && lines == static_cast<std::size_t>(6 + marks + marks / 50) &&
+         benchutil::ReadText(bms) == listing;
   const double floor = readSec + copySec;
   t.met = listSec <= 3 * floor;
   t.perMark = listSec / marks;
@@ -129,9 +127,7 @@ Timing Measure(const fs::path& work, int marks, int runnings, int reps) {
   std::printf("%-34s: %8.3f ms\n", "flushed copy of the .bms", copySec * 1e3);
   std::printf("%-34s: %8.3f ms  (%.2fx the read plus the copy; goal <= 3x: %s)\n", "listing written safely",
               listSec * 1e3, listSec / floor, t.met ? "met" : "NOT met");
-  std::printf("  %-32s: %8.3f ms\n", "the .out read whole", takeSec * 1e3);
-  std::printf("  %-32s: %8.3f ms\n", "split into lines", splitSec * 1e3);
-  std::printf("  %-32s: %8.3f ms\n", "adjusted elevations taken", elevSec * 1e3);
+  std::printf("  %-32s: %8.3f ms\n", "adjusted elevations read", elevSec * 1e3);
   std::printf("  %-32s: %8.3f ms\n", "laid out and sorted", layoutSec * 1e3);
   std::printf("  %-32s: %8.3f ms  (%.2fx a flushed copy of it)\n", "the .bms replaced safely", writeSec * 1e3,
               writeSec / copySec);

@@ -1,9 +1,14 @@
 #include "leveling/products/bmslisting.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
@@ -11,6 +16,7 @@
 #include "platform/lineends.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
@@ -18,6 +24,7 @@
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -58,27 +65,104 @@ std::string LowerAscii(std::string text) {
 
 }  // namespace
 
-AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines) {
-  AdjustedElevations out;
-  bool counting = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (!counting) {
+namespace {
+
+// Takes the elevations from an adjustment output's lines, one at a time.
+class ElevationReader {
+ public:
+  void add(std::string_view line) {
+    ++lineNo_;
+    if (!counting_) {
       // The heading, blanks around it allowed.
       const std::size_t first = line.find_first_not_of(' ');
-      counting = first != std::string_view::npos &&
-                 line.substr(first, line.find_last_not_of(' ') + 1 - first) == "Adjusted Elevations";
-      if (!counting) continue;
+      counting_ = first != std::string_view::npos &&
+                  line.substr(first, line.find_last_not_of(' ') + 1 - first) == "Adjusted Elevations";
+      if (!counting_) return;
     }
     const std::string_view ssnText = MidText(line, 7, 4);
     const double ssn = std::nearbyint(Val(ssnText));
     if (!(ssn >= 0 && ssn < kMarkTableSize)) {
-      out.skipped.push_back("line " + std::to_string(i + 1) + ": SSN " + TrimBlanks(ssnText));
+      out_.skipped.push_back("line " + std::to_string(lineNo_) + ": SSN " + TrimBlanks(ssnText));
+      return;
+    }
+    out_.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
+  }
+  AdjustedElevations take() { return std::move(out_); }
+
+ private:
+  AdjustedElevations out_;
+  std::size_t lineNo_ = 0;
+  bool counting_ = false;
+};
+
+// Each line of `text` as SplitLines gives it, without a copy: an LF ends a
+// line and the one CR before it goes; other CRs stay; the text after the
+// last LF is a line when it is not empty.
+template <class Visit>
+void ForEachSplitLine(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      visit(text.substr(start));
+      return;
+    }
+    std::size_t len = lf - start;
+    if (len > 0 && text[lf - 1] == '\r') --len;
+    visit(text.substr(start, len));
+    start = lf + 1;
+  }
+}
+
+}  // namespace
+
+AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines) {
+  ElevationReader reader;
+  for (const std::string& line : lines) reader.add(line);
+  return reader.take();
+}
+
+std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevations& adjusted) {
+  const long long length = desio::FileLength(path);
+  if (length < 0) return desio::ErrorDescription(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return desio::ErrorDescription(errno);
+  // A block at a time (a file up to 1 MB in one) in room of the heap's, a
+  // line the block's end cuts waiting at the front of the room for its rest.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::size_t room = std::clamp<std::size_t>(static_cast<std::size_t>(length) + 1, 4096, kBlock);
+  std::unique_ptr<char[]> bytes(new char[room]);
+  std::size_t held = 0;
+  ElevationReader reader;
+  auto visit = [&reader](std::string_view line) { reader.add(line); };
+  for (;;) {
+    if (held == room) {
+      std::unique_ptr<char[]> larger(new char[2 * room]);
+      std::memcpy(larger.get(), bytes.get(), held);
+      bytes = std::move(larger);
+      room *= 2;
+    }
+    const ssize_t got = fileio::ReadBlock(fd, bytes.get() + held, room - held);
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      return desio::ErrorDescription(err);
+    }
+    if (got == 0) break;
+    const std::string_view text(bytes.get(), held + static_cast<std::size_t>(got));
+    const std::size_t end = text.rfind('\n');
+    if (end == std::string_view::npos) {
+      held = text.size();
       continue;
     }
-    out.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
+    ForEachSplitLine(text.substr(0, end + 1), visit);
+    held = text.size() - end - 1;
+    std::memmove(bytes.get(), bytes.get() + end + 1, held);
   }
-  return out;
+  ::close(fd);
+  ForEachSplitLine(std::string_view(bytes.get(), held), visit);
+  adjusted = reader.take();
+  return {};
 }
 
 std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
@@ -161,12 +245,19 @@ std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& date
                                    "Adjustment Files (*.out)|*.out", "out"));
   if (outPath.empty()) return {};
 
-  std::string bytes;
-  if (std::string why = ReadWholeFile(outPath, bytes); !why.empty()) return Failure(why);
-  const AdjustedElevations adjusted = ReadAdjustedElevations(SplitLines(bytes));
-  const std::string listing =
-      AdjustedBmListing(strProjTitle, dateText, adjusted.dblAdjElev, strMarkDesig);
-  if (std::string why = ReplaceFileSafely(strBmsFileName, listing); !why.empty())
+  std::vector<std::string> skipped;
+  if (std::string why = WriteAdjustedBmListing(outPath, strBmsFileName, strProjTitle, dateText, strMarkDesig, skipped);
+      !why.empty())
     return Failure(why);
-  return ClosingMessage(adjusted.skipped);
+  return ClosingMessage(skipped);
+}
+
+std::string WriteAdjustedBmListing(const std::string& outPath, const std::string& bmsPath, const std::string& title,
+                                   const std::string& dateText, const SsnArray<std::string>& designations,
+                                   std::vector<std::string>& skipped) {
+  AdjustedElevations adjusted;
+  if (std::string why = ReadAdjustedElevationsFile(outPath, adjusted); !why.empty()) return why;
+  skipped = std::move(adjusted.skipped);
+  const std::string listing = AdjustedBmListing(title, dateText, adjusted.dblAdjElev, designations);
+  return ReplaceFileSafely(bmsPath, listing);
 }

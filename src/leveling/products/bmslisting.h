@@ -36,12 +36,25 @@ struct AdjustedElevations {
 // overwrites an earlier one).
 AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines);
 
+// The same, of the adjustment output file itself: its lines as SplitLines
+// gives them, read a block at a time with no copy of each. "" or the
+// failure's text (as ReadWholeFile gives it; `adjusted` then untouched).
+std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevations& adjusted);
+
 // The listing: title, empty, "DATE: <dateText>", empty, the column headings,
 // empty, then one line per SSN 1-9999 whose elevation is not 0 (trailing
 // blanks of a designation do not count), in the order above. CR LF.
 std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
                               const std::vector<double>& dblAdjElev,
                               const SsnArray<std::string>& designations);
+
+// What the command does once both files are known: the elevations of the
+// adjustment output `outPath` read, the listing laid out and `bmsPath`
+// replaced with it. "" or the failure's text; `skipped` gets the lines
+// skipped.
+std::string WriteAdjustedBmListing(const std::string& outPath, const std::string& bmsPath, const std::string& title,
+                                   const std::string& dateText, const SsnArray<std::string>& designations,
+                                   std::vector<std::string>& skipped);
 
 // The command after its menu item: the description file (loaded into the
 // mark table), the adjustment output, the listing written. `dateText` is

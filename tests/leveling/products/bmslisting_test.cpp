@@ -11,6 +11,7 @@
 #include "leveling/products/bmslisting.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "platform/lineends.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
@@ -61,6 +62,51 @@ TEST(AdjustedBmListing, OnlyTheAdjustedElevationsSectionCounts) {
   EXPECT_EQ(a.dblAdjElev[13], 12.5);
   EXPECT_EQ(a.dblAdjElev[14], 0);
   EXPECT_EQ(a.skipped, (std::vector<std::string>{"line 8: SSN 1E5", "line 9: SSN -3"}));
+}
+
+// The output file read a block at a time gives what its lines as SplitLines
+// splits them give: CR LF and bare LF ends, a CR inside a line (kept: the
+// columns after it move), a CR at the very end without an LF (kept), a last
+// line without an end, empty lines counted, and a file past the reader's
+// 1 MB block with a line cut by the block's end.
+TEST(AdjustedBmListing, TheOutputFileReadGivesTheSplitLinesElevations) {
+  const std::string section = "Adjusted Elevations\r\n";
+  std::string big = section;
+  for (int i = 0; big.size() < (std::size_t{1} << 20) + 4096; ++i)
+    big += BmsOutLine(std::to_string(1000 + i % 9000), "  " + std::to_string(100 + i % 800) + ".125") +
+           (i % 7 == 0 ? "\n" : "\r\n");
+  // A CR LF cut between the CR and the LF, and a skipped line there.
+  std::string cut = section;
+  while (cut.size() < (std::size_t{1} << 20) - 40) cut += BmsOutLine("0001", "    1.000") + "\r\n";
+  cut += BmsOutLine("  -9", "    2.000") + std::string((std::size_t{1} << 20) - cut.size() - 25, ' ') + "\r\n";
+  cut += BmsOutLine("0002", "    3.500");
+  ASSERT_EQ(cut[(std::size_t{1} << 20) - 1], '\r');
+  const std::string cases[] = {
+      "",
+      "\n",
+      section + BmsOutLine("0012", "  100.000") + "\r\n" + BmsOutLine("0013", "   12.500"),
+      section + BmsOutLine("0012", "  100.000") + "\n\n" + BmsOutLine("  -1", "    1.000") + "\n",
+      section + "  ADJ 0\r012 BM  100.000\r\n" + BmsOutLine("0014", "  7\r.000") + "\r\r\n",
+      section + BmsOutLine("0015", " 15.25") + "\r",
+      "\r\n\r\n" + section + "\r" + BmsOutLine("  -2", "    1.000") + "\r\n",
+      big,
+      cut,
+  };
+  const fs::path dir = pvtest::MakeTempDir("bmsread");
+  int n = 0;
+  for (const std::string& bytes : cases) {
+    const fs::path file = dir / ("case" + std::to_string(++n) + ".out");
+    pvtest::WriteBytes(file, bytes);
+    const AdjustedElevations want = ReadAdjustedElevations(SplitLines(bytes));
+    AdjustedElevations got;
+    ASSERT_EQ(ReadAdjustedElevationsFile(file.string(), got), "") << n;
+    EXPECT_EQ(got.dblAdjElev, want.dblAdjElev) << n;
+    EXPECT_EQ(got.skipped, want.skipped) << n;
+  }
+  AdjustedElevations untouched;
+  untouched.skipped = {"kept"};
+  EXPECT_EQ(ReadAdjustedElevationsFile((dir / "none.out").string(), untouched).substr(0, 14), "File not found");
+  EXPECT_EQ(untouched.skipped, std::vector<std::string>{"kept"});
 }
 
 TEST(AdjustedBmListing, LayoutAndOrderByteForByte) {
