@@ -9,6 +9,7 @@
 
 #include "geodesy/geocomps.h"
 #include "geodesy/zoneproj.h"
+#include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
@@ -278,18 +279,34 @@ std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string&
   return {};
 }
 
+// The used zone fields of CurDesc with their zones.txt lines, found once
+// for all azimuth lines of a block, and the convergence of the zone at the
+// mark (projected on first use: every line of a group is from the same
+// position).
+struct ZoneOfMark {
+  std::string text, line;
+  bool projected = false;
+  std::string error;
+  double convergence = 0;
+};
+
 // The grid azimuth of one zone towards a mark.
-std::string WriteZoneLine(DatasheetPrinter& out, const std::string& zoneText, const std::string& line,
-                          double lat, double lon, double azimuth, std::string_view designation) {
-  Projected p;
-  p.line = line;
-  if (std::string error = ProjectWith(lat, lon, p); !error.empty()) return error;
+std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, double lon, double azimuth,
+                          std::string_view designation) {
+  if (!zone.projected) {
+    Projected p;
+    p.line = zone.line;
+    zone.error = ProjectWith(lat, lon, p);
+    zone.convergence = p.convergence;
+    zone.projected = true;
+  }
+  if (!zone.error.empty()) return zone.error;
   out.Line()
       .At(8, ":SPC ")
-      .At(13, zoneText)
+      .At(13, zone.text)
       .At(22, "-")
       .At(25, designation.substr(0, 40))
-      .At(66, AzimuthText(GridAzimuth(azimuth, p.convergence)))
+      .At(66, AzimuthText(GridAzimuth(azimuth, zone.convergence)))
       .End();
   return {};
 }
@@ -306,17 +323,12 @@ void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double az
   out.Blank();
 }
 
-// The used zone fields of CurDesc with their zones.txt lines, found once
-// for all azimuth lines of a block.
-struct ZoneOfMark {
-  std::string text, line;
-};
-
 std::string MarkZones(std::vector<ZoneOfMark>& zones) {
   zones.clear();
   for (FixedText<5>* f : ZoneFields()) {
     if (TrimBlanks(BlankNuls(f->view())).empty()) continue;
-    ZoneOfMark z{BlankNuls(f->view()), {}};
+    ZoneOfMark z;
+    z.text = BlankNuls(f->view());
     if (std::string error = FindZone(z.text, z.line); !error.empty()) return error;
     zones.push_back(std::move(z));
   }
@@ -325,10 +337,10 @@ std::string MarkZones(std::vector<ZoneOfMark>& zones) {
 
 // The zone lines of every used zone field of CurDesc and the UTM line.
 std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& work,
-                              const std::vector<ZoneOfMark>& zones, double lat, double lon,
+                              std::vector<ZoneOfMark>& zones, double lat, double lon,
                               double azimuth, std::string_view designation) {
-  for (const ZoneOfMark& z : zones)
-    if (std::string error = WriteZoneLine(out, z.text, z.line, lat, lon, azimuth, designation); !error.empty())
+  for (ZoneOfMark& z : zones)
+    if (std::string error = WriteZoneLine(out, z, lat, lon, azimuth, designation); !error.empty())
       return error;
   WriteUtmLine(out, work, azimuth, designation);
   return {};
@@ -400,7 +412,9 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     }
     const bool levelling = m.surfCat == 'L';
     if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) return;
-    double dlon = std::remainder(lon2 - lon1, 2 * 3.14159265358979);
+    // Within half a turn the remainder is the difference itself.
+    double dlon = lon2 - lon1;
+    if (!(std::fabs(dlon) < 3.14159)) dlon = std::remainder(dlon, 2 * 3.14159265358979);
     if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) return;
     double faz = 0, baz = 0, dist = 0;
     std::string message;
@@ -499,10 +513,13 @@ void WriteBoxScore(std::vector<std::string>& list, const Neighbourhood& hood) {
     if (!(n.distance < 2000 || kind == 'L')) continue;
     std::string entry = PadField(m.pid, 6);
     entry += kind;
-    if (n.distance < 1000)
-      entry += PadFormat(n.distance, "###0.000") + "MT";
-    else
-      entry += PadFormat(n.distance / 1000, "###0.000") + "KM";
+    if (n.distance < 1000) {
+      AppendFixedPlaces(entry, n.distance, "###0.000", 3, 8);
+      entry += "MT";
+    } else {
+      AppendFixedPlaces(entry, n.distance / 1000, "###0.000", 3, 8);
+      entry += "KM";
+    }
     entry += DirectionText(n.azimuth);
     entry += PadField(m.designation.substr(0, std::min<std::size_t>(30, m.designation.size())), 30);
     list.push_back(entry);
@@ -515,7 +532,7 @@ void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) 
   out.Line().At(8, frame).End();
   out.Line().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").End();
   out.Line().At(8, "|").At(68, "dddmmss.s |").End();
-  std::string last;
+  std::string last, number;
   for (const std::string& entry : list) {
     const std::string pid = Cols(entry, 1, 6);
     if (pid == last) continue;
@@ -525,13 +542,18 @@ void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) 
     const std::string direction = Cols(entry, 18, 9);
     if (!km && d >= 2000 && kind != 'L') continue;
     out.Line().At(8, "| ").At(10, pid).At(17, Cols(entry, 27, 30));
+    number.clear();
     if (!km && d >= 2000) {
-      out.At(53, "APPROX. ").Put(FormatNumber(d / 1000, "0.0")).Put(" KM ").Put(direction);
+      AppendFixedPlaces(number, d / 1000, "0.0", 1);
+      out.At(53, "APPROX. ").Put(number).Put(" KM ").Put(direction);
     } else {
-      if (!km && d > 0)
-        out.At(52, PadFormat(d, "###0.000")).At(60, " METERS ");
-      else if (km && d > 0)
-        out.At(53, "APPROX.").At(60, PadFormat(d, "#0.0")).At(64, " KM ");
+      if (!km && d > 0) {
+        AppendFixedPlaces(number, d, "###0.000", 3, 8);
+        out.At(52, number).At(60, " METERS ");
+      } else if (km && d > 0) {
+        AppendFixedPlaces(number, d, "#0.0", 1, 4);
+        out.At(53, "APPROX.").At(60, number).At(64, " KM ");
+      }
       out.At(68, direction);
     }
     out.Put(" |").End();

@@ -1,13 +1,17 @@
 #include "datasheet/datasheetexport.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "datasheet/datasheetcoords.h"
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetwriter.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
-#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
@@ -41,18 +45,98 @@ std::string ReadMarks(const std::string& path, ReadOnlyFile& file, std::vector<c
   return {};
 }
 
-// The lines of the blocks, each ended by CR LF, gathered in one text.
-class TextSink : public DatasheetSink {
+// The lines of the blocks, each ended by CR LF, written to a scratch file
+// beside the target through one buffer of fixed size (the file is never
+// held whole in memory). The first failing write ends the writing; the
+// export then stops with it.
+class FileSink : public DatasheetSink {
  public:
-  explicit TextSink(std::string& text) : text_(text) {}
-  void WriteLine(std::string_view line) override {
-    text_.append(line);
-    text_.append("\r\n", 2);
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+
+  FileSink(const std::filesystem::path& target, const std::filesystem::path& scratch)
+      : target_(target), scratch_(scratch) {
+    // The buffer is kept for later exports on this thread: fresh memory is
+    // costly on its first touch.
+    thread_local std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    buffer_ = buffer.get();
+    fd_ = fileio::Open(scratch_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd_ < 0) Fail(errno);
   }
+  ~FileSink() override { Discard(); }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void WriteLine(std::string_view line) override {
+    if (!error_.empty()) return;
+    if (used_ + line.size() + 2 > kBufferSize) {
+      if (!Flush()) return;
+      if (line.size() + 2 > kBufferSize) {
+        if (!fileio::Write(fd_, line.data(), line.size()) || !fileio::Write(fd_, "\r\n", 2)) Fail(errno);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, line.data(), line.size());
+    used_ += line.size();
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+  }
+  std::string Error() const override { return error_; }
+
+  // Writes what is left, flushes the file to disk and closes it. Returns ""
+  // or the failure.
+  std::string Finish() {
+    if (error_.empty() && Flush() && !fileio::Sync(fd_)) Fail(errno);
+    if (fd_ >= 0) {
+      const int fd = fd_;
+      fd_ = -1;
+      if (!fileio::Close(fd) && error_.empty()) Fail(errno);
+    }
+    return error_;
+  }
+  // Closes and removes the scratch file (nothing once it is put in place).
+  void Discard() {
+    if (fd_ >= 0) {
+      fileio::Close(fd_);
+      fd_ = -1;
+    }
+    if (!kept_) {
+      std::error_code ec;
+      std::filesystem::remove(scratch_, ec);
+      kept_ = true;
+    }
+  }
+  void Keep() { kept_ = true; }
+  const std::filesystem::path& Scratch() const { return scratch_; }
 
  private:
-  std::string& text_;
+  bool Flush() {
+    if (used_ > 0 && !fileio::Write(fd_, buffer_, used_)) {
+      Fail(errno);
+      return false;
+    }
+    used_ = 0;
+    return error_.empty();
+  }
+  void Fail(int err) {
+    if (error_.empty()) error_ = "Unable to write " + target_.string() + ": " + fileio::ErrorText(err);
+  }
+
+  std::filesystem::path target_, scratch_;
+  char* buffer_ = nullptr;
+  std::size_t used_ = 0;
+  int fd_ = -1;
+  bool kept_ = false;
+  std::string error_;
 };
+
+// The refusals of the safe replacement, before anything is written.
+std::string TargetRefusal(const std::filesystem::path& target) {
+  if (target.empty() || !target.has_filename()) return "No file name given";
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec))
+    return "Unable to replace " + target.string() + ": " + fileio::ErrorText(EISDIR);
+  return {};
+}
 
 std::string Key(const DescRecord& r) { return TrimBlanks(BlankNuls(r.Designation.view())); }
 
@@ -105,8 +189,11 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
     }
   }
 
-  std::string text;
-  TextSink sink(text);
+  if (result.error = TargetRefusal(target); !result.error.empty()) return result;
+  // What a killed export left beside the target goes first.
+  RemoveScratchFilesBeside(target);
+  FileSink sink(target, ScratchPathBeside(target));
+  if (result.error = sink.Error(); !result.error.empty()) return result;
   std::string current(seed);
   {
     DatasheetProjectScope scope(projectPath, file.bytes());
@@ -121,7 +208,10 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
       }
       pid = PadField(pid, 6);
       const std::size_t notices = sink.Notices().size();
-      if (std::string error = WriteDatasheet(pid, sink); !error.empty()) {
+      const std::string error = WriteDatasheet(pid, sink);
+      // A write that failed ends the export: nothing is put in place.
+      if (result.error = sink.Error(); !result.error.empty()) return result;
+      if (!error.empty()) {
         result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + error);
       } else if (sink.Notices().size() > notices) {
         // The setting line went without its text. A code outside the
@@ -136,15 +226,13 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
         result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + why);
       }
       ++result.marks;
-      // Room for as many more blocks like the first (up to 256 MB), once.
-      if (result.marks == 1)
-        ReserveLarge(text, text.size() + std::min<std::size_t>(text.size() * marks.size() * 5 / 4, std::size_t{1} << 28));
     }
   }
-  if (std::string error = sink.Error(); !error.empty()) {
-    result.error = error;
-    return result;
-  }
-  result.error = ReplaceFileSafely(target, text, OldVersion::Delete);
+  if (result.error = sink.Finish(); !result.error.empty()) return result;
+  const std::filesystem::path scratch = sink.Scratch();
+  result.error = ReplaceFileWith(target, scratch, OldVersion::Delete);
+  // Put in place, or the one copy of the new version (where the message says
+  // so, the old one being stuck elsewhere): kept.
+  if (result.error.empty() || result.error.find("The new version is in ") != std::string::npos) sink.Keep();
   return result;
 }

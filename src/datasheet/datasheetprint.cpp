@@ -34,7 +34,8 @@ DatasheetPrinter::~DatasheetPrinter() { End(); }
 
 DatasheetPrinter& DatasheetPrinter::Line() {
   End();
-  line_ = " " + prefix_;
+  line_.assign(1, ' ');
+  line_ += prefix_;
   open_ = true;
   return *this;
 }

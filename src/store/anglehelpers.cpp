@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,15 +18,6 @@
 
 namespace {
 
-// A whole count of degrees or minutes (0 <= v <= 32767, as RadToDMS has
-// it) in at least `width` digits: what FormatNumber writes for "000", "00"
-// or "##0", without reading the pattern each time.
-std::string CountText(double v, std::size_t width) {
-  std::string digits = std::to_string(static_cast<long>(v));
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
-}
-
 // The seconds from which RadToDMS carries into the minutes: "59.9..95" with
 // `decimals` nines, read as the old single-precision number.
 float SecondsLimit(int decimals) {
@@ -37,6 +29,38 @@ float SecondsLimit(int decimals) {
   }();
   if (decimals < static_cast<int>(kLimits.size())) return kLimits[static_cast<std::size_t>(decimals)];
   return static_cast<float>(Val("59." + std::string(static_cast<std::size_t>(decimals), '9') + "5"));
+}
+
+// The seconds as FormatSingle(s, "00.000") writes them with `decimals`
+// (0 to 3) places, for 0 <= s < 60, worked out from s times 10^decimals
+// (exact as a double): the single-precision value read to seven
+// significant digits (within 5 * 10^-6 of s) can round otherwise only where
+// the scaled fraction lies within 10^-5 * 10^decimals below one half. The
+// length written to `out`, or 0 where the text must come from FormatSingle.
+int SecondsText(float s, int decimals, char* out) {
+  if (decimals < 0 || decimals > 3 || !(s >= 0 && s < 60)) return 0;
+  static constexpr int kScale[] = {1, 10, 100, 1000};
+  static constexpr double kWindow[] = {1e-5, 1e-4, 1e-3, 1e-2};
+  const double scaled = static_cast<double>(s) * kScale[decimals];
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction < 0.5 && fraction > 0.5 - kWindow[decimals]) return 0;
+  const int q = static_cast<int>(whole) + (fraction >= 0.5 ? 1 : 0);
+  const int seconds = q / kScale[decimals];
+  int n = 0;
+  if (seconds >= 100) return 0;
+  out[n++] = static_cast<char>('0' + seconds / 10);
+  out[n++] = static_cast<char>('0' + seconds % 10);
+  if (decimals > 0) {
+    out[n++] = '.';
+    int rest = q % kScale[decimals];
+    for (int p = decimals - 1; p >= 0; --p) {
+      out[n + p] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    n += decimals;
+  }
+  return n;
 }
 
 std::string PadLeft(std::string text, std::size_t width) {
@@ -173,11 +197,8 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
 
   double deg = angle * 180 / PI;
   if (!std::isfinite(deg)) return;
-  std::string sign;
-  if (deg < 0) {
-    sign = "-";
-    deg = -deg;
-  }
+  const bool negative = deg < 0;
+  if (negative) deg = -deg;
   double d = std::floor(deg);
   double m = std::floor((deg - d) * 60);
   float s = static_cast<float>(((deg - d) * 60 - m) * 60);
@@ -194,34 +215,56 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
   // The old degree count was a 16-bit integer: beyond it there is no text.
   if (d > 32767) return;
 
-  // d and m are whole and within 0-32767 here.
-  std::string D;
-  if (zeroPad)
-    D = sign + CountText(d, 3);
-  else if (blankPad)
-    D = sign + PadFormat(d, "##0");
-  else
-    D = sign + CountText(d, 1);
-
-  const std::string M = CountText(m, 2);
-  const std::string S =
-      decimals == 0
-          ? FormatSingle(s, "00")
-          : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
-
+  // d and m are whole and within 0-32767 here; the text is put together in
+  // place.
+  char text[64];
+  std::size_t n = 0;
+  if (negative) text[n++] = '-';
+  {
+    char digits[8];
+    const std::size_t count =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, static_cast<long>(d)).ptr - digits);
+    // "000" with zeroPad, "##0" (blanks) with blankPad, else as it is.
+    const std::size_t width = zeroPad || blankPad ? 3 : 1;
+    for (std::size_t i = count; i < width; ++i) text[n++] = zeroPad ? '0' : ' ';
+    std::memcpy(text + n, digits, count);
+    n += count;
+  }
   switch (style) {
-    case 1: {
-      std::string packed = S;
-      packed.erase(std::remove(packed.begin(), packed.end(), '.'), packed.end());
-      result = D + "." + M + packed;
-      break;
-    }
-    case 2: result = D + " " + M + " " + S; break;
-    case 3: result = D + "-" + M + "-" + S; break;
-    case 4: result = D + M + S; break;
-    case 5: result = D + "\xB0" + M + "'" + S + "\""; break;
+    case 1: text[n++] = '.'; break;
+    case 2: text[n++] = ' '; break;
+    case 3: text[n++] = '-'; break;
+    case 5: text[n++] = '\xB0'; break;
     default: break;
   }
+  const int minutes = static_cast<int>(m);
+  text[n++] = static_cast<char>('0' + minutes / 10);
+  text[n++] = static_cast<char>('0' + minutes % 10);
+  switch (style) {
+    case 2: text[n++] = ' '; break;
+    case 3: text[n++] = '-'; break;
+    case 5: text[n++] = '\''; break;
+    default: break;
+  }
+  std::string slow;
+  std::string_view S;
+  char seconds[16];
+  if (const int size = SecondsText(s, decimals, seconds); size > 0) {
+    S = std::string_view(seconds, static_cast<std::size_t>(size));
+  } else {
+    slow = decimals == 0 ? FormatSingle(s, "00")
+                         : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
+    S = slow;
+  }
+  std::string packed;
+  if (style == 1) {
+    packed = std::string(S);
+    packed.erase(std::remove(packed.begin(), packed.end(), '.'), packed.end());
+    S = packed;
+  }
+  result.assign(text, n);
+  result.append(S);
+  if (style == 5) result += '"';
 }
 
 double DegToRad(double degrees) { return degrees * PI / 180; }

@@ -10,6 +10,7 @@
 
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
+#include "platform/oldtext.h"
 #include "support/testenv.h"
 
 namespace {
@@ -68,6 +69,86 @@ TEST(RadToDMS, EveryStyleAndPadding) {
     RadToDMS(c.angle, out, c.style, c.decimals, c.blankPad, c.zeroPad);
     EXPECT_EQ(out, c.out) << c.out;
   }
+}
+
+// The texts as they were built before the seconds were worked out from the
+// scaled value: every part through the number patterns.
+std::string PatternRadToDMS(double angle, int style, int decimals, bool blankPad, bool zeroPad) {
+  if (decimals < 0) decimals = 0;
+  double deg = angle * 180 / PI;
+  std::string sign;
+  if (deg < 0) {
+    sign = "-";
+    deg = -deg;
+  }
+  double d = std::floor(deg);
+  double m = std::floor((deg - d) * 60);
+  float s = static_cast<float>(((deg - d) * 60 - m) * 60);
+  if (s >= static_cast<float>(Val("59." + std::string(static_cast<std::size_t>(decimals), '9') + "5"))) {
+    s = 0;
+    m += 1;
+  }
+  if (m == 60) {
+    m = 0;
+    d += 1;
+  }
+  if (s == 0 && m == 0 && d == 360) d = 0;
+  const std::string D = sign + (zeroPad    ? FormatNumber(d, "000")
+                                : blankPad ? PadFormat(d, "##0")
+                                           : FormatNumber(d, "0"));
+  const std::string M = FormatNumber(m, "00");
+  const std::string S =
+      FormatSingle(s, decimals == 0 ? std::string("00") : "00." + std::string(static_cast<std::size_t>(decimals), '0'));
+  switch (style) {
+    case 1: {
+      std::string packed = S;
+      packed.erase(std::remove(packed.begin(), packed.end(), '.'), packed.end());
+      return D + "." + M + packed;
+    }
+    case 2: return D + " " + M + " " + S;
+    case 3: return D + "-" + M + "-" + S;
+    case 4: return D + M + S;
+    default: return D + "\xB0" + M + "'" + S + "\"";
+  }
+}
+
+// Seconds on and next to every rounding boundary (halves of the last place
+// kept), whole seconds, and random angles of both signs: the same text as
+// through the number patterns, in every style and for 0 to 5 decimals.
+TEST(RadToDMS, SameTextAsThroughTheNumberPatterns) {
+  std::vector<double> angles;
+  for (int d : {0, 5, 45, 123, 359})
+    for (int m : {0, 30, 59})
+      for (int hundredths = 0; hundredths < 6000; hundredths += 5) {
+        const double exact = Dms(d, m, hundredths / 100.0);
+        angles.push_back(exact);
+        angles.push_back(std::nextafter(exact, 10.0));
+        angles.push_back(std::nextafter(exact, -10.0));
+        angles.push_back(-exact);
+      }
+  unsigned seed = 98;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const double u = static_cast<double>(seed >> 4) / static_cast<double>(1u << 28);
+    angles.push_back((u - 0.25) * 8);
+  }
+  long compared = 0;
+  for (double angle : angles)
+    for (int decimals : {0, 1, 2, 3, 5})
+      for (int style = 1; style <= 5; ++style)
+        for (int pad = 0; pad < 3; ++pad) {
+          if ((style != 2 && style != 4 && pad > 0) || (decimals == 5 && style != 4)) continue;
+          std::string out;
+          RadToDMS(angle, out, style, decimals, pad == 1, pad == 2);
+          const std::string expected = PatternRadToDMS(angle, style, decimals, pad == 1, pad == 2);
+          if (out != expected) {
+            ADD_FAILURE() << angle << " style " << style << " decimals " << decimals << " pad " << pad << ": "
+                          << out << " instead of " << expected;
+            return;
+          }
+          ++compared;
+        }
+  EXPECT_GT(compared, 500000);
 }
 
 TEST(RadToDMS, UnknownStyleOrUnholdableAngleLeavesTheTextAlone) {
