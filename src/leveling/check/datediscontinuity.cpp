@@ -1,6 +1,7 @@
 #include "leveling/check/datediscontinuity.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "leveling/check/recordview.h"
@@ -25,11 +26,12 @@ double RunningDateDay(const std::string& yymmdd) {
 namespace {
 
 struct Section {
-  std::string pair;  // lower SPSN text, a blank, higher SPSN text
+  char pair[9];  // lower SPSN text, a blank, higher SPSN text
   double first = 0, last = 0;
   int lower = 0, higher = 0;  // the two SPSNs as numbers
   int Lower() const { return lower; }
   int Higher() const { return higher; }
+  bool SamePair(const Section& o) const { return std::memcmp(pair, o.pair, sizeof pair) == 0; }
 };
 
 std::string Spsn(int p) { return FormatNumber(p, "0000"); }
@@ -44,30 +46,33 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
   std::vector<Section> entries;
   for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
     const RecordView rec(ObsRecords[n]);
-    if (rec.Kind() != "*41*") continue;
-    const std::string from = rec.Cols(17, 4), to = rec.Cols(21, 4);
-    const bool reversed = Val(to) <= Val(from);
-    Section s;
-    s.pair = reversed ? to + " " + from : from + " " + to;
-    s.first = s.last = RunningDateDay(rec.Cols(11, 6));
+    if (rec.In(7, 4) != "*41*") continue;
+    const double from = rec.Number(17, 4), to = rec.Number(21, 4);
+    const bool reversed = to <= from;
     // A point number that is no number in 0-9999 (the record checks name
     // it) joins no section.
-    const std::optional<int> lower = WholeNumberOf(s.pair.substr(0, 4), 0, 9999);
-    const std::optional<int> higher = WholeNumberOf(s.pair.substr(5, 4), 0, 9999);
+    const std::optional<int> lower = WholeNumber(reversed ? to : from, 0, 9999);
+    const std::optional<int> higher = WholeNumber(reversed ? from : to, 0, 9999);
     if (!lower || !higher) continue;
+    Section s;
+    const std::string first = rec.Cols(reversed ? 21 : 17, 4), second = rec.Cols(reversed ? 17 : 21, 4);
+    std::memcpy(s.pair, first.data(), 4);
+    s.pair[4] = ' ';
+    std::memcpy(s.pair + 5, second.data(), 4);
+    s.first = s.last = RunningDateDay(rec.Cols(11, 6));
     s.lower = *lower;
     s.higher = *higher;
-    entries.push_back(std::move(s));
+    entries.push_back(s);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Section& a, const Section& b) {
-    const int order = a.pair.compare(b.pair);
+    const int order = std::memcmp(a.pair, b.pair, sizeof a.pair);
     return order != 0 ? order < 0 : a.first < b.first;
   });
 
   // One entry per section, from its earliest to its latest date.
   std::vector<Section> sections;
   for (const Section& e : entries) {
-    if (!sections.empty() && sections.back().pair == e.pair)
+    if (!sections.empty() && sections.back().SamePair(e))
       sections.back().last = e.first;
     else
       sections.push_back(e);
@@ -86,12 +91,20 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
   };
   // Every pair i < j whose sections meet, in the order of i and then of j:
   // the later sections that start at a point, listed once by that point.
-  std::vector<std::vector<std::size_t>> startingAt(10000);
-  for (std::size_t k = 0; k < sections.size(); ++k)
-    startingAt[static_cast<std::size_t>(sections[k].Lower())].push_back(k);
+  // The sections by their lower point, each point's in file order: those of
+  // point p are startingAt[from[p] .. from[p + 1]).
+  std::vector<std::size_t> from(10001, 0), startingAt(sections.size());
+  for (const Section& s : sections) ++from[static_cast<std::size_t>(s.Lower()) + 1];
+  for (std::size_t p = 1; p < from.size(); ++p) from[p] += from[p - 1];
+  {
+    std::vector<std::size_t> next(from.begin(), from.end() - 1);
+    for (std::size_t k = 0; k < sections.size(); ++k)
+      startingAt[next[static_cast<std::size_t>(sections[k].Lower())]++] = k;
+  }
   const auto laterStartingAt = [&](int point, std::size_t i) {
-    const std::vector<std::size_t>& list = startingAt[static_cast<std::size_t>(point)];
-    return std::span<const std::size_t>(std::upper_bound(list.begin(), list.end(), i), list.end());
+    const auto begin = startingAt.begin() + static_cast<std::ptrdiff_t>(from[static_cast<std::size_t>(point)]);
+    const auto end = startingAt.begin() + static_cast<std::ptrdiff_t>(from[static_cast<std::size_t>(point) + 1]);
+    return std::span<const std::size_t>(std::upper_bound(begin, end, i), end);
   };
   for (std::size_t i = 0; i < sections.size(); ++i)
     for (std::size_t j : laterStartingAt(sections[i].Lower(), i))

@@ -31,6 +31,20 @@ class RecordView {
   }
   // Val of Cols(start, width).
   double Number(int start, int width) const {
+    // The usual field: blanks, then digits to its end (a whole number Val
+    // reads exactly as it stands).
+    if (width > 0 && width <= 15) {
+      const std::string_view in = In(start, width);
+      if (in.size() == static_cast<std::size_t>(width)) {
+        std::size_t i = 0;
+        while (i < in.size() && in[i] == ' ') ++i;
+        if (i < in.size()) {
+          long long n = 0;
+          for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i) n = n * 10 + (in[i] - '0');
+          if (i == in.size()) return static_cast<double>(n);
+        }
+      }
+    }
     char field[128];
     if (width <= 0 || width > static_cast<int>(sizeof field)) return Val(Cols(start, width));
     const std::string_view in = In(start, width);

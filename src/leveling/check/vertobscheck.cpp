@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "leveling/build/obsfileutils.h"
 #include "leveling/build/vertobsrecord.h"
@@ -16,6 +17,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 #include "store/descrecord.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
@@ -45,6 +47,66 @@ double HhmmHours(std::string_view hhmm) {
     return (hhmm[0] - '0') * 10 + (hhmm[1] - '0') + ((hhmm[2] - '0') * 10 + (hhmm[3] - '0')) / 60.0;
   return Val(hhmm.substr(0, 2)) + Val(hhmm.substr(2)) / 60.0;
 }
+
+// How many points each point is joined to by the runnings and crossings of
+// the part in hand (slot 10 of the neighbour table BuildRunningEdges makes;
+// a running from a point to itself joins it twice). BuildRunningEdges also
+// widens `low` and sets `high` to the points met; this does the same, and
+// leaves the work to it when a point number lies outside 0-9999 (its edge
+// texts then take another width).
+class JoinCounts {
+ public:
+  JoinCounts(const std::vector<std::string>& lines, int part, int& low, int& high) {
+    std::vector<int64_t> pairs;
+    int lowest = low, highest = 1;
+    bool inLine = false;
+    for (const std::string& line : lines) {
+      if (line.size() < 10 || line[6] != '*' || line[9] != '*') continue;
+      const char c1 = line[7], c2 = line[8];
+      const RecordView rec(line);
+      if (c1 == '1' && c2 == '0') {
+        inLine = rec.Cols(19, 4) == "    " || rec.Number(19, 4) == part;
+        continue;
+      }
+      if (!inLine || c1 != '4' || (c2 != '1' && c2 != '2')) continue;
+      const long a = CLngRound(rec.Number(17, 4)), b = CLngRound(rec.Number(21, 4));
+      if (a < 0 || a > 9999 || b < 0 || b > 9999) {
+        UseTable(lines, part, low, high);
+        return;
+      }
+      pairs.push_back(std::min(a, b) * 10000 + std::max(a, b));
+      lowest = std::min<int>(lowest, static_cast<int>(std::min(a, b)));
+      highest = std::max<int>(highest, static_cast<int>(std::max(a, b)));
+    }
+    low = lowest;
+    high = highest;
+    if (high == 1 || low == kSpsnCount) return;
+    low_ = low;
+    counts_.assign(static_cast<std::size_t>(high - low + 1), 0);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const int64_t pair : pairs) {
+      ++counts_[static_cast<std::size_t>(pair / 10000 - low_)];
+      ++counts_[static_cast<std::size_t>(pair % 10000 - low_)];
+    }
+  }
+  int operator()(int p) const {
+    if (table_) return (*table_)(p, 10);
+    const int64_t i = static_cast<int64_t>(p) - low_;
+    return i >= 0 && i < static_cast<int64_t>(counts_.size()) ? counts_[static_cast<std::size_t>(i)] : 0;
+  }
+
+ private:
+  void UseTable(const std::vector<std::string>& lines, int part, int& low, int& high) {
+    table_ = std::make_unique<NeighborTable>();
+    std::vector<std::string> edges;
+    int edgeCount = 0;
+    BuildRunningEdges(part, *table_, low, high, edges, edgeCount, lines);
+  }
+  int low_ = 0;
+  std::vector<int> counts_;
+  std::unique_ptr<NeighborTable> table_;
+};
 
 }  // namespace
 
@@ -217,25 +279,40 @@ void VertObsChecker::EndOfFileChecks() {
   if (!TrimBlanks(RecordView(strRecords[static_cast<std::size_t>(last)]).Cols(11, 70)).empty())
     listing.ListError({}, 0, 0, last, "Data set termination record not found", result.lngErrors);
 
-  // Running-time overlaps of one instrument.
-  SortByColumn(strRunningKeys, 81);
+  // Running-time overlaps of one instrument: the runnings in the order of
+  // their serial, date and starting time (equal ones in file order).
+  constexpr std::size_t kKey = 18;
+  std::vector<std::string_view> keys;
+  keys.reserve(lngRunningLines.size());
+  for (std::size_t i = 0; i < lngRunningLines.size(); ++i)
+    keys.push_back(std::string_view(strRunningKeys).substr(i * kKey, kKey));
+  std::vector<std::size_t> order;
+  if (keys.size() < 2) {
+    for (std::size_t i = 0; i < keys.size(); ++i) order.push_back(i);
+  } else {
+    order = CharCodeOrder(keys);
+  }
   const std::string* prev = nullptr;
+  std::string_view prevSerial;
   double prevEnd = 0;
-  for (const std::string& key : strRunningKeys) {
-    const RecordView k(key);
+  for (const std::size_t i : order) {
+    const std::string& running = strRecords[static_cast<std::size_t>(lngRunningLines[i])];
+    const std::string_view serial = keys[i].substr(0, 8);
+    const RecordView k(running);
     if (!IsValidHhmm(k.Cols(26, 4)) || !IsValidYearDate(k.Cols(11, 6))) continue;
     const double date = RunningDateDay(k.Cols(11, 6));
     const double start = date + HhmmHours(k.Cols(26, 4)) / 24.0;
     const double end = date + HhmmHours(k.Cols(30, 4)) / 24.0;
-    if (prev && RecordView(*prev).Cols(81, 8) == k.Cols(81, 8) && start < prevEnd) {
+    if (prev && prevSerial == serial && start < prevEnd) {
       listing.Line();
       listing.Line("Running time overlaps:");
-      listing.Line(prev->substr(0, 80));
-      listing.Line(key.substr(0, 80));
+      listing.Line(FitText(*prev, 80));
+      listing.Line(FitText(running, 80));
       ++result.lngErrors;
     }
     prevEnd = end;
-    prev = &key;
+    prev = &running;
+    prevSerial = serial;
   }
 
   // Date gaps between sections that meet.
@@ -261,11 +338,7 @@ void VertObsChecker::EndOfFileChecks() {
   listing.Line();
 
   // Points without runnings, without section records, with too few runnings.
-  NeighborTable intNeighbors;
-  std::vector<std::string> edges;
-  int edgeCount = 0;
-  BuildRunningEdges(intPartNumber, intNeighbors, intMinPoint, intMaxPoint, edges, edgeCount,
-                    strRecords);
+  const JoinCounts joins(strRecords, intPartNumber, intMinPoint, intMaxPoint);
   auto pointError = [&](const std::string& text, int p) {
     listing.Line("    --(ERROR) " + text + FormatNumber(p, "0000"));
     ++result.lngErrors;
@@ -275,7 +348,7 @@ void VertObsChecker::EndOfFileChecks() {
     const bool touched = blnIsFromPoint[i] || blnIsToPoint[i];
     if (blnPointIn30[i] && !touched) pointError("No running record found for point ", p);
     if (!blnPointIn30[i] && touched) pointError("No abstract record found for point ", p);
-    if (blnPointUsed[i] && !blnMarkHasPubElev[i] && intRunEnds[i] < intNeighbors(p, 10) + 1)
+    if (blnPointUsed[i] && !blnMarkHasPubElev[i] && intRunEnds[i] < joins(p) + 1)
       pointError("Insufficient runnings to new bench mark ", p);
   }
 }

@@ -320,8 +320,10 @@ void VertObsChecker::ElevationDifferenceRules(bool limit) {
 void VertObsChecker::CheckRunningRecord() {
   const RecordView rec(strRecord);
   blnRunningSeen = true;
-  strRunningKeys.push_back(FitText(strRecord, 80) + FitText(strInstSerial[0], 8) + Cols(11, 6) +
-                           Cols(26, 4));
+  strRunningKeys += FitText(strInstSerial[0], 8);
+  strRunningKeys += rec.Cols(11, 6);
+  strRunningKeys += rec.Cols(26, 4);
+  lngRunningLines.push_back(lngLine);
 
   PassDateRules(kRunningTexts);
   const auto [fromIx, toIx] = PassPointRules(kRunningTexts, true);
@@ -446,24 +448,57 @@ void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankM
     return;
   }
   std::string zone1, zone2, message;
-  int16_t daylight = 0;
-  DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1, zone2,
-                    daylight, message);
+  const auto known = std::find_if(zoneAnswers_.begin(), zoneAnswers_.end(), [&](const ZoneAnswer& z) {
+    return z.point == fromIx && z.date == dtmRunning;
+  });
+  if (known != zoneAnswers_.end()) {
+    zone1 = known->zone1;
+    zone2 = known->zone2;
+  } else {
+    int16_t daylight = 0;
+    DetermineTimeZone(strMarkCountry[fromIx], strMarkState[fromIx], strMarkCounty[fromIx], dtmRunning, zone1,
+                      zone2, daylight, message);
+    // Only a plain answer is kept: a failure (a table not found) is asked again.
+    if (message.empty()) {
+      ZoneAnswer& z = zoneAnswers_[nextZoneAnswer_++ % zoneAnswers_.size()];
+      z.point = fromIx;
+      z.date = dtmRunning;
+      z.zone1 = zone1;
+      z.zone2 = zone2;
+    }
+  }
   if (!message.empty())
     Warning(25, 1, message);
   else if (!zone1.empty() && zone != zone1 && zone != zone2)
     Warning(25, 1, "Time zone may be in error");
 }
 
-bool VertObsChecker::InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) const {
-  const std::string& p1 = strMarkPos[fromIx];
-  const std::string& p2 = strMarkPos[toIx];
+const VertObsChecker::PointPosition& VertObsChecker::PositionOf(std::size_t point) {
+  for (const PointPosition& known : positions_)
+    if (known.point == point) return known;
+  PointPosition& p = positions_[nextPosition_++ % positions_.size()];
+  const std::string& pos = strMarkPos[point];
+  p.point = point;
+  p.lat = DegToRad(PackedLatitudeDegrees(pos));
+  p.lon = DegToRad(PackedLongitudeDegrees(pos));
+  return p;
+}
+
+bool VertObsChecker::InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) {
+  for (const InverseAnswer& known : inverseAnswers_) {
+    if (known.from == fromIx && known.to == toIx) {
+      metres = known.metres;
+      return known.ok;
+    }
+  }
+  const PointPosition p1 = PositionOf(fromIx);
+  const PointPosition p2 = PositionOf(toIx);
   double az12 = 0, az21 = 0;
   metres = 0;
-  return GeographicInverse(DegToRad(PackedLatitudeDegrees(p1)), DegToRad(PackedLongitudeDegrees(p1)),
-                           DegToRad(PackedLatitudeDegrees(p2)), DegToRad(PackedLongitudeDegrees(p2)), az12, az21,
-                           metres)
-      .empty();
+  const bool ok = GeographicInverse(p1.lat, p1.lon, p2.lat, p2.lon, az12, az21, metres).empty();
+  InverseAnswer& a = inverseAnswers_[nextInverseAnswer_++ % inverseAnswers_.size()];
+  a = {fromIx, toIx, ok, metres};
+  return ok;
 }
 
 void VertObsChecker::InverseDistanceRule(std::size_t fromIx, std::size_t toIx) {
@@ -490,17 +525,17 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     if (r.Kind() != "*41*") continue;
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
-    runningsByPair_[PairKey(static_cast<int>(a), static_cast<int>(b))].push_back(n);
+    runningsByPair_[PairKey(static_cast<int>(a), static_cast<int>(b))].push_back(
+        {a, b, ToMeters(r.Number(61, 5), r.Cols(59, 2)), StadiaLength(r, StadiaSum(r))});
   }
   const auto found = runningsByPair_.find(PairKey(intFromPoint, intToPoint));
   if (found == runningsByPair_.end()) return false;
-  for (long n : found->second) {
-    const RecordView r(strRecords[static_cast<std::size_t>(n)]);
+  for (const EarlierRunning& r : found->second) {
     // Earlier values read exactly as written (a fraction is no such pair).
-    const double a = r.Number(17, 4), b = r.Number(21, 4);
+    const double a = r.from, b = r.to;
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;
-    double distance = ToMeters(r.Number(61, 5), r.Cols(59, 2));
-    if (distance == 0) distance = StadiaLength(r, StadiaSum(r)) * sngStadiaFactor[0] / sngRodUnitsPerM;
+    double distance = r.metres;
+    if (distance == 0) distance = r.stadiaLength * sngStadiaFactor[0] / sngRodUnitsPerM;
     if (std::fabs(dblRunDistance - distance) / 1000 > 0.1) return true;
   }
   return false;

@@ -71,7 +71,11 @@ class VertObsChecker {
   std::string strRecord, strPrevRecord;
   long lngLine = 0;
   std::vector<bool> blnNo43Pending;
-  std::vector<std::string> strRunningKeys;
+  // Per running, in file order: the instrument serial (8 characters), the
+  // date (columns 11-16) and the starting time (columns 26-29) of the
+  // overlap test, and the running's line.
+  std::string strRunningKeys;
+  std::vector<long> lngRunningLines;
   bool blnHas11 = false, blnHas12 = false, blnPositionsIn30 = false;
   double dtmFirstRunning = 0, dtmLastRunning = 0, dtmDatasetCreated = 0;
   bool blnLineSeen = false, blnSetupSeen = false, blnRunningSeen = false,
@@ -155,7 +159,12 @@ class VertObsChecker {
 
   // The *41* lines before a line, by their pair of points (lower, higher):
   // line numbers in file order. Filled up to the line a rule asks about.
-  std::unordered_map<int64_t, std::vector<long>> runningsByPair_;
+  struct EarlierRunning {
+    double from, to;      // columns 17-20 and 21-24 as numbers
+    double metres;        // the length (columns 59-65) in metres
+    double stadiaLength;  // the stadia length in rod units
+  };
+  std::unordered_map<int64_t, std::vector<EarlierRunning>> runningsByPair_;
   long runningsIndexedTo_ = 0;
   // The distance rule against earlier runnings between the same points.
   bool DiffersFromEarlierRunnings();
@@ -163,7 +172,30 @@ class VertObsChecker {
   void InverseDistanceRule(std::size_t fromIx, std::size_t toIx);
   // The distance in metres between two points by their mark-table positions;
   // false when it cannot be computed.
-  bool InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres) const;
+  bool InverseDistance(std::size_t fromIx, std::size_t toIx, double& metres);
+  // The last answers of InverseDistance and of the time-zone look-up of a
+  // starting point on a day (the mark table does not change during a run).
+  struct InverseAnswer {
+    std::size_t from = kSpsnCount, to = kSpsnCount;
+    bool ok = false;
+    double metres = 0;
+  };
+  std::array<InverseAnswer, 4> inverseAnswers_;
+  std::size_t nextInverseAnswer_ = 0;
+  struct PointPosition {
+    std::size_t point = kSpsnCount;
+    double lat = 0, lon = 0;  // radians
+  };
+  std::array<PointPosition, 4> positions_;
+  std::size_t nextPosition_ = 0;
+  const PointPosition& PositionOf(std::size_t point);
+  struct ZoneAnswer {
+    std::size_t point = kSpsnCount;
+    double date = 0;
+    std::string zone1, zone2;
+  };
+  std::array<ZoneAnswer, 4> zoneAnswers_;
+  std::size_t nextZoneAnswer_ = 0;
   // The date, point, time and elevation-difference rules a running and a
   // crossing share; the point rules return the indexes of the points in force.
   void PassDateRules(const PassTexts& texts);
