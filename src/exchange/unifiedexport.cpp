@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "exchange/unifiedrecords.h"
 #include "platform/largebuffer.h"
 #include "platform/fileops.h"
+#include "platform/replacebytes.h"
 #include "store/headerrecord.h"
 #include "store/lookups.h"
 #include "store/projectfile.h"
@@ -123,7 +125,7 @@ void BreakDescTextInto(std::string_view text, char& previous, std::string& room,
   // The character before each one is what tells a number's blank from a
   // word's end; a line feed is passed over in that (it never counts as the
   // character before). The last one is handed back for the next mark.
-  char last = previous;
+  const char beforeText = previous;
   for (std::size_t e = room.size(); e > 0; --e)
     if (room[e - 1] != '\n') {
       previous = room[e - 1];
@@ -152,23 +154,38 @@ void BreakDescTextInto(std::string_view text, char& previous, std::string& room,
     while (lineStart < i && t[lineStart] == ' ') ++lineStart;
     lineEnd = i;
   };
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = t[i];
-    if (c == ' ') {
+  // Only blanks and line feeds matter: the others are passed over, sixteen
+  // at a time where they can be. The character before a blank is the one
+  // before it in the text, or, after a line feed, the one before that.
+  char beforeFeed = beforeText;
+  auto stop = [&](std::size_t i) {
+    const char before = i == 0 ? beforeText : t[i - 1] == '\n' ? beforeFeed : t[i - 1];
+    if (t[i] == ' ') {
       // A number keeps its unit: a blank after a digit stays in the word.
-      if (last < '0' || last > '9') {
+      if (before < '0' || before > '9') {
         place(i);
         wordStart = i + 1;
       }
-    } else if (c == '\n') {
-      // A line feed ends the paragraph: its line is written.
-      place(i);
-      line(std::string_view(t + lineStart, lineEnd - lineStart));
-      lineStart = lineEnd = wordStart = i + 1;
-      continue;
+      return;
     }
-    last = c;
+    // A line feed ends the paragraph: its line is written.
+    beforeFeed = before;
+    place(i);
+    line(std::string_view(t + lineStart, lineEnd - lineStart));
+    lineStart = lineEnd = wordStart = i + 1;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), feed = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, feed))));
+    for (; stops != 0; stops &= stops - 1) stop(i + static_cast<std::size_t>(std::countr_zero(stops)));
   }
+#endif
+  for (; i < n; ++i)
+    if (t[i] == ' ' || t[i] == '\n') stop(i);
   if (wordStart != n) place(n);
   line(std::string_view(t + lineStart, lineEnd - lineStart));
 }
@@ -178,35 +195,51 @@ class TvlFile {
  public:
   // Room for a file of about `size` bytes, asked for at once (a text grown
   // line by line is copied to ever larger rooms).
-  void reserve(std::size_t size) { ReserveLarge(text_, size); }
+  void reserve(std::size_t size) { room_.reserve(size, size_); }
   void Add(const TvlLayout& layout, std::string_view code, const DescRecord* rec,
            const TvlValues& values = {}, std::span<const std::string_view> omit = {}) {
-    if (text_.capacity() - text_.size() < kLineRoom)
-      ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
-    AppendTvlLine(text_, layout, sequence_, code, rec, values, omit);
-    text_ += "\r\n";
-    sequence_ += 10;
+    line_.clear();
+    AppendTvlLine(line_, layout, sequence_, code, rec, values, omit);
+    line_ += "\r\n";
+    char* const at = Room(line_.size());
+    std::memcpy(at, line_.data(), line_.size());
+    size_ += line_.size();
+    Next();
   }
   // Record 30: a line of descriptive text as BreakDescText gives it (no
-  // NUL, CR or LF in it), after the sequence number and the code.
+  // NUL, CR or LF in it), after the sequence number and the code: the line
+  // AppendTvlLine would give for it.
   void AddDescText(std::string_view line) {
-    if (text_.capacity() - text_.size() < kLineRoom + line.size())
-      ReserveLarge(text_, std::max<std::size_t>(2 * text_.capacity(), std::size_t{1} << 20));
-    char number[6];
-    for (long i = 5, rest = sequence_ % 1000000; i >= 0; --i, rest /= 10)
-      number[i] = static_cast<char>('0' + rest % 10);
-    text_.append(number, sizeof number);
-    text_ += "*30*";
-    text_ += line;
-    text_ += "\r\n";
-    sequence_ += 10;
+    char* const at = Room(12 + line.size());
+    std::memcpy(at, number_, 6);
+    std::memcpy(at + 6, "*30*", 4);
+    std::memcpy(at + 10, line.data(), line.size());
+    std::memcpy(at + 10 + line.size(), "\r\n", 2);
+    size_ += 12 + line.size();
+    Next();
   }
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return {room_.data(), size_}; }
 
  private:
-  static constexpr std::size_t kLineRoom = 256;
-  std::string text_;
+  // Room for `bytes` more at the end of the file's text.
+  char* Room(std::size_t bytes) {
+    if (room_.capacity() - size_ < bytes)
+      room_.reserve(std::max({2 * room_.capacity(), size_ + bytes, std::size_t{1} << 20}), size_);
+    return room_.data() + size_;
+  }
+  // The next line's number: 10 more, its last six digits kept as text too.
+  void Next() {
+    sequence_ += 10;
+    for (int i = 4; i >= 0; --i) {
+      if (++number_[i] <= '9') break;
+      number_[i] = '0';
+    }
+  }
+  LargeRoom room_;
+  std::size_t size_ = 0;
+  std::string line_;
   long sequence_ = 10;
+  char number_[6] = {'0', '0', '0', '0', '1', '0'};
 };
 
 // The group letter of an agency code (the agency table is read once per
@@ -425,12 +458,12 @@ UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const 
   pos.Add(TvlTrailer, job, nullptr);
   project.close();
 
-  if (std::string why = ReplaceFileSafely(UnifiedDescFilePath(projectPath), desc.text(), OldVersion::Delete);
+  if (std::string why = ReplaceFileWithBytes(UnifiedDescFilePath(projectPath), desc.text(), OldVersion::Delete);
       !why.empty()) {
     result.description = why;
     return result;
   }
-  if (std::string why = ReplaceFileSafely(UnifiedPosFilePath(projectPath), pos.text(), OldVersion::Delete);
+  if (std::string why = ReplaceFileWithBytes(UnifiedPosFilePath(projectPath), pos.text(), OldVersion::Delete);
       !why.empty()) {
     result.description = why;
     return result;

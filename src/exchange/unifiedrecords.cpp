@@ -96,18 +96,33 @@ void AppendTvlLine(std::string& out, const TvlLayout& layout, long sequence, std
       }
       continue;
     }
-    std::string value;
+    std::string_view source;
     if (given) {
-      value = Fitted(c, *given);
+      source = *given;
     } else if (!c.fixed.empty()) {
-      value = Fitted(c, c.fixed);
+      source = c.fixed;
     } else if (c.field >= 0 && rec) {
       const RecordField& f = kDescRecordFields[static_cast<std::size_t>(c.field)];
-      value = Fitted(c, RecordBytes(*rec).substr(f.offset, f.width));
+      source = RecordBytes(*rec).substr(f.offset, f.width);
     } else {
       continue;
     }
     if (out.size() < at) out.resize(at, ' ');
+    // A value as it stands goes on after what is written: cut or
+    // blank-filled to its width, made line-safe in place.
+    if (c.fit == TvlFit::Raw && out.size() == at) {
+      const std::size_t w = c.width > 0 ? static_cast<std::size_t>(c.width) : source.size();
+      const std::size_t kept = std::min(w, source.size());
+      out.append(source.data(), kept);
+      out.append(w - kept, ' ');
+      char* const p = out.data();
+      for (std::size_t i = at, n = at + kept; i < n; ++i) {
+        const char ch = p[i];
+        p[i] = (ch == '\0' || ch == '\r' || ch == '\n') ? ' ' : ch;
+      }
+      continue;
+    }
+    const std::string value = Fitted(c, source);
     out.replace(at, std::min(value.size(), out.size() - at), value);
   }
 }
