@@ -32,13 +32,14 @@ class RecordView {
   // Val of Cols(start, width).
   double Number(int start, int width) const {
     // The usual field: blanks, then digits to its end (a whole number Val
-    // reads exactly as it stands).
+    // reads exactly as it stands), or blanks only (0).
     if (width > 0 && width <= 15) {
       const std::string_view in = In(start, width);
       if (in.size() == static_cast<std::size_t>(width)) {
         std::size_t i = 0;
         while (i < in.size() && in[i] == ' ') ++i;
-        if (i < in.size()) {
+        if (i == in.size()) return 0;  // blanks only
+        {
           long long n = 0;
           for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i) n = n * 10 + (in[i] - '0');
           if (i == in.size()) return static_cast<double>(n);

@@ -16,9 +16,11 @@
 #include "leveling/refraction/timezones.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
 #include "store/descrecord.h"
+#include "store/projectfileio.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
 
@@ -108,6 +110,52 @@ class JoinCounts {
   std::unique_ptr<NeighborTable> table_;
 };
 
+// The open observation file's lines as ReadVertObsFile gives them (element
+// 0 empty, CR LF or LF line ends), read from the file's mapping, with the
+// failures it names: no file named, a file that cannot be read, an SPSN
+// outside 0-9999 in a running or crossing of its setup's date. (The check
+// has no use for the setups of each point that it also gathers.)
+std::string ReadObservationFile(std::vector<std::string>& lines) {
+  lines.assign(1, std::string());
+  const std::string path =
+      TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
+  if (TrimBlanks(path).empty()) return "No observation file is open.";
+  if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
+  ReadOnlyFile file;
+  if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
+  const std::string_view bytes = file.bytes();
+  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t lf = bytes.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    std::size_t length = end - start;
+    if (lf != std::string_view::npos && length > 0 && bytes[end - 1] == '\r') --length;
+    lines.emplace_back(bytes.substr(start, length));
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  // The SPSNs of the runnings and crossings under a setup of their date.
+  long setupLine = 0;
+  std::string_view setupDate;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    const std::string& text = lines[n];
+    if (text.size() < 9 || text[7] != '4' || text[8] < '0' || text[8] > '2') continue;
+    const RecordView rec(text);
+    if (text[8] == '0') {
+      setupLine = static_cast<long>(n);
+      setupDate = rec.In(11, 6);
+      continue;
+    }
+    if (setupLine == 0 || rec.Cols(11, 6) != FitText(setupDate, 6)) continue;
+    for (const int col : {17, 21}) {
+      const long p = CLngRound(rec.Number(col, 4));
+      if (p < 0 || p >= kSpsnCount)
+        return "Point number " + std::to_string(p) + " out of range in line " + std::to_string(n) + ".";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 // ---- Listing ---------------------------------------------------------------------
@@ -188,6 +236,8 @@ std::string_view VertObsChecker::TrimmedView(int start, int width) const {
 }
 
 int VertObsChecker::SpsnValue(const std::string& text) {
+  if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::stoi(text);
   if (!IsNumericText(text)) return -1;
   const double v = Val(text);
   if (!(v >= 0 && v <= 9999)) return -1;
@@ -220,11 +270,11 @@ void VertObsChecker::WriteTrailer() {
 void VertObsChecker::PrePass() {
   for (std::size_t n = 1; n < strRecords.size(); ++n) {
     const RecordView rec(strRecords[n]);
-    const std::string code = rec.Code();
+    const std::string_view code = rec.In(8, 2);
     std::string date;
     if (code == "11") blnHas11 = true;
     if (code == "12") blnHas12 = true;
-    if (code == "30" && !TrimBlanks(rec.Cols(68, 13)).empty()) blnPositionsIn30 = true;
+    if (code == "30" && rec.In(68, 13).find_first_not_of(' ') != std::string_view::npos) blnPositionsIn30 = true;
     if (code == "40") date = rec.Cols(11, 6);
     if (code == "91") date = rec.Cols(65, 6);
     if (date.empty()) continue;
@@ -243,22 +293,36 @@ void VertObsChecker::CommonRules() {
   // Read from the file's own line, which outlives the run's table of tails.
   const std::string& line = strRecords[static_cast<std::size_t>(lngLine)];
   const std::string_view tail = line.size() > 6 ? std::string_view(line).substr(6) : std::string_view();
-  if (!TrimBlanks(rec).empty()) {
-    if (Cols(7, 1) != "*") Error(7, 1, "'*' Expected");
-    if (Cols(10, 1) != "*") Error(10, 1, "'*' Expected");
+  if (rec.find_first_not_of(' ') != std::string::npos) {
+    if (rec.size() < 7 || rec[6] != '*') Error(7, 1, "'*' Expected");
+    if (rec.size() < 10 || rec[9] != '*') Error(10, 1, "'*' Expected");
   } else {
     // A blank line has no record to show: the finding names the line.
     listing.ListWarning({}, 1, 0, lngLine, "blank", result.lngWarnings);
   }
   // The checker's own stamps repeat from line to line by design.
   if (IsStampTail(tail)) return;
-  int& seen = tailCounts_[tail];
+  int& seen = SeenBefore(tail);
   for (int k = 0; k < seen; ++k) Error(7, 74, "Duplicate record");
   ++seen;
 }
 
+int& VertObsChecker::SeenBefore(std::string_view tail) {
+  // Open addressing over a table at least twice the number of lines.
+  const std::size_t mask = tailSlots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(std::hash<std::string_view>{}(tail)) & mask;; i = (i + 1) & mask) {
+    TailSlot& slot = tailSlots_[i];
+    if (slot.line == 0) {
+      slot.line = static_cast<uint32_t>(lngLine);
+      return slot.count;
+    }
+    const std::string& other = strRecords[slot.line];
+    if (std::string_view(other).substr(std::min<std::size_t>(other.size(), 6)) == tail) return slot.count;
+  }
+}
+
 void VertObsChecker::Dispatch() {
-  const int code = CIntRound(Val(Cols(8, 2)));
+  const int code = CIntRound(RecordView(strRecord).Number(8, 2));
   switch (code) {
     case 10: CheckLineRecord(); break;
     case 11: CheckTitleRecord(); break;
@@ -354,8 +418,7 @@ void VertObsChecker::EndOfFileChecks() {
 }
 
 VertObsCheckResult VertObsChecker::Run() {
-  std::vector<std::string> pointEquip;
-  const std::string readError = ReadVertObsFile(strRecords, pointEquip);
+  const std::string readError = ReadObservationFile(strRecords);
   if (!readError.empty()) {
     result.lngErrNumber = kCheckFailed;
     result.message = readError;
@@ -375,7 +438,9 @@ VertObsCheckResult VertObsChecker::Run() {
   strErrFileName = HgzListingName(path);
   WriteHeader();
   blnNo43Pending.assign(strRecords.size(), false);
-  tailCounts_.reserve(strRecords.size());
+  std::size_t slots = 16;
+  while (slots < 2 * strRecords.size()) slots *= 2;
+  tailSlots_.assign(slots, TailSlot{});
 
   auto writeListing = [&]() {
     const std::string why = ReplaceFileSafely(fs::path(strErrFileName), listing.text(),
@@ -401,11 +466,11 @@ VertObsCheckResult VertObsChecker::Run() {
     // A rejected running or crossing (its *43* has a mark in column 36, or
     // ends before it) has no rules of its own; its *43* line is passed over
     // whole.
-    const std::string kind = Cols(7, 4);
+    const std::string_view kind = RecordView(strRecord).In(7, 4);
     bool rejected = false;
     if ((kind == "*41*" || kind == "*42*") && lngLine < count) {
       const std::string& next = strRecords[static_cast<std::size_t>(lngLine + 1)];
-      rejected = RecordView(next).Kind() == "*43*" && (next.size() < 36 || next[35] != ' ');
+      rejected = RecordView(next).In(7, 4) == "*43*" && (next.size() < 36 || next[35] != ' ');
     }
     if (!rejected) Dispatch();
     strPrevRecord = strRecord;

@@ -204,7 +204,13 @@ class VertObsChecker {
   void ElevationDifferenceRules(bool limit);
   // The time-zone rules of a running or crossing (col 25).
   void TimeZoneRules(std::size_t fromIx, const std::string& blankMessage);
-  // Earlier lines' columns 7 on (views into strRecords), and how often each
-  // occurred.
-  std::unordered_map<std::string_view, int> tailCounts_;
+  // Earlier lines' columns 7 on, and how often each occurred: slots of an
+  // open table holding the first line of each (0: a free slot).
+  struct TailSlot {
+    uint32_t line = 0;
+    int count = 0;
+  };
+  std::vector<TailSlot> tailSlots_;
+  // The count of the current line's columns 7 on (`tail`), made when new.
+  int& SeenBefore(std::string_view tail);
 };
