@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -218,6 +220,86 @@ void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
   }
 }
 
+// A path as a .trashinfo's Path= holds it: every byte but the unreserved
+// ones and "/" percent-encoded, upper-case hex (as Qt writes it).
+std::string TrashInfoPath(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size() + 16);
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~' || c == '/') {
+      out += ch;
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// Sends `kept`, the second name of `original`'s old version, to the
+// recycle bin under the original's name (or with a number after it) and
+// with the original's path in its .trashinfo. Where the home trash is on the
+// file system of `kept` that is one .trashinfo made and one rename;
+// elsewhere (another mount, a name the trash cannot give) the way of
+// MoveToRecycleBin, the entry then renamed after the original. "" or the
+// reason; on failure `kept` is where it was.
+std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::path* trashed) {
+  const fs::path homeTrash = DataHome() / "Trash";
+  const fs::path files = homeTrash / "files", info = homeTrash / "info";
+  struct stat keptStat{}, filesStat{};
+  if (::lstat(kept.c_str(), &keptStat) == 0 && ::stat(files.c_str(), &filesStat) == 0 &&
+      keptStat.st_dev == filesStat.st_dev && S_ISDIR(filesStat.st_mode)) {
+    if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
+    std::error_code ec;
+    fs::path source = fs::absolute(original, ec);
+    if (ec) source = original;
+    const time_t now = ::time(nullptr);
+    struct tm local{};
+    char date[32] = "";
+    if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string text = "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) +
+                             "\nDeletionDate=" + date + "\n";
+    const std::string base = original.filename().string();
+    for (int i = 1; i < 1000; ++i) {
+      const std::string name = i == 1 ? base : base + "." + std::to_string(i);
+      if (fs::exists(fs::symlink_status(files / name, ec))) continue;
+      const fs::path infoFile = info / (name + ".trashinfo");
+      const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      const bool closed = ::close(fd) == 0;
+      if (!written || !closed) {
+        ::unlink(infoFile.c_str());
+        break;
+      }
+      if (::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, (files / name).c_str(), RENAME_NOREPLACE) != 0) {
+        const int e = errno;
+        ::unlink(infoFile.c_str());
+        if (e == EEXIST) continue;
+        break;  // another mount after all, or no renameat2 there: the usual way
+      }
+      if (trashed) *trashed = files / name;
+      return {};
+    }
+  }
+  fs::path where;
+  if (std::string why = MoveToRecycleBin(kept, &where); !why.empty()) return why;
+  NameTrashEntryAfter(where, original);
+  if (trashed) {
+    // Where the entry ended up: under the original's name when that worked.
+    std::error_code ec;
+    *trashed = fs::exists(fs::symlink_status(where, ec)) ? where : fs::path();
+  }
+  return {};
+}
+
 // The last steps shared by both replacements: `ready` is a complete, flushed
 // file in the target's folder. On failure `ready` is left where it is;
 // *orphaned tells whether the old file is stuck elsewhere, in which case
@@ -297,10 +379,8 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   if (!fileio::SyncFolder(target.parent_path()))
     return undo("Unable to flush " + target.parent_path().string() + ": " + Errno(errno));
   if (toBin && !kept.empty()) {
-    if (std::string why = MoveToRecycleBin(kept, &trashed); !why.empty())
+    if (std::string why = TrashOldVersion(kept, target, &trashed); !why.empty())
       return undo(why + "\r\n" + kRecycleBinFailure);
-    kept.clear();
-    NameTrashEntryAfter(trashed, target);
     return {};
   }
   dropKept();
@@ -644,10 +724,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
     const SetEntry& e = entries[i];
     if (e.backup.empty()) continue;
     fs::path trashed;
-    if (files[i].old == OldVersion::ToRecycleBin && MoveToRecycleBin(e.backup, &trashed).empty()) {
-      NameTrashEntryAfter(trashed, e.target);
-      continue;
-    }
+    if (files[i].old == OldVersion::ToRecycleBin && TrashOldVersion(e.backup, e.target, &trashed).empty()) continue;
     // Where the recycle bin refuses it now the old version goes: the new
     // set is complete.
     ::unlink(e.backup.c_str());

@@ -5,6 +5,7 @@
 #include "support/faultwalk.h"
 #include "support/testenv.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
@@ -111,6 +112,38 @@ TEST_F(FileOps, ReplaceSendsOldVersionToTrashAndLeavesNoScratch) {
   const std::string info = ReadBytes(TrashFolder() / "info" / "proj.des.trashinfo");
   EXPECT_NE(info.find("Path=" + f.string()), std::string::npos) << info;
   EXPECT_EQ(Names(), std::set<std::string>{"proj.des"});
+}
+
+// Each replaced version is a trash entry of the file's own name (a number
+// after it from the second on), with the standard .trashinfo: the absolute
+// path percent-encoded (a file manager restores from it) and the local time.
+TEST_F(FileOps, ReplacedVersionsAreTrashEntriesOfTheFilesName) {
+  const std::string name = "Old Project%1\xc3\xa9.des";
+  const fs::path f = dir_ / name;
+  WriteBytes(f, "v0");
+  ASSERT_EQ(ReplaceFileSafely(f, "v1"), "");
+  ASSERT_EQ(ReplaceFileSafely(f, "v2"), "");
+  ASSERT_EQ(ReplaceFileSafely(dir_ / "." / name, "v3"), "");
+  EXPECT_EQ(ReadBytes(f), "v3");
+  EXPECT_EQ(Names(), std::set<std::string>{name});
+  std::string encoded = (dir_ / "Old%20Project%251%C3%A9.des").string();
+  const struct {
+    std::string entry, bytes;
+  } entries[] = {{name, "v0"}, {name + ".2", "v1"}, {name + ".3", "v2"}};
+  ASSERT_EQ(Trashed().size(), 3u);
+  for (const auto& e : entries) {
+    EXPECT_EQ(ReadBytes(TrashFolder() / "files" / e.entry), e.bytes) << e.entry;
+    const std::string info = ReadBytes(TrashFolder() / "info" / (e.entry + ".trashinfo"));
+    const std::string head = "[Trash Info]\nPath=" + encoded + "\nDeletionDate=";
+    ASSERT_EQ(info.substr(0, head.size()), head) << info;
+    const std::string date = info.substr(head.size());
+    ASSERT_EQ(date.size(), 20u) << info;
+    for (std::size_t i = 0; i < 19; ++i)
+      EXPECT_TRUE(i == 4 || i == 7 ? date[i] == '-' : i == 10 ? date[i] == 'T' : i == 13 || i == 16 ? date[i] == ':'
+                                                                                   : std::isdigit(date[i]) != 0)
+          << date;
+    EXPECT_EQ(date.back(), '\n');
+  }
 }
 
 TEST_F(FileOps, ReplaceWithDeleteAndNewFileUseNoTrash) {
