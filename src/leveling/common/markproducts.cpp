@@ -141,29 +141,61 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     message = err;
 }
 
+namespace {
+
+// The text without blanks (character 32) around it, as TrimBlanks gives it.
+std::string_view TrimmedView(std::string_view text) {
+  const std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+std::string_view PilvorDesignation(std::string_view line) { return TrimmedView(MidText(line, 1, 30)); }
+
+}  // namespace
+
 std::string PilvorIndex::Load() {
-  entries_.clear();
+  slots_.clear();
   const std::string path = PilvorPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
-  std::vector<std::string> lines;
-  std::string err;
-  ReadLines(path, lines, err);
-  if (!err.empty()) return err;
-  for (const std::string& line : lines)
-    entries_.try_emplace(TrimBlanks(MidText(line, 1, 30)), TrimBlanks(MidText(line, 40)),
-                         std::string(MidText(line, 50, 1)));
+  if (std::string err = lines_.open(path); !err.empty()) return err;
+  const std::vector<std::string_view>& lines = lines_.lines();
+  std::size_t size = 16;
+  while (size < 2 * lines.size()) size *= 2;
+  slots_.assign(size, 0);
+  const std::hash<std::string_view> hash;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view designation = PilvorDesignation(lines[n]);
+    for (std::size_t slot = hash(designation) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+      const std::uint32_t held = slots_[slot];
+      if (held == 0) {
+        slots_[slot] = static_cast<std::uint32_t>(n + 1);
+        break;
+      }
+      if (PilvorDesignation(lines[held - 1]) == designation) break;  // the first line counts
+    }
+  }
   return {};
 }
 
 bool PilvorIndex::Find(const std::string& designation, std::string& elevation,
                        std::string& stability) const {
   elevation.clear();
-  const auto it = entries_.find(TrimBlanks(designation));
-  if (it == entries_.end()) return false;
-  elevation = it->second.first;
-  stability = it->second.second;
-  return true;
+  if (slots_.empty()) return false;
+  const std::vector<std::string_view>& lines = lines_.lines();
+  const std::string_view sought = TrimmedView(designation);
+  const std::size_t size = slots_.size();
+  for (std::size_t slot = std::hash<std::string_view>()(sought) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+    const std::uint32_t held = slots_[slot];
+    if (held == 0) return false;
+    const std::string_view line = lines[held - 1];
+    if (PilvorDesignation(line) == sought) {
+      elevation = TrimmedView(MidText(line, 40));
+      stability = MidText(line, 50, 1);
+      return true;
+    }
+  }
 }
 
 std::string ExtractDatasheetMarks(const std::string& designation, std::string& elevation,

@@ -14,6 +14,7 @@
 //  - Nothing here shows anything: LoadPublishedElevations asks its two
 //    questions and the file dialog of the PromptSink its caller passes (a
 //    window passes Prompts(), a test its ScriptedPrompts).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "store/filelines.h"
 
 inline constexpr const char* kUtmCoordsFileName = "UTMCoords.dat";
 inline constexpr const char* kPilvorFileName = "Pilvor.tmp";
@@ -75,7 +77,11 @@ class PilvorIndex {
   bool Find(const std::string& designation, std::string& elevation, std::string& stability) const;
 
  private:
-  std::unordered_map<std::string, std::pair<std::string, std::string>> entries_;
+  // The file's lines, kept as read, and an open-addressed table of the
+  // first line of each trimmed designation (line number + 1; 0 is a free
+  // slot; its size a power of two, at least twice the lines).
+  FileLines lines_;
+  std::vector<std::uint32_t> slots_;
 };
 
 // The sections of a field abstract (its lines, without line ends): element 0

@@ -190,36 +190,34 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
   obs.distance.assign(kMarkTableSize, 0.0f);
   obs.observed.assign(kMarkTableSize, 0.0);
   obs.listed.clear();
-  std::vector<std::string>& lines = obs.lines;
-  lines.clear();
-  std::string error;
-  ReadLines(path, lines, error);
-  if (!error.empty()) return error;
+  if (std::string error = obs.file.open(path); !error.empty()) return error;
+  // Blank: nothing but blanks (character 32), as TrimBlanks leaves nothing.
+  const auto blank = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
   std::vector<bool> inList(kMarkTableSize, false);
-  for (const std::string& line : lines) {
-    const std::string code = Mid(line, 8, 2);
+  for (const std::string_view line : obs.file.lines()) {
+    const std::string_view code = MidText(line, 8, 2);
     if (code == "10") {
-      obs.accession = TrimBlanks(Mid(line, 11, 8)) + "/" + TrimBlanks(Mid(line, 19, 4));
-      strProjVOrder = Mid(line, 46, 1);
-      strProjVClass = Mid(line, 47, 1);
+      obs.accession = TrimBlanks(MidText(line, 11, 8)) + "/" + TrimBlanks(MidText(line, 19, 4));
+      strProjVOrder = MidText(line, 46, 1);
+      strProjVClass = MidText(line, 47, 1);
     } else if (code == "11") {
-      obs.title = TrimBlanks(Mid(line, 11));
+      obs.title = TrimBlanks(MidText(line, 11, -1));
     } else if (code == "12") {
-      obs.continuation = TrimBlanks(Mid(line, 11));
+      obs.continuation = TrimBlanks(MidText(line, 11, -1));
     } else if (code == "13" || code == "14") {
-      obs.continuation += "\r\n" + TrimBlanks(Mid(line, 11));
+      obs.continuation += "\r\n" + TrimBlanks(MidText(line, 11, -1));
     } else if (code == "30") {
-      const double v = Val(Mid(line, 11, 4));
+      const double v = Val(MidText(line, 11, 4));
       if (v < 0 || v > 9999) continue;
       const int s = static_cast<int>(v);
       const std::size_t i = static_cast<std::size_t>(s);
-      obs.distance[i] = static_cast<float>(Val(Mid(line, 42, 8)));
-      obs.observed[i] = Val(Mid(line, 52, 10));
+      obs.distance[i] = static_cast<float>(Val(MidText(line, 42, 8)));
+      obs.observed[i] = Val(MidText(line, 52, 10));
       if (s > 0 && s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
-      if (TrimBlanks(strMarkDesig[i]).empty()) strMarkDesig[i] = TrimBlanks(Mid(line, 15, 16));
-      if (TrimBlanks(strMarkPid[i]).empty()) strMarkPid[i] = TrimBlanks(Mid(line, 62, 6));
-      if (TrimBlanks(strMarkPos[i]).empty()) strMarkPos[i] = Mid(line, 68);
+      if (blank(strMarkDesig[i])) strMarkDesig[i] = TrimBlanks(MidText(line, 15, 16));
+      if (blank(strMarkPid[i])) strMarkPid[i] = TrimBlanks(MidText(line, 62, 6));
+      if (blank(strMarkPos[i])) strMarkPos[i] = MidText(line, 68, -1);
       if (!inList[i]) {
         inList[i] = true;
         obs.listed.push_back(s);
@@ -252,7 +250,7 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
     return;
 
   InitPathNetwork();
-  const std::string buildError = BuildPathNetwork(obs.lines);
+  const std::string buildError = BuildPathNetwork(obs.file.lines());
   if (!buildError.empty())
     prompts.message(buildError, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   std::string loadError;

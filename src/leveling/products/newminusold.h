@@ -21,6 +21,7 @@
 
 #include "leveling/common/markproducts.h"
 #include "platform/prompts.h"
+#include "store/filelines.h"
 
 // What the observation file tells the comparison.
 struct NmoObservations {
@@ -30,7 +31,7 @@ struct NmoObservations {
   std::vector<float> distance;   // per SSN 0-9999: accumulated km of its *30*
   std::vector<double> observed;  // per SSN: field elevation of its *30*
   std::vector<int> listed;       // SSNs of the *30* records, first appearance
-  std::vector<std::string> lines;  // the file's lines as read (the network is built from them)
+  FileLines file;  // the file's lines as read (the network is built from them)
 };
 
 // Reads `path` for the comparison: the *10*, *11* - *14* and *30* records

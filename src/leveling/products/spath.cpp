@@ -14,6 +14,7 @@
 #include "platform/programstate.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
+#include "store/filelines.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
@@ -74,7 +75,7 @@ void ResetPathNetwork() {
 }
 PV_PROGRAM_STATE(ResetPathNetwork);
 
-std::string Mid(const std::string& s, long long start, long long length) {
+std::string Mid(std::string_view s, long long start, long long length) {
   return std::string(MidText(s, start, length));
 }
 
@@ -202,20 +203,22 @@ float RunningLengthKm(std::string& record, double stadiaFactor, double rodUnitsP
 }
 
 std::string BuildPathNetwork() {
-  std::vector<std::string> lines;
-  std::string error;
-  ReadLines(strVertObsFileName, lines, error);
-  if (!error.empty()) {
+  FileLines file;
+  if (std::string error = file.open(strVertObsFileName); !error.empty()) {
     // Marks of an earlier network never route through this one.
     intNodeOfSSN.fill(0);
     g_treeStart = nullptr;
     g_compact.valid = false;
     return error;
   }
-  return BuildPathNetwork(lines);
+  return BuildPathNetwork(file.lines());
 }
 
 std::string BuildPathNetwork(const std::vector<std::string>& lines) {
+  return BuildPathNetwork(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
   // Marks of an earlier network never route through this one.
   intNodeOfSSN.fill(0);
   g_treeStart = nullptr;
@@ -244,7 +247,7 @@ std::string BuildPathNetwork(const std::vector<std::string>& lines) {
   std::string work;  // columns 1-65 of the record, as the rules rewrite them
   std::string dayText = "?", shortDay;
   double day = 0;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     const std::string_view code = MidText(line, 7, 4);
     if (code == "*40*") {
       const std::string newRod = Mid(line, 32, 8);
@@ -260,7 +263,7 @@ std::string BuildPathNetwork(const std::vector<std::string>& lines) {
         unitsPerM = MidText(rodLine, 70, 2) == "HC" ? 200.0 : 100.0;
       }
     } else if (code == "*41*" || code == "*42*") {
-      work.assign(line, 0, std::min<std::size_t>(line.size(), 65));
+      work.assign(line.substr(0, 65));
       RunningLengthKm(work, stadiaFactor, unitsPerM);
       const std::string_view from = std::string_view(work).substr(16, 4);
       const std::string_view to = std::string_view(work).substr(20, 4);

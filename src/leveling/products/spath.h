@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,7 @@ extern void (*pathWaitEnded)();
 std::string BuildPathNetwork();
 // The same from the lines of that file already read.
 std::string BuildPathNetwork(const std::vector<std::string>& lines);
+std::string BuildPathNetwork(const std::vector<std::string_view>& lines);
 
 // Clears the search state of the last search.
 void ResetPathTree();

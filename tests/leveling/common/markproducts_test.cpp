@@ -247,6 +247,46 @@ TEST_F(MarkProductsTest, PublishedElevationsFromTable) {
   EXPECT_EQ(elev, "");
 }
 
+// Many look-ups in one read: every designation of a long Pilvor.tmp is found
+// (blanks around it ignored, letter case counting), the first line of a
+// designation counts, and a line without one answers a blank designation.
+TEST_F(MarkProductsTest, PilvorIndexFindsEveryDesignationAtItsFirstLine) {
+  // The elevation in columns 40-49, the stability code in column 50.
+  const auto line = [](const std::string& desig, std::string elevation, const std::string& stability) {
+    std::string l = desig;
+    l.resize(39, ' ');
+    elevation.resize(10, ' ');
+    return l + elevation + stability + "\r\n";
+  };
+  std::string text;
+  for (int n = 0; n < 700; ++n) text += line("  BM " + std::to_string(n), std::to_string(n) + ".5", "A");
+  text += line("BM 7", "999.000", "B");  // a later line of a designation already listed
+  text += line("bm 7", "7.250", "C");
+  text += "SHORT LINE\r\n";
+  text += line("", "1.000", "D");
+  ASSERT_EQ(ReplaceFileSafely(PilvorPath(), text), "");
+  PilvorIndex index;
+  ASSERT_EQ(index.Load(), "");
+  std::string elevation, stability;
+  for (int n = 0; n < 700; ++n) {
+    ASSERT_TRUE(index.Find(" BM " + std::to_string(n) + " ", elevation, stability)) << n;
+    EXPECT_EQ(elevation, (std::to_string(n) + ".5").append(8 - std::to_string(n).size(), ' ') + "A");
+    EXPECT_EQ(stability, "A");
+  }
+  ASSERT_TRUE(index.Find("bm 7", elevation, stability));
+  EXPECT_EQ(elevation, "7.250     C");
+  EXPECT_EQ(stability, "C");
+  ASSERT_TRUE(index.Find("SHORT LINE", elevation, stability));
+  EXPECT_EQ(elevation, "");
+  EXPECT_EQ(stability, "");
+  ASSERT_TRUE(index.Find("   ", elevation, stability));
+  EXPECT_EQ(elevation, "1.000     D");
+  stability = "kept";
+  EXPECT_FALSE(index.Find("BM 700", elevation, stability));
+  EXPECT_EQ(elevation, "");
+  EXPECT_EQ(stability, "kept");
+}
+
 TEST_F(MarkProductsTest, DescElevationSections) {
   std::vector<std::string> lines(12, "******  separators in the first twelve lines are passed over");
   auto line = [](const std::string& mark, const std::string& dist, const std::string& elev) {
