@@ -14,6 +14,7 @@
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
@@ -170,6 +171,16 @@ DatasheetProjectScope::~DatasheetProjectScope() {
 
 namespace {
 
+// A position on the ellipsoid in metres (no height): the straight line
+// between two is never longer than any path on the surface between them.
+void EllipsoidPosition(double lat, double lon, double& x, double& y, double& z) {
+  const double s = std::sin(lat), c = std::cos(lat);
+  const double n = dblEllipsoidA / std::sqrt(1 - dblEllipsoidE2 * s * s);
+  x = n * c * std::cos(lon);
+  y = n * c * std::sin(lon);
+  z = n * (1 - dblEllipsoidE2) * s;
+}
+
 DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   DatasheetProjectMark m;
   m.record = n;
@@ -181,6 +192,10 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   m.east = Is(r.LonHemi, "E");
   m.latitude = Radians(Field(r.Latitude));
   m.longitude = Radians(Field(r.Longitude));
+  if (m.hsource == 'A') {
+    m.point = PrepareInversePoint(m.latitude);
+    EllipsoidPosition(m.latitude, m.longitude, m.x, m.y, m.z);
+  }
   return m;
 }
 
@@ -403,6 +418,13 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   const double c = std::cos(std::min(std::fabs(hood.lat) + 0.002, 1.5707));
   const double lonLimit = c > 1e-3 ? latLimit / c : 10.0;
   const double nearLonLimit = c > 1e-3 ? nearLatLimit / c : 10.0;
+  const InversePoint ownPoint = PrepareInversePoint(hood.lat);
+  double ownX = 0, ownY = 0, ownZ = 0;
+  EllipsoidPosition(hood.lat, hood.lon, ownX, ownY, ownZ);
+  const bool boundUsable = std::isfinite(ownX) && std::isfinite(ownY) && std::isfinite(ownZ);
+  // Well beyond the 2 km used (the inverse's own error is far below a metre).
+  constexpr double kSkipBeyond = 2010;
+  std::string message;
   auto consider = [&](const DatasheetProjectMark& m) {
     if (m.hsource != 'A' || m.ssn == ssn) return;
     double lon1 = hood.lon, lon2 = m.longitude;
@@ -416,9 +438,19 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     double dlon = lon2 - lon1;
     if (!(std::fabs(dlon) < 3.14159)) dlon = std::remainder(dlon, 2 * 3.14159265358979);
     if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) return;
+    // A mark that is no levelling mark is used within 2 km only: one whose
+    // straight line (shorter than the geodesic) is clearly longer skips the
+    // inverse.
+    if (!levelling && boundUsable && std::isfinite(m.x)) {
+      const double dx = m.x - ownX, dy = m.y - ownY, dz = m.z - ownZ;
+      if (dx * dx + dy * dy + dz * dz > kSkipBeyond * kSkipBeyond) return;
+    }
     double faz = 0, baz = 0, dist = 0;
-    std::string message;
-    GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
+    message.clear();
+    if (m.point.prepared)
+      GeodeticInverse(ownPoint, lon1, m.point, lon2, faz, baz, dist, message);
+    else
+      GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
     if (!message.empty()) return;
     if (dist > 1 && dist < 10000) hood.near.push_back({&m, faz, dist});
   };

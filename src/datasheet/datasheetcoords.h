@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "datasheet/datasheetprint.h"
+#include "geodesy/inversepoint.h"
 
 // Values kept through one block.
 struct DatasheetWorking {
@@ -52,6 +53,11 @@ struct DatasheetProjectMark {
   char surfCat = ' ';
   bool east = false;      // LonHemi "E"
   double latitude = 0, longitude = 0;  // radians as stored (longitude positive west)
+  // For the adjusted marks (hsource "A"): the latitude's terms of the
+  // inverse, and the position on the ellipsoid in metres (x, y, z from the
+  // stored angles as they stand) for a cheap bound on the distance.
+  InversePoint point;
+  double x = 0, y = 0, z = 0;
 };
 
 // The marks (records 2 to the last) of a project file, read in one pass.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geodesy/geomath.h"
+#include "geodesy/inversepoint.h"
 #include "store/programwide.h"
 
 using geo::kPi;
@@ -14,21 +15,26 @@ struct InverseResult {
   double faz = 0, baz = 0, dist = 0;
 };
 
+// The reduced latitude's sine and cosine of a latitude: the terms of a
+// point that the inverse needs.
+void ReducedLatitude(double lat, double& su, double& cu) {
+  const double a = dblEllipsoidA;
+  const double b = a * std::sqrt(1 - dblEllipsoidE2);
+  const double f = (a - b) / a;
+  const double u = std::atan((1 - f) * std::sin(lat) / std::cos(lat));
+  su = std::sin(u);
+  cu = std::cos(u);
+}
+
+// The inverse from the points' reduced-latitude terms and the longitude
+// difference.
 template <double (*Arctan)(double, double)>
-[[gnu::noinline]] void InverseCore(double lat1, double lon1, double lat2, double lon2,
-                                   InverseResult& out) {
+[[gnu::noinline]] void InverseReduced(double su1, double cu1, double su2, double cu2, double dlon,
+                                      InverseResult& out) {
   const double a = dblEllipsoidA;
   const double b = a * std::sqrt(1 - dblEllipsoidE2);
   const double f = (a - b) / a;
   const double f2 = f * f, f3 = f2 * f, f4 = f3 * f;
-
-  double dlon = lon2 - lon1;
-  if (dlon == 0) dlon = kTwoPi;
-
-  const double u1 = std::atan((1 - f) * std::sin(lat1) / std::cos(lat1));
-  const double u2 = std::atan((1 - f) * std::sin(lat2) / std::cos(lat2));
-  const double su1 = std::sin(u1), cu1 = std::cos(u1);
-  const double su2 = std::sin(u2), cu2 = std::cos(u2);
 
   double lambda = dlon;
   double slon = 0, clon = 0, csig = 0, ssig = 0, sig = 0, sinalf = 0, w = 0;
@@ -88,6 +94,17 @@ template <double (*Arctan)(double, double)>
   if (baz < 0) baz += kTwoPi;
   out.faz = faz;
   out.baz = baz;
+}
+
+template <double (*Arctan)(double, double)>
+[[gnu::noinline]] void InverseCore(double lat1, double lon1, double lat2, double lon2,
+                                   InverseResult& out) {
+  double dlon = lon2 - lon1;
+  if (dlon == 0) dlon = kTwoPi;
+  double su1 = 0, cu1 = 0, su2 = 0, cu2 = 0;
+  ReducedLatitude(lat1, su1, cu1);
+  ReducedLatitude(lat2, su2, cu2);
+  InverseReduced<Arctan>(su1, cu1, su2, cu2, dlon, out);
 }
 
 bool ProgramIsLumbrate() {
@@ -191,6 +208,54 @@ void GeodeticInverse(double lat1, double lon1, double lat2, double lon2, double&
                      double& baz, double& dist, std::string& message) {
   GeodeticInverse(ProgramIsLumbrate() ? InverseArctangent::Lumbrate : InverseArctangent::Parvane,
                   lat1, lon1, lat2, lon2, faz, baz, dist, message);
+}
+
+InversePoint PrepareInversePoint(double lat) {
+  InversePoint p;
+  p.lat = lat;
+  p.ellipsoidA = dblEllipsoidA;
+  p.ellipsoidE2 = dblEllipsoidE2;
+  if (!(std::isfinite(lat) && std::isfinite(dblEllipsoidA) && std::isfinite(dblEllipsoidE2))) return p;
+  geo::FaultGuard guard;
+  ReducedLatitude(lat, p.su, p.cu);
+  p.prepared = guard.Fault().empty() && std::isfinite(p.su) && std::isfinite(p.cu);
+  return p;
+}
+
+void GeodeticInverse(const InversePoint& p1, double lon1, const InversePoint& p2, double lon2, double& faz,
+                     double& baz, double& dist, std::string& message) {
+  // The same steps as above, with the points' terms already at hand (they
+  // raised no fault, and would raise none again).
+  const bool usable = p1.prepared && p2.prepared && p1.ellipsoidA == dblEllipsoidA &&
+                      p2.ellipsoidA == dblEllipsoidA && p1.ellipsoidE2 == dblEllipsoidE2 &&
+                      p2.ellipsoidE2 == dblEllipsoidE2 && dblEllipsoidA != 0 && dblEllipsoidE2 != 0;
+  if (!usable) {
+    GeodeticInverse(p1.lat, lon1, p2.lat, lon2, faz, baz, dist, message);
+    return;
+  }
+  geo::FaultGuard guard;
+  if (std::fabs(p1.lat - p2.lat) < 1.45444e-10 && std::fabs(lon1 - lon2) < 1.45444e-10) {
+    faz = baz = dist = 0;
+    return;
+  }
+  double dlon = lon2 - lon1;
+  if (dlon == 0) dlon = kTwoPi;
+  InverseResult out;
+  if (ProgramIsLumbrate())
+    InverseReduced<geo::VAtn2>(p1.su, p1.cu, p2.su, p2.cu, dlon, out);
+  else
+    InverseReduced<geo::Atan2>(p1.su, p1.cu, p2.su, p2.cu, dlon, out);
+  std::string fault = guard.Fault();
+  if (fault.empty() && !(std::isfinite(out.faz) && std::isfinite(out.baz) && std::isfinite(out.dist)))
+    fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) {
+    faz = baz = dist = 0;
+    message = fault + "\r\n" + message;
+    return;
+  }
+  faz = out.faz;
+  baz = out.baz;
+  dist = out.dist;
 }
 
 std::string GeodeticForward(double lat1, double lon1, double& lat2, double& lon2, double faz,

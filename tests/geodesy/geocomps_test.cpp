@@ -11,6 +11,7 @@
 
 #include "geodesy/geocomps.h"
 #include "geodesy/geomath.h"
+#include "geodesy/inversepoint.h"
 #include "store/programwide.h"
 #include "geodesy/grs80.h"
 #include "support/statefixture.h"
@@ -182,6 +183,57 @@ TEST_F(Geodetic, LumbrateInverseAgreesOnOrdinaryLines) {
     EXPECT_NEAR(f1, f2, 1e-15);
     EXPECT_NEAR(b1, b2, 1e-15);
     EXPECT_EQ(d1, d2);
+  }
+}
+
+// The inverse from prepared points gives what the inverse from the
+// latitudes gives, bit for bit, in both programs: near and far lines,
+// coincident points, the poles and the equator, points that are no numbers,
+// and an ellipsoid changed or made invalid after the points were prepared.
+TEST_F(Geodetic, PreparedPointsGiveTheSameInverse) {
+  std::vector<std::pair<double, double>> points = {
+      {0, 0}, {geo::kPi / 2, 0.1}, {-geo::kPi / 2, 0.2}, {0.7, -1.3}, {0.7 + 1e-10, -1.3 - 1e-10},
+      {std::numeric_limits<double>::quiet_NaN(), 0.1}, {0.3, std::numeric_limits<double>::infinity()}};
+  unsigned seed = 98;
+  auto uniform = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 4) / static_cast<double>(1u << 28);
+  };
+  for (int i = 0; i < 400; ++i) {
+    const double lat = (uniform() - 0.5) * 3.1, lon = (uniform() - 0.5) * 6.2;
+    points.push_back({lat, lon});
+    points.push_back({lat + (uniform() - 0.5) * 1e-3, lon + (uniform() - 0.5) * 1e-3});  // a near one
+  }
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  auto compare = [&](const char* what) {
+    std::vector<InversePoint> prepared;
+    for (const auto& p : points) prepared.push_back(PrepareInversePoint(p.first));
+    for (std::size_t i = 0; i < points.size(); ++i)
+      for (std::size_t j = i % 7; j < points.size(); j += 7) {
+        double f1 = -1, b1 = -1, d1 = -1, f2 = -1, b2 = -1, d2 = -1;
+        std::string m1 = "before", m2 = "before";
+        GeodeticInverse(points[i].first, points[i].second, points[j].first, points[j].second, f1, b1, d1, m1);
+        GeodeticInverse(prepared[i], points[i].second, prepared[j], points[j].second, f2, b2, d2, m2);
+        ASSERT_TRUE(same(f1, f2) && same(b1, b2) && same(d1, d2) && m1 == m2)
+            << what << " " << i << " " << j << ": " << d1 << " " << d2 << " " << m1 << " / " << m2;
+      }
+  };
+  compare("parvane");
+  strProgramTitle = "Lumbrate";
+  compare("lumbrate");
+  strProgramTitle = "Parvane";
+  // Points prepared under one ellipsoid, used under another.
+  std::vector<InversePoint> stale;
+  for (const auto& p : points) stale.push_back(PrepareInversePoint(p.first));
+  for (double e2 : {0.00669437999013, 0.0}) {
+    dblEllipsoidE2 = e2;
+    for (std::size_t i = 0; i + 1 < points.size(); i += 13) {
+      double f1 = -1, b1 = -1, d1 = -1, f2 = -1, b2 = -1, d2 = -1;
+      std::string m1, m2;
+      GeodeticInverse(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, f1, b1, d1, m1);
+      GeodeticInverse(stale[i], points[i].second, stale[i + 1], points[i + 1].second, f2, b2, d2, m2);
+      EXPECT_TRUE(same(f1, f2) && same(b1, b2) && same(d1, d2) && m1 == m2) << e2 << " " << i;
+    }
   }
 }
 
