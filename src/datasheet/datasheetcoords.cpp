@@ -13,6 +13,7 @@
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
+#include "store/charcodeorder.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -195,6 +196,13 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   if (m.hsource == 'A') {
     m.point = PrepareInversePoint(m.latitude);
     EllipsoidPosition(m.latitude, m.longitude, m.x, m.y, m.z);
+    m.pidField = PadField(m.pid, 6);
+    m.referenceKind = m.designation.find(" AZ ") != std::string::npos   ? 'Z'
+                      : m.designation.find(" RM ") != std::string::npos ? 'R'
+                      : m.surfCat == 'L'                                ? 'L'
+                                                                        : 'N';
+    m.designationField = PadField(m.designation.substr(0, std::min<std::size_t>(30, m.designation.size())), 30);
+    m.designationLine = PadField(m.designation, 40);
   }
   return m;
 }
@@ -326,13 +334,13 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
   return {};
 }
 
-void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth,
-                  std::string_view designation) {
+// `line` is the designation as PadField(designation, 40) gives it.
+void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth, std::string_view line) {
   out.Line()
       .At(8, ":UTM  ")
       .At(14, work.utmZone)
       .At(22, "-")
-      .At(25, PadField(designation, 40))
+      .At(25, line)
       .At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence)))
       .End();
   out.Blank();
@@ -350,14 +358,15 @@ std::string MarkZones(std::vector<ZoneOfMark>& zones) {
   return {};
 }
 
-// The zone lines of every used zone field of CurDesc and the UTM line.
+// The zone lines of every used zone field of CurDesc and the UTM line;
+// `line` is PadField(designation, 40).
 std::string WriteAzimuthGroup(DatasheetPrinter& out, const DatasheetWorking& work,
                               std::vector<ZoneOfMark>& zones, double lat, double lon,
-                              double azimuth, std::string_view designation) {
+                              double azimuth, std::string_view designation, std::string_view line) {
   for (ZoneOfMark& z : zones)
     if (std::string error = WriteZoneLine(out, z, lat, lon, azimuth, designation); !error.empty())
       return error;
-  WriteUtmLine(out, work, azimuth, designation);
+  WriteUtmLine(out, work, azimuth, line);
   return {};
 }
 
@@ -527,23 +536,50 @@ std::string WriteAzimuthMarkLines(DatasheetPrinter& out, const DatasheetWorking&
       headed = true;
       if (std::string error = MarkZones(zones); !error.empty()) return error;
     }
-    if (std::string error = WriteAzimuthGroup(out, work, zones, hood.lat, hood.westLon, n.azimuth, n.mark->designation);
+    if (std::string error = WriteAzimuthGroup(out, work, zones, hood.lat, hood.westLon, n.azimuth,
+                                              n.mark->designation, n.mark->designationLine);
         !error.empty())
       return error;
   }
   return {};
 }
 
+// The entries of the reference table, one text each (PID, kind, distance
+// and unit, direction, designation in the columns of a box-score slot),
+// held one after the other in one text.
+class ReferenceList {
+ public:
+  bool empty() const { return spans_.empty(); }
+  void Add(std::string_view entry) {
+    Begin();
+    text_.append(entry);
+    End();
+  }
+  // An entry written straight into text() between the two.
+  void Begin() { start_ = text_.size(); }
+  void End() { spans_.push_back({start_, text_.size() - start_}); }
+  std::string& text() { return text_; }
+  std::size_t size() const { return spans_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+  std::size_t start_ = 0;
+};
+
 // One reference entry per near mark of the project.
-void WriteBoxScore(std::vector<std::string>& list, const Neighbourhood& hood) {
+void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+  std::string direction;
   for (const Neighbour& n : hood.near) {
     const DatasheetProjectMark& m = *n.mark;
-    const char kind = m.designation.find(" AZ ") != std::string::npos ? 'Z'
-                      : m.designation.find(" RM ") != std::string::npos ? 'R'
-                      : m.surfCat == 'L'                                ? 'L'
-                                                                        : 'N';
+    const char kind = m.referenceKind;
     if (!(n.distance < 2000 || kind == 'L')) continue;
-    std::string entry = PadField(m.pid, 6);
+    std::string& entry = list.text();
+    list.Begin();
+    entry += m.pidField;
     entry += kind;
     if (n.distance < 1000) {
       AppendFixedPlaces(entry, n.distance, "###0.000", 3, 8);
@@ -552,28 +588,53 @@ void WriteBoxScore(std::vector<std::string>& list, const Neighbourhood& hood) {
       AppendFixedPlaces(entry, n.distance / 1000, "###0.000", 3, 8);
       entry += "KM";
     }
-    entry += DirectionText(n.azimuth);
-    entry += PadField(m.designation.substr(0, std::min<std::size_t>(30, m.designation.size())), 30);
-    list.push_back(entry);
+    direction.clear();
+    RadToDMS(n.azimuth, direction, 4, 1, false, true);
+    entry += direction;
+    entry += m.designationField;
+    list.End();
   }
 }
 
-void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) {
-  SortByColumn(list, 18);
+// Characters `from` (1-based) .. from + count - 1 of a text, blank beyond
+// its end: a part of the text where it has them all, else a copy in `room`
+// (at least `count` characters).
+std::string_view ColsOf(std::string_view text, std::size_t from, std::size_t count, char* room) {
+  if (from - 1 + count <= text.size()) return text.substr(from - 1, count);
+  for (std::size_t i = 0; i < count; ++i) room[i] = from - 1 + i < text.size() ? text[from - 1 + i] : ' ';
+  return std::string_view(room, count);
+}
+
+void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list) {
+  // In the order of the texts from column 18 on (SortByColumn's).
+  std::vector<std::string_view> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string_view entry = list[i];
+    keys.push_back(entry.size() >= 18 ? entry.substr(17) : std::string_view());
+  }
+  std::vector<std::size_t> order;
+  if (list.size() < 2) {
+    order.assign(list.size(), 0);
+  } else {
+    order = CharCodeOrder(keys);
+  }
   const std::string frame = "|" + std::string(69, '-') + "|";
   out.Line().At(8, frame).End();
   out.Line().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").End();
   out.Line().At(8, "|").At(68, "dddmmss.s |").End();
   std::string last, number;
-  for (const std::string& entry : list) {
-    const std::string pid = Cols(entry, 1, 6);
+  char pidRoom[6], kindRoom[1], distanceRoom[8], unitRoom[2], directionRoom[9], nameRoom[30];
+  for (std::size_t i : order) {
+    const std::string_view entry = list[i];
+    const std::string_view pid = ColsOf(entry, 1, 6, pidRoom);
     if (pid == last) continue;
-    const char kind = Cols(entry, 7, 1)[0];
-    const double d = Val(Cols(entry, 8, 8));
-    const bool km = Cols(entry, 16, 2) == "KM";
-    const std::string direction = Cols(entry, 18, 9);
+    const char kind = ColsOf(entry, 7, 1, kindRoom)[0];
+    const double d = Val(ColsOf(entry, 8, 8, distanceRoom));
+    const bool km = ColsOf(entry, 16, 2, unitRoom) == "KM";
+    const std::string_view direction = ColsOf(entry, 18, 9, directionRoom);
     if (!km && d >= 2000 && kind != 'L') continue;
-    out.Line().At(8, "| ").At(10, pid).At(17, Cols(entry, 27, 30));
+    out.Line().At(8, "| ").At(10, pid).At(17, ColsOf(entry, 27, 30, nameRoom));
     number.clear();
     if (!km && d >= 2000) {
       AppendFixedPlaces(number, d / 1000, "0.0", 1);
@@ -589,7 +650,7 @@ void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) 
       out.At(68, direction);
     }
     out.Put(" |").End();
-    last = pid;
+    last.assign(pid);
   }
   out.Line().At(8, frame).End();
   out.Blank();
@@ -597,8 +658,7 @@ void WriteReferenceTable(DatasheetPrinter& out, std::vector<std::string>& list) 
 
 // The mark's own reference slots: azimuth marks get their lines here, every
 // slot goes to the table.
-std::string OwnSlots(DatasheetPrinter& out, const DatasheetWorking& work,
-                     std::vector<std::string>& list) {
+std::string OwnSlots(DatasheetPrinter& out, const DatasheetWorking& work, ReferenceList& list) {
   const std::string box = TrimBlanks(BlankNuls(CurDesc.BoxScore.view()));
   if (box.empty()) return {};
   std::vector<ZoneOfMark> zones;
@@ -609,12 +669,13 @@ std::string OwnSlots(DatasheetPrinter& out, const DatasheetWorking& work,
     if (slot[6] == 'A') {
       const double azimuth = Radians(Cols(slot, 18, 9));
       AzimuthHeads(out, 25, "Primary Azimuth Mark");
+      const std::string designation = Cols(slot, 27, 30);
       if (std::string error = WriteAzimuthGroup(out, work, zones, work.latitude, WestLongitude(work.longitude), azimuth,
-                                                Cols(slot, 27, 30));
+                                                designation, PadField(designation, 40));
           !error.empty())
         return error;
     }
-    list.push_back(slot);
+    list.Add(slot);
   }
   return {};
 }
@@ -678,7 +739,7 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   if (std::string error = WriteAzimuthMarkLines(out, work, hood); !error.empty()) return error;
 
   // The reference objects.
-  std::vector<std::string> list;
+  ReferenceList list;
   WriteBoxScore(list, hood);
   if (hood.scanned) ReloadOwnRecord();
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;

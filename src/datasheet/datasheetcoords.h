@@ -58,6 +58,12 @@ struct DatasheetProjectMark {
   // stored angles as they stand) for a cheap bound on the distance.
   InversePoint point;
   double x = 0, y = 0, z = 0;
+  // The mark's texts in the reference table and the azimuth lines: the PID
+  // in six columns, the kind ('Z' azimuth mark, 'R' reference mark, 'L'
+  // levelling mark, else 'N'), the designation in 30 and in 40 columns.
+  std::string pidField;
+  char referenceKind = 'N';
+  std::string designationField, designationLine;
 };
 
 // The marks (records 2 to the last) of a project file, read in one pass.
