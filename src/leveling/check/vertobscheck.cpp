@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -15,8 +16,10 @@
 #include "leveling/common/yeardate.h"
 #include "leveling/refraction/timezones.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/replacebytes.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
 #include "store/descrecord.h"
@@ -309,13 +312,19 @@ void VertObsChecker::CommonRules() {
 
 int& VertObsChecker::SeenBefore(std::string_view tail) {
   // Open addressing over a table at least twice the number of lines.
+  // A slot keeps part of its hash, so that other lines are read only when
+  // that part agrees.
   const std::size_t mask = tailSlots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(std::hash<std::string_view>{}(tail)) & mask;; i = (i + 1) & mask) {
+  const std::size_t hash = std::hash<std::string_view>{}(tail);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     TailSlot& slot = tailSlots_[i];
     if (slot.line == 0) {
       slot.line = static_cast<uint32_t>(lngLine);
+      slot.tag = tag;
       return slot.count;
     }
+    if (slot.tag != tag) continue;
     const std::string& other = strRecords[slot.line];
     if (std::string_view(other).substr(std::min<std::size_t>(other.size(), 6)) == tail) return slot.count;
   }
@@ -494,27 +503,37 @@ VertObsCheckResult VertObsChecker::Run() {
 }
 
 std::string VertObsChecker::Stamp(const std::string& path) {
-  std::string out;
+  // Where the stamps go (the line each stands in front of) and their texts,
+  // then the new file put together in room of its own size.
+  std::vector<std::pair<std::size_t, std::string>> stamps;
   std::size_t size = 0;
-  for (std::size_t n = 1; n < strRecords.size(); ++n) size += strRecords[n].size() + 2;
-  out.reserve(size + size / 64);  // room for the stamps too
   int32_t lastStamp = -1;
+  const std::string date = FormatDate(dtmNow, "mm/dd/yy");
   for (std::size_t n = 1; n < strRecords.size(); ++n) {
-    const RecordView rec(strRecords[n]);
-    if (n > 1 && rec.Kind() == "*30*") {
-      const std::string& before = strRecords[n - 1];
-      if (RecordView(before).Kind() == "*15*" &&
-          (before.size() <= 10 || before.find("FILE CHECKED", 10) == std::string::npos)) {
-        const int32_t seq = CLngRound(Val(before.substr(0, 6))) + 5;
-        out += FormatNumber(seq, "000000") + kStampText + FormatDate(dtmNow, "mm/dd/yy") +
-               " - OKAY\r\n";
-        lastStamp = seq;
-      }
+    size += strRecords[n].size() + 2;
+    if (n == 1 || RecordView(strRecords[n]).In(7, 4) != "*30*") continue;
+    const std::string& before = strRecords[n - 1];
+    if (RecordView(before).In(7, 4) == "*15*" &&
+        (before.size() <= 10 || before.find("FILE CHECKED", 10) == std::string::npos)) {
+      const int32_t seq = CLngRound(Val(before.substr(0, 6))) + 5;
+      stamps.emplace_back(n, FormatNumber(seq, "000000") + kStampText + date + " - OKAY\r\n");
+      size += stamps.back().second.size();
+      lastStamp = seq;
     }
-    out += strRecords[n];
-    out += "\r\n";
   }
-  std::string why = ReplaceFileSafely(fs::path(path), out, OldVersion::Delete);
+  LargeRoom room(size);
+  char* out = room.data();
+  auto put = [&out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  auto stamp = stamps.begin();
+  for (std::size_t n = 1; n < strRecords.size(); ++n) {
+    if (stamp != stamps.end() && stamp->first == n) put((stamp++)->second);
+    put(strRecords[n]);
+    put("\r\n");
+  }
+  std::string why = ReplaceFileWithBytes(fs::path(path), std::string_view(room.data(), size), OldVersion::Delete);
   if (why.empty() && lastStamp >= 0) lngSeqNo = lastStamp;
   return why;
 }

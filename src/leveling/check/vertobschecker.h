@@ -208,6 +208,7 @@ class VertObsChecker {
   // open table holding the first line of each (0: a free slot).
   struct TailSlot {
     uint32_t line = 0;
+    uint32_t tag = 0;  // the high half of the hash of the line's columns 7 on
     int count = 0;
   };
   std::vector<TailSlot> tailSlots_;
