@@ -42,6 +42,7 @@ struct CompactNetwork {
   std::size_t nodes = 0, links = 0;
   std::vector<std::size_t> first;
   std::vector<std::pair<int16_t, float>> adj;
+  bool nonNegative = true;  // no link costs less than 0 (nor is not a number)
 };
 CompactNetwork g_compact;
 
@@ -52,11 +53,13 @@ const CompactNetwork& Compact() {
   c.links = colPathLinks.size();
   c.first.assign(1, 0);
   c.adj.clear();
+  c.nonNegative = true;
   for (const auto& n : colPathNodes) {
     for (const auto& [otherId, link] : n->Links) {
       (void)otherId;
       const PathSNode* next = link->Node1 == n.get() ? link->Node2 : link->Node1;
       c.adj.emplace_back(next->Id, link->Cost);
+      if (!(link->Cost >= 0)) c.nonNegative = false;
     }
     c.first.push_back(c.adj.size());
   }
@@ -165,6 +168,102 @@ void RunSearch(PathSNode* start) {
   g_treeStart = start;
   for (auto& n : colPathNodes)
     if (n->InLink) n->InLink->InPathTree = true;
+}
+
+// ShortestDistances on a network without negative costs. There the
+// distances a search gives do not hang on the order in which it settles
+// marks of equal distance: a search settles a mark at its final distance
+// (every later candidate lies no nearer and a sum of single precision
+// grows with each nonnegative term), and the distances that satisfy
+// "distance = smallest of (neighbour's distance + link cost)" with the
+// start at 0 are one set only (trace a mark whose two values differ back
+// along the links that give its smaller one to the first mark whose values
+// agree: the next mark along would have a still smaller differing value).
+// So the heap holds one 64-bit key each, the distance's bits (which sort as
+// the distances do, none being negative) over the node's Id, and skips the
+// search order's bookkeeping.
+void DistancesWithoutNegativeCosts(const CompactNetwork& net, const PathSNode* start,
+                                   const std::vector<int16_t>& to, std::vector<float>& distances) {
+  const std::size_t count = net.nodes + 1;
+  static std::vector<float> distRoom;
+  static std::vector<unsigned char> stateRoom;  // 0 not reached, 1 settled, 2 candidate, |4 wanted
+  static std::vector<std::uint64_t> heapRoom;
+  distRoom.assign(count, 0.0f);
+  stateRoom.assign(count, 0);
+  // Every node once, and once more for each link that shortens its way.
+  heapRoom.resize(count + net.adj.size() + 1);
+  float* const dist = distRoom.data();
+  unsigned char* const state = stateRoom.data();
+  std::uint64_t* const heap = heapRoom.data();
+  std::size_t left = 0;
+  for (int16_t ssn : to) {
+    const PathSNode* end = NodeOfSsn(ssn);
+    if (!end || end == start) continue;
+    unsigned char& w = state[static_cast<std::size_t>(end->Id)];
+    if (!(w & 4)) ++left;
+    w = 4;
+  }
+  const auto key = [](float d, std::size_t node) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (static_cast<std::uint64_t>(bits) << 32) | node;
+  };
+  // A binary heap of the smallest key first in heap[0 .. size - 1].
+  std::size_t size = 0;
+  const auto push = [heap, &size](std::uint64_t k) {
+    std::size_t at = size++;
+    while (at > 0) {
+      const std::size_t parent = (at - 1) / 2;
+      if (heap[parent] <= k) break;
+      heap[at] = heap[parent];
+      at = parent;
+    }
+    heap[at] = k;
+  };
+  const auto pop = [heap, &size]() {
+    const std::uint64_t top = heap[0];
+    const std::uint64_t last = heap[--size];
+    std::size_t at = 0;
+    for (;;) {
+      std::size_t child = 2 * at + 1;
+      if (child >= size) break;
+      if (child + 1 < size && heap[child + 1] < heap[child]) ++child;
+      if (last <= heap[child]) break;
+      heap[at] = heap[child];
+      at = child;
+    }
+    heap[at] = last;
+    return top;
+  };
+  const std::size_t s = static_cast<std::size_t>(start->Id);
+  state[s] = (state[s] & 4) | 2;
+  push(key(0.0f, s));
+  const std::size_t* const first = net.first.data();
+  const std::pair<int16_t, float>* const adj = net.adj.data();
+  while (left > 0 && size > 0) {
+    const std::uint64_t best = pop();
+    const std::size_t k = static_cast<std::size_t>(best & 0xFFFFFFFFu);
+    if ((state[k] & 3) != 2 || key(dist[k], k) != best) continue;
+    state[k] = (state[k] & 4) | 1;
+    if (state[k] & 4) --left;
+    const float here = dist[k];
+    for (std::size_t a = first[k - 1], e = first[k]; a < e; ++a) {
+      const std::size_t next = static_cast<std::size_t>(adj[a].first);
+      const float d = here + adj[a].second;
+      const unsigned char st = state[next] & 3;
+      if (st == 0 || (st == 2 && d < dist[next])) {
+        state[next] = (state[next] & 4) | 2;
+        dist[next] = d;
+        push(key(d, next));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    const PathSNode* end = NodeOfSsn(to[i]);
+    if (!end || end == start) continue;
+    const std::size_t k = static_cast<std::size_t>(end->Id);
+    if ((state[k] & 3) == 1) distances[i] = dist[k];
+  }
 }
 
 }  // namespace
@@ -387,6 +486,10 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
   const PathSNode* start = NodeOfSsn(from);
   if (!start) return;
   const CompactNetwork& net = Compact();
+  if (net.nonNegative) {
+    DistancesWithoutNegativeCosts(net, start, to, distances);
+    return;
+  }
   const std::size_t count = net.nodes + 1;
   // The same settling order as RunSearch: (distance, order of first reach),
   // kept in a heap as one 64-bit key each: the distance's bits turned so

@@ -2,6 +2,7 @@
 // files written here record by record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -275,6 +276,42 @@ TEST_F(SpathTest, ManyEndsFromOneSearchMatchOneSearchEach) {
   ASSERT_TRUE(ShortestPath(keepFrom, keepTo, path, km));
   EXPECT_EQ(path, keptPath);
   EXPECT_EQ(km, keptKm);
+}
+
+// The same on random networks whose lengths add up unevenly in single
+// precision (0.1 + 0.2 and the like) with many equal routes, once without
+// and once with a negative length (a record's own text).
+TEST_F(SpathTest, ManyEndsMatchOneSearchEachOnRandomNetworks) {
+  const auto ssn = [](int v) {
+    std::string t = std::to_string(v);
+    return std::string(4 - t.size(), '0') + t;
+  };
+  const char* lengths[] = {"0.100", "0.200", "0.300", "0.347", "1.105", "0.700", "0.400", "0.500", "1.000"};
+  for (int round = 0; round < 2; ++round) {
+    std::uint64_t seed = 7 + static_cast<std::uint64_t>(round);
+    const auto next = [&seed](int n) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+    };
+    std::string records;
+    for (int k = 0; k < 500; ++k)
+      records += SpathRunning("250601", ssn(1 + next(200)), ssn(1 + next(200)), lengths[next(9)]);
+    if (round == 1) records += SpathRunning("250601", "0001", "0002", "-0.50");
+    Build(records);
+    std::vector<int16_t> all;
+    for (int16_t v = 1; v <= 201; ++v) all.push_back(v);
+    for (int16_t from : {int16_t{1}, int16_t{17}, int16_t{100}, int16_t{150}}) {
+      SCOPED_TRACE(std::to_string(round) + ": from " + std::to_string(from));
+      std::vector<float> many;
+      ShortestDistances(from, all, many);
+      for (std::size_t k = 0; k < all.size(); ++k) {
+        float one = 0;
+        ResetPathTree();
+        ShortestDistance(from, all[k], one);
+        ASSERT_EQ(many[k], one) << "to " << all[k];
+      }
+    }
+  }
 }
 
 // Two equally short routes: the route found first wins.
