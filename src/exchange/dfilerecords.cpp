@@ -1,6 +1,10 @@
 #include "exchange/dfilerecords.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -10,38 +14,100 @@ constexpr const DFileLayout* kAllLayouts[] = {
     &DFilePosition, &DFileOrthoHeight, &DFileText, &DFileVertMarkNumber};
 
 // Puts `value` at the column's place in `out`, cut or blank-filled to width.
-void Place(std::string& out, const DFileColumn& c, std::string_view value) {
-  const std::size_t at = static_cast<std::size_t>(c.start - 1);
+void Place(char* out, const DFileColumn& c, std::string_view value) {
   const std::size_t w = static_cast<std::size_t>(c.width);
-  const std::size_t n = value.size() < w ? value.size() : w;
-  out.replace(at, n, value.substr(0, n));
+  std::memcpy(out + (c.start - 1), value.data(), value.size() < w ? value.size() : w);
 }
 
-// Place(out, c, PadField(raw, c.width)) written straight into the column:
-// each CR LF a blank, each NUL a blank, blanks at the front dropped, cut or
-// blank-filled to width (blanks at the end are blanks either way).
-void PlaceField(std::string& out, const DFileColumn& c, std::string_view raw) {
-  const std::size_t at = static_cast<std::size_t>(c.start - 1);
+// PadField(raw, c.width) written straight into the column, which holds
+// blanks: each CR LF a blank, each NUL a blank, blanks at the front
+// dropped, cut or blank-filled to width (blanks at the end are blanks
+// either way). A field is as wide as its column.
+void PlaceField(char* out, const DFileColumn& c, std::string_view raw) {
+  char* const dst = out + (c.start - 1);
   const std::size_t w = static_cast<std::size_t>(c.width);
-  if (at + w > out.size()) {
-    Place(out, c, PadField(raw, c.width));
+  std::size_t i = 0;
+  // Blanks at the front: blanks, NULs and CR LF pairs; eight characters a
+  // step while they are blanks or NULs (a byte with no bit but 0x20 set).
+  for (;;) {
+    for (std::uint64_t word; i + 8 <= raw.size(); i += 8) {
+      std::memcpy(&word, raw.data() + i, 8);
+      if ((word & ~0x2020202020202020ULL) != 0) break;
+    }
+    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\0')) ++i;
+    if (i + 1 < raw.size() && raw[i] == '\r' && raw[i + 1] == '\n') {
+      i += 2;
+      continue;
+    }
+    break;
+  }
+  const std::string_view rest = raw.substr(i);
+  // Most fields hold neither a NUL nor a CR after their first character:
+  // they go as they stand.
+  const std::size_t take = rest.size() < w ? rest.size() : w;
+  if (std::memchr(rest.data(), '\0', take) == nullptr && std::memchr(rest.data(), '\r', take) == nullptr) {
+    std::memcpy(dst, rest.data(), take);
     return;
   }
-  char* const dst = out.data() + at;
-  std::fill(dst, dst + w, ' ');
   std::size_t n = 0;
-  bool started = false;
-  for (std::size_t i = 0; i < raw.size() && n < w; ++i) {
-    char ch = raw[i];
-    if (ch == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+  for (std::size_t k = 0; k < rest.size() && n < w; ++k) {
+    char ch = rest[k];
+    if (ch == '\r' && k + 1 < rest.size() && rest[k + 1] == '\n') {
       ch = ' ';
-      ++i;
+      ++k;
     } else if (ch == '\0') {
       ch = ' ';
     }
-    if (!started && ch == ' ') continue;
-    started = true;
     dst[n++] = ch;
+  }
+}
+
+bool IsNulColumn(const DFileColumn& c) { return c.name.size() == 3 && c.name == "Nul"; }
+
+// The columns of a layout by name, sorted once (by length, then by their
+// characters): a value given by name is found by a search instead of a
+// comparison with every column's name.
+bool NameBefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+struct ColumnNames {
+  const DFileColumn* columns = nullptr;
+  std::vector<std::pair<std::string_view, std::size_t>> sorted;  // name, column index
+};
+
+const ColumnNames* NamesOf(const DFileLayout& layout) {
+  static const std::vector<ColumnNames> all = [] {
+    std::vector<ColumnNames> tables;
+    for (const DFileLayout* l : kAllLayouts) {
+      ColumnNames t;
+      t.columns = l->columns.data();
+      for (std::size_t i = 0; i < l->columns.size(); ++i) t.sorted.emplace_back(l->columns[i].name, i);
+      std::sort(t.sorted.begin(), t.sorted.end(),
+                [](const auto& a, const auto& b) { return NameBefore(a.first, b.first) || (a.first == b.first && a.second < b.second); });
+      tables.push_back(std::move(t));
+    }
+    return tables;
+  }();
+  for (const ColumnNames& t : all)
+    if (t.columns == layout.columns.data()) return &t;
+  return nullptr;
+}
+
+// Marks in `given` (one slot a column) the value each column takes from
+// `values`: the first value of the column's name.
+void FindGiven(const DFileLayout& layout, DFileValues values, const std::string_view** given) {
+  const ColumnNames* names = NamesOf(layout);
+  for (const auto& [name, text] : values) {
+    if (!names) {
+      for (std::size_t i = 0; i < layout.columns.size(); ++i)
+        if (layout.columns[i].name == name && !given[i]) given[i] = &text;
+      continue;
+    }
+    auto it = std::lower_bound(names->sorted.begin(), names->sorted.end(), name,
+                               [](const auto& entry, std::string_view n) { return NameBefore(entry.first, n); });
+    for (; it != names->sorted.end() && it->first == name; ++it)
+      if (!given[it->second]) given[it->second] = &text;
   }
 }
 
@@ -63,36 +129,42 @@ const DFileColumn* FindDFileColumn(const DFileLayout& layout, std::string_view n
   return nullptr;
 }
 
-std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec,
-                             const DFileValues& values) {
-  std::string out(static_cast<std::size_t>(layout.length), ' ');
-  out[0] = layout.code;
-  // Names compared by length and first letter before their bytes (most
-  // differ there already; a mark's records look up some hundred names).
-  auto same = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
-  };
-  for (const DFileColumn& c : layout.columns) {
+std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec, DFileValues values) {
+  std::string out;
+  AppendDFileRecord(out, layout, rec, values);
+  return out;
+}
+
+void AppendDFileRecord(std::string& out, const DFileLayout& layout, const DescRecord* rec,
+                       DFileValues values) {
+  const std::size_t base = out.size();
+  out.append(static_cast<std::size_t>(layout.length), ' ');
+  char* const record = out.data() + base;
+  record[0] = layout.code;
+  // The value each column is given, if any (most records are given none).
+  constexpr std::size_t kMostColumns = 96;
+  std::array<const std::string_view*, kMostColumns> givenRoom{};
+  std::vector<const std::string_view*> givenMore;
+  const std::string_view** given = givenRoom.data();
+  if (layout.columns.size() > kMostColumns) {
+    givenMore.assign(layout.columns.size(), nullptr);
+    given = givenMore.data();
+  }
+  if (values.size() != 0) FindGiven(layout, values, given);
+  const RecordField* const fields = kDescRecordFields.data();
+  const std::string_view bytes = rec ? RecordBytes(*rec) : std::string_view();
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    const DFileColumn& c = layout.columns[i];
     if (c.start == 1) continue;
-    if (same(c.name, "Nul")) {
-      out[static_cast<std::size_t>(c.start - 1)] = '\0';
-      continue;
-    }
-    const std::string* given = nullptr;
-    for (const auto& [name, text] : values)
-      if (same(name, c.name)) {
-        given = &text;
-        break;
-      }
-    if (given) {
-      Place(out, c, *given);
+    if (IsNulColumn(c)) {
+      record[c.start - 1] = '\0';
+    } else if (given[i]) {
+      Place(record, c, *given[i]);
     } else if (c.field >= 0 && rec) {
-      const RecordField& f = kDescRecordFields[static_cast<std::size_t>(c.field)];
-      const std::string_view raw = RecordBytes(*rec).substr(f.offset, f.width);
-      PlaceField(out, c, raw);
+      const RecordField& f = fields[c.field];
+      PlaceField(record, c, bytes.substr(f.offset, f.width));
     }
   }
-  return out;
 }
 
 std::string DFileColumnText(std::string_view record, const DFileColumn& col) {

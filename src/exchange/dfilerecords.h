@@ -22,6 +22,7 @@
 //    escapes them, the writer's clean-up keeps fields free of them.
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -273,8 +274,10 @@ int DFileBodyLength(const DFileLayout& layout);
 // The column of a layout by name; nullptr when there is none.
 const DFileColumn* FindDFileColumn(const DFileLayout& layout, std::string_view name);
 
-// Values handed to the engine by column name (derived and looked-up values).
-using DFileValues = std::vector<std::pair<std::string_view, std::string>>;
+// Values handed to the engine by column name (derived and looked-up values),
+// written as a braced list in the call: the texts are read during the call
+// only (a temporary text in the list lives as long as the call).
+using DFileValues = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
 // Builds the fixed part of a record: the code in column 1; for every other
 // column a value given by name in `values` (fitted to the width as it
@@ -282,7 +285,11 @@ using DFileValues = std::vector<std::pair<std::string_view, std::string>>;
 // field of `rec` (when the column has one), else blanks; a column named "Nul"
 // is the terminating NUL. `rec` may be null when no column uses a field.
 std::string BuildDFileRecord(const DFileLayout& layout, const DescRecord* rec,
-                             const DFileValues& values = {});
+                             DFileValues values = {});
+// The same record appended to `out` (a mark's records built one after the
+// other).
+void AppendDFileRecord(std::string& out, const DFileLayout& layout, const DescRecord* rec,
+                       DFileValues values = {});
 
 // Column `col` of a record as read (code in column 1); a record that ends
 // before the column's end gives blanks for the missing characters.

@@ -55,7 +55,9 @@ std::string Chars(std::string_view text, std::size_t start, std::size_t width) {
 }
 
 bool Blank(std::string_view text) {
-  return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+  for (const char c : text)
+    if (c != ' ' && c != '\0') return false;
+  return true;
 }
 
 bool BlankOrNul(char c) { return c == ' ' || c == '\0'; }
@@ -238,8 +240,10 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   }
   const std::string reportType = rec.LoadFlag == "N" ? "X" : "N";
 
-  std::string out = BuildDFileRecord(
-      DFileDescHeader, &rec,
+  std::string out;
+  out.reserve(8192);
+  AppendDFileRecord(
+      out, DFileDescHeader, &rec,
       {{"CountyCode", PadField(countyCode, 3)},
        {"LogoCategory", PadField(logoCat, 1)},
        {"LogoName", PadField(logoName, 80)},
@@ -254,13 +258,11 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
        {"DescSource", "N"},
        {"DescSequence", FormatNumber(static_cast<double>(recordNumber - 1), "0000")}});
 
-  out.reserve(8192);
-
   // Underground mark: written when the mark has an underground monument.
-  if (!Blank(rec.UdgType.view())) out += BuildDFileRecord(DFileUndergroundMark, &rec);
+  if (!Blank(rec.UdgType.view())) AppendDFileRecord(out, DFileUndergroundMark, &rec);
 
   // Reset.
-  if (!Blank(rec.ResetOldPID.view())) out += BuildDFileRecord(DFileReset, &rec);
+  if (!Blank(rec.ResetOldPID.view())) AppendDFileRecord(out, DFileReset, &rec);
 
   // Reference objects, up to the first blank slot.
   const std::string box = BlankNuls(rec.BoxScore.view());
@@ -269,12 +271,12 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
     if (Blank(slot)) break;
     std::string kind(slot.substr(6, 1));
     if (kind == "L") kind = "N";
-    out += BuildDFileRecord(DFileBoxScore, nullptr,
-                            {{"RefPID", std::string(slot.substr(0, 6))},
-                             {"Kind", kind},
-                             {"Distance", std::string(slot.substr(7, 10))},
-                             {"Direction", std::string(slot.substr(17, 9))},
-                             {"RefDesignation", std::string(slot.substr(26, 30))}});
+    AppendDFileRecord(out, DFileBoxScore, nullptr,
+                      {{"RefPID", slot.substr(0, 6)},
+                       {"Kind", kind},
+                       {"Distance", slot.substr(7, 10)},
+                       {"Direction", slot.substr(17, 9)},
+                       {"RefDesignation", slot.substr(26, 30)}});
   }
 
   // History entries; the historical text goes with the first.
@@ -285,13 +287,13 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
     if (TrimBlanks(slot).empty()) break;
     std::string cat, name;
     if (!Agency(Chars(slot, 10, 6), cat, name, errorText)) return {};
-    out += BuildDFileRecord(DFileHistory, nullptr,
-                            {{"Date", Chars(slot, 1, 8)},
-                             {"Condition", Chars(slot, 9, 1)},
-                             {"AgencyCategory", cat.empty() ? " " : cat.substr(0, 1)},
-                             {"Agency", Chars(slot, 10, 6)},
-                             {"AgencyName", PadField(name, 80)},
-                             {"COP", Chars(slot, 16, 3)}});
+    AppendDFileRecord(out, DFileHistory, nullptr,
+                      {{"Date", Chars(slot, 1, 8)},
+                       {"Condition", Chars(slot, 9, 1)},
+                       {"AgencyCategory", cat.empty() ? " " : cat.substr(0, 1)},
+                       {"Agency", Chars(slot, 10, 6)},
+                       {"AgencyName", PadField(name, 80)},
+                       {"COP", Chars(slot, 16, 3)}});
     if (j == 0) AppendCleanText(out, TrimBlanksAndNuls(rec.HistText.view()));
     out += '\0';
   }
@@ -319,12 +321,12 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
     rec.HAdjDate.fillBlanks();
   }
   if (rec.HOrder == "N") rec.HOrder = "0";
-  out += BuildDFileRecord(DFilePosition, &rec);
+  AppendDFileRecord(out, DFilePosition, &rec);
 
   // Orthometric height.
   if (Val(rec.OrthoHeight.view()) != 0) {
     const std::string vsource = rec.VSource == "V" ? "O" : PadField(rec.VSource.view(), 1);
-    out += BuildDFileRecord(DFileOrthoHeight, &rec, {{"VSource", vsource}});
+    AppendDFileRecord(out, DFileOrthoHeight, &rec, {{"VSource", vsource}});
   }
 
   // Descriptive text: after the last "|", without trailing line breaks.
@@ -341,7 +343,7 @@ std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
   }
 
   // Vertical mark number.
-  if (Val(rec.VMNum.view()) > 0) out += BuildDFileRecord(DFileVertMarkNumber, &rec);
+  if (Val(rec.VMNum.view()) > 0) AppendDFileRecord(out, DFileVertMarkNumber, &rec);
 
   out += '\0';
   out += '\n';
@@ -446,11 +448,10 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   constexpr long kBlockRecords = 64;
   std::vector<DescRecord> block;
   long blockFirst = 0, blockHeld = 0;
-  auto readMark = [&](long long i, long recNo) {
-    if (recNo >= blockFirst && recNo < blockFirst + blockHeld) {
-      CurDesc = block[static_cast<std::size_t>(recNo - blockFirst)];
-      return true;
-    }
+  // The record of a mark: in the block read, or read into CurDesc.
+  auto readMark = [&](long long i, long recNo) -> DescRecord* {
+    if (recNo >= blockFirst && recNo < blockFirst + blockHeld)
+      return &block[static_cast<std::size_t>(recNo - blockFirst)];
     long run = 1;
     for (long long k = i + 1; k < n && run < kBlockRecords; ++k) {
       const std::string& next = markList[static_cast<std::size_t>(k)];
@@ -464,25 +465,36 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
       if (in.seek(recNo) && in.readRecords(block.data(), run)) {
         blockFirst = recNo;
         blockHeld = run;
-        CurDesc = block[0];
-        return true;
+        return &block[0];
       }
     }
-    return readRecord(recNo, CurDesc);
+    return readRecord(recNo, CurDesc) ? &CurDesc : nullptr;
+  };
+  // A mark is written from where it was read (a block's is not copied
+  // first); CurDesc gets the last one, as adjusted, when the export ends.
+  DescRecord* mark = nullptr;
+  auto settle = [&] {
+    if (mark && mark != &CurDesc) CurDesc = *mark;
+  };
+  auto failAfterMark = [&](std::string why) {
+    settle();
+    return fail(std::move(why));
   };
   for (long long i = 0; i < n; ++i) {
     const std::string& item = markList[static_cast<std::size_t>(i)];
     if (TrimBlanks(item).empty()) continue;
     const std::string ssnText = item.substr(0, 4);
     const long recNo = listedRecord(item);
-    if (recNo < 2 || recNo > records) return fail(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
+    if (recNo < 2 || recNo > records) return failAfterMark(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
     if (progress) progress(i + 1, n);
-    if (!readMark(i, recNo)) return fail("Input past end of file");
+    mark = readMark(i, recNo);
+    if (!mark) return fail("Input past end of file");
     std::string err;
-    const std::string mark = BuildDFileMark(CurDesc, recNo, intDFilePrec, err);
-    if (!err.empty()) return fail(err);
-    if (!put(mark)) return fail(writeFailure(errno));
+    const std::string bytes = BuildDFileMark(*mark, recNo, intDFilePrec, err);
+    if (!err.empty()) return failAfterMark(err);
+    if (!put(bytes)) return failAfterMark(writeFailure(errno));
   }
+  settle();
   in.close();
   if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(writeFailure(errno));
   if (!fileio::CloseStream(out.release())) return fail(writeFailure(errno));
