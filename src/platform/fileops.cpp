@@ -20,6 +20,7 @@
 #include <set>
 #include <pwd.h>
 #include <random>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -494,6 +495,62 @@ std::string ReplaceFileWithBytes(const fs::path& target, std::string_view conten
   std::error_code ec;
   if (!why.empty() && !orphaned) fs::remove(scratch, ec);
   return why;
+}
+
+FileReplacement::FileReplacement(fs::path target, OldVersion old)
+    : target_(std::move(target)), old_(old), buffer_(new char[kBuffer]) {
+  if (why_ = TargetRefusal(target_); !why_.empty()) return;
+  scratch_ = ScratchPathBeside(target_);
+  ReleaseCachedPages(target_);
+  if (std::string why = InjectedFailure("write"); !why.empty()) {
+    why_ = "Unable to write " + target_.string() + ": " + why;
+    return;
+  }
+  fd_ = fileio::Open(scratch_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd_ < 0) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!done_ && fd_ >= 0) ::unlink(scratch_.c_str());
+}
+
+void FileReplacement::writeOut(const char* data, std::size_t size) {
+  if (!why_.empty() || size == 0) return;
+  if (!fileio::Write(fd_, data, size)) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
+}
+
+void FileReplacement::appendLarge(std::string_view bytes) {
+  writeOut(buffer_.get(), held_);
+  held_ = 0;
+  if (bytes.size() >= kBuffer) {
+    writeOut(bytes.data(), bytes.size());
+  } else {
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    held_ = bytes.size();
+  }
+}
+
+std::string FileReplacement::finish() {
+  if (done_) return why_;
+  done_ = true;
+  if (fd_ < 0) return why_;
+  writeOut(buffer_.get(), held_);
+  held_ = 0;
+  if (why_.empty() && !fileio::Sync(fd_)) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
+  const bool closed = fileio::Close(fd_);
+  const int closeErr = errno;
+  fd_ = -1;
+  if (why_.empty() && !closed) why_ = "Unable to write " + target_.string() + ": " + Errno(closeErr);
+  if (!why_.empty()) {
+    ::unlink(scratch_.c_str());
+    return why_;
+  }
+  bool orphaned = false;
+  why_ = PutInPlace(target_, scratch_, old_, &orphaned);
+  std::error_code ec;
+  if (!why_.empty() && !orphaned) fs::remove(scratch_, ec);
+  return why_;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/fileops.h"
 #include "platform/fileset.h"
+#include "platform/replacebytes.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
 
@@ -144,6 +145,60 @@ TEST_F(FileOps, ReplacedVersionsAreTrashEntriesOfTheFilesName) {
           << date;
     EXPECT_EQ(date.back(), '\n');
   }
+}
+
+// A replacement made piece by piece: small pieces across the buffer's end
+// and a piece larger than the buffer give the bytes exactly; one dropped
+// before finish() leaves the target and no scratch file; every file-call
+// failure leaves the old file whole.
+TEST_F(FileOps, ReplacementMadePieceByPiece) {
+  const fs::path f = dir_ / "list.stt";
+  std::string want;
+  auto fill = [&](FileReplacement& r) {
+    want.clear();
+    for (int i = 0; i < 30000; ++i) {
+      const std::string piece = std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'x') + "\r\n";
+      r.append(piece);
+      want += piece;
+      if (i == 20000) {
+        const std::string large(3u << 20, static_cast<char>('a' + i % 26));
+        r.append(large);
+        want += large;
+      }
+    }
+  };
+  WriteBytes(f, "old");
+  {
+    FileReplacement r(f);
+    fill(r);
+    EXPECT_EQ(r.finish(), "");
+  }
+  EXPECT_EQ(ReadBytes(f), want);
+  EXPECT_EQ(Trashed().size(), 1u);
+  {
+    FileReplacement r(f, OldVersion::Delete);
+    r.append("dropped");
+  }
+  EXPECT_EQ(ReadBytes(f), want);
+  EXPECT_EQ(Names(), std::set<std::string>{"list.stt"});
+  {
+    FileReplacement r(dir_);
+    r.append("x");
+    EXPECT_NE(r.finish(), "");  // a folder is never replaced
+  }
+  pvtest::WalkFileFaults([&] { WriteBytes(f, "old"); },
+                         [&] {
+                           FileReplacement r(f, OldVersion::Delete);
+                           r.append("new ");
+                           r.append(std::string(2u << 20, 'n'));
+                           return r.finish().empty();
+                         },
+                         [&](const pvtest::FaultStep& step) {
+                           const std::string now = ReadBytes(f);
+                           EXPECT_EQ(now == "old", !step.succeeded) << step.where();
+                           EXPECT_TRUE(now == "old" || now.size() == 4 + (2u << 20)) << step.where();
+                           EXPECT_EQ(Names(), std::set<std::string>{"list.stt"}) << step.where();
+                         });
 }
 
 TEST_F(FileOps, ReplaceWithDeleteAndNewFileUseNoTrash) {

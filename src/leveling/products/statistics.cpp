@@ -24,20 +24,27 @@
 
 namespace {
 
-// Columns `first`..`last` of a line, blank beyond its end.
-std::string StatsCols(std::string_view line, int first, int last) {
-  std::string s(MidText(line, first, last - first + 1));
-  s.resize(static_cast<std::size_t>(last - first + 1), ' ');
-  return s;
-}
-
-// The same columns as they stand in the line (shorter at its end).
+// Columns `first`..`last` of a line as they stand (shorter at its end).
 std::string_view StatsText(std::string_view line, int first, int last) {
   const auto from = static_cast<std::size_t>(first - 1);
   return from < line.size() ? line.substr(from, static_cast<std::size_t>(last - first + 1)) : std::string_view();
 }
 
-double StatsValue(std::string_view line, int first, int last) { return Val(StatsText(line, first, last)); }
+// Val of the columns; a field of digits alone between blanks (the usual
+// one) read directly, to the same value.
+double StatsValue(std::string_view line, int first, int last) {
+  const std::string_view text = StatsText(line, first, last);
+  if (text.size() <= 9) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) return static_cast<double>(value);
+  }
+  return Val(text);
+}
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -78,14 +85,15 @@ void AppendHoursMinutes(std::string& out, double hours) {
     out += FormatHoursMinutes(hours);
 }
 
-// AppendNumberText(out, text, pattern, width) for a pattern of digit
+// AppendNumberText(text, pattern, width) for a pattern of digit
 // placeholders whose last `intMin` integer places and all `fraction`
-// fraction places are "0" ("0000", "##0.0", "###0.00000"), written
-// straight from the field's digits when it is blank or a plain decimal that
-// needs no rounding: blanks, an optional sign, digits with at most one
-// point and no more fraction digits than the pattern shows, blanks.
-void AppendFixedNumber(std::string& out, std::string_view text, std::string_view pattern, int intMin,
-                       int fraction, std::size_t width) {
+// fraction places are "0" ("0000", "##0.0", "###0.00000"), written at `at`
+// (room for 48 characters) straight from the field's digits when it is
+// blank or a plain decimal that needs no rounding: blanks, an optional sign,
+// digits with at most one point and no more fraction digits than the
+// pattern shows, blanks. Returns the end, or nullptr for any other field
+// (nothing written).
+char* WriteFixedNumber(char* at, std::string_view text, int intMin, int fraction, std::size_t width) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
@@ -104,16 +112,16 @@ void AppendFixedNumber(std::string& out, std::string_view text, std::string_view
   std::size_t trail = i;
   while (trail < n && text[trail] == ' ') ++trail;
   const bool noDigits = intTo == intFrom && fracTo == fracFrom;
-  if (n > 24 || trail != n || (noDigits && !blank) || fracTo - fracFrom > static_cast<std::size_t>(fraction)) {
-    AppendNumberText(out, text, pattern, width);
-    return;
-  }
+  if (n > 24 || trail != n || (noDigits && !blank) || fracTo - fracFrom > static_cast<std::size_t>(fraction) ||
+      width > 24)
+    return nullptr;
   std::size_t lead = intFrom;
   while (lead < intTo && text[lead] == '0') ++lead;
   bool zero = lead == intTo;
   for (std::size_t k = fracFrom; zero && k < fracTo; ++k) zero = text[k] == '0';
-  char buf[48];
-  char* at = buf;
+  const std::size_t intDigits = std::max(intTo - lead, static_cast<std::size_t>(intMin));
+  const std::size_t size = (negative && !zero ? 1 : 0) + intDigits + (fraction > 0 ? 1 + static_cast<std::size_t>(fraction) : 0);
+  for (std::size_t k = size; k < width; ++k) *at++ = ' ';
   if (negative && !zero) *at++ = '-';
   for (std::size_t k = intTo - lead; k < static_cast<std::size_t>(intMin); ++k) *at++ = '0';
   for (std::size_t k = lead; k < intTo; ++k) *at++ = text[k];
@@ -122,9 +130,16 @@ void AppendFixedNumber(std::string& out, std::string_view text, std::string_view
     for (std::size_t k = fracFrom; k < fracTo; ++k) *at++ = text[k];
     for (std::size_t k = fracTo - fracFrom; k < static_cast<std::size_t>(fraction); ++k) *at++ = '0';
   }
-  const std::size_t size = static_cast<std::size_t>(at - buf);
-  if (size < width) out.append(width - size, ' ');
-  out.append(buf, size);
+  return at;
+}
+
+void AppendFixedNumber(std::string& out, std::string_view text, std::string_view pattern, int intMin,
+                       int fraction, std::size_t width) {
+  char buf[48];
+  if (char* end = WriteFixedNumber(buf, text, intMin, fraction, width))
+    out.append(buf, end);
+  else
+    AppendNumberText(out, text, pattern, width);
 }
 
 // One running record's row of the table (without its line end).
@@ -161,6 +176,54 @@ void AppendRunningRow(std::string& row, std::string_view line, std::string_view 
   row += ' ';
   const std::string_view observer = StatsText(line, 78, 80);
   row += observer.substr(0, observer.find_last_not_of(' ') + 1);
+}
+
+// Room the row writer below needs at most.
+constexpr std::size_t kRowRoom = 384;
+
+// The row AppendRunningRow makes, written at `at` (room for kRowRoom bytes)
+// straight from the fields in their usual forms. Returns the end, or nullptr
+// where a field needs the general formatting (AppendRunningRow then).
+char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], long runSetups, double start,
+                      double end, double run, double runDistance, std::string& scratch) {
+  *at++ = ' ';
+  std::memcpy(at, date, 6);
+  at += 6;
+  *at++ = ' ';
+  if (!(at = WriteHoursMinutes(at, start))) return nullptr;
+  *at++ = ' ';
+  if (!(at = WriteHoursMinutes(at, end))) return nullptr;
+  if (!(at = WriteHoursMinutes(at, run))) return nullptr;
+  *at++ = ' ';
+  if (!(at = WriteFixedNumber(at, StatsText(line, 17, 20), 4, 0, 0))) return nullptr;
+  *at++ = ' ';
+  if (!(at = WriteFixedNumber(at, StatsText(line, 21, 24), 4, 0, 0))) return nullptr;
+  *at++ = ' ';
+  if (!(at = WriteFixedNumber(at, StatsText(line, 35, 38), 1, 1, 5))) return nullptr;
+  *at++ = ' ';
+  if (!(at = WriteFixedNumber(at, StatsText(line, 39, 42), 1, 1, 5))) return nullptr;
+  if (runSetups < 0 || runSetups > 999) return nullptr;
+  at[0] = ' ';
+  at[1] = line.size() >= 43 ? line[42] : ' ';
+  at[2] = ' ';
+  at[3] = line.size() >= 44 ? line[43] : ' ';
+  at[4] = runSetups >= 100 ? static_cast<char>('0' + runSetups / 100) : ' ';
+  at[5] = runSetups >= 10 ? static_cast<char>('0' + runSetups / 10 % 10) : ' ';
+  at[6] = static_cast<char>('0' + runSetups % 10);
+  at[7] = ' ';
+  at += 8;
+  scratch.clear();
+  AppendFixedPlaces(scratch, runDistance / 1000, "0.00", 2);
+  if (scratch.size() > 40) return nullptr;
+  std::memcpy(at, scratch.data(), scratch.size());
+  at += scratch.size();
+  *at++ = ' ';
+  if (!(at = WriteFixedNumber(at, StatsText(line, 68, 77), 1, 5, 10))) return nullptr;
+  *at++ = ' ';
+  std::string_view observer = StatsText(line, 78, 80);
+  observer = observer.substr(0, observer.find_last_not_of(' ') + 1);
+  std::memcpy(at, observer.data(), observer.size());
+  return at + observer.size();
 }
 
 // The sort of the table. A row's key is the row from its second character
@@ -283,8 +346,10 @@ class StatisticsTable {
   }
 
   void add(std::string_view line);
-  // The whole statistics text, in `out`; returns its size.
-  std::size_t finish(LargeRoom& out);
+  // The whole statistics text, handed to `put` (a std::string_view at a
+  // time) in order.
+  template <class Put>
+  void finish(Put&& put);
 
  private:
   std::string_view rowKey(const RowEntry& e) const {
@@ -302,8 +367,9 @@ class StatisticsTable {
   std::string titles_;
   long runnings_ = 0, days_ = 0, setups_ = 0;
   double distance_ = 0, hours_ = 0;
-  std::string previousDate_;
-  std::string row_;  // the row being written
+  char previousDate_[6] = {};
+  std::string row_;      // a row the general formatting writes
+  std::string scratch_;  // a number being written
   LargeRoom rows_, entries_;
   std::size_t rowsSize_ = 0, count_ = 0;
 };
@@ -316,12 +382,17 @@ void StatisticsTable::add(std::string_view line) {
     return;
   }
   if (code != "41") return;
-  const std::string date = StatsCols(line, 11, 16);
+  char date[6];  // columns 11-16, blank-filled
+  {
+    const std::string_view text = StatsText(line, 11, 16);
+    std::memset(date, ' ', sizeof date);
+    std::memcpy(date, text.data(), text.size());
+  }
   const long runSetups = CLngRound(StatsValue(line, 45, 47));
   setups_ += runSetups;
-  if (runnings_ == 0 || date != previousDate_) {
+  if (runnings_ == 0 || std::memcmp(date, previousDate_, sizeof date) != 0) {
     ++days_;
-    previousDate_ = date;
+    std::memcpy(previousDate_, date, sizeof date);
   }
   ++runnings_;
   const double start = StatsValue(line, 26, 27) + StatsValue(line, 28, 29) / 60;
@@ -341,22 +412,34 @@ void StatisticsTable::add(std::string_view line) {
     }
     distance_ += runDistance;
   }
-  row_.clear();
-  AppendRunningRow(row_, line, date, runSetups, start, end, run, runDistance);
-  row_ += "\r\n";
-  if (rowsSize_ + row_.size() > rows_.capacity())
-    rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + row_.size()), rowsSize_);
-  std::memcpy(rows_.data() + rowsSize_, row_.data(), row_.size());
+  // The row straight into the table's room, its line end after it.
+  if (rowsSize_ + kRowRoom > rows_.capacity())
+    rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + kRowRoom), rowsSize_);
+  char* const row = rows_.data() + rowsSize_;
+  char* rowEnd = WriteRunningRow(row, line, date, runSetups, start, end, run, runDistance, scratch_);
+  if (!rowEnd) {
+    row_.clear();
+    AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, start, end, run, runDistance);
+    if (rowsSize_ + row_.size() + 2 > rows_.capacity())
+      rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + row_.size() + 2), rowsSize_);
+    std::memcpy(rows_.data() + rowsSize_, row_.data(), row_.size());
+    rowEnd = rows_.data() + rowsSize_ + row_.size();
+  }
+  *rowEnd++ = '\r';
+  *rowEnd++ = '\n';
+  const char* const rowStart = rows_.data() + rowsSize_;
+  const std::size_t rowSize = static_cast<std::size_t>(rowEnd - rowStart);
   if ((count_ + 1) * sizeof(RowEntry) > entries_.capacity())
     entries_.reserve(std::max(2 * entries_.capacity(), (count_ + 1) * sizeof(RowEntry)), count_ * sizeof(RowEntry));
   auto* entry = reinterpret_cast<RowEntry*>(entries_.data()) + count_;
   entry->at = rowsSize_;
-  PackKey(*entry, std::string_view(row_).substr(1, row_.size() - 3), codes_);
-  rowsSize_ += row_.size();
+  PackKey(*entry, std::string_view(rowStart + 1, rowSize - 3), codes_);
+  rowsSize_ += rowSize;
   ++count_;
 }
 
-std::size_t StatisticsTable::finish(LargeRoom& out) {
+template <class Put>
+void StatisticsTable::finish(Put&& put) {
   std::string head = titles_;
   head += "Total No. Runnings:    " + std::to_string(runnings_) + "\r\n";
   head += "Total Distance (km):   " + FormatNumber(distance_ / 1000, "##0.00") + "\r\n";
@@ -390,16 +473,8 @@ std::size_t StatisticsTable::finish(LargeRoom& out) {
       i = j;
     }
   }
-  const std::size_t size = head.size() + rowsSize_;
-  out.reserve(size);
-  std::memcpy(out.data(), head.data(), head.size());
-  char* at = out.data() + head.size();
-  for (std::size_t i = 0; i < count_; ++i) {
-    const std::size_t n = rowSize(entries[i]);
-    std::memcpy(at, rows_.data() + entries[i].at, n);
-    at += n;
-  }
-  return size;
+  put(std::string_view(head));
+  for (std::size_t i = 0; i < count_; ++i) put(std::string_view(rows_.data() + entries[i].at, rowSize(entries[i])));
 }
 
 std::size_t ExpectedSize(const std::string& path) {
@@ -416,9 +491,10 @@ std::string BuildStatistics(const std::vector<std::string>& obsLines, double sta
   for (const std::string& line : obsLines) bytes += line.size() + 2;
   StatisticsTable table(stadiaFactor, rodUnitsPerM, bytes);
   for (const std::string& line : obsLines) table.add(line);
-  LargeRoom out;
-  const std::size_t size = table.finish(out);
-  return std::string(out.data(), size);
+  std::string out;
+  out.reserve(bytes + 4096);
+  table.finish([&out](std::string_view piece) { out += piece; });
+  return out;
 }
 
 std::string WriteStatisticsFile(const std::string& obsPath, const std::string& sttPath,
@@ -428,7 +504,8 @@ std::string WriteStatisticsFile(const std::string& obsPath, const std::string& s
   if (std::string error = FileLines::scan(obsPath, [&table](std::string_view line) { table.add(line); });
       !error.empty())
     return error + "\r\n" + obsPath;
-  LargeRoom out;
-  const std::size_t size = table.finish(out);
-  return ReplaceFileWithBytes(std::filesystem::path(sttPath), std::string_view(out.data(), size));
+  // Straight into the new file, row by row in the table's order.
+  FileReplacement out{std::filesystem::path(sttPath)};
+  table.finish([&out](std::string_view piece) { out.append(piece); });
+  return out.finish();
 }
