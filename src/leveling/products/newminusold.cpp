@@ -120,35 +120,54 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
     columns[i] = ssn[i] + " " + desig;
     columns[i].resize(37, ' ');
   }
-  std::string number;  // one number column, its room reused
-  const auto column = [&](int col, double value, std::string_view pattern, int places) {
-    number.clear();
-    AppendFixedPlaces(number, value, pattern, places, pattern.size());
-    out.At(col, number);
+  // The numbers of a pair, and its whole line when each number fits its
+  // pattern's width and the marks' columns are whole: then every tab stop
+  // falls right after the text before it (75, 84 after 2 blanks, 94 after 1,
+  // 107 after 3, 117 after 2), and the line ends with its CR LF, so the
+  // writer takes it as it stands. Otherwise the tab stops lay it out.
+  std::string dist, published, observed, difference, line;
+  const auto number = [](std::string& text, double value, std::string_view pattern, int places) {
+    text.clear();
+    AppendFixedPlaces(text, value, pattern, places, pattern.size());
+    return text.size() == pattern.size();
   };
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const NmoMark& a = r.marks[i];
     for (std::size_t j = i + 1; j < n; ++j) {
       const NmoMark& b = r.marks[j];
+      const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
+      if (d < 0) {
+        // The network does not join the two marks: no distance, no ratio.
+        if (plain) {
+          line.assign(columns[i]).append(columns[j]).append("NOT CONNECTED\r\n");
+          out.Put(line);
+        } else {
+          out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
+          out.At(75, "NOT CONNECTED").EndLine();
+        }
+        continue;
+      }
+      const double pub = b.published - a.published;
+      const double obs = b.observed - a.observed;
+      const double pubObs = (pub - obs) * 1000.0;
+      const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
+      bool fits = number(dist, d, "##0.000", 3);
+      fits = number(published, pub, "###0.0000", 4) && fits;
+      fits = number(observed, obs, "###0.00000", 5) && fits;
+      fits = number(difference, pubObs, "####0.00", 2) && fits;
+      const std::string_view orderClass = OrderClassText(ratio);
+      if (plain && fits) {
+        line.assign(columns[i]).append(columns[j]).append(dist).append(2, ' ').append(published);
+        line.append(1, ' ').append(observed).append(3, ' ').append(difference).append(2, ' ');
+        line.append(orderClass).append("\r\n");
+        out.Put(line);
+        continue;
+      }
       if (plain)
         out.Put(columns[i]).Put(columns[j]);
       else
         out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
-      const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
-      if (d < 0) {
-        // The network does not join the two marks: no distance, no ratio.
-        out.At(75, "NOT CONNECTED").EndLine();
-        continue;
-      }
-      const double published = b.published - a.published;
-      const double observed = b.observed - a.observed;
-      const double pubObs = (published - observed) * 1000.0;
-      const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
-      column(75, d, "##0.000", 3);
-      column(84, published, "###0.0000", 4);
-      column(94, observed, "###0.00000", 5);
-      column(107, pubObs, "####0.00", 2);
-      out.At(117, OrderClassText(ratio)).EndLine();
+      out.At(75, dist).At(84, published).At(94, observed).At(107, difference).At(117, orderClass).EndLine();
     }
     out.Line();
     if (r.progress) r.progress(static_cast<int>(i + 1));
