@@ -127,7 +127,12 @@ std::string ReadObservationFile(std::vector<std::string>& lines) {
   ReadOnlyFile file;
   if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
   const std::string_view bytes = file.bytes();
-  lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
+  std::size_t count = 2;
+  for (const char *p = bytes.data(), *end = p + bytes.size();
+       p < end && (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;
+       ++p)
+    ++count;
+  lines.reserve(count);
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t lf = bytes.find('\n', start);
     const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
@@ -315,7 +320,14 @@ int& VertObsChecker::SeenBefore(std::string_view tail) {
   // A slot keeps part of its hash, so that other lines are read only when
   // that part agrees.
   const std::size_t mask = tailSlots_.size() - 1;
-  const std::size_t hash = std::hash<std::string_view>{}(tail);
+  const std::size_t hash = nextTailLine_ == lngLine ? nextTailHash_ : std::hash<std::string_view>{}(tail);
+  // The next line's slot is fetched from memory while this line's rules run.
+  if (static_cast<std::size_t>(lngLine) + 1 < strRecords.size()) {
+    const std::string& next = strRecords[static_cast<std::size_t>(lngLine) + 1];
+    nextTailHash_ = std::hash<std::string_view>{}(std::string_view(next).substr(std::min<std::size_t>(next.size(), 6)));
+    nextTailLine_ = lngLine + 1;
+    __builtin_prefetch(&tailSlots_[nextTailHash_ & mask]);
+  }
   const auto tag = static_cast<uint32_t>(hash >> 32);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     TailSlot& slot = tailSlots_[i];

@@ -311,9 +311,9 @@ void VertObsChecker::ElevationDifferenceRules(bool limit) {
     Error(68, 10, "Field elevation difference blank");
   else if (!IsNumericText(dh))
     Error(68, 10, "Field elevation difference invalid");
-  else if (Val(dh) == 0)
+  else if (const double value = Val(dh); value == 0)
     Warning(68, 10, "Field elevation difference should not be zero");
-  else if (limit && std::fabs(Val(dh)) > 1000)
+  else if (limit && std::fabs(value) > 1000)
     Error(68, 10, "Field elevation difference exceeds 1000");
 }
 
@@ -597,13 +597,14 @@ void VertObsChecker::CheckCorrectionRecord() {
 
   // Points (rules 5-9): compared only.
   const std::string_view from = TrimmedView(17, 4), to = TrimmedView(21, 4);
-  if (!IsNumericText(from) || Val(from) == 0)
+  const double fromValue = Val(from), toValue = Val(to);
+  if (!IsNumericText(from) || fromValue == 0)
     Error(17, 4, "Invalid SPSN");
-  else if (Val(from) != intFromPoint)
+  else if (fromValue != intFromPoint)
     Error(17, 4, "SPSN does not match *41* or *42* record");
-  if (!IsNumericText(to) || Val(to) == 0)
+  if (!IsNumericText(to) || toValue == 0)
     Error(21, 4, "Invalid SPSN");
-  else if (Val(to) != intToPoint)
+  else if (toValue != intToPoint)
     Error(21, 4, "SPSN does not match *41* or *42* record");
   if (rec.Number(21, 4) == rec.Number(17, 4)) Error(17, 8, "Starting and ending SPSN are the same");
 

@@ -212,6 +212,8 @@ class VertObsChecker {
     int count = 0;
   };
   std::vector<TailSlot> tailSlots_;
+  long nextTailLine_ = 0;  // the line whose hash nextTailHash_ holds
+  std::size_t nextTailHash_ = 0;
   // The count of the current line's columns 7 on (`tail`), made when new.
   int& SeenBefore(std::string_view tail);
 };
