@@ -1,10 +1,8 @@
 #include "leveling/build/obsrewrite.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "platform/fileops.h"
-#include "platform/largebuffer.h"
 #include "platform/replacebytes.h"
 #include "store/filelines.h"
 
@@ -39,20 +37,14 @@ std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
 std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines) {
   // What a killed pass left beside the file goes (its own scratch files).
   RemoveScratchFilesBeside(path);
-  // The new file's bytes in room of their own (large pages): a fresh
-  // buffer of a file's size costs a fault for every few KB otherwise.
-  std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  LargeRoom bytes(size);
-  char* at = bytes.data();
+  // The lines go through a fixed buffer straight into the new file: no
+  // room of the file's size to fill first.
+  FileReplacement out(std::filesystem::path(path), OldVersion::ToRecycleBin);
   for (const std::string& line : lines) {
-    std::memcpy(at, line.data(), line.size());
-    at += line.size();
-    *at++ = '\r';
-    *at++ = '\n';
+    out.append(line);
+    out.append("\r\n");
   }
-  return ReplaceFileWithBytes(std::filesystem::path(path), std::string_view(bytes.data(), size),
-                              OldVersion::ToRecycleBin);
+  return out.finish();
 }
 
 std::string RecordColumns(const std::string& record, int from, int width) {
