@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/cleantext.h"
@@ -115,6 +117,59 @@ std::string ProjectTextRecord(const DescRecord& header, char code, HeaderSpan sp
   s[0] = code;
   return CrLfToLf(PadField(s, span.width));
 }
+
+// The scratch file beside the D-file that becomes the D-file once
+// complete, written through a stream with a buffer of its own (glibc
+// ignores the size asked for without one: the D-file would go out 8 KB a
+// write). Dropped (closed and removed) unless it was put in place.
+class ScratchDFile {
+ public:
+  explicit ScratchDFile(const std::string& outputPath) : outputPath_(outputPath) {}
+  ScratchDFile(const ScratchDFile&) = delete;
+  ScratchDFile& operator=(const ScratchDFile&) = delete;
+  ~ScratchDFile() { Drop(); }
+
+  const fs::path& path() const { return path_; }
+  // A new scratch file; false with errno set.
+  bool Open() {
+    path_ = ScratchPathBeside(outputPath_);
+    file_ = fileio::OpenStream(path_, "wbx");
+    if (!file_) {
+      path_.clear();
+      return false;
+    }
+    buffer_.resize(std::size_t{1} << 20);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+    return true;
+  }
+  bool Put(std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size(); }
+  // `bytes` written over the beginning of what was written.
+  bool PutAtStart(std::string_view bytes) {
+    return std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0 && Put(bytes) &&
+           std::fseek(file_, 0, SEEK_END) == 0;
+  }
+  // Everything written flushed and the file closed; false with errno set.
+  bool Close() {
+    if (std::fflush(file_) != 0 || std::ferror(file_)) return false;
+    return fileio::CloseStream(std::exchange(file_, nullptr));
+  }
+  void Drop() {
+    if (file_) fileio::CloseStream(std::exchange(file_, nullptr));
+    if (!path_.empty()) {
+      std::error_code ec;
+      fs::remove(path_, ec);
+      path_.clear();
+    }
+  }
+  // The file went into place under the D-file's name.
+  void Placed() { path_.clear(); }
+
+ private:
+  std::string outputPath_;
+  fs::path path_;
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+};
 
 }  // namespace
 
@@ -373,38 +428,6 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   const long records = ec ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
   if (records < 2) return result;
 
-  // One reading of the project rebuilds the index and gathers the extent
-  // of every mark (the header, indexed first, is not a mark).
-  std::string indexError;
-  ProjectExtentScan extent;
-  extent.latHemi = "N";
-  extent.lonHemi = "W";
-  bool headerSeen = false;
-  IndexDesFile(projectPath, indexError, [&](int, const DescRecord& record) {
-    if (headerSeen) extent.add(record);
-    headerSeen = true;
-  });
-  if (!indexError.empty()) {
-    ask(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
-    return result;
-  }
-  extent.finish();
-
-  desio::RecordFile in;
-  if (!in.open(projectPath, "rb", kDescRecordLength)) {
-    result.errorText = "Unable to read the project " + projectPath + ":\r\n" + in.error();
-    return result;
-  }
-  auto readRecord = [&](long recNo, DescRecord& rec) {
-    return in.read(recNo, reinterpret_cast<char*>(&rec));
-  };
-
-  // Project records.
-  DescRecord header;
-  if (!readRecord(1, header)) {
-    result.errorText = "Input past end of file";
-    return result;
-  }
   // A file failure names the D-file and the step: writing it.
   const auto writeFailure = [&outputPath](int err) {
     return "Unable to write the D-file " + outputPath + ":\r\n" + fileio::ErrorText(err);
@@ -412,95 +435,191 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   // The D-file is written to a scratch file beside it and put in place only
   // when complete; what a killed export left beside it goes first.
   RemoveScratchFilesBeside(outputPath);
-  const fs::path scratch = ScratchPathBeside(outputPath);
-  // The stream's buffer is given (glibc ignores the size asked for without
-  // one: the D-file would go out 8 KB a write); it outlives the stream.
-  std::vector<char> outBuffer(std::size_t{1} << 20);
-  std::unique_ptr<std::FILE, bool (*)(std::FILE*)> out(fileio::OpenStream(scratch, "wbx"),
-                                                       &fileio::CloseStream);
-  if (!out) {
-    result.errorText = writeFailure(errno);
-    return result;
-  }
-  std::setvbuf(out.get(), outBuffer.data(), _IOFBF, outBuffer.size());
+  ScratchDFile out(outputPath);
   auto fail = [&](std::string why) {
-    out.reset();
-    fs::remove(scratch, ec);
+    out.Drop();
     result.errorText = std::move(why);
     return result;
   };
-  auto put = [&](const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  };
-  if (!put(BuildDFileProjectRecords(header, FormatDate(Today(), "yyyymmdd"),
-                                    FormatDFileExtent(extent.minLat, extent.minLon, extent.maxLat, extent.maxLon,
-                                                      extent.latHemi, extent.lonHemi))))
-    return fail(writeFailure(errno));
-
+  const std::string date = FormatDate(Today(), "yyyymmdd");
   const AgencyMemo agencies;
-  // Marks, in list order. Marks listed in the order of their records are
-  // read a block of records at a time.
   const long long n = static_cast<long long>(markList.size());
-  auto listedRecord = [](const std::string& item) -> long {
+  auto listedSsn = [](const std::string& item) -> long {
     const long ssn = CIntRound(Val(item.substr(0, 4)));
-    return (ssn >= 1 && ssn <= kMaxSsn) ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
+    return (ssn >= 1 && ssn <= kMaxSsn) ? ssn : 0;
   };
-  constexpr long kBlockRecords = 64;
-  std::vector<DescRecord> block;
-  long blockFirst = 0, blockHeld = 0;
-  // The record of a mark: in the block read, or read into CurDesc.
-  auto readMark = [&](long long i, long recNo) -> DescRecord* {
-    if (recNo >= blockFirst && recNo < blockFirst + blockHeld)
-      return &block[static_cast<std::size_t>(recNo - blockFirst)];
-    long run = 1;
-    for (long long k = i + 1; k < n && run < kBlockRecords; ++k) {
-      const std::string& next = markList[static_cast<std::size_t>(k)];
-      if (TrimBlanks(next).empty()) continue;
-      if (listedRecord(next) != recNo + run) break;
-      ++run;
-    }
-    blockHeld = 0;
-    if (run > 1 && recNo + run - 1 <= records) {
-      block.resize(static_cast<std::size_t>(kBlockRecords));
-      if (in.seek(recNo) && in.readRecords(block.data(), run)) {
-        blockFirst = recNo;
-        blockHeld = run;
-        return &block[0];
-      }
-    }
-    return readRecord(recNo, CurDesc) ? &CurDesc : nullptr;
+  auto listedRecord = [&](const std::string& item) -> long {
+    const long ssn = listedSsn(item);
+    return ssn != 0 ? intSSNIndex[static_cast<std::size_t>(ssn)] : 0;
   };
-  // A mark is written from where it was read (a block's is not copied
-  // first); CurDesc gets the last one, as adjusted, when the export ends.
-  DescRecord* mark = nullptr;
-  auto settle = [&] {
-    if (mark && mark != &CurDesc) CurDesc = *mark;
-  };
-  auto failAfterMark = [&](std::string why) {
-    settle();
-    return fail(std::move(why));
-  };
+
+  // One reading of the project rebuilds the index and gathers the extent
+  // of every mark (the header, indexed first, is not a mark). The listed
+  // marks are written in that same reading while it meets them in list
+  // order, each once: the usual case of a list in SSN order of a project
+  // kept in order. The project records go first with the extent left blank
+  // and are written again once it is known. Anything else (a list in
+  // another order, an SSN met twice, a mark that fails) ends that, and the
+  // marks are then written from a reading of their own, as listed.
+  std::vector<std::pair<long long, long>> listed;  // item and SSN of each mark listed
+  std::vector<char> wanted(static_cast<std::size_t>(kMaxSsn) + 1), met(static_cast<std::size_t>(kMaxSsn) + 1);
   for (long long i = 0; i < n; ++i) {
     const std::string& item = markList[static_cast<std::size_t>(i)];
     if (TrimBlanks(item).empty()) continue;
-    const std::string ssnText = item.substr(0, 4);
-    const long recNo = listedRecord(item);
-    if (recNo < 2 || recNo > records) return failAfterMark(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
-    if (progress) progress(i + 1, n);
-    mark = readMark(i, recNo);
-    if (!mark) return fail("Input past end of file");
-    std::string err;
-    const std::string bytes = BuildDFileMark(*mark, recNo, intDFilePrec, err);
-    if (!err.empty()) return failAfterMark(err);
-    if (!put(bytes)) return failAfterMark(writeFailure(errno));
+    const long ssn = listedSsn(item);
+    listed.emplace_back(i, ssn);
+    wanted[static_cast<std::size_t>(ssn)] = 1;
   }
-  settle();
-  in.close();
-  if (std::fflush(out.get()) != 0 || std::ferror(out.get())) return fail(writeFailure(errno));
-  if (!fileio::CloseStream(out.release())) return fail(writeFailure(errno));
+  wanted[0] = 0;
+  const std::string blankExtent(54, ' ');
+  DescRecord header;
+  const auto adjusted = std::make_unique<DescRecord>();  // the mark last written, as adjusted
+  std::string firstProjectRecords;
+  std::size_t written = 0;  // listed marks written in the reading
+  bool inReading = true;
+  int writeError = 0;
+  std::string indexError;
+  ProjectExtentScan extent;
+  extent.latHemi = "N";
+  extent.lonHemi = "W";
+  bool headerSeen = false;
+  IndexDesFile(projectPath, indexError, [&](int ssn, const DescRecord& record) {
+    if (!headerSeen) {
+      headerSeen = true;
+      header = record;
+      firstProjectRecords = BuildDFileProjectRecords(header, date, blankExtent);
+      if (!out.Open() || !out.Put(firstProjectRecords)) {
+        writeError = errno;
+        inReading = false;
+      }
+      return;
+    }
+    extent.add(record);
+    if (!inReading || ssn < 1 || ssn > kMaxSsn || !wanted[static_cast<std::size_t>(ssn)]) return;
+    if (written == listed.size() || listed[written].second != ssn || met[static_cast<std::size_t>(ssn)]) {
+      inReading = false;
+      return;
+    }
+    met[static_cast<std::size_t>(ssn)] = 1;
+    const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
+    if (recNo < 2 || recNo > records) {
+      inReading = false;
+      return;
+    }
+    if (progress) progress(listed[written].first + 1, n);
+    *adjusted = record;
+    std::string err;
+    const std::string bytes = BuildDFileMark(*adjusted, recNo, intDFilePrec, err);
+    if (!err.empty()) {
+      inReading = false;
+      return;
+    }
+    if (!out.Put(bytes)) {
+      writeError = errno;
+      inReading = false;
+      return;
+    }
+    ++written;
+  });
+  if (!indexError.empty()) {
+    out.Drop();
+    ask(indexError + "\r\n", MsgButtons::Ok, MsgIcon::None, kTitleExportDFileError);
+    return result;
+  }
+  extent.finish();
+  if (writeError != 0) return fail(writeFailure(writeError));
+  const std::string projectRecords = BuildDFileProjectRecords(
+      header, date,
+      FormatDFileExtent(extent.minLat, extent.minLon, extent.maxLat, extent.maxLon, extent.latHemi, extent.lonHemi));
 
-  if (std::string why = ReplaceFileWith(outputPath, scratch, OldVersion::ToRecycleBin); !why.empty())
+  if (inReading && written == listed.size() && projectRecords.size() == firstProjectRecords.size()) {
+    if (!out.PutAtStart(projectRecords)) return fail(writeFailure(errno));
+    // CurDesc holds the last mark written, as adjusted.
+    if (!listed.empty()) CurDesc = *adjusted;
+  } else {
+    // The marks from a reading of their own, in list order, into a new
+    // scratch file.
+    out.Drop();
+    desio::RecordFile in;
+    if (!in.open(projectPath, "rb", kDescRecordLength)) {
+      result.errorText = "Unable to read the project " + projectPath + ":\r\n" + in.error();
+      return result;
+    }
+    auto readRecord = [&](long recNo, DescRecord& rec) {
+      return in.read(recNo, reinterpret_cast<char*>(&rec));
+    };
+    if (!out.Open()) return fail(writeFailure(errno));
+    if (!out.Put(projectRecords)) return fail(writeFailure(errno));
+
+    // Marks listed in the order of their records are read a block of
+    // records at a time.
+    constexpr long kBlockRecords = 64;
+    std::vector<DescRecord> block;
+    std::vector<char> used;  // a block's records already written (and adjusted)
+    long blockFirst = 0, blockHeld = 0;
+    // The record of a mark: in the block read, or read into CurDesc (a mark
+    // listed again is read again, as it stands in the project).
+    auto readMark = [&](long long i, long recNo) -> DescRecord* {
+      if (recNo >= blockFirst && recNo < blockFirst + blockHeld) {
+        const std::size_t k = static_cast<std::size_t>(recNo - blockFirst);
+        if (!used[k]) {
+          used[k] = 1;
+          return &block[k];
+        }
+        return readRecord(recNo, CurDesc) ? &CurDesc : nullptr;
+      }
+      long run = 1;
+      for (long long k = i + 1; k < n && run < kBlockRecords; ++k) {
+        const std::string& next = markList[static_cast<std::size_t>(k)];
+        if (TrimBlanks(next).empty()) continue;
+        if (listedRecord(next) != recNo + run) break;
+        ++run;
+      }
+      blockHeld = 0;
+      if (run > 1 && recNo + run - 1 <= records) {
+        block.resize(static_cast<std::size_t>(kBlockRecords));
+        if (in.seek(recNo) && in.readRecords(block.data(), run)) {
+          blockFirst = recNo;
+          blockHeld = run;
+          used.assign(static_cast<std::size_t>(run), 0);
+          used[0] = 1;
+          return &block[0];
+        }
+      }
+      return readRecord(recNo, CurDesc) ? &CurDesc : nullptr;
+    };
+    // A mark is written from where it was read (a block's is not copied
+    // first); CurDesc gets the last one, as adjusted, when the export ends.
+    DescRecord* mark = nullptr;
+    auto settle = [&] {
+      if (mark && mark != &CurDesc) CurDesc = *mark;
+    };
+    auto failAfterMark = [&](std::string why) {
+      settle();
+      return fail(std::move(why));
+    };
+    for (long long i = 0; i < n; ++i) {
+      const std::string& item = markList[static_cast<std::size_t>(i)];
+      if (TrimBlanks(item).empty()) continue;
+      const std::string ssnText = item.substr(0, 4);
+      const long recNo = listedRecord(item);
+      if (recNo < 2 || recNo > records) return failAfterMark(std::string(kMsgRecordNotFound) + FitText(ssnText, 4));
+      if (progress) progress(i + 1, n);
+      mark = readMark(i, recNo);
+      if (!mark) return fail("Input past end of file");
+      std::string err;
+      const std::string bytes = BuildDFileMark(*mark, recNo, intDFilePrec, err);
+      if (!err.empty()) return failAfterMark(err);
+      if (!out.Put(bytes)) return failAfterMark(writeFailure(errno));
+    }
+    settle();
+    in.close();
+  }
+  if (!out.Close()) return fail(writeFailure(errno));
+
+  if (std::string why = ReplaceFileWith(outputPath, out.path(), OldVersion::ToRecycleBin); !why.empty())
     return fail(why);
+  out.Placed();
   result.written = true;
   return result;
 }

@@ -193,6 +193,23 @@ TEST_F(DFileTest, MarksInAnyListOrderAreWrittenFromTheirOwnRecords) {
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.errorText, "SSN 0006: \"@\" in Designation cannot be written to a D-file!");
   EXPECT_EQ(pvtest::ReadBytes(dsc), got);
+
+  // Listed in the order of the records, or listed twice, the second record
+  // of 0002 still wins over the first one met.
+  const std::pair<std::vector<std::string>, std::vector<long>> inRecordOrder[] = {
+      {{"0001", "0002"}, {2, 8}}, {{"0002", "0002"}, {8, 8}}};
+  for (const auto& [list, recNos] : inRecordOrder) {
+    fs::remove(dsc, ec);
+    ASSERT_TRUE(ExportDFile(path, list, dsc.string(), AskUser()).written);
+    std::string marksWanted;
+    for (long recNo : recNos) {
+      DescRecord rec = ReadRecord(des, recNo);
+      marksWanted += BuildDFileMark(rec, recNo, intDFilePrec, err);
+    }
+    const std::string inOrder = pvtest::ReadBytes(dsc);
+    EXPECT_EQ(inOrder.substr(inOrder.find("\n@") + 1), marksWanted) << list[0] << " " << list[1];
+    EXPECT_EQ(inOrder.substr(0, inOrder.find("\n@")), got.substr(0, got.find("\n@")));
+  }
 }
 
 TEST_F(DFileTest, FullMarkRecordsInOrder) {
