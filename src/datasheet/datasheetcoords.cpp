@@ -182,6 +182,15 @@ void EllipsoidPosition(double lat, double lon, double& x, double& y, double& z) 
   z = n * (1 - dblEllipsoidE2) * s;
 }
 
+// The four characters of an SSN as one number: equal numbers, equal texts.
+std::uint32_t SsnKey(std::string_view ssn) {
+  char four[4] = {};
+  std::memcpy(four, ssn.data(), std::min<std::size_t>(4, ssn.size()));
+  std::uint32_t key = 0;
+  std::memcpy(&key, four, 4);
+  return key;
+}
+
 DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   DatasheetProjectMark m;
   m.record = n;
@@ -194,8 +203,15 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   m.latitude = Radians(Field(r.Latitude));
   m.longitude = Radians(Field(r.Longitude));
   if (m.hsource == 'A') {
-    m.point = PrepareInversePoint(m.latitude);
-    EllipsoidPosition(m.latitude, m.longitude, m.x, m.y, m.z);
+    DatasheetMarkPlace& p = m.place;
+    p.latitude = m.latitude;
+    p.longitude = m.longitude;
+    EllipsoidPosition(m.latitude, m.longitude, p.x, p.y, p.z);
+    p.point = PrepareInversePoint(m.latitude);
+    p.ssn = SsnKey(r.SSN.view());
+    p.east = m.east;
+    p.levelling = m.surfCat == 'L';
+    p.index = static_cast<std::size_t>(n - 2);
     m.pidField = PadField(m.pid, 6);
     m.referenceKind = m.designation.find(" AZ ") != std::string::npos   ? 'Z'
                       : m.designation.find(" RM ") != std::string::npos ? 'R'
@@ -434,14 +450,16 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   // Well beyond the 2 km used (the inverse's own error is far below a metre).
   constexpr double kSkipBeyond = 2010;
   std::string message;
-  auto consider = [&](const DatasheetProjectMark& m) {
-    if (m.hsource != 'A' || m.ssn == ssn) return;
+  const std::uint32_t ownSsn = SsnKey(CurDesc.SSN.view());
+  // `m` is the place of an adjusted mark.
+  auto consider = [&](const DatasheetMarkPlace& m) {
+    if (m.ssn == ownSsn) return;
     double lon1 = hood.lon, lon2 = m.longitude;
     if (!m.east) {
       lon1 = -lon1;
       lon2 = -lon2;
     }
-    const bool levelling = m.surfCat == 'L';
+    const bool levelling = m.levelling;
     if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) return;
     // Within half a turn the remainder is the difference itself.
     double dlon = lon2 - lon1;
@@ -461,7 +479,7 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     else
       GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
     if (!message.empty()) return;
-    if (dist > 1 && dist < 10000) hood.near.push_back({&m, faz, dist});
+    if (dist > 1 && dist < 10000) hood.near.push_back({&marks->marks[m.index], faz, dist});
   };
   if (marks == gScoped && std::isfinite(hood.lat)) {
     // Only the marks within their latitude band can pass: levelling marks
@@ -469,31 +487,40 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     // passes is put back in record order.
     DatasheetProjectMarks& scoped = *gScoped;
     if (!scoped.byLatitudeBuilt) {
-      for (std::vector<std::size_t>& list : scoped.byLatitude) list.clear();
-      for (std::size_t i = 0; i < scoped.marks.size(); ++i)
-        if (scoped.marks[i].hsource == 'A') scoped.byLatitude[scoped.marks[i].surfCat == 'L' ? 1 : 0].push_back(i);
-      for (std::vector<std::size_t>& list : scoped.byLatitude)
-        std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
-          return LatitudeKey(scoped.marks[a].latitude) < LatitudeKey(scoped.marks[b].latitude);
+      for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude) list.clear();
+      for (const DatasheetProjectMark& m : scoped.marks)
+        if (m.hsource == 'A') scoped.byLatitude[m.place.levelling ? 1 : 0].push_back(m.place);
+      for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude)
+        std::stable_sort(list.begin(), list.end(), [](const DatasheetMarkPlace& a, const DatasheetMarkPlace& b) {
+          return LatitudeKey(a.latitude) < LatitudeKey(b.latitude);
         });
       scoped.byLatitudeBuilt = true;
     }
-    auto below = [&](std::size_t i, double v) { return LatitudeKey(scoped.marks[i].latitude) < v; };
+    auto below = [](const DatasheetMarkPlace& m, double v) { return LatitudeKey(m.latitude) < v; };
     for (int levelling = 0; levelling < 2; ++levelling) {
-      const std::vector<std::size_t>& list = scoped.byLatitude[levelling];
+      const std::vector<DatasheetMarkPlace>& list = scoped.byLatitude[levelling];
       // A margin of a thousandth over the limit; a latitude that is no
       // number sorts last and is always looked at.
       const double limit = (levelling ? latLimit : nearLatLimit) * 1.001;
       const auto first = std::lower_bound(list.begin(), list.end(), hood.lat - limit, below);
       const auto last = std::lower_bound(first, list.end(), std::nextafter(hood.lat + limit, 10.0), below);
-      for (auto it = first; it != last; ++it) consider(scoped.marks[*it]);
+      // The longitude test of consider() first: the difference is the same
+      // but for its sign, and within half a turn it is what consider()
+      // compares.
+      const double lonLimitHere = levelling ? lonLimit : nearLonLimit;
+      for (auto it = first; it != last; ++it) {
+        const double difference = std::fabs(it->longitude - hood.lon);
+        if (difference > lonLimitHere && difference < 3.14159) continue;
+        consider(*it);
+      }
       const auto noNumber = std::lower_bound(last, list.end(), std::numeric_limits<double>::infinity(), below);
-      for (auto it = noNumber; it != list.end(); ++it) consider(scoped.marks[*it]);
+      for (auto it = noNumber; it != list.end(); ++it) consider(*it);
     }
     std::sort(hood.near.begin(), hood.near.end(),
               [](const Neighbour& a, const Neighbour& b) { return a.mark < b.mark; });
   } else {
-    for (const DatasheetProjectMark& m : marks->marks) consider(m);
+    for (const DatasheetProjectMark& m : marks->marks)
+      if (m.hsource == 'A') consider(m.place);
   }
   // The scanned store must outlive the entries: keep a scan of our own.
   if (marks == &own) {

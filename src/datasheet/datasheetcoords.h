@@ -17,6 +17,7 @@
 //  - A command that writes many blocks holds a DatasheetProjectScope: the
 //    project's marks are then read once for all of them.
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -43,6 +44,20 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work);
 // The grid reference that the grid address line shows before "(NAD ..)".
 std::string GridAddressReference(const DatasheetWorking& work);
 
+// What the search for an adjusted mark's neighbours reads of each (kept
+// together, and in latitude order, for a search of many blocks).
+struct DatasheetMarkPlace {
+  double latitude = 0, longitude = 0;  // as in DatasheetProjectMark
+  // The position on the ellipsoid in metres (x, y, z from the stored angles
+  // as they stand), for a cheap bound on the distance.
+  double x = 0, y = 0, z = 0;
+  InversePoint point;  // the latitude's terms of the inverse
+  std::uint32_t ssn = 0;  // the four SSN characters as stored
+  bool east = false;
+  bool levelling = false;  // surfCat "L"
+  std::size_t index = 0;   // into DatasheetProjectMarks::marks
+};
+
 // What the azimuth lines and the reference table need of one mark.
 struct DatasheetProjectMark {
   long record = 0;        // 1-based record number
@@ -53,11 +68,8 @@ struct DatasheetProjectMark {
   char surfCat = ' ';
   bool east = false;      // LonHemi "E"
   double latitude = 0, longitude = 0;  // radians as stored (longitude positive west)
-  // For the adjusted marks (hsource "A"): the latitude's terms of the
-  // inverse, and the position on the ellipsoid in metres (x, y, z from the
-  // stored angles as they stand) for a cheap bound on the distance.
-  InversePoint point;
-  double x = 0, y = 0, z = 0;
+  // For the adjusted marks (hsource "A"):
+  DatasheetMarkPlace place;
   // The mark's texts in the reference table and the azimuth lines: the PID
   // in six columns, the kind ('Z' azimuth mark, 'R' reference mark, 'L'
   // levelling mark, else 'N'), the designation in 30 and in 40 columns.
@@ -73,10 +85,10 @@ struct DatasheetProjectMarks {
   std::vector<DatasheetProjectMark> marks;
   // The whole file's bytes when the scope was given them (else empty).
   std::string_view bytes;
-  // Indices into `marks` of the adjusted marks (hsource "A"), other than
-  // levelling marks [0] and levelling marks [1], each in order of latitude
-  // (one that is no number last); built on first use.
-  std::array<std::vector<std::size_t>, 2> byLatitude;
+  // The places of the adjusted marks (hsource "A"), other than levelling
+  // marks [0] and levelling marks [1], each in order of latitude (one that
+  // is no number last); built on first use.
+  std::array<std::vector<DatasheetMarkPlace>, 2> byLatitude;
   bool byLatitudeBuilt = false;
 };
 // Returns "" or the failure's description.

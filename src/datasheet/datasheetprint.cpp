@@ -1,5 +1,8 @@
 #include "datasheet/datasheetprint.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "store/anglehelpers.h"
 
 void DatasheetTextSink::WriteLine(std::string_view line) {
@@ -28,21 +31,27 @@ std::string EscapeMarkup(std::string_view text) {
 DatasheetPrinter::DatasheetPrinter(DatasheetSink& sink, std::string_view prefix) : sink_(sink) {
   prefix_ = std::string(prefix.substr(0, 6));
   prefix_.resize(6, ' ');
+  line_.resize(256);
 }
 
 DatasheetPrinter::~DatasheetPrinter() { End(); }
 
+void DatasheetPrinter::Room(std::size_t size) {
+  if (size > line_.size()) line_.resize(std::max(size, 2 * line_.size()));
+}
+
 DatasheetPrinter& DatasheetPrinter::Line() {
   End();
-  line_.assign(1, ' ');
-  line_ += prefix_;
+  line_[0] = ' ';
+  std::memcpy(&line_[1], prefix_.data(), prefix_.size());
+  used_ = 1 + prefix_.size();
   open_ = true;
   return *this;
 }
 
 DatasheetPrinter& DatasheetPrinter::BareLine() {
   End();
-  line_.clear();
+  used_ = 0;
   open_ = true;
   return *this;
 }
@@ -50,28 +59,31 @@ DatasheetPrinter& DatasheetPrinter::BareLine() {
 DatasheetPrinter& DatasheetPrinter::At(int column, std::string_view text) {
   if (!open_) Line();
   const std::size_t before = static_cast<std::size_t>(column > 1 ? column - 1 : 0);
-  if (line_.size() > before) {
+  if (used_ > before) {
     // The line already reaches the column: the item goes on a new line
     // without prefix.
-    sink_.WriteLine(line_);
-    line_.assign(before, ' ');
-  } else {
-    line_.resize(before, ' ');
+    sink_.WriteLine(std::string_view(line_.data(), used_));
+    used_ = 0;
   }
-  line_ += text;
+  Room(before + text.size());
+  if (used_ < before) std::memset(&line_[used_], ' ', before - used_);
+  if (!text.empty()) std::memcpy(&line_[before], text.data(), text.size());
+  used_ = before + text.size();
   return *this;
 }
 
 DatasheetPrinter& DatasheetPrinter::Put(std::string_view text) {
   if (!open_) Line();
-  line_ += text;
+  Room(used_ + text.size());
+  if (!text.empty()) std::memcpy(&line_[used_], text.data(), text.size());
+  used_ += text.size();
   return *this;
 }
 
 void DatasheetPrinter::End() {
   if (!open_) return;
-  sink_.WriteLine(line_);
-  line_.clear();
+  sink_.WriteLine(std::string_view(line_.data(), used_));
+  used_ = 0;
   open_ = false;
 }
 

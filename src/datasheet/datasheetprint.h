@@ -106,7 +106,11 @@ class DatasheetPrinter {
  private:
   DatasheetSink& sink_;
   std::string prefix_;
+  // Makes room for `size` characters of the open line.
+  void Room(std::size_t size);
+  // The open line: its first used_ characters (the rest is room).
   std::string line_;
+  std::size_t used_ = 0;
   bool open_ = false;
 };
 
