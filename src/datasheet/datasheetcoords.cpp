@@ -5,12 +5,15 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <cerrno>
+#include <memory>
 #include <string_view>
 
 #include "geodesy/geocomps.h"
 #include "geodesy/zoneproj.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
+#include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/charcodeorder.h"
@@ -121,6 +124,7 @@ void AzimuthHeads(DatasheetPrinter& out, int column, std::string_view text) {
 
 // Marks read by a DatasheetProjectScope that is alive.
 DatasheetProjectMarks* gScoped = nullptr;
+DatasheetProjectScope* gScopedSelf = nullptr;
 const std::string* gScopedError = nullptr;
 std::map<std::string, SupportAnswer, std::less<>>* gScopedAnswers = nullptr;
 
@@ -150,6 +154,7 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
   error_ = LoadDatasheetProjectMarks(path, marks_);
   marks_.path = path;
   gScoped = &marks_;
+  gScopedSelf = this;
   gScopedError = &error_;
   gAnswers.clear();
   gScopedAnswers = &gAnswers;
@@ -158,6 +163,7 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::string_view bytes) {
   LoadDatasheetProjectMarks(path, bytes, marks_);
   gScoped = &marks_;
+  gScopedSelf = this;
   gScopedError = &error_;
   gAnswers.clear();
   gScopedAnswers = &gAnswers;
@@ -165,6 +171,7 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::strin
 
 DatasheetProjectScope::~DatasheetProjectScope() {
   gScoped = nullptr;
+  gScopedSelf = nullptr;
   gScopedError = nullptr;
   gScopedAnswers = nullptr;
   gAnswers.clear();
@@ -224,6 +231,67 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 }
 
 }  // namespace
+
+DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
+  marks_.path = path;
+  marks_.fd = fd;
+  // Whole records only, as many as fit the buffer; it is kept for later
+  // scopes on this thread (fresh memory is costly on its first touch).
+  constexpr std::size_t kBlockRecords = 20;
+  thread_local std::unique_ptr<char[]> buffer(new char[kBlockRecords * kDescRecordLength]);
+  long records = 0;
+  std::size_t have = 0;  // bytes of a record not yet whole at the buffer's start
+  for (off_t offset = 0;;) {
+    const std::size_t want = kBlockRecords * kDescRecordLength - have;
+    const ssize_t got = fileio::ReadBlockAt(fd, buffer.get() + have, want, offset);
+    if (got < 0) {
+      readError_ = errno;
+      marks_.marks.clear();
+      marks_.records = 0;
+      break;
+    }
+    offset += got;
+    have += static_cast<std::size_t>(got);
+    const std::size_t whole = have / kDescRecordLength;
+    for (std::size_t k = 0; k < whole; ++k) {
+      ++records;
+      if (records >= 2)
+        marks_.marks.push_back(MarkOfRecord(
+            *reinterpret_cast<const DescRecord*>(buffer.get() + k * kDescRecordLength), records));
+    }
+    const std::size_t used = whole * kDescRecordLength;
+    if (used < have) std::memmove(buffer.get(), buffer.get() + used, have - used);
+    have -= used;
+    if (static_cast<std::size_t>(got) < want) break;  // the end of the file
+  }
+  if (readError_ == 0) marks_.records = records;
+  gScoped = &marks_;
+  gScopedSelf = this;
+  gScopedError = &error_;
+  gAnswers.clear();
+  gScopedAnswers = &gAnswers;
+}
+
+bool DatasheetProjectScope::ReadRecord(long record, char* into) {
+  if (marks_.fd < 0 || record < 1) {
+    errno = EINVAL;
+    return false;
+  }
+  if (record != marks_.heldRecord) {
+    marks_.held.resize(kDescRecordLength);
+    const ssize_t got = fileio::ReadBlockAt(marks_.fd, marks_.held.data(), kDescRecordLength,
+                                            static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
+    if (got != static_cast<ssize_t>(kDescRecordLength)) {
+      marks_.heldRecord = 0;
+      if (got >= 0) errno = EIO;
+      return false;
+    }
+    marks_.heldRecord = record;
+  }
+  std::memcpy(into, marks_.held.data(), kDescRecordLength);
+  return true;
+}
+
 
 void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, DatasheetProjectMarks& into) {
   into = {};
@@ -538,6 +606,15 @@ void ReloadOwnRecord() {
   const int ssn = WholeNumberOf(CurDesc.SSN.view(), 0, kMaxSsn).value_or(-1);
   std::string error;
   const DatasheetProjectMarks* scoped = ScopedDatasheetMarks(strDesFileName, error);
+  if (scoped != nullptr && scoped->fd >= 0 && scoped == gScoped && gScopedSelf != nullptr) {
+    // As ReadDescRecord reads it, from the project the scope holds open
+    // (a record that cannot be read leaves CurDesc as it is, as there).
+    if (scoped->records == 0 || ssn < 0) return;
+    const long record = intSSNIndex[static_cast<std::size_t>(ssn)];
+    if (record <= 0 || record > scoped->records) return;
+    gScopedSelf->ReadRecord(record, reinterpret_cast<char*>(&CurDesc));
+    return;
+  }
   if (scoped != nullptr && !scoped->bytes.empty()) {
     // As ReadDescRecord reads it, from the bytes the scope holds.
     if (scoped->records == 0 || ssn < 0) return;

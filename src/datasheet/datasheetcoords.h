@@ -85,6 +85,11 @@ struct DatasheetProjectMarks {
   std::vector<DatasheetProjectMark> marks;
   // The whole file's bytes when the scope was given them (else empty).
   std::string_view bytes;
+  // The project open for reading when the scope was given it (else -1), and
+  // the last record read from it (its number, 0 for none, and its bytes).
+  int fd = -1;
+  long heldRecord = 0;
+  std::string held;
   // The places of the adjusted marks (hsource "A"), other than levelling
   // marks [0] and levelling marks [1], each in order of latitude (one that
   // is no number last); built on first use.
@@ -105,13 +110,28 @@ class DatasheetProjectScope {
   // From the project's bytes already read; they must outlive the scope, and
   // blocks then reload their own record from them.
   DatasheetProjectScope(const std::string& path, std::string_view bytes);
+  // From the project open for reading as `fd`, which must stay open while
+  // the scope lives: its marks are read in one pass through a buffer of
+  // fixed size (never the whole file in memory), and blocks then reload
+  // their own record from it. A failed read leaves no marks and is told by
+  // readError().
+  DatasheetProjectScope(const std::string& path, int fd);
   ~DatasheetProjectScope();
+  // 0, or the errno of the read that failed.
+  int readError() const { return readError_; }
+  // The marks read (records 2 to the last, in order).
+  const DatasheetProjectMarks& marks() const { return marks_; }
+  // Reads record `record` (1-based) of the project given as a descriptor
+  // into `into` (kDescRecordLength bytes). False with errno set when it
+  // cannot be read whole.
+  bool ReadRecord(long record, char* into);
   DatasheetProjectScope(const DatasheetProjectScope&) = delete;
   DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
 
  private:
   DatasheetProjectMarks marks_;
   std::string error_;
+  int readError_ = 0;
   friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
 };
 

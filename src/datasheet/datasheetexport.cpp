@@ -1,11 +1,13 @@
 #include "datasheet/datasheetexport.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "datasheet/datasheetcoords.h"
 #include "datasheet/datasheetprint.h"
@@ -13,7 +15,6 @@
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
-#include "platform/readonlyfile.h"
 #include "platform/wholenumber.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
@@ -28,21 +29,6 @@ constexpr const char* kSettingTableFailure = "The support table Setting.dat cann
 
 std::string ReadFailure(const std::string& path, const std::string& why) {
   return "The project file " + path + " cannot be read: " + why;
-}
-
-// The project's bytes (mapped, or read whole) and its mark records in them,
-// in file order.
-std::string ReadMarks(const std::string& path, ReadOnlyFile& file, std::vector<const DescRecord*>& marks) {
-  if (path.empty()) return "No project is open.";
-  if (desio::FileLength(path) < 0) return ReadFailure(path, desio::ErrorDescription(errno));
-  marks.clear();
-  if (CountDescRecords(path) < 2) return {};
-  if (std::string error = file.open(path, desio::ErrorDescription); !error.empty()) return ReadFailure(path, error);
-  const std::string_view bytes = file.bytes();
-  const std::size_t records = bytes.size() / kDescRecordLength;
-  for (std::size_t n = 2; n <= records; ++n)
-    marks.push_back(reinterpret_cast<const DescRecord*>(bytes.data() + (n - 1) * kDescRecordLength));
-  return {};
 }
 
 // The lines of the blocks, each ended by CR LF, written to a scratch file
@@ -138,8 +124,6 @@ std::string TargetRefusal(const std::filesystem::path& target) {
   return {};
 }
 
-std::string Key(const DescRecord& r) { return TrimBlanks(BlankNuls(r.Designation.view())); }
-
 }  // namespace
 
 bool SeedPidAccepted(std::string_view seed) {
@@ -156,20 +140,50 @@ std::string NextSeedPid(std::string_view seed) {
 DatasheetExportResult ExportDatasheets(const std::string& projectPath,
                                        const std::filesystem::path& target, std::string_view seed) {
   DatasheetExportResult result;
-  ReadOnlyFile file;
-  std::vector<const DescRecord*> marks;
-  if (result.error = ReadMarks(projectPath, file, marks); !result.error.empty()) return result;
+  if (projectPath.empty()) {
+    result.error = "No project is open.";
+    return result;
+  }
+  if (desio::FileLength(projectPath) < 0) {
+    result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
+    return result;
+  }
+  // The project is read once through a buffer of fixed size for what the
+  // blocks need of every mark; each block then reads its own record.
+  int fd = -1;
+  if (CountDescRecords(projectPath) >= 2) {
+    fd = ::open(projectPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
+      return result;
+    }
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{fd};
+  std::optional<DatasheetProjectScope> scope;
+  if (fd >= 0) {
+    scope.emplace(projectPath, fd);
+    if (scope->readError() != 0) {
+      result.error = ReadFailure(projectPath, desio::ErrorDescription(scope->readError()));
+      return result;
+    }
+  }
+  static const std::vector<DatasheetProjectMark> kNone;
+  const std::vector<DatasheetProjectMark>& marks = scope ? scope->marks().marks : kNone;
   std::vector<std::size_t> order(marks.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  // std::string compares by unsigned character code.
-  std::vector<std::string> keys;
-  keys.reserve(marks.size());
-  for (const DescRecord* r : marks) keys.push_back(Key(*r));
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  // The designations (NULs as blanks, trimmed); std::string compares by
+  // unsigned character code.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return marks[a].designation < marks[b].designation; });
 
   long withoutPid = 0;
-  for (const DescRecord* r : marks)
-    if (TrimBlanks(BlankNuls(r->PID.view())).empty()) ++withoutPid;
+  for (const DatasheetProjectMark& m : marks)
+    if (TrimBlanks(m.pid).empty()) ++withoutPid;
   const std::optional<int> seedCounter =
       WholeNumberOf(seed.substr(std::min<std::size_t>(2, seed.size())), 0, kLastCounter);
   if (withoutPid > 0 && (!seedCounter || *seedCounter + withoutPid > kLastCounter)) {
@@ -196,12 +210,17 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
   if (result.error = sink.Error(); !result.error.empty()) return result;
   std::string current(seed);
   {
-    DatasheetProjectScope scope(projectPath, file.bytes());
     for (std::size_t i : order) {
-      std::memcpy(&CurDesc, marks[i], kDescRecordLength);
+      const DatasheetProjectMark& mark = marks[i];
+      if (!scope->ReadRecord(mark.record, reinterpret_cast<char*>(&CurDesc))) {
+        result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
+        return result;
+      }
+      const std::string setCode = TrimBlanks(BlankNuls(CurDesc.SurfSetCode.view()));
+      const std::string& key = mark.designation;
       std::string pid;
-      if (!TrimBlanks(BlankNuls(marks[i]->PID.view())).empty()) {
-        pid = std::string(marks[i]->PID.view());
+      if (!TrimBlanks(BlankNuls(CurDesc.PID.view())).empty()) {
+        pid = std::string(CurDesc.PID.view());
       } else {
         current = NextSeedPid(current);
         pid = current;
@@ -212,18 +231,18 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
       // A write that failed ends the export: nothing is put in place.
       if (result.error = sink.Error(); !result.error.empty()) return result;
       if (!error.empty()) {
-        result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + error);
+        result.stopped.push_back(key + " (" + TrimBlanks(pid) + "): " + error);
       } else if (sink.Notices().size() > notices) {
         // The setting line went without its text. A code outside the
         // table's 0-99 is the mark's fault, named as for a block that
         // stops; otherwise the table could not be read: nothing is written.
-        const double code = Val(TrimBlanks(BlankNuls(marks[i]->SurfSetCode.view())));
+        const double code = Val(setCode);
         const std::string why = sink.Notices().back().text;
         if (code >= 0 && code < 100) {
           result.error = kSettingTableFailure + why;
           return result;
         }
-        result.stopped.push_back(keys[i] + " (" + TrimBlanks(pid) + "): " + why);
+        result.stopped.push_back(key + " (" + TrimBlanks(pid) + "): " + why);
       }
       ++result.marks;
     }
