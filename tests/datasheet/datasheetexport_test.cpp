@@ -181,6 +181,10 @@ TEST_F(DatExport, OldFileWholeAfterAnyFailingFileCall) {
       [&](const pvtest::FaultStep& step) {
         const std::string now = pvtest::ReadBytes(target);
         EXPECT_EQ(now, step.succeeded ? complete : std::string("OLD DATASHEETS\r\n")) << step.where();
+        // The blocks go to a scratch file beside the target: none is left.
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+          EXPECT_EQ(entry.path().extension(), entry.path() == target ? ".dat" : ".des")
+              << entry.path() << " " << step.where();
       });
   EXPECT_GT(walked, 3);
 }
