@@ -1,7 +1,7 @@
 #include "platform/numbertext.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 
 void AppendFixedPlaces(std::string& out, double value, std::string_view pattern, int places,
                        std::size_t width) {
@@ -17,26 +17,35 @@ void AppendFixedPlaces(std::string& out, double value, std::string_view pattern,
   const double magnitude = std::fabs(value);
   if (places >= 1 && places <= 5 && magnitude < kBelow[places]) {
     static constexpr unsigned long long kScale[] = {1, 10, 100, 1000, 10000, 100000};
-    const unsigned long long scale = kScale[places];
-    const double scaled = magnitude * static_cast<double>(scale);
+    const double scaled = magnitude * static_cast<double>(kScale[places]);
     const auto whole = static_cast<unsigned long long>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (fraction - 0.5 > 1e-6 || 0.5 - fraction > 1e-6) {
-      const unsigned long long q = whole + (fraction > 0.5 ? 1u : 0u);
-      char text[48];
-      char* at = text;
-      if (value < 0) *at++ = '-';
-      at = std::to_chars(at, text + 32, q / scale).ptr;
-      *at++ = '.';
-      unsigned long long rest = q % scale;
-      for (int p = places - 1; p >= 0; --p) {
-        at[p] = static_cast<char>('0' + rest % 10);
+      // The digits from the last place leftwards (the whole part at least
+      // "0"), then the sign and the blanks that right-justify it.
+      unsigned long long rest = whole + (fraction > 0.5 ? 1u : 0u);
+      char text[64];
+      char* const end = text + sizeof text;
+      char* at = end;
+      for (int p = 0; p < places; ++p) {
+        *--at = static_cast<char>('0' + rest % 10);
         rest /= 10;
       }
-      at += places;
-      const std::size_t size = static_cast<std::size_t>(at - text);
-      if (size < width) out.append(width - size, ' ');
-      out.append(text, size);
+      *--at = '.';
+      do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest != 0);
+      if (value < 0) *--at = '-';
+      std::size_t size = static_cast<std::size_t>(end - at);
+      if (size < width && width - size <= static_cast<std::size_t>(at - text)) {
+        at -= width - size;
+        std::memset(at, ' ', width - size);
+        size = width;
+      } else if (size < width) {
+        out.append(width - size, ' ');
+      }
+      out.append(at, size);
       return;
     }
   }

@@ -90,15 +90,6 @@ void PutColumns(std::string& line, std::size_t start, std::size_t length, const 
   line.replace(start - 1, n, text, 0, n);
 }
 
-// The node of an SSN text; nullptr when the text names none.
-PathSNode* NodeOfSsnText(const std::string& text) {
-  const double v = Val(text);
-  if (TrimBlanks(text).empty() || v < 0 || v > 9999) return nullptr;
-  const int16_t id = intNodeOfSSN[static_cast<std::size_t>(v)];
-  if (id < 1 || id > static_cast<int>(colPathNodes.size())) return nullptr;
-  return colPathNodes[static_cast<std::size_t>(id - 1)].get();
-}
-
 PathSNode* NodeOfSsn(int ssn) {
   if (ssn < 0 || ssn > 9999) return nullptr;
   const int16_t id = intNodeOfSSN[static_cast<std::size_t>(ssn)];
@@ -424,11 +415,14 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
   }
   std::sort(ssns.begin(), ssns.end());
   ssns.erase(std::unique(ssns.begin(), ssns.end()), ssns.end());
-  for (std::uint32_t packed : ssns) {
-    const std::string ssn = text(packed);
+  // The SSN of each text (-1 for a text that names no mark).
+  std::vector<int> ssnOfText(ssns.size(), -1);
+  for (std::size_t t = 0; t < ssns.size(); ++t) {
+    const std::string ssn = text(ssns[t]);
     const double v = Val(ssn);
     if (TrimBlanks(ssn).empty() || v < 0 || v > 9999) continue;
     const std::size_t s = static_cast<std::size_t>(v);
+    ssnOfText[t] = static_cast<int>(s);
     if (intNodeOfSSN[s] != 0) continue;  // " 12 " and "0012" are one mark
     auto node = std::make_unique<PathSNode>();
     node->Id = static_cast<int16_t>(colPathNodes.size() + 1);
@@ -440,10 +434,30 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
     colPathNodes.push_back(std::move(node));
   }
 
+  // The two nodes of each link (a text naming no mark: none), then room for
+  // every node's links before they are added.
+  const auto nodeOf = [&](std::uint32_t packed) -> PathSNode* {
+    const std::size_t t =
+        static_cast<std::size_t>(std::lower_bound(ssns.begin(), ssns.end(), packed) - ssns.begin());
+    return ssnOfText[t] < 0 ? nullptr : NodeOfSsn(ssnOfText[t]);
+  };
+  std::vector<std::pair<PathSNode*, PathSNode*>> ends(merged.size());
+  std::vector<std::size_t> degree(colPathNodes.size() + 1, 0);
+  for (std::size_t k = 0; k < merged.size(); ++k) {
+    PathSNode* a = nodeOf(static_cast<std::uint32_t>(merged[k].order >> 32));
+    PathSNode* b = nodeOf(static_cast<std::uint32_t>(merged[k].order));
+    ends[k] = {a, b};
+    if (!a || !b || a == b) continue;
+    ++degree[static_cast<std::size_t>(a->Id)];
+    ++degree[static_cast<std::size_t>(b->Id)];
+  }
+  for (const auto& node : colPathNodes) node->Links.reserve(degree[static_cast<std::size_t>(node->Id)]);
+
   colPathLinks.reserve(colPathLinks.size() + merged.size());
-  for (const Merged& m : merged) {
-    PathSNode* a = NodeOfSsnText(text(static_cast<std::uint32_t>(m.order >> 32)));
-    PathSNode* b = NodeOfSsnText(text(static_cast<std::uint32_t>(m.order)));
+  for (std::size_t k = 0; k < merged.size(); ++k) {
+    const Merged& m = merged[k];
+    PathSNode* a = ends[k].first;
+    PathSNode* b = ends[k].second;
     if (!a || !b || a == b) continue;
     auto link = std::make_unique<PathSLink>();
     link->Node1 = a;
