@@ -245,7 +245,7 @@ std::string_view VertObsChecker::TrimmedView(int start, int width) const {
 
 int VertObsChecker::SpsnValue(const std::string& text) {
   if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::stoi(text);
+    return ((text[0] - '0') * 10 + (text[1] - '0')) * 100 + (text[2] - '0') * 10 + (text[3] - '0');
   if (!IsNumericText(text)) return -1;
   const double v = Val(text);
   if (!(v >= 0 && v <= 9999)) return -1;

@@ -3,6 +3,7 @@
 // last line, the running keys of the overlap test and the runnings that no
 // correction record follows.
 #include <algorithm>
+#include <tuple>
 
 #include <cmath>
 
@@ -368,13 +369,13 @@ void VertObsChecker::CheckRunningRecord() {
   if (Blank(39, 4)) Error(39, 4, "Temperature at ending time blank");
 
   // Wind and sun (rules 33-36).
-  for (const auto& [col, what] : {std::pair{43, "Wind"}, std::pair{44, "Sun"}}) {
-    const std::string c = Char(strRecord, col);
-    const std::string lower = std::string(what) == "Wind" ? "wind" : "sun";
-    if (c == " ")
+  for (const auto& [col, what, lower] : {std::tuple{43, "Wind", "wind"}, std::tuple{44, "Sun", "sun"}}) {
+    // Past the end of the record the code is neither blank nor valid.
+    const char c = strRecord.size() >= static_cast<std::size_t>(col) ? strRecord[static_cast<std::size_t>(col - 1)] : '\0';
+    if (c == ' ')
       Error(col, 1, std::string(what) + " code blank");
-    else if (c != "0" && c != "1" && c != "2")
-      Error(col, 1, "Invalid " + lower + " code");
+    else if (c != '0' && c != '1' && c != '2')
+      Error(col, 1, std::string("Invalid ") + lower + " code");
   }
 
   // Set-ups (rules 37-40).
@@ -522,15 +523,21 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
   for (; runningsIndexedTo_ < lngLine - 1;) {
     const long n = ++runningsIndexedTo_;
     const RecordView r(strRecords[static_cast<std::size_t>(n)]);
-    if (r.Kind() != "*41*") continue;
+    if (r.In(7, 4) != "*41*") continue;
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
-    runningsByPair_[PairKey(static_cast<int>(a), static_cast<int>(b))].push_back(
-        {a, b, ToMeters(r.Number(61, 5), r.Cols(59, 2)), StadiaLength(r, StadiaSum(r))});
+    const auto index = static_cast<long>(earlierRunnings_.size());
+    earlierRunnings_.push_back({a, b, ToMeters(r.Number(61, 5), r.Cols(59, 2)), StadiaLength(r, StadiaSum(r)), -1});
+    const auto [chain, added] = runningsByPair_.try_emplace(PairKey(static_cast<int>(a), static_cast<int>(b)), index, index);
+    if (!added) {
+      earlierRunnings_[static_cast<std::size_t>(chain->second.second)].next = index;
+      chain->second.second = index;
+    }
   }
   const auto found = runningsByPair_.find(PairKey(intFromPoint, intToPoint));
   if (found == runningsByPair_.end()) return false;
-  for (const EarlierRunning& r : found->second) {
+  for (long i = found->second.first; i >= 0; i = earlierRunnings_[static_cast<std::size_t>(i)].next) {
+    const EarlierRunning& r = earlierRunnings_[static_cast<std::size_t>(i)];
     // Earlier values read exactly as written (a fraction is no such pair).
     const double a = r.from, b = r.to;
     if (!((a == intFromPoint && b == intToPoint) || (a == intToPoint && b == intFromPoint))) continue;

@@ -163,8 +163,11 @@ class VertObsChecker {
     double from, to;      // columns 17-20 and 21-24 as numbers
     double metres;        // the length (columns 59-65) in metres
     double stadiaLength;  // the stadia length in rod units
+    long next;            // the next between the same points, or -1
   };
-  std::unordered_map<int64_t, std::vector<EarlierRunning>> runningsByPair_;
+  std::vector<EarlierRunning> earlierRunnings_;
+  // Per pair of points: the first and the last of its runnings.
+  std::unordered_map<int64_t, std::pair<long, long>> runningsByPair_;
   long runningsIndexedTo_ = 0;
   // The distance rule against earlier runnings between the same points.
   bool DiffersFromEarlierRunnings();
