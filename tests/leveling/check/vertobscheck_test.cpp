@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "leveling/check/datediscontinuity.h"
+#include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/marktable.h"
@@ -916,6 +917,30 @@ TEST(DateDiscontinuity, Cases) {
   EXPECT_EQ(text,
             "    --(WARNING) Leveling date discontinuity 0002-0001-0005 (61 Days)\r\n"
             "    --(WARNING) Leveling date discontinuity 0001-0002-0003 (30 Days)\r\n");
+}
+
+// Running dates are read without a round trip through a day number: every
+// yymmdd that is a day of the calendar gives its day number, any other 0.
+TEST(DateDiscontinuity, RunningDatesAreCalendarDays) {
+  struct Case { const char* text; int year, month, day; } cases[] = {
+      {"000229", 2000, 2, 29}, {"240229", 2024, 2, 29}, {"230229", 0, 0, 0}, {"300228", 1930, 2, 28},
+      {"300229", 0, 0, 0},     {"960229", 1996, 2, 29}, {"991231", 1999, 12, 31}, {"290101", 2029, 1, 1},
+      {"150431", 0, 0, 0},     {"150430", 2015, 4, 30}, {"151301", 0, 0, 0},   {"150001", 0, 0, 0},
+      {"150100", 0, 0, 0},     {"150132", 0, 0, 0},     {"15013 ", 0, 0, 0},   {"1501011", 0, 0, 0},
+      {"15 101", 0, 0, 0},     {"", 0, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RunningDateDay(c.text), c.year ? DateSerial(c.year, c.month, c.day) : 0.0) << c.text;
+}
+
+// Fields read as numbers in place give what Val gives for the columns with
+// blanks past the end of the record.
+TEST(RecordView, NumbersAsValReadsTheColumns) {
+  const std::string record = "000010*41*  12 1 2-012 1.5 0012    +3 7.   .5 1e2   9";
+  const RecordView view(record);
+  for (int start = 1; start <= static_cast<int>(record.size()) + 3; ++start)
+    for (int width = 1; width <= 8; ++width)
+      EXPECT_EQ(view.Number(start, width), Val(view.Cols(start, width)))
+          << "columns " << start << "-" << start + width - 1 << " \"" << view.Cols(start, width) << "\"";
 }
 
 }  // namespace
