@@ -80,7 +80,21 @@ std::string WriteScratch(const fs::path& scratch, const char* data, size_t size)
   int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return Errno(errno);
   std::string why;
-  if (!fileio::Write(fd, data, size) || !fileio::Sync(fd)) why = Errno(errno);
+  // A large file a block at a time, the disk started on each block while
+  // the next is copied; the flush waits for them all.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  const std::size_t block = size > 4 * kBlock ? kBlock : size;
+  std::size_t done = 0;
+  do {
+    const std::size_t n = std::min(block, size - done);
+    if (!fileio::Write(fd, data + done, n)) {
+      why = Errno(errno);
+      break;
+    }
+    if (block < size) ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+    done += n;
+  } while (done < size);
+  if (why.empty() && !fileio::Sync(fd)) why = Errno(errno);
   if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
   if (!why.empty()) ::unlink(scratch.c_str());
   return why;
@@ -517,7 +531,14 @@ FileReplacement::~FileReplacement() {
 
 void FileReplacement::writeOut(const char* data, std::size_t size) {
   if (!why_.empty() || size == 0) return;
-  if (!fileio::Write(fd_, data, size)) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
+  if (!fileio::Write(fd_, data, size)) {
+    why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
+    return;
+  }
+  // The disk starts on what is written while the rest is being made; the
+  // flush at the end waits for it all (and the file is complete only then).
+  ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  written_ += size;
 }
 
 void FileReplacement::appendLarge(std::string_view bytes) {

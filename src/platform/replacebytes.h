@@ -47,7 +47,7 @@ class FileReplacement {
   std::filesystem::path target_, scratch_;
   OldVersion old_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t held_ = 0;
+  std::size_t held_ = 0, written_ = 0;
   int fd_ = -1;
   std::string why_;  // the first failure
   bool done_ = false;

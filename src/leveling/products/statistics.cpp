@@ -25,23 +25,25 @@
 namespace {
 
 // Columns `first`..`last` of a line as they stand (shorter at its end).
-std::string_view StatsText(std::string_view line, int first, int last) {
+[[gnu::always_inline]] inline std::string_view StatsText(std::string_view line, int first, int last) {
   const auto from = static_cast<std::size_t>(first - 1);
   return from < line.size() ? line.substr(from, static_cast<std::size_t>(last - first + 1)) : std::string_view();
 }
 
-// Val of the columns; a field of digits alone between blanks (the usual
-// one) read directly, to the same value.
+// Val of the columns; a field of digits and blanks alone (the usual one)
+// read directly, to the same value (Val passes over blanks anywhere).
 double StatsValue(std::string_view line, int first, int last) {
   const std::string_view text = StatsText(line, first, last);
   if (text.size() <= 9) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
     long value = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    while (i < n && text[i] == ' ') ++i;
-    if (i == n) return static_cast<double>(value);
+    bool plain = true;
+    for (const char c : text) {
+      if (c >= '0' && c <= '9')
+        value = value * 10 + (c - '0');
+      else if (c != ' ')
+        plain = false;
+    }
+    if (plain) return static_cast<double>(value);
   }
   return Val(text);
 }
@@ -94,6 +96,13 @@ void AppendHoursMinutes(std::string& out, double hours) {
 // pattern shows, blanks. Returns the end, or nullptr for any other field
 // (nothing written).
 char* WriteFixedNumber(char* at, std::string_view text, int intMin, int fraction, std::size_t width) {
+  if (fraction == 0 && width == 0 && text.size() == static_cast<std::size_t>(intMin) && intMin == 4 &&
+      static_cast<unsigned>(text[0] - '0') < 10 && static_cast<unsigned>(text[1] - '0') < 10 &&
+      static_cast<unsigned>(text[2] - '0') < 10 && static_cast<unsigned>(text[3] - '0') < 10) {
+    // Four digits on a pattern of four "0"s: the field as it stands.
+    std::memcpy(at, text.data(), 4);
+    return at + 4;
+  }
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n && text[i] == ' ') ++i;
