@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -289,12 +290,10 @@ void AddPosition(TvlFile& pos, const DescRecord& rec, std::size_t decimals) {
            {"LonHemi", rec.LonHemi.str()}});
 }
 
-// The mark records of `r` (CurDesc, or the record read for it) in the
-// description file; `textRoom` is kept from mark to mark for its text.
-bool AddMark(DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
+// The mark records of `r` in the description file (its "08" setting code
+// already made "07"); `textRoom` is kept from mark to mark for its text.
+bool AddMark(const DescRecord& r, TvlFile& desc, TvlFile& pos, AgencyGroups& groups, char& previous,
              std::string& textRoom, std::string& errorText) {
-  if (TrimBlanks(BlankNuls(r.SurfSetCode.view())) == "08") r.SurfSetCode = "07";
-
   const std::string apps = PadField(r.AppCodes.view(), 3);
   const std::string applications = r.SatUse == "Y" ? "P" + apps : apps + " ";
   static constexpr std::string_view kNoPid[] = {"PID"};
@@ -351,119 +350,186 @@ std::vector<std::string> BreakDescText(std::string_view text, char& previous) {
   return out;
 }
 
+namespace {
+
+// The "08" setting code, written as "07".
+bool SettingCode08(const DescRecord& r) { return TrimBlanks(BlankNuls(r.SurfSetCode.view())) == "08"; }
+
+// The two files of an export as they are built: the header's lines, then
+// the marks in SSN order, then the trailers.
+struct UnifiedFiles {
+  TvlFile desc, pos;
+  AgencyGroups groups;
+  char previous = ' ';
+  std::string textRoom, job;
+
+  // The lines from the project's header; room for about `marks` marks.
+  void Start(const DescRecord& header, const std::string& date, long marks) {
+    const std::string text = BlankNuls(HeaderText(header, {1, 1300}));
+    auto piece = [&](HeaderSpan s) {
+      return text.substr(static_cast<std::size_t>(s.start - 1), static_cast<std::size_t>(s.width));
+    };
+    job = piece(kHdrJobCode);
+    const std::string title = piece(kHdrTitle), comment = piece(kHdrComment);
+    // A mark gives a few lines of its own and at most one line for every 60
+    // characters of its text, each about 80 characters long.
+    desc.reserve(static_cast<std::size_t>(marks) * (8 + sizeof(DescRecord::NewText) / 60) * 84 + 4096);
+    pos.reserve(static_cast<std::size_t>(marks) * 84 + 4096);
+    const TvlValues head = {{"Agency", piece(kHdrAgency)}, {"AgencyName", piece(kHdrAgcyName)}, {"Date", date}};
+    TvlValues descHead = head, posHead = head;
+    descHead.emplace_back("DataSet", kGeodDescDataSet);
+    posHead.emplace_back("DataSet", kHztlObsDataSet);
+    desc.Add(TvlHeader, job, nullptr, descHead);
+    pos.Add(TvlHeader, job, nullptr, posHead);
+    const TvlValues accession = {{"AccType", piece(kHdrAccType).substr(0, 1)},
+                                 {"Accession", piece(kHdrAccession).substr(0, 7)},
+                                 {"Line", piece(kHdrLine)}};
+    desc.Add(TvlAccession, "00", nullptr, accession);
+    pos.Add(TvlAccession, "00", nullptr, accession);
+
+    // Title 1-280 and comment 1-350 in contiguous 70-character slices.
+    desc.Add(TvlTextLine, "01", nullptr, {{"Text", Slice(title, 1, kLineWidth)}});
+    const char* const codes[] = {"02", "03", "04", "05", "06", "07", "08", "09"};
+    for (std::size_t i = 0; i < 8; ++i) {
+      const std::string part = i < 3 ? Slice(title, 71 + 70 * i, kLineWidth)
+                                     : Slice(comment, 1 + 70 * (i - 3), kLineWidth);
+      if (!TrimBlanks(part).empty()) desc.Add(TvlTextLine, codes[i], nullptr, {{"Text", part}});
+    }
+    pos.Add(TvlTextLine, "10", nullptr, {{"Text", Slice(title, 1, kLineWidth)}});
+    for (const char* note : kPositionFileNotes) pos.Add(TvlTextLine, "11", nullptr, {{"Text", note}});
+  }
+  bool Mark(const DescRecord& r, std::string& errorText) {
+    return AddMark(r, desc, pos, groups, previous, textRoom, errorText);
+  }
+  void Finish() {
+    desc.Add(TvlTrailer, job, nullptr);
+    pos.Add(TvlTrailer, job, nullptr);
+  }
+};
+
+}  // namespace
+
 UnifiedExportResult ExportUnifiedDescFile(const std::string& projectPath, const std::string& date) {
   UnifiedExportResult result;
   std::string errorText;
-  IndexDesFile(projectPath, errorText);
+  // The files are built during the reading that rebuilds the index while it
+  // meets the marks in rising SSN order (a project kept in order): the SSN
+  // order they go out in. Anything else (an SSN not above the one before,
+  // a mark that fails) ends that, and the marks are then read again in SSN
+  // order. CurDesc gets the last mark written (or the one that failed), as
+  // if each had been read into it.
+  auto files = std::make_unique<UnifiedFiles>();
+  const auto fixedRecord = std::make_unique<DescRecord>();
+  bool headerSeen = false, inReading = true;
+  int lastSsn = 0;
+  const long recordsBefore = CountDescRecords(projectPath);
+  IndexDesFile(projectPath, errorText, [&](int ssn, const DescRecord& record) {
+    if (!headerSeen) {
+      headerSeen = true;
+      files->Start(record, date, recordsBefore);
+      return;
+    }
+    if (!inReading || ssn == 0) return;
+    if (ssn <= lastSsn) {
+      inReading = false;
+      return;
+    }
+    lastSsn = ssn;
+    const DescRecord* mark = &record;
+    if (SettingCode08(record)) {
+      *fixedRecord = record;
+      fixedRecord->SurfSetCode = "07";
+      mark = fixedRecord.get();
+    }
+    std::string why;
+    if (!files->Mark(*mark, why)) inReading = false;
+  });
   if (!errorText.empty()) {
     result.indexFailure = errorText;
     return result;
   }
 
   desio::RecordFile project;
-  if (!project.open(projectPath, "rb", kDescRecordLength)) {
-    result.description = project.error();
-    return result;
-  }
-  DescRecord header;
-  if (!project.read(1, reinterpret_cast<char*>(&header))) {
-    result.description = project.error();
-    return result;
-  }
-  const std::string text = BlankNuls(HeaderText(header, {1, 1300}));
-  auto piece = [&](HeaderSpan s) { return text.substr(static_cast<std::size_t>(s.start - 1), static_cast<std::size_t>(s.width)); };
-  const std::string job = piece(kHdrJobCode), title = piece(kHdrTitle), comment = piece(kHdrComment);
-
-  // A mark gives a few lines of its own and at most one line for every 60
-  // characters of its text, each about 80 characters long.
-  long marks = 0;
-  for (int ssn = 1; ssn <= kMaxSsn; ++ssn)
-    if (intSSNIndex[static_cast<std::size_t>(ssn)] > 1) ++marks;
-  TvlFile desc, pos;
-  desc.reserve(static_cast<std::size_t>(marks) * (8 + sizeof(DescRecord::NewText) / 60) * 84 + 4096);
-  pos.reserve(static_cast<std::size_t>(marks) * 84 + 4096);
-  const TvlValues head = {{"Agency", piece(kHdrAgency)}, {"AgencyName", piece(kHdrAgcyName)}, {"Date", date}};
-  TvlValues descHead = head, posHead = head;
-  descHead.emplace_back("DataSet", kGeodDescDataSet);
-  posHead.emplace_back("DataSet", kHztlObsDataSet);
-  desc.Add(TvlHeader, job, nullptr, descHead);
-  pos.Add(TvlHeader, job, nullptr, posHead);
-  const TvlValues accession = {{"AccType", piece(kHdrAccType).substr(0, 1)},
-                               {"Accession", piece(kHdrAccession).substr(0, 7)},
-                               {"Line", piece(kHdrLine)}};
-  desc.Add(TvlAccession, "00", nullptr, accession);
-  pos.Add(TvlAccession, "00", nullptr, accession);
-
-  // Title 1-280 and comment 1-350 in contiguous 70-character slices.
-  desc.Add(TvlTextLine, "01", nullptr, {{"Text", Slice(title, 1, kLineWidth)}});
-  const char* const codes[] = {"02", "03", "04", "05", "06", "07", "08", "09"};
-  for (std::size_t i = 0; i < 8; ++i) {
-    const std::string part = i < 3 ? Slice(title, 71 + 70 * i, kLineWidth)
-                                   : Slice(comment, 1 + 70 * (i - 3), kLineWidth);
-    if (!TrimBlanks(part).empty()) desc.Add(TvlTextLine, codes[i], nullptr, {{"Text", part}});
-  }
-  pos.Add(TvlTextLine, "10", nullptr, {{"Text", Slice(title, 1, kLineWidth)}});
-  for (const char* note : kPositionFileNotes) pos.Add(TvlTextLine, "11", nullptr, {{"Text", note}});
-
-  AgencyGroups groups;
-  char previous = ' ';
-  std::string textRoom;
-  // Marks whose records follow one another in the file (the SSN order of
-  // a project kept in order) are read a block of records at a time, and
-  // written from there; CurDesc gets the last mark written (or the one
-  // that failed), as if each had been read into it.
-  constexpr long kBlockRecords = 64;
-  std::vector<DescRecord> block;
-  long blockFirst = 0, blockHeld = 0;
-  auto readMark = [&](int ssn, long recNo) -> DescRecord* {
-    if (recNo >= blockFirst && recNo < blockFirst + blockHeld)
-      return &block[static_cast<std::size_t>(recNo - blockFirst)];
-    long run = 1;
-    for (int next = ssn + 1; next <= kMaxSsn && run < kBlockRecords; ++next) {
-      const long nextRecord = intSSNIndex[static_cast<std::size_t>(next)];
-      if (nextRecord <= 1) continue;
-      if (nextRecord != recNo + run) break;
-      ++run;
-    }
-    blockHeld = 0;
-    if (run > 1) {
-      block.resize(static_cast<std::size_t>(kBlockRecords));
-      if (project.seek(recNo) && project.readRecords(block.data(), run)) {
-        blockFirst = recNo;
-        blockHeld = run;
-        return &block[0];
-      }
-    }
-    return project.read(recNo, reinterpret_cast<char*>(&CurDesc)) ? &CurDesc : nullptr;
-  };
-  DescRecord* written = nullptr;
-  auto settle = [&] {
-    if (written && written != &CurDesc) CurDesc = *written;
-  };
-  for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
-    const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
-    if (recNo <= 1) continue;
-    written = readMark(ssn, recNo);
-    if (!written) {
+  if (headerSeen && inReading) {
+    // CurDesc: the last mark written, read again.
+    const long last = lastSsn > 0 ? intSSNIndex[static_cast<std::size_t>(lastSsn)] : 0;
+    if (last > 1 && project.open(projectPath, "rb", kDescRecordLength) &&
+        project.read(last, reinterpret_cast<char*>(&CurDesc)) && SettingCode08(CurDesc))
+      CurDesc.SurfSetCode = "07";
+    project.close();
+  } else {
+    files = std::make_unique<UnifiedFiles>();
+    if (!project.open(projectPath, "rb", kDescRecordLength)) {
       result.description = project.error();
       return result;
     }
-    if (!AddMark(*written, desc, pos, groups, previous, textRoom, result.description)) {
-      settle();
+    DescRecord header;
+    if (!project.read(1, reinterpret_cast<char*>(&header))) {
+      result.description = project.error();
       return result;
     }
-  }
-  settle();
-  desc.Add(TvlTrailer, job, nullptr);
-  pos.Add(TvlTrailer, job, nullptr);
-  project.close();
+    long marks = 0;
+    for (int ssn = 1; ssn <= kMaxSsn; ++ssn)
+      if (intSSNIndex[static_cast<std::size_t>(ssn)] > 1) ++marks;
+    files->Start(header, date, marks);
 
-  if (std::string why = ReplaceFileWithBytes(UnifiedDescFilePath(projectPath), desc.text(), OldVersion::Delete);
+    // Marks whose records follow one another in the file are read a block
+    // of records at a time, and written from there; CurDesc gets the last
+    // mark written (or the one that failed), as if each had been read into
+    // it.
+    constexpr long kBlockRecords = 64;
+    std::vector<DescRecord> block;
+    long blockFirst = 0, blockHeld = 0;
+    auto readMark = [&](int ssn, long recNo) -> DescRecord* {
+      if (recNo >= blockFirst && recNo < blockFirst + blockHeld)
+        return &block[static_cast<std::size_t>(recNo - blockFirst)];
+      long run = 1;
+      for (int next = ssn + 1; next <= kMaxSsn && run < kBlockRecords; ++next) {
+        const long nextRecord = intSSNIndex[static_cast<std::size_t>(next)];
+        if (nextRecord <= 1) continue;
+        if (nextRecord != recNo + run) break;
+        ++run;
+      }
+      blockHeld = 0;
+      if (run > 1) {
+        block.resize(static_cast<std::size_t>(kBlockRecords));
+        if (project.seek(recNo) && project.readRecords(block.data(), run)) {
+          blockFirst = recNo;
+          blockHeld = run;
+          return &block[0];
+        }
+      }
+      return project.read(recNo, reinterpret_cast<char*>(&CurDesc)) ? &CurDesc : nullptr;
+    };
+    DescRecord* written = nullptr;
+    auto settle = [&] {
+      if (written && written != &CurDesc) CurDesc = *written;
+    };
+    for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
+      const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
+      if (recNo <= 1) continue;
+      written = readMark(ssn, recNo);
+      if (!written) {
+        result.description = project.error();
+        return result;
+      }
+      if (SettingCode08(*written)) written->SurfSetCode = "07";
+      if (!files->Mark(*written, result.description)) {
+        settle();
+        return result;
+      }
+    }
+    settle();
+    project.close();
+  }
+  files->Finish();
+
+  if (std::string why = ReplaceFileWithBytes(UnifiedDescFilePath(projectPath), files->desc.text(), OldVersion::Delete);
       !why.empty()) {
     result.description = why;
     return result;
   }
-  if (std::string why = ReplaceFileWithBytes(UnifiedPosFilePath(projectPath), pos.text(), OldVersion::Delete);
+  if (std::string why = ReplaceFileWithBytes(UnifiedPosFilePath(projectPath), files->pos.text(), OldVersion::Delete);
       !why.empty()) {
     result.description = why;
     return result;

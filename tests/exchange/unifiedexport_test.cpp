@@ -125,16 +125,42 @@ TEST_F(DFileTest, UnifiedExportOfThreeMarksIsTheGoldenFiles) {
 }
 
 // The marks go out in SSN order wherever their records stand (records in
-// SSN order are read in blocks, others one by one).
-TEST_F(DFileTest, UnifiedExportOfMarksStoredOutOfOrderIsTheGoldenFiles) {
+// SSN order are written as the index rebuild reads them, others are read
+// again: in blocks where they follow one another, else one by one).
+TEST_F(DFileTest, UnifiedExportOfMarksStoredInAnyOrderIsTheGoldenFiles) {
   const fs::path des = dir / "threemarks.des";
+  std::vector<DescRecord> reversed = ThreeMarks(), sorted = ThreeMarks();
+  std::reverse(reversed.begin(), reversed.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const DescRecord& a, const DescRecord& b) { return a.SSN.str() < b.SSN.str(); });
+  for (const std::vector<DescRecord>& marks : {reversed, sorted}) {
+    WriteProject(des, ThreeMarksHeader(), marks);
+    const UnifiedExportResult r = ExportUnifiedDescFile(des.string(), "20260301");
+    ASSERT_TRUE(r.written) << r.indexFailure << r.description;
+    EXPECT_EQ(pvtest::ReadBytes(dir / "threemarks_ha.txt"), UnifiedFixture("threemarks_ha.txt"));
+    EXPECT_EQ(pvtest::ReadBytes(dir / "threemarkspos.txt"), UnifiedFixture("threemarkspos.txt"));
+    EXPECT_EQ(CurDesc.SSN.str(), "0012");
+  }
+}
+
+// A second record of an SSN takes the place of the first, wherever it
+// stands: the files are those of a project holding only the second.
+TEST_F(DFileTest, UnifiedExportWritesTheLaterRecordOfAnSsn) {
   std::vector<DescRecord> marks = ThreeMarks();
-  std::reverse(marks.begin(), marks.end());
-  WriteProject(des, ThreeMarksHeader(), marks);
-  const UnifiedExportResult r = ExportUnifiedDescFile(des.string(), "20260301");
-  ASSERT_TRUE(r.written) << r.indexFailure << r.description;
-  EXPECT_EQ(pvtest::ReadBytes(dir / "threemarks_ha.txt"), UnifiedFixture("threemarks_ha.txt"));
-  EXPECT_EQ(pvtest::ReadBytes(dir / "threemarkspos.txt"), UnifiedFixture("threemarkspos.txt"));
+  std::sort(marks.begin(), marks.end(),
+            [](const DescRecord& a, const DescRecord& b) { return a.SSN.str() < b.SSN.str(); });
+  DescRecord again = marks[1];
+  again.Designation = "THE SECOND RECORD";
+  std::vector<DescRecord> replaced = marks;
+  replaced[1] = again;
+  marks.push_back(again);
+  WriteProject(dir / "replaced.des", ThreeMarksHeader(), replaced);
+  WriteProject(dir / "twice.des", ThreeMarksHeader(), marks);
+  ASSERT_TRUE(ExportUnifiedDescFile((dir / "replaced.des").string(), "20260301").written);
+  ASSERT_TRUE(ExportUnifiedDescFile((dir / "twice.des").string(), "20260301").written);
+  EXPECT_EQ(pvtest::ReadBytes(dir / "twice_ha.txt"), pvtest::ReadBytes(dir / "replaced_ha.txt"));
+  EXPECT_EQ(pvtest::ReadBytes(dir / "twicepos.txt"), pvtest::ReadBytes(dir / "replacedpos.txt"));
+  EXPECT_NE(pvtest::ReadBytes(dir / "twice_ha.txt").find("THE SECOND RECORD"), std::string::npos);
 }
 
 TEST_F(DFileTest, UnifiedExportWritesSettingCode08As07InCurDescOnly) {
