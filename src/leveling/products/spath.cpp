@@ -172,33 +172,32 @@ void RunSearch(PathSNode* start) {
 // agree: the next mark along would have a still smaller differing value).
 // So the heap holds one 64-bit key each, the distance's bits (which sort as
 // the distances do, none being negative) over the node's Id, and skips the
-// search order's bookkeeping.
+// search order's bookkeeping. A mark not yet reached holds bits above every
+// distance's; a settled mark is never offered a shorter way (what is settled
+// later lies no nearer), so only a key whose bits are no longer its mark's
+// is passed over.
 void DistancesWithoutNegativeCosts(const CompactNetwork& net, const PathSNode* start,
                                    const std::vector<int16_t>& to, std::vector<float>& distances) {
+  constexpr std::uint32_t kNotReached = 0xFFFFFFFFu;
   const std::size_t count = net.nodes + 1;
-  static std::vector<float> distRoom;
-  static std::vector<unsigned char> stateRoom;  // 0 not reached, 1 settled, 2 candidate, |4 wanted
+  static std::vector<std::uint32_t> distRoom;  // the distance's bits
+  static std::vector<unsigned char> wantedRoom;  // an end not yet settled
   static std::vector<std::uint64_t> heapRoom;
-  distRoom.assign(count, 0.0f);
-  stateRoom.assign(count, 0);
+  distRoom.assign(count, kNotReached);
+  wantedRoom.assign(count, 0);
   // Every node once, and once more for each link that shortens its way.
   heapRoom.resize(count + net.adj.size() + 1);
-  float* const dist = distRoom.data();
-  unsigned char* const state = stateRoom.data();
+  std::uint32_t* const dist = distRoom.data();
+  unsigned char* const wanted = wantedRoom.data();
   std::uint64_t* const heap = heapRoom.data();
   std::size_t left = 0;
   for (int16_t ssn : to) {
     const PathSNode* end = NodeOfSsn(ssn);
     if (!end || end == start) continue;
-    unsigned char& w = state[static_cast<std::size_t>(end->Id)];
-    if (!(w & 4)) ++left;
-    w = 4;
+    unsigned char& w = wanted[static_cast<std::size_t>(end->Id)];
+    if (!w) ++left;
+    w = 1;
   }
-  const auto key = [](float d, std::size_t node) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return (static_cast<std::uint64_t>(bits) << 32) | node;
-  };
   // A binary heap of the smallest key first in heap[0 .. size - 1].
   std::size_t size = 0;
   const auto push = [heap, &size](std::uint64_t k) {
@@ -227,33 +226,39 @@ void DistancesWithoutNegativeCosts(const CompactNetwork& net, const PathSNode* s
     return top;
   };
   const std::size_t s = static_cast<std::size_t>(start->Id);
-  state[s] = (state[s] & 4) | 2;
-  push(key(0.0f, s));
+  dist[s] = 0;  // the bits of 0.0f
+  push(s);
   const std::size_t* const first = net.first.data();
   const std::pair<int16_t, float>* const adj = net.adj.data();
   while (left > 0 && size > 0) {
     const std::uint64_t best = pop();
     const std::size_t k = static_cast<std::size_t>(best & 0xFFFFFFFFu);
-    if ((state[k] & 3) != 2 || key(dist[k], k) != best) continue;
-    state[k] = (state[k] & 4) | 1;
-    if (state[k] & 4) --left;
-    const float here = dist[k];
+    const std::uint32_t bits = static_cast<std::uint32_t>(best >> 32);
+    if (bits != dist[k]) continue;
+    if (wanted[k]) {
+      wanted[k] = 0;
+      --left;
+    }
+    float here;
+    std::memcpy(&here, &bits, sizeof here);
     for (std::size_t a = first[k - 1], e = first[k]; a < e; ++a) {
       const std::size_t next = static_cast<std::size_t>(adj[a].first);
       const float d = here + adj[a].second;
-      const unsigned char st = state[next] & 3;
-      if (st == 0 || (st == 2 && d < dist[next])) {
-        state[next] = (state[next] & 4) | 2;
-        dist[next] = d;
-        push(key(d, next));
+      std::uint32_t db;
+      std::memcpy(&db, &d, sizeof db);
+      if (db < dist[next]) {
+        dist[next] = db;
+        push((static_cast<std::uint64_t>(db) << 32) | next);
       }
     }
   }
+  // An end was settled when it is no longer wanted (the search ran until
+  // every end was, or until nothing it reached was left unsettled).
   for (std::size_t i = 0; i < to.size(); ++i) {
     const PathSNode* end = NodeOfSsn(to[i]);
     if (!end || end == start) continue;
     const std::size_t k = static_cast<std::size_t>(end->Id);
-    if ((state[k] & 3) == 1) distances[i] = dist[k];
+    if (!wanted[k] && dist[k] != kNotReached) std::memcpy(&distances[i], &dist[k], sizeof(float));
   }
 }
 
