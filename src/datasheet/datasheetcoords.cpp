@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <atomic>
+#include <thread>
+#include <sched.h>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -149,6 +152,25 @@ const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string& path, std::
 namespace {
 std::map<std::string, SupportAnswer, std::less<>> gAnswers;
 }
+
+// The near marks found ahead for the blocks of a planned order: for the
+// positions [start, start + slots.size()), each with the search's inputs.
+struct DatasheetNeighbourPlan {
+  struct Found {
+    std::size_t index;  // into the marks
+    double azimuth, distance;
+  };
+  struct Slot {
+    bool searched = false;
+    double lat = 0, lon = 0;
+    std::uint32_t ssn = 0;
+    std::vector<Found> found;
+  };
+  std::vector<std::size_t> order;
+  std::size_t start = 0, count = 0;
+  std::vector<Slot> slots;
+  std::size_t next = 0;  // the position of the block that is next
+};
 
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
   error_ = LoadDatasheetProjectMarks(path, marks_);
@@ -473,6 +495,147 @@ struct Neighbourhood {
   std::vector<Neighbour> near;  // within 10 km
 };
 
+// The search for the near marks of a position: nothing beyond 10 km is
+// used, nothing beyond 2 km but levelling marks, so marks clearly outside a
+// box of that size skip the inverse. What it finds depends on the position,
+// the mark's own SSN (never its own neighbour) and the project's marks
+// alone.
+class NeighbourSearch {
+ public:
+  NeighbourSearch(const DatasheetProjectMarks& marks, double lat, double lon, std::uint32_t ownSsn)
+      : marks_(marks), lat_(lat), lon_(lon), ownSsn_(ownSsn) {
+    const double c = std::cos(std::min(std::fabs(lat) + 0.002, 1.5707));
+    lonLimit_ = c > 1e-3 ? kLatLimit / c : 10.0;
+    nearLonLimit_ = c > 1e-3 ? kNearLatLimit / c : 10.0;
+    ownPoint_ = PrepareInversePoint(lat);
+    EllipsoidPosition(lat, lon, ownX_, ownY_, ownZ_);
+    boundUsable_ = std::isfinite(ownX_) && std::isfinite(ownY_) && std::isfinite(ownZ_);
+  }
+
+  // `m` is the place of an adjusted mark.
+  void Consider(const DatasheetMarkPlace& m, std::vector<Neighbour>& near) {
+    if (m.ssn == ownSsn_) return;
+    double lon1 = lon_, lon2 = m.longitude;
+    if (!m.east) {
+      lon1 = -lon1;
+      lon2 = -lon2;
+    }
+    const bool levelling = m.levelling;
+    if (std::fabs(m.latitude - lat_) > (levelling ? kLatLimit : kNearLatLimit)) return;
+    // Within half a turn the remainder is the difference itself.
+    double dlon = lon2 - lon1;
+    if (!(std::fabs(dlon) < 3.14159)) dlon = std::remainder(dlon, 2 * 3.14159265358979);
+    if (std::fabs(dlon) > (levelling ? lonLimit_ : nearLonLimit_)) return;
+    // A mark that is no levelling mark is used within 2 km only: one whose
+    // straight line (shorter than the geodesic) is clearly longer skips the
+    // inverse.
+    if (!levelling && boundUsable_ && std::isfinite(m.x)) {
+      const double dx = m.x - ownX_, dy = m.y - ownY_, dz = m.z - ownZ_;
+      if (dx * dx + dy * dy + dz * dz > kSkipBeyond * kSkipBeyond) return;
+    }
+    double faz = 0, baz = 0, dist = 0;
+    message_.clear();
+    if (m.point.prepared)
+      GeodeticInverse(ownPoint_, lon1, m.point, lon2, faz, baz, dist, message_);
+    else
+      GeodeticInverse(lat_, lon1, m.latitude, lon2, faz, baz, dist, message_);
+    if (!message_.empty()) return;
+    if (dist > 1 && dist < 10000) near.push_back({&marks_.marks[m.index], faz, dist});
+  }
+
+  // Every mark, in the order of the records.
+  void All(std::vector<Neighbour>& near) {
+    for (const DatasheetProjectMark& m : marks_.marks)
+      if (m.hsource == 'A') Consider(m.place, near);
+  }
+
+  // The same from the latitude bands of a scope's marks (built), put back
+  // in the order of the records. The latitude must be a number.
+  void Banded(std::vector<Neighbour>& near) {
+    auto below = [](const DatasheetMarkPlace& m, double v) { return LatitudeKey(m.latitude) < v; };
+    for (int levelling = 0; levelling < 2; ++levelling) {
+      const std::vector<DatasheetMarkPlace>& list = marks_.byLatitude[levelling];
+      // A margin of a thousandth over the limit; a latitude that is no
+      // number sorts last and is always looked at.
+      const double limit = (levelling ? kLatLimit : kNearLatLimit) * 1.001;
+      const auto first = std::lower_bound(list.begin(), list.end(), lat_ - limit, below);
+      const auto last = std::lower_bound(first, list.end(), std::nextafter(lat_ + limit, 10.0), below);
+      // The longitude test of Consider() first: the difference is the same
+      // but for its sign, and within half a turn it is what Consider()
+      // compares.
+      const double lonLimitHere = levelling ? lonLimit_ : nearLonLimit_;
+      for (auto it = first; it != last; ++it) {
+        const double difference = std::fabs(it->longitude - lon_);
+        if (difference > lonLimitHere && difference < 3.14159) continue;
+        Consider(*it, near);
+      }
+      const auto noNumber = std::lower_bound(last, list.end(), std::numeric_limits<double>::infinity(), below);
+      for (auto it = noNumber; it != list.end(); ++it) Consider(*it, near);
+    }
+    std::sort(near.begin(), near.end(), [](const Neighbour& a, const Neighbour& b) { return a.mark < b.mark; });
+  }
+
+ private:
+  static constexpr double kLatLimit = 0.0017, kNearLatLimit = 0.00034;
+  // Well beyond the 2 km used (the inverse's own error is far below a metre).
+  static constexpr double kSkipBeyond = 2010;
+  const DatasheetProjectMarks& marks_;
+  double lat_, lon_;
+  std::uint32_t ownSsn_;
+  double lonLimit_ = 0, nearLonLimit_ = 0;
+  InversePoint ownPoint_;
+  double ownX_ = 0, ownY_ = 0, ownZ_ = 0;
+  bool boundUsable_ = false;
+  std::string message_;
+};
+
+// The stored mark of an SSN text: the record the index names, else none.
+const DatasheetProjectMark* SelfOf(const DatasheetProjectMarks& marks, std::string_view ssn) {
+  const std::optional<int> ssnValue = WholeNumberOf(ssn, 0, kMaxSsn);
+  if (!ssnValue) return nullptr;
+  const long record = intSSNIndex[static_cast<std::size_t>(*ssnValue)];
+  // The marks are records 2, 3, ... in order.
+  if (record >= 2 && static_cast<std::size_t>(record - 2) < marks.marks.size() &&
+      marks.marks[static_cast<std::size_t>(record - 2)].record == record)
+    return &marks.marks[static_cast<std::size_t>(record - 2)];
+  const DatasheetProjectMark* self = nullptr;
+  for (const DatasheetProjectMark& m : marks.marks)
+    if (m.record == record) self = &m;
+  return self;
+}
+
+void BuildLatitudeBands(DatasheetProjectMarks& scoped) {
+  if (scoped.byLatitudeBuilt) return;
+  for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude) list.clear();
+  for (const DatasheetProjectMark& m : scoped.marks)
+    if (m.hsource == 'A') scoped.byLatitude[m.place.levelling ? 1 : 0].push_back(m.place);
+  for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude)
+    std::stable_sort(list.begin(), list.end(), [](const DatasheetMarkPlace& a, const DatasheetMarkPlace& b) {
+      return LatitudeKey(a.latitude) < LatitudeKey(b.latitude);
+    });
+  scoped.byLatitudeBuilt = true;
+}
+
+// A block's near marks from the plan, where the search was made ahead for
+// the same inputs (a position, an SSN); false where it was not.
+bool TakePlannedNeighbours(DatasheetNeighbourPlan* plan, const DatasheetProjectMarks& marks, double lat, double lon,
+                           std::uint32_t ssn, std::vector<Neighbour>& near) {
+  if (plan == nullptr) return false;
+  auto matches = [&](const DatasheetNeighbourPlan::Slot& slot) {
+    return slot.searched && slot.ssn == ssn && std::memcmp(&slot.lat, &lat, sizeof lat) == 0 &&
+           std::memcmp(&slot.lon, &lon, sizeof lon) == 0;
+  };
+  const DatasheetNeighbourPlan::Slot* hit = nullptr;
+  if (plan->next >= plan->start && plan->next - plan->start < plan->count &&
+      matches(plan->slots[plan->next - plan->start]))
+    hit = &plan->slots[plan->next - plan->start];
+  if (hit == nullptr) return false;
+  near.clear();
+  near.reserve(hit->found.size());
+  for (const DatasheetNeighbourPlan::Found& f : hit->found) near.push_back({&marks.marks[f.index], f.azimuth, f.distance});
+  return true;
+}
+
 std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   DatasheetProjectMarks own;
   std::string error;
@@ -485,110 +648,24 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   if (!error.empty()) return error;
   if (marks->records < 3) return {};
   hood.scanned = true;
-  const std::string ssn(CurDesc.SSN.view());
   hood.lat = work.latitude;
   hood.lon = work.longitude;
   hood.westLon = WestLongitude(work.longitude);
-  if (const std::optional<int> ssnValue = WholeNumberOf(ssn, 0, kMaxSsn)) {
-    const long record = intSSNIndex[static_cast<std::size_t>(*ssnValue)];
-    // The marks are records 2, 3, ... in order.
-    const DatasheetProjectMark* self = nullptr;
-    if (record >= 2 && static_cast<std::size_t>(record - 2) < marks->marks.size() &&
-        marks->marks[static_cast<std::size_t>(record - 2)].record == record)
-      self = &marks->marks[static_cast<std::size_t>(record - 2)];
-    else
-      for (const DatasheetProjectMark& m : marks->marks)
-        if (m.record == record) self = &m;
-    if (self != nullptr) {
-      hood.lat = self->latitude;
-      hood.lon = self->longitude;
-      hood.westLon = self->east ? -self->longitude : self->longitude;
-    }
+  if (const DatasheetProjectMark* self = SelfOf(*marks, CurDesc.SSN.view())) {
+    hood.lat = self->latitude;
+    hood.lon = self->longitude;
+    hood.westLon = self->east ? -self->longitude : self->longitude;
   }
-  // Nothing beyond 10 km is used, nothing beyond 2 km but levelling marks:
-  // marks clearly outside a box of that size skip the inverse.
-  const double latLimit = 0.0017, nearLatLimit = 0.00034;
-  const double c = std::cos(std::min(std::fabs(hood.lat) + 0.002, 1.5707));
-  const double lonLimit = c > 1e-3 ? latLimit / c : 10.0;
-  const double nearLonLimit = c > 1e-3 ? nearLatLimit / c : 10.0;
-  const InversePoint ownPoint = PrepareInversePoint(hood.lat);
-  double ownX = 0, ownY = 0, ownZ = 0;
-  EllipsoidPosition(hood.lat, hood.lon, ownX, ownY, ownZ);
-  const bool boundUsable = std::isfinite(ownX) && std::isfinite(ownY) && std::isfinite(ownZ);
-  // Well beyond the 2 km used (the inverse's own error is far below a metre).
-  constexpr double kSkipBeyond = 2010;
-  std::string message;
   const std::uint32_t ownSsn = SsnKey(CurDesc.SSN.view());
-  // `m` is the place of an adjusted mark.
-  auto consider = [&](const DatasheetMarkPlace& m) {
-    if (m.ssn == ownSsn) return;
-    double lon1 = hood.lon, lon2 = m.longitude;
-    if (!m.east) {
-      lon1 = -lon1;
-      lon2 = -lon2;
-    }
-    const bool levelling = m.levelling;
-    if (std::fabs(m.latitude - hood.lat) > (levelling ? latLimit : nearLatLimit)) return;
-    // Within half a turn the remainder is the difference itself.
-    double dlon = lon2 - lon1;
-    if (!(std::fabs(dlon) < 3.14159)) dlon = std::remainder(dlon, 2 * 3.14159265358979);
-    if (std::fabs(dlon) > (levelling ? lonLimit : nearLonLimit)) return;
-    // A mark that is no levelling mark is used within 2 km only: one whose
-    // straight line (shorter than the geodesic) is clearly longer skips the
-    // inverse.
-    if (!levelling && boundUsable && std::isfinite(m.x)) {
-      const double dx = m.x - ownX, dy = m.y - ownY, dz = m.z - ownZ;
-      if (dx * dx + dy * dy + dz * dz > kSkipBeyond * kSkipBeyond) return;
-    }
-    double faz = 0, baz = 0, dist = 0;
-    message.clear();
-    if (m.point.prepared)
-      GeodeticInverse(ownPoint, lon1, m.point, lon2, faz, baz, dist, message);
-    else
-      GeodeticInverse(hood.lat, lon1, m.latitude, lon2, faz, baz, dist, message);
-    if (!message.empty()) return;
-    if (dist > 1 && dist < 10000) hood.near.push_back({&marks->marks[m.index], faz, dist});
-  };
   if (marks == gScoped && std::isfinite(hood.lat)) {
     // Only the marks within their latitude band can pass: levelling marks
-    // and the others are kept apart in the scope in latitude order; what
-    // passes is put back in record order.
-    DatasheetProjectMarks& scoped = *gScoped;
-    if (!scoped.byLatitudeBuilt) {
-      for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude) list.clear();
-      for (const DatasheetProjectMark& m : scoped.marks)
-        if (m.hsource == 'A') scoped.byLatitude[m.place.levelling ? 1 : 0].push_back(m.place);
-      for (std::vector<DatasheetMarkPlace>& list : scoped.byLatitude)
-        std::stable_sort(list.begin(), list.end(), [](const DatasheetMarkPlace& a, const DatasheetMarkPlace& b) {
-          return LatitudeKey(a.latitude) < LatitudeKey(b.latitude);
-        });
-      scoped.byLatitudeBuilt = true;
-    }
-    auto below = [](const DatasheetMarkPlace& m, double v) { return LatitudeKey(m.latitude) < v; };
-    for (int levelling = 0; levelling < 2; ++levelling) {
-      const std::vector<DatasheetMarkPlace>& list = scoped.byLatitude[levelling];
-      // A margin of a thousandth over the limit; a latitude that is no
-      // number sorts last and is always looked at.
-      const double limit = (levelling ? latLimit : nearLatLimit) * 1.001;
-      const auto first = std::lower_bound(list.begin(), list.end(), hood.lat - limit, below);
-      const auto last = std::lower_bound(first, list.end(), std::nextafter(hood.lat + limit, 10.0), below);
-      // The longitude test of consider() first: the difference is the same
-      // but for its sign, and within half a turn it is what consider()
-      // compares.
-      const double lonLimitHere = levelling ? lonLimit : nearLonLimit;
-      for (auto it = first; it != last; ++it) {
-        const double difference = std::fabs(it->longitude - hood.lon);
-        if (difference > lonLimitHere && difference < 3.14159) continue;
-        consider(*it);
-      }
-      const auto noNumber = std::lower_bound(last, list.end(), std::numeric_limits<double>::infinity(), below);
-      for (auto it = noNumber; it != list.end(); ++it) consider(*it);
-    }
-    std::sort(hood.near.begin(), hood.near.end(),
-              [](const Neighbour& a, const Neighbour& b) { return a.mark < b.mark; });
+    // and the others are kept apart in the scope in latitude order.
+    BuildLatitudeBands(*gScoped);
+    if (gScopedSelf == nullptr ||
+        !TakePlannedNeighbours(gScopedSelf->neighbourPlan(), *marks, hood.lat, hood.lon, ownSsn, hood.near))
+      NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
   } else {
-    for (const DatasheetProjectMark& m : marks->marks)
-      if (m.hsource == 'A') consider(m.place);
+    NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).All(hood.near);
   }
   // The scanned store must outlive the entries: keep a scan of our own.
   if (marks == &own) {
@@ -845,7 +922,7 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   // The reference objects.
   ReferenceList list;
   WriteBoxScore(list, hood);
-  if (hood.scanned) ReloadOwnRecord();
+  // CurDesc is still the mark as stored (reloaded above, read since).
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
   if (!list.empty()) WriteReferenceTable(out, list);
   return {};
@@ -873,4 +950,69 @@ std::string GridAddressReference(const DatasheetWorking& work) {
   std::string reference, message;
   UTMToUSNG(Field(CurDesc.LatHemi), work.latitude, zone, east, north, precision, reference, message);
   return reference;
+}
+
+void DatasheetProjectScope::PlanBlocks(std::vector<std::size_t> order) {
+  plan_ = std::make_unique<DatasheetNeighbourPlan>();
+  plan_->order = std::move(order);
+}
+
+void DatasheetProjectScope::BeforeBlock(std::size_t position) {
+  DatasheetNeighbourPlan* plan = plan_.get();
+  if (plan == nullptr) return;
+  plan->next = position;
+  if (position >= plan->start && position - plan->start < plan->count) return;
+  if (position >= plan->order.size()) return;
+  // The next batch of positions: the inputs each block will search with,
+  // found as FindNeighbours finds them, then the searches on the threads.
+  constexpr std::size_t kBatch = 256;
+  plan->start = position;
+  plan->count = std::min(kBatch, plan->order.size() - position);
+  plan->slots.resize(plan->count);
+  BuildLatitudeBands(marks_);
+  for (std::size_t k = 0; k < plan->count; ++k) {
+    DatasheetNeighbourPlan::Slot& slot = plan->slots[k];
+    slot.found.clear();
+    const DatasheetProjectMark& mark = marks_.marks[plan->order[position + k]];
+    slot.searched = false;
+    if (mark.hsource != 'A' || mark.surfCat == 'L' || marks_.records < 3) continue;
+    const DatasheetProjectMark* self = SelfOf(marks_, mark.ssn);
+    slot.lat = self ? self->latitude : mark.latitude;
+    slot.lon = self ? self->longitude : mark.longitude;
+    slot.ssn = SsnKey(mark.ssn);
+    slot.searched = std::isfinite(slot.lat);
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::vector<Neighbour> near;
+    for (std::size_t k; (k = next.fetch_add(1)) < plan->count;) {
+      DatasheetNeighbourPlan::Slot& slot = plan->slots[k];
+      if (!slot.searched) continue;
+      try {
+        near.clear();
+        NeighbourSearch(marks_, slot.lat, slot.lon, slot.ssn).Banded(near);
+        for (const Neighbour& n : near)
+          slot.found.push_back({static_cast<std::size_t>(n.mark - marks_.marks.data()), n.azimuth, n.distance});
+      } catch (...) {
+        // Left for the block to search itself.
+        slot.searched = false;
+        slot.found.clear();
+      }
+    }
+  };
+  // Up to four threads, this one among them, as the processors allow.
+  int processors = 1;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
+  const int helpers = std::clamp(processors, 1, 4) - 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // what the threads leave is searched here
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
 }

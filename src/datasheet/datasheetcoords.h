@@ -17,6 +17,7 @@
 //  - A command that writes many blocks holds a DatasheetProjectScope: the
 //    project's marks are then read once for all of them.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string_view>
 #include <string>
@@ -104,6 +105,8 @@ void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, 
 // While one lives, blocks read the marks of its project from it, and the
 // support-table answers a block needs (zones.txt lines, marker and setting
 // names) are looked up once per key for all its blocks.
+struct DatasheetNeighbourPlan;
+
 class DatasheetProjectScope {
  public:
   explicit DatasheetProjectScope(const std::string& path);
@@ -125,6 +128,14 @@ class DatasheetProjectScope {
   // into `into` (kDescRecordLength bytes). False with errno set when it
   // cannot be read whole.
   bool ReadRecord(long record, char* into);
+  // The order in which blocks of the marks will be written (indices into
+  // marks().marks): the near marks of each adjusted mark among them are
+  // then looked for ahead, a batch at a time, on several threads, and a
+  // block takes what was found for it (the same search, the same answers).
+  void PlanBlocks(std::vector<std::size_t> order);
+  // The block of position `position` of that order is next.
+  void BeforeBlock(std::size_t position);
+  DatasheetNeighbourPlan* neighbourPlan() const { return plan_.get(); }
   DatasheetProjectScope(const DatasheetProjectScope&) = delete;
   DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
 
@@ -132,6 +143,8 @@ class DatasheetProjectScope {
   DatasheetProjectMarks marks_;
   std::string error_;
   int readError_ = 0;
+  std::unique_ptr<DatasheetNeighbourPlan> plan_;
+
   friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
 };
 

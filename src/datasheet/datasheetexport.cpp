@@ -209,8 +209,11 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
   FileSink sink(target, ScratchPathBeside(target));
   if (result.error = sink.Error(); !result.error.empty()) return result;
   std::string current(seed);
+  if (scope) scope->PlanBlocks(order);
   {
-    for (std::size_t i : order) {
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      const std::size_t i = order[position];
+      scope->BeforeBlock(position);
       const DatasheetProjectMark& mark = marks[i];
       if (!scope->ReadRecord(mark.record, reinterpret_cast<char*>(&CurDesc))) {
         result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
