@@ -106,13 +106,15 @@ TEST_F(DFileCrash, ExportOverAnOldDFile) {
   }
 }
 
-// The extent scan reads the project on its own; when that read fails the
-// export fails too (it used to write a D-file with a wrong extent).
+// The extent is gathered while the index is rebuilt; an open that fails
+// after that reading fails the export too (it once wrote a D-file with a
+// wrong extent).
 TEST_F(DFileCrash, AFailedExtentScanWritesNothing) {
   const fs::path des = dir / "job.des", dsc = dir / "job.dsc";
   WriteProject(des, HeaderRecord(), TenMarks());
   std::string project = des.string();
-  // Opens: the index rebuild, the export's own reading, then the extent scan.
+  // Opens: the index rebuild, the scratch D-file, then the agency table the
+  // first mark needs.
   FileFault fault(FileCall::Open, 3, EIO);
   const DFileExportResult r = ExportDFile(project, ListOf(1, 10), dsc.string(), AskUser());
   EXPECT_TRUE(fault.fired());
