@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "leveling/common/calcs.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
@@ -281,23 +283,39 @@ const std::array<KeyCode, 256>& KeyCodes() {
   return codes;
 }
 
+// The usual row's words, 16 characters at a time: blank 1, "-" 2, "." 3,
+// digits 4-13, ":" 14 (the codes KeyCodes gives them), two to a byte.
+// False (nothing set) when one of the 32 characters is not a usual one.
+bool PackUsualKey(RowEntry& e, const char* key) {
+  __m128i usual = _mm_set1_epi8(-1);
+  const auto codes = [&usual](__m128i text) {
+    const __m128i blank = _mm_cmpeq_epi8(text, _mm_set1_epi8(' '));
+    // From "-" on: "-" 0, "." 1, "/" 2 (not usual), "0"-"9" 3-12, ":" 13.
+    const __m128i d = _mm_sub_epi8(text, _mm_set1_epi8('-'));
+    const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(13)), d);
+    const __m128i slash = _mm_cmpeq_epi8(text, _mm_set1_epi8('/'));
+    usual = _mm_and_si128(usual, _mm_or_si128(blank, _mm_andnot_si128(slash, inRange)));
+    // d + 2, less one from the digits on (no code for "/").
+    const __m128i code = _mm_add_epi8(_mm_add_epi8(d, _mm_set1_epi8(2)), _mm_cmpgt_epi8(d, _mm_set1_epi8(2)));
+    return _mm_or_si128(_mm_and_si128(blank, _mm_set1_epi8(1)), _mm_andnot_si128(blank, code));
+  };
+  const __m128i first = codes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key)));
+  const __m128i second = codes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 16)));
+  if (_mm_movemask_epi8(usual) != 0xFFFF) return false;
+  // Each pair of codes to a byte, the first code in its high half.
+  const auto pairs = [](__m128i c) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(c, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(c, 8));
+  };
+  alignas(16) std::uint64_t words[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(words), _mm_packus_epi16(pairs(first), pairs(second)));
+  e.hi = __builtin_bswap64(words[0]);
+  e.lo = __builtin_bswap64(words[1]);
+  return true;
+}
+
 void PackKey(RowEntry& e, std::string_view key, const std::array<KeyCode, 256>& codes) {
   std::uint64_t word[2] = {0, 0};
-  if (key.size() >= 32) {
-    // The usual row: 32 usual characters.
-    bool usual = true;
-    for (std::size_t c = 0; c < 32; ++c) {
-      const KeyCode k = codes[static_cast<unsigned char>(key[c])];
-      usual &= k.usual;
-      word[c / 16] = (word[c / 16] << 4) | k.code;
-    }
-    if (usual) {
-      e.hi = word[0];
-      e.lo = word[1];
-      return;
-    }
-    word[0] = word[1] = 0;
-  }
+  if (key.size() >= 32 && PackUsualKey(e, key.data())) return;
   bool unusual = false;
   for (std::size_t c = 0; c < 32; ++c) {
     unsigned code = kPastEnd;
