@@ -44,6 +44,8 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
   ErrMsg.clear();
 
   std::vector<Section> entries;
+  std::string lastDate = "x";  // no date: the first is worked out
+  double lastDay = 0;
   for (std::size_t n = 1; n < ObsRecords.size(); ++n) {
     const RecordView rec(ObsRecords[n]);
     if (rec.In(7, 4) != "*41*") continue;
@@ -59,7 +61,12 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
     std::memcpy(s.pair, first.data(), 4);
     s.pair[4] = ' ';
     std::memcpy(s.pair + 5, second.data(), 4);
-    s.first = s.last = RunningDateDay(rec.Cols(11, 6));
+    // Runnings of one setup share their date: its day is worked out once.
+    if (std::string date = rec.Cols(11, 6); date != lastDate) {
+      lastDate = std::move(date);
+      lastDay = RunningDateDay(lastDate);
+    }
+    s.first = s.last = lastDay;
     s.lower = *lower;
     s.higher = *higher;
     entries.push_back(s);

@@ -66,6 +66,15 @@ int64_t PairKey(int a, int b) {
 
 }  // namespace
 
+double VertObsChecker::RecordDateDay() {
+  const std::string_view text = RecordView(strRecord).In(11, 6);
+  if (text.size() != 6 || text != lastDateText_) {
+    lastDateText_ = Cols(11, 6);
+    lastDateDay_ = RunningDateDay(lastDateText_);
+  }
+  return lastDateDay_;
+}
+
 const std::string& VertObsChecker::NextRecord() const {
   static const std::string kNone;
   const auto next = static_cast<std::size_t>(lngLine + 1);
@@ -246,7 +255,7 @@ const PassTexts kCrossingTexts = {
 
 void VertObsChecker::PassDateRules(const PassTexts& t) {
   const bool blank = Blank(11, 6);
-  const double day = blank ? 0 : RunningDateDay(Cols(11, 6));
+  const double day = blank ? 0 : RecordDateDay();
   if (blank) Error(11, 6, t.dateBlank);
   if (day > 0) {
     if (day != dtmSetup) {
@@ -527,7 +536,9 @@ bool VertObsChecker::DiffersFromEarlierRunnings() {
     const double a = r.Number(17, 4), b = r.Number(21, 4);
     if (a < 0 || a > 9999 || b < 0 || b > 9999) continue;
     const auto index = static_cast<long>(earlierRunnings_.size());
-    earlierRunnings_.push_back({a, b, ToMeters(r.Number(61, 5), r.Cols(59, 2)), StadiaLength(r, StadiaSum(r)), -1});
+    // The stadia length counts only where the running has no length.
+    const double metres = ToMeters(r.Number(61, 5), r.Cols(59, 2));
+    earlierRunnings_.push_back({a, b, metres, metres != 0 ? 0 : StadiaLength(r, StadiaSum(r)), -1});
     const auto [chain, added] = runningsByPair_.try_emplace(PairKey(static_cast<int>(a), static_cast<int>(b)), index, index);
     if (!added) {
       earlierRunnings_[static_cast<std::size_t>(chain->second.second)].next = index;
@@ -589,7 +600,7 @@ void VertObsChecker::CheckCorrectionRecord() {
 
   // Date (rules 1-4). After an invalid date the comparisons are left out.
   const bool dateBlank = Blank(11, 6);
-  const double day = dateBlank ? 0 : RunningDateDay(Cols(11, 6));
+  const double day = dateBlank ? 0 : RecordDateDay();
   if (dateBlank)
     Error(11, 6, "Date blank");
   else if (day == 0)

@@ -139,6 +139,11 @@ class VertObsChecker {
   void CheckCrossingRecord();    // *42*
   void CheckCorrectionRecord();  // *43*
 
+  // RunningDateDay of columns 11-16 of the current record; the last text
+  // and its day are kept (the records of a setup share their date).
+  double RecordDateDay();
+  std::string lastDateText_;
+  double lastDateDay_ = 0;
   // An SPSN text read as a point number 0-9999, or -1 (not numeric, outside).
   static int SpsnValue(const std::string& text);
   // The next line's text ("" after the last line).

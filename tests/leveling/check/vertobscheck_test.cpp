@@ -935,10 +935,11 @@ TEST(DateDiscontinuity, RunningDatesAreCalendarDays) {
 // Fields read as numbers in place give what Val gives for the columns with
 // blanks past the end of the record.
 TEST(RecordView, NumbersAsValReadsTheColumns) {
-  const std::string record = "000010*41*  12 1 2-012 1.5 0012    +3 7.   .5 1e2   9";
+  const std::string record =
+      "000010*41*  12 1 2-012 1.5 0012    +3 7.   .5 1e2 20.0 1.23456 0.0 1.2.3 . 12 .5 123456789012345678 9";
   const RecordView view(record);
   for (int start = 1; start <= static_cast<int>(record.size()) + 3; ++start)
-    for (int width = 1; width <= 8; ++width)
+    for (int width = 1; width <= 17; ++width)
       EXPECT_EQ(view.Number(start, width), Val(view.Cols(start, width)))
           << "columns " << start << "-" << start + width - 1 << " \"" << view.Cols(start, width) << "\"";
 }
