@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-void AppendFixedPlaces(std::string& out, double value, std::string_view pattern, int places,
-                       std::size_t width) {
+bool FixedPlacesDigits(double value, int places, char*& begin, char* end) {
   // The text is the value read to fifteen significant digits, rounded half
   // up to `places` places. For a value below 10^e those digits lie within
   // 5 * 10^(e - 16) of it, and the value times 10^places as a double within
@@ -14,40 +13,48 @@ void AppendFixedPlaces(std::string& out, double value, std::string_view pattern,
   // 10^-6 of one half can the two round otherwise than the exact value does
   // (near a whole number they round alike).
   static constexpr double kBelow[] = {0, 1e6, 1e6, 1e6, 1e5, 1e4};
+  static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000};
   const double magnitude = std::fabs(value);
-  if (places >= 1 && places <= 5 && magnitude < kBelow[places]) {
-    static constexpr unsigned long long kScale[] = {1, 10, 100, 1000, 10000, 100000};
-    const double scaled = magnitude * static_cast<double>(kScale[places]);
-    const auto whole = static_cast<unsigned long long>(scaled);
-    const double fraction = scaled - static_cast<double>(whole);
-    if (fraction - 0.5 > 1e-6 || 0.5 - fraction > 1e-6) {
-      // The digits from the last place leftwards (the whole part at least
-      // "0"), then the sign and the blanks that right-justify it.
-      unsigned long long rest = whole + (fraction > 0.5 ? 1u : 0u);
-      char text[64];
-      char* const end = text + sizeof text;
-      char* at = end;
-      for (int p = 0; p < places; ++p) {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      }
-      *--at = '.';
-      do {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      } while (rest != 0);
-      if (value < 0) *--at = '-';
-      std::size_t size = static_cast<std::size_t>(end - at);
-      if (size < width && width - size <= static_cast<std::size_t>(at - text)) {
-        at -= width - size;
-        std::memset(at, ' ', width - size);
-        size = width;
-      } else if (size < width) {
-        out.append(width - size, ' ');
-      }
-      out.append(at, size);
-      return;
-    }
+  if (places < 1 || places > 5 || !(magnitude < kBelow[places])) return false;
+  const double scaled = magnitude * kScale[places];
+  const auto whole = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  if (!(fraction - 0.5 > 1e-6 || 0.5 - fraction > 1e-6)) return false;
+  // The digits from the last place leftwards (the whole part at least "0"),
+  // then the sign.
+  unsigned long long rest = whole + (fraction > 0.5 ? 1u : 0u);
+  char* at = end;
+  for (int p = 0; p < places; ++p) {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
   }
-  AppendFormattedNumber(out, value, pattern, width);
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--at = '-';
+  begin = at;
+  return true;
+}
+
+void AppendFixedPlaces(std::string& out, double value, std::string_view pattern, int places,
+                       std::size_t width) {
+  char text[64];
+  char* const end = text + sizeof text;
+  char* at = end;
+  if (!FixedPlacesDigits(value, places, at, end)) {
+    AppendFormattedNumber(out, value, pattern, width);
+    return;
+  }
+  // Right-justified with blanks to `width`.
+  std::size_t size = static_cast<std::size_t>(end - at);
+  if (size < width && width - size <= static_cast<std::size_t>(at - text)) {
+    at -= width - size;
+    std::memset(at, ' ', width - size);
+    size = width;
+  } else if (size < width) {
+    out.append(width - size, ' ');
+  }
+  out.append(at, size);
 }

@@ -26,3 +26,8 @@ void AppendFormattedNumber(std::string& out, double value, std::string_view patt
 // AppendFormattedNumber). Defined in numbertext.cpp.
 void AppendFixedPlaces(std::string& out, double value, std::string_view pattern, int places,
                        std::size_t width = 0);
+// The text AppendFixedPlaces works out itself, written leftwards so that it
+// ends right before `end` (at most 12 characters), `begin` set to its first
+// character; false, nothing written, where it would take the general
+// writer's text instead.
+bool FixedPlacesDigits(double value, int places, char*& begin, char* end);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "leveling/common/reporttext.h"
 #include "leveling/products/spath.h"
@@ -120,17 +121,21 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
     columns[i] = ssn[i] + " " + desig;
     columns[i].resize(37, ' ');
   }
-  // The numbers of a pair, and its whole line when each number fits its
-  // pattern's width and the marks' columns are whole: then every tab stop
-  // falls right after the text before it (75, 84 after 2 blanks, 94 after 1,
-  // 107 after 3, 117 after 2), and the line ends with its CR LF, so the
-  // writer takes it as it stands. Otherwise the tab stops lay it out.
-  std::string dist, published, observed, difference, line;
-  const auto number = [](std::string& text, double value, std::string_view pattern, int places) {
-    text.clear();
-    AppendFixedPlaces(text, value, pattern, places, pattern.size());
-    return text.size() == pattern.size();
+  // A pair's whole line when the marks' columns are whole and each number
+  // fits its pattern's width: then every tab stop falls right after the text
+  // before it (75, 84 after 2 blanks, 94 after 1, 107 after 3, 117 after 2)
+  // and the line, its CR LF included, is handed to the writer as it stands.
+  // Otherwise the tab stops lay it out.
+  struct Field {
+    std::size_t end;  // index after its last character
+    std::size_t width;
+    std::string_view pattern;
+    int places;
   };
+  static constexpr Field kFields[] = {
+      {81, 7, "##0.000", 3}, {92, 9, "###0.0000", 4}, {103, 10, "###0.00000", 5}, {114, 8, "####0.00", 2}};
+  char line[128];
+  std::string text[4];
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const NmoMark& a = r.marks[i];
     for (std::size_t j = i + 1; j < n; ++j) {
@@ -138,36 +143,46 @@ void WriteClosures(const NmoReport& r, ReportText& out) {
       const float d = r.pairDistance ? r.pairDistance(i, j) : -1.0f;
       if (d < 0) {
         // The network does not join the two marks: no distance, no ratio.
-        if (plain) {
-          line.assign(columns[i]).append(columns[j]).append("NOT CONNECTED\r\n");
-          out.Put(line);
-        } else {
+        if (plain)
+          out.Put(columns[i]).Put(columns[j]);
+        else
           out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
-          out.At(75, "NOT CONNECTED").EndLine();
-        }
+        out.At(75, "NOT CONNECTED").EndLine();
         continue;
       }
       const double pub = b.published - a.published;
       const double obs = b.observed - a.observed;
       const double pubObs = (pub - obs) * 1000.0;
       const double ratio = std::abs(pubObs) / std::sqrt(std::max(static_cast<double>(d), 0.1));
-      bool fits = number(dist, d, "##0.000", 3);
-      fits = number(published, pub, "###0.0000", 4) && fits;
-      fits = number(observed, obs, "###0.00000", 5) && fits;
-      fits = number(difference, pubObs, "####0.00", 2) && fits;
+      const double values[4] = {d, pub, obs, pubObs};
       const std::string_view orderClass = OrderClassText(ratio);
-      if (plain && fits) {
-        line.assign(columns[i]).append(columns[j]).append(dist).append(2, ' ').append(published);
-        line.append(1, ' ').append(observed).append(3, ' ').append(difference).append(2, ' ');
-        line.append(orderClass).append("\r\n");
-        out.Put(line);
+      bool whole = plain;
+      if (whole) {
+        std::memcpy(line, columns[i].data(), 37);
+        std::memcpy(line + 37, columns[j].data(), 37);
+        std::memset(line + 74, ' ', 42);
+        for (int f = 0; f < 4 && whole; ++f) {
+          const Field& field = kFields[f];
+          char* begin = nullptr;
+          whole = FixedPlacesDigits(values[f], field.places, begin, line + field.end) &&
+                  line + field.end - begin <= static_cast<std::ptrdiff_t>(field.width);
+        }
+      }
+      if (whole) {
+        std::memcpy(line + 116, orderClass.data(), 3);
+        std::memcpy(line + 119, "\r\n", 2);
+        out.Put(std::string_view(line, 121));
         continue;
+      }
+      for (int f = 0; f < 4; ++f) {
+        text[f].clear();
+        AppendFixedPlaces(text[f], values[f], kFields[f].pattern, kFields[f].places, kFields[f].width);
       }
       if (plain)
         out.Put(columns[i]).Put(columns[j]);
       else
         out.Put(ssn[i]).At(6, a.desig30).At(38, ssn[j]).At(43, b.desig30);
-      out.At(75, dist).At(84, published).At(94, observed).At(107, difference).At(117, orderClass).EndLine();
+      out.At(75, text[0]).At(84, text[1]).At(94, text[2]).At(107, text[3]).At(117, orderClass).EndLine();
     }
     out.Line();
     if (r.progress) r.progress(static_cast<int>(i + 1));
