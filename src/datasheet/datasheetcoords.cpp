@@ -98,19 +98,21 @@ std::string Project(std::string& zoneText, double lat, double lon, Projected& p)
   return ProjectWith(lat, lon, p);
 }
 
-const char* kPlaneMeters = "#,###,##0.000";
-const char* kFactor = "0.00000000";
 
 void GridLine(DatasheetPrinter& out, std::string_view kind, std::string_view zone, int zoneColumn,
               double north, double east, std::string_view unit, double scale, double convergence) {
+  std::string n, e, s;
+  AppendGridNumber(n, north);
+  AppendGridNumber(e, east);
+  AppendFactor(s, scale);
   out.Line()
       .At(8, kind)
       .At(zoneColumn, zone)
       .At(22, "-")
-      .At(24, PadFormat(north, kPlaneMeters))
-      .At(38, PadFormat(east, kPlaneMeters))
+      .At(24, n)
+      .At(38, e)
       .At(53, unit)
-      .At(58, PadFormat(scale, kFactor))
+      .At(58, s)
       .At(71, ConvergenceText(convergence))
       .End();
 }
@@ -398,12 +400,16 @@ std::string WriteScaleConvergenceLines(DatasheetPrinter& out, const std::string&
     out.At(8, "!UTM  ").At(14, zoneText);
   else
     out.At(8, "!SPC ").At(13, zoneText);
+  std::string e, s, c;
+  AppendFactor(e, elevation);
+  AppendFactor(s, scale);
+  AppendFactor(c, combined);
   out.At(22, "-")
-      .At(26, PadFormat(elevation, kFactor))
+      .At(26, e)
       .At(38, "x")
-      .At(42, PadFormat(scale, kFactor))
+      .At(42, s)
       .At(54, "=")
-      .At(58, PadFormat(combined, kFactor))
+      .At(58, c)
       .End();
   return {};
 }

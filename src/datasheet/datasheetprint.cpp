@@ -1,6 +1,9 @@
 #include "datasheet/datasheetprint.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "store/anglehelpers.h"
@@ -109,4 +112,75 @@ std::string DirectionText(double radians) {
   std::string t;
   RadToDMS(radians, t, 4, 1, false, true);
   return t;
+}
+
+namespace {
+
+void AppendPadded(std::string& out, const char* text, std::size_t size, std::size_t width) {
+  if (size < width) out.append(width - size, ' ');
+  out.append(text, size);
+}
+
+}  // namespace
+
+void AppendGridNumber(std::string& out, double value) {
+  // Below 10^8 the fifteen digits lie within 5 * 10^-8 of the value and
+  // the product with 1000 within 8 * 10^-6 of the exact one: only a scaled
+  // fraction within 10^-4 of one half can round otherwise.
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e8) {
+    const double scaled = magnitude * 1000;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) > 1e-4) {
+      const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+      char digits[24];
+      const std::size_t count =
+          static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q / 1000).ptr - digits);
+      char text[48];
+      std::size_t n = 0;
+      if (value < 0) text[n++] = '-';
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) text[n++] = ',';
+        text[n++] = digits[i];
+      }
+      text[n++] = '.';
+      const unsigned rest = static_cast<unsigned>(q % 1000);
+      text[n++] = static_cast<char>('0' + rest / 100);
+      text[n++] = static_cast<char>('0' + rest / 10 % 10);
+      text[n++] = static_cast<char>('0' + rest % 10);
+      AppendPadded(out, text, n, 13);
+      return;
+    }
+  }
+  out += PadFormat(value, "#,###,##0.000");
+}
+
+void AppendFactor(std::string& out, double value) {
+  // Below 10 the fifteen digits lie within 5 * 10^-15 of the value and the
+  // product with 10^8 within 10^-7 of the exact one: only a scaled fraction
+  // within 10^-5 of one half can round otherwise.
+  const double magnitude = std::fabs(value);
+  if (magnitude < 10) {
+    const double scaled = magnitude * 1e8;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) > 1e-5) {
+      const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+      char text[48];
+      std::size_t n = 0;
+      if (value < 0) text[n++] = '-';
+      n = static_cast<std::size_t>(std::to_chars(text + n, text + 32, q / 100000000).ptr - text);
+      text[n++] = '.';
+      std::uint64_t rest = q % 100000000;
+      for (int p = 7; p >= 0; --p) {
+        text[n + static_cast<std::size_t>(p)] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      }
+      n += 8;
+      AppendPadded(out, text, n, 10);
+      return;
+    }
+  }
+  out += PadFormat(value, "0.00000000");
 }

@@ -121,3 +121,11 @@ class DatasheetPrinter {
 std::string ConvergenceText(double radians);
 std::string AzimuthText(double radians);
 std::string DirectionText(double radians);
+
+// Two number forms of the coordinate lines, added to `out`: PadFormat(value,
+// "#,###,##0.000") (grid metres and feet) and PadFormat(value, "0.00000000")
+// (scale, elevation and combined factors), the same texts worked out from
+// the scaled value where the pattern's reading of the value to fifteen
+// digits cannot round otherwise.
+void AppendGridNumber(std::string& out, double value);
+void AppendFactor(std::string& out, double value);

@@ -21,11 +21,55 @@
 #include "datasheettestdata.h"
 #include "geodesy/grs80.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 
 namespace coordstest {
+
+// The grid numbers and factors of the coordinate lines come out as through
+// their number patterns: on and next to every rounding half of the places
+// kept (as the nearest doubles to the decimal halves), on whole numbers, on
+// random values of both signs, and beyond the ranges worked out directly.
+TEST(CoordinateNumbers, SameTextAsThroughTheNumberPatterns) {
+  unsigned seed = 98;
+  auto uniform = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 4) / static_cast<double>(1u << 28);
+  };
+  std::vector<double> grid = {0, 0.0005, 999.9995, 1000, 999999.9995, 1e8, 1.5e8, 123456789012.5};
+  std::vector<double> factor = {0, 0.000000005, 0.99999999, 1, 9.999999995, 10, 12.5, 1e9};
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    const double g = uniform() * (i % 3 == 0 ? 1e4 : i % 3 == 1 ? 5e6 : 4e7);
+    grid.push_back(g);
+    std::snprintf(text, sizeof text, "%.0f.%03d5", std::floor(g), static_cast<int>(uniform() * 1000));
+    const double half = std::strtod(text, nullptr);
+    for (double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), std::floor(g)}) grid.push_back(v);
+    const double f = i % 2 == 0 ? 0.9995 + uniform() * 0.001 : uniform() * 10;
+    factor.push_back(f);
+    std::snprintf(text, sizeof text, "%d.%08d5", static_cast<int>(f), static_cast<int>(uniform() * 1e8));
+    const double fhalf = std::strtod(text, nullptr);
+    for (double v : {fhalf, std::nextafter(fhalf, 0.0), std::nextafter(fhalf, 1e300)}) factor.push_back(v);
+  }
+  long compared = 0;
+  for (double v : grid)
+    for (double value : {v, -v}) {
+      std::string out = "x";
+      AppendGridNumber(out, value);
+      ASSERT_EQ(out, "x" + PadFormat(value, "#,###,##0.000")) << value;
+      ++compared;
+    }
+  for (double v : factor)
+    for (double value : {v, -v}) {
+      std::string out = "x";
+      AppendFactor(out, value);
+      ASSERT_EQ(out, "x" + PadFormat(value, "0.00000000")) << value;
+      ++compared;
+    }
+  EXPECT_GT(compared, 300000);
+}
 
 using Lines = std::vector<std::string>;
 using dstest::L;
