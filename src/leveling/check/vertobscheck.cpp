@@ -494,7 +494,7 @@ VertObsCheckResult VertObsChecker::Run() {
       rejected = RecordView(next).In(7, 4) == "*43*" && (next.size() < 36 || next[35] != ' ');
     }
     if (!rejected) Dispatch();
-    strPrevRecord = strRecord;
+    lngPrevLine = lngLine;
     if (rejected) ++lngLine;
   }
 

@@ -221,7 +221,7 @@ void VertObsChecker::CheckTitleRecord() {
   if (HasLowerCase(strRecord)) Error(11, 70, "Record contains lower-case characters");
   if (strRecord.find("LEVELING") != std::string::npos)
     Warning(11, 70, "Remove the word 'LEVELING' from main title");
-  if (RecordView(strPrevRecord).Code() == "11")
+  if (RecordView(PrevRecord()).Code() == "11")
     Error(8, 2, "Multiple *11* record(s) found - use *12*, *13*, *14* instead");
 }
 
@@ -231,7 +231,7 @@ void VertObsChecker::CheckContinuationRecord(int code) {
     blnHas11 = true;
   }
   if (HasLowerCase(strRecord)) Error(11, 70, "Record contains lower-case characters");
-  const std::string before = RecordView(strPrevRecord).Code();
+  const std::string before = RecordView(PrevRecord()).Code();
   if (code == 12 && before == "12")
     Error(8, 2, "Multiple *12* record(s) found - use *12*, *13*, *14* instead");
   if (code == 13 && before == "13")

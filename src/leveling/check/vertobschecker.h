@@ -68,7 +68,11 @@ class VertObsChecker {
   int intThisYear = 0;
 
   std::vector<std::string> strRecords;  // element n = line n
-  std::string strRecord, strPrevRecord;
+  std::string strRecord;
+  // The line checked before the current one (0: none; a rejected running's
+  // correction passed over is not one).
+  long lngPrevLine = 0;
+  const std::string& PrevRecord() const { return strRecords[static_cast<std::size_t>(lngPrevLine)]; }
   long lngLine = 0;
   std::vector<bool> blnNo43Pending;
   // Per running, in file order: the instrument serial (8 characters), the
