@@ -422,6 +422,8 @@ std::string BuildPathNetwork(const std::vector<std::string_view>& lines) {
   ssns.erase(std::unique(ssns.begin(), ssns.end()), ssns.end());
   // The SSN of each text (-1 for a text that names no mark).
   std::vector<int> ssnOfText(ssns.size(), -1);
+  colPathNodes.reserve(colPathNodes.size() + ssns.size());
+  strNodeSSN.reserve(strNodeSSN.size() + ssns.size());
   for (std::size_t t = 0; t < ssns.size(); ++t) {
     const std::string ssn = text(ssns[t]);
     const double v = Val(ssn);
