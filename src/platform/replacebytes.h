@@ -1,7 +1,8 @@
 #pragma once
 // ReplaceFileSafely for content the caller holds outside a std::string (a
-// large buffer of its own, see largebuffer.h): the same steps, the same
-// safety, the same messages. (Defined with it in fileops.cpp.)
+// large buffer of its own, see largebuffer.h), or makes piece by piece
+// (FileReplacement): the same steps, the same safety, the same messages.
+// (Defined with it in fileops.cpp.)
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
