@@ -1038,7 +1038,24 @@ std::optional<int> WholeNumber(double value, int lo, int hi) {
   return whole;
 }
 
-std::optional<int> WholeNumberOf(std::string_view text, int lo, int hi) { return WholeNumber(Val(text), lo, hi); }
+std::optional<int> WholeNumberOf(std::string_view text, int lo, int hi) {
+  // The usual field, digits and blanks alone: its digits read on as Val
+  // reads them, blanks passed over.
+  if (text.size() <= 9) {
+    int value = 0;
+    bool plain = true;
+    for (const char c : text) {
+      if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+      } else if (c != ' ') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) return value >= lo && value <= hi ? std::optional<int>(value) : std::nullopt;
+  }
+  return WholeNumber(Val(text), lo, hi);
+}
 
 int16_t CIntRound(double value) { return RoundSaturated<int16_t>(value); }
 int32_t CLngRound(double value) { return RoundSaturated<int32_t>(value); }

@@ -563,6 +563,10 @@ TEST(WholeNumber, CutTowardZeroInsideTheRangeElseNone) {
       {"2147483647", INT32_MIN, INT32_MAX, 2147483647},       {"2147483648", INT32_MIN, INT32_MAX, std::nullopt},
       {"-2147483648.5", INT32_MIN, INT32_MAX, INT32_MIN},     {"-2147483649", INT32_MIN, INT32_MAX, std::nullopt},
       {"", 0, 9999, 0},              {"ABC", 1, 9999, std::nullopt},
+      // Digits and blanks alone, as Val reads them (blanks passed over).
+      {" 12 ", 0, 9999, 12},         {"0 1 2", 0, 9999, 12},      {"    ", 1, 9999, std::nullopt},
+      {"0012", 13, 9999, std::nullopt}, {"999999999", 0, INT32_MAX, 999999999},
+      {"000000000", 0, 0, 0},        {"1\t2", 0, 9999, 12},       {"12 x", 0, 9999, 12},
   };
   for (const Case& c : cases) EXPECT_EQ(WholeNumberOf(c.text, c.lo, c.hi), c.want) << c.text;
   EXPECT_EQ(WholeNumber(std::nan("")), std::nullopt);
