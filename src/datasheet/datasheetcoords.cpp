@@ -213,6 +213,14 @@ void EllipsoidPosition(double lat, double lon, double& x, double& y, double& z) 
   z = n * (1 - dblEllipsoidE2) * s;
 }
 
+// Records read a block at a time: the buffer is kept for later scopes on
+// this thread (fresh memory is costly on its first touch).
+constexpr std::size_t kBlockRecords = 20;
+char* RecordBlock() {
+  thread_local std::unique_ptr<char[]> buffer(new char[kBlockRecords * kDescRecordLength]);
+  return buffer.get();
+}
+
 // The four characters of an SSN as one number: equal numbers, equal texts.
 std::uint32_t SsnKey(std::string_view ssn) {
   char four[4] = {};
@@ -259,15 +267,13 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
   marks_.path = path;
   marks_.fd = fd;
-  // Whole records only, as many as fit the buffer; it is kept for later
-  // scopes on this thread (fresh memory is costly on its first touch).
-  constexpr std::size_t kBlockRecords = 20;
-  thread_local std::unique_ptr<char[]> buffer(new char[kBlockRecords * kDescRecordLength]);
+  // Whole records only, as many as fit the buffer.
+  char* const buffer = RecordBlock();
   long records = 0;
   std::size_t have = 0;  // bytes of a record not yet whole at the buffer's start
   for (off_t offset = 0;;) {
     const std::size_t want = kBlockRecords * kDescRecordLength - have;
-    const ssize_t got = fileio::ReadBlockAt(fd, buffer.get() + have, want, offset);
+    const ssize_t got = fileio::ReadBlockAt(fd, buffer + have, want, offset);
     if (got < 0) {
       readError_ = errno;
       marks_.marks.clear();
@@ -281,10 +287,10 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
       ++records;
       if (records >= 2)
         marks_.marks.push_back(MarkOfRecord(
-            *reinterpret_cast<const DescRecord*>(buffer.get() + k * kDescRecordLength), records));
+            *reinterpret_cast<const DescRecord*>(buffer + k * kDescRecordLength), records));
     }
     const std::size_t used = whole * kDescRecordLength;
-    if (used < have) std::memmove(buffer.get(), buffer.get() + used, have - used);
+    if (used < have) std::memmove(buffer, buffer + used, have - used);
     have -= used;
     if (static_cast<std::size_t>(got) < want) break;  // the end of the file
   }
@@ -301,18 +307,30 @@ bool DatasheetProjectScope::ReadRecord(long record, char* into) {
     errno = EINVAL;
     return false;
   }
-  if (record != marks_.heldRecord) {
-    marks_.held.resize(kDescRecordLength);
-    const ssize_t got = fileio::ReadBlockAt(marks_.fd, marks_.held.data(), kDescRecordLength,
+  if (record < marks_.heldRecord || record >= marks_.heldRecord + marks_.heldCount) {
+    // The record and those after it that the planned blocks take next, in
+    // one read (as many as the buffer holds).
+    long count = 1;
+    if (const DatasheetNeighbourPlan* plan = plan_.get();
+        plan != nullptr && plan->next < plan->order.size() && marks_.marks[plan->order[plan->next]].record == record)
+      while (count < static_cast<long>(kBlockRecords) && plan->next + static_cast<std::size_t>(count) < plan->order.size() &&
+             marks_.marks[plan->order[plan->next + static_cast<std::size_t>(count)]].record == record + count)
+        ++count;
+    if (record + count - 1 > marks_.records) count = std::max<long>(1, marks_.records - record + 1);
+    marks_.heldRecord = 0;
+    marks_.heldCount = 0;
+    const std::size_t want = static_cast<std::size_t>(count) * kDescRecordLength;
+    const ssize_t got = fileio::ReadBlockAt(marks_.fd, RecordBlock(), want,
                                             static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
-    if (got != static_cast<ssize_t>(kDescRecordLength)) {
-      marks_.heldRecord = 0;
+    if (got < static_cast<ssize_t>(kDescRecordLength)) {
       if (got >= 0) errno = EIO;
       return false;
     }
     marks_.heldRecord = record;
+    marks_.heldCount = static_cast<long>(static_cast<std::size_t>(got) / kDescRecordLength);
   }
-  std::memcpy(into, marks_.held.data(), kDescRecordLength);
+  std::memcpy(into, RecordBlock() + static_cast<std::size_t>(record - marks_.heldRecord) * kDescRecordLength,
+              kDescRecordLength);
   return true;
 }
 

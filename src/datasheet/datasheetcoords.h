@@ -87,10 +87,10 @@ struct DatasheetProjectMarks {
   // The whole file's bytes when the scope was given them (else empty).
   std::string_view bytes;
   // The project open for reading when the scope was given it (else -1), and
-  // the last record read from it (its number, 0 for none, and its bytes).
+  // the records last read from it (the first one's number, 0 for none, and
+  // their count).
   int fd = -1;
-  long heldRecord = 0;
-  std::string held;
+  long heldRecord = 0, heldCount = 0;
   // The places of the adjusted marks (hsource "A"), other than levelling
   // marks [0] and levelling marks [1], each in order of latitude (one that
   // is no number last); built on first use.

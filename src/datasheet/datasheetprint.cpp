@@ -39,9 +39,7 @@ DatasheetPrinter::DatasheetPrinter(DatasheetSink& sink, std::string_view prefix)
 
 DatasheetPrinter::~DatasheetPrinter() { End(); }
 
-void DatasheetPrinter::Room(std::size_t size) {
-  if (size > line_.size()) line_.resize(std::max(size, 2 * line_.size()));
-}
+void DatasheetPrinter::Grow(std::size_t size) { line_.resize(std::max(size, 2 * line_.size())); }
 
 DatasheetPrinter& DatasheetPrinter::Line() {
   End();

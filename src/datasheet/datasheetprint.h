@@ -107,7 +107,10 @@ class DatasheetPrinter {
   DatasheetSink& sink_;
   std::string prefix_;
   // Makes room for `size` characters of the open line.
-  void Room(std::size_t size);
+  void Room(std::size_t size) {
+    if (size > line_.size()) Grow(size);
+  }
+  void Grow(std::size_t size);
   // The open line: its first used_ characters (the rest is room).
   std::string line_;
   std::size_t used_ = 0;

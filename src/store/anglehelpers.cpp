@@ -246,22 +246,18 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
     case 5: text[n++] = '\''; break;
     default: break;
   }
-  std::string slow;
-  std::string_view S;
   char seconds[16];
   if (const int size = SecondsText(s, decimals, seconds); size > 0) {
-    S = std::string_view(seconds, static_cast<std::size_t>(size));
-  } else {
-    slow = decimals == 0 ? FormatSingle(s, "00")
-                         : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
-    S = slow;
+    // Packed (style 1) without the seconds' point.
+    for (int i = 0; i < size; ++i)
+      if (style != 1 || seconds[i] != '.') text[n++] = seconds[i];
+    if (style == 5) text[n++] = '"';
+    result.assign(text, n);
+    return;
   }
-  std::string packed;
-  if (style == 1) {
-    packed = std::string(S);
-    packed.erase(std::remove(packed.begin(), packed.end(), '.'), packed.end());
-    S = packed;
-  }
+  std::string S = decimals == 0 ? FormatSingle(s, "00")
+                                : FormatSingle(s, "00." + std::string(static_cast<std::size_t>(decimals), '0'));
+  if (style == 1) S.erase(std::remove(S.begin(), S.end(), '.'), S.end());
   result.assign(text, n);
   result.append(S);
   if (style == 5) result += '"';
