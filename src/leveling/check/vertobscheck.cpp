@@ -380,12 +380,18 @@ void VertObsChecker::EndOfFileChecks() {
   const std::string* prev = nullptr;
   std::string_view prevSerial;
   double prevEnd = 0;
+  std::string overlapDate = "x";  // the last date read and its day
+  double overlapDay = 0;
   for (const std::size_t i : order) {
     const std::string& running = strRecords[static_cast<std::size_t>(lngRunningLines[i])];
     const std::string_view serial = keys[i].substr(0, 8);
     const RecordView k(running);
     if (!IsValidHhmm(k.Cols(26, 4)) || !IsValidYearDate(k.Cols(11, 6))) continue;
-    const double date = RunningDateDay(k.Cols(11, 6));
+    if (std::string text = k.Cols(11, 6); text != overlapDate) {
+      overlapDate = std::move(text);
+      overlapDay = RunningDateDay(overlapDate);
+    }
+    const double date = overlapDay;
     const double start = date + HhmmHours(k.Cols(26, 4)) / 24.0;
     const double end = date + HhmmHours(k.Cols(30, 4)) / 24.0;
     if (prev && prevSerial == serial && start < prevEnd) {

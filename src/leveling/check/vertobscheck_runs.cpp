@@ -39,12 +39,12 @@ double Hours(std::string_view hhmm) {
 }
 
 // A character of a record; "" past its end (so it is neither blank nor any code).
-std::string Char(const std::string& rec, int col) {
-  return rec.size() >= static_cast<std::size_t>(col) ? rec.substr(static_cast<std::size_t>(col - 1), 1)
-                                                      : std::string();
+std::string_view Char(const std::string& rec, int col) {
+  return rec.size() >= static_cast<std::size_t>(col) ? std::string_view(rec).substr(static_cast<std::size_t>(col - 1), 1)
+                                                      : std::string_view();
 }
 
-bool IsDistanceUnit(const std::string& u) {
+bool IsDistanceUnit(std::string_view u) {
   return u == "MT" || u == "KM" || u == "FT" || u == "KF" || u == "YD" || u == "SM";
 }
 
@@ -314,7 +314,7 @@ void VertObsChecker::PassTimeRules(const PassTexts& t) {
 }
 
 void VertObsChecker::ElevationDifferenceRules(bool limit) {
-  const std::string units = Cols(66, 2);
+  const std::string_view units = RecordView(strRecord).In(66, 2);
   if (units != "MT" && units != "FT" && units != "YD") Error(66, 2, "Invalid elevation difference units");
   const std::string_view dh = TrimmedView(68, 10);
   if (dh.empty())
@@ -354,7 +354,7 @@ void VertObsChecker::CheckRunningRecord() {
   PassTimeRules(kRunningTexts);
 
   // Air temperatures (rules 24-32).
-  const std::string scale = Char(strRecord, 34);
+  const std::string_view scale = Char(strRecord, 34);
   if (scale == " ")
     Error(34, 1, "Temperature scale blank");
   else if (scale != "F" && scale != "C")
@@ -401,7 +401,7 @@ void VertObsChecker::CheckRunningRecord() {
   }
 
   // Stadia and distance (rules 41-50).
-  const std::string stadiaCode = Char(strRecord, 48);
+  const std::string_view stadiaCode = Char(strRecord, 48);
   if (stadiaCode != "F" && stadiaCode != "H" && stadiaCode != " ") Error(48, 1, "Invalid stadia code");
   if (!Blank(49, 5) && !IsNumericText(TrimmedView(49, 5))) Error(49, 5, "Invalid stadia intercepts");
   if (!Blank(54, 5) && !IsNumericText(TrimmedView(54, 5))) Error(54, 5, "Invalid stadia intercepts");
@@ -437,9 +437,9 @@ void VertObsChecker::CheckRunningRecord() {
 
   // Observer (rules 56-58).
   const std::string observer = Cols(78, 3);
-  if (TrimBlanks(observer).empty()) {
+  if (const std::string_view initials = TrimmedView(78, 3); initials.empty()) {
     Error(78, 3, "Observer initials blank");
-  } else if (!IsUpperLetters(TrimBlanks(observer))) {
+  } else if (!IsUpperLetters(initials)) {
     Error(78, 3, "Invalid observer initials");
   } else if (observer != strNextObserver) {
     Error(78, 3, "Change in observer without new *40* record");
@@ -448,7 +448,7 @@ void VertObsChecker::CheckRunningRecord() {
 
   // The last record, or one not followed by its *43*, is listed after the
   // last line.
-  if (RecordView(NextRecord()).Kind() != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
+  if (RecordView(NextRecord()).In(7, 4) != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {
@@ -641,7 +641,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   }
 
   // Refraction and rejection (rules 14-17).
-  const std::string rejection = Char(strRecord, 36);
+  const std::string_view rejection = Char(strRecord, 36);
   if (dblRunDistance > 0) {
     if (Blank(29, 7) && rejection == " ")
       Warning(29, 7, "The refraction correction is blank on line " + std::to_string(lngLine));
@@ -652,7 +652,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   if (!Blank(37, 7) && !blnNotDigital) Warning(37, 7, "Leave blank for digital leveling");
 
   // Probe temperatures (rules 18-23).
-  const std::string scale = Char(strRecord, 44);
+  const std::string_view scale = Char(strRecord, 44);
   if (scale == " " || scale.empty())
     Error(44, 1, "Temperature scale blank");
   else if (scale != "F" && scale != "C")
@@ -670,7 +670,7 @@ void VertObsChecker::CheckCorrectionRecord() {
   if (std::fabs(upper - lower) > 3) Error(45, 10, "Difference in mean probe temperatures exceeds 3 degrees");
 
   // Temperature code and the blank columns (rules 24-26).
-  const std::string code = Char(strRecord, 60);
+  const std::string_view code = Char(strRecord, 60);
   if (code == " " || code.empty())
     Error(60, 1, "Temperature code blank");
   else if (code != "O" && code != "P")
