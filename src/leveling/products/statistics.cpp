@@ -196,7 +196,7 @@ constexpr std::size_t kRowRoom = 384;
 // straight from the fields in their usual forms. Returns the end, or nullptr
 // where a field needs the general formatting (AppendRunningRow then).
 char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], long runSetups, double start,
-                      double end, double run, double runDistance, std::string& scratch) {
+                      double end, double run, double runDistance) {
   *at++ = ' ';
   std::memcpy(at, date, 6);
   at += 6;
@@ -223,11 +223,11 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   at[6] = static_cast<char>('0' + runSetups % 10);
   at[7] = ' ';
   at += 8;
-  scratch.clear();
-  AppendFixedPlaces(scratch, runDistance / 1000, "0.00", 2);
-  if (scratch.size() > 40) return nullptr;
-  std::memcpy(at, scratch.data(), scratch.size());
-  at += scratch.size();
+  char digits[16];
+  char* first = nullptr;
+  if (!FixedPlacesDigits(runDistance / 1000, 2, first, digits + sizeof digits)) return nullptr;
+  std::memcpy(at, first, static_cast<std::size_t>(digits + sizeof digits - first));
+  at += digits + sizeof digits - first;
   *at++ = ' ';
   if (!(at = WriteFixedNumber(at, StatsText(line, 68, 77), 1, 5, 10))) return nullptr;
   *at++ = ' ';
@@ -395,8 +395,7 @@ class StatisticsTable {
   long runnings_ = 0, days_ = 0, setups_ = 0;
   double distance_ = 0, hours_ = 0;
   char previousDate_[6] = {};
-  std::string row_;      // a row the general formatting writes
-  std::string scratch_;  // a number being written
+  std::string row_;  // a row the general formatting writes
   LargeRoom rows_, entries_;
   std::size_t rowsSize_ = 0, count_ = 0;
 };
@@ -443,7 +442,7 @@ void StatisticsTable::add(std::string_view line) {
   if (rowsSize_ + kRowRoom > rows_.capacity())
     rows_.reserve(std::max(2 * rows_.capacity(), rowsSize_ + kRowRoom), rowsSize_);
   char* const row = rows_.data() + rowsSize_;
-  char* rowEnd = WriteRunningRow(row, line, date, runSetups, start, end, run, runDistance, scratch_);
+  char* rowEnd = WriteRunningRow(row, line, date, runSetups, start, end, run, runDistance);
   if (!rowEnd) {
     row_.clear();
     AppendRunningRow(row_, line, std::string_view(date, sizeof date), runSetups, start, end, run, runDistance);
