@@ -167,6 +167,10 @@ struct DatasheetNeighbourPlan {
     double lat = 0, lon = 0;
     std::uint32_t ssn = 0;
     std::vector<Found> found;
+    // The reference-table entries of what was found, one after another,
+    // and where each is in that text.
+    std::string entries;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
   };
   std::vector<std::size_t> order;
   std::size_t start = 0, count = 0;
@@ -517,6 +521,8 @@ struct Neighbourhood {
   double lat = 0, lon = 0;  // the mark's own position as stored
   double westLon = 0;       // its longitude for the projections
   std::vector<Neighbour> near;  // within 10 km
+  // The search made ahead that `near` was taken from, if it was.
+  const DatasheetNeighbourPlan::Slot* planned = nullptr;
 };
 
 // The search for the near marks of a position: nothing beyond 10 km is
@@ -643,7 +649,8 @@ void BuildLatitudeBands(DatasheetProjectMarks& scoped) {
 // A block's near marks from the plan, where the search was made ahead for
 // the same inputs (a position, an SSN); false where it was not.
 bool TakePlannedNeighbours(DatasheetNeighbourPlan* plan, const DatasheetProjectMarks& marks, double lat, double lon,
-                           std::uint32_t ssn, std::vector<Neighbour>& near) {
+                           std::uint32_t ssn, std::vector<Neighbour>& near,
+                           const DatasheetNeighbourPlan::Slot*& planned) {
   if (plan == nullptr) return false;
   auto matches = [&](const DatasheetNeighbourPlan::Slot& slot) {
     return slot.searched && slot.ssn == ssn && std::memcmp(&slot.lat, &lat, sizeof lat) == 0 &&
@@ -657,6 +664,7 @@ bool TakePlannedNeighbours(DatasheetNeighbourPlan* plan, const DatasheetProjectM
   near.clear();
   near.reserve(hit->found.size());
   for (const DatasheetNeighbourPlan::Found& f : hit->found) near.push_back({&marks.marks[f.index], f.azimuth, f.distance});
+  planned = hit;
   return true;
 }
 
@@ -686,7 +694,8 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     // and the others are kept apart in the scope in latitude order.
     BuildLatitudeBands(*gScoped);
     if (gScopedSelf == nullptr ||
-        !TakePlannedNeighbours(gScopedSelf->neighbourPlan(), *marks, hood.lat, hood.lon, ownSsn, hood.near))
+        !TakePlannedNeighbours(gScopedSelf->neighbourPlan(), *marks, hood.lat, hood.lon, ownSsn, hood.near,
+                               hood.planned))
       NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
   } else {
     NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).All(hood.near);
@@ -764,6 +773,13 @@ class ReferenceList {
   void Begin() { start_ = text_.size(); }
   void End() { spans_.push_back({start_, text_.size() - start_}); }
   std::string& text() { return text_; }
+  std::vector<std::pair<std::size_t, std::size_t>>& spans() { return spans_; }
+  // Entries made elsewhere (a text and where each is in it).
+  void AddAll(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+    const std::size_t base = text_.size();
+    text_ += text;
+    for (const auto& [at, size] : spans) spans_.push_back({base + at, size});
+  }
   std::size_t size() const { return spans_.size(); }
   std::string_view operator[](std::size_t i) const {
     return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
@@ -775,30 +791,38 @@ class ReferenceList {
   std::size_t start_ = 0;
 };
 
-// One reference entry per near mark of the project.
-void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+// One reference entry per near mark of the project, added to `text`, with
+// where each is in it.
+void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
+                           std::vector<std::pair<std::size_t, std::size_t>>& spans) {
   std::string direction;
-  for (const Neighbour& n : hood.near) {
+  for (const Neighbour& n : near) {
     const DatasheetProjectMark& m = *n.mark;
     const char kind = m.referenceKind;
     if (!(n.distance < 2000 || kind == 'L')) continue;
-    std::string& entry = list.text();
-    list.Begin();
-    entry += m.pidField;
-    entry += kind;
+    const std::size_t start = text.size();
+    text += m.pidField;
+    text += kind;
     if (n.distance < 1000) {
-      AppendFixedPlaces(entry, n.distance, "###0.000", 3, 8);
-      entry += "MT";
+      AppendFixedPlaces(text, n.distance, "###0.000", 3, 8);
+      text += "MT";
     } else {
-      AppendFixedPlaces(entry, n.distance / 1000, "###0.000", 3, 8);
-      entry += "KM";
+      AppendFixedPlaces(text, n.distance / 1000, "###0.000", 3, 8);
+      text += "KM";
     }
     direction.clear();
     RadToDMS(n.azimuth, direction, 4, 1, false, true);
-    entry += direction;
-    entry += m.designationField;
-    list.End();
+    text += direction;
+    text += m.designationField;
+    spans.push_back({start, text.size() - start});
   }
+}
+
+void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+  if (hood.planned != nullptr)
+    list.AddAll(hood.planned->entries, hood.planned->spans);
+  else
+    AppendBoxScoreEntries(hood.near, list.text(), list.spans());
 }
 
 // Characters `from` (1-based) .. from + count - 1 of a text, blank beyond
@@ -997,6 +1021,8 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
   for (std::size_t k = 0; k < plan->count; ++k) {
     DatasheetNeighbourPlan::Slot& slot = plan->slots[k];
     slot.found.clear();
+    slot.entries.clear();
+    slot.spans.clear();
     const DatasheetProjectMark& mark = marks_.marks[plan->order[position + k]];
     slot.searched = false;
     if (mark.hsource != 'A' || mark.surfCat == 'L' || marks_.records < 3) continue;
@@ -1017,10 +1043,13 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
         NeighbourSearch(marks_, slot.lat, slot.lon, slot.ssn).Banded(near);
         for (const Neighbour& n : near)
           slot.found.push_back({static_cast<std::size_t>(n.mark - marks_.marks.data()), n.azimuth, n.distance});
+        AppendBoxScoreEntries(near, slot.entries, slot.spans);
       } catch (...) {
         // Left for the block to search itself.
         slot.searched = false;
         slot.found.clear();
+        slot.entries.clear();
+        slot.spans.clear();
       }
     }
   };

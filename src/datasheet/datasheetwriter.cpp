@@ -27,8 +27,13 @@ std::string Tr(const FixedText<N>& f) { return TrimBlanks(BlankNuls(f.view())); 
 // A code field is present when its first character is above a blank.
 template <std::size_t N>
 bool Present(const FixedText<N>& f) { return static_cast<unsigned char>(f[0]) > 32; }
+// Nothing but blanks and NULs (Tr(f) empty), without copying the field.
 template <std::size_t N>
-bool Empty(const FixedText<N>& f) { return Tr(f).empty(); }
+bool Empty(const FixedText<N>& f) {
+  for (char c : f.view())
+    if (c != ' ' && c != '\0') return false;
+  return true;
+}
 template <std::size_t N>
 bool Is(const FixedText<N>& f, std::string_view code) { return f.view() == code; }
 template <std::size_t N>
