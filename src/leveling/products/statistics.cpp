@@ -369,7 +369,8 @@ class StatisticsTable {
   StatisticsTable(double stadiaFactor, double rodUnitsPerM, std::size_t expectedBytes)
       : stadiaFactor_(stadiaFactor), rodUnitsPerM_(rodUnitsPerM), codes_(KeyCodes()) {
     rows_.reserve(expectedBytes + 4096);  // a row is about as long as its record
-    entries_.reserve((expectedBytes / 64 + 64) * sizeof(RowEntry));
+    // The entries and, after them, the sort's second room.
+    entries_.reserve(2 * (expectedBytes / 64 + 64) * sizeof(RowEntry));
   }
 
   void add(std::string_view line);
@@ -481,13 +482,16 @@ void StatisticsTable::finish(Put&& put) {
   head += " YYMMDD Time  Time  Time SPSN SPSN  Temp  Temp W S Su (km)   (Meters) Obs\r\n";
 
   auto* entries = reinterpret_cast<RowEntry*>(entries_.data());
+  LargeRoom spare;
   if (count_ > 1) {
-    LargeRoom spare(count_ * sizeof(RowEntry));
-    entries = SortByWords(entries, reinterpret_cast<RowEntry*>(spare.data()), count_);
-    if (entries != reinterpret_cast<RowEntry*>(entries_.data())) {
-      std::memcpy(entries_.data(), spare.data(), count_ * sizeof(RowEntry));
-      entries = reinterpret_cast<RowEntry*>(entries_.data());
+    // The sort's second room: the rest of the entries' own room, where it
+    // holds them (the usual case), else room of its own.
+    RowEntry* other = entries + count_;
+    if (2 * count_ * sizeof(RowEntry) > entries_.capacity()) {
+      spare.reserve(count_ * sizeof(RowEntry));
+      other = reinterpret_cast<RowEntry*>(spare.data());
     }
+    entries = SortByWords(entries, other, count_);
     // Rows whose first 32 key characters tie, by their whole keys.
     for (std::size_t i = 0; i < count_;) {
       std::size_t j = i + 1;
