@@ -161,6 +161,20 @@ void RunSearch(PathSNode* start) {
     if (n->InLink) n->InLink->InPathTree = true;
 }
 
+// Marks in `wanted` (by node Id) the nodes of the SSNs `to` other than the
+// start; returns how many different ones were marked.
+std::size_t MarkWantedEnds(const PathSNode* start, const std::vector<int16_t>& to, unsigned char* wanted) {
+  std::size_t left = 0;
+  for (int16_t ssn : to) {
+    const PathSNode* end = NodeOfSsn(ssn);
+    if (!end || end == start) continue;
+    unsigned char& w = wanted[static_cast<std::size_t>(end->Id)];
+    if (!w) ++left;
+    w = 1;
+  }
+  return left;
+}
+
 // ShortestDistances on a network without negative costs. There the
 // distances a search gives do not hang on the order in which it settles
 // marks of equal distance: a search settles a mark at its final distance
@@ -190,14 +204,7 @@ void DistancesWithoutNegativeCosts(const CompactNetwork& net, const PathSNode* s
   std::uint32_t* const dist = distRoom.data();
   unsigned char* const wanted = wantedRoom.data();
   std::uint64_t* const heap = heapRoom.data();
-  std::size_t left = 0;
-  for (int16_t ssn : to) {
-    const PathSNode* end = NodeOfSsn(ssn);
-    if (!end || end == start) continue;
-    unsigned char& w = wanted[static_cast<std::size_t>(end->Id)];
-    if (!w) ++left;
-    w = 1;
-  }
+  std::size_t left = MarkWantedEnds(start, to, wanted);
   // A binary heap of the smallest key first in heap[0 .. size - 1].
   std::size_t size = 0;
   const auto push = [heap, &size](std::uint64_t k) {
@@ -526,14 +533,7 @@ void ShortestDistances(int16_t from, const std::vector<int16_t>& to, std::vector
   orderOf.assign(count, 0);
   nodeOfOrder.clear();
   wanted.assign(count, 0);
-  std::size_t left = 0;
-  for (int16_t ssn : to) {
-    const PathSNode* end = NodeOfSsn(ssn);
-    if (!end || end == start) continue;
-    unsigned char& w = wanted[static_cast<std::size_t>(end->Id)];
-    if (!w) ++left;
-    w = 1;
-  }
+  std::size_t left = MarkWantedEnds(start, to, wanted.data());
   const auto key = [](float d, std::uint32_t order) {
     std::uint32_t bits;
     std::memcpy(&bits, &d, sizeof bits);
