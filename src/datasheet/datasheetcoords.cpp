@@ -834,7 +834,9 @@ std::string_view ColsOf(std::string_view text, std::size_t from, std::size_t cou
   return std::string_view(room, count);
 }
 
-void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list) {
+// The first `made` entries were made from near marks: their distance text
+// in metres is already what "###0.000" writes of the value read back.
+void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made) {
   // In the order of the texts from column 18 on (SortByColumn's).
   std::vector<std::string_view> keys;
   keys.reserve(list.size());
@@ -870,7 +872,10 @@ void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list) {
       out.At(53, "APPROX. ").Put(number).Put(" KM ").Put(direction);
     } else {
       if (!km && d > 0) {
-        AppendFixedPlaces(number, d, "###0.000", 3, 8);
+        if (i < made)
+          number.assign(ColsOf(entry, 8, 8, distanceRoom));
+        else
+          AppendFixedPlaces(number, d, "###0.000", 3, 8);
         out.At(52, number).At(60, " METERS ");
       } else if (km && d > 0) {
         AppendFixedPlaces(number, d, "#0.0", 1, 4);
@@ -970,9 +975,10 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   // The reference objects.
   ReferenceList list;
   WriteBoxScore(list, hood);
+  const std::size_t made = list.size();
   // CurDesc is still the mark as stored (reloaded above, read since).
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
-  if (!list.empty()) WriteReferenceTable(out, list);
+  if (!list.empty()) WriteReferenceTable(out, list, made);
   return {};
 }
 
