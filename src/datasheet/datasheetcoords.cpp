@@ -171,6 +171,7 @@ struct DatasheetNeighbourPlan {
     // and where each is in that text.
     std::string entries;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::size_t> sorted;  // the entries' order in the table
   };
   std::vector<std::size_t> order;
   std::size_t start = 0, count = 0;
@@ -825,6 +826,11 @@ void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
     AppendBoxScoreEntries(hood.near, list.text(), list.spans());
 }
 
+// What a reference entry is put in order by: its text from column 18 on.
+std::string_view ReferenceKey(std::string_view entry) {
+  return entry.size() >= 18 ? entry.substr(17) : std::string_view();
+}
+
 // Characters `from` (1-based) .. from + count - 1 of a text, blank beyond
 // its end: a part of the text where it has them all, else a copy in `room`
 // (at least `count` characters).
@@ -836,19 +842,36 @@ std::string_view ColsOf(std::string_view text, std::size_t from, std::size_t cou
 
 // The first `made` entries were made from near marks: their distance text
 // in metres is already what "###0.000" writes of the value read back.
-void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made) {
-  // In the order of the texts from column 18 on (SortByColumn's).
+// `madeOrder`, when given, is the order of those first entries alone.
+void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made,
+                         const std::vector<std::size_t>* madeOrder) {
+  // In the order of the texts from column 18 on (SortByColumn's: stable).
   std::vector<std::string_view> keys;
   keys.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string_view entry = list[i];
-    keys.push_back(entry.size() >= 18 ? entry.substr(17) : std::string_view());
-  }
+  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(ReferenceKey(list[i]));
   std::vector<std::size_t> order;
   if (list.size() < 2) {
     order.assign(list.size(), 0);
-  } else {
+  } else if (madeOrder == nullptr || madeOrder->size() != made) {
     order = CharCodeOrder(keys);
+  } else {
+    // The entries made ahead are in order already: the others are put in
+    // order and merged in, after the made ones they equal (as a stable
+    // sort of the whole list puts them).
+    std::vector<std::size_t> others;
+    if (list.size() - made >= 2) {
+      others = CharCodeOrder(std::vector<std::string_view>(keys.begin() + static_cast<std::ptrdiff_t>(made), keys.end()));
+    } else {
+      others.assign(list.size() - made, 0);
+    }
+    order.reserve(list.size());
+    std::size_t a = 0, b = 0;
+    while (a < made || b < others.size()) {
+      if (b < others.size() && (a == made || CharCodeLess(keys[made + others[b]], keys[(*madeOrder)[a]])))
+        order.push_back(made + others[b++]);
+      else
+        order.push_back((*madeOrder)[a++]);
+    }
   }
   const std::string frame = "|" + std::string(69, '-') + "|";
   out.Line().At(8, frame).End();
@@ -978,7 +1001,8 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   const std::size_t made = list.size();
   // CurDesc is still the mark as stored (reloaded above, read since).
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
-  if (!list.empty()) WriteReferenceTable(out, list, made);
+  if (!list.empty())
+    WriteReferenceTable(out, list, made, hood.planned != nullptr ? &hood.planned->sorted : nullptr);
   return {};
 }
 
@@ -1029,6 +1053,7 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
     slot.found.clear();
     slot.entries.clear();
     slot.spans.clear();
+    slot.sorted.clear();
     const DatasheetProjectMark& mark = marks_.marks[plan->order[position + k]];
     slot.searched = false;
     if (mark.hsource != 'A' || mark.surfCat == 'L' || marks_.records < 3) continue;
@@ -1050,12 +1075,21 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
         for (const Neighbour& n : near)
           slot.found.push_back({static_cast<std::size_t>(n.mark - marks_.marks.data()), n.azimuth, n.distance});
         AppendBoxScoreEntries(near, slot.entries, slot.spans);
+        std::vector<std::string_view> keys;
+        keys.reserve(slot.spans.size());
+        for (const auto& [at, size] : slot.spans)
+          keys.push_back(ReferenceKey(std::string_view(slot.entries).substr(at, size)));
+        if (keys.size() >= 2)
+          slot.sorted = CharCodeOrder(keys);
+        else
+          slot.sorted.assign(keys.size(), 0);
       } catch (...) {
         // Left for the block to search itself.
         slot.searched = false;
         slot.found.clear();
         slot.entries.clear();
         slot.spans.clear();
+        slot.sorted.clear();
       }
     }
   };

@@ -7,6 +7,7 @@
 #include <GeographicLib/UTMUPS.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "datasheet/datasheetcoords.h"
+#include "datasheet/datasheetexport.h"
 #include "datasheet/datasheetprint.h"
 #include "datasheet/datasheetwriter.h"
 #include "datasheettestdata.h"
@@ -25,6 +27,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 
 namespace coordstest {
 
@@ -368,6 +371,71 @@ TEST_F(CoordLines, BlocksInsideAScopeAreTheBlocksWithout) {
     if (!Starting(alone, "| PID").empty()) ++tables;
   }
   EXPECT_GT(tables, 20u);
+}
+
+// The .dat export reads the project through its own scope and searches the
+// near marks of the blocks ahead, on several threads: every block it writes
+// must be the block written alone. Marks scattered over 24 km (levelling
+// and other, adjusted or not, one whose latitude is no angle), more than one
+// batch of blocks, designations out of record order, and own box-score
+// slots, some with the same text from column 18 on as a near mark's row.
+TEST_F(CoordLines, ExportedBlocksAreTheBlocksWrittenAlone) {
+  constexpr int kMarks = 300;
+  std::vector<MarkSpec> marks{kHome};
+  static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
+  for (int i = 0; i < kMarks; ++i) {
+    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
+    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
+    std::snprintf(names[i], sizeof names[i], "MARK %d", (i * 7919) % kMarks);
+    MarkSpec m = Away(ssns[i], pids[i], names[i], i * 37.0, i % 7 == 0 ? 150.0 + i : 40.0 * i + 3,
+                      i % 3 == 0 ? 'L' : 'D');
+    if (i % 11 == 5) m.hsource = 'S';
+    marks.push_back(m);
+  }
+  Project(marks);
+  std::string bytes = pvtest::ReadBytes(project);
+  auto record = [&](std::size_t k) { return reinterpret_cast<DescRecord*>(bytes.data() + (k + 1) * kDescRecordLength); };
+  record(20)->Latitude = "NOT AN ANGLE";
+  pvtest::WriteBytes(project, bytes);
+  // Own slots: one copying the direction and name of a row of the block's
+  // table as written alone, and one of its own.
+  int tied = 0;
+  for (std::size_t k = 3; k < marks.size(); k += 9) {
+    std::memcpy(&CurDesc, record(k), kDescRecordLength);
+    const Lines rows = Starting(Write(), "| ");
+    ASSERT_EQ(error, "");
+    std::string box = PadField("ZZ0001", 6) + "N" + PadField("1.5", 8) + "MT" + "1234567.8" + PadField("OWN SLOT", 30);
+    for (const std::string& row : rows)
+      if (row.size() >= 78 && row.substr(59, 8) == " METERS ") {
+        box += PadField("ZZ0002", 6) + "N" + PadField("2.000", 8) + "MT" + row.substr(67, 9) + row.substr(16, 30);
+        ++tied;
+        break;
+      }
+    record(k)->BoxScore = box;
+  }
+  EXPECT_GT(tied, 5);
+  pvtest::WriteBytes(project, bytes);
+
+  const std::filesystem::path target = project.parent_path() / "p.dat";
+  const DatasheetExportResult r = ExportDatasheets(project.string(), target, "EN4433");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.marks, static_cast<long>(marks.size()));
+
+  // The same blocks, one by one without a scope, in designation order.
+  std::vector<std::size_t> order(marks.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  auto key = [&](std::size_t k) { return TrimBlanks(BlankNuls(record(k)->Designation.view())); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::string expected;
+  for (std::size_t k : order) {
+    std::memcpy(&CurDesc, record(k), kDescRecordLength);
+    DatasheetLineList list;
+    ASSERT_EQ(WriteDatasheet(PadField(std::string(record(k)->PID.view()), 6), list), "");
+    for (const std::string& line : list.lines) expected += line + "\r\n";
+  }
+  const std::string exported = pvtest::ReadBytes(target);
+  ASSERT_EQ(exported.size(), expected.size());
+  EXPECT_TRUE(exported == expected);
 }
 
 TEST_F(CoordLines, OwnSlotsAzimuthMarkLongDistanceAndRepeatedPid) {
