@@ -173,10 +173,25 @@ struct DatasheetNeighbourPlan {
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::vector<std::size_t> sorted;  // the entries' order in the table
   };
+  // The slots of positions [start, start + count) of the order.
+  struct Batch {
+    std::size_t start = 0, count = 0;
+    std::vector<Slot> slots;
+    std::atomic<std::size_t> taken{0};  // slots handed to the threads
+  };
   std::vector<std::size_t> order;
-  std::size_t start = 0, count = 0;
-  std::vector<Slot> slots;
+  Batch batches[2];
+  Batch* current = &batches[0];
+  // The batch after the current one, searched while the current one's
+  // blocks are written.
+  Batch* ahead = &batches[1];
+  std::vector<std::thread> aheadThreads;
+  bool aheadStarted = false;
   std::size_t next = 0;  // the position of the block that is next
+  void JoinAhead() {
+    for (std::thread& t : aheadThreads) t.join();
+    aheadThreads.clear();
+  }
 };
 
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
@@ -199,6 +214,10 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::strin
 }
 
 DatasheetProjectScope::~DatasheetProjectScope() {
+  if (plan_) {
+    plan_->ahead->taken = plan_->ahead->count;  // nothing more is taken
+    plan_->JoinAhead();
+  }
   gScoped = nullptr;
   gScopedSelf = nullptr;
   gScopedError = nullptr;
@@ -658,9 +677,10 @@ bool TakePlannedNeighbours(DatasheetNeighbourPlan* plan, const DatasheetProjectM
            std::memcmp(&slot.lon, &lon, sizeof lon) == 0;
   };
   const DatasheetNeighbourPlan::Slot* hit = nullptr;
-  if (plan->next >= plan->start && plan->next - plan->start < plan->count &&
-      matches(plan->slots[plan->next - plan->start]))
-    hit = &plan->slots[plan->next - plan->start];
+  const DatasheetNeighbourPlan::Batch& batch = *plan->current;
+  if (plan->next >= batch.start && plan->next - batch.start < batch.count &&
+      matches(batch.slots[plan->next - batch.start]))
+    hit = &batch.slots[plan->next - batch.start];
   if (hit == nullptr) return false;
   near.clear();
   near.reserve(hit->found.size());
@@ -1030,7 +1050,89 @@ std::string GridAddressReference(const DatasheetWorking& work) {
   return reference;
 }
 
+namespace {
+
+// The searches of a batch's slots, as long as there are slots left.
+void SearchSlots(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Batch& batch) {
+  std::vector<Neighbour> near;
+  for (std::size_t k; (k = batch.taken.fetch_add(1)) < batch.count;) {
+    DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
+    if (!slot.searched) continue;
+    try {
+      near.clear();
+      NeighbourSearch(marks, slot.lat, slot.lon, slot.ssn).Banded(near);
+      for (const Neighbour& n : near)
+        slot.found.push_back({static_cast<std::size_t>(n.mark - marks.marks.data()), n.azimuth, n.distance});
+      AppendBoxScoreEntries(near, slot.entries, slot.spans);
+      std::vector<std::string_view> keys;
+      keys.reserve(slot.spans.size());
+      for (const auto& [at, size] : slot.spans)
+        keys.push_back(ReferenceKey(std::string_view(slot.entries).substr(at, size)));
+      if (keys.size() >= 2)
+        slot.sorted = CharCodeOrder(keys);
+      else
+        slot.sorted.assign(keys.size(), 0);
+    } catch (...) {
+      // Left for the block to search itself.
+      slot.searched = false;
+      slot.found.clear();
+      slot.entries.clear();
+      slot.spans.clear();
+      slot.sorted.clear();
+    }
+  }
+}
+
+// The batch of positions from `position` on: the inputs each block will
+// search with, found as FindNeighbours finds them.
+void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::size_t>& order, std::size_t position,
+                  DatasheetNeighbourPlan::Batch& batch) {
+  constexpr std::size_t kBatch = 256;
+  batch.start = position;
+  batch.count = std::min(kBatch, order.size() - position);
+  batch.slots.resize(batch.count);
+  batch.taken = 0;
+  for (std::size_t k = 0; k < batch.count; ++k) {
+    DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
+    slot.found.clear();
+    slot.entries.clear();
+    slot.spans.clear();
+    slot.sorted.clear();
+    const DatasheetProjectMark& mark = marks.marks[order[position + k]];
+    slot.searched = false;
+    if (mark.hsource != 'A' || mark.surfCat == 'L' || marks.records < 3) continue;
+    const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
+    slot.lat = self ? self->latitude : mark.latitude;
+    slot.lon = self ? self->longitude : mark.longitude;
+    slot.ssn = SsnKey(mark.ssn);
+    slot.searched = std::isfinite(slot.lat);
+  }
+}
+
+// Threads besides this one: up to four in all, as the processors allow.
+int HelperThreads() {
+  int processors = 1;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
+  return std::clamp(processors, 1, 4) - 1;
+}
+
+// Starts `count` threads searching the batch; as many as could be started.
+void StartSearches(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Batch& batch, int count,
+                   std::vector<std::thread>& threads) {
+  for (int t = 0; t < count; ++t) {
+    try {
+      threads.emplace_back([&marks, &batch] { SearchSlots(marks, batch); });
+    } catch (const std::system_error&) {
+      break;  // what the threads leave is searched by this one
+    }
+  }
+}
+
+}  // namespace
+
 void DatasheetProjectScope::PlanBlocks(std::vector<std::size_t> order) {
+  if (plan_) plan_->JoinAhead();
   plan_ = std::make_unique<DatasheetNeighbourPlan>();
   plan_->order = std::move(order);
 }
@@ -1039,73 +1141,36 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
   DatasheetNeighbourPlan* plan = plan_.get();
   if (plan == nullptr) return;
   plan->next = position;
-  if (position >= plan->start && position - plan->start < plan->count) return;
+  DatasheetNeighbourPlan::Batch* current = plan->current;
+  if (position >= current->start && position - current->start < current->count) return;
   if (position >= plan->order.size()) return;
-  // The next batch of positions: the inputs each block will search with,
-  // found as FindNeighbours finds them, then the searches on the threads.
-  constexpr std::size_t kBatch = 256;
-  plan->start = position;
-  plan->count = std::min(kBatch, plan->order.size() - position);
-  plan->slots.resize(plan->count);
   BuildLatitudeBands(marks_);
-  for (std::size_t k = 0; k < plan->count; ++k) {
-    DatasheetNeighbourPlan::Slot& slot = plan->slots[k];
-    slot.found.clear();
-    slot.entries.clear();
-    slot.spans.clear();
-    slot.sorted.clear();
-    const DatasheetProjectMark& mark = marks_.marks[plan->order[position + k]];
-    slot.searched = false;
-    if (mark.hsource != 'A' || mark.surfCat == 'L' || marks_.records < 3) continue;
-    const DatasheetProjectMark* self = SelfOf(marks_, mark.ssn);
-    slot.lat = self ? self->latitude : mark.latitude;
-    slot.lon = self ? self->longitude : mark.longitude;
-    slot.ssn = SsnKey(mark.ssn);
-    slot.searched = std::isfinite(slot.lat);
-  }
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    std::vector<Neighbour> near;
-    for (std::size_t k; (k = next.fetch_add(1)) < plan->count;) {
-      DatasheetNeighbourPlan::Slot& slot = plan->slots[k];
-      if (!slot.searched) continue;
-      try {
-        near.clear();
-        NeighbourSearch(marks_, slot.lat, slot.lon, slot.ssn).Banded(near);
-        for (const Neighbour& n : near)
-          slot.found.push_back({static_cast<std::size_t>(n.mark - marks_.marks.data()), n.azimuth, n.distance});
-        AppendBoxScoreEntries(near, slot.entries, slot.spans);
-        std::vector<std::string_view> keys;
-        keys.reserve(slot.spans.size());
-        for (const auto& [at, size] : slot.spans)
-          keys.push_back(ReferenceKey(std::string_view(slot.entries).substr(at, size)));
-        if (keys.size() >= 2)
-          slot.sorted = CharCodeOrder(keys);
-        else
-          slot.sorted.assign(keys.size(), 0);
-      } catch (...) {
-        // Left for the block to search itself.
-        slot.searched = false;
-        slot.found.clear();
-        slot.entries.clear();
-        slot.spans.clear();
-        slot.sorted.clear();
-      }
+  const int helpers = HelperThreads();
+  if (plan->aheadStarted && plan->ahead->start == position) {
+    // Searched while the last batch was written: what is left is searched
+    // here too.
+    SearchSlots(marks_, *plan->ahead);
+    plan->JoinAhead();
+    std::swap(plan->current, plan->ahead);
+  } else {
+    if (plan->aheadStarted) {
+      plan->ahead->taken = plan->ahead->count;  // nothing more is taken
+      plan->JoinAhead();
     }
-  };
-  // Up to four threads, this one among them, as the processors allow.
-  int processors = 1;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
-  const int helpers = std::clamp(processors, 1, 4) - 1;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // what the threads leave is searched here
-    }
+    PrepareBatch(marks_, plan->order, position, *current);
+    std::vector<std::thread> threads;
+    StartSearches(marks_, *current, helpers, threads);
+    SearchSlots(marks_, *current);
+    for (std::thread& t : threads) t.join();
   }
-  work();
-  for (std::thread& t : threads) t.join();
+  plan->aheadStarted = false;
+  // The batch after this one, on the other threads while this one's blocks
+  // are written.
+  current = plan->current;
+  const std::size_t after = current->start + current->count;
+  if (helpers > 0 && after < plan->order.size()) {
+    PrepareBatch(marks_, plan->order, after, *plan->ahead);
+    StartSearches(marks_, *plan->ahead, helpers, plan->aheadThreads);
+    plan->aheadStarted = true;
+  }
 }
