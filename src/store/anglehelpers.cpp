@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
@@ -36,8 +40,9 @@ float SecondsLimit(int decimals) {
 // (exact as a double): the single-precision value read to seven
 // significant digits (within 5 * 10^-6 of s) can round otherwise only where
 // the scaled fraction lies within 10^-5 * 10^decimals below one half. The
-// length written to `out`, or 0 where the text must come from FormatSingle.
-int SecondsText(float s, int decimals, char* out) {
+// length written to `out` (without the point where `point` is false), or 0
+// where the text must come from FormatSingle; nothing is written then.
+int SecondsText(float s, int decimals, bool point, char* out) {
   if (decimals < 0 || decimals > 3 || !(s >= 0 && s < 60)) return 0;
   static constexpr int kScale[] = {1, 10, 100, 1000};
   static constexpr double kWindow[] = {1e-5, 1e-4, 1e-3, 1e-2};
@@ -52,7 +57,7 @@ int SecondsText(float s, int decimals, char* out) {
   out[n++] = static_cast<char>('0' + seconds / 10);
   out[n++] = static_cast<char>('0' + seconds % 10);
   if (decimals > 0) {
-    out[n++] = '.';
+    if (point) out[n++] = '.';
     int rest = q % kScale[decimals];
     for (int p = decimals - 1; p >= 0; --p) {
       out[n + p] = static_cast<char>('0' + rest % 10);
@@ -221,13 +226,16 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
   std::size_t n = 0;
   if (negative) text[n++] = '-';
   {
-    char digits[8];
-    const std::size_t count =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, static_cast<long>(d)).ptr - digits);
+    const int degrees = static_cast<int>(d);
+    const std::size_t count = degrees >= 10000 ? 5 : degrees >= 1000 ? 4 : degrees >= 100 ? 3 : degrees >= 10 ? 2 : 1;
     // "000" with zeroPad, "##0" (blanks) with blankPad, else as it is.
     const std::size_t width = zeroPad || blankPad ? 3 : 1;
     for (std::size_t i = count; i < width; ++i) text[n++] = zeroPad ? '0' : ' ';
-    std::memcpy(text + n, digits, count);
+    int rest = degrees;
+    for (std::size_t i = count; i > 0; --i) {
+      text[n + i - 1] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
     n += count;
   }
   switch (style) {
@@ -246,13 +254,12 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
     case 5: text[n++] = '\''; break;
     default: break;
   }
-  char seconds[16];
-  if (const int size = SecondsText(s, decimals, seconds); size > 0) {
-    // Packed (style 1) without the seconds' point.
-    for (int i = 0; i < size; ++i)
-      if (style != 1 || seconds[i] != '.') text[n++] = seconds[i];
+  // Packed (style 1) without the seconds' point.
+  if (const int size = SecondsText(s, decimals, style != 1, text + n); size > 0) {
+    n += static_cast<std::size_t>(size);
     if (style == 5) text[n++] = '"';
-    result.assign(text, n);
+    result.clear();
+    result.append(text, n);
     return;
   }
   std::string S = decimals == 0 ? FormatSingle(s, "00")
@@ -386,11 +393,29 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
 }
 
 bool HasC1Letter(std::string_view text) {
-  // Eight bytes at a time: a byte is such a letter when its top three bits
-  // are 100.
+  // A byte is such a letter when its top three bits are 100.
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the matches of 32 bytes gathered before one
+  // test.
+  {
+    const __m128i top3 = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>(0x80));
+    const auto matches = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      return _mm_cmpeq_epi8(_mm_and_si128(bytes, top3), c1);
+    };
+    for (; i + 32 <= text.size(); i += 32)
+      if (_mm_movemask_epi8(_mm_or_si128(matches(i), matches(i + 16))) != 0) return true;
+    if (i + 16 <= text.size()) {
+      if (_mm_movemask_epi8(matches(i)) != 0) return true;
+      i += 16;
+    }
+  }
+#endif
+  // Eight bytes at a time.
   constexpr std::uint64_t kTop3 = 0xE0E0E0E0E0E0E0E0ull, kC1 = 0x8080808080808080ull,
                           kOnes = 0x0101010101010101ull;
-  std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, 8);

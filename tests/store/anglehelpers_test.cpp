@@ -126,6 +126,14 @@ TEST(RadToDMS, SameTextAsThroughTheNumberPatterns) {
         angles.push_back(std::nextafter(exact, -10.0));
         angles.push_back(-exact);
       }
+  // Degrees of every width up to the largest count held, and the carries
+  // into them.
+  for (int d : {9, 99, 360, 999, 1000, 9999, 10000, 32766})
+    for (double s : {0.0, 59.94, 59.95, 59.9995, 59.99996, 59.999996})
+      for (int m : {0, 59}) {
+        angles.push_back(Dms(d, m, s));
+        angles.push_back(-Dms(d, m, s));
+      }
   unsigned seed = 98;
   for (int i = 0; i < 40000; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -408,6 +416,26 @@ TEST(CharCodeOrder, SameAsAStableSortByCharacterCode) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&](std::size_t a, std::size_t b) { return CharCodeLess(keys[a], keys[b]); });
     ASSERT_EQ(CharCodeOrder(keys), expected);
+  }
+}
+
+TEST(HasC1Letter, AnyPlaceInTextsOfEveryLength) {
+  // The letters 0x80-0x9F and their neighbours, at every place of texts
+  // that end inside and at the edges of the blocks read at once.
+  const unsigned char probes[] = {0x80, 0x8A, 0x9F, 0x7F, 0xA0, 0x00, 0x60, 0xE0, 0xFF, 0x20};
+  for (std::size_t size = 0; size <= 70; ++size) {
+    const std::string plain(size, 'A');
+    ASSERT_FALSE(HasC1Letter(plain)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (unsigned char b : probes) {
+        std::string text = plain;
+        text[at] = static_cast<char>(b);
+        ASSERT_EQ(HasC1Letter(text), b >= 0x80 && b <= 0x9F) << size << " " << at << " " << int{b};
+        // The same text seen from an odd start.
+        const std::string shifted = "x" + text;
+        ASSERT_EQ(HasC1Letter(std::string_view(shifted).substr(1)), b >= 0x80 && b <= 0x9F);
+      }
+    }
   }
 }
 
