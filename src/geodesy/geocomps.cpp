@@ -35,6 +35,12 @@ template <double (*Arctan)(double, double)>
   const double b = a * std::sqrt(1 - dblEllipsoidE2);
   const double f = (a - b) / a;
   const double f2 = f * f, f3 = f2 * f, f4 = f3 * f;
+  // The leading products of the terms below that do not change from pass
+  // to pass, each worked out as the full expression would (the same
+  // operands in the same order, so the same bits).
+  const double cc = cu2 * cu1, ss = su2 * su1, cs = cu1 * su2, ss2 = -2 * su1 * su2;
+  const double fw = f2 * (1 + f + f2), g = 1 + 9 * f / 4, fw4 = 3 * f3 * g, fa4 = f3 * g;
+  const double f25 = 25 * f4, f75 = 75 * f4, f15 = 15 * f4, f5 = 5 * f4;
 
   double lambda = dlon;
   double slon = 0, clon = 0, csig = 0, ssig = 0, sig = 0, sinalf = 0, w = 0;
@@ -42,20 +48,18 @@ template <double (*Arctan)(double, double)>
   for (int k = 1;; ++k) {
     slon = std::sin(lambda);
     clon = std::cos(lambda);
-    csig = cu2 * cu1 * clon + su2 * su1;
-    const double t1 = cu2 * slon, t2 = cu1 * su2 - clon * cu2 * su1;
+    csig = cc * clon + ss;
+    const double t1 = cu2 * slon, t2 = cs - clon * cu2 * su1;
     ssig = std::sqrt(t1 * t1 + t2 * t2);
     sig = Arctan(ssig, csig);
-    sinalf = cu1 * cu2 * slon / ssig;
+    sinalf = cc * slon / ssig;  // cu1 * cu2 is cu2 * cu1
     w = 1 - sinalf * sinalf;
-    const double t4 = w * w, t6 = w * w * w;
-    const double ao = f - f2 * (1 + f + f2) * w / 4 + 3 * f3 * (1 + 9 * f / 4) * t4 / 16 -
-                      25 * f4 * t6 / 128;
-    const double a2 = f2 * (1 + f + f2) * w / 4 - f3 * (1 + 9 * f / 4) * t4 / 4 +
-                      75 * f4 * t6 / 256;
-    const double a4 = f3 * (1 + 9 * f / 4) * t4 / 32 - 15 * f4 * t6 / 256;
-    const double a6 = 5 * f4 * t6 / 768;
-    const double qo = w > 5e-15 ? -2 * su1 * su2 / w : 0;
+    const double t4 = w * w, t6 = t4 * w;
+    const double ao = f - fw * w / 4 + fw4 * t4 / 16 - f25 * t6 / 128;
+    const double a2 = fw * w / 4 - fa4 * t4 / 4 + f75 * t6 / 256;
+    const double a4 = fa4 * t4 / 32 - f15 * t6 / 256;
+    const double a6 = f5 * t6 / 768;
+    const double qo = w > 5e-15 ? ss2 / w : 0;
     q2 = csig + qo;
     q4 = 2 * q2 * q2 - 1;
     q6 = q2 * (4 * q2 * q2 - 3);
