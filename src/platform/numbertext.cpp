@@ -22,17 +22,36 @@ bool FixedPlacesDigits(double value, int places, char*& begin, char* end) {
   if (!(fraction - 0.5 > 1e-6 || 0.5 - fraction > 1e-6)) return false;
   // The digits from the last place leftwards (the whole part at least "0"),
   // then the sign.
-  unsigned long long rest = whole + (fraction > 0.5 ? 1u : 0u);
+  // Two digits at a time where two are left (the scaled value is below
+  // 10^9, so its whole part fits 32 bits).
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  unsigned long long scaledRest = whole + (fraction > 0.5 ? 1u : 0u);
   char* at = end;
-  for (int p = 0; p < places; ++p) {
-    *--at = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  int p = places;
+  for (; p >= 2; p -= 2) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (scaledRest % 100), 2);
+    scaledRest /= 100;
+  }
+  if (p == 1) {
+    *--at = static_cast<char>('0' + scaledRest % 10);
+    scaledRest /= 10;
   }
   *--at = '.';
-  do {
-    *--at = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  auto rest = static_cast<unsigned>(scaledRest);
+  for (; rest >= 100; rest /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (rest % 100), 2);
+  }
+  if (rest >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * rest, 2);
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
   if (value < 0) *--at = '-';
   begin = at;
   return true;
@@ -42,6 +61,10 @@ void AppendFixedPlaces(std::string& out, double value, std::string_view pattern,
                        std::size_t width) {
   char text[64];
   char* const end = text + sizeof text;
+  // Blanks under the last 32 places: the text written over their end
+  // stands right-justified in them.
+  constexpr std::size_t kBlanked = 32;
+  std::memset(end - kBlanked, ' ', kBlanked);
   char* at = end;
   if (!FixedPlacesDigits(value, places, at, end)) {
     AppendFormattedNumber(out, value, pattern, width);
@@ -49,7 +72,10 @@ void AppendFixedPlaces(std::string& out, double value, std::string_view pattern,
   }
   // Right-justified with blanks to `width`.
   std::size_t size = static_cast<std::size_t>(end - at);
-  if (size < width && width - size <= static_cast<std::size_t>(at - text)) {
+  if (size < width && width <= kBlanked) {
+    at = end - width;
+    size = width;
+  } else if (size < width && width - size <= static_cast<std::size_t>(at - text)) {
     at -= width - size;
     std::memset(at, ' ', width - size);
     size = width;
