@@ -393,37 +393,45 @@ void SortFileUnique(const std::string& path, std::string& errorText) {
 }
 
 bool HasC1Letter(std::string_view text) {
-  // A byte is such a letter when its top three bits are 100.
-  std::size_t i = 0;
+  // A byte is such a letter when its top three bits are 100. A text of a
+  // block or more is read in whole blocks, its last block overlapping the
+  // one before where the length is no multiple of a block.
+  const char* const data = text.data();
+  const std::size_t size = text.size();
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, the matches of 32 bytes gathered before one
-  // test.
-  {
+  if (size >= 16) {
     const __m128i top3 = _mm_set1_epi8(static_cast<char>(0xE0));
     const __m128i c1 = _mm_set1_epi8(static_cast<char>(0x80));
     const auto matches = [&](std::size_t at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
       return _mm_cmpeq_epi8(_mm_and_si128(bytes, top3), c1);
     };
-    for (; i + 32 <= text.size(); i += 32)
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
       if (_mm_movemask_epi8(_mm_or_si128(matches(i), matches(i + 16))) != 0) return true;
-    if (i + 16 <= text.size()) {
+    if (i + 16 <= size) {
       if (_mm_movemask_epi8(matches(i)) != 0) return true;
       i += 16;
     }
+    return i < size && _mm_movemask_epi8(matches(size - 16)) != 0;
   }
 #endif
-  // Eight bytes at a time.
-  constexpr std::uint64_t kTop3 = 0xE0E0E0E0E0E0E0E0ull, kC1 = 0x8080808080808080ull,
-                          kOnes = 0x0101010101010101ull;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = (word & kTop3) ^ kC1;  // a zero byte where a letter stands
-    if (((x - kOnes) & ~x & kC1) != 0) return true;
+  if (size >= 8) {
+    constexpr std::uint64_t kTop3 = 0xE0E0E0E0E0E0E0E0ull, kC1 = 0x8080808080808080ull,
+                            kOnes = 0x0101010101010101ull;
+    const auto matches = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, data + at, 8);
+      const std::uint64_t x = (word & kTop3) ^ kC1;  // a zero byte where a letter stands
+      return ((x - kOnes) & ~x & kC1) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+      if (matches(i)) return true;
+    return i < size && matches(size - 8);
   }
-  for (; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xE0) == 0x80) return true;
+  for (std::size_t i = 0; i < size; ++i)
+    if ((static_cast<unsigned char>(data[i]) & 0xE0) == 0x80) return true;
   return false;
 }
 
