@@ -1083,13 +1083,17 @@ void SearchSlots(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Bat
   }
 }
 
-// The batch of positions from `position` on: the inputs each block will
-// search with, found as FindNeighbours finds them.
+// Blocks in a batch: the first batch is small (its blocks wait for its
+// searches), each next one twice the last, up to the most.
+constexpr std::size_t kFirstBatch = 32;
+constexpr std::size_t kMostBatch = 256;
+
+// The batch of `size` positions from `position` on (fewer at the end): the
+// inputs each block will search with, found as FindNeighbours finds them.
 void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::size_t>& order, std::size_t position,
-                  DatasheetNeighbourPlan::Batch& batch) {
-  constexpr std::size_t kBatch = 256;
+                  std::size_t size, DatasheetNeighbourPlan::Batch& batch) {
   batch.start = position;
-  batch.count = std::min(kBatch, order.size() - position);
+  batch.count = std::min(size, order.size() - position);
   batch.slots.resize(batch.count);
   batch.taken = 0;
   for (std::size_t k = 0; k < batch.count; ++k) {
@@ -1157,7 +1161,7 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
       plan->ahead->taken = plan->ahead->count;  // nothing more is taken
       plan->JoinAhead();
     }
-    PrepareBatch(marks_, plan->order, position, *current);
+    PrepareBatch(marks_, plan->order, position, kFirstBatch, *current);
     std::vector<std::thread> threads;
     StartSearches(marks_, *current, helpers, threads);
     SearchSlots(marks_, *current);
@@ -1169,7 +1173,7 @@ void DatasheetProjectScope::BeforeBlock(std::size_t position) {
   current = plan->current;
   const std::size_t after = current->start + current->count;
   if (helpers > 0 && after < plan->order.size()) {
-    PrepareBatch(marks_, plan->order, after, *plan->ahead);
+    PrepareBatch(marks_, plan->order, after, std::min(kMostBatch, 2 * current->count), *plan->ahead);
     StartSearches(marks_, *plan->ahead, helpers, plan->aheadThreads);
     plan->aheadStarted = true;
   }
