@@ -450,19 +450,88 @@ const std::array<unsigned char, 256>& CharCodePlaces() {
   return kPlace;
 }
 
+namespace {
+
+// A key in CharCodeOrder: its first sixteen places packed high byte first,
+// so that most pairs are told apart by comparing two pairs of integers.
+struct CodeEntry {
+  std::uint64_t head[2];
+  std::size_t index;
+};
+
+// The head's place at `depth` (0-15).
+inline unsigned HeadPlace(const CodeEntry& e, unsigned depth) {
+  return static_cast<unsigned>(e.head[depth >> 3] >> (56 - 8 * (depth & 7))) & 0xFFu;
+}
+
+template <class Less>
+void InsertionSort(CodeEntry* a, std::size_t n, const Less& less) {
+  for (std::size_t i = 1; i < n; ++i) {
+    const CodeEntry moving = a[i];
+    std::size_t j = i;
+    for (; j > 0 && less(moving, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = moving;
+  }
+}
+
+// Puts a[0, n), whose heads agree on the places before `depth`, in the
+// order of `less` (which orders by the heads first and tells every two
+// entries apart): the entries are parted by their place at `depth`, in
+// place, and each part sorted in turn; a small part by `less` itself, as
+// is a part whose heads agree throughout. No order is kept by the parting:
+// `less` alone decides the order within a part.
+template <class Less>
+void SortByPlaces(CodeEntry* a, std::size_t n, unsigned depth, const Less& less) {
+  constexpr std::size_t kSmall = 24;
+  for (;;) {
+    if (n <= kSmall) {
+      InsertionSort(a, n, less);
+      return;
+    }
+    if (depth == 16 || n > UINT32_MAX) {
+      std::sort(a, a + n, less);
+      return;
+    }
+    std::array<std::uint32_t, 256> count{};
+    for (std::size_t i = 0; i < n; ++i) ++count[HeadPlace(a[i], depth)];
+    if (count[HeadPlace(a[0], depth)] == n) {  // all alike there
+      ++depth;
+      continue;
+    }
+    std::array<std::size_t, 256> next, end;
+    std::size_t sum = 0;
+    for (std::size_t p = 0; p < 256; ++p) {
+      next[p] = sum;
+      sum += count[p];
+      end[p] = sum;
+    }
+    // Each entry swapped into its part until every part is full.
+    for (std::size_t p = 0; p < 256; ++p) {
+      while (next[p] < end[p]) {
+        CodeEntry moving = a[next[p]];
+        for (unsigned q = HeadPlace(moving, depth); q != p; q = HeadPlace(moving, depth))
+          std::swap(moving, a[next[q]++]);
+        a[next[p]++] = moving;
+      }
+    }
+    std::size_t from = 0;
+    for (std::size_t p = 0; p < 256; ++p) {
+      if (count[p] > 1) SortByPlaces(a + from, count[p], depth + 1, less);
+      from += count[p];
+    }
+    return;
+  }
+}
+
+}  // namespace
+
 std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys) {
-  // Each key's first sixteen places packed high byte first: most pairs are
-  // told apart by comparing two pairs of integers.
   const std::array<unsigned char, 256>& kPlace = CharCodePlaces();
-  struct Entry {
-    std::uint64_t head[2];
-    std::size_t index;
-  };
-  std::vector<Entry> entries(keys.size());
+  std::vector<CodeEntry> entries(keys.size());
   bool bytewise = true;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const std::string_view k = keys[i];
-    Entry& e = entries[i];
+    CodeEntry& e = entries[i];
     e.index = i;
     for (std::size_t half = 0; half < 2; ++half) {
       std::uint64_t head = 0;
@@ -476,7 +545,7 @@ std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys
   // place 0 may tie with a longer one), equal texts keep their order.
   // Without the letters 0x80-0x9F the order of the codes is that of the
   // bytes, which the library compares many at a time.
-  const auto less = [&keys, bytewise](const Entry& a, const Entry& b) {
+  const auto less = [&keys, bytewise](const CodeEntry& a, const CodeEntry& b) {
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
     if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
     const std::string_view ka = keys[a.index], kb = keys[b.index];
@@ -486,7 +555,9 @@ std::vector<std::size_t> CharCodeOrder(const std::vector<std::string_view>& keys
     }
     return a.index < b.index;
   };
-  std::sort(entries.begin(), entries.end(), less);
+  // `less` tells every two entries apart: the order is the one any sort by
+  // it gives; the heads' places first, a place at a time, do most of it.
+  SortByPlaces(entries.data(), entries.size(), 0, less);
   std::vector<std::size_t> order(keys.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
   return order;

@@ -439,6 +439,49 @@ TEST(HasC1Letter, AnyPlaceInTextsOfEveryLength) {
   }
 }
 
+TEST(CharCodeOrder, LargeSetsAsAStableSortByCharacterCode) {
+  // Sets large enough to be parted place by place: any byte (0x80-0x9F in
+  // some sets only, so both ways of comparing whole texts are met), empty
+  // texts, equal keys, keys alike in their first sixteen places and beyond,
+  // a NUL where a shorter key ends, and the blank-filled keys of a listing.
+  std::uint32_t seed = 4242;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 24; ++round) {
+    const bool c1 = round % 2 == 0;
+    std::vector<std::string> texts(200 + next() % 3000);
+    for (std::string& t : texts) {
+      switch (next() % 6) {
+        case 0:
+          break;  // empty
+        case 1:
+          t = texts[next() % texts.size()];  // a repeat (or what stands there yet)
+          break;
+        case 2:
+          t = std::string("SAME HEAD OF 16C", next() % 17) + std::string(next() % 3, '\0');
+          break;
+        default: {
+          t = next() % 2 ? "A LONG COMMON HEAD, PAST SIXTEEN" : "";
+          for (std::size_t k = next() % 40; k > 0; --k) {
+            unsigned char b = static_cast<unsigned char>(next() >> 13);
+            if (!c1 && (b & 0xE0) == 0x80) b = static_cast<unsigned char>(b + 0x40);
+            if (next() % 3 == 0) b = static_cast<unsigned char>("AB \x80\xFF"[next() % 5]);
+            if (!c1 && b == 0x80) b = 'Z';
+            t += static_cast<char>(b);
+          }
+          if (round % 3 == 0) t.resize(40, ' ');  // blank-filled, as a listing's keys
+        }
+      }
+    }
+    const std::vector<std::string_view> keys(texts.begin(), texts.end());
+    std::vector<std::size_t> expected(texts.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::size_t a, std::size_t b) { return CharCodeLess(keys[a], keys[b]); });
+    ASSERT_EQ(CharCodeOrder(keys), expected) << "round " << round;
+  }
+  EXPECT_TRUE(CharCodeOrder({}).empty());
+}
+
 TEST(SortByColumnValue, StableByAbsoluteLeadingNumber) {
   using V = std::vector<std::string>;
   V v = {"A -5", "B 3", "C x", "D 10", "E 3.0", "F -1"};

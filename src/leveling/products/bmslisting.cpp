@@ -7,16 +7,22 @@
 #include <memory>
 #include <unistd.h>
 #include <cstring>
+#include <filesystem>
+#include <type_traits>
 #include <string_view>
 #include <utility>
+
+#include <emmintrin.h>
 
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 #include "platform/lineends.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/replacebytes.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
@@ -76,7 +82,7 @@ class ElevationReader {
       // The heading, blanks around it allowed.
       const std::size_t first = line.find_first_not_of(' ');
       counting_ = first != std::string_view::npos &&
-                  line.substr(first, line.find_last_not_of(' ') + 1 - first) == "Adjusted Elevations";
+                  line.substr(first, line.find_last_not_of(' ') + 1 - first) == kHeading;
       if (!counting_) return;
     }
     const std::string_view ssnText = MidText(line, 7, 4);
@@ -87,13 +93,65 @@ class ElevationReader {
     }
     out_.dblAdjElev[static_cast<std::size_t>(ssn)] = Val(MidText(line, 16, 9));
   }
+  // Lines passed over unseen: lines before the heading that cannot be it.
+  void pass(std::size_t lines) { lineNo_ += lines; }
+  bool counting() const { return counting_; }
   AdjustedElevations take() { return std::move(out_); }
+
+  static constexpr std::string_view kHeading = "Adjusted Elevations";
 
  private:
   AdjustedElevations out_;
   std::size_t lineNo_ = 0;
   bool counting_ = false;
 };
+
+// The LFs in `text`, sixteen bytes at a time.
+std::size_t CountLineFeeds(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::size_t count = 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // At most 255 blocks into the byte counters before they are added up.
+    const char* const stop = p + std::min<std::ptrdiff_t>((end - p) / 16, 255) * 16;
+    __m128i sums = _mm_setzero_si128();
+    for (; p < stop; p += 16)
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+  }
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
+// Where `heading` first stands in `text` (npos for nowhere): sixteen places
+// at a time, those whose first and tenth characters agree with it compared
+// whole.
+std::size_t FindHeading(std::string_view text, std::string_view heading) {
+  const std::size_t n = text.size(), m = heading.size();
+  if (n < m) return std::string_view::npos;
+  constexpr std::size_t kSecond = 9;  // "E" of "Adjusted Elevations"
+  static_assert(kSecond < ElevationReader::kHeading.size());
+  const __m128i first = _mm_set1_epi8(heading[0]), second = _mm_set1_epi8(heading[kSecond]);
+  const std::size_t last = n - m;  // the last place it can start
+  std::size_t at = 0;
+  for (; at + 16 <= last + 1; at += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + kSecond));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    while (mask != 0) {
+      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (std::memcmp(text.data() + place, heading.data(), m) == 0) return place;
+      mask &= mask - 1;
+    }
+  }
+  for (; at <= last; ++at)
+    if (text[at] == heading[0] && std::memcmp(text.data() + at, heading.data(), m) == 0) return at;
+  return std::string_view::npos;
+}
 
 // Each line of `text` as SplitLines gives it, without a copy: an LF ends a
 // line and the one CR before it goes; other CRs stay; the text after the
@@ -112,6 +170,28 @@ void ForEachSplitLine(std::string_view text, Visit&& visit) {
     visit(text.substr(start, len));
     start = lf + 1;
   }
+}
+
+// The lines of `text` (whole lines, the last ending in an LF, or the file's
+// last line) given to the reader. Before the heading, only a line that
+// holds the heading's words can be it: the lines before the next one are
+// counted, not looked at.
+void ReadLinesInto(ElevationReader& reader, std::string_view text) {
+  constexpr std::string_view heading = ElevationReader::kHeading;
+  while (!reader.counting() && !text.empty()) {
+    const std::size_t at = FindHeading(text, heading);
+    // The start of the line that holds it (or the end of the text).
+    const std::size_t lineStart = at != std::string_view::npos ? text.rfind('\n', at) + 1 : text.size();  // npos + 1 is 0
+    reader.pass(CountLineFeeds(text.substr(0, lineStart)));
+    text.remove_prefix(lineStart);
+    if (text.empty()) return;
+    // That line, looked at as usual.
+    const std::size_t lf = text.find('\n');
+    const std::size_t lineEnd = lf == std::string_view::npos ? text.size() : lf + 1;
+    ForEachSplitLine(text.substr(0, lineEnd), [&reader](std::string_view line) { reader.add(line); });
+    text.remove_prefix(lineEnd);
+  }
+  ForEachSplitLine(text, [&reader](std::string_view line) { reader.add(line); });
 }
 
 }  // namespace
@@ -134,7 +214,6 @@ std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevatio
   std::unique_ptr<char[]> bytes(new char[room]);
   std::size_t held = 0;
   ElevationReader reader;
-  auto visit = [&reader](std::string_view line) { reader.add(line); };
   for (;;) {
     if (held == room) {
       std::unique_ptr<char[]> larger(new char[2 * room]);
@@ -155,19 +234,107 @@ std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevatio
       held = text.size();
       continue;
     }
-    ForEachSplitLine(text.substr(0, end + 1), visit);
+    ReadLinesInto(reader, text.substr(0, end + 1));
     held = text.size() - end - 1;
     std::memmove(bytes.get(), bytes.get() + end + 1, held);
   }
   ::close(fd);
-  ForEachSplitLine(std::string_view(bytes.get(), held), visit);
+  ReadLinesInto(reader, std::string_view(bytes.get(), held));
   adjusted = reader.take();
   return {};
 }
 
-std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
-                              const std::vector<double>& dblAdjElev,
-                              const SsnArray<std::string>& designations) {
+namespace {
+
+// The listing's lines written into a block of fixed size, handed to `put`
+// (a std::string_view at a time) whenever it fills and at the end. The
+// columns as ReportText lays them out: a text goes right after what stands,
+// and a column the line has already passed starts a new line (blank up to
+// that column).
+template <class Sink>
+class ListingWriter {
+ public:
+  explicit ListingWriter(Sink& put) : put_(put) {}
+
+  // Room for `bytes` more.
+  void Room(std::size_t bytes) {
+    if (bytes > kBlock - used_) Flush();
+    if (bytes > kBlock - used_) {
+      large_.clear();  // a line longer than the block: in a text of its own
+      inLarge_ = true;
+    }
+  }
+  void Put(std::string_view text) {
+    Append(text);
+    const std::size_t lf = text.rfind('\n');
+    col_ = lf == std::string_view::npos ? col_ + text.size() : text.size() - lf - 1;
+  }
+  void Tab(std::size_t column) {
+    const std::size_t want = column - 1;
+    if (col_ > want) EndLine();
+    Blanks(want - col_);
+    col_ = want;
+  }
+  void EndLine() {
+    Append("\r\n");
+    col_ = 0;
+  }
+  // Ends what Room(…) began.
+  void Done() {
+    if (inLarge_) {
+      put_(std::string_view(large_));
+      inLarge_ = false;
+    }
+  }
+  void Flush() {
+    if (used_ > 0) put_(std::string_view(block_, used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 32768;
+  void Append(std::string_view text) {
+    if (inLarge_) {
+      large_ += text;
+      return;
+    }
+    std::memcpy(block_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Blanks(std::size_t count) {
+    if (inLarge_) {
+      large_.append(count, ' ');
+      return;
+    }
+    std::memset(block_ + used_, ' ', count);
+    used_ += count;
+  }
+
+  Sink& put_;
+  char block_[kBlock];
+  std::size_t used_ = 0, col_ = 0;
+  std::string large_;
+  bool inLarge_ = false;
+};
+
+// "###0.000" of the value, eight places wide, at `end`'s left: the text's
+// first character. (AppendFixedPlaces's text; the general writer's through
+// `scratch`.)
+std::string_view Elevation(double value, char* end, std::string& scratch) {
+  char* begin = nullptr;
+  if (FixedPlacesDigits(value, 3, begin, end)) {
+    while (end - begin < 8) *--begin = ' ';
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+  }
+  scratch.clear();
+  AppendFixedPlaces(scratch, value, "###0.000", 3, 8);
+  return scratch;
+}
+
+// The listing handed to `put` in pieces, in order.
+template <class Put>
+void LayOutListing(const std::string& title, const std::string& dateText, const std::vector<double>& dblAdjElev,
+                   const SsnArray<std::string>& designations, Put&& put) {
   // Sort keys: the designation's first 40 characters blank-filled, one after
   // the other; the sort keeps equal keys in their first order, the SSN's.
   std::vector<std::size_t> ssns;
@@ -185,33 +352,67 @@ std::string AdjustedBmListing(const std::string& title, const std::string& dateT
   }
   const std::vector<std::size_t> order = CharCodeOrder(keys);
 
-  // A mark's line has 64 characters, a designation past column 46 a line
-  // of its own besides.
-  std::size_t size = title.size() + dateText.size() + 128;
-  for (const std::size_t ssn : ssns) size += 66 + (designations[ssn].size() > 40 ? designations[ssn].size() + 8 : 0);
-  ReportText out;
-  out.Reserve(size);
-  out.Line(title).Line().Line("DATE: " + dateText).Line();
-  out.Put("SSN").At(7, "DESIGNATION").At(47, "  ELEV-M").At(57, " ELEV-FT").EndLine();
-  out.Line();
-  std::string metres, feet;
+  ListingWriter<std::remove_reference_t<Put>> out(put);
+  out.Room(title.size() + dateText.size() + 128);
+  out.Put(title);
+  out.EndLine();
+  out.EndLine();
+  out.Put("DATE: ");
+  out.Put(dateText);
+  out.EndLine();
+  out.EndLine();
+  out.Put("SSN");
+  out.Tab(7);
+  out.Put("DESIGNATION");
+  out.Tab(47);
+  out.Put("  ELEV-M");
+  out.Tab(57);
+  out.Put(" ELEV-FT");
+  out.EndLine();
+  out.EndLine();
+  out.Done();
+  std::string metresScratch, feetScratch;
+  char metresText[32], feetText[32];
   for (const std::size_t i : order) {
     const std::size_t ssn = ssns[i];
     const double elevation = dblAdjElev[ssn];
     const char ssn4[4] = {static_cast<char>('0' + ssn / 1000), static_cast<char>('0' + ssn / 100 % 10),
                           static_cast<char>('0' + ssn / 10 % 10), static_cast<char>('0' + ssn % 10)};
-    const std::string_view designation = designations[ssn];
-    metres.clear();
-    AppendFixedPlaces(metres, elevation, "###0.000", 3, 8);
-    feet.clear();
-    AppendFixedPlaces(feet, elevation * kFeetPerMetre, "###0.000", 3, 8);
-    out.Put(std::string_view(ssn4, 4))
-        .At(7, designation.substr(0, designation.find_last_not_of(' ') + 1))
-        .At(47, metres)
-        .At(57, feet)
-        .EndLine();
+    std::string_view designation = designations[ssn];
+    designation = designation.substr(0, designation.find_last_not_of(' ') + 1);
+    const std::string_view metres = Elevation(elevation, metresText + sizeof metresText, metresScratch);
+    const std::string_view feet = Elevation(elevation * kFeetPerMetre, feetText + sizeof feetText, feetScratch);
+    // At most the texts, the blanks up to the columns (twice over where
+    // a text ends a line) and three line ends.
+    out.Room(4 + designation.size() + metres.size() + feet.size() + 2 * 56 + 6);
+    out.Put(std::string_view(ssn4, 4));
+    out.Tab(7);
+    out.Put(designation);
+    out.Tab(47);
+    out.Put(metres);
+    out.Tab(57);
+    out.Put(feet);
+    out.EndLine();
+    out.Done();
   }
-  return out.Take();
+  out.Flush();
+}
+
+}  // namespace
+
+std::string AdjustedBmListing(const std::string& title, const std::string& dateText,
+                              const std::vector<double>& dblAdjElev,
+                              const SsnArray<std::string>& designations) {
+  // A mark's line has 64 characters, a designation past column 46 a line
+  // of its own besides.
+  std::size_t size = title.size() + dateText.size() + 128;
+  for (std::size_t ssn = 1; ssn < std::min<std::size_t>(dblAdjElev.size(), kMarkTableSize); ++ssn)
+    if (dblAdjElev[ssn] != 0)
+      size += 66 + (designations[ssn].size() > 40 ? designations[ssn].size() + 8 : 0);
+  std::string text;
+  ReserveLarge(text, size);
+  LayOutListing(title, dateText, dblAdjElev, designations, [&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText) {
@@ -258,6 +459,9 @@ std::string WriteAdjustedBmListing(const std::string& outPath, const std::string
   AdjustedElevations adjusted;
   if (std::string why = ReadAdjustedElevationsFile(outPath, adjusted); !why.empty()) return why;
   skipped = std::move(adjusted.skipped);
-  const std::string listing = AdjustedBmListing(title, dateText, adjusted.dblAdjElev, designations);
-  return ReplaceFileSafely(bmsPath, listing);
+  // Straight into the new file, a block at a time.
+  FileReplacement out{std::filesystem::path(bmsPath)};
+  LayOutListing(title, dateText, adjusted.dblAdjElev, designations,
+                [&out](std::string_view piece) { out.append(piece); });
+  return out.finish();
 }

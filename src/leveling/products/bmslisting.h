@@ -5,8 +5,9 @@
 // picks, in metres and US survey feet, sorted by designation.
 //
 // Rules a newcomer must not break:
-//  - The listing is built whole in memory and replaces the .bms through
-//    ReplaceFileSafely: a failure leaves the previous listing as it was.
+//  - The listing goes a block at a time into a FileReplacement of the .bms
+//    (ReplaceFileSafely's steps and safety): a failure leaves the previous
+//    listing as it was.
 //  - Marks are sorted by the first 40 characters of their designation (the
 //    listing's columns 7-46, blank-filled), by character code, equal keys in
 //    SSN order, before their lines are laid out: a designation that reaches

@@ -81,6 +81,17 @@ TEST(AdjustedBmListing, TheOutputFileReadGivesTheSplitLinesElevations) {
   cut += BmsOutLine("  -9", "    2.000") + std::string((std::size_t{1} << 20) - cut.size() - 25, ' ') + "\r\n";
   cut += BmsOutLine("0002", "    3.500");
   ASSERT_EQ(cut[(std::size_t{1} << 20) - 1], '\r');
+  // A long run summary before the heading, with lines that hold its words
+  // but are not it (more beside them, a CR inside, another case), the
+  // heading itself cut by the block's end; the skipped line's number counts
+  // every line before it.
+  std::string preamble = "Adjusted Elevations of the last run\r\n  xAdjusted Elevations\r\n"
+                         "Adjusted\rElevations\r\nAdjusted Elevations\r\r\nADJUSTED ELEVATIONS\n";
+  while (preamble.size() < (std::size_t{1} << 20) - 10)
+    preamble += BmsOutLine(std::to_string(1000 + preamble.size() % 9000), "  1.000") +
+                (preamble.size() % 3 ? "\r\n" : "\n");
+  preamble += "   Adjusted Elevations \r\n" + BmsOutLine("0012", "  100.000") + "\r\n" +
+              BmsOutLine("  -4", "    1.000") + "\r\n";
   const std::string cases[] = {
       "",
       "\n",
@@ -91,6 +102,9 @@ TEST(AdjustedBmListing, TheOutputFileReadGivesTheSplitLinesElevations) {
       "\r\n\r\n" + section + "\r" + BmsOutLine("  -2", "    1.000") + "\r\n",
       big,
       cut,
+      preamble,
+      "Adjusted Elevations",
+      "  Adjusted Elevations  \r\n" + BmsOutLine("  -5", "    1.000"),
   };
   const fs::path dir = pvtest::MakeTempDir("bmsread");
   int n = 0;
@@ -103,6 +117,11 @@ TEST(AdjustedBmListing, TheOutputFileReadGivesTheSplitLinesElevations) {
     EXPECT_EQ(got.dblAdjElev, want.dblAdjElev) << n;
     EXPECT_EQ(got.skipped, want.skipped) << n;
   }
+  // The preamble's heading was found, and its skipped line named by number.
+  const AdjustedElevations last = ReadAdjustedElevations(SplitLines(preamble));
+  EXPECT_EQ(last.dblAdjElev[12], 100);
+  ASSERT_EQ(last.skipped.size(), 1u);
+  EXPECT_EQ(last.skipped[0], "line " + std::to_string(SplitLines(preamble).size()) + ": SSN -4");
   AdjustedElevations untouched;
   untouched.skipped = {"kept"};
   EXPECT_EQ(ReadAdjustedElevationsFile((dir / "none.out").string(), untouched).substr(0, 14), "File not found");
