@@ -250,7 +250,12 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
 // whole keys.
 struct RowEntry {
   std::uint64_t hi, lo;  // key characters 1-16 and 17-32
-  std::size_t at;        // where the row starts in the table's text
+  // Where the row starts in the table's text (the low 48 bits) and its
+  // length with its line end (the high 16; 0 for a row of 64 KB or more).
+  std::uint64_t place;
+  std::size_t at() const { return static_cast<std::size_t>(place & kAtMask); }
+  std::size_t size() const { return static_cast<std::size_t>(place >> 48); }
+  static constexpr std::uint64_t kAtMask = (std::uint64_t{1} << 48) - 1;
 };
 
 constexpr unsigned kPastEnd = 0, kAfterUnusual = 15;
@@ -332,30 +337,28 @@ void PackKey(RowEntry& e, std::string_view key, const std::array<KeyCode, 256>& 
   e.lo = word[1];
 }
 
-// Sorts the entries by their words, equal words in their first order:
-// least significant digit first, eleven bits at a time, skipping the digits
-// that are the same in every entry. The sorted entries are in `entries` or
-// in `spare`: the one returned.
-RowEntry* SortByWords(RowEntry* entries, RowEntry* spare, std::size_t n) {
-  using Wide = unsigned __int128;
-  const auto wide = [](const RowEntry& e) { return (static_cast<Wide>(e.hi) << 64) | e.lo; };
-  Wide all = ~static_cast<Wide>(0), any = 0;
+// Sorts the entries by their first words, equal words in their first
+// order: least significant digit first, eleven bits at a time, skipping the
+// digits that are the same in every entry. The sorted entries are in
+// `entries` or in `spare`: the one returned.
+RowEntry* SortByFirstWords(RowEntry* entries, RowEntry* spare, std::size_t n) {
+  std::uint64_t all = ~std::uint64_t{0}, any = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    all &= wide(entries[i]);
-    any |= wide(entries[i]);
+    all &= entries[i].hi;
+    any |= entries[i].hi;
   }
-  const Wide varying = all ^ any;
+  const std::uint64_t varying = all ^ any;
   constexpr int kBits = 11;
   constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
   std::array<std::uint32_t, kMask + 1> count;
-  for (int shift = 0; shift < 128; shift += kBits) {
+  for (int shift = 0; shift < 64; shift += kBits) {
     if (((varying >> shift) & kMask) == 0) continue;
     count.fill(0);
-    for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(wide(entries[i]) >> shift) & kMask];
+    for (std::size_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(entries[i].hi >> shift) & kMask];
     std::uint32_t sum = 0;
     for (std::uint32_t& c : count) sum += std::exchange(c, sum);
     for (std::size_t i = 0; i < n; ++i)
-      spare[count[static_cast<std::size_t>(wide(entries[i]) >> shift) & kMask]++] = entries[i];
+      spare[count[static_cast<std::size_t>(entries[i].hi >> shift) & kMask]++] = entries[i];
     std::swap(entries, spare);
   }
   return entries;
@@ -380,14 +383,11 @@ class StatisticsTable {
   void finish(Put&& put);
 
  private:
-  std::string_view rowKey(const RowEntry& e) const {
-    const char* row = rows_.data() + e.at;
-    const auto* lf = static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at));
-    return std::string_view(row + 1, static_cast<std::size_t>(lf - row) - 2);
-  }
+  std::string_view rowKey(const RowEntry& e) const { return std::string_view(rows_.data() + e.at() + 1, rowSize(e) - 3); }
   std::size_t rowSize(const RowEntry& e) const {
-    const char* row = rows_.data() + e.at;
-    return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at)) - row) + 1;
+    if (const std::size_t size = e.size(); size != 0) return size;
+    const char* row = rows_.data() + e.at();
+    return static_cast<std::size_t>(static_cast<const char*>(std::memchr(row, '\n', rowsSize_ - e.at())) - row) + 1;
   }
 
   double stadiaFactor_, rodUnitsPerM_;
@@ -459,7 +459,7 @@ void StatisticsTable::add(std::string_view line) {
   if ((count_ + 1) * sizeof(RowEntry) > entries_.capacity())
     entries_.reserve(std::max(2 * entries_.capacity(), (count_ + 1) * sizeof(RowEntry)), count_ * sizeof(RowEntry));
   auto* entry = reinterpret_cast<RowEntry*>(entries_.data()) + count_;
-  entry->at = rowsSize_;
+  entry->place = (rowSize < 65536 ? static_cast<std::uint64_t>(rowSize) << 48 : 0) | rowsSize_;
   PackKey(*entry, std::string_view(rowStart + 1, rowSize - 3), codes_);
   rowsSize_ += rowSize;
   ++count_;
@@ -491,20 +491,40 @@ void StatisticsTable::finish(Put&& put) {
       spare.reserve(count_ * sizeof(RowEntry));
       other = reinterpret_cast<RowEntry*>(spare.data());
     }
-    entries = SortByWords(entries, other, count_);
-    // Rows whose first 32 key characters tie, by their whole keys.
+    entries = SortByFirstWords(entries, other, count_);
+    // Rows whose first words tie, by their second words and then by their
+    // whole keys, equal ones in their first order.
+    const auto less = [this](const RowEntry& a, const RowEntry& b) {
+      if (a.lo != b.lo) return a.lo < b.lo;
+      return CharCodeLess(rowKey(a), rowKey(b));
+    };
     for (std::size_t i = 0; i < count_;) {
       std::size_t j = i + 1;
-      while (j < count_ && entries[j].hi == entries[i].hi && entries[j].lo == entries[i].lo) ++j;
-      if (j - i > 1)
-        std::stable_sort(entries + i, entries + j, [this](const RowEntry& a, const RowEntry& b) {
-          return CharCodeLess(rowKey(a), rowKey(b));
-        });
+      while (j < count_ && entries[j].hi == entries[i].hi) ++j;
+      if (j - i > 32) {
+        std::stable_sort(entries + i, entries + j, less);
+      } else {
+        for (std::size_t k = i + 1; k < j; ++k) {
+          const RowEntry moving = entries[k];
+          std::size_t m = k;
+          for (; m > i && less(moving, entries[m - 1]); --m) entries[m] = entries[m - 1];
+          entries[m] = moving;
+        }
+      }
       i = j;
     }
   }
   put(std::string_view(head));
-  for (std::size_t i = 0; i < count_; ++i) put(std::string_view(rows_.data() + entries[i].at, rowSize(entries[i])));
+  // The rows in their order, each asked of memory a few rows ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (i + kAhead < count_) {
+      const char* ahead = rows_.data() + entries[i + kAhead].at();
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    put(std::string_view(rows_.data() + entries[i].at(), rowSize(entries[i])));
+  }
 }
 
 std::size_t ExpectedSize(const std::string& path) {

@@ -3,12 +3,15 @@
 // divisor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "leveling/products/statistics.h"
 #include "platform/numbertext.h"
 #include "platform/oldtext.h"
+#include "store/anglehelpers.h"
 #include "support/testenv.h"
 
 namespace {
@@ -107,6 +110,39 @@ TEST(StatisticsFile, RunningsInTheOrderOfTheCharacterCodes) {
                                " 2606Z2" + tail + "JQP\r\n"
                                " 2606\xE9" "2" + tail + "JQP\r\n"
                                " 2606\x85" "2" + tail + "JQP\r\n";
+  ASSERT_GE(out.size(), expected.size());
+  EXPECT_EQ(out.substr(out.size() - expected.size()), expected);
+}
+
+TEST(StatisticsFile, ManyRunningsAlikeInTheirFirstCharactersInOrder) {
+  // Many rows alike in their first 16 or 32 characters (a few dates and
+  // times, blank times, odd characters): the rows out are those of the
+  // records each on its own, ordered by their text from the second
+  // character on by character code.
+  std::uint32_t seed = 99;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const auto pick = [&next](std::initializer_list<const char*> choices) {
+    return std::string(choices.begin()[next() % choices.size()]);
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1500; ++i)
+    lines.push_back(StatsRecord({pick({"260612", "260613", "2606\x85" "2", "26-612"}),
+                                 pick({"  12", "0012", "A012"}), pick({"  13", "  14"}),
+                                 pick({"0945", "", "09 5"}), pick({"1020", "1021", ""}), pick({"21.5", "", "2x"}),
+                                 "23.0", "", "", pick({" 10", "  9"}), "F", " 1000", " 1000", "", "",
+                                 pick({"-1.23456", "1.2", ""}), pick({"JQP", "ABC", "\x8A"})}));
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    const std::string one = BuildStatistics({line}, 100, 100);
+    const std::size_t start = one.rfind("\r\n", one.size() - 3) + 2;
+    rows.push_back(one.substr(start));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+    return CharCodeLess(std::string_view(a).substr(1, a.size() - 3), std::string_view(b).substr(1, b.size() - 3));
+  });
+  std::string expected = kStatsHeadings;
+  for (const std::string& row : rows) expected += row;
+  const std::string out = BuildStatistics(lines, 100, 100);
   ASSERT_GE(out.size(), expected.size());
   EXPECT_EQ(out.substr(out.size() - expected.size()), expected);
 }
