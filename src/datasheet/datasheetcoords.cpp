@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 #include <sched.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -291,6 +292,10 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
   marks_.path = path;
   marks_.fd = fd;
+  // Room for every record the file holds now, taken once (the list grown
+  // step by step would touch fresh memory at each step).
+  if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength))
+    marks_.marks.reserve(static_cast<std::size_t>(st.st_size) / kDescRecordLength - 1);
   // Whole records only, as many as fit the buffer.
   char* const buffer = RecordBlock();
   long records = 0;
