@@ -51,17 +51,23 @@ int SecondsText(float s, int decimals, bool point, char* out) {
   const double fraction = scaled - whole;
   if (fraction < 0.5 && fraction > 0.5 - kWindow[decimals]) return 0;
   const int q = static_cast<int>(whole) + (fraction >= 0.5 ? 1 : 0);
-  const int seconds = q / kScale[decimals];
+  // The seconds and their places (the divisions by constants).
+  int seconds = q, places = 0;
+  switch (decimals) {
+    case 1: seconds = q / 10, places = q % 10; break;
+    case 2: seconds = q / 100, places = q % 100; break;
+    case 3: seconds = q / 1000, places = q % 1000; break;
+    default: break;
+  }
   int n = 0;
   if (seconds >= 100) return 0;
   out[n++] = static_cast<char>('0' + seconds / 10);
   out[n++] = static_cast<char>('0' + seconds % 10);
   if (decimals > 0) {
     if (point) out[n++] = '.';
-    int rest = q % kScale[decimals];
     for (int p = decimals - 1; p >= 0; --p) {
-      out[n + p] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
+      out[n + p] = static_cast<char>('0' + places % 10);
+      places /= 10;
     }
     n += decimals;
   }
@@ -204,9 +210,14 @@ void RadToDMS(double angle, std::string& result, int style, int decimals, bool b
   if (!std::isfinite(deg)) return;
   const bool negative = deg < 0;
   if (negative) deg = -deg;
-  double d = std::floor(deg);
-  double m = std::floor((deg - d) * 60);
-  float s = static_cast<float>(((deg - d) * 60 - m) * 60);
+  // Whole degrees of 32768 or more are beyond the count below whatever the
+  // carries; under them the whole parts of these non-negative values are
+  // their integer parts.
+  if (!(deg < 32768)) return;
+  double d = static_cast<double>(static_cast<int>(deg));
+  const double minutesIn = (deg - d) * 60;
+  double m = static_cast<double>(static_cast<int>(minutesIn));
+  float s = static_cast<float>((minutesIn - m) * 60);
 
   if (s >= SecondsLimit(decimals)) {
     s = 0;

@@ -128,6 +128,8 @@ TEST(RadToDMS, SameTextAsThroughTheNumberPatterns) {
       }
   // Degrees of every width up to the largest count held, and the carries
   // into them.
+  angles.push_back(0.0);
+  angles.push_back(-0.0);
   for (int d : {9, 99, 360, 999, 1000, 9999, 10000, 32766})
     for (double s : {0.0, 59.94, 59.95, 59.9995, 59.99996, 59.999996})
       for (int m : {0, 59}) {
@@ -169,6 +171,11 @@ TEST(RadToDMS, UnknownStyleOrUnholdableAngleLeavesTheTextAlone) {
     std::string out = "keep";
     RadToDMS(bad, out, 2, 5, false, false);
     EXPECT_EQ(out, "keep") << bad;
+  }
+  for (double tooLarge : {Dms(32767, 59, 59.96), Dms(32768, 0, 0), -Dms(32768, 0, 0)}) {
+    std::string out = "keep";
+    RadToDMS(tooLarge, out, 4, 1, false, true);
+    EXPECT_EQ(out, "keep");
   }
   std::string out = "keep";
   RadToDMS(Dms(45, 0, 0), out, 2, -3, false, false);  // negative decimals count as none
