@@ -100,7 +100,17 @@ class FileSink : public DatasheetSink {
       Fail(errno);
       return false;
     }
+    written_ += used_;
     used_ = 0;
+    // The disk is set writing what was written so far, a few MB at a time,
+    // while the blocks after it are laid out: the flush at the end then
+    // waits only for the last part. (Advice: the flush at the end is what
+    // makes the file safe.)
+    if (written_ - started_ >= kStartWritingEvery) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
     return error_.empty();
   }
   void Fail(int err) {
@@ -108,8 +118,10 @@ class FileSink : public DatasheetSink {
   }
 
   std::filesystem::path target_, scratch_;
+  static constexpr std::size_t kStartWritingEvery = std::size_t{4} << 20;
   char* buffer_ = nullptr;
   std::size_t used_ = 0;
+  std::size_t written_ = 0, started_ = 0;  // bytes in the file; of them set writing
   int fd_ = -1;
   bool kept_ = false;
   std::string error_;
