@@ -50,6 +50,25 @@ double StatsValue(std::string_view line, int first, int last) {
   return Val(text);
 }
 
+// CLngRound(StatsValue(line, first, last)) for a field of up to nine
+// places: a field of digits and blanks alone is its whole number as it
+// stands (below 10^9, so the rounding leaves it as it is).
+long StatsWhole(std::string_view line, int first, int last) {
+  const std::string_view text = StatsText(line, first, last);
+  if (text.size() <= 9) {
+    long value = 0;
+    bool plain = true;
+    for (const char c : text) {
+      if (c >= '0' && c <= '9')
+        value = value * 10 + (c - '0');
+      else if (c != ' ')
+        plain = false;
+    }
+    if (plain) return value;
+  }
+  return CLngRound(Val(text));
+}
+
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The title centred on 80 columns.
@@ -69,7 +88,15 @@ std::string Ratio(double numerator, double denominator, const char* pattern) {
 // nullptr for a time too large for that room.
 char* WriteHoursMinutes(char* at, double hours) {
   if (!std::isfinite(hours) || std::fabs(hours) >= 1e9) return nullptr;
-  const long long total = std::llround(hours * 60);
+  // std::llround of the minutes (below 2^53, so the fraction is exact):
+  // halves away from zero.
+  const double exact = hours * 60;
+  long long total = static_cast<long long>(exact);
+  const double fraction = exact - static_cast<double>(total);
+  if (fraction >= 0.5)
+    ++total;
+  else if (fraction <= -0.5)
+    --total;
   const long long magnitude = total < 0 ? -total : total;
   const long long whole = magnitude / 60, minutes = magnitude % 60;
   if (whole < 10) *at++ = ' ';
@@ -415,7 +442,7 @@ void StatisticsTable::add(std::string_view line) {
     std::memset(date, ' ', sizeof date);
     std::memcpy(date, text.data(), text.size());
   }
-  const long runSetups = CLngRound(StatsValue(line, 45, 47));
+  const long runSetups = StatsWhole(line, 45, 47);
   setups_ += runSetups;
   if (runnings_ == 0 || std::memcmp(date, previousDate_, sizeof date) != 0) {
     ++days_;
