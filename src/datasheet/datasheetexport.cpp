@@ -102,7 +102,7 @@ class FileSink : public DatasheetSink {
     }
     written_ += used_;
     used_ = 0;
-    // The disk is set writing what was written so far, a few MB at a time,
+    // The disk is set writing what was written so far, a MB at a time,
     // while the blocks after it are laid out: the flush at the end then
     // waits only for the last part. (Advice: the flush at the end is what
     // makes the file safe.)
@@ -118,7 +118,7 @@ class FileSink : public DatasheetSink {
   }
 
   std::filesystem::path target_, scratch_;
-  static constexpr std::size_t kStartWritingEvery = std::size_t{4} << 20;
+  static constexpr std::size_t kStartWritingEvery = std::size_t{1} << 20;
   char* buffer_ = nullptr;
   std::size_t used_ = 0;
   std::size_t written_ = 0, started_ = 0;  // bytes in the file; of them set writing
