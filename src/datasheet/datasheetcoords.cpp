@@ -214,11 +214,24 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::strin
   gScopedAnswers = &gAnswers;
 }
 
+namespace {
+
+// The room of the last list of marks read on this thread, kept (empty) for
+// the next: fresh memory is costly on its first touch.
+std::vector<DatasheetProjectMark>& KeptMarkRoom() {
+  thread_local std::vector<DatasheetProjectMark> room;
+  return room;
+}
+
+}  // namespace
+
 DatasheetProjectScope::~DatasheetProjectScope() {
   if (plan_) {
     plan_->ahead->taken = plan_->ahead->count;  // nothing more is taken
     plan_->JoinAhead();
   }
+  marks_.marks.clear();
+  if (marks_.marks.capacity() > KeptMarkRoom().capacity()) marks_.marks.swap(KeptMarkRoom());
   gScoped = nullptr;
   gScopedSelf = nullptr;
   gScopedError = nullptr;
@@ -292,6 +305,7 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
   marks_.path = path;
   marks_.fd = fd;
+  marks_.marks.swap(KeptMarkRoom());
   // Room for every record the file holds now, taken once (the list grown
   // step by step would touch fresh memory at each step).
   if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength))
