@@ -488,18 +488,19 @@ void InsertionSort(CodeEntry* a, std::size_t n, const Less& less) {
 // Puts a[0, n), whose heads agree on the places before `depth`, in the
 // order of `less` (which orders by the heads first and tells every two
 // entries apart): the entries are parted by their place at `depth`, in
-// place, and each part sorted in turn; a small part by `less` itself, as
-// is a part whose heads agree throughout. No order is kept by the parting:
+// place, and each part sorted in turn; a part of up to a hundred or so by
+// `less` itself (where the parting costs more than it saves), as is a part
+// whose heads agree throughout. No order is kept by the parting:
 // `less` alone decides the order within a part.
 template <class Less>
 void SortByPlaces(CodeEntry* a, std::size_t n, unsigned depth, const Less& less) {
-  constexpr std::size_t kSmall = 24;
+  constexpr std::size_t kSmall = 24, kCompared = 128;
   for (;;) {
     if (n <= kSmall) {
       InsertionSort(a, n, less);
       return;
     }
-    if (depth == 16 || n > UINT32_MAX) {
+    if (n <= kCompared || depth == 16 || n > UINT32_MAX) {
       std::sort(a, a + n, less);
       return;
     }
