@@ -223,6 +223,13 @@ std::vector<DatasheetProjectMark>& KeptMarkRoom() {
   return room;
 }
 
+// The last plan of this thread, its threads joined, kept for the room of
+// its slots (their texts and lists, made on the other threads).
+std::unique_ptr<DatasheetNeighbourPlan>& KeptPlan() {
+  thread_local std::unique_ptr<DatasheetNeighbourPlan> plan;
+  return plan;
+}
+
 }  // namespace
 
 DatasheetProjectScope::~DatasheetProjectScope() {
@@ -232,6 +239,7 @@ DatasheetProjectScope::~DatasheetProjectScope() {
   }
   marks_.marks.clear();
   if (marks_.marks.capacity() > KeptMarkRoom().capacity()) marks_.marks.swap(KeptMarkRoom());
+  if (plan_) KeptPlan() = std::move(plan_);
   gScoped = nullptr;
   gScopedSelf = nullptr;
   gScopedError = nullptr;
@@ -1113,7 +1121,8 @@ void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::siz
                   std::size_t size, DatasheetNeighbourPlan::Batch& batch) {
   batch.start = position;
   batch.count = std::min(size, order.size() - position);
-  batch.slots.resize(batch.count);
+  // Slots beyond the count are kept with their room for later batches.
+  if (batch.slots.size() < batch.count) batch.slots.resize(batch.count);
   batch.taken = 0;
   for (std::size_t k = 0; k < batch.count; ++k) {
     DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
@@ -1155,8 +1164,24 @@ void StartSearches(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::B
 }  // namespace
 
 void DatasheetProjectScope::PlanBlocks(std::vector<std::size_t> order) {
-  if (plan_) plan_->JoinAhead();
-  plan_ = std::make_unique<DatasheetNeighbourPlan>();
+  if (plan_) {
+    plan_->ahead->taken = plan_->ahead->count;  // nothing more is taken
+    plan_->JoinAhead();
+  } else if (KeptPlan()) {
+    plan_ = std::move(KeptPlan());
+  } else {
+    plan_ = std::make_unique<DatasheetNeighbourPlan>();
+  }
+  // As a new plan: no batch searched yet (the slots' room kept).
+  for (DatasheetNeighbourPlan::Batch& batch : plan_->batches) {
+    batch.start = 0;
+    batch.count = 0;
+    batch.taken = 0;
+  }
+  plan_->current = &plan_->batches[0];
+  plan_->ahead = &plan_->batches[1];
+  plan_->aheadStarted = false;
+  plan_->next = 0;
   plan_->order = std::move(order);
 }
 
