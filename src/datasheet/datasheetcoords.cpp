@@ -310,14 +310,88 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 
 }  // namespace
 
+namespace {
+
+int HelperThreads();
+
+// The marks of records 2 .. `records` of the file read on up to four
+// threads at once, each a part at a time with a buffer of its own, into
+// `marks` (one for each). False where a read failed or came short, or a
+// part could not be read: the caller then reads the file in order.
+bool ReadMarksAtOnce(int fd, long records, std::vector<DatasheetProjectMark>& marks) {
+  constexpr long kPartRecords = static_cast<long>(kBlockRecords) * 8;
+  const long parts = (records - 1 + kPartRecords - 1) / kPartRecords;
+  std::atomic<long> nextPart{0};
+  std::atomic<bool> failed{false};
+  // Buffers kept on this thread for later scopes (the first is RecordBlock's).
+  thread_local std::unique_ptr<char[]> kept[3];
+  auto work = [&](char* buffer) {
+    try {
+      for (long part; !failed && (part = nextPart.fetch_add(1)) < parts;) {
+        const long first = 2 + part * kPartRecords;
+        const long last = std::min(records, first + kPartRecords - 1);
+        for (long record = first; record <= last && !failed;) {
+          const long count = std::min<long>(static_cast<long>(kBlockRecords), last - record + 1);
+          const std::size_t want = static_cast<std::size_t>(count) * kDescRecordLength;
+          const ssize_t got = fileio::ReadBlockAt(fd, buffer, want,
+                                                  static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
+          if (got != static_cast<ssize_t>(want)) {
+            failed = true;
+            break;
+          }
+          for (long k = 0; k < count; ++k)
+            marks[static_cast<std::size_t>(record + k - 2)] = MarkOfRecord(
+                *reinterpret_cast<const DescRecord*>(buffer + static_cast<std::size_t>(k) * kDescRecordLength),
+                record + k);
+          record += count;
+        }
+      }
+    } catch (...) {
+      failed = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  const int helpers = std::min(HelperThreads(), 3);
+  for (int t = 0; t < helpers; ++t) {
+    try {
+      if (!kept[t]) kept[t].reset(new char[kBlockRecords * kDescRecordLength]);
+      threads.emplace_back(work, kept[t].get());
+    } catch (...) {
+      break;  // what the threads leave is read by this one
+    }
+  }
+  work(RecordBlock());
+  for (std::thread& t : threads) t.join();
+  return !failed && nextPart.load() >= parts;
+}
+
+}  // namespace
+
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
   marks_.path = path;
   marks_.fd = fd;
   marks_.marks.swap(KeptMarkRoom());
   // Room for every record the file holds now, taken once (the list grown
   // step by step would touch fresh memory at each step).
-  if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength))
-    marks_.marks.reserve(static_cast<std::size_t>(st.st_size) / kDescRecordLength - 1);
+  long inFile = 0;
+  if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength)) {
+    inFile = static_cast<long>(static_cast<std::size_t>(st.st_size) / kDescRecordLength);
+    marks_.marks.reserve(static_cast<std::size_t>(inFile - 1));
+  }
+  // A large file is read on several threads at once.
+  if (inFile > 512 && HelperThreads() > 0) {
+    marks_.marks.resize(static_cast<std::size_t>(inFile - 1));
+    if (ReadMarksAtOnce(fd, inFile, marks_.marks)) {
+      marks_.records = inFile;
+      gScoped = &marks_;
+      gScopedSelf = this;
+      gScopedError = &error_;
+      gAnswers.clear();
+      gScopedAnswers = &gAnswers;
+      return;
+    }
+    marks_.marks.clear();
+  }
   // Whole records only, as many as fit the buffer.
   char* const buffer = RecordBlock();
   long records = 0;

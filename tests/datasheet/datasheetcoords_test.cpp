@@ -378,9 +378,10 @@ TEST_F(CoordLines, BlocksInsideAScopeAreTheBlocksWithout) {
 // must be the block written alone. Marks scattered over 24 km (levelling
 // and other, adjusted or not, one whose latitude is no angle), more than one
 // batch of blocks, designations out of record order, and own box-score
-// slots, some with the same text from column 18 on as a near mark's row.
+// slots, some with the same text from column 18 on as a near mark's row;
+// enough records that the project is read on several threads at once.
 TEST_F(CoordLines, ExportedBlocksAreTheBlocksWrittenAlone) {
-  constexpr int kMarks = 300;
+  constexpr int kMarks = 600;
   std::vector<MarkSpec> marks{kHome};
   static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
   for (int i = 0; i < kMarks; ++i) {
