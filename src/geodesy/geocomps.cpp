@@ -172,6 +172,23 @@ struct ForwardResult {
   out.baz = geo::Atan2(sa, baz) + kPi;
 }
 
+// The answers of an inverse, or zeros and the fault before `message` where
+// the arithmetic raised one or gave no number.
+void HandOverInverse(const geo::FaultGuard& guard, const InverseResult& out, double& faz, double& baz, double& dist,
+                     std::string& message) {
+  std::string fault = guard.Fault();
+  if (fault.empty() && !(std::isfinite(out.faz) && std::isfinite(out.baz) && std::isfinite(out.dist)))
+    fault = std::string(geo::kFaultInvalidCall);
+  if (!fault.empty()) {
+    faz = baz = dist = 0;
+    message = fault + "\r\n" + message;
+    return;
+  }
+  faz = out.faz;
+  baz = out.baz;
+  dist = out.dist;
+}
+
 }  // namespace
 
 void GeodeticInverse(InverseArctangent rule, double lat1, double lon1, double lat2,
@@ -195,17 +212,7 @@ void GeodeticInverse(InverseArctangent rule, double lat1, double lon1, double la
     InverseCore<geo::VAtn2>(lat1, lon1, lat2, lon2, out);
   else
     InverseCore<geo::Atan2>(lat1, lon1, lat2, lon2, out);
-  std::string fault = guard.Fault();
-  if (fault.empty() && !(std::isfinite(out.faz) && std::isfinite(out.baz) && std::isfinite(out.dist)))
-    fault = std::string(geo::kFaultInvalidCall);
-  if (!fault.empty()) {
-    faz = baz = dist = 0;
-    message = fault + "\r\n" + message;
-    return;
-  }
-  faz = out.faz;
-  baz = out.baz;
-  dist = out.dist;
+  HandOverInverse(guard, out, faz, baz, dist, message);
 }
 
 void GeodeticInverse(double lat1, double lon1, double lat2, double lon2, double& faz,
@@ -249,17 +256,7 @@ void GeodeticInverse(const InversePoint& p1, double lon1, const InversePoint& p2
     InverseReduced<geo::VAtn2>(p1.su, p1.cu, p2.su, p2.cu, dlon, out);
   else
     InverseReduced<geo::Atan2>(p1.su, p1.cu, p2.su, p2.cu, dlon, out);
-  std::string fault = guard.Fault();
-  if (fault.empty() && !(std::isfinite(out.faz) && std::isfinite(out.baz) && std::isfinite(out.dist)))
-    fault = std::string(geo::kFaultInvalidCall);
-  if (!fault.empty()) {
-    faz = baz = dist = 0;
-    message = fault + "\r\n" + message;
-    return;
-  }
-  faz = out.faz;
-  baz = out.baz;
-  dist = out.dist;
+  HandOverInverse(guard, out, faz, baz, dist, message);
 }
 
 std::string GeodeticForward(double lat1, double lon1, double& lat2, double& lon2, double faz,

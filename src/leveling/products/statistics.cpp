@@ -32,21 +32,26 @@ namespace {
   return from < line.size() ? line.substr(from, static_cast<std::size_t>(last - first + 1)) : std::string_view();
 }
 
-// Val of the columns; a field of digits and blanks alone (the usual one)
-// read directly, to the same value (Val passes over blanks anywhere).
+// A field of up to nine places that holds digits and blanks alone (the
+// usual one): its whole number, as Val reads it (Val passes over blanks
+// anywhere). False for any other field.
+bool PlainWhole(std::string_view text, long& value) {
+  if (text.size() > 9) return false;
+  value = 0;
+  bool plain = true;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9')
+      value = value * 10 + (c - '0');
+    else if (c != ' ')
+      plain = false;
+  }
+  return plain;
+}
+
+// Val of the columns; the usual field read directly, to the same value.
 double StatsValue(std::string_view line, int first, int last) {
   const std::string_view text = StatsText(line, first, last);
-  if (text.size() <= 9) {
-    long value = 0;
-    bool plain = true;
-    for (const char c : text) {
-      if (c >= '0' && c <= '9')
-        value = value * 10 + (c - '0');
-      else if (c != ' ')
-        plain = false;
-    }
-    if (plain) return static_cast<double>(value);
-  }
+  if (long value = 0; PlainWhole(text, value)) return static_cast<double>(value);
   return Val(text);
 }
 
@@ -55,17 +60,7 @@ double StatsValue(std::string_view line, int first, int last) {
 // stands (below 10^9, so the rounding leaves it as it is).
 long StatsWhole(std::string_view line, int first, int last) {
   const std::string_view text = StatsText(line, first, last);
-  if (text.size() <= 9) {
-    long value = 0;
-    bool plain = true;
-    for (const char c : text) {
-      if (c >= '0' && c <= '9')
-        value = value * 10 + (c - '0');
-      else if (c != ' ')
-        plain = false;
-    }
-    if (plain) return value;
-  }
+  if (long value = 0; PlainWhole(text, value)) return value;
   return CLngRound(Val(text));
 }
 
