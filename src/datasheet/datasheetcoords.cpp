@@ -165,6 +165,8 @@ struct DatasheetNeighbourPlan {
   };
   struct Slot {
     bool searched = false;
+    long record = 0;    // the block's record
+    bool held = false;  // read into the batch's records by a searching thread
     double lat = 0, lon = 0;
     std::uint32_t ssn = 0;
     std::vector<Found> found;
@@ -179,6 +181,10 @@ struct DatasheetNeighbourPlan {
     std::size_t start = 0, count = 0;
     std::vector<Slot> slots;
     std::atomic<std::size_t> taken{0};  // slots handed to the threads
+    // The slots' records, one after another (the room kept for later
+    // batches: fresh memory is costly on its first touch).
+    std::unique_ptr<char[]> records;
+    std::size_t recordRoom = 0;  // in records
   };
   std::vector<std::size_t> order;
   Batch batches[2];
@@ -431,6 +437,18 @@ bool DatasheetProjectScope::ReadRecord(long record, char* into) {
   if (marks_.fd < 0 || record < 1) {
     errno = EINVAL;
     return false;
+  }
+  // The next block's record, read ahead by the threads that searched for
+  // its near marks.
+  if (const DatasheetNeighbourPlan* plan = plan_.get(); plan != nullptr) {
+    const DatasheetNeighbourPlan::Batch& batch = *plan->current;
+    if (plan->next >= batch.start && plan->next - batch.start < batch.count) {
+      const std::size_t k = plan->next - batch.start;
+      if (batch.slots[k].held && batch.slots[k].record == record) {
+        std::memcpy(into, batch.records.get() + k * kDescRecordLength, kDescRecordLength);
+        return true;
+      }
+    }
   }
   if (record < marks_.heldRecord || record >= marks_.heldRecord + marks_.heldCount) {
     // The record and those after it that the planned blocks take next, in
@@ -1158,6 +1176,12 @@ void SearchSlots(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Bat
   std::vector<Neighbour> near;
   for (std::size_t k; (k = batch.taken.fetch_add(1)) < batch.count;) {
     DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
+    // The block's record, read here so that the block finds it ready; one
+    // that cannot be read whole is left for the block to read itself.
+    if (marks.fd >= 0 && slot.record >= 1 && slot.record <= marks.records)
+      slot.held = fileio::ReadBlockAt(marks.fd, batch.records.get() + k * kDescRecordLength, kDescRecordLength,
+                                      static_cast<off_t>(slot.record - 1) * static_cast<off_t>(kDescRecordLength)) ==
+                  static_cast<ssize_t>(kDescRecordLength);
     if (!slot.searched) continue;
     try {
       near.clear();
@@ -1197,6 +1221,10 @@ void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::siz
   batch.count = std::min(size, order.size() - position);
   // Slots beyond the count are kept with their room for later batches.
   if (batch.slots.size() < batch.count) batch.slots.resize(batch.count);
+  if (batch.recordRoom < batch.count) {
+    batch.records.reset(new char[kMostBatch * kDescRecordLength]);
+    batch.recordRoom = kMostBatch;
+  }
   batch.taken = 0;
   for (std::size_t k = 0; k < batch.count; ++k) {
     DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
@@ -1206,6 +1234,8 @@ void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::siz
     slot.sorted.clear();
     const DatasheetProjectMark& mark = marks.marks[order[position + k]];
     slot.searched = false;
+    slot.held = false;
+    slot.record = mark.record;
     if (mark.hsource != 'A' || mark.surfCat == 'L' || marks.records < 3) continue;
     const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
     slot.lat = self ? self->latitude : mark.latitude;
