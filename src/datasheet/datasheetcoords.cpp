@@ -584,7 +584,22 @@ struct ZoneOfMark {
   bool projected = false;
   std::string error;
   double convergence = 0;
+  std::string head;  // columns 8-24 of its lines, made on first use
 };
+
+// Columns 8-24 of an azimuth line, as At(8, kind).At(column, zone).At(22,
+// "-") lay them before the designation at 25; false where the zone would
+// reach column 22 (At then starts a new line: laid out item by item).
+bool AzimuthHead(std::string_view kind, int column, std::string_view zone, std::string& head) {
+  const std::size_t zoneAt = static_cast<std::size_t>(column - 8);
+  if (kind.size() > zoneAt || zoneAt + zone.size() > 14) return false;
+  head.assign(kind);
+  head.resize(zoneAt, ' ');
+  head += zone;
+  head.resize(14, ' ');
+  head += "-  ";
+  return true;
+}
 
 // The grid azimuth of one zone towards a mark.
 std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, double lon, double azimuth,
@@ -597,6 +612,14 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
     zone.projected = true;
   }
   if (!zone.error.empty()) return zone.error;
+  if (!zone.head.empty() || AzimuthHead(":SPC ", 13, zone.text, zone.head)) {
+    out.Line()
+        .Put(zone.head)
+        .Put(designation.substr(0, 40))
+        .At(66, AzimuthText(GridAzimuth(azimuth, zone.convergence)))
+        .End();
+    return {};
+  }
   out.Line()
       .At(8, ":SPC ")
       .At(13, zone.text)
@@ -609,6 +632,12 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
 
 // `line` is the designation as PadField(designation, 40) gives it.
 void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth, std::string_view line) {
+  thread_local std::string head;
+  if (AzimuthHead(":UTM  ", 14, work.utmZone, head)) {
+    out.Line().Put(head).Put(line).At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence))).End();
+    out.Blank();
+    return;
+  }
   out.Line()
       .At(8, ":UTM  ")
       .At(14, work.utmZone)
