@@ -119,6 +119,18 @@ void AppendPadded(std::string& out, const char* text, std::size_t size, std::siz
   out.append(text, size);
 }
 
+// `magnitude` times `scale` rounded to a whole number, halves up, in *q;
+// false where the product lies within `window` of a half (the number
+// pattern's own rounding may then differ).
+bool RoundScaled(double magnitude, double scale, double window, std::uint64_t& q) {
+  const double scaled = magnitude * scale;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (!(std::fabs(fraction - 0.5) > window)) return false;
+  q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 }  // namespace
 
 void AppendGridNumber(std::string& out, double value) {
@@ -126,30 +138,24 @@ void AppendGridNumber(std::string& out, double value) {
   // the product with 1000 within 8 * 10^-6 of the exact one: only a scaled
   // fraction within 10^-4 of one half can round otherwise.
   const double magnitude = std::fabs(value);
-  if (magnitude < 1e8) {
-    const double scaled = magnitude * 1000;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) > 1e-4) {
-      const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-      char digits[24];
-      const std::size_t count =
-          static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q / 1000).ptr - digits);
-      char text[48];
-      std::size_t n = 0;
-      if (value < 0) text[n++] = '-';
-      for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0) text[n++] = ',';
-        text[n++] = digits[i];
-      }
-      text[n++] = '.';
-      const unsigned rest = static_cast<unsigned>(q % 1000);
-      text[n++] = static_cast<char>('0' + rest / 100);
-      text[n++] = static_cast<char>('0' + rest / 10 % 10);
-      text[n++] = static_cast<char>('0' + rest % 10);
-      AppendPadded(out, text, n, 13);
-      return;
+  if (std::uint64_t q = 0; magnitude < 1e8 && RoundScaled(magnitude, 1000, 1e-4, q)) {
+    char digits[24];
+    const std::size_t count =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q / 1000).ptr - digits);
+    char text[48];
+    std::size_t n = 0;
+    if (value < 0) text[n++] = '-';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0 && (count - i) % 3 == 0) text[n++] = ',';
+      text[n++] = digits[i];
     }
+    text[n++] = '.';
+    const unsigned rest = static_cast<unsigned>(q % 1000);
+    text[n++] = static_cast<char>('0' + rest / 100);
+    text[n++] = static_cast<char>('0' + rest / 10 % 10);
+    text[n++] = static_cast<char>('0' + rest % 10);
+    AppendPadded(out, text, n, 13);
+    return;
   }
   out += PadFormat(value, "#,###,##0.000");
 }
@@ -159,26 +165,20 @@ void AppendFactor(std::string& out, double value) {
   // product with 10^8 within 10^-7 of the exact one: only a scaled fraction
   // within 10^-5 of one half can round otherwise.
   const double magnitude = std::fabs(value);
-  if (magnitude < 10) {
-    const double scaled = magnitude * 1e8;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) > 1e-5) {
-      const std::uint64_t q = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-      char text[48];
-      std::size_t n = 0;
-      if (value < 0) text[n++] = '-';
-      n = static_cast<std::size_t>(std::to_chars(text + n, text + 32, q / 100000000).ptr - text);
-      text[n++] = '.';
-      std::uint64_t rest = q % 100000000;
-      for (int p = 7; p >= 0; --p) {
-        text[n + static_cast<std::size_t>(p)] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      }
-      n += 8;
-      AppendPadded(out, text, n, 10);
-      return;
+  if (std::uint64_t q = 0; magnitude < 10 && RoundScaled(magnitude, 1e8, 1e-5, q)) {
+    char text[48];
+    std::size_t n = 0;
+    if (value < 0) text[n++] = '-';
+    n = static_cast<std::size_t>(std::to_chars(text + n, text + 32, q / 100000000).ptr - text);
+    text[n++] = '.';
+    std::uint64_t rest = q % 100000000;
+    for (int p = 7; p >= 0; --p) {
+      text[n + static_cast<std::size_t>(p)] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
     }
+    n += 8;
+    AppendPadded(out, text, n, 10);
+    return;
   }
   out += PadFormat(value, "0.00000000");
 }
