@@ -6,9 +6,12 @@
 #   pv_gtest(NAME LINKS ... [SOURCES ...])  GoogleTest executable registered with CTest
 #   pv_qtest(NAME LINKS ... [SOURCES ...])  Qt Test executable run on the offscreen platform
 
+# A test function that hangs on an unanswered window fails after three
+# minutes; the kill walks fork a child per file call and take close to a
+# minute on a loaded two-core machine, so the limit leaves them room.
 set(PV_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "QTEST_FUNCTION_TIMEOUT=60000"
+  "QTEST_FUNCTION_TIMEOUT=180000"
   "PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "PV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
   "PV_SUPPORT_DIR=${CMAKE_SOURCE_DIR}/support")
