@@ -123,7 +123,13 @@ std::string SpellWalk::LoadUserWords(const fs::path& file) {
 }
 
 void SpellWalk::CleanSpellWord(std::string& word) {
-  while (word.size() >= 2 && word[0] == '\r' && word[1] == '\n') word.erase(0, 2);
+  // Whatever is cut from the front moves lngWordStart with it, so that the
+  // selection (and what Change replaces) is the word itself: a word after
+  // ". " or a line break starts with the blank or the CR LF.
+  while (word.size() >= 2 && word[0] == '\r' && word[1] == '\n') {
+    word.erase(0, 2);
+    lngWordStart += 2;
+  }
   if (word.empty()) return;
   static const std::string trailing = "\n\r!),.:;=?]}";
   if (trailing.find(word.back()) != std::string::npos) word.pop_back();
@@ -134,8 +140,12 @@ void SpellWalk::CleanSpellWord(std::string& word) {
     ++lngWordStart;
   }
   const std::size_t first = word.find_first_not_of(' ');
-  word.erase(0, first == std::string::npos ? word.size() : first);
-  if (word.empty()) return;
+  if (first == std::string::npos) {
+    word.clear();
+    return;
+  }
+  word.erase(0, first);
+  lngWordStart += static_cast<long long>(first);
   const std::string lower = LowerAscii(word);
   if (Contains(strDictWords, lower) || Contains(strIgnoreWords, lower)) word.clear();
 }

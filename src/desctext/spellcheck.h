@@ -71,8 +71,9 @@ class SpellWalk {
   // the failure.
   std::string LoadUserWords(const std::filesystem::path& file);
 
-  // Cleans `word` in place; empties it when it needs no check. May move
-  // lngWordStart by one.
+  // Cleans `word` in place; empties it when it needs no check. Moves
+  // lngWordStart past what it cuts from the front (line breaks, an opening
+  // bracket, blanks), so the selection is the cleaned word.
   void CleanSpellWord(std::string& word);
 
   enum class Stop { None, AtWord, Ended, Failed };

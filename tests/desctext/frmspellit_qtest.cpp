@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -31,11 +32,13 @@ namespace {
 
 class FakeSpellEngine : public SpellEngine {
  public:
-  std::set<std::string> rejected = {"tset", "Tset", "zzq", "Zzq"};
+  std::set<std::string> rejected = {"tset", "Tset", "zzq", "Zzq", "mller", "Mller"};
   bool spell(const std::string& w) override { return !rejected.count(w); }
   std::vector<std::string> suggest(const std::string& w) override {
     if (w == "tset") return {"test", "set"};
     if (w == "Tset") return {"Test", "Set"};
+    if (w == "mller") return {"miller"};
+    if (w == "Mller") return {"Miller", "Muller"};
     return {};
   }
 };
@@ -130,6 +133,60 @@ class FrmSpellItTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(support / "UserDictionary.txt"), std::string("azimuth\r\nzzq\r\n"));
     QCOMPARE(pvtest::ReadBytes(support / "Abbreviations.txt"),
              std::string("ST                  STREET\r\nTSET                TEST\r\n"));
+  }
+
+  // The user clears the editor, types a text with numbers in it and changes
+  // the rejected word: only that word is replaced, in the window (where it
+  // is the red stretch) and in the text handed back to the editor.
+  void changeReplacesOnlyTheRejectedWord() {
+    struct Case {
+      const char* typed;
+      const char* checked;
+    };
+    const Case cases[] = {
+        {"set 2.5 deep. mller road.", "SET 2.5 DEEP. MILLER ROAD."},
+        // The editor writes the equivalent of a distance as it is typed.
+        {"go 1.5 m and 2.25 m. mller 3.5 road", "GO 1.5 M (4.9 FT) AND 2.25 M. MILLER 3.5 ROAD"},
+        {"go 2.5 km north. mller", "GO 2.5 KM (1.6 MI) NORTH. MILLER"},
+        {"mller road 2.5 km.", "MILLER ROAD 2.5 KM."},
+    };
+    for (const Case& c : cases) {
+      if (IsDescTextWindowLoaded()) delete DescTextWindow();
+      frmDescText* editor = DescTextWindow();
+      editor->SetNewText("OLD TEXT");
+      editor->show();
+      QApplication::setActiveWindow(editor);
+      editor->findChild<QPushButton*>("cmdClear")->click();
+      auto* box = editor->findChild<QPlainTextEdit*>("txtViewFile");
+      box->setFocus();
+      QTest::keyClicks(box, c.typed);
+      QString red;
+      bool driven = false;
+      QTimer::singleShot(0, [&] {
+        frmSpellIt* f = OpenSpellWindow();
+        if (!f) return;
+        driven = true;
+        [&] {
+        f->findChild<QPushButton*>("cmdStart")->click();
+        QCOMPARE(f->findChild<QLabel*>("lblFind")->text(), QString("MLLER"));
+        QCOMPARE(f->findChild<QLineEdit*>("txtSpell")->text(), QString("MILLER"));
+        // The red stretch of the text is the rejected word.
+        QTextCursor cursor(f->findChild<QTextEdit*>("rtfSpell")->document());
+        while (!cursor.atEnd()) {
+          cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+          if (cursor.charFormat().foreground().color() == QColor(255, 0, 0)) red += cursor.selectedText();
+          cursor.clearSelection();
+        }
+        f->findChild<QPushButton*>("cmdChange")->click();
+        }();
+        if (f->isVisible()) f->findChild<QPushButton*>("cmdCancel")->click();  // a failed check
+      });
+      editor->findChild<QPushButton*>("cmdChkSpell")->click();
+      QVERIFY2(driven, c.typed);
+      QCOMPARE(red, QString("MLLER"));
+      QCOMPARE(QString::fromStdString(editor->NewText()), QString(c.checked));
+      prompts->asked.clear();
+    }
   }
 
   void escapeLeavesEditorText() {

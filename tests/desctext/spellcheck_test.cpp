@@ -64,7 +64,8 @@ TEST(SpellWalkTest, CleaningBracketsPeriodsAndNumbers) {
       {"3.5", {"3", "5"}, 1},
       {"FEETX... X", {"feetx", "x"}, 1},
       {"ST.JOHNX", {"st", "johnx"}, 1},
-      {"\r\nWORDX,", {"wordx"}, 1},
+      // The CR LF before a word is not part of its selection.
+      {"\r\nWORDX,", {"wordx"}, 3},
   };
   for (const Case& c : cases) {
     RecordingEngine e;
@@ -72,7 +73,9 @@ TEST(SpellWalkTest, CleaningBracketsPeriodsAndNumbers) {
     SpellWalk w = Loaded(e, c.text);
     std::vector<std::string> seen;
     for (auto stop = w.Start(); stop == SpellWalk::Stop::AtWord; stop = w.Ignore()) {
-      if (seen.empty()) EXPECT_EQ(w.lngWordStart, c.firstStart) << c.text;
+      if (seen.empty()) {
+        EXPECT_EQ(w.lngWordStart, c.firstStart) << c.text;
+      }
       seen.push_back(w.lblFind);
     }
     std::vector<std::string> upper;
@@ -109,6 +112,47 @@ TEST(SpellWalkTest, NoSuggestionAndTheAnswers) {
   ASSERT_EQ(w.Start(), SpellWalk::Stop::AtWord);
   EXPECT_EQ(w.Add(), SpellWalk::Stop::Ended);
   EXPECT_EQ(w.UserWordsFileContent(), "zzq\r\n");
+}
+
+// Change replaces the rejected word and nothing around it, wherever the word
+// stands: a word after ". " used to be taken with the blank before it, so its
+// selection started one byte early and Change ate that blank and left the
+// word's last letter ("DEEP. MLLER" became "DEEP.MILLERR").
+TEST(SpellWalkTest, ChangeReplacesExactlyTheRejectedWord) {
+  struct Case {
+    std::string text;
+    long long selStart;  // 0-based, where MLLER stands
+    std::string changed;
+  };
+  const std::vector<Case> cases = {
+      {"SET 2.5 DEEP. MLLER ROAD.", 14, "SET 2.5 DEEP. MILLER ROAD."},
+      {"SET DEEP. MLLER ROAD.", 10, "SET DEEP. MILLER ROAD."},
+      {"1.5 M (4.9 FT) AND 2.25 M. MLLER 3.5 ROAD", 27, "1.5 M (4.9 FT) AND 2.25 M. MILLER 3.5 ROAD"},
+      {"MLLER ROAD 2.5 KM.", 0, "MILLER ROAD 2.5 KM."},
+      {"ROAD 2.5 KM. MLLER", 13, "ROAD 2.5 KM. MILLER"},
+      {"ROAD 2.5 KM. MLLER.", 13, "ROAD 2.5 KM. MILLER."},
+      {"GO 2.5 KM (1.6 MI) NORTH. MLLER ROAD.", 26, "GO 2.5 KM (1.6 MI) NORTH. MILLER ROAD."},
+      {"GO 2.5 KM (1.6 MI) NORTH.  MLLER ROAD.", 27, "GO 2.5 KM (1.6 MI) NORTH.  MILLER ROAD."},
+      {"AT 1.5 M (MLLER) POST", 10, "AT 1.5 M (MILLER) POST"},
+      // A line break after a period: the word starts after the CR LF.
+      {"ROAD 2.5 KM.\r\nMLLER ROAD", 14, "ROAD 2.5 KM.\r\nMILLER ROAD"},
+  };
+  for (const Case& c : cases) {
+    RecordingEngine e;
+    e.rejected = {"mller", "Mller"};
+    e.suggestions["mller"] = {"miller"};
+    e.suggestions["Mller"] = {"Miller", "Muller"};
+    SpellWalk w = Loaded(e, c.text);
+    ASSERT_EQ(w.Start(), SpellWalk::Stop::AtWord) << c.text;
+    EXPECT_EQ(w.lblFind, "MLLER") << c.text;
+    EXPECT_EQ(w.SelStart0(), c.selStart) << c.text;
+    EXPECT_EQ(w.text.substr(static_cast<std::size_t>(w.SelStart0()), static_cast<std::size_t>(w.SelLength())),
+              "MLLER")
+        << c.text;
+    EXPECT_EQ(w.Change("MILLER"), SpellWalk::Stop::Ended) << c.text;
+    EXPECT_EQ(w.text, c.changed) << c.text;
+    EXPECT_EQ(w.strChangeFrom, std::vector<std::string>{"MLLER"}) << c.text;
+  }
 }
 
 TEST(SpellWalkTest, ChangeToARejectedWordStopsAgain) {
