@@ -485,15 +485,15 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     // Activation left the SSN box with one Tab (which loads the mark).
     QTRY_VERIFY(f->cboDRCode->hasFocus());
     // SSN 7 is not in a project: a new mark with its defaults, unsaved.
-    // Exit asks; No empties the window, which stays; the discarded changes
-    // never reached the file, so the main window offers no D-file export.
+    // Exit asks; No empties the window, which stays; the main window will
+    // still offer the D-file export.
     prompts->messageAnswers.push_back(MsgResult::No);
     f->cmdCancel->click();
     QCOMPARE(prompts->messages(),
              std::vector<std::string>{"Changes have not been saved.\r\nSave them now?"});
     prompts->asked.clear();
     QVERIFY(f->isVisible());
-    QVERIFY(!w.blnChangesMadeToFile);
+    QVERIFY(w.blnChangesMadeToFile);
     QCOMPARE(f->cboSSN->currentText(), QString());
     // Exit on an empty window hides it and brings the main window back.
     f->cmdCancel->click();

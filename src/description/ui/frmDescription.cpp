@@ -814,12 +814,13 @@ void frmDescription::cmdCancel_Click() {
   if (model_.blnMarkLoaded) {
     saving.CheckForChanges();
     if (!model_.blnSaved) {
+      // Unsaved changes make the main window's Exit offer the D-file export,
+      // whatever the answer: other marks may have changed since the project
+      // was opened.
+      if (changesMadeToFile) changesMadeToFile();
       switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
                      MsgIcon::None, strProgramTitle)) {
         case MsgResult::Yes:
-          // Only changes that go into the file make the main window's Exit
-          // offer the D-file export; discarded ones (No) do not.
-          if (changesMadeToFile) changesMadeToFile();
           saving.cmdSave_Click();
           return;
         case MsgResult::No:

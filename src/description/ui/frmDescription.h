@@ -103,8 +103,8 @@ class frmDescription : public QDialog, public QuadNameBox {
     std::function<bool()> SaveData;         // boxes to the project, no checks
   };
   SaveCommands saving;
-  // Told when Exit finds unsaved changes and the user has them saved (the
-  // main window's blnChangesMadeToFile); changes discarded there tell nothing.
+  // Told when Exit finds unsaved changes, before it asks what to do with them
+  // (the main window's blnChangesMadeToFile).
   std::function<void()> changesMadeToFile;
   // The heading check before a save: E 0 lets the save go on, 1 stops it
   // (DescFormModel::CheckHeading; a Yes to the set-date question shows the
