@@ -82,6 +82,30 @@ std::vector<std::string> Gsi16Running() {
           Gsi16({W("410001", 99), W("42....", 1430), W("43....", 2), W("44....", 182)}),
           Gsi16({W("410001", 9999)})};
 }
+// The same running with a second setup, from point 13 to 14: its lines are
+// 9 to 11 of the file.
+std::vector<std::string> Gsi16TwoSetups() {
+  std::vector<std::string> lines = Gsi16Running();
+  const std::vector<std::string> second = {
+      Gsi16({W("110001", 13), W("32...0", 25100), W("331..8", 111111), W("390..0", 3),
+             W("391..8", 20)}),
+      Gsi16({W("110001", 14), W("32...0", 24900), W("332..8", 22222), W("390..0", 3),
+             W("391..8", 10)}),
+      Gsi16({W("110001", 14), W("32...0", 0), W("572..0", 0)})};
+  lines.insert(lines.begin() + 8, second.begin(), second.end());
+  return lines;
+}
+// How many records of a field file begin with `letter`.
+int Records(const std::string& lvl, char letter) {
+  int n = 0;
+  for (std::size_t at = 0; at < lvl.size();) {
+    if (lvl[at] == letter) ++n;
+    const std::size_t lf = lvl.find('\n', at);
+    if (lf == std::string::npos) break;
+    at = lf + 1;
+  }
+  return n;
+}
 std::string JoinLf(const std::vector<std::string>& lines, std::size_t count) {
   std::string out;
   for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + "\n";
@@ -314,11 +338,16 @@ class TranslateMenuTest : public QObject {
       std::string bytes;
       const char* title;
       long lastLine;
+      const char* leftOut;  // what the file ends inside, said first
     } cases[] = {
-        {"mnuTransRaw", "LINE1.gsi", JoinLf(Gsi16Running(), 6), "Translate Leica File", 6},
+        {"mnuTransRaw", "LINE1.gsi", JoinLf(Gsi16Running(), 6), "Translate Leica File", 6,
+         "Line 6: the file ends inside the setup begun on this line; that setup was left out of "
+         "the .lvl file.\r\n"},
         {"mnuTransTopcon", "LINE1.lev",
          std::string(kTopconJob).substr(0, std::string(kTopconJob).find("w,1")),
-         "Translate Raw Topcon File", 5},
+         "Translate Raw Topcon File", 5,
+         "Line 2: the file ends inside the running begun on this line; the .lvl file has no E "
+         "record for it.\r\n"},
     };
     for (const Case& c : cases) {
       const std::string before = GetSetting(kTitle, "Defaults", "InstSerial", "unset");
@@ -330,7 +359,7 @@ class TranslateMenuTest : public QObject {
       Trigger(c.menu);
       QCOMPARE(Messages().size(), std::size_t(1));
       QCOMPARE(Q(Messages().at(0)),
-               Q("Line " + std::to_string(c.lastLine) +
+               Q(c.leftOut + std::string("Line ") + std::to_string(c.lastLine) +
                  ": the file ends without a complete running (a B record closed by an E "
                  "record).\r\nNo .lvl file was written."));
       QCOMPARE(Q(s->asked.back().title), QString(c.title));
@@ -341,6 +370,106 @@ class TranslateMenuTest : public QObject {
       QCOMPARE(Q(pvtest::ReadBytes(job / c.file)), Q(c.bytes));
       fs::remove(job / c.file);
     }
+  }
+
+  // A GSI file cut at every byte of its last setup (lines 9 to 11): the
+  // running is closed as the file stands, but the result and the listing
+  // say which line the file ends inside and that its setup was left out;
+  // no ".lvl file created." claim and no check until the setup is whole.
+  // The raw file keeps its bytes.
+  void leicaFileCutInsideItsLastSetupSaysWhatWasLeftOut() {
+    const std::vector<std::string> lines = Gsi16TwoSetups();
+    const std::string whole = JoinLf(lines, lines.size());
+    const std::size_t setupStart = JoinLf(lines, 8).size();
+    const std::size_t stationStart = JoinLf(lines, 10).size();
+    const std::size_t setupEnd = JoinLf(lines, 11).size();  // after the station line's end
+    const std::string notComplete =
+        "\r\nThe .lvl file was written with what comes before it; it is not complete.";
+    for (std::size_t cut = setupStart + 1; cut < setupEnd; ++cut) {
+      const std::string bytes = whole.substr(0, cut);
+      const std::string where = "cut at " + std::to_string(cut);
+      pvtest::WriteBytes(job / "LINE1.gsi", bytes);
+      fs::remove(job / "LINE1.lvl");
+      s->asked.clear();
+      s->textAnswers = {(job / "LINE1.gsi").string()};
+      s->messageAnswers = {MsgResult::No};
+      Trigger("mnuTransRaw");
+      QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.gsi")), Q(bytes));
+      QVERIFY2(Messages().size() == 1, where.c_str());
+      const std::string shown = Messages()[0];
+      const std::string lvl = pvtest::ReadBytes(job / "LINE1.lvl");
+      const std::string listing = pvtest::ReadBytes(job / "LINE1_raw.err");
+      QVERIFY2(Records(lvl, 'B') == 1 && Records(lvl, 'E') == 1, where.c_str());
+      // The line the cut falls in (9 to 11) and its place in that line.
+      const long line = cut <= JoinLf(lines, 9).size() ? 9 : cut <= stationStart ? 10 : 11;
+      const std::size_t lineStart = JoinLf(lines, static_cast<std::size_t>(line - 1)).size();
+      const std::size_t kept = cut - lineStart;  // characters of that line left
+      const bool inLineEnd = kept == lines[static_cast<std::size_t>(line - 1)].size() + 1;
+      // A GSI-16 line is "*" and words of 24 characters (the last one's blank
+      // may go); the line is whole to the file's end when its first three
+      // words are (the third's index names the sight or the station).
+      const bool wholeWords = kept > 1 && ((kept - 1) % 24 == 0 || (kept - 1) % 24 == 23);
+      const bool whole = inLineEnd || (wholeWords && kept >= 72);
+      if (line == 11 && whole) {
+        // The station line's words are all there: the setup is whole.
+        QCOMPARE(Q(shown), QString(".lvl file created.\r\nWould you like to check it now?"));
+        QVERIFY2(Records(lvl, 'S') == 2, where.c_str());
+        QVERIFY2(listing.find("left out") == std::string::npos, where.c_str());
+        continue;
+      }
+      QVERIFY2(Records(lvl, 'S') == 1, where.c_str());
+      std::string said;
+      if (whole)
+        said = "Line 9: the file ends inside the setup begun on this line; that setup was left out "
+               "of the .lvl file.";
+      else if (line == 9)
+        said = "Line 9: the file ends inside this line; its setup was left out of the .lvl file.";
+      else
+        said = "Line " + std::to_string(line) +
+               ": the file ends inside this line, in the setup begun on line 9; that setup was left "
+               "out of the .lvl file.";
+      QCOMPARE(Q(shown), Q(said + notComplete));
+      QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
+      // The listing's last line (the equipment look-ups' lines stand before it).
+      QVERIFY2(listing.ends_with(said + "\r\n"), listing.c_str());
+    }
+  }
+
+  // An empty raw file (or one of blank lines) is said to be empty, for every
+  // translator, and nothing is written.
+  void anEmptyRawFileIsSaidToBeEmpty() {
+    struct Case {
+      const char* menu;
+      const char* chosen;
+      const char* translated;
+    } cases[] = {{"mnuTransRaw", "LINE1.gsi", "LINE1.gsi"},     {"mnuTransTopcon", "LINE1.lev", "LINE1.lev"},
+                 {"mnuTransTDS", "LINE1.raw", "LINE1.raw"},     {"mnuTransZeiss", "LINE1.dat", "LINE1.dat"},
+                 {"mnuTransXML", "LINE1.xml", "LINE1.xml"},     {"mnuTransLoopmark", "LINE1.lmk", "LINE1.lmk"},
+                 {"mnuHgfToLvl", "LINE1.lst", "LINE1.lst"}};
+    SaveSetting("Lumbrate", "Settings", "LastDirectory", job.string() + "/");
+    for (const Case& c : cases)
+      for (const char* bytes : {"", "  \r\n\r\n"}) {
+        const std::string where = std::string(c.menu) + " \"" + bytes + "\"";
+        pvtest::WriteBytes(job / c.chosen, bytes);
+        s->asked.clear();
+        s->textAnswers = {(job / c.chosen).string()};
+        s->messageAnswers = {MsgResult::Ok};
+        Trigger(c.menu);
+        QVERIFY2(!Messages().empty(), where.c_str());
+        const std::string shown = Messages().back();
+        QVERIFY2(shown.find("Line 0") == std::string::npos, (where + ": " + shown).c_str());
+        // The .hgf command stops an empty file before the translation.
+        if (std::string(c.menu) == "mnuHgfToLvl" && !*bytes)
+          QCOMPARE(Q(shown), QString("File may be corrupted."));
+        else
+          QVERIFY2(shown.find((job / c.translated).string() +
+                              " is empty: it holds no line to translate.\r\nNo .lvl file was "
+                              "written.") != std::string::npos,
+                   (where + ": " + shown).c_str());
+        QVERIFY2(!fs::exists(job / "LINE1.lvl"), where.c_str());
+        QCOMPARE(Q(pvtest::ReadBytes(job / c.chosen)), QString(bytes));
+        fs::remove(job / c.chosen);
+      }
   }
 
   // The .hgf command tests the text format before the defaults dialog: a

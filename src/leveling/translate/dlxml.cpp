@@ -123,10 +123,20 @@ class XmlTranslation {
     }
     feet_ = unit == "USFeet";
     for (std::size_t b = 0; b < blocks.size() && failure_.empty(); ++b) Block(b, blocks[b]);
-    return failure_.empty() ? std::string() : Undo(failure_);
+    if (!failure_.empty()) return Undo(failure_);
+    if (setupOpen_) {
+      // The file ends inside a setup: a section that it opened holds
+      // nothing, and goes too.
+      if (setupCount_ == 0 && sectionOpenedInSetup_) lvl_.resize(lvlBeforeSection_);
+      leftOutSetup_ = LineNumberAt(setupAt_);
+    }
+    return {};
   }
 
   const std::string& lvl() const { return lvl_; }
+  // The raw file's line of the setup the file ends inside: a backsight
+  // without its foresight in the last run (0: none).
+  long leftOutSetup() const { return leftOutSetup_; }
 
  private:
   std::string Undo(const std::string& why) {
@@ -137,12 +147,14 @@ class XmlTranslation {
   }
   // "Line <n>: " of the line holding the character at `offset` of the text.
   std::string LineAt(std::size_t offset) const {
+    return "Line " + std::to_string(LineNumberAt(offset)) + ": ";
+  }
+  long LineNumberAt(std::size_t offset) const {
     const auto& starts = *lineStarts_;
     // The end of the text is on the line of its last character.
     if (!text_.empty() && offset >= text_.size()) offset = text_.size() - 1;
     const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-    const long line = after == starts.begin() ? 1 : static_cast<long>(after - starts.begin());
-    return "Line " + std::to_string(line) + ": ";
+    return after == starts.begin() ? 1 : static_cast<long>(after - starts.begin());
   }
   // Where a piece cut out of the text by CutAt begins, with the mark it was
   // cut at (`markSize` characters before it).
@@ -167,6 +179,7 @@ class XmlTranslation {
   void Block(std::size_t b, std::string_view block) {
     block_ = b;
     measurement_ = -1;
+    setupOpen_ = false;
     at_ = PieceStart(block, b == 0 ? 0 : std::string_view("<DLRun>").size());
     if (b > 0) {
       std::string note;
@@ -209,6 +222,14 @@ class XmlTranslation {
     name_ = pointName;
     std::string& name = name_;
     if (!Resolve(name)) return;
+    const std::size_t before = lvl_.size();
+    const bool opensSection = !sectionOpen_;
+    if (type == "BS" && !setupOpen_) {
+      setupOpen_ = true;
+      setupAt_ = at_;
+      sectionOpenedInSetup_ = opensSection;
+      lvlBeforeSection_ = before;
+    }
     if (!sectionOpen_) {
       Write(WriteLvlBRecord(lvl_, "", "", ssn_, kMissingTemp, -1, -1, "", "", 0, "", false));
       sectionOpen_ = true;
@@ -226,6 +247,7 @@ class XmlTranslation {
       fsDistance_ = static_cast<float>(sight);
     }
     if (type == "FS" && !superseded) {
+      setupOpen_ = false;
       ++setupCount_;
       runDistance_ += bsDistance_ + fsDistance_;
       runImbalance_ += bsDistance_ - fsDistance_;
@@ -289,6 +311,10 @@ class XmlTranslation {
   const std::vector<std::size_t>* lineStarts_ = nullptr;
   std::size_t at_ = 0;  // where the part being translated begins in the text
   bool feet_ = false, sectionOpen_ = false;
+  // The setup being read: open from its backsight to its foresight.
+  bool setupOpen_ = false, sectionOpenedInSetup_ = false;
+  std::size_t setupAt_ = 0, lvlBeforeSection_ = 0;
+  long leftOutSetup_ = 0;
   std::string closingName_;
   int16_t setupCount_ = 0, ssn_ = 0;
   float runImbalance_ = 0, runDistance_ = 0;
@@ -321,8 +347,14 @@ void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
     text += lines[i];
     if (!IsBlankLine(lines[i])) lastLine = static_cast<long>(i + 1);
   }
+  if (lastLine == 0) {
+    ErrMsg = EmptyRawFileMessage(inputPath);
+    return;
+  }
   XmlTranslation translation;
   ErrMsg = translation.Run(text, lineStarts);
   if (!ErrMsg.empty()) return;
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "", lastLine);
+  LeftOutAtEnd leftOut;
+  leftOut.setupLine = translation.leftOutSetup();
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "", lastLine, false, leftOut);
 }

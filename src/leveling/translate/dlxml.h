@@ -21,7 +21,8 @@
 //  - A failure names the raw file's line it stopped at ("Line 13: Run 1,
 //    measurement 2: ..."): where the measurement, run or header begins.
 //  - Nothing is written, and the mark table is as before, unless the whole
-//    file translates (rawtranslate.h); the listing is written empty.
+//    file translates (rawtranslate.h); the listing is written empty, but
+//    for what a file that stops inside a setup left out.
 #include <string>
 
 // Translates `inputPath` into `lvlPath`, with the (empty) listing

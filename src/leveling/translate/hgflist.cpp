@@ -220,6 +220,10 @@ void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string
   std::vector<std::string> lines;
   ReadLines(inputPath, lines, ErrMsg);
   if (!ErrMsg.empty()) return;
+  if (LastLineNumber(lines) == 0) {
+    ErrMsg = EmptyRawFileMessage(inputPath);
+    return;
+  }
   HgfTranslation translation;
   ErrMsg = translation.Run(lines);
   if (!ErrMsg.empty()) return;

@@ -28,6 +28,31 @@ std::string_view Col(std::string_view line, long first, long last) {
   return MidText(line, first, last - first + 1);
 }
 
+// Whether a line is made of whole words of `width` characters after its
+// first `lead` characters (the last word's blank may be missing): a line
+// that the end of a file cuts inside a word is not.
+bool IsWholeGsiLine(std::string_view line, std::size_t width, std::size_t lead) {
+  if (line.size() <= lead) return false;
+  const std::size_t rest = (line.size() - lead) % width;
+  return rest == 0 || rest == width - 1;
+}
+
+// Whether the last line of a file, with no line end after it, was cut short
+// by the file's end: it stops inside a word, or it is a measurement line
+// that stops before its third word's index names a sight or a station (a
+// start point's line has two words).
+bool IsCutGsiLine(std::string_view line, std::size_t width, std::size_t lead) {
+  if (!IsWholeGsiLine(line, width, lead)) return true;
+  if (line.substr(lead, 2) != "11") return false;
+  const auto at = [&](std::size_t word, long size) {
+    return MidText(line, static_cast<long>(lead + (word - 1) * width + 1), size);
+  };
+  if (at(2, 2) == "83") return false;
+  const std::string_view index3 = at(3, 3);
+  return !(index3 == "331" || index3 == "332" || index3 == "335" || index3 == "336" ||
+           index3 == "572" || index3 == "574");
+}
+
 constexpr float kMissingTemp = -99.0f;
 constexpr int kLastSection = 1000;
 constexpr const char* kTitle = "Translate Wild/Leica Raw File";
@@ -150,9 +175,19 @@ class GsiTranslation {
       if (Col(line, 1, 2) == "11" && Col(Next(1), 14, 15) != "B1") Measurement(line);
       else if (Col(line, 1, 2) == "41") CodeBlock(line);
     }
-    if (failure_.empty() && setupCount_ != 0) WriteEnd();
+    if (!failure_.empty()) return failure_;
+    if (setupOpen_) {
+      // The file ends inside a setup: its sights never reached the totals;
+      // a running that this setup opened holds nothing, and goes too.
+      if (setupCount_ == 0 && runningOpenedInSetup_) lvl_.resize(lvlBeforeRunning_);
+      leftOutSetup_ = fileLines_.number(setupStart_);
+    }
+    if (setupCount_ != 0) WriteEnd();
     return failure_;
   }
+
+  // The raw file's line of the setup the file ends inside (0: none).
+  long leftOutSetup() const { return leftOutSetup_; }
 
   const std::string& lvl() const { return lvl_; }
   const std::string& listing() const { return listing_; }
@@ -243,6 +278,11 @@ class GsiTranslation {
     }
     const std::string_view index3 = Col(line, 33, 35);
     const bool repeatBacksight = Col(Next(1), 8, 15) == "!....331";
+    if (!setupOpen_ && (index3 == "331" || index3 == "332" || index3 == "335" || index3 == "336")) {
+      setupOpen_ = true;
+      setupStart_ = i_;
+      runningOpenedInSetup_ = false;
+    }
     if (index3 == "331") {
       if (backsightPending_ && !OpenRunning()) return;
       if (!repeatBacksight) TakeSight(line, bs_);
@@ -267,6 +307,8 @@ class GsiTranslation {
 
   // The start of a running at its first backsight: date, I, C and B records.
   bool OpenRunning() {
+    lvlBeforeRunning_ = lvl_.size();
+    runningOpenedInSetup_ = setupOpen_;
     LevelingDefaults& d = LvlDefaults();
     if (runDate_.empty()) runDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
     if (!iWritten_) {
@@ -298,6 +340,7 @@ class GsiTranslation {
   }
 
   void StationLine() {
+    setupOpen_ = false;
     ++setupCount_;
     bsSum_ += bs_.distance;
     fsSum_ += fs_.distance;
@@ -500,6 +543,10 @@ class GsiTranslation {
   float secondDev_ = 0;
   float lowerProbe_ = kMissingTemp, upperProbe_ = kMissingTemp;
   int16_t setupCount_ = 0;
+  // The setup being read: open from its first sight to its station line.
+  bool setupOpen_ = false, runningOpenedInSetup_ = false;
+  std::size_t setupStart_ = 0, lvlBeforeRunning_ = 0;
+  long leftOutSetup_ = 0;
   float bsSum_ = 0, fsSum_ = 0;
   double heightDiff_ = 0, lowerSum_ = 0, upperSum_ = 0;
   int lowerCount_ = 0, upperCount_ = 0;
@@ -516,7 +563,16 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
   const long lastLine = in.raw.lastLine;
-  GsiTranslation translation(in.raw.lines, in.raw, in.observers, prompts);
+  // A last line that the file's end cuts inside a word is not read.
+  std::vector<std::string_view> lines = in.raw.lines;
+  LeftOutAtEnd leftOut;
+  std::string cutText;
+  if (in.raw.lastLineUnended && IsCutGsiLine(lines.back(), 16, 0)) {
+    leftOut.cutLine = lastLine;
+    cutText = lines.back();
+    lines.pop_back();
+  }
+  GsiTranslation translation(lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
   if (failure.empty()) failure = translation.ThirdPass(in.raw.bytes);
@@ -524,8 +580,13 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
     ErrMsg = failure + "\r\n" + translation.lookupText();
     return;
   }
+  leftOut.setupLine = translation.leftOutSetup();
+  // A cut line outside a setup begins one of its own, unless it is a code
+  // block.
+  if (leftOut.cutLine > 0 && leftOut.setupLine == 0 && cutText != "4" && Col(cutText, 1, 2) != "41")
+    leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                lastLine);
+                                lastLine, false, leftOut);
 }
 
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg) {
@@ -538,6 +599,10 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
     return;
   }
   const std::vector<std::string> lines = SplitLines(bytes);
+  // A last line without a line end that stops inside a word was cut short:
+  // it is written as far as its first word's head and left without a line
+  // end, so that the translation sees it cut.
+  const bool lastUnended = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
   // Pieces of a GSI-16 line: the first word's index, information and sign,
   // then per converted word its last 8 data characters, its blank and the
   // next word's index, information and sign, then the rest as it stands.
@@ -554,6 +619,9 @@ void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string&
     // A blank line stays an empty line, so the lines keep their numbers.
     if (TrimBlanks(line).empty()) {
       out += "\r\n";
+    } else if (lastUnended && i + 1 == lines.size() && IsCutGsiLine(line, 24, 1)) {
+      const std::string cut = Cols(line, 2, 8);
+      out += cut.empty() ? line : cut;
     } else if (head == "*11") {
       const std::string index2 = Cols(line, 26, 27);
       if (!IsNumericText(index2)) {

@@ -24,6 +24,9 @@
 //    holds setups, whatever its height difference sums to.
 //  - A serial missing from the equipment tables leaves its code boxes blank
 //    and is listed.
+//  - A file that stops part way: a last line cut inside a word is not read,
+//    and a setup without its station line is left out (the section is
+//    still closed); both are said in the listing and ErrMsg (LeftOutAtEnd).
 //  - Nothing is written unless the whole file translates (rawtranslate.h);
 //    the working defaults are changed, not stored: the caller stores them
 //    after a translation that succeeded.
@@ -40,7 +43,9 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
 // Writes the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
 // `gsi8Path` (a scratch file: the GSI-16 file is only read), keeping the
 // low-order 8 data characters of each converted word; a blank line stays an
-// empty line, so both files number their lines alike. `ErrMsg` is "" on
+// empty line, so both files number their lines alike. A last line that the
+// file's end cuts inside a word is written as its first word's head, without
+// a line end, so the translation sees it cut. `ErrMsg` is "" on
 // success; "Line <n>: Invalid record type encountered!" at a line beginning
 // neither "*11" nor "*41" (nothing is written then).
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg);

@@ -242,6 +242,10 @@ void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string
     ErrMsg = "Unable to open " + inputPath + "!\r\n" + ErrMsg;
     return;
   }
+  if (LastLineNumber(SplitLines(text)) == 0) {
+    ErrMsg = EmptyRawFileMessage(inputPath);
+    return;
+  }
   // The lines joined at blanks; `lineOf` gives each character's line.
   std::string joined;
   std::vector<long> lineOf;

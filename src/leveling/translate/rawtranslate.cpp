@@ -146,8 +146,8 @@ bool HoldsCompleteRunning(std::string_view lvlText) {
 }
 
 std::string NoCompleteRunningMessage(long lastLine) {
-  return "Line " + std::to_string(lastLine) +
-         ": the file ends without a complete running (a B record closed by an E record).\r\n"
+  return (lastLine > 0 ? "Line " + std::to_string(lastLine) + ": the file" : std::string("The file")) +
+         " ends without a complete running (a B record closed by an E record).\r\n"
          "No .lvl file was written.";
 }
 
@@ -157,19 +157,57 @@ long LastLineNumber(const std::vector<std::string>& lines) {
   return 0;
 }
 
+std::string EmptyRawFileMessage(const std::string& rawPath) {
+  return rawPath + " is empty: it holds no line to translate.\r\nNo .lvl file was written.";
+}
+
+std::string LeftOutMessage(const LeftOutAtEnd& leftOut) {
+  const auto line = [](long n) { return std::to_string(n); };
+  std::string text;
+  if (leftOut.cutLine > 0) {
+    text = "Line " + line(leftOut.cutLine) + ": the file ends inside this line";
+    if (leftOut.setupLine > 0 && leftOut.setupLine != leftOut.cutLine)
+      text += ", in the setup begun on line " + line(leftOut.setupLine) +
+              "; that setup was left out of the .lvl file.";
+    else if (leftOut.setupLine > 0)
+      text += "; its setup was left out of the .lvl file.";
+    else
+      text += "; the line was left out of the .lvl file.";
+  } else if (leftOut.setupLine > 0) {
+    text = "Line " + line(leftOut.setupLine) +
+           ": the file ends inside the setup begun on this line; that setup was left out of the "
+           ".lvl file.";
+  }
+  if (leftOut.runningLine > 0) {
+    if (!text.empty()) text += "\r\n";
+    text += "Line " + line(leftOut.runningLine) +
+            ": the file ends inside the running begun on this line; the .lvl file has no E record "
+            "for it.";
+  }
+  return text;
+}
+
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
-                                  long lastLine, bool dropEmptyListing) {
-  if (!HoldsCompleteRunning(lvlText)) return NoCompleteRunningMessage(lastLine);
+                                  long lastLine, bool dropEmptyListing, const LeftOutAtEnd& leftOut) {
+  if (!HoldsCompleteRunning(lvlText)) {
+    if (!leftOut.any()) return NoCompleteRunningMessage(lastLine);
+    return LeftOutMessage(leftOut) + "\r\n" + NoCompleteRunningMessage(lastLine);
+  }
   std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
   if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
-  if (dropEmptyListing && listing.empty()) {
+  const std::string notice =
+      leftOut.any() ? LeftOutMessage(leftOut) : std::string();
+  const std::string fullListing = notice.empty() ? listing : listing + notice + "\r\n";
+  if (dropEmptyListing && fullListing.empty()) {
     std::error_code ec;
     fs::remove(fs::path(errListPath), ec);
     return {};
   }
-  why = ReplaceFileSafely(fs::path(errListPath), listing);
+  why = ReplaceFileSafely(fs::path(errListPath), fullListing);
   if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
+  if (!notice.empty())
+    return notice + "\r\nThe .lvl file was written with what comes before it; it is not complete.";
   return {};
 }
 
@@ -222,6 +260,7 @@ std::string RawLines::open(const std::string& rawPath) {
   numbers.clear();
   cleaned.clear();
   lastLine = 0;
+  lastLineUnended = false;
   bytes = 0;
   file.reset();
   // The failures ReadLines reports, in its words.
@@ -261,7 +300,11 @@ std::string RawLines::open(const std::string& rawPath) {
   std::size_t start = 0;
   for (std::size_t lf; (lf = text.find('\n', start)) != std::string_view::npos; start = lf + 1)
     add(text.substr(start, lf - start));
-  if (text.find_first_not_of('\r', start) != std::string_view::npos) add(text.substr(start));
+  if (text.find_first_not_of('\r', start) != std::string_view::npos) {
+    const std::string_view last = text.substr(start);
+    add(last);
+    lastLineUnended = !IsBlankLine(last) && last.back() != '\r';
+  }
   if (!lines.empty()) lastLine = number(lines.size() - 1);
   return {};
 }
@@ -269,4 +312,5 @@ std::string RawLines::open(const std::string& rawPath) {
 TranslationInputs::TranslationInputs(const std::string& lvlPath, const std::string& rawPath)
     : workFile(lvlPath), failure(LoadObserverTable(observers, FolderOf(lvlPath))) {
   if (failure.empty()) failure = raw.open(rawPath);
+  if (failure.empty() && raw.lastLine == 0) failure = EmptyRawFileMessage(rawPath);
 }

@@ -96,16 +96,39 @@ std::string NoCompleteRunningMessage(long lastLine);
 // there is none.
 long LastLineNumber(const std::vector<std::string>& lines);
 
+// The failure of a translation whose raw file holds no line that is not
+// blank: "<path> is empty: ..." (no line of it is at fault).
+std::string EmptyRawFileMessage(const std::string& rawPath);
+
+// What a translation left out at the end of a raw file that stops part way
+// (cut short in the field or in a copy). The runnings before it stand as
+// the format closes them; what the file ends inside is not written. 0: none.
+struct LeftOutAtEnd {
+  long setupLine = 0;    // the first line of the setup the file ends inside
+  long cutLine = 0;      // the last line, when the format shows it cut short (it is not read)
+  long runningLine = 0;  // the first line of a running left without its E record
+  bool any() const { return setupLine > 0 || cutLine > 0 || runningLine > 0; }
+};
+
+// The listing lines (CR LF between them) of what was left out ("Line 57:
+// the file ends inside the setup begun on this line; that setup was left out
+// of the .lvl file.").
+std::string LeftOutMessage(const LeftOutAtEnd& leftOut);
+
 // Writes the finished field file, then the listing, each through the safe
 // replacement (the old version goes to the recycle bin). Returns "" or
 // "Unable to create <path>!" followed by CR LF and the reason. A field file
 // without a complete running is not written at all: the answer is then
 // NoCompleteRunningMessage(lastLine), and the old files stay as they were.
 // With `dropEmptyListing` an empty listing is not written and an old one is
-// deleted.
+// deleted. With `leftOut`, LeftOutMessage ends the listing and, once both
+// files are written, is the answer too (with a line saying the .lvl file
+// holds what came before): the command then shows it instead of claiming a
+// complete field file.
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
-                                  long lastLine, bool dropEmptyListing = false);
+                                  long lastLine, bool dropEmptyListing = false,
+                                  const LeftOutAtEnd& leftOut = {});
 
 // The start of a translation whose current folder is the field file's:
 // Observers.txt from `lvlPath`'s folder (else the support folder), then the
@@ -168,6 +191,9 @@ struct RawLines {
   // passed over (the line at index i is then number i + 1): use number().
   std::vector<long> numbers;
   long lastLine = 0;  // the number of the last line that is not blank; 0 when none
+  // Whether that line is the file's very end, with no line end after it:
+  // a file cut part way ends so (unless the cut fell on a line end).
+  bool lastLineUnended = false;
   std::size_t bytes = 0;  // about the file's size: room for a translation's text
 
   // "" or the failure's text (as ReadLines gives it).
@@ -179,7 +205,8 @@ struct RawLines {
 // What a translator sets up first: the equipment look-ups pointed at the
 // field file (EquipWorkFileScope, for the object's lifetime), then
 // Observers.txt (as ReadObserversAndLines reads it) and the lines of
-// `rawPath` that are not blank. `failure` is "" or the failure's text.
+// `rawPath` that are not blank. `failure` is "" or the failure's text
+// (EmptyRawFileMessage when no line is left).
 struct TranslationInputs {
   TranslationInputs(const std::string& lvlPath, const std::string& rawPath);
   EquipWorkFileScope workFile;

@@ -32,6 +32,22 @@ std::string TaggedTime(std::string_view field) {
 // The field without its two-letter tag.
 std::string_view Untagged(std::string_view field) { return MidText(field, 3); }
 
+// Whether a file's last record, with no line end after it, was cut short:
+// a reading without its distance field, or a closing comment that stops
+// inside its fixed text or before its SSN ends.
+bool IsCutRecord(std::string_view line) {
+  if (StartsWith(line, "LB")) return SplitFields(line).size() < 6;
+  if (line.size() < 3 && StartsWith("LB,", line)) return true;
+  const std::string_view f0 = line.substr(0, line.find(','));
+  for (const std::string_view fixed : {"--BS to Benchmark", "--BS to Control Benchmark",
+                                       "--FS to Sideshot", "--FS to Benchmark", "--FS to Control Benchmark"})
+    if (f0.size() < fixed.size() && f0.size() >= 8 && StartsWith(fixed, f0)) return true;
+  // The closing point's SSN: four characters seven after the fixed text.
+  if (StartsWith(f0, "--FS to Benchmark")) return f0.size() < 28;
+  if (StartsWith(f0, "--FS to Control Benchmark")) return f0.size() < 36;
+  return false;
+}
+
 class TdsTranslation {
  public:
   TdsTranslation(const std::vector<std::string_view>& lines, const RawLines& fileLines,
@@ -49,8 +65,21 @@ class TdsTranslation {
       SplitFieldViews(lines_[index_], ',', fields_);
       Handle();
     }
+    if (failure_.empty() && setupOpen_) {
+      // The file ends inside a setup: a running that it opened holds
+      // nothing, and goes too.
+      if (setupNo_ == 0 && runningOpenedInSetup_) {
+        lvl_.resize(lvlBeforeRunning_);
+        runningOpen_ = false;
+      }
+      leftOut_.setupLine = fileLines_.number(setupStart_);
+    }
+    if (failure_.empty() && runningOpen_) leftOut_.runningLine = fileLines_.number(runningStart_);
     return failure_;
   }
+
+  // What the file ends inside: a setup, a running without its close.
+  const LeftOutAtEnd& leftOut() const { return leftOut_; }
 
   const std::string& lvl() const { return lvl_; }
   const std::string& listing() const { return listing_; }
@@ -90,6 +119,11 @@ class TdsTranslation {
       ClearReadings();
     } else if (type == "LB") {
       if (!Need(5)) return;
+      if (!setupOpen_) {
+        setupOpen_ = true;
+        setupStart_ = index_;
+        backsightInSetup_ = runningOpenedInSetup_ = false;
+      }
       AddReading(Untagged(fields_[4]));
       groupDistance_ = static_cast<float>(Val(Untagged(fields_[5])));
     } else if (type == "LL") {
@@ -151,6 +185,7 @@ class TdsTranslation {
       endTemp_ = static_cast<float>(Val(TrimBlanks(fields_[3])));
       Weather(fields_[4]);
     } else if (StartsWith(f0, "--BS to ")) {
+      backsightInSetup_ = true;
       CloseGroup(bs_);
       bs_.distance = groupDistance_;
       groupDistance_ = 0;
@@ -159,7 +194,10 @@ class TdsTranslation {
     } else if (StartsWith(f0, "--FS to Sideshot")) {
       ClearReadings();
       groupDistance_ = 0;
+      // Readings of a sideshot alone begin no setup.
+      if (!backsightInSetup_) setupOpen_ = false;
     } else if (StartsWith(f0, "--FS to ")) {
+      setupOpen_ = false;
       CloseGroup(fs_);
       fs_.distance = groupDistance_;
       ++setupNo_;
@@ -200,6 +238,10 @@ class TdsTranslation {
   }
 
   void StartRunning() {
+    lvlBeforeRunning_ = lvl_.size();
+    runningOpenedInSetup_ = setupOpen_;
+    runningOpen_ = true;
+    runningStart_ = index_;
     Write(WriteLvlBRecord(lvl_, observer_, observer_, ssn_, startTemp_, wind_, sun_, time_, date_, 1,
                           instHeight_, probesObserved_));
     time_.clear();
@@ -226,6 +268,7 @@ class TdsTranslation {
     Write(WriteLvlERecord(lvl_, ssn_, endTemp_, wind_, sun_, time_, setupNo_, runImbalance_,
                           runDistance_, elevDiff_, probesObserved_, meanLower, meanUpper,
                           endRodOnMark_));
+    runningOpen_ = false;
     setupNo_ = 0;
     runDistance_ = runImbalance_ = 0;
     elevDiff_ = 0;
@@ -253,6 +296,14 @@ class TdsTranslation {
   float groupDistance_ = 0;
   Group bs_, fs_;
   int16_t setupNo_ = 0;
+  // The setup being read: open from its first reading to its foresight
+  // closing.
+  bool setupOpen_ = false, backsightInSetup_ = false, runningOpenedInSetup_ = false;
+  std::size_t setupStart_ = 0, lvlBeforeRunning_ = 0;
+  // The running begun by a backsight to a bench mark and not yet closed.
+  bool runningOpen_ = false;
+  std::size_t runningStart_ = 0;
+  LeftOutAtEnd leftOut_;
   float runDistance_ = 0, runImbalance_ = 0;
   double elevDiff_ = 0;
   float lowerProbe_ = -99, upperProbe_ = -99;
@@ -272,6 +323,10 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
   RawLines raw;
   ErrMsg = raw.open(rawPath);
   if (!ErrMsg.empty()) return;
+  if (raw.lastLine == 0) {
+    ErrMsg = EmptyRawFileMessage(rawPath);
+    return;
+  }
   bool valid = false;
   for (const std::string_view line : raw.lines)
     if (StartsWith(line, "LB,")) valid = true;
@@ -279,9 +334,20 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
     ErrMsg = "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
     return;
   }
-  TdsTranslation translation(raw.lines, raw, observers);
+  // A last record that the file's end cuts short is not read: its group
+  // does not close, so its setup is left out.
+  std::vector<std::string_view> lines = raw.lines;
+  LeftOutAtEnd leftOut;
+  if (raw.lastLineUnended && IsCutRecord(lines.back())) {
+    leftOut.cutLine = raw.lastLine;
+    lines.pop_back();
+  }
+  TdsTranslation translation(lines, raw, observers);
   ErrMsg = translation.Run(raw.bytes);
   if (!ErrMsg.empty()) return;
+  leftOut.setupLine = translation.leftOut().setupLine;
+  leftOut.runningLine = translation.leftOut().runningLine;
+  if (leftOut.cutLine > 0 && leftOut.setupLine == 0) leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                raw.lastLine);
+                                raw.lastLine, false, leftOut);
 }

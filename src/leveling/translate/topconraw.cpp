@@ -135,6 +135,14 @@ class TopconTranslation {
 
   const std::string& lvl() const { return lvl_; }
   const std::string& listing() const { return listing_; }
+  // What the file ends inside: a backsight without its foresight, a running
+  // without its end record.
+  LeftOutAtEnd leftOut() const {
+    LeftOutAtEnd l;
+    if (backsightPending_) l.setupLine = setupStart_;
+    if (runningOpen_) l.runningLine = runningStart_;
+    return l;
+  }
 
  private:
   static bool Bad(std::string& ErrMsg, const std::string& why) {
@@ -242,6 +250,8 @@ class TopconTranslation {
   }
 
   void StartRunning() {
+    runningOpen_ = true;
+    runningStart_ = lineNo_;
     if (!Need(7)) return;
     ++running_;
     if (!Running(static_cast<std::size_t>(running_))) return;
@@ -312,6 +322,7 @@ class TopconTranslation {
   }
 
   void Backsight() {
+    if (!backsightPending_) setupStart_ = lineNo_;
     if (!SightGroup('g', 10, bs_)) return;
     ++setupNo_;
     elevDiff_ += bs_.reading;
@@ -372,6 +383,7 @@ class TopconTranslation {
     Write(WriteLvlERecord(lvl_, ssn_, endTemp, wind_, sun_, std::string(MidText(fields_[4], 7, 4)),
                           setupNo_, runImbalance_, runDistance_, elevDiff_, probesObserved_,
                           meanLower, meanUpper, rodOnMark_));
+    runningOpen_ = false;
     lowerSum_ = upperSum_ = 0;
     lowerCount_ = upperCount_ = 0;
   }
@@ -419,6 +431,9 @@ class TopconTranslation {
   float runDistance_ = 0, runImbalance_ = 0;
   double elevDiff_ = 0;
   bool backsightPending_ = false;
+  long setupStart_ = 0;  // the line of the pending backsight's first record
+  bool runningOpen_ = false;  // a "b" record not yet closed by a "w" record
+  long runningStart_ = 0;
   float lowerProbe_ = kMissingTemp, upperProbe_ = kMissingTemp;
   double lowerSum_ = 0, upperSum_ = 0;
   int lowerCount_ = 0, upperCount_ = 0;
@@ -462,10 +477,25 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
-  TopconTranslation translation(in.raw.lines, in.raw, in.observers, prompts);
+  // A last sight record that the file's end cuts short of its items is not
+  // read: its setup is left out.
+  std::vector<std::string_view> lines = in.raw.lines;
+  LeftOutAtEnd leftOut;
+  if (in.raw.lastLineUnended) {
+    const std::string_view last = lines.back();
+    const std::size_t items = SplitFields(last).size() - 1;
+    if ((last[0] == 'g' && items < 10) || (last[0] == 'i' && items < 9)) {
+      leftOut.cutLine = in.raw.lastLine;
+      lines.pop_back();
+    }
+  }
+  TopconTranslation translation(lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   ErrMsg = translation.SecondPass(in.raw.bytes);
   if (!ErrMsg.empty()) return;
+  leftOut.setupLine = translation.leftOut().setupLine;
+  leftOut.runningLine = translation.leftOut().runningLine;
+  if (leftOut.cutLine > 0 && leftOut.setupLine == 0) leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                in.raw.lastLine);
+                                in.raw.lastLine, false, leftOut);
 }

@@ -116,8 +116,22 @@ class ZeissTranslation {
     } catch (const Stop&) {
       return failure_;
     }
+    if (backsightPending_) {
+      // The file ends inside a setup: a running that it opened holds
+      // nothing, and goes too.
+      if (runningOpenedInSetup_) {
+        lvl_.resize(lvlBeforeRunning_);
+        runningWithoutEnd_ = false;
+      }
+      leftOut_.setupLine = fileLines_.number(setupStart_);
+    }
+    if (runningWithoutEnd_) leftOut_.runningLine = fileLines_.number(runningStart_);
     return {};
   }
+
+  // What the file ends inside: a backsight without its foresight, a running
+  // without its end block.
+  const LeftOutAtEnd& leftOut() const { return leftOut_; }
 
   const std::string& lvl() const { return lvl_; }
   const std::string& listing() const { return listing_; }
@@ -342,6 +356,7 @@ class ZeissTranslation {
   // ---- Runnings ----
 
   void M5Start() {
+    runningStart_ = pos_;
     NextRunning();
     if (Col(Peek(2), 18, 19) == "TO") {
       point_ = Int(TrimBlanks(Col(Consume(true), 26, 29)));
@@ -360,6 +375,7 @@ class ZeissTranslation {
   }
 
   void PlainStart() {
+    runningStart_ = pos_;
     NextRunning();
     point_ = Int(Col(Consume(true), 13, 16));
     elevation_ = 0;
@@ -423,6 +439,7 @@ class ZeissTranslation {
   }
 
   void WriteEnd() {
+    runningWithoutEnd_ = false;
     Write(WriteLvlERecord(lvl_, point_, endTemp_, wind_, sun_, time_, setupCount_,
                           bsTotal_ - fsTotal_, bsTotal_ + fsTotal_, elevation_, probesObserved_,
                           lowerSum_ / (lowerCount_ == 0 ? 1 : lowerCount_),
@@ -430,6 +447,9 @@ class ZeissTranslation {
   }
 
   void FirstBacksight() {
+    lvlBeforeRunning_ = lvl_.size();
+    runningOpenedInSetup_ = true;
+    runningWithoutEnd_ = true;
     if (date_.empty()) {
       date_ = previousDate_ = AskInput(prompts_, "Enter date of running YYMMDD", kTitle);
     }
@@ -471,6 +491,7 @@ class ZeissTranslation {
     sightElevation_ = elevation_ + bs_.reading;
     bs_.count = Int(Col(line, 44, 44));
     bs_.error = static_cast<float>(Val(Col(line, 106, 112)) * 1000);
+    StartSetup();
     if (runningOpen_) {
       FirstBacksight();
       setupCount_ = 0;
@@ -493,6 +514,7 @@ class ZeissTranslation {
     if (Col(line, 68, 69) == "sR") bs_.error = static_cast<float>(Val(Col(line, 72, 78)) * 1000);
     sightElevation_ = elevation_ + bs_.reading;
     PlainCountAndTime(line, bs_.count);
+    StartSetup();
     backsightPending_ = true;
     foresightWritten_ = false;
     if (runningOpen_) FirstBacksight();
@@ -517,6 +539,13 @@ class ZeissTranslation {
     upperSum_ += upper;
     ++lowerCount_;
     ++upperCount_;
+  }
+
+  // A backsight begins a setup (a second one before a foresight does not).
+  void StartSetup() {
+    if (backsightPending_) return;
+    setupStart_ = pos_;
+    runningOpenedInSetup_ = false;
   }
 
   void WriteSetup() {
@@ -599,6 +628,11 @@ class ZeissTranslation {
   float bsTotal_ = 0, fsTotal_ = 0;
   int16_t setupCount_ = 0;
   bool backsightPending_ = false, foresightWritten_ = false;
+  bool runningOpenedInSetup_ = false;
+  std::size_t setupStart_ = 0, lvlBeforeRunning_ = 0;  // of the pending backsight's setup
+  bool runningWithoutEnd_ = false;  // its B record written, its E record not yet
+  std::size_t runningStart_ = 0;    // its "Start-Line"
+  LeftOutAtEnd leftOut_;
   std::string_view next_, afterNext_;  // lines of lines_, which stay as they are once read
 };
 
@@ -625,6 +659,6 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                lastLine);
+                                lastLine, false, translation.leftOut());
   if (ErrMsg.empty()) ErrMsg = translation.collimationFault();
 }

@@ -205,5 +205,38 @@ TEST_F(DigitalLevelXmlTest, OutputIsReplacedSafely) {
   WalkOutputFaults([&] { Translate(); });
 }
 
+// A file cut inside its last setup, from its backsight's type on: a
+// measurement short of a tag is a failure naming its line; a backsight
+// without its foresight is left out, with the section it opened, and said
+// so in ErrMsg and the listing.
+TEST_F(DigitalLevelXmlTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
+  const std::string whole = Export("Meter", {{"Line 1_L 45",
+                                              {{"BS", "K 123A", "1.23456", "25.30"},
+                                               {"FS", "TP1", "0.56789", "24.80"},
+                                               {"BS", "TP1", "1.00000", "20.00"},
+                                               {"FS", "L 45", "0.90000", "21.00"},
+                                               {"BS", "L 45", "1.50000", "30.00"},
+                                               {"FS", "NEW 1", "0.50000", "31.00"}}}},
+                                   true);
+  const std::size_t from = whole.rfind("<Type>BS</Type>") + 15;
+  const std::size_t to = whole.rfind("</Distance>") + 11;
+  EXPECT_GT(WalkCuts(whole, from, to, 2, [&] { Translate(); },
+                     [&] {
+                       intLowSSN = 10;
+                       intHighSSN = 12;
+                       strMarkDesig[13].clear();
+                     }),
+            0);
+  // Cut after the backsight's measurement.
+  Xml(whole.substr(0, whole.rfind("<DLMeasurement>")));
+  Translate();
+  EXPECT_EQ(ErrMsg,
+            "Line 34: the file ends inside the setup begun on this line; that setup was left out of "
+            "the .lvl file.\r\nThe .lvl file was written with what comes before it; it is not "
+            "complete.");
+  EXPECT_EQ(Listing(), "Line 34: the file ends inside the setup begun on this line; that setup was "
+                       "left out of the .lvl file.\r\n");
+}
+
 }  // namespace
 }  // namespace xmltest

@@ -168,9 +168,12 @@ TEST_F(LeicaGsiTest, NoCompleteRunningWritesNothing) {
     pvtest::WriteBytes(lvl, "old\r\n");
     Raw(c.file);
     Translate();
-    EXPECT_EQ(ErrMsg, "Line " + std::to_string(c.lastLine) +
-                          ": the file ends without a complete running (a B record closed by an E "
-                          "record).\r\nNo .lvl file was written.");
+    // An empty file is said to be empty: no line of it is at fault.
+    EXPECT_EQ(ErrMsg, c.lastLine == 0
+                          ? raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."
+                          : "Line " + std::to_string(c.lastLine) +
+                                ": the file ends without a complete running (a B record closed by an "
+                                "E record).\r\nNo .lvl file was written.");
     EXPECT_EQ(Lvl(), "old\r\n");
     EXPECT_FALSE(std::filesystem::exists(err));
   }

@@ -135,6 +135,46 @@ class TranslatorTest : public ProgramStateTest {
     }
   }
 
+  // Translates `whole` cut at every byte from `from` up to `to` (the file
+  // ends there, with the old field file in place): the raw file keeps its
+  // bytes, and the translation either fails naming a line and leaves the
+  // old field file, or writes the field file with `setupsBefore` S records
+  // and says first in ErrMsg, and at the end of the listing, which line the
+  // file ends inside and what was left out. Returns how many cuts did the
+  // latter. `again` readies each run.
+  long WalkCuts(const std::string& whole, std::size_t from, std::size_t to, int setupsBefore,
+                const std::function<void()>& translate, const std::function<void()>& again = [] {}) {
+    const std::string notComplete =
+        "\r\nThe .lvl file was written with what comes before it; it is not complete.";
+    long leftOut = 0;
+    for (std::size_t cut = from; cut < to; ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut) + ": \"" + whole.substr(0, cut).substr(cut > 40 ? cut - 40 : 0) + "\"");
+      const std::string bytes = whole.substr(0, cut);
+      pvtest::WriteBytes(raw, bytes);
+      pvtest::WriteBytes(lvl, "old\r\n");
+      again();
+      translate();
+      EXPECT_EQ(pvtest::ReadBytes(raw), bytes);
+      EXPECT_EQ(ErrMsg.rfind("Line ", 0), 0u) << ErrMsg;
+      if (ErrMsg.size() > notComplete.size() && ErrMsg.ends_with(notComplete)) {
+        ++leftOut;
+        const std::string said = ErrMsg.substr(0, ErrMsg.size() - notComplete.size());
+        EXPECT_NE(said.find("the file ends inside"), std::string::npos) << said;
+        EXPECT_TRUE(Listing().ends_with(said + "\r\n")) << Listing();
+        int setups = 0;
+        const std::string written = Lvl();
+        for (std::size_t at = 0; at < written.size(); at = written.find('\n', at) + 1) {
+          if (written[at] == 'S') ++setups;
+          if (written.find('\n', at) == std::string::npos) break;
+        }
+        EXPECT_EQ(setups, setupsBefore) << written;
+      } else {
+        EXPECT_EQ(Lvl(), "old\r\n") << ErrMsg;
+      }
+    }
+    return leftOut;
+  }
+
   fs::path job, support;
   std::shared_ptr<ScriptedPrompts> prompts;
   std::string raw, lvl, err, ErrMsg;

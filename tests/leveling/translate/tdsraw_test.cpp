@@ -154,7 +154,7 @@ TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
   const std::vector<Case> cases = {
       {{"JB,x,DT01-01-2026,TM00:00:00", "LB ,x", "--BS to Benchmark"},
        "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record."},
-      {{}, "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record."},
+      {{}, raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."},
       {{"LB,a,x,x,RD1.0"}, "Line 1: field 5 is missing (LB,a,x,x,RD1.0)."},
       {{"LB,a,x,x,RD1.0,HD1", "--11,0800,99999,20,11"}, "Line 2: number too large (99999)."},
       // A setup number the S record cannot hold is refused, not cut.
@@ -187,6 +187,41 @@ TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
 TEST_F(TdsRawTest, OutputSurvivesEveryFailingFileCall) {
   Raw(kRunning);
   WalkOutputFaults([&] { Translate(); });
+}
+
+// A file cut at every byte of its last setup (the second setup of a second
+// running, its closing record included): the first running stands, a
+// record cut short is not read, and the setup and the running it leaves
+// without an E record are said to be left out.
+TEST_F(TdsRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
+  std::vector<std::string> lines = kRunning;
+  for (const char* line : {"LB,PN13,x,x,RD1.50000,HD20.00", "--BS to Benchmark  SSN: 0013",
+                           "LB,TP2,x,x,RD0.50000,HD20.00", "--FS to Turning Point"})
+    lines.push_back(line);
+  const std::string before = JoinCrLf(lines);
+  for (const char* line : {"LB,TP2,x,x,RD1.40000,HD21.00", "--BS to Turning Point",
+                           "LB,PN14,x,x,RD0.40000,HD21.00", "--FS to Benchmark  SSN: 0014"})
+    lines.push_back(line);
+  const std::string whole = JoinCrLf(lines);
+  Raw(lines);
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  // Every cut short of the closing record's last digit leaves the setup out.
+  const std::size_t from = before.size() + 1, to = whole.size() - 2;
+  EXPECT_EQ(WalkCuts(whole, from, to, 3, [&] { Translate(); }), static_cast<long>(to - from));
+  // Cut after its first reading, and inside its closing record's SSN.
+  for (const std::string& bytes :
+       {before + "LB,TP2,x,x,RD1.40000,HD21.00\r\n", whole.substr(0, whole.size() - 4)}) {
+    pvtest::WriteBytes(raw, bytes);
+    Translate();
+    EXPECT_EQ(ErrMsg,
+              (bytes.size() < whole.size() - 4
+                   ? std::string("Line 26: the file ends inside the setup begun on this line")
+                   : std::string("Line 29: the file ends inside this line, in the setup begun on line 26")) +
+                  "; that setup was left out of the .lvl file.\r\nLine 23: the file ends inside the "
+                  "running begun on this line; the .lvl file has no E record for it.\r\nThe .lvl "
+                  "file was written with what comes before it; it is not complete.");
+  }
 }
 
 }  // namespace

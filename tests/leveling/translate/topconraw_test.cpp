@@ -239,7 +239,7 @@ TEST_F(TopconRawTest, UnixFileReadAsItStandsAndRefusals) {
            {{"g,1,2"}, "Line 1: field 6 is missing (g,1,2)."},
            {{"b,1,2,0012,x,2606120815,77777,215,21", "g"}, "Line 1: number too large (77777)."},
            {{"a,1,2,3,4,5,1_1000,7,8", "g"}, "Line 1: Observer number 1000 is outside 0-999."},
-           {{}, "Not a valid raw Topcon file.\r\n'g' expected in col 1 of at least one record."},
+           {{}, raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."},
        }) {
     Raw(c.lines);
     Translate();
@@ -261,6 +261,33 @@ TEST_F(TopconRawTest, UnixFileReadAsItStandsAndRefusals) {
 TEST_F(TopconRawTest, OutputSurvivesEveryFailingFileCall) {
   Raw(kJob);
   WalkOutputFaults([&] { Translate(); }, [&] { prompts->textAnswers = {"5"}; });
+}
+
+// A file cut at every byte of its last setup (the second of a second
+// running): the first running stands, a sight record cut short of its items
+// is not read, and the backsight without its foresight and the running
+// without its "w" record are said to be left out.
+TEST_F(TopconRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
+  std::vector<std::string> lines = kJob;
+  for (const char* line : {"b,1,2,0013,x,2606121500,1,215,21", "g,1,123456,25300,x,3,2,x,x,x,x",
+                           "i,1,056789,24800,x,3,1,x,x,x"})
+    lines.push_back(line);
+  const std::string before = JoinCrLf(lines);
+  lines.push_back("g,1,100000,20000,x,2,1,x,x,x,x");
+  lines.push_back("i,1,090000,21000,x,2,1,x,x,x");
+  const std::string whole = JoinCrLf(lines);
+  // Up to the foresight's last item, which it does not need.
+  const std::size_t from = before.size() + 1, to = whole.size() - 3;
+  EXPECT_EQ(WalkCuts(whole, from, to, 3, [&] { Translate(); }, [&] { prompts->textAnswers = {"5"}; }),
+            static_cast<long>(to - from));
+  pvtest::WriteBytes(raw, whole.substr(0, whole.size() - 7));  // "i,...,x,x" cut inside its items
+  prompts->textAnswers = {"5"};
+  Translate();
+  EXPECT_EQ(ErrMsg,
+            "Line 14: the file ends inside this line, in the setup begun on line 13; that setup was "
+            "left out of the .lvl file.\r\nLine 10: the file ends inside the running begun on this "
+            "line; the .lvl file has no E record for it.\r\nThe .lvl file was written with what "
+            "comes before it; it is not complete.");
 }
 
 }  // namespace

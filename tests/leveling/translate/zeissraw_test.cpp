@@ -323,7 +323,8 @@ TEST_F(ZeissRawTest, RefusedFilesWriteNothing) {
   };
   const std::string invalid = "Not a valid raw Zeiss file.\r\n'Start-Line' expected within file.";
   for (const Case& c : std::vector<Case>{
-           {{}, invalid},
+           // An empty file is said to be empty.
+           {{}, raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."},
            {{"garbage", M5Text("End-Line"), "x"}, invalid},
            // A backsight on the last line has no line after it.
            {{PlainText("Start-Line"), "a", "b", "c", "d", PlainReading("  12", "", "3", "Rb", "1.0", "1.0", "0.0")},
@@ -347,6 +348,34 @@ TEST_F(ZeissRawTest, RefusedFilesWriteNothing) {
 TEST_F(ZeissRawTest, OutputSurvivesEveryFailingFileCall) {
   Raw(kM5);
   WalkOutputFaults([&] { Translate(); });
+}
+
+// A file cut at every byte of its last setup (the second of a second
+// running): a sight whose lines run past the end is a failure naming its
+// line; otherwise the first running stands and what the file ends inside is
+// said to be left out. A backsight followed by a time line and the end of
+// the file leaves its setup and its running out.
+TEST_F(ZeissRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
+  std::vector<std::string> lines = kM5;
+  for (const std::string& line :
+       {M5Text("Start-Line"), M5("KD1", {{26, "  13"}}), M5Text("09:40"), M5Text("1"), M5Text("18.0"),
+        M5Reading("  13", "09:41:00", "2", "Rb", "1.20000", "20.000", "0.00002"),
+        M5Reading("  21", "09:42:00", "2", "Rf", "0.60000", "20.000", "0.00001")})
+    lines.push_back(line);
+  const std::string before = JoinCrLf(lines);
+  const std::string backsight = M5Reading("  21", "09:43:00", "2", "Rb", "1.30000", "20.000", "0.00002");
+  lines.push_back(backsight);
+  lines.push_back(M5Reading("  14", "09:44:00", "2", "Rf", "0.40000", "20.000", "0.00001"));
+  const std::string whole = JoinCrLf(lines);
+  EXPECT_GT(WalkCuts(whole, before.size() + 1, whole.size() - 1, 3, [&] { Translate(); }), 0);
+
+  pvtest::WriteBytes(raw, before + backsight + "\r\n" + M5Text("09:44:00") + "\r\n");
+  Translate();
+  EXPECT_EQ(ErrMsg,
+            "Line 33: the file ends inside the setup begun on this line; that setup was left out of "
+            "the .lvl file.\r\nLine 26: the file ends inside the running begun on this line; the "
+            ".lvl file has no E record for it.\r\nThe .lvl file was written with what comes before "
+            "it; it is not complete.");
 }
 
 }  // namespace
