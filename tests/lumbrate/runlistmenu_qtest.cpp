@@ -243,6 +243,43 @@ class RunListMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(!fs::exists(job / ".rlst"));
   }
 
+  // Create > Running List right after File > New: the new file is open but
+  // only an open names its running list, so the message names what is
+  // missing, and no list is written (not the new file's, nor that of the
+  // file opened before).
+  void runListAfterFileNewNamesWhatIsMissing() {
+    const std::string fresh = (job / "LINE2.hgz").string();
+    for (const bool openedBefore : {true, false}) {
+      if (!openedBefore) strRunListFileName.clear();  // as after start-up
+      fs::remove(fresh);
+      w->showModal = [](QDialog&) {};
+      s->textAnswers = {fresh, "\x18"};  // the new name; no description file
+      w->mnuFileNewHgz_Click();
+      QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(fresh));
+      s->asked.clear();
+      s->textAnswers = {(job / "LINE1.hgz").string()};
+      Trigger("mnuCreateRunList");
+      QCOMPARE(s->asked.size(), std::size_t(1));
+      QCOMPARE(s->asked[0].title, std::string("Create Run List"));
+      QCOMPARE(QString::fromStdString(s->asked[0].text),
+               QString::fromStdString("The running list (.rlst) file of " + fresh +
+                                      " is not named yet: a file made with File > New names it "
+                                      "when it is opened.\r\nOpen " + fresh +
+                                      " with File > Open, then make the list (it goes to " +
+                                      (job / "LINE2.rlst").string() + ")."));
+      QVERIFY(!fs::exists(job / "LINE1.rlst"));
+      QVERIFY(!fs::exists(job / "LINE2.rlst"));
+    }
+    // With no observation file open the message says so.
+    strVertObsFileName.clear();
+    strRunListFileName.clear();
+    s->asked.clear();
+    Trigger("mnuCreateRunList");
+    QCOMPARE(QString::fromStdString(s->asked.at(0).text),
+             QString("No observation file is open, so no running list (.rlst) file is named: open "
+                     "the observation file first."));
+  }
+
   // A new script: no question, the chosen type laid out (RC with its 16
   // items), the record written as the script's one line, then opened line
   // by line.

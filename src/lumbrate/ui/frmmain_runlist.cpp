@@ -18,6 +18,7 @@
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -39,15 +40,31 @@ std::string RefuseReadOnly(const std::string& target) {
   return IsReadOnlyFile(target) ? "Permission denied: " + target : std::string();
 }
 
+// What keeps the running list from being written, or "": no observation
+// file open, or an open file (made by File New) whose running list (.rlst)
+// file is not named because it was not opened.
+std::string MissingRunListName() {
+  if (strVertObsFileName.empty())
+    return strRunListFileName.empty()
+               ? "No observation file is open, so no running list (.rlst) file is named: open the "
+                 "observation file first."
+               : std::string();
+  const std::string own = StripExtension(strVertObsFileName) + ".rlst";
+  if (strRunListFileName == own) return {};
+  return "The running list (.rlst) file of " + strVertObsFileName +
+         " is not named yet: a file made with File > New names it when it is opened.\r\nOpen " +
+         strVertObsFileName + " with File > Open, then make the list (it goes to " + own + ").";
+}
+
 }  // namespace
 
 void frmMain::mnuCreateRunList_Click() {
   std::string why;
   try {
-    // After File New no running list is named (only an open names it).
-    if (strRunListFileName.empty()) {
-      MsgBox("No running list (.rlst) file is named: open the observation file first.",
-             MsgButtons::Ok, MsgIcon::None, kCreateRunListTitle);
+    // Only an open names the running list: after File New it is missing,
+    // or still the one of the file opened before, which is not written.
+    if (const std::string missing = MissingRunListName(); !missing.empty()) {
+      MsgBox(missing, MsgButtons::Ok, MsgIcon::None, kCreateRunListTitle);
       return;
     }
     FileDialogRequest req;
