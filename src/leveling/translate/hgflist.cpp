@@ -49,6 +49,8 @@ class HgfTranslation {
 
   const std::string& lvl() const { return lvl_; }
   const std::string& listing() const { return listing_; }
+  // The line of a running whose setups the file ends before (0: none).
+  long openRunning() const { return setupsDue_ ? runningLine_ : 0; }
   // The message of the last time-zone determination ("" after a good one).
   const std::string& zoneMessage() const { return zoneMessage_; }
 
@@ -132,6 +134,8 @@ class HgfTranslation {
     }
     Write(WriteLvlBRecord(lvl_, observer_, recorder, startSsn, startTemp, wind, sun, startTime, date,
                           1, height_, false));
+    setupsDue_ = true;
+    runningLine_ = lineNo_;
     if (!Int16Of(Cols(line, 62, 65), endSsn_) || !Int16Of(Cols(line, 96, 96), endWind_) ||
         !Int16Of(Cols(line, 97, 97), endSun_) || !Int16Of(Cols(line, 102, 104), setups_))
       return;
@@ -190,6 +194,7 @@ class HgfTranslation {
     Write(WriteLvlSRecord(lvl_, setupNo, bsReading, bsCount_, bsStdErr_, bsDistance, fsReading,
                           fsCount_, fsStdErr_, fsDistance, lower, upper, bsHigh, fsHigh));
     if (setupNo == setups_) {
+      setupsDue_ = false;
       if (setupNo % 2 != 0) rodOnMark_ = rodOnMark_ == 1 ? 2 : 1;
       Write(WriteLvlERecord(lvl_, endSsn_, endTemp_, endWind_, endSun_, endTime_, setups_,
                             runImbalance_, runDistance_, elevDiff_, false, 0, 0, rodOnMark_));
@@ -197,6 +202,8 @@ class HgfTranslation {
   }
 
   long lineNo_ = 0;
+  bool setupsDue_ = false;  // a running's B record written, its E record not yet
+  long runningLine_ = 0;
   std::string failure_, lvl_, listing_, zoneMessage_;
   std::array<std::string, 5> initials_, heights_;
   std::string observer_, height_, tempScale_;
@@ -224,10 +231,23 @@ void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string
     ErrMsg = EmptyRawFileMessage(inputPath);
     return;
   }
+  // A last setup line that the file's end cuts before its foresight
+  // reading ends (column 45) is not read.
+  LeftOutAtEnd leftOut;
+  RawLines raw;
+  if (raw.open(inputPath).empty() && raw.lastLineUnended) {
+    const long last = LastLineNumber(lines);
+    const std::string& line = lines[static_cast<std::size_t>(last - 1)];
+    if (line.size() < 45 && (Cols(line, 7, 8) == "S2" || std::string_view("      S2").starts_with(line))) {
+      leftOut.cutLine = leftOut.setupLine = last;
+      lines.resize(static_cast<std::size_t>(last - 1));
+    }
+  }
   HgfTranslation translation;
   ErrMsg = translation.Run(lines);
   if (!ErrMsg.empty()) return;
+  leftOut.runningLine = translation.openRunning();
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                LastLineNumber(lines), true);
+                                LastLineNumber(lines), true, leftOut);
   if (ErrMsg.empty()) ErrMsg = translation.zoneMessage();
 }

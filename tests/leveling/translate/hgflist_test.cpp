@@ -89,6 +89,24 @@ TEST_F(HgfListTest, CentimetreRunningByteForByte) {
   EXPECT_EQ(LvlDefaults().txtOrder + LvlDefaults().txtClass, "12");
 }
 
+// A file cut at every byte of its last setup line, short of its foresight
+// reading's end: the first running stands, and the cut setup and the
+// running it leaves without an E record are said to be left out.
+TEST_F(HgfListTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
+  const std::string before = Rec({{7, "*10*"}, {46, "12"}}) + E3("CM") + B4("2", "  1") +
+                             S2("  1", "125.0", "131.55", "048.0", "054.20") + B4("2", "  2") +
+                             S2("  1", "100.0", "110.00", "080.0", "085.00");
+  const std::string whole = before + S2("  2", "050.0", "055.00", "070.0", "075.00");
+  EXPECT_EQ(WalkCuts(whole, before.size() + 1, before.size() + 44, 2, [&] { Translate(); }), 43);
+  Hgf(whole.substr(0, before.size() + 30));
+  Translate();
+  EXPECT_EQ(ErrMsg,
+            "Line 7: the file ends inside this line; its setup was left out of the .lvl file.\r\n"
+            "Line 5: the file ends inside the running begun on this line; the .lvl file has no E "
+            "record for it.\r\nThe .lvl file was written with what comes before it; it is not "
+            "complete.");
+}
+
 // Empty and blank lines, a last empty line too, change nothing.
 TEST_F(HgfListTest, BlankLinesArePassedOver) {
   std::string c4 = Rec({{7, "C4"}, {9, "222"}, {12, "123456  "}, {20, "0700"}, {24, "240612"}});
