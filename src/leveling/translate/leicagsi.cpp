@@ -38,15 +38,19 @@ bool IsWholeGsiLine(std::string_view line, std::size_t width, std::size_t lead) 
 }
 
 // Whether the last line of a file, with no line end after it, was cut short
-// by the file's end: it stops inside a word, or it is a measurement line
-// that stops before its third word's index names a sight or a station (a
-// start point's line has two words).
+// by the file's end: it stops inside a word, it is a measurement line that
+// stops before its third word's index names a sight or a station (a start
+// point's line has two words), or a temperature block without both probes.
 bool IsCutGsiLine(std::string_view line, std::size_t width, std::size_t lead) {
   if (!IsWholeGsiLine(line, width, lead)) return true;
-  if (line.substr(lead, 2) != "11") return false;
   const auto at = [&](std::size_t word, long size) {
     return MidText(line, static_cast<long>(lead + (word - 1) * width + 1), size);
   };
+  // A temperature block (code 33) needs both probe words.
+  const std::size_t words = (line.size() - lead + 1) / width;
+  if (line.substr(lead, 2) == "41" && MidText(line, static_cast<long>(lead + width - 8), 8) == "00000033")
+    return words < 3;
+  if (line.substr(lead, 2) != "11") return false;
   if (at(2, 2) == "83") return false;
   const std::string_view index3 = at(3, 3);
   return !(index3 == "331" || index3 == "332" || index3 == "335" || index3 == "336" ||

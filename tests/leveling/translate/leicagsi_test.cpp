@@ -410,5 +410,28 @@ TEST_F(PrepareLeicaGsiTest, WordsBecomeGsi8) {
   EXPECT_EQ(ErrMsg, "Line 1: no word index in columns 26-27.");
 }
 
+// A file that ends inside the temperature block of its last setup: the
+// block is not read (no probe values of half a word), the setup stands
+// without temperatures, and the cut line is said to be left out.
+TEST_F(LeicaGsiTest, CutTemperatureBlockIsLeftOut) {
+  const std::vector<std::string> lines = {
+      kRunning, kEquipment, kStart, Meas(12, {W("83...0", 0)}), Sight(12, "331", 25300, 123456, 3, 20),
+      Sight(13, "332", 24800, 56789, 3, 10), Station(13)};
+  const std::string block = Code(33, {W("42....", 225), W("43....", 230)});
+  for (const std::string& cut : {block.substr(0, 16), block.substr(0, 30)}) {
+    pvtest::WriteBytes(raw, JoinCrLf(lines) + cut);
+    prompts->textAnswers = {"5"};
+    Translate();
+    EXPECT_EQ(ErrMsg, "Line 8: the file ends inside this line; the line was left out of the .lvl "
+                      "file.\r\nThe .lvl file was written with what comes before it; it is not "
+                      "complete.");
+    const std::string written = Lvl();
+    const std::size_t s = written.find("\r\nS");
+    ASSERT_NE(s, std::string::npos) << written;
+    // The S record stops before column 50: no probe temperatures.
+    EXPECT_LE(written.find("\r\n", s + 2) - (s + 2), 49u) << written;
+  }
+}
+
 }  // namespace
 }  // namespace gsitest
