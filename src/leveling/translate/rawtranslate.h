@@ -11,6 +11,13 @@
 //    complete new ones. A failure before the end writes nothing at all, and
 //    neither does a file that gives no complete running (a truncated file,
 //    a file of some other instrument).
+//  - A file that stops part way keeps what came before it: what the file
+//    ends inside (a setup, a last line the format shows cut short, a running
+//    without its end) is left out and said, naming its line, at the end of
+//    the listing and in ErrMsg once the files are written (LeftOutAtEnd), so
+//    that no field file is announced as complete when it is not. An empty
+//    raw file is said to be empty (EmptyRawFileMessage), not a fault of a
+//    line.
 //  - A translator never writes to the raw file it reads, and its failure
 //    text names the raw file's line it stopped at ("Line 12: ...").
 //  - Empty and blank lines of a raw file are passed over.
