@@ -798,15 +798,35 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
   // The journal's removal completes the set.
   if (!fileio::Unlink(journal)) return rollBack("Unable to remove " + journal.string() + ": " + Errno(errno));
   fileio::SyncFolder(journal.parent_path());
+  // The old versions kept for the recycle bin go there first. One that the
+  // recycle bin refuses is not given up: those already sent come back to
+  // their second names, the journal is made whole again and the set goes
+  // back, as a single replacement does. A kill before the journal stands
+  // again leaves the new set (and second names the next run removes).
+  std::vector<fs::path> trashed(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const SetEntry& e = entries[i];
-    if (e.backup.empty()) continue;
-    fs::path trashed;
-    if (files[i].old == OldVersion::ToRecycleBin && TrashOldVersion(e.backup, e.target, &trashed).empty()) continue;
-    // Where the recycle bin refuses it now the old version goes: the new
-    // set is complete.
-    ::unlink(e.backup.c_str());
+    if (e.backup.empty() || files[i].old != OldVersion::ToRecycleBin) continue;
+    std::string why = TrashOldVersion(e.backup, e.target, &trashed[i]);
+    if (why.empty()) continue;
+    why = "Unable to replace " + e.target.string() + ": " + why + "\r\n" + kRecycleBinFailure;
+    std::string stuck;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (files[j].old != OldVersion::ToRecycleBin || entries[j].backup.empty()) continue;
+      if (trashed[j].empty() || !RestoreFromTrash(trashed[j], entries[j].backup))
+        stuck += "\r\nThe original of " + entries[j].target.string() + " is in the recycle bin" +
+                 (trashed[j].empty() ? std::string() : ": " + trashed[j].string());
+    }
+    if (stuck.empty()) {
+      const std::string whyJournal = WriteSetJournal(journal, journalText + "END\n");
+      if (whyJournal.empty()) return rollBack(why);
+      stuck = "\r\nUnable to write " + journal.string() + ": " + whyJournal;
+    }
+    // Nothing to go back to: the new set stays, and says so.
+    return why + "\r\nThe new files are in place." + stuck;
   }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].backup.empty() && files[i].old != OldVersion::ToRecycleBin) ::unlink(entries[i].backup.c_str());
   return {};
 }
 

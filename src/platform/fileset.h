@@ -11,10 +11,12 @@
 // the new files renamed into place, in order; the journal's removal
 // completes the set, and the old versions go (deleted, or to the recycle
 // bin). A failure at any step puts every target back as it was and removes
-// the ones that were new. After a kill, SettleInterruptedSet does the same
-// (run by the next replacement of the set, and by the opening of a project
-// that is its first target). A roll-back that fails is reported, and its
-// journal stays for the next settling. ReplaceFilesTogether (fileops.h) is
+// the ones that were new; an old version the recycle bin refuses once the
+// set is complete sends the set back too (the journal made whole again).
+// After a kill, SettleInterruptedSet does the same (run by the next
+// replacement of the set, and by the opening of a project or a reset file
+// whose set it is). A roll-back that fails is reported, and its journal
+// stays for the next settling. ReplaceFilesTogether (fileops.h) is
 // this with every old version deleted.
 #include <filesystem>
 #include <string>

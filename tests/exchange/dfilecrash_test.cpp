@@ -4,6 +4,7 @@
 // success is reported only with the new one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -75,24 +76,29 @@ TEST_F(DFileCrash, ExportOverAnOldDFile) {
   const std::string fresh = pvtest::ReadBytes(dsc);
   ASSERT_NE(fresh, oldDsc);
 
-  const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
-    SCOPED_TRACE(step.where());
-    const std::string now = pvtest::ReadBytes(dsc);
-    if (step.succeeded) {
-      EXPECT_TRUE(now == fresh) << "success without the complete D-file";
-    } else {
-      EXPECT_TRUE(now == oldDsc) << "the old D-file is not where it was";
-      // The cause is returned, or (an index rebuild refused) shown.
-      EXPECT_TRUE(!result.errorText.empty() || prompts->messages().size() == 2)
-          << "a failure nobody is told of";
-      if (step.kind == FileCall::Write) {
-        EXPECT_NE(result.errorText.find("Disk full"), std::string::npos) << result.errorText;
+  // Each call fails with its usual error, then with EIO (a failing disk).
+  for (const int err : {0, EIO}) {
+    SCOPED_TRACE("errno " + std::to_string(err));
+    const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
+      SCOPED_TRACE(step.where());
+      const std::string now = pvtest::ReadBytes(dsc);
+      if (step.succeeded) {
+        EXPECT_TRUE(now == fresh) << "success without the complete D-file";
+      } else {
+        EXPECT_TRUE(now == oldDsc) << "the old D-file is not where it was";
+        // The cause is returned, or (an index rebuild refused) shown.
+        EXPECT_TRUE(!result.errorText.empty() || prompts->messages().size() == 2)
+            << "a failure nobody is told of";
+        if (step.kind == FileCall::Write) {
+          EXPECT_NE(result.errorText.find(err ? "Input/output error" : "Disk full"), std::string::npos)
+              << result.errorText;
+        }
       }
-    }
-    EXPECT_EQ(pvtest::ReadBytes(des), projectBytes);
-    EXPECT_EQ(Scratch(), std::vector<std::string>{});
-  });
-  EXPECT_GE(walked, 5);
+      EXPECT_EQ(pvtest::ReadBytes(des), projectBytes);
+      EXPECT_EQ(Scratch(), std::vector<std::string>{});
+    }, 100000, err);
+    EXPECT_GE(walked, 5);
+  }
 
   restore();
   const long calls = pvtest::CountFileCalls([&] { run(); });
@@ -149,21 +155,24 @@ TEST_F(DFileCrash, ImportIntoAProject) {
   const std::string fresh = pvtest::ReadBytes(des);
   ASSERT_NE(fresh, old);
 
-  const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
-    SCOPED_TRACE(step.where());
-    const std::string now = pvtest::ReadBytes(des);
-    // (A failed index rebuild after the replacement comes with the new file.)
-    if (step.succeeded) {
-      EXPECT_TRUE(now == fresh);
-    } else {
-      EXPECT_TRUE(now == old || now == fresh);
-      if (step.kind == FileCall::Write) {
-        EXPECT_NE(err.find("Disk full"), std::string::npos) << err;
+  for (const int errnum : {0, EIO}) {
+    SCOPED_TRACE("errno " + std::to_string(errnum));
+    const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
+      SCOPED_TRACE(step.where());
+      const std::string now = pvtest::ReadBytes(des);
+      // (A failed index rebuild after the replacement comes with the new file.)
+      if (step.succeeded) {
+        EXPECT_TRUE(now == fresh);
+      } else {
+        EXPECT_TRUE(now == old || now == fresh);
+        if (step.kind == FileCall::Write) {
+          EXPECT_NE(err.find(errnum ? "Input/output error" : "Disk full"), std::string::npos) << err;
+        }
       }
-    }
-    EXPECT_EQ(Scratch(), std::vector<std::string>{});
-  });
-  EXPECT_GE(walked, 5);
+      EXPECT_EQ(Scratch(), std::vector<std::string>{});
+    }, 100000, errnum);
+    EXPECT_GE(walked, 5);
+  }
 
   restore();
   const long calls = pvtest::CountFileCalls([&] { run(); });

@@ -14,6 +14,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "leveling/editors/resetleveling.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -22,6 +23,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "support/faultwalk.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -147,6 +149,47 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string rpt2 = pvtest::ReadBytes(job / "Mark1.rpt");
     QVERIFY(rpt2.rfind(rpt, 0) == 0);
     QVERIFY(rpt2.find("RESET LEVELING FROM L 5 TO") != std::string::npos);
+  }
+
+  // A kill at any file call of the write of the report and the reset file,
+  // then File > Open > ".hgz88 (Reset)": the two files agree (both old or
+  // both new) and nothing the kill left stays beside them. Before, a kill
+  // between the two renames left a new report beside the old file until
+  // the next reset mark was written.
+  void openingSettlesAWriteCutShortByAKill() {
+    const fs::path file = job / "Kill.hgz88", rpt = job / "Kill.rpt";
+    const std::string oldObs = "000010*MD*VERTOBS\r\n000020*MD*\r\n";
+    const std::string newObs = "000010*MD*VERTOBS\r\n000020*90*\r\n000030*MD*\r\n";
+    auto restore = [&] {
+      for (const auto& e : fs::directory_iterator(job)) fs::remove_all(e.path());
+      pvtest::WriteBytes(rpt, "FIRST MARK\r\n");
+      pvtest::WriteBytes(file, oldObs);
+    };
+    auto run = [&] { WriteResetFiles(rpt.string(), "SECOND MARK\r\n", file.string(), newObs); };
+    restore();
+    const long calls = pvtest::CountFileCalls(run);
+    QVERIFY(calls > 4);
+    int sawNew = 0, sawOld = 0;
+    for (long n = 1; n <= calls; ++n) {
+      const QByteArray where = "killed at file call " + QByteArray::number(qlonglong(n));
+      restore();
+      QVERIFY2(pvtest::RunKilledAt(n, run), where);
+      s->asked.clear();
+      s->textAnswers = {file.string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::No};
+      w->action("mnuFileOpenRst")->trigger();
+      QCOMPARE(QString::fromStdString(s->messages().back()), QString("Add another reset mark to file?"));
+      QCOMPARE(QString::fromStdString(strRstFileName), QString::fromStdString(file.string()));
+      const std::string r = pvtest::ReadBytes(rpt), o = pvtest::ReadBytes(file);
+      const bool bothOld = r == "FIRST MARK\r\n" && o == oldObs;
+      const bool bothNew = r == "FIRST MARK\r\nSECOND MARK\r\n" && o == newObs;
+      QVERIFY2(bothOld || bothNew, where + " report " + QByteArray::fromStdString(r));
+      (bothNew ? sawNew : sawOld)++;
+      int entries = 0;
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(job)) ++entries;
+      QVERIFY2(entries == 2, where);
+    }
+    QVERIFY(sawNew > 0 && sawOld > 0);
   }
 
   void cancelOrAFailedClosureWritesNothing() {

@@ -33,10 +33,11 @@ struct FaultStep {
 // For every kind of file call, fails its 1st, 2nd, ... call until the command
 // makes no more of them (a run where the fault never fired ends that kind's
 // walk and is not checked). `restore` runs before every run. Returns the
-// number of failures walked.
+// number of failures walked. `err` is the errno every failed call gets (0:
+// each kind's usual one; EIO is what a failing disk gives any of them).
 inline long WalkFileFaults(const std::function<void()>& restore, const std::function<bool()>& run,
                            const std::function<void(const FaultStep&)>& check,
-                           long limit = 100000) {
+                           long limit = 100000, int err = 0) {
   long walked = 0;
   for (FileCall kind : kAllFileCalls) {
     for (long n = 1; n <= limit; ++n) {
@@ -44,7 +45,7 @@ inline long WalkFileFaults(const std::function<void()>& restore, const std::func
       bool ok = false;
       bool fired = false;
       {
-        FileFault fault(kind, n);
+        FileFault fault(kind, n, err);
         ok = run();
         fired = fault.fired();
       }

@@ -238,6 +238,13 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
   return t.Text();
 }
 
+std::string SettleResetFiles(const std::string& rptPath, const std::string& obsPath) {
+  if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
+  RemoveScratchFilesBeside(rptPath);
+  RemoveScratchFilesBeside(obsPath);
+  return {};
+}
+
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText) {
   namespace fs = std::filesystem;

@@ -82,6 +82,12 @@ std::string ResetReportSection(const ResetGeneralInfo& g, const ResetRunning& fo
 std::string WriteResetFiles(const std::string& rptPath, const std::string& section,
                             const std::string& obsPath, const std::string& obsText);
 
+// What a write of the two files cut short by a kill left is settled as the
+// opening of a project settles its renumbering set: the set is rolled back
+// (both files old again) and the scratch files beside them go. Run before
+// either file is read. Returns "" or what could not be put back.
+std::string SettleResetFiles(const std::string& rptPath, const std::string& obsPath);
+
 // --- The running window's field book -------------------------------------------------------
 
 // Leaving backsight i: HI(i) = Elev(i) + Plus(i) formatted "###0.000", or ""

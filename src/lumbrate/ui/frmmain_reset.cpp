@@ -80,6 +80,12 @@ void frmMain::mnuFileOpenRst_Click() {
     req.title = "Open .hgz88 File - " + req.folder;
     const std::string chosen = Prompts().openFile(req);
     if (chosen.empty()) return;
+    // A write of the report and the file cut short is settled first, so the
+    // two agree before either is read.
+    if (std::string why = SettleResetFiles(ResetReportName(chosen), chosen); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "File Open");
+      return;
+    }
     strRstFileName = chosen;
     strRstRptFileName = ResetReportName(strRstFileName);
     RememberResetFolder();
@@ -148,6 +154,11 @@ bool frmMain::AddResetObs(bool addToFile) {
                                  ToCp1252(data->cboVDatum->currentText()), strDefAgency};
   std::string obsText = ResetObsFileText(g, f, b, project, c, date);
   if (addToFile && IsExistingFile(strRstFileName)) {
+    // The lines are joined to the file as the report's set stands settled.
+    if (std::string why = SettleResetFiles(strRstRptFileName, strRstFileName); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      return false;
+    }
     std::string existing;
     if (std::string why = ReadWholeFile(strRstFileName, existing); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);

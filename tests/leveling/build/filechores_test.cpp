@@ -4,6 +4,7 @@
 // the observation file's folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -158,17 +159,22 @@ TEST_F(FileChoresTest, SortRefusalsLeaveTheFileUntouched) {
 // sorted one.
 TEST_F(FileChoresTest, SortFileCallFailuresLeaveTheOldOrTheWholeNewFile) {
   const std::string original = Crlf(kUnsorted), sorted = Crlf(kSorted);
-  const long walked = pvtest::WalkFileFaults(
-      [&] {
-        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
-        pvtest::WriteBytes(obs_, original);
-      },
-      [&] { return SortObsFile(obs_.string()).empty(); },
-      [&](const pvtest::FaultStep& step) {
-        SCOPED_TRACE(step.where());
-        EXPECT_EQ(pvtest::ReadBytes(obs_), step.succeeded ? sorted : original);
-      });
-  EXPECT_GE(walked, 5);
+  for (const int err : {0, EIO}) {
+    SCOPED_TRACE("errno " + std::to_string(err));
+    const long walked = pvtest::WalkFileFaults(
+        [&] {
+          for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+          pvtest::WriteBytes(obs_, original);
+        },
+        [&] { return SortObsFile(obs_.string()).empty(); },
+        [&](const pvtest::FaultStep& step) {
+          SCOPED_TRACE(step.where());
+          EXPECT_EQ(pvtest::ReadBytes(obs_), step.succeeded ? sorted : original);
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+        },
+        100000, err);
+    EXPECT_GE(walked, 5);
+  }
   for (const char* step : {"write", "trash", "rename"}) {
     SCOPED_TRACE(step);
     pvtest::WriteBytes(obs_, original);

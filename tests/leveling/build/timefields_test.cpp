@@ -3,6 +3,7 @@
 // failures leaving the old file whole.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -63,6 +64,13 @@ class TimeFieldsTest : public ProgramStateTest {
   void TearDown() override {
     fs::remove_all(dir_);
     ProgramStateTest::TearDown();
+  }
+  // The scratch files left beside the observation file.
+  std::vector<std::string> ScratchNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().extension() == ".tmp") out.push_back(e.path().filename().string());
+    return out;
   }
   fs::path dir_, obs_;
 };
@@ -289,20 +297,25 @@ TEST_F(TimeFieldsTest, FileCallFailuresLeaveTheOldOrTheWholeNewFile) {
        },
        Crlf({SetupRec("000010", "260715", " ", "15"), Running("000020", "*41*", "260715", "0012")})},
   };
-  for (const Command& c : commands) {
-    SCOPED_TRACE(c.name);
-    const long walked = pvtest::WalkFileFaults(
-        [&] {
-          pvtest::WriteBytes(obs_, before);
-          ResetTimeZoneCache();
-        },
-        c.run,
-        [&](const pvtest::FaultStep& step) {
-          SCOPED_TRACE(step.where());
-          EXPECT_EQ(pvtest::ReadBytes(obs_), step.succeeded ? c.after : before);
-        });
-    EXPECT_GE(walked, 4);
-  }
+  // Each call fails as a full disk (or a refused name) would, then with EIO
+  // as a failing disk fails any call.
+  for (const Command& c : commands)
+    for (const int err : {0, EIO}) {
+      SCOPED_TRACE(std::string(c.name) + ", errno " + std::to_string(err));
+      const long walked = pvtest::WalkFileFaults(
+          [&] {
+            pvtest::WriteBytes(obs_, before);
+            ResetTimeZoneCache();
+          },
+          c.run,
+          [&](const pvtest::FaultStep& step) {
+            SCOPED_TRACE(step.where());
+            EXPECT_EQ(pvtest::ReadBytes(obs_), step.succeeded ? c.after : before);
+            EXPECT_EQ(ScratchNames(), std::vector<std::string>{});
+          },
+          100000, err);
+      EXPECT_GE(walked, 4);
+    }
 }
 
 }  // namespace timefieldstest

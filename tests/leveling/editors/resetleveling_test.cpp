@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "support/columns.h"
 #include "support/faultwalk.h"
 #include "support/testenv.h"
+#include "support/trash.h"
 
 namespace fs = std::filesystem;
 using pvtest::Columns;
@@ -234,16 +236,28 @@ TEST(ResetLeveling, BothFilesOrNeitherAfterAnyFailureOrKill) {
   const auto bothNew = [&] {
     return pvtest::ReadBytes(rpt) == "one\r\ntwo\r\n" && pvtest::ReadBytes(obs) == "obs2\r\n";
   };
-  const long walked = pvtest::WalkFileFaults(restore, run, [&](const pvtest::FaultStep& step) {
-    SCOPED_TRACE(step.where());
-    if (step.succeeded) {
-      EXPECT_TRUE(bothNew());
-    } else {
-      EXPECT_TRUE(bothOld());
-    }
-    EXPECT_EQ(names(), (std::set<std::string>{"r1.rpt", "r1.hgz88"}));
-  });
-  EXPECT_GE(walked, 8);
+  // The old observation file goes to the recycle bin: the rename that
+  // sends it there failing once went unreported, the old version deleted.
+  int trashedBefore = 0;
+  const auto restoreCountingTrash = [&] {
+    restore();
+    trashedBefore = pvtest::TrashedFileCount();
+  };
+  for (const int err : {0, EIO}) {
+    SCOPED_TRACE("errno " + std::to_string(err));
+    const long walked = pvtest::WalkFileFaults(restoreCountingTrash, run, [&](const pvtest::FaultStep& step) {
+      SCOPED_TRACE(step.where());
+      if (step.succeeded) {
+        EXPECT_TRUE(bothNew());
+        EXPECT_EQ(pvtest::TrashedFileCount(), trashedBefore + 1);
+      } else {
+        EXPECT_TRUE(bothOld());
+        EXPECT_EQ(pvtest::TrashedFileCount(), trashedBefore);
+      }
+      EXPECT_EQ(names(), (std::set<std::string>{"r1.rpt", "r1.hgz88"}));
+    }, 100000, err);
+    EXPECT_GE(walked, 8);
+  }
 
   restore();
   const long calls = pvtest::CountFileCalls([&] { run(); });

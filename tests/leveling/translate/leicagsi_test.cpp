@@ -4,6 +4,7 @@
 // the safe output.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -347,6 +348,8 @@ TEST_F(LeicaGsiTest, OutputIsReplacedSafely) {
        Sight(12, "331", 25300, 123456, 3, 20), Sight(13, "332", 24800, 56789, 3, 10), Station(13),
        kEnd});
   WalkOutputFaults([&] { Translate(); });
+  // Every call failing with EIO, as a failing disk fails any of them.
+  WalkOutputFaults([&] { Translate(); }, [] {}, EIO);
 }
 
 class PrepareLeicaGsiTest : public rawtest::TranslatorTest {

@@ -97,7 +97,7 @@ class TranslatorTest : public ProgramStateTest {
   // and the old listing) with a message; then kills it at every file call.
   // `again` readies each run.
   void WalkOutputFaults(const std::function<void()>& translate,
-                        const std::function<void()>& again = [] {}) {
+                        const std::function<void()>& again = [] {}, int failWith = 0) {
     again();
     translate();
     ASSERT_EQ(ErrMsg, "");
@@ -121,7 +121,8 @@ class TranslatorTest : public ProgramStateTest {
             EXPECT_TRUE(Lvl() == "old\r\n" || Lvl() == fresh) << step.where();
             EXPECT_EQ(Listing(), "old listing\r\n") << step.where();
           }
-        });
+        },
+        100000, failWith);
     EXPECT_GT(walked, 4);
     // Killed at any file call: the old field file or the complete new one.
     again();
