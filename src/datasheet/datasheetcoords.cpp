@@ -276,7 +276,7 @@ char* RecordBlock() {
 // The four characters of an SSN as one number: equal numbers, equal texts.
 std::uint32_t SsnKey(std::string_view ssn) {
   char four[4] = {};
-  std::memcpy(four, ssn.data(), std::min<std::size_t>(4, ssn.size()));
+  if (!ssn.empty()) std::memcpy(four, ssn.data(), std::min<std::size_t>(4, ssn.size()));
   std::uint32_t key = 0;
   std::memcpy(&key, four, 4);
   return key;

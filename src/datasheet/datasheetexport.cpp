@@ -61,7 +61,7 @@ class FileSink : public DatasheetSink {
         return;
       }
     }
-    std::memcpy(buffer_ + used_, line.data(), line.size());
+    if (!line.empty()) std::memcpy(buffer_ + used_, line.data(), line.size());
     used_ += line.size();
     buffer_[used_++] = '\r';
     buffer_[used_++] = '\n';

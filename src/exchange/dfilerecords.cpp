@@ -16,7 +16,7 @@ constexpr const DFileLayout* kAllLayouts[] = {
 // Puts `value` at the column's place in `out`, cut or blank-filled to width.
 void Place(char* out, const DFileColumn& c, std::string_view value) {
   const std::size_t w = static_cast<std::size_t>(c.width);
-  std::memcpy(out + (c.start - 1), value.data(), value.size() < w ? value.size() : w);
+  if (!value.empty()) std::memcpy(out + (c.start - 1), value.data(), value.size() < w ? value.size() : w);
 }
 
 // PadField(raw, c.width) written straight into the column, which holds
@@ -45,6 +45,7 @@ void PlaceField(char* out, const DFileColumn& c, std::string_view raw) {
   // Most fields hold neither a NUL nor a CR after their first character:
   // they go as they stand.
   const std::size_t take = rest.size() < w ? rest.size() : w;
+  if (take == 0) return;  // nothing left (an empty view may have no bytes at all)
   if (std::memchr(rest.data(), '\0', take) == nullptr && std::memchr(rest.data(), '\r', take) == nullptr) {
     std::memcpy(dst, rest.data(), take);
     return;

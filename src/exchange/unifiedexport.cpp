@@ -214,7 +214,7 @@ class TvlFile {
     char* const at = Room(12 + line.size());
     std::memcpy(at, number_, 6);
     std::memcpy(at + 6, "*30*", 4);
-    std::memcpy(at + 10, line.data(), line.size());
+    if (!line.empty()) std::memcpy(at + 10, line.data(), line.size());
     std::memcpy(at + 10 + line.size(), "\r\n", 2);
     size_ += 12 + line.size();
     Next();

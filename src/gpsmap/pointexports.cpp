@@ -323,7 +323,7 @@ std::string PlainDescText(std::string_view field) {
   while (field.size() >= 8 && (Load8(field.data() + field.size() - 8) & (0xDF * kEveryByte)) == 0)
     field.remove_suffix(8);
   while (!field.empty() && blank(field.back())) field.remove_suffix(1);
-  if (const void* bar = memrchr(field.data(), '|', field.size()))
+  if (const void* bar = field.empty() ? nullptr : memrchr(field.data(), '|', field.size()))
     field.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(bar) - field.data()) + 1);
   while (!field.empty() && blank(field.front())) field.remove_prefix(1);
   const char* const p = field.data();

@@ -30,7 +30,7 @@ class FileReplacement {
 
   void append(std::string_view bytes) {
     if (bytes.size() <= kBuffer - held_) {
-      std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
       held_ += bytes.size();
     } else {
       appendLarge(bytes);

@@ -49,7 +49,7 @@ void SetDescField(DescRecord& rec, const RecordField& field, std::string_view te
   if (field.offset > kDescRecordLength || field.width > kDescRecordLength - field.offset) return;
   char* p = Bytes(rec) + field.offset;
   std::size_t n = text.size() < field.width ? text.size() : field.width;
-  std::memcpy(p, text.data(), n);
+  if (n > 0) std::memcpy(p, text.data(), n);  // an empty view may have no bytes at all
   std::memset(p + n, ' ', field.width - n);
 }
 
@@ -71,7 +71,7 @@ std::string_view RecordBytes(const DescRecord& rec) {
 
 void SetRecordBytes(DescRecord& rec, std::string_view bytes) {
   std::size_t n = bytes.size() < kDescRecordLength ? bytes.size() : kDescRecordLength;
-  std::memcpy(Bytes(rec), bytes.data(), n);
+  if (n > 0) std::memcpy(Bytes(rec), bytes.data(), n);
   std::memset(Bytes(rec) + n, ' ', kDescRecordLength - n);
 }
 

@@ -33,7 +33,7 @@ void SplitOldText(std::string_view text, DescRecord& out) {
 void SetOldRecordBytes(OldDescRecord& rec, std::string_view bytes) {
   char* p = reinterpret_cast<char*>(&rec);
   std::size_t n = bytes.size() < kOldDescRecordLength ? bytes.size() : kOldDescRecordLength;
-  std::memcpy(p, bytes.data(), n);
+  if (n > 0) std::memcpy(p, bytes.data(), n);
   std::memset(p + n, ' ', kOldDescRecordLength - n);
 }
 

@@ -49,7 +49,7 @@ class RecordView {
     char field[128];
     if (width <= 0 || width > static_cast<int>(sizeof field)) return Val(Cols(start, width));
     const std::string_view in = In(start, width);
-    std::memcpy(field, in.data(), in.size());
+    if (!in.empty()) std::memcpy(field, in.data(), in.size());
     std::memset(field + in.size(), ' ', static_cast<std::size_t>(width) - in.size());
     return Val(std::string_view(field, static_cast<std::size_t>(width)));
   }

@@ -542,7 +542,7 @@ std::string VertObsChecker::Stamp(const std::string& path) {
   LargeRoom room(size);
   char* out = room.data();
   auto put = [&out](std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
     out += text.size();
   };
   auto stamp = stamps.begin();

@@ -298,7 +298,7 @@ class ListingWriter {
       large_ += text;
       return;
     }
-    std::memcpy(block_ + used_, text.data(), text.size());
+    if (!text.empty()) std::memcpy(block_ + used_, text.data(), text.size());
     used_ += text.size();
   }
   void Blanks(std::size_t count) {

@@ -255,7 +255,7 @@ char* WriteRunningRow(char* at, std::string_view line, const char (&date)[6], lo
   *at++ = ' ';
   std::string_view observer = StatsText(line, 78, 80);
   observer = observer.substr(0, observer.find_last_not_of(' ') + 1);
-  std::memcpy(at, observer.data(), observer.size());
+  if (!observer.empty()) std::memcpy(at, observer.data(), observer.size());
   return at + observer.size();
 }
 
@@ -435,7 +435,7 @@ void StatisticsTable::add(std::string_view line) {
   {
     const std::string_view text = StatsText(line, 11, 16);
     std::memset(date, ' ', sizeof date);
-    std::memcpy(date, text.data(), text.size());
+    if (!text.empty()) std::memcpy(date, text.data(), text.size());
   }
   const long runSetups = StatsWhole(line, 45, 47);
   setups_ += runSetups;

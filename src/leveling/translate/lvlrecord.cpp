@@ -253,7 +253,7 @@ class LvlLine {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
     char* out = Grow(gap + pad + text.size());
     std::memset(out, ' ', gap + pad);
-    std::memcpy(out + gap + pad, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out + gap + pad, text.data(), text.size());
     return End(Size() - pad - text.size(), fit);
   }
 
