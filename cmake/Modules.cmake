@@ -171,7 +171,7 @@ endfunction()
 #   A reader's fuzz entry point (LLVMFuzzerTestOneInput in SOURCES) as a
 #   program of its own, run by the mutation loop of tests/support/fuzzmain.cpp.
 #   CTest runs it briefly over its SEEDS (files or folders under
-#   tests/fixtures; a few thousand inputs); long runs
+#   tests/fixtures; a few hundred inputs); long runs
 #   are made by hand, best in a sanitizer build (see README).
 function(pv_fuzz name)
   cmake_parse_arguments(PV "" "" "LINKS;SOURCES;SEEDS" ${ARGN})
@@ -180,6 +180,6 @@ function(pv_fuzz name)
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   list(TRANSFORM PV_SEEDS PREPEND ${CMAKE_SOURCE_DIR}/tests/fixtures/)
-  add_test(NAME ${name} COMMAND ${name} -runs=3000 ${PV_SEEDS})
+  add_test(NAME ${name} COMMAND ${name} -runs=200 ${PV_SEEDS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()

@@ -9,7 +9,7 @@
 namespace pvtest {
 
 // clang-format off
-inline const std::string kLvlA = "A NATIONAL GEODETIC AGENCY";
+inline const std::string kLvlA = "A ORLAVEX";
 inline const std::string kLvlB = Columns({
     {1, "B"}, {3, "ABC"}, {7, "DEF"}, {11, "  12"}, {16, "K 123"}, {42, " 21.5"}, {48, "1"},
     {50, "2"}, {52, "0815"}, {57, "260612"}, {64, "1"}, {66, "1.45"}, {71, "0.3"}, {75, "1.3"},
