@@ -5,9 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <atomic>
-#include <thread>
-#include <sched.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <memory>
@@ -156,96 +153,26 @@ namespace {
 std::map<std::string, SupportAnswer, std::less<>> gAnswers;
 }
 
-// The near marks found ahead for the blocks of a planned order: for the
-// positions [start, start + slots.size()), each with the search's inputs.
-struct DatasheetNeighbourPlan {
-  struct Found {
-    std::size_t index;  // into the marks
-    double azimuth, distance;
-  };
-  struct Slot {
-    bool searched = false;
-    long record = 0;    // the block's record
-    bool held = false;  // read into the batch's records by a searching thread
-    double lat = 0, lon = 0;
-    std::uint32_t ssn = 0;
-    std::vector<Found> found;
-    // The reference-table entries of what was found, one after another,
-    // and where each is in that text.
-    std::string entries;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    std::vector<std::size_t> sorted;  // the entries' order in the table
-  };
-  // The slots of positions [start, start + count) of the order.
-  struct Batch {
-    std::size_t start = 0, count = 0;
-    std::vector<Slot> slots;
-    std::atomic<std::size_t> taken{0};  // slots handed to the threads
-    // The slots' records, one after another (the room kept for later
-    // batches: fresh memory is costly on its first touch).
-    std::unique_ptr<char[]> records;
-    std::size_t recordRoom = 0;  // in records
-  };
-  std::vector<std::size_t> order;
-  Batch batches[2];
-  Batch* current = &batches[0];
-  // The batch after the current one, searched while the current one's
-  // blocks are written.
-  Batch* ahead = &batches[1];
-  std::vector<std::thread> aheadThreads;
-  bool aheadStarted = false;
-  std::size_t next = 0;  // the position of the block that is next
-  void JoinAhead() {
-    for (std::thread& t : aheadThreads) t.join();
-    aheadThreads.clear();
-  }
-};
+void DatasheetProjectScope::Enter() {
+  gScoped = &marks_;
+  gScopedSelf = this;
+  gScopedError = &error_;
+  gAnswers.clear();
+  gScopedAnswers = &gAnswers;
+}
 
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path) {
   error_ = LoadDatasheetProjectMarks(path, marks_);
   marks_.path = path;
-  gScoped = &marks_;
-  gScopedSelf = this;
-  gScopedError = &error_;
-  gAnswers.clear();
-  gScopedAnswers = &gAnswers;
+  Enter();
 }
 
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::string_view bytes) {
   LoadDatasheetProjectMarks(path, bytes, marks_);
-  gScoped = &marks_;
-  gScopedSelf = this;
-  gScopedError = &error_;
-  gAnswers.clear();
-  gScopedAnswers = &gAnswers;
+  Enter();
 }
-
-namespace {
-
-// The room of the last list of marks read on this thread, kept (empty) for
-// the next: fresh memory is costly on its first touch.
-std::vector<DatasheetProjectMark>& KeptMarkRoom() {
-  thread_local std::vector<DatasheetProjectMark> room;
-  return room;
-}
-
-// The last plan of this thread, its threads joined, kept for the room of
-// its slots (their texts and lists, made on the other threads).
-std::unique_ptr<DatasheetNeighbourPlan>& KeptPlan() {
-  thread_local std::unique_ptr<DatasheetNeighbourPlan> plan;
-  return plan;
-}
-
-}  // namespace
 
 DatasheetProjectScope::~DatasheetProjectScope() {
-  if (plan_) {
-    plan_->ahead->taken = plan_->ahead->count;  // nothing more is taken
-    plan_->JoinAhead();
-  }
-  marks_.marks.clear();
-  if (marks_.marks.capacity() > KeptMarkRoom().capacity()) marks_.marks.swap(KeptMarkRoom());
-  if (plan_) KeptPlan() = std::move(plan_);
   gScoped = nullptr;
   gScopedSelf = nullptr;
   gScopedError = nullptr;
@@ -265,13 +192,8 @@ void EllipsoidPosition(double lat, double lon, double& x, double& y, double& z) 
   z = n * (1 - dblEllipsoidE2) * s;
 }
 
-// Records read a block at a time: the buffer is kept for later scopes on
-// this thread (fresh memory is costly on its first touch).
+// Records read a block at a time.
 constexpr std::size_t kBlockRecords = 20;
-char* RecordBlock() {
-  thread_local std::unique_ptr<char[]> buffer(new char[kBlockRecords * kDescRecordLength]);
-  return buffer.get();
-}
 
 // The four characters of an SSN as one number: equal numbers, equal texts.
 std::uint32_t SsnKey(std::string_view ssn) {
@@ -316,90 +238,16 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
 
 }  // namespace
 
-namespace {
-
-int HelperThreads();
-
-// The marks of records 2 .. `records` of the file read on up to four
-// threads at once, each a part at a time with a buffer of its own, into
-// `marks` (one for each). False where a read failed or came short, or a
-// part could not be read: the caller then reads the file in order.
-bool ReadMarksAtOnce(int fd, long records, std::vector<DatasheetProjectMark>& marks) {
-  constexpr long kPartRecords = static_cast<long>(kBlockRecords) * 8;
-  const long parts = (records - 1 + kPartRecords - 1) / kPartRecords;
-  std::atomic<long> nextPart{0};
-  std::atomic<bool> failed{false};
-  // Buffers kept on this thread for later scopes (the first is RecordBlock's).
-  thread_local std::unique_ptr<char[]> kept[3];
-  auto work = [&](char* buffer) {
-    try {
-      for (long part; !failed && (part = nextPart.fetch_add(1)) < parts;) {
-        const long first = 2 + part * kPartRecords;
-        const long last = std::min(records, first + kPartRecords - 1);
-        for (long record = first; record <= last && !failed;) {
-          const long count = std::min<long>(static_cast<long>(kBlockRecords), last - record + 1);
-          const std::size_t want = static_cast<std::size_t>(count) * kDescRecordLength;
-          const ssize_t got = fileio::ReadBlockAt(fd, buffer, want,
-                                                  static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
-          if (got != static_cast<ssize_t>(want)) {
-            failed = true;
-            break;
-          }
-          for (long k = 0; k < count; ++k)
-            marks[static_cast<std::size_t>(record + k - 2)] = MarkOfRecord(
-                *reinterpret_cast<const DescRecord*>(buffer + static_cast<std::size_t>(k) * kDescRecordLength),
-                record + k);
-          record += count;
-        }
-      }
-    } catch (...) {
-      failed = true;
-    }
-  };
-  std::vector<std::thread> threads;
-  const int helpers = std::min(HelperThreads(), 3);
-  for (int t = 0; t < helpers; ++t) {
-    try {
-      if (!kept[t]) kept[t].reset(new char[kBlockRecords * kDescRecordLength]);
-      threads.emplace_back(work, kept[t].get());
-    } catch (...) {
-      break;  // what the threads leave is read by this one
-    }
-  }
-  work(RecordBlock());
-  for (std::thread& t : threads) t.join();
-  return !failed && nextPart.load() >= parts;
-}
-
-}  // namespace
-
 DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
   marks_.path = path;
   marks_.fd = fd;
-  marks_.marks.swap(KeptMarkRoom());
   // Room for every record the file holds now, taken once (the list grown
   // step by step would touch fresh memory at each step).
-  long inFile = 0;
-  if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength)) {
-    inFile = static_cast<long>(static_cast<std::size_t>(st.st_size) / kDescRecordLength);
-    marks_.marks.reserve(static_cast<std::size_t>(inFile - 1));
-  }
-  // A large file is read on several threads at once.
-  if (inFile > 512 && HelperThreads() > 0) {
-    marks_.marks.resize(static_cast<std::size_t>(inFile - 1));
-    if (ReadMarksAtOnce(fd, inFile, marks_.marks)) {
-      marks_.records = inFile;
-      gScoped = &marks_;
-      gScopedSelf = this;
-      gScopedError = &error_;
-      gAnswers.clear();
-      gScopedAnswers = &gAnswers;
-      return;
-    }
-    marks_.marks.clear();
-  }
+  if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kDescRecordLength))
+    marks_.marks.reserve(static_cast<std::size_t>(st.st_size) / kDescRecordLength - 1);
   // Whole records only, as many as fit the buffer.
-  char* const buffer = RecordBlock();
+  const std::unique_ptr<char[]> room(new char[kBlockRecords * kDescRecordLength]);
+  char* const buffer = room.get();
   long records = 0;
   std::size_t have = 0;  // bytes of a record not yet whole at the buffer's start
   for (off_t offset = 0;;) {
@@ -426,11 +274,7 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, int fd) {
     if (static_cast<std::size_t>(got) < want) break;  // the end of the file
   }
   if (readError_ == 0) marks_.records = records;
-  gScoped = &marks_;
-  gScopedSelf = this;
-  gScopedError = &error_;
-  gAnswers.clear();
-  gScopedAnswers = &gAnswers;
+  Enter();
 }
 
 bool DatasheetProjectScope::ReadRecord(long record, char* into) {
@@ -438,43 +282,11 @@ bool DatasheetProjectScope::ReadRecord(long record, char* into) {
     errno = EINVAL;
     return false;
   }
-  // The next block's record, read ahead by the threads that searched for
-  // its near marks.
-  if (const DatasheetNeighbourPlan* plan = plan_.get(); plan != nullptr) {
-    const DatasheetNeighbourPlan::Batch& batch = *plan->current;
-    if (plan->next >= batch.start && plan->next - batch.start < batch.count) {
-      const std::size_t k = plan->next - batch.start;
-      if (batch.slots[k].held && batch.slots[k].record == record) {
-        std::memcpy(into, batch.records.get() + k * kDescRecordLength, kDescRecordLength);
-        return true;
-      }
-    }
-  }
-  if (record < marks_.heldRecord || record >= marks_.heldRecord + marks_.heldCount) {
-    // The record and those after it that the planned blocks take next, in
-    // one read (as many as the buffer holds).
-    long count = 1;
-    if (const DatasheetNeighbourPlan* plan = plan_.get();
-        plan != nullptr && plan->next < plan->order.size() && marks_.marks[plan->order[plan->next]].record == record)
-      while (count < static_cast<long>(kBlockRecords) && plan->next + static_cast<std::size_t>(count) < plan->order.size() &&
-             marks_.marks[plan->order[plan->next + static_cast<std::size_t>(count)]].record == record + count)
-        ++count;
-    if (record + count - 1 > marks_.records) count = std::max<long>(1, marks_.records - record + 1);
-    marks_.heldRecord = 0;
-    marks_.heldCount = 0;
-    const std::size_t want = static_cast<std::size_t>(count) * kDescRecordLength;
-    const ssize_t got = fileio::ReadBlockAt(marks_.fd, RecordBlock(), want,
-                                            static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
-    if (got < static_cast<ssize_t>(kDescRecordLength)) {
-      if (got >= 0) errno = EIO;
-      return false;
-    }
-    marks_.heldRecord = record;
-    marks_.heldCount = static_cast<long>(static_cast<std::size_t>(got) / kDescRecordLength);
-  }
-  std::memcpy(into, RecordBlock() + static_cast<std::size_t>(record - marks_.heldRecord) * kDescRecordLength,
-              kDescRecordLength);
-  return true;
+  const ssize_t got = fileio::ReadBlockAt(marks_.fd, into, kDescRecordLength,
+                                          static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
+  if (got == static_cast<ssize_t>(kDescRecordLength)) return true;
+  if (got >= 0) errno = EIO;
+  return false;
 }
 
 
@@ -632,7 +444,7 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
 
 // `line` is the designation as PadField(designation, 40) gives it.
 void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth, std::string_view line) {
-  thread_local std::string head;
+  std::string head;
   if (AzimuthHead(":UTM  ", 14, work.utmZone, head)) {
     out.Line().Put(head).Put(line).At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence))).End();
     out.Blank();
@@ -689,8 +501,9 @@ struct Neighbourhood {
   double lat = 0, lon = 0;  // the mark's own position as stored
   double westLon = 0;       // its longitude for the projections
   std::vector<Neighbour> near;  // within 10 km
-  // The search made ahead that `near` was taken from, if it was.
-  const DatasheetNeighbourPlan::Slot* planned = nullptr;
+  // The marks read for this block alone when no scope holds them (`near`
+  // points into them).
+  DatasheetProjectMarks own;
 };
 
 // The search for the near marks of a position: nothing beyond 10 km is
@@ -814,37 +627,13 @@ void BuildLatitudeBands(DatasheetProjectMarks& scoped) {
   scoped.byLatitudeBuilt = true;
 }
 
-// A block's near marks from the plan, where the search was made ahead for
-// the same inputs (a position, an SSN); false where it was not.
-bool TakePlannedNeighbours(DatasheetNeighbourPlan* plan, const DatasheetProjectMarks& marks, double lat, double lon,
-                           std::uint32_t ssn, std::vector<Neighbour>& near,
-                           const DatasheetNeighbourPlan::Slot*& planned) {
-  if (plan == nullptr) return false;
-  auto matches = [&](const DatasheetNeighbourPlan::Slot& slot) {
-    return slot.searched && slot.ssn == ssn && std::memcmp(&slot.lat, &lat, sizeof lat) == 0 &&
-           std::memcmp(&slot.lon, &lon, sizeof lon) == 0;
-  };
-  const DatasheetNeighbourPlan::Slot* hit = nullptr;
-  const DatasheetNeighbourPlan::Batch& batch = *plan->current;
-  if (plan->next >= batch.start && plan->next - batch.start < batch.count &&
-      matches(batch.slots[plan->next - batch.start]))
-    hit = &batch.slots[plan->next - batch.start];
-  if (hit == nullptr) return false;
-  near.clear();
-  near.reserve(hit->found.size());
-  for (const DatasheetNeighbourPlan::Found& f : hit->found) near.push_back({&marks.marks[f.index], f.azimuth, f.distance});
-  planned = hit;
-  return true;
-}
-
 std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
-  DatasheetProjectMarks own;
   std::string error;
   const DatasheetProjectMarks* marks = ScopedDatasheetMarks(strDesFileName, error);
   if (marks == nullptr) {
     if (CountDescRecords(strDesFileName) < 3) return {};
-    error = LoadDatasheetProjectMarks(strDesFileName, own);
-    marks = &own;
+    error = LoadDatasheetProjectMarks(strDesFileName, hood.own);
+    marks = &hood.own;
   }
   if (!error.empty()) return error;
   if (marks->records < 3) return {};
@@ -862,20 +651,9 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     // Only the marks within their latitude band can pass: levelling marks
     // and the others are kept apart in the scope in latitude order.
     BuildLatitudeBands(*gScoped);
-    if (gScopedSelf == nullptr ||
-        !TakePlannedNeighbours(gScopedSelf->neighbourPlan(), *marks, hood.lat, hood.lon, ownSsn, hood.near,
-                               hood.planned))
-      NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
+    NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
   } else {
     NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).All(hood.near);
-  }
-  // The scanned store must outlive the entries: keep a scan of our own.
-  if (marks == &own) {
-    static thread_local DatasheetProjectMarks kept;
-    kept = std::move(own);
-    for (Neighbour& n : hood.near)
-      for (const DatasheetProjectMark& m : kept.marks)
-        if (m.record == n.mark->record) n.mark = &m;
   }
   return {};
 }
@@ -942,13 +720,6 @@ class ReferenceList {
   void Begin() { start_ = text_.size(); }
   void End() { spans_.push_back({start_, text_.size() - start_}); }
   std::string& text() { return text_; }
-  std::vector<std::pair<std::size_t, std::size_t>>& spans() { return spans_; }
-  // Entries made elsewhere (a text and where each is in it).
-  void AddAll(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
-    const std::size_t base = text_.size();
-    text_ += text;
-    for (const auto& [at, size] : spans) spans_.push_back({base + at, size});
-  }
   std::size_t size() const { return spans_.size(); }
   std::string_view operator[](std::size_t i) const {
     return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
@@ -960,16 +731,15 @@ class ReferenceList {
   std::size_t start_ = 0;
 };
 
-// One reference entry per near mark of the project, added to `text`, with
-// where each is in it.
-void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
-                           std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+// One reference entry per near mark of the project.
+void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
   std::string direction;
-  for (const Neighbour& n : near) {
+  for (const Neighbour& n : hood.near) {
     const DatasheetProjectMark& m = *n.mark;
     const char kind = m.referenceKind;
     if (!(n.distance < 2000 || kind == 'L')) continue;
-    const std::size_t start = text.size();
+    list.Begin();
+    std::string& text = list.text();
     text += m.pidField;
     text += kind;
     if (n.distance < 1000) {
@@ -983,15 +753,8 @@ void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text
     RadToDMS(n.azimuth, direction, 4, 1, false, true);
     text += direction;
     text += m.designationField;
-    spans.push_back({start, text.size() - start});
+    list.End();
   }
-}
-
-void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
-  if (hood.planned != nullptr)
-    list.AddAll(hood.planned->entries, hood.planned->spans);
-  else
-    AppendBoxScoreEntries(hood.near, list.text(), list.spans());
 }
 
 // What a reference entry is put in order by: its text from column 18 on.
@@ -1010,37 +773,16 @@ std::string_view ColsOf(std::string_view text, std::size_t from, std::size_t cou
 
 // The first `made` entries were made from near marks: their distance text
 // in metres is already what "###0.000" writes of the value read back.
-// `madeOrder`, when given, is the order of those first entries alone.
-void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made,
-                         const std::vector<std::size_t>* madeOrder) {
+void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made) {
   // In the order of the texts from column 18 on (SortByColumn's: stable).
   std::vector<std::string_view> keys;
   keys.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(ReferenceKey(list[i]));
   std::vector<std::size_t> order;
-  if (list.size() < 2) {
+  if (list.size() < 2)
     order.assign(list.size(), 0);
-  } else if (madeOrder == nullptr || madeOrder->size() != made) {
+  else
     order = CharCodeOrder(keys);
-  } else {
-    // The entries made ahead are in order already: the others are put in
-    // order and merged in, after the made ones they equal (as a stable
-    // sort of the whole list puts them).
-    std::vector<std::size_t> others;
-    if (list.size() - made >= 2) {
-      others = CharCodeOrder(std::vector<std::string_view>(keys.begin() + static_cast<std::ptrdiff_t>(made), keys.end()));
-    } else {
-      others.assign(list.size() - made, 0);
-    }
-    order.reserve(list.size());
-    std::size_t a = 0, b = 0;
-    while (a < made || b < others.size()) {
-      if (b < others.size() && (a == made || CharCodeLess(keys[made + others[b]], keys[(*madeOrder)[a]])))
-        order.push_back(made + others[b++]);
-      else
-        order.push_back((*madeOrder)[a++]);
-    }
-  }
   const std::string frame = "|" + std::string(69, '-') + "|";
   out.Line().At(8, frame).End();
   out.Line().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").End();
@@ -1170,7 +912,7 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   // CurDesc is still the mark as stored (reloaded above, read since).
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
   if (!list.empty())
-    WriteReferenceTable(out, list, made, hood.planned != nullptr ? &hood.planned->sorted : nullptr);
+    WriteReferenceTable(out, list, made);
   return {};
 }
 
@@ -1196,162 +938,4 @@ std::string GridAddressReference(const DatasheetWorking& work) {
   std::string reference, message;
   UTMToUSNG(Field(CurDesc.LatHemi), work.latitude, zone, east, north, precision, reference, message);
   return reference;
-}
-
-namespace {
-
-// The searches of a batch's slots, as long as there are slots left.
-void SearchSlots(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Batch& batch) {
-  std::vector<Neighbour> near;
-  for (std::size_t k; (k = batch.taken.fetch_add(1)) < batch.count;) {
-    DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
-    // The block's record, read here so that the block finds it ready; one
-    // that cannot be read whole is left for the block to read itself.
-    if (marks.fd >= 0 && slot.record >= 1 && slot.record <= marks.records)
-      slot.held = fileio::ReadBlockAt(marks.fd, batch.records.get() + k * kDescRecordLength, kDescRecordLength,
-                                      static_cast<off_t>(slot.record - 1) * static_cast<off_t>(kDescRecordLength)) ==
-                  static_cast<ssize_t>(kDescRecordLength);
-    if (!slot.searched) continue;
-    try {
-      near.clear();
-      NeighbourSearch(marks, slot.lat, slot.lon, slot.ssn).Banded(near);
-      for (const Neighbour& n : near)
-        slot.found.push_back({static_cast<std::size_t>(n.mark - marks.marks.data()), n.azimuth, n.distance});
-      AppendBoxScoreEntries(near, slot.entries, slot.spans);
-      std::vector<std::string_view> keys;
-      keys.reserve(slot.spans.size());
-      for (const auto& [at, size] : slot.spans)
-        keys.push_back(ReferenceKey(std::string_view(slot.entries).substr(at, size)));
-      if (keys.size() >= 2)
-        slot.sorted = CharCodeOrder(keys);
-      else
-        slot.sorted.assign(keys.size(), 0);
-    } catch (...) {
-      // Left for the block to search itself.
-      slot.searched = false;
-      slot.found.clear();
-      slot.entries.clear();
-      slot.spans.clear();
-      slot.sorted.clear();
-    }
-  }
-}
-
-// Blocks in a batch: the first batch is small (its blocks wait for its
-// searches), each next one twice the last, up to the most.
-constexpr std::size_t kFirstBatch = 32;
-constexpr std::size_t kMostBatch = 256;
-
-// The batch of `size` positions from `position` on (fewer at the end): the
-// inputs each block will search with, found as FindNeighbours finds them.
-void PrepareBatch(const DatasheetProjectMarks& marks, const std::vector<std::size_t>& order, std::size_t position,
-                  std::size_t size, DatasheetNeighbourPlan::Batch& batch) {
-  batch.start = position;
-  batch.count = std::min(size, order.size() - position);
-  // Slots beyond the count are kept with their room for later batches.
-  if (batch.slots.size() < batch.count) batch.slots.resize(batch.count);
-  if (batch.recordRoom < batch.count) {
-    batch.records.reset(new char[kMostBatch * kDescRecordLength]);
-    batch.recordRoom = kMostBatch;
-  }
-  batch.taken = 0;
-  for (std::size_t k = 0; k < batch.count; ++k) {
-    DatasheetNeighbourPlan::Slot& slot = batch.slots[k];
-    slot.found.clear();
-    slot.entries.clear();
-    slot.spans.clear();
-    slot.sorted.clear();
-    const DatasheetProjectMark& mark = marks.marks[order[position + k]];
-    slot.searched = false;
-    slot.held = false;
-    slot.record = mark.record;
-    if (mark.hsource != 'A' || mark.surfCat == 'L' || marks.records < 3) continue;
-    const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
-    slot.lat = self ? self->latitude : mark.latitude;
-    slot.lon = self ? self->longitude : mark.longitude;
-    slot.ssn = SsnKey(mark.ssn);
-    slot.searched = std::isfinite(slot.lat);
-  }
-}
-
-// Threads besides this one: up to four in all, as the processors allow.
-int HelperThreads() {
-  int processors = 1;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) processors = CPU_COUNT(&set);
-  return std::clamp(processors, 1, 4) - 1;
-}
-
-// Starts `count` threads searching the batch; as many as could be started.
-void StartSearches(const DatasheetProjectMarks& marks, DatasheetNeighbourPlan::Batch& batch, int count,
-                   std::vector<std::thread>& threads) {
-  for (int t = 0; t < count; ++t) {
-    try {
-      threads.emplace_back([&marks, &batch] { SearchSlots(marks, batch); });
-    } catch (const std::system_error&) {
-      break;  // what the threads leave is searched by this one
-    }
-  }
-}
-
-}  // namespace
-
-void DatasheetProjectScope::PlanBlocks(std::vector<std::size_t> order) {
-  if (plan_) {
-    plan_->ahead->taken = plan_->ahead->count;  // nothing more is taken
-    plan_->JoinAhead();
-  } else if (KeptPlan()) {
-    plan_ = std::move(KeptPlan());
-  } else {
-    plan_ = std::make_unique<DatasheetNeighbourPlan>();
-  }
-  // As a new plan: no batch searched yet (the slots' room kept).
-  for (DatasheetNeighbourPlan::Batch& batch : plan_->batches) {
-    batch.start = 0;
-    batch.count = 0;
-    batch.taken = 0;
-  }
-  plan_->current = &plan_->batches[0];
-  plan_->ahead = &plan_->batches[1];
-  plan_->aheadStarted = false;
-  plan_->next = 0;
-  plan_->order = std::move(order);
-}
-
-void DatasheetProjectScope::BeforeBlock(std::size_t position) {
-  DatasheetNeighbourPlan* plan = plan_.get();
-  if (plan == nullptr) return;
-  plan->next = position;
-  DatasheetNeighbourPlan::Batch* current = plan->current;
-  if (position >= current->start && position - current->start < current->count) return;
-  if (position >= plan->order.size()) return;
-  BuildLatitudeBands(marks_);
-  const int helpers = HelperThreads();
-  if (plan->aheadStarted && plan->ahead->start == position) {
-    // Searched while the last batch was written: what is left is searched
-    // here too.
-    SearchSlots(marks_, *plan->ahead);
-    plan->JoinAhead();
-    std::swap(plan->current, plan->ahead);
-  } else {
-    if (plan->aheadStarted) {
-      plan->ahead->taken = plan->ahead->count;  // nothing more is taken
-      plan->JoinAhead();
-    }
-    PrepareBatch(marks_, plan->order, position, kFirstBatch, *current);
-    std::vector<std::thread> threads;
-    StartSearches(marks_, *current, helpers, threads);
-    SearchSlots(marks_, *current);
-    for (std::thread& t : threads) t.join();
-  }
-  plan->aheadStarted = false;
-  // The batch after this one, on the other threads while this one's blocks
-  // are written.
-  current = plan->current;
-  const std::size_t after = current->start + current->count;
-  if (helpers > 0 && after < plan->order.size()) {
-    PrepareBatch(marks_, plan->order, after, std::min(kMostBatch, 2 * current->count), *plan->ahead);
-    StartSearches(marks_, *plan->ahead, helpers, plan->aheadThreads);
-    plan->aheadStarted = true;
-  }
 }

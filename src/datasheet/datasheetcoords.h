@@ -17,7 +17,6 @@
 //  - A command that writes many blocks holds a DatasheetProjectScope: the
 //    project's marks are then read once for all of them.
 #include <array>
-#include <memory>
 #include <cstdint>
 #include <string_view>
 #include <string>
@@ -86,11 +85,8 @@ struct DatasheetProjectMarks {
   std::vector<DatasheetProjectMark> marks;
   // The whole file's bytes when the scope was given them (else empty).
   std::string_view bytes;
-  // The project open for reading when the scope was given it (else -1), and
-  // the records last read from it (the first one's number, 0 for none, and
-  // their count).
+  // The project open for reading when the scope was given it (else -1).
   int fd = -1;
-  long heldRecord = 0, heldCount = 0;
   // The places of the adjusted marks (hsource "A"), other than levelling
   // marks [0] and levelling marks [1], each in order of latitude (one that
   // is no number last); built on first use.
@@ -104,9 +100,8 @@ void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, 
 
 // While one lives, blocks read the marks of its project from it, and the
 // support-table answers a block needs (zones.txt lines, marker and setting
-// names) are looked up once per key for all its blocks.
-struct DatasheetNeighbourPlan;
-
+// names) are looked up once per key for all its blocks. Everything it holds
+// goes with it: nothing is kept for a later command.
 class DatasheetProjectScope {
  public:
   explicit DatasheetProjectScope(const std::string& path);
@@ -128,22 +123,14 @@ class DatasheetProjectScope {
   // into `into` (kDescRecordLength bytes). False with errno set when it
   // cannot be read whole.
   bool ReadRecord(long record, char* into);
-  // The order in which blocks of the marks will be written (indices into
-  // marks().marks): the near marks of each adjusted mark among them are
-  // then looked for ahead, a batch at a time, on several threads, and a
-  // block takes what was found for it (the same search, the same answers).
-  void PlanBlocks(std::vector<std::size_t> order);
-  // The block of position `position` of that order is next.
-  void BeforeBlock(std::size_t position);
-  DatasheetNeighbourPlan* neighbourPlan() const { return plan_.get(); }
   DatasheetProjectScope(const DatasheetProjectScope&) = delete;
   DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
 
  private:
+  void Enter();
   DatasheetProjectMarks marks_;
   std::string error_;
   int readError_ = 0;
-  std::unique_ptr<DatasheetNeighbourPlan> plan_;
 
   friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "datasheet/datasheetcoords.h"
@@ -40,11 +41,7 @@ class FileSink : public DatasheetSink {
   static constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
   FileSink(const std::filesystem::path& target, const std::filesystem::path& scratch)
-      : target_(target), scratch_(scratch) {
-    // The buffer is kept for later exports on this thread: fresh memory is
-    // costly on its first touch.
-    thread_local std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-    buffer_ = buffer.get();
+      : target_(target), scratch_(scratch), buffer_(new char[kBufferSize]) {
     fd_ = fileio::Open(scratch_, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd_ < 0) Fail(errno);
   }
@@ -61,7 +58,7 @@ class FileSink : public DatasheetSink {
         return;
       }
     }
-    if (!line.empty()) std::memcpy(buffer_ + used_, line.data(), line.size());
+    if (!line.empty()) std::memcpy(buffer_.get() + used_, line.data(), line.size());
     used_ += line.size();
     buffer_[used_++] = '\r';
     buffer_[used_++] = '\n';
@@ -96,7 +93,7 @@ class FileSink : public DatasheetSink {
 
  private:
   bool Flush() {
-    if (used_ > 0 && !fileio::Write(fd_, buffer_, used_)) {
+    if (used_ > 0 && !fileio::Write(fd_, buffer_.get(), used_)) {
       Fail(errno);
       return false;
     }
@@ -119,7 +116,7 @@ class FileSink : public DatasheetSink {
 
   std::filesystem::path target_, scratch_;
   static constexpr std::size_t kStartWritingEvery = std::size_t{1} << 20;
-  char* buffer_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::size_t written_ = 0, started_ = 0;  // bytes in the file; of them set writing
   int fd_ = -1;
@@ -149,8 +146,10 @@ std::string NextSeedPid(std::string_view seed) {
                       "0000");
 }
 
-DatasheetExportResult ExportDatasheets(const std::string& projectPath,
-                                       const std::filesystem::path& target, std::string_view seed) {
+namespace {
+
+DatasheetExportResult Export(const std::string& projectPath, const std::filesystem::path& target,
+                             std::string_view seed) {
   DatasheetExportResult result;
   if (projectPath.empty()) {
     result.error = "No project is open.";
@@ -221,11 +220,8 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
   FileSink sink(target, ScratchPathBeside(target));
   if (result.error = sink.Error(); !result.error.empty()) return result;
   std::string current(seed);
-  if (scope) scope->PlanBlocks(order);
   {
-    for (std::size_t position = 0; position < order.size(); ++position) {
-      const std::size_t i = order[position];
-      scope->BeforeBlock(position);
+    for (const std::size_t i : order) {
       const DatasheetProjectMark& mark = marks[i];
       if (!scope->ReadRecord(mark.record, reinterpret_cast<char*>(&CurDesc))) {
         result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
@@ -269,4 +265,19 @@ DatasheetExportResult ExportDatasheets(const std::string& projectPath,
   // so, the old one being stuck elsewhere): kept.
   if (result.error.empty() || result.error.find("The new version is in ") != std::string::npos) sink.Keep();
   return result;
+}
+
+}  // namespace
+
+DatasheetExportResult ExportDatasheets(const std::string& projectPath, const std::filesystem::path& target,
+                                       std::string_view seed) {
+  try {
+    return Export(projectPath, target, seed);
+  } catch (const std::bad_alloc&) {
+    // What the export held is given back on the way here, the scratch file
+    // removed with it: the old file stays as it was.
+    DatasheetExportResult result;
+    result.error = "Out of memory: " + target.string() + " was not written";
+    return result;
+  }
 }

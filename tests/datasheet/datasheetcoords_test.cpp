@@ -6,13 +6,17 @@
 #include <GeographicLib/MGRS.hpp>
 #include <GeographicLib/UTMUPS.hpp>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,50 @@
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
+// Allocation faults for the tests of this program: while armed, the n-th
+// allocation throws std::bad_alloc (once); otherwise operator new is the
+// heap's as usual.
+namespace allocfault {
+long failAt = 0;  // 0: not armed
+long calls = 0;
+bool fired = false;
+}  // namespace allocfault
+
+void* operator new(std::size_t size) {
+  if (allocfault::failAt > 0 && ++allocfault::calls == allocfault::failAt) {
+    allocfault::fired = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace coordstest {
+
+// Fails the n-th allocation while it lives (n past the last: none fails,
+// and calls() tells how many were made).
+class AllocationFault {
+ public:
+  explicit AllocationFault(long n) {
+    allocfault::calls = 0;
+    allocfault::fired = false;
+    allocfault::failAt = n;
+  }
+  ~AllocationFault() { allocfault::failAt = 0; }
+  AllocationFault(const AllocationFault&) = delete;
+  AllocationFault& operator=(const AllocationFault&) = delete;
+  bool fired() const { return allocfault::fired; }
+  long calls() const { return allocfault::calls; }
+};
+
+// Bytes handed out by the heap and not given back (small and mapped ones),
+// whatever the heap keeps of what was given back.
+std::size_t BytesInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 // The grid numbers and factors of the coordinate lines come out as through
 // their number patterns: on and next to every rounding half of the places
@@ -437,6 +484,88 @@ TEST_F(CoordLines, ExportedBlocksAreTheBlocksWrittenAlone) {
   const std::string exported = pvtest::ReadBytes(target);
   ASSERT_EQ(exported.size(), expected.size());
   EXPECT_TRUE(exported == expected);
+}
+
+// An export gives back all it took: a dense project (every mark within a
+// kilometre of every other, every block's reference table as long as the
+// project) and then a small one leave the heap holding what it held before.
+// (Rooms kept for later exports once held tens of MB after such a pair.)
+TEST_F(CoordLines, ExportsKeepNoMemory) {
+  constexpr int kMarks = 300;
+  std::vector<MarkSpec> dense{kHome};
+  static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
+  for (int i = 0; i < kMarks; ++i) {
+    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
+    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
+    std::snprintf(names[i], sizeof names[i], "MARK %d", i);
+    dense.push_back(Away(ssns[i], pids[i], names[i], i * 137.5, 450.0 * std::sqrt((i + 1.0) / kMarks)));
+  }
+  const std::vector<MarkSpec> small{kHome, Away("0002", "AB0002", "NEAR", 45, 300)};
+  const std::filesystem::path target = project.parent_path() / "p.dat";
+  // A first export: what the support tables keep for the program is then
+  // part of the baseline.
+  Project(small);
+  ASSERT_EQ(ExportDatasheets(project.string(), target, "EN4433").error, "");
+  Project(dense);
+  const std::size_t baseline = BytesInUse();
+  DatasheetExportResult r = ExportDatasheets(project.string(), target, "EN4433");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.marks, kMarks + 1);
+  EXPECT_GT(std::filesystem::file_size(target), 10'000'000u);
+  Project(small);
+  r = ExportDatasheets(project.string(), target, "EN4433");
+  ASSERT_EQ(r.error, "");
+  const std::size_t after = BytesInUse();
+  EXPECT_LT(after, baseline + 1'000'000) << "before " << baseline << " bytes, after " << after;
+}
+
+// An export that finds no memory at any of its allocations says so and
+// leaves the old file whole (or, where that allocation was not needed after
+// all, writes the complete file), leaves no scratch file beside it and
+// gives back what it took.
+TEST_F(CoordLines, ExportOutOfMemoryAtAnyAllocationLeavesTheOldFile) {
+  Project({kHome, Away("0002", "AB0002", "NEAR", 45, 300), Away("0003", "AB0003", "LEVEL", 200, 1500, 'L'),
+           Away("0004", "AB0004", "FAR", 300, 1200)});
+  const std::filesystem::path target = project.parent_path() / "p.dat";
+  const std::string path = project.string();
+  ASSERT_EQ(ExportDatasheets(path, target, "EN4433").error, "");
+  const std::string complete = pvtest::ReadBytes(target);
+  const std::string projectBytes = pvtest::ReadBytes(project);
+  long calls = 0;
+  {
+    AllocationFault count(std::numeric_limits<long>::max());
+    ASSERT_EQ(ExportDatasheets(path, target, "EN4433").error, "");
+    calls = count.calls();
+  }
+  ASSERT_GT(calls, 100);
+  const std::string old = "OLD DATASHEETS\r\n";
+  const std::size_t baseline = BytesInUse();
+  long failed = 0;
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(calls));
+    pvtest::WriteBytes(target, old);
+    DatasheetExportResult r;
+    bool fired = false;
+    {
+      AllocationFault fault(n);
+      r = ExportDatasheets(path, target, "EN4433");
+      fired = fault.fired();
+    }
+    ASSERT_TRUE(fired);
+    if (r.error.empty()) {
+      EXPECT_TRUE(r.stopped.empty());
+      EXPECT_EQ(pvtest::ReadBytes(target), complete);
+    } else {
+      ++failed;
+      EXPECT_EQ(r.error, "Out of memory: " + target.string() + " was not written");
+      EXPECT_EQ(pvtest::ReadBytes(target), old);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(project.parent_path()))
+      ASSERT_TRUE(entry.path() == target || entry.path() == project) << entry.path();
+  }
+  EXPECT_GT(failed, calls / 2);
+  EXPECT_EQ(pvtest::ReadBytes(project), projectBytes);
+  EXPECT_LT(BytesInUse(), baseline + 100'000);
 }
 
 TEST_F(CoordLines, OwnSlotsAzimuthMarkLongDistanceAndRepeatedPid) {

@@ -189,4 +189,27 @@ TEST_F(DatExport, OldFileWholeAfterAnyFailingFileCall) {
   EXPECT_GT(walked, 3);
 }
 
+// Killed at any file call, the export leaves the old file or the complete
+// new one; the next export clears what the killed one left beside it.
+TEST_F(DatExport, KilledAtAnyFileCallLeavesTheOldFileOrTheNew) {
+  Project({{"0001", "AB0001", "ONE"}, {"0002", "", "TWO"}, {"0003", "AB0003", "THREE"}});
+  ASSERT_EQ(ExportDatasheets(project, target, "EN4433").error, "");
+  const std::string complete = pvtest::ReadBytes(target);
+  auto run = [&] { ExportDatasheets(project, target, "EN4433"); };
+  pvtest::WriteBytes(target, "OLD DATASHEETS\r\n");
+  const long calls = pvtest::CountFileCalls(run);
+  ASSERT_GT(calls, 3);
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+    pvtest::WriteBytes(target, "OLD DATASHEETS\r\n");
+    ASSERT_TRUE(pvtest::RunKilledAt(n, run));
+    const std::string now = pvtest::ReadBytes(target);
+    EXPECT_TRUE(now == "OLD DATASHEETS\r\n" || now == complete);
+  }
+  ASSERT_EQ(ExportDatasheets(project, target, "EN4433").error, "");
+  EXPECT_EQ(pvtest::ReadBytes(target), complete);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_TRUE(entry.path() == target || entry.path().extension() == ".des") << entry.path();
+}
+
 }  // namespace exporttest
