@@ -178,13 +178,19 @@ std::string GetZoneRecord(std::string& name, const std::string& code, std::strin
   if (!file.empty()) in.open(file, std::ios::binary);
   if (!in.is_open()) return "File not found";
   std::string text;
-  while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    const std::string_view view(text);
-    if (Columns(view, 7, 4) == code || Columns(view, 1, 5) == prepared) {
-      line = text;
-      break;
+  // A line that finds no memory is that failure, never the file's end (the
+  // stream would take it for one); a failed read ends the search as before.
+  in.exceptions(std::ios::badbit);
+  try {
+    while (std::getline(in, text)) {
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      const std::string_view view(text);
+      if (Columns(view, 7, 4) == code || Columns(view, 1, 5) == prepared) {
+        line = text;
+        break;
+      }
     }
+  } catch (const std::ios_base::failure&) {
   }
   return {};
 }

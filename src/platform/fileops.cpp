@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <pwd.h>
 #include <random>
 #include <utility>
@@ -330,6 +332,9 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
 std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion old,
                        bool* orphaned) {
   *orphaned = false;
+  // Asked for first: from the old version's second name to the end nothing
+  // but a failure asks for memory (none is left half done for want of it).
+  const fs::path folder = target.parent_path();
   std::error_code ec;
   fs::path trashed;
   const bool hadOld = fs::exists(fs::symlink_status(target, ec));
@@ -391,8 +396,7 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
     return msg;
   }
   // The new name may not reach the disk: then the old version comes back.
-  if (!fileio::SyncFolder(target.parent_path()))
-    return undo("Unable to flush " + target.parent_path().string() + ": " + Errno(errno));
+  if (!fileio::SyncFolder(folder)) return undo("Unable to flush " + folder.string() + ": " + Errno(errno));
   if (toBin && !kept.empty()) {
     if (std::string why = TrashOldVersion(kept, target, &trashed); !why.empty())
       return undo(why + "\r\n" + kRecycleBinFailure);
@@ -470,18 +474,28 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   std::error_code ec;
   if (target.empty() || !fs::is_regular_file(target, ec)) return 0;
   const std::string stem = "." + target.filename().string() + ".";
-  int removed = 0;
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  // The folder is read through the system's own calls: the standard
+  // library's directory iteration ends the program where an entry's path
+  // finds no memory (here that is an exception for the caller).
+  DIR* const dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  const struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
     if (name.size() != stem.size() + 12 || name.compare(0, stem.size(), stem) != 0 ||
         name.compare(name.size() - 4, 4, ".tmp") != 0)
       continue;
-    const std::string tag = name.substr(stem.size(), 8);
-    if (tag.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    const std::string_view tag = name.substr(stem.size(), 8);
+    if (tag.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+    const fs::path path = folder / name;
     std::error_code rc;
-    if (it->is_regular_file(rc) && fs::remove(it->path(), rc)) ++removed;
+    if (fs::is_regular_file(path, rc) && fs::remove(path, rc)) ++removed;
   }
   return removed;
 }
