@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <memory>
 #include <string_view>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 #include "geodesy/geocomps.h"
 #include "geodesy/zoneproj.h"
@@ -172,14 +175,6 @@ DatasheetProjectScope::DatasheetProjectScope(const std::string& path, std::strin
   Enter();
 }
 
-DatasheetProjectScope::~DatasheetProjectScope() {
-  gScoped = nullptr;
-  gScopedSelf = nullptr;
-  gScopedError = nullptr;
-  gScopedAnswers = nullptr;
-  gAnswers.clear();
-}
-
 namespace {
 
 // A position on the ellipsoid in metres (no height): the straight line
@@ -282,11 +277,20 @@ bool DatasheetProjectScope::ReadRecord(long record, char* into) {
     errno = EINVAL;
     return false;
   }
-  const ssize_t got = fileio::ReadBlockAt(marks_.fd, into, kDescRecordLength,
-                                          static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
-  if (got == static_cast<ssize_t>(kDescRecordLength)) return true;
-  if (got >= 0) errno = EIO;
-  return false;
+  // The record last read is held: a block reloads its own record.
+  if (record != heldRecord_) {
+    if (!held_) held_.reset(new char[kDescRecordLength]);
+    heldRecord_ = 0;
+    const ssize_t got = fileio::ReadBlockAt(marks_.fd, held_.get(), kDescRecordLength,
+                                            static_cast<off_t>(record - 1) * static_cast<off_t>(kDescRecordLength));
+    if (got != static_cast<ssize_t>(kDescRecordLength)) {
+      if (got >= 0) errno = EIO;
+      return false;
+    }
+    heldRecord_ = record;
+  }
+  std::memcpy(into, held_.get(), kDescRecordLength);
+  return true;
 }
 
 
@@ -504,7 +508,17 @@ struct Neighbourhood {
   // The marks read for this block alone when no scope holds them (`near`
   // points into them).
   DatasheetProjectMarks own;
+  // The reference-table entries of `near` where they were made with the
+  // search ahead (one after another, and where each is).
+  bool made = false;
+  std::string entries;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  std::vector<std::size_t> sorted;  // the entries' order in the table
 };
+
+void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
+                           std::vector<std::pair<std::size_t, std::size_t>>& spans);
+std::vector<std::size_t> EntryOrder(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans);
 
 // The search for the near marks of a position: nothing beyond 10 km is
 // used, nothing beyond 2 km but levelling marks, so marks clearly outside a
@@ -627,6 +641,152 @@ void BuildLatitudeBands(DatasheetProjectMarks& scoped) {
   scoped.byLatitudeBuilt = true;
 }
 
+}  // namespace
+
+// The near marks of the blocks of a planned order, searched a batch of
+// blocks ahead.
+struct DatasheetNeighbourPlan {
+  // One block's search: its inputs as FindNeighbours finds them and, where
+  // `searched`, what it found with its reference-table entries.
+  struct Slot {
+    std::uint32_t ssn = 0;
+    double lat = 0, lon = 0;
+    bool searched = false;
+    std::vector<Neighbour> near;
+    std::string entries;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::size_t> sorted;
+  };
+  std::vector<std::size_t> order;
+  // The batch being written, and the next one from position `aheadStart`.
+  std::vector<Slot> current, ahead;
+  std::size_t aheadStart = 0;
+  std::atomic<std::size_t> aheadTaken{0};  // slots of `ahead` taken to search
+  // Search `ahead` while `current` is written (the command's thread takes
+  // the slots left when it comes to them); they touch nothing else, and
+  // `ahead` is not read until they are joined. Declared last, so that they
+  // are joined before the slots go.
+  std::vector<std::jthread> searchers;
+  void Join() {
+    for (std::jthread& t : searchers) t.join();
+    searchers.clear();
+  }
+};
+
+DatasheetProjectScope::~DatasheetProjectScope() {
+  plan_.reset();
+  gScoped = nullptr;
+  gScopedSelf = nullptr;
+  gScopedError = nullptr;
+  gScopedAnswers = nullptr;
+  gAnswers.clear();
+}
+
+namespace {
+
+constexpr std::size_t kBatchBlocks = 64;
+
+// The slots of the blocks of the batch from `start` on.
+void PrepareSlots(const DatasheetProjectMarks& marks, const std::vector<std::size_t>& order, std::size_t start,
+                  std::vector<DatasheetNeighbourPlan::Slot>& slots) {
+  slots.clear();
+  const std::size_t end = std::min(order.size(), start + kBatchBlocks);
+  for (std::size_t position = start; position < end; ++position) {
+    const DatasheetProjectMark& mark = marks.marks[order[position]];
+    DatasheetNeighbourPlan::Slot& slot = slots.emplace_back();
+    if (mark.hsource != 'A' || mark.surfCat == 'L' || marks.records < 3) continue;
+    const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
+    slot.lat = self ? self->latitude : mark.latitude;
+    slot.lon = self ? self->longitude : mark.longitude;
+    slot.ssn = SsnKey(mark.ssn);
+    slot.searched = std::isfinite(slot.lat);
+  }
+}
+
+// Searches the slots not yet taken; a search that fails (no memory) is left
+// for its block to make.
+void SearchSlots(const DatasheetProjectMarks& marks, std::vector<DatasheetNeighbourPlan::Slot>& slots,
+                 std::atomic<std::size_t>& taken) noexcept {
+  for (std::size_t k; (k = taken.fetch_add(1)) < slots.size();) {
+    DatasheetNeighbourPlan::Slot& slot = slots[k];
+    if (!slot.searched) continue;
+    try {
+      NeighbourSearch(marks, slot.lat, slot.lon, slot.ssn).Banded(slot.near);
+      AppendBoxScoreEntries(slot.near, slot.entries, slot.spans);
+      slot.sorted = EntryOrder(slot.entries, slot.spans);
+    } catch (...) {
+      slot.searched = false;
+      slot.near.clear();
+      slot.entries.clear();
+      slot.spans.clear();
+      slot.sorted.clear();
+    }
+  }
+}
+
+// The near marks searched ahead for a block with these inputs, with their
+// entries; false where there are none.
+bool TakeSearched(double lat, double lon, std::uint32_t ssn, Neighbourhood& hood) {
+  DatasheetNeighbourPlan* plan = gScopedSelf != nullptr ? gScopedSelf->neighbourPlan() : nullptr;
+  if (plan == nullptr) return false;
+  for (DatasheetNeighbourPlan::Slot& slot : plan->current) {
+    if (!slot.searched || slot.ssn != ssn || std::memcmp(&slot.lat, &lat, sizeof lat) != 0 ||
+        std::memcmp(&slot.lon, &lon, sizeof lon) != 0)
+      continue;
+    hood.near = std::move(slot.near);
+    hood.entries = std::move(slot.entries);
+    hood.spans = std::move(slot.spans);
+    hood.sorted = std::move(slot.sorted);
+    hood.made = true;
+    slot.searched = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DatasheetProjectScope::PlanBlocks(std::vector<std::size_t> order) {
+  plan_.reset();
+  plan_ = std::make_unique<DatasheetNeighbourPlan>();
+  plan_->order = std::move(order);
+}
+
+void DatasheetProjectScope::BeforeBlock(std::size_t position) {
+  DatasheetNeighbourPlan* plan = plan_.get();
+  if (plan == nullptr || position % kBatchBlocks != 0 || position >= plan->order.size()) return;
+  BuildLatitudeBands(marks_);
+  if (plan->aheadStart == position && !plan->ahead.empty()) {
+    SearchSlots(marks_, plan->ahead, plan->aheadTaken);  // what the threads have not taken yet
+    plan->Join();
+    std::swap(plan->current, plan->ahead);
+  } else {
+    plan->aheadTaken = plan->ahead.size();  // nothing more is taken
+    plan->Join();
+    PrepareSlots(marks_, plan->order, position, plan->current);
+    std::atomic<std::size_t> taken{0};
+    SearchSlots(marks_, plan->current, taken);
+  }
+  plan->ahead.clear();
+  plan->aheadStart = position + kBatchBlocks;
+  if (plan->aheadStart >= plan->order.size()) return;
+  PrepareSlots(marks_, plan->order, plan->aheadStart, plan->ahead);
+  plan->aheadTaken = 0;
+  // Up to three threads, one for each processor besides this one's.
+  const unsigned threads = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  plan->searchers.reserve(threads);
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      plan->searchers.emplace_back(
+          [&marks = marks_, &slots = plan->ahead, &taken = plan->aheadTaken] { SearchSlots(marks, slots, taken); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: what they leave is searched here when its batch comes
+    }
+  }
+}
+
+namespace {
+
 std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   std::string error;
   const DatasheetProjectMarks* marks = ScopedDatasheetMarks(strDesFileName, error);
@@ -651,7 +811,8 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
     // Only the marks within their latitude band can pass: levelling marks
     // and the others are kept apart in the scope in latitude order.
     BuildLatitudeBands(*gScoped);
-    NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
+    if (!TakeSearched(hood.lat, hood.lon, ownSsn, hood))
+      NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
   } else {
     NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).All(hood.near);
   }
@@ -720,6 +881,13 @@ class ReferenceList {
   void Begin() { start_ = text_.size(); }
   void End() { spans_.push_back({start_, text_.size() - start_}); }
   std::string& text() { return text_; }
+  std::vector<std::pair<std::size_t, std::size_t>>& spans() { return spans_; }
+  // Entries made elsewhere (a text and where each is in it).
+  void AddAll(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+    const std::size_t base = text_.size();
+    text_ += text;
+    for (const auto& [at, size] : spans) spans_.push_back({base + at, size});
+  }
   std::size_t size() const { return spans_.size(); }
   std::string_view operator[](std::size_t i) const {
     return std::string_view(text_).substr(spans_[i].first, spans_[i].second);
@@ -731,15 +899,16 @@ class ReferenceList {
   std::size_t start_ = 0;
 };
 
-// One reference entry per near mark of the project.
-void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+// One reference entry per near mark of the project, added to `text`, with
+// where each is in it.
+void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
+                           std::vector<std::pair<std::size_t, std::size_t>>& spans) {
   std::string direction;
-  for (const Neighbour& n : hood.near) {
+  for (const Neighbour& n : near) {
     const DatasheetProjectMark& m = *n.mark;
     const char kind = m.referenceKind;
     if (!(n.distance < 2000 || kind == 'L')) continue;
-    list.Begin();
-    std::string& text = list.text();
+    const std::size_t start = text.size();
     text += m.pidField;
     text += kind;
     if (n.distance < 1000) {
@@ -753,13 +922,34 @@ void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
     RadToDMS(n.azimuth, direction, 4, 1, false, true);
     text += direction;
     text += m.designationField;
-    list.End();
+    spans.push_back({start, text.size() - start});
   }
+}
+
+void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+  if (hood.made)
+    list.AddAll(hood.entries, hood.spans);
+  else
+    AppendBoxScoreEntries(hood.near, list.text(), list.spans());
 }
 
 // What a reference entry is put in order by: its text from column 18 on.
 std::string_view ReferenceKey(std::string_view entry) {
   return entry.size() >= 18 ? entry.substr(17) : std::string_view();
+}
+
+// The order of entries (SortByColumn's on the text from column 18 on:
+// stable, by character code).
+std::vector<std::size_t> OrderOf(const std::vector<std::string_view>& keys) {
+  if (keys.size() < 2) return std::vector<std::size_t>(keys.size(), 0);
+  return CharCodeOrder(keys);
+}
+
+std::vector<std::size_t> EntryOrder(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  std::vector<std::string_view> keys;
+  keys.reserve(spans.size());
+  for (const auto& [at, size] : spans) keys.push_back(ReferenceKey(text.substr(at, size)));
+  return OrderOf(keys);
 }
 
 // Characters `from` (1-based) .. from + count - 1 of a text, blank beyond
@@ -773,16 +963,29 @@ std::string_view ColsOf(std::string_view text, std::size_t from, std::size_t cou
 
 // The first `made` entries were made from near marks: their distance text
 // in metres is already what "###0.000" writes of the value read back.
-void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made) {
-  // In the order of the texts from column 18 on (SortByColumn's: stable).
+// `madeOrder`, when given, is the order of those first entries alone.
+void WriteReferenceTable(DatasheetPrinter& out, const ReferenceList& list, std::size_t made,
+                         const std::vector<std::size_t>* madeOrder) {
   std::vector<std::string_view> keys;
   keys.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(ReferenceKey(list[i]));
   std::vector<std::size_t> order;
-  if (list.size() < 2)
-    order.assign(list.size(), 0);
-  else
-    order = CharCodeOrder(keys);
+  if (madeOrder == nullptr || madeOrder->size() != made) {
+    order = OrderOf(keys);
+  } else {
+    // The others are put in order and merged in after the made entries
+    // they equal (where a stable sort of the whole list puts them).
+    const std::vector<std::size_t> others =
+        OrderOf(std::vector<std::string_view>(keys.begin() + static_cast<std::ptrdiff_t>(made), keys.end()));
+    order.reserve(list.size());
+    std::size_t a = 0, b = 0;
+    while (a < made || b < others.size()) {
+      if (b < others.size() && (a == made || CharCodeLess(keys[made + others[b]], keys[(*madeOrder)[a]])))
+        order.push_back(made + others[b++]);
+      else
+        order.push_back((*madeOrder)[a++]);
+    }
+  }
   const std::string frame = "|" + std::string(69, '-') + "|";
   out.Line().At(8, frame).End();
   out.Line().At(8, "| PID").At(17, "Reference Object").At(54, "Distance").At(68, "Geod. Az  |").End();
@@ -912,7 +1115,7 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   // CurDesc is still the mark as stored (reloaded above, read since).
   if (std::string error = OwnSlots(out, work, list); !error.empty()) return error;
   if (!list.empty())
-    WriteReferenceTable(out, list, made);
+    WriteReferenceTable(out, list, made, hood.made ? &hood.sorted : nullptr);
   return {};
 }
 

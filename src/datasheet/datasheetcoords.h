@@ -18,6 +18,7 @@
 //    project's marks are then read once for all of them.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -101,7 +102,9 @@ void LoadDatasheetProjectMarks(const std::string& path, std::string_view bytes, 
 // While one lives, blocks read the marks of its project from it, and the
 // support-table answers a block needs (zones.txt lines, marker and setting
 // names) are looked up once per key for all its blocks. Everything it holds
-// goes with it: nothing is kept for a later command.
+// goes with it, its thread joined first: nothing is kept for a later command.
+struct DatasheetNeighbourPlan;
+
 class DatasheetProjectScope {
  public:
   explicit DatasheetProjectScope(const std::string& path);
@@ -123,6 +126,16 @@ class DatasheetProjectScope {
   // into `into` (kDescRecordLength bytes). False with errno set when it
   // cannot be read whole.
   bool ReadRecord(long record, char* into);
+  // The order in which blocks of the marks will be written (indices into
+  // marks().marks): the near marks of the blocks of each batch are then
+  // searched on a thread of its own while the batch before is written, and
+  // a block takes what was found for it (the same search, the same
+  // answers).
+  void PlanBlocks(std::vector<std::size_t> order);
+  // The block of position `position` of that order is next (called for
+  // each block in order).
+  void BeforeBlock(std::size_t position);
+  DatasheetNeighbourPlan* neighbourPlan() const { return plan_.get(); }
   DatasheetProjectScope(const DatasheetProjectScope&) = delete;
   DatasheetProjectScope& operator=(const DatasheetProjectScope&) = delete;
 
@@ -131,6 +144,10 @@ class DatasheetProjectScope {
   DatasheetProjectMarks marks_;
   std::string error_;
   int readError_ = 0;
+  std::unique_ptr<char[]> held_;  // the record last read by ReadRecord
+  long heldRecord_ = 0;           // its number (0 for none)
+  // Goes first, its thread joined, while the marks it reads are still here.
+  std::unique_ptr<DatasheetNeighbourPlan> plan_;
 
   friend const DatasheetProjectMarks* ScopedDatasheetMarks(const std::string&, std::string&);
 };

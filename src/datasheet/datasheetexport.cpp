@@ -220,8 +220,11 @@ DatasheetExportResult Export(const std::string& projectPath, const std::filesyst
   FileSink sink(target, ScratchPathBeside(target));
   if (result.error = sink.Error(); !result.error.empty()) return result;
   std::string current(seed);
+  if (scope) scope->PlanBlocks(order);
   {
-    for (const std::size_t i : order) {
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      scope->BeforeBlock(position);
+      const std::size_t i = order[position];
       const DatasheetProjectMark& mark = marks[i];
       if (!scope->ReadRecord(mark.record, reinterpret_cast<char*>(&CurDesc))) {
         result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));

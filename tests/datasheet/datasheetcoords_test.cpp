@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -37,14 +39,16 @@
 // allocation throws std::bad_alloc (once); otherwise operator new is the
 // heap's as usual.
 namespace allocfault {
-long failAt = 0;  // 0: not armed
-long calls = 0;
-bool fired = false;
+std::atomic<long> failAt{0};  // 0: not armed
+std::atomic<long> calls{0};
+std::atomic<bool> fired{false}, firedElsewhere{false};  // on a thread other than the arming one
+std::thread::id armedBy;
 }  // namespace allocfault
 
 void* operator new(std::size_t size) {
-  if (allocfault::failAt > 0 && ++allocfault::calls == allocfault::failAt) {
+  if (allocfault::failAt.load(std::memory_order_relaxed) > 0 && ++allocfault::calls == allocfault::failAt) {
     allocfault::fired = true;
+    if (std::this_thread::get_id() != allocfault::armedBy) allocfault::firedElsewhere = true;
     throw std::bad_alloc();
   }
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -62,12 +66,15 @@ class AllocationFault {
   explicit AllocationFault(long n) {
     allocfault::calls = 0;
     allocfault::fired = false;
+    allocfault::firedElsewhere = false;
+    allocfault::armedBy = std::this_thread::get_id();
     allocfault::failAt = n;
   }
   ~AllocationFault() { allocfault::failAt = 0; }
   AllocationFault(const AllocationFault&) = delete;
   AllocationFault& operator=(const AllocationFault&) = delete;
   bool fired() const { return allocfault::fired; }
+  bool firedElsewhere() const { return allocfault::firedElsewhere; }
   long calls() const { return allocfault::calls; }
 };
 
@@ -76,6 +83,13 @@ class AllocationFault {
 std::size_t BytesInUse() {
   const struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
+}
+
+// The threads of this process.
+long Threads() {
+  long n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
 }
 
 // The grid numbers and factors of the coordinate lines come out as through
@@ -425,8 +439,7 @@ TEST_F(CoordLines, BlocksInsideAScopeAreTheBlocksWithout) {
 // must be the block written alone. Marks scattered over 24 km (levelling
 // and other, adjusted or not, one whose latitude is no angle), more than one
 // batch of blocks, designations out of record order, and own box-score
-// slots, some with the same text from column 18 on as a near mark's row;
-// enough records that the project is read on several threads at once.
+// slots, some with the same text from column 18 on as a near mark's row.
 TEST_F(CoordLines, ExportedBlocksAreTheBlocksWrittenAlone) {
   constexpr int kMarks = 600;
   std::vector<MarkSpec> marks{kHome};
@@ -565,6 +578,61 @@ TEST_F(CoordLines, ExportOutOfMemoryAtAnyAllocationLeavesTheOldFile) {
   }
   EXPECT_GT(failed, calls / 2);
   EXPECT_EQ(pvtest::ReadBytes(project), projectBytes);
+  EXPECT_LT(BytesInUse(), baseline + 100'000);
+}
+
+// The same while the near marks of the blocks ahead are searched on other
+// threads: a failed allocation on any of them ends in the message (or, on a
+// searching thread, in the block searching for itself: the complete file),
+// never in an abort, and no thread outlives the export.
+TEST_F(CoordLines, ExportOutOfMemoryWhileTheSearchThreadsRun) {
+  constexpr int kMarks = 300;
+  std::vector<MarkSpec> marks{kHome};
+  static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
+  for (int i = 0; i < kMarks; ++i) {
+    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
+    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
+    std::snprintf(names[i], sizeof names[i], "MARK %d", i);
+    marks.push_back(Away(ssns[i], pids[i], names[i], i * 137.5, 3000.0 * std::sqrt((i + 1.0) / kMarks),
+                         i % 5 == 0 ? 'L' : 'D'));
+  }
+  Project(marks);
+  const std::filesystem::path target = project.parent_path() / "p.dat";
+  const std::string path = project.string();
+  ASSERT_EQ(ExportDatasheets(path, target, "EN4433").error, "");
+  const std::string complete = pvtest::ReadBytes(target);
+  long calls = 0;
+  {
+    AllocationFault count(std::numeric_limits<long>::max());
+    ASSERT_EQ(ExportDatasheets(path, target, "EN4433").error, "");
+    calls = count.calls();
+  }
+  const std::string old = "OLD DATASHEETS\r\n";
+  const long threads = Threads();
+  const std::size_t baseline = BytesInUse();
+  long failed = 0, elsewhere = 0;
+  for (long n = 1; n <= calls; n += calls / 120 + 1) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(calls));
+    pvtest::WriteBytes(target, old);
+    DatasheetExportResult r;
+    {
+      AllocationFault fault(n);
+      r = ExportDatasheets(path, target, "EN4433");
+      if (!fault.fired()) continue;
+      if (fault.firedElsewhere()) ++elsewhere;
+    }
+    EXPECT_EQ(Threads(), threads);
+    if (r.error.empty()) {
+      EXPECT_TRUE(r.stopped.empty());
+      EXPECT_TRUE(pvtest::ReadBytes(target) == complete);
+    } else {
+      ++failed;
+      EXPECT_EQ(r.error, "Out of memory: " + target.string() + " was not written");
+      EXPECT_EQ(pvtest::ReadBytes(target), old);
+    }
+  }
+  EXPECT_GT(failed, 20);
+  EXPECT_GT(elsewhere, 0);  // some on a searching thread
   EXPECT_LT(BytesInUse(), baseline + 100'000);
 }
 
