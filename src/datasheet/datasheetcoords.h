@@ -127,10 +127,10 @@ class DatasheetProjectScope {
   // cannot be read whole.
   bool ReadRecord(long record, char* into);
   // The order in which blocks of the marks will be written (indices into
-  // marks().marks): the near marks of the blocks of each batch are then
-  // searched on a thread of its own while the batch before is written, and
-  // a block takes what was found for it (the same search, the same
-  // answers).
+  // marks().marks): the near marks of the blocks of each batch of 64 are
+  // then searched on up to three threads while the batch before is
+  // written, and a block takes what was found for it (the same search, the
+  // same answers).
   void PlanBlocks(std::vector<std::size_t> order);
   // The block of position `position` of that order is next (called for
   // each block in order).
