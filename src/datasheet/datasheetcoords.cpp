@@ -684,7 +684,7 @@ DatasheetProjectScope::~DatasheetProjectScope() {
 
 namespace {
 
-constexpr std::size_t kBatchBlocks = 64;
+constexpr std::size_t kBatchBlocks = 256;
 
 // The slots of the blocks of the batch from `start` on.
 void PrepareSlots(const DatasheetProjectMarks& marks, const std::vector<std::size_t>& order, std::size_t start,

@@ -127,7 +127,7 @@ class DatasheetProjectScope {
   // cannot be read whole.
   bool ReadRecord(long record, char* into);
   // The order in which blocks of the marks will be written (indices into
-  // marks().marks): the near marks of the blocks of each batch of 64 are
+  // marks().marks): the near marks of the blocks of each batch of 256 are
   // then searched on up to three threads while the batch before is
   // written, and a block takes what was found for it (the same search, the
   // same answers).
