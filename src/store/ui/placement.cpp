@@ -2,6 +2,7 @@
 #include "store/ui/screenfit.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -27,27 +28,58 @@ std::string WithoutCommas(std::string text) {
 // A restored or centred window is kept on the available screen (the screen
 // without its panels): its frame, title bar included, is moved inside it,
 // and a window larger than it is made smaller where it can be; this is done
-// again once the window shows, when its frame is known.
+// again once the window shows, and again when a window manager has framed
+// it: only then does the window system tell the frame's margins (the title
+// bar above the client area, the borders round it).
 //
 // Moves the window, its frame included, inside the available area of the
 // screen it stands on (the primary screen when none), shrinking it first
 // where it is larger and may be made smaller.
 void KeepOnAvailableScreen(QWidget* window);
 
-// Keeps a window on the screen again once it shows: only then does the
-// window system tell its frame (the title bar above the client area).
+// The frame's margins round the client area (none before a window manager
+// framed the window).
+QMargins FrameMargins(const QWidget* w) {
+  const QRect f = w->frameGeometry(), g = w->geometry();
+  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// Keeps a window on the screen when it shows, and again whenever its frame
+// margins have changed since it was last kept there (the window manager
+// framed it, some time after it was mapped). A move or resize that leaves
+// the margins as they were (the user dragging the window) is left alone.
 class OnScreenKeeper : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
-      QTimer::singleShot(0, w, [w] {
-        if (w && w->isVisible()) KeepOnAvailableScreen(w);
-      });
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        KeepLater(w, true);
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (w->isVisible() && FrameMargins(w) != kept_) KeepLater(w, false);
+        break;
+      default:
+        break;
     }
     return false;
   }
+
+ private:
+  void KeepLater(QWidget* window, bool always) {
+    QPointer<QWidget> w = window;
+    QTimer::singleShot(0, this, [this, w, always] {
+      if (!w || !w->isVisible()) return;
+      if (!always && FrameMargins(w) == kept_) return;
+      kept_ = FrameMargins(w);
+      if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        KeepOnAvailableScreen(w);
+    });
+  }
+  QMargins kept_;  // the frame margins when the window was last kept on the screen
 };
 
 void KeepOnScreenWhenShown(QWidget* window) {
