@@ -112,6 +112,26 @@ function(pv_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PV_TEST_ENV}" TIMEOUT 600)
 endfunction()
 
+# pv_wmtest(NAME SIZES <WxH>... LINKS ... SOURCES ...)
+#   A Qt Test program (with its own QTEST_MAIN) run on an X display of its own
+#   under a real window manager (tests/support/underwm.sh starts Xvfb and twm),
+#   once per screen size, as CTest's NAME_<WxH>: for the faults of showing,
+#   placing and stacking windows that only a window manager brings out.
+#   Skipped when Xvfb or twm is not installed.
+function(pv_wmtest name)
+  cmake_parse_arguments(PV "" "" "SIZES;LINKS;SOURCES" ${ARGN})
+  add_executable(${name} ${PV_SOURCES})
+  target_link_libraries(${name} PRIVATE ${PV_LINKS} pv_testsupport Qt6::Test Qt6::Widgets)
+  target_precompile_headers(${name} REUSE_FROM pv_pch_ui)
+  set(env ${PV_TEST_ENV})
+  list(REMOVE_ITEM env "QT_QPA_PLATFORM=offscreen")
+  foreach(size IN LISTS PV_SIZES)
+    add_test(NAME ${name}_${size}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/underwm.sh ${size} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_${size} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77 TIMEOUT 600)
+  endforeach()
+endfunction()
+
 # pv_tests(PREFIX LINKS ... [UI_LINKS ...])
 #   In a tests/<folder>/ CMakeLists: every *_test.cpp of the folder goes into one
 #   GoogleTest program <PREFIX>_tests; every *_qtest.cpp that ends in

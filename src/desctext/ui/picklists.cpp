@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "store/programwide.h"
 #include "store/ui/combodrop.h"
@@ -190,6 +191,15 @@ void ListDialogBase::Unload() {
   Clear();
   Tag.clear();
   hide();
+}
+
+int ListDialogBase::ExecOver(QWidget* owner) {
+  winId();  // the native window, to tell the window manager its owner
+  if (QWindow* w = windowHandle(); w && owner) w->setTransientParent(owner->window()->windowHandle());
+  const int result = exec();
+  // The next caller may be another window.
+  if (QWindow* w = windowHandle()) w->setTransientParent(nullptr);
+  return result;
 }
 
 void ListDialogBase::resizeEvent(QResizeEvent* event) {

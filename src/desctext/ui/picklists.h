@@ -84,6 +84,10 @@ class ListDialogBase : public QDialog {
   std::vector<std::string> Selected() const;
   // Placement saved; list and Tag emptied; hidden.
   void Unload();
+  // exec() over `owner`'s window: the window belongs to it while it shows
+  // (one instance serves every window, so it has no parent), and a window
+  // manager keeps it above that window.
+  int ExecOver(QWidget* owner);
 
  protected:
   ListDialogBase(const char* name, bool sorted, bool keepsSize, QWidget* parent);

@@ -200,13 +200,12 @@ void frmMain::mnuExpSelMks_Click() {
   frmListings* pick = ListingsForm();
   if (LoadSSNBox) LoadSSNBox();
   EndWaiting();
-  pick->showNormal();
+  pick->setWindowState(Qt::WindowNoState);
   pick->resize(TwipsToPixels(5280), 480);
   pick->setWindowTitle("Select Marks to Export");
   pick->Tag.clear();
-  pick->exec();
-  pick->showNormal();
-  pick->hide();
+  pick->ExecOver(this);
+  pick->setWindowState(Qt::WindowNoState);
   pick->resize(pick->width(), TwipsToPixels(1230));
   if (pick->Tag.empty() || pick->lstChoices->count() == 0) return;
 

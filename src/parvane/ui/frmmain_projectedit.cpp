@@ -55,18 +55,17 @@ int ScreenHeight() {
   return s ? s->geometry().height() : 768;
 }
 
-// Shows the mark picker modally with its caption and size; false when it
-// was left without Ok (Esc, the close box).
-bool ShowMarkPicker(frmListings* pick, const char* caption, int width, int height) {
-  pick->showNormal();
-  pick->hide();
+// Shows the mark picker modally over `owner` with its caption and size (in
+// the normal state, without showing it first); false when it was left
+// without Ok (Esc, the close box).
+bool ShowMarkPicker(QWidget* owner, frmListings* pick, const char* caption, int width, int height) {
+  pick->setWindowState(Qt::WindowNoState);
   pick->resize(width, height);
   pick->move(pick->x(), std::max(0, (ScreenHeight() - height) / 2));
   pick->setWindowTitle(caption);
   pick->Tag.clear();
-  pick->exec();
-  pick->showNormal();
-  pick->hide();
+  pick->ExecOver(owner);
+  pick->setWindowState(Qt::WindowNoState);
   pick->resize(pick->width(), TwipsToPixels(1230));
   return !pick->Tag.empty();
 }
@@ -113,7 +112,7 @@ void frmMain::mnuChgLoad_Click() {
   const int points = list->font().pointSize() > 0 ? list->font().pointSize() : 10;
   const int height = std::min(TwipsToPixels(list->count() * 20 * points + 1000),
                               ScreenHeight() - TwipsToPixels(600));
-  if (!ShowMarkPicker(pick, "Select marks to be loaded:", TwipsToPixels(5280), height)) return;
+  if (!ShowMarkPicker(this, pick, "Select marks to be loaded:", TwipsToPixels(5280), height)) return;
   for (int i = 0; i < list->count(); ++i) {
     const int ssn = LineSsn(BoxText(list->item(i)->text()));
     if (ssn >= 0) flags[static_cast<std::size_t>(ssn)] = list->item(i)->isSelected();
@@ -134,7 +133,7 @@ void frmMain::mnuDelete_Click() {
     if (pick->lstChoices->count() == 0 && LoadSSNBox) LoadSSNBox();
   }
   // Esc or the close box deletes nothing: only Ok goes on.
-  const bool ok = ShowMarkPicker(pick, "Select Station(s) to Delete:", TwipsToPixels(4752), 480);
+  const bool ok = ShowMarkPicker(this, pick, "Select Station(s) to Delete:", TwipsToPixels(4752), 480);
   if (pick->lstChoices->count() == 0 || !ok) return;
   const std::vector<std::string> lines = pick->Selected();
   const WalkOutcome out = BlankMarkRecords(strDesFileName, lines);

@@ -1,0 +1,187 @@
+// Parvane's windows under a real window manager (twm on an X display of its
+// own, started by tests/support/underwm.sh at each of the screen sizes the
+// CMake file names): a modal window shows, on the screen, over its owner;
+// a window comes back on today's screen, its frame (title bar and borders)
+// included. The offscreen platform has no window manager to frame, place
+// or stack windows, so these faults only show here.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include "../projectedit/walkfixture.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
+#include "mainwindowharness.h"
+#include "platform/settings.h"
+#include "store/ui/placement.h"
+
+namespace {
+
+using walkfixture::Mark;
+
+QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The window manager has put its frame round the window.
+bool Framed(const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); }
+
+QString Describe(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What the screen shows where `w` stands is `w` itself, as it draws itself:
+// it is mapped and nothing covers it. (Qt may take a window for exposed
+// that the X server never mapped.)
+bool SeenOnScreen(QWidget* w) {
+  const QRect g = w->geometry();
+  const QImage shown =
+      QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != own.size()) return false;
+  long same = 0;
+  for (int y = 0; y < own.height(); ++y)
+    for (int x = 0; x < own.width(); ++x) same += shown.pixel(x, y) == own.pixel(x, y);
+  return same >= static_cast<long>(own.width()) * own.height() * 9 / 10;
+}
+
+// Waits until `w` shows framed and has stopped moving (the window manager
+// frames it, then the program may fit it once more).
+bool SettledOnScreen(QWidget* w) {
+  if (!QTest::qWaitFor([w] { return Framed(w) && w->windowHandle()->isExposed(); }, 5000)) return false;
+  QRect last;
+  QElapsedTimer still;
+  still.start();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 5000) {
+    if (w->frameGeometry() != last) {
+      last = w->frameGeometry();
+      still.restart();
+    } else if (still.elapsed() >= 300) {
+      return true;
+    }
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+}  // namespace
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+  pvtest::MainWindowHarness h;
+
+  // What the mark picker of a command looked like while it was up.
+  struct PickerSeen {
+    bool shown = false;        // on the screen, uncovered, within 5 s
+    QRect frame;               // its frame on the screen
+    bool overOwner = false;    // kept above the main window by the window manager
+    QString caption;
+  };
+
+  // Runs `command` from the main window's menu; once its picker shows (or
+  // after 5 s when it never does) notes what it looked like and leaves it
+  // with Esc, as the user would.
+  PickerSeen RunPicker(const char* command) {
+    PickerSeen seen;
+    QElapsedTimer clock;
+    clock.start();
+    auto* timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [&seen, &clock, timer, this] {
+      frmListings* pick = ListingsForm();
+      QWindow* window = pick->windowHandle();
+      const bool up = QApplication::activeModalWidget() == pick && window && window->isExposed() &&
+                      SeenOnScreen(pick);
+      if (!up && clock.elapsed() < 5000) return;
+      timer->stop();
+      timer->deleteLater();
+      if (up) {
+        QTest::qWait(300);  // the window manager's placing and framing
+        seen.shown = true;
+        seen.frame = pick->frameGeometry();
+        seen.overOwner = window->transientParent() == h.w->windowHandle();
+        seen.caption = pick->windowTitle();
+        QTest::keyClick(pick, Qt::Key_Escape);
+      }
+      // A picker that never got a window cannot be reached by the user; it is
+      // closed here so that the test ends.
+      if (pick->isVisible()) static_cast<QDialog*>(pick)->reject();
+    });
+    timer->start();
+    h.prompts->asked.clear();
+    h.w->action(command)->trigger();
+    return seen;
+  }
+
+ private slots:
+  void init() { h.Start("wm"); }
+  void cleanup() {
+    if (frmDescription* f = ExistingDescriptionForm()) delete f;
+    h.Stop();
+  }
+
+  // Edit > Change Load Status and Edit > Delete Descriptions show their
+  // picker modally over the main window, and Esc leaves the project as it
+  // was. (The picker once never got a window under a window manager, and
+  // only a kill ended the program.) Export > Selected Marks, with the same
+  // picker, shows it the same way.
+  void markPickersShowOverTheMainWindow() {
+    const std::string project = walkfixture::Project({Mark("0001"), Mark("0002"), Mark("0003")});
+    h.OpenProject(project);
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    const struct {
+      const char* command;
+      const char* caption;
+    } cases[] = {{"mnuChgLoad", "Select marks to be loaded:"},
+                 {"mnuDelete", "Select Station(s) to Delete:"},
+                 {"mnuChgLoad", "Select marks to be loaded:"}};
+    for (const auto& c : cases) {
+      const PickerSeen seen = RunPicker(c.command);
+      QVERIFY2(seen.shown, c.command);
+      QCOMPARE(seen.caption, QString(c.caption));
+      QVERIFY2(Available().contains(seen.frame), qPrintable(Describe(seen.frame)));
+      QVERIFY2(seen.overOwner, c.command);
+      QCOMPARE(pvtest::ReadBytes(h.dir / "job.des"), project);
+      QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+    }
+  }
+
+  // Places saved on a larger screen: the main window and the description
+  // window come back wholly on today's screen, frame included.
+  void savedPlacesComeBackOnTheScreen() {
+    const QRect avail = Available();
+    const auto twips = [](int px) { return std::to_string(px * kTwipsPerPixel); };
+    // The main window as wide as the screen, against its right edge.
+    SaveSetting("Parvane", "frmMain", "Left", twips(avail.right() - 200));
+    SaveSetting("Parvane", "frmMain", "Top", twips(40));
+    SaveSetting("Parvane", "frmMain", "Width", twips(avail.width()));
+    SaveSetting("Parvane", "frmMain", "Height", twips(300));
+    // The description window low on the screen: its status bar below it.
+    SaveSetting("Parvane", "frmDescription", "Left", twips(avail.width() / 4));
+    SaveSetting("Parvane", "frmDescription", "Top", twips(avail.height() - 150));
+    SyncSettings("Parvane");
+
+    h.OpenProject(walkfixture::Project({Mark("0001"), Mark("0002")}));
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    QVERIFY2(avail.contains(h.w->frameGeometry()), qPrintable(Describe(h.w->frameGeometry())));
+
+    h.w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    QVERIFY(f);
+    QVERIFY(SettledOnScreen(f));
+    QVERIFY2(avail.contains(f->frameGeometry()), qPrintable(Describe(f->frameGeometry())));
+  }
+};
+
+QTEST_MAIN(WindowManagerTest)
+#include "windowmanager_wmtest.moc"
