@@ -244,7 +244,9 @@ class FrmEditTest : public QObject {
     QVERIFY(Trashed().empty());
   }
 
-  void closeBoxAsksOnlyInEditMode() {
+  // The close box asks in the modes that show a file's text, and only when
+  // something changed: an arrow key in a viewer changes nothing, Del does.
+  void closeBoxAsksOnlyAfterAChange() {
     frmEdit* w = Open("ABC", "Edit");
     QTest::keyClicks(w->txtEdit, "D");
     QPointer<frmEdit> guard(w);
@@ -259,11 +261,21 @@ class FrmEditTest : public QObject {
 
     w = Open("ABC", "View");
     QTest::keyClick(w->txtEdit, Qt::Key_Right);
-    QVERIFY(w->ChangesNotSaved);
+    QVERIFY(!w->ChangesNotSaved);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!IsEditWindowLoaded());
     QCOMPARE(prompts->asked.size(), std::size_t(2));
+
+    w = Open("ABC", "View");
+    w->SetSelection(0, 1);
+    QTest::keyClick(w->txtEdit, Qt::Key_Delete);
+    QCOMPARE(w->Text(), std::string("BC"));
+    guard = w;
+    prompts->messageAnswers = {MsgResult::Cancel};
+    w->close();
+    QVERIFY(guard && w->isVisible());
+    QCOMPARE(prompts->asked.size(), std::size_t(3));
   }
 
   void statusPanels() {

@@ -686,16 +686,12 @@ void frmEdit::mnuFilePrint_Click() {
 }
 
 void frmEdit::mnuCloseEditor_Click() {
-  // A viewer only shows: nothing in it can change, so nothing is asked.
-  if (EditModeOf(EditFileMode) == EditMode::View) {
-    ChangesNotSaved = false;
-    HideWindow();
-    return;
-  }
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-  // A read-only text cannot have changed: a viewer that only shows never
-  // asks to save, whatever keys were pressed in it.
-  if (ChangesNotSaved && !txtEdit->isReadOnly()) {
+  // In every mode: a record rebuilt in a line-by-line view is as much a
+  // change as a typed one. Keys that only move the caret in a text that only
+  // shows do not count (see eventFilter), so a viewer that was only read
+  // asks nothing.
+  if (ChangesNotSaved) {
     const MsgResult r =
         MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
     if (r == MsgResult::Cancel) return;
@@ -706,12 +702,25 @@ void frmEdit::mnuCloseEditor_Click() {
   HideWindow();
 }
 
+bool frmEdit::ReleaseText() {
+  if (!isVisible()) return true;
+  if (!ChangesNotSaved && TextLength() == lngBaseLength) return true;
+  mnuCloseEditor_Click();
+  return !isVisible();
+}
+
 void frmEdit::cmdOkay_Click() { HideWindow(); }
 
 void frmEdit::closeEvent(QCloseEvent* event) {
   if (isVisible()) {
     if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-    if (EditModeOf(EditFileMode) == EditMode::Edit && ChangesNotSaved) {
+    // Every mode that shows a file's text asks, not only "Edit": a record
+    // rebuilt in a line-by-line view would be lost without a word. The
+    // entry modes keep their own way out (OK).
+    const EditMode mode = EditModeOf(EditFileMode);
+    const bool showsText =
+        mode == EditMode::Edit || mode == EditMode::Linebyline || mode == EditMode::View;
+    if (showsText && ChangesNotSaved) {
       const MsgResult r =
           MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
       if (r == MsgResult::Cancel || (r == MsgResult::Yes && !Save())) {
@@ -736,14 +745,18 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
       mnuCloseEditor_Click();
       return true;
     }
+    // Del and the paste keys change even a read-only text: they mark it
+    // changed themselves.
     if (inBox && k->key() == Qt::Key_Delete && SelLength() > 0) {
       RemoveSelection();
+      ChangesNotSaved = true;
       return true;
     }
     if (inBox && strProgramTitle == "Lumbrate" &&
         ((k->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
          (k->key() == Qt::Key_V && mods == Qt::ControlModifier))) {
       PasteClipboard();
+      ChangesNotSaved = true;
       return true;
     }
     // Typed characters pass the window's filter; keys with Ctrl or Alt are
@@ -788,7 +801,10 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
         SetPanel(5, blnInsertMode ? "Insert" : "Overwrite");
       } else if (k->key() == Qt::Key_F3) {
         cmdFindNext_Click();
-      } else {
+      } else if (TextEditable()) {
+        // A key released in a text that only shows ("View", "Linebyline")
+        // changed nothing: asking to save it after an arrow key would teach
+        // the user to answer No, and then lose a real change.
         ChangesNotSaved = true;
       }
     }
@@ -805,6 +821,8 @@ frmEdit* EditWindow() {
 }
 
 bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
+
+bool ReleaseEditWindowText() { return !IsEditWindowLoaded() || EditWindow()->ReleaseText(); }
 
 void ShowTextInViewer(const std::string& fileName, const std::string& text,
                       const std::string& caption) {

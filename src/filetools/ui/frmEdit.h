@@ -87,6 +87,13 @@ class frmEdit : public QMainWindow {
   // Shows the window modally and returns when it hides or unloads.
   void ShowModal();
 
+  // Before a command puts a new text into the window (or the program ends):
+  // a shown text with changes not saved goes through Close, whose "Save
+  // Changes?" saves on Yes and drops the changes on No. False after Cancel
+  // (or a save that failed): the window keeps its text and the command
+  // stops. True at once when nothing is shown or nothing changed.
+  bool ReleaseText();
+
   // --- Event handlers (public for the menus, callers and tests) -------------------
   void Form_Activate();
   void txtEdit_Click();
@@ -172,6 +179,9 @@ class frmEdit : public QMainWindow {
 // its close box unloaded it, the next use loads it afresh.
 frmEdit* EditWindow();
 bool IsEditWindowLoaded();
+// The shared viewer's ReleaseText(), without loading it: true when it is not
+// loaded.
+bool ReleaseEditWindowText();
 
 // Shows a text read-only in the shared viewer ("View" mode, modal):
 // `fileName` is the file behind it ("" for a listing, captioned with the

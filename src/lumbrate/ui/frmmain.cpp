@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "datasheet/ui/webui.h"
+#include "filetools/ui/frmEdit.h"
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -140,7 +141,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+// A field file or other text edited in the viewer and not saved is asked
+// about before anything unloads; Cancel keeps the program running.
+bool frmMain::ViewerLetsGo() { return ReleaseEditWindowText(); }
+
 void frmMain::mnuExit_Click() {
+  if (!ViewerLetsGo()) return;
   if (!OtherProgramWindowsLoaded(this)) {
     // The main window alone: the program ends at once, placement unsaved.
     unloading_ = true;
@@ -153,6 +159,10 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (!unloading_ && !ViewerLetsGo()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   if (unloading_) return;
   unloading_ = true;

@@ -76,7 +76,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void CheckLoadFiles(std::string& ErrMsg);
   // Esc runs Exit; other keys are left alone. True when the key was used.
   bool Form_KeyPress(int key);
+  // Exit (and the close box): the viewer's unsaved text is asked about
+  // first; Cancel there keeps the program running.
   void mnuExit_Click();
+  bool ViewerLetsGo();
   // Unloads every other window, last loaded first; returns at once while it
   // runs. Does nothing while the main window is the only one loaded.
   void UnloadAll();

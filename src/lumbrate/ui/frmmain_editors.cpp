@@ -89,6 +89,9 @@ std::string frmMain::ChooseLvlFileInTvlDirectory() {
 
 void frmMain::mnuEditLvl_Click() {
   try {
+    // A text edited in the viewer is saved or given up before another
+    // takes its place.
+    if (!ReleaseEditWindowText()) return;
     const std::string lvlFile = ChooseLvlFileInTvlDirectory();
     if (lvlFile.empty()) return;
     EditWindow()->ChangesNotSaved = false;
@@ -105,6 +108,7 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
       if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty())
         throw std::runtime_error(why);
       frmEdit* viewer = EditWindow();
+      if (!viewer->ReleaseText()) return;
       viewer->SetText(bytes);
       viewer->ChangesNotSaved = false;
       viewer->EditFileMode = "Linebyline";
@@ -146,6 +150,7 @@ void frmMain::EditFileLineByLine(const std::string& path) {
     text += lines[i];
   }
   frmEdit* viewer = EditWindow();
+  if (!viewer->ReleaseText()) return;
   viewer->SetText(text);
   viewer->ChangesNotSaved = false;
   viewer->EditFileMode = "Linebyline";
@@ -363,6 +368,7 @@ void frmMain::EditRILoadFile() {
   std::string bytes;
   if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
   frmEdit* viewer = EditWindow();
+  if (!viewer->ReleaseText()) return;
   viewer->SetText(bytes);
   viewer->ChangesNotSaved = false;
   viewer->EditFileMode = "Linebyline";

@@ -1,0 +1,237 @@
+// A record rebuilt in the line-by-line viewer is never thrown away without a
+// question. Each record file Lumbrate edits line by line (the field file, the
+// observation file, the RI load script, the reset file) is opened from its
+// menu, one record is rebuilt in its record editor (or nothing is done), and
+// the viewer is left by each way out: Esc, File > Close, the window's close
+// box, and Exit of the program. "Save Changes?" is asked exactly when there
+// is something to lose; Yes writes the viewer's text, No and Cancel leave the
+// file as it was, Cancel keeps the viewer (and the program) with the change.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "support/qtestmain.h"
+#include "../leveling/editors/lvleditorlines.h"
+#include "../leveling/editors/tvleditorlines.h"
+#include "../store/startupfixture.h"
+#include "viewerfixture.h"
+#include "filetools/ui/frmEdit.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
+#include "leveling/editors/ui/frmRIEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "store/programwide.h"
+#include "support/whenmodal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUnsavedTitle = "Lumbrate";
+
+QString Bytes(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+// The observation and reset files: a header, a running and a setup.
+const std::string kObsText = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl41 + "\r\n" +
+                             pvtest::kTvl43 + "\r\n";
+
+// One record file as its menu opens it, and the change its record editor
+// makes to line 2 (or, for the RI script, line 1).
+struct EditedFile {
+  const char* name;
+  const char* menu;
+  int line;
+};
+const EditedFile kFiles[] = {
+    {"LINE1.lvl", "mnuEditLvl", 2},
+    {"LINE1.hgz", "mnuEditLbyL", 2},
+    {"LINE1RI.txt", "mnuEditRILoad", 1},
+    {"LINE1.rst", "mnuEditRstFile", 2},
+};
+
+enum class WayOut { Esc, Close, CloseBox, Exit };
+enum class Answer { Unchanged, Yes, No, Cancel };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(WayOut)
+Q_DECLARE_METATYPE(Answer)
+
+class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
+  Q_OBJECT
+
+  fs::path job;
+  bool ended = false;
+
+  // The file `f` written into the job folder and opened from its menu in
+  // the viewer; its path.
+  fs::path Open(const EditedFile& f) {
+    const fs::path path = job / f.name;
+    const std::string menu = f.menu;
+    if (menu == "mnuEditLvl") {
+      pvtest::WriteBytes(path, pvtest::kLvlI + "\r\n" + pvtest::kLvlB + "\r\n" + pvtest::kLvlE + "\r\n");
+      s->textAnswers = {path.string()};
+    } else if (menu == "mnuEditRILoad") {
+      pvtest::WriteBytes(path, "TX,301,a1, note\r\nTX, 302, B\r\n");
+      strRILoadFileName = path.string();
+    } else {
+      pvtest::WriteBytes(path, kObsText);
+      if (menu == "mnuEditLbyL") strVertObsFileName = path.string();
+      else strRstFileName = path.string();
+    }
+    Trigger(f.menu);
+    s->textAnswers.clear();
+    return path;
+  }
+
+  // Edit Line on the file's line in the record editor of its kind, Okay.
+  void RebuildRecord(const EditedFile& f) {
+    pvtest::SelectViewerLines(f.line, f.line);
+    pvtest::WhenModal([](QWidget* modal) {
+      if (auto* lvl = qobject_cast<frmlvlEditor*>(modal)) {
+        lvl->findChild<QLineEdit*>("txtItem(1)")->setText("XYZ");  // observer's initials
+      } else if (auto* obs = qobject_cast<frmTVLEditor*>(modal)) {
+        obs->findChild<QLineEdit*>("txtItem(2)")->setText("7");  // starting point
+      } else if (auto* ri = qobject_cast<frmRIEdit*>(modal)) {
+        ri->txtItem[2]->setText("Q9");
+      } else {
+        QFAIL("no record editor");
+      }
+      modal->findChild<QPushButton*>("cmdSave")->click();
+    });
+    EditWindow()->mnuEditLine_Click();
+  }
+
+  void Leave(WayOut way) {
+    frmEdit* v = EditWindow();
+    switch (way) {
+      case WayOut::Esc:
+        QTest::keyClick(v->txtEdit, Qt::Key_Escape);
+        break;
+      case WayOut::Close:
+        v->action("mnuCloseEditor")->trigger();
+        break;
+      case WayOut::CloseBox:
+        v->close();
+        break;
+      case WayOut::Exit:
+        Trigger("mnuExit");
+        break;
+    }
+  }
+
+  static bool ViewerShown() { return IsEditWindowLoaded() && EditWindow()->isVisible(); }
+
+ private slots:
+  void init() {
+    ResetMarkTable();
+    LoadMainWindow(kUnsavedTitle, {"frmlvlEditor"});
+    if (IsEditWindowLoaded()) delete EditWindow();
+    ended = false;
+    w->endProgram = [this] { ended = true; };
+    job = pvtest::MakeTempDir("unsaved");
+    SaveSetting(kUnsavedTitle, "Settings", "TvlDirectory", job.string() + "/");
+  }
+
+  void cleanup() {
+    if (IsEditWindowLoaded()) delete EditWindow();
+    CloseMainWindow();
+    ResetMarkTable();
+    fs::remove_all(job);
+  }
+
+  void everyWayOutAsksAboutARebuiltRecord_data() {
+    QTest::addColumn<int>("file");
+    QTest::addColumn<WayOut>("way");
+    QTest::addColumn<Answer>("answer");
+    const std::pair<WayOut, const char*> ways[] = {{WayOut::Esc, "Esc"},
+                                                   {WayOut::Close, "Close"},
+                                                   {WayOut::CloseBox, "close box"},
+                                                   {WayOut::Exit, "Exit"}};
+    const std::pair<Answer, const char*> answers[] = {{Answer::Unchanged, "unchanged"},
+                                                      {Answer::Yes, "Yes"},
+                                                      {Answer::No, "No"},
+                                                      {Answer::Cancel, "Cancel"}};
+    for (int f = 0; f < static_cast<int>(std::size(kFiles)); ++f)
+      for (const auto& [way, wayName] : ways)
+        for (const auto& [answer, answerName] : answers)
+          QTest::addRow("%s %s %s", kFiles[f].name, wayName, answerName) << f << way << answer;
+  }
+
+  void everyWayOutAsksAboutARebuiltRecord() {
+    QFETCH(int, file);
+    QFETCH(WayOut, way);
+    QFETCH(Answer, answer);
+    const EditedFile& f = kFiles[file];
+    const fs::path path = Open(f);
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    const std::string before = pvtest::ReadBytes(path);
+    QCOMPARE(Bytes(v->Text()), Bytes(before));
+
+    if (answer != Answer::Unchanged) {
+      RebuildRecord(f);
+      QVERIFY(v->Text() != before);
+    }
+    const std::string edited = v->Text();
+    s->asked.clear();
+    if (answer == Answer::Yes) s->messageAnswers = {MsgResult::Yes};
+    if (answer == Answer::No) s->messageAnswers = {MsgResult::No};
+    if (answer == Answer::Cancel) s->messageAnswers = {MsgResult::Cancel};
+    Leave(way);
+
+    const std::vector<std::string> asked =
+        answer == Answer::Unchanged ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"Save Changes?"};
+    QCOMPARE(s->messages(), asked);
+    if (answer == Answer::Cancel) {
+      QVERIFY(ViewerShown());
+      QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
+      QVERIFY(!ended);
+    } else {
+      QVERIFY(!ViewerShown());
+      QCOMPARE(ended, way == WayOut::Exit);
+    }
+    QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(answer == Answer::Yes ? edited : before));
+  }
+
+  // Another file chosen while a rebuilt record is unsaved: the question
+  // comes first; Cancel keeps the viewer's text and chooses nothing.
+  void anotherFileAsksFirst() {
+    const fs::path lvl = Open(kFiles[0]);
+    const std::string before = pvtest::ReadBytes(lvl);
+    RebuildRecord(kFiles[0]);
+    const std::string edited = EditWindow()->Text();
+    QVERIFY(edited.starts_with(pvtest::kLvlI + "\r\nB XYZ"));
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Cancel};
+    Trigger("mnuEditLvl");
+    QCOMPARE(s->messages(), std::vector<std::string>{"Save Changes?"});
+    QVERIFY(s->fileRequests.size() == 1);  // only the first opening's
+    QVERIFY(ViewerShown());
+    QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
+
+    // Yes saves it, then the other file is shown.
+    const fs::path hgz = job / "LINE1.hgz";
+    pvtest::WriteBytes(hgz, kObsText);
+    strVertObsFileName = hgz.string();
+    s->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuEditLbyL");
+    QCOMPARE(Bytes(pvtest::ReadBytes(lvl)), Bytes(edited));
+    QVERIFY(ViewerShown());
+    QCOMPARE(Bytes(EditWindow()->Text()), Bytes(kObsText));
+    QVERIFY(before != edited);
+  }
+};
+
+PV_QTEST_MAIN(UnsavedEditsTest)
+#include "unsavededits_qtest.moc"
