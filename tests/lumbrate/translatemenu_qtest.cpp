@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <filesystem>
 #include <algorithm>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/common/marktable.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -470,6 +472,51 @@ class TranslateMenuTest : public QObject {
         QCOMPARE(Q(pvtest::ReadBytes(job / c.chosen)), QString(bytes));
         fs::remove(job / c.chosen);
       }
+  }
+
+  // A field file that cannot be created (its folder is read-only: the
+  // folder's first open fails as a read-only file system makes it fail, for
+  // root too) is reported before the translation asks anything: the GSI file
+  // carries no date and no collimation, the Topcon job no collimation.
+  void aReadOnlyFolderFailsBeforeTheQuestions() {
+    // A GSI-8 file (no preparation) of one running without code blocks.
+    const std::string gsi8 =
+        W("110001", 12) + W("83...0", 0) + "\r\n" +
+        W("110001", 12) + W("32...0", 25300) + W("331..8", 123456) + W("390..0", 3) +
+        W("391..8", 20) + "\r\n" +
+        W("110001", 13) + W("32...0", 24800) + W("332..8", 56789) + W("390..0", 3) +
+        W("391..8", 10) + "\r\n" +
+        W("110001", 13) + W("32...0", 0) + W("572..0", 0) + "\r\n";
+    const struct {
+      const char* menu;
+      const char* file;
+      std::string bytes;
+      const char* title;
+    } cases[] = {
+        {"mnuTransRaw", "LINE1.gsi", gsi8, "Translate Leica File"},
+        {"mnuTransTopcon", "LINE1.lev", kTopconJob, "Translate Raw Topcon File"},
+    };
+    for (const auto& c : cases) {
+      pvtest::WriteBytes(job / c.file, c.bytes);
+      s->asked.clear();
+      s->textAnswers = {(job / c.file).string(), "260613", "5", "5"};
+      s->messageAnswers = {MsgResult::Ok};
+      {
+        FileFault readOnly(FileCall::Open, 1, EROFS);
+        Trigger(c.menu);
+        QVERIFY2(readOnly.fired(), c.menu);
+      }
+      for (const auto& asked : s->asked) QVERIFY2(asked.kind != "input", asked.text.c_str());
+      QCOMPARE(Messages().size(), std::size_t(1));
+      QCOMPARE(Q(s->asked.back().title), QString(c.title));
+      const std::string lvl = (job / "LINE1.lvl").string();
+      QCOMPARE(Q(Messages()[0]), Q("Unable to create " + lvl + "!\r\nUnable to write " + lvl +
+                                   ": Read-only file system"));
+      QCOMPARE(checks, 0);
+      const std::vector<std::string> untouched = {c.file, "Observers.txt"};
+      QVERIFY(FolderNames(job) == untouched);
+      fs::remove(job / c.file);
+    }
   }
 
   // The .hgf command tests the text format before the defaults dialog: a

@@ -579,7 +579,13 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   GsiTranslation translation(lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
   std::string failure = translation.SecondPass();
-  if (failure.empty()) failure = translation.ThirdPass(in.raw.bytes);
+  // The output files' folder is tried before the third pass asks for a
+  // date or a collimation.
+  if (failure.empty()) {
+    ErrMsg = CheckOutputFiles(lvlPath, errListPath);
+    if (!ErrMsg.empty()) return;
+    failure = translation.ThirdPass(in.raw.bytes);
+  }
   if (!failure.empty()) {
     ErrMsg = failure + "\r\n" + translation.lookupText();
     return;

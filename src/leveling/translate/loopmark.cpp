@@ -284,6 +284,9 @@ void TranslateLoopmark(std::string& inputPath, std::string& lvlPath, std::string
   }
   std::vector<long> tokenLines;
   for (std::size_t start : starts) tokenLines.push_back(lineAt(listStart + start));
+  // Before the observer's number and height are asked.
+  ErrMsg = CheckOutputFiles(lvlPath, errListPath);
+  if (!ErrMsg.empty()) return;
   LoopmarkTranslation translation(std::move(tokens), std::move(tokenLines), observers, prompts);
   ErrMsg = translation.Run();
   if (!ErrMsg.empty()) return;

@@ -1,6 +1,9 @@
 #include "leveling/translate/rawtranslate.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +14,7 @@
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/common/calcs.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -208,6 +212,23 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
   if (!notice.empty())
     return notice + "\r\nThe .lvl file was written with what comes before it; it is not complete.";
+  return {};
+}
+
+std::string CheckOutputFiles(const std::string& lvlPath, const std::string& errListPath) {
+  for (const std::string* path : {&lvlPath, &errListPath}) {
+    const fs::path scratch = ScratchPathBeside(fs::path(*path));
+    const int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    // Worded as the replacement at the end would word it.
+    if (fd < 0)
+      return "Unable to create " + *path + "!\r\nUnable to write " + *path + ": " +
+             fileio::ErrorText(errno);
+    // An empty file that could be made: whether its close or removal
+    // succeeds says nothing about the folder.
+    fileio::Close(fd);
+    std::error_code ec;
+    fs::remove(scratch, ec);
+  }
   return {};
 }
 

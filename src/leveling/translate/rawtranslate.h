@@ -137,6 +137,14 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
                                   long lastLine, bool dropEmptyListing = false,
                                   const LeftOutAtEnd& leftOut = {});
 
+// Whether the field file and its listing can be created where they are to
+// go: a scratch file is created and removed beside each (through the
+// platform's file calls), in the folder where WriteTranslationFiles will
+// write. A translator that asks questions calls it before the first one, so
+// a folder it cannot write to is reported before anything is asked. Returns
+// "" or "Unable to create <path>!" followed by CR LF and the reason.
+std::string CheckOutputFiles(const std::string& lvlPath, const std::string& errListPath);
+
 // The start of a translation whose current folder is the field file's:
 // Observers.txt from `lvlPath`'s folder (else the support folder), then the
 // lines of `rawPath` (ReadLines). Returns "" or the failure's text.

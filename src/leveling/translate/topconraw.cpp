@@ -491,6 +491,9 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   }
   TopconTranslation translation(lines, in.raw, in.observers, prompts);
   if (!translation.FirstPass(ErrMsg)) return;
+  // Before the second pass asks for temperatures or a collimation.
+  ErrMsg = CheckOutputFiles(lvlPath, errListPath);
+  if (!ErrMsg.empty()) return;
   ErrMsg = translation.SecondPass(in.raw.bytes);
   if (!ErrMsg.empty()) return;
   leftOut.setupLine = translation.leftOut().setupLine;

@@ -656,6 +656,9 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
     ErrMsg = translation.failure();
     return;
   }
+  // Before the second pass asks for a date or a collimation.
+  ErrMsg = CheckOutputFiles(lvlPath, errListPath);
+  if (!ErrMsg.empty()) return;
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),

@@ -241,6 +241,9 @@ TEST_F(LeicaGsiTest, PromptsForDateAndCollimation) {
     EXPECT_EQ(ErrMsg.rfind("Line 2: invalid collimation value", 0), 0u) << ErrMsg;
     EXPECT_EQ(Lvl(), "old\r\n");
   }
+  // A folder the field file cannot be made in fails before the date is asked.
+  prompts->textAnswers = {"260613", "10"};
+  ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
 }
 
 // A section whose height differences sum to exactly 0 used to get no E

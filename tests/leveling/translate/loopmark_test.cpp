@@ -116,6 +116,10 @@ TEST_F(LoopmarkTest, ProbeTemperaturesAndHeightPrompt) {
   EXPECT_EQ(lines[3].substr(49), " 23.5  22.5");  // lower, then upper
   EXPECT_EQ(lines[5].substr(76, 11), " 23.0  22.0");
   EXPECT_EQ(LvlDefaults().txtLProbeHt + "|" + LvlDefaults().txtUProbeHt, "0.30|1.30");
+
+  // A folder the field file cannot be made in fails before the observer is asked.
+  prompts->textAnswers = {"8", "1.48"};
+  ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
 }
 
 TEST_F(LoopmarkTest, ShortListsAndMissingEquipment) {

@@ -4,6 +4,7 @@
 // prompts, and expected records built column by column.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -174,6 +175,24 @@ class TranslatorTest : public ProgramStateTest {
       }
     }
     return leftOut;
+  }
+
+  // `translate` (its answers set) run with the field file's folder
+  // read-only: the folder's first open fails as a read-only file system
+  // makes it fail (for root too). The translation fails before it asks
+  // anything, and the old field file stays.
+  void ExpectReadOnlyFolderFailsFirst(const std::function<void()>& translate) {
+    pvtest::WriteBytes(lvl, "old\r\n");
+    prompts->asked.clear();
+    {
+      FileFault readOnly(FileCall::Open, 1, EROFS);
+      translate();
+      EXPECT_TRUE(readOnly.fired());
+    }
+    EXPECT_EQ(ErrMsg, "Unable to create " + lvl + "!\r\nUnable to write " + lvl +
+                          ": Read-only file system");
+    for (const auto& asked : prompts->asked) ADD_FAILURE() << "asked: " << asked.text;
+    EXPECT_EQ(Lvl(), "old\r\n");
   }
 
   fs::path job, support;

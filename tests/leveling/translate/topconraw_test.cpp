@@ -136,6 +136,10 @@ TEST_F(TopconRawTest, MissingValuesAreAsked) {
   prompts->textAnswers = {"20.5", "five"};
   Translate();
   EXPECT_EQ(ErrMsg, "Line 1: invalid collimation value \"five\".");
+
+  // A folder the field file cannot be made in fails before the first question.
+  prompts->textAnswers = {"20.5", "0", "0", "1", "19", "2", "2"};
+  ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
 }
 
 TEST_F(TopconRawTest, CollimationCheckWritesIAndC) {

@@ -245,6 +245,10 @@ TEST_F(ZeissRawTest, PromptsForDateAndCollimation) {
   prompts->textAnswers = {"260613", ""};
   Translate();
   EXPECT_EQ(ErrMsg, "Line 6: invalid collimation value \"\".");
+
+  // A folder the field file cannot be made in fails before the date is asked.
+  prompts->textAnswers = {"260613", "5"};
+  ExpectReadOnlyFolderFailsFirst([&] { Translate(); });
 }
 
 TEST_F(ZeissRawTest, CollimationLines) {
