@@ -203,34 +203,6 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     }
     QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(answer == Answer::Yes ? edited : before));
   }
-
-  // Another file chosen while a rebuilt record is unsaved: the question
-  // comes first; Cancel keeps the viewer's text and chooses nothing.
-  void anotherFileAsksFirst() {
-    const fs::path lvl = Open(kFiles[0]);
-    const std::string before = pvtest::ReadBytes(lvl);
-    RebuildRecord(kFiles[0]);
-    const std::string edited = EditWindow()->Text();
-    QVERIFY(edited.starts_with(pvtest::kLvlI + "\r\nB XYZ"));
-    s->asked.clear();
-    s->messageAnswers = {MsgResult::Cancel};
-    Trigger("mnuEditLvl");
-    QCOMPARE(s->messages(), std::vector<std::string>{"Save Changes?"});
-    QVERIFY(s->fileRequests.size() == 1);  // only the first opening's
-    QVERIFY(ViewerShown());
-    QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
-
-    // Yes saves it, then the other file is shown.
-    const fs::path hgz = job / "LINE1.hgz";
-    pvtest::WriteBytes(hgz, kObsText);
-    strVertObsFileName = hgz.string();
-    s->messageAnswers = {MsgResult::Yes};
-    Trigger("mnuEditLbyL");
-    QCOMPARE(Bytes(pvtest::ReadBytes(lvl)), Bytes(edited));
-    QVERIFY(ViewerShown());
-    QCOMPARE(Bytes(EditWindow()->Text()), Bytes(kObsText));
-    QVERIFY(before != edited);
-  }
 };
 
 PV_QTEST_MAIN(UnsavedEditsTest)

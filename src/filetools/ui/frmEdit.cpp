@@ -309,6 +309,7 @@ void frmEdit::SetText(const std::string& bytes) {
     }
     bytes_.clear();
     bytesStale_ = false;
+    lngBaseLength = TextLength();
     return;
   }
   UseBox();
@@ -317,6 +318,9 @@ void frmEdit::SetText(const std::string& bytes) {
   txtEdit->setPlainText(shown.text);
   bytes_ = bytes;
   bytesStale_ = false;
+  // A text given by a caller is the base Close measures changes against,
+  // also when the window stays shown (no new activation).
+  lngBaseLength = TextLength();
 }
 
 void frmEdit::UseBox() {
@@ -618,6 +622,7 @@ void frmEdit::mnuUndo_Click() {
     txtEdit->undo();
     return;
   }
+  if (strUndoText != Text()) ChangesNotSaved = true;
   SetText(strUndoText);
 }
 

@@ -41,7 +41,6 @@ void frmMain::mnuEditMult_Click() {
     if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
       throw std::runtime_error(why);
     frmEdit* viewer = EditWindow();
-    if (!viewer->ReleaseText()) return;
     viewer->SetText(bytes);
     viewer->ChangesNotSaved = false;
     viewer->EditFileMode = "Edit";

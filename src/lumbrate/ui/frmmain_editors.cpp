@@ -89,9 +89,6 @@ std::string frmMain::ChooseLvlFileInTvlDirectory() {
 
 void frmMain::mnuEditLvl_Click() {
   try {
-    // A text edited in the viewer is saved or given up before another
-    // takes its place.
-    if (!ReleaseEditWindowText()) return;
     const std::string lvlFile = ChooseLvlFileInTvlDirectory();
     if (lvlFile.empty()) return;
     EditWindow()->ChangesNotSaved = false;
@@ -108,7 +105,6 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
       if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty())
         throw std::runtime_error(why);
       frmEdit* viewer = EditWindow();
-      if (!viewer->ReleaseText()) return;
       viewer->SetText(bytes);
       viewer->ChangesNotSaved = false;
       viewer->EditFileMode = "Linebyline";
@@ -150,7 +146,6 @@ void frmMain::EditFileLineByLine(const std::string& path) {
     text += lines[i];
   }
   frmEdit* viewer = EditWindow();
-  if (!viewer->ReleaseText()) return;
   viewer->SetText(text);
   viewer->ChangesNotSaved = false;
   viewer->EditFileMode = "Linebyline";
@@ -368,7 +363,6 @@ void frmMain::EditRILoadFile() {
   std::string bytes;
   if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
   frmEdit* viewer = EditWindow();
-  if (!viewer->ReleaseText()) return;
   viewer->SetText(bytes);
   viewer->ChangesNotSaved = false;
   viewer->EditFileMode = "Linebyline";

@@ -50,8 +50,7 @@ struct ViewerSetup {
   const char* caption;
 };
 
-// Loads the file into the viewer; false (message shown) when it is missing,
-// and false without a message when the user kept the viewer's unsaved text.
+// Loads the file into the viewer; false (message shown) when it is missing.
 // A read failure comes back as its description in `error`.
 bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup,
                 int screenTwips, std::string& error) {
@@ -63,8 +62,6 @@ bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup
   error = ReadWholeFile(fname, bytes);
   if (!error.empty()) return false;
   frmEdit* viewer = EditWindow();
-  // A text edited in the viewer is saved or given up first.
-  if (!viewer->ReleaseText()) return false;
   viewer->SetText(bytes);
   viewer->ChangesNotSaved = false;
   viewer->EditFileMode = setup.mode;
