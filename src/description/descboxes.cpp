@@ -294,6 +294,16 @@ DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
   DescBoxEntry entry;
   const BoxRule* rule = FindRule(box);
   if (!rule) return entry;
+  if (box == "cboState" && !Blank(Text("cboCountry")) && stateListCountry_ != Text("cboCountry")) {
+    // A failed read keeps the state the box holds (the guard then sends the
+    // focus to the country box, and leaving that tries again).
+    const std::string state = Text("cboState");
+    DescBoxLeave built = RebuildStateList();
+    if (!built.notices.empty()) {
+      SetText("cboState", state);
+      entry.notices = std::move(built.notices);
+    }
+  }
   DescBox& b = Box(box);
   switch (rule->enter) {
     case Enter::Guard:
@@ -422,7 +432,10 @@ DescBoxLeave DescFormModel::RebuildStateList() {
   const std::string country = Text("cboCountry");
   const std::string remembered = Text("cboState");
   std::vector<std::string> lines;
-  if (!EmptyBoxAndRead(*this, "cboState", "Country.dat", true, lines, out)) return out;
+  if (!EmptyBoxAndRead(*this, "cboState", "Country.dat", true, lines, out)) {
+    stateListCountry_ = country;  // said once; leaving the country box tries again
+    return out;
+  }
   // Every block of the country counts, wherever it stands.
   std::vector<std::string> items;
   bool inBlock = false;
@@ -435,6 +448,7 @@ DescBoxLeave DescFormModel::RebuildStateList() {
   std::stable_sort(items.begin(), items.end());
   SetItems("cboState", std::move(items));
   SetText("cboState", remembered);
+  stateListCountry_ = country;
   return out;
 }
 

@@ -116,6 +116,7 @@ const DescBox& DescFormModel::Box(std::string_view name) const {
 }
 
 void DescFormModel::SetItems(std::string_view name, std::vector<std::string> items) {
+  if (name == "cboState") stateListCountry_.reset();
   DescBox& b = Box(name);
   b.items = std::move(items);
   ++b.listVersion;

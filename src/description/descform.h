@@ -148,6 +148,7 @@ struct DescBoxEntry {
   std::string focusTo;             // a guard sends the focus to this parent box
   bool selectAll = false;          // the whole text selected
   std::optional<std::string> tip;  // the box's pop-up hint changes
+  std::vector<DescNotice> notices;  // shown in order (a table that cannot be read)
 };
 
 // What leaving a box (LostFocus) did besides changing boxes.
@@ -269,6 +270,10 @@ class DescFormModel {
   // kDescKeyRefuse, or kDescKeyDrop with `message` for the window to show.
   int BoxKey(std::string_view box, int code, std::string& message) const;
   // GotFocus: colours, the guards of child boxes, the FPR height's hint.
+  // The state box first gets the list of the country box's country when its
+  // list was built for another (or none), so that a country given by the
+  // defaults, a loaded mark or a pick is followed without leaving the
+  // country box first.
   DescBoxEntry EnterBox(std::string_view box);
   // Click: a list item picked (the box holds the whole item) is cut to the
   // box's code.
@@ -351,6 +356,9 @@ class DescFormModel {
   std::string FilterPasted(std::string_view box, std::string_view text) const;
 
   std::map<std::string, DescBox, std::less<>> boxes_;
+  // The country the state box's list was last built for (none: not built
+  // since the list was last set otherwise).
+  std::optional<std::string> stateListCountry_;
   // Each box's text when it was entered or an item was picked.
   std::map<std::string, std::string, std::less<>> entered_;
   std::map<std::string, bool, std::less<>> controls_;

@@ -109,10 +109,15 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     CurDesc.SetAgency = "QZV";
     f->LoadForm();
     QCOMPARE(f->cboMonAgcyGrp->currentText(), QString("F"));
-    // The lists are built only by leaving the parent: the focus goes back.
+    // The state list follows the country the box holds: the state box is
+    // entered with its list. Other lists are built by leaving the parent: the
+    // focus goes back.
     FocusInto(f->txtDesignation);
     f->cboState->setFocus();
-    QTRY_VERIFY(f->cboCountry->hasFocus());
+    QTest::qWait(20);
+    QVERIFY(f->cboState->hasFocus());
+    QCOMPARE(f->cboState->count(), 2);
+    QCOMPARE(f->cboState->currentText(), QString("MD"));
     f->cboMonAgcy->setFocus();
     QTRY_VERIFY(f->cboMonAgcyGrp->hasFocus());
     // Leaving the group builds the agency list; the agency box keeps its code.

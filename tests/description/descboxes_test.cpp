@@ -190,8 +190,7 @@ TEST_F(DescBoxesTest, ChildBoxesSendTheFocusBackToAnEmptyParent) {
     const char* parent;
   };
   for (const Case& c : {Case{"cboAgcyInsc", "cboLogoGroup"}, Case{"cboMonAgcy", "cboMonAgcyGrp"},
-                        Case{"cboRecAgcy", "cboRcvrAgcyGrp"}, Case{"cboState", "cboCountry"},
-                        Case{"cboCounty", "cboState"}}) {
+                        Case{"cboRecAgcy", "cboRcvrAgcyGrp"}, Case{"cboCounty", "cboState"}}) {
     // Parent blank.
     m.SetText(c.parent, " ");
     m.SetItems(c.box, {"X"});
@@ -207,6 +206,34 @@ TEST_F(DescBoxesTest, ChildBoxesSendTheFocusBackToAnEmptyParent) {
     EXPECT_TRUE(e.selectAll);
     EXPECT_EQ(m.Box(c.box).fore, DescFore::Black);
   }
+  // The state box is entered with the list of the country the country box
+  // holds (a default or a loaded mark's, never left): it stays; a country
+  // without states still sends the focus back, as a blank one does.
+  m.SetText("cboCountry", " ");
+  EXPECT_EQ(m.EnterBox("cboState").focusTo, "cboCountry");
+  m.SetText("cboCountry", "US");
+  m.SetText("cboState", "MD");
+  m.SetItems("cboState", {});
+  m.Box("cboState").fore = DescFore::Red;
+  DescBoxEntry state = m.EnterBox("cboState");
+  EXPECT_EQ(state.focusTo, "");
+  EXPECT_TRUE(state.notices.empty());
+  EXPECT_EQ(Items("cboState"), (std::vector<std::string>{"GU GUAM", "MD MARYLAND", "MO MISSOURI"}));
+  EXPECT_EQ(m.Text("cboState"), "MD");
+  EXPECT_EQ(m.Box("cboState").fore, DescFore::Black);
+  m.SetText("cboCountry", "ZZ");
+  EXPECT_EQ(m.EnterBox("cboState").focusTo, "cboCountry");
+  EXPECT_EQ(m.Text("cboState"), "MD");
+  // The table cannot be read: said once, the state kept, the focus sent back.
+  fs::remove(dir / "COUNTRY.DAT");
+  m.SetText("cboCountry", "CA");
+  state = m.EnterBox("cboState");
+  EXPECT_EQ(state.focusTo, "cboCountry");
+  ASSERT_EQ(state.notices.size(), 1u);
+  EXPECT_NE(state.notices[0].text.find("Country.dat file not found!"), std::string::npos);
+  EXPECT_EQ(m.Text("cboState"), "MD");
+  EXPECT_TRUE(m.EnterBox("cboState").notices.empty());
+
   // The type box asks only for a category, not for a list.
   m.SetText("cboSurfCat", "");
   EXPECT_EQ(m.EnterBox("cboSurfType").focusTo, "cboSurfCat");

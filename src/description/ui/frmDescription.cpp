@@ -1022,6 +1022,8 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
 void frmDescription::BoxGotFocus(QWidget* box) {
   if (box != cboSSN && box != cboDRCode && box != cboRecCode) {
     const DescBoxEntry entry = model_.EnterBox(box->objectName().toStdString());
+    for (const DescNotice& n : entry.notices)
+      MsgBox(n.text, MsgButtons::Ok, n.critical ? MsgIcon::Critical : MsgIcon::None, n.title);
     if (!entry.focusTo.empty()) {
       QPointer<QWidget> parent = findChild<QWidget*>(QString::fromStdString(entry.focusTo));
       QTimer::singleShot(0, this, [parent] {
