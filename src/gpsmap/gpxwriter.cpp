@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <cmath>
 
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
@@ -72,6 +73,14 @@ std::string ConvertText(std::string_view recordText, bool entities) {
 
 std::string GpxText(std::string_view recordText) { return ConvertText(recordText, true); }
 std::string Utf8Text(std::string_view recordText) { return ConvertText(recordText, false); }
+
+double GpxLongitude(double degrees) {
+  double lon = std::fmod(degrees, 360.0);
+  if (lon >= 180) lon -= 360;
+  else if (lon < -180) lon += 360;
+  if (lon >= 180 - 0.5e-7) lon = -180;
+  return lon == 0 ? 0.0 : lon;  // never "-0.0000000"
+}
 
 void WriteGpxHeader(std::string& out, std::string& /*ErrMsg*/) {
   Line(out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");

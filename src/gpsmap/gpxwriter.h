@@ -41,6 +41,12 @@ void WriteGpxMetadata(std::string& out, double Time, double MinLat, double MaxLa
 void WriteGpxWaypoint(std::string& out, double Lat, double Lon, float Ele, std::string_view Name,
                       std::string_view Desc, std::string_view Cmt, std::string_view Sym);
 
+// A longitude in signed degrees (east positive; the store's west longitudes
+// of 180 to 360 degrees are east ones) as a GPX file holds it: from -180
+// included to 180 excluded, also once written with seven decimals (a value
+// that would read 180.0000000 is -180).
+double GpxLongitude(double degrees);
+
 // Record text (Windows-1252 bytes) as the UTF-8 content of an element:
 // "&", "<", ">" as entities, control characters (below a blank) as blanks.
 // The KML writer uses the same two.

@@ -159,10 +159,14 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
   if (!NameByStem(desPath, ".gpx", result) || !TargetWritable(result)) return result;
 
   // One reading gives the extent and the waypoints; the metadata, which
-  // holds the extent, goes before them.
+  // holds the extent, goes before them. Both are the marks' true positions
+  // (a GPX longitude lies within -180 to 180), so the bounds hold whatever
+  // hemispheres the marks stand in; as for the project's extent, a mark
+  // without SSN and a latitude or longitude of 0 (none) do not count.
   ProjectRecords project;
   if (result.error = project.open(desPath); !result.error.empty()) return result;
-  ProjectExtentScan extent;
+  bool anyLat = false, anyLon = false;
+  double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
   std::string waypoints;
   const DescRecord* last = nullptr;
   for (long recNo = 2; recNo <= project.records(); ++recNo) {
@@ -172,24 +176,26 @@ PointExportResult ExportGpx(const std::string& desPath, double localNow, std::st
       return result;
     }
     const DescRecord& r = *last;
-    extent.add(r);
+    const double lat = DegreesOf(r.Latitude.view(), r.LatHemi == "S");
+    const double signedLon = DegreesOf(r.Longitude.view(), r.LonHemi == "W");
+    const double lon = GpxLongitude(signedLon);
+    if (!r.SSN.isBlank()) {
+      if (lat != 0) {
+        minLat = anyLat ? std::min(minLat, lat) : lat;
+        maxLat = anyLat ? std::max(maxLat, lat) : lat;
+        anyLat = true;
+      }
+      if (signedLon != 0) {
+        minLon = anyLon ? std::min(minLon, lon) : lon;
+        maxLon = anyLon ? std::max(maxLon, lon) : lon;
+        anyLon = true;
+      }
+    }
     const std::string designation = Clean(r.Designation.view());
-    WriteGpxWaypoint(waypoints, DegreesOf(r.Latitude.view(), r.LatHemi == "S"),
-                     DegreesOf(r.Longitude.view(), r.LonHemi == "W"),
-                     static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(), designation,
-                     designation, GpxSymbol(r));
+    WriteGpxWaypoint(waypoints, lat, lon, static_cast<float>(Val(BlankNuls(r.OrthoHeight.view()))), r.SSN.view(),
+                     designation, designation, GpxSymbol(r));
   }
   if (last != nullptr) CurDesc = *last;
-  extent.finish();
-  double minLat = extent.minLat, minLon = extent.minLon, maxLat = extent.maxLat, maxLon = extent.maxLon;
-  if (extent.latHemi == "S") {
-    minLat = -extent.maxLat;
-    maxLat = -extent.minLat;
-  }
-  if (extent.lonHemi == "W") {
-    minLon = -extent.maxLon;
-    maxLon = -extent.minLon;
-  }
 
   std::string text, unused;
   WriteGpxHeader(text, unused);

@@ -235,6 +235,67 @@ TEST_F(PointExportsTest, GpxFileReadBackByParsers) {
   EXPECT_NEAR(again[2].lon, -80.0, 1e-7);
 }
 
+// Marks east of Greenwich are stored as west longitudes of 180 to 360
+// degrees; a GPX file holds the true position (-180 included to 180
+// excluded), and its bounds come from those positions, whatever hemisphere
+// the last mark stands in. The file once said lon="-208.7900000" and gave
+// bounds of mixed hemispheres, which readers that check the schema refuse.
+TEST_F(PointExportsTest, GpxEastLongitudesAndBoundsAsTheSchemaWants) {
+  const std::vector<Mark> east = {
+      {.ssn = "0001", .designation = "HARBOUR", .latHemi = "S", .lat = "335200.00000", .lonHemi = "W",
+       .lon = "2084724.00000"},
+      // 179.99 east, just short of the antimeridian.
+      {.ssn = "0002", .designation = "EDGE", .latHemi = "N", .lat = "010000.00000", .lonHemi = "W",
+       .lon = "1800036.00000"},
+      // 180 east: GPX writes it as -180 (180 itself is outside the range).
+      {.ssn = "0003", .designation = "MERIDIAN W", .latHemi = "N", .lat = "020000.00000", .lonHemi = "W",
+       .lon = "1800000.00000"},
+      {.ssn = "0004", .designation = "MERIDIAN E", .latHemi = "N", .lat = "030000.00000", .lonHemi = "E",
+       .lon = "1800000.00000"},
+      {.ssn = "0005", .designation = "ISLAND", .latHemi = "N", .lat = "040000.00000", .lonHemi = "E",
+       .lon = "1790000.00000"},
+      // Just under 180 east by less than the seventh decimal.
+      {.ssn = "0006", .designation = "HAIR", .latHemi = "N", .lat = "040000.00000", .lonHemi = "W",
+       .lon = "1800000.00010"},
+      // No position: in the file at 0, 0 and left out of the bounds.
+      {.ssn = "0007", .designation = "UNPLACED", .latHemi = "N", .lonHemi = "W"},
+  };
+  const std::string des = Project("east", Header("", "", ""), east);
+  const PointExportResult r = ExportGpx(des, LocalDay(2026, 3, 17, 10, 15), "EST5");
+  ASSERT_EQ(r.error, "");
+  const std::string written = pvtest::ReadBytes(r.output);
+  QString error;
+  const auto points = ParseWaypoints(QByteArray::fromStdString(written), error);
+  ASSERT_EQ(error, QString());
+  ASSERT_EQ(points.size(), 7u);
+  const double lons[] = {151.21, 179.99, -180, -180, 179, -180, 0};
+  const double lats[] = {-33.8666667, 1, 2, 3, 4, 4, 0};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(points[i].lon, lons[i], 1e-7) << i;
+    EXPECT_NEAR(points[i].lat, lats[i], 1e-7) << i;
+  }
+  EXPECT_NE(written.find("<wpt lat=\"-33.8666667\" lon=\"151.2100000\">"), std::string::npos);
+  EXPECT_NE(written.find("<wpt lat=\"3.0000000\" lon=\"-180.0000000\">"), std::string::npos);
+  EXPECT_NE(written.find("<bounds maxlat=\"04.0000000\" maxlon=\"179.9900000\" minlat= \"-33.8666667\" "
+                         "minlon=\"-180.0000000\"/>"),
+            std::string::npos)
+      << written.substr(0, 800);
+
+  // Checked against the schema's ranges, and read back by gpsbabel.
+  const QString schema = QString::fromStdString((pvtest::FixturesDir() / "gpsmap" / "gpx11-waypoints.xsd").string());
+  const int lint = QProcess::execute("xmllint", {"--noout", "--schema", schema, QString::fromStdString(r.output)});
+  if (lint < 0) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(lint, 0) << "xmllint refuses the file against the GPX 1.1 schema";
+  const QString back = QString::fromStdString((dir / "east-back.gpx").string());
+  const int babel = QProcess::execute(
+      "gpsbabel", {"-i", "gpx", "-f", QString::fromStdString(r.output), "-o", "gpx", "-F", back});
+  if (babel < 0) GTEST_SKIP() << "gpsbabel is not installed";
+  ASSERT_EQ(babel, 0);
+  const auto again = ParseWaypoints(QByteArray::fromStdString(pvtest::ReadBytes(back.toStdString())), error);
+  ASSERT_EQ(again.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(again[i].lon, points[i].lon, 1e-7) << i;
+}
+
 TEST_F(PointExportsTest, AsciiTextByteForByte) {
   const std::string des = Project("bay", Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", ""), kBay);
   const std::string out = (dir / "bay_t.txt").string();
