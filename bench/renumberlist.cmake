@@ -1,1 +1,1 @@
-pv_bench(renumberlist_bench LINKS filetools SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/renumberlist_bench.cpp)
+pv_bench(renumberlist_bench LINKS projectedit SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/renumberlist_bench.cpp)

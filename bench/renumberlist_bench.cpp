@@ -16,7 +16,7 @@
 
 #include "benchproject.h"
 #include "benchutil.h"
-#include "filetools/listview.h"
+#include "projectedit/renumberlist.h"
 #include "store/descrecord.h"
 
 namespace fs = std::filesystem;

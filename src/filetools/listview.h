@@ -1,13 +1,10 @@
 #pragma once
 // The list view's logic (the window is filetools/ui/frmListView.h): the
 // columns and rows of each list, its printed text, its CSV text and the
-// window height rule. Two lists are built here:
-//  - "Discrepancy": the working record CurDesc against CompareRecord (the
-//    database's values), one row per item whose values differ;
-//  - "RenumberSSN": every mark record of the project, with a NEW SSN cell
-//    the user fills in; Okay hands the filled rows to RenumberIndividually.
-// ("ChgElev", the leveling program's list, is built by
-// leveling/build/elevcompare.h.)
+// window height rule, and the one list built here, "Discrepancy": the
+// working record CurDesc against CompareRecord (the database's values), one
+// row per item whose values differ. Other lists are built by their callers
+// and handed to the window (filetools/ui/frmListView.h: ListSource).
 //
 // Rules kept here:
 //  - A row is its cells in column order: cell 0 is the row text, cell k the
@@ -18,9 +15,7 @@
 
 #include "store/descrecord.h"
 
-inline constexpr const char* kListChgElev = "ChgElev";
 inline constexpr const char* kListDiscrepancy = "Discrepancy";
-inline constexpr const char* kListRenumberSSN = "RenumberSSN";
 
 struct ListColumn {
   std::string title;
@@ -68,20 +63,3 @@ inline constexpr const char* kMsgNoValidSsn = "The description has no SSN from 1
 // stamped, a new SSN appended). Refuses (nothing written) an SSN outside
 // 1-9999, so the header record is never overwritten. "" or the error text.
 std::string WriteCurDescAtSsn(const std::string& path);
-
-// --- SSN renumbering list ------------------------------------------------------
-
-// RECORD, DESIGNATION, OLD SSN, NEW SSN.
-const std::vector<ListColumn>& RenumberColumns();
-// One row per mark record (2 on) of the project in file order: record
-// number, trimmed designation, stored SSN, "". `failure` holds why the
-// project could not be read (the rows read before stay).
-std::vector<ListRow> RenumberRowsOf(const std::string& path, std::string& failure);
-// The NEW SSN cell for an answer of the input box: its value rounded to a
-// whole number (ties to even), "0000"-formatted when above 0 and within a
-// 16-bit number; "" (row unchanged) for 0, negatives, non-numbers, Cancel.
-std::string NewSsnCell(const std::string& answer);
-// Renumbers the marks whose row has a NEW SSN (checked as a whole first:
-// 1-9999, not held by another mark, not given twice). `count` the records
-// written. "" or the message that refuses the rows / the failure.
-std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>& rows, long& count);

@@ -1,6 +1,7 @@
 // The list window offscreen through the scripted prompts: the discrepancy
-// list's toggles and Okay, Cancel and Esc, the height rule, print to PDF
-// and the CSV file.
+// list's toggles and Okay, Cancel and Esc. (The lists handed in by their
+// callers, with the height rule, print and CSV, are tested on their sides:
+// tests/projectedit/renumberlist_qtest.cpp, tests/leveling/build/elevcomparelist_qtest.cpp.)
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -62,7 +63,6 @@ class ListViewWindowTest : public QObject {
   void cleanup() {
     delete ListViewWindow();
     ListViewCsvFolder = nullptr;
-    ListViewObsFile = nullptr;
     ResetProjectIndex();
     strDesFileName.clear();
     fs::remove_all(dir);
@@ -166,99 +166,6 @@ class ListViewWindowTest : public QObject {
     QCOMPARE(ListViewWindow(), w);
   }
 
-  void heightByRows() {
-    std::vector<DescRecord> marks;
-    for (int i = 1; i <= 25; ++i) marks.push_back(walkfixture::Mark(std::to_string(1000 + i)));
-    OpenProject(std::vector<DescRecord>(marks.begin(), marks.begin() + 24));
-    frmListView* w = ListViewWindow();
-    w->strFunction = "RenumberSSN";
-    w->SetUpForm();
-    QCOMPARE(w->NumRows, 24);
-    QCOMPARE(w->height(), 8000 / 15);
-    OpenProject(marks);
-    w->SetUpForm();
-    QCOMPARE(w->NumRows, 25);
-    QCOMPARE(w->height(), QGuiApplication::primaryScreen()->availableGeometry().height());
-  }
-
-  void printAndCsv() {
-    OpenProject({walkfixture::Mark("0001"), walkfixture::Mark("0002")});
-    strProjTitle = "TEST PROJECT";
-    frmListView* w = ListViewWindow();
-    w->strFunction = "RenumberSSN";
-    w->SetUpForm();
-    const fs::path pdf = dir / "list.pdf";
-    prompts->textAnswers.push_back(pdf.string());
-    w->cmdPrint->click();
-    const std::string header = "RECORD     DESIGNATION                              OLD SSN     NEW SSN     \r\n";
-    const std::string title = "TEST PROJECT\r\n";
-    const std::string text = title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
-                             "2          MARK 0001                                0001                    \r\n" +
-                             "3          MARK 0002                                0002                    \r\n";
-    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"), text);
-    QVERIFY(fs::exists(pdf));
-    QCOMPARE(pvtest::PdfPageCount(pdf), 1);
-
-    // A cancelled printer dialog prints nothing and says nothing.
-    prompts->asked.clear();
-    prompts->textAnswers.push_back("\x18");
-    w->cmdPrint->click();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{});
-
-    ListViewCsvFolder = [this] { return dir.string(); };
-    prompts->asked.clear();
-    w->cmdCSVFile->click();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"CSV file created!"});
-    QCOMPARE(pvtest::ReadBytes(dir / "Data.csv"),
-             std::string("RECORD,DESIGNATION,OLD SSN,NEW SSN\r\n2,MARK 0001,0001,\r\n3,MARK 0002,0002,\r\n"));
-
-    // An empty list writes no file.
-    fs::remove(dir / "Data.csv");
-    OpenProject({});
-    w->SetUpForm();
-    prompts->asked.clear();
-    w->cmdCSVFile->click();
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"No rows to write."});
-    QVERIFY(!fs::exists(dir / "Data.csv"));
-  }
-
-  // The height comparison list: the mean row is printed not, written to the
-  // CSV file yes; a header click leaves the order alone.
-  void heightListPrintAndCsv() {
-    DescRecord mark = walkfixture::Mark("0012");
-    mark.OrthoHeight = "100.01";
-    mark.VSource = "A";
-    OpenProject({mark});
-    strProjTitle = "TEST PROJECT";
-    const fs::path obs = dir / "LINE1.hgz";
-    pvtest::WriteBytes(obs, "000010*A *VERTOBS\r\n000020*30*0012MARK 0012" + std::string(28, ' ') +
-                                "  100.0000\r\n");
-    ListViewObsFile = [obs] { return obs.string(); };
-    frmListView* w = ListViewWindow();
-    w->strFunction = "ChgElev";
-    w->SetUpForm();
-    QCOMPARE(w->NumRows, 1);
-    QCOMPARE(w->ListView1->topLevelItemCount(), 2);
-    w->ListView1_ColumnClick(3);
-    QCOMPARE(Column(w, 3), (QStringList{"MARK 0012                ", "MEAN DIFFERENCE"}));
-
-    prompts->textAnswers.push_back((dir / "list.pdf").string());
-    w->cmdPrint->click();
-    const std::string title = "TEST PROJECT\r\n";
-    const std::string header =
-        "LINE     SSN      PID      DESIGNATION             HGZ FILE     NEW      DES FILE    NEW-DES      \r\n";
-    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"),
-             title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
-                 "000020   0012              MARK 0012               100.00000    100.0000 100.01000   -0.01000     \r\n");
-
-    ListViewCsvFolder = [this] { return dir.string(); };
-    w->cmdCSVFile->click();
-    QCOMPARE(pvtest::ReadBytes(dir / "Data.csv"),
-             std::string(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
-                         "000020,0012,,MARK 0012                , 100.00000, 100.00000, 100.01000,  -0.01000\r\n"
-                         ",,,MEAN DIFFERENCE,,,,  -0.01000\r\n"));
-    ListViewObsFile = nullptr;
-  }
 };
 
 PV_QTEST_MAIN(ListViewWindowTest)

@@ -44,30 +44,9 @@ int ScreenTwips() {
   return (s ? s->availableGeometry().height() : 768) * kTwipsPerPixel;
 }
 
-bool IsListMode(const std::string& mode) {
-  return mode == kListChgElev || mode == kListDiscrepancy || mode == kListRenumberSSN;
-}
-
-// " LINE" ... "  NEW-DES": on-screen and print widths in characters.
-const std::vector<ListColumn>& ElevColumns() {
-  static const std::vector<ListColumn> columns = [] {
-    const int screen[] = {8, 6, 8, 27, 12, 12, 12, 12};
-    const int print[] = {8, 8, 8, 23, 12, 8, 11, 12};
-    std::vector<ListColumn> c;
-    for (std::size_t i = 0; i < ElevListTitles().size(); ++i) c.push_back({ElevListTitles()[i], screen[i], print[i]});
-    return c;
-  }();
-  return columns;
-}
-
-ListRow ElevCells(const ElevRow& r) { return {r.line, r.ssn, r.pid, r.desig, r.hgz, r.newElev, r.des, r.newDes}; }
-
-std::string ObsFileOfList() { return ListViewObsFile ? ListViewObsFile() : std::string(); }
-
 }  // namespace
 
 std::function<std::string()> ListViewCsvFolder;
-std::function<std::string()> ListViewObsFile;
 
 frmListView::frmListView(QWidget* parent) : QDialog(parent) {
   setObjectName("frmListView");
@@ -178,28 +157,36 @@ void frmListView::AddRows(const std::vector<ListRow>& rows) {
   ListView1->addTopLevelItems(items);
 }
 
+ListSource* frmListView::HandedIn() const {
+  return source_ && strFunction == source_->Function() ? source_.get() : nullptr;
+}
+
+void frmListView::SetUpList(std::shared_ptr<ListSource> source) {
+  source_ = std::move(source);
+  strFunction = source_ ? source_->Function() : std::string();
+  SetUpForm();
+}
+
 void frmListView::SetUpForm() {
   const bool discrepancy = strFunction == kListDiscrepancy;
-  const bool renumber = strFunction == kListRenumberSSN;
-  const bool heights = strFunction == kListChgElev;
-  if (!discrepancy && !renumber && !heights) return;
-  setWindowTitle(heights ? "Compare Elevations" : discrepancy ? "Discrepancies" : "Renumber SSN");
+  ListSource* const handed = discrepancy ? nullptr : HandedIn();
+  if (!discrepancy && !handed) return;
+  setWindowTitle(handed ? FromCp1252(handed->Title()) : QString("Discrepancies"));
   if (discrepancy) cmdOkay->setText("Okay");
-  if (heights) cmdOkay->setText("Save");
+  if (handed && !handed->OkayCaption().empty()) cmdOkay->setText(FromCp1252(handed->OkayCaption()));
   NumRows = 0;
   ListView1->clear();
   ListView1->setColumnCount(0);
   std::string failure;
   std::vector<ListRow> rows;
-  if (heights) {
-    SetColumns(ElevColumns());
-    failure = BuildElevList(ObsFileOfList(), elevList_);
-    for (const ElevRow& r : elevList_.rows) rows.push_back(ElevCells(r));
-    NumRows = static_cast<int>(rows.size());
-    if (failure.empty()) rows.push_back(ElevCells(elevList_.mean));  // the mean row, not counted
+  if (handed) {
+    SetColumns(handed->Columns());
+    int dataRows = 0;
+    failure = handed->Rows(rows, dataRows);
+    NumRows = dataRows;
   } else {
-    SetColumns(discrepancy ? DiscrepancyColumns() : RenumberColumns());
-    rows = discrepancy ? DiscrepancyRows(CurDesc, CompareRecord) : RenumberRowsOf(strDesFileName, failure);
+    SetColumns(DiscrepancyColumns());
+    rows = DiscrepancyRows(CurDesc, CompareRecord);
     NumRows = static_cast<int>(rows.size());
   }
   AddRows(rows);
@@ -233,32 +220,19 @@ std::vector<ListRow> frmListView::AllRows() const {
   return rows;
 }
 
+void frmListView::SetCell(int row, int column, const std::string& text) {
+  if (QTreeWidgetItem* item = ListView1->topLevelItem(row)) item->setText(column, FromCp1252(text));
+}
+
 void frmListView::HideWindow() { hide(); }
-
-// The NEW and NEW-DES cells of every row, the mean row's too, as the logic
-// holds them after a shift.
-void frmListView::ShowElevCells() {
-  for (std::size_t r = 0; r <= elevList_.rows.size(); ++r) {
-    QTreeWidgetItem* item = ListView1->topLevelItem(static_cast<int>(r));
-    if (!item) return;
-    const ElevRow& row = r < elevList_.rows.size() ? elevList_.rows[r] : elevList_.mean;
-    item->setText(5, FromCp1252(row.newElev));
-    item->setText(7, FromCp1252(row.newDes));
-  }
-}
-
-void frmListView::SaveToHgz() {
-  if (NumRows < 1 || !elevList_.blnHeightsShifted) return;
-  const std::string why = SaveElevList(ObsFileOfList(), elevList_);
-  MsgBox(why.empty() ? kChangesSavedMessage : why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
-}
 
 // --- Buttons --------------------------------------------------------------------
 
 void frmListView::cmdPrint_Click() {
   std::vector<ListRow> rows = AllRows();
   rows.resize(static_cast<std::size_t>(std::min<int>(NumRows, static_cast<int>(rows.size()))));
-  const std::string text = ListPrintText(strProjTitle, IsListMode(strFunction), columns_, rows);
+  const bool titled = strFunction == kListDiscrepancy || HandedIn();
+  const std::string text = ListPrintText(strProjTitle, titled, columns_, rows);
   const std::filesystem::path scratch = ScratchFolder() / "temp.$$$";
   if (std::string why = ReplaceFileSafely(scratch, text, OldVersion::Delete); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
@@ -277,13 +251,6 @@ void frmListView::cmdCSVFile_Click() {
 }
 
 void frmListView::cmdOkay_Click() {
-  if (strFunction == kListChgElev) {
-    SaveToHgz();
-    cmdOkay->setText("Okay");
-    Tag = "Okay";
-    HideWindow();
-    return;
-  }
   if (strFunction == kListDiscrepancy) {
     if (std::string why = WriteCurDescAtSsn(strDesFileName); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
@@ -294,16 +261,8 @@ void frmListView::cmdOkay_Click() {
     HideWindow();
     return;
   }
-  if (strFunction != kListRenumberSSN) return;
-  long count = 0;
-  if (std::string why = RenumberFromRows(strDesFileName, AllRows(), count); !why.empty()) {
-    MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-    return;
-  }
-  std::string indexError;
-  IndexDesFile(strDesFileName, indexError);
-  if (!indexError.empty()) MsgBox(indexError, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-  MsgBox(std::to_string(count) + " marks renumbered.", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  ListSource* const handed = HandedIn();
+  if (!handed || !handed->Okay(*this)) return;
   Tag = "Okay";
   HideWindow();
 }
@@ -316,7 +275,7 @@ void frmListView::cmdCancel_Click() {
 // --- List clicks --------------------------------------------------------------------
 
 void frmListView::ListView1_ColumnClick(int column) {
-  if (strFunction == kListChgElev) return;
+  if (const ListSource* handed = HandedIn(); handed && !handed->Sortable()) return;
   if (strFunction == kListDiscrepancy) {
     const QString use = blnAllUseIdb ? "NO" : "YES";
     blnAllUseIdb = !blnAllUseIdb;
@@ -338,16 +297,10 @@ void frmListView::ListView1_ItemClick(QTreeWidgetItem* item) {
     item->setText(3, item->text(3) == "NO" ? "YES" : "NO");
     return;
   }
-  if (strFunction == kListChgElev) {
-    // The list is never sorted in this mode: a row's place is its index.
+  if (ListSource* handed = HandedIn()) {
     const int row = ListView1->indexOfTopLevelItem(item);
-    if (row >= 0 && ClickElevRow(elevList_, static_cast<std::size_t>(row))) ShowElevCells();
-    return;
+    if (row >= 0) handed->RowClicked(*this, row);
   }
-  if (strFunction != kListRenumberSSN) return;
-  std::string answer;
-  if (!Prompts().input("Enter new SSN for " + ToCp1252(item->text(1)) + " :", strProgramTitle, "0", answer)) return;
-  if (const std::string cell = NewSsnCell(answer); !cell.empty()) item->setText(3, FromCp1252(cell));
 }
 
 // --- Keys and closing ------------------------------------------------------------------
@@ -375,12 +328,4 @@ void frmListView::closeEvent(QCloseEvent* event) {
 frmListView* ListViewWindow() {
   if (!theListView) theListView = new frmListView(QApplication::activeWindow());
   return theListView;
-}
-
-bool RenumberIndividuallyFromList(QWidget* owner) {
-  frmListView* w = ListViewWindow();
-  w->strFunction = kListRenumberSSN;
-  w->SetUpForm();
-  w->ShowModal(owner);
-  return theListView && theListView->Tag == "Okay";
 }

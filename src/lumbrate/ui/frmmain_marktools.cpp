@@ -6,6 +6,7 @@
 
 #include "dfilecheck/lineconvert.h"
 #include "filetools/ui/frmListView.h"
+#include "leveling/build/ui/elevcomparelist.h"
 #include "leveling/build/markidentity.h"
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/marktable.h"
@@ -172,10 +173,6 @@ void frmMain::mnuChangeElev_Click() {
   }
   // The list reads and saves the open observation file; its CSV file goes
   // beside it.
-  ListViewObsFile = [] { return strVertObsFileName; };
   ListViewCsvFolder = [] { return FolderOf(strVertObsFileName); };
-  frmListView* list = ListViewWindow();
-  list->strFunction = kListChgElev;
-  list->SetUpForm();
-  list->ShowModal(this);
+  ShowElevCompareList(this, strVertObsFileName);
 }

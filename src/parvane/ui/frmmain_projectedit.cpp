@@ -18,7 +18,7 @@
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
-#include "filetools/ui/frmListView.h"
+#include "projectedit/ui/renumberlist.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"

@@ -1,0 +1,56 @@
+#include "leveling/build/ui/elevcomparelist.h"
+
+#include <QPushButton>
+
+#include "platform/prompts.h"
+#include "store/programwide.h"
+
+namespace {
+
+ListRow ElevCells(const ElevRow& r) { return {r.line, r.ssn, r.pid, r.desig, r.hgz, r.newElev, r.des, r.newDes}; }
+
+}  // namespace
+
+// " LINE" ... "  NEW-DES": on-screen and print widths in characters.
+std::vector<ListColumn> ElevCompareList::Columns() const {
+  const int screen[] = {8, 6, 8, 27, 12, 12, 12, 12};
+  const int print[] = {8, 8, 8, 23, 12, 8, 11, 12};
+  std::vector<ListColumn> columns;
+  for (std::size_t i = 0; i < ElevListTitles().size(); ++i) columns.push_back({ElevListTitles()[i], screen[i], print[i]});
+  return columns;
+}
+
+std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
+  const std::string failure = BuildElevList(obsPath_, list_);
+  for (const ElevRow& r : list_.rows) rows.push_back(ElevCells(r));
+  dataRows = static_cast<int>(rows.size());
+  if (failure.empty()) rows.push_back(ElevCells(list_.mean));  // the mean row, not counted
+  return failure;
+}
+
+// The list is never sorted: a row's place is its index. After a shift the
+// NEW and NEW-DES cells of every row, the mean row's too, show what the
+// logic holds.
+void ElevCompareList::RowClicked(frmListView& list, int row) {
+  if (!ClickElevRow(list_, static_cast<std::size_t>(row))) return;
+  for (std::size_t r = 0; r <= list_.rows.size(); ++r) {
+    const ElevRow& cells = r < list_.rows.size() ? list_.rows[r] : list_.mean;
+    list.SetCell(static_cast<int>(r), 5, cells.newElev);
+    list.SetCell(static_cast<int>(r), 7, cells.newDes);
+  }
+}
+
+bool ElevCompareList::Okay(frmListView& list) {
+  if (list.NumRows >= 1 && list_.blnHeightsShifted) {
+    const std::string why = SaveElevList(obsPath_, list_);
+    MsgBox(why.empty() ? kChangesSavedMessage : why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+  }
+  list.cmdOkay->setText("Okay");
+  return true;
+}
+
+void ShowElevCompareList(QWidget* owner, const std::string& obsPath) {
+  frmListView* list = ListViewWindow();
+  list->SetUpList(std::make_shared<ElevCompareList>(obsPath));
+  list->ShowModal(owner);
+}
