@@ -12,7 +12,7 @@ namespace benchutil {
 
 // The SSN of a mark as its four-digit text.
 inline std::string SsnText(int ssn) {
-  char text[8];
+  char text[16];  // room for any int
   std::snprintf(text, sizeof text, "%04d", ssn);
   return text;
 }

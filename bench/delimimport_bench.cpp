@@ -28,7 +28,7 @@ using benchutil::ReadAll;
 namespace {
 
 std::string Pid(int ssn) {
-  char text[8];
+  char text[16];  // room for any int
   std::snprintf(text, sizeof text, "B%05d", ssn);
   return text;
 }

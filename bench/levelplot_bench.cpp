@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     for (int back = 0; back < 2 && written < links; ++back)
       for (int i = 1; i < marks && written < links; ++i) {
         if (i % 100 == 0) continue;  // the next line starts
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "%04d %04d\r\n", back ? i + 1 : i, back ? i : i + 1);
         con << line;
         ++written;

@@ -34,8 +34,8 @@ Timing Measure(const fs::path& dir, long runnings, int reps) {
       std::snprintf(line, sizeof line,
                     "%06ld*41*2606%02d%04ld%04ld %02d%02d%02d%02d 21.5 23.012 10F 1000 1000"
                     "         -1.23456 JQP\r\n",
-                    (i + 2) * 10 % 1000000, day, i % 9999, (i + 1) % 9999, 8 + i % 10,
-                    static_cast<int>(i % 60), 9 + i % 10, static_cast<int>((i + 30) % 60));
+                    (i + 2) * 10 % 1000000, day, i % 9999, (i + 1) % 9999, static_cast<int>(8 + i % 10),
+                    static_cast<int>(i % 60), static_cast<int>(9 + i % 10), static_cast<int>((i + 30) % 60));
       std::fputs(line, f);
     }
     std::fclose(f);

@@ -357,7 +357,7 @@ bool Importer::ProjectTitle() {
   std::string body;
   ReadFixedField(body, DFileBodyLength(DFileProjectTitle), file_);
   LogLength(DFileProjectTitle, body.size() + 1);
-  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrAText.start - 1)) + "A" + body;
+  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrAText.start - 1)).append("A").append(body);
   headerOnDisk_ = true;
   return Write(1, header_);
 }
@@ -366,7 +366,7 @@ bool Importer::ProjectComment() {
   std::string body;
   ReadFixedField(body, DFileBodyLength(DFileProjectComment), file_);
   LogLength(DFileProjectComment, body.size() + 1);
-  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrBText.start - 1)) + "B" + body;
+  header_.NewText = std::string(header_.NewText.view().substr(0, kHdrBText.start - 1)).append("B").append(body);
   // The maximum limits follow the comment (kHdrMaxHemi1 on).
   header_.NewText = std::string(header_.NewText.view().substr(0, kHdrMaxHemi1.start - 1)) +
                     extentLat_ + extentLon_;

@@ -208,8 +208,8 @@ std::string FormatDFileExtent(double minLat, double minLon, double maxLat, doubl
 
 std::string BuildDFileProjectRecords(const DescRecord& header, const std::string& date,
                                      const std::string& extent) {
-  std::string d = std::string(kDFileTypeAndVersion) + kDFileSourceProgram +
-                  FitText(DFileProgramVersion(), 8) + FitText(date, 8);
+  std::string d(kDFileTypeAndVersion);
+  d.append(kDFileSourceProgram).append(FitText(DFileProgramVersion(), 8)).append(FitText(date, 8));
   // Columns 35-138 as the header holds them (a never-filled header's NULs
   // would end the record for a reader: they go out as blanks).
   d += BlankNuls(HeaderText(header, kHdrDText).substr(34));

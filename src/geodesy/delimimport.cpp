@@ -424,7 +424,7 @@ std::string DelimiterOfEntry(std::string_view entry) {
 std::string DelimiterConflict(const std::string& delimiter, const DelimColumnTypes& types) {
   for (const std::string& t : types)
     if (!t.empty() && t.find(delimiter) != std::string::npos)
-      return std::string(kDelimInvalidForType) + "\r\n" + t;
+      return std::string(kDelimInvalidForType).append("\r\n").append(t);
   return {};
 }
 

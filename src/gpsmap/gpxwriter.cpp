@@ -87,7 +87,7 @@ void WriteGpxHeader(std::string& out, std::string& /*ErrMsg*/) {
   Line(out, std::string("<gpx xmlns=") + Quoted(kGpxNamespace) + " creator=" + Quoted("MapSource 6.13.7") +
                 " version=" + Quoted("1.1") + " xmlns:xsi=" + Quoted("http://www.w3.org/2001/XMLSchema-instance") +
                 " xsi:schemaLocation=" +
-                Quoted(std::string(kGpxxNamespace) + " " + kGpxxSchema + " " + kGpxNamespace + " " + kGpxSchema) +
+                Quoted(std::string(kGpxxNamespace).append(" ").append(kGpxxSchema).append(" ").append(kGpxNamespace).append(" ").append(kGpxSchema)) +
                 ">");
   Line(out, "");
 }

@@ -182,7 +182,7 @@ void WriteKmlHeader(std::string& out) {
       KmlLine(out, "      <colorMode>normal</colorMode>");
       KmlLine(out, "      <scale>0.75</scale>");
       KmlLine(out, "      <Icon>");
-      KmlLine(out, std::string("        <href>") + kKmlIconHost + s.iconOrWidth + "</href>");
+      KmlLine(out, std::string("        <href>").append(kKmlIconHost).append(s.iconOrWidth).append("</href>"));
       KmlLine(out, "      </Icon>");
       KmlLine(out, "    </IconStyle>");
     } else {

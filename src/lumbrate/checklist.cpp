@@ -10,7 +10,7 @@ struct CheckListRow {
 
 // A section heading: 32 hyphens, a blank, the word, a blank, 32 hyphens.
 std::string Heading(const std::string& word) {
-  return std::string(32, '-') + " " + word + " " + std::string(32, '-');
+  return std::string(32, '-').append(" ").append(word).append(" ").append(32, '-');
 }
 
 constexpr CheckListRow kObservationRows[] = {

@@ -70,7 +70,7 @@ std::string ConvertToTarvel6(const Tarvel6Request& r) {
       why = LibraryNotSetMessage();
     else
       why += "\r\nThe library file is chosen in " + WebSettingsMenuPath() + ".";
-    return std::string(kTarvel6Unavailable) + "\r\n" + why;
+    return std::string(kTarvel6Unavailable).append("\r\n").append(why);
   }
 
   std::error_code ec;

@@ -140,8 +140,9 @@ DiscrepValues RecordDiscrepValues(const DescRecord& rec, const MarkDataRow& row)
 }
 
 std::string RecordDiscrepBlock(const DescRecord& rec, const MarkDataTable& table) {
-  std::string out = std::string(25, ' ') + "Discrepancies for " + rec.SSN.str() + "  " +
-                    rec.PID.str() + " " + TrimBlanks(rec.Designation.str()) + std::string(kCrLf);
+  std::string out(25, ' ');
+  out.append("Discrepancies for ").append(rec.SSN.str()).append("  ").append(rec.PID.str()).append(" ");
+  out.append(TrimBlanks(rec.Designation.str())).append(kCrLf);
   out += DiscrepHeader() + std::string(kCrLf);
   for (const MarkDataRow& row : table.rows) {
     const DiscrepValues v = RecordDiscrepValues(rec, row);
@@ -187,8 +188,10 @@ std::string FormDiscrepLines(const BoxTextFn& box, const MarkDataTable& table) {
 std::string FormDiscrepText(const std::string& pid, const std::string& designation,
                             const std::string& lines) {
   const std::string crlf(kCrLf);
-  return std::string(30, ' ') + "Discrepancies for " + pid + "  " + designation + crlf + crlf +
-         DiscrepHeader() + crlf + crlf + lines;
+  std::string out(30, ' ');
+  out.append("Discrepancies for ").append(pid).append("  ").append(designation).append(crlf).append(crlf);
+  out.append(DiscrepHeader()).append(crlf).append(crlf).append(lines);
+  return out;
 }
 
 ReportRun RunDiscrepForAll(const std::string& desPath, bool byDesignation,

@@ -27,7 +27,7 @@
 struct UpdateOutcome {
   std::string message;
   MsgIcon icon = MsgIcon::None;
-  std::string title;  // "" = the program's title
+  std::string title = {};  // "" = the program's title
   int updated = 0;    // records (or towns) written
 };
 

@@ -263,9 +263,8 @@ void dlgDelimAndType::cboSPCZone_Click() {
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
   }
-  std::string unit = line.size() > 220 ? line.substr(220, 3) : std::string();
-  if (TrimBlanks(unit).empty()) unit = "M";
-  cboUnits->setEditText(ShownText(unit));
+  const std::string unit = line.size() > 220 ? line.substr(220, 3) : std::string();
+  cboUnits->setEditText(ShownText(TrimBlanks(unit).empty() ? std::string("M") : unit));
 }
 
 void dlgDelimAndType::OKButton_Click() {

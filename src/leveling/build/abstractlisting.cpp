@@ -62,14 +62,14 @@ std::string PrintedNumber(long n) { return (n < 0 ? "" : " ") + std::to_string(n
 
 std::string Segments2Text(const AbstractNetwork& net, const SegmentTable& seg) {
   ListingText t;
-  t.Put(std::string(38, '-') + " Segment data " + std::string(37, '-')).End();
+  t.Put(std::string(38, '-').append(" Segment data ").append(37, '-')).End();
   t.Put("Seg                      Path").At(75, "C L  L").End();
   for (int i = 1; i <= seg.intSegCount; ++i) {
     const auto s = static_cast<std::size_t>(i);
     t.Put(FormatNumber(i, "000") + "  " + seg.strSegPath[s]).At(75, seg.strSegSpurCode[s]);
     t.Put(PrintedNumber(seg.intSegSpurLevel[s]) + PrintedNumber(seg.intSegLoopCode[s])).End();
   }
-  t.End().Put(std::string(39, '-') + " Point data " + std::string(37, '-')).End();
+  t.End().Put(std::string(39, '-').append(" Point data ").append(37, '-')).End();
   t.Put("Point SpurCode SpurLevel LoopCode").End();
   for (int p = net.intLowPoint; p <= net.intHighPoint; ++p) {
     if (MarkText(strMarkDesig, p).empty()) continue;
@@ -78,7 +78,7 @@ std::string Segments2Text(const AbstractNetwork& net, const SegmentTable& seg) {
     t.At(20, PrintedNumber(net.intPtSpurLevel[slot])).At(29, PrintedNumber(net.intPtLoopCode[slot]));
     t.End();
   }
-  t.End().Put(std::string(36, '-') + " Running order " + std::string(37, '-')).End();
+  t.End().Put(std::string(36, '-').append(" Running order ").append(37, '-')).End();
   for (int s : RunOrder(seg)) {
     const auto i = static_cast<std::size_t>(s);
     const std::string& path = seg.strSegPath[i];

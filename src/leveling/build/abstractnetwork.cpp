@@ -492,7 +492,8 @@ std::string BuildAbstractNetwork(AbstractNetwork& net, const std::vector<std::st
 }
 
 std::string NeighborListText(const AbstractNetwork& net) {
-  std::string text = std::string(29, ' ') + "Neighbor List\r\n\r\n";
+  std::string text(29, ' ');
+  text += "Neighbor List\r\n\r\n";
   for (int p = net.intLowPoint; p <= net.intHighPoint; ++p) {
     const int degree = net.intNeighbors.Degree(p);
     if (degree == 0) continue;

@@ -70,7 +70,7 @@ struct SsnChange {
   std::vector<std::string> clashes;   // new SSNs held by another designation
   std::vector<std::string> skipped;
   // The report file's text: heading, empty line, change lines (CR LF each).
-  std::string reportText = std::string(kChangeSsnHeading) + "\r\n\r\n";
+  std::string reportText = std::string(kChangeSsnHeading).append("\r\n\r\n");
   std::size_t changes = 0;            // the change lines in reportText
 };
 // The first pass (up to the first *40* record): map each *30* record's SSN

@@ -44,7 +44,7 @@ std::string_view OrderClassText(double r) {
 
 void WriteComparison(const NmoReport& r, ReportText& out) {
   out.Line();
-  out.Line(std::string(47, '-') + " NEW MINUS OLD COMPARISON " + std::string(46, '-'));
+  out.Line(std::string(47, '-').append(" NEW MINUS OLD COMPARISON ").append(46, '-'));
   out.Line();
   out.Line();
   out.Put("SSN  PID    MARK DESIGNATION")
@@ -92,8 +92,7 @@ void WriteComparison(const NmoReport& r, ReportText& out) {
 }
 
 void WriteClosures(const NmoReport& r, ReportText& out) {
-  out.Line(std::string(35, '-') + " CLOSURE ANALYSIS BETWEEN PUBLISHED BENCH MARKS " +
-           std::string(36, '-'));
+  out.Line(std::string(35, '-').append(" CLOSURE ANALYSIS BETWEEN PUBLISHED BENCH MARKS ").append(36, '-'));
   out.Line();
   out.At(84, "PUB ELEV   OBS ELEV    PUB-OBS").EndLine();
   out.Put("FROM BENCH MARK")

@@ -113,7 +113,7 @@ class HgfTranslation {
         }
     } else {
       observer_ = field;
-      listing_ += std::string(kObserverNotFoundLine) + "\r\n";
+      listing_.append(kObserverNotFoundLine).append("\r\n");
     }
     const std::string recorder = Cols(line, 12, 14);
     int16_t startSsn = 0, wind = 0, sun = 0;

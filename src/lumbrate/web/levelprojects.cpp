@@ -60,7 +60,7 @@ LevelProjectsResult ListLevelProjects(const UpdateProgress& progress) {
     progress.setLabels("Retrieving data from QZV database for " + std::to_string(count) + " marks",
                        "Please wait...");
   if (progress.setMaximum) progress.setMaximum(count);
-  std::string listing = std::string(kLevelProjectsHeading) + "\r\n";
+  std::string listing = std::string(kLevelProjectsHeading).append("\r\n");
   std::string previousPid;
   for (int k = 0; k < count; ++k) {
     const std::string& pid = strMarkPid[static_cast<std::size_t>(ssns[k])];

@@ -579,7 +579,7 @@ void frmDataSet::BindBoxes() {
       .Bind(cboVOrder, &B::VOrder)
       .Bind(cboVClass, &B::VClass)
       // A folder name is the file system's own bytes, not record text.
-      .Bind(txtPhotoDir, &B::PhotoDir, {.pathBytes = true});
+      .Bind(txtPhotoDir, &B::PhotoDir, {.keys = {}, .pathBytes = true});
   // The form sees every key first (and the focus changes of its boxes).
   bindings_.WatchBoxes(this);
   boxEvents_.formKey = [this](QKeyEvent* ke) {
