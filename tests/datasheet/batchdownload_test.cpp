@@ -28,8 +28,6 @@ struct Recorder {
   }
 };
 
-}  // namespace
-
 class BatchTest : public WebTest {
  protected:
   void Serve(std::vector<StubReply> replies) {
@@ -178,3 +176,5 @@ TEST(SaveDatasheetText, KeepsDatasheetLinesWithCrLf) {
   EXPECT_EQ(pvtest::ReadBytes(PilvorDatPath()), "only\r\n");
   EXPECT_EQ(PilvorDatPath().filename(), "Pilvor.dat");
 }
+
+}  // namespace

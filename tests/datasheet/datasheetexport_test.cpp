@@ -91,7 +91,9 @@ TEST_F(DatExport, Seeds) {
       {"AB0000", false, ""},      {"ABABCD", false, ""},      {"", false, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(SeedPidAccepted(c.seed), c.accepted) << c.seed;
-    if (c.accepted) EXPECT_EQ(NextSeedPid(c.seed), c.next) << c.seed;
+    if (c.accepted) {
+      EXPECT_EQ(NextSeedPid(c.seed), c.next) << c.seed;
+    }
   }
 }
 

@@ -372,8 +372,12 @@ TEST(DescBoxTable, EveryFieldExistsAndEveryBoxIsNamedOnce) {
   std::set<std::string_view> seen;
   for (const DescBoxRow& row : kDescBoxes) {
     EXPECT_TRUE(seen.insert(row.box).second) << row.box;
-    if (!row.field.empty()) EXPECT_NE(FindDescField(row.field), nullptr) << row.box;
-    if (row.load == DescLoad::Group) EXPECT_NE(FindDescBox(row.groupOf), nullptr) << row.box;
+    if (!row.field.empty()) {
+      EXPECT_NE(FindDescField(row.field), nullptr) << row.box;
+    }
+    if (row.load == DescLoad::Group) {
+      EXPECT_NE(FindDescBox(row.groupOf), nullptr) << row.box;
+    }
   }
   DescFormModel m;
   EXPECT_THROW(m.Box("txtNoSuchBox"), std::out_of_range);

@@ -98,7 +98,9 @@ TEST_F(ApproxLocationReference, ShippedTownsAgreeWithGeographicLib) {
       EXPECT_NEAR(std::stod(m[2]), r.miles * 1.61, 0.0501) << name;
       const int sector = static_cast<int>(std::floor((r.azimuth + 11.25) / 22.5)) % 16;
       const double toBoundary = std::fabs(std::remainder(r.azimuth - 11.25, 22.5));
-      if (toBoundary > 1e-6) EXPECT_EQ(m[3].str(), kSectors[sector]) << name << " at " << r.azimuth;
+      if (toBoundary > 1e-6) {
+        EXPECT_EQ(m[3].str(), kSectors[sector]) << name << " at " << r.azimuth;
+      }
     }
   }
 }

@@ -181,7 +181,7 @@ class FrmGetFileTest : public QObject {
   // a name of 255 bytes are listed and handed back byte for byte.
   void oddNamesComeBackAsTheirBytes() {
     const std::string accented = "caf\xe9.dsc";
-    const std::string longName = std::string(251, 'n') + ".dsc";
+    const std::string longName = std::string(251, 'n').append(".dsc");
     WriteBytes(dir / accented, "x");
     WriteBytes(dir / longName, "x");
     frmGetFile* f = Chooser();

@@ -230,7 +230,9 @@ TEST_F(PlotFiles, BadPlotFilesGiveTheirMessages) {
   pvtest::WriteBytes(dir_ / "v.gfl", std::string("\x01\x02garbage\r\nC12\r\nFxxxxyyyy\r\n", 25));
   int from = -1, to = -1;
   for (const std::string& line : ReadPlotVectors((dir_ / "v.gfl").string()))
-    if (PlotVectorEnds(line, from, to)) EXPECT_TRUE(from >= 0 && to >= 0 && from < 10000 && to < 10000);
+    if (PlotVectorEnds(line, from, to)) {
+      EXPECT_TRUE(from >= 0 && to >= 0 && from < 10000 && to < 10000);
+    }
   EXPECT_TRUE(ReadPlotVectors((dir_ / "none.gfl").string()).empty());
 }
 

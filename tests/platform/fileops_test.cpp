@@ -402,7 +402,6 @@ TEST_F(FileOps, SupportFilesResolveWithoutRegardToCase) {
   EXPECT_EQ(ResolveSupportFile(dir_ / "absent", "zones.txt"), fs::path());
 }
 
-}  // namespace
 
 TEST_F(FileOps, FilesReplacedTogetherAllOrNone) {
   const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
@@ -510,3 +509,5 @@ TEST_F(FileOps, AFailedRollBackIsReported) {
   EXPECT_EQ(ReadBytes(a), "old a");
   EXPECT_FALSE(fs::exists(dir_ / ".a.afl.set"));
 }
+
+}  // namespace

@@ -104,8 +104,8 @@ TEST(TextPages, FormFeedStartsANewPageWithoutFooter) {
 TEST(TextPages, OnlyCrLfSplitsLines) {
   const ComposedPages p = ComposeTextPages("a\nb\r\nc", "");
   // "a\nb" is one line of 3 characters: b = (85 - 3) / 2 = 41.
-  EXPECT_EQ(p.pages[0][5], std::string(40, ' ') + "a\nb");
-  EXPECT_EQ(p.pages[0][6], std::string(40, ' ') + "c");
+  EXPECT_EQ(p.pages[0][5], std::string(40, ' ').append("a\nb"));
+  EXPECT_EQ(p.pages[0][6], std::string(40, ' ').append("c"));
 }
 
 }  // namespace textpages_test

@@ -46,7 +46,7 @@ class TextPrinterTest : public QObject {
   }
 
   void landscapeForWideLines() {
-    pvtest::WriteBytes(dir / "wide.txt", std::string(124, 'W') + "\r\nEND");
+    pvtest::WriteBytes(dir / "wide.txt", std::string(124, 'W').append("\r\nEND"));
     const fs::path pdf = dir / "wide.pdf";
     prompts->textAnswers.push_back(pdf.string());
     PrintTextFile(dir / "wide.txt", "");

@@ -144,7 +144,7 @@ void Put(std::string& rec, std::size_t offset, std::string_view text) {
 std::string OldBlank() { return std::string(5783, ' '); }
 // What a converted record holds before any old field is placed: blanks, the
 // version text and "@".
-std::string NewBlank() { return std::string(12769, ' ') + "04.15@"; }
+std::string NewBlank() { return std::string(12769, ' ').append("04.15@"); }
 
 // Old header: only its SSN.
 std::string OldHeader() {

@@ -40,7 +40,9 @@ TEST_F(WebSettingsTest, HostsAcceptedAndRefused) {
   for (const Case& c : cases) {
     const std::string why = CheckWebHostText("The agency web host", c.text);
     EXPECT_EQ(why.empty(), c.accepted) << c.text << ": " << why;
-    if (!c.accepted) EXPECT_EQ(why.rfind("The agency web host must", 0), 0u) << why;
+    if (!c.accepted) {
+      EXPECT_EQ(why.rfind("The agency web host must", 0), 0u) << why;
+    }
   }
   EXPECT_NE(CheckWebHostText("The agency web host", "marks.example").find("http:// or https://"),
             std::string::npos);

@@ -43,10 +43,10 @@ class WindowKitTest : public QObject {
     auto* folder = new QLineEdit(&form);
     auto* part = new QLineEdit(&form);
     FormBindings<Sample> b;
-    b.Bind(name, &Sample::Name, {.trimmed = true})
-        .Bind(code, &Sample::Code, {.nulsAsBlanks = true})
-        .Bind(note, &Sample::Note, {.keptByClear = true})
-        .Bind(folder, &Sample::Folder, {.pathBytes = true})
+    b.Bind(name, &Sample::Name, {.keys = {}, .trimmed = true})
+        .Bind(code, &Sample::Code, {.keys = {}, .nulsAsBlanks = true})
+        .Bind(note, &Sample::Note, {.keys = {}, .keptByClear = true})
+        .Bind(folder, &Sample::Folder, {.keys = {}, .pathBytes = true})
         .Bind(
             part, [](const Sample& s) { return s.Packed.substr(2, 3); },
             [](Sample& s, std::string_view t) { s.Packed.replace(2, 3, std::string(t).substr(0, 3)); },

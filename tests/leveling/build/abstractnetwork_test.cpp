@@ -153,7 +153,9 @@ TEST(AbstractPathsTest, ShapesOfNetworks) {
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.Order(), c.order);
     EXPECT_EQ(r.seg.blnSingleSegment, c.single);
-    if (c.single) EXPECT_EQ(r.seg.strSegSpurCode[1], "M");
+    if (c.single) {
+      EXPECT_EQ(r.seg.strSegSpurCode[1], "M");
+    }
   }
 }
 

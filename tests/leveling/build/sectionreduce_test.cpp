@@ -31,9 +31,9 @@ struct ReduceRunning {
   std::string date = "090305", time = "0900";
   std::string elevDiff = "1.23456", km = "1.000";
   std::string startTemp = "20.0", endTemp = "22.0", tempScale = "C";
-  std::string stadiaCode, bsStadia, fsStadia;
+  std::string stadiaCode = {}, bsStadia = {}, fsStadia = {};
   bool with43 = true;
-  std::string refraction, rejection, rodCorr, partial;
+  std::string refraction = {}, rejection = {}, rodCorr = {}, partial = {};
   std::string upperProbe = "21.0", lowerProbe = "20.0";
 };
 

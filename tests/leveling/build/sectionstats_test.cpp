@@ -21,7 +21,7 @@ struct Section {
     lines = {"", "--"};
     runs = {{}, {}};
     for (const SectionRunning& r : runnings) {
-      lines.push_back(std::string(58, ' ') + (r.forward ? "F" : "B") + std::string(24, ' '));
+      lines.push_back(std::string(58, ' ').append(r.forward ? "F" : "B").append(24, ' '));
       runs.push_back(r);
     }
   }

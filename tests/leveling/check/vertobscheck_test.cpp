@@ -659,8 +659,8 @@ TEST_F(VertObsCheckTest, CorrectionRecordRules) {
   const std::string shortRecord = CleanLines()[9].substr(0, 43);
   struct Case {
     std::vector<std::pair<int, std::string>> change;
-    std::vector<std::string> expected, absent;  // findings of line 10
-    std::string record = {};                    // in place of the changed record
+    std::vector<std::string> expected = {}, absent = {};  // findings of line 10
+    std::string record = {};                              // in place of the changed record
   } cases[] = {
       {{{25, "0901"}},
        {"E 10 Starting time of running/river crossing different from time of correction/rejection"}},

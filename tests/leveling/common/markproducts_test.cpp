@@ -151,7 +151,9 @@ TEST_F(MarkProductsTest, ScratchFilesSurviveEveryFileFault) {
       [&](const pvtest::FaultStep& step) {
         const std::string now = pvtest::ReadBytes(PilvorPath());
         EXPECT_TRUE(now == old || now == newPilvor) << step.where();
-        if (step.succeeded) EXPECT_EQ(now, newPilvor) << step.where();
+        if (step.succeeded) {
+          EXPECT_EQ(now, newPilvor) << step.where();
+        }
       });
 }
 

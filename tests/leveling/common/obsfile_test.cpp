@@ -49,7 +49,6 @@ std::string TrashedBytes(const std::string& stem) {
   return "<none>";
 }
 
-}  // namespace
 
 TEST(ObsFileNames, OpenKeepsTheCaseAndAddsRunListAndKml) {
   strRunListFileName = strKmlFileName = "earlier";
@@ -203,7 +202,9 @@ TEST(ObsFileFaults, BackupAndLineEndsWalkedThroughEveryFailingCall) {
       [&](const pvtest::FaultStep& step) {
         const std::string now = pvtest::ReadBytes(obs);
         EXPECT_TRUE(now == unix || now == dos) << step.where();
-        if (step.succeeded) EXPECT_EQ(now, dos) << step.where();
+        if (step.succeeded) {
+          EXPECT_EQ(now, dos) << step.where();
+        }
       });
   EXPECT_GT(conversions, 0);
 
@@ -223,3 +224,5 @@ TEST(ObsFileFaults, BackupAndLineEndsWalkedThroughEveryFailingCall) {
     EXPECT_TRUE(now == unix || now == dos) << "killed at call " << n;
   }
 }
+
+}  // namespace
