@@ -22,6 +22,15 @@ std::string ToCp1252(const QString& text);
 QString FromPathBytes(std::string_view path);
 std::string ToPathBytes(const QString& path);
 
+// A message text (a message box, an input prompt, a dialog title): its own
+// words are Windows-1252, but the file and folder names it quotes are the
+// file system's bytes (UTF-8 here), put in as they stand. A well-formed UTF-8
+// sequence of two to four bytes reads as the character it encodes; every
+// other byte as Windows-1252. Plain Windows-1252 text reads differently only
+// where an accented capital letter is directly followed by a symbol of
+// 0x80-0xBF ("Ã¼"), which no text of the programs holds.
+QString FromMessageText(std::string_view text);
+
 // One Windows-1252 byte to its Unicode code point, and back (-1 if none).
 char32_t Cp1252ToUnicode(unsigned char b);
 int UnicodeToCp1252(char32_t c);

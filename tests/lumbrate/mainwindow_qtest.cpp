@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -17,12 +18,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "support/faultwalk.h"
+#include "support/whenmodal.h"
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/vertobsrecord.h"
@@ -30,6 +33,7 @@
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include "platform/cp1252.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -562,6 +566,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.MRUPairs().size(), 0);
     QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), QString());
     QVERIFY(!w.action("mnuFileMRUItem(1)")->isVisible());
+  }
+
+  // A message naming a file in a folder of blanks and non-ASCII letters
+  // shows the name as the file system has it (UTF-8), not read as
+  // Windows-1252 ("PrÃ¼fung"): the real message box, as the user sees it.
+  void aMessageShowsANonAsciiPathAsTyped() {
+    Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    w.showModal = FillProjectForm;
+    const fs::path dir = pvtest::MakeTempDir("newro") / "Feld Daten \u00FCn\u00EFcode" / "Pr\u00FCfung";
+    fs::create_directories(dir);
+    const std::string path = (dir / "Line8.hgz").string();
+    // The real boxes, with the file dialog answered.
+    struct Shown : LumbratePrompts {
+      std::string chosen;
+      std::string openFile(const FileDialogRequest&) override { return std::exchange(chosen, ""); }
+      std::string saveFile(const FileDialogRequest&) override { return std::exchange(chosen, ""); }
+    };
+    auto shown = std::make_shared<Shown>();
+    shown->chosen = path;
+    InstallPrompts(shown);
+    SetReplaceFailHook([](std::string_view step) {
+      return step == "write" ? std::string("Read-only file system") : std::string();
+    });
+    QString text;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box) text = box->text();
+      modal->close();
+    });
+    w.mnuFileNewHgz_Click();
+    SetReplaceFailHook({});
+    Script();
+    const QString shownPath = QString::fromUtf8(path.c_str());
+    QVERIFY(shownPath.contains(QStringLiteral("Feld Daten \u00FCn\u00EFcode/Pr\u00FCfung")));
+    QCOMPARE(text, "Unable to write " + shownPath + ": Read-only file system\nUnable to write to " +
+                       shownPath + "!");
   }
 
   void fileNewWithoutStartupFileStops() {

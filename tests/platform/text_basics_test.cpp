@@ -45,3 +45,27 @@ TEST(Cp1252, RoundTripsEveryDefinedByte) {
   EXPECT_EQ(FromCp1252("\xB0"), QString(QChar(0xB0)));
   EXPECT_EQ(ToCp1252(QString(QChar(0x4E2D))), "?");
 }
+
+// A message's own words are Windows-1252, the file names it quotes UTF-8:
+// each well-formed UTF-8 sequence reads as its character, any other byte as
+// Windows-1252.
+TEST(Cp1252, MessageTextReadsQuotedPathsAsTheFileSystemHasThem) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    QString shown;
+  } cases[] = {
+      {"plain Windows-1252", "Caf\xE9 \x93" "A\x94 12\xB0", QString::fromUtf8("Café “A” 12°")},
+      {"a path of blanks and non-ASCII letters",
+       "Unable to write /data/Feld Daten \xC3\xBCn\xC3\xAF" "code/Pr\xC3\xBC" "fung/job.des: Disk full",
+       QString::fromUtf8("Unable to write /data/Feld Daten ünïcode/Prüfung/job.des: Disk full")},
+      {"both in one message", "\x93/tmp/\xE2\x82\xAC \xF0\x9F\x93\x81\x94 \xE9t\xE9",
+       QString::fromUtf8("“/tmp/€ 📁” été")},
+      // Not UTF-8: a lead byte without its follower, an overlong form, a
+      // surrogate, a stray follower.
+      {"broken sequences", "\xC3 \xC0\xAF \xED\xA0\x80 \xBC",
+       QString::fromUtf8("Ã À¯ í\u00A0€ ¼")},
+      {"cut at the end", "ab\xE2\x82", QString::fromUtf8("abâ‚")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FromMessageText(c.bytes), c.shown) << c.what;
+}

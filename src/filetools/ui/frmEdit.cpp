@@ -404,7 +404,7 @@ void frmEdit::SetSelText(const std::string& bytes) {
   txtEdit->textCursor().insertText(ShowEditFragment(bytes, txtEdit->crlf));
 }
 
-void frmEdit::SetCaption(const std::string& caption) { setWindowTitle(FromCp1252(caption)); }
+void frmEdit::SetCaption(const std::string& caption) { setWindowTitle(FromMessageText(caption)); }
 
 std::string frmEdit::PanelText(int panel) const {
   if (panel < 1 || panel > 5) return {};

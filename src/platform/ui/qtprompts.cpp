@@ -12,9 +12,10 @@
 
 namespace {
 
-// Message texts carry CR LF line ends; Qt labels want plain line feeds.
+// Message texts carry CR LF line ends; Qt labels want plain line feeds. The
+// file names they quote keep the file system's bytes (FromMessageText).
 QString ShownText(const std::string& text) {
-  QString s = FromCp1252(text);
+  QString s = FromMessageText(text);
   s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
@@ -64,7 +65,7 @@ std::string Chosen(QFileDialog& dlg) {
 }
 
 void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
-  dlg.setWindowTitle(FromCp1252(req.title));
+  dlg.setWindowTitle(FromMessageText(req.title));
   if (!req.folder.empty()) dlg.setDirectory(FromPathBytes(req.folder));
   const QStringList filters = QtNameFilters(req.filter);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
@@ -75,7 +76,7 @@ void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
 }  // namespace
 
 QString PromptTitle(const std::string& title) {
-  return title.empty() ? QCoreApplication::applicationName() : FromCp1252(title);
+  return title.empty() ? QCoreApplication::applicationName() : FromMessageText(title);
 }
 
 QStringList QtNameFilters(const std::string& filter) {
@@ -172,7 +173,7 @@ std::string QtPrompts::saveFile(const FileDialogRequest& req) {
 
 std::string QtPrompts::chooseFolder(const std::string& title, const std::string& folder) {
   QFileDialog dlg(QApplication::activeWindow());
-  dlg.setWindowTitle(FromCp1252(title));
+  dlg.setWindowTitle(FromMessageText(title));
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly, true);
   if (!folder.empty()) dlg.setDirectory(FromPathBytes(folder));
@@ -184,7 +185,7 @@ void InstallQtPrompts() { InstallPrompts(std::make_shared<QtPrompts>()); }
 bool QtPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
   QPrinter printer;
   QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setWindowTitle(title.empty() ? QStringLiteral("Print") : FromCp1252(title));
+  dialog.setWindowTitle(title.empty() ? QStringLiteral("Print") : FromMessageText(title));
   if (dialog.exec() != QDialog::Accepted) return false;
   choice = PrinterChoice{};
   if (printer.outputFormat() == QPrinter::PdfFormat)
