@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/oldtext.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -126,6 +127,12 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
                                            std::string_view with) {
   ReplaceAllOutcome out;
   if (find.empty()) return out;
+  // "@" would end the records it went into: nothing is written.
+  if (with.find(kRecordEnd) != std::string_view::npos) {
+    out.writeError = kMsgCouldNotWrite;
+    out.failure = kMsgReplacementHoldsRecordEnd;
+    return out;
+  }
 
   // Record number -> SSN for the marks the walk covers.
   const long records = CountDescRecords(path);

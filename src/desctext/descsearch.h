@@ -77,10 +77,16 @@ struct ReplaceAllOutcome {
   bool ok() const { return writeError.empty() && failure.empty(); }
 };
 
+// Replace All's failure for a replacement text that holds "@".
+inline constexpr const char* kMsgReplacementHoldsRecordEnd =
+    "The replacement text holds \"@\", which ends a record in the project file and the D-file: "
+    "nothing was replaced.";
+
 // Every mark from intLowSSN to intHighSSN that intSSNIndex holds: each
 // occurrence of `find` in its stored 4,900-character new text (trailing
 // blanks included) replaced by `with`, the result padded with blanks; the
 // changed records stamped as WriteDescRecord stamps them. Nothing at all is
-// written when no text changes or anything fails.
+// written when no text changes or anything fails, nor when `with` holds "@"
+// (writeError and kMsgReplacementHoldsRecordEnd).
 ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_view find,
                                            std::string_view with);

@@ -228,6 +228,18 @@ std::string DFileAtSignMessage(const DescRecord& rec) {
          " cannot be written to a D-file!";
 }
 
+std::string DFileHeaderAtSignMessage(const DescRecord& header) {
+  // Only the text block goes into the project records.
+  DescRecord text;
+  ClearRecord(text);
+  text.NewText = header.NewText;
+  std::string places = PlacesOfRecordEnd(text, true);
+  if (places.empty()) places = "the project text";
+  return "Project header: \"@\" in " + places +
+         " cannot be written to a D-file!\r\n\"@\" ends a record there: remove it from the "
+         "project data (write \"at\" in an e-mail address).";
+}
+
 std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                            std::string& errorText) {
   errorText.clear();
@@ -483,11 +495,17 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   extent.latHemi = "N";
   extent.lonHemi = "W";
   bool headerSeen = false;
+  std::string headerRefused;  // the project records would hold "@"
   IndexDesFile(projectPath, indexError, [&](int ssn, const DescRecord& record) {
     if (!headerSeen) {
       headerSeen = true;
       header = record;
       firstProjectRecords = BuildDFileProjectRecords(header, date, blankExtent);
+      if (firstProjectRecords.find(kRecordEnd) != std::string::npos) {
+        headerRefused = DFileHeaderAtSignMessage(header);
+        inReading = false;
+        return;
+      }
       if (!out.Open() || !out.Put(firstProjectRecords)) {
         writeError = errno;
         inReading = false;
@@ -527,6 +545,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
     return result;
   }
   extent.finish();
+  if (!headerRefused.empty()) return fail(headerRefused);
   if (writeError != 0) return fail(writeFailure(writeError));
   const std::string projectRecords = BuildDFileProjectRecords(
       header, date,

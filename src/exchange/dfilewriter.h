@@ -59,6 +59,9 @@ std::string BuildDFileProjectRecords(const DescRecord& header, const std::string
 std::string BuildDFileMark(DescRecord& rec, long recordNumber, int precision,
                            std::string& errorText);
 std::string DFileAtSignMessage(const DescRecord& rec);
+// The same for the project records: the header's text block (its title,
+// comment, ...) holds "@"; ExportDFile then writes nothing.
+std::string DFileHeaderAtSignMessage(const DescRecord& header);
 
 struct DFileExportResult {
   bool written = false;    // the D-file was written
@@ -78,6 +81,8 @@ struct DFileExportResult {
 //  - A project without marks ends silently.
 //  - The SSN index is rebuilt (IndexDesFile); its failure goes to `ask`
 //    (OK, "Export D-File") and nothing is written.
+//  - A project header whose title, comment or other text holds "@":
+//    errorText (DFileHeaderAtSignMessage), nothing written.
 //  - An SSN of the list that the project lacks, a support table that cannot
 //    be read or a file failure (reading the project included): errorText,
 //    nothing written. A file failure names the file and the step ("Unable

@@ -5,3 +5,64 @@
 std::string HeaderText(const DescRecord& rec, HeaderSpan span) {
   return std::string(MidText(rec.NewText.view(), span.start, span.width));
 }
+
+namespace {
+
+// The header's text block in the words of the project data window.
+struct NamedSpan {
+  HeaderSpan span;
+  const char* name;
+};
+constexpr NamedSpan kHeaderPlaces[] = {
+    {kHdrAccType, "the accession code"},   {kHdrAccession, "the accession number"},
+    {kHdrLine, "the line/part"},           {kHdrJobCode, "the job code"},
+    {kHdrAgcyGrp, "the agency group"},     {kHdrAgency, "the agency symbol"},
+    {kHdrAgcyName, "the agency name"},     {kHdrTitle, "the project title"},
+    {kHdrComment, "the project comment"},  {kHdrMaxLat, "the maximum latitude"},
+    {kHdrMaxLon, "the maximum longitude"}, {kHdrCOPName, "the chief of party's name"},
+    {kHdrShiftLat, "the latitude shift"},  {kHdrShiftLon, "the longitude shift"},
+};
+
+void AddPlace(std::string& places, std::string_view place) {
+  if (places.find(place) != std::string::npos) return;
+  if (!places.empty()) places += ", ";
+  places += place;
+}
+
+}  // namespace
+
+std::string PlacesOfRecordEnd(const DescRecord& rec, bool header) {
+  std::string places;
+  for (const RecordField& f : kDescRecordFields) {
+    if (f.name == "EndMark") continue;
+    const std::string text = GetDescField(rec, f);
+    if (text.find(kRecordEnd) == std::string::npos) continue;
+    if (!header) {
+      AddPlace(places, f.name);
+    } else if (f.name == "NewText") {
+      const int n = static_cast<int>(text.size());
+      for (int i = 0; i < n; ++i) {
+        if (text[static_cast<std::size_t>(i)] != kRecordEnd) continue;
+        const char* name = "the project text";
+        for (const NamedSpan& p : kHeaderPlaces)
+          if (i + 1 >= p.span.start && i + 1 < p.span.start + p.span.width) name = p.name;
+        AddPlace(places, name);
+      }
+    } else if (f.name == "History") {
+      AddPlace(places, "the photo folder");
+    } else {
+      AddPlace(places, f.name);
+    }
+  }
+  return places;
+}
+
+std::string RecordEndMessage(const DescRecord& rec, bool header) {
+  const std::string places = PlacesOfRecordEnd(rec, header);
+  if (places.empty()) return {};
+  const std::string ssn = TrimBlanks(BlankNuls(rec.SSN.view()));
+  const std::string record = header ? "The project header" : "Mark " + ssn;
+  return record + " holds \"@\" in " + places +
+         ".\r\n\"@\" ends a record in the project file and the D-file, so it cannot be "
+         "part of a text. Remove it (write \"at\" in an e-mail address); nothing was written.";
+}

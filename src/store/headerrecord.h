@@ -51,3 +51,22 @@ static_assert(kHdrShiftLon.start + kHdrShiftLon.width - 1 <=
 
 // The text of a span of the header's text block, as stored.
 std::string HeaderText(const DescRecord& rec, HeaderSpan span);
+
+// --- "@" inside a field ----------------------------------------------------
+//
+// "@" closes every record of a project file (its EndMark) and opens a
+// description in a D-file. Neither format can hold one inside a field: a
+// D-file reader ends the record there, and the repair of a damaged project
+// cuts the file at every "@". So no field may hold one, and no writer puts a
+// record that holds one on disk.
+inline constexpr char kRecordEnd = '@';
+
+// Where `rec` holds "@" outside its EndMark, in the words of the window the
+// user fills: for the project header (record 1, SSN "0000" or SSN 0 given as
+// `header`) "the project comment", "the project title", ...; for a mark the
+// names of its fields. "" when no field holds one.
+std::string PlacesOfRecordEnd(const DescRecord& rec, bool header);
+
+// The message of a writer that refuses such a record ("" when the record is
+// clean): it names the record and where the "@" stands, and says what to do.
+std::string RecordEndMessage(const DescRecord& rec, bool header);

@@ -414,12 +414,14 @@ namespace {
 // Walks a damaged project in blocks and hands every whole record to `keep`:
 // a piece runs up to and including an "@", and only a piece of exactly one
 // record length is whole. A piece that grows past that length cannot be
-// one, so its bytes are not collected. Returns 0 or the errno of a failure.
+// one, so its bytes are not collected. `keep` gets the piece and the offset
+// in the file where it starts. Returns 0 or the errno of a failure.
 template <typename Keep>
 int ScanWholeRecords(int fd, Keep&& keep) {
   std::string piece;
   piece.reserve(kRec);
   std::size_t pieceLength = 0;
+  long long pieceStart = 0;
   std::vector<char> buf(kBlock);
   for (;;) {
     ssize_t got = fileio::ReadBlock(fd, buf.data(), buf.size());
@@ -437,8 +439,9 @@ int ScanWholeRecords(int fd, Keep&& keep) {
       pos += take;
       if (at) {
         if (pieceLength == kRec) {
-          if (int err = keep(piece); err != 0) return err;
+          if (int err = keep(piece, pieceStart); err != 0) return err;
         }
+        pieceStart += static_cast<long long>(pieceLength);
         piece.clear();
         pieceLength = 0;
       }
@@ -483,7 +486,7 @@ bool HoldsDescRecords(const std::string& path, std::string& errorText) {
     }
   } else {
     // A damaged project: a whole record can be salvaged from it.
-    err = ScanWholeRecords(fd, [&holds](const std::string&) {
+    err = ScanWholeRecords(fd, [&holds](const std::string&, long long) {
       holds = true;
       return -1;  // one is enough
     });
@@ -508,7 +511,9 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
     errorText = desio::ErrorDescription(errno);
     return;
   }
-  int err = ScanWholeRecords(in, [&](const std::string& piece) {
+  bool headerWhole = false;  // the file's first piece, the header, is whole
+  int err = ScanWholeRecords(in, [&](const std::string& piece, long long start) {
+    if (start == 0) headerWhole = true;
     kept += ' ';
     kept.append(piece, 2, 4);
     ++count;
@@ -521,6 +526,15 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
   }
   // Nothing to salvage, or nothing to drop: the project stays as it is.
   if (count == 0) return;
+  // Without its header the first mark kept would stand in the header's
+  // place (and drop out of every mark list): no repair, and the project
+  // stays as it is.
+  if (!headerWhole) {
+    count = 0;
+    kept.clear();
+    errorText = kMsgHeaderNotSalvaged;
+    return;
+  }
   if (static_cast<long long>(count) * static_cast<long long>(kRec) == desio::FileLength(path)) return;
 
   // Second pass: the whole records into a scratch file beside the project,
@@ -546,7 +560,7 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
     return 0;
   };
   int32_t written = 0;
-  err = ScanWholeRecords(in, [&](const std::string& piece) {
+  err = ScanWholeRecords(in, [&](const std::string& piece, long long) {
     ++written;
     outBuf.insert(outBuf.end(), piece.begin(), piece.end());
     return outBuf.size() >= kBlock ? flush() : 0;

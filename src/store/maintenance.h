@@ -73,7 +73,13 @@ void BlankNulsInDesFile(int32_t& count, std::string& errorText);
 // Rebuilds strDesFileName from its whole records: every run of bytes ending
 // in "@" that is exactly one record long. `kept` lists " " + SSN of each kept
 // record in file order. With no whole record the project stays as it was
-// and count is 0. The index is not rebuilt here.
+// and count is 0. When the header (the file's first record) is not whole,
+// nothing is salvaged either: the project stays as it was, count is 0 and
+// errorText is kMsgHeaderNotSalvaged. The index is not rebuilt here.
+inline constexpr const char* kMsgHeaderNotSalvaged =
+    "The project header (record 1) could not be salvaged: it is damaged, or a text in it "
+    "holds \"@\", which ends a record.\r\nNothing was repaired: the file was left as it was."
+    "\r\nCheck recycle bin for last good version.";
 void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText);
 
 // Makes every mark a recovery and moves its new text to the historical text.

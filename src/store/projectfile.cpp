@@ -14,6 +14,7 @@
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
@@ -179,6 +180,11 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     errorText = kMsgCouldNotWrite;
     return;
   }
+  // A field holding "@" would end the record there for every reader: such a
+  // record (typed before the boxes refused it, or read from an older file)
+  // is named and not written.
+  errorText = RecordEndMessage(CurDesc, ssn == 0);
+  if (!errorText.empty()) return;
   // Kept so that a failed write leaves the index as it was.
   const int16_t oldSlot = intSSNIndex[ssn], oldHeader = intSSNIndex[0];
   const int16_t oldLow = intLowSSN, oldHigh = intHighSSN;

@@ -82,7 +82,9 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
 // `ssn`: overwrites its record (newSlotFlag 0) or appends one and indexes it
 // (newSlotFlag -1). SSN 0 always goes to record 1. On failure errorText is
 // "Could not write to .des file!" and intSSNIndex, intLowSSN, intHighSSN and
-// newSlotFlag are left as they were. The caller sets CurDesc.SSN.
+// newSlotFlag are left as they were. A record with "@" in a field is not
+// written: errorText is then RecordEndMessage's (store/headerrecord.h), naming
+// the record and the field. The caller sets CurDesc.SSN.
 void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
                      std::string& errorText);
 

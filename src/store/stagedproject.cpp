@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/oldtext.h"
+#include "store/headerrecord.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
@@ -113,6 +114,10 @@ void StagedProject::WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& 
     errorText = kMsgCouldNotWrite;
     return;
   }
+  // As the project's own writer: a record with "@" in a field is named, not
+  // staged.
+  errorText = RecordEndMessage(CurDesc, ssn == 0);
+  if (!errorText.empty()) return;
   int16_t& slot = intSSNIndex[static_cast<std::size_t>(ssn)];
   int16_t flag = 0;
   if (ssn == 0) slot = 1;

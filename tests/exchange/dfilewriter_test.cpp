@@ -8,6 +8,7 @@
 #include "dfiletestdata.h"
 #include "exchange/dfilewriter.h"
 #include "platform/oldtext.h"
+#include "store/headerrecord.h"
 
 using namespace dfiletest;
 
@@ -300,6 +301,44 @@ TEST_F(DFileTest, AtSignInAWrittenFieldIsRefused) {
     EXPECT_EQ(err, c.error) << c.designation;
     EXPECT_EQ(mark.empty(), !c.error.empty()) << c.designation;
   }
+}
+
+// The same for the project records: an e-mail address in the comment would
+// cut the B record and open a phantom description. The export names the
+// place in the words of the project data window and writes nothing; a "@"
+// in a header field that no project record carries (the photo folder) is no
+// reason to refuse.
+TEST_F(DFileTest, AtSignInTheProjectRecordsIsRefused) {
+  const fs::path des = dir / "h.des", dsc = dir / "h.dsc";
+  const std::string tail =
+      " cannot be written to a D-file!\r\n\"@\" ends a record there: remove it from the project "
+      "data (write \"at\" in an e-mail address).";
+  struct Case {
+    int at;  // 1-based position in the header's text block, 0: none
+    std::string photoDir, error;
+  } cases[] = {
+      {kHdrComment.start + 19, "", "Project header: \"@\" in the project comment" + tail},
+      {kHdrTitle.start, "", "Project header: \"@\" in the project title" + tail},
+      {kHdrAgcyName.start + 3, "", "Project header: \"@\" in the agency name" + tail},
+      {0, "/home/me/mail@host/", ""},
+  };
+  for (const Case& c : cases) {
+    DescRecord header = HeaderRecord();
+    std::string text(header.NewText.view());
+    if (c.at > 0) text[static_cast<std::size_t>(c.at - 1)] = '@';
+    header.NewText = text;
+    header.History = c.photoDir;
+    WriteProject(des, header, {OneMark()});
+    std::error_code ec;
+    fs::remove(dsc, ec);
+    std::string path = des.string();
+    const DFileExportResult r = ExportDFile(path, {"0001"}, dsc.string(), AskUser());
+    EXPECT_EQ(r.errorText, c.error) << c.at;
+    EXPECT_EQ(r.written, c.error.empty()) << c.at;
+    EXPECT_EQ(fs::exists(dsc), c.error.empty()) << c.at;
+  }
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(DFileTest, PositionPrecision) {

@@ -26,6 +26,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
@@ -229,6 +230,38 @@ class DFileCommandsTest : public QObject {
              (std::vector<std::string>{"File exists.  Overwrite?",
                                        "\r\nSSN 0002: \"@\" in Stamping cannot be written to a D-file!"}));
     QCOMPARE(prompts->asked.back().title, std::string("Parvane"));
+    QCOMPARE(pvtest::ReadBytes(Dsc()), std::string("OLD"));
+  }
+
+  // An e-mail address in the project comment (a project from before the
+  // boxes refused "@"): the D-file would hold a comment record cut at the
+  // "@" and a phantom description. The export names the comment and writes
+  // nothing; an old D-file stays as it was.
+  void aCommentWithAnAtSignIsNamedAndNothingIsWritten() {
+    DescRecord header = DscHeader();
+    std::string text(header.NewText.view());
+    text.replace(kHdrComment.start - 1, 31, "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+    header.NewText = text;
+    std::string bytes(RecordBytes(header));
+    for (const DescRecord& m : CleanMarks()) bytes += RecordBytes(m);
+    h.OpenProject(bytes);
+    const std::string message =
+        "\r\nProject header: \"@\" in the project comment cannot be written to a D-file!\r\n"
+        "\"@\" ends a record there: remove it from the project data (write \"at\" in an e-mail "
+        "address).";
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message});
+    QVERIFY(!fs::exists(Dsc()));
+    for (const auto& e : fs::directory_iterator(dir))  // no scratch D-file either
+      QVERIFY2(e.path().filename().string().find(".dsc") == std::string::npos,
+               e.path().string().c_str());
+
+    pvtest::WriteBytes(Dsc(), "OLD");
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->action("mnuExpDFile")->trigger();
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"File exists.  Overwrite?", message}));
     QCOMPARE(pvtest::ReadBytes(Dsc()), std::string("OLD"));
   }
 

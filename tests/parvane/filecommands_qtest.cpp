@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -25,10 +26,12 @@
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
+#include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
@@ -238,6 +241,30 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
   }
 
+  // A damaged project whose comment holds an e-mail address: the "@" cuts
+  // the header, and the repair used to put mark 0001 in its place (so no
+  // mark was listed) and report it salvaged. It now says plainly that the
+  // header could not be salvaged; the file stays as it was and is not opened.
+  void repairWithoutTheHeaderSaysSoAndChangesNothing() {
+    Load();
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    SetDescField(header, "NewText", std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+    std::string bytes = std::string(RecordBytes(header)) + Record("0001") + Record("0002");
+    bytes.erase(2 * L + 10, 1);  // the record of 0002 loses a byte
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Open(Des("job.des"));
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"The .des file appears corrupted.\r\nAttempt repair?",
+                                       kMsgHeaderNotSalvaged}));
+    QVERIFY(viewed.empty());
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QCOMPARE(Caption(), std::string("Parvane"));
+    QVERIFY(!ProjectMenusOn());
+  }
+
   // A file that is no project (no whole record can be salvaged from it) is
   // named as such, and the project open before stays open.
   void aFileThatIsNotAProjectLeavesTheOpenProject() {
@@ -292,6 +319,38 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(strDesFileName, std::string());
     QCOMPARE(Setting("MRUList", "Name1"), std::string("<none>"));
     QVERIFY(!fs::exists(TrashFiles() / "notes.des"));
+  }
+
+  // A message naming a file in a folder of blanks and non-ASCII letters
+  // shows the name as the file system has it (UTF-8), not read as
+  // Windows-1252 ("PrÃ¼fung"): the real message box, as the user sees it.
+  void aMessageShowsANonAsciiPathAsTyped() {
+    Load();
+    const fs::path folder = dir / "Feld Daten \u00FCn\u00EFcode" / "Pr\u00FCfung";
+    fs::create_directories(folder);
+    const std::string path = (folder / "notes.des").string();
+    pvtest::WriteBytes(path, "This is a text file, not a project.\r\n");
+    struct Shown : QtPrompts {
+      std::string chosen;
+      std::string openFile(const FileDialogRequest&) override { return chosen; }
+    };
+    auto shown = std::make_shared<Shown>();
+    shown->chosen = path;
+    InstallPrompts(shown);
+    QString text, title;
+    pvtest::WhenModal([&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        text = box->text();
+        title = box->windowTitle();
+      }
+      modal->close();
+    });
+    w->action("mnuFileOpen")->trigger();
+    InstallPrompts(prompts);
+    const QString shownPath = QString::fromUtf8(path.c_str());
+    QVERIFY(shownPath.contains(QStringLiteral("Feld Daten \u00FCn\u00EFcode/Pr\u00FCfung/notes.des")));
+    QCOMPARE(text, shownPath + "\nis not a project (.des) file: it holds no mark descriptions.");
+    QCOMPARE(title, QString("Parvane"));
   }
 
   void aMissingRecentFileIsReportedAndStaysFirst() {

@@ -2,6 +2,7 @@
 // scripted prompts: header written as record 1 and read back, date test,
 // limits, plotting shift, agency cascade, key filters, and the unload by Esc.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -24,9 +25,11 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/ui/fieldbinding.h"
 
 namespace fs = std::filesystem;
 
@@ -660,7 +663,97 @@ class ProjectDataWindows : public QObject {
     strProgramTitle = "Parvane";
     f->txtComment->clear();
     QTest::keyClicks(f->txtComment, "a;b@");
-    QCOMPARE(f->txtComment->toPlainText(), QString("A;B@"));
+    QCOMPARE(f->txtComment->toPlainText(), QString("A;B"));  // "@" never
+  }
+
+  // The comment box asks for an e-mail address, but "@" ends a record in
+  // the project file and the D-file: every box of both windows refuses it,
+  // typed or pasted, and says why. The rest of what is typed is kept.
+  void atSignIsRefusedTypedOrPasted_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("comment") << "ds" << "txtComment" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
+    QTest::newRow("title") << "ds" << "txtProjTitle" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
+    QTest::newRow("agency name") << "ds" << "txtAgcyName" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
+    QTest::newRow("job code") << "ds" << "txtJobCode" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
+    QTest::newRow("agency combo") << "ds" << "cboAgency" << "CONTACT FIELD.PARTYEXAMPLE.ORG";
+    QTest::newRow("ellipsoid combo") << "hz" << "cboEllipsoid" << "contact field.partyexample.org";
+  }
+  void atSignIsRefusedTypedOrPasted() {
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, kept);
+    QWidget* w = window == "ds" ? static_cast<QWidget*>(DataSetForm())
+                                : static_cast<QWidget*>(HorzDataSetForm());
+    w->show();
+    QWidget* target = w->findChild<QWidget*>(box);
+    QVERIFY(target);
+    auto text = [target] {
+      if (auto* e = qobject_cast<QLineEdit*>(target)) return e->text();
+      if (auto* c = qobject_cast<QComboBox*>(target)) return c->currentText();
+      if (auto* p = qobject_cast<QPlainTextEdit*>(target)) return p->toPlainText();
+      return qobject_cast<QTextEdit*>(target)->toPlainText();
+    };
+    SetBoxString(target, QString());
+    const std::vector<std::string> told{kMsgRecordEndRefused};
+    QTest::keyClicks(target, "contact field.party@example.org");
+    QCOMPARE(text(), kept);
+    QCOMPARE(prompts->messages(), told);
+
+    // A paste holding "@" is refused whole: the box keeps its text.
+    prompts->asked.clear();
+    QApplication::clipboard()->setText(QStringLiteral("X@Y"));
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->paste();
+    if (auto* c = qobject_cast<QComboBox*>(target)) c->lineEdit()->paste();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(target)) p->paste();
+    if (auto* t = qobject_cast<QTextEdit*>(target)) t->paste();
+    QTRY_COMPARE(prompts->messages(), told);
+    QCOMPARE(text(), kept);
+
+    // A paste without one goes in.
+    prompts->asked.clear();
+    SetBoxString(target, QString());
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    if (auto* e = qobject_cast<QLineEdit*>(target)) e->paste();
+    if (auto* c = qobject_cast<QComboBox*>(target)) c->lineEdit()->paste();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(target)) p->paste();
+    if (auto* t = qobject_cast<QTextEdit*>(target)) t->paste();
+    QCoreApplication::processEvents();
+    QCOMPARE(text(), QString("XY"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // A header from an older file whose comment holds an e-mail address shows
+  // it as it is (nothing is changed unseen); OK then names the comment and
+  // writes nothing, and once the "@" is gone the header is saved.
+  void anOlderHeaderWithAnAtSignIsNamedNotWritten() {
+    DescRecord header;
+    ClearRecord(header);
+    header.SSN = "0000";
+    SetDescField(header, "NewText", std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+    const std::string bytes(RecordBytes(header));
+    pvtest::WriteBytes(strDesFileName, bytes);
+    frmDataSet* f = DataSetForm();
+    f->SetUpForm("des");
+    QCOMPARE(f->txtComment->toPlainText(), QString("CONTACT FIELD.PARTY@EXAMPLE.ORG"));
+    QVERIFY(prompts->asked.empty());
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{RecordEndMessage(header, true) + "\r\n"});
+    QVERIFY(prompts->messages()[0].find("in the project comment.") != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(strDesFileName), bytes);
+    QVERIFY(h->Tag.isEmpty());
+
+    prompts->asked.clear();
+    f->txtComment->setPlainText(QStringLiteral("CONTACT FIELD.PARTY AT EXAMPLE.ORG"));
+    h->cmdOkay_Click();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(h->Tag, QString("Okay"));
+    QCOMPARE(TrimBlanksOf(HeaderText(HeaderOf(strDesFileName), kHdrComment)),
+             std::string("CONTACT FIELD.PARTY AT EXAMPLE.ORG"));
   }
 
   void failuresAreShownUnderTheirTitles() {

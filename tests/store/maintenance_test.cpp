@@ -410,6 +410,31 @@ TEST_F(MaintenanceTest, RepairOfAWholeProjectKeepsItAsItIs) {
   EXPECT_TRUE(OtherFiles().empty());
 }
 
+// A header cut by an "@" in its comment (or by a lost byte) cannot be
+// salvaged; the repair used to put the first whole mark in its place and call
+// that a success. Now nothing changes and the message says why.
+TEST_F(MaintenanceTest, RepairWithoutItsHeaderLeavesFileAlone) {
+  DescRecord header;
+  ClearRecord(header);
+  header.SSN = "0000";
+  SetDescField(header, "NewText", std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+  const std::string withAt = std::string(RecordBytes(header)) + RecordOf(M("0001")) + RecordOf(M("0002"));
+  std::string lostByte = Project({M("0001"), M("0002")});
+  lostByte.erase(500, 1);
+  for (std::string bytes : {withAt, lostByte}) {
+    bytes.erase(L + 2 * L - 40, 1);  // and the last mark loses a byte
+    Write(bytes);
+    int32_t count = -1;
+    std::string kept, err;
+    RepairDesFile(count, kept, err);
+    EXPECT_EQ(err, kMsgHeaderNotSalvaged);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(Read(), bytes);
+    EXPECT_TRUE(OtherFiles().empty());
+  }
+}
+
 TEST_F(MaintenanceTest, RepairWithoutWholeRecordLeavesFileAlone) {
   const std::string junk = "no records here @ at all @@";
   Write(junk);

@@ -232,6 +232,51 @@ TEST_F(FiveRecordProject, FailedWriteLeavesIndexAsItWas) {
   EXPECT_EQ(OnDisk(), before);
 }
 
+// "@" ends a record: a record that holds one in a field (an e-mail address
+// in the project comment, typed before the boxes refused it or read from an
+// older file) is named with the place of the "@", and nothing is written.
+TEST_F(FiveRecordProject, ARecordHoldingAnAtSignIsNamedAndNotWritten) {
+  const auto indexBefore = intSSNIndex;
+  const std::string before = OnDisk();
+  const std::string tail =
+      ".\r\n\"@\" ends a record in the project file and the D-file, so it cannot be part of a "
+      "text. Remove it (write \"at\" in an e-mail address); nothing was written.";
+  DescRecord comment = Header();
+  SetDescField(comment, "NewText",
+               std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+  DescRecord titleAndComment = comment;
+  std::string text = titleAndComment.NewText.str();
+  text[150] = '@';
+  titleAndComment.NewText = text;
+  DescRecord designation = Mark(12, "AB1236", "JONES@RM 1");
+  designation.HistText = "OLD @ TEXT";
+  struct Case {
+    const char* what;
+    DescRecord rec;
+    int ssn;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"comment", comment, 0, "The project header holds \"@\" in the project comment" + tail},
+      {"title and comment", titleAndComment, 0,
+       "The project header holds \"@\" in the project title, the project comment" + tail},
+      {"photo folder", Header("/home/me/mail@host/photos"), 0,
+       "The project header holds \"@\" in the photo folder" + tail},
+      {"mark", designation, 12, "Mark 0012 holds \"@\" in Designation, HistText" + tail},
+      {"new mark", Mark(40, "", "A@B"), 40, "Mark 0040 holds \"@\" in Designation" + tail},
+  };
+  for (const Case& c : cases) {
+    CurDesc = c.rec;
+    int16_t flag = 99;
+    std::string err;
+    WriteDescRecord(path, c.ssn, flag, err);
+    EXPECT_EQ(err, c.message) << c.what;
+    EXPECT_EQ(flag, 99) << c.what;
+    EXPECT_EQ(intSSNIndex, indexBefore) << c.what;
+  }
+  EXPECT_EQ(OnDisk(), before);
+}
+
 TEST_F(FiveRecordProject, DeleteBlanksTheSlotAndKeepsTheIndex) {
   std::string err = "stale";
   CurDesc = Mark(99);

@@ -86,6 +86,7 @@ frmDescEdit::frmDescEdit(QWidget* parent) : QDialog(parent) {
   lblReplace->setObjectName("lblReplace");
   txtReplace = new QLineEdit(fraEdit);
   txtReplace->setObjectName("txtReplace");
+  RefuseRecordEndIn(txtReplace);  // what it puts in goes into the records
   auto button = [this](const char* name, const char* caption) {
     auto* b = new QPushButton(caption, fraEdit);
     b->setObjectName(name);

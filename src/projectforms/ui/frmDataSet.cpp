@@ -47,14 +47,14 @@ constexpr int kCommentLimit = 770;
 
 // The comment box: a paste takes only as much as fits in kCommentLimit
 // characters (as the record counts them), so nothing is lost unseen when
-// the header is saved.
+// the header is saved; a text holding "@" is refused whole.
 class CommentBox : public QTextEdit {
  public:
   using QTextEdit::QTextEdit;
 
  protected:
   void insertFromMimeData(const QMimeData* source) override {
-    if (!source->hasText()) return;
+    if (!source->hasText() || RefuseRecordEndPaste(source->text())) return;
     QString selected = textCursor().selectedText();
     selected.replace(QChar(0x2029), QLatin1Char('\n'));
     const long long kept = static_cast<long long>(BoxText(toPlainText()).size()) -
@@ -64,6 +64,18 @@ class CommentBox : public QTextEdit {
     QString text = source->text().left(static_cast<qsizetype>(std::max(room, 0LL)));
     while (!text.isEmpty() && static_cast<long long>(BoxText(text).size()) > room) text.chop(1);
     if (!text.isEmpty()) insertPlainText(text);
+  }
+};
+
+// The title box: a pasted text holding "@" is refused whole.
+class TitleBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source->hasText() && RefuseRecordEndPaste(source->text())) return;
+    QPlainTextEdit::insertFromMimeData(source);
   }
 };
 
@@ -231,7 +243,7 @@ void frmDataSet::BuildControls() {
   grid->addWidget(Caption(this, "Initials:"), row, 4);
   grid->addWidget(txtCOPInit, row, 5);
   ++row;
-  txtProjTitle = new QPlainTextEdit(this);
+  txtProjTitle = new TitleBox(this);
   txtProjTitle->setObjectName(QStringLiteral("txtProjTitle"));
   txtProjTitle->setToolTip(QStringLiteral("Title of the project"));
   txtProjTitle->setFont(BoxFont());
@@ -386,7 +398,7 @@ void frmDataSet::Unload() {
 bool frmDataSet::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
     setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") +
-                   FromCp1252(strDesFileName));
+                   FromPathBytes(strDesFileName));
   return QDialog::event(event);
 }
 

@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 
 #include "platform/cp1252.h"
 #include "platform/lineends.h"
+#include "platform/prompts.h"
 #include "store/texthelpers.h"
 
 // --- Typing filters ----------------------------------------------------------
@@ -73,6 +76,43 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
   resending = true;
   QCoreApplication::sendEvent(target, &changed);
   resending = false;
+  return true;
+}
+
+// --- "@" ------------------------------------------------------------------------
+
+namespace {
+
+void TellRecordEndRefused() {
+  MsgBox(kMsgRecordEndRefused, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// Refuses a change of a line edit that brings in "@": the line edit undoes
+// it. A text the program set is kept (the line edit keeps what a validator
+// refuses when it comes from setText, and so does an edit of such a text):
+// the user is told only when the box did not take the text.
+class RecordTextValidator : public QValidator {
+ public:
+  explicit RecordTextValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+  State validate(QString& input, int&) const override {
+    if (!input.contains(QLatin1Char('@'))) return Acceptable;
+    QTimer::singleShot(0, edit_, [edit = edit_, input] {
+      if (edit && edit->text() != input) TellRecordEndRefused();
+    });
+    return Invalid;
+  }
+
+ private:
+  QPointer<QLineEdit> edit_;
+};
+
+}  // namespace
+
+void RefuseRecordEndIn(QLineEdit* edit) { edit->setValidator(new RecordTextValidator(edit)); }
+
+bool RefuseRecordEndPaste(const QString& text) {
+  if (!text.contains(QLatin1Char('@'))) return false;
+  TellRecordEndRefused();
   return true;
 }
 
@@ -137,12 +177,11 @@ std::string TextOfBox(const QWidget* box, const BoxOptions& options) {
 }
 
 void PrepareBox(QWidget* box, const BoxOptions& options) {
-  if (options.width <= 0) return;
-  if (auto* e = qobject_cast<QLineEdit*>(box)) {
-    e->setMaxLength(options.width);
-  } else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) {
-    c->lineEdit()->setMaxLength(options.width);
-  }
+  QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+  if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
+  if (!edit) return;
+  if (options.width > 0) edit->setMaxLength(options.width);
+  if (!options.pathBytes && !edit->validator()) RefuseRecordEndIn(edit);
 }
 
 QWidget* BoxOf(QObject* watched) {
@@ -175,10 +214,14 @@ void SelectAllLater(QWidget* box) {
 }
 
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
-                   const BoxEventHandlers& handlers) {
+                   const BoxEventHandlers& handlers, bool refuseRecordEnd) {
   switch (event->type()) {
     case QEvent::KeyPress:
       if (handlers.formKey && handlers.formKey(static_cast<QKeyEvent*>(event))) return true;
+      if (refuseRecordEnd && static_cast<QKeyEvent*>(event)->text() == QLatin1String("@")) {
+        TellRecordEndRefused();
+        return true;
+      }
       return FilterKeyPress(static_cast<QWidget*>(watched), event, handlers.formStage, keys,
                             handlers.next);
     case QEvent::FocusIn:

@@ -28,6 +28,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -54,6 +55,26 @@ KeyRule Only(std::function<bool(int)> accept);
 // Ctrl+C and Ctrl+X, whatever text their events carry) are left to the box. `next` moves the focus on (the form's own function).
 bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
                     const KeyRule& boxRule, const std::function<void()>& next);
+
+// --- "@" ------------------------------------------------------------------------
+//
+// "@" ends a record in project files and D-files (store/headerrecord.h), so
+// no bound box takes one, except a path box (BoxOptions::pathBytes): typing
+// it (RouteBoxEvent), pasting or dropping it into a line edit or an editable
+// combo (the validator PrepareBox gives them) is refused with
+// kMsgRecordEndRefused. A text edit refuses a paste through its
+// insertFromMimeData (RefuseRecordEndPaste). A text the program puts in the
+// box (an older record that holds "@") stays as it is: the record's writer
+// names it when it is saved.
+inline constexpr const char* kMsgRecordEndRefused =
+    "\"@\" cannot be part of this text: it ends a record in project files and D-files.\r\n"
+    "Write \"at\" in an e-mail address.";
+// True when `text` holds "@": the user has then been told kMsgRecordEndRefused
+// and the text is refused whole.
+bool RefuseRecordEndPaste(const QString& text);
+// Gives a line edit that is no bound box (a replacement text, say) the
+// validator of the bound ones: "@" typed, pasted or dropped is refused.
+void RefuseRecordEndIn(QLineEdit* edit);
 
 // --- Box texts ---------------------------------------------------------------
 
@@ -88,7 +109,8 @@ void ClearBox(QWidget* box);
 // The stored text as the box shows it, and the box's text as stored.
 void ShowInBox(QWidget* box, std::string_view stored, const BoxOptions& options);
 std::string TextOfBox(const QWidget* box, const BoxOptions& options);
-// Applies the width to a line edit or an editable combo.
+// Applies the width to a line edit or an editable combo, and (unless it is a
+// path box) the validator that refuses "@".
 void PrepareBox(QWidget* box, const BoxOptions& options);
 // The box a watched widget belongs to: an editable combo for its line edit.
 QWidget* BoxOf(QObject* watched);
@@ -116,8 +138,9 @@ struct BoxEventHandlers {
 // The routing of one event of `box` (FormBindings::Route): keys through
 // formKey, then FilterKeyPress with the form's stage and `keys`; focus
 // changes to the handlers. True when the event was consumed.
+// A box that is no path box refuses a typed "@" first (kMsgRecordEndRefused).
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
-                   const BoxEventHandlers& handlers);
+                   const BoxEventHandlers& handlers, bool refuseRecordEnd = true);
 
 // --- The table -----------------------------------------------------------------
 
@@ -186,8 +209,15 @@ class FormBindings {
   //   }
   bool Route(QObject* watched, QEvent* event, const BoxEventHandlers& handlers) const {
     QWidget* box = BoxOf(watched);
-    if (!box || !Contains(box)) return false;
-    return RouteBoxEvent(watched, box, event, KeysOf(box), handlers);
+    const Row* row = box ? RowOf(box) : nullptr;
+    if (!row) return false;
+    return RouteBoxEvent(watched, box, event, row->options.keys, handlers,
+                         !row->options.pathBytes);
+  }
+  const Row* RowOf(const QObject* box) const {
+    for (const Row& row : rows_)
+      if (static_cast<const QObject*>(row.box) == box) return &row;
+    return nullptr;
   }
   bool Contains(const QObject* box) const {
     for (const Row& row : rows_)
