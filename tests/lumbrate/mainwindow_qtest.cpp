@@ -591,15 +591,16 @@ class MainWindowTest : public QObject {
     SetReplaceFailHook([](std::string_view step) {
       return step == "write" ? std::string("Read-only file system") : std::string();
     });
-    QString text;
-    pvtest::WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (box) text = box->text();
+    QStringList texts;  // every box the command shows, answered
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts << box->text();
       modal->close();
     });
     w.mnuFileNewHgz_Click();
     SetReplaceFailHook({});
     Script();
+    QVERIFY(!texts.isEmpty());
+    const QString text = texts.last();
     const QString shownPath = QString::fromUtf8(path.c_str());
     QVERIFY(shownPath.contains(QStringLiteral("Feld Daten \u00FCn\u00EFcode/Pr\u00FCfung")));
     QCOMPARE(text, "Unable to write " + shownPath + ": Read-only file system\nUnable to write to " +
