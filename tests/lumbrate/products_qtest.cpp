@@ -13,12 +13,14 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/windowrules.h"
 #include "../store/startupfixture.h"
 #include "viewerfixture.h"
 #include "datasheet/ui/frmLogin.h"
@@ -256,6 +258,17 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(pvtest::ReadBytes(pvtest::SupportDir() / "help" / "Lumbrate.html").find("id=\"trouble\">Reporting trouble<") !=
             std::string::npos);
     QVERIFY(about.lblDisclaimer->text().startsWith("Warning: This product is offered without warrantee"));
+  }
+
+  // The about box at the default font shows every text whole, on the
+  // screen (its labels once cut "...offered without war" and "...the date of").
+  void aboutTextIsWhole() {
+    frmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QStringList clipped = pvtest::ClippedLabels(&about);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
+    QVERIFY(about.screen()->availableGeometry().contains(about.frameGeometry()));
   }
 
   void loginCancel() {

@@ -1,11 +1,13 @@
 #pragma once
 // The house rules of a window that tests check for every window: each
-// control a user can reach carries a name.
+// control a user can reach carries a name; a label's text has the room it
+// needs.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -58,6 +60,27 @@ inline QStringList UnnamedMenuItems(const QWidget* window) {
         if (a->objectName().isEmpty())
           unnamed << (a->isSeparator() ? QString("separator") : a->text());
   return unnamed;
+}
+
+// The shown labels of `window` whose text needs more room than the label
+// has at the window's present size and font ("name: text"), e.g. a text
+// cut at the label's right edge or below its last whole line. Call it on a
+// window that shows (its layout has given the labels their sizes).
+inline QStringList ClippedLabels(const QWidget* window) {
+  QStringList clipped;
+  for (const QLabel* l : window->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
+    bool whole;
+    if (l->wordWrap()) {
+      // Wrapped: the lines fit the label's height, and no one word is wider.
+      whole = l->heightForWidth(l->width()) <= l->height() && l->minimumSizeHint().width() <= l->width();
+    } else {
+      const QSize need = l->fontMetrics().size(Qt::TextShowMnemonic, l->text());
+      whole = need.width() <= l->contentsRect().width() && need.height() <= l->contentsRect().height();
+    }
+    if (!whole) clipped << QString("%1: %2").arg(l->objectName(), l->text().left(40));
+  }
+  return clipped;
 }
 
 }  // namespace pvtest

@@ -169,9 +169,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   Label1->setObjectName("Label1");
   Label2 = new QLabel("Parvane suite developers.", this);
   Label2->setObjectName("Label2");
-  credits->addWidget(lblDisclaimer);
-  credits->addWidget(Label1);
-  credits->addWidget(Label2);
+  for (QLabel* l : {lblDisclaimer, Label1, Label2}) {
+    l->setWordWrap(true);
+    credits->addWidget(l);
+  }
   bottom->addLayout(credits, 1);
   auto* buttons = new QVBoxLayout;
   cmdOK = new QPushButton("OK", this);
@@ -195,6 +196,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     lblDescription->setText(QString::fromLatin1(kLumbrateAboutDescription));
     lblDisclaimer->setText(QString::fromLatin1(kLumbrateAboutDisclaimer));
   }
+  // The box keeps its width; it grows downwards until every text is whole
+  // at the font of this machine.
+  layout()->activate();
+  const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                   : layout()->totalSizeHint().height();
+  if (needed > height()) setFixedHeight(needed);
   CentreOnScreen(this);
 }
 
