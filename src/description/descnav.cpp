@@ -226,7 +226,9 @@ DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
       r.hemisphereDefaults = true;
     }
     SetText("cboCondition", "S");
-    TextCaption.clear();
+    // A new mark's text is named once it has a designation; a stored mark
+    // keeps the caption that names it.
+    if (newMark) TextCaption.clear();
     return r;
   }
   if (mode == 3) SetText("txtPid", "");

@@ -75,6 +75,22 @@ class LumbrateHelpTest : public QObject, pvtest::LumbrateMainWindow {
     sun->hide();
     QVERIFY(s->asked.empty());
   }
+
+  // No program on the desktop opens the guide (the offscreen platform has
+  // none): Help and F1 say so and where the page is, instead of nothing.
+  void withoutADesktopOpenerHelpSaysWhereTheGuideIs() {
+    InstallFileOpener({});
+    strHelpFile = Guide("Lumbrate.html");
+    const std::string lead = "The help file could not be opened.\r\nOpen it in a web browser:\r\n";
+    Trigger("mnuHelpContents");
+    frmSunPos* sun = SunPosForm(w.get());
+    sun->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sun));
+    QTest::keyClick(sun, Qt::Key_F1);
+    sun->hide();
+    QCOMPARE(s->messages(),
+             (std::vector<std::string>{lead + Guide("Lumbrate.html"), lead + Guide("Lumbrate-frmSunPos.html")}));
+  }
 };
 
 PV_QTEST_MAIN(LumbrateHelpTest)

@@ -3,6 +3,7 @@
 // Exit's export, driven from the menus through the prompts seam to the files
 // on disk.
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -409,6 +410,11 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(viewer->EditFileName, (dir / "v.err").string());
     QCOMPARE(viewer->Text(), pvtest::ReadBytes(dir / "v.err"));
     QVERIFY(viewer->txtEdit->isReadOnly());
+    // Its caption says what it shows, also once the window is active (it
+    // once turned into the bare path).
+    QApplication::setActiveWindow(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QCOMPARE(viewer->windowTitle(), QString::fromStdString("Error File - " + (dir / "v.err").string()));
     viewer->close();
   }
 

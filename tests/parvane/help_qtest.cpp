@@ -145,6 +145,24 @@ class HelpTest : public QObject {
     QCOMPARE(h.prompts->messages(),
              std::vector<std::string>{"The help file was not found:\r\n/no/such/Parvane.html"});
   }
+
+  // No program on the desktop opens the guide (the offscreen platform has
+  // none): Help and F1 say so and where the page is, instead of nothing.
+  void withoutADesktopOpenerHelpSaysWhereTheGuideIs() {
+    InstallFileOpener({});
+    h.Load();
+    strHelpFile = ShippedFront();
+    const std::string lead = "The help file could not be opened.\r\nOpen it in a web browser:\r\n";
+    h.w->action("mnuWindHelp")->trigger();
+    frmPosition* position = PositionForm(h.w.get());
+    position->show();
+    QVERIFY(QTest::qWaitForWindowExposed(position));
+    QTest::keyClick(position, Qt::Key_F1);
+    position->hide();
+    const std::string page = (pvtest::SupportDir() / "help" / "Parvane-frmPosition.html").string();
+    QCOMPARE(h.prompts->messages(), (std::vector<std::string>{lead + ShippedFront(), lead + page}));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Parvane"));
+  }
 };
 
 PV_QTEST_MAIN(HelpTest)

@@ -404,7 +404,15 @@ void frmEdit::SetSelText(const std::string& bytes) {
   txtEdit->textCursor().insertText(ShowEditFragment(bytes, txtEdit->crlf));
 }
 
-void frmEdit::SetCaption(const std::string& caption) { setWindowTitle(FromMessageText(caption)); }
+void frmEdit::SetCaption(const std::string& caption) {
+  setWindowTitle(FromMessageText(caption));
+  captionFileName_.reset();
+}
+
+void frmEdit::SetFileCaption(const std::string& caption) {
+  setWindowTitle(FromMessageText(caption));
+  captionFileName_ = EditFileName;
+}
 
 std::string frmEdit::PanelText(int panel) const {
   if (panel < 1 || panel > 5) return {};
@@ -452,6 +460,7 @@ void frmEdit::HideWindow() { hide(); }
 
 void frmEdit::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
+  if (!event->spontaneous()) captionFileName_.reset();  // the next caller sets its own
   emit hidden();
 }
 
@@ -501,7 +510,8 @@ void frmEdit::Form_Activate() {
   Apply(StatusBar1, m.statusBar);
   Apply(cmdOkay, m.okButton);
   if (mode != EditMode::Other) lngBaseLength = TextLength();
-  if (!TrimBlanks(EditFileName).empty()) setWindowTitle(FromPathBytes(EditFileName));
+  if (!TrimBlanks(EditFileName).empty() && captionFileName_ != EditFileName)
+    setWindowTitle(FromPathBytes(EditFileName));
   // The lock keys' state is not known to the window here: the panels follow
   // the key releases (see eventFilter).
   SetPanel(3, blnNumLock ? "Num Lock" : "");
@@ -836,7 +846,7 @@ void ShowTextInViewer(const std::string& fileName, const std::string& text,
   w->SetText(text);
   w->ChangesNotSaved = false;
   w->EditFileName = fileName;
-  if (!caption.empty()) w->SetCaption(caption);
+  if (!caption.empty()) w->SetFileCaption(caption);
   else if (fileName.empty()) w->SetCaption(strProgramTitle);
   w->ShowModal();
 }

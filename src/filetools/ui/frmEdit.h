@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -79,8 +80,13 @@ class frmEdit : public QMainWindow {
   void SetSelection(long long start, long long length);
   // Replaces the selection (inserts at the caret when nothing is selected).
   void SetSelText(const std::string& bytes);
-  // Caption text (Windows-1252).
+  // Caption text (Windows-1252). When the window activates, a non-blank
+  // EditFileName takes its place.
   void SetCaption(const std::string& caption);
+  // A caption that names the file EditFileName names ("Error File - " and
+  // the path): it stays when the window activates, until the window hides or
+  // EditFileName names another file.
+  void SetFileCaption(const std::string& caption);
   // Status panel 1..5 as shown.
   std::string PanelText(int panel) const;
 
@@ -141,6 +147,8 @@ class frmEdit : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The file name SetFileCaption's caption was given for.
+  std::optional<std::string> captionFileName_;
   void BuildWindow();
   void Form_Load();
   void SavePlacement();

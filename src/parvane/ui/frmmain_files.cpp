@@ -417,7 +417,7 @@ void UseTextViewerForReadOnlyTexts() {
     w->EditFileName = view.fileName;
     // As ShowTextInViewer: a text without a file or caption of its own does
     // not keep the caption of the file shown before.
-    if (!view.caption.empty()) w->SetCaption(view.caption);
+    if (!view.caption.empty()) w->SetFileCaption(view.caption);
     else if (view.fileName.empty()) w->SetCaption(strProgramTitle);
     switch (view.place) {
       case ReadOnlyPlace::Usual: w->show(); break;

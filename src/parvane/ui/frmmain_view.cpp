@@ -99,7 +99,7 @@ void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
   frmEdit* v = EditWindow();
   v->EditFileMode = "View";
   v->EditFileName = path;
-  v->SetCaption(row.caption + path);
+  v->SetFileCaption(row.caption + path);
   PlaceViewer(v, row.place, row.widthTwips);
   if (!IsFile(path)) {
     MsgBox(row.missing, MsgButtons::Ok, row.icon, row.title);

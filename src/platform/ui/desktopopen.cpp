@@ -14,12 +14,12 @@ FileOpener& Opener() {
 
 }  // namespace
 
-void OpenWithDesktop(const std::string& path) {
+bool OpenWithDesktop(const std::string& path) {
   if (Opener()) {
     Opener()(path);
-    return;
+    return true;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(path)));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(path)));
 }
 
 void InstallFileOpener(FileOpener opener) { Opener() = std::move(opener); }

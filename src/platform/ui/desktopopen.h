@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
-// `path` in file-system bytes (cp1252.h: ToPathBytes). The result of the
-// viewer's start is not examined.
+// `path` in file-system bytes (cp1252.h: ToPathBytes). An installed opener
+// is taken to have handed the file over.
 using FileOpener = std::function<void(const std::string& path)>;
 
 // Hands `path` to the installed opener (QDesktopServices::openUrl on a file
-// URL until another is installed).
-void OpenWithDesktop(const std::string& path);
+// URL until another is installed). False when the desktop has no program to
+// start for it or the start failed (no window shows then: callers that
+// matter say so).
+bool OpenWithDesktop(const std::string& path);
 // Installs `opener`; an empty function restores QDesktopServices.
 void InstallFileOpener(FileOpener opener);

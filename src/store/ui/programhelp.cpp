@@ -53,7 +53,9 @@ void ShowProgramHelp(QWidget* window) {
       break;
     }
   }
-  OpenWithDesktop(page);
+  if (!OpenWithDesktop(page))
+    MsgBox("The help file could not be opened.\r\nOpen it in a web browser:\r\n" + page, MsgButtons::Ok,
+           MsgIcon::Exclamation, strProgramTitle);
 }
 
 void InstallHelpKey() {
