@@ -731,7 +731,7 @@ class ProjectDataWindows : public QObject {
     DescRecord header;
     ClearRecord(header);
     header.SSN = "0000";
-    SetDescField(header, "NewText", std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+    SetDescField(header, "NewText", std::string(420, ' ').append("CONTACT FIELD.PARTY@EXAMPLE.ORG"));
     const std::string bytes(RecordBytes(header));
     pvtest::WriteBytes(strDesFileName, bytes);
     frmDataSet* f = DataSetForm();
