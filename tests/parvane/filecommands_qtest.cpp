@@ -250,7 +250,7 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     DescRecord header;
     ClearRecord(header);
     header.SSN = "0000";
-    SetDescField(header, "NewText", std::string(420, ' ') + "CONTACT FIELD.PARTY@EXAMPLE.ORG");
+    SetDescField(header, "NewText", std::string(420, ' ').append("CONTACT FIELD.PARTY@EXAMPLE.ORG"));
     std::string bytes = std::string(RecordBytes(header)) + Record("0001") + Record("0002");
     bytes.erase(2 * L + 10, 1);  // the record of 0002 loses a byte
     pvtest::WriteBytes(dir / "job.des", bytes);
