@@ -1038,39 +1038,6 @@ class MainWindowTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
   }
 
-  // Create > Abstract on a small screen, the dialog's place saved on a larger
-  // one against its right edge: the dialog shows centred on the screen, whole
-  // (it once came back at its old place, pushed against the edge).
-  void abstractDialogShowsCentredOnASmallScreen() {
-    auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));
-    frmMain& w = *s->l->w;
-    delete AbstractForm();  // made afresh by the command, as at a program's start
-    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(avail.width() < 1400);
-    SaveSetting("Lumbrate", "frmAbstract", "Left", std::to_string(1400 * 15));
-    SaveSetting("Lumbrate", "frmAbstract", "Top", std::to_string(80 * 15));
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.showModal = [](QDialog& d) { d.exec(); };
-    QRect frame;
-    pvtest::WhenModal([&frame](QWidget* modal) {
-      auto* form = qobject_cast<frmAbstract*>(modal);
-      if (!form) return modal->close();
-      QTest::qWait(50);  // its place once shown
-      frame = form->frameGeometry();
-      form->cmdCancel->click();
-    });
-    s->script->messageAnswers = {MsgResult::Yes};
-    w.action("mnuCreateAbs")->trigger();
-    QVERIFY(!frame.isEmpty());
-    const QString where = QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
-    QVERIFY2(avail.contains(frame), qPrintable(where));
-    QVERIFY2(std::abs(frame.center().x() - avail.center().x()) <= 1, qPrintable(where));
-    QVERIFY2(std::abs(frame.center().y() - avail.center().y()) <= 1, qPrintable(where));
-    DeleteSetting(kTitle, "frmAbstract");
-    SyncSettings(kTitle);
-  }
-
   // A start inside the line takes the virtual point 0 with the start's marks.
   void createAbstractFromInsideTheLine() {
     auto s = AbstractSetupFor(AbstractObsFile(kSpurLine));

@@ -157,7 +157,7 @@ class ViewsTest : public QObject {
     h.prompts->messageAnswers = {MsgResult::No, MsgResult::No};
     pvtest::WhenModal(pressAndLeave);
     h.w->action("mnuViewInx")->trigger();
-    QCOMPARE(caption, QString::fromStdString(Path("PROJ.inx")));
+    QCOMPARE(caption, "Index File - " + QString::fromStdString(Path("PROJ.inx")));
     pvtest::WhenModal(pressAndLeave);
     h.w->action("mnuViewRecIncx")->trigger();
     QCOMPARE(caption, "Record Index - " + QString::fromStdString(Path("PROJ.des")));

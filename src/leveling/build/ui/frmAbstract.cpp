@@ -138,11 +138,6 @@ bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void frmAbstract::showEvent(QShowEvent* event) {
-  CentreOnScreen(this);
-  LevelingDialog::showEvent(event);
-}
-
 frmAbstract* AbstractForm(QWidget* owner) {
   static QPointer<frmAbstract> instance;
   if (!instance) instance = new frmAbstract(owner);

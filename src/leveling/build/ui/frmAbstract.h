@@ -55,9 +55,6 @@ class frmAbstract : public LevelingDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Every showing centres the dialog on the screen (a place kept from
-  // another screen would put it against an edge, or off it).
-  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
