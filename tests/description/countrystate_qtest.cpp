@@ -27,19 +27,9 @@ std::string HeaderBytes() {
 }
 
 std::string StoredMark(const char* ssn, const char* country, const char* state) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = "SMITH";
-  r.DRCode = "R";
-  r.RecCode = "T";
-  r.Condition = "G";
+  DescRecord r = pvtest::StoredRecovery(ssn, "SMITH");
   r.Country = country;
   r.State = state;
-  r.LatHemi = "N";
-  r.LonHemi = "W";
-  r.RecAgency = "QZV";
-  r.RecCOP = "ABC";
   return std::string(RecordBytes(r));
 }
 

@@ -34,6 +34,23 @@
 
 namespace pvtest {
 
+// A recovery as a save stores it (nothing for loading to fill in): SSN,
+// designation, "R" "T", good condition, hemispheres, agency and observer.
+inline DescRecord StoredRecovery(const char* ssn, const char* designation) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.Designation = designation;
+  r.DRCode = "R";
+  r.RecCode = "T";
+  r.Condition = "G";
+  r.LatHemi = "N";
+  r.LonHemi = "W";
+  r.RecAgency = "QZV";
+  r.RecCOP = "ABC";
+  return r;
+}
+
 template <class Prompts>
 class DescMainWindow {
  protected:

@@ -30,20 +30,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ListRecord(const char* ssn, const char* desig, const char* h = "", const char* v = "") {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = desig;
+  DescRecord r = pvtest::StoredRecovery(ssn, desig);
   r.HOrder = h;
   r.VOrder = v;
-  r.DRCode = "R";
-  r.RecCode = "T";
-  r.Condition = "G";
-  // A stored recovery as a save leaves it: nothing for loading to fill in.
-  r.LatHemi = "N";
-  r.LonHemi = "W";
-  r.RecAgency = "QZV";
-  r.RecCOP = "ABC";
   return std::string(RecordBytes(r));
 }
 

@@ -23,19 +23,14 @@
 namespace {
 
 std::string Record(const char* ssn, const char* designation, const char* drCode) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = designation;
+  DescRecord r = pvtest::StoredRecovery(ssn, designation);
   r.DRCode = drCode;
-  r.RecCode = drCode[0] == 'R' ? "T" : " ";
-  r.Condition = drCode[0] == 'R' ? "G" : "S";
+  if (drCode[0] != 'R') {
+    r.RecCode = " ";
+    r.Condition = "S";
+  }
   r.Country = "US";
   r.State = "MD";
-  r.LatHemi = "N";
-  r.LonHemi = "W";
-  r.RecAgency = "QZV";
-  r.RecCOP = "ABC";
   r.NewText = "SET IN CONCRETE.";
   return std::string(RecordBytes(r));
 }

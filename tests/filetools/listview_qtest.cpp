@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
-#include "../projectedit/walkfixture.h"
+#include "../projectedit/listwindowfixture.h"
 #include "../support/testenv.h"
 #include "filetools/ui/frmListView.h"
 #include "platform/fileops.h"
@@ -23,20 +23,9 @@
 
 namespace fs = std::filesystem;
 
-class ListViewWindowTest : public QObject {
+class ListViewWindowTest : public QObject, ListWindowFixture {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  fs::path dir;
-  std::string Des() const { return (dir / "job.des").string(); }
-
-  void OpenProject(const std::vector<DescRecord>& marks) {
-    pvtest::WriteBytes(Des(), walkfixture::Project(marks));
-    strDesFileName = Des();
-    std::string why;
-    LoadDesFile(Des(), why);
-    QCOMPARE(why, std::string());
-  }
   // The working record mark 0001 and a database record differing in three items.
   void ThreeDiscrepancies() {
     CurDesc = walkfixture::Mark("0001");
@@ -45,28 +34,10 @@ class ListViewWindowTest : public QObject {
     CompareRecord.State = "MD";
     CompareRecord.HOrder = "B";
   }
-  QStringList Column(frmListView* w, int c) const {
-    QStringList out;
-    for (int r = 0; r < w->ListView1->topLevelItemCount(); ++r) out << w->ListView1->topLevelItem(r)->text(c);
-    return out;
-  }
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    strProgramTitle = "Parvane";
-    dir = pvtest::MakeTempDir("listview");
-  }
-  void cleanup() {
-    delete ListViewWindow();
-    ListViewCsvFolder = nullptr;
-    ResetProjectIndex();
-    strDesFileName.clear();
-    fs::remove_all(dir);
-  }
+  void init() { SetUpWindowTest(); }
+  void cleanup() { TearDownWindowTest(); }
 
   void controlsAndCaptions() {
     frmListView* w = ListViewWindow();

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
-#include "walkfixture.h"
+#include "listwindowfixture.h"
 #include "support/testenv.h"
 #include "projectedit/ui/renumberlist.h"
 #include "platform/fileops.h"
@@ -24,42 +24,13 @@
 
 namespace fs = std::filesystem;
 
-class RenumberListWindowTest : public QObject {
+class RenumberListWindowTest : public QObject, ListWindowFixture {
   Q_OBJECT
 
-  std::shared_ptr<ScriptedPrompts> prompts;
-  fs::path dir;
-  std::string Des() const { return (dir / "job.des").string(); }
-
-  void OpenProject(const std::vector<DescRecord>& marks) {
-    pvtest::WriteBytes(Des(), walkfixture::Project(marks));
-    strDesFileName = Des();
-    std::string why;
-    LoadDesFile(Des(), why);
-    QCOMPARE(why, std::string());
-  }
-  QStringList Column(frmListView* w, int c) const {
-    QStringList out;
-    for (int r = 0; r < w->ListView1->topLevelItemCount(); ++r) out << w->ListView1->topLevelItem(r)->text(c);
-    return out;
-  }
 
  private slots:
-  void init() {
-    pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
-    InstallPrompts(prompts);
-    ResetProgramState();
-    strProgramTitle = "Parvane";
-    dir = pvtest::MakeTempDir("listview");
-  }
-  void cleanup() {
-    delete ListViewWindow();
-    ListViewCsvFolder = nullptr;
-    ResetProjectIndex();
-    strDesFileName.clear();
-    fs::remove_all(dir);
-  }
+  void init() { SetUpWindowTest(); }
+  void cleanup() { TearDownWindowTest(); }
 
   void heightByRows() {
     std::vector<DescRecord> marks;

@@ -18,6 +18,7 @@
 #include "platform/programstate.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "checkstate.h"
 #include "support/fuzzinput.h"
 #include "support/testenv.h"
 
@@ -32,18 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   ResetProgramState();
   ResetEquipment();
-  strProgramTitle = "Lumbrate";
-  strSupportPath = (pvtest::SupportDir() / "").string();
-  intAppMajor = 3;
-  intAppMinor = 2;
-  dblEllipsoidA = 6378137.0;
-  dblEllipsoidE2 = 0.00669438002290;
-  dblEllipsoidEp2 = 0.00673949677548;
-  ResetMarkTable();
-  strMarkDesig[1] = "A 1";
-  strMarkPos[1] = "3830000770000";
-  strMarkPid[1] = "AB1234";
-  blnMarkHasPubElev[1] = true;
+  SetUpLevelingCheckState();
   std::string bytes = pvtest::FuzzBytes(data, size);
   if (bytes.rfind("lvl:", 0) == 0) {
     const std::string lvl = (dir / "run1.lvl").string();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checkstate.h"
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
@@ -145,22 +146,11 @@ class VertObsCheckTest : public ProgramStateTest {
   void SetUp() override {
     ProgramStateTest::SetUp();
     pvtest::IsolateHome();
-    strProgramTitle = "Lumbrate";
-    strSupportPath = pvtest::SupportDir().string() + "/";
-    intAppMajor = 3;
-    intAppMinor = 2;
-    // GRS 80, as the start-up file gives it.
-    dblEllipsoidA = 6378137.0;
-    dblEllipsoidE2 = 0.00669438002290;
-    dblEllipsoidEp2 = 0.00673949677548;
-    ResetMarkTable();
-    strMarkDesig[1] = "A 1";
-    strMarkPos[1] = "3830000770000";
-    strMarkPid[1] = "AB1234";
+    SetUpLevelingCheckState();
     strMarkDesig[2] = "B 2";
     strMarkPos[2] = "3831000770100";
     strMarkPid[2] = "AB1234";
-    blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
+    blnMarkHasPubElev[2] = true;
     dir_ = pvtest::MakeTempDir("vobs");
     path_ = (dir_ / "line5.hgz").string();
     ResetEquipment();
