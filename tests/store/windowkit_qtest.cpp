@@ -50,7 +50,7 @@ class WindowKitTest : public QObject {
         .Bind(
             part, [](const Sample& s) { return s.Packed.substr(2, 3); },
             [](Sample& s, std::string_view t) { s.Packed.replace(2, 3, std::string(t).substr(0, 3)); },
-            {.width = 3});
+            {.width = 3, .keys = {}});
 
     Sample in;
     in.Name = "  Caf\xE9 ";  // Windows-1252 e acute
