@@ -400,20 +400,21 @@ struct ZoneOfMark {
   bool projected = false;
   std::string error;
   double convergence = 0;
-  std::string head;  // columns 8-24 of its lines, made on first use
+  char head[17];  // columns 8-24 of its lines, made on first use
+  bool headMade = false;
 };
 
 // Columns 8-24 of an azimuth line, as At(8, kind).At(column, zone).At(22,
-// "-") lay them before the designation at 25; false where the zone would
-// reach column 22 (At then starts a new line: laid out item by item).
-bool AzimuthHead(std::string_view kind, int column, std::string_view zone, std::string& head) {
+// "-") lay them before the designation at 25, in `head`'s 17 characters;
+// false where the zone would reach column 22 (At then starts a new line:
+// laid out item by item).
+bool AzimuthHead(std::string_view kind, int column, std::string_view zone, char (&head)[17]) {
   const std::size_t zoneAt = static_cast<std::size_t>(column - 8);
   if (kind.size() > zoneAt || zoneAt + zone.size() > 14) return false;
-  head.assign(kind);
-  head.resize(zoneAt, ' ');
-  head += zone;
-  head.resize(14, ' ');
-  head += "-  ";
+  std::memset(head, ' ', sizeof head);
+  kind.copy(head, kind.size());
+  zone.copy(head + zoneAt, zone.size());
+  head[14] = '-';
   return true;
 }
 
@@ -428,9 +429,9 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
     zone.projected = true;
   }
   if (!zone.error.empty()) return zone.error;
-  if (!zone.head.empty() || AzimuthHead(":SPC ", 13, zone.text, zone.head)) {
+  if (zone.headMade || (zone.headMade = AzimuthHead(":SPC ", 13, zone.text, zone.head))) {
     out.Line()
-        .Put(zone.head)
+        .Put(std::string_view(zone.head, sizeof zone.head))
         .Put(designation.substr(0, 40))
         .At(66, AzimuthText(GridAzimuth(azimuth, zone.convergence)))
         .End();
@@ -448,9 +449,9 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
 
 // `line` is the designation as PadField(designation, 40) gives it.
 void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth, std::string_view line) {
-  std::string head;
+  char head[17];
   if (AzimuthHead(":UTM  ", 14, work.utmZone, head)) {
-    out.Line().Put(head).Put(line).At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence))).End();
+    out.Line().Put(std::string_view(head, sizeof head)).Put(line).At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence))).End();
     out.Blank();
     return;
   }
@@ -882,8 +883,14 @@ class ReferenceList {
   void End() { spans_.push_back({start_, text_.size() - start_}); }
   std::string& text() { return text_; }
   std::vector<std::pair<std::size_t, std::size_t>>& spans() { return spans_; }
-  // Entries made elsewhere (a text and where each is in it).
-  void AddAll(const std::string& text, const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  // Entries made elsewhere (a text and where each is in it), taken over
+  // by an empty list.
+  void AddAll(std::string&& text, std::vector<std::pair<std::size_t, std::size_t>>&& spans) {
+    if (text_.empty() && spans_.empty()) {
+      text_ = std::move(text);
+      spans_ = std::move(spans);
+      return;
+    }
     const std::size_t base = text_.size();
     text_ += text;
     for (const auto& [at, size] : spans) spans_.push_back({base + at, size});
@@ -901,13 +908,20 @@ class ReferenceList {
 
 // One reference entry per near mark of the project, added to `text`, with
 // where each is in it.
+bool InReferenceTable(const Neighbour& n) { return n.distance < 2000 || n.mark->referenceKind == 'L'; }
+
 void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
                            std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  // Room for them all taken once: an entry has the width of a slot (but for
+  // a distance too long for its eight columns).
+  const auto count = static_cast<std::size_t>(std::count_if(near.begin(), near.end(), InReferenceTable));
+  text.reserve(text.size() + count * kBoxScoreSlotWidth);
+  spans.reserve(spans.size() + count);
   std::string direction;
   for (const Neighbour& n : near) {
+    if (!InReferenceTable(n)) continue;
     const DatasheetProjectMark& m = *n.mark;
     const char kind = m.referenceKind;
-    if (!(n.distance < 2000 || kind == 'L')) continue;
     const std::size_t start = text.size();
     text += m.pidField;
     text += kind;
@@ -926,9 +940,9 @@ void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text
   }
 }
 
-void WriteBoxScore(ReferenceList& list, const Neighbourhood& hood) {
+void WriteBoxScore(ReferenceList& list, Neighbourhood& hood) {
   if (hood.made)
-    list.AddAll(hood.entries, hood.spans);
+    list.AddAll(std::move(hood.entries), std::move(hood.spans));
   else
     AppendBoxScoreEntries(hood.near, list.text(), list.spans());
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -27,11 +29,19 @@ std::string Tr(const FixedText<N>& f) { return TrimBlanks(BlankNuls(f.view())); 
 // A code field is present when its first character is above a blank.
 template <std::size_t N>
 bool Present(const FixedText<N>& f) { return static_cast<unsigned char>(f[0]) > 32; }
-// Nothing but blanks and NULs (Tr(f) empty), without copying the field.
+// Nothing but blanks and NULs (Tr(f) empty), without copying the field. A
+// blank (0x20) and a NUL are the bytes with no other bit set: a long text
+// field that is blank is looked over eight bytes at a time.
 template <std::size_t N>
 bool Empty(const FixedText<N>& f) {
-  for (char c : f.view())
-    if (c != ' ' && c != '\0') return false;
+  const std::string_view v = f.view();
+  std::size_t i = 0;
+  for (std::uint64_t eight; i + 8 <= v.size(); i += 8) {
+    std::memcpy(&eight, v.data() + i, 8);
+    if ((eight & ~std::uint64_t{0x2020202020202020}) != 0) return false;
+  }
+  for (; i < v.size(); ++i)
+    if ((static_cast<unsigned char>(v[i]) & ~0x20u) != 0) return false;
   return true;
 }
 template <std::size_t N>
