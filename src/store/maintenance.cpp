@@ -17,6 +17,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/oldlayout.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -64,6 +65,16 @@ double LongitudeDegrees(const DescRecord& r) {
 void DefaultHemispheres(std::string& latHemi, std::string& lonHemi) {
   if (latHemi != "N" && latHemi != "S") latHemi.assign(1, 'N');
   if (lonHemi != "E" && lonHemi != "W") lonHemi.assign(1, 'W');
+}
+
+// The whole-file commands copy records as they stand, and an older file may
+// hold "@" inside a field: such a record (record `recNo` of its file; 1 is
+// the header) is named in the words of the record writers, and the command
+// writes nothing. A deleted slot (SSN value 0) is not looked at: it is no
+// mark, compress drops it and the others leave it as it was.
+std::string HeldRecordEnd(const DescRecord& r, long recNo) {
+  if (recNo > 1 && RecordSsnValue(r) == 0) return {};
+  return RecordEndMessage(r, recNo == 1);
 }
 
 std::string CsvField(const std::string& s) {
@@ -156,12 +167,16 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   if (otherEnd > end) end = otherEnd;
   CurDesc.DateSet = FormatDate(start, "yyyymmdd");
   CurDesc.DateRecovered = FormatDate(end, "yyyymmdd");
+  if (std::string why = HeldRecordEnd(CurDesc, 1); !why.empty())
+    return failBuilding(strDesFileName + ":\r\n" + why);
   if (!merged.write(1, Bytes(CurDesc), false)) return failBuilding(merged.error());
   {
     // The project's own marks, as they are.
     DescRecord rec;
     for (long i = 2; i <= projectCount; ++i) {
       if (!project.read(i, Bytes(rec))) return failBuilding(project.error());
+      if (std::string why = HeldRecordEnd(rec, i); !why.empty())
+        return failBuilding(strDesFileName + ":\r\n" + why);
       if (!merged.write(i, Bytes(rec), false)) return failBuilding(merged.error());
     }
   }
@@ -176,6 +191,8 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
     if (ssn < 0 || ssn > kMaxSsn) return failBuilding("Subscript out of range");
     if (ssn == 0) continue;  // a deleted slot is not a mark
     if (intSSNIndex[static_cast<std::size_t>(ssn)] == 0) {
+      if (std::string why = HeldRecordEnd(CurDesc, j); !why.empty())
+        return failBuilding(otherPath + ":\r\n" + why);
       ++n;
       if (!merged.write(n, Bytes(CurDesc), false)) return failBuilding(merged.error());
     }
@@ -214,6 +231,7 @@ void CompressDesFile(const std::string& path, std::string& errorText) {
 
   if (!in.read(1, Bytes(CurDesc))) return fail(in.error());
   CurDesc.LaplaceCorr = BlankNuls(CurDesc.LaplaceCorr.view());
+  if (std::string why = HeldRecordEnd(CurDesc, 1); !why.empty()) return fail(why);
   if (!out.write(1, Bytes(CurDesc), false)) return fail(out.error());
 
   long k = 1;
@@ -223,6 +241,7 @@ void CompressDesFile(const std::string& path, std::string& errorText) {
     long ssn = RecordSsnValue(CurDesc);
     if (ssn == 0) continue;
     CurDesc.LaplaceCorr = BlankNuls(CurDesc.LaplaceCorr.view());
+    if (std::string why = HeldRecordEnd(CurDesc, i); !why.empty()) return fail(why);
     ++k;
     if (!out.write(k, Bytes(CurDesc), false)) return fail(out.error());
     if (ssn > 0 && ssn <= kMaxSsn) intSSNIndex[static_cast<std::size_t>(ssn)] = static_cast<int16_t>(k);
@@ -276,6 +295,8 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     errorText = project.error();
     return;
   }
+  errorText = HeldRecordEnd(CurDesc, 1);
+  if (!errorText.empty()) return;
   const std::string header = BlankNuls(CurDesc.NewText.view());
   double now = Now();
   std::string listing = std::string(7, ' ') + "Renumbered SSNs of Project " +
@@ -296,6 +317,8 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
     }
     long old = RecordSsnValue(CurDesc);
     if (old == 0) continue;  // deleted slot
+    errorText = HeldRecordEnd(CurDesc, c);
+    if (!errorText.empty()) return;
     long renumbered = old + offset;
     if (old < 0 || old > kMaxSsn || renumbered < 1 || renumbered > kMaxSsn) {
       errorText = "Overflow";

@@ -18,6 +18,13 @@
 //    only turns NULs into blanks.)
 //  - Deleted slots (SSN value 0) are never made into marks: compress drops
 //    them, renumber and merge leave them alone.
+//  - Merge, compress and renumber copy records as they stand, and "@" ends
+//    a record (store/headerrecord.h): when a record they would write (the
+//    header or a mark, from either file of a merge) holds one in a field,
+//    they stop with that record named in the words of RecordEndMessage (a
+//    merge puts the name of the record's file before it) and write nothing:
+//    the project, the other file, a renumbering's listing and CSV stay as
+//    they were.
 //  - Nothing here shows a window. MergeDesFile tells its outcome through the
 //    Ask its caller passes (a window passes AskUser()); every other
 //    procedure reports through its error text, empty on success.

@@ -218,26 +218,31 @@ class DFileCommandsTest : public QObject {
     QVERIFY(viewed.empty());
   }
 
-  // A "@" in a field would split the mark's description: the export names
-  // it, keeps the old D-file and offers no check.
+  // A "@" in a field would split the mark's description: the compression
+  // the export starts with names it (a compressed project would hold it
+  // too), the project and the old D-file stay as they were and no check is
+  // offered.
   void failedExportKeepsTheOldDFile() {
     std::vector<DescRecord> marks = CleanMarks();
     marks[1].Stamping = "AB @ 12";
     OpenProject(marks);
+    const std::string project = pvtest::ReadBytes(strDesFileName);
     pvtest::WriteBytes(Dsc(), "OLD");
-    prompts->messageAnswers = {MsgResult::Yes};
     w->action("mnuExpDFile")->trigger();
+    const std::string named = RecordEndMessage(marks[1], false);
+    QCOMPARE(named.substr(0, named.find(".\r\n")), std::string("Mark 0002 holds \"@\" in Stamping"));
     QCOMPARE(prompts->messages(),
-             (std::vector<std::string>{"File exists.  Overwrite?",
-                                       "\r\nSSN 0002: \"@\" in Stamping cannot be written to a D-file!"}));
+             std::vector<std::string>{"Unable to compress the project " + strDesFileName +
+                                      " before the export:\r\n" + named + "\r\n"});
     QCOMPARE(prompts->asked.back().title, std::string("Parvane"));
     QCOMPARE(pvtest::ReadBytes(Dsc()), std::string("OLD"));
+    QCOMPARE(pvtest::ReadBytes(strDesFileName), project);
   }
 
   // An e-mail address in the project comment (a project from before the
   // boxes refused "@"): the D-file would hold a comment record cut at the
-  // "@" and a phantom description. The export names the comment and writes
-  // nothing; an old D-file stays as it was.
+  // "@" and a phantom description. The compression the export starts with
+  // names the comment and nothing is written; an old D-file stays as it was.
   void aCommentWithAnAtSignIsNamedAndNothingIsWritten() {
     DescRecord header = DscHeader();
     std::string text(header.NewText.view());
@@ -246,10 +251,9 @@ class DFileCommandsTest : public QObject {
     std::string bytes(RecordBytes(header));
     for (const DescRecord& m : CleanMarks()) bytes += RecordBytes(m);
     h.OpenProject(bytes);
-    const std::string message =
-        "\r\nProject header: \"@\" in the project comment cannot be written to a D-file!\r\n"
-        "\"@\" ends a record there: remove it from the project data (write \"at\" in an e-mail "
-        "address).";
+    const std::string message = "Unable to compress the project " + strDesFileName +
+                                " before the export:\r\n" + RecordEndMessage(header, true) + "\r\n";
+    QVERIFY(message.find("The project header holds \"@\" in the project comment.") != std::string::npos);
     w->action("mnuExpDFile")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{message});
     QVERIFY(!fs::exists(Dsc()));
@@ -259,11 +263,10 @@ class DFileCommandsTest : public QObject {
 
     pvtest::WriteBytes(Dsc(), "OLD");
     prompts->asked.clear();
-    prompts->messageAnswers = {MsgResult::Yes};
     w->action("mnuExpDFile")->trigger();
-    QCOMPARE(prompts->messages(),
-             (std::vector<std::string>{"File exists.  Overwrite?", message}));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{message});
     QCOMPARE(pvtest::ReadBytes(Dsc()), std::string("OLD"));
+    QCOMPARE(pvtest::ReadBytes(strDesFileName), bytes);
   }
 
   // File > Exit with changes: Yes writes the D-file, then the program ends.

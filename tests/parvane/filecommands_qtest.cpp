@@ -31,6 +31,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -611,6 +612,89 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QVERIFY(intSSNIndex[4] > 2);
     QVERIFY(Designation(merged, intSSNIndex[4]).find("FOUR") != std::string::npos);
     QCOMPARE(refreshed, 1);
+  }
+
+  // Compress, Merge and Renumber copy records as they stand; an older file
+  // may hold "@" inside a field, which would end the record there for every
+  // reader. A record the command would write that holds one is named, and
+  // nothing is written: both projects, and no listing, CSV or scratch file.
+  // A record the command drops or passes over is no hindrance.
+  void copiesStopAtARecordHoldingAnAtSign_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("where");  // the record that holds "@"
+    QTest::addColumn<bool>("refused");
+    for (const char* command : {"compress", "merge", "renumber"})
+      for (const char* where : {"header", "mark"})
+        QTest::addRow("%s, %s", command, where) << command << where << true;
+    QTest::newRow("merge, a mark of the other file") << "merge" << "other mark" << true;
+    QTest::newRow("merge, a duplicate passed over") << "merge" << "other duplicate" << false;
+    QTest::newRow("compress, a deleted slot") << "compress" << "deleted slot" << false;
+  }
+  void copiesStopAtARecordHoldingAnAtSign() {
+    QFETCH(QString, command);
+    QFETCH(QString, where);
+    QFETCH(bool, refused);
+    auto recordOf = [](const std::string& bytes) {
+      DescRecord r;
+      SetRecordBytes(r, bytes);
+      return r;
+    };
+    DescRecord header = recordOf(Record("0000")), mark = recordOf(Record("0003"));
+    DescRecord deleted, other = recordOf(Record("0004")), duplicate = recordOf(Record("0001"));
+    ClearRecord(deleted);
+    const std::string email = "CONTACT FIELD.PARTY@EXAMPLE.ORG";
+    DescRecord* held = nullptr;
+    if (where == "header") {
+      SetDescField(header, "NewText", std::string(420, ' ') + email);
+      held = &header;
+    } else {
+      DescRecord& r = where == "mark" ? mark : where == "other mark" ? other
+                      : where == "other duplicate" ? duplicate : deleted;
+      r.Designation = "JONES@RM 1";
+      held = &r;
+    }
+    const std::string project = std::string(RecordBytes(header)) + Record("0001") +
+                                std::string(RecordBytes(deleted)) + std::string(RecordBytes(mark));
+    const std::string second = Record("0000") + std::string(RecordBytes(duplicate)) +
+                               std::string(RecordBytes(other));
+    Load();
+    pvtest::WriteBytes(dir / "job.des", project);
+    pvtest::WriteBytes(dir / "second.des", second);
+    Open(Des("job.des"));
+    const std::vector<std::string> files = Listing(dir);
+    prompts->asked.clear();
+
+    std::string said;  // what the command says of the record
+    const std::string named = RecordEndMessage(*held, held == &header);
+    if (command == "compress") {
+      w->action("mnuCompressFile")->trigger();
+      said = named + "\r\n";
+    } else if (command == "merge") {
+      prompts->messageAnswers.push_back(MsgResult::Yes);
+      prompts->textAnswers.push_back(Des("second.des"));
+      w->action("mnuToolsMergedes")->trigger();
+      said = "\r\n" + Des(where.startsWith("other") ? "second.des" : "job.des") + ":\r\n" + named;
+    } else {
+      prompts->messageAnswers.push_back(MsgResult::Yes);
+      prompts->textAnswers.push_back("10");
+      w->action("mnuRenSer")->trigger();
+      said = "\r\n" + named;
+    }
+    if (!refused) {
+      QCOMPARE(prompts->messages().back(),
+               std::string(command == "merge" ? "Files merged!" : "File Compressed!"));
+      QVERIFY(pvtest::ReadBytes(dir / "job.des") != project);
+      return;
+    }
+    QVERIFY(!named.empty());
+    QCOMPARE(prompts->messages().back(), said);
+    QCOMPARE(named.substr(0, named.find(".\r\n")),
+             std::string(where == "header" ? "The project header holds \"@\" in the project comment"
+                                           : where == "mark" ? "Mark 0003 holds \"@\" in Designation"
+                                                             : "Mark 0004 holds \"@\" in Designation"));
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), project);
+    QCOMPARE(pvtest::ReadBytes(dir / "second.des"), second);
+    QCOMPARE(Listing(dir), files);
   }
 
   // --- Recent files ------------------------------------------------------------------
