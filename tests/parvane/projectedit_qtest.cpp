@@ -1,6 +1,8 @@
 // The whole-project edits of the Edit and Tools menus, from the main window
 // through the prompts seam and their windows to the project file on disk.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -341,6 +344,44 @@ class ProjectEditTest : public QObject {
     });
     Trigger("mnuRepData");
     QCOMPARE(At(2).Country.str(), std::string("US"));
+  }
+
+  // "@" ends a record, so Change To never takes one: a paste that holds one
+  // is refused and the user told why; OK with one in it (put there as a list
+  // line or a preset would) says the same and stays. Nothing is written.
+  void replaceDataRefusesAnAtSign() {
+    Open({Mark("0001", "R", "F"), Mark("0002", "R", "F")});
+    const std::string before = Bytes();
+    const std::vector<std::string> told{kMsgRecordEndRefused};
+    QString afterPaste;
+    bool stayed = false;
+    pvtest::WhenModal([&](QWidget*) {
+      dlgRepData* d = RepDataDialog();
+      d->cboDataTypes->setEditText("Recovery COP");
+      d->cboDataTypes_LostFocus();
+      d->cboChangeTo->setEditText("SMITH");
+      d->cboChangeTo->lineEdit()->end(false);
+      QApplication::clipboard()->setText("@HOME.ORG");
+      d->cboChangeTo->lineEdit()->paste();
+      QTest::qWait(50);  // the refusal is told once the paste has settled
+      afterPaste = d->cboChangeTo->currentText();
+      d->CancelButton->click();
+    });
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), told);
+    QCOMPARE(afterPaste, QString("SMITH"));
+
+    pvtest::WhenModal([&](QWidget*) {
+      dlgRepData* d = RepDataDialog();
+      d->cboChangeTo->setEditText("SMITH@HOME.ORG");
+      d->OKButton->click();
+      stayed = d->isVisible();
+      d->CancelButton->click();
+    });
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), told);
+    QVERIFY(stayed);
+    QVERIFY(Bytes() == before);
   }
 
   void replaceDataKeys() {

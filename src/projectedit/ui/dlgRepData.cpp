@@ -81,6 +81,9 @@ dlgRepData::dlgRepData(QWidget* parent) : QDialog(parent) {
   cboDataTypes->setEditText("");
   cboChgFrom->addItem("*");
   cboChgFrom->setEditText("*");
+  // "@" ends a record: the key filter drops it typed, and a paste or a drop
+  // holding one is refused as in the record forms' boxes.
+  RefuseRecordEndIn(cboChangeTo->lineEdit());
 
   // The dialog sees every key first.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -110,6 +113,10 @@ void dlgRepData::cboDataTypes_LostFocus() {
 }
 
 void dlgRepData::OKButton_Click() {
+  // A Change To holding "@" however it came (a support table's line, the
+  // "RecCOP" setting) would put it into the records: said, and the dialog
+  // stays up.
+  if (RefuseRecordEndPaste(cboChangeTo->currentText())) return;
   std::string from = ChangeFrom(), to = ChangeTo();
   const std::string before = from + '\n' + to;
   CutReplaceDataTexts(Kind(), from, to);

@@ -4,7 +4,9 @@
 // program-wide instance (RepDataDialog()), only hidden between uses, so its
 // kind, texts and lists are there the next time. Tag: "Okay" after OK (the
 // texts of the code kinds cut, replacedata.h), empty after Cancel or Esc.
-// Every key typed anywhere in it passes ReplaceDataKey first.
+// Every key typed anywhere in it passes ReplaceDataKey first. Change To never
+// takes "@" (it ends a record): a paste holding one is refused, and OK with
+// one in it says why and stays.
 #include <QDialog>
 #include <string>
 
