@@ -27,6 +27,7 @@
 #include "platform/settings.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/ui/fieldbinding.h"
 #include "servers/httpstub.h"
 
 namespace fs = std::filesystem;
@@ -94,9 +95,29 @@ class FrmDescTextTest : public QObject {
     Type(w, edit, "abc;d");
     QCOMPARE(edit->toPlainText(), QString("ABCD"));
     QCOMPARE(beeps, 1);
-    Type(w, edit, "@");
-    QCOMPARE(edit->toPlainText(), QString("ABCD"));
-    QCOMPARE(beeps, 2);
+    QVERIFY(prompts->asked.empty());
+
+    // "@" ends a record: refused typed or pasted, and the user told why (the
+    // record forms' boxes say the same), not only beeped at. A paste that
+    // holds one goes nowhere, and the text that leaves the window has none.
+    const std::vector<std::string> told{kMsgRecordEndRefused};
+    Type(w, edit, "x@y");
+    QCOMPARE(edit->toPlainText(), QString("ABCDXY"));
+    QCOMPARE(prompts->messages(), told);
+    QCOMPARE(beeps, 1);
+    prompts->asked.clear();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("party@example.org"));
+    edit->paste();
+    QCOMPARE(edit->toPlainText(), QString("ABCDXY"));
+    QCOMPARE(prompts->messages(), told);
+    QCOMPARE(beeps, 1);
+    prompts->asked.clear();
+    w->SSTab1->setCurrentIndex(1);
+    w->action("mnuPaste")->trigger();
+    QCOMPARE(prompts->messages(), told);
+    w->cmdclose_Click();
+    QVERIFY(w->NewText().find('@') == std::string::npos);
+    QVERIFY(BoxText(w->txtViewHist->toPlainText()).find('@') == std::string::npos);
   }
 
   // The Delete key as the X11 keyboard sends it: its event carries the text
@@ -427,7 +448,7 @@ class FrmDescTextTest : public QObject {
   void pasteObeysTheTypingRules() {
     frmDescText* w = Open("A ");
     w->SetSelStart(2);
-    QGuiApplication::clipboard()->setText(QString::fromLatin1("mark\tnear @ pole\nend"));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("mark\tnear ; pole\nend"));
     w->action("mnuPaste")->trigger();
     QCOMPARE(w->NewText(), std::string("A MARKNEAR  POLE\r\nEND"));
     QCOMPARE(beeps, 1);

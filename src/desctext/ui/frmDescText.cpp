@@ -31,6 +31,7 @@
 #include "platform/settings.h"
 #include "platform/ui/crlfoffsets.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
@@ -103,6 +104,9 @@ bool DescTextBox::canInsertFromMimeData(const QMimeData* source) const { return 
 
 void DescTextBox::insertFromMimeData(const QMimeData* source) {
   if (!source->hasText()) return;
+  // "@" ends a record: a paste or drop holding one is refused whole and the
+  // user told why, as in the record forms' boxes.
+  if (RefuseRecordEndPaste(source->text())) return;
   std::size_t dropped = 0;
   const std::string clean = FilterDescTextPaste(BoxText(source->text()), &dropped);
   textCursor().insertText(ShownText(clean));
@@ -497,6 +501,11 @@ void frmDescText::TypedKey(QObject* watched, QKeyEvent* ke, bool& consumed) {
   if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return;
   auto* box = static_cast<DescTextBox*>(watched);
   const KeyRule stage = [this, box](int code) {
+    // "@" ends a record: told why, as in the record forms' boxes, not beeped.
+    if (code == kRecordEnd) {
+      MsgBox(kMsgRecordEndRefused, MsgButtons::Ok, MsgIcon::Exclamation);
+      return kKeyDrop;
+    }
     const int c = FilterDescTextKey(code);
     if (c == kDescKeyRefused) {
       beep();

@@ -38,7 +38,9 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
-// The two text boxes: what is pasted obeys the typing rules.
+// The two text boxes: what is pasted obeys the typing rules, except that a
+// text holding "@" (it ends a record) is refused whole with the message the
+// record forms' boxes give (store/ui/fieldbinding.h), as "@" typed is.
 class DescTextBox : public QPlainTextEdit {
   Q_OBJECT
  public:
