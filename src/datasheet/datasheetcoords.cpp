@@ -451,7 +451,11 @@ std::string WriteZoneLine(DatasheetPrinter& out, ZoneOfMark& zone, double lat, d
 void WriteUtmLine(DatasheetPrinter& out, const DatasheetWorking& work, double azimuth, std::string_view line) {
   char head[17];
   if (AzimuthHead(":UTM  ", 14, work.utmZone, head)) {
-    out.Line().Put(std::string_view(head, sizeof head)).Put(line).At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence))).End();
+    out.Line()
+        .Put(std::string_view(head, sizeof head))
+        .Put(line)
+        .At(66, AzimuthText(GridAzimuth(azimuth, work.utmConvergence)))
+        .End();
     out.Blank();
     return;
   }
@@ -906,10 +910,12 @@ class ReferenceList {
   std::size_t start_ = 0;
 };
 
-// One reference entry per near mark of the project, added to `text`, with
-// where each is in it.
+// A near mark gets a reference entry within 2 km, one of kind 'L' within
+// all of the 10 km.
 bool InReferenceTable(const Neighbour& n) { return n.distance < 2000 || n.mark->referenceKind == 'L'; }
 
+// One reference entry per near mark of the project, added to `text`, with
+// where each is in it.
 void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text,
                            std::vector<std::pair<std::size_t, std::size_t>>& spans) {
   // Room for them all taken once: an entry has the width of a slot (but for
