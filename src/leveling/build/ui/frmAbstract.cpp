@@ -36,8 +36,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 frmAbstract::frmAbstract(QWidget* parent)
-    : LevelingDialog(parent, "frmAbstract", QStringLiteral("Abstract"),
-                     WindowPlacement::FirstPlace::CentreOnScreen) {
+    : LevelingDialog(parent, "frmAbstract", QStringLiteral("Abstract"), Placing::CentredOnScreen) {
   QFont font = this->font();
   font.setFamily(QStringLiteral("Sans Serif"));
   font.setStyleHint(QFont::SansSerif);

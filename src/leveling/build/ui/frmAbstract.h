@@ -2,7 +2,9 @@
 // "Abstract" (frmAbstract): the part, starting and ending bench marks and
 // starting elevation of Create > Abstract. One instance serves the run
 // (AbstractForm()); OK and Cancel hide it, so its lists and texts survive
-// between runs (the command clears the lists before each run).
+// between runs (the command clears the lists before each run). It shows
+// centred on the screen the first time, and keeps no place in the settings:
+// a place kept from a larger screen put it against this one's edge.
 //
 // The lists take digits only; the elevation takes digits, "." and a leading
 // minus (marks below sea level exist). Leaving the starting mark puts its

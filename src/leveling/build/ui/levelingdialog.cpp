@@ -1,17 +1,28 @@
 #include "leveling/build/ui/levelingdialog.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
+#include "store/ui/screenfit.h"
+
+namespace {
+
+// The window system has put a frame round the window (a window manager's
+// title bar and borders).
+bool Framed(const QWidget* w) { return w->frameGeometry() != w->geometry(); }
+
+}  // namespace
 
 LevelingDialog::LevelingDialog(QWidget* parent, const char* name, const QString& caption,
-                               WindowPlacement::FirstPlace first)
-    : QDialog(parent), placement_{strProgramTitle, name} {
-  placement_.first = first;
+                               Placing placing)
+    : QDialog(parent), placement_{strProgramTitle, name}, placing_(placing) {
   projectdata::SetUpDialog(this, name, caption);
   cmdOkay = new QPushButton(QStringLiteral("O&kay"), this);
   cmdOkay->setObjectName("cmdOkay");
@@ -32,7 +43,58 @@ void LevelingDialog::LayOut(QLayout* body) {
   main->addLayout(body);
   main->addLayout(buttons);
   main->setSizeConstraint(QLayout::SetFixedSize);
-  RestorePlacement(this, placement_);
+  if (placing_ == Placing::Kept) RestorePlacement(this, placement_);
+}
+
+void LevelingDialog::CentreFrame() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  const QSize outer = frameGeometry().size();
+  // A window's position is that of its frame.
+  move(avail.x() + (avail.width() - outer.width()) / 2,
+       avail.y() + (avail.height() - outer.height()) / 2);
+  KeepOnScreen(this);
+}
+
+void LevelingDialog::showEvent(QShowEvent* event) {
+  if (placing_ == Placing::CentredOnScreen && !event->spontaneous()) {
+    awaitingFrame_ = false;
+    if (!shownOnce_) {
+      shownOnce_ = true;
+      CentreFrame();
+      awaitingFrame_ = !Framed(this);
+    }
+    // Whole on the screen once shown (a later showing may come on a
+    // smaller screen).
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) KeepOnScreen(this);
+    });
+  }
+  QDialog::showEvent(event);
+}
+
+void LevelingDialog::CentreWhenFramed() {
+  if (!awaitingFrame_ || !isVisible() || !Framed(this)) return;
+  awaitingFrame_ = false;
+  // After the window manager has done with the event that framed it.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) CentreFrame();
+  });
+}
+
+void LevelingDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  CentreWhenFramed();
+}
+
+void LevelingDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  CentreWhenFramed();
+}
+
+void LevelingDialog::KeepPlacement() {
+  if (placing_ == Placing::Kept) SavePlacement(this, placement_);
 }
 
 QString LevelingDialog::ShowModal() {
@@ -50,13 +112,13 @@ KeyRule LevelingDialog::Counted(KeyRule rule) {
 
 void LevelingDialog::Accept() {
   Tag = QStringLiteral("Okay");
-  SavePlacement(this, placement_);
+  KeepPlacement();
   QDialog::accept();
 }
 
 void LevelingDialog::cmdCancel_Click() {
   Tag.clear();
-  SavePlacement(this, placement_);
+  KeepPlacement();
   QDialog::reject();
 }
 

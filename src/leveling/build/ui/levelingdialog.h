@@ -1,9 +1,9 @@
 #pragma once
 // What the level-line form and the abstract dialog share: a modal dialog of
 // boxes above an "O&kay" / "&Cancel" row, its Tag ("Okay" after OK, empty
-// after Cancel or Esc), hiding instead of closing, its placement kept in the
-// settings, and the boxes' typing filters with Enter moving on and refused
-// keys beeping (counted for tests).
+// after Cancel or Esc), hiding instead of closing, its placement (kept in the
+// settings, or centred on the screen), and the boxes' typing filters with
+// Enter moving on and refused keys beeping (counted for tests).
 #include <QDialog>
 #include <QString>
 
@@ -20,7 +20,7 @@ class LevelingDialog : public QDialog {
   QString ShowModal();
 
   virtual void cmdOkay_Click() = 0;
-  // Tag empty, placement saved, hidden.
+  // Tag empty, a kept placement saved, hidden.
   void cmdCancel_Click();
 
   QString Tag;
@@ -30,14 +30,19 @@ class LevelingDialog : public QDialog {
   QPushButton* cmdCancel;
 
  protected:
-  // `name` is the objectName and the placement's settings section.
+  // Where the dialog shows.
+  enum class Placing {
+    Kept,             // where it was last closed (kept in the settings), at first over its owner
+    CentredOnScreen,  // centred on the screen when it first shows; no place is kept
+  };
+  // `name` is the objectName and, for a kept placement, its settings section.
   LevelingDialog(QWidget* parent, const char* name, const QString& caption,
-                 WindowPlacement::FirstPlace first = WindowPlacement::FirstPlace::Stay);
-  // Lays `body` out above the button row; restores the placement.
+                 Placing placing = Placing::Kept);
+  // Lays `body` out above the button row; restores or sets up the placement.
   void LayOut(QLayout* body);
   // A typing filter that counts its refusals.
   KeyRule Counted(KeyRule rule);
-  // Tag "Okay", placement saved, hidden.
+  // Tag "Okay", a kept placement saved, hidden.
   void Accept();
   // A key press on a bound box: Esc cancels, the box's rule does the rest.
   // True when the event was consumed.
@@ -45,7 +50,27 @@ class LevelingDialog : public QDialog {
 
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override { cmdCancel_Click(); }
+  // A dialog centred on the screen is centred at its first showing: at once
+  // (its size is final when it shows, so it is mapped in the middle), and
+  // again when a window manager has framed it (only then are the frame's
+  // margins known), so that the frame, title bar included, stands in the
+  // middle of the available screen. Every showing keeps it whole on the
+  // screen; later showings find it where it was left.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Saves the placement when it is kept.
+  void KeepPlacement();
+  // Centred on the screen: the frame in the middle of the available area,
+  // then kept whole on it.
+  void CentreFrame();
+  // Once framed, centred again (see showEvent).
+  void CentreWhenFramed();
+
   WindowPlacement placement_;
+  Placing placing_;
+  bool shownOnce_ = false;
+  bool awaitingFrame_ = false;  // centred at its first showing, not framed yet
 };

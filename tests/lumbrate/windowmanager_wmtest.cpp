@@ -1,0 +1,177 @@
+// Lumbrate's windows where they show on the screen: under a real window
+// manager (twm on an X display of its own, started by
+// tests/support/underwm.sh at each of the screen sizes the CMake file
+// names), and on the offscreen platform with a screen of 1024 x 768. A
+// dialog that shows centred on the screen has its frame (title bar and
+// borders) in the middle of the available area and whole on it, whatever
+// place an earlier run on a larger screen left in the settings.
+//
+// PV_WM_SCREENSHOTS=<folder> saves a picture of the screen while the dialog
+// is up (<folder>/abstract-<width>x<height>.png), to look at.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <cstdlib>
+#include <QtTest>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "leveling/build/ui/frmAbstract.h"
+#include "leveling/build/vertobsrecord.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/obsfile.h"
+#include "platform/oldtext.h"
+#include "store/ui/placement.h"
+#include "support/whenmodal.h"
+#include "viewerfixture.h"
+
+namespace {
+
+const char* const kWmTitle = "Lumbrate";
+
+QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+QString Describe(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Waits until `w` shows and has stopped moving: a window manager frames it
+// some time after it is mapped, and the program may place it once more
+// then. (Qt does not always learn the frame twm puts round a dialog, a
+// border only: after two seconds the window is taken as it is.)
+bool SettledOnScreen(QWidget* w) {
+  if (!QTest::qWaitFor([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); },
+                       5000))
+    return false;
+  if (!Offscreen())  // framed or not, it is looked at after two seconds
+    static_cast<void>(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 2000));
+  QRect last;
+  QElapsedTimer still, clock;
+  still.start();
+  clock.start();
+  while (clock.elapsed() < 5000) {
+    if (w->frameGeometry() != last) {
+      last = w->frameGeometry();
+      still.restart();
+    } else if (still.elapsed() >= 300) {
+      return true;
+    }
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// An observation file of part 1 with a line of three marks.
+std::string SmallLine() {
+  const std::string id =
+      "000010*A *VERTOBS ABC   SAMPLE AGENCY" + std::string(29, ' ') + "88    20090305";
+  std::string text = id + "\r\n" +
+                     BuildVertObsRecord(LineRecord, 20, {{"AccessionNumber", "L12345"},
+                                                         {"LinePartNumber", "0001"}}) +
+                     "\r\n";
+  int seq = 30;
+  for (const auto& [from, to] : {std::pair{"0011", "0012"}, {"0012", "0013"}}) {
+    text += BuildVertObsRecord(RunningRecord, seq,
+                               {{"DateOfRunning", "090305"}, {"StartingPtNumber", from},
+                                {"EndingPtNumber", to}, {"DistanceUnits", "KM"},
+                                {"LengthOfRunning", "1.000"}, {"ElevationUnits", "MT"}}) +
+            "\r\n";
+    seq += 10;
+  }
+  return text + FormatNumber(seq, "000000") + "*A *\r\n";
+}
+
+}  // namespace
+
+class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
+  Q_OBJECT
+
+  // What the abstract dialog looked like once it had settled on the screen.
+  struct Seen {
+    bool shown = false;
+    QRect frame;
+    QRect client;  // the window without its frame
+  };
+
+  // Create > Abstract from the menu; once the dialog has settled notes its
+  // frame (and saves a picture when asked) and leaves it with Cancel.
+  Seen RunAbstract() {
+    Seen seen;
+    pvtest::WhenModal([&seen](QWidget* modal) {
+      auto* form = qobject_cast<frmAbstract*>(modal);
+      if (!form) return static_cast<void>(modal->close());
+      seen.shown = SettledOnScreen(form);
+      seen.frame = form->frameGeometry();
+      seen.client = form->geometry();
+      if (const QByteArray dir = qgetenv("PV_WM_SCREENSHOTS"); !dir.isEmpty()) {
+        const QRect s = QGuiApplication::primaryScreen()->geometry();
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QString("%1/abstract-%2x%3%4.png")
+                .arg(QString::fromLocal8Bit(dir))
+                .arg(s.width())
+                .arg(s.height())
+                .arg(Offscreen() ? "-offscreen" : ""));
+      }
+      form->cmdCancel->click();
+    });
+    Trigger("mnuCreateAbs");
+    return seen;
+  }
+
+ private slots:
+  void init() {
+    ResetMarkTable();
+    LoadMainWindow(kWmTitle, {"frmAbstract"});
+    if (frmAbstract* old = AbstractForm()) delete old;  // loaded afresh, as by a new run
+    const std::filesystem::path dir = pvtest::MakeTempDir("wm");
+    strVertObsFileName = (dir / "job.hgz").string();
+    pvtest::WriteBytes(strVertObsFileName, SmallLine());
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+    for (int ssn : {11, 12, 13}) strMarkDesig[ssn] = "MARK " + std::to_string(ssn);
+    w->show();
+    QVERIFY(SettledOnScreen(w.get()));
+  }
+
+  void cleanup() {
+    if (frmAbstract* old = AbstractForm()) delete old;
+    CloseMainWindow();
+    ResetMarkTable();
+  }
+
+  // The abstract dialog's place kept in the settings by a run on a larger
+  // screen, against that screen's right edge: Create > Abstract shows it
+  // centred on today's screen, its frame whole on it. (It came back at the
+  // kept place, pushed against this screen's right edge.) Shown again in
+  // the same run, it is where it was left, still whole on the screen.
+  void abstractDialogShowsCentredOnTheScreen() {
+    const QRect avail = Available();
+    SaveSetting(kWmTitle, "frmAbstract", "Left", std::to_string((avail.right() + 300) * kTwipsPerPixel));
+    SaveSetting(kWmTitle, "frmAbstract", "Top", std::to_string((avail.bottom() - 100) * kTwipsPerPixel));
+    SyncSettings(kWmTitle);
+
+    const Seen first = RunAbstract();
+    QVERIFY(first.shown);
+    const QString where = Describe(first.frame) + " on " + Describe(avail);
+    QVERIFY2(avail.contains(first.frame), qPrintable(where));
+    QVERIFY2(std::abs(first.frame.center().x() - avail.center().x()) <= 1, qPrintable(where));
+    QVERIFY2(std::abs(first.frame.center().y() - avail.center().y()) <= 1, qPrintable(where));
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+
+    const Seen again = RunAbstract();
+    QVERIFY(again.shown);
+    QVERIFY2(avail.contains(again.frame), qPrintable(Describe(again.frame)));
+    QCOMPARE(again.client, first.client);
+  }
+};
+
+QTEST_MAIN(LumbrateWindowManagerTest)
+#include "windowmanager_wmtest.moc"
