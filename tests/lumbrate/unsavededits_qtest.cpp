@@ -3,9 +3,11 @@
 // observation file, the RI load script, the reset file) is opened from its
 // menu, one record is rebuilt in its record editor (or nothing is done), and
 // the viewer is left by each way out: Esc, File > Close, the window's close
-// box, and Exit of the program. "Save Changes?" is asked exactly when there
+// box, Exit of the program, and another file of the kind opened from the
+// same menu into the same viewer. "Save Changes?" is asked exactly when there
 // is something to lose; Yes writes the viewer's text, No and Cancel leave the
-// file as it was, Cancel keeps the viewer (and the program) with the change.
+// file as it was, Cancel keeps the viewer (and the program) with the change
+// and loads no other file; after Yes or No the other file is shown.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,25 +42,30 @@ QString Bytes(const std::string& s) {
   return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
 
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
 // The observation and reset files: a header, a running and a setup.
 const std::string kObsText = pvtest::kTvlHeader + "\r\n" + pvtest::kTvl41 + "\r\n" +
                              pvtest::kTvl43 + "\r\n";
 
-// One record file as its menu opens it, and the change its record editor
-// makes to line 2 (or, for the RI script, line 1).
+// One record file as its menu opens it, the change its record editor makes
+// to line 2 (or, for the RI script, line 1), and another file of its kind.
 struct EditedFile {
   const char* name;
   const char* menu;
   int line;
+  const char* other;
 };
 const EditedFile kFiles[] = {
-    {"LINE1.lvl", "mnuEditLvl", 2},
-    {"LINE1.hgz", "mnuEditLbyL", 2},
-    {"LINE1RI.txt", "mnuEditRILoad", 1},
-    {"LINE1.rst", "mnuEditRstFile", 2},
+    {"LINE1.lvl", "mnuEditLvl", 2, "LINE2.lvl"},
+    {"LINE1.hgz", "mnuEditLbyL", 2, "LINE2.hgz"},
+    {"LINE1RI.txt", "mnuEditRILoad", 1, "LINE2RI.txt"},
+    {"LINE1.rst", "mnuEditRstFile", 2, "LINE2.rst"},
 };
 
-enum class WayOut { Esc, Close, CloseBox, Exit };
+// Reopen: the other file of the kind opened from the same menu, into the
+// viewer that still shows the first.
+enum class WayOut { Esc, Close, CloseBox, Exit, Reopen };
 enum class Answer { Unchanged, Yes, No, Cancel };
 
 }  // namespace
@@ -72,10 +79,10 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
   fs::path job;
   bool ended = false;
 
-  // The file `f` written into the job folder and opened from its menu in
-  // the viewer; its path.
-  fs::path Open(const EditedFile& f) {
-    const fs::path path = job / f.name;
+  // The file `f` (or the other file of its kind) written into the job folder
+  // and opened from its menu in the viewer; its path.
+  fs::path Open(const EditedFile& f, bool other = false) {
+    const fs::path path = job / (other ? f.other : f.name);
     const std::string menu = f.menu;
     if (menu == "mnuEditLvl") {
       pvtest::WriteBytes(path, pvtest::kLvlI + "\r\n" + pvtest::kLvlB + "\r\n" + pvtest::kLvlE + "\r\n");
@@ -111,7 +118,9 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     EditWindow()->mnuEditLine_Click();
   }
 
-  void Leave(WayOut way) {
+  // Leaves the viewer that shows `f` by `way`; for Reopen, the other file's
+  // path.
+  fs::path Leave(WayOut way, const EditedFile& f) {
     frmEdit* v = EditWindow();
     switch (way) {
       case WayOut::Esc:
@@ -126,7 +135,10 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
       case WayOut::Exit:
         Trigger("mnuExit");
         break;
+      case WayOut::Reopen:
+        return Open(f, true);
     }
+    return {};
   }
 
   static bool ViewerShown() { return IsEditWindowLoaded() && EditWindow()->isVisible(); }
@@ -156,7 +168,8 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     const std::pair<WayOut, const char*> ways[] = {{WayOut::Esc, "Esc"},
                                                    {WayOut::Close, "Close"},
                                                    {WayOut::CloseBox, "close box"},
-                                                   {WayOut::Exit, "Exit"}};
+                                                   {WayOut::Exit, "Exit"},
+                                                   {WayOut::Reopen, "reopen"}};
     const std::pair<Answer, const char*> answers[] = {{Answer::Unchanged, "unchanged"},
                                                       {Answer::Yes, "Yes"},
                                                       {Answer::No, "No"},
@@ -187,7 +200,7 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     if (answer == Answer::Yes) s->messageAnswers = {MsgResult::Yes};
     if (answer == Answer::No) s->messageAnswers = {MsgResult::No};
     if (answer == Answer::Cancel) s->messageAnswers = {MsgResult::Cancel};
-    Leave(way);
+    const fs::path other = Leave(way, f);
 
     const std::vector<std::string> asked =
         answer == Answer::Unchanged ? std::vector<std::string>{}
@@ -196,6 +209,12 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     if (answer == Answer::Cancel) {
       QVERIFY(ViewerShown());
       QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
+      QCOMPARE(Q(EditWindow()->EditFileName), Q(path.string()));
+      QVERIFY(!ended);
+    } else if (way == WayOut::Reopen) {
+      QVERIFY(ViewerShown());
+      QCOMPARE(Q(EditWindow()->EditFileName), Q(other.string()));
+      QCOMPARE(Bytes(EditWindow()->Text()), Bytes(pvtest::ReadBytes(other)));
       QVERIFY(!ended);
     } else {
       QVERIFY(!ViewerShown());

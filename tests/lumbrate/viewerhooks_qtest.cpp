@@ -338,9 +338,15 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(v->Text()), HookBytes(kLvlB + "\r\n" + kLvlI + "\r\n"));
 
     // A listing takes only the clipboard's line, as it is, without an editor.
+    // The field file's restored line is not saved: the listing's opening
+    // asks first, and No lets it go.
     const fs::path lst = job / "LINE1.lst";
     pvtest::WriteBytes(lst, "ONE\r\nTWO\r\n");
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::No};
     w->EditFileLineByLine(lst.string());
+    QCOMPARE(s->messages(), std::vector<std::string>{"Save Changes?"});
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(text));
     SelectLines(1, 1);
     s->messageAnswers = {MsgResult::No};
     v->mnuInsLine_Click();

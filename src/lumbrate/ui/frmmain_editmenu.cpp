@@ -37,6 +37,9 @@ void frmMain::mnuEditRstFile_Click() { EditFileLineByLine(strRstFileName); }
 void frmMain::mnuEditMult_Click() {
   try {
     if (!IsExistingFile(strVertObsFileName)) return;
+    // A text changed in the shown viewer is saved or given up before another
+    // takes its place; Cancel keeps it, and nothing is loaded.
+    if (!ReleaseEditWindowText()) return;
     std::string bytes;
     if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
       throw std::runtime_error(why);

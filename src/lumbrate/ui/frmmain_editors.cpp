@@ -91,7 +91,6 @@ void frmMain::mnuEditLvl_Click() {
   try {
     const std::string lvlFile = ChooseLvlFileInTvlDirectory();
     if (lvlFile.empty()) return;
-    EditWindow()->ChangesNotSaved = false;
     EditLvlFile(lvlFile);
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, "Edit .lvl File");
@@ -102,6 +101,9 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
   try {
     std::string bytes;
     if (IsExistingFile(lvlFile)) {
+      // A text changed in the shown viewer is saved or given up before another
+      // takes its place; Cancel keeps it, and nothing is loaded.
+      if (!ReleaseEditWindowText()) return;
       if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty())
         throw std::runtime_error(why);
       frmEdit* viewer = EditWindow();
@@ -133,6 +135,9 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
 
 void frmMain::EditFileLineByLine(const std::string& path) {
   if (!IsExistingFile(path)) return;
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return;
   std::vector<std::string> lines;
   std::string error;
   ReadLines(path, lines, error);
@@ -360,6 +365,9 @@ void frmMain::EditRILoadFile() {
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
   }
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return;
   std::string bytes;
   if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
   frmEdit* viewer = EditWindow();

@@ -50,7 +50,8 @@ struct ViewerSetup {
   const char* caption;
 };
 
-// Loads the file into the viewer; false (message shown) when it is missing.
+// Loads the file into the viewer; false (message shown) when it is missing,
+// and false without a message when the user kept the viewer's unsaved text.
 // A read failure comes back as its description in `error`.
 bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup,
                 int screenTwips, std::string& error) {
@@ -58,6 +59,9 @@ bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);
     return false;
   }
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return false;
   std::string bytes;
   error = ReadWholeFile(fname, bytes);
   if (!error.empty()) return false;

@@ -139,6 +139,9 @@ void frmMain::mnuViewLevelProj_Click() {
     ShowOutcome(r.failure);
     return;
   }
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->SetText(r.listing);
   viewer->ChangesNotSaved = false;
