@@ -190,15 +190,15 @@ bool RestoreFromTrash(const fs::path& trashed, const fs::path& original) {
 // Gives a trashed file the name and original path of `original` (it was
 // trashed under a scratch name that was a second name of `original`'s old
 // version). Best effort: should it fail, the old version is still in the
-// trash, under the scratch name.
-void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
+// trash, under the scratch name. Returns where the entry is now.
+fs::path NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
   const fs::path files = trashed.parent_path();
   const fs::path info = files.parent_path() / "info";
   const fs::path oldInfo = info / (trashed.filename().string() + ".trashinfo");
   std::string text;
   {
     int fd = ::open(oldInfo.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return trashed;
     char buf[4096];
     ssize_t n;
     while ((n = fileio::ReadBlock(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
@@ -207,12 +207,12 @@ void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
   // Path= holds the scratch name, percent-encoded: ".<name>.<8 hex>.tmp",
   // whose <name> part is the original's name as encoded.
   const std::size_t at = text.find("\nPath=");
-  if (at == std::string::npos) return;
+  if (at == std::string::npos) return trashed;
   const std::size_t end = text.find('\n', at + 1);
   const std::size_t slash = text.rfind('/', end);
-  if (end == std::string::npos || slash == std::string::npos || slash < at) return;
+  if (end == std::string::npos || slash == std::string::npos || slash < at) return trashed;
   const std::string last = text.substr(slash + 1, end - slash - 1);
-  if (last.size() < 15 || last[0] != '.' || !last.ends_with(".tmp")) return;
+  if (last.size() < 15 || last[0] != '.' || !last.ends_with(".tmp")) return trashed;
   text.replace(slash + 1, last.size(), last.substr(1, last.size() - 14));
   // A free name: the original's, else with a number after it.
   const std::string base = original.filename().string();
@@ -224,17 +224,18 @@ void NameTrashEntryAfter(const fs::path& trashed, const fs::path& original) {
     int fd = ::open(newInfo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return;
+      return trashed;
     }
     const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (!ok || ::rename(trashed.c_str(), (files / name).c_str()) != 0) {
       ::unlink(newInfo.c_str());
-      return;
+      return trashed;
     }
     ::unlink(oldInfo.c_str());
-    return;
+    return files / name;
   }
+  return trashed;
 }
 
 // A path as a .trashinfo's Path= holds it: every byte but the unreserved
@@ -265,6 +266,7 @@ std::string TrashInfoPath(const std::string& path) {
 // MoveToRecycleBin, the entry then renamed after the original. "" or the
 // reason; on failure `kept` is where it was.
 std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::path* trashed) {
+  if (std::string why = InjectedFailure("trash"); !why.empty()) return why;
   const fs::path homeTrash = DataHome() / "Trash";
   const fs::path files = homeTrash / "files", info = homeTrash / "info";
   struct stat keptStat{}, filesStat{};
@@ -308,12 +310,9 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
   }
   fs::path where;
   if (std::string why = MoveToRecycleBin(kept, &where); !why.empty()) return why;
-  NameTrashEntryAfter(where, original);
-  if (trashed) {
-    // Where the entry ended up: under the original's name when that worked.
-    std::error_code ec;
-    *trashed = fs::exists(fs::symlink_status(where, ec)) ? where : fs::path();
-  }
+  // Under the original's name when that works.
+  where = NameTrashEntryAfter(where, original);
+  if (trashed) *trashed = where;
   return {};
 }
 
@@ -823,6 +822,31 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
     if (e.backup.empty() || files[i].old != OldVersion::ToRecycleBin) continue;
     std::string why = TrashOldVersion(e.backup, e.target, &trashed[i]);
     if (why.empty()) continue;
+    // An old version the refusal left somewhere else (or any other second
+    // name gone) cannot come back beside its target: the new set stays
+    // whole, the old versions still waiting going where they were meant to.
+    bool canGoBack = true;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      if (entries[j].backup.empty()) continue;
+      const bool inBin = j < i && files[j].old == OldVersion::ToRecycleBin && !trashed[j].empty();
+      if (!inBin && !Exists(entries[j].backup)) canGoBack = false;
+    }
+    if (!canGoBack) {
+      std::string msg = "The original of " + e.target.string() + " could not be saved: " + why + "\r\n" +
+                        kRecycleBinFailure + "\r\nThe new files are in place.";
+      for (std::size_t k = i + 1; k < entries.size(); ++k) {
+        const SetEntry& later = entries[k];
+        if (later.backup.empty()) continue;
+        if (files[k].old != OldVersion::ToRecycleBin) {
+          ::unlink(later.backup.c_str());
+        } else if (std::string whyLater = TrashOldVersion(later.backup, later.target, nullptr);
+                   !whyLater.empty()) {
+          msg += "\r\nThe original of " + later.target.string() + " could not be saved: " + whyLater +
+                 (Exists(later.backup) ? "\r\nIt is in " + later.backup.string() : std::string());
+        }
+      }
+      return msg;
+    }
     why = "Unable to replace " + e.target.string() + ": " + why + "\r\n" + kRecycleBinFailure;
     std::string stuck;
     for (std::size_t j = 0; j < i; ++j) {

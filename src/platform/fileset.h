@@ -12,7 +12,9 @@
 // completes the set, and the old versions go (deleted, or to the recycle
 // bin). A failure at any step puts every target back as it was and removes
 // the ones that were new; an old version the recycle bin refuses once the
-// set is complete sends the set back too (the journal made whole again).
+// set is complete sends the set back too (the journal made whole again),
+// unless an old version is no longer beside its target to go back (the
+// refusal moved it elsewhere): then the new set stays, and says so.
 // After a kill, SettleInterruptedSet does the same (run by the next
 // replacement of the set, and by the opening of a project or a reset file
 // whose set it is). A roll-back that fails is reported, and its journal

@@ -439,49 +439,100 @@ TEST_F(FileOps, FilesReplacedTogetherAllOrNone) {
   EXPECT_EQ(ReadBytes(c), "new c");
   EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
   EXPECT_TRUE(Trashed().empty());
+
+  // The recycle bin refuses the second old version after its move left it
+  // somewhere else: it cannot come back beside its target, so the whole new
+  // set stays (never a mix) and the message says so and where it went.
+  const fs::path elsewhere = dir_ / "elsewhere";
+  int trashes = 0;
+  SetReplaceFailHook([&](std::string_view step) {
+    if (step != "trash" || ++trashes != 3) return std::string();
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with(".b.bfl.")) fs::rename(e.path(), elsewhere);
+    return "The file was moved to " + elsewhere.string() + " instead of the recycle bin";
+  });
+  why = ReplaceFileSet({{a, "newer a", OldVersion::ToRecycleBin}, {b, "newer b", OldVersion::ToRecycleBin},
+                        {c, "newer c"}});
+  EXPECT_NE(why.find("moved to " + elsewhere.string()), std::string::npos) << why;
+  EXPECT_NE(why.find("The new files are in place."), std::string::npos) << why;
+  EXPECT_EQ(ReadBytes(a), "newer a");
+  EXPECT_EQ(ReadBytes(b), "newer b");
+  EXPECT_EQ(ReadBytes(c), "newer c");
+  EXPECT_EQ(ReadBytes(elsewhere), "old b+more");
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl", "elsewhere"}));
+  ASSERT_EQ(Trashed().size(), 1u);
+  EXPECT_EQ(ReadBytes(Trashed()[0]), "new a");
 }
 
 // A set killed at any file call: the next settling leaves every file old or
 // every file new, and nothing of the set beside them but scratch files,
-// which the next replacement removes.
+// which the next replacement removes. Both beside the recycle bin and on
+// another mount (tmpfs), where an old version reaches the recycle bin
+// through the system's trash and is renamed there after its file.
 TEST_F(FileOps, FilesReplacedTogetherSurviveAKillAtAnyCall) {
-  const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
-  auto restore = [&] {
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
-    WriteBytes(a, "old a");
-    WriteBytes(b, "old b");
-  };
-  const std::vector<SetFile> files{{a, "new a"}, {c, "new c"}, {b, "new b", OldVersion::ToRecycleBin}};
-  auto run = [&] { ReplaceFileSet(files); };
-  restore();
-  const long calls = pvtest::CountFileCalls(run);
-  ASSERT_GT(calls, 8);
-  for (long n = 1; n <= calls; ++n) {
-    SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
-    restore();
-    ASSERT_TRUE(pvtest::RunKilledAt(n, run));
-    EXPECT_EQ(SettleInterruptedSet(a), "");
-    const bool allOld = ReadBytes(a) == "old a" && ReadBytes(b) == "old b" && !fs::exists(c);
-    const bool allNew = ReadBytes(a) == "new a" && ReadBytes(b) == "new b" && ReadBytes(c) == "new c";
-    EXPECT_TRUE(allOld || allNew);
-    EXPECT_FALSE(fs::exists(dir_ / ".a.afl.set"));
-    ASSERT_EQ(ReplaceFileSet(files), "");
-    EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
+  std::vector<fs::path> folders{dir_};
+  struct stat shm{}, work{};
+  if (stat("/dev/shm", &shm) == 0 && stat(dir_.c_str(), &work) == 0 && shm.st_dev != work.st_dev &&
+      access("/dev/shm", W_OK) == 0) {
+    std::string tmpl = "/dev/shm/pvtest-set-XXXXXX";
+    if (mkdtemp(tmpl.data())) folders.emplace_back(tmpl);
   }
-  // Every failing call: the old files and a failure, or the new ones.
-  const long walked = pvtest::WalkFileFaults(
-      restore, [&] { return ReplaceFileSet(files).empty(); },
-      [&](const pvtest::FaultStep& step) {
-        SCOPED_TRACE(step.where());
-        if (step.succeeded) {
-          EXPECT_EQ(ReadBytes(c), "new c");
-        } else {
-          EXPECT_EQ(ReadBytes(a), "old a");
-          EXPECT_EQ(ReadBytes(b), "old b");
-          EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl"}));
-        }
-      });
-  EXPECT_GE(walked, 10);
+  // What the other mount's trash held before: the entries added go again.
+  const fs::path shmTrash = fs::path("/dev/shm") / (".Trash-" + std::to_string(getuid()));
+  auto shmTrashEntries = [&] {
+    std::set<fs::path> out;
+    std::error_code ec;
+    for (const char* sub : {"files", "info"})
+      for (fs::directory_iterator it(shmTrash / sub, ec), end; !ec && it != end; ++it) out.insert(it->path());
+    return out;
+  };
+  const std::set<fs::path> shmTrashBefore = shmTrashEntries();
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    dir_ = folder;
+    const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
+    auto restore = [&] {
+      for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+      WriteBytes(a, "old a");
+      WriteBytes(b, "old b");
+    };
+    const std::vector<SetFile> files{
+        {a, "new a", OldVersion::ToRecycleBin}, {c, "new c"}, {b, "new b", OldVersion::ToRecycleBin}};
+    auto run = [&] { ReplaceFileSet(files); };
+    restore();
+    const long calls = pvtest::CountFileCalls(run);
+    ASSERT_GT(calls, 8);
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE("killed at file call " + std::to_string(n) + " of " + std::to_string(calls));
+      restore();
+      ASSERT_TRUE(pvtest::RunKilledAt(n, run));
+      EXPECT_EQ(SettleInterruptedSet(a), "");
+      const bool allOld = ReadBytes(a) == "old a" && ReadBytes(b) == "old b" && !fs::exists(c);
+      const bool allNew = ReadBytes(a) == "new a" && ReadBytes(b) == "new b" && ReadBytes(c) == "new c";
+      EXPECT_TRUE(allOld || allNew);
+      EXPECT_FALSE(fs::exists(dir_ / ".a.afl.set"));
+      ASSERT_EQ(ReplaceFileSet(files), "");
+      EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl", "c.sfl"}));
+    }
+    // Every failing call: the old files and a failure, or the new ones.
+    const long walked = pvtest::WalkFileFaults(
+        restore, [&] { return ReplaceFileSet(files).empty(); },
+        [&](const pvtest::FaultStep& step) {
+          SCOPED_TRACE(step.where());
+          if (step.succeeded) {
+            EXPECT_EQ(ReadBytes(c), "new c");
+          } else {
+            EXPECT_EQ(ReadBytes(a), "old a");
+            EXPECT_EQ(ReadBytes(b), "old b");
+            EXPECT_EQ(Names(), (std::set<std::string>{"a.afl", "b.bfl"}));
+          }
+        });
+    EXPECT_GE(walked, 10);
+  }
+  std::error_code ec;
+  for (std::size_t i = 1; i < folders.size(); ++i) fs::remove_all(folders[i], ec);
+  for (const fs::path& p : shmTrashEntries())
+    if (!shmTrashBefore.count(p)) fs::remove(p, ec);
 }
 
 // A roll-back that cannot put a file back says so and keeps the journal for
