@@ -8,10 +8,14 @@
 // is something to lose; Yes writes the viewer's text, No and Cancel leave the
 // file as it was, Cancel keeps the viewer (and the program) with the change
 // and loads no other file; after Yes or No the other file is shown.
+// A text with no file of its own (as a generated listing has) gets a Save As
+// dialog after Yes; cancelling it keeps the program running with the text
+// and loads no other file, as Cancel does.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -66,7 +70,7 @@ const EditedFile kFiles[] = {
 // Reopen: the other file of the kind opened from the same menu, into the
 // viewer that still shows the first.
 enum class WayOut { Esc, Close, CloseBox, Exit, Reopen };
-enum class Answer { Unchanged, Yes, No, Cancel };
+enum class Answer { Unchanged, Yes, No, Cancel, YesSaveAsCancelled };
 
 }  // namespace
 
@@ -173,7 +177,8 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     const std::pair<Answer, const char*> answers[] = {{Answer::Unchanged, "unchanged"},
                                                       {Answer::Yes, "Yes"},
                                                       {Answer::No, "No"},
-                                                      {Answer::Cancel, "Cancel"}};
+                                                      {Answer::Cancel, "Cancel"},
+                                                      {Answer::YesSaveAsCancelled, "Yes, no file, Save As cancelled"}};
     for (int f = 0; f < static_cast<int>(std::size(kFiles)); ++f)
       for (const auto& [way, wayName] : ways)
         for (const auto& [answer, answerName] : answers)
@@ -200,16 +205,30 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     if (answer == Answer::Yes) s->messageAnswers = {MsgResult::Yes};
     if (answer == Answer::No) s->messageAnswers = {MsgResult::No};
     if (answer == Answer::Cancel) s->messageAnswers = {MsgResult::Cancel};
+    if (answer == Answer::YesSaveAsCancelled) {
+      // The Save As dialog, unanswered, is cancelled.
+      v->EditFileName.clear();
+      s->messageAnswers = {MsgResult::Yes};
+    }
     const fs::path other = Leave(way, f);
 
     const std::vector<std::string> asked =
         answer == Answer::Unchanged ? std::vector<std::string>{}
                                     : std::vector<std::string>{"Save Changes?"};
     QCOMPARE(s->messages(), asked);
-    if (answer == Answer::Cancel) {
+    const auto saveDialogs = std::count_if(s->asked.begin(), s->asked.end(),
+                                           [](const ScriptedPrompts::Asked& a) { return a.kind == "save"; });
+    QCOMPARE(saveDialogs, answer == Answer::YesSaveAsCancelled ? 1 : 0);
+    // Esc, Close and the close box leave the viewer after a cancelled Save
+    // As all the same; Exit and another file are not to drop a text that
+    // was not saved.
+    const bool kept = answer == Answer::Cancel || (answer == Answer::YesSaveAsCancelled &&
+                                                   (way == WayOut::Exit || way == WayOut::Reopen));
+    if (kept) {
       QVERIFY(ViewerShown());
       QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
-      QCOMPARE(Q(EditWindow()->EditFileName), Q(path.string()));
+      QCOMPARE(Q(EditWindow()->EditFileName),
+               Q(answer == Answer::YesSaveAsCancelled ? std::string() : path.string()));
       QVERIFY(!ended);
     } else if (way == WayOut::Reopen) {
       QVERIFY(ViewerShown());

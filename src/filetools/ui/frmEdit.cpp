@@ -720,8 +720,16 @@ void frmEdit::mnuCloseEditor_Click() {
 bool frmEdit::ReleaseText() {
   if (!isVisible()) return true;
   if (!ChangesNotSaved && TextLength() == lngBaseLength) return true;
-  mnuCloseEditor_Click();
-  return !isVisible();
+  // Close's question, except that a Yes whose Save As was cancelled (the
+  // text has no file yet) keeps the text as a Cancel does: the command
+  // after this would drop it.
+  if (TextLength() != lngBaseLength) ChangesNotSaved = true;
+  const MsgResult r = MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
+  if (r == MsgResult::Cancel) return false;
+  if (r == MsgResult::Yes && (!Save() || ChangesNotSaved)) return false;
+  ChangesNotSaved = false;
+  HideWindow();
+  return true;
 }
 
 void frmEdit::cmdOkay_Click() { HideWindow(); }

@@ -96,8 +96,9 @@ class frmEdit : public QMainWindow {
   // Before a command puts a new text into the window (or the program ends):
   // a shown text with changes not saved goes through Close, whose "Save
   // Changes?" saves on Yes and drops the changes on No. False after Cancel
-  // (or a save that failed): the window keeps its text and the command
-  // stops. True at once when nothing is shown or nothing changed.
+  // (or a save that failed, or a Save As cancelled after Yes): the window
+  // keeps its text and the command stops. True at once when nothing is
+  // shown or nothing changed.
   bool ReleaseText();
 
   // --- Event handlers (public for the menus, callers and tests) -------------------
