@@ -179,8 +179,11 @@ void BuildRunningEdges(int intPartNumber, NeighborTable& intNeighbors, int& intL
       else if (units == "FT")
         km /= 3280.83333333333;
     }
-    const int a = static_cast<int>(PointNumber(rec, 17));
-    const int b = static_cast<int>(PointNumber(rec, 21));
+    const long pa = PointNumber(rec, 17), pb = PointNumber(rec, 21);
+    // A point field read as an exponent ("7E12") names no point: such a
+    // record joins nothing, and its span would size the table past memory.
+    if (pa < -999 || pa > 9999 || pb < -999 || pb > 9999) continue;
+    const int a = static_cast<int>(pa), b = static_cast<int>(pb);
     const int lo = std::min(a, b), hi = std::max(a, b);
     edges.push_back(FourDigits(lo) + FourDigits(hi) + FormatSingle(static_cast<float>(km), "0.000"));
     for (int p : {a, b}) {

@@ -810,6 +810,20 @@ TEST_F(VertObsCheckTest, BadLinesGiveFindingsNotCrashes) {
   const auto f = Findings(Listing());
   EXPECT_TRUE(Contains(f, "W 5 blank"));
   EXPECT_EQ(pvtest::ReadBytes(path_), before);
+
+  // A running whose point fields read as exponents (dated apart from its
+  // setup, so the first pass leaves it to the end-of-file checks) joins no
+  // points: the check runs to its end instead of sizing its tables by them.
+  for (const char* point : {"7E12", "-9E9", "1E99"}) {
+    lines = CleanLines();
+    lines.insert(lines.begin() + 10, {Running("000103", "150613", point, "0001", "1000", "1030"),
+                                      Correction("000106", "150613", point, "0001", "1000")});
+    const std::string bad = Join(lines);
+    Write(bad);
+    const VertObsCheckResult checked = Check();
+    EXPECT_EQ(checked.lngErrNumber, kCheckOk) << point << checked.message;
+    EXPECT_EQ(pvtest::ReadBytes(path_), bad);
+  }
 }
 
 TEST_F(VertObsCheckTest, InHouseUnixConversion) {
