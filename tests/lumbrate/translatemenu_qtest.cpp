@@ -375,10 +375,10 @@ class TranslateMenuTest : public QObject {
   }
 
   // A GSI file cut at every byte of its last setup (lines 9 to 11): the
-  // running is closed as the file stands, but the result and the listing
-  // say which line the file ends inside and that its setup was left out;
-  // no ".lvl file created." claim and no check until the setup is whole.
-  // The raw file keeps its bytes.
+  // running is closed as the file stands and the translation succeeds (the
+  // defaults it set are kept and stored, the check is offered), and first a
+  // notice and the listing say which line the file ends inside and that its
+  // setup was left out. The raw file keeps its bytes.
   void leicaFileCutInsideItsLastSetupSaysWhatWasLeftOut() {
     const std::vector<std::string> lines = Gsi16TwoSetups();
     const std::string whole = JoinLf(lines, lines.size());
@@ -387,21 +387,27 @@ class TranslateMenuTest : public QObject {
     const std::size_t setupEnd = JoinLf(lines, 11).size();  // after the station line's end
     const std::string notComplete =
         "\r\nThe .lvl file was written with what comes before it; it is not complete.";
+    const std::string created = ".lvl file created.\r\nWould you like to check it now?";
     for (std::size_t cut = setupStart + 1; cut < setupEnd; ++cut) {
       const std::string bytes = whole.substr(0, cut);
       const std::string where = "cut at " + std::to_string(cut);
       pvtest::WriteBytes(job / "LINE1.gsi", bytes);
       fs::remove(job / "LINE1.lvl");
+      LvlDefaults().txtInstSerial = "999";
+      SaveSetting(kTitle, "Defaults", "InstSerial", "999");
       s->asked.clear();
       s->textAnswers = {(job / "LINE1.gsi").string()};
-      s->messageAnswers = {MsgResult::No};
+      s->messageAnswers = {MsgResult::Ok, MsgResult::No};
+      checks = 0;
       Trigger("mnuTransRaw");
       QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.gsi")), Q(bytes));
-      QVERIFY2(Messages().size() == 1, where.c_str());
-      const std::string shown = Messages()[0];
+      const std::vector<std::string> shown = Messages();
       const std::string lvl = pvtest::ReadBytes(job / "LINE1.lvl");
       const std::string listing = pvtest::ReadBytes(job / "LINE1_raw.err");
       QVERIFY2(Records(lvl, 'B') == 1 && Records(lvl, 'E') == 1, where.c_str());
+      // A translation that stands: its equipment kept and stored.
+      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("123456"));
+      QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "")), QString("123456"));
       // The line the cut falls in (9 to 11) and its place in that line.
       const long line = cut <= JoinLf(lines, 9).size() ? 9 : cut <= stationStart ? 10 : 11;
       const std::size_t lineStart = JoinLf(lines, static_cast<std::size_t>(line - 1)).size();
@@ -414,7 +420,8 @@ class TranslateMenuTest : public QObject {
       const bool whole = inLineEnd || (wholeWords && kept >= 72);
       if (line == 11 && whole) {
         // The station line's words are all there: the setup is whole.
-        QCOMPARE(Q(shown), QString(".lvl file created.\r\nWould you like to check it now?"));
+        QVERIFY2(shown.size() == 1, where.c_str());
+        QCOMPARE(Q(shown[0]), Q(created));
         QVERIFY2(Records(lvl, 'S') == 2, where.c_str());
         QVERIFY2(listing.find("left out") == std::string::npos, where.c_str());
         continue;
@@ -430,11 +437,21 @@ class TranslateMenuTest : public QObject {
         said = "Line " + std::to_string(line) +
                ": the file ends inside this line, in the setup begun on line 9; that setup was left "
                "out of the .lvl file.";
-      QCOMPARE(Q(shown), Q(said + notComplete));
-      QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
+      QVERIFY2(shown.size() == 2, where.c_str());
+      QCOMPARE(Q(shown[0]), Q(said + notComplete));
+      QCOMPARE(Q(s->asked[s->asked.size() - 2].title), QString(kTitle));
+      QCOMPARE(Q(shown[1]), Q(created));
       // The listing's last line (the equipment look-ups' lines stand before it).
       QVERIFY2(listing.ends_with(said + "\r\n"), listing.c_str());
     }
+    // Asked to check, the field file of the cut file is checked.
+    pvtest::WriteBytes(job / "LINE1.gsi", whole.substr(0, setupStart + 30));
+    s->textAnswers = {(job / "LINE1.gsi").string()};
+    // The overwrite question, the notice, the check's offer, its finding.
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Yes, MsgResult::Ok};
+    checks = 0;
+    Trigger("mnuTransRaw");
+    QCOMPARE(checks, 1);
   }
 
   // An empty raw file (or one of blank lines) is said to be empty, for every

@@ -326,8 +326,10 @@ class XmlTranslation {
 }  // namespace
 
 void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
-                              std::string& errListPath, std::string& ErrMsg) {
+                              std::string& errListPath, std::string& ErrMsg,
+                              std::string& LeftOutNotice) {
   ErrMsg.clear();
+  LeftOutNotice.clear();
   ObserverTable observers;  // only has to be readable
   ErrMsg = LoadObserverTable(observers, FolderOf(lvlPath));
   if (!ErrMsg.empty()) return;
@@ -356,5 +358,6 @@ void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
   if (!ErrMsg.empty()) return;
   LeftOutAtEnd leftOut;
   leftOut.setupLine = translation.leftOutSetup();
-  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "", lastLine, false, leftOut);
+  ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, "", lastLine, false, leftOut,
+                                &LeftOutNotice);
 }

@@ -27,5 +27,8 @@
 
 // Translates `inputPath` into `lvlPath`, with the (empty) listing
 // `errListPath`. `ErrMsg` is "" on success, else the failure's text.
+// `LeftOutNotice` is "" or, beside a success, what a file that stops part
+// way left out (WriteTranslationFiles).
 void TranslateDigitalLevelXml(std::string& inputPath, std::string& lvlPath,
-                              std::string& errListPath, std::string& ErrMsg);
+                              std::string& errListPath, std::string& ErrMsg,
+                              std::string& LeftOutNotice);

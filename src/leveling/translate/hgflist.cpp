@@ -222,8 +222,9 @@ class HgfTranslation {
 }  // namespace
 
 void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg) {
+                       std::string& ErrMsg, std::string& LeftOutNotice) {
   ErrMsg.clear();
+  LeftOutNotice.clear();
   std::vector<std::string> lines;
   ReadLines(inputPath, lines, ErrMsg);
   if (!ErrMsg.empty()) return;
@@ -248,6 +249,6 @@ void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string
   if (!ErrMsg.empty()) return;
   leftOut.runningLine = translation.openRunning();
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                LastLineNumber(lines), true, leftOut);
+                                LastLineNumber(lines), true, leftOut, &LeftOutNotice);
   if (ErrMsg.empty()) ErrMsg = translation.zoneMessage();
 }

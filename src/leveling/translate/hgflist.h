@@ -21,5 +21,7 @@
 #include <string>
 
 // Translates `inputPath` into `lvlPath`, with the listing `errListPath`.
+// `LeftOutNotice` is "" or what a file that stops part way left out
+// (WriteTranslationFiles); ErrMsg keeps the time-zone message beside it.
 void TranslateHgfToLvl(std::string& inputPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg);
+                       std::string& ErrMsg, std::string& LeftOutNotice);

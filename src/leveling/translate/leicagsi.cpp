@@ -559,8 +559,9 @@ class GsiTranslation {
 }  // namespace
 
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg, PromptSink& prompts) {
+                       std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice) {
   ErrMsg.clear();
+  LeftOutNotice.clear();
   // Blank lines are passed over; each kept line remembers its number for
   // messages.
   TranslationInputs in(lvlPath, rawPath);
@@ -596,7 +597,7 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   if (leftOut.cutLine > 0 && leftOut.setupLine == 0 && cutText != "4" && Col(cutText, 1, 2) != "41")
     leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                lastLine, false, leftOut);
+                                lastLine, false, leftOut, &LeftOutNotice);
 }
 
 void PrepareLeicaGsi(std::string& gsi16Path, std::string& gsi8Path, std::string& ErrMsg) {

@@ -26,7 +26,7 @@
 //    and is listed.
 //  - A file that stops part way: a last line cut inside a word is not read,
 //    and a setup without its station line is left out (the section is
-//    still closed); both are said in the listing and ErrMsg (LeftOutAtEnd).
+//    still closed); both are said in the listing and LeftOutNotice (LeftOutAtEnd).
 //  - Nothing is written unless the whole file translates (rawtranslate.h);
 //    the working defaults are changed, not stored: the caller stores them
 //    after a translation that succeeded.
@@ -37,8 +37,10 @@
 // Translates the GSI-8 file `rawPath` into `lvlPath`, with the observer
 // listing `errListPath`. `ErrMsg` is "" on success, else the failure's text.
 // The running date and collimation questions go to `prompts`.
+// `LeftOutNotice` is "" or, beside a success, what a file that stops part
+// way left out (WriteTranslationFiles).
 void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg, PromptSink& prompts);
+                       std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice);
 
 // Writes the GSI-16 file `gsi16Path` (lines beginning "*") as GSI-8 into
 // `gsi8Path` (a scratch file: the GSI-16 file is only read), keeping the

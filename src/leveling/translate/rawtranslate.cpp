@@ -193,16 +193,17 @@ std::string LeftOutMessage(const LeftOutAtEnd& leftOut) {
 
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
-                                  long lastLine, bool dropEmptyListing, const LeftOutAtEnd& leftOut) {
+                                  long lastLine, bool dropEmptyListing, const LeftOutAtEnd& leftOut,
+                                  std::string* notice) {
+  if (notice) notice->clear();
   if (!HoldsCompleteRunning(lvlText)) {
     if (!leftOut.any()) return NoCompleteRunningMessage(lastLine);
     return LeftOutMessage(leftOut) + "\r\n" + NoCompleteRunningMessage(lastLine);
   }
   std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
   if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
-  const std::string notice =
-      leftOut.any() ? LeftOutMessage(leftOut) : std::string();
-  const std::string fullListing = notice.empty() ? listing : listing + notice + "\r\n";
+  const std::string said = leftOut.any() ? LeftOutMessage(leftOut) : std::string();
+  const std::string fullListing = said.empty() ? listing : listing + said + "\r\n";
   if (dropEmptyListing && fullListing.empty()) {
     std::error_code ec;
     fs::remove(fs::path(errListPath), ec);
@@ -210,8 +211,7 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   }
   why = ReplaceFileSafely(fs::path(errListPath), fullListing);
   if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
-  if (!notice.empty())
-    return notice + "\r\nThe .lvl file was written with what comes before it; it is not complete.";
+  if (!said.empty() && notice) *notice = said + "\r\n" + kNotCompleteLine;
   return {};
 }
 

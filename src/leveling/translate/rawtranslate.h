@@ -14,8 +14,10 @@
 //  - A file that stops part way keeps what came before it: what the file
 //    ends inside (a setup, a last line the format shows cut short, a running
 //    without its end) is left out and said, naming its line, at the end of
-//    the listing and in ErrMsg once the files are written (LeftOutAtEnd), so
-//    that no field file is announced as complete when it is not. An empty
+//    the listing and in the translator's LeftOutNotice once the files are
+//    written (LeftOutAtEnd), so that no field file is announced as complete
+//    when it is not. The translation still succeeds: ErrMsg keeps only its
+//    failures and the messages it has with a complete translation. An empty
 //    raw file is said to be empty (EmptyRawFileMessage), not a fault of a
 //    line.
 //  - A translator never writes to the raw file it reads, and its failure
@@ -126,16 +128,21 @@ std::string LeftOutMessage(const LeftOutAtEnd& leftOut);
 // replacement (the old version goes to the recycle bin). Returns "" or
 // "Unable to create <path>!" followed by CR LF and the reason. A field file
 // without a complete running is not written at all: the answer is then
-// NoCompleteRunningMessage(lastLine), and the old files stay as they were.
-// With `dropEmptyListing` an empty listing is not written and an old one is
-// deleted. With `leftOut`, LeftOutMessage ends the listing and, once both
-// files are written, is the answer too (with a line saying the .lvl file
-// holds what came before): the command then shows it instead of claiming a
-// complete field file.
+// NoCompleteRunningMessage(lastLine) (after what was left out, if anything),
+// and the old files stay as they were. With `dropEmptyListing` an empty
+// listing is not written and an old one is deleted. With `leftOut`,
+// LeftOutMessage ends the listing and, once both files are written, goes to
+// `notice` with a line saying the .lvl file holds what came before
+// (kNotCompleteLine); `notice` is emptied otherwise. It is no failure: the
+// files stand, and the command says the notice beside its success.
 std::string WriteTranslationFiles(const std::string& lvlPath, const std::string& lvlText,
                                   const std::string& errListPath, const std::string& listing,
                                   long lastLine, bool dropEmptyListing = false,
-                                  const LeftOutAtEnd& leftOut = {});
+                                  const LeftOutAtEnd& leftOut = {}, std::string* notice = nullptr);
+
+// The line that follows what was left out in a translator's LeftOutNotice.
+inline constexpr const char* kNotCompleteLine =
+    "The .lvl file was written with what comes before it; it is not complete.";
 
 // Whether the field file and its listing can be created where they are to
 // go: a scratch file is created and removed beside each (through the

@@ -314,7 +314,8 @@ class TdsTranslation {
 }  // namespace
 
 void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                     std::string& ErrMsg) {
+                     std::string& ErrMsg, std::string& LeftOutNotice) {
+  LeftOutNotice.clear();
   ObserverTable observers;
   ErrMsg = LoadObserverTable(observers, "");
   if (!ErrMsg.empty()) return;
@@ -349,5 +350,5 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
   leftOut.runningLine = translation.leftOut().runningLine;
   if (leftOut.cutLine > 0 && leftOut.setupLine == 0) leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                raw.lastLine, false, leftOut);
+                                raw.lastLine, false, leftOut, &LeftOutNotice);
 }

@@ -21,6 +21,8 @@
 #include <string>
 
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
-// `ErrMsg` is "" on success, else the failure's text.
+// `ErrMsg` is "" on success, else the failure's text. `LeftOutNotice` is ""
+// or, beside a success, what a file that stops part way left out
+// (WriteTranslationFiles).
 void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                     std::string& ErrMsg);
+                     std::string& ErrMsg, std::string& LeftOutNotice);

@@ -470,7 +470,8 @@ void ParseProbeTemps(std::string& entry, std::string& lowerText, std::string& up
 }
 
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                        std::string& ErrMsg, PromptSink& prompts) {
+                        std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice) {
+  LeftOutNotice.clear();
   // The raw file is only read: CR LF and Unix line ends read alike.
   // Blank lines (a last line end's empty line too) are passed over; each
   // kept line remembers its number for messages and the listing.
@@ -500,5 +501,5 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   leftOut.runningLine = translation.leftOut().runningLine;
   if (leftOut.cutLine > 0 && leftOut.setupLine == 0) leftOut.setupLine = leftOut.cutLine;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                in.raw.lastLine, false, leftOut);
+                                in.raw.lastLine, false, leftOut, &LeftOutNotice);
 }

@@ -32,9 +32,11 @@
 
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
 // `ErrMsg` is "" on success, else the failure's text. The translation's
-// questions go to `prompts` (a window passes Prompts()).
+// questions go to `prompts` (a window passes Prompts()). `LeftOutNotice`
+// is "" or, beside a success, what a file that stops part way left out
+// (WriteTranslationFiles).
 void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                        std::string& ErrMsg, PromptSink& prompts);
+                        std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice);
 
 // Splits a probe entry of two temperatures (two digits and a tenth each,
 // either with a leading "-") into their texts: "235187" gives "23.5" and

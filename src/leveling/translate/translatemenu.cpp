@@ -21,16 +21,22 @@ using MF = MessageForm;
 
 // The translators that ask nothing, in the table's form.
 void TdsRaw(std::string& in, std::string& lvl, std::string& listing, std::string& ErrMsg,
-            PromptSink&) {
-  TranslateTdsRaw(in, lvl, listing, ErrMsg);
+            PromptSink&, std::string& notice) {
+  TranslateTdsRaw(in, lvl, listing, ErrMsg, notice);
 }
 void DigitalLevelXml(std::string& in, std::string& lvl, std::string& listing,
-                     std::string& ErrMsg, PromptSink&) {
-  TranslateDigitalLevelXml(in, lvl, listing, ErrMsg);
+                     std::string& ErrMsg, PromptSink&, std::string& notice) {
+  TranslateDigitalLevelXml(in, lvl, listing, ErrMsg, notice);
 }
 void HgfList(std::string& in, std::string& lvl, std::string& listing, std::string& ErrMsg,
-             PromptSink&) {
-  TranslateHgfToLvl(in, lvl, listing, ErrMsg);
+             PromptSink&, std::string& notice) {
+  TranslateHgfToLvl(in, lvl, listing, ErrMsg, notice);
+}
+// The Loopmark translator reads a whole token list: nothing is left out.
+void Loopmark(std::string& in, std::string& lvl, std::string& listing, std::string& ErrMsg,
+              PromptSink& prompts, std::string& notice) {
+  notice.clear();
+  TranslateLoopmark(in, lvl, listing, ErrMsg, prompts);
 }
 
 const std::vector<TranslateMember>& Members() {
@@ -38,7 +44,7 @@ const std::vector<TranslateMember>& Members() {
       {"mnuTransLoopmark", "Open Loopmark File", "(*.lmk)|*.lmk", nullptr, nullptr, "_raw.err",
        true, "Unable to copy original .lvl file to recycle bin!", MF::EThenM,
        "Translate Leica File", true, false, true, MF::EThenM, "Translate Leica File", false,
-       false, false, 80, &TranslateLoopmark, nullptr},
+       false, false, 80, &Loopmark, nullptr},
       {"mnuTransXML", "Open xml File", "(*.xml)|*.xml", ".xml", nullptr, "_xml.err", true,
        "Unable to copy original .lvl file to recycle bin!", MF::EThenM, "Translate Leica File",
        true, false, true, MF::EThenM, "Translate Leica File", false, false, false, 80,
@@ -111,7 +117,9 @@ bool IsGsi16File(const std::string& path) {
 }
 
 std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
-                           const TranslateNames& n, PromptSink& prompts) {
+                           const TranslateNames& n, PromptSink& prompts,
+                           std::string& LeftOutNotice) {
+  LeftOutNotice.clear();
   const LevelingDefaults before = LvlDefaults();
   std::string ErrMsg;
   std::string toTranslate = n.translated;
@@ -124,7 +132,7 @@ std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
   }
   if (ErrMsg.empty()) {
     std::string lvl = n.lvl, listing = n.listing;
-    m.translate(toTranslate, lvl, listing, ErrMsg, prompts);
+    m.translate(toTranslate, lvl, listing, ErrMsg, prompts, LeftOutNotice);
   }
   if (prepared) {
     std::error_code ec;

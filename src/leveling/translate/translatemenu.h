@@ -18,9 +18,9 @@
 #include "platform/prompts.h"
 
 // A translator: (file to translate, .lvl path, listing path, ErrMsg, the
-// prompts its questions go to).
+// prompts its questions go to, what a file that stops part way left out).
 using RawTranslator = void (*)(std::string&, std::string&, std::string&, std::string&,
-                               PromptSink&);
+                               PromptSink&, std::string&);
 // The GSI-16 preparation: (GSI-16 path, GSI-8 path, ErrMsg).
 using GsiPreparer = void (*)(std::string&, std::string&, std::string&);
 
@@ -89,8 +89,12 @@ bool IsGsi16File(const std::string& path);
 // the .lvl file and its listing. After a failure the working leveling
 // defaults are as they were before the translation. Returns ErrMsg ("" on
 // success), in which a scratch file is named by the chosen file's name.
+// `LeftOutNotice` gets what a file that stops part way left out: the
+// translation stands (the files are written, the defaults kept), and the
+// notice is said beside it.
 std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
-                           const TranslateNames& n, PromptSink& prompts);
+                           const TranslateNames& n, PromptSink& prompts,
+                           std::string& LeftOutNotice);
 
 // The .hgf text-format test: a Unix text goes on as it is (it reads alike;
 // the file is never rewritten); a binary or empty file stops the command

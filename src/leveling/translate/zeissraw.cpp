@@ -639,7 +639,8 @@ class ZeissTranslation {
 }  // namespace
 
 void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg, PromptSink& prompts) {
+                       std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice) {
+  LeftOutNotice.clear();
   TranslationInputs in(lvlPath, rawPath);
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
@@ -662,6 +663,6 @@ void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = translation.SecondPass();
   if (!ErrMsg.empty()) return;
   ErrMsg = WriteTranslationFiles(lvlPath, translation.lvl(), errListPath, translation.listing(),
-                                lastLine, false, translation.leftOut());
+                                lastLine, false, translation.leftOut(), &LeftOutNotice);
   if (ErrMsg.empty()) ErrMsg = translation.collimationFault();
 }

@@ -33,6 +33,8 @@
 
 // Translates `rawPath` into `lvlPath`, with the listing `errListPath`.
 // `ErrMsg` is "" on success, else the failure's text. The translation's
-// questions go to `prompts` (a window passes Prompts()).
+// questions go to `prompts` (a window passes Prompts()). `LeftOutNotice`
+// is "" or what a file that stops part way left out (WriteTranslationFiles);
+// ErrMsg keeps a collimation fault beside it.
 void TranslateZeissRaw(std::string& rawPath, std::string& lvlPath, std::string& errListPath,
-                       std::string& ErrMsg, PromptSink& prompts);
+                       std::string& ErrMsg, PromptSink& prompts, std::string& LeftOutNotice);

@@ -107,12 +107,16 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       }
     }
     if (showLevelingDefaults().isEmpty()) return;
+    std::string LeftOutNotice;
     {
       BusyPointer busy;
-      ErrMsg = RunTranslation(m, chosen, n, Prompts());
+      ErrMsg = RunTranslation(m, chosen, n, Prompts(), LeftOutNotice);
     }
     // A failed translation has put the defaults back as the dialog left them.
     if (m.savesAfterFailure) SaveDefaults();
+    // A file that stops part way still gives its field file: what was left
+    // out is said first, then the translation's own messages and questions.
+    if (!LeftOutNotice.empty()) MsgBox(LeftOutNotice, MsgButtons::Ok, MsgIcon::None, kTitle);
     if (!ErrMsg.empty()) {
       MsgBox(FormMessage(m.failureForm, "", ErrMsg), MsgButtons::Ok, MsgIcon::None,
              m.failureTitle);

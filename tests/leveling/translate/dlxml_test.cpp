@@ -58,7 +58,7 @@ class DigitalLevelXmlTest : public rawtest::TranslatorTest {
     strMarkDesig[12] = "K 123";  // a second mark of the same name is never chosen
   }
   void Xml(const std::string& text) { pvtest::WriteBytes(raw, text); }
-  void Translate() { TranslateDigitalLevelXml(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateDigitalLevelXml(raw, lvl, err, ErrMsg, LeftOutNotice); }
 };
 
 // B of a section at `ssn` with its designation.
@@ -208,7 +208,7 @@ TEST_F(DigitalLevelXmlTest, OutputIsReplacedSafely) {
 // A file cut inside its last setup, from its backsight's type on: a
 // measurement short of a tag is a failure naming its line; a backsight
 // without its foresight is left out, with the section it opened, and said
-// so in ErrMsg and the listing.
+// so beside the success and in the listing.
 TEST_F(DigitalLevelXmlTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
   const std::string whole = Export("Meter", {{"Line 1_L 45",
                                               {{"BS", "K 123A", "1.23456", "25.30"},
@@ -230,7 +230,8 @@ TEST_F(DigitalLevelXmlTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
   // Cut after the backsight's measurement.
   Xml(whole.substr(0, whole.rfind("<DLMeasurement>")));
   Translate();
-  EXPECT_EQ(ErrMsg,
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(LeftOutNotice,
             "Line 34: the file ends inside the setup begun on this line; that setup was left out of "
             "the .lvl file.\r\nThe .lvl file was written with what comes before it; it is not "
             "complete.");

@@ -52,7 +52,7 @@ class HgfListTest : public rawtest::TranslatorTest {
     err = (job / "line1_hgf.err").string();
   }
   void Hgf(const std::string& text) { pvtest::WriteBytes(raw, text); }
-  void Translate() { TranslateHgfToLvl(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateHgfToLvl(raw, lvl, err, ErrMsg, LeftOutNotice); }
 };
 
 TEST_F(HgfListTest, CentimetreRunningByteForByte) {
@@ -100,7 +100,8 @@ TEST_F(HgfListTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
   EXPECT_EQ(WalkCuts(whole, before.size() + 1, before.size() + 44, 2, [&] { Translate(); }), 43);
   Hgf(whole.substr(0, before.size() + 30));
   Translate();
-  EXPECT_EQ(ErrMsg,
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(LeftOutNotice,
             "Line 7: the file ends inside this line; its setup was left out of the .lvl file.\r\n"
             "Line 5: the file ends inside the running begun on this line; the .lvl file has no E "
             "record for it.\r\nThe .lvl file was written with what comes before it; it is not "
@@ -205,6 +206,16 @@ TEST_F(HgfListTest, ZoneLetterOfEachRunningFromTheProject) {
   Hgf(E3("MM") + B4("1", "  1", "650612") + S2("  1", "30.00", "1.5000", "25.00", "0.9000"));
   Translate();
   EXPECT_EQ(ErrMsg, "Unable to determine time zone");
+  EXPECT_EQ(SplitLines(Lvl()).size(), 4u);
+  // The same running with a setup line cut short after it: the message
+  // stays, and what was left out is said beside it.
+  const std::string cut = S2("  2", "050.0", "055.00", "070.0", "075.00").substr(0, 30);
+  Hgf(E3("MM") + B4("1", "  1", "650612") + S2("  1", "30.00", "1.5000", "25.00", "0.9000") + cut);
+  Translate();
+  EXPECT_EQ(ErrMsg, "Unable to determine time zone");
+  EXPECT_EQ(LeftOutNotice,
+            "Line 4: the file ends inside this line; its setup was left out of the .lvl file.\r\n"
+            "The .lvl file was written with what comes before it; it is not complete.");
   EXPECT_EQ(SplitLines(Lvl()).size(), 4u);
 }
 

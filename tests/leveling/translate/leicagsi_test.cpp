@@ -67,7 +67,7 @@ class LeicaGsiTest : public rawtest::TranslatorTest {
     SaveSetting("Lumbrate", "Settings", "Accession", "12345");
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateLeicaGsi(raw, lvl, err, ErrMsg, *prompts); }
+  void Translate() { TranslateLeicaGsi(raw, lvl, err, ErrMsg, *prompts, LeftOutNotice); }
   std::vector<std::string> LvlLines() const { return SplitLines(Lvl()); }
 };
 
@@ -428,7 +428,8 @@ TEST_F(LeicaGsiTest, CutTemperatureBlockIsLeftOut) {
     pvtest::WriteBytes(raw, JoinCrLf(lines) + cut);
     prompts->textAnswers = {"5"};
     Translate();
-    EXPECT_EQ(ErrMsg, "Line 8: the file ends inside this line; the line was left out of the .lvl "
+    EXPECT_EQ(ErrMsg, "");
+    EXPECT_EQ(LeftOutNotice, "Line 8: the file ends inside this line; the line was left out of the .lvl "
                       "file.\r\nThe .lvl file was written with what comes before it; it is not "
                       "complete.");
     const std::string written = Lvl();

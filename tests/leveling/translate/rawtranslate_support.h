@@ -140,10 +140,10 @@ class TranslatorTest : public ProgramStateTest {
   // Translates `whole` cut at every byte from `from` up to `to` (the file
   // ends there, with the old field file in place): the raw file keeps its
   // bytes, and the translation either fails naming a line and leaves the
-  // old field file, or writes the field file with `setupsBefore` S records
-  // and says first in ErrMsg, and at the end of the listing, which line the
-  // file ends inside and what was left out. Returns how many cuts did the
-  // latter. `again` readies each run.
+  // old field file, or succeeds, writing the field file with `setupsBefore`
+  // S records, and says in LeftOutNotice, and at the end of the listing,
+  // which line the file ends inside and what was left out. Returns how many
+  // cuts did the latter. `again` readies each run.
   long WalkCuts(const std::string& whole, std::size_t from, std::size_t to, int setupsBefore,
                 const std::function<void()>& translate, const std::function<void()>& again = [] {}) {
     const std::string notComplete =
@@ -157,10 +157,15 @@ class TranslatorTest : public ProgramStateTest {
       again();
       translate();
       EXPECT_EQ(pvtest::ReadBytes(raw), bytes);
-      EXPECT_EQ(ErrMsg.rfind("Line ", 0), 0u) << ErrMsg;
-      if (ErrMsg.size() > notComplete.size() && ErrMsg.ends_with(notComplete)) {
+      if (!LeftOutNotice.empty()) {
         ++leftOut;
-        const std::string said = ErrMsg.substr(0, ErrMsg.size() - notComplete.size());
+        EXPECT_EQ(ErrMsg, "");
+        EXPECT_EQ(LeftOutNotice.rfind("Line ", 0), 0u) << LeftOutNotice;
+        if (!LeftOutNotice.ends_with(notComplete) || LeftOutNotice.size() == notComplete.size()) {
+          ADD_FAILURE() << LeftOutNotice;
+          continue;
+        }
+        const std::string said = LeftOutNotice.substr(0, LeftOutNotice.size() - notComplete.size());
         EXPECT_NE(said.find("the file ends inside"), std::string::npos) << said;
         EXPECT_TRUE(Listing().ends_with(said + "\r\n")) << Listing();
         int setups = 0;
@@ -171,6 +176,7 @@ class TranslatorTest : public ProgramStateTest {
         }
         EXPECT_EQ(setups, setupsBefore) << written;
       } else {
+        EXPECT_EQ(ErrMsg.rfind("Line ", 0), 0u) << ErrMsg;
         EXPECT_EQ(Lvl(), "old\r\n") << ErrMsg;
       }
     }
@@ -197,7 +203,7 @@ class TranslatorTest : public ProgramStateTest {
 
   fs::path job, support;
   std::shared_ptr<ScriptedPrompts> prompts;
-  std::string raw, lvl, err, ErrMsg;
+  std::string raw, lvl, err, ErrMsg, LeftOutNotice;
 };
 
 }  // namespace rawtest

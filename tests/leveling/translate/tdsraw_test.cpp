@@ -23,7 +23,7 @@ class TdsRawTest : public rawtest::TranslatorTest {
     raw = (job / "line1.raw").string();
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateTdsRaw(raw, lvl, err, ErrMsg); }
+  void Translate() { TranslateTdsRaw(raw, lvl, err, ErrMsg, LeftOutNotice); }
 };
 
 // A running from bench mark 12 to 13: two setups, a side shot between them,
@@ -214,7 +214,8 @@ TEST_F(TdsRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
        {before + "LB,TP2,x,x,RD1.40000,HD21.00\r\n", whole.substr(0, whole.size() - 4)}) {
     pvtest::WriteBytes(raw, bytes);
     Translate();
-    EXPECT_EQ(ErrMsg,
+    EXPECT_EQ(ErrMsg, "");
+    EXPECT_EQ(LeftOutNotice,
               (bytes.size() < whole.size() - 4
                    ? std::string("Line 26: the file ends inside the setup begun on this line")
                    : std::string("Line 29: the file ends inside this line, in the setup begun on line 26")) +

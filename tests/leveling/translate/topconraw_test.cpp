@@ -31,7 +31,7 @@ class TopconRawTest : public rawtest::TranslatorTest {
     strProjTitle = "TEST LINE";
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateTopconRaw(raw, lvl, err, ErrMsg, *prompts); }
+  void Translate() { TranslateTopconRaw(raw, lvl, err, ErrMsg, *prompts, LeftOutNotice); }
 };
 
 const std::string kStart = "b,1,2,0012,x,2606120815,1,215,21";
@@ -287,7 +287,8 @@ TEST_F(TopconRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
   pvtest::WriteBytes(raw, whole.substr(0, whole.size() - 7));  // "i,...,x,x" cut inside its items
   prompts->textAnswers = {"5"};
   Translate();
-  EXPECT_EQ(ErrMsg,
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(LeftOutNotice,
             "Line 14: the file ends inside this line, in the setup begun on line 13; that setup was "
             "left out of the .lvl file.\r\nLine 10: the file ends inside the running begun on this "
             "line; the .lvl file has no E record for it.\r\nThe .lvl file was written with what "

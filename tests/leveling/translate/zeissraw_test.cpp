@@ -92,7 +92,7 @@ class ZeissRawTest : public rawtest::TranslatorTest {
     raw = (job / "line1.dat").string();
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
-  void Translate() { TranslateZeissRaw(raw, lvl, err, ErrMsg, *prompts); }
+  void Translate() { TranslateZeissRaw(raw, lvl, err, ErrMsg, *prompts, LeftOutNotice); }
 };
 
 const std::string kExpectedM5 =
@@ -269,6 +269,19 @@ TEST_F(ZeissRawTest, CollimationLines) {
   EXPECT_EQ(ErrMsg, "Line 1: collimation <*** Invalid angle - 0#01234 ***>");
   EXPECT_EQ(Listing(), "Line 1: <*** Invalid angle - 0#01234 ***>\r\n");
   EXPECT_NE(Lvl().find("\r\nE "), std::string::npos);
+  // Followed by a running that the file's end cuts inside its first setup:
+  // the collimation fault stays, and what was left out is said beside it.
+  for (const std::string& line :
+       {M5Text("Start-Line"), M5("KD1", {{26, "  13"}}), M5Text("09:40"), M5Text("1"), M5Text("18.0"),
+        M5Reading("  13", "09:41:00", "2", "Rb", "1.20000", "20.000", "0.00002"), M5Text("09:44:00")})
+    lines.push_back(line);
+  Raw(lines);
+  prompts->textAnswers = {"260612", "260612"};
+  Translate();
+  EXPECT_EQ(ErrMsg, "Line 1: collimation <*** Invalid angle - 0#01234 ***>");
+  EXPECT_NE(LeftOutNotice.find("that setup was left out of the .lvl file."), std::string::npos)
+      << LeftOutNotice;
+  EXPECT_TRUE(LeftOutNotice.ends_with("it is not complete.")) << LeftOutNotice;
 }
 
 TEST_F(ZeissRawTest, HeaderChecks) {
@@ -375,7 +388,8 @@ TEST_F(ZeissRawTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
 
   pvtest::WriteBytes(raw, before + backsight + "\r\n" + M5Text("09:44:00") + "\r\n");
   Translate();
-  EXPECT_EQ(ErrMsg,
+  EXPECT_EQ(ErrMsg, "");
+  EXPECT_EQ(LeftOutNotice,
             "Line 33: the file ends inside the setup begun on this line; that setup was left out of "
             "the .lvl file.\r\nLine 26: the file ends inside the running begun on this line; the "
             ".lvl file has no E record for it.\r\nThe .lvl file was written with what comes before "
