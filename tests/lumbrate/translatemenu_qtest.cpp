@@ -455,7 +455,8 @@ class TranslateMenuTest : public QObject {
   }
 
   // An empty raw file (or one of blank lines) is said to be empty, for every
-  // translator, and nothing is written.
+  // translator but TDS's, whose own message names the missing "LB," record
+  // for a file of blank lines; nothing is written.
   void anEmptyRawFileIsSaidToBeEmpty() {
     struct Case {
       const char* menu;
@@ -480,6 +481,10 @@ class TranslateMenuTest : public QObject {
         // The .hgf command stops an empty file before the translation.
         if (std::string(c.menu) == "mnuHgfToLvl" && !*bytes)
           QCOMPARE(Q(shown), QString("File may be corrupted."));
+        // Blank lines are no "LB," record: the TDS translator says so.
+        else if (std::string(c.menu) == "mnuTransTDS" && *bytes)
+          QCOMPARE(Q(shown), QString("Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at "
+                                     "least one record."));
         else
           QVERIFY2(shown.find((job / c.translated).string() +
                               " is empty: it holds no line to translate.\r\nNo .lvl file was "

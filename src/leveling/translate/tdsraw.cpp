@@ -324,7 +324,9 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
   RawLines raw;
   ErrMsg = raw.open(rawPath);
   if (!ErrMsg.empty()) return;
-  if (raw.lastLine == 0) {
+  // A file of no bytes is said to be empty, as every translator says it; a
+  // file of blank lines has no "LB," record and gets the format's message.
+  if (raw.bytes == 0) {
     ErrMsg = EmptyRawFileMessage(rawPath);
     return;
   }

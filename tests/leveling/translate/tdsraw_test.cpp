@@ -168,6 +168,29 @@ TEST_F(TdsRawTest, RefusedFilesWriteNothing) {
     EXPECT_EQ(Lvl(), "old field file\r\n");
     EXPECT_FALSE(std::filesystem::exists(err));
   }
+  // Only a file of no bytes is empty: blanks and blank lines are a file
+  // without an "LB," record.
+  const std::string noLb =
+      "Not a valid raw TDS file.\r\n'LB,' expected in col 1-3 of at least one record.";
+  const struct {
+    const char* bytes;
+    std::string message;
+  } files[] = {
+      {"", raw + " is empty: it holds no line to translate.\r\nNo .lvl file was written."},
+      {" ", noLb},
+      {"\r\n", noLb},
+      {"\n\n\n", noLb},
+      {"   \r\n\t\r\n  ", noLb},
+      {"--33,20.0\r\n\r\n", noLb},
+  };
+  for (const auto& f : files) {
+    pvtest::WriteBytes(raw, f.bytes);
+    Translate();
+    EXPECT_EQ(ErrMsg, f.message) << '"' << f.bytes << '"';
+    EXPECT_EQ(pvtest::ReadBytes(raw), f.bytes);
+    EXPECT_EQ(Lvl(), "old field file\r\n");
+    EXPECT_FALSE(std::filesystem::exists(err));
+  }
   std::filesystem::remove(support / "Observers.txt");
   Raw(kRunning);
   Translate();
