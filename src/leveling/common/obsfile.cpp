@@ -20,6 +20,10 @@ std::string ResetReportName(const std::string& rstFile) {
   return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
 }
 
+std::string RunListFileNameOf(const std::string& obsPath) {
+  return StripExtension(obsPath) + ".rlst";
+}
+
 void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   const std::string base = StripExtension(path);
   const std::string folder = FolderOf(path);
@@ -33,7 +37,7 @@ void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   strProjRptFileName = folder + "ProjRpt.txt";
   strRILoadFileName = base + "RI.txt";
   if (event == ObsFileEvent::Opened) {
-    strRunListFileName = base + ".rlst";
+    strRunListFileName = RunListFileNameOf(path);
     strKmlFileName = folder + ".kml";
   }
 }

@@ -28,6 +28,9 @@ enum class ObsFileEvent {
 };
 // Sets the side-file names of lumbrate/programwide.h from `path`.
 void SetObsFileNames(const std::string& path, ObsFileEvent event);
+// The running list (.rlst) file of the observation file `obsPath`: its path
+// without the extension, then ".rlst" (what an open names).
+std::string RunListFileNameOf(const std::string& obsPath);
 // The report of the reset file `rstFile`: its path without the last six
 // characters (".hgz88"), then ".rpt".
 std::string ResetReportName(const std::string& rstFile);

@@ -13,6 +13,7 @@
 #include "leveling/editors/riloadrecord.h"
 #include "leveling/editors/ui/dlgRIRecType.h"
 #include "leveling/editors/ui/frmRIEdit.h"
+#include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
@@ -49,7 +50,7 @@ std::string MissingRunListName() {
                ? "No observation file is open, so no running list (.rlst) file is named: open the "
                  "observation file first."
                : std::string();
-  const std::string own = StripExtension(strVertObsFileName) + ".rlst";
+  const std::string own = RunListFileNameOf(strVertObsFileName);
   if (strRunListFileName == own) return {};
   return "The running list (.rlst) file of " + strVertObsFileName +
          " is not named yet: a file made with File > New names it when it is opened.\r\nOpen " +
