@@ -536,6 +536,42 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(strPhotoDir, std::string("/data/caf\xc3\xa9/"));
   }
 
+  // "@" in the photo folder would keep the header from being saved: the box
+  // refuses it typed, pasted or picked, in a folder's words, and the header
+  // is then saved as ever.
+  void photoFolderRefusesAnAtSign() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->show();
+    const std::vector<std::string> told{kMsgRecordEndInPath};
+    f->txtPhotoDir->clear();
+    QTest::keyClicks(f->txtPhotoDir, "/a@b/");
+    QCOMPARE(f->txtPhotoDir->text(), QString("/AB/"));
+    QCOMPARE(prompts->messages(), told);
+
+    prompts->asked.clear();
+    f->txtPhotoDir->setText("/photos/");
+    QApplication::clipboard()->setText(QStringLiteral("x@y/"));
+    f->txtPhotoDir->end(false);
+    f->txtPhotoDir->paste();
+    QTRY_COMPARE(prompts->messages(), told);
+    QCOMPARE(f->txtPhotoDir->text(), QString("/photos/"));
+
+    prompts->asked.clear();
+    prompts->textAnswers.push_back("/data/field@party/IMG_0001.jpg");
+    f->cmdPhotoDir_Click();
+    QCOMPARE(prompts->messages(), told);
+    QCOMPARE(f->txtPhotoDir->text(), QString("/photos/"));
+
+    prompts->asked.clear();
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QVERIFY(prompts->messages().empty());
+    QCOMPARE(h->Tag, QString("Okay"));
+    QCOMPARE(TrimBlanksOf(HeaderOf(strDesFileName).History.str()), std::string("/photos/"));
+  }
+
   void focusLeavingForAnotherWindowIsNotLeavingTheBox() {
     // A message box or another program taking the activation does not run
     // the box's leave check; moving to another control does.
@@ -721,6 +757,31 @@ class ProjectDataWindows : public QObject {
     if (auto* t = qobject_cast<QTextEdit*>(target)) t->paste();
     QCoreApplication::processEvents();
     QCOMPARE(text(), QString("XY"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // A box whose typing filter takes no "@" refuses it as any other wrong
+  // key (a beep): no message.
+  void atSignInAFilteredBoxIsAWrongKey_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("accession digits only") << "txtAccession" << "12@3" << "123";
+    QTest::newRow("limit digits and point") << "txtMinLat" << "38@53" << "3853";
+    QTest::newRow("initials letters") << "txtCOPInit" << "a@b" << "AB";
+  }
+  void atSignInAFilteredBoxIsAWrongKey() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    frmDataSet* f = DataSetForm();
+    f->show();
+    auto* target = f->findChild<QLineEdit*>(box);
+    QVERIFY(target);
+    target->clear();
+    QTest::keyClicks(target, typed);
+    QCOMPARE(target->text(), shown);
+    QCoreApplication::processEvents();
     QVERIFY(prompts->asked.empty());
   }
 

@@ -487,6 +487,8 @@ void frmDataSet::cmdPhotoDir_Click() {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;  // cancelled
   const std::string folder = FolderOf(chosen);
+  // The header could not be saved with it: the box keeps its folder.
+  if (RefuseRecordEndPaste(FromPathBytes(folder), kMsgRecordEndInPath)) return;
   txtPhotoDir->setText(FromPathBytes(folder));
   strPhotoDir = folder;
 }

@@ -83,9 +83,7 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
 
 namespace {
 
-void TellRecordEndRefused() {
-  MsgBox(kMsgRecordEndRefused, MsgButtons::Ok, MsgIcon::Exclamation);
-}
+void TellRecordEndRefused(const char* message) { MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation); }
 
 // Refuses a change of a line edit that brings in "@": the line edit undoes
 // it. A text the program set is kept (the line edit keeps what a validator
@@ -93,27 +91,36 @@ void TellRecordEndRefused() {
 // the user is told only when the box did not take the text.
 class RecordTextValidator : public QValidator {
  public:
-  explicit RecordTextValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+  RecordTextValidator(QLineEdit* edit, const char* message)
+      : QValidator(edit), edit_(edit), message_(message) {}
   State validate(QString& input, int&) const override {
     if (!input.contains(QLatin1Char('@'))) return Acceptable;
-    QTimer::singleShot(0, edit_, [edit = edit_, input] {
-      if (edit && edit->text() != input) TellRecordEndRefused();
+    QTimer::singleShot(0, edit_, [edit = edit_, input, message = message_] {
+      if (edit && edit->text() != input) TellRecordEndRefused(message);
     });
     return Invalid;
   }
 
  private:
   QPointer<QLineEdit> edit_;
+  const char* message_;
 };
 
 }  // namespace
 
-void RefuseRecordEndIn(QLineEdit* edit) { edit->setValidator(new RecordTextValidator(edit)); }
+void RefuseRecordEndIn(QLineEdit* edit, const char* message) {
+  edit->setValidator(new RecordTextValidator(edit, message));
+}
 
-bool RefuseRecordEndPaste(const QString& text) {
+bool RefuseRecordEndPaste(const QString& text, const char* message) {
   if (!text.contains(QLatin1Char('@'))) return false;
-  TellRecordEndRefused();
+  TellRecordEndRefused(message);
   return true;
+}
+
+const char* RecordEndRefusal(const BoxOptions& options, AtSign atSign) {
+  if (atSign == AtSign::Taken) return nullptr;
+  return options.pathBytes ? kMsgRecordEndInPath : kMsgRecordEndRefused;
 }
 
 // --- Box texts ---------------------------------------------------------------
@@ -176,12 +183,13 @@ std::string TextOfBox(const QWidget* box, const BoxOptions& options) {
   return options.pathBytes ? ToPathBytes(shown) : BoxText(shown);
 }
 
-void PrepareBox(QWidget* box, const BoxOptions& options) {
+void PrepareBox(QWidget* box, const BoxOptions& options, AtSign atSign) {
   QLineEdit* edit = qobject_cast<QLineEdit*>(box);
   if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
   if (!edit) return;
   if (options.width > 0) edit->setMaxLength(options.width);
-  if (!options.pathBytes && !edit->validator()) RefuseRecordEndIn(edit);
+  if (const char* refusal = RecordEndRefusal(options, atSign); refusal && !edit->validator())
+    RefuseRecordEndIn(edit, refusal);
 }
 
 QWidget* BoxOf(QObject* watched) {
@@ -214,15 +222,22 @@ void SelectAllLater(QWidget* box) {
 }
 
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
-                   const BoxEventHandlers& handlers, bool refuseRecordEnd) {
+                   const BoxEventHandlers& handlers, const char* atSignRefused) {
   switch (event->type()) {
     case QEvent::KeyPress:
       if (handlers.formKey && handlers.formKey(static_cast<QKeyEvent*>(event))) return true;
-      if (refuseRecordEnd && static_cast<QKeyEvent*>(event)->text() == QLatin1String("@")) {
-        TellRecordEndRefused();
-        return true;
-      }
-      return FilterKeyPress(static_cast<QWidget*>(watched), event, handlers.formStage, keys,
+      if (!atSignRefused)
+        return FilterKeyPress(static_cast<QWidget*>(watched), event, handlers.formStage, keys,
+                              handlers.next);
+      // "@" is refused after the box's own filter: a filter that takes no
+      // "@" refuses it as it refuses any other wrong key.
+      return FilterKeyPress(static_cast<QWidget*>(watched), event, handlers.formStage,
+                            [&keys, atSignRefused](int code) {
+                              const int c = keys ? keys(code) : code;
+                              if (c != '@') return c;
+                              TellRecordEndRefused(atSignRefused);
+                              return kKeyDrop;
+                            },
                             handlers.next);
     case QEvent::FocusIn:
       if (watched == box && handlers.gotFocus) handlers.gotFocus(box);

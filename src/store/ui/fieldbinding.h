@@ -59,22 +59,34 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
 // --- "@" ------------------------------------------------------------------------
 //
 // "@" ends a record in project files and D-files (store/headerrecord.h), so
-// no bound box takes one, except a path box (BoxOptions::pathBytes): typing
-// it (RouteBoxEvent), pasting or dropping it into a line edit or an editable
-// combo (the validator PrepareBox gives them) is refused with
-// kMsgRecordEndRefused. A text edit refuses a paste through its
+// no bound box of a form whose fields go into those records takes one:
+// typing it where the box's typing filter would take it (RouteBoxEvent; a
+// filter that refuses "@" beeps as for any other wrong key), pasting or
+// dropping it into a line edit or an editable combo (the validator
+// PrepareBox gives them) is refused with kMsgRecordEndRefused, or for a
+// path box (BoxOptions::pathBytes) kMsgRecordEndInPath. A form whose
+// fields go into no such record (Lumbrate's leveling forms, whose files are
+// lines of fixed columns) binds its boxes with AtSign::Taken. A text edit refuses a paste through its
 // insertFromMimeData (RefuseRecordEndPaste). A text the program puts in the
 // box (an older record that holds "@") stays as it is: the record's writer
 // names it when it is saved.
 inline constexpr const char* kMsgRecordEndRefused =
     "\"@\" cannot be part of this text: it ends a record in project files and D-files.\r\n"
     "Write \"at\" in an e-mail address.";
-// True when `text` holds "@": the user has then been told kMsgRecordEndRefused
-// and the text is refused whole.
-bool RefuseRecordEndPaste(const QString& text);
+// A folder or file name the project file keeps (the photo folder).
+inline constexpr const char* kMsgRecordEndInPath =
+    "\"@\" cannot be part of this folder name: the project file could not keep it, as "
+    "\"@\" ends a record there.\r\nChoose a folder whose name holds no \"@\".";
+// True when `text` holds "@": the user has then been told `message` and the
+// text is refused whole.
+bool RefuseRecordEndPaste(const QString& text, const char* message = kMsgRecordEndRefused);
 // Gives a line edit that is no bound box (a replacement text, say) the
-// validator of the bound ones: "@" typed, pasted or dropped is refused.
-void RefuseRecordEndIn(QLineEdit* edit);
+// validator of the bound ones: "@" typed, pasted or dropped is refused with
+// `message`.
+void RefuseRecordEndIn(QLineEdit* edit, const char* message = kMsgRecordEndRefused);
+
+// Whether the boxes of a table refuse "@" (above).
+enum class AtSign { Refused, Taken };
 
 // --- Box texts ---------------------------------------------------------------
 
@@ -109,9 +121,9 @@ void ClearBox(QWidget* box);
 // The stored text as the box shows it, and the box's text as stored.
 void ShowInBox(QWidget* box, std::string_view stored, const BoxOptions& options);
 std::string TextOfBox(const QWidget* box, const BoxOptions& options);
-// Applies the width to a line edit or an editable combo, and (unless it is a
-// path box) the validator that refuses "@".
-void PrepareBox(QWidget* box, const BoxOptions& options);
+// Applies the width to a line edit or an editable combo, and (when the form
+// refuses "@") the validator that refuses "@" (RecordEndRefusal).
+void PrepareBox(QWidget* box, const BoxOptions& options, AtSign atSign = AtSign::Refused);
 // The box a watched widget belongs to: an editable combo for its line edit.
 QWidget* BoxOf(QObject* watched);
 // True for a focus-out that moves the focus to another control of the
@@ -120,6 +132,10 @@ QWidget* BoxOf(QObject* watched);
 bool LeftForAnotherControl(QEvent* focusOut);
 // Selects the whole text of a box once the focus has settled in it.
 void SelectAllLater(QWidget* box);
+
+// The message a bound box refuses "@" with: kMsgRecordEndRefused,
+// kMsgRecordEndInPath for a path box, nullptr when the form takes "@".
+const char* RecordEndRefusal(const BoxOptions& options, AtSign atSign);
 
 // What a form does with the events of its bound boxes (FormBindings::Route).
 struct BoxEventHandlers {
@@ -138,9 +154,11 @@ struct BoxEventHandlers {
 // The routing of one event of `box` (FormBindings::Route): keys through
 // formKey, then FilterKeyPress with the form's stage and `keys`; focus
 // changes to the handlers. True when the event was consumed.
-// A box that is no path box refuses a typed "@" first (kMsgRecordEndRefused).
+// A typed "@" that the form's stage and `keys` let through is refused with
+// `atSignRefused` (nullptr: taken).
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
-                   const BoxEventHandlers& handlers, bool refuseRecordEnd = true);
+                   const BoxEventHandlers& handlers,
+                   const char* atSignRefused = kMsgRecordEndRefused);
 
 // --- The table -----------------------------------------------------------------
 
@@ -155,6 +173,8 @@ class FormBindings {
     Setter set;
     BoxOptions options;
   };
+
+  explicit FormBindings(AtSign atSign = AtSign::Refused) : atSign_(atSign) {}
 
   // A box bound to a text member.
   FormBindings& Bind(QWidget* box, std::string Record::*member, BoxOptions options = {}) {
@@ -172,7 +192,7 @@ class FormBindings {
   }
   // A box bound through accessors (a header position, a computed field).
   FormBindings& Bind(QWidget* box, Getter get, Setter set, BoxOptions options = {}) {
-    PrepareBox(box, options);
+    PrepareBox(box, options, atSign_);
     rows_.push_back({box, std::move(get), std::move(set), std::move(options)});
     return *this;
   }
@@ -212,7 +232,7 @@ class FormBindings {
     const Row* row = box ? RowOf(box) : nullptr;
     if (!row) return false;
     return RouteBoxEvent(watched, box, event, row->options.keys, handlers,
-                         !row->options.pathBytes);
+                         RecordEndRefusal(row->options, atSign_));
   }
   const Row* RowOf(const QObject* box) const {
     for (const Row& row : rows_)
@@ -228,6 +248,7 @@ class FormBindings {
 
  private:
   static void WatchBox(QWidget* box, QObject* filter);
+  AtSign atSign_;
   std::vector<Row> rows_;
 };
 

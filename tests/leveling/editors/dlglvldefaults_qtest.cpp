@@ -83,6 +83,27 @@ class DlgLvlDefaultsTest : public QObject {
     d.CancelButton_Click();
   }
 
+  // "@" ends no record in the settings or in the observation files: the
+  // collimation box (no filter) takes it, a filtered box refuses it as any
+  // wrong key, and nothing speaks of project files.
+  void atSignIsAnOrdinaryKey() {
+    dlglvldefaults d;
+    d.LoadBoxes();
+    d.show();
+    d.cboColApp->setEditText("");
+    QTest::keyClicks(d.cboColApp->lineEdit(), "@");
+    QCOMPARE(d.cboColApp->currentText(), QString("@"));
+    d.txtInstCode->clear();
+    QTest::keyClicks(d.txtInstCode, "2@01");
+    QCOMPARE(d.txtInstCode->text(), QString("201"));
+    d.txtInstSerial->clear();
+    d.txtInstSerial->insert("A@B");  // as a paste puts it in
+    QCOMPARE(d.txtInstSerial->text(), QString("A@B"));
+    QCoreApplication::processEvents();
+    QVERIFY(script_->asked.empty());
+    d.CancelButton_Click();
+  }
+
   void okChecksAndStores() {
     dlglvldefaults d;
     d.LoadBoxes();

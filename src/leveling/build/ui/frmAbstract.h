@@ -62,7 +62,7 @@ class frmAbstract : public LevelingDialog {
   void BuildControls();
   void Bind();
 
-  FormBindings<AbstractBoxes> bindings_;
+  FormBindings<AbstractBoxes> bindings_{AtSign::Taken};
 };
 
 // The run's one instance, made on first use.

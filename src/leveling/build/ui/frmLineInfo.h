@@ -61,7 +61,7 @@ class frmLineInfo : public LevelingDialog {
   void BuildControls();
   void Bind();
 
-  FormBindings<LineInfoBoxes> bindings_;
+  FormBindings<LineInfoBoxes> bindings_{AtSign::Taken};
 };
 
 // The run's one instance, made (and loaded) on first use.

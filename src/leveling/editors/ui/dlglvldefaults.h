@@ -72,7 +72,7 @@ class dlglvldefaults : public QDialog {
   void ReadBoxes();
   void SavePlacement();
 
-  FormBindings<LevelingDefaults> bindings_;
+  FormBindings<LevelingDefaults> bindings_{AtSign::Taken};  // settings and observation-file lines
   BoxEventHandlers boxEvents_;
 };
 
