@@ -219,10 +219,7 @@ std::string BuildDFileProjectRecords(const DescRecord& header, const std::string
 }
 
 std::string DFileAtSignMessage(const DescRecord& rec) {
-  std::string fields;
-  for (const RecordField& f : kDescRecordFields)
-    if (f.name != "EndMark" && GetDescField(rec, f).find('@') != std::string::npos)
-      fields += (fields.empty() ? "" : ", ") + std::string(f.name);
+  std::string fields = PlacesOfRecordEnd(rec, false);
   if (fields.empty()) fields = "an agency name of the support table";
   return "SSN " + TrimBlanks(BlankNuls(rec.SSN.view())) + ": \"@\" in " + fields +
          " cannot be written to a D-file!";

@@ -23,8 +23,11 @@ constexpr NamedSpan kHeaderPlaces[] = {
     {kHdrShiftLat, "the latitude shift"},  {kHdrShiftLon, "the longitude shift"},
 };
 
+// Adds `place` to the list unless it is there already (as a whole item:
+// "HEpoch" is not "HEpochYear").
 void AddPlace(std::string& places, std::string_view place) {
-  if (places.find(place) != std::string::npos) return;
+  const std::string item = ", " + std::string(place) + ", ";
+  if ((", " + places + ", ").find(item) != std::string::npos) return;
   if (!places.empty()) places += ", ";
   places += place;
 }

@@ -281,6 +281,15 @@ TEST_F(DFileTest, TextRuleBarAndTrailingBreaks) {
   }
 }
 
+// "@" in several fields: each is named, a name found inside a longer one too.
+TEST_F(DFileTest, AtSignMessageNamesEachField) {
+  DescRecord m = OneMark();
+  m.HEpochYear = "@";
+  m.HEpoch = "@";
+  m.SSN = "0003";
+  EXPECT_EQ(DFileAtSignMessage(m), "SSN 0003: \"@\" in HEpochYear, HEpoch cannot be written to a D-file!");
+}
+
 // A "@" inside a mark's records would start a new description for every
 // reader: the mark is refused, naming the fields that hold it. One in the
 // part of the text that is not written is harmless.
