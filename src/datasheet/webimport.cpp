@@ -8,6 +8,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
+#include "store/headerrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -141,6 +142,19 @@ std::string ReplaceMarksQuestion(int existing, int start) {
 
 // --- The import -------------------------------------------------------------------------
 
+std::string SkippedDatasheetMessage(const std::string& pid) {
+  return "PID " + TrimBlanks(pid) + " was not imported: its datasheet holds \"@\", which ends a "
+         "record in the project file.";
+}
+
+std::string ImportDoneMessage(const WebImportOutcome& out) {
+  if (out.skipped.empty()) return "Done!";
+  std::string pids;
+  for (const std::string& pid : out.skipped) pids += (pids.empty() ? "" : ", ") + TrimBlanks(pid);
+  return "Done!\r\n" + NumberText(static_cast<double>(out.skipped.size())) +
+         " datasheets skipped (\"@\" in their text): " + pids + ".";
+}
+
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks) {
   WebImportOutcome out;
@@ -186,7 +200,7 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   int value = 1;
   int staged = 0;
   for (int k = 1; k <= count; ++k) {
-    const int ssn = startSsn + k - 1;
+    const int ssn = startSsn + staged;
     ClearDescRecord();
     CurDesc.SSN = Four(ssn);
     std::string parseError;
@@ -198,6 +212,13 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
       CurDesc.RecCode = "M";
       CurDesc.DateRecovered = "        ";
       CurDesc.Condition = " ";
+    }
+    if (!PlacesOfRecordEnd(CurDesc, false).empty()) {
+      const std::string& pid = found[static_cast<std::size_t>(k)];
+      out.skipped.push_back(pid);
+      if (hooks.skipped) hooks.skipped(SkippedDatasheetMessage(pid));
+      if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
+      continue;
     }
     int16_t newSlot = 0;
     project.WriteDescRecord(ssn, newSlot, out.writeError);

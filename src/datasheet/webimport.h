@@ -89,6 +89,7 @@ struct WebImportOutcome {
   int written = 0;            // marks written
   bool declined = false;      // the replace question was answered No: nothing written
   std::string writeError;     // WriteDescRecord's or IndexDesFile's text
+  std::vector<std::string> skipped;  // PIDs whose datasheet holds "@": not imported
 };
 
 struct WebImportHooks {
@@ -97,13 +98,23 @@ struct WebImportHooks {
   // Marks of the project the run would replace (count, first SSN): true
   // goes on. Empty: go on.
   std::function<bool(int existing, int start)> confirmReplace;
+  // A datasheet was skipped (SkippedDatasheetMessage): the import goes on.
+  std::function<void(const std::string& message)> skipped;
 };
+
+// Why the datasheet of `pid` is not imported: its text holds "@".
+std::string SkippedDatasheetMessage(const std::string& pid);
+// "Done!", and how many datasheets were skipped when any were.
+std::string ImportDoneMessage(const WebImportOutcome& out);
 
 // Downloads the datasheets of `pids`, keeps the reply's useful lines in
 // Pilvor.dat and writes every datasheet of the reply, in reply order, at
 // startSsn, startSsn + 1, ... into strDesFileName; then re-indexes the
 // project. With choices.heading every mark becomes a recovery "R", "M" with
-// blank recovery date and condition.
+// blank recovery date and condition. A datasheet whose text holds "@" (it
+// ends a record in the project file, and the agency's text can't be edited
+// here) is skipped, told through hooks.skipped, and takes no SSN: the next
+// one goes on at the SSN it would have had.
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks = {});
 

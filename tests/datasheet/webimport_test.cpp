@@ -22,7 +22,8 @@ namespace {
 using dstest::L;
 
 // A short datasheet of one mark, in the agency's line layout.
-std::vector<std::string> ImportSheet(const std::string& pid, const std::string& designation) {
+std::vector<std::string> ImportSheet(const std::string& pid, const std::string& designation,
+                                     const std::string& text = "'THE MARK IS 2 FT SOUTH OF THE ROAD.") {
   return {dstest::PageStart(),
           L(pid).At(9, std::string(70, '*')),
           L(pid).At(10, "DESIGNATION -  ").At(25, designation),
@@ -31,7 +32,7 @@ std::vector<std::string> ImportSheet(const std::string& pid, const std::string& 
           L(pid),
           L(pid).At(34, "STATION DESCRIPTION"),
           L(pid),
-          L(pid).At(8, "'THE MARK IS 2 FT SOUTH OF THE ROAD.")};
+          L(pid).At(8, text)};
 }
 
 std::string Reply(const std::vector<std::vector<std::string>>& sheets) {
@@ -179,6 +180,31 @@ TEST_F(WebImportTest, ImportsEveryDatasheetOfTheReplyAtConsecutiveSsns) {
   EXPECT_EQ(intSSNIndex[9], 4);
   // The reply's useful lines are kept in Pilvor.dat.
   EXPECT_NE(pvtest::ReadBytes(PilvorDatPath()).find(" CD5678  PID"), std::string::npos);
+}
+
+// "@" in the agency's text would end the record in the project file: that
+// datasheet is skipped and told, the next ones go on at the next SSNs.
+TEST_F(WebImportTest, ADatasheetHoldingAnAtSignIsSkipped) {
+  stub.route("/cgi-bin/ds_pids.prl",
+             {{.body = Reply({ImportSheet("AB1234", "K 45"),
+                              ImportSheet("EF0001", "MAIL BOX", "'WRITE TO FIELD.PARTY@EXAMPLE.ORG."),
+                              ImportSheet("CD5678", "TOWER")})}});
+  Start();
+  Project({});
+  WebImportHooks hooks;
+  std::vector<std::string> told;
+  hooks.skipped = [&](const std::string& message) { told.push_back(message); };
+  const WebImportOutcome out = ImportDatasheets({"AB1234", "EF0001", "CD5678"}, {}, 1, hooks);
+  EXPECT_EQ(out.writeError, "");
+  EXPECT_EQ(out.written, 2);
+  EXPECT_EQ(out.skipped, std::vector<std::string>{"EF0001"});
+  EXPECT_EQ(told, std::vector<std::string>{SkippedDatasheetMessage("EF0001")});
+  EXPECT_EQ(ImportDoneMessage(out), "Done!\r\n1 datasheets skipped (\"@\" in their text): EF0001.");
+  const std::string bytes = OnDisk();
+  ASSERT_EQ(bytes.size(), 3 * kDescRecordLength);
+  EXPECT_EQ(ImportRecordAt(bytes, 2).SSN.str() + ImportRecordAt(bytes, 2).PID.str(), "0001AB1234");
+  EXPECT_EQ(ImportRecordAt(bytes, 3).SSN.str() + ImportRecordAt(bytes, 3).PID.str(), "0002CD5678");
+  EXPECT_EQ(intSSNIndex[2], 3);
 }
 
 TEST_F(WebImportTest, TheLastSsnIs9999) {

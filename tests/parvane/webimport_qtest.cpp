@@ -52,14 +52,15 @@ DescRecord WebRecordAt(const std::string& bytes, std::size_t recNo) {
 }
 
 // A short datasheet of one mark.
-std::string WebSheet(const std::string& pid, const std::string& designation) {
+std::string WebSheet(const std::string& pid, const std::string& designation,
+                     const std::string& text = "'THE MARK IS SET IN ROCK.") {
   auto line = [&](int column, const std::string& text) {
     std::string l = " " + pid;
     l.resize(static_cast<std::size_t>(column - 1), ' ');
     return l + text + "\n";
   };
   return "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  " + designation) +
-         line(10, "PID         -  " + pid) + line(8, "'THE MARK IS SET IN ROCK.");
+         line(10, "PID         -  " + pid) + line(8, text);
 }
 
 }  // namespace
@@ -145,6 +146,41 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(WebRecordAt(bytes, 4).SSN.str(), std::string("0006"));
     QCOMPARE(WebRecordAt(bytes, 4).DRCode.str() + WebRecordAt(bytes, 4).RecCode.str(), std::string("RM"));
     QVERIFY(!ProcessingDialog()->isVisible());
+  }
+
+  // "@" in a datasheet's text would end its record in the project file, and
+  // the agency's text can't be edited here: that PID is skipped with a
+  // message naming it, the PIDs after it are still imported (at the next
+  // SSNs), and the closing message counts the skipped ones.
+  void aDatasheetHoldingAnAtSignIsSkipped() {
+    Load({});
+    stub->route("/cgi-bin/ds_pids.prl",
+                {{.body = WebSheet("AB1234", "K 45") +
+                          WebSheet("EF0001", "MAIL BOX", "'WRITE TO FIELD.PARTY@EXAMPLE.ORG.") +
+                          WebSheet("CD5678", "TOWER")}});
+    StartStub();
+    prompts->textAnswers.push_back("1");
+    pvtest::ModalAnswerer answer([](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) {
+        for (QCheckBox* b : {d->chkPosition, d->chkHeading, d->chkText}) b->setChecked(true);
+        d->cmdOkay->click();
+      }
+      if (auto* e = qobject_cast<frmEdit*>(modal)) {
+        e->txtEdit->setPlainText("ab1234\nef0001\ncd5678");
+        e->cmdOkay->click();
+      }
+    });
+    w->action("mnuImpIntPIDs")->trigger();
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{
+                 "PID EF0001 was not imported: its datasheet holds \"@\", which ends a record in the "
+                 "project file.",
+                 "Done!\r\n1 datasheets skipped (\"@\" in their text): EF0001."}));
+    const std::string bytes = OnDisk();
+    QCOMPARE(bytes.size(), 3 * kDescRecordLength);
+    QCOMPARE(WebRecordAt(bytes, 2).SSN.str() + WebRecordAt(bytes, 2).PID.str(), std::string("0001AB1234"));
+    QCOMPARE(WebRecordAt(bytes, 3).SSN.str() + WebRecordAt(bytes, 3).PID.str(), std::string("0002CD5678"));
+    QCOMPARE(bytes.find("FIELD.PARTY"), std::string::npos);
   }
 
   void tooManyPids() {

@@ -153,6 +153,9 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     return MsgBox(ReplaceMarksQuestion(existing, start), MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) ==
            MsgResult::Yes;
   };
+  hooks.skipped = [](const std::string& message) {
+    MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+  };
   const WebImportOutcome out = ImportDatasheets(pids, choices, startSsn, hooks);
   if (!out.downloadError.empty()) {
     HideProcessing();
@@ -177,7 +180,7 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
   }
   if (w.LoadSSNBox) w.LoadSSNBox();
   HideProcessing();
-  MsgBox("Done!", MsgButtons::Ok, MsgIcon::None, kTitle);
+  MsgBox(ImportDoneMessage(out), MsgButtons::Ok, MsgIcon::None, kTitle);
 }
 
 // The query imports whose position is asked first: download options, type
