@@ -127,9 +127,9 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
                                            std::string_view with) {
   ReplaceAllOutcome out;
   if (find.empty()) return out;
-  // "@" would end the records it went into: nothing is written.
+  // "@" would end the records it went into: nothing is tried, and the
+  // reason is all there is to say.
   if (with.find(kRecordEnd) != std::string_view::npos) {
-    out.writeError = kMsgCouldNotWrite;
     out.failure = kMsgReplacementHoldsRecordEnd;
     return out;
   }

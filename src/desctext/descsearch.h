@@ -73,6 +73,7 @@ struct ReplaceAllOutcome {
   int count = 0;                // descriptions changed (not occurrences)
   std::vector<int> tooLong;     // SSNs left alone: the text would not fit
   std::string writeError;       // "Could not write to .des file!" when the project could not be changed
+                                // ("" when no write was tried)
   std::string failure;          // the description of the failed file call
   bool ok() const { return writeError.empty() && failure.empty(); }
 };

@@ -254,6 +254,18 @@ TEST_F(DescSearchProject, AReadOnlyProjectIsRefusedWhole) {
   EXPECT_TRUE(OnDisk() == original);
 }
 
+// A replacement holding "@" is refused before any write: the reason alone,
+// no write failure.
+TEST_F(DescSearchProject, AReplacementHoldingAnAtSignTriesNoWrite) {
+  Write({SearchRecord("0001", "CURB")});
+  const ReplaceAllOutcome got = ReplaceInAllDescriptions(strDesFileName, "CURB", "A@B");
+  EXPECT_EQ(got.writeError, "");
+  EXPECT_EQ(got.failure, kMsgReplacementHoldsRecordEnd);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(got.count, 0);
+  EXPECT_TRUE(OnDisk() == original);
+}
+
 // Bytes after the last whole record are kept as they are.
 TEST_F(DescSearchProject, APartialRecordStaysAsItWas) {
   Write({SearchRecord("0001", "CURB")});

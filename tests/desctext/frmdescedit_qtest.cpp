@@ -327,6 +327,22 @@ class FrmDescEditTest : public QObject {
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("KEPT"));
   }
 
+  // The replacement box refuses a typed or pasted "@"; one it holds all the
+  // same (set by the program) stops Replace All before any write, and only
+  // that reason is shown.
+  void replaceAllWithAnAtSignSaysWhyOnly() {
+    WriteProject({EditRecord("0001", "CURB")});
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    AllDescriptions([&](frmDescEdit* f) {
+      f->txtFind->setText("CURB");
+      f->txtReplace->setText("A@B");
+      f->cmdFindNext->click();
+      f->cmdReplaceAll->click();
+    });
+    QCOMPARE(Messages().back(), std::string(kMsgReplacementHoldsRecordEnd));
+    QVERIFY(OnDisk() == original);
+  }
+
   void replaceNeverCutsOrWritesAReadOnlyProject() {
     std::string full(4895, 'X');
     full += " CURB";  // 4,900 characters

@@ -281,7 +281,9 @@ void frmDescEdit::FindInProject() {
 // --- Replace -------------------------------------------------------------------------
 
 void frmDescEdit::ShowFailure(const std::string& writeError, const std::string& description) {
-  MsgBox(writeError + "\r\n" + description, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+  // No write tried (a replacement holding "@"): the reason alone.
+  MsgBox(writeError.empty() ? description : writeError + "\r\n" + description, MsgButtons::Ok,
+         MsgIcon::Critical, strProgramTitle);
 }
 
 void frmDescEdit::cmdReplace_Click() {
