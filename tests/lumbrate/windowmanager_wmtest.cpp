@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +27,7 @@
 #include "leveling/common/obsfile.h"
 #include "platform/oldtext.h"
 #include "store/ui/placement.h"
+#include "support/framewait.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -53,19 +53,7 @@ bool SettledOnScreen(QWidget* w) {
     return false;
   if (!Offscreen())  // framed or not, it is looked at after two seconds
     static_cast<void>(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 2000));
-  QRect last;
-  QElapsedTimer still, clock;
-  still.start();
-  clock.start();
-  while (clock.elapsed() < 5000) {
-    if (w->frameGeometry() != last) {
-      last = w->frameGeometry();
-      still.restart();
-    } else if (still.elapsed() >= 300) {
-      return true;
-    }
-    QTest::qWait(20);
-  }
+  pvtest::WaitUntilFrameStill(w);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "mainwindowharness.h"
 #include "platform/settings.h"
 #include "store/ui/placement.h"
+#include "support/framewait.h"
 
 namespace {
 
@@ -54,20 +55,7 @@ bool SeenOnScreen(QWidget* w) {
 // frames it, then the program may fit it once more).
 bool SettledOnScreen(QWidget* w) {
   if (!QTest::qWaitFor([w] { return Framed(w) && w->windowHandle()->isExposed(); }, 5000)) return false;
-  QRect last;
-  QElapsedTimer still;
-  still.start();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 5000) {
-    if (w->frameGeometry() != last) {
-      last = w->frameGeometry();
-      still.restart();
-    } else if (still.elapsed() >= 300) {
-      return true;
-    }
-    QTest::qWait(20);
-  }
+  pvtest::WaitUntilFrameStill(w);
   return true;
 }
 
