@@ -183,16 +183,16 @@ int main(int argc, char** argv) {
   auto prompts = std::make_shared<ScriptedPrompts>();
   // The translators that ask take the sink from their caller.
   const auto withPrompts = [&](auto translate) {
-    return [&prompts, translate](std::string& raw, std::string& lvl, std::string& err, std::string& msg) {
-      translate(raw, lvl, err, msg, *prompts);
-    };
+    return [&prompts, translate](std::string& raw, std::string& lvl, std::string& err, std::string& msg,
+                                 std::string& notice) { translate(raw, lvl, err, msg, *prompts, notice); };
   };
 
   bool ok = true;
   // Seconds per MB at each size; the larger size's against the goal.
   const auto run = [&](const char* name, const std::string& ext, const std::string& smaller,
                        const std::string& larger,
-                       const std::function<void(std::string&, std::string&, std::string&, std::string&)>& translate,
+                       const std::function<void(std::string&, std::string&, std::string&, std::string&,
+                                                std::string&)>& translate,
                        std::uintmax_t bytesPerLvlByte = 4) {
     if (!only.empty() && only != name) return;
     double perMb[2] = {0, 0};
@@ -200,12 +200,12 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) {
       const std::string& bytes = *files[k];
       std::string raw = (folder / ("bench." + ext)).string(), lvl = (folder / "bench.lvl").string(),
-                  err = (folder / "bench_raw.err").string(), msg;
+                  err = (folder / "bench_raw.err").string(), msg, notice;
       pvtest::WriteBytes(raw, bytes);
       const double read = BestSeconds(reps, [&] { ReadAll(raw); });
       const double translated = BestSeconds(
-          reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg); });
-      ok = ok && msg.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
+          reps, [&] { prompts->textAnswers = {"5"}; }, [&] { translate(raw, lvl, err, msg, notice); });
+      ok = ok && msg.empty() && notice.empty() && fs::file_size(lvl) > bytes.size() / bytesPerLvlByte;
       const double copy = BestSeconds(reps, [&] { benchutil::CopyFlushed(lvl, folder / "copy.lvl"); });
       perMb[k] = translated / (static_cast<double>(bytes.size()) / 1e6);
       std::printf("%-7s %8ju bytes: read %7.2f ms, translate %8.2f ms (%.1fx the read; %.1f ms per MB; "
