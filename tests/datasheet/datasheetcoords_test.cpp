@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <atomic>
 #include <new>
 #include <thread>
@@ -271,6 +272,25 @@ MarkSpec Away(const char* ssn, const char* pid, const char* designation, double 
   return {ssn, pid, designation, lat, lon, 'A', surfCat};
 }
 
+// The home mark and `count` marks on a spiral around it, the last at
+// `radius` metres: SSNs and PIDs from 0002, "MARK <i>", every
+// `lowerEvery`-th one of surface category L (0: none).
+std::vector<MarkSpec> Spiral(int count, double radius, int lowerEvery = 0) {
+  static std::deque<std::string> texts;  // what the specs point into
+  std::vector<MarkSpec> marks{kHome};
+  for (int i = 0; i < count; ++i) {
+    char ssn[16], pid[16];
+    std::snprintf(ssn, sizeof ssn, "%04d", i + 2);
+    std::snprintf(pid, sizeof pid, "AB%04d", i + 2);
+    const char* s = texts.emplace_back(ssn).c_str();
+    const char* p = texts.emplace_back(pid).c_str();
+    const char* n = texts.emplace_back("MARK " + std::to_string(i)).c_str();
+    marks.push_back(Away(s, p, n, i * 137.5, radius * std::sqrt((i + 1.0) / count),
+                         lowerEvery > 0 && i % lowerEvery == 0 ? 'L' : 'D'));
+  }
+  return marks;
+}
+
 TEST_F(CoordLines, AdjustedMarkAloneGetsGridAndFactorLinesOnly) {
   Project({kHome});
   const Lines lines = Write();
@@ -505,14 +525,7 @@ TEST_F(CoordLines, ExportedBlocksAreTheBlocksWrittenAlone) {
 // (Rooms kept for later exports once held tens of MB after such a pair.)
 TEST_F(CoordLines, ExportsKeepNoMemory) {
   constexpr int kMarks = 300;
-  std::vector<MarkSpec> dense{kHome};
-  static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
-  for (int i = 0; i < kMarks; ++i) {
-    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
-    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
-    std::snprintf(names[i], sizeof names[i], "MARK %d", i);
-    dense.push_back(Away(ssns[i], pids[i], names[i], i * 137.5, 450.0 * std::sqrt((i + 1.0) / kMarks)));
-  }
+  const std::vector<MarkSpec> dense = Spiral(kMarks, 450.0);
   const std::vector<MarkSpec> small{kHome, Away("0002", "AB0002", "NEAR", 45, 300)};
   const std::filesystem::path target = project.parent_path() / "p.dat";
   // A first export: what the support tables keep for the program is then
@@ -587,15 +600,7 @@ TEST_F(CoordLines, ExportOutOfMemoryAtAnyAllocationLeavesTheOldFile) {
 // never in an abort, and no thread outlives the export.
 TEST_F(CoordLines, ExportOutOfMemoryWhileTheSearchThreadsRun) {
   constexpr int kMarks = 300;
-  std::vector<MarkSpec> marks{kHome};
-  static char ssns[kMarks][5], pids[kMarks][7], names[kMarks][16];
-  for (int i = 0; i < kMarks; ++i) {
-    std::snprintf(ssns[i], sizeof ssns[i], "%04d", i + 2);
-    std::snprintf(pids[i], sizeof pids[i], "AB%04d", i + 2);
-    std::snprintf(names[i], sizeof names[i], "MARK %d", i);
-    marks.push_back(Away(ssns[i], pids[i], names[i], i * 137.5, 3000.0 * std::sqrt((i + 1.0) / kMarks),
-                         i % 5 == 0 ? 'L' : 'D'));
-  }
+  const std::vector<MarkSpec> marks = Spiral(kMarks, 3000.0, 5);
   Project(marks);
   const std::filesystem::path target = project.parent_path() / "p.dat";
   const std::string path = project.string();
