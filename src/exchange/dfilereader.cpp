@@ -616,15 +616,17 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
   }
 
   // The stream's buffer is given (glibc ignores the size asked for without
-  // one: the project would go out 8 KB a write); it outlives the stream.
-  std::vector<char> projectBuffer(std::size_t{1} << 20);
+  // one: the project would go out 8 KB a write); it outlives the stream. It
+  // is not cleared first: the stream writes every byte it passes on.
+  constexpr std::size_t kProjectBufferSize = std::size_t{1} << 20;
+  const auto projectBuffer = std::make_unique_for_overwrite<char[]>(kProjectBufferSize);
   std::FILE* project = fileio::OpenStream(scratch, "r+b");
   if (!project) {
     errorText = fileio::ErrorText(errno);
     fs::remove(scratch, ec);
     return;
   }
-  std::setvbuf(project, projectBuffer.data(), _IOFBF, projectBuffer.size());
+  std::setvbuf(project, projectBuffer.get(), _IOFBF, kProjectBufferSize);
   bool ok = true;
   {
     auto importer = std::make_unique<Importer>(bytes, project, log.get(), records, progress);
