@@ -617,7 +617,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
 
   // The stream's buffer is given (glibc ignores the size asked for without
   // one: the project would go out 8 KB a write); it outlives the stream. It
-  // is not cleared first: the stream writes every byte it passes on.
+  // is not cleared first: the stream reads only bytes it has put there.
   constexpr std::size_t kProjectBufferSize = std::size_t{1} << 20;
   const auto projectBuffer = std::make_unique_for_overwrite<char[]>(kProjectBufferSize);
   std::FILE* project = fileio::OpenStream(scratch, "r+b");
