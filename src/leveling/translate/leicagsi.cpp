@@ -568,8 +568,9 @@ void TranslateLeicaGsi(std::string& rawPath, std::string& lvlPath, std::string& 
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
   const long lastLine = in.raw.lastLine;
-  // A last line that the file's end cuts inside a word is not read.
-  std::vector<std::string_view> lines = in.raw.lines;
+  // A last line that the file's end cuts inside a word is not read. It
+  // comes off the file's own line table, not a copy (RawLines).
+  std::vector<std::string_view>& lines = in.raw.lines;
   LeftOutAtEnd leftOut;
   std::string cutText;
   if (in.raw.lastLineUnended && IsCutGsiLine(lines.back(), 16, 0)) {

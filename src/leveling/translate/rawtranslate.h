@@ -199,7 +199,12 @@ class EquipWorkFileScope {
 // (from 1) for messages and listings. The lines are those ReadLines gives:
 // split at LF, a CR before it and any CR inside a line dropped. The bytes
 // are the file's own, mapped where it can be, not copied: fresh memory for
-// a copy costs more than the reading on some machines.
+// a copy costs more than the reading on some machines. For the same reason
+// a translator that leaves out a last line the file's end cut short takes
+// it off `lines` itself instead of translating a copy of the table (on a
+// virtual machine each 4 KB of a copy is a page fault, and such a copy made
+// the Topcon translator nearly twice as slow); number() and lastLine still
+// hold.
 struct RawLines {
   RawLines();
   ~RawLines();

@@ -338,8 +338,9 @@ void TranslateTdsRaw(std::string& rawPath, std::string& lvlPath, std::string& er
     return;
   }
   // A last record that the file's end cuts short is not read: its group
-  // does not close, so its setup is left out.
-  std::vector<std::string_view> lines = raw.lines;
+  // does not close, so its setup is left out. It comes off the file's own
+  // line table, not a copy (RawLines).
+  std::vector<std::string_view>& lines = raw.lines;
   LeftOutAtEnd leftOut;
   if (raw.lastLineUnended && IsCutRecord(lines.back())) {
     leftOut.cutLine = raw.lastLine;

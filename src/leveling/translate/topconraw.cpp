@@ -479,8 +479,9 @@ void TranslateTopconRaw(std::string& rawPath, std::string& lvlPath, std::string&
   ErrMsg = in.failure;
   if (!ErrMsg.empty()) return;
   // A last sight record that the file's end cuts short of its items is not
-  // read: its setup is left out.
-  std::vector<std::string_view> lines = in.raw.lines;
+  // read: its setup is left out. It comes off the file's own line table, not
+  // a copy (RawLines).
+  std::vector<std::string_view>& lines = in.raw.lines;
   LeftOutAtEnd leftOut;
   if (in.raw.lastLineUnended) {
     const std::string_view last = lines.back();
