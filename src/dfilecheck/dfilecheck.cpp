@@ -6,6 +6,7 @@
 #include "dfilecheck/descheader.h"
 #include "dfilecheck/recordchecks.h"
 #include "exchange/dfilereader.h"
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
@@ -228,7 +229,7 @@ DFileCheckRun CheckDFile(std::string& dsc, CheckListing& list, int16_t& descCoun
   dtmCheckToday = std::floor(started);
   list.Line("PARVANE CHECK (Version " + ListedNumber(intAppMajor) + "." + ListedNumber(intAppMinor) + "." +
             ListedNumber(intAppRevision) + ")");
-  list.Line("LISTING FILE for: " + fileName);
+  list.Line("LISTING FILE for: " + PathToCp1252(fileName));
   list.Line(blnInHouse ? "TYPE OF USER: IN-HOUSE QZV" : "TYPE OF USER: EXTERNAL");
   list.Line("STARTED: " + TimeAndDate(started));
   list.Line(kRule);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/scratchproject.h"
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -162,7 +163,8 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 std::string MarkListingTitle(const std::string& projectPath, double day) {
-  std::string title = "MARK LISTING FOR:  " + BaseName(projectPath) + "  " + FormatDate(day, "dd mmmm yyyy");
+  std::string title =
+      "MARK LISTING FOR:  " + PathToCp1252(BaseName(projectPath)) + "  " + FormatDate(day, "dd mmmm yyyy");
   if (title.size() < 132) title.insert(0, (132 - title.size()) / 2, ' ');
   return title;
 }

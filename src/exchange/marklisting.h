@@ -15,7 +15,8 @@
 #include <string>
 
 // The title line of both listings: "MARK LISTING FOR:  ", the project's base
-// name, two blanks and the day (dd mmmm yyyy), centred in 132 columns.
+// name (in the listing's code page), two blanks and the day (dd mmmm yyyy),
+// centred in 132 columns.
 std::string MarkListingTitle(const std::string& projectPath, double day);
 
 // The index listing of the project at `projectPath` into `outputPath`

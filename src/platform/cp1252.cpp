@@ -45,6 +45,8 @@ QString FromPathBytes(std::string_view path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+std::string PathToCp1252(std::string_view path) { return ToCp1252(FromPathBytes(path)); }
+
 std::string ToPathBytes(const QString& path) {
   const QByteArray bytes = QFile::encodeName(path);
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -22,6 +22,12 @@ std::string ToCp1252(const QString& text);
 QString FromPathBytes(std::string_view path);
 std::string ToPathBytes(const QString& path);
 
+// A file or folder name written into a text of the programs (a listing, a
+// report): the file system's bytes turned into the Windows-1252 text of the
+// same characters, so that every reader of the text shows the name as the
+// file system has it; a character the code page cannot hold becomes '?'.
+std::string PathToCp1252(std::string_view path);
+
 // A message text (a message box, an input prompt, a dialog title): its own
 // words are Windows-1252, but the file and folder names it quotes are the
 // file system's bytes (UTF-8 here), put in as they stand. A well-formed UTF-8

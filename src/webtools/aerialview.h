@@ -25,6 +25,10 @@
 inline constexpr const char* kMsgErrorCreatingKml = "Error creating kml file.";
 inline constexpr const char* kMsgDesignationRequired = "Designation required";
 inline constexpr const char* kMsgPositionRequired = "Position required";
+// When the desktop has no program to open the document: the message's first
+// lines, followed by the document's path.
+inline constexpr const char* kMsgAerialNotOpened =
+    "The aerial view could not be opened.\r\nOpen it in an Earth viewer:";
 // The one-mark command's KML in the scratch folder.
 inline constexpr const char* kAerialKmlName = "Pilvor.kml";
 

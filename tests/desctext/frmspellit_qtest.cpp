@@ -189,6 +189,69 @@ class FrmSpellItTest : public QObject {
     }
   }
 
+  // The rejected word is the only red stretch of the text, however the
+  // walk left the word before it (the first word of the text, where the
+  // cursor stands): changed, ignored, added, or the text reformatted.
+  void onlyTheRejectedWordIsRed() {
+    struct Case {
+      const char* typed;
+      const char* button;       // pressed at the first word
+      QStringList red;          // the red text at each stop, from Start on
+      const char* checked;      // the text handed back when the walk ends
+    };
+    const Case cases[] = {
+        {"mller set in rock near mller", "cmdChange", {"MLLER", "MLLER"}, "MILLER SET IN ROCK NEAR MILLER"},
+        {"mller set in rock near tset", "cmdIgnore", {"MLLER", "TSET"}, "MLLER SET IN ROCK NEAR TEST"},
+        {"mller set in rock near tset", "cmdAdd", {"MLLER", "TSET"}, "MLLER SET IN ROCK NEAR TEST"},
+        {"mller set in rock near tset", "cmdFormat", {"MLLER", "", "TSET"}, "MILLER SET IN ROCK NEAR TEST"},
+    };
+    auto redText = [](QTextEdit* box) {
+      QString red;
+      QTextCursor cursor(box->document());
+      while (!cursor.atEnd()) {
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (cursor.charFormat().foreground().color() == QColor(255, 0, 0)) red += cursor.selectedText();
+        cursor.clearSelection();
+      }
+      return red;
+    };
+    for (const Case& c : cases) {
+      pvtest::WriteBytes(support / "UserDictionary.txt", "azimuth\r\n");  // as before an Add
+      if (IsDescTextWindowLoaded()) delete DescTextWindow();
+      frmDescText* editor = DescTextWindow();
+      editor->SetNewText("OLD TEXT");
+      editor->show();
+      QApplication::setActiveWindow(editor);
+      editor->findChild<QPushButton*>("cmdClear")->click();
+      auto* box = editor->findChild<QPlainTextEdit*>("txtViewFile");
+      box->setFocus();
+      QTest::keyClicks(box, c.typed);
+      QStringList red;
+      bool driven = false;
+      QTimer::singleShot(0, [&] {
+        frmSpellIt* f = OpenSpellWindow();
+        if (!f) return;
+        driven = true;
+        auto* rtf = f->findChild<QTextEdit*>("rtfSpell");
+        auto* change = f->findChild<QPushButton*>("cmdChange");
+        f->findChild<QPushButton*>("cmdStart")->click();
+        red << redText(rtf);
+        f->findChild<QPushButton*>(c.button)->click();
+        // Then every word the walk stops at is changed as suggested.
+        for (int i = 0; i < 5 && f->isVisible(); ++i) {
+          red << redText(rtf);
+          change->click();
+        }
+        if (f->isVisible()) f->findChild<QPushButton*>("cmdCancel")->click();  // a failed check
+      });
+      editor->findChild<QPushButton*>("cmdChkSpell")->click();
+      QVERIFY2(driven, c.button);
+      QCOMPARE(red, c.red);
+      QCOMPARE(QString::fromStdString(editor->NewText()), QString(c.checked));
+      prompts->asked.clear();
+    }
+  }
+
   void escapeLeavesEditorText() {
     frmDescText* editor = RunSpelling("TSET ROAD", [](frmSpellIt* f) {
       f->findChild<QPushButton*>("cmdStart")->click();

@@ -83,6 +83,12 @@ TEST_F(MarkListingTest, ListingTitleAndCleanedDesignations) {
   EXPECT_EQ(MarkListingTitle("/w/PROJ.des", day), std::string(46, ' ') + "MARK LISTING FOR:  PROJ  05 January 2024");
   const std::string longName(120, 'N');
   EXPECT_EQ(MarkListingTitle("/w/" + longName + ".des", day).substr(0, 19), "MARK LISTING FOR:  ");
+  // The listing is Windows-1252: a name as the file system has it (UTF-8)
+  // is written in that code page, a letter it cannot hold as "?".
+  EXPECT_EQ(MarkListingTitle("/w/Pr\u00FC" "fung.des", day),
+            std::string(44, ' ') + "MARK LISTING FOR:  Pr\xFC" "fung  05 January 2024");
+  EXPECT_EQ(MarkListingTitle("/w/\u0141\u00F3d\u017A.des", day),
+            std::string(46, ' ') + "MARK LISTING FOR:  ?\xF3" "d?  05 January 2024");
 
   DescRecord m = MarkOne();
   m.Designation = "A DESIGNATION\r\nOF FORTY-ONE, \"QUOTED\" CHARACTERS";

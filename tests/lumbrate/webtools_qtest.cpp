@@ -166,6 +166,17 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string page = pvtest::ReadBytes(AerialPagePath());
     QVERIFY(page.find("<a name=\"--0012\"></a>") < page.find("<a name=\"--0034\"></a>"));
 
+    // No program on the desktop opens the document (the offscreen platform
+    // has none): the message says so and where the document is, as Help does.
+    InstallFileOpener({});
+    Trigger("mnuViewGE");
+    QCOMPARE(s->messages(),
+             std::vector<std::string>{"The aerial view could not be opened.\r\nOpen it in an Earth viewer:\r\n" + kml});
+    QCOMPARE(Q(s->asked.at(0).title), QString("Lumbrate"));
+    QCOMPARE(Q(pvtest::ReadBytes(kml)), Q(doc));
+    InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
+    s->asked.clear();
+
     // A project that has gone: its message, no document handed on, the
     // files as they were.
     fs::remove(des);

@@ -421,6 +421,42 @@ class DFileCommandsTest : public QObject {
     viewer->close();
   }
 
+  // A D-file in a folder of non-ASCII letters: the listing names it in its
+  // own code page, so the viewer shows the path as the file system has it
+  // (not "PrÃ¼fung"); a letter the code page cannot hold shows as "?".
+  void theListingNamesTheFolderAsTheFileSystemHasIt() {
+    UseTextViewerForReadOnlyTexts();
+    Load();
+    struct Case {
+      const char* folder;    // UTF-8, as the file system has it
+      const char* listed;    // the listing's bytes for it (Windows-1252)
+      const char* shown;     // what the viewer shows (UTF-8)
+    };
+    const Case cases[] = {
+        {"Feld Daten \u00FCn\u00EFcode/Pr\u00FCfung", "Feld Daten \xFCn\xEF" "code/Pr\xFC" "fung",
+         "Feld Daten \u00FCn\u00EFcode/Pr\u00FCfung"},
+        {"\u0141\u00F3d\u017A \u017E\u20AC", "?\xF3" "d? \x9E\x80", "?\u00F3d? \u017E\u20AC"},
+    };
+    for (const Case& c : cases) {
+      const fs::path sub = dir / c.folder;
+      fs::create_directories(sub);
+      WriteDFile(sub / "u.dsc", CleanMarks());
+      prompts->asked.clear();
+      prompts->textAnswers = {(sub / "u.dsc").string(), "20240115"};
+      prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      w->action("mnuChkDsc")->trigger();
+      const std::string listing = pvtest::ReadBytes(sub / "u.err");
+      const std::string line = "LISTING FILE for: " + dir.string() + "/" + c.listed + "/u.dsc\r\n";
+      QVERIFY2(listing.find(line) != std::string::npos, listing.substr(0, 200).c_str());
+      frmEdit* viewer = EditWindow();
+      QVERIFY(viewer->isVisible());
+      const QString shown = "LISTING FILE for: " + QString::fromStdString(dir.string()) + "/" +
+                            QString::fromUtf8(c.shown) + "/u.dsc";
+      QVERIFY2(viewer->txtEdit->toPlainText().contains(shown), qPrintable(viewer->txtEdit->toPlainText().left(200)));
+      viewer->close();
+    }
+  }
+
   void checkDFileRefusesOtherFiles() {
     Load();
     const fs::path text = dir / "notes.dsc";

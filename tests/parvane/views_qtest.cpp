@@ -116,6 +116,23 @@ class ViewsTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(h.dir / "PROJ.inx"), golden);
   }
 
+  // A project named in non-ASCII letters: the listing's title names it in
+  // the listing's own code page, as the viewer reads it.
+  void indexTitleNamesANonAsciiProjectAsItIs() {
+    h.OpenProject(ViewsProject(), "Pr\u00FC" "fung.des");
+    h.w->ShowViewer = [this](frmEdit* v, bool modal) {
+      shown.push_back({v->windowTitle().toStdString(), v->EditFileName, v->EditFileMode,
+                       v->txtEdit->toPlainText().toStdString(), modal, false});
+    };
+    h.w->action("mnuViewInx")->trigger();
+    const std::string inx = pvtest::ReadBytes(h.dir / "Pr\u00FC" "fung.inx");
+    QCOMPARE(inx.substr(0, inx.find("\r\n")),
+             std::string(44, ' ') + "MARK LISTING FOR:  Pr\xFC" "fung  " + FormatDate(Today(), "dd mmmm yyyy"));
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].text.substr(0, shown[0].text.find('\n')),
+             std::string(44, ' ') + "MARK LISTING FOR:  Pr\u00FC" "fung  " + FormatDate(Today(), "dd mmmm yyyy"));
+  }
+
   void recordIndexAndTheChosenFiles() {
     OpenProject();
     h.w->action("mnuViewRecIncx")->trigger();

@@ -46,6 +46,20 @@ TEST(Cp1252, RoundTripsEveryDefinedByte) {
   EXPECT_EQ(ToCp1252(QString(QChar(0x4E2D))), "?");
 }
 
+// A path written into a listing: the characters the file system's bytes
+// stand for, in Windows-1252; one the code page cannot hold as "?".
+TEST(Cp1252, PathIntoATextKeepsItsCharacters) {
+  const struct {
+    std::string path, text;
+  } cases[] = {
+      {"/data/job.dsc", "/data/job.dsc"},
+      {"/data/Feld Daten \xC3\xBCn\xC3\xAF" "code/Pr\xC3\xBC" "fung", "/data/Feld Daten \xFCn\xEF" "code/Pr\xFC" "fung"},
+      {"/\xE2\x82\xAC \xC5\xBE", "/\x80 \x9E"},                   // in the code page's 0x80-0x9F
+      {"/\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x93\x81", "/?\xF3" "d? ?"},  // not in the code page
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathToCp1252(c.path), c.text) << c.path;
+}
+
 // A message's own words are Windows-1252, the file names it quotes UTF-8:
 // each well-formed UTF-8 sequence reads as its character, any other byte as
 // Windows-1252.

@@ -139,6 +139,27 @@ class WebToolsAerial : public DescWindowTest {
     QCOMPARE(flag, int16_t(0));
     QCOMPARE(TrimBlanks(CurDesc.Stamping.view()), std::string("EDITED 1999"));
   }
+
+  // No program on the desktop opens the document (the offscreen platform has
+  // none): WebTools > Aerial View and the Aerial button say so and where the
+  // written document is, as Help does, instead of nothing.
+  void withoutADesktopOpenerAerialViewSaysWhereTheDocumentIs() {
+    InstallFileOpener({});
+    OpenProject({AerialWindowMark("0001", "AB0001", "ONE", "394512.50000", "0770203.00000")});
+    const QString lead = "The aerial view could not be opened.\r\nOpen it in an Earth viewer:\r\n";
+    w->action("mnuViewGE")->trigger();
+    const std::string kml = (dir / "job.kml").string();
+    QCOMPARE(Msgs(), QStringList{lead + QString::fromStdString(kml)});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Parvane"));
+    QVERIFY(pvtest::ReadBytes(kml).ends_with("</Document>\r\n</kml>\r\n"));
+
+    prompts->asked.clear();
+    frmDescription* f = OpenMark("0001");
+    f->cmdGoogleView->click();
+    const std::string pilvor = (ScratchFolder() / "Pilvor.kml").string();
+    QCOMPARE(Msgs(), QStringList{lead + QString::fromStdString(pilvor)});
+    QVERIFY(pvtest::ReadBytes(pilvor).ends_with("</Document>\r\n</kml>\r\n"));
+  }
 };
 
 PV_QTEST_MAIN(WebToolsAerial)

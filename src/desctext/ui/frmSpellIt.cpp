@@ -32,6 +32,14 @@ WindowPlacement SpellItPlacement() {
   return {strProgramTitle, "frmSpellIt", false, 0, 0, WindowPlacement::FirstPlace::CentreOnScreen};
 }
 
+// Puts `text` into the box in plain colours. setPlainText gives the whole new
+// text the character format at the cursor, which is the red of the rejected
+// word when the walk stopped at the first word of the text.
+void ShowPlain(QTextEdit* box, const QString& text) {
+  box->setCurrentCharFormat(QTextCharFormat());
+  box->setPlainText(text);
+}
+
 }  // namespace
 
 int SpellItKey(int code) {
@@ -147,7 +155,7 @@ void frmSpellIt::Unload() {
 
 void frmSpellIt::SetText(const std::string& text) {
   walk_.text = text;
-  rtfSpell->setPlainText(ShownText(text));
+  ShowPlain(rtfSpell, ShownText(text));
   cmdAdd->setEnabled(false);
   cmdIgnore->setEnabled(false);
   cmdChange->setEnabled(false);
@@ -177,7 +185,7 @@ void frmSpellIt::Show(SpellWalk::Stop stop) {
     MsgBox(walk_.answer.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     walk_.answer.error.clear();
   }
-  rtfSpell->setPlainText(ShownText(walk_.text));
+  ShowPlain(rtfSpell, ShownText(walk_.text));
   if (stop == SpellWalk::Stop::AtWord) {
     lblFind->setText(QString::fromStdString(walk_.lblFind));
     lstCorrect->clear();
@@ -251,7 +259,7 @@ void frmSpellIt::cmdFormat_Click() {
     return;
   }
   walk_.text = result;
-  rtfSpell->setPlainText(ShownText(result));
+  ShowPlain(rtfSpell, ShownText(result));
 }
 
 void frmSpellIt::cmdCancel_Click() {

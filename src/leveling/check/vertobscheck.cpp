@@ -15,6 +15,7 @@
 #include "leveling/common/programwide.h"
 #include "leveling/common/yeardate.h"
 #include "leveling/refraction/timezones.h"
+#include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
@@ -262,7 +263,7 @@ void VertObsChecker::WriteHeader() {
                std::to_string(intAppMinor) + ")");
   const std::string path =
       TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
-  listing.Line("LISTING FILE for: " + path);
+  listing.Line("LISTING FILE for: " + PathToCp1252(path));
   listing.Line("STARTED: " + TimeAndDate());
   listing.Line(kHyphens);
 }

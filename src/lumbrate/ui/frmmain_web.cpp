@@ -20,6 +20,7 @@
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
+#include "webtools/aerialview.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void frmMain::mnuViewGE_Click() {
     MsgBox(r.error, MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
   }
-  OpenWithDesktop(r.kmlPath);
+  OpenWithDesktopOrSay(r.kmlPath, kMsgAerialNotOpened, kTitle);
 }
 
 void frmMain::mnuViewLevelProj_Click() {

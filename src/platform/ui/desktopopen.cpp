@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "platform/cp1252.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ bool OpenWithDesktop(const std::string& path) {
     return true;
   }
   return QDesktopServices::openUrl(QUrl::fromLocalFile(FromPathBytes(path)));
+}
+
+bool OpenWithDesktopOrSay(const std::string& path, const std::string& cannot, const std::string& title) {
+  if (OpenWithDesktop(path)) return true;
+  MsgBox(cannot + "\r\n" + path, MsgButtons::Ok, MsgIcon::Exclamation, title);
+  return false;
 }
 
 void InstallFileOpener(FileOpener opener) { Opener() = std::move(opener); }

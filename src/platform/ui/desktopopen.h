@@ -12,8 +12,13 @@ using FileOpener = std::function<void(const std::string& path)>;
 
 // Hands `path` to the installed opener (QDesktopServices::openUrl on a file
 // URL until another is installed). False when the desktop has no program to
-// start for it or the start failed (no window shows then: callers that
-// matter say so).
+// start for it or the start failed (no window shows then: a command the user
+// started opens through OpenWithDesktopOrSay, so that it never does nothing).
 bool OpenWithDesktop(const std::string& path);
+
+// OpenWithDesktop, and when the desktop cannot open the file, a message that
+// says so and where the file is, so the user can open it by hand: `cannot`,
+// CR LF and `path` (exclamation icon, caption `title`).
+bool OpenWithDesktopOrSay(const std::string& path, const std::string& cannot, const std::string& title);
 // Installs `opener`; an empty function restores QDesktopServices.
 void InstallFileOpener(FileOpener opener);

@@ -53,9 +53,7 @@ void ShowProgramHelp(QWidget* window) {
       break;
     }
   }
-  if (!OpenWithDesktop(page))
-    MsgBox("The help file could not be opened.\r\nOpen it in a web browser:\r\n" + page, MsgButtons::Ok,
-           MsgIcon::Exclamation, strProgramTitle);
+  OpenWithDesktopOrSay(page, "The help file could not be opened.\r\nOpen it in a web browser:", strProgramTitle);
 }
 
 void InstallHelpKey() {

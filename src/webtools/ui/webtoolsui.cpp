@@ -193,7 +193,7 @@ void mnuViewGE_Click(bool byDesignation, const std::function<int(const std::stri
            "Error Number: " + std::to_string(errorNumber ? errorNumber(r.runtimeError) : 0));
     return;
   }
-  OpenWithDesktop(r.openPath);
+  OpenWithDesktopOrSay(r.openPath, kMsgAerialNotOpened, strProgramTitle);
 }
 
 void cmdGoogleView_Click(frmDescription* form) {
@@ -221,7 +221,7 @@ void cmdGoogleView_Click(frmDescription* form) {
     if (!r.message.empty()) MsgBox(r.message, MsgButtons::Ok, r.icon, strProgramTitle);
     return;
   }
-  OpenWithDesktop(r.openPath);
+  OpenWithDesktopOrSay(r.openPath, kMsgAerialNotOpened, strProgramTitle);
 }
 
 namespace {
