@@ -321,7 +321,9 @@ class FrmEditTest : public QObject {
     w->ChangesNotSaved = true;
     w->mnuSaveFile_Click();
     QCOMPARE(prompts->asked.back().title, std::string("Save File"));
-    QVERIFY(LastMessage().ends_with("\r\nUnable to save original to recycle bin!"));
+    QCOMPARE(QString::fromStdString(LastMessage()),
+             QString::fromStdString(f.string() + "\r\nis read-only: the changes cannot be saved to it, "
+                                                 "and it was left as it was."));
     QVERIFY(w->ChangesNotSaved);
     QCOMPARE(ReadBytes(f), std::string("OLD\r\n"));
     QVERIFY(hooks.calls.empty());

@@ -212,6 +212,31 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     fs::remove_all(job);
   }
 
+  // A read-only observation file with a record rebuilt line by line: Save
+  // names the file and says it is read-only (not a recycle-bin failure, as
+  // nothing was tried there); the file stays as it was, the viewer keeps the
+  // change.
+  void savingAReadOnlyFileSaysItIsReadOnly() {
+    const EditedFile& f = kFiles[1];
+    const fs::path path = Open(f);
+    const std::string before = pvtest::ReadBytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RebuildRecord(f);
+    frmEdit* v = EditWindow();
+    const std::string edited = v->Text();
+    QVERIFY(edited != before);
+    s->asked.clear();
+    v->action("mnuSaveFile")->trigger();
+    QCOMPARE(s->messages(),
+             std::vector<std::string>{path.string() +
+                                      "\r\nis read-only: the changes cannot be saved to it, and it was left as it was."});
+    QCOMPARE(Q(s->asked.back().title), QString("Save File"));
+    QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(before));
+    QVERIFY(ViewerShown());
+    QCOMPARE(Bytes(v->Text()), Bytes(edited));
+    QVERIFY(v->ChangesNotSaved);
+  }
+
   void everyWayOutAsksAboutARebuiltRecord_data() {
     QTest::addColumn<int>("file");
     QTest::addColumn<WayOut>("way");
