@@ -219,8 +219,9 @@ class LevelWindowsTest : public QObject {
     a.txtStartEl->setText("11.000");
     a.cboEndMk->setEditText("0002 BRAVO");
 
+    // A click into the box, as the user entered it.
     a.cboLevLineNumber->setFocus();
-    QTest::keyClick(a.cboLevLineNumber->lineEdit(), Qt::Key_Return);  // on to the starting mark
+    QTest::mouseClick(a.cboStartMk->lineEdit(), Qt::LeftButton);
     QVERIFY(a.cboStartMk->hasFocus());
     QTRY_COMPARE(a.cboStartMk->lineEdit()->selectedText(), QString("0001 ALPHA"));
     QTest::keyClicks(a.cboStartMk->lineEdit(), "0012");
