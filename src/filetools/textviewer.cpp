@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
+#include "store/projectkind.h"
 #include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
@@ -259,14 +260,21 @@ QString ShownPasteText(const QString& clipboard) {
 
 // --- Save --------------------------------------------------------------------------
 
+std::string ReadOnlySaveRefusal(const std::string& path) {
+  return path + "\r\nis read-only: the changes cannot be saved to it, and it was left as it was.";
+}
+
 SaveOutcome SaveEditText(const fs::path& path, const std::string& text, std::string& errorText) {
   errorText.clear();
   if (text.empty()) return SaveOutcome::NothingToSave;
   // A file marked read-only stays as it is, as the old platform's write
-  // refused it (the replacement would otherwise take its name regardless).
+  // refused it (the replacement would otherwise take its name regardless);
+  // so does one the system will not let change (its folder or disk is
+  // read-only). The message says so: nothing was tried with the recycle bin.
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
-    errorText = "Permission denied: " + path.string() + "\r\n" + kRecycleBinFailure;
+  const bool existing = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (existing && (!(st.st_mode & S_IWUSR) || ProjectIsReadOnly(path.string()))) {
+    errorText = ReadOnlySaveRefusal(path.string());
     return SaveOutcome::Failed;
   }
   std::string why = ReplaceFileSafely(path, text, OldVersion::ToRecycleBin);

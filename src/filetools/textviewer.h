@@ -143,6 +143,11 @@ enum class SaveOutcome { Saved, NothingToSave, Failed };
 // version to the recycle bin; on failure the old file is whole and `errorText`
 // gives the reason (its last line "Unable to save original to recycle bin!").
 // An empty text writes nothing and leaves the file as it is (NothingToSave).
-// A file marked read-only is refused.
+// A file that is read-only (marked so, or in a folder or on a disk that
+// cannot be written) is refused before anything is tried, with
+// ReadOnlySaveRefusal's text.
 SaveOutcome SaveEditText(const std::filesystem::path& path, const std::string& text,
                          std::string& errorText);
+// "<path>", a line end, "is read-only: the changes cannot be saved to it, and
+// it was left as it was."
+std::string ReadOnlySaveRefusal(const std::string& path);

@@ -321,7 +321,9 @@ class FrmEditTest : public QObject {
     w->ChangesNotSaved = true;
     w->mnuSaveFile_Click();
     QCOMPARE(prompts->asked.back().title, std::string("Save File"));
-    QVERIFY(LastMessage().ends_with("\r\nUnable to save original to recycle bin!"));
+    QCOMPARE(QString::fromStdString(LastMessage()),
+             QString::fromStdString(f.string() + "\r\nis read-only: the changes cannot be saved to it, "
+                                                 "and it was left as it was."));
     QVERIFY(w->ChangesNotSaved);
     QCOMPARE(ReadBytes(f), std::string("OLD\r\n"));
     QVERIFY(hooks.calls.empty());
@@ -329,6 +331,36 @@ class FrmEditTest : public QObject {
     prompts->messageAnswers = {MsgResult::Yes};
     w->mnuCloseEditor_Click();
     QVERIFY(w->isVisible());
+  }
+
+  // A changed text without a file: Yes to "Save Changes?" opens Save As;
+  // cancelling it cancels the way out (Esc, Close, the close box), the text
+  // and its change stay. In "PIDList" mode the caller reads the text from
+  // the hidden window, so there Esc hides it all the same.
+  void cancelledSaveAsKeepsAnUnnamedText() {
+    for (const char* way : {"Esc", "Close", "close box"}) {
+      frmEdit* w = Open("LISTING\r\n", "Edit");
+      w->SetSelection(0, 0);
+      w->SetSelText("X");
+      w->ChangesNotSaved = true;
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Yes};  // Save As, unanswered, is cancelled
+      const std::string w0 = way;
+      if (w0 == "Esc") QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+      else if (w0 == "Close") w->action("mnuCloseEditor")->trigger();
+      else w->close();
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"Save Changes?"});
+      QCOMPARE(prompts->asked.back().kind, std::string("save"));
+      QVERIFY2(IsEditWindowLoaded() && w->isVisible(), way);
+      QCOMPARE(w->Text(), std::string("XLISTING\r\n"));
+      QVERIFY(w->ChangesNotSaved);
+    }
+    frmEdit* w = Open("PIDS", "PIDList");
+    w->ChangesNotSaved = true;
+    prompts->messageAnswers = {MsgResult::Yes};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->Text(), std::string("PIDS"));
   }
 
   void saveEmptyTextAndSaveAs() {

@@ -3,6 +3,10 @@
 // shown and come back, and Save.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "filetools/textviewer.h"
 #include "platform/fileops.h"
@@ -252,15 +256,40 @@ TEST_F(SaveText, FailuresLeaveTheOldFileWhole) {
   }
 }
 
-TEST_F(SaveText, ReadOnlyFileIsRefused) {
-  const fs::path f = dir_ / "LOCKED.txt";
+// A read-only file is refused with its name and the reason: the recycle bin
+// was never tried, so its line would hide why nothing was saved.
+TEST_F(SaveText, ReadOnlyFileIsRefusedAndSaysItIsReadOnly) {
+  const fs::path f = dir_ / "LOCKED.hgz";
   WriteBytes(f, "LOCKED\r\n");
   ::chmod(f.c_str(), 0444);
   std::string err;
   EXPECT_EQ(SaveEditText(f, "NEW", err), SaveOutcome::Failed);
   EXPECT_EQ(ReadBytes(f), "LOCKED\r\n");
   EXPECT_TRUE(Trashed().empty());
-  EXPECT_TRUE(err.ends_with("\r\nUnable to save original to recycle bin!")) << err;
+  EXPECT_EQ(err, f.string() + "\r\nis read-only: the changes cannot be saved to it, and it was left as it was.");
+}
+
+// A file in a folder that cannot be written (an immutable folder: the tests
+// may run as the super-user, whom permissions do not stop) is read-only too.
+TEST_F(SaveText, FileInAReadOnlyFolderIsRefusedAndSaysItIsReadOnly) {
+  const fs::path folder = dir_ / "ro";
+  fs::create_directories(folder);
+  const fs::path f = folder / "LINE5.hgz";
+  WriteBytes(f, "KEPT\r\n");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (geteuid() == 0) std::system(("chattr +i '" + folder.string() + "' 2>/dev/null").c_str());
+  std::FILE* probe = std::fopen((folder / "probe").c_str(), "w");
+  const bool writable = probe != nullptr;
+  if (probe) std::fclose(probe);
+  std::string err;
+  const SaveOutcome outcome = writable ? SaveOutcome::Failed : SaveEditText(f, "NEW", err);
+  if (geteuid() == 0) std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
+  fs::permissions(folder, fs::perms::owner_all);
+  if (writable) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_EQ(outcome, SaveOutcome::Failed);
+  EXPECT_EQ(ReadBytes(f), "KEPT\r\n");
+  EXPECT_TRUE(Trashed().empty());
+  EXPECT_EQ(err, f.string() + "\r\nis read-only: the changes cannot be saved to it, and it was left as it was.");
 }
 
 TEST_F(SaveText, NewFileIsCreated) {

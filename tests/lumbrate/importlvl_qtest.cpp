@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -156,6 +157,13 @@ class ImportLvlTest : public QObject {
     QCOMPARE(Q(Obs()), Q(Fixture("newpart.hgz")));
     QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
     QVERIFY(Said("Include rod corrections?"));
+    // No is the default button: Enter leaves the corrections out.
+    const auto rod = std::find_if(s->asked.begin(), s->asked.end(), [](const ScriptedPrompts::Asked& a) {
+      return a.text.find("Include rod corrections?") != std::string::npos;
+    });
+    QVERIFY(rod != s->asked.end());
+    QCOMPARE(Q(rod->title), QString("Rod Corrections"));
+    QCOMPARE(rod->buttons, MsgButtons::YesNoDefaultNo);
     QVERIFY(blnIncludeRodCorr);
     QVERIFY(blnPartInObs[1]);
     QVERIFY(w->action("mnuView")->isEnabled());

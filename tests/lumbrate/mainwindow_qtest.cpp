@@ -949,6 +949,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(script->asked.size(), std::size_t(3));
     QCOMPARE(Q(script->asked[0].text), QString("Do you work in QZV Headquarters?"));
     QCOMPARE(Q(script->asked[0].title), QString("Check .hgz File"));
+    // No is the default button: Enter checks as outside the headquarters.
+    QCOMPARE(script->asked[0].buttons, MsgButtons::YesNoDefaultNo);
     QCOMPARE(Q(script->asked[1].text),
              QString("File checking complete.\r\n 0 errors.\r\n 0 warnings."));
     QCOMPARE(Q(script->asked[2].text), QString(".hgz file converted to Unix."));
@@ -1048,6 +1050,8 @@ class MainWindowTest : public QObject {
                                       "IN THE ABSTRACT OR THE *43* RECORDS.\r\n"
                                       " Include rod/orthometric corrections?"});
     QCOMPARE(Q(s->script->asked[0].title), QString("Rod Corrections"));
+    // No is the default button: Enter leaves the corrections out.
+    QCOMPARE(s->script->asked[0].buttons, MsgButtons::YesNoDefaultNo);
     QVERIFY(blnIncludeRodCorr);
     QVERIFY(Has(*s->script, "Order?") && Has(*s->script, "class?"));
     QCOMPARE(Q(strProjVOrder), QString("1"));

@@ -161,6 +161,32 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     Close();
   }
 
+  // A project record the writer refuses (it holds "@", which ends a record)
+  // does not take the restart file's PID: the command names the PID and the
+  // mark with the writer's reason instead of passing over it without a word.
+  // The project file stays as it was; the .hgz file gets the PID.
+  void restartPidRefusedByTheProjectWriterIsNamed() {
+    DescRecord twelve = marktabletest::Mark("0012", "", "BM TWELVE", "384501", "0770931");
+    twelve.Stamping = "12 @ CORNER";
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "BM TWELVE")},
+         {marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"), twelve});
+    const std::string project = pvtest::ReadBytes(des_);
+    const fs::path restart = dir_ / "new.restart";
+    pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
+    s->asked.clear();
+    s->textAnswers = {restart.string()};
+    s->messageAnswers = {MsgResult::Yes};  // update the .des file also
+    Trigger("mnuAddPIDsRestart");
+    std::string said;
+    for (const auto& a : s->asked) said += a.text + " | ";
+    QVERIFY2(AskedWith("PID XY9876 was not added to the .des file.\r\nMark 0012 holds \"@\" in "), said.c_str());
+    QVERIFY(AskedWith("Stamping"));
+    QVERIFY(Asked("1 PIDs added to .hgz file.\r\n0 PIDs added to .des file."));
+    QCOMPARE(pvtest::ReadBytes(des_), project);
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_).substr(39 + 61, 6)), QString("XY9876"));
+    Close();
+  }
+
   void changeSsnsRenumbersAndShowsTheReport() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", "BM TWELVE")});
     s->messageAnswers = {MsgResult::Yes};

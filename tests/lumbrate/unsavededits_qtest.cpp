@@ -3,17 +3,20 @@
 // observation file, the RI load script, the reset file) is opened from its
 // menu, one record is rebuilt in its record editor (or nothing is done), and
 // the viewer is left by each way out: Esc, File > Close, the window's close
-// box, Exit of the program, and another file of the kind opened from the
-// same menu into the same viewer. "Save Changes?" is asked exactly when there
+// box, Exit of the program, the main window's close box, another file of the
+// kind opened from the same menu into the same viewer, and a file of the
+// FTP window's PC side opened by its View or Edit. "Save Changes?" is asked exactly when there
 // is something to lose; Yes writes the viewer's text, No and Cancel leave the
 // file as it was, Cancel keeps the viewer (and the program) with the change
 // and loads no other file; after Yes or No the other file is shown.
 // A text with no file of its own (as a generated listing has) gets a Save As
-// dialog after Yes; cancelling it keeps the program running with the text
-// and loads no other file, as Cancel does.
+// dialog after Yes; cancelling it keeps the viewer shown with the text, the
+// program running and no other file loaded, whichever way out, as Cancel
+// does.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +33,8 @@
 #include "leveling/editors/ui/frmRIEdit.h"
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/pclists.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -68,8 +73,10 @@ const EditedFile kFiles[] = {
 };
 
 // Reopen: the other file of the kind opened from the same menu, into the
-// viewer that still shows the first.
-enum class WayOut { Esc, Close, CloseBox, Exit, Reopen };
+// viewer that still shows the first. FtpView, FtpEdit: the other file picked
+// in WebTools > FTP's PC list, then its View or Edit (the viewer shows it
+// modally).
+enum class WayOut { Esc, Close, CloseBox, Exit, MainCloseBox, Reopen, FtpView, FtpEdit };
 enum class Answer { Unchanged, Yes, No, Cancel, YesSaveAsCancelled };
 
 }  // namespace
@@ -122,8 +129,15 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     EditWindow()->mnuEditLine_Click();
   }
 
-  // Leaves the viewer that shows `f` by `way`; for Reopen, the other file's
-  // path.
+  // What the viewer showed when the FTP window opened a file into it
+  // modally (the answerer then closes it with OK).
+  struct ShownModally {
+    bool shown = false;
+    std::string file, text, mode;
+  } ftpShown;
+
+  // Leaves the viewer that shows `f` by `way`; for Reopen and the FTP ways,
+  // the other file's path.
   fs::path Leave(WayOut way, const EditedFile& f) {
     frmEdit* v = EditWindow();
     switch (way) {
@@ -139,8 +153,40 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
       case WayOut::Exit:
         Trigger("mnuExit");
         break;
+      case WayOut::MainCloseBox:
+        w->close();
+        break;
       case WayOut::Reopen:
         return Open(f, true);
+      case WayOut::FtpView:
+      case WayOut::FtpEdit: {
+        const fs::path other = job / f.other;
+        pvtest::WriteBytes(other, "OTHER FILE\r\n");
+        Trigger("mnuFtp");
+        frmFTP* ftp = FtpWindow();
+        if (!ftp->SetLocalFolder(job.string())) return {};
+        ftp->filFiles->Refresh();
+        const auto found = ftp->filFiles->findItems(Q(f.other), Qt::MatchExactly);
+        if (found.isEmpty()) return {};
+        ftp->filFiles->clearSelection();
+        ftp->filFiles->setCurrentItem(found.front());
+        found.front()->setSelected(true);
+        // The viewer, once it shows the other file, is read and closed with
+        // OK (modal, or still shown from before when nothing was asked).
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [this, other] {
+          if (!ViewerShown() || EditWindow()->EditFileName != other.string()) return;
+          frmEdit* viewer = EditWindow();
+          ftpShown = {true, viewer->EditFileName, viewer->Text(), viewer->EditFileMode};
+          viewer->cmdOkay_Click();
+        });
+        answer.start();
+        ftp->findChild<QAction*>(way == WayOut::FtpView ? "mnuViewPCFi" : "mnuEditPCFile")->trigger();
+        answer.stop();
+        ftp->hide();
+        return other;
+      }
     }
     return {};
   }
@@ -153,6 +199,7 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     LoadMainWindow(kUnsavedTitle, {"frmlvlEditor"});
     if (IsEditWindowLoaded()) delete EditWindow();
     ended = false;
+    ftpShown = {};
     w->endProgram = [this] { ended = true; };
     job = pvtest::MakeTempDir("unsaved");
     SaveSetting(kUnsavedTitle, "Settings", "TvlDirectory", job.string() + "/");
@@ -165,6 +212,31 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     fs::remove_all(job);
   }
 
+  // A read-only observation file with a record rebuilt line by line: Save
+  // names the file and says it is read-only (not a recycle-bin failure, as
+  // nothing was tried there); the file stays as it was, the viewer keeps the
+  // change.
+  void savingAReadOnlyFileSaysItIsReadOnly() {
+    const EditedFile& f = kFiles[1];
+    const fs::path path = Open(f);
+    const std::string before = pvtest::ReadBytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RebuildRecord(f);
+    frmEdit* v = EditWindow();
+    const std::string edited = v->Text();
+    QVERIFY(edited != before);
+    s->asked.clear();
+    v->action("mnuSaveFile")->trigger();
+    QCOMPARE(s->messages(),
+             std::vector<std::string>{path.string() +
+                                      "\r\nis read-only: the changes cannot be saved to it, and it was left as it was."});
+    QCOMPARE(Q(s->asked.back().title), QString("Save File"));
+    QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(before));
+    QVERIFY(ViewerShown());
+    QCOMPARE(Bytes(v->Text()), Bytes(edited));
+    QVERIFY(v->ChangesNotSaved);
+  }
+
   void everyWayOutAsksAboutARebuiltRecord_data() {
     QTest::addColumn<int>("file");
     QTest::addColumn<WayOut>("way");
@@ -173,7 +245,10 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
                                                    {WayOut::Close, "Close"},
                                                    {WayOut::CloseBox, "close box"},
                                                    {WayOut::Exit, "Exit"},
-                                                   {WayOut::Reopen, "reopen"}};
+                                                   {WayOut::MainCloseBox, "main close box"},
+                                                   {WayOut::Reopen, "reopen"},
+                                                   {WayOut::FtpView, "FTP View"},
+                                                   {WayOut::FtpEdit, "FTP Edit"}};
     const std::pair<Answer, const char*> answers[] = {{Answer::Unchanged, "unchanged"},
                                                       {Answer::Yes, "Yes"},
                                                       {Answer::No, "No"},
@@ -219,16 +294,22 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     const auto saveDialogs = std::count_if(s->asked.begin(), s->asked.end(),
                                            [](const ScriptedPrompts::Asked& a) { return a.kind == "save"; });
     QCOMPARE(saveDialogs, answer == Answer::YesSaveAsCancelled ? 1 : 0);
-    // Esc, Close and the close box leave the viewer after a cancelled Save
-    // As all the same; Exit and another file are not to drop a text that
-    // was not saved.
-    const bool kept = answer == Answer::Cancel || (answer == Answer::YesSaveAsCancelled &&
-                                                   (way == WayOut::Exit || way == WayOut::Reopen));
+    // A Save As cancelled after Yes cancels the way out as Cancel does: no
+    // way out drops a text that was not saved.
+    const bool kept = answer == Answer::Cancel || answer == Answer::YesSaveAsCancelled;
+    const bool ftp = way == WayOut::FtpView || way == WayOut::FtpEdit;
     if (kept) {
+      QVERIFY(!ftpShown.shown);
       QVERIFY(ViewerShown());
       QCOMPARE(Bytes(EditWindow()->Text()), Bytes(edited));
       QCOMPARE(Q(EditWindow()->EditFileName),
                Q(answer == Answer::YesSaveAsCancelled ? std::string() : path.string()));
+      QVERIFY(!ended);
+    } else if (ftp) {
+      QVERIFY(ftpShown.shown);
+      QCOMPARE(Q(ftpShown.file), Q(other.string()));
+      QCOMPARE(Bytes(ftpShown.text), Bytes(pvtest::ReadBytes(other)));
+      QCOMPARE(Q(ftpShown.mode), QString(way == WayOut::FtpView ? "View" : "Edit"));
       QVERIFY(!ended);
     } else if (way == WayOut::Reopen) {
       QVERIFY(ViewerShown());
@@ -237,7 +318,7 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
       QVERIFY(!ended);
     } else {
       QVERIFY(!ViewerShown());
-      QCOMPARE(ended, way == WayOut::Exit);
+      QCOMPARE(ended, way == WayOut::Exit || way == WayOut::MainCloseBox);
     }
     QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(answer == Answer::Yes ? edited : before));
   }

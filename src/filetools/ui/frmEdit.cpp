@@ -706,27 +706,29 @@ void frmEdit::mnuCloseEditor_Click() {
   // change as a typed one. Keys that only move the caret in a text that only
   // shows do not count (see eventFilter), so a viewer that was only read
   // asks nothing.
-  if (ChangesNotSaved) {
-    const MsgResult r =
-        MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
-    if (r == MsgResult::Cancel) return;
-    // A text that could not be written stays on screen with its changes.
-    if (r == MsgResult::Yes && !Save()) return;
-  }
+  // In "PIDList" mode the caller reads the text from the hidden window, so
+  // a Save As cancelled there does not keep the window.
+  if (ChangesNotSaved && !LetChangesGo(EditModeOf(EditFileMode) != EditMode::PIDList)) return;
   ChangesNotSaved = false;
   HideWindow();
+}
+
+bool frmEdit::LetChangesGo(bool keepUnsaved) {
+  const MsgResult r = MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
+  if (r == MsgResult::Cancel) return false;
+  if (r == MsgResult::No) return true;
+  // A text that could not be written stays on screen with its changes; so
+  // does one whose Save As was cancelled (Save then leaves the changes
+  // marked), as after Cancel.
+  if (!Save()) return false;
+  return !(keepUnsaved && ChangesNotSaved);
 }
 
 bool frmEdit::ReleaseText() {
   if (!isVisible()) return true;
   if (!ChangesNotSaved && TextLength() == lngBaseLength) return true;
-  // Close's question, except that a Yes whose Save As was cancelled (the
-  // text has no file yet) keeps the text as a Cancel does: the command
-  // after this would drop it.
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-  const MsgResult r = MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
-  if (r == MsgResult::Cancel) return false;
-  if (r == MsgResult::Yes && (!Save() || ChangesNotSaved)) return false;
+  if (!LetChangesGo(true)) return false;
   ChangesNotSaved = false;
   HideWindow();
   return true;
@@ -743,14 +745,9 @@ void frmEdit::closeEvent(QCloseEvent* event) {
     const EditMode mode = EditModeOf(EditFileMode);
     const bool showsText =
         mode == EditMode::Edit || mode == EditMode::Linebyline || mode == EditMode::View;
-    if (showsText && ChangesNotSaved) {
-      const MsgResult r =
-          MsgBox("Save Changes?", MsgButtons::YesNoCancel, MsgIcon::None, strProgramTitle);
-      if (r == MsgResult::Cancel || (r == MsgResult::Yes && !Save())) {
-        event->ignore();
-        return;
-      }
-      if (r == MsgResult::Yes) ChangesNotSaved = false;
+    if (showsText && ChangesNotSaved && !LetChangesGo(true)) {
+      event->ignore();
+      return;
     }
   }
   SavePlacement();

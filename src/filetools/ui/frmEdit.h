@@ -94,11 +94,12 @@ class frmEdit : public QMainWindow {
   void ShowModal();
 
   // Before a command puts a new text into the window (or the program ends):
-  // a shown text with changes not saved goes through Close, whose "Save
-  // Changes?" saves on Yes and drops the changes on No. False after Cancel
+  // a shown text with changes not saved is asked about as Close asks
+  // ("Save Changes?"): Yes saves, No drops the changes. False after Cancel
   // (or a save that failed, or a Save As cancelled after Yes): the window
   // keeps its text and the command stops. True at once when nothing is
-  // shown or nothing changed.
+  // shown or nothing changed. Close and the close box keep the text the
+  // same way (except Close in "PIDList" mode, whose caller takes the text).
   bool ReleaseText();
 
   // --- Event handlers (public for the menus, callers and tests) -------------------
@@ -158,6 +159,11 @@ class frmEdit : public QMainWindow {
   void SetClipboardMenus(bool cutCopy);
   void PasteClipboard();
   bool Save();  // false when the file could not be written
+  // "Save Changes?" before a changed text leaves the window: true when it
+  // may go (No, or Yes and saved). False after Cancel or a failed save, and
+  // after a Save As cancelled on Yes when `keepUnsaved` (the text has no
+  // file: leaving would lose it).
+  bool LetChangesGo(bool keepUnsaved);
   void HideWindow();
   int LineEnd() const { return txtEdit->crlf ? 2 : 1; }
   // Whether the user may type into the text in the present mode.

@@ -94,6 +94,9 @@ void frmFTP::ShowPCFile(bool edit) {
     MsgBox("Not a DOS TEXT File!", MsgButtons::Ok, MsgIcon::Critical, "Edit PC File");
     return;
   }
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return;
   std::string text;
   if (std::string why = ReadWholeFile(path, text); !why.empty()) return Fail(why, "Edit PC File");
   QPointer<frmEdit> viewer = EditWindow();

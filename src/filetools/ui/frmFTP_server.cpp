@@ -317,6 +317,9 @@ void frmFTP::mnuEditSFile_Click() { ShowServerFile(true); }
 
 void frmFTP::ShowServerFile(bool edit) {
   if (!CanDownload()) return;
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is fetched.
+  if (!ReleaseEditWindowText()) return;
   ShowProcessing("Downloading File:");
   const fs::path scratch = ServerFileScratch();
   std::error_code ec;

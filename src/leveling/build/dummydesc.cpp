@@ -219,7 +219,14 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
   for (int ssn = lowest; ssn <= highest; ++ssn) {
     const auto s = static_cast<std::size_t>(ssn);
     if (!g.observed[s] || blnMarkInDsc[s]) continue;
-    appended += DummyDescriptionRecords(DescribePoint(ssn, neighbours, g));
+    const DummyPoint point = DescribePoint(ssn, neighbours, g);
+    // "@" begins a description in the D-file: a designation holding one
+    // would cut this description in two for every reader.
+    if (point.designation.find('@') != std::string::npos)
+      return "Point " + std::to_string(ssn) + ": its designation \"" + point.designation +
+             "\" holds \"@\", which begins a description in the D-file.\r\n"
+             "Change it in the .hgz file; no dummy description was added.";
+    appended += DummyDescriptionRecords(point);
     ++count;
   }
   if (count > 0) {

@@ -11,7 +11,8 @@
 //  - A value the point does not have (no state, no country, no position)
 //    is written as blanks of its width: the records keep their lengths.
 //  - An SSN outside 0-9999 in the part's records stops the command before
-//    anything is written, naming the line.
+//    anything is written, naming the line; so does a point to describe
+//    whose designation holds "@" (it would begin a description), naming it.
 //  - The observation file is only read.
 //  - Nothing is shown here: the window shows the texts returned.
 #include <string>

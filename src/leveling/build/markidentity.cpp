@@ -157,7 +157,8 @@ std::vector<RestartPid> ParseRestartLines(const std::vector<std::string>& lines,
   return out;
 }
 
-int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject) {
+int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
+                     std::vector<std::string>& refused) {
   int written = 0;
   for (const RestartPid& r : pids) {
     const auto s = static_cast<std::size_t>(r.ssn);
@@ -174,7 +175,13 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject) {
     int16_t slot = 0;
     std::string error;
     WriteDescRecord(strDesFileName, r.ssn, slot, error);
-    if (error.empty()) ++written;
+    if (error.empty()) {
+      ++written;
+    } else if (error != kMsgCouldNotWrite) {
+      // The writer refused the record as it stands (its reason names the
+      // mark and the field): the user learns why its PID is missing.
+      refused.push_back("PID " + r.pid + " was not added to the .des file.\r\n" + error);
+    }
   }
   return written;
 }

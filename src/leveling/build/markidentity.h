@@ -60,8 +60,12 @@ std::vector<RestartPid> ParseRestartLines(const std::vector<std::string>& lines,
                                           std::vector<std::string>& skipped);
 // Puts the restart PIDs into strMarkPid where the designations agree and,
 // with `updateProject`, into the project records of strDesFileName that
-// have no PID yet (PID and UID). Returns the project records written.
-int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject);
+// have no PID yet (PID and UID). Returns the project records written. A
+// record the project writer refuses (one holding "@") is not written and
+// goes to `refused`, named with the PID and the writer's reason; a record
+// the file did not take is only missing from the count.
+int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
+                     std::vector<std::string>& refused);
 
 // --- Change SSNs ------------------------------------------------------------------
 struct SsnChange {

@@ -143,7 +143,7 @@ void frmMain::mnuCreateAbs_Click() {
         MsgBox("QZV DOES NOT WANT ROD AND ORTHOMETRIC CORRECTIONS\r\n"
                "IN THE ABSTRACT OR THE *43* RECORDS.\r\n"
                " Include rod/orthometric corrections?",
-               MsgButtons::YesNo, MsgIcon::Question, "Rod Corrections") == MsgResult::Yes;
+               MsgButtons::YesNoDefaultNo, MsgIcon::Question, "Rod Corrections") == MsgResult::Yes;
 
     // 8. The processing window.
     dlgProcessing* processing = ProcessingDialog();

@@ -70,7 +70,7 @@ void frmMain::mnuChkCalRec_Click() {
 }
 
 void frmMain::mnuChkVObs_Click() {
-  const bool inHouse = MsgBox(kInHouseQuestion, MsgButtons::YesNo, MsgIcon::Question,
+  const bool inHouse = MsgBox(kInHouseQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Question,
                               kCheckHgzTitle) == MsgResult::Yes;
 
   dlgProcessing* d = ProcessingDialog();

@@ -68,7 +68,7 @@ void frmMain::mnuImportLvl_Click() {
     if (LevelingMessage m = JoinFieldFiles(files, strBokFileName); !m.text.empty()) return Show(m);
 
     // 3. Rod corrections.
-    blnIncludeRodCorr = MsgBox(kRodCorrectionsQuestion, MsgButtons::YesNo, MsgIcon::Question,
+    blnIncludeRodCorr = MsgBox(kRodCorrectionsQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Question,
                                "Rod Corrections") == MsgResult::Yes;
 
     // 4. The observation file as it stands.

@@ -97,7 +97,7 @@ void frmMain::mnuAddPIDsRestart_Click() {
   }
   std::vector<std::string> skipped;
   const std::vector<RestartPid> pids = ParseRestartLines(lines, skipped);
-  const int projectCount = ApplyRestartPids(pids, updateProject);
+  const int projectCount = ApplyRestartPids(pids, updateProject, skipped);
   IdentityPass r;
   if (!RunIdentityPass([&r](std::vector<std::string>& l) { return AddPidsToLines(l, r); }, kRestartTitle))
     return;

@@ -40,6 +40,9 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
   static bool resending = false;
   if (resending || event->type() != QEvent::KeyPress) return false;
   auto* ke = static_cast<QKeyEvent*>(event);
+  // Select all (Ctrl+A) types nothing either: the box selects its text, so
+  // what is typed next replaces it.
+  if (ke->matches(QKeySequence::SelectAll)) return false;
   const int key = ke->key();
   int code;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {

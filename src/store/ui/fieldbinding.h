@@ -52,7 +52,8 @@ KeyRule Only(std::function<bool(int)> accept);
 // Runs the form-level stage and then a box's rule on a key press of `target`
 // (a QLineEdit, an editable QComboBox or a text edit). Returns true when the
 // event was consumed. Keys that type nothing (Delete, arrows, function keys,
-// Ctrl+C and Ctrl+X, whatever text their events carry) are left to the box. `next` moves the focus on (the form's own function).
+// Ctrl+A, Ctrl+C and Ctrl+X, whatever text their events carry) are left to
+// the box. `next` moves the focus on (the form's own function).
 bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
                     const KeyRule& boxRule, const std::function<void()>& next);
 

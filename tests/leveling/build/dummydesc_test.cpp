@@ -80,6 +80,18 @@ TEST_F(DummyDescTest, RefusalsChangeNothing) {
   EXPECT_EQ(Run(1, created), "Line 7: SSN \"-001\" is outside 0-9999!");
   EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
 
+  // A designation holding "@" would begin a description inside another:
+  // the point is named and nothing is appended.
+  pvtest::WriteBytes(obs_, pvtest::ReadBytes(Fixture("line1.hgz")));
+  obs = pvtest::ReadBytes(obs_);
+  obs.replace(obs.find("BM TWENTY"), 9, "BM @WENTY");
+  pvtest::WriteBytes(obs_, obs);
+  EXPECT_EQ(Run(1, created),
+            "Point 20: its designation \"BM @WENTY\" holds \"@\", which begins a description in the "
+            "D-file.\r\nChange it in the .hgz file; no dummy description was added.");
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(pvtest::ReadBytes(dsc_), before);
+
   // A missing D-file is the loader's message and creates nothing.
   fs::remove(dsc_);
   EXPECT_EQ(Run(1, created), MarkSourceNotFoundMessage(dsc_.string()));

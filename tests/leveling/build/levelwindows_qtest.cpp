@@ -203,6 +203,66 @@ class LevelWindowsTest : public QObject {
     QVERIFY(!a.isVisible());
   }
 
+  // The boxes keep the last run's texts. Entering a box selects its text, so
+  // what is typed replaces it, and Ctrl+A selects it again; a mark number
+  // longer than a point number is refused with a message, not read as its
+  // first four digits ("00012" was mark 1).
+  void abstractBoxesSelectOnEntryAndRefuseLongMarkNumbers() {
+    strMarkElev[1] = "11.000";
+    strMarkElev[12] = "123.456";
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboLevLineNumber->setEditText("1");
+    a.cboStartMk->setEditText("0001 ALPHA");
+    a.txtStartEl->setText("11.000");
+    a.cboEndMk->setEditText("0002 BRAVO");
+
+    // A click into the box, as the user entered it.
+    a.cboLevLineNumber->setFocus();
+    QTest::mouseClick(a.cboStartMk->lineEdit(), Qt::LeftButton);
+    QVERIFY(a.cboStartMk->hasFocus());
+    QTRY_COMPARE(a.cboStartMk->lineEdit()->selectedText(), QString("0001 ALPHA"));
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0012");
+    QCOMPARE(a.cboStartMk->currentText(), QString("0012"));
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Return);  // on to the elevation
+    QTRY_COMPARE(a.txtStartEl->selectedText(), QString("123.456"));
+
+    a.cboEndMk->setFocus();
+    QTRY_COMPARE(a.cboEndMk->lineEdit()->selectedText(), QString("0002 BRAVO"));
+    a.cboEndMk->lineEdit()->end(false);
+    const int refused = a.refusedKeys;
+    QTest::keyClick(a.cboEndMk->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(a.refusedKeys, refused);  // no beep
+    QCOMPARE(a.cboEndMk->lineEdit()->selectedText(), QString("0002 BRAVO"));
+    QTest::keyClicks(a.cboEndMk->lineEdit(), "00012");
+    QCOMPARE(a.cboEndMk->currentText(), QString("00012"));
+
+    // Five digits name no point: refused, the dialog stays open.
+    script_->asked.clear();
+    QTest::mouseClick(a.cmdOkay, Qt::LeftButton);
+    QCOMPARE(script_->messages(),
+             std::vector<std::string>{
+                 "Ending bench mark number \"00012\" has more than four digits: a point number is 0 to 9999."});
+    QVERIFY(a.isVisible());
+    QCOMPARE(a.Tag, QString());
+    a.cboStartMk->setEditText("00012");
+    a.cboStartMk_LostFocus();
+    QCOMPARE(a.txtStartEl->text(), QString());  // not mark 1's elevation
+    a.txtStartEl->setText("1.0");
+    a.cboEndMk->setEditText("0012");
+    script_->asked.clear();
+    QTest::mouseClick(a.cmdOkay, Qt::LeftButton);
+    QCOMPARE(script_->messages(),
+             std::vector<std::string>{
+                 "Starting bench mark number \"00012\" has more than four digits: a point number is 0 to 9999."});
+    QCOMPARE(a.Tag, QString());
+    a.cboStartMk->setEditText("0012 DELTA");
+    QTest::mouseClick(a.cmdOkay, Qt::LeftButton);
+    QCOMPARE(a.Tag, QString("Okay"));
+  }
+
   // With PV_SCREENSHOT_DIR set (on a real display) both windows are shown
   // filled and the screen saved as frmLineInfo.png and frmAbstract.png.
   void screenshots() {

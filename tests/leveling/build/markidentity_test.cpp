@@ -174,7 +174,9 @@ TEST_F(MarkIdentityTest, RestartLinesTakePartOnlyWithBlankColumns5And6) {
   ASSERT_EQ(skipped.size(), 1u);
   EXPECT_NE(skipped[0].find("-123"), std::string::npos);
   strMarkDesig[12] = "BM 12";
-  EXPECT_EQ(ApplyRestartPids(pids, false), 0);
+  std::vector<std::string> refused;
+  EXPECT_EQ(ApplyRestartPids(pids, false, refused), 0);
+  EXPECT_TRUE(refused.empty());
   EXPECT_EQ(strMarkPid[12], "AB1234");
 }
 

@@ -27,6 +27,14 @@ QComboBox* NewList(QWidget* parent, const char* name, int width) {
   return c;
 }
 
+// A mark box holds the mark's number in its first four characters (an item
+// is "0012 DESIGNATION"): a fifth digit makes a number no point has.
+bool MarkNumberRunsOver(const std::string& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && keyrules::IsDigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  return digits > 4;
+}
+
 QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
   auto* l = new QLabel(QString::fromLatin1(caption), parent);
   l->setObjectName(QString::fromLatin1(name));
@@ -107,9 +115,15 @@ void frmAbstract::ApplyObsRead(const TvlObsReadResult& read) {
   }
 }
 
+std::string MarkNumberTooLong(const std::string& which, const std::string& text) {
+  return which + " bench mark number \"" + text + "\" has more than four digits: a point number is 0 to 9999.";
+}
+
 void frmAbstract::cboStartMk_LostFocus() {
-  const double n = Val(Boxes().cboStartMk.substr(0, 4));
-  const bool inTable = n >= 0 && n < kMarkTableSize;
+  const std::string mark = Boxes().cboStartMk;
+  const double n = Val(mark.substr(0, 4));
+  // A number too long names no mark: no elevation of another mark.
+  const bool inTable = n >= 0 && n < kMarkTableSize && !MarkNumberRunsOver(mark);
   ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
 }
 
@@ -124,6 +138,12 @@ void frmAbstract::cmdOkay_Click() {
       return;
     }
   }
+  for (auto [text, which] : {std::pair{&b.cboStartMk, "Starting"}, {&b.cboEndMk, "Ending"}}) {
+    if (MarkNumberRunsOver(*text)) {
+      MsgBox(MarkNumberTooLong(which, *text), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+  }
   Accept();
 }
 
@@ -131,6 +151,9 @@ bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
   QWidget* box = BoxOf(watched);
   if (!box || !bindings_.Contains(box)) return QDialog::eventFilter(watched, event);
   if (BoxKeyPress(watched, event, bindings_.KeysOf(box))) return true;
+  // A box entered selects its text, as the other forms' boxes do: what is
+  // typed replaces the last run's text.
+  if (event->type() == QEvent::FocusIn && watched == box) SelectAllLater(box);
   if (event->type() == QEvent::FocusOut && box == cboStartMk && projectdata::LeftForAnotherControl(event)) {
     cboStartMk_LostFocus();
   }

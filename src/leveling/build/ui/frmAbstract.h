@@ -7,11 +7,13 @@
 // a place kept from a larger screen put it against this one's edge.
 //
 // The lists take digits only; the elevation takes digits, "." and a leading
-// minus (marks below sea level exist). Leaving the starting mark puts its
-// published elevation (strMarkElev) into the elevation box. OK asks for the
-// elevation, the starting mark, the part and the ending mark in that order,
-// one message at a time. The boxes are bound to AbstractBoxes through one
-// table.
+// minus (marks below sea level exist). A box entered selects its text, so
+// what is typed replaces the last run's text. Leaving the starting mark puts
+// its published elevation (strMarkElev) into the elevation box. OK asks for
+// the elevation, the starting mark, the part and the ending mark in that
+// order, one message at a time, then refuses a mark whose number runs past
+// the four digits a point number has (read as its first four, "00012" would
+// be mark 1). The boxes are bound to AbstractBoxes through one table.
 #include <QString>
 #include <string>
 
@@ -31,6 +33,9 @@ inline constexpr const char* kStartElevationRequired = "Starting elevation requi
 inline constexpr const char* kStartMarkRequired = "Starting bench mark number required!";
 inline constexpr const char* kLineNumberRequired = "Level line number required!";
 inline constexpr const char* kEndMarkRequired = "Ending bench mark number required!";
+// "Starting bench mark number \"00012\" has more than four digits: a point
+// number is 0 to 9999." (`which` "Starting" or "Ending").
+std::string MarkNumberTooLong(const std::string& which, const std::string& text);
 
 class frmAbstract : public LevelingDialog {
   Q_OBJECT
