@@ -47,7 +47,7 @@ unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wm=""
   if command -v twm >/dev/null; then
-    printf "%s\n" "UsePPosition \"on\"" "RandomPlacement" "NoGrabServer" \
+    printf "%s\n" "UsePPosition \"on\"" "DecorateTransients" "RandomPlacement" "NoGrabServer" \
       "TitleFont \"fixed\"" "MenuFont \"fixed\"" "IconFont \"fixed\"" \
       "ResizeFont \"fixed\"" "IconManagerFont \"fixed\"" > "$HOME/twmrc"
     twm -f "$HOME/twmrc" >/dev/null 2>&1 & wm=$!

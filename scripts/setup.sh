@@ -8,7 +8,7 @@ PKGS=(cmake ninja-build g++ pkg-config ccache mold
       qt6-base-dev qt6-base-dev-tools libgl-dev
       libcurl4-openssl-dev libhunspell-dev hunspell-en-us qtkeychain-qt6-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      python3 python3-pyftpdlib dos2unix xvfb xauth dbus-daemon dbus-bin gnome-keyring twm xdotool
+      python3 python3-pyftpdlib dos2unix xvfb xauth libxcb1-dev dbus-daemon dbus-bin gnome-keyring twm xdotool
       geographiclib-tools libgeographiclib-dev proj-bin proj-data libproj-dev
       gpsbabel poppler-utils libxml2-utils qt6-webengine-dev)
 missing=()

@@ -29,6 +29,8 @@
 #include "store/ui/placement.h"
 #include "support/framewait.h"
 #include "support/whenmodal.h"
+#include "support/placecheck.h"
+#include "lumbrate/ui/frmRptData.h"
 #include "viewerfixture.h"
 
 namespace {
@@ -158,6 +160,51 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(again.shown);
     QVERIFY2(avail.contains(again.frame), qPrintable(Describe(again.frame)));
     QCOMPARE(again.client, first.client);
+  }
+
+  // Every window of Lumbrate that keeps its place, shown ten times and
+  // moved by the user between showings (to the corners of the screen and
+  // its middle): each showing has its whole frame, title bar included, on
+  // the available screen, and comes back exactly where it was left. (Under
+  // twm the place saved was the frame's as far as Qt knew it and was
+  // restored as the client's: the windows came back a title bar higher or
+  // lower, flipping at each showing, and the data set form and the reset
+  // form first showed with their title bar above the screen.)
+  void placeKeepingWindowsComeBackWhereLeft() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    pvtest::PlaceKeeping dataSet("Data Set Information"), defaults("Edit Defaults"),
+        reset("Reset Leveling - General Information"), report("report text");
+    // Edit > Defaults: the data set form (unloaded by Esc, loaded afresh at
+    // each showing), the horizontal form, the leveling defaults.
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      const QString name = modal->objectName();
+      if (name == "frmDataSet") dataSet.Shown(modal);
+      if (name == "dlglvldefaults") defaults.Shown(modal);
+      if (name == "frmRstGenInfo") reset.Shown(modal);
+      if (auto* text = qobject_cast<frmRptData*>(modal)) {
+        report.Shown(modal);
+        text->mnuOkay->trigger();
+        return;
+      }
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    const std::filesystem::path dir = pvtest::MakeTempDir("wmplace");
+    for (int i = 0; i < 10; ++i) {
+      Trigger("mnuEditDefaults");
+      // File > New > .hgz88, no description file: the reset form, Esc.
+      s->textAnswers = {(dir / "mark.hgz88").string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+      Trigger("mnuFileNewRst");
+      // A report text window, loaded afresh as at each run, left by Okay.
+      frmRptData* text = RptDataForm(w.get());
+      text->SetUp("Project Report", "text", "");
+      text->exec();
+      delete text;
+    }
+    for (const pvtest::PlaceKeeping* k : {&dataSet, &defaults, &reset, &report}) {
+      QCOMPARE(k->showings(), 10);
+      QVERIFY2(k->faults.isEmpty(), qPrintable(k->faults.join("\n")));
+    }
   }
 };
 

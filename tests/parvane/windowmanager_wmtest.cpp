@@ -22,6 +22,13 @@
 #include "platform/settings.h"
 #include "store/ui/placement.h"
 #include "support/framewait.h"
+#include "support/placecheck.h"
+#include "support/whenmodal.h"
+#include "platform/ui/qtprompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include <QMessageBox>
+#include <QLabel>
+#include <QStatusBar>
 
 namespace {
 
@@ -168,6 +175,109 @@ class WindowManagerTest : public QObject {
     QVERIFY(f);
     QVERIFY(SettledOnScreen(f));
     QVERIFY2(avail.contains(f->frameGeometry()), qPrintable(Describe(f->frameGeometry())));
+  }
+
+  // File > New's "Data Set Information" and the description window, shown
+  // ten times and moved by the user between showings (to the corners of the
+  // screen and its middle): each showing has its whole frame, title bar
+  // included, on the available screen (the data set form first showed with
+  // its title bar above the screen), and comes back exactly where it was
+  // left (it came back a title bar higher or lower, flipping at each
+  // showing). Each is loaded afresh at each showing, its place read from
+  // the settings.
+  void placeKeepingWindowsComeBackWhereLeft() {
+    h.OpenProject(walkfixture::Project({Mark("0001"), Mark("0002")}));
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    pvtest::PlaceKeeping dataSet("Data Set Information"), description("description window");
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (modal->objectName() == "frmDataSet") dataSet.Shown(modal);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    for (int i = 0; i < 10; ++i) {
+      h.w->action("mnuEditDesc")->trigger();
+      frmDescription* f = ExistingDescriptionForm();
+      QVERIFY(f);
+      description.Shown(f);
+      f->close();  // unloaded, as when the program ends
+      delete f;
+    }
+    for (int i = 0; i < 10; ++i) {
+      h.prompts->textAnswers = {(h.dir / "new.des").string()};
+      h.w->action("mnuFileNew")->trigger();
+    }
+    for (const pvtest::PlaceKeeping* k : {&dataSet, &description}) {
+      QCOMPARE(k->showings(), 10);
+      QVERIFY2(k->faults.isEmpty(), qPrintable(k->faults.join("\n")));
+    }
+  }
+
+  // The description window's status bar lies wholly inside the window, at
+  // the height it asks for (it was cut off at the bottom).
+  void descriptionStatusBarIsWhole() {
+    h.OpenProject(walkfixture::Project({Mark("0001")}));
+    h.w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    QVERIFY(f);
+    QVERIFY(pvtest::SettledFramed(f));
+    // Mark 1 loaded: its boxes filled, the panels' texts set.
+    f->cboSSN->setFocus();
+    QTest::keyClicks(f->cboSSN, "1");
+    QTest::keyClick(f->cboSSN, Qt::Key_Return);
+    QVERIFY(pvtest::SettledFramed(f));
+    if (const QByteArray dir = qgetenv("PV_WM_SCREENSHOTS"); !dir.isEmpty()) {
+      const QRect s = QGuiApplication::primaryScreen()->geometry();
+      QGuiApplication::primaryScreen()->grabWindow(0).save(
+          QString("%1/description-%2x%3.png").arg(QString::fromLocal8Bit(dir)).arg(s.width()).arg(s.height()));
+    }
+    QStatusBar* bar = f->findChild<QStatusBar*>("StatusBar1");
+    QVERIFY(bar && bar->isVisible());
+    const QRect inWindow(bar->mapTo(f, QPoint(0, 0)), bar->size());
+    QVERIFY2(f->rect().contains(inWindow), qPrintable(pvtest::DescribeRect(inWindow) + " in " +
+                                                      pvtest::DescribeRect(f->rect())));
+    QVERIFY2(bar->height() >= bar->sizeHint().height(),
+             qPrintable(QString("%1 < %2").arg(bar->height()).arg(bar->sizeHint().height())));
+    QVERIFY(f->height() >= f->layout()->minimumSize().height());
+    // Its panels whole inside it: each as high as it asks for, within the
+    // bar and the window.
+    for (QLabel* panel : bar->findChildren<QLabel*>()) {
+      const QRect shown(panel->mapTo(f, QPoint(0, 0)), panel->size());
+      QVERIFY2(f->rect().contains(shown) && inWindow.contains(shown),
+               qPrintable(pvtest::DescribeRect(shown) + " in " + pvtest::DescribeRect(inWindow)));
+      QVERIFY2(panel->height() >= panel->sizeHint().height(),
+               qPrintable(QString("%1 < %2").arg(panel->height()).arg(panel->sizeHint().height())));
+    }
+    const QRect avail = Available();
+    QVERIFY2(avail.contains(pvtest::ServerFrame(f)), qPrintable(pvtest::DescribeRect(pvtest::ServerFrame(f))));
+  }
+
+  // A message box with a short text shows its whole title: the frame is at
+  // least as wide as the title's text and room for four of the frame's
+  // buttons beside it, each as wide as the title bar is high (the box was as
+  // narrow as its text and twm cut the title: "Check lvl Fil").
+  void messageBoxShowsItsWholeTitle() {
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    const QString title = "Check lvl File";
+    int frameWidth = 0, needed = 0;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) {
+        modal->close();
+        return;
+      }
+      pvtest::SettledFramed(box);
+      const QRect frame = pvtest::ServerFrame(box);
+      const int titleBar = box->geometry().top() - frame.top();
+      frameWidth = frame.width();
+      needed = QFontMetrics(box->font()).horizontalAdvance(title) + 4 * titleBar;
+      box->button(QMessageBox::Ok)->click();
+    });
+    QtPrompts prompts;
+    prompts.message("No errors.", MsgButtons::Ok, MsgIcon::None, title.toStdString());
+    QVERIFY(needed > 0);
+    QVERIFY2(frameWidth >= needed, qPrintable(QString("%1 < %2").arg(frameWidth).arg(needed)));
   }
 };
 

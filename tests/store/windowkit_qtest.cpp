@@ -179,7 +179,8 @@ class WindowKitTest : public QObject {
     SavePlacement(&w, p);
     QCOMPARE(GetSetting(kApp, "frmKit2", "Width"), std::to_string(w.width() * kTwipsPerPixel));
     QCOMPARE(GetSetting(kApp, "frmKit2", "Height"), std::to_string(w.height() * kTwipsPerPixel));
-    QCOMPARE(GetSetting(kApp, "frmKit2", "Left"), std::to_string(w.x() * kTwipsPerPixel));
+    // The client area's place, as it is restored.
+    QCOMPARE(GetSetting(kApp, "frmKit2", "Left"), std::to_string(w.geometry().x() * kTwipsPerPixel));
 
     SaveSetting(kApp, "frmKit2", "Top", "450");
     SaveSetting(kApp, "frmKit2", "Left", "600");

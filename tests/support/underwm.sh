@@ -44,8 +44,9 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The screenshot script's twm set-up: the program's own placement is used,
-# others are placed at once (no placing by hand).
-printf '%s\n' 'UsePPosition "on"' 'RandomPlacement' 'NoGrabServer' \
+# others are placed at once (no placing by hand); dialogs get a title bar
+# as on most desktops (twm's default leaves them a border only).
+printf '%s\n' 'UsePPosition "on"' 'DecorateTransients' 'RandomPlacement' 'NoGrabServer' \
   'TitleFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
   'ResizeFont "fixed"' 'IconManagerFont "fixed"' >"$work/twmrc"
 twm -display "$DISPLAY" -f "$work/twmrc" >"$work/twm.log" 2>&1 &

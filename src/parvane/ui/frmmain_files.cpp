@@ -29,6 +29,7 @@
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
 #include "store/ui/textview.h"
+#include "store/ui/screenfit.h"
 
 namespace {
 
@@ -427,6 +428,7 @@ void UseTextViewerForReadOnlyTexts() {
         const QRect screen = w->screen()->availableGeometry();
         w->setGeometry(screen.center().x() - TwipsToPixels(11220) / 2, screen.top(),
                        TwipsToPixels(11220), screen.height());
+        KeepOnScreen(w);  // its title bar too
         break;
       }
     }

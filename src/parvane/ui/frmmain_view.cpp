@@ -18,6 +18,7 @@
 #include "desctext/ui/picklists.h"
 #include "store/ui/placement.h"
 #include "store/ui/textview.h"
+#include "store/ui/screenfit.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void PlaceViewer(frmEdit* v, ViewPlace place, int widthTwips) {
       v->setWindowState(Qt::WindowMaximized);
       break;
   }
+  KeepOnScreen(v);  // its title bar too, once framed
 }
 
 }  // namespace

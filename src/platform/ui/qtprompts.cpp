@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -56,6 +58,19 @@ MsgResult ResultOf(QMessageBox::StandardButton b) {
     case QMessageBox::Ignore: return MsgResult::Ignore;
     default: return MsgResult::Cancel;
   }
+}
+
+// A message box is as wide as its text and buttons, and a window manager
+// cuts the title in the frame above it to that width ("Check lvl Fil"): the
+// box is made wide enough for its title and the frame's buttons beside it
+// (each about as wide as the title bar is high, up to four of them).
+void RoomForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const QFontMetrics fm(box.font());
+  const int wanted = fm.horizontalAdvance(box.windowTitle()) + 6 * fm.height();
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
 }
 
 std::string Chosen(QFileDialog& dlg) {
@@ -122,6 +137,7 @@ MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIco
   box.setStandardButtons(set);
   // The first button is the default, unless the question names No.
   box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : list.first());
+  RoomForTitle(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (!clicked) return list.size() == 1 ? ResultOf(list.first()) : MsgResult::Cancel;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -38,16 +39,31 @@ std::string WithoutCommas(std::string text) {
 void KeepOnAvailableScreen(QWidget* window);
 
 // The frame's margins round the client area (none before a window manager
-// framed the window).
+// framed the window). The window system's own answer is taken where there
+// is one: under some window managers the widget's frame geometry keeps the
+// margins it had before the frame was made (none, or a border without the
+// title bar), while the window's handle asks the server.
 QMargins FrameMargins(const QWidget* w) {
+  if (const QWindow* handle = w->windowHandle(); handle && w->isVisible()) return handle->frameMargins();
   const QRect f = w->frameGeometry(), g = w->geometry();
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// Puts the client area (the window without its frame) at `topLeft`. A
+// window's pos() and move() mean the frame's corner, but only as far as Qt
+// knows the frame, which it may learn late or never: the client's place is
+// the one that means the same thing when read and when set.
+void MoveClientTo(QWidget* w, const QPoint& topLeft) {
+  if (w->geometry().topLeft() != topLeft) w->setGeometry(QRect(topLeft, w->size()));
 }
 
 // Keeps a window on the screen when it shows, and again whenever its frame
 // margins have changed since it was last kept there (the window manager
 // framed it, some time after it was mapped). A move or resize that leaves
 // the margins as they were (the user dragging the window) is left alone.
+// A window manager may frame a window without moving its client area, and
+// so without a move event: while a shown window has no frame yet it is
+// looked at again for a while.
 class OnScreenKeeper : public QObject {
  public:
   using QObject::QObject;
@@ -56,6 +72,7 @@ class OnScreenKeeper : public QObject {
     if (!w) return false;
     switch (event->type()) {
       case QEvent::Show:
+        framingChecks_ = kFramingChecks;
         KeepLater(w, true);
         break;
       case QEvent::Move:
@@ -69,17 +86,30 @@ class OnScreenKeeper : public QObject {
   }
 
  private:
-  void KeepLater(QWidget* window, bool always) {
+  static constexpr int kFramingChecks = 40;  // every 50 ms, two seconds in all
+  void KeepLater(QWidget* window, bool always, int delay = 0) {
     QPointer<QWidget> w = window;
-    QTimer::singleShot(0, this, [this, w, always] {
+    QTimer::singleShot(delay, this, [this, w, always] {
       if (!w || !w->isVisible()) return;
-      if (!always && FrameMargins(w) == kept_) return;
-      kept_ = FrameMargins(w);
-      if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        KeepOnAvailableScreen(w);
+      const QMargins now = FrameMargins(w);
+      if (always || now != kept_) {
+        kept_ = now;
+        if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+          KeepOnAvailableScreen(w);
+      }
+      if (now.isNull() && framingChecks_ > 0 && Framable()) {
+        --framingChecks_;
+        KeepLater(w, false, 50);
+      }
     });
   }
+  // A window system whose windows a window manager may frame.
+  static bool Framable() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  }
   QMargins kept_;  // the frame margins when the window was last kept on the screen
+  int framingChecks_ = 0;
 };
 
 void KeepOnScreenWhenShown(QWidget* window) {
@@ -90,24 +120,23 @@ void KeepOnScreenWhenShown(QWidget* window) {
 
 void KeepOnAvailableScreen(QWidget* window) {
   if (!window->isWindow()) return;
-  QScreen* s = QGuiApplication::screenAt(window->frameGeometry().center());
-  if (!s) s = QGuiApplication::screenAt(window->pos());
+  const QMargins m = FrameMargins(window);
+  QScreen* s = QGuiApplication::screenAt(window->geometry().marginsAdded(m).center());
+  if (!s) s = QGuiApplication::screenAt(window->geometry().topLeft());
   if (!s) s = QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect avail = s->availableGeometry();
   if (avail.isEmpty()) return;
-  // The frame's margins (none before the window system framed it).
-  const QRect frame = window->frameGeometry();
-  const int marginW = frame.width() - window->width();
-  const int marginH = frame.height() - window->height();
+  const int marginW = m.left() + m.right(), marginH = m.top() + m.bottom();
   int w = window->width(), h = window->height();
   if (w + marginW > avail.width()) w = std::max(window->minimumWidth(), avail.width() - marginW);
   if (h + marginH > avail.height()) h = std::max(window->minimumHeight(), avail.height() - marginH);
   if (w != window->width() || h != window->height()) window->resize(w, h);
-  const int outerW = window->frameGeometry().width(), outerH = window->frameGeometry().height();
-  const int x = std::clamp(window->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outerW));
-  const int y = std::clamp(window->y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outerH));
-  if (x != window->x() || y != window->y()) window->move(x, y);
+  // The frame inside the available area, its top left corner first.
+  const QRect frame = window->geometry().marginsAdded(m);
+  const int x = std::clamp(frame.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
+  MoveClientTo(window, {x + m.left(), y + m.top()});
 }
 
 }  // namespace
@@ -128,8 +157,8 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
     width = PlacementTwips(p, "Width", p.defaultWidth > 0 ? p.defaultWidth : width);
     window->resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
   }
-  int top = window->y() * kTwipsPerPixel;
-  int left = window->x() * kTwipsPerPixel;
+  int top = window->geometry().y() * kTwipsPerPixel;
+  int left = window->geometry().x() * kTwipsPerPixel;
   if (p.first == WindowPlacement::FirstPlace::TopLeft) {
     top = left = 0;
   } else if (p.first == WindowPlacement::FirstPlace::CentreOnScreen) {
@@ -147,7 +176,7 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
   }
   top = PlacementTwips(p, "Top", top);
   left = PlacementTwips(p, "Left", left);
-  window->move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+  MoveClientTo(window, {left / kTwipsPerPixel, top / kTwipsPerPixel});
   KeepOnAvailableScreen(window);
   KeepOnScreenWhenShown(window);
 }
@@ -156,13 +185,17 @@ void CentreOnScreen(QWidget* window) {
   const QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect screen = s->availableGeometry();
-  window->move(screen.x() + (screen.width() - window->width()) / 2,
-               screen.y() + (screen.height() - window->height()) / 2);
+  // The frame in the middle (as far as it is known yet).
+  const QMargins m = FrameMargins(window);
+  const QSize outer = window->size().grownBy(m);
+  MoveClientTo(window, {screen.x() + (screen.width() - outer.width()) / 2 + m.left(),
+                        screen.y() + (screen.height() - outer.height()) / 2 + m.top()});
   KeepOnAvailableScreen(window);
   KeepOnScreenWhenShown(window);
 }
 
 void KeepOnScreen(QWidget* window) {
+  KeepOnScreenWhenShown(window);  // and again once the window manager has framed it
   if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   KeepOnAvailableScreen(window);
 }
@@ -170,7 +203,7 @@ void KeepOnScreen(QWidget* window) {
 void SavePlacement(const QWidget* window, const WindowPlacement& p) {
   if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
     return;
-  const QPoint pos = window->pos();
+  const QPoint pos = window->geometry().topLeft();  // the client's, as restored
   if (pos.y() >= 0) SaveSetting(p.title, p.section, "Top", std::to_string(pos.y() * kTwipsPerPixel));
   if (pos.x() >= 0) SaveSetting(p.title, p.section, "Left", std::to_string(pos.x() * kTwipsPerPixel));
   SaveSetting(p.title, p.section, "Height", std::to_string(window->height() * kTwipsPerPixel));

@@ -1,7 +1,13 @@
 #pragma once
 // A window's placement kept in the settings store, as the old programs kept
 // it: section `section` of program `title`, keys "Top", "Left", "Height" and
-// "Width", each a whole number of twips (15 twips to the pixel).
+// "Width", each a whole number of twips (15 twips to the pixel). Top and
+// Left are the place of the window's client area (the window without the
+// frame a window manager puts round it): saved and restored as the same
+// thing, a window comes back exactly where it was left, however often it is
+// shown, whether or not Qt has learnt the frame. Once it shows, and again
+// once the window manager has framed it, its frame (title bar included) is
+// kept on the available screen.
 //
 // Every window that remembers where it stood goes through these two calls:
 //   RestorePlacement(this, {strProgramTitle, "frmSomething"});  // on load
@@ -44,7 +50,8 @@ int PlacementTwips(const WindowPlacement& p, const char* key, int fallback);
 // Restores size (withSize) and position from the settings.
 void RestorePlacement(QWidget* window, const WindowPlacement& p);
 
-// Centres the window on the primary screen (a window that is always placed
+// Centres the window, its frame as far as it is known, on the primary
+// screen's available area (a window that is always placed
 // there and keeps no placement of its own).
 void CentreOnScreen(QWidget* window);
 

@@ -39,6 +39,7 @@
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
+#include "store/ui/screenfit.h"
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -153,6 +154,7 @@ void mnuDiscrepForAll_Click(QWidget* owner, bool byDesignation,
         const int width = TwipsToPixels(11880);
         w->showNormal();
         w->setGeometry((screen.width() - width) / 2, 0, width, screen.height());
+        KeepOnScreen(w);  // its title bar too
       },
       "Discrep");
 }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
@@ -15,8 +16,9 @@
 namespace {
 
 // The window system has put a frame round the window (a window manager's
-// title bar and borders).
-bool Framed(const QWidget* w) { return w->frameGeometry() != w->geometry(); }
+// title bar and borders). The window's handle asks the server: the widget's
+// frame geometry may never learn the title bar.
+bool Framed(const QWidget* w) { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); }
 
 }  // namespace
 
@@ -46,16 +48,7 @@ void LevelingDialog::LayOut(QLayout* body) {
   if (placing_ == Placing::Kept) RestorePlacement(this, placement_);
 }
 
-void LevelingDialog::CentreFrame() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect avail = s->availableGeometry();
-  const QSize outer = frameGeometry().size();
-  // A window's position is that of its frame.
-  move(avail.x() + (avail.width() - outer.width()) / 2,
-       avail.y() + (avail.height() - outer.height()) / 2);
-  KeepOnScreen(this);
-}
+void LevelingDialog::CentreFrame() { CentreOnScreen(this); }
 
 void LevelingDialog::showEvent(QShowEvent* event) {
   if (placing_ == Placing::CentredOnScreen && !event->spontaneous()) {
@@ -64,6 +57,9 @@ void LevelingDialog::showEvent(QShowEvent* event) {
       shownOnce_ = true;
       CentreFrame();
       awaitingFrame_ = !Framed(this);
+      // A window manager may frame it without moving it (no move event).
+      for (int ms = 50; awaitingFrame_ && ms <= 2000; ms += 50)
+        QTimer::singleShot(ms, this, [this] { CentreWhenFramed(); });
     }
     // Whole on the screen once shown (a later showing may come on a
     // smaller screen).

@@ -1,0 +1,116 @@
+#pragma once
+// A window that keeps its place, shown again and again under a window
+// manager: each showing must have its whole frame (title bar included) on
+// the available screen and come back exactly where the user left it at the
+// showing before. The test moves the window between showings as a drag
+// leaves it: its frame at a chosen place, the corners of the screen and its
+// middle in turn. The frame is the one the X server has (support/xframe.h):
+// Qt may not know it.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <optional>
+
+#include "support/xframe.h"
+
+namespace pvtest {
+
+inline QString DescribeRect(const QRect& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Waits until `w` is shown and exposed, framed by the window manager (on a
+// platform with one), and its frame and client have kept still for 300 ms.
+inline bool SettledFramed(QWidget* w) {
+  if (!QTest::qWaitFor([w] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); },
+                       5000))
+    return false;
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    static_cast<void>(QTest::qWaitFor([w] { return ServerFrame(w) != w->geometry(); }, 2000));
+  QRect frame, client;
+  QElapsedTimer still, clock;
+  still.start();
+  clock.start();
+  while (clock.elapsed() < 5000) {
+    if (ServerFrame(w) != frame || w->geometry() != client) {
+      frame = ServerFrame(w);
+      client = w->geometry();
+      still.restart();
+    } else if (still.elapsed() >= 300) {
+      break;
+    }
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Moves `w` so that its frame's top left corner lands on `target`, as a
+// drag by the title bar leaves it. move() takes the frame's corner only as
+// far as Qt knows the frame, so the window is moved by the difference.
+inline void DragFrameTo(QWidget* w, const QPoint& target) {
+  const QPoint by = target - ServerFrame(w).topLeft();
+  if (!by.isNull()) w->move(w->pos() + by);
+}
+
+// The frame's place the user leaves the window at, at showing `i`: the
+// corners of the available screen and its middle, in turn.
+inline QPoint ChosenFramePlace(int i, const QRect& avail, const QSize& frame) {
+  const int right = std::max(avail.left(), avail.right() + 1 - frame.width());
+  const int bottom = std::max(avail.top(), avail.bottom() + 1 - frame.height());
+  const QPoint places[] = {{avail.left(), avail.top()},
+                           {right, bottom},
+                           {(avail.left() + right) / 2, (avail.top() + bottom) / 2},
+                           {right, avail.top()},
+                           {avail.left(), bottom},
+                           {(avail.left() + right) / 3, avail.top() + 7}};
+  return places[i % 6];
+}
+
+// The checks of the showings of one window, kept as texts (a failed
+// QVERIFY inside a modal window's handler would leave the window up).
+class PlaceKeeping {
+ public:
+  explicit PlaceKeeping(QString name) : name_(std::move(name)) {}
+
+  // Once the window shows: checks it, then leaves it at the next chosen
+  // place and notes where that is.
+  void Shown(QWidget* w) {
+    const int showing = ++showings_;
+    const QString at = QString("%1, showing %2: ").arg(name_).arg(showing);
+    if (!SettledFramed(w)) {
+      faults << at + "never showed";
+      return;
+    }
+    const QRect avail = Available(w);
+    const QRect frame = ServerFrame(w);
+    if (!avail.contains(frame))
+      faults << at + "frame " + DescribeRect(frame) + " not wholly on " + DescribeRect(avail);
+    if (left_ && w->geometry() != *left_)
+      faults << at + "came back at " + DescribeRect(w->geometry()) + ", left at " + DescribeRect(*left_);
+    DragFrameTo(w, ChosenFramePlace(showing - 1, avail, frame.size()));
+    SettledFramed(w);
+    left_ = w->geometry();
+    const QRect leftFrame = ServerFrame(w);
+    if (!avail.contains(leftFrame))
+      faults << at + "left with its frame at " + DescribeRect(leftFrame) + ", off " + DescribeRect(avail);
+  }
+
+  int showings() const { return showings_; }
+  QStringList faults;
+
+ private:
+  static QRect Available(const QWidget* w) {
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s->availableGeometry();
+  }
+  QString name_;
+  int showings_ = 0;
+  std::optional<QRect> left_;  // the client's place when the user left it
+};
+
+}  // namespace pvtest
