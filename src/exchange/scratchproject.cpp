@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "store/projectfile.h"
 
 namespace fs = std::filesystem;
 
@@ -97,6 +98,15 @@ std::string ScratchProject::Commit() {
       const std::string why = fileio::ErrorText(errno);
       Discard();
       return why;
+    }
+  }
+  // A project is never put in place without its header: marks written
+  // after record 1 of a project that had none leave blank bytes there.
+  std::error_code ec;
+  if (fs::file_size(scratch_, ec) > 0 && !ec) {
+    if (std::string why = RefuseMarksWithoutHeader(scratch_); !why.empty()) {
+      Discard();
+      return why == kMsgCouldNotWrite ? why : NoProjectHeaderRefusal(target_);
     }
   }
   if (std::string why = ReplaceFileWith(target_, scratch_, OldVersion::Delete); !why.empty()) {

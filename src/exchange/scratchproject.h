@@ -31,7 +31,9 @@ class ScratchProject {
   std::string Write(long recNo, const DescRecord& rec);
 
   // Puts the copy in place of the project (the old version deleted). "" or
-  // why; the project is then as it was.
+  // why; the project is then as it was. A copy that holds records but does
+  // not begin with the project's header (store/projectfile.h,
+  // HasProjectHeader) is not put in place: NoProjectHeaderRefusal's text.
   std::string Commit();
   // Removes the copy; the project stays as it was.
   void Discard();

@@ -17,12 +17,14 @@
 #include "store/headerrecord.h"
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
+#include "store/projectkind.h"
 #include "store/texthelpers.h"
 
 std::array<int16_t, kMaxSsn + 1> intSSNIndex{};
 int16_t intLowSSN = kMaxSsn;
 int16_t intHighSSN = 0;
 std::string strPhotoDir;
+std::vector<int> intSsnsNotUpgraded;
 std::string strDesFileName;
 
 namespace {
@@ -91,6 +93,40 @@ bool ScanRecords(desio::RecordFile& file, long first, long n, DescRecord& last, 
   return true;
 }
 
+enum class HeaderState { Present, Missing, Unreadable };
+
+// Whether the file begins with its header; one that cannot be read (errno
+// says why) is neither.
+HeaderState ProjectHeaderState(const std::string& path) {
+  errno = 0;
+  const long long len = desio::FileLength(path);
+  if (len < 0) return errno == ENOENT || errno == ENOTDIR ? HeaderState::Missing : HeaderState::Unreadable;
+  if (len < L) return HeaderState::Missing;
+  DescRecord header;
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength) || !f.read(1, Bytes(header))) return HeaderState::Unreadable;
+  return header.EndMark == std::string_view("@") ? HeaderState::Present : HeaderState::Missing;
+}
+
+}  // namespace
+
+std::string RefuseMarksWithoutHeader(const std::string& path) {
+  switch (ProjectHeaderState(path)) {
+    case HeaderState::Present:
+      return {};
+    case HeaderState::Missing:
+      // No system call failed: callers add errno's description to a failed
+      // write's message.
+      errno = 0;
+      return NoProjectHeaderRefusal(path);
+    case HeaderState::Unreadable:
+      break;
+  }
+  return kMsgCouldNotWrite;  // errno says why
+}
+
+namespace {
+
 struct BusyPointer {
   BusyPointer() {
     if (g_busy) g_busy(true);
@@ -111,6 +147,17 @@ long CountDescRecords(const std::string& path) {
   return len <= 0 ? 0 : static_cast<long>(len / L);
 }
 
+bool HasProjectHeader(const std::string& path) { return ProjectHeaderState(path) == HeaderState::Present; }
+
+std::string NoProjectHeaderRefusal(const std::string& path) {
+  std::string text = kMsgCouldNotWrite;
+  for (const std::string_view part : {std::string_view(path), std::string_view(kMsgProjectHeaderMissing)}) {
+    text += "\r\n";
+    text += part;
+  }
+  return text;
+}
+
 void ClearSsnIndex() { intSSNIndex.fill(0); }
 
 void ResetProjectIndex() {
@@ -118,6 +165,7 @@ void ResetProjectIndex() {
   intLowSSN = kMaxSsn;
   intHighSSN = 0;
   strPhotoDir.clear();
+  intSsnsNotUpgraded.clear();
 }
 
 void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
@@ -185,6 +233,13 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   // is named and not written.
   errorText = RecordEndMessage(CurDesc, ssn == 0);
   if (!errorText.empty()) return;
+  // A mark goes only after the header: a file begun with a mark, or with
+  // blank bytes where the header belongs, is one that compression and the
+  // exports refuse. (The header itself is what makes the file.)
+  if (ssn != 0) {
+    errorText = RefuseMarksWithoutHeader(path);
+    if (!errorText.empty()) return;
+  }
   // Kept so that a failed write leaves the index as it was.
   const int16_t oldSlot = intSSNIndex[ssn], oldHeader = intSSNIndex[0];
   const int16_t oldLow = intLowSSN, oldHigh = intHighSSN;
@@ -238,6 +293,8 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
     return;
   }
+  errorText = RefuseMarksWithoutHeader(path);
+  if (!errorText.empty()) return;
   desio::RecordFile f;
   if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength) ||
       !f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
@@ -256,6 +313,7 @@ void IndexDesFile(const std::string& path, std::string& errorText,
   intSSNIndex[0] = 1;
 
   strPhotoDir.clear();  // never the folder of the project indexed before
+  intSsnsNotUpgraded.clear();
 
   desio::RecordFile in;
   std::vector<long> upgraded;  // records whose upgrade goes back to the file
@@ -275,8 +333,10 @@ void IndexDesFile(const std::string& path, std::string& errorText,
     if (indexed) indexed(0, header);
   }
   bool failed = false;
+  std::vector<int> upgradedSsns;
   bool ok = ScanRecords(in, 2, n, CurDesc, [&](DescRecord& rec, long i) {
-    if (UpgradeHandHeldPosition(rec)) upgraded.push_back(i);
+    const bool upgrade = UpgradeHandHeldPosition(rec);
+    if (upgrade) upgraded.push_back(i);
     if (rec.SSN.isBlank()) return true;  // a deleted slot
     int s = RecordSsn(rec);
     if (!SsnInRange(s) || i > INT16_MAX) {
@@ -284,6 +344,7 @@ void IndexDesFile(const std::string& path, std::string& errorText,
       return false;
     }
     intSSNIndex[s] = static_cast<int16_t>(i);
+    if (upgrade) upgradedSsns.push_back(s);
     if (indexed) indexed(s, rec);
     if (s != 0) {
       if (s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
@@ -292,6 +353,12 @@ void IndexDesFile(const std::string& path, std::string& errorText,
     return true;
   });
   in.close();
+  // A project that cannot be written is opened for viewing: its marks keep
+  // their codes, and the caller can say which they are.
+  if (ok && !failed && !upgraded.empty() && ProjectIsReadOnly(path)) {
+    intSsnsNotUpgraded = std::move(upgradedSsns);
+    upgraded.clear();
+  }
   // The upgrades are written as one change (all of them or none), after
   // the scan has read every record.
   if (ok && !failed && !upgraded.empty() &&

@@ -43,6 +43,10 @@ extern int16_t intLowSSN;
 extern int16_t intHighSSN;
 // The project's photo folder: the header record's History field, trimmed.
 extern std::string strPhotoDir;
+// The marks, by SSN in file order, whose older position codes the last
+// indexing found but could not write back because the project cannot be
+// written (IndexDesFile). Empty when there were none or they were written.
+extern std::vector<int> intSsnsNotUpgraded;
 
 // The path of the open project. Owned by the File commands (they set it on
 // open, new and close); declared here because every record procedure below
@@ -55,6 +59,26 @@ inline constexpr const char* kMsgRecordNotFound = "Record not found for point ";
 inline constexpr const char* kMsgPointNotFound = "Point Not Found";
 inline constexpr const char* kMsgCorrupted = "The .des file appears corrupted.";
 inline constexpr const char* kMsgErrorIndexing = "Error indexing file!";
+// What a project file that does not begin with its header record is told by,
+// after its path: File > New names the project before its project data are
+// entered, and the file comes into being only with them.
+inline constexpr const char* kMsgProjectHeaderMissing =
+    "has no project header: its project data were never entered.\r\n"
+    "Enter them first (Edit > Project Data).";
+
+// True when the file at `path` begins with a project header: it holds a
+// whole record, and the first ends in its "@".
+bool HasProjectHeader(const std::string& path);
+// Why no mark is written into the project at `path`, which has no header:
+// "Could not write to .des file!", the path and kMsgProjectHeaderMissing, each on
+// a line of its own.
+std::string NoProjectHeaderRefusal(const std::string& path);
+// What a command that writes marks into the project at `path` checks first:
+// "" when it begins with its header; NoProjectHeaderRefusal's text (errno
+// 0) when it has none (no file, fewer bytes than a record, or a first record
+// without its "@"); "Could not write to .des file!" when it cannot be read
+// (errno says why).
+std::string RefuseMarksWithoutHeader(const std::string& path);
 
 // Number of whole records in the file at `path` (0 when it is missing or
 // shorter than one record; a partial last record is not counted).
@@ -84,13 +108,17 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
 // "Could not write to .des file!" and intSSNIndex, intLowSSN, intHighSSN and
 // newSlotFlag are left as they were. A record with "@" in a field is not
 // written: errorText is then RecordEndMessage's (store/headerrecord.h), naming
-// the record and the field. The caller sets CurDesc.SSN.
+// the record and the field. A mark (SSN 1-9999) is written only into a file
+// that begins with its header (HasProjectHeader): otherwise nothing is
+// written, no file is made, and errorText is RefuseMarksWithoutHeader's. The
+// caller sets CurDesc.SSN.
 void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
                      std::string& errorText);
 
 // Deletes a mark: clears CurDesc (always) and writes it over the record of
 // `ssn`, leaving a deleted slot; the index is not changed. errorText
-// "Record not found for point 0012" style, or "Could not write to .des file!".
+// "Record not found for point 0012" style, or "Could not write to .des file!"
+// (for a file without its header, as WriteDescRecord says it).
 void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText);
 
 // Opens a project: empties the index, checks the length, converts an
@@ -104,6 +132,9 @@ void LoadDesFile(const std::string& path, std::string& errorText);
 // upgrading old hand-held position codes in place (HSource "O"/"S" with one
 // latitude decimal -> HTech "W", else two longitude decimals -> "X").
 // errorText "Error indexing file!" on failure (the index keeps what was built).
+// A project that cannot be written (ProjectIsReadOnly, store/projectkind.h)
+// is indexed all the same: its marks keep their codes on disk, and the SSNs
+// of those that would be upgraded are left in intSsnsNotUpgraded.
 void IndexDesFile(const std::string& path, std::string& errorText);
 // The same, with `indexed(ssn, record)` called each time an element of the
 // index is set (the header as SSN 0 first, then the marks in file order, a

@@ -50,6 +50,9 @@ std::string StagedProject::Open(const std::string& path) {
   savedLow_ = intLowSSN;
   savedHigh_ = intHighSSN;
   fileRecords_ = CountDescRecords(path);
+  // Marks go only into a project that begins with its header, as with
+  // WriteDescRecord.
+  if (std::string why = RefuseMarksWithoutHeader(path); !why.empty()) return why;
   if (fileRecords_ < kFirstMark) return {};
   desio::RecordFile f;
   if (!f.open(path, "rb", kDescRecordLength) || !f.seek(kFirstMark)) return f.error();

@@ -31,7 +31,8 @@
 class StagedProject {
  public:
   // Reads the marks (records 2..) of the project at `path`. Returns "" or
-  // the failure's description (nothing is then indexed).
+  // the failure's description (nothing is then indexed); a file that does
+  // not begin with its header takes no marks (RefuseMarksWithoutHeader).
   std::string Open(const std::string& path);
 
   // As FindRecordByPid: flag 0 = found (mark in CurDesc), 2 = not found,

@@ -9,6 +9,7 @@
 #include "dfiletestdata.h"
 #include "exchange/dfilerecords.h"
 #include "exchange/scratchproject.h"
+#include "store/projectfile.h"
 
 using dfiletest::DFileTest;
 
@@ -126,4 +127,26 @@ TEST_F(DFileTest, ScratchProjectGathersRecordsWrittenInOrder) {
   EXPECT_EQ(dfiletest::ReadRecord(des, 80).Designation.trimmed(), "NEW 80");
   EXPECT_EQ(dfiletest::ReadRecord(des, 90).Designation.trimmed(), "AFTER A GAP");
   EXPECT_EQ(dfiletest::ReadRecord(des, 85).Designation.str(), std::string(50, '\0'));
+}
+
+// An import into a project that has no file yet (File New's project data
+// cancelled) wrote its marks from record 2 and left blank bytes in record 1:
+// a project no opening or compression takes. Such a copy is not put in
+// place; one that gets its header is.
+TEST_F(DFileTest, ScratchProjectIsNotPutInPlaceWithoutItsHeader) {
+  namespace fs = std::filesystem;
+  const fs::path des = dir / "t3.des";
+  ScratchProject project;
+  ASSERT_EQ(project.Open(des.string()), "");
+  ASSERT_EQ(project.Write(2, dfiletest::OneMark()), "");
+  EXPECT_EQ(project.Commit(),
+            "Could not write to .des file!\r\n" + des.string() + "\r\n" + kMsgProjectHeaderMissing);
+  EXPECT_FALSE(fs::exists(des));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+
+  ASSERT_EQ(project.Open(des.string()), "");
+  ASSERT_EQ(project.Write(2, dfiletest::OneMark()), "");
+  ASSERT_EQ(project.Write(1, dfiletest::HeaderRecord()), "");
+  EXPECT_EQ(project.Commit(), "");
+  EXPECT_EQ(fs::file_size(des), 2 * kDescRecordLength);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -223,7 +224,8 @@ TEST_F(FiveRecordProject, FailedWriteLeavesIndexAsItWas) {
     int16_t flag = 99;
     std::string err;
     WriteDescRecord(c.target, c.ssn, flag, err);
-    EXPECT_EQ(err, "Could not write to .des file!") << c.target << " " << c.ssn;
+    // A target that holds no header is refused with the path named after it.
+    EXPECT_EQ(err.substr(0, err.find('\r')), "Could not write to .des file!") << c.target << " " << c.ssn;
     EXPECT_EQ(flag, 99);
     EXPECT_EQ(intSSNIndex, indexBefore);
     EXPECT_EQ(intLowSSN, 3);
@@ -546,9 +548,73 @@ TEST_F(ProjectFileTest, FailedWriteLeavesNoNewFileBehind) {
   int16_t flag = 99;
   std::string err;
   WriteDescRecord(fresh, 5, flag, err);
-  EXPECT_EQ(err, "Could not write to .des file!");
+  EXPECT_EQ(err.substr(0, err.find('\r')), "Could not write to .des file!");
   EXPECT_EQ(intSSNIndex[5], -2);
   EXPECT_FALSE(fs::exists(fresh));
+}
+
+// A File New whose project data were cancelled names a project that has no
+// file: a mark saved then made one whose record 1 was blank bytes, which
+// File Open took and every export and compression refused. A mark is now
+// written only after the header, into no file without one; the header
+// itself makes the file, and marks follow.
+TEST_F(ProjectFileTest, AMarkGoesOnlyIntoAProjectThatBeginsWithItsHeader) {
+  const std::string fresh = (dir / "t3.des").string();
+  const std::string refusal =
+      "Could not write to .des file!\r\n" + fresh + "\r\n" + kMsgProjectHeaderMissing;
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"no file", false, ""},
+      {"an empty file", true, ""},
+      {"blank bytes where the header belongs (an older version's file)", true,
+       std::string(kDescRecordLength, '\0') + Image({Mark(1)})},
+      {"a first record without its end mark", true, std::string(kDescRecordLength, ' ')},
+  };
+  for (const Case& c : cases) {
+    fs::remove(fresh);
+    if (c.exists) pvtest::WriteBytes(fresh, c.bytes);
+    ResetProjectIndex();
+    intSSNIndex[1] = 2;  // the index of the project open before
+    const auto indexBefore = intSSNIndex;
+    for (int ssn : {1, 7}) {
+      CurDesc = Mark(ssn);
+      int16_t flag = 99;
+      std::string err;
+      errno = EIO;
+      WriteDescRecord(fresh, ssn, flag, err);
+      EXPECT_EQ(err, refusal) << c.what;
+      EXPECT_EQ(errno, 0) << c.what;  // no system call failed
+      EXPECT_EQ(flag, 99) << c.what;
+      EXPECT_EQ(intSSNIndex, indexBefore) << c.what;
+    }
+    std::string err;
+    WriteRecordForSsn(fresh, 1, err);
+    EXPECT_EQ(err, refusal) << c.what;
+    EXPECT_EQ(fs::exists(fresh), c.exists) << c.what;
+    if (c.exists) {
+      EXPECT_EQ(pvtest::ReadBytes(fresh), c.bytes) << c.what;
+    }
+  }
+
+  // The header first (it makes the file, or takes record 1 back), then the
+  // mark.
+  fs::remove(fresh);
+  ResetProjectIndex();
+  int16_t flag = 99;
+  std::string err;
+  CurDesc = Header();
+  WriteDescRecord(fresh, 0, flag, err);
+  ASSERT_EQ(err, "");
+  CurDesc = Mark(1);
+  WriteDescRecord(fresh, 1, flag, err);
+  ASSERT_EQ(err, "");
+  EXPECT_EQ(flag, -1);
+  EXPECT_EQ(pvtest::ReadBytes(fresh), Image({Header(), Mark(1)}));
+  EXPECT_TRUE(HasProjectHeader(fresh));
 }
 
 TEST_F(ProjectFileTest, WriteCreatesAMissingProjectFile) {

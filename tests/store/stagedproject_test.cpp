@@ -151,9 +151,19 @@ TEST_F(Staged, StagedWritesAreFoundAndCommitted) {
   }
 }
 
+// A project without its header (File New's project data cancelled: no file,
+// or blank bytes in its place) takes no marks: its imports once began it
+// with a mark or a blank record.
 TEST_F(Staged, EmptyAndMissingProjects) {
   strDesFileName = (pvtest::MakeTempDir("staged_none") / "none.des").string();
-  EXPECT_EQ(staged_.Open(strDesFileName), "");
+  const std::string refusal =
+      std::string(kMsgCouldNotWrite) + "\r\n" + strDesFileName + "\r\n" + kMsgProjectHeaderMissing;
+  EXPECT_EQ(staged_.Open(strDesFileName), refusal);
+  EXPECT_FALSE(std::filesystem::exists(strDesFileName));
+  const std::string blankHeader = std::string(kDescRecordLength, '\0');
+  pvtest::WriteBytes(strDesFileName, blankHeader);
+  EXPECT_EQ(staged_.Open(strDesFileName), refusal);
+  EXPECT_EQ(pvtest::ReadBytes(strDesFileName), blankHeader);
   int16_t flag = 1;
   staged_.FindRecordByPid(flag, "AB1234");
   EXPECT_EQ(flag, 2);

@@ -37,6 +37,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 #include "store/ui/programhelp.h"
+#include "store/ui/programwindows.h"
 
 namespace {
 
@@ -756,9 +757,10 @@ void frmDescText::reject() { cmdclose_Click(); }
 void frmDescText::SaveWindowPlacement() { SavePlacement(this, DescTextPlacement()); }
 
 void frmDescText::closeEvent(QCloseEvent* event) {
-  // The program closes only the user's windows through here: only its exit
-  // goes without the question.
-  if (QCoreApplication::closingDown()) {
+  // The question is the close box's: the program's way out (the main
+  // window closing every other window, or the end of the program) asks
+  // nothing.
+  if (QCoreApplication::closingDown() || ClosingProgramWindows()) {
     SaveWindowPlacement();
     QDialog::closeEvent(event);
     return;

@@ -14,6 +14,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -51,6 +52,21 @@ FileDialogRequest DesDialog(const char* title) {
   req.folder = GetSetting(kTitle, "Settings", "LastDesDirectory", "");
   req.defaultExt = "des";
   return req;
+}
+
+// The marks of a read-only project whose older position codes the opening
+// could not bring up to date, for the read-only notice ("" when none).
+std::string NotUpgradedNote() {
+  if (intSsnsNotUpgraded.empty()) return {};
+  constexpr std::size_t kNamed = 10;
+  const std::size_t count = intSsnsNotUpgraded.size();
+  std::string marks;
+  for (std::size_t i = 0; i < count && i < kNamed; ++i)
+    marks += (i ? ", " : "") + FormatNumber(intSsnsNotUpgraded[i], "0000");
+  if (count > kNamed) marks += " and " + std::to_string(count - kNamed) + " more";
+  return std::string("\r\n") + (count == 1 ? "Mark " + marks + " keeps" : "Marks " + marks + " keep") +
+         " the position codes of an older version (source O or S), shown as stored: opening brings "
+         "them up to date (source O, order 4, class 0) only where the file can be written.";
 }
 
 }  // namespace
@@ -317,8 +333,13 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
   DataSetForm(this)->SetUpForm(QStringLiteral("des"));
   if (LoadSSNBox) LoadSSNBox();
   if (readOnly)
-    MsgBox(strDesFileName + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.",
+    MsgBox(strDesFileName + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved." +
+               NotUpgradedNote(),
            MsgButtons::Ok, MsgIcon::Information, kTitle);
+  // A project a File New left without its project data (an older version
+  // went on to save marks into it): named, so that the data come first.
+  if (!HasProjectHeader(strDesFileName))
+    MsgBox(strDesFileName + "\r\n" + kMsgProjectHeaderMissing, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
   return true;
 }
 

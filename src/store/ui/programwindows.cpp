@@ -5,8 +5,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace {
+
+bool g_closingWindows = false;
 
 bool IsOtherProgramWindow(const QWidget* w, const QWidget* main) {
   if (!w || w == main || !w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
@@ -22,7 +25,14 @@ bool OtherProgramWindowsLoaded(const QWidget* main) {
   return false;
 }
 
+bool ClosingProgramWindows() { return g_closingWindows; }
+
 void CloseOtherProgramWindows(const QWidget* main) {
+  // Restored on every way out (a nested call leaves it set).
+  struct Closing {
+    bool before = std::exchange(g_closingWindows, true);
+    ~Closing() { g_closingWindows = before; }
+  } closing;
   QList<QPointer<QWidget>> windows;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (IsOtherProgramWindow(w, main)) windows.append(w);

@@ -11,3 +11,7 @@ bool OtherProgramWindowsLoaded(const QWidget* main);
 // window may delete others: a window gone by its turn is skipped, and one
 // that fails to close is left as it is.
 void CloseOtherProgramWindows(const QWidget* main);
+
+// True while CloseOtherProgramWindows closes them: the program's own way
+// out. A window that asks before its close box unloads it asks nothing then.
+bool ClosingProgramWindows();

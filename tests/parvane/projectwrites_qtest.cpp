@@ -1,0 +1,285 @@
+// What the program writes into a project, it can open and compress again;
+// a project it cannot write it still opens for viewing; and its way out asks
+// nothing of the windows it closes. Driven from the main window through the
+// prompts seam, with the project's bytes on disk checked.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "support/qtestmain.h"
+#include "../description/descwindowfixture.h"
+#include "../support/whenmodal.h"
+#include "description/ui/frmDescription.h"
+#include "platform/prompts.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/maintenance.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+using pvtest::ModalAnswerer;
+
+namespace {
+
+// Answers every question Yes (or OK) unless an answer is queued, but No to
+// changing the project's dates (which would bring up the project data), and
+// records what was asked.
+class YesPrompts : public ScriptedPrompts {
+ public:
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                    const std::string& title) override {
+    if (!messageAnswers.empty()) return ScriptedPrompts::message(text, buttons, icon, title);
+    asked.push_back({"message", text, title, buttons});
+    if (text.find("Change project") != std::string::npos) return MsgResult::No;
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+  }
+};
+
+std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+// Messages one after another, as a text a failed comparison shows.
+QString Joined(const std::vector<std::string>& messages) {
+  std::string out;
+  for (const std::string& m : messages) out += m + "\n";
+  return QString::fromStdString(out);
+}
+
+DescRecord Header() {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = "0000";
+  return r;
+}
+
+DescRecord Mark(const char* ssn, const char* designation) {
+  DescRecord r = pvtest::StoredRecovery(ssn, designation);
+  r.Country = "US";
+  r.State = "MD";
+  r.County = "ALLEGANY";
+  r.NewText = "RECOVERED AS DESCRIBED.";
+  return r;
+}
+
+// OK on both project data windows.
+void OkayProjectWindows(QWidget* modal) {
+  if (auto* ds = qobject_cast<frmDataSet*>(modal)) ds->cmdOkay_Click();
+  if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
+}
+
+// Makes a file or folder unwritable, for the super-user too (who writes
+// through permissions: it is made immutable then), and gives it back on
+// every way out.
+class Unwritable {
+ public:
+  Unwritable(const fs::path& path, fs::perms perms) : path_(path) {
+    fs::permissions(path_, perms);
+    if (geteuid() == 0) Chattr("+i");
+  }
+  ~Unwritable() {
+    if (geteuid() == 0) Chattr("-i");
+    fs::permissions(path_, fs::perms::owner_all);
+  }
+  // Whether a write into it (a new file in a folder, the file itself) is
+  // refused.
+  bool Holds() const {
+    const bool folder = fs::is_directory(path_);
+    std::FILE* f = std::fopen((folder ? path_ / "probe" : path_).c_str(), folder ? "w" : "r+");
+    if (!f) return true;
+    std::fclose(f);
+    if (folder) fs::remove(path_ / "probe");
+    return false;
+  }
+
+ private:
+  void Chattr(const char* flag) const {
+    std::system(("chattr " + std::string(flag) + " '" + path_.string() + "' 2>/dev/null").c_str());
+  }
+  fs::path path_;
+};
+
+}  // namespace
+
+class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
+  Q_OBJECT
+
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out = prompts->messages();
+    prompts->asked.clear();
+    return out;
+  }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+
+ private slots:
+  void init() {
+    LoadMainWindow("projwrites");
+    strDefHemi1 = "N";
+    strDefHemi2 = "W";
+  }
+  void cleanup() { CloseMainWindow(); }
+
+  // With a project open, File > New, t3, Esc on the project data: the
+  // program is named after t3.des, which does not exist. A new mark saved
+  // then once made t3.des with blank bytes for its header, which File > Open
+  // took and the D-file export refused as corrupted. The save is refused,
+  // saying why, and no file is made; once the project data are entered
+  // (which makes the file), the same save writes a project that opens and
+  // compresses.
+  void aSaveAfterACancelledNewMakesNoBrokenProject() {
+    const std::string old = Bytes(Header()) + Bytes(Mark("0012", "SMITH"));
+    OpenProject(old);
+    prompts->textAnswers.push_back(Path("t3.des"));
+    {
+      ModalAnswerer answer([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+      w->action("mnuFileNew")->trigger();
+      QCOMPARE(answer.shown, QStringList({"frmDataSet"}));
+    }
+    QCOMPARE(strDesFileName, Path("t3.des"));
+    QVERIFY(!fs::exists(dir / "t3.des"));
+    prompts->asked.clear();
+
+    OpenWindow();
+    Type(f->cboSSN, "1");
+    Type(f->cboDRCode, "D");
+    Type(f->txtDesignation, "NEW MARK");
+    Type(f->cboState, "MD");
+    Type(f->cboCounty, "ALLEGANY");
+    Messages();
+    f->cmdSave->click();
+    const std::vector<std::string> asked = Messages();
+    // (The window adds the line of a failed system call's description: none.)
+    const std::string refusal = NoProjectHeaderRefusal(Path("t3.des")) + "\r\n";
+    QVERIFY(!asked.empty());
+    QCOMPARE(QString::fromStdString(asked.back()), QString::fromStdString(refusal));
+    QVERIFY(!fs::exists(dir / "t3.des"));
+    QCOMPARE(pvtest::ReadBytes(Des()), old);
+    // The entries stay in the window, unsaved.
+    QCOMPARE(f->txtDesignation->text(), QString("NEW MARK"));
+
+    // The project data, as the message says: they make the file; the save
+    // then writes the mark after them.
+    {
+      ModalAnswerer answer(OkayProjectWindows);
+      w->action("mnuEditProj")->trigger();
+    }
+    QCOMPARE(fs::file_size(dir / "t3.des"), kDescRecordLength);
+    f->cmdSave->click();
+    QCOMPARE(fs::file_size(dir / "t3.des"), 2 * kDescRecordLength);
+    std::string why;
+    QCOMPARE(CheckProjectFile(Path("t3.des"), why), 2L);
+    QCOMPARE(why, std::string());
+    DescRecord saved;
+    SetRecordBytes(saved, std::string_view(pvtest::ReadBytes(dir / "t3.des")).substr(kDescRecordLength));
+    QCOMPARE(saved.SSN.str(), std::string("0001"));
+    QCOMPARE(saved.Designation.trimmed(), std::string("NEW MARK"));
+    QCOMPARE(pvtest::ReadBytes(Des()), old);
+  }
+
+  // A project that an older version made that way (blank bytes where the
+  // header belongs, a mark after them) opens with a word on what it lacks,
+  // and a mark saved into it is refused until the project data are
+  // entered; its bytes stay as they were.
+  void aProjectWithoutItsHeaderSaysSoWhenOpened() {
+    const std::string broken = std::string(kDescRecordLength, '\0') + Bytes(Mark("0001", "NEW MARK"));
+    OpenProject(broken);
+    // OpenProject cleared what the opening asked: open it again to hear it.
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(Joined(Messages()), QString::fromStdString(Des() + "\r\n" + kMsgProjectHeaderMissing + "\n"));
+    QCOMPARE(w->windowTitle().toStdString(), "PARVANE - " + Des());
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+
+    OpenWindow();
+    Type(f->cboSSN, "1");
+    Type(f->txtDesignation, "CHANGED");
+    Messages();
+    f->cmdSave->click();
+    const std::vector<std::string> asked = Messages();
+    QVERIFY(!asked.empty());
+    QCOMPARE(QString::fromStdString(asked.back()), QString::fromStdString(NoProjectHeaderRefusal(Des()) + "\r\n"));
+    QCOMPARE(pvtest::ReadBytes(Des()), broken);
+  }
+
+  // A project that cannot be written opens for viewing whatever its marks
+  // hold. Mark 0001 carries an older position code (source S, one decimal
+  // in its latitude), which opening brings up to date by writing the record
+  // back: that write failed, and only "Error indexing file!" showed. The
+  // notice now names the mark, and nothing on disk changes.
+  void aReadOnlyProjectWithAnOlderPositionCodeOpensForViewing_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file read-only") << false;
+    QTest::newRow("folder read-only") << true;
+  }
+  void aReadOnlyProjectWithAnOlderPositionCodeOpensForViewing() {
+    QFETCH(bool, folder);
+    DescRecord older = Mark("0001", "OLD CODE");
+    older.HSource = "S";
+    older.Latitude = "391512.5";
+    older.Longitude = "0773015.12345";
+    const std::string bytes = Bytes(Header()) + Bytes(older) + Bytes(Mark("0002", "SMITH"));
+    pvtest::WriteBytes(Des(), bytes);
+    std::vector<std::string> asked;
+    std::string caption;
+    bool menusOn = false;
+    {
+      Unwritable lock(folder ? dir : fs::path(Des()),
+                      folder ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
+      if (!lock.Holds()) QSKIP("nothing read-only can be made here");
+      prompts->textAnswers.push_back(Des());
+      w->action("mnuFileOpen")->trigger();
+      asked = Messages();
+      caption = w->windowTitle().toStdString();
+      menusOn = w->action("mnuEdit")->isEnabled();
+    }
+    QCOMPARE(Joined(asked), QString::fromStdString(Des() +
+                           "\r\nis read-only: it is open for viewing, and changes to it cannot be saved."
+                           "\r\nMark 0001 keeps the position codes of an older version (source O or S), "
+                           "shown as stored: opening brings them up to date (source O, order 4, "
+                           "class 0) only where the file can be written.\n"));
+    QCOMPARE(caption, "PARVANE - " + Des());
+    QVERIFY(menusOn);
+    QCOMPARE(intSSNIndex[1], int16_t(2));
+    QCOMPARE(intSSNIndex[2], int16_t(3));
+    QCOMPARE(pvtest::ReadBytes(Des()), bytes);
+    QCOMPARE(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1L);
+
+    // Writable again, the next opening brings the mark up to date.
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(Messages(), std::vector<std::string>());
+    DescRecord upgraded;
+    SetRecordBytes(upgraded, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength, kDescRecordLength));
+    QCOMPARE(upgraded.HSource.str() + upgraded.HOrder.str() + upgraded.HClass.str() + upgraded.HTech.str(),
+             std::string("O40W"));
+  }
+
+  // A mark loaded in the description window, Exit twice, then Esc in the
+  // main window: the descriptive-text window asked "Any changes made to the
+  // text will not be saved. Continue?" as if its close box had been used,
+  // and either answer ended the program. The program's way out asks
+  // nothing of it.
+  void exitAsksNothingOfTheTextWindow() {
+    OpenProject(Bytes(Header()) + Bytes(Mark("0012", "SMITH")));
+    bool ended = false;
+    w->endProgram = [&ended] { ended = true; };
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    QCOMPARE(f->txtDesignation->text(), QString("SMITH"));
+    f->cmdCancel->click();
+    f->cmdCancel->click();
+    QVERIFY(!f->isVisible());
+    QVERIFY(w->isVisible());
+    Messages();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(ended);
+    QCOMPARE(Joined(Messages()), QString());
+  }
+};
+
+PV_QTEST_MAIN(ProjectWritesTest)
+#include "projectwrites_qtest.moc"
