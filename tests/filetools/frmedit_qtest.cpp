@@ -628,6 +628,42 @@ class FrmEditTest : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  // A text typed into the viewer while it is shown is asked about before
+  // ShowTextInViewer puts a listing in its place: Cancel keeps the typed
+  // text and shows nothing, No shows the listing.
+  void readOnlyEntryPointAsksAboutAChangedText() {
+    const std::string file = (dir / "notes.txt").string();
+    pvtest::WriteBytes(file, "ABC");
+    for (const MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
+      frmEdit* w = Open("ABC", "Edit", file);
+      QTest::keyClicks(w->txtEdit, "D");
+      const std::string typed = w->Text();
+      QCOMPARE(typed.size(), std::size_t(4));
+      prompts->asked.clear();
+      prompts->messageAnswers = {answer};
+      std::string listed;
+      QObject shownModally;  // ends the check below with this round
+      QTimer::singleShot(0, &shownModally, [&] {
+        if (!w->isVisible()) return;
+        listed = w->Text();
+        w->mnuCloseEditor_Click();
+      });
+      ShowTextInViewer("", "LISTING");
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"Save Changes?"});
+      if (answer == MsgResult::Cancel) {
+        QCOMPARE(listed, std::string());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Text(), typed);
+        QCOMPARE(w->EditFileName, file);
+        QCOMPARE(w->EditFileMode, std::string("Edit"));
+      } else {
+        QCOMPARE(listed, std::string("LISTING"));
+        QVERIFY(!w->isVisible());
+      }
+      QCOMPARE(pvtest::ReadBytes(file), std::string("ABC"));
+    }
+  }
+
   void sharedInstanceAndPlacement() {
     frmEdit* w = Open("T", "View");
     w->mnuCloseEditor_Click();  // Close hides; the same window serves the next caller

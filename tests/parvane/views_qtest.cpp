@@ -182,6 +182,59 @@ class ViewsTest : public QObject {
     QVERIFY(!EditWindow()->isVisible());
   }
 
+  // The side files show modeless, so the user may delete a line in the
+  // error file and then start another command while it is still shown:
+  // every command that loads the shared viewer asks "Save Changes?" first.
+  // Cancel keeps the changed text and loads nothing; No loads the new text
+  // and leaves the file as it was.
+  void viewCommandsAskBeforeReplacingAChangedText() {
+    h.OpenProject(ViewsProject(), "PROJ.des");
+    pvtest::WriteBytes(strErrFileName, "ERRORS\r\n");
+    pvtest::WriteBytes(strDisFileName, "DISCREPANCIES\r\n");
+    pvtest::WriteBytes(strNbrFileName, "NEIGHBORS\r\n");
+    std::vector<std::string> loaded;
+    h.w->ShowViewer = [&loaded](frmEdit* v, bool modal) {
+      loaded.push_back(v->Text());
+      if (!modal) v->show();
+    };
+    struct Row {
+      const char* action;
+      std::string loads;  // a line of the new text
+      std::string typed = {};  // the answer to the command's own question
+    };
+    for (const Row& r : {Row{"mnuViewErr", "ERRORS\r\n"}, Row{"mnuViewDisFile", "DISCREPANCIES\r\n"},
+                         Row{"mnuViewNbr", "NEIGHBORS\r\n"}, Row{"mnuViewInx", "MARK LISTING FOR:  PROJ"},
+                         Row{"mnuViewRecIncx", "Note: Record 1 contains project data. "},
+                         Row{"mnuSearchAllText", "MARK DESCRIPTIONS THAT CONTAIN THE WORD 'ROAD':", "road"}}) {
+      for (const MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
+        const QString what = QString("%1, %2").arg(r.action, answer == MsgResult::Cancel ? "Cancel" : "No");
+        h.w->action("mnuViewErr")->trigger();
+        frmEdit* v = EditWindow();
+        QVERIFY2(v->isVisible(), qPrintable(what));
+        v->SetSelection(0, 6);
+        QTest::keyClick(v->txtEdit, Qt::Key_Delete);
+        QCOMPARE(v->Text(), std::string("\r\n"));
+        loaded.clear();
+        h.prompts->asked.clear();
+        h.prompts->messageAnswers = {answer};
+        if (!r.typed.empty()) h.prompts->textAnswers.push_back(r.typed);
+        h.w->action(r.action)->trigger();
+        QVERIFY2(h.prompts->messages() == std::vector<std::string>{"Save Changes?"}, qPrintable(what));
+        if (answer == MsgResult::Cancel) {
+          QVERIFY2(loaded.empty(), qPrintable(what));
+          QVERIFY2(v->isVisible() && v->Text() == "\r\n" && v->EditFileName == strErrFileName, qPrintable(what));
+        } else {
+          QVERIFY2(loaded.size() == 1 && loaded[0].find(r.loads) != std::string::npos, qPrintable(what));
+        }
+        QCOMPARE(pvtest::ReadBytes(strErrFileName), std::string("ERRORS\r\n"));
+        // The changed text given up, so the next row starts afresh.
+        v->ChangesNotSaved = false;
+        v->SetText("");
+        v->hide();
+      }
+    }
+  }
+
   // A viewer taller than the screen (its size kept from a larger screen)
   // is fitted to it, status bar and all.
   void aViewerTallerThanTheScreenFitsIt() {

@@ -853,7 +853,9 @@ void frmDescription::ClearAfterLeaving() {
   model_.Tag.clear();
   position_->Clearform();
   textWindow_->Tag.clear();
-  if (IsEditWindowLoaded()) EditWindow()->SetText("");
+  // The viewer may hold the datasheet of the mark just left: it is emptied,
+  // but a changed text it shows is asked about first, and kept after Cancel.
+  if (IsEditWindowLoaded() && ReleaseEditWindowText()) EditWindow()->SetText("");
   ShowModel();
 }
 

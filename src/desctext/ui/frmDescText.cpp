@@ -723,6 +723,8 @@ void frmDescText::HistoricalLookup() {
   }
   const std::string designation =
       link.designation ? link.designation() : TrimBlanks(CurDesc.Designation.str());
+  // Asked before the viewer is resized, so Cancel leaves it as it was.
+  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->setWindowState(Qt::WindowNoState);
   viewer->resize(TwipsToPixels(10100), TwipsToPixels(12000));

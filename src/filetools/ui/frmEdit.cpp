@@ -846,6 +846,9 @@ bool ReleaseEditWindowText() { return !IsEditWindowLoaded() || EditWindow()->Rel
 
 void ShowTextInViewer(const std::string& fileName, const std::string& text,
                       const std::string& caption) {
+  // A changed text the viewer shows is asked about first; after Cancel it
+  // stays and nothing is shown.
+  if (!ReleaseEditWindowText()) return;
   frmEdit* w = EditWindow();
   w->EditFileMode = "View";
   w->SetText(text);

@@ -413,6 +413,7 @@ void frmPlot::mnuDSht_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "View Datasheet");
     return;
   }
+  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->setWindowState(Qt::WindowNoState);
   viewer->resize(TwipsToPixels(10100), TwipsToPixels(12000));

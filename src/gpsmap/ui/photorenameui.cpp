@@ -47,6 +47,7 @@ bool ChoosePhotoFolder(QWidget* mainWindow, bool showInDataSet) {
 }
 
 void ShowRenameReport(const PhotoRenameResult& result, const std::string& captionName) {
+  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->SetText(result.report);
   viewer->EditFileMode = "View";

@@ -432,6 +432,7 @@ void UseTextViewerForReadOnlyTexts() {
       ShowTextInViewer(view.fileName, view.text, view.caption);
       return;
     }
+    if (!ReleaseEditWindowText()) return;
     frmEdit* w = EditWindow();
     w->SetText(view.text);
     w->ChangesNotSaved = false;

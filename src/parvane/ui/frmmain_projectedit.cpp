@@ -377,6 +377,7 @@ void frmMain::mnuSearchAllText_Click() {
   if (found.size() >= 3) SortByColumn(found, action("mnubyDesig")->isChecked() ? 6 : 1);
   std::string text = "MARK DESCRIPTIONS THAT CONTAIN THE WORD '" + word + "':\r\n";
   for (std::size_t i = 0; i < found.size(); ++i) text += (i ? "\r\n" : "") + found[i];
+  if (!ReleaseEditWindowText()) return;
   frmEdit* v = EditWindow();
   v->EditFileMode = "View";
   v->EditFileName.clear();

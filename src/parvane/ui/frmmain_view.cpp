@@ -98,6 +98,9 @@ void PlaceViewer(frmEdit* v, ViewPlace place, int widthTwips) {
 }  // namespace
 
 void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
+  // A text changed in the shown viewer is saved or given up before another
+  // takes its place; Cancel keeps it, and nothing is loaded.
+  if (!ReleaseEditWindowText()) return;
   frmEdit* v = EditWindow();
   v->EditFileMode = "View";
   v->EditFileName = path;
@@ -187,6 +190,7 @@ void frmMain::mnuViewRecIncx_Click() {
   bool shown = false;
   const std::string text = RecordIndexText(strDesFileName, shown);
   if (!shown) return;
+  if (!ReleaseEditWindowText()) return;
   const long records = CountDescRecords(strDesFileName);
   const QRect screen = ScreenRect();
   int height = TwipsToPixels(static_cast<int>((records + 4) * 300));

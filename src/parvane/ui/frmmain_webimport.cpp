@@ -223,6 +223,9 @@ void frmMain::mnuImpIntPIDs_Click() {
   if (start == 0) return;
   ImportChoices choices;
   if (!AskImportChoices(this, choices)) return;
+  // The PID list is typed into the shared viewer: a changed text it shows
+  // is asked about first.
+  if (!ReleaseEditWindowText()) return;
   frmEdit* editor = EditWindow();
   editor->setWindowState(Qt::WindowNoState);
   if (windowState() == Qt::WindowNoState) {

@@ -103,6 +103,7 @@ void mnuListPhotoIDB_Click(QWidget* owner) {
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, "");
     return;
   }
+  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->SetText(text);
   viewer->EditFileMode = "View";

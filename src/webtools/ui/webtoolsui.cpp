@@ -84,7 +84,10 @@ void ShowStop(const ReportStop& stop) {
   MsgBox(stop.message, MsgButtons::Ok, stop.icon, stop.title.empty() ? strProgramTitle : stop.title);
 }
 
+// The shared viewer holding `text`; nullptr when the user kept the changed
+// text the viewer showed ("Save Changes?" answered Cancel): show nothing then.
 frmEdit* ViewerWithText(const std::string& text, const std::string& caption, const char* mode) {
+  if (!ReleaseEditWindowText()) return nullptr;
   frmEdit* w = EditWindow();
   w->SetText(text);
   w->ChangesNotSaved = false;
@@ -106,6 +109,7 @@ void RunReport(QWidget* owner, const char* caption,
     return;
   }
   frmEdit* w = ViewerWithText(r.report, viewerCaption, "View");
+  if (!w) return;
   place(w);
 }
 
@@ -276,6 +280,7 @@ void ShowNeighbors(frmDescription* form) {
   const NeighborLookUpResult r = LookUpNeighbors(form, lat, lon);
   if (r.result.empty()) return;
   frmEdit* w = ViewerWithText(r.result, "Neighbors For " + m.Text("txtDesignation"), "PID");
+  if (!w) return;
   const QRect screen = QApplication::primaryScreen()->geometry();
   w->resize(std::min(TwipsToPixels(16100), screen.width()), w->height());
   w->Tag.clear();
@@ -302,6 +307,7 @@ void GetDiscrepancies(frmDescription* form, const std::string& PID) {
   m.blnSaved = false;
   form->ShowModel();
   frmEdit* w = ViewerWithText(r.text, "Discrep", "View");
+  if (!w) return;
   w->show();
   w->raise();
 }
@@ -353,6 +359,7 @@ std::string PickOne(frmDescription* owner, const std::vector<std::string>& entri
 
 void ShowViewer(const std::string& text, const std::string& caption) {
   frmEdit* w = ViewerWithText(text, caption, "View");
+  if (!w) return;
   w->showNormal();
   w->raise();
 }
@@ -502,6 +509,7 @@ void cmdView_Click(frmDescription* form) {
     return;
   }
   frmEdit* w = ViewerWithText(text.str(), "Description for " + CurDesc.Designation.str(), "View");
+  if (!w) return;
   w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();
