@@ -271,14 +271,14 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     QCOMPARE(f->pos().y(), ((screen.height() - f->height()) * 15 / 2) / 15);
     QCOMPARE(f->pos().x(), ((screen.width() - f->width()) * 15 / 2) / 15);
     f->show();
-    f->move(30, 40);
+    f->setGeometry(QRect(QPoint(30, 40), f->size()));  // where the user left it
     f->close();
     QCOMPARE(GetSetting("Parvane", "frmDescription", "Top"), std::string("600"));
     QCOMPARE(GetSetting("Parvane", "frmDescription", "Left"), std::string("450"));
     QCOMPARE(GetSetting("Parvane", "frmDescription", "Width"), std::to_string(f->width() * 15));
     delete f;
     f = DescriptionForm();
-    QCOMPARE(f->pos(), QPoint(30, 40));
+    QCOMPARE(f->geometry().topLeft(), QPoint(30, 40));
     // Closed above the screen: the last good Top stays.
     f->show();
     f->move(30, -20);

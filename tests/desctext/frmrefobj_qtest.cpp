@@ -139,7 +139,7 @@ class FrmRefObjTest : public QObject {
   // Okay hides the window with its entries for the next use; Cancel unloads it.
   void entriesAndPlaceKeptBetweenUses() {
     std::string text = RunRefObj([](frmRefObj* f) {
-      f->move(60, 45);
+      f->setGeometry(QRect(QPoint(60, 45), f->size()));  // where the user left it
       f->findChild<QRadioButton*>("OptMetric")->setChecked(true);
       f->findChild<QLineEdit*>("txtDist(0)")->setText("5");
       f->findChild<QComboBox*>("cboDirection(0)")->setEditText("N");
@@ -152,7 +152,7 @@ class FrmRefObjTest : public QObject {
     text = RunRefObj([](frmRefObj* f) {
       QCOMPARE(f->findChild<QLineEdit*>("txtDist(0)")->text(), QString("5"));
       QCOMPARE(f->findChild<QLabel*>("lblUnits(0)")->text(), QString("M"));
-      QCOMPARE(f->pos(), QPoint(60, 45));
+      QCOMPARE(f->geometry().topLeft(), QPoint(60, 45));
       f->findChild<QPushButton*>("CancelButton")->click();
       QCOMPARE(f->Tag, std::string());
     });
@@ -161,7 +161,7 @@ class FrmRefObjTest : public QObject {
     RunRefObj([](frmRefObj* f) {
       QCOMPARE(f->findChild<QLineEdit*>("txtDist(0)")->text(), QString());
       QCOMPARE(f->findChild<QLabel*>("lblUnits(0)")->text(), QString("FT"));
-      QCOMPARE(f->pos(), QPoint(60, 45));  // placed where it was left
+      QCOMPARE(f->geometry().topLeft(), QPoint(60, 45));  // placed where it was left
       QTest::keyClick(f, Qt::Key_Escape);
     });
     QVERIFY(!ExistingRefObjForm());

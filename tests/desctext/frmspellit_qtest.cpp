@@ -51,6 +51,19 @@ frmSpellIt* OpenSpellWindow() {
   return nullptr;
 }
 
+// The characters of the spell window's text shown in red (the rejected
+// word), in order.
+QString RedText(QTextEdit* box) {
+  QString red;
+  QTextCursor cursor(box->document());
+  while (!cursor.atEnd()) {
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    if (cursor.charFormat().foreground().color() == QColor(255, 0, 0)) red += cursor.selectedText();
+    cursor.clearSelection();
+  }
+  return red;
+}
+
 }  // namespace
 
 class FrmSpellItTest : public QObject {
@@ -171,12 +184,7 @@ class FrmSpellItTest : public QObject {
         QCOMPARE(f->findChild<QLabel*>("lblFind")->text(), QString("MLLER"));
         QCOMPARE(f->findChild<QLineEdit*>("txtSpell")->text(), QString("MILLER"));
         // The red stretch of the text is the rejected word.
-        QTextCursor cursor(f->findChild<QTextEdit*>("rtfSpell")->document());
-        while (!cursor.atEnd()) {
-          cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-          if (cursor.charFormat().foreground().color() == QColor(255, 0, 0)) red += cursor.selectedText();
-          cursor.clearSelection();
-        }
+        red = RedText(f->findChild<QTextEdit*>("rtfSpell"));
         f->findChild<QPushButton*>("cmdChange")->click();
         }();
         if (f->isVisible()) f->findChild<QPushButton*>("cmdCancel")->click();  // a failed check
@@ -205,16 +213,6 @@ class FrmSpellItTest : public QObject {
         {"mller set in rock near tset", "cmdAdd", {"MLLER", "TSET"}, "MLLER SET IN ROCK NEAR TEST"},
         {"mller set in rock near tset", "cmdFormat", {"MLLER", "", "TSET"}, "MILLER SET IN ROCK NEAR TEST"},
     };
-    auto redText = [](QTextEdit* box) {
-      QString red;
-      QTextCursor cursor(box->document());
-      while (!cursor.atEnd()) {
-        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        if (cursor.charFormat().foreground().color() == QColor(255, 0, 0)) red += cursor.selectedText();
-        cursor.clearSelection();
-      }
-      return red;
-    };
     for (const Case& c : cases) {
       pvtest::WriteBytes(support / "UserDictionary.txt", "azimuth\r\n");  // as before an Add
       if (IsDescTextWindowLoaded()) delete DescTextWindow();
@@ -235,11 +233,11 @@ class FrmSpellItTest : public QObject {
         auto* rtf = f->findChild<QTextEdit*>("rtfSpell");
         auto* change = f->findChild<QPushButton*>("cmdChange");
         f->findChild<QPushButton*>("cmdStart")->click();
-        red << redText(rtf);
+        red << RedText(rtf);
         f->findChild<QPushButton*>(c.button)->click();
         // Then every word the walk stops at is changed as suggested.
         for (int i = 0; i < 5 && f->isVisible(); ++i) {
-          red << redText(rtf);
+          red << RedText(rtf);
           change->click();
         }
         if (f->isVisible()) f->findChild<QPushButton*>("cmdCancel")->click();  // a failed check
@@ -338,7 +336,7 @@ class FrmSpellItTest : public QObject {
         QCOMPARE(f.findChild<QPushButton*>("cmdFormat")->x(), add.x() - 216);
         QCOMPARE(f.findChild<QPushButton*>("cmdCancel")->x(), add.x() + 144);
       }
-      f.move(150, 75);
+      f.setGeometry(QRect(QPoint(150, 75), f.size()));  // where the user left it
       f.Unload();
     }
     QCOMPARE(GetSetting("Parvane", "frmSpellIt", "Left", ""), std::string("2250"));

@@ -175,7 +175,7 @@ class StartupTest : public QObject {
     QCOMPARE(made->width(), 5700 / 15);
     QCOMPARE(made->height(), 3930 / 15);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(made->pos(), QPoint((screen.width() * 15 - 5700) / 2 / 15,
+    QCOMPARE(made->geometry().topLeft(), QPoint((screen.width() * 15 - 5700) / 2 / 15,
                                  (screen.height() * 15 - 3930) / 2 / 15));
     QVERIFY(!QApplication::topLevelWidgets().isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -232,8 +232,8 @@ class StartupTest : public QObject {
     QCOMPARE(l->ended, 1);
     QVERIFY(!l->w->isVisible());
     SyncSettings(kTitle);
-    QCOMPARE(GetSetting(kTitle, "frmMain", "Top"), std::to_string(l->w->pos().y() * 15));
-    QCOMPARE(GetSetting(kTitle, "frmMain", "Left"), std::to_string(l->w->pos().x() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Top"), std::to_string(l->w->geometry().y() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmMain", "Left"), std::to_string(l->w->geometry().x() * 15));
     QCOMPARE(GetSetting(kTitle, "frmMain", "Height"), std::string("4800"));
     QCOMPARE(GetSetting(kTitle, "frmMain", "Width"), std::string("7500"));
     QVERIFY2(script->asked.empty(), script->asked.empty() ? "" : script->asked[0].text.c_str());  // no question without changes
