@@ -64,6 +64,20 @@ QString RedText(QTextEdit* box) {
   return red;
 }
 
+// A fresh text editor whose text the user cleared and then typed as `typed`.
+frmDescText* EditorWithTyped(const char* typed) {
+  if (IsDescTextWindowLoaded()) delete DescTextWindow();
+  frmDescText* editor = DescTextWindow();
+  editor->SetNewText("OLD TEXT");
+  editor->show();
+  QApplication::setActiveWindow(editor);
+  editor->findChild<QPushButton*>("cmdClear")->click();
+  auto* box = editor->findChild<QPlainTextEdit*>("txtViewFile");
+  box->setFocus();
+  QTest::keyClicks(box, typed);
+  return editor;
+}
+
 }  // namespace
 
 class FrmSpellItTest : public QObject {
@@ -164,15 +178,7 @@ class FrmSpellItTest : public QObject {
         {"mller road 2.5 km.", "MILLER ROAD 2.5 KM."},
     };
     for (const Case& c : cases) {
-      if (IsDescTextWindowLoaded()) delete DescTextWindow();
-      frmDescText* editor = DescTextWindow();
-      editor->SetNewText("OLD TEXT");
-      editor->show();
-      QApplication::setActiveWindow(editor);
-      editor->findChild<QPushButton*>("cmdClear")->click();
-      auto* box = editor->findChild<QPlainTextEdit*>("txtViewFile");
-      box->setFocus();
-      QTest::keyClicks(box, c.typed);
+      frmDescText* editor = EditorWithTyped(c.typed);
       QString red;
       bool driven = false;
       QTimer::singleShot(0, [&] {
@@ -215,15 +221,7 @@ class FrmSpellItTest : public QObject {
     };
     for (const Case& c : cases) {
       pvtest::WriteBytes(support / "UserDictionary.txt", "azimuth\r\n");  // as before an Add
-      if (IsDescTextWindowLoaded()) delete DescTextWindow();
-      frmDescText* editor = DescTextWindow();
-      editor->SetNewText("OLD TEXT");
-      editor->show();
-      QApplication::setActiveWindow(editor);
-      editor->findChild<QPushButton*>("cmdClear")->click();
-      auto* box = editor->findChild<QPlainTextEdit*>("txtViewFile");
-      box->setFocus();
-      QTest::keyClicks(box, c.typed);
+      frmDescText* editor = EditorWithTyped(c.typed);
       QStringList red;
       bool driven = false;
       QTimer::singleShot(0, [&] {
