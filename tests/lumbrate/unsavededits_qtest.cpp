@@ -13,6 +13,8 @@
 // dialog after Yes; cancelling it keeps the viewer shown with the text, the
 // program running and no other file loaded, whichever way out, as Cancel
 // does.
+// An Exit of the program cancelled at that question leaves nothing behind:
+// the viewer closed afterwards goes alone.
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,11 +80,14 @@ const EditedFile kFiles[] = {
 // modally).
 enum class WayOut { Esc, Close, CloseBox, Exit, MainCloseBox, Reopen, FtpView, FtpEdit };
 enum class Answer { Unchanged, Yes, No, Cancel, YesSaveAsCancelled };
+// The program's ways out: File > Exit, Esc in the main window, its close box.
+enum class ProgramExit { Menu, EscKey, CloseBox };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(WayOut)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(ProgramExit)
 
 class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
@@ -321,6 +326,73 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(ended, way == WayOut::Exit || way == WayOut::MainCloseBox);
     }
     QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(answer == Answer::Yes ? edited : before));
+  }
+
+  // An Exit cancelled at the viewer's "Save Changes?" is over: the viewer
+  // left afterwards by any of its ways out, with No, goes alone (the main
+  // window stays and the program runs on), and the next Exit, with nothing
+  // left to ask about, ends the program. The viewer shows the observation
+  // file as VertObs > Multiple Lines does, one character typed into it.
+  void aCancelledExitIsOver_data() {
+    QTest::addColumn<ProgramExit>("exit");
+    QTest::addColumn<WayOut>("way");
+    const std::pair<ProgramExit, const char*> exits[] = {
+        {ProgramExit::Menu, "File > Exit"}, {ProgramExit::EscKey, "Esc"}, {ProgramExit::CloseBox, "close box"}};
+    const std::pair<WayOut, const char*> ways[] = {
+        {WayOut::CloseBox, "viewer's close box"}, {WayOut::Esc, "viewer's Esc"}, {WayOut::Close, "File > Close"}};
+    for (const auto& [exit, exitName] : exits)
+      for (const auto& [way, wayName] : ways)
+        QTest::addRow("%s cancelled, then %s", exitName, wayName) << exit << way;
+  }
+
+  void aCancelledExitIsOver() {
+    QFETCH(ProgramExit, exit);
+    QFETCH(WayOut, way);
+    const fs::path path = job / "LINE1.hgz";
+    pvtest::WriteBytes(path, kObsText);
+    strVertObsFileName = path.string();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Trigger("mnuEditMult");
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(Q(v->EditFileMode), QString("Edit"));
+    QTest::keyClick(v->txtEdit, Qt::Key_X);
+    QVERIFY(v->Text() != kObsText);
+
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Cancel};
+    switch (exit) {
+      case ProgramExit::Menu:
+        Trigger("mnuExit");
+        break;
+      case ProgramExit::EscKey:
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        break;
+      case ProgramExit::CloseBox:
+        w->close();
+        break;
+    }
+    QCOMPARE(s->messages(), std::vector<std::string>{"Save Changes?"});
+    QVERIFY(!ended);
+    QVERIFY(w->isVisible());
+    QVERIFY(ViewerShown());
+
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::No};
+    Leave(way, kFiles[1]);
+    QCOMPARE(s->messages(), std::vector<std::string>{"Save Changes?"});
+    QVERIFY(!ViewerShown());
+    QVERIFY2(!ended, "closing the viewer ended the program");
+    QVERIFY(w->isVisible());
+    QCOMPARE(Bytes(pvtest::ReadBytes(path)), Bytes(kObsText));
+
+    s->asked.clear();
+    Trigger("mnuExit");
+    QVERIFY(s->asked.empty());
+    QVERIFY(ended);
   }
 };
 
