@@ -11,12 +11,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <cstdlib>
 #include <QtTest>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,10 +29,12 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
 #include "platform/oldtext.h"
+#include "platform/ui/qtprompts.h"
 #include "store/ui/placement.h"
 #include "support/framewait.h"
 #include "support/whenmodal.h"
 #include "support/placecheck.h"
+#include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "viewerfixture.h"
 
@@ -205,6 +210,74 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(k->showings(), 10);
       QVERIFY2(k->faults.isEmpty(), qPrintable(k->faults.join("\n")));
     }
+  }
+
+  // Edit > VertObs > Multiple Lines, a character typed, then each way out
+  // of the viewer that asks: Esc, the close box, File > Exit of the main
+  // window. The question "Save Changes?" shows its text and buttons, as its
+  // own window on the X server holds them (it showed as a black window the
+  // user could not answer). Cancel keeps the viewer and its change.
+  void viewerQuestionIsDrawn() {
+    if (Offscreen()) QSKIP("the X server's pixels only");
+    const std::vector<std::pair<QString, std::function<void(frmEdit*)>>> ways = {
+        {"Esc", [](frmEdit* v) { QTest::keyClick(v->txtEdit, Qt::Key_Escape); }},
+        {"close box", [](frmEdit* v) { QVERIFY(pvtest::CloseByFrame(v)); }},
+        {"File > Exit", [this](frmEdit*) { Trigger("mnuExit"); }},
+    };
+    for (const auto& [way, leave] : ways) {
+      Trigger("mnuEditMult");
+      QPointer<frmEdit> v = EditWindow();
+      QVERIFY(SettledOnScreen(v));
+      QTest::keyClick(v->txtEdit, Qt::Key_X);
+      InstallQtPrompts();
+      QString asked;
+      QStringList undrawn{"not asked"};
+      bool answered = false;
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return static_cast<void>(modal->close());
+        asked = box->text();
+        pvtest::SettledFramed(box);
+        // Drawn within two seconds of showing settled, or never.
+        QElapsedTimer clock;
+        clock.start();
+        do {
+          QTest::qWait(100);
+          undrawn = pvtest::UndrawnParts(box);
+        } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+        box->button(QMessageBox::Cancel)->click();
+        answered = true;
+      });
+      leave(v);
+      QVERIFY2(QTest::qWaitFor([&] { return answered; }, 10000), qPrintable(way));
+      InstallPrompts(s);
+      QCOMPARE(asked, QString("Save Changes?"));
+      QVERIFY2(undrawn.isEmpty(), qPrintable(way + ": " + undrawn.join(", ") + " not drawn"));
+      QVERIFY2(v && v->isVisible(), qPrintable(way));
+      // The change given up, for the next way.
+      s->messageAnswers = {MsgResult::No};
+      QVERIFY(ReleaseEditWindowText());
+    }
+    // A box of the main window's own (WebTools > Aerial View's message was
+    // black while the viewer was open) shows drawn too.
+    Trigger("mnuEditMult");
+    QVERIFY(SettledOnScreen(EditWindow()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QStringList undrawn{"not asked"};
+    pvtest::WhenModal([&](QWidget* modal) {
+      pvtest::SettledFramed(modal);
+      QElapsedTimer clock;
+      clock.start();
+      do {
+        QTest::qWait(100);
+        undrawn = pvtest::UndrawnParts(modal);
+      } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+      static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    QtPrompts().message("The file could not be opened.", MsgButtons::Ok, MsgIcon::None, kWmTitle);
+    QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(", ") + " not drawn"));
+    delete EditWindow();
   }
 };
 

@@ -10,6 +10,7 @@
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
 #include "desctext/ui/picklists.h"
+#include "platform/ui/qtprompts.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -108,7 +109,8 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
     w->action("mnuExportDat")->trigger();
     QCOMPARE(seen.window, static_cast<QWidget*>(OptionsForm()));
     QCOMPARE(seen.caption, QString("Select Zone:"));
-    QCOMPARE(seen.width, 1848 / 15);
+    // Narrow, unless its title needs more.
+    QCOMPARE(seen.width, std::max(1848 / 15, TitleRoom(*OptionsForm(), "Select Zone:")));
     QCOMPARE(seen.buttonWidth, seen.width);
     QCOMPARE(seen.items, (QStringList{"AK 2  5002", "al e  0101", "MD    1900"}));
     QCOMPARE(seen.text, QString("MD    1900"));  // the default label

@@ -24,6 +24,7 @@
 #include "support/framewait.h"
 #include "support/placecheck.h"
 #include "support/whenmodal.h"
+#include "support/xframe.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include <QMessageBox>
@@ -251,33 +252,65 @@ class WindowManagerTest : public QObject {
     QVERIFY2(avail.contains(pvtest::ServerFrame(f)), qPrintable(pvtest::DescribeRect(pvtest::ServerFrame(f))));
   }
 
-  // A message box with a short text shows its whole title: the frame is at
-  // least as wide as the title's text and room for four of the frame's
-  // buttons beside it, each as wide as the title bar is high (the box was as
-  // narrow as its text and twm cut the title: "Check lvl Fil").
+  // A box or small dialog shows its whole title in the window manager's
+  // title bar: its frame is at least as wide as the title's text in the
+  // title bar's font (twm's "fixed" here, wider than the application's font
+  // for most titles) and room for four of the frame's buttons beside it,
+  // each as wide as the title bar is high; and it stays on the available
+  // screen. Empty when it does, else what is wrong.
+  static QString TitleFault(QWidget* window) {
+    pvtest::SettledFramed(window);
+    const QString title = window->windowTitle();
+    const QRect frame = pvtest::ServerFrame(window);
+    const int titleBar = window->geometry().top() - frame.top();
+    const int text = std::max(pvtest::ServerTextWidth(title, "fixed"),
+                              QFontMetrics(window->font()).horizontalAdvance(title));
+    const int needed = text + 4 * titleBar;
+    const QRect avail = Available();
+    if (frame.width() < needed)
+      return QString("\"%1\": %2 wide, %3 needed").arg(title).arg(frame.width()).arg(needed);
+    if (frame.width() > avail.width())
+      return QString("\"%1\": %2 wide on %3").arg(title).arg(frame.width()).arg(avail.width());
+    return {};
+  }
+
+  // A message box with a short text, titled by a short or a long name,
+  // shows its whole title (twm cut it: "Check lvl Fil", and Check > D-File
+  // on a file deep in the folders after "notd").
   void messageBoxShowsItsWholeTitle() {
     h.Load();
     h.w->show();
     QVERIFY(SettledOnScreen(h.w.get()));
-    const QString title = "Check lvl File";
-    int frameWidth = 0, needed = 0;
+    for (const char* title : {"Check lvl File", "Check /mnt/lift/til/flit/iii/lilt/still/jilt/fill/tilt/ill/data/notd.dsc"}) {
+      QString fault = "not shown";
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return static_cast<void>(modal->close());
+        fault = TitleFault(box);
+        box->button(QMessageBox::Ok)->click();
+      });
+      QtPrompts prompts;
+      prompts.message("No errors.", MsgButtons::Ok, MsgIcon::None, title);
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+  }
+
+  // Export > Pilvor (.dat): the narrow "Select Zone:" picker shows its whole
+  // title (twm showed "Select Zo"). Esc leaves it; nothing is written.
+  void selectZoneShowsItsWholeTitle() {
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    QString fault = "not shown";
     pvtest::WhenModal([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box) {
-        modal->close();
-        return;
-      }
-      pvtest::SettledFramed(box);
-      const QRect frame = pvtest::ServerFrame(box);
-      const int titleBar = box->geometry().top() - frame.top();
-      frameWidth = frame.width();
-      needed = QFontMetrics(box->font()).horizontalAdvance(title) + 4 * titleBar;
-      box->button(QMessageBox::Ok)->click();
+      fault = modal->windowTitle() == "Select Zone:" ? TitleFault(modal) : "shown: " + modal->windowTitle();
+      QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QtPrompts prompts;
-    prompts.message("No errors.", MsgButtons::Ok, MsgIcon::None, title.toStdString());
-    QVERIFY(needed > 0);
-    QVERIFY2(frameWidth >= needed, qPrintable(QString("%1 < %2").arg(frameWidth).arg(needed)));
+    const std::filesystem::path out = h.dir / "marks.dat";
+    h.prompts->textAnswers = {out.string()};
+    h.w->action("mnuExportDat")->trigger();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!std::filesystem::exists(out));
   }
 };
 

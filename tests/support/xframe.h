@@ -5,8 +5,13 @@
 // checks where the title bar lies asks the server: the frame is the window
 // that holds the client among the root window's children, borders included.
 // On another platform (offscreen) the window's own frame geometry is taken.
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QRect>
+#include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,6 +19,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #endif
 
 namespace pvtest {
@@ -45,6 +52,124 @@ inline QRect ServerFrame(const QWidget* w) {
   }
 #endif
   return w->frameGeometry();
+}
+
+// The pixels of `w`'s own window as the X server holds them (what the user
+// sees there, not what Qt would render): a window that was mapped and never
+// painted reads back as one colour. A null image off X or when the server
+// refuses (the window unmapped).
+inline QImage ServerImage(const QWidget* w) {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !w->windowHandle()) return {};
+  xcb_connection_t* c = x11->connection();
+  const auto window = static_cast<xcb_window_t>(w->winId());
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+  if (!g) return {};
+  const int width = g->width, height = g->height, depth = g->depth;
+  std::free(g);
+  xcb_get_image_reply_t* img = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+  if (!img) return {};
+  QImage out;
+  // Depth 24 and 32 come as 32 bits a pixel, rows unpadded beyond that.
+  if ((depth == 24 || depth == 32) &&
+      xcb_get_image_data_length(img) >= width * height * 4) {
+    out = QImage(xcb_get_image_data(img), width, height, width * 4, QImage::Format_RGB32).copy();
+  }
+  std::free(img);
+  return out;
+#else
+  static_cast<void>(w);
+  return {};
+#endif
+}
+
+// The width in pixels of `text` (Latin-1) in the X server's core font
+// `font`, as a window manager drawing its title bars with that font needs
+// it (twm's TitleFont); 0 off X or when the server has no such font.
+inline int ServerTextWidth(const QString& text, const char* font) {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return 0;
+  xcb_connection_t* c = x11->connection();
+  const xcb_font_t id = xcb_generate_id(c);
+  const QByteArray name(font);
+  if (xcb_generic_error_t* e =
+          xcb_request_check(c, xcb_open_font_checked(c, id, static_cast<uint16_t>(name.size()), name.constData()))) {
+    std::free(e);
+    return 0;
+  }
+  std::vector<xcb_char2b_t> chars;
+  for (const char ch : text.toLatin1()) chars.push_back({0, static_cast<uint8_t>(ch)});
+  int width = 0;
+  if (xcb_query_text_extents_reply_t* r = xcb_query_text_extents_reply(
+          c, xcb_query_text_extents(c, id, static_cast<uint32_t>(chars.size()), chars.data()), nullptr)) {
+    width = r->overall_width;
+    std::free(r);
+  }
+  xcb_close_font(c, id);
+  return width;
+#else
+  static_cast<void>(text);
+  static_cast<void>(font);
+  return 0;
+#endif
+}
+
+// What a window manager does at a click on a window's close box: the X
+// server delivers WM_DELETE_WINDOW to the client, which closes in its own
+// event loop. False off X.
+inline bool CloseByFrame(const QWidget* w) {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !w->windowHandle()) return false;
+  xcb_connection_t* c = x11->connection();
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = static_cast<xcb_window_t>(w->winId());
+  e.type = atom("WM_PROTOCOLS");
+  e.data.data32[0] = atom("WM_DELETE_WINDOW");
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+  xcb_flush(c);
+  return true;
+#else
+  static_cast<void>(w);
+  return false;
+#endif
+}
+
+// The texts and buttons of `box` that its own window on the X server does
+// not show drawn: each visible label with a text, and each visible button,
+// must hold more than one colour where it stands (a text on its background,
+// a button's face and edge). Empty when all are drawn; "no picture" when the
+// server gave none.
+inline QStringList UndrawnParts(const QWidget* box) {
+  const QImage shown = ServerImage(box);
+  if (shown.isNull()) return {"no picture"};
+  QStringList undrawn;
+  const auto check = [&](const QWidget* part, const QString& what) {
+    const QRect r = QRect(part->mapTo(box, QPoint(0, 0)), part->size()).intersected(shown.rect());
+    QSet<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom() && colours.size() < 2; ++y)
+      for (int x = r.left(); x <= r.right() && colours.size() < 2; ++x) colours.insert(shown.pixel(x, y) & 0xffffff);
+    if (colours.size() < 2) undrawn << what;
+  };
+  for (const QLabel* l : box->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty()) check(l, "text \"" + l->text() + "\"");
+  for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+    if (b->isVisible()) check(b, "button \"" + b->text() + "\"");
+  if (undrawn.isEmpty() && box->findChildren<QLabel*>().isEmpty()) undrawn << "no text";
+  return undrawn;
 }
 
 }  // namespace pvtest

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/qtprompts.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -33,10 +35,11 @@ std::string PickExportZone(const std::string& current) {
   frmOptions* picker = OptionsForm();
   const int usualWidth = picker->width();
   const int usualButtonWidth = picker->cmdOkay->width();
-  picker->setFixedWidth(TwipsToPixels(1848));
+  picker->setWindowTitle(QStringLiteral("Select Zone:"));
+  // Narrow, but not narrower than its title.
+  picker->setFixedWidth(std::max(TwipsToPixels(1848), TitleRoom(*picker, picker->windowTitle())));
   picker->cmdOkay->setFixedWidth(picker->contentsRect().width());
   picker->layout()->setAlignment(picker->cmdOkay, Qt::AlignLeft);
-  picker->setWindowTitle(QStringLiteral("Select Zone:"));
   picker->Clear();
   for (const std::string& label : ZoneLabels()) picker->AddItem(label);
   picker->cboChoices->setEditText(ShownText(current));

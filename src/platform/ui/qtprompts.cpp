@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -11,6 +12,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,14 +65,13 @@ MsgResult ResultOf(QMessageBox::StandardButton b) {
 }
 
 // A message box is as wide as its text and buttons, and a window manager
-// cuts the title in the frame above it to that width ("Check lvl Fil"): the
-// box is made wide enough for its title and the frame's buttons beside it
-// (each about as wide as the title bar is high, up to four of them).
+// cuts the title in the frame above it to that width ("Check lvl Fil"): a
+// spacer below the text and buttons makes it as wide as its title needs.
 void RoomForTitle(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (!grid) return;
-  const QFontMetrics fm(box.font());
-  const int wanted = fm.horizontalAdvance(box.windowTitle()) + 6 * fm.height();
+  const QMargins m = grid->contentsMargins();
+  const int wanted = TitleRoom(box, box.windowTitle()) - m.left() - m.right();
   grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                 grid->columnCount());
 }
@@ -89,6 +92,19 @@ void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
 }
 
 }  // namespace
+
+int TitleRoom(const QWidget& window, const QString& title) {
+  const QFontMetrics own(window.font());
+  const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const int text = std::max(own.horizontalAdvance(title), fixed.horizontalAdvance(title));
+  // The frame's buttons (up to four), each about as wide as the title bar
+  // is high, and the gaps between them.
+  const int wanted = text + 6 * std::max(own.height(), fixed.height());
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  // The frame's borders stay on the screen too.
+  return std::min(wanted, screen->availableGeometry().width() - own.height());
+}
 
 QString PromptTitle(const std::string& title) {
   return title.empty() ? QCoreApplication::applicationName() : FromMessageText(title);
@@ -151,6 +167,7 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
   dlg.setWindowTitle(PromptTitle(title));
   dlg.setLabelText(ShownText(prompt));
   dlg.setTextValue(FromCp1252(defaultValue));
+  dlg.setMinimumWidth(TitleRoom(dlg, dlg.windowTitle()));
   if (dlg.exec() != QDialog::Accepted) {
     answer.clear();
     return false;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+class QWidget;
+
 class QtPrompts : public PromptSink {
  public:
   MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -33,3 +35,13 @@ QStringList QtNameFilters(const std::string& filter);
 // The window title a box gets: the given title, or the application name
 // when it is empty.
 QString PromptTitle(const std::string& title);
+
+// The width `window` needs for a window manager to show `title` whole in the
+// title bar above it, with the frame's buttons beside it, capped at the
+// available screen's width. The title bar's font is the window manager's
+// (twm's "fixed" is wider than the application's font for most titles), so
+// the title is measured in the application's font and in the fixed-pitch
+// one, and the wider counts. Every box and small dialog that is narrower
+// than its title by nature (a short text, a fixed narrow size) is made at
+// least this wide.
+int TitleRoom(const QWidget& window, const QString& title);
