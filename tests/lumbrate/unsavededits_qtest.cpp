@@ -22,6 +22,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -41,7 +42,9 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "support/viewerquestion.h"
 #include "support/whenmodal.h"
+#include "dfilecheck/probchars.h"
 
 namespace fs = std::filesystem;
 
@@ -240,6 +243,54 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(ViewerShown());
     QCOMPARE(Bytes(v->Text()), Bytes(edited));
     QVERIFY(v->ChangesNotSaved);
+  }
+
+  // A command that rewrites a listing and then shows it, run while the viewer
+  // shows that listing with a line deleted (as a listing left open beside
+  // the main window may be): "Save Changes?" comes before the command writes
+  // anything. Cancel ends the command with every file as it was and the
+  // change still shown; Yes saves the change, then the command writes its
+  // fresh listing and shows it; No shows the fresh listing. (The question
+  // once came with the new listing already on disk: Yes saved the old text
+  // over it and the viewer showed that.)
+  void listingCommandsAskBeforeTheyWrite_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    for (const char* command : {"mnuChkVObs", "mnuChkCalRec", "mnuStats", "mnuChkLvl", "mnuPredictTemps",
+                                "mnuFindProbChar"})
+      for (const auto& [answer, name] : {std::pair{MsgResult::Cancel, "Cancel"}, std::pair{MsgResult::Yes, "Yes"},
+                                         std::pair{MsgResult::No, "No"}})
+        QTest::addRow("%s, %s", command, name) << QString(command) << static_cast<int>(answer);
+  }
+
+  void listingCommandsAskBeforeTheyWrite() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    auto prompts = std::make_shared<pvtest::ViewerQuestionPrompts>();
+    s = prompts;
+    InstallPrompts(prompts);
+    prompts->answers = {{"Continue?", MsgResult::Yes}};
+    // An observation file whose equipment is in no table, and a field file.
+    const fs::path obs = job / "LINE1.hgz", lvl = job / "LINE1.lvl", text = job / "notes.txt";
+    pvtest::WriteBytes(obs, pvtest::kTvlHeader + "\r\n" + pvtest::kTvl40 + "\r\n" + pvtest::kTvl41 + "\r\n" +
+                                pvtest::kTvl43 + "\r\n");
+    pvtest::WriteBytes(lvl, pvtest::kLvlI + "\r\n" + pvtest::kLvlB + "\r\n" + pvtest::kLvlE + "\r\n");
+    pvtest::WriteBytes(text, "TEXT\r\n");
+    strVertObsFileName = obs.string();
+    strSttFileName = (job / "LINE1.stt").string();
+    const std::map<QString, std::pair<fs::path, fs::path>> rows = {  // the listing, the file picked
+        {"mnuChkVObs", {job / "LINE1_hgz.err", {}}},
+        {"mnuChkCalRec", {job / "LINE1_Cal.err", {}}},
+        {"mnuStats", {job / "LINE1.stt", {}}},
+        {"mnuChkLvl", {job / "LINE1_lvl.err", lvl}},
+        {"mnuPredictTemps", {job / "LINE1_lvl.err", lvl}},
+        {"mnuFindProbChar", {ProblemReportPath(text.string()), text}}};
+    const auto& [listing, picked] = rows.at(command);
+    const QByteArray menu = command.toLatin1();
+    pvtest::RunWithChangedListing(*prompts, listing, {obs, lvl}, static_cast<MsgResult>(answer), [&] {
+      if (!picked.empty()) prompts->textAnswers = {picked.string()};
+      Trigger(menu.constData());
+    });
   }
 
   void everyWayOutAsksAboutARebuiltRecord_data() {

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QScreen>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -23,6 +26,9 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/picklists.h"
 #include "support/whenmodal.h"
+#include "support/viewerquestion.h"
+#include "dfilecheck/checkanswers.h"
+#include "dfilecheck/probchars.h"
 #include "projectforms/ui/smalldialogs.h"
 #include <QProgressBar>
 #include <QListWidget>
@@ -233,6 +239,76 @@ class ViewsTest : public QObject {
         v->hide();
       }
     }
+  }
+
+  // A command that rewrites a listing and then shows it, run while the viewer
+  // shows that listing with a line deleted: "Save Changes?" comes before the
+  // command writes anything. Cancel ends the command with every file as it
+  // was and the change still shown; Yes saves the change, then the command
+  // writes its fresh listing and shows it; No shows the fresh listing. (The
+  // question once came with the new listing already on disk, so Yes saved
+  // the old text over it and Cancel left the rewrite done.)
+  void listingCommandsAskBeforeTheyWrite_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    for (const char* command : {"View > Index", "Check > D-File", "Export > D-File, checked",
+                                "Renumber > Series", "Find problem characters"})
+      for (const auto& [answer, name] : {std::pair{MsgResult::Cancel, "Cancel"}, std::pair{MsgResult::Yes, "Yes"},
+                                         std::pair{MsgResult::No, "No"}})
+        QTest::addRow("%s, %s", command, name) << QString(command) << static_cast<int>(answer);
+  }
+
+  void listingCommandsAskBeforeTheyWrite() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    auto prompts = std::make_shared<pvtest::ViewerQuestionPrompts>();
+    InstallPrompts(prompts);
+    h.prompts = prompts;
+    if (IsEditWindowLoaded()) delete EditWindow();
+    UseTextViewerForReadOnlyTexts();
+    h.OpenProject(ViewsProject(), "PROJ.des");
+    h.w->ShowViewer = [](frmEdit* v, bool) { v->show(); };
+    prompts->answers = {{"Continue?", MsgResult::Yes},
+                        {"Would you like to check the D-File?", MsgResult::Yes},
+                        {kAskInHouse, MsgResult::No}};
+    prompts->inputs = {{kPromptObsDateDigits, "20240115"}, {"Enter number to add to all SSNs:", "10"}};
+    const fs::path project = h.dir / "PROJ.des", dsc = h.dir / "PROJ.dsc";
+    fs::path listing = h.dir / "PROJ.err";
+    std::vector<fs::path> unchanged = {project};  // besides the listing
+    std::function<void()> run;
+    if (command == "View > Index") {
+      listing = h.dir / "PROJ.inx";
+      run = [this] { h.w->action("mnuViewInx")->trigger(); };
+    } else if (command == "Check > D-File") {
+      // The D-file made by Export > D-File, not checked.
+      prompts->answers["Would you like to check the D-File?"] = MsgResult::No;
+      h.w->action("mnuExpDFile")->trigger();
+      prompts->answers["Would you like to check the D-File?"] = MsgResult::Yes;
+      QVERIFY2(fs::exists(dsc), prompts->messages().empty() ? "" : prompts->messages().back().c_str());
+      unchanged.push_back(dsc);
+      run = [this, prompts, dsc] {
+        prompts->textAnswers = {dsc.string()};
+        h.w->action("mnuChkDsc")->trigger();
+      };
+    } else if (command == "Export > D-File, checked") {
+      // The export is done and said before the check is offered: Cancel
+      // ends the check.
+      unchanged.clear();
+      run = [this] { h.w->action("mnuExpDFile")->trigger(); };
+    } else if (command == "Renumber > Series") {
+      listing = h.dir / "PROJ_Renum.txt";
+      run = [this] { h.w->action("mnuRenSer")->trigger(); };
+    } else {
+      const fs::path text = h.dir / "notes.txt";
+      pvtest::WriteBytes(text, "TEXT\r\n");
+      listing = ProblemReportPath(text.string());
+      run = [this, prompts, text] {
+        prompts->textAnswers = {text.string()};
+        h.w->action("mnuFindProbChar")->trigger();
+      };
+    }
+    pvtest::RunWithChangedListing(*prompts, listing, unchanged, static_cast<MsgResult>(answer), run);
+    delete EditWindow();
   }
 
   // A viewer taller than the screen (its size kept from a larger screen)

@@ -404,6 +404,9 @@ void frmPlot::mnuPhoto_Click(int number) {
 
 void frmPlot::mnuDSht_Click() {
   if (pick_ == 0) return;
+  // The viewer may show the last datasheet's scratch file with changes:
+  // asked about before the file is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const std::string scratch = (ScratchFolder() / "temp.$$$").string();
   std::vector<std::string> lines;
   std::string why = DescriptionPrintLines(strDesFileName, FormatNumber(pick_, "0000"), scratch, lines);
@@ -413,7 +416,6 @@ void frmPlot::mnuDSht_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "View Datasheet");
     return;
   }
-  if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
   viewer->setWindowState(Qt::WindowNoState);
   viewer->resize(TwipsToPixels(10100), TwipsToPixels(12000));

@@ -66,7 +66,11 @@ bool ShowStop(const PhotoRenameResult& result) {
 
 }  // namespace
 
+// Both commands show their report in the viewer: a changed text it shows is
+// asked about before any photo is renamed or the report written; Cancel
+// ends the command.
 void mnuRenPhoto_Click(QWidget* mainWindow) {
+  if (!ReleaseEditWindowText()) return;
   if (!ChoosePhotoFolder(mainWindow, true)) return;
   PhotoRenameResult result;
   {
@@ -78,6 +82,7 @@ void mnuRenPhoto_Click(QWidget* mainWindow) {
 }
 
 void mnuRenWODes_Click(QWidget* mainWindow) {
+  if (!ReleaseEditWindowText()) return;
   if (!ChoosePhotoFolder(mainWindow, false)) return;
   std::string error;
   const std::size_t files = ListPhotoFolder(strPhotoDir, error, false).size();

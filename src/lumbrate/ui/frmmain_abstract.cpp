@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/build/abstractlisting.h"
 #include "leveling/build/abstractmerge.h"
 #include "leveling/build/abstractnetwork.h"
@@ -53,6 +54,9 @@ void ShowLabel(const char* text) {
 }  // namespace
 
 void frmMain::mnuCreateAbs_Click() {
+  // The viewer may show a listing of the last abstract with changes: they
+  // are saved or given up before anything is written; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   BusyPointer pointer;
   bool processingShown = false;
   // A stop: pointer back, processing window away, the message.

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <stdexcept>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/check/calibrationcheck.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/check/vertobscheck.h"
@@ -30,6 +31,9 @@ constexpr int kLvlListingWidth = 130;
 }  // namespace
 
 void frmMain::mnuChkLvl_Click() {
+  // The viewer may show this command's listing with changes: they are saved
+  // or given up before the listing is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   try {
     const std::string lvlFile = ChooseLvlFileInTvlDirectory();
     if (lvlFile.empty()) return;
@@ -59,6 +63,9 @@ void frmMain::mnuChkLvl_Click() {
 }
 
 void frmMain::mnuChkCalRec_Click() {
+  // The viewer may show this command's listing with changes: they are saved
+  // or given up before the listing is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const CalibrationCheckResult result = CheckCalibrationRecords();
   if (!result.ran) return;
   if (!result.errMsg.empty())
@@ -70,6 +77,9 @@ void frmMain::mnuChkCalRec_Click() {
 }
 
 void frmMain::mnuChkVObs_Click() {
+  // The viewer may show this command's listing with changes: they are saved
+  // or given up before the listing is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const bool inHouse = MsgBox(kInHouseQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Question,
                               kCheckHgzTitle) == MsgResult::Yes;
 

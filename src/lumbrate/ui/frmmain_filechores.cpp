@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "dfilecheck/probchars.h"
+#include "filetools/ui/frmEdit.h"
 #include "leveling/build/filechores.h"
 #include "leveling/build/renumber.h"
 #include "leveling/common/obsfile.h"
@@ -117,6 +118,9 @@ void frmMain::mnuDeleteErrFiles_Click() {
 }
 
 void frmMain::mnuFindProbChar_Click() {
+  // The viewer may show the report with changes: they are saved or given up
+  // before the report is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const std::string path = Prompts().openFile(ProblemFileDialog(kChoresTitle));
   if (path.empty()) return;
   const std::string report = ProblemReportPath(path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dfilecheck/lineconvert.h"
+#include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
 #include "leveling/build/ui/elevcomparelist.h"
 #include "leveling/build/markidentity.h"
@@ -122,6 +123,10 @@ void frmMain::mnuAddPos_Click() {
 }
 
 void frmMain::mnuChgSSN_Click() {
+  // The viewer may show the report with changes: they are saved or given up
+  // before the observation file and the report are rewritten; Cancel writes
+  // nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string Ext = "des", DFile = strDesFileName;
   GetDescripFname(Ext, DFile);
   BusyPointer pointer;

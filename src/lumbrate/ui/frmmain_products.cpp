@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
 #include "leveling/products/adjustinput.h"
 #include "leveling/products/bmslisting.h"
 #include "leveling/products/newminusold.h"
@@ -47,6 +48,9 @@ ProcessingNotice ProcessingNoticeOf(dlgProcessing* d) {
 }  // namespace
 
 void frmMain::mnuStats_Click() {
+  // The viewer may show the statistics file with changes: they are saved or
+  // given up before it is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const std::string why =
       WriteStatisticsFile(strVertObsFileName, strSttFileName, sngStadiaFactor[0], sngRodUnitsPerM);
   if (!why.empty()) {
@@ -80,6 +84,9 @@ frmMain::PointPicker() {
 }
 
 void frmMain::mnuNewminold_Click() {
+  // The viewer may show the new-minus-old file with changes: they are saved
+  // or given up before it is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   try {
     if (!IsExistingFile(strAbsFileName)) {
       MsgBox("Abstract file not found!", MsgButtons::Ok, MsgIcon::Critical, "Create New Minus Old");
@@ -129,6 +136,9 @@ void frmMain::mnuGAdjust_Click() { CreateAdjustCommand(false); }
 void frmMain::mnuSAdjust_Click() { CreateAdjustCommand(true); }
 
 void frmMain::CreateAdjustCommand(bool starnet) {
+  // The viewer may show the adjustment file with changes: they are saved or
+  // given up before it is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const char* const title = starnet ? kStarnetAdjustTitle : kPlainAdjustTitle;
   try {
     intRunningCount = 0;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/check/runlist.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/editors/riloadrecord.h"
@@ -60,6 +61,9 @@ std::string MissingRunListName() {
 }  // namespace
 
 void frmMain::mnuCreateRunList_Click() {
+  // The viewer may show the running list with changes: they are saved or
+  // given up before it is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string why;
   try {
     // Only an open names the running list: after File New it is missing,
@@ -95,6 +99,9 @@ void frmMain::mnuCreateRunList_Click() {
 }
 
 void frmMain::mnuRiScript_Click() {
+  // The viewer may show the RI load script with changes: they are saved or
+  // given up before it is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string why;
   try {
     if (strRILoadFileName.empty()) {

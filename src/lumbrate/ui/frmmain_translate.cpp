@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "leveling/translate/fieldutils.h"
 #include "leveling/translate/leveldefaults.h"
@@ -75,6 +76,9 @@ std::vector<std::string> frmMain::ChooseFiles(const std::string& title, const st
 
 void frmMain::TranslateCommand(const TranslateMember& m) {
   if (!m.translate) return;
+  // The viewer may show the field file or its listing with changes: they are
+  // saved or given up before either is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string ErrMsg;
   try {
     FileDialogRequest req;
@@ -263,6 +267,9 @@ void frmMain::mnuConverDRecs_Click() {
 }
 
 void frmMain::mnuPredictTemps_Click() {
+  // The viewer may show the field file or its listing with changes: they are
+  // saved or given up before either is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string path;
   BrowseLvlFile(path);
   if (path.empty()) return;

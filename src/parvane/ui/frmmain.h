@@ -269,7 +269,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // set blnInHouse and dtmFirstObs. False after an invalid date (said).
   bool AskCheckAnswers(bool yesIsDefault, bool digitsDate);
   // Checks `dscPath` into `listing` and shows the counts; false when the
-  // check failed (said, titled `failureTitle`).
+  // check failed (said, titled `failureTitle`) or the viewer's "Save
+  // Changes?" was cancelled (nothing written).
   bool RunDFileCheck(const std::string& dscPath, const std::string& listing,
                      const std::string& failureTitle);
   // Opens `path` as the project (converting it first when it is a D-file or

@@ -17,6 +17,7 @@
 #include "exchange/dfilemarklist.h"
 #include "exchange/dfilereader.h"
 #include "exchange/dfilewriter.h"
+#include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmGetFile.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/cp1252.h"
@@ -90,6 +91,10 @@ bool frmMain::AskCheckAnswers(bool yesIsDefault, bool digitsDate) {
 
 bool frmMain::RunDFileCheck(const std::string& dscPath, const std::string& listing,
                             const std::string& failureTitle) {
+  // The viewer may show this listing with changes: they are saved or given
+  // up before the check rewrites it (and stamps the D-file); Cancel checks
+  // nothing.
+  if (!ReleaseEditWindowText()) return false;
   int16_t count = 0;
   ProcessingCheckProgress progress;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);

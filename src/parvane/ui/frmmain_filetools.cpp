@@ -11,6 +11,7 @@
 
 #include "dfilecheck/lineconvert.h"
 #include "dfilecheck/probchars.h"
+#include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
@@ -65,6 +66,9 @@ void AdvanceProcessingBar(long long steps) {
 }  // namespace
 
 void frmMain::mnuFindProbChar_Click() {
+  // The viewer may show the report with changes: asked about before the
+  // report is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   const std::string path = Prompts().openFile(ProblemFileDialog(kToolsTitle));
   if (path.empty()) return;
 

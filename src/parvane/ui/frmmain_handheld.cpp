@@ -86,6 +86,9 @@ void frmMain::ConvertGarminFileToHH() {
 }
 
 void frmMain::mnuCheckHHFile_Click() {
+  // The report goes to the viewer: a changed text it shows is asked about
+  // before the report is written; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   FileDialogRequest req;
   req.title = "HH Discrepancies";
   req.filter = "Text Files (*.txt)|*.txt";

@@ -277,6 +277,9 @@ void frmMain::mnuConvToRecvr_Click() {
 }
 
 void frmMain::mnuRenSer_Click() {
+  // The viewer may show the renumbering log with changes: asked about
+  // before anything is renumbered or written; Cancel ends the command.
+  if (!ReleaseEditWindowText()) return;
   const char* title = "Renumber Descriptions";
   if (!Confirmed("Warning!\r\nThis will renumber all descriptions in this file.\r\nContinue?",
                  MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, title))

@@ -172,6 +172,9 @@ void frmMain::mnuViewTxtFile_Click() {
 }
 
 void frmMain::mnuViewInx_Click() {
+  // The viewer may show the index listing with changes: asked about before
+  // the listing is rewritten; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   std::string ErrMsg;
   {
     ViewBusy busy;

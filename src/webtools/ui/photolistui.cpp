@@ -80,6 +80,9 @@ void ShowDatabasePhotos(frmDescription* form) {
 
 void mnuListPhotoIDB_Click(QWidget* owner) {
   (void)owner;
+  // The report goes to the viewer: a changed text it shows is asked about
+  // before the report is written; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   dlgProcessing* d = ProcessingDialog();
   d->setWindowTitle("List Photos in IDB");
   d->lblProcessing->setText("Retrieving data from ROVOZI...");

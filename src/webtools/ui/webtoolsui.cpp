@@ -101,6 +101,9 @@ void RunReport(QWidget* owner, const char* caption,
                const std::function<ReportRun(const ReportProgress&)>& run,
                const std::function<void(frmEdit*)>& place, const char* viewerCaption) {
   (void)owner;
+  // The report rewrites the project's side file, which the viewer may show
+  // with changes: they are saved or given up first; Cancel writes nothing.
+  if (!ReleaseEditWindowText()) return;
   ShowProcessing(caption);
   const ReportRun r = run(ProcessingBar());
   ProcessingDialog()->hide();
@@ -493,6 +496,9 @@ void cmdView_Click(frmDescription* form) {
   const std::string ssnText = TrimBlanks(m.Text("cboSSN"));
   const int SSN = WholeNumberOf(ssnText).value_or(0);
   if (SSN <= 0 || SSN > 9999) return;
+  // The datasheet's scratch file may be the viewer's changed text (the
+  // plot's datasheet): asked about before anything is saved or written.
+  if (!ReleaseEditWindowText()) return;
   if (!form->SaveData()) return;
   m.SetText("cboSSN", FormatNumber(SSN, "0000"));
   form->ShowModel();
