@@ -199,6 +199,11 @@ std::uint32_t SsnKey(std::string_view ssn) {
   return key;
 }
 
+// The stored latitude carries no sign: a southern one is negative for the
+// search and the inverse (else they see the northern mirror image, and
+// every azimuth a as 180 - a).
+double SignedLatitude(double latitude, bool south) { return south ? -latitude : latitude; }
+
 DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   DatasheetProjectMark m;
   m.record = n;
@@ -208,14 +213,15 @@ DatasheetProjectMark MarkOfRecord(const DescRecord& r, long n) {
   m.hsource = r.HSource[0];
   m.surfCat = r.SurfCat[0];
   m.east = Is(r.LonHemi, "E");
+  m.south = Is(r.LatHemi, "S");
   m.latitude = Radians(Field(r.Latitude));
   m.longitude = Radians(Field(r.Longitude));
   if (m.hsource == 'A') {
     DatasheetMarkPlace& p = m.place;
-    p.latitude = m.latitude;
+    p.latitude = SignedLatitude(m.latitude, m.south);
     p.longitude = m.longitude;
-    EllipsoidPosition(m.latitude, m.longitude, p.x, p.y, p.z);
-    p.point = PrepareInversePoint(m.latitude);
+    EllipsoidPosition(p.latitude, m.longitude, p.x, p.y, p.z);
+    p.point = PrepareInversePoint(p.latitude);
     p.ssn = SsnKey(r.SSN.view());
     p.east = m.east;
     p.levelling = m.surfCat == 'L';
@@ -525,7 +531,8 @@ void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text
                            std::vector<std::pair<std::size_t, std::size_t>>& spans);
 std::vector<std::size_t> EntryOrder(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans);
 
-// The search for the near marks of a position: nothing beyond 10 km is
+// The search for the near marks of a position (its latitude signed, a
+// southern one negative, as the marks' places hold theirs): nothing beyond 10 km is
 // used, nothing beyond 2 km but levelling marks, so marks clearly outside a
 // box of that size skip the inverse. What it finds depends on the position,
 // the mark's own SSN (never its own neighbour) and the project's marks
@@ -655,7 +662,7 @@ struct DatasheetNeighbourPlan {
   // `searched`, what it found with its reference-table entries.
   struct Slot {
     std::uint32_t ssn = 0;
-    double lat = 0, lon = 0;
+    double lat = 0, lon = 0;  // lat as the search takes it (a southern one negative)
     bool searched = false;
     std::vector<Neighbour> near;
     std::string entries;
@@ -701,7 +708,7 @@ void PrepareSlots(const DatasheetProjectMarks& marks, const std::vector<std::siz
     DatasheetNeighbourPlan::Slot& slot = slots.emplace_back();
     if (mark.hsource != 'A' || mark.surfCat == 'L' || marks.records < 3) continue;
     const DatasheetProjectMark* self = SelfOf(marks, mark.ssn);
-    slot.lat = self ? self->latitude : mark.latitude;
+    slot.lat = self ? SignedLatitude(self->latitude, self->south) : SignedLatitude(mark.latitude, mark.south);
     slot.lon = self ? self->longitude : mark.longitude;
     slot.ssn = SsnKey(mark.ssn);
     slot.searched = std::isfinite(slot.lat);
@@ -804,22 +811,25 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   if (marks->records < 3) return {};
   hood.scanned = true;
   hood.lat = work.latitude;
+  bool south = Is(CurDesc.LatHemi, "S");
   hood.lon = work.longitude;
   hood.westLon = WestLongitude(work.longitude);
   if (const DatasheetProjectMark* self = SelfOf(*marks, CurDesc.SSN.view())) {
     hood.lat = self->latitude;
+    south = self->south;
     hood.lon = self->longitude;
     hood.westLon = self->east ? -self->longitude : self->longitude;
   }
   const std::uint32_t ownSsn = SsnKey(CurDesc.SSN.view());
-  if (marks == gScoped && std::isfinite(hood.lat)) {
+  const double searchLat = SignedLatitude(hood.lat, south);
+  if (marks == gScoped && std::isfinite(searchLat)) {
     // Only the marks within their latitude band can pass: levelling marks
     // and the others are kept apart in the scope in latitude order.
     BuildLatitudeBands(*gScoped);
-    if (!TakeSearched(hood.lat, hood.lon, ownSsn, hood))
-      NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).Banded(hood.near);
+    if (!TakeSearched(searchLat, hood.lon, ownSsn, hood))
+      NeighbourSearch(*marks, searchLat, hood.lon, ownSsn).Banded(hood.near);
   } else {
-    NeighbourSearch(*marks, hood.lat, hood.lon, ownSsn).All(hood.near);
+    NeighbourSearch(*marks, searchLat, hood.lon, ownSsn).All(hood.near);
   }
   return {};
 }
@@ -1101,7 +1111,13 @@ std::string WriteCoordinateLines(DatasheetPrinter& out, DatasheetWorking& work) 
   if (std::string error = TransMercForward(utm, work.latitude, lon, north, east, convergence, scale);
       !error.empty())
     return error;
-  if (Is(CurDesc.LatHemi, "S")) north = 10000000 - north;
+  // A southern latitude is projected as its northern mirror (the position
+  // carries no sign): the northing counts down from the false northing and
+  // the convergence turns the other way.
+  if (Is(CurDesc.LatHemi, "S")) {
+    north = 10000000 - north;
+    convergence = -convergence;
+  }
   work.utmSet = true;
   work.utmZone = Cols(utm, 9, 2);
   work.utmNorth = north;

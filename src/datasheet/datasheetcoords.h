@@ -48,9 +48,9 @@ std::string GridAddressReference(const DatasheetWorking& work);
 // What the search for an adjusted mark's neighbours reads of each (kept
 // together, and in latitude order, for a search of many blocks).
 struct DatasheetMarkPlace {
-  double latitude = 0, longitude = 0;  // as in DatasheetProjectMark
-  // The position on the ellipsoid in metres (x, y, z from the stored angles
-  // as they stand), for a cheap bound on the distance.
+  double latitude = 0, longitude = 0;  // as in DatasheetProjectMark, but a southern latitude negative
+  // The position on the ellipsoid in metres (x, y, z from those angles),
+  // for a cheap bound on the distance.
   double x = 0, y = 0, z = 0;
   InversePoint point;  // the latitude's terms of the inverse
   std::uint32_t ssn = 0;  // the four SSN characters as stored
@@ -68,6 +68,7 @@ struct DatasheetProjectMark {
   char hsource = ' ';
   char surfCat = ' ';
   bool east = false;      // LonHemi "E"
+  bool south = false;     // LatHemi "S"
   double latitude = 0, longitude = 0;  // radians as stored (longitude positive west)
   // For the adjusted marks (hsource "A"):
   DatasheetMarkPlace place;

@@ -13,6 +13,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/texthelpers.h"
+#include "store/websettings.h"
 
 namespace {
 
@@ -155,6 +156,9 @@ void PhotoLines(std::string& out, const KmlPlacemark& mark) {
   }
 }
 
+// No agency host set: the placemarks carry no links to its services.
+bool AgencyHostMissing(const KmlOptions& options) { return TrimBlanks(options.agencyHost).empty(); }
+
 }  // namespace
 
 std::string AerialPagePath() { return (ScratchFolder() / kAerialPageName).string(); }
@@ -227,6 +231,17 @@ std::string KmlStyleFor(std::string_view code1, std::string_view code2,
   return "BlkSqr";
 }
 
+bool KmlLinksLeftOut(const KmlPlacemark& mark, const KmlOptions& options) {
+  if (!AgencyHostMissing(options) || TrimBlanks(BlankNuls(mark.Name)).empty() ||
+      TrimBlanks(BlankNuls(mark.PID)).empty())
+    return false;
+  return mark.LinkMode == "Web" || mark.LinkMode == "Both";
+}
+
+std::string KmlLinksNeedHostNotice() {
+  return "The placemarks were written without their datasheet links.\r\n" + AgencyHostNotSetMessage();
+}
+
 void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOptions& options,
                        std::string& ErrMsg) {
   ErrMsg.clear();
@@ -262,6 +277,9 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
   KmlLine(out, {"    <name>", GpxText(name), "</name>"});
 
   const bool hasPid = !TrimBlanks(BlankNuls(mark.PID)).empty();
+  // The agency's links only with a host to send them to (a link of a path
+  // alone opens nothing).
+  const bool linked = hasPid && !AgencyHostMissing(options);
   const bool web = mark.LinkMode == "Web" && hasPid;
   const bool local = mark.LinkMode == "Local";
   const bool both = mark.LinkMode == "Both";
@@ -273,7 +291,7 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
     // The agency's links: the host, the service's path and the PID query
     // (the path and the keys are plain text that needs no escaping).
     std::string host, pidValue;
-    if (hasPid) {
+    if (linked) {
       host = AttributeText(Utf8Text(options.agencyHost));
       pidValue = PidQueryValue(mark.PID);
     }
@@ -295,10 +313,14 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
       if (!mark.Condition.empty()) codes += "Cond-" + CData(mark.Condition);
       KmlLine(out, {codes, "</b></p>"});
       PhotoLines(out, mark);
-      datasheetLine();
-      KmlLine(out, "      <br>");
-      KmlLine(out, {"      <a href=\"", host, "/CORS-Proxy/piddesc/getdesc?pid=", pidValue,
-                    "\">DESCRIPTION</a></font>"});
+      if (linked) {
+        datasheetLine();
+        KmlLine(out, "      <br>");
+        KmlLine(out, {"      <a href=\"", host, "/CORS-Proxy/piddesc/getdesc?pid=", pidValue,
+                      "\">DESCRIPTION</a></font>"});
+      } else {
+        KmlLine(out, "      </font>");
+      }
       KmlLine(out, "]]>");
       KmlLine(out, "    </description>");
     } else if (local) {
@@ -313,7 +335,7 @@ void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOpti
       KmlLine(out, "      <![CDATA[");
       KmlLine(out, pidLine);
       KmlLine(out, {positionLine, "</b></p>"});
-      if (hasPid) {
+      if (linked) {
         KmlLine(out, "      QZV -");
         datasheetLine();
       }

@@ -19,6 +19,8 @@
 //    PID in a link is percent-escaped.
 //  - Numbers (camera, coordinates) are the old general number text: up to
 //    15 significant digits, point as decimal separator, never the locale's.
+//  - A link to the agency's services is written only with a host: without
+//    one the placemark has no such link (never an address of a path alone).
 //  - Nothing is kept between calls: the program-wide shift texts and the
 //    hosts are handed in through KmlOptions at every placemark.
 #include <array>
@@ -91,6 +93,12 @@ void WriteKmlLookAt(std::string& out, double Latitude, double Longitude, double 
 // fail). ErrMsg is "" on success.
 void WriteKmlPlacemark(std::string& out, const KmlPlacemark& mark, const KmlOptions& options,
                        std::string& ErrMsg);
+
+// True when WriteKmlPlacemark leaves the agency links out of this
+// placemark for want of a host (a named mark with a PID in mode "Web" or
+// "Both"); the command then tells the user with KmlLinksNeedHostNotice().
+bool KmlLinksLeftOut(const KmlPlacemark& mark, const KmlOptions& options);
+std::string KmlLinksNeedHostNotice();
 
 // The style id a mark gets from its codes, mark type and condition.
 std::string KmlStyleFor(std::string_view code1, std::string_view code2,

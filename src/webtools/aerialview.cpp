@@ -142,13 +142,15 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   WriteKmlLookAt(kml, latHemi == "S" ? -meanLat : meanLat, lonHemi == "W" ? -meanLon : meanLon,
                  maxHeight + 5000, 0, 0);
   const PhotoFolderIndex photos(strPhotoDir);
+  bool linksLeftOut = false;
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const DescRecord& r = marks[i];
     if (Val(BlankNuls(r.SSN.view())) <= 0) continue;
     const std::string designation = TrimBlanks(BlankNuls(r.Designation.view()));
-    WriteKmlPlacemark(kml, PlacemarkOf(r, AerialAnchor(ssns[i]), MarkPhotos(photos, r.PID.str(), designation)),
-                      options, run.placemarkError);
+    const KmlPlacemark p = PlacemarkOf(r, AerialAnchor(ssns[i]), MarkPhotos(photos, r.PID.str(), designation));
+    WriteKmlPlacemark(kml, p, options, run.placemarkError);
     if (!run.placemarkError.empty()) break;
+    linksLeftOut = linksLeftOut || KmlLinksLeftOut(p, options);
   }
 
   // The page stands complete whatever the placemarks gave. What a killed
@@ -167,6 +169,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
     run.runtimeError = why;
     return run;
   }
+  if (linksLeftOut) run.notices.push_back({KmlLinksNeedHostNotice(), ""});
   run.ok = true;
   run.openPath = kmlPath;
   return run;
@@ -246,6 +249,7 @@ AerialRun AerialViewOne(const AerialFormMark& form, const std::function<bool()>&
     run.message = why;
     return run;
   }
+  if (KmlLinksLeftOut(p, options)) run.notices.push_back({KmlLinksNeedHostNotice(), ""});
   run.ok = true;
   run.openPath = kmlPath;
   return run;

@@ -722,6 +722,76 @@ TEST_F(CoordLines, SouthernMarkNorthingAndGridAddress) {
   EXPECT_EQ(ref.substr(0, 3), "56H");
 }
 
+// An adjusted mark in each quadrant of the globe, on either side of its UTM
+// zone's central meridian, with another adjusted mark 150 m away along 30
+// degrees. Reference values from GeographicLib's tools on GRS 80:
+// TransverseMercatorProj -k 0.9996 (north, east, scale, convergence) and
+// GeodSolve -i between the position texts (geodetic azimuth). A southern
+// mark once got the convergence of its northern mirror image, the sign
+// wrong in the UTM line and in the grid azimuth.
+struct QuadrantCase {
+  const char* name;
+  const char *latHemi, *lat, *lonHemi, *lon;  // the mark's position texts
+  const char *nearLat, *nearLon;              // the other mark's, same hemispheres
+  const char* zone;
+  double north, east, scale;  // metres, ratio
+  double convergence;         // degrees, positive east of north
+  double geodeticAzimuth;     // degrees, to the other mark
+};
+const QuadrantCase kQuadrants[] = {
+    {"NE east", "N", "481230.12345", "E", "0162215.54321", "481234.32917", "0162219.17602", "33", 5340368.4885, 601855.6840, 0.9997274717, 1.022256703, 29.999983831},
+    {"NE west", "N", "354122.20000", "E", "1394130.30000", "354126.41486", "1394133.28295", "54", 3950298.8475, 381626.7544, 0.9997726677, -0.763311755, 30.000020484},
+    {"NW west", "N", "384512.34567", "W", "0770530.12345", "384516.55835", "0770527.01732", "18", 4291492.2865, 318240.1674, 1.0000068325, -1.309700560, 29.999959430},
+    {"NW east", "N", "453005.00000", "W", "0733340.00000", "453009.20771", "0733336.54531", "18", 5039657.7107, 612412.8325, 0.9997553646, 1.026419646, 29.999996851},
+    // The position of the report: "-0 19 19.6" was written.
+    {"SE west", "S", "123015.12345", "E", "1513045.54321", "123010.89612", "1513048.02719", "56", 8617237.5286, 338379.1118, 0.9999231613, 0.322098031, 30.000007350},
+    // Close to the central meridian: seconds only, the sign still counts.
+    {"SE east", "S", "272810.50000", "E", "1530140.25000", "272806.27971", "1530142.98168", "56", 6961552.0346, 502751.2987, 0.9996000934, -0.012845302, 30.000026910},
+    {"SW west", "S", "343612.30000", "W", "0582254.10000", "343608.08436", "0582251.15651", "21", 6170067.4746, 373308.4114, 0.9997978360, 0.784758845, 29.999955745},
+    {"SW east", "S", "225430.00000", "W", "0431220.00000", "225425.77711", "0431217.36823", "23", 7465505.5558, 684042.4643, 1.0000184639, -0.698698899, 29.999994407},
+};
+
+TEST_F(CoordLines, UtmLineAndGridAzimuthInEveryQuadrant) {
+  for (const QuadrantCase& c : kQuadrants) {
+    SCOPED_TRACE(c.name);
+    Project({{"0001", "AA0001", "HOME", 1, 1}, {"0002", "AA0002", "NEAR", 1, 1}});
+    std::string bytes = pvtest::ReadBytes(project);
+    auto record = [&bytes](std::size_t k) { return reinterpret_cast<DescRecord*>(bytes.data() + k * kDescRecordLength); };
+    for (std::size_t k : {1u, 2u}) {
+      record(k)->SPCZone1 = "";
+      record(k)->LatHemi = c.latHemi;
+      record(k)->LonHemi = c.lonHemi;
+    }
+    record(1)->Latitude = c.lat;
+    record(1)->Longitude = c.lon;
+    record(2)->Latitude = c.nearLat;
+    record(2)->Longitude = c.nearLon;
+    pvtest::WriteBytes(project, bytes);
+    std::memcpy(&CurDesc, record(1), kDescRecordLength);
+    const Lines lines = Write();
+    ASSERT_EQ(error, "");
+
+    const Lines utm = Starting(lines, ";UTM  ");
+    ASSERT_EQ(utm.size(), 1u);
+    EXPECT_EQ(utm[0].substr(7, 16), std::string(";UTM  ") + c.zone + "      - ");
+    EXPECT_NEAR(Number(utm[0], 24, 13), c.north, 0.001);
+    EXPECT_NEAR(Number(utm[0], 38, 13), c.east, 0.001);
+    EXPECT_NEAR(Number(utm[0], 58, 10), c.scale, 1e-8);
+    EXPECT_EQ(utm[0][70], c.convergence < 0 ? '-' : '+') << utm[0];
+    EXPECT_NEAR(Dms(utm[0].substr(70)), c.convergence, 0.06 / 3600) << utm[0];
+
+    // The azimuth-mark line: the geodetic azimuth less the convergence; the
+    // reference row: the geodetic azimuth.
+    const Lines az = Starting(lines, ":UTM  ");
+    ASSERT_EQ(az.size(), 1u);
+    EXPECT_EQ(az[0].substr(24, 4), "NEAR");
+    EXPECT_NEAR(Dms(az[0].substr(65)), c.geodeticAzimuth - c.convergence, 0.1 / 3600) << az[0];
+    const Lines row = Starting(lines, "| AA0002");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_NEAR(Unpack(row[0].substr(67, 9), 3), c.geodeticAzimuth, 0.1 / 3600) << row[0];
+  }
+}
+
 TEST_F(CoordLines, UnadjustedMarkAccuracyNotes) {
   struct Case { char htech; const char* note; } cases[] = {
       {'X', "(+/- 3 meters HH1 GPS)"}, {'W', "(+/- 10 meters HH2 GPS)"}, {'E', "(+/- 180 meters Scaled)"}};

@@ -130,6 +130,50 @@ TEST(KmlWriter, LocalAndBothModes) {
   EXPECT_EQ(KmlPlace(m).find("<description>"), std::string::npos);
 }
 
+// Without an agency host the placemark has no link to the agency at all (a
+// link of the path alone opened nothing): mode Web keeps its codes and closes
+// its font, mode Both keeps the local page link; the command is told so.
+TEST(KmlWriter, NoAgencyHostWritesNoAgencyLink) {
+  KmlOptions o = KmlTestOptions();
+  for (const char* host : {"", "   "}) {
+    o.agencyHost = host;
+    KmlPlacemark m = KmlTestMark();
+    const std::string web = KmlPlace(m, o);
+    EXPECT_EQ(web.find("href"), std::string::npos) << web;
+    const std::vector<std::string> webLines = KmlLines(web);
+    ASSERT_EQ(webLines.size(), 14u);
+    EXPECT_EQ(std::vector<std::string>(webLines.begin() + 4, webLines.begin() + 10),
+              (std::vector<std::string>{
+                  "      <p><font face=\"Courier New\"><b>PID - AB1234</p>",
+                  "      <p>Lat 39" + kKmlDeg + "45'12.50000\"<br>Lon 077" + kKmlDeg +
+                      "02'03.00000\"<br>Mark Type-DD<br>Setting-66<br>Stamping-BM 12 1953<br>Cond-G</b></p>",
+                  "      </font>", "]]>", "    </description>", "    <styleUrl>#BluTri</styleUrl>"}));
+    EXPECT_TRUE(KmlLinksLeftOut(m, o));
+    m.LinkMode = "Both";
+    const std::vector<std::string> both = KmlLines(KmlPlace(m, o));
+    ASSERT_EQ(both.size(), 15u);
+    EXPECT_EQ(std::vector<std::string>(both.begin() + 5, both.begin() + 9),
+              (std::vector<std::string>{
+                  "      <p>Lat 39" + kKmlDeg + "45'12.50000\"<br>Lon 077" + kKmlDeg + "02'03.00000\"</b></p>",
+                  "      <br>FILE - ", "      <a href=\"/scratch/Pilvor.htm#0007--\">0007--</a></font>",
+                  "      ]]>"}));
+    EXPECT_TRUE(KmlLinksLeftOut(m, o));
+    // Nothing was left out where no link was due.
+    m.LinkMode = "Local";
+    EXPECT_FALSE(KmlLinksLeftOut(m, o));
+    m.LinkMode = "Both";
+    m.PID = "      ";
+    EXPECT_FALSE(KmlLinksLeftOut(m, o));
+    m = KmlTestMark();
+    m.Name = " ";
+    EXPECT_FALSE(KmlLinksLeftOut(m, o));
+  }
+  EXPECT_FALSE(KmlLinksLeftOut(KmlTestMark(), KmlTestOptions()));
+  EXPECT_EQ(KmlLinksNeedHostNotice(),
+            "The placemarks were written without their datasheet links.\r\n"
+            "The agency web host is not set. Enter it in Tools > Options > Web Hosts.");
+}
+
 TEST(KmlWriter, BlankNameHasNoDescription) {
   for (const char* mode : {"Web", "Local", "Both"}) {
     KmlPlacemark m = KmlTestMark();

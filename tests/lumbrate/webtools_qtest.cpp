@@ -151,13 +151,32 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(Q(strVertObsFileName), Q(obs));
     s->asked.clear();
 
+    // No agency host set: the placemarks have no link of a path alone, and
+    // the user is told that the links need the host.
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", "");
     QAction* item = w->action("mnuViewGE");
     QCOMPARE(item->text(), QString("Aerial View"));
     Trigger("mnuViewGE");
-    QCOMPARE(s->messages(), std::vector<std::string>{});
+    QCOMPARE(s->messages(), std::vector<std::string>{"The placemarks were written without their datasheet links.\r\n"
+                                                      "The agency web host is not set. Enter it in Tools > Options > "
+                                                      "Web Hosts and Library."});
+    QCOMPARE(Q(s->asked.at(0).title), QString("Lumbrate"));
     const std::string kml = (jobDir / "LINE1.kml").string();
     QCOMPARE(opened, std::vector<std::string>{kml});
+    const std::string unlinked = pvtest::ReadBytes(kml);
+    QVERIFY(unlinked.find("<name>BM TWELVE</name>") != std::string::npos);
+    QVERIFY2(unlinked.find("ds_mark") == std::string::npos && unlinked.find("piddesc") == std::string::npos,
+             unlinked.c_str());
+    s->asked.clear();
+    opened.clear();
+
+    SaveSetting("Lumbrate", "Settings", "AgencyHost", "https://agency.example");
+    Trigger("mnuViewGE");
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+    QCOMPARE(opened, std::vector<std::string>{kml});
     const std::string doc = pvtest::ReadBytes(kml);
+    QVERIFY(doc.find("<a href=\"https://agency.example/cgi-bin/ds_mark.prl?PidBox=AB0012\">DATASHEET</a>") !=
+            std::string::npos);
     QVERIFY(doc.find("<name>BM TWELVE</name>") < doc.find("<name>BM THIRTY-FOUR</name>"));
     const std::size_t thin = doc.find("<name>12-34</name>\r\n    <styleUrl>#RedLin</styleUrl>");
     QVERIFY(thin != std::string::npos);

@@ -35,6 +35,38 @@ std::string ExportRecord(const std::string& ssn, const std::string& pid, const s
   return std::string(RecordBytes(r));
 }
 
+// An adjusted mark south of the equator and east of Greenwich, no zone
+// fields: its block has a UTM line and no state-plane line.
+std::string SouthernRecord(const std::string& ssn, const std::string& pid, const std::string& designation,
+                           const std::string& latitude, const std::string& longitude) {
+  DescRecord r;
+  ClearRecord(r);
+  r.SSN = ssn;
+  r.PID = pid;
+  r.Designation = designation;
+  r.LatHemi = "S";
+  r.Latitude = latitude;
+  r.LonHemi = "E";
+  r.Longitude = longitude;
+  r.HSource = "A";
+  r.HDatum = "83";
+  r.SurfCat = "D";
+  r.EllipHeight = "50.000";
+  r.EllipHeightUnits = "MT";
+  return std::string(RecordBytes(r));
+}
+
+// The lines of a text that start with `start` after the PID column.
+std::vector<std::string> DatLines(const std::string& text, const std::string& start) {
+  std::vector<std::string> found;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    const std::string line = text.substr(from, end - from);
+    if (line.size() > 7 && line.compare(7, start.size(), start) == 0) found.push_back(line);
+  }
+  return found;
+}
+
 // (PID, designation) of each block of a .dat file.
 std::vector<std::string> ExportedBlocks(const std::string& text) {
   std::vector<std::string> blocks;
@@ -167,6 +199,32 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
     QVERIFY(seen.window);
     QCOMPARE(prompts->messages(), std::vector<std::string>{"File exists!  Overwrite?"});
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
+  }
+
+  // A southern mark (12 30 15.12345 S, 151 30 45.54321 E) exported from the
+  // menu: its UTM line as GeographicLib's GeoConvert gives it (zone 56 south,
+  // 8,617,237.529 N, 338,379.112 E, scale 0.99992316, convergence
+  // +0.32209803 degrees = +0 19 19.6; "-0 19 19.6" was written), and the
+  // azimuth-mark line to a mark 150 m away: GeodSolve's geodetic azimuth
+  // 30.0000074 less that convergence.
+  void southernMarkUtmLineAsGeographicLibGivesIt() {
+    OpenProject(ExportRecord("0000", "", "") +
+                SouthernRecord("0001", "AB0001", "SOUTH", "123015.12345", "1513045.54321") +
+                SouthernRecord("0002", "AB0002", "SOUTH NEAR", "123010.89612", "1513048.02719"));
+    prompts->textAnswers = {Dat(), "AB0002"};
+    ExportZonePickerSeen seen;
+    AnswerExportZonePicker(seen, "MD    1900");
+    w->action("mnuExportDat")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Pilvor File Created."});
+    const std::string dat = pvtest::ReadBytes(Dat());
+    const std::vector<std::string> utm = DatLines(dat, ";UTM  ");
+    QCOMPARE(utm.size(), std::size_t(2));  // one per block
+    QCOMPARE(QString::fromStdString(utm[0].substr(7)),
+             QString(";UTM  56      - 8,617,237.529   338,379.112   MT  0.99992316   +0 19 19.6"));
+    const std::vector<std::string> az = DatLines(dat, ":UTM  ");
+    QCOMPARE(az.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(az[0].substr(7, 27)), QString(":UTM  56      -  SOUTH NEAR"));
+    QCOMPARE(QString::fromStdString(az[0].substr(65)), QString(" 29 40 40.5"));
   }
 
   void seedCounterPastTheEndIsRefused() {

@@ -58,6 +58,8 @@ class WebToolsAerial : public DescWindowTest {
  private slots:
   void init() {
     SetUpWindows("aerial");
+    // The agency host as a user has it set (the links need it).
+    SaveSetting("Parvane", "Settings", "AgencyHost", "https://agency.example/");
     opened.clear();
     InstallFileOpener([this](const std::string& path) { opened.push_back(path); });
   }
@@ -138,6 +140,46 @@ class WebToolsAerial : public DescWindowTest {
     ReadDescRecord(Des(), flag, 1);
     QCOMPARE(flag, int16_t(0));
     QCOMPARE(TrimBlanks(CurDesc.Stamping.view()), std::string("EDITED 1999"));
+  }
+
+  // No agency host set: the placemarks carry no link of a path alone (it
+  // opened nothing), and the user is told the links need the host, as the
+  // web commands say it; the documents are written and opened all the same.
+  // The Aerial button of the description window the same.
+  void aerialViewWithoutAHostWritesNoAgencyLinkAndSaysSo() {
+    SaveSetting("Parvane", "Settings", "AgencyHost", "");
+    OpenProject({AerialWindowMark("0001", "AB1234", "ONE", "394512.50000", "0770203.00000")});
+    const QString notice =
+        "The placemarks were written without their datasheet links.\r\n"
+        "The agency web host is not set. Enter it in Tools > Options > Web Hosts.";
+    w->action("mnuViewGE")->trigger();
+    QCOMPARE(Msgs(), QStringList{notice});
+    QCOMPARE(prompts->asked.at(0).title, std::string("Parvane"));
+    const std::string kml = (dir / "job.kml").string();
+    QCOMPARE(opened, std::vector<std::string>{kml});
+    std::string doc = pvtest::ReadBytes(kml);
+    QVERIFY(doc.find("<name>ONE</name>") != std::string::npos);
+    QVERIFY(doc.find("#0001--\">0001--</a></font>") != std::string::npos);  // the local page
+    QVERIFY2(doc.find("ds_mark") == std::string::npos && doc.find("piddesc") == std::string::npos, doc.c_str());
+
+    prompts->asked.clear();
+    opened.clear();
+    frmDescription* f = OpenMark("0001");
+    f->cmdGoogleView->click();
+    QCOMPARE(Msgs(), QStringList{notice});
+    const std::string pilvor = (ScratchFolder() / "Pilvor.kml").string();
+    QCOMPARE(opened, std::vector<std::string>{pilvor});
+    doc = pvtest::ReadBytes(pilvor);
+    QVERIFY(doc.find("<name>ONE</name>") != std::string::npos);
+    QVERIFY2(doc.find("ds_mark") == std::string::npos && doc.find("piddesc") == std::string::npos, doc.c_str());
+
+    // With the host the links are there and nothing is said.
+    SaveSetting("Parvane", "Settings", "AgencyHost", "https://agency.example/");
+    prompts->asked.clear();
+    w->action("mnuViewGE")->trigger();
+    QCOMPARE(Msgs(), QStringList{});
+    QVERIFY(pvtest::ReadBytes(kml).find("<a href=\"https://agency.example/cgi-bin/ds_mark.prl?PidBox=AB1234\">") !=
+            std::string::npos);
   }
 
   // No program on the desktop opens the document (the offscreen platform has

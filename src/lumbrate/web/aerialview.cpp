@@ -77,12 +77,14 @@ std::string ComposePage(std::string& pageText, std::vector<DatasheetSink::Notice
   return {};
 }
 
-void AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) {
+// True when a placemark was written without its agency links (no host).
+bool AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) {
   // Room for the placemarks at once (a placemark is well under 1 KB), not
   // grown and copied over and over.
   std::size_t marks = 0;
   for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) marks += Positioned(ssn) ? 1 : 0;
   kml.reserve(kml.size() + marks * 1024);
+  bool linksLeftOut = false;
   for (int ssn = FirstSsn(); ssn <= LastSsn(); ++ssn) {
     if (!Positioned(ssn)) continue;
     const std::size_t i = static_cast<std::size_t>(ssn);
@@ -99,7 +101,9 @@ void AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) 
     if (both) mark.Anchor = LevelAerialAnchor(ssn);
     std::string ignored;  // a mark whose angle does not read is left out
     WriteKmlPlacemark(kml, mark, options, ignored);
+    linksLeftOut = linksLeftOut || (ignored.empty() && KmlLinksLeftOut(mark, options));
   }
+  return linksLeftOut;
 }
 
 // The line placemarks of Connection.tmp (run the reader first when the
@@ -185,7 +189,7 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
     const int low = std::clamp<int>(intLowSSN, 0, kMarkTableSize - 1);
     WriteKmlLookAt(kml, LatDegrees(low), LonDegrees(low), 5000, 0, 0);
   }
-  AddPointPlacemarks(kml, options, both);
+  const bool linksLeftOut = AddPointPlacemarks(kml, options, both);
   if (std::string why = AddRunnings(kml, readObsFile); !why.empty()) {
     run.error = why;
     return run;
@@ -197,6 +201,7 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
     run.error = why;
     return run;
   }
+  if (linksLeftOut) run.notices.push_back({KmlLinksNeedHostNotice(), ""});
   run.kmlPath = strKmlFileName;
   return run;
 }
