@@ -97,10 +97,10 @@ std::string ComputeGPtoPC(GPPCBoxes& b, GPPCMode mode) {
     MakeUTMZoneRecord(line, lambda, zone);
     b.utmZone = line.substr(0, 10);
     fault = TransMercForward(line, phi, lambda, north, east, gamma, k);
-    if (fault.empty() && phi < 0) {
-      north += kUtmSouthOffset;
-      gamma = -gamma;
-    }
+    // A southern latitude is projected with its sign, so the convergence
+    // already has the southern sign (the mirrored northern point's, turned
+    // round); only the false northing is added.
+    if (fault.empty() && phi < 0) north += kUtmSouthOffset;
   } else {
     line = LineForZoneBox(b.zone);
     const std::string_view type = TypeOf(line);

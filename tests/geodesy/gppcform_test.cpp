@@ -163,11 +163,14 @@ TEST_F(GPPCForm, UtmSouthAddsTenMillionAndF3KeepsIt) {
   EXPECT_GT(GppcNumber(south.north), 8000000);
   EXPECT_NEAR(GppcNumber(south.north), utm.y, 0.0011);
   EXPECT_NEAR(GppcNumber(south.east), utm.x, 0.0011);
-  // The projection's convergence turned round: the mirrored northern
-  // position shows the same angle.
+  // The convergence changes sign from the mirrored northern position's,
+  // as GeographicLib has it (TransverseMercatorProj -k 0.9996 -l -75 gives
+  // +0.43305 deg here, -0.43305 deg at 12-30 N): a surveyor turns a grid
+  // azimuth with it, so a wrong sign is a wrong azimuth.
   GPPCBoxes north = GppcPosition("12-30-00.00000", "077-00-00.00000", "");
   ASSERT_EQ(ComputeGPtoPC(north, GPPCMode::Utm), "");
-  EXPECT_EQ(south.theta, north.theta);
+  EXPECT_EQ(north.theta[0], '-') << north.theta;
+  EXPECT_EQ("-" + south.theta, north.theta);
   EXPECT_NE(south.theta, "0 00 00.0");
 
   GPPCBoxes back = GppcPosition("", "", "");
