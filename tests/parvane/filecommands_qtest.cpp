@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <random>
@@ -18,6 +20,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/modalprompts.h"
 #include "../support/whenmodal.h"
 #include "mainwindowharness.h"
 #include "desctext/ui/choicedialogs.h"
@@ -477,6 +480,56 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QVERIFY(!fs::exists(dir / "new.des"));
     QCOMPARE(strDesFileName, Des("new.des"));
     QCOMPARE(Caption(), std::string("Parvane"));
+  }
+
+  // File > New, "Com:": "abc def", then "@". The refusal comes up as a real
+  // modal box and Enter closes it; the focus comes back to the comment,
+  // which must not take that for an entry (entering selects the whole text,
+  // and the "x" typed next used to replace the whole comment).
+  void newProjectCommentGoesOnAfterARefusedAtSign() {
+    Load();
+    prompts = std::make_shared<pvtest::ModalMessagePrompts>();
+    InstallPrompts(prompts);
+    prompts->textAnswers.push_back(Des("new.des"));
+    QString afterRefusal, selectedAfterRefusal, typedOn;
+    ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        QTextEdit* comment = ds->txtComment;
+        // The user clicks into "Com:" once the window is up and active.
+        auto waitForFocus = [ds, comment] {
+          QElapsedTimer waited;
+          waited.start();
+          while (!(ds->isActiveWindow() && comment->hasFocus()) && waited.elapsed() < 5000)
+            QTest::qWait(10);
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!ds->isActiveWindow() && waited.elapsed() < 5000) QTest::qWait(10);
+        QTest::mouseClick(comment->viewport(), Qt::LeftButton);
+        waitForFocus();
+        QTest::qWait(20);  // entering the (empty) box has run
+        QTest::keyClicks(comment, "abc def");
+        QTest::keyClick(comment, '@');
+        waitForFocus();
+        QTest::qWait(50);
+        afterRefusal = comment->toPlainText();
+        selectedAfterRefusal = comment->textCursor().selectedText();
+        QTest::keyClick(comment, 'x');
+        typedOn = comment->toPlainText();
+      }
+      OkayProjectWindows(modal);
+    });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown.value(0), QString("frmDataSet"));
+    QVERIFY(answer.shown.contains("frmHorzDataSet"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{kMsgRecordEndRefused});
+    QCOMPARE(afterRefusal, QString("ABC DEF"));
+    QCOMPARE(selectedAfterRefusal, QString());
+    QCOMPARE(typedOn, QString("ABC DEFX"));
+    // The new project's header holds the comment as typed.
+    DescRecord header;
+    SetRecordBytes(header, pvtest::ReadBytes(dir / "new.des").substr(0, L));
+    QCOMPARE(header.NewText.str().substr(420, 9), std::string("ABC DEFX "));
   }
 
   void newOverAnExistingProject() {

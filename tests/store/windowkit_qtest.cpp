@@ -1,7 +1,11 @@
 // The window kit every form uses: the field-binding table and the placement
 // helper.
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -12,7 +16,9 @@
 #include <QWidget>
 
 #include "support/qtestmain.h"
+#include "support/modalprompts.h"
 #include "platform/fixedtext.h"
+#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
@@ -147,6 +153,140 @@ class WindowKitTest : public QObject {
     QTRY_VERIFY(focus.contains("out digits"));
     QVERIFY(focus.contains("in digits"));
     QVERIFY(focus.contains("in combo"));
+  }
+
+  // A refused "@" (typed, pasted or dropped) leaves the box as the user had
+  // it: its text, its caret and no selection, so typing goes on. The refusal
+  // is a real modal box here: the box loses the focus to it and gets it back,
+  // which is no entry (entering selects the whole text, and the next key
+  // used to replace the lot).
+  void refusedAtSignLeavesTheBoxAsItWas_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("way");
+    for (const char* kind : {"line edit", "list", "path", "plain text", "rich text"})
+      for (const char* way : {"key", "paste", "drop"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, way))) << kind << way;
+  }
+  void refusedAtSignLeavesTheBoxAsItWas() {
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    // The forms' text boxes refuse a paste or a drop holding "@" as these do.
+    struct PlainBox : QPlainTextEdit {
+      void insertFromMimeData(const QMimeData* m) override {
+        if (m->hasText() && RefuseRecordEndPaste(m->text())) return;
+        QPlainTextEdit::insertFromMimeData(m);
+      }
+    };
+    struct RichBox : QTextEdit {
+      void insertFromMimeData(const QMimeData* m) override {
+        if (m->hasText() && RefuseRecordEndPaste(m->text())) return;
+        QTextEdit::insertFromMimeData(m);
+      }
+    };
+    struct Form : QWidget {
+      FormBindings<Sample> b;
+      BoxEventHandlers h;
+      bool eventFilter(QObject* w, QEvent* e) override {
+        return b.Route(w, e, h) || QWidget::eventFilter(w, e);
+      }
+    } form;
+    auto* before = new QLineEdit(&form);
+    QWidget* box = nullptr;
+    QWidget* typed = nullptr;  // where keys go
+    QWidget* dropped = nullptr;  // where a drop lands
+    BoxOptions options;
+    if (kind == "line edit" || kind == "path") {
+      box = typed = dropped = new QLineEdit(&form);
+      options.pathBytes = kind == "path";
+    } else if (kind == "list") {
+      auto* c = new QComboBox(&form);
+      c->setEditable(true);
+      box = c;
+      typed = dropped = c->lineEdit();
+    } else if (kind == "plain text") {
+      auto* p = new PlainBox;
+      box = typed = p;
+      dropped = p->viewport();
+    } else {
+      auto* t = new RichBox;
+      t->setAcceptRichText(false);
+      box = typed = t;
+      dropped = t->viewport();
+    }
+    box->setParent(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    form.b.Bind(box, &Sample::Note, options);
+    form.b.WatchBoxes(&form);
+    form.h.gotFocus = [](QWidget* w) { SelectAllLater(w); };  // as the forms enter a box
+    auto caret = [box] {
+      if (auto* e = qobject_cast<QLineEdit*>(box)) return e->cursorPosition();
+      if (auto* c = qobject_cast<QComboBox*>(box)) return c->lineEdit()->cursorPosition();
+      if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->textCursor().position();
+      return qobject_cast<QTextEdit*>(box)->textCursor().position();
+    };
+    auto selected = [box] {
+      if (auto* e = qobject_cast<QLineEdit*>(box)) return e->selectedText();
+      if (auto* c = qobject_cast<QComboBox*>(box)) return c->lineEdit()->selectedText();
+      if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->textCursor().selectedText();
+      return qobject_cast<QTextEdit*>(box)->textCursor().selectedText();
+    };
+    auto putCaret = [box](int at) {
+      if (auto* e = qobject_cast<QLineEdit*>(box)) e->setCursorPosition(at);
+      if (auto* c = qobject_cast<QComboBox*>(box)) c->lineEdit()->setCursorPosition(at);
+      auto place = [at](auto* edit) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(at);
+        edit->setTextCursor(c);
+      };
+      if (auto* p = qobject_cast<QPlainTextEdit*>(box)) place(p);
+      if (auto* t = qobject_cast<QTextEdit*>(box)) place(t);
+    };
+
+    auto prompts = std::make_shared<pvtest::ModalMessagePrompts>();
+    InstallPrompts(prompts);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);  // the user enters the box: its text is selected
+    QTRY_VERIFY(box->hasFocus());
+    QTest::qWait(20);
+    SetBoxString(box, QStringLiteral("abc def"));
+    putCaret(3);
+    QTest::qWait(20);
+    QCOMPARE(selected(), QString());
+
+    if (way == "key") {
+      QTest::keyClick(typed, '@');
+    } else if (way == "paste") {
+      QApplication::clipboard()->setText(QStringLiteral("x@y"));
+      QTest::keyClick(typed, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QMimeData mime;
+      mime.setText(QStringLiteral("x@y"));
+      const QPoint at(4, dropped->height() / 2);  // before the first letter
+      QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(dropped, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(dropped, &move);
+      QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(dropped, &drop);
+    }
+    const std::vector<std::string> told{kind == "path" ? kMsgRecordEndInPath : kMsgRecordEndRefused};
+    QTRY_COMPARE(prompts->messages(), told);
+    // The box has the focus back from the message box, and whatever that
+    // sets off has run.
+    QTRY_VERIFY(!QApplication::activeModalWidget() && form.isActiveWindow() && box->hasFocus());
+    QTest::qWait(50);
+    QCOMPARE(BoxString(box), QString("abc def"));
+    QCOMPARE(selected(), QString());
+    QCOMPARE(caret(), 3);
+    QTest::keyClick(typed, 'x');
+    QCOMPARE(BoxString(box), QString("abcx def"));
+    QCOMPARE(prompts->messages(), told);
+    InstallPrompts(std::make_shared<ScriptedPrompts>());
   }
 
   void placementReadsNumbersAsTheOldPlatformDid() {

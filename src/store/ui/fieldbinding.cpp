@@ -1,12 +1,15 @@
 #include "store/ui/fieldbinding.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -109,10 +112,44 @@ class RecordTextValidator : public QValidator {
   const char* message_;
 };
 
+// Refuses a drag holding "@" over a box (a line edit, or a text edit's
+// viewport) before the box sees it: the box would move its caret to the
+// drop point on the way and put the text in there. The drop is refused with
+// `message` once it is over; the box keeps its text and its caret, and the
+// drag's source keeps what was dragged.
+class RecordEndDropGuard : public QObject {
+ public:
+  RecordEndDropGuard(QWidget* target, const char* message) : QObject(target), message_(message) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData() || !drop->mimeData()->text().contains(QLatin1Char('@'))) return false;
+    if (type != QEvent::Drop) {
+      drop->acceptProposedAction();  // the drop comes, and is refused then
+      return true;
+    }
+    drop->setDropAction(Qt::IgnoreAction);
+    drop->ignore();
+    QTimer::singleShot(0, watched, [message = message_] { TellRecordEndRefused(message); });
+    return true;
+  }
+
+ private:
+  const char* message_;
+};
+
+void RefuseRecordEndDrops(QWidget* target, const char* message) {
+  target->installEventFilter(new RecordEndDropGuard(target, message));
+}
+
 }  // namespace
 
 void RefuseRecordEndIn(QLineEdit* edit, const char* message) {
   edit->setValidator(new RecordTextValidator(edit, message));
+  RefuseRecordEndDrops(edit, message);
 }
 
 bool RefuseRecordEndPaste(const QString& text, const char* message) {
@@ -187,12 +224,16 @@ std::string TextOfBox(const QWidget* box, const BoxOptions& options) {
 }
 
 void PrepareBox(QWidget* box, const BoxOptions& options, AtSign atSign) {
+  const char* refusal = RecordEndRefusal(options, atSign);
+  // A text edit refuses a typed "@" through the routing and a pasted one in
+  // its insertFromMimeData; a drop is refused before it moves the caret.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(box); area && refusal)
+    RefuseRecordEndDrops(area->viewport(), refusal);
   QLineEdit* edit = qobject_cast<QLineEdit*>(box);
   if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
   if (!edit) return;
   if (options.width > 0) edit->setMaxLength(options.width);
-  if (const char* refusal = RecordEndRefusal(options, atSign); refusal && !edit->validator())
-    RefuseRecordEndIn(edit, refusal);
+  if (refusal && !edit->validator()) RefuseRecordEndIn(edit, refusal);
 }
 
 QWidget* BoxOf(QObject* watched) {
@@ -224,6 +265,28 @@ void SelectAllLater(QWidget* box) {
   }
 }
 
+namespace {
+
+// A box keeps the focus while a message box, another program or its own
+// list is the active window: the focus coming back to it is no entry (the
+// user is where they were, caret and all), so the form's entry handling
+// (selecting the whole text, say) does not run again. The mark lives on the
+// box, set when it loses the focus that way while shown.
+const char* const kKeepsFocus = "pvKeepsFocus";
+
+void KeepsFocus(QWidget* box, bool keeps) {
+  if (box->property(kKeepsFocus).toBool() != keeps) box->setProperty(kKeepsFocus, keeps);
+}
+
+bool FocusCameBack(QWidget* box, QEvent* focusIn) {
+  const bool kept = box->property(kKeepsFocus).toBool();
+  KeepsFocus(box, false);
+  const Qt::FocusReason reason = static_cast<QFocusEvent*>(focusIn)->reason();
+  return kept && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+}
+
+}  // namespace
+
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
                    const BoxEventHandlers& handlers, const char* atSignRefused) {
   switch (event->type()) {
@@ -243,11 +306,19 @@ bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule&
                             },
                             handlers.next);
     case QEvent::FocusIn:
-      if (watched == box && handlers.gotFocus) handlers.gotFocus(box);
+      if (watched == box && !FocusCameBack(box, event) && handlers.gotFocus) handlers.gotFocus(box);
       return false;
     case QEvent::FocusOut:
-      if (watched == box && handlers.lostFocus && LeftForAnotherControl(event))
-        handlers.lostFocus(box);
+      if (watched != box) return false;
+      if (!LeftForAnotherControl(event)) {
+        KeepsFocus(box, box->isVisible());
+      } else {
+        KeepsFocus(box, false);
+        if (handlers.lostFocus) handlers.lostFocus(box);
+      }
+      return false;
+    case QEvent::Hide:
+      if (watched == box) KeepsFocus(box, false);
       return false;
     default:
       return false;

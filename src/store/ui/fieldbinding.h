@@ -68,7 +68,11 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
 // path box (BoxOptions::pathBytes) kMsgRecordEndInPath. A form whose
 // fields go into no such record (Lumbrate's leveling forms, whose files are
 // lines of fixed columns) binds its boxes with AtSign::Taken. A text edit refuses a paste through its
-// insertFromMimeData (RefuseRecordEndPaste). A text the program puts in the
+// insertFromMimeData (RefuseRecordEndPaste); a drag holding "@" is refused
+// before any bound box sees it, so the box keeps its caret. After a refusal
+// the box is as the user left it: its text, its caret, no selection (the
+// focus coming back from the message box is no entry, BoxEventHandlers).
+// A text the program puts in the
 // box (an older record that holds "@") stays as it is: the record's writer
 // names it when it is saved.
 inline constexpr const char* kMsgRecordEndRefused =
@@ -82,8 +86,8 @@ inline constexpr const char* kMsgRecordEndInPath =
 // text is refused whole.
 bool RefuseRecordEndPaste(const QString& text, const char* message = kMsgRecordEndRefused);
 // Gives a line edit that is no bound box (a replacement text, say) the
-// validator of the bound ones: "@" typed, pasted or dropped is refused with
-// `message`.
+// validator and the drop refusal of the bound ones: "@" typed, pasted or
+// dropped is refused with `message`.
 void RefuseRecordEndIn(QLineEdit* edit, const char* message = kMsgRecordEndRefused);
 
 // Whether the boxes of a table refuse "@" (above).
@@ -147,8 +151,11 @@ struct BoxEventHandlers {
   KeyRule formStage;
   // What Enter (kKeyNext) does: the form's move to the next control.
   std::function<void()> next;
-  // A box of the table took the focus; lost it to another control of the
-  // program (LeftForAnotherControl).
+  // A box of the table was entered: it took the focus from another control
+  // or window, not back from a message box, another program or its own list
+  // that it kept the focus through (its caret and selection are then as the
+  // user left them); lost the focus to another control of the program
+  // (LeftForAnotherControl).
   std::function<void(QWidget*)> gotFocus;
   std::function<void(QWidget*)> lostFocus;
 };
