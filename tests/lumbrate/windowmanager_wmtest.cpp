@@ -28,6 +28,8 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/translate/leveldefaults.h"
 #include "platform/oldtext.h"
 #include "platform/ui/qtprompts.h"
 #include "store/ui/placement.h"
@@ -36,6 +38,7 @@
 #include "support/placecheck.h"
 #include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
+#include "support/xframe.h"
 #include "viewerfixture.h"
 
 namespace {
@@ -122,6 +125,20 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     return seen;
   }
 
+  // The places the windows below keep, forgotten as after a first start;
+  // the run's one viewer and report window unloaded.
+  void ForgetPlaces() {
+    for (const char* section : {"frmEdit", "frmRptData", "frmDataSet", "frmHorzDataSet",
+                                "frmRstGenInfo", "frmAbstract"})
+      DeleteSetting(kWmTitle, section);
+    DeleteSetting(kLevelingDefaultsTitle, "dlglvldefaults");
+    SyncSettings(kWmTitle);
+    SyncSettings(kLevelingDefaultsTitle);
+    if (IsEditWindowLoaded()) delete EditWindow();
+    delete RptDataForm(w.get());
+    delete LevelingDefaultsDialog(w.get());
+  }
+
  private slots:
   void init() {
     ResetMarkTable();
@@ -138,6 +155,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
 
   void cleanup() {
     if (frmAbstract* old = AbstractForm()) delete old;
+    if (IsEditWindowLoaded()) delete EditWindow();
     CloseMainWindow();
     ResetMarkTable();
   }
@@ -177,6 +195,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
   // form first showed with their title bar above the screen.)
   void placeKeepingWindowsComeBackWhereLeft() {
     if (Offscreen()) QSKIP("a window manager's frames only");
+    ForgetPlaces();
     pvtest::PlaceKeeping dataSet("Data Set Information"), defaults("Edit Defaults"),
         reset("Reset Leveling - General Information"), report("report text");
     // Edit > Defaults: the data set form (unloaded by Esc, loaded afresh at
@@ -278,6 +297,108 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     QtPrompts().message("The file could not be opened.", MsgButtons::Ok, MsgIcon::None, kWmTitle);
     QVERIFY2(undrawn.isEmpty(), qPrintable(undrawn.join(", ") + " not drawn"));
     delete EditWindow();
+  }
+
+  // First start: the main window, placed by the program in the screen's top
+  // left corner, tells the window manager so. (It told nothing, and a window
+  // manager that has the user place such a window by hand held the display
+  // until a frame was dragged.)
+  void mainWindowTellsItsPlaceAtFirstStart() {
+    if (Offscreen()) QSKIP("an X server's size hints only");
+    QVERIFY(!HasSetting(kWmTitle, "frmMain", "Top"));
+    QVERIFY(pvtest::SettledFramed(w.get()));
+    QVERIFY(pvtest::PositionHinted(w.get()));
+    const QRect frame = pvtest::ServerFrame(w.get());
+    QVERIFY2(frame.topLeft() == Available().topLeft(), qPrintable(Describe(frame)));
+  }
+
+  // The run's one text viewer, from a first start: View > Error (.err) File
+  // and Check > VertObs (.hgz) File show it, the user moves it and leaves it
+  // with Esc (which only hides it), ten times. It first shows in the
+  // screen's top left corner, and then each time where it was left. (It was
+  // placed afresh by the window manager at each showing, stepped down and
+  // right.)
+  void viewerComesBackWhereLeft() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    ForgetPlaces();
+    const std::filesystem::path dir = pvtest::MakeTempDir("wmviewer");
+    const std::string err = (dir / "job.err").string();
+    pvtest::WriteBytes(err, "NO ERRORS\r\n");
+    pvtest::PlaceKeeping viewer("text viewer");
+    for (int i = 0; i < 10; ++i) {
+      if (i % 2 == 0) {
+        s->textAnswers = {err};
+        w->mnuViewErr_Click();
+      } else {
+        s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+        Trigger("mnuChkVObs");
+      }
+      QVERIFY(IsEditWindowLoaded());
+      frmEdit* v = EditWindow();
+      if (i == 0) {
+        // First shown in the screen's top left corner, its frame whole on it.
+        QVERIFY(pvtest::SettledFramed(v));
+        const QRect frame = pvtest::ServerFrame(v);
+        QVERIFY2(frame.topLeft() == Available().topLeft(),
+                 qPrintable(Describe(frame) + " on " + Describe(Available())));
+      }
+      viewer.Shown(v);
+      QTest::keyClick(v->txtEdit, Qt::Key_Escape);
+      QVERIFY(!v->isVisible());
+    }
+    QCOMPARE(viewer.showings(), 10);
+    QVERIFY2(viewer.faults.isEmpty(), qPrintable(viewer.faults.join("\n")));
+  }
+
+  // Create > Project Report shows its one text window for each section of
+  // the report (fifteen): moved by the user between sections, each shows
+  // where the last was left, and the settings hold that place once it is
+  // left. (The second section came back where the window manager put it,
+  // while the settings held where the user had left it.)
+  void reportWindowComesBackWhereLeft() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    ForgetPlaces();
+    pvtest::PlaceKeeping report("report text window");
+    QRect last;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* text = qobject_cast<frmRptData*>(modal)) {
+        report.Shown(modal);
+        last = modal->geometry();
+        text->mnuOkay->trigger();
+        return;
+      }
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    s->textAnswers = {"PARTY CHIEF"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    Trigger("mnuCreProjRpt");
+    QVERIFY2(report.showings() >= 10, qPrintable(QString::number(report.showings())));
+    QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join("\n")));
+    QCOMPARE(GetSetting(kWmTitle, "frmRptData", "Left", ""), std::to_string(last.x() * kTwipsPerPixel));
+    QCOMPARE(GetSetting(kWmTitle, "frmRptData", "Top", ""), std::to_string(last.y() * kTwipsPerPixel));
+  }
+
+  // From a first start, Edit > Defaults three times, the user moving none of
+  // its windows: each shows where it showed the first time, told to the
+  // window manager. ("Edit Defaults" moved down a title bar between its
+  // first and second showing.)
+  void windowsLeftAloneStayPut() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    ForgetPlaces();
+    pvtest::PlaceKeeping dataSet("Data Set Information", false), horizontal("horizontal data", false),
+        defaults("Edit Defaults", false);
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      const QString name = modal->objectName();
+      if (name == "frmDataSet") dataSet.Shown(modal);
+      if (name == "frmHorzDataSet") horizontal.Shown(modal);
+      if (name == "dlglvldefaults") defaults.Shown(modal);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    for (int i = 0; i < 3; ++i) Trigger("mnuEditDefaults");
+    for (const pvtest::PlaceKeeping* k : {&dataSet, &horizontal, &defaults}) {
+      QCOMPARE(k->showings(), 3);
+      QVERIFY2(k->faults.isEmpty(), qPrintable(k->faults.join("\n")));
+    }
   }
 };
 

@@ -20,6 +20,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -237,6 +238,34 @@ class StartupTest : public QObject {
     QCOMPARE(GetSetting(kTitle, "frmMain", "Height"), std::string("4800"));
     QCOMPARE(GetSetting(kTitle, "frmMain", "Width"), std::string("7500"));
     QVERIFY2(script->asked.empty(), script->asked.empty() ? "" : script->asked[0].text.c_str());  // no question without changes
+  }
+
+  // Exit unloads the position form with every other window, and unloading
+  // it keeps its place, as the description window keeps its own. (The form
+  // is only hidden between marks and was never unloaded: after Exit the
+  // settings held no place for it.)
+  void exitSavesThePositionFormsPlace() {
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    DeleteSetting(kTitle, "frmPosition");
+    SyncSettings(kTitle);
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    QPointer<frmPosition> position = PositionForm(l->w.get());
+    position->show();
+    position->move(90, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(position));
+    const QRect left = position->geometry();
+    position->hide();  // Close, as the description window leaves it
+    l->w->mnuExit_Click();
+    QCOMPARE(l->ended, 1);
+    SyncSettings(kTitle);
+    QCOMPARE(GetSetting(kTitle, "frmPosition", "Top"), std::to_string(left.y() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmPosition", "Left"), std::to_string(left.x() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmPosition", "Width"), std::to_string(left.width() * 15));
+    QCOMPARE(GetSetting(kTitle, "frmPosition", "Height"), std::to_string(left.height() * 15));
+    delete position;
   }
 
   void nothingSavedWhenMaximised() {

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +19,9 @@
 #include "../projectedit/walkfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "projectforms/ui/frmPosition.h"
+#include "support/xframe.h"
 #include "mainwindowharness.h"
 #include "platform/settings.h"
 #include "store/ui/placement.h"
@@ -118,9 +122,18 @@ class WindowManagerTest : public QObject {
   }
 
  private slots:
-  void init() { h.Start("wm"); }
+  void init() {
+    h.Start("wm");
+    // The places of the windows below, forgotten as at a first start.
+    for (const char* section : {"frmMain", "frmEdit", "frmPosition"}) DeleteSetting("Parvane", section);
+    SyncSettings("Parvane");
+  }
   void cleanup() {
     if (frmDescription* f = ExistingDescriptionForm()) delete f;
+    QList<QPointer<QWidget>> viewers;  // deleting one may take others with it
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (qobject_cast<frmEdit*>(t)) viewers << t;
+    for (const QPointer<QWidget>& v : viewers) delete v.data();
     h.Stop();
   }
 
@@ -311,6 +324,117 @@ class WindowManagerTest : public QObject {
     h.w->action("mnuExportDat")->trigger();
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!std::filesystem::exists(out));
+  }
+  // First start: the main window, placed by the program (centred on the
+  // screen), tells the window manager so; else a window manager that has
+  // the user place such windows by hand holds the display until a frame is
+  // dragged.
+  void mainWindowTellsItsPlaceAtFirstStart() {
+    h.Load();
+    QVERIFY(!HasSetting("Parvane", "frmMain", "Top"));
+    h.w->show();
+    QVERIFY(pvtest::SettledFramed(h.w.get()));
+    QVERIFY(pvtest::PositionHinted(h.w.get()));
+    QVERIFY2(Available().contains(pvtest::ServerFrame(h.w.get())),
+             qPrintable(Describe(pvtest::ServerFrame(h.w.get()))));
+  }
+
+  // The shared viewer (the listings' show routine), from a first start:
+  // shown ten times, moved by the user and left with Esc (which only hides
+  // it), it first shows in the screen's top left corner and then each time
+  // where it was left. (The window manager placed it afresh at each
+  // showing, stepped down and right.)
+  void sharedViewerComesBackWhereLeft() {
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    pvtest::PlaceKeeping viewer("text viewer");
+    QRect firstFrame;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* v = qobject_cast<frmEdit*>(modal)) {
+        if (firstFrame.isNull() && pvtest::SettledFramed(v)) firstFrame = pvtest::ServerFrame(v);
+        viewer.Shown(v);
+        QTest::keyClick(v->txtEdit, Qt::Key_Escape);
+      }
+      // A viewer that stays up ends the test instead of hanging it.
+      if (modal->isVisible()) modal->hide();
+    });
+    for (int i = 0; i < 10; ++i) ShowTextInViewer("", "LISTING " + std::to_string(i) + "\r\n");
+    QCOMPARE(viewer.showings(), 10);
+    QVERIFY2(viewer.faults.isEmpty(), qPrintable(viewer.faults.join("\n")));
+    QVERIFY2(firstFrame.topLeft() == Available().topLeft(),
+             qPrintable(Describe(firstFrame) + " on " + Describe(Available())));
+  }
+
+  // View > Text (.txt) File opens a new viewer each time, placed where the
+  // settings say as it loads: the close box, unloading a viewer, keeps its
+  // place for the next; Esc only hides it and keeps nothing, so the next
+  // opens where the last was loaded. Either way it opens there, told to the
+  // window manager, not where the window manager would put it (stepped down
+  // and right at each opening).
+  void textFileViewersOpenWhereTheSettingsSay() {
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    const std::string txt = (h.dir / "notes.txt").string();
+    pvtest::WriteBytes(txt, "SOME NOTES\r\n");
+    const auto open = [&]() -> frmEdit* {
+      const QList<QWidget*> before = QApplication::topLevelWidgets();
+      h.prompts->textAnswers = {txt};
+      h.w->mnuViewTxtFile_Click();
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmEdit*>(t); v && !before.contains(t) && v->isVisible()) return v;
+      return nullptr;
+    };
+    // Closed by the close box: each opens where the last was left.
+    pvtest::PlaceKeeping closed("text file viewer");
+    for (int i = 0; i < 10; ++i) {
+      frmEdit* v = open();
+      QVERIFY(v);
+      closed.Shown(v);
+      v->close();
+    }
+    QCOMPARE(closed.showings(), 10);
+    QVERIFY2(closed.faults.isEmpty(), qPrintable(closed.faults.join("\n")));
+    // Left with Esc: each opens where the settings say, the same place.
+    QRect loaded;
+    for (int i = 0; i < 4; ++i) {
+      frmEdit* v = open();
+      QVERIFY(v);
+      QVERIFY(pvtest::SettledFramed(v));
+      QVERIFY(pvtest::PositionHinted(v));
+      const QRect client = pvtest::ServerClient(v);
+      if (i == 0) loaded = client;
+      QVERIFY2(client.topLeft() == loaded.topLeft(),
+               qPrintable(Describe(client) + ", loaded at " + Describe(loaded)));
+      pvtest::DragFrameTo(v, Available().topLeft() + QPoint(40 * (i + 1), 30 * (i + 1)));
+      QVERIFY(pvtest::SettledFramed(v));
+      QTest::keyClick(v->txtEdit, Qt::Key_Escape);
+      QVERIFY(!v->isVisible());
+    }
+  }
+
+  // The position form, shown from the description window's Position button
+  // ten times and moved by the user between showings: each showing is
+  // where it was left (the one form is only hidden between showings).
+  void positionFormComesBackWhereLeft() {
+    h.OpenProject(walkfixture::Project({Mark("0001"), Mark("0002")}));
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    h.w->action("mnuEditDesc")->trigger();
+    frmDescription* f = ExistingDescriptionForm();
+    QVERIFY(f);
+    QVERIFY(pvtest::SettledFramed(f));
+    pvtest::PlaceKeeping position("position form");
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (modal->objectName() == "frmPosition") position.Shown(modal);
+      QTest::keyClick(modal, Qt::Key_Escape);
+      // A form that refuses to close ends the test instead of hanging it.
+      if (modal->isVisible()) modal->hide();
+    });
+    for (int i = 0; i < 10; ++i) f->cmdPos->click();
+    QCOMPARE(position.showings(), 10);
+    QVERIFY2(position.faults.isEmpty(), qPrintable(position.faults.join("\n")));
   }
 };
 

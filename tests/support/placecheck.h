@@ -1,11 +1,13 @@
 #pragma once
 // A window that keeps its place, shown again and again under a window
 // manager: each showing must have its whole frame (title bar included) on
-// the available screen and come back exactly where the user left it at the
-// showing before. The test moves the window between showings as a drag
-// leaves it: its frame at a chosen place, the corners of the screen and its
-// middle in turn. The frame is the one the X server has (support/xframe.h):
-// Qt may not know it.
+// the available screen, tell the window manager its place, and come back
+// exactly where the user left it at the showing before. The test moves the
+// window between showings as a drag leaves it, through the window manager:
+// its frame at a chosen place, the corners of the screen and its middle in
+// turn (or, for a window the user leaves alone, not at all). Frame and
+// client are the ones the X server has (support/xframe.h): Qt may not know
+// them.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRect>
@@ -50,11 +52,11 @@ inline bool SettledFramed(QWidget* w) {
 }
 
 // Moves `w` so that its frame's top left corner lands on `target`, as a
-// drag by the title bar leaves it. move() takes the frame's corner only as
-// far as Qt knows the frame, so the window is moved by the difference.
+// drag by the title bar leaves it: through the window manager, not by the
+// program (a move by the program would tell Qt a place of its own).
 inline void DragFrameTo(QWidget* w, const QPoint& target) {
   const QPoint by = target - ServerFrame(w).topLeft();
-  if (!by.isNull()) w->move(w->pos() + by);
+  if (!by.isNull()) MoveThroughWindowManager(w, ServerClient(w).topLeft() + by);
 }
 
 // The frame's place the user leaves the window at, at showing `i`: the
@@ -75,7 +77,9 @@ inline QPoint ChosenFramePlace(int i, const QRect& avail, const QSize& frame) {
 // QVERIFY inside a modal window's handler would leave the window up).
 class PlaceKeeping {
  public:
-  explicit PlaceKeeping(QString name) : name_(std::move(name)) {}
+  // `moved`: the user moves the window at each showing; else leaves it
+  // where it showed.
+  explicit PlaceKeeping(QString name, bool moved = true) : name_(std::move(name)), moved_(moved) {}
 
   // Once the window shows: checks it, then leaves it at the next chosen
   // place and notes where that is.
@@ -90,11 +94,17 @@ class PlaceKeeping {
     const QRect frame = ServerFrame(w);
     if (!avail.contains(frame))
       faults << at + "frame " + DescribeRect(frame) + " not wholly on " + DescribeRect(avail);
-    if (left_ && w->geometry() != *left_)
-      faults << at + "came back at " + DescribeRect(w->geometry()) + ", left at " + DescribeRect(*left_);
-    DragFrameTo(w, ChosenFramePlace(showing - 1, avail, frame.size()));
-    SettledFramed(w);
-    left_ = w->geometry();
+    if (!PositionHinted(w)) faults << at + "shown without telling the window manager its place";
+    const QRect client = ServerClient(w);
+    if (left_ && client.topLeft() != left_->topLeft())
+      faults << at + "came back at " + DescribeRect(client) + ", left at " + DescribeRect(*left_);
+    if (moved_) {
+      DragFrameTo(w, ChosenFramePlace(showing - 1, avail, frame.size()));
+      SettledFramed(w);
+    }
+    left_ = ServerClient(w);
+    if (w->geometry().topLeft() != left_->topLeft())
+      faults << at + "Qt has it at " + DescribeRect(w->geometry()) + ", the X server at " + DescribeRect(*left_);
     const QRect leftFrame = ServerFrame(w);
     if (!avail.contains(leftFrame))
       faults << at + "left with its frame at " + DescribeRect(leftFrame) + ", off " + DescribeRect(avail);
@@ -109,6 +119,7 @@ class PlaceKeeping {
     return s->availableGeometry();
   }
   QString name_;
+  bool moved_ = true;
   int showings_ = 0;
   std::optional<QRect> left_;  // the client's place when the user left it
 };

@@ -1,6 +1,7 @@
 #include "projectforms/ui/frmPosition.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -475,6 +476,14 @@ void frmPosition::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmPosition::reject() { cmdclose_Click(); }
+
+void frmPosition::closeEvent(QCloseEvent* event) {
+  // The form has no close box: a close is the program's way out unloading
+  // it (hidden, as it is between marks), and an unloaded form keeps its
+  // place. It is never deleted before the program ends.
+  QDialog::closeEvent(event);
+  if (event->isAccepted()) SavePlacement();
+}
 
 bool frmPosition::eventFilter(QObject* watched, QEvent* event) {
   return bindings_.Route(watched, event, boxEvents_) || QDialog::eventFilter(watched, event);

@@ -94,6 +94,7 @@ class frmPosition : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

@@ -52,9 +52,26 @@ QMargins FrameMargins(const QWidget* w) {
 // Puts the client area (the window without its frame) at `topLeft`. A
 // window's pos() and move() mean the frame's corner, but only as far as Qt
 // knows the frame, which it may learn late or never: the client's place is
-// the one that means the same thing when read and when set.
+// the one that means the same thing when read and when set. The window
+// counts as placed by the program also when it already stood there (a new
+// window in the screen's corner), so that the window system is told its
+// place when it shows (TellPlace).
 void MoveClientTo(QWidget* w, const QPoint& topLeft) {
   if (w->geometry().topLeft() != topLeft) w->setGeometry(QRect(topLeft, w->size()));
+  w->setAttribute(Qt::WA_Moved);
+}
+
+// A window placed by the program tells the window system its place as it
+// shows, at every showing (on X a program-specified position in its size
+// hints). Without it a window manager places the window as it likes: twm
+// steps it down and right at each showing (RandomPlacement) or makes the
+// user drag a frame before anything shows. Qt tells the place only of a
+// window whose native window it has itself moved; one that stood where it
+// was put, or was moved only by the user through the window manager, is
+// left to the window manager.
+void TellPlace(QWidget* w) {
+  if (!w->testAttribute(Qt::WA_Moved)) return;
+  if (QWindow* handle = w->windowHandle()) handle->setPosition(w->geometry().topLeft());
 }
 
 // Keeps a window on the screen when it shows, and again whenever its frame
@@ -72,8 +89,17 @@ class OnScreenKeeper : public QObject {
     if (!w) return false;
     switch (event->type()) {
       case QEvent::Show:
+        // Sent before the window is mapped, and before a dialog's own show
+        // handler centres a window not yet placed over its owner.
+        TellPlace(w);
         framingChecks_ = kFramingChecks;
         KeepLater(w, true);
+        break;
+      case QEvent::Hide:
+        // Shown once, the window is where the user left it: its next
+        // showing keeps that place (a dialog would be centred anew over its
+        // owner, and not told to the window manager).
+        w->setAttribute(Qt::WA_Moved);
         break;
       case QEvent::Move:
       case QEvent::Resize:

@@ -19,6 +19,9 @@
 //    number (or absurdly large) counts as missing.
 //  - Nothing is saved while the window is minimised, maximised or full
 //    screen; a negative top or left is not saved (the last good one stays).
+//  - A window placed here tells the window system its place each time it
+//    shows, and once shown keeps the place the user left it at when it is
+//    hidden and shown again: a window manager places it nowhere else.
 #include <string>
 
 class QWidget;
