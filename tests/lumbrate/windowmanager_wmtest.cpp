@@ -287,8 +287,8 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
   // main-window box while the viewer is open. Each box belongs to a shown
   // window of the program (WM_TRANSIENT_FOR), stands in front of the viewer
   // on the X server and shows its text and buttons. (With no active window
-  // the box had no parent: it showed centred on the screen, belonging to
-  // no window the user could see.)
+  // the box had no parent: Qt made it transient for its hidden leader
+  // window, so it belonged to no window the user could see.)
   void questionWithNoActiveWindowIsOverTheViewer() {
     if (Offscreen()) QSKIP("the X server's stacking and pixels only");
     Trigger("mnuEditMult");

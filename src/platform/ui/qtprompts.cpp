@@ -120,8 +120,9 @@ bool Ordinary(const QWidget* w) {
 // focus-follows-pointer window manager, a file dialog just closed), the
 // modal window in front, else the window that last had the focus, else any
 // shown window of the program. A box with no parent belongs to no window
-// the user sees: the window manager may show it anywhere and behind the
-// window that asked.
+// the user sees (on X, Qt makes it transient for its hidden leader window):
+// the window manager neither places it over the window that asked nor
+// keeps it in front of that window.
 QWidget* AskingWindow() {
   TrackActiveWindow();
   if (QWidget* active = QApplication::activeWindow(); Ordinary(active)) return active;
