@@ -9,6 +9,7 @@
 // PV_WM_SCREENSHOTS=<folder> saves a picture of the screen while the dialog
 // is up (<folder>/abstract-<width>x<height>.png), to look at.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -399,6 +400,61 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
       QCOMPARE(k->showings(), 3);
       QVERIFY2(k->faults.isEmpty(), qPrintable(k->faults.join("\n")));
     }
+  }
+
+  // The same questions asked when no window of the program has the focus
+  // (the pointer on the desktop under twm's focus-follows-pointer, or a
+  // file dialog just closed): the viewer's "Save Changes?" from Esc, and a
+  // main-window box while the viewer is open. Each box belongs to a shown
+  // window of the program (WM_TRANSIENT_FOR), stands in front of the viewer
+  // on the X server and shows its text and buttons. (With no active window
+  // the box had no parent: Qt made it transient for its hidden leader
+  // window, so it belonged to no window the user could see.)
+  void questionWithNoActiveWindowIsOverTheViewer() {
+    if (Offscreen()) QSKIP("the X server's stacking and pixels only");
+    Trigger("mnuEditMult");
+    QPointer<frmEdit> v = EditWindow();
+    QVERIFY(SettledOnScreen(v));
+    QTest::keyClick(v->txtEdit, Qt::Key_X);
+    const std::vector<std::pair<QString, std::function<void()>>> asks = {
+        {"viewer's Esc", [&v] { QTest::keyClick(v->txtEdit, Qt::Key_Escape); }},
+        {"main window's box",
+         [] { QtPrompts().message("The file could not be opened.", MsgButtons::Ok, MsgIcon::None, kWmTitle); }},
+    };
+    for (const auto& [ask, doAsk] : asks) {
+      QVERIFY(pvtest::FocusToDesktop());
+      QVERIFY2(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 5000), qPrintable(ask));
+      InstallQtPrompts();
+      QStringList undrawn{"not asked"};
+      QString faults;
+      bool answered = false;
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return static_cast<void>(modal->close());
+        pvtest::SettledFramed(box);
+        QElapsedTimer clock;
+        clock.start();
+        do {
+          QTest::qWait(100);
+          undrawn = pvtest::UndrawnParts(box);
+        } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+        const unsigned long owner = pvtest::TransientFor(box);
+        if (owner != v->winId() && owner != w->winId())
+          faults += QString(" belongs to window 0x%1, not to the viewer or the main window;").arg(owner, 0, 16);
+        if (!pvtest::StackedAbove(box, v)) faults += " behind the viewer;";
+        box->button(box->standardButtons() & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok)->click();
+        answered = true;
+      });
+      doAsk();
+      QVERIFY2(QTest::qWaitFor([&] { return answered; }, 10000), qPrintable(ask));
+      InstallPrompts(s);
+      QVERIFY2(faults.isEmpty(), qPrintable(ask + ":" + faults));
+      QVERIFY2(undrawn.isEmpty(), qPrintable(ask + ": " + undrawn.join(", ") + " not drawn"));
+      QVERIFY2(v && v->isVisible(), qPrintable(ask));
+    }
+    s->messageAnswers = {MsgResult::No};
+    QVERIFY(ReleaseEditWindowText());
+    delete EditWindow();
   }
 };
 

@@ -25,22 +25,28 @@
 
 namespace pvtest {
 
+#if defined(PV_HAVE_XCB)
+// Up the tree from `window` to the child of the root: the window manager's
+// frame (the client itself when it was not reparented).
+inline xcb_window_t FrameWindow(xcb_connection_t* c, xcb_window_t window) {
+  for (int depth = 0; depth < 16; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) break;
+    const xcb_window_t parent = tree->parent, root = tree->root;
+    std::free(tree);
+    if (parent == root || parent == XCB_NONE) break;
+    window = parent;
+  }
+  return window;
+}
+#endif
+
 inline QRect ServerFrame(const QWidget* w) {
 #if defined(PV_HAVE_XCB)
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 && w->windowHandle()) {
     xcb_connection_t* c = x11->connection();
-    xcb_window_t window = static_cast<xcb_window_t>(w->winId());
-    // Up the tree to the child of the root: the window manager's frame (the
-    // client itself when it was not reparented).
-    for (int depth = 0; depth < 16; ++depth) {
-      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-      if (!tree) break;
-      const xcb_window_t parent = tree->parent, root = tree->root;
-      std::free(tree);
-      if (parent == root || parent == XCB_NONE) break;
-      window = parent;
-    }
+    const xcb_window_t window = FrameWindow(c, static_cast<xcb_window_t>(w->winId()));
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (g) {
       // A child of the root: its position is on the screen, the border
@@ -144,6 +150,77 @@ inline bool CloseByFrame(const QWidget* w) {
   return true;
 #else
   static_cast<void>(w);
+  return false;
+#endif
+}
+
+// Whether the X server has `w` in front of `other`: among the root window's
+// children (bottom first), `w`'s frame comes after `other`'s. False off X.
+inline bool StackedAbove(const QWidget* w, const QWidget* other) {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !w->windowHandle() || !other->windowHandle()) return false;
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t mine = FrameWindow(c, static_cast<xcb_window_t>(w->winId()));
+  const xcb_window_t theirs = FrameWindow(c, static_cast<xcb_window_t>(other->winId()));
+  xcb_query_tree_reply_t* self = xcb_query_tree_reply(c, xcb_query_tree(c, mine), nullptr);
+  if (!self) return false;
+  xcb_query_tree_reply_t* top = xcb_query_tree_reply(c, xcb_query_tree(c, self->root), nullptr);
+  std::free(self);
+  if (!top) return false;
+  const xcb_window_t* children = xcb_query_tree_children(top);
+  int at = -1, otherAt = -1;
+  for (int i = 0; i < xcb_query_tree_children_length(top); ++i) {
+    if (children[i] == mine) at = i;
+    if (children[i] == theirs) otherAt = i;
+  }
+  std::free(top);
+  return at >= 0 && otherAt >= 0 && at > otherAt;
+#else
+  static_cast<void>(w);
+  static_cast<void>(other);
+  return false;
+#endif
+}
+
+// The window `w`'s window names in WM_TRANSIENT_FOR (the window a window
+// manager keeps it in front of), or 0 when it names none or off X.
+inline unsigned long TransientFor(const QWidget* w) {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !w->windowHandle()) return 0;
+  xcb_connection_t* c = x11->connection();
+  unsigned long found = 0;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  if (r && xcb_get_property_value_length(r) >= 4)
+    found = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+  std::free(r);
+  return found;
+#else
+  static_cast<void>(w);
+  return 0;
+#endif
+}
+
+// Takes the keyboard focus from every window of the program, as when the
+// user's pointer rests on the desktop under a focus-follows-pointer window
+// manager: the pointer moves to the screen's bottom right corner and the
+// focus goes to the root window. False off X.
+inline bool FocusToDesktop() {
+#if defined(PV_HAVE_XCB)
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
+  xcb_connection_t* c = x11->connection();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, static_cast<int16_t>(screen->width_in_pixels - 1),
+                   static_cast<int16_t>(screen->height_in_pixels - 1));
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  return true;
+#else
   return false;
 #endif
 }

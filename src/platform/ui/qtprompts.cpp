@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -91,6 +92,47 @@ void Prepare(QFileDialog& dlg, const FileDialogRequest& req) {
   if (!req.defaultExt.empty()) dlg.setDefaultSuffix(FromCp1252(req.defaultExt));
 }
 
+// The window that last had the focus, kept from the moment the prompts are
+// installed, for a question asked while no window of the program has it.
+QPointer<QWidget>& LastActive() {
+  static QPointer<QWidget> last;
+  return last;
+}
+
+void TrackActiveWindow() {
+  static bool tracking = false;
+  if (tracking || !qApp) return;
+  tracking = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    if (now && now->window()->isVisible()) LastActive() = now->window();
+  });
+  if (QWidget* active = QApplication::activeWindow()) LastActive() = active;
+}
+
+bool Ordinary(const QWidget* w) {
+  if (!w || !w->isVisible() || !w->isWindow()) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+// The window a box belongs to: the active window; when none of the
+// program's windows has the focus (the pointer on the desktop under a
+// focus-follows-pointer window manager, a file dialog just closed), the
+// modal window in front, else the window that last had the focus, else any
+// shown window of the program. A box with no parent belongs to no window
+// the user sees (on X, Qt makes it transient for its hidden leader window):
+// the window manager neither places it over the window that asked nor
+// keeps it in front of that window.
+QWidget* AskingWindow() {
+  TrackActiveWindow();
+  if (QWidget* active = QApplication::activeWindow(); Ordinary(active)) return active;
+  if (QWidget* modal = QApplication::activeModalWidget(); Ordinary(modal)) return modal;
+  if (QWidget* last = LastActive(); Ordinary(last)) return last;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (Ordinary(top)) return top;
+  return nullptr;
+}
+
 }  // namespace
 
 int TitleRoom(const QWidget& window, const QString& title) {
@@ -142,7 +184,7 @@ QStringList QtNameFilters(const std::string& filter) {
 
 MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                              const std::string& title) {
-  QMessageBox box(QApplication::activeWindow());
+  QMessageBox box(AskingWindow());
   box.setWindowTitle(PromptTitle(title));
   box.setTextFormat(Qt::PlainText);  // a "<" in a message is text, not markup
   box.setText(ShownText(text));
@@ -162,7 +204,7 @@ MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIco
 
 bool QtPrompts::input(const std::string& prompt, const std::string& title,
                       const std::string& defaultValue, std::string& answer) {
-  QInputDialog dlg(QApplication::activeWindow());
+  QInputDialog dlg(AskingWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(PromptTitle(title));
   dlg.setLabelText(ShownText(prompt));
@@ -177,7 +219,7 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
 }
 
 std::string QtPrompts::openFile(const FileDialogRequest& req) {
-  QFileDialog dlg(QApplication::activeWindow());
+  QFileDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Prepare(dlg, req);
@@ -185,7 +227,7 @@ std::string QtPrompts::openFile(const FileDialogRequest& req) {
 }
 
 std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& req) {
-  QFileDialog dlg(QApplication::activeWindow());
+  QFileDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   Prepare(dlg, req);
@@ -196,7 +238,7 @@ std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& req) {
 }
 
 std::string QtPrompts::saveFile(const FileDialogRequest& req) {
-  QFileDialog dlg(QApplication::activeWindow());
+  QFileDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
@@ -205,7 +247,7 @@ std::string QtPrompts::saveFile(const FileDialogRequest& req) {
 }
 
 std::string QtPrompts::chooseFolder(const std::string& title, const std::string& folder) {
-  QFileDialog dlg(QApplication::activeWindow());
+  QFileDialog dlg(AskingWindow());
   dlg.setWindowTitle(FromMessageText(title));
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly, true);
@@ -213,11 +255,14 @@ std::string QtPrompts::chooseFolder(const std::string& title, const std::string&
   return Chosen(dlg);
 }
 
-void InstallQtPrompts() { InstallPrompts(std::make_shared<QtPrompts>()); }
+void InstallQtPrompts() {
+  TrackActiveWindow();
+  InstallPrompts(std::make_shared<QtPrompts>());
+}
 
 bool QtPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
   QPrinter printer;
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  QPrintDialog dialog(&printer, AskingWindow());
   dialog.setWindowTitle(title.empty() ? QStringLiteral("Print") : FromMessageText(title));
   if (dialog.exec() != QDialog::Accepted) return false;
   choice = PrinterChoice{};

@@ -1,6 +1,7 @@
 #pragma once
 // The prompts seam shown on screen: message boxes, input boxes and file
-// dialogs as Qt windows, modal over the active window. Text crosses here from
+// dialogs as Qt windows, modal over the active window (or, when none of the
+// program's windows has the focus, the modal one or the last active one). Text crosses here from
 // the program's Windows-1252 bytes to QString and back.
 #include "platform/prompts.h"
 
