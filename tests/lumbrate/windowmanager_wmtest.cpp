@@ -88,6 +88,20 @@ std::string SmallLine() {
   return text + FormatNumber(seq, "000000") + "*A *\r\n";
 }
 
+// What of `box` its window on the X server still does not show drawn two
+// seconds after the box settled in its frame: drawn by then, or never.
+QStringList UndrawnOnceSettled(QWidget* box) {
+  pvtest::SettledFramed(box);
+  QElapsedTimer clock;
+  clock.start();
+  QStringList undrawn;
+  do {
+    QTest::qWait(100);
+    undrawn = pvtest::UndrawnParts(box);
+  } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+  return undrawn;
+}
+
 }  // namespace
 
 class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
@@ -257,14 +271,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) return static_cast<void>(modal->close());
         asked = box->text();
-        pvtest::SettledFramed(box);
-        // Drawn within two seconds of showing settled, or never.
-        QElapsedTimer clock;
-        clock.start();
-        do {
-          QTest::qWait(100);
-          undrawn = pvtest::UndrawnParts(box);
-        } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+        undrawn = UndrawnOnceSettled(box);
         box->button(QMessageBox::Cancel)->click();
         answered = true;
       });
@@ -286,13 +293,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QStringList undrawn{"not asked"};
     pvtest::WhenModal([&](QWidget* modal) {
-      pvtest::SettledFramed(modal);
-      QElapsedTimer clock;
-      clock.start();
-      do {
-        QTest::qWait(100);
-        undrawn = pvtest::UndrawnParts(modal);
-      } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+      undrawn = UndrawnOnceSettled(modal);
       static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
     });
     QtPrompts().message("The file could not be opened.", MsgButtons::Ok, MsgIcon::None, kWmTitle);
@@ -431,13 +432,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
       pvtest::WhenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) return static_cast<void>(modal->close());
-        pvtest::SettledFramed(box);
-        QElapsedTimer clock;
-        clock.start();
-        do {
-          QTest::qWait(100);
-          undrawn = pvtest::UndrawnParts(box);
-        } while (!undrawn.isEmpty() && clock.elapsed() < 2000);
+        undrawn = UndrawnOnceSettled(box);
         const unsigned long owner = pvtest::TransientFor(box);
         if (owner != v->winId() && owner != w->winId())
           faults += QString(" belongs to window 0x%1, not to the viewer or the main window;").arg(owner, 0, 16);
