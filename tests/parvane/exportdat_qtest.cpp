@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/projectrecords.h"
 #include "../store/startupfixture.h"
 #include "desctext/ui/picklists.h"
 #include "platform/ui/qtprompts.h"
@@ -39,15 +40,9 @@ std::string ExportRecord(const std::string& ssn, const std::string& pid, const s
 // fields: its block has a UTM line and no state-plane line.
 std::string SouthernRecord(const std::string& ssn, const std::string& pid, const std::string& designation,
                            const std::string& latitude, const std::string& longitude) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.PID = pid;
-  r.Designation = designation;
+  DescRecord r = pvtest::PositionedMark(ssn, pid, designation, latitude, longitude);
   r.LatHemi = "S";
-  r.Latitude = latitude;
   r.LonHemi = "E";
-  r.Longitude = longitude;
   r.HSource = "A";
   r.HDatum = "83";
   r.SurfCat = "D";
