@@ -532,8 +532,8 @@ void AppendBoxScoreEntries(const std::vector<Neighbour>& near, std::string& text
 std::vector<std::size_t> EntryOrder(std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& spans);
 
 // The search for the near marks of a position (its latitude signed, a
-// southern one negative, as the marks' places hold theirs): nothing beyond 10 km is
-// used, nothing beyond 2 km but levelling marks, so marks clearly outside a
+// southern one negative, as the marks' places hold theirs): nothing beyond
+// 10 km is used, nothing beyond 2 km but levelling marks, so marks clearly outside a
 // box of that size skip the inverse. What it finds depends on the position,
 // the mark's own SSN (never its own neighbour) and the project's marks
 // alone.
@@ -811,8 +811,8 @@ std::string FindNeighbours(const DatasheetWorking& work, Neighbourhood& hood) {
   if (marks->records < 3) return {};
   hood.scanned = true;
   hood.lat = work.latitude;
-  bool south = Is(CurDesc.LatHemi, "S");
   hood.lon = work.longitude;
+  bool south = Is(CurDesc.LatHemi, "S");
   hood.westLon = WestLongitude(work.longitude);
   if (const DatasheetProjectMark* self = SelfOf(*marks, CurDesc.SSN.view())) {
     hood.lat = self->latitude;

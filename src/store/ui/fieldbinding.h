@@ -72,9 +72,8 @@ bool FilterKeyPress(QWidget* target, QEvent* event, const KeyRule& formStage,
 // before any bound box sees it, so the box keeps its caret. After a refusal
 // the box is as the user left it: its text, its caret, no selection (the
 // focus coming back from the message box is no entry, BoxEventHandlers).
-// A text the program puts in the
-// box (an older record that holds "@") stays as it is: the record's writer
-// names it when it is saved.
+// A text the program puts in the box (an older record that holds "@") stays
+// as it is: the record's writer names it when it is saved.
 inline constexpr const char* kMsgRecordEndRefused =
     "\"@\" cannot be part of this text: it ends a record in project files and D-files.\r\n"
     "Write \"at\" in an e-mail address.";
