@@ -20,6 +20,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
+#include "filetools/ui/frmEdit.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
@@ -266,6 +267,94 @@ class StartupTest : public QObject {
     QCOMPARE(GetSetting(kTitle, "frmPosition", "Width"), std::to_string(left.width() * 15));
     QCOMPARE(GetSetting(kTitle, "frmPosition", "Height"), std::to_string(left.height() * 15));
     delete position;
+  }
+
+  // Two text files shown by View > Text (.txt) File, two lines of each
+  // deleted, then the program's Exit by the menu, Esc or the close box. Each
+  // viewer asks "Save Changes?" before anything hides or unloads (in the
+  // order the program finds them). A Cancel at either ends the Exit with the
+  // main window, both viewers and both edits as they were; No and Yes go
+  // on, Yes through the viewer's Save As. (The main window hid, the viewer
+  // asked, and after Cancel the program ended all the same, the edit lost.)
+  void exitAsksEveryEditedViewerFirst_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("ends");
+    const std::pair<int, const char*> ways[] = {{0, "File > Exit"}, {1, "Esc"}, {2, "close box"}};
+    const int cancel = int(MsgResult::Cancel), no = int(MsgResult::No), yes = int(MsgResult::Yes);
+    for (const auto& [way, wayName] : ways) {
+      QTest::addRow("%s, Cancel", wayName) << way << QList<int>{cancel} << false;
+      QTest::addRow("%s, No then Cancel", wayName) << way << QList<int>{no, cancel} << false;
+      QTest::addRow("%s, No, No", wayName) << way << QList<int>{no, no} << true;
+      QTest::addRow("%s, Yes, No", wayName) << way << QList<int>{yes, no} << true;
+    }
+  }
+
+  void exitAsksEveryEditedViewerFirst() {
+    QFETCH(int, way);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, ends);
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    const fs::path dir = pvtest::MakeTempDir("exitview");
+    const std::string texts[] = {"A1\r\nA2\r\nA3\r\n", "B1\r\nB2\r\nB3\r\n"};
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l->w.get()));
+    std::vector<QPointer<frmEdit>> viewers;
+    for (int i = 0; i < 2; ++i) {
+      const fs::path file = dir / (i == 0 ? "a.txt" : "b.txt");
+      pvtest::WriteBytes(file, texts[i]);
+      const QWidgetList before = QApplication::topLevelWidgets();
+      script->textAnswers = {file.string()};
+      l->w->action("mnuViewTxtFile")->trigger();
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmEdit*>(t); v && !before.contains(t)) viewers.emplace_back(v);
+      QCOMPARE(viewers.size(), std::size_t(i + 1));
+      frmEdit* v = viewers.back();
+      QVERIFY(v->isVisible());
+      QTest::keyClick(v->txtEdit, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(v->txtEdit, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(v->txtEdit, Qt::Key_Delete);
+      QCOMPARE(v->Text(), texts[i].substr(8));
+    }
+
+    script->asked.clear();
+    for (int a : answers) script->messageAnswers.push_back(MsgResult(a));
+    const fs::path saved = dir / "saved.txt";
+    if (answers.contains(int(MsgResult::Yes))) script->textAnswers = {saved.string()};
+    switch (way) {
+      case 0:
+        l->w->action("mnuExit")->trigger();
+        break;
+      case 1:
+        l->w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(l->w.get()));
+        QTest::keyClick(l->w.get(), Qt::Key_Escape);
+        break;
+      default:
+        l->w->close();
+        break;
+    }
+    QCOMPARE(script->messages(), std::vector<std::string>(answers.size(), "Save Changes?"));
+    QCOMPARE(l->ended, ends ? 1 : 0);
+    QCOMPARE(l->w->isVisible(), !ends);
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY(viewers[i]);
+      QCOMPARE(pvtest::ReadBytes(dir / (i == 0 ? "a.txt" : "b.txt")), texts[i]);
+      if (!ends) {
+        QVERIFY(viewers[i]->isVisible());
+        QCOMPARE(viewers[i]->Text(), texts[i].substr(8));
+      }
+    }
+    if (answers.contains(int(MsgResult::Yes))) {
+      const std::string written = pvtest::ReadBytes(saved);
+      QVERIFY2(written == "A3\r\n" || written == "B3\r\n", written.c_str());
+    } else {
+      QVERIFY(!fs::exists(saved));
+    }
+    for (QPointer<frmEdit>& v : viewers) delete v.data();
   }
 
   void nothingSavedWhenMaximised() {

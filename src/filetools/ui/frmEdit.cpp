@@ -724,20 +724,29 @@ bool frmEdit::LetChangesGo(bool keepUnsaved) {
   return !(keepUnsaved && ChangesNotSaved);
 }
 
-bool frmEdit::ReleaseText() {
+bool frmEdit::LetUnsavedWorkGo() {
   if (!isVisible()) return true;
   if (!ChangesNotSaved && TextLength() == lngBaseLength) return true;
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-  if (!LetChangesGo(true)) return false;
-  ChangesNotSaved = false;
-  HideWindow();
+  return LetChangesGo(true);
+}
+
+bool frmEdit::ReleaseText() {
+  const bool asks = isVisible() && (ChangesNotSaved || TextLength() != lngBaseLength);
+  if (!LetUnsavedWorkGo()) return false;
+  if (asks) {
+    ChangesNotSaved = false;
+    HideWindow();
+  }
   return true;
 }
 
 void frmEdit::cmdOkay_Click() { HideWindow(); }
 
 void frmEdit::closeEvent(QCloseEvent* event) {
-  if (isVisible()) {
+  // The program's way out asked (LetUnsavedWorkGo) before it unloaded
+  // anything: the answer stands.
+  if (isVisible() && !ClosingProgramWindows()) {
     if (TextLength() != lngBaseLength) ChangesNotSaved = true;
     // Every mode that shows a file's text asks, not only "Edit": a record
     // rebuilt in a line-by-line view would be lost without a word. The

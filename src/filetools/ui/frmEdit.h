@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+#include "store/ui/programwindows.h"
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -54,7 +56,7 @@ class EditTextBox : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 };
 
-class frmEdit : public QMainWindow {
+class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   Q_OBJECT
  public:
   explicit frmEdit(QWidget* parent = nullptr);
@@ -101,6 +103,9 @@ class frmEdit : public QMainWindow {
   // shown or nothing changed. Close and the close box keep the text the
   // same way (except Close in "PIDList" mode, whose caller takes the text).
   bool ReleaseText();
+  // The program's way out: the same question, the window left shown as it
+  // is whatever the answer (the way out then unloads it without asking).
+  bool LetUnsavedWorkGo() override;
 
   // --- Event handlers (public for the menus, callers and tests) -------------------
   void Form_Activate();

@@ -141,9 +141,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// A field file or other text edited in the viewer and not saved is asked
-// about before anything unloads; Cancel keeps the program running.
-bool frmMain::ViewerLetsGo() { return ReleaseEditWindowText(); }
+// A field file or other text edited in a viewer and not saved is asked
+// about before anything hides or unloads; Cancel keeps the program running.
+bool frmMain::ViewerLetsGo() { return OtherProgramWindowsLetGo(this); }
 
 void frmMain::mnuExit_Click() {
   if (!ViewerLetsGo()) return;

@@ -449,6 +449,12 @@ void frmMain::mnuExit_Click() {
 void frmMain::SavePlacement() { ::SavePlacement(this, kMainPlacement); }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  // A text edited in a viewer and not saved is asked about before anything
+  // hides or unloads: Cancel keeps the program, the viewer and the edit.
+  if (!unloading_ && !OtherProgramWindowsLetGo(this)) {
+    event->ignore();
+    return;
+  }
   event->accept();
   if (unloading_) return;
   unloading_ = true;

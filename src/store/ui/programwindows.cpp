@@ -17,7 +17,24 @@ bool IsOtherProgramWindow(const QWidget* w, const QWidget* main) {
   return type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
 }
 
+// The other windows of the program, the last loaded first.
+QList<QPointer<QWidget>> OtherWindowsLastFirst(const QWidget* main) {
+  QList<QPointer<QWidget>> windows;
+  const QWidgetList all = QApplication::topLevelWidgets();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (IsOtherProgramWindow(*it, main)) windows.append(*it);
+  return windows;
+}
+
 }  // namespace
+
+bool OtherProgramWindowsLetGo(const QWidget* main) {
+  for (const QPointer<QWidget>& w : OtherWindowsLastFirst(main)) {
+    auto* work = dynamic_cast<UnsavedWorkWindow*>(w.data());
+    if (work && !work->LetUnsavedWorkGo()) return false;
+  }
+  return true;
+}
 
 bool OtherProgramWindowsLoaded(const QWidget* main) {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -33,11 +50,8 @@ void CloseOtherProgramWindows(const QWidget* main) {
     bool before = std::exchange(g_closingWindows, true);
     ~Closing() { g_closingWindows = before; }
   } closing;
-  QList<QPointer<QWidget>> windows;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (IsOtherProgramWindow(w, main)) windows.append(w);
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QWidget* w = it->data();
+  for (const QPointer<QWidget>& window : OtherWindowsLastFirst(main)) {
+    QWidget* w = window.data();
     if (!w) continue;
     try {
       w->close();

@@ -4,6 +4,27 @@
 // not menus, tooltips or other popups.
 class QWidget;
 
+// A window that holds work the user has not saved and asks about it when
+// it is unloaded ("Save Changes?"). The program's way out asks every such
+// window before it hides or unloads anything, so that a Cancel there keeps
+// the program, the window and its work.
+class UnsavedWorkWindow {
+ public:
+  // Asks about the unsaved work, if there is any: true when the window may
+  // be unloaded (nothing unsaved, No, or Yes and saved), false when the
+  // user keeps it (Cancel, or a save that failed). The window stays as it
+  // is either way; its unload during the way out asks nothing more.
+  virtual bool LetUnsavedWorkGo() = 0;
+
+ protected:
+  ~UnsavedWorkWindow() = default;
+};
+
+// Asks every loaded window other than `main` that holds unsaved work, the
+// last loaded first, until one keeps its work: false then (the way out is
+// over, every window as it was), else true.
+bool OtherProgramWindowsLetGo(const QWidget* main);
+
 // True when a window other than `main` is loaded.
 bool OtherProgramWindowsLoaded(const QWidget* main);
 
@@ -13,5 +34,6 @@ bool OtherProgramWindowsLoaded(const QWidget* main);
 void CloseOtherProgramWindows(const QWidget* main);
 
 // True while CloseOtherProgramWindows closes them: the program's own way
-// out. A window that asks before its close box unloads it asks nothing then.
+// out, which has asked OtherProgramWindowsLetGo first. A window that asks
+// before its close box unloads it asks nothing then.
 bool ClosingProgramWindows();
