@@ -39,6 +39,11 @@
 #include "support/placecheck.h"
 #include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
+#include "leveling/check/ui/dlgSortOpt.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "webtools/ui/frmBrowser.h"
+#include <QPointer>
 #include "support/xframe.h"
 #include "viewerfixture.h"
 
@@ -121,9 +126,10 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     pvtest::WhenModal([&seen](QWidget* modal) {
       auto* form = qobject_cast<frmAbstract*>(modal);
       if (!form) return static_cast<void>(modal->close());
-      seen.shown = SettledOnScreen(form);
-      seen.frame = form->frameGeometry();
-      seen.client = form->geometry();
+      // As the X server has it: Qt may not have learnt the frame yet.
+      seen.shown = pvtest::SettledFramed(form);
+      seen.frame = pvtest::ServerFrame(form);
+      seen.client = pvtest::ServerClient(form);
       if (const QByteArray dir = qgetenv("PV_WM_SCREENSHOTS"); !dir.isEmpty()) {
         const QRect s = QGuiApplication::primaryScreen()->geometry();
         QDir().mkpath(QString::fromLocal8Bit(dir));
@@ -450,6 +456,84 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     s->messageAnswers = {MsgResult::No};
     QVERIFY(ReleaseEditWindowText());
     delete EditWindow();
+  }
+
+  // From a first start, Edit > Defaults twice, OK on "Data Set
+  // Information" and Cancel on the two windows after it, none of them
+  // moved: "Additional Project Data" shows with its frame centred on the
+  // main window's from its first showing, and its second showing is where
+  // the first was. The two dialogs of Lumbrate's own that are centred on
+  // their owner do the same. (The first showing stood a title bar too
+  // high, centred by its client area; the second showed centred.)
+  void centredDialogsShowWhereTheyStay() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    ForgetPlaces();
+    QStringList faults;
+    std::vector<QRect> horizontal;
+    auto noteCentred = [this, &faults](QWidget* d, const QString& name) {
+      if (!pvtest::SettledFramed(d)) faults << name + " never showed";
+      const QRect frame = pvtest::ServerFrame(d), owner = pvtest::ServerFrame(w.get());
+      const QPoint off = frame.center() - owner.center();
+      if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+        faults << QString("%1: frame %2 not centred on the main window's %3")
+                      .arg(name, Describe(frame), Describe(owner));
+      return pvtest::ServerClient(d);
+    };
+    {
+      pvtest::ModalAnswerer answer([&](QWidget* modal) {
+        const QString name = modal->objectName();
+        if (auto* dataSet = qobject_cast<frmDataSet*>(modal)) return dataSet->cmdOkay->click();
+        if (name == "frmHorzDataSet") horizontal.push_back(noteCentred(modal, name));
+        QTest::keyClick(modal, Qt::Key_Escape);
+      });
+      for (int i = 0; i < 2; ++i) Trigger("mnuEditDefaults");
+    }
+    QCOMPARE(horizontal.size(), std::size_t(2));
+    if (horizontal[0] != horizontal[1])
+      faults << "frmHorzDataSet: first at " + Describe(horizontal[0]) + ", then at " + Describe(horizontal[1]);
+
+    const std::vector<std::pair<QString, std::function<QDialog*()>>> own = {
+        {"dlgSortOpt", [this] { return new dlgSortOpt(w.get()); }},
+        {"dlgThreeWire", [this] { return new dlgThreeWire(w.get()); }},
+    };
+    for (const auto& [name, make] : own) {
+      QPointer<QDialog> d = make();
+      QRect shown[2];
+      for (QRect& client : shown) {
+        d->show();
+        client = noteCentred(d, name);
+        d->hide();
+        QTest::qWait(100);
+      }
+      if (shown[0] != shown[1])
+        faults << name + ": first at " + Describe(shown[0]) + ", then at " + Describe(shown[1]);
+      delete d.data();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // WebTools > Line Tool and QUORLIN (shown maximised) and Project Proposal
+  // Form, with the host set: the browser window opens with its whole frame,
+  // title bar included, on the available screen. (Its title bar was above
+  // the screen, out of the user's reach.)
+  void browserWindowOpensWholeOnTheScreen() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    SaveSetting(kWmTitle, "Settings", "AgencyHost", "http://127.0.0.1:9");
+    SyncSettings(kWmTitle);
+    for (const char* command : {"mnuLineTool", "mnuQuorlin", "mnuProjProposal"}) {
+      Trigger(command);
+      QPointer<frmBrowser> browser = ExistingBrowserWindow();
+      QVERIFY2(browser && browser->isVisible(), command);
+      QVERIFY(pvtest::SettledFramed(browser));
+      const QRect frame = pvtest::ServerFrame(browser);
+      QVERIFY2(Available().contains(frame),
+               qPrintable(QString("%1: frame %2 on %3").arg(command, Describe(frame), Describe(Available()))));
+      QCOMPARE(s->messages(), std::vector<std::string>{});
+      browser->close();
+      QTRY_VERIFY(!browser);
+    }
+    DeleteSetting(kWmTitle, "Settings", "AgencyHost");
+    SyncSettings(kWmTitle);
   }
 };
 

@@ -31,6 +31,13 @@
 #include "support/xframe.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/dlgLatLonShift.h"
+#include "projectforms/ui/smalldialogs.h"
+#include "datasheet/ui/dlgIntOpt.h"
+#include "desctext/ui/choicedialogs.h"
+#include "webtools/ui/frmBrowser.h"
+#include <functional>
 #include <QMessageBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -435,6 +442,76 @@ class WindowManagerTest : public QObject {
     for (int i = 0; i < 10; ++i) f->cmdPos->click();
     QCOMPARE(position.showings(), 10);
     QVERIFY2(position.faults.isEmpty(), qPrintable(position.faults.join("\n")));
+  }
+
+  // WebTools > Project Proposal Form and GNIS, with the hosts set: the
+  // browser window opens with its whole frame, title bar included, on the
+  // available screen, and stays there. (It opened with its contents at
+  // 0,0 and its title bar above the screen, out of the user's reach.)
+  void browserWindowOpensWholeOnTheScreen() {
+    SaveSetting("Parvane", "Settings", "AgencyHost", "http://127.0.0.1:9");
+    SaveSetting("Parvane", "Settings", "NamesHost", "http://127.0.0.1:9");
+    SyncSettings("Parvane");
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    for (const char* command : {"mnuProjProp", "mnuWebToolsGNIS"}) {
+      h.w->action(command)->trigger();
+      QPointer<frmBrowser> browser = ExistingBrowserWindow();
+      QVERIFY2(browser && browser->isVisible(), command);
+      QVERIFY(pvtest::SettledFramed(browser));
+      const QRect frame = pvtest::ServerFrame(browser);
+      QVERIFY2(Available().contains(frame), qPrintable(QString("%1: frame %2 on %3")
+                                                           .arg(command, Describe(frame), Describe(Available()))));
+      QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+      browser->close();
+      QTRY_VERIFY(!browser);
+    }
+  }
+
+  // Every dialog centred on its owner, from fresh settings, shown twice and
+  // left alone: its frame is centred on the owner's frame from the first
+  // showing, and the second showing is where the first was. (The first
+  // showing stood one title bar too high, centred by its client area, and
+  // the second a title bar lower.)
+  void centredDialogsShowWhereTheyStay() {
+    h.Load();
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    const std::vector<std::pair<const char*, std::function<QDialog*()>>> dialogs = {
+        {"frmHorzDataSet", [this] { return HorzDataSetForm(h.w.get()); }},
+        {"dlgLatLonShift", [this] { return new dlgLatLonShift(h.w.get()); }},
+        {"dlgLatLonRad", [this] { return new dlgLatLonRad(h.w.get()); }},
+        {"dlgIntOpt", [this] { return new dlgIntOpt(h.w.get()); }},
+        {"dlgTypeControl", [this] { return new dlgTypeControl(h.w.get()); }},
+        {"dlgDscOpt", [this] { return new dlgDscOpt(h.w.get()); }},
+        // A box of the prompts, which sizes itself as it shows.
+        {"message box",
+         [this] {
+           return new QMessageBox(QMessageBox::NoIcon, "Parvane", "Changes have been made to the file.",
+                                  QMessageBox::Ok, h.w.get());
+         }},
+    };
+    QStringList faults;
+    for (const auto& [name, make] : dialogs) {
+      QPointer<QDialog> d = make();
+      QRect shown[2];
+      for (QRect& client : shown) {
+        d->show();
+        if (!pvtest::SettledFramed(d)) faults << QString("%1 never showed").arg(name);
+        client = pvtest::ServerClient(d);
+        const QRect frame = pvtest::ServerFrame(d), owner = pvtest::ServerFrame(h.w.get());
+        const QPoint off = frame.center() - owner.center();
+        if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+          faults << QString("%1: frame %2 not centred on the owner's %3").arg(name, Describe(frame), Describe(owner));
+        d->hide();
+        QTest::qWait(100);
+      }
+      if (shown[0] != shown[1])
+        faults << QString("%1: first at %2, then at %3").arg(name, Describe(shown[0]), Describe(shown[1]));
+      delete d.data();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 };
 

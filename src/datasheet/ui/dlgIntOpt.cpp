@@ -1,4 +1,5 @@
 #include "datasheet/ui/dlgIntOpt.h"
+#include "store/ui/placement.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -53,10 +54,7 @@ void dlgIntOpt::reject() {
 }
 
 void dlgIntOpt::showEvent(QShowEvent* e) {
-  if (QWidget* owner = parentWidget()) {
-    const QRect r = owner->frameGeometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-  }
+  CentreOnOwner(this);
   QDialog::showEvent(e);
 }
 

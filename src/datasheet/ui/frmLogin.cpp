@@ -15,6 +15,7 @@
 #include "datasheet/loginsettings.h"
 #include "platform/cp1252.h"
 #include "store/ui/okcancelrow.h"
+#include "store/ui/placement.h"
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   setObjectName("frmLogin");
@@ -77,10 +78,7 @@ void frmLogin::showEvent(QShowEvent* e) {
   chkRember->setChecked(v.remember);
   txtUserName->setText(FromCp1252(v.userName));
   txtPassword->setText(FromCp1252(v.password));
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-  }
+  CentreOnScreen(this);
   QDialog::showEvent(e);
 }
 

@@ -1,4 +1,5 @@
 #include "desctext/ui/choicedialogs.h"
+#include "store/ui/placement.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -101,10 +102,7 @@ void ChoiceDialogBase::CancelButton_Click() {
 void ChoiceDialogBase::reject() { CancelButton_Click(); }
 
 void ChoiceDialogBase::showEvent(QShowEvent* event) {
-  if (QWidget* owner = parentWidget()) {
-    const QRect r = owner->window()->frameGeometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-  }
+  CentreOnOwner(this);
   RememberChoices();
   QDialog::showEvent(event);
 }

@@ -46,6 +46,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   setWindowTitle(kTitle);
   if (programFolder_.empty())
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
+  PlaceProgramWindows();  // every window whole on the screen, from its first showing
   endProgram = [] { QCoreApplication::exit(0); };
   showModal = [](QDialog& d) { d.exec(); };
   showLevelingDefaults = [this] { return LevelingDefaultsDialog(this)->ShowModal(); };

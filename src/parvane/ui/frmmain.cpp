@@ -82,6 +82,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   setWindowTitle(kTitle);
   if (programFolder_.empty())
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
+  PlaceProgramWindows();  // every window whole on the screen, from its first showing
   endProgram = [] { QCoreApplication::exit(0); };
   BuildMenus();
   ConnectFileCommands();

@@ -1,7 +1,10 @@
 #include "store/ui/placement.h"
 #include "store/ui/screenfit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QMenu>
 #include <QMargins>
 #include <QGuiApplication>
 #include <QPointer>
@@ -35,7 +38,8 @@ std::string WithoutCommas(std::string text) {
 //
 // Moves the window, its frame included, inside the available area of the
 // screen it stands on (the primary screen when none), shrinking it first
-// where it is larger and may be made smaller.
+// where it is larger and may be made smaller. The frame is the one the
+// window has, or the one it will have (ExpectedFrameMargins).
 void KeepOnAvailableScreen(QWidget* window);
 
 // The frame's margins round the client area (none before a window manager
@@ -47,6 +51,27 @@ QMargins FrameMargins(const QWidget* w) {
   if (const QWindow* handle = w->windowHandle(); handle && w->isVisible()) return handle->frameMargins();
   const QRect f = w->frameGeometry(), g = w->geometry();
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// The frame the window has, or before a window manager has framed it, the
+// one it will have: the frame of its owner, else of another shown window of
+// the program (a window manager frames the program's windows alike).
+// Placed by that frame, a window shows where it will stay: placed by its
+// client area alone, it would stand a title bar off until it is shown
+// again.
+QMargins ExpectedFrameMargins(const QWidget* w) {
+  if (const QMargins own = FrameMargins(w); !own.isNull()) return own;
+  if (const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+      owner && owner->isVisible()) {
+    if (const QMargins m = FrameMargins(owner); !m.isNull()) return m;
+  }
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == w || !other->isVisible() || other->windowType() == Qt::Popup ||
+        other->windowType() == Qt::ToolTip || qobject_cast<const QMenu*>(other))
+      continue;
+    if (const QMargins m = FrameMargins(other); !m.isNull()) return m;
+  }
+  return {};
 }
 
 // Puts the client area (the window without its frame) at `topLeft`. A
@@ -146,7 +171,7 @@ void KeepOnScreenWhenShown(QWidget* window) {
 
 void KeepOnAvailableScreen(QWidget* window) {
   if (!window->isWindow()) return;
-  const QMargins m = FrameMargins(window);
+  const QMargins m = ExpectedFrameMargins(window);
   QScreen* s = QGuiApplication::screenAt(window->geometry().marginsAdded(m).center());
   if (!s) s = QGuiApplication::screenAt(window->geometry().topLeft());
   if (!s) s = QGuiApplication::primaryScreen();
@@ -165,7 +190,83 @@ void KeepOnAvailableScreen(QWidget* window) {
   MoveClientTo(window, {x + m.left(), y + m.top()});
 }
 
+// The frame's place that centres a window of `size` (its frame margins
+// `m`) on `area`, as the client's place.
+QPoint CentredClient(const QRect& area, const QSize& size, const QMargins& m) {
+  const QSize outer = size.grownBy(m);
+  return {area.x() + (area.width() - outer.width()) / 2 + m.left(),
+          area.y() + (area.height() - outer.height()) / 2 + m.top()};
+}
+
+// A window of the program (not a menu, tooltip or other popup).
+bool IsProgramWindow(const QWidget* w) {
+  if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+}
+
+// Places a window as it is about to be mapped: after its own show handler
+// (a dialog that no code has placed is sized and centred there by Qt, by
+// its client area), before the window system shows it. Watches the
+// window's native window, whose show comes between the two, once.
+class BeforeMapping : public QObject {
+ public:
+  explicit BeforeMapping(QWidget* w) : QObject(w->windowHandle()), w_(w) {
+    setObjectName(QStringLiteral("pvBeforeMapping"));
+    w->windowHandle()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    if (QWidget* w = w_.data();
+        w && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      // Qt centred a dialog with an owner that no code has placed.
+      if (qobject_cast<QDialog*>(w) && w->parentWidget() && !w->testAttribute(Qt::WA_Moved)) CentreOnOwner(w);
+      KeepOnAvailableScreen(w);
+      TellPlace(w);
+    }
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> w_;
+};
+
+// Every window of the program as it shows: whole on the available screen
+// by the frame it will have, from its first showing, and again once framed
+// (KeepOnScreenWhenShown); a dialog that Qt centres on its owner centred by
+// that frame.
+class ProgramWindowPlacer : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!IsProgramWindow(w) || !w->windowHandle()) return false;
+    KeepOnScreenWhenShown(w);
+    if (!w->windowHandle()->findChild<BeforeMapping*>(QStringLiteral("pvBeforeMapping"), Qt::FindDirectChildrenOnly))
+      new BeforeMapping(w);
+    return false;
+  }
+};
+
 }  // namespace
+
+void PlaceProgramWindows() {
+  static QPointer<ProgramWindowPlacer> placer;
+  if (placer || !qApp) return;
+  placer = new ProgramWindowPlacer(qApp);
+  qApp->installEventFilter(placer);
+}
+
+void CentreOnOwner(QWidget* window) {
+  const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible()) return CentreOnScreen(window);
+  const QRect ownerFrame = owner->geometry().marginsAdded(FrameMargins(owner));
+  MoveClientTo(window, CentredClient(ownerFrame, window->size(), ExpectedFrameMargins(window)));
+  KeepOnAvailableScreen(window);
+  KeepOnScreenWhenShown(window);
+}
 
 int PlacementTwips(const WindowPlacement& p, const char* key, int fallback) {
   const std::string text = GetSetting(p.title, p.section, key, "");
@@ -210,12 +311,8 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
 void CentreOnScreen(QWidget* window) {
   const QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return;
-  const QRect screen = s->availableGeometry();
-  // The frame in the middle (as far as it is known yet).
-  const QMargins m = FrameMargins(window);
-  const QSize outer = window->size().grownBy(m);
-  MoveClientTo(window, {screen.x() + (screen.width() - outer.width()) / 2 + m.left(),
-                        screen.y() + (screen.height() - outer.height()) / 2 + m.top()});
+  // The frame in the middle.
+  MoveClientTo(window, CentredClient(s->availableGeometry(), window->size(), ExpectedFrameMargins(window)));
   KeepOnAvailableScreen(window);
   KeepOnScreenWhenShown(window);
 }

@@ -58,6 +58,20 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p);
 // there and keeps no placement of its own).
 void CentreOnScreen(QWidget* window);
 
+// Centres the window's frame (the one it has, or the one it will have once
+// a window manager frames it) on its owner's frame, on the available
+// screen; on the screen when it has no shown owner. For a window shown
+// centred on its owner: it shows where it will stay.
+void CentreOnOwner(QWidget* window);
+
+// Places every window of the running program as it shows (called once by
+// each program's main window): whole on the available screen by the frame
+// it will have, from its first showing, and again once a window manager
+// has framed it; a dialog that no code placed, centred on its owner by
+// that frame (Qt would centre it by its client area, a title bar too high
+// until it is shown again).
+void PlaceProgramWindows();
+
 // Saves position and size (subject to the rules above) and writes the
 // settings file out.
 void SavePlacement(const QWidget* window, const WindowPlacement& p);

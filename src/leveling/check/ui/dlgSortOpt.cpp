@@ -1,4 +1,5 @@
 #include "leveling/check/ui/dlgSortOpt.h"
+#include "store/ui/placement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -91,10 +92,7 @@ void dlgSortOpt::keyPressEvent(QKeyEvent* event) {
 }
 
 void dlgSortOpt::showEvent(QShowEvent* event) {
-  if (QWidget* owner = parentWidget()) {
-    const QRect r = owner->window()->frameGeometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-  }
+  CentreOnOwner(this);
   QDialog::showEvent(event);
 }
 
