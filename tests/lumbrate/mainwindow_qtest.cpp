@@ -24,8 +24,18 @@
 #include "support/qtestmain.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmGetFile.h"
+#include "filetools/ui/frmListView.h"
+#include "leveling/editors/ui/frmRIEdit.h"
+#include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "lumbrate/ui/frmRptData.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "support/placewalk.h"
 #include "support/faultwalk.h"
 #include "support/whenmodal.h"
 #include "leveling/build/abstractnetwork.h"
@@ -139,6 +149,79 @@ const char* const kObsFileMenus[] = {
     "mnuPrint",  "mnuPlot",     "mnuCheck",         "mnuSortFile",      "mnuAddDesigToHgz",
     "mnuAddPIDs", "mnuAddPos",  "mnuChgTZ",         "mnuChangeElev"};
 
+
+// ---- Windows that keep their place through Exit -----------------------------------
+
+// `obs` opened by File > Open > .hgz without a description file (No to the
+// one proposed, and its file dialog cancelled).
+void OpenObsFile(frmMain& w, ScriptedPrompts& s, const std::string& obs) {
+  s.textAnswers = {obs};
+  s.messageAnswers = {MsgResult::No};
+  w.mnuFileOpenhgz_Click();
+  s.textAnswers.clear();
+  s.messageAnswers.clear();
+}
+
+// A window that keeps its place when it unloads: how the program shows it,
+// and how its own button (or key) hides it, leaving it loaded.
+struct PlaceKeepingWindow {
+  const char* name;  // objectName and settings section
+  QWidget* (*show)(frmMain& w, ScriptedPrompts& s);
+  void (*hide)(QWidget* window);
+};
+
+template <class W>
+W* Shown(W* window) {
+  window->show();
+  return window;
+}
+
+template <const char* Button>
+void Press(QWidget* window) {
+  QVERIFY2(pvtest::Press(window, Button), Button);
+}
+
+constexpr char kOkayButton[] = "cmdOkay", kCancelButton[] = "cmdCancel", kExitButton[] = "cmdExit";
+
+const PlaceKeepingWindow kPlaceKeepingWindows[] = {
+    // An observation file opened (which loads the project form unseen),
+    // then Edit > Defaults: the project form shows; the additional project
+    // data and the leveling defaults after it are cancelled.
+    {"frmDataSet",
+     [](frmMain& w, ScriptedPrompts& s) -> QWidget* {
+       const std::string obs = (pvtest::MakeTempDir("defaults") / "line.hgz").string();
+       pvtest::WriteBytes(obs, kIdRecord + "\r\n");
+       OpenObsFile(w, s, obs);
+       w.showModal = [](QDialog& d) {
+         d.show();
+         if (auto* h = qobject_cast<frmHorzDataSet*>(&d)) h->cmdCancel->click();
+       };
+       w.showLevelingDefaults = [] { return QString(); };
+       w.action("mnuEditDefaults")->trigger();
+       return DataSetForm(&w);
+     },
+     Press<kOkayButton>},
+    {"frmRstGenInfo", [](frmMain& w, ScriptedPrompts&) -> QWidget* { return Shown(RstGenInfoForm(&w)); },
+     Press<kCancelButton>},
+    {"frmTVLEditor", [](frmMain& w, ScriptedPrompts&) -> QWidget* { return Shown(TvlEditorWindow(&w)); },
+     Press<kExitButton>},
+    {"frmlvlEditor", [](frmMain& w, ScriptedPrompts&) -> QWidget* { return Shown(LvlEditorWindow(&w)); },
+     Press<kExitButton>},
+    {"frmRIEdit", [](frmMain& w, ScriptedPrompts&) -> QWidget* { return Shown(RIEditWindow(&w)); },
+     Press<kExitButton>},
+    {"frmRptData", [](frmMain& w, ScriptedPrompts&) -> QWidget* { return Shown(RptDataForm(&w)); },
+     [](QWidget* f) { static_cast<frmRptData*>(f)->mnuOkay->trigger(); }},
+    {"frmGetFile", [](frmMain&, ScriptedPrompts&) -> QWidget* { return Shown(LumbrateGetFileForm()); },
+     Press<kCancelButton>},
+    {"frmSelectPoints", [](frmMain&, ScriptedPrompts&) -> QWidget* { return Shown(SelectPointsForm()); },
+     Press<kOkayButton>},
+    {"frmListView", [](frmMain&, ScriptedPrompts&) -> QWidget* { return Shown(ListViewWindow()); },
+     Press<kCancelButton>},
+    {"frmEdit", [](frmMain&, ScriptedPrompts&) -> QWidget* { return Shown(EditWindow()); },
+     [](QWidget* v) { static_cast<frmEdit*>(v)->action("mnuCloseEditor")->trigger(); }},
+    {"frmFTP", [](frmMain&, ScriptedPrompts&) -> QWidget* { return Shown(FtpWindow()); },
+     [](QWidget* f) { QTest::keyClick(f, Qt::Key_Escape); }},  // Esc only hides it
+};
 
 // ---- Create > Abstract ----------------------------------------------------------
 
@@ -904,6 +987,76 @@ class MainWindowTest : public QObject {
     QCOMPARE(l->ended, 1);
     QCOMPARE(Q(GetSetting(kTitle, "frmMain", "Top")), QString::number(45 * 15));
     QCOMPARE(Q(GetSetting(kTitle, "frmMain", "Left")), QString::number(30 * 15));
+  }
+
+  // Every window that keeps its place when it unloads, opened, moved and
+  // hidden by its own button, then File > Exit, which unloads every window,
+  // hidden ones too; then a new run: the settings hold the place the window
+  // was left at, in twips, and it shows there again. (The project form after
+  // OK and the reset form after Cancel were unloaded hidden without keeping
+  // their place: the next run opened them where they first stood.)
+  void everyPlaceKeepingWindowComesBackAfterExit_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kPlaceKeepingWindows)); ++i)
+      QTest::newRow(kPlaceKeepingWindows[i].name) << i;
+  }
+
+  void everyPlaceKeepingWindowComesBackAfterExit() {
+    QFETCH(int, row);
+    const PlaceKeepingWindow& k = kPlaceKeepingWindows[row];
+    auto script = Script();
+    pvtest::DeleteWindowsBut();
+    DeleteSetting(kTitle, k.name);
+    SyncSettings(kTitle);
+    auto l = LoadMain();
+    l->w->show();
+    QPointer<QWidget> window = k.show(*l->w, *script);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->objectName(), QString(k.name));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint before = window->geometry().topLeft();
+    window->move(pvtest::WalkPlace(window));
+    const QPoint left = window->geometry().topLeft();
+    QVERIFY2(left != before, "the walk leaves the window where it stood");
+    k.hide(window);
+    QVERIFY(window && !window->isVisible());
+    l->w->action("mnuExit")->trigger();
+    QCOMPARE(l->ended, 1);
+    QCOMPARE(Q(GetSetting(kTitle, k.name, "Top")), QString::number(left.y() * 15));
+    QCOMPARE(Q(GetSetting(kTitle, k.name, "Left")), QString::number(left.x() * 15));
+
+    // The next run.
+    pvtest::DeleteWindowsBut(l->w.get());
+    l.reset();
+    ResetProgramState();
+    strProgramTitle = kTitle;
+    l = LoadMain();
+    l->w->show();
+    window = k.show(*l->w, *script);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->geometry().topLeft(), left);
+    pvtest::DeleteWindowsBut(l->w.get());
+  }
+
+  // Opening an observation file loads the project form without showing it;
+  // it has no place of its own yet, and Exit keeps none (one kept would
+  // put it in the screen's corner next time).
+  void projectFormLoadedUnseenKeepsNoPlace() {
+    auto script = Script();
+    pvtest::DeleteWindowsBut();
+    DeleteSetting(kTitle, "frmDataSet");
+    SyncSettings(kTitle);
+    auto l = LoadMain();
+    const std::string obs = (pvtest::MakeTempDir("unseen") / "line.hgz").string();
+    pvtest::WriteBytes(obs, kIdRecord + "\r\n");
+    OpenObsFile(*l->w, *script, obs);
+    QVERIFY(IsDataSetFormLoaded());
+    QVERIFY(!DataSetForm()->isVisible());
+    l->w->action("mnuExit")->trigger();
+    QCOMPARE(l->ended, 1);
+    QVERIFY(!HasSetting(kTitle, "frmDataSet", "Top"));
+    QVERIFY(!HasSetting(kTitle, "frmDataSet", "Left"));
+    pvtest::DeleteWindowsBut(l->w.get());
   }
 
   void viewMenuFollowsItsFiles() {

@@ -15,14 +15,26 @@
 #include <memory>
 
 #include "../store/startupfixture.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmRefObj.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "desctext/ui/picklists.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmListView.h"
+#include "geodesy/ui/dlgDelimAndType.h"
+#include "gpsmap/ui/frmImage.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/singleinstance.h"
 #include "filetools/ui/frmEdit.h"
+#include "projectedit/ui/dlgRepData.h"
+#include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "support/placewalk.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -77,6 +89,70 @@ StartRoutine Routine(const fs::path& programFolder, frmMain** made, int* splashS
   r.onSplashWait = [splashSeconds](int s) { *splashSeconds = s; };
   return r;
 }
+
+// Where a window that kept its place shows again.
+enum class ShowsAgain {
+  WhereLeft,
+  AtHeightLeft,  // centred across the screen at each activation
+  Centred,       // the place kept is never read back
+};
+
+// A window that keeps its place when it unloads: how the program shows it,
+// and how its own button (or key) hides it, leaving it loaded.
+struct PlaceKeepingWindow {
+  const char* name;  // objectName and settings section
+  QWidget* (*show)(frmMain& main);
+  void (*hide)(QWidget* window);
+  ShowsAgain again = ShowsAgain::WhereLeft;
+};
+
+template <class W>
+W* Shown(W* window) {
+  window->show();
+  return window;
+}
+
+template <const char* Button>
+void Press(QWidget* window) {
+  QVERIFY2(pvtest::Press(window, Button), Button);
+}
+
+constexpr char kOkay[] = "cmdOkay", kClose[] = "cmdClose", kSave[] = "cmdSave",
+               kCancel[] = "cmdCancel", kOKButton[] = "OKButton", kCancelButton[] = "CancelButton";
+
+const PlaceKeepingWindow kPlaceKeepingWindows[] = {
+    {"frmDataSet", [](frmMain& m) -> QWidget* { return Shown(DataSetForm(&m)); }, Press<kOkay>},
+    {"frmPosition", [](frmMain& m) -> QWidget* { return Shown(PositionForm(&m)); },
+     Press<kClose>},  // empty boxes: no position, hidden
+    {"frmDescription",
+     [](frmMain& m) -> QWidget* {
+       DescriptionForm()->OpenFromMainWindow(&m, false);  // Edit > Descriptive Data
+       return DescriptionForm();
+     },
+     Press<kCancel>},  // no mark loaded: back to the main window
+    {"frmDescText", [](frmMain&) -> QWidget* { return Shown(DescTextWindow()); }, Press<kClose>},
+    {"frmRefObj", [](frmMain& m) -> QWidget* { return Shown(RefObjForm(&m)); }, Press<kOkay>},
+    {"frmTwnsEdit", [](frmMain& m) -> QWidget* { return Shown(TownsEditForm(&m)); }, Press<kSave>},
+    {"frmOptions", [](frmMain&) -> QWidget* { return Shown(OptionsForm()); }, Press<kOkay>,
+     ShowsAgain::AtHeightLeft},
+    {"frmOptions2", [](frmMain&) -> QWidget* { return Shown(Options2Form()); }, Press<kOkay>,
+     ShowsAgain::AtHeightLeft},
+    {"frmListings", [](frmMain&) -> QWidget* { return Shown(ListingsForm()); }, Press<kOkay>},
+    {"frmSelectPoints", [](frmMain&) -> QWidget* { return Shown(SelectPointsForm()); }, Press<kOkay>},
+    {"dlgRepData", [](frmMain& m) -> QWidget* { return Shown(RepDataDialog(&m)); }, Press<kOKButton>,
+     ShowsAgain::Centred},
+    {"dlgDelimAndType", [](frmMain& m) -> QWidget* { return Shown(DelimAndTypeDialog(&m)); },
+     Press<kCancelButton>},
+    // In the normal state, as the user leaves it after its maximised
+    // showing: maximised it keeps no place.
+    {"frmImage", [](frmMain&) -> QWidget* { return Shown(ImageWindow()); },
+     [](QWidget* w) { static_cast<frmImage*>(w)->action("mnuExit")->trigger(); }},
+    {"frmEdit", [](frmMain&) -> QWidget* { return Shown(EditWindow()); },
+     [](QWidget* w) { static_cast<frmEdit*>(w)->action("mnuCloseEditor")->trigger(); }},
+    {"frmListView", [](frmMain&) -> QWidget* { return Shown(ListViewWindow()); }, Press<kCancel>},
+    {"frmFTP", [](frmMain&) -> QWidget* { return Shown(FtpWindow()); },
+     [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},  // Esc only hides it
+};
 
 }  // namespace
 
@@ -267,6 +343,59 @@ class StartupTest : public QObject {
     QCOMPARE(GetSetting(kTitle, "frmPosition", "Width"), std::to_string(left.width() * 15));
     QCOMPARE(GetSetting(kTitle, "frmPosition", "Height"), std::to_string(left.height() * 15));
     delete position;
+  }
+
+  // Every window that keeps its place when it unloads, opened, moved and
+  // hidden by its own button, then File > Exit, which unloads every window,
+  // hidden ones too; then a new run: the settings hold the place the window
+  // was left at, in twips, and it shows there again. (The data set form
+  // after OK and the towns-file editor after Save were unloaded hidden
+  // without keeping their place, and so was every dialog that OK or Cancel
+  // had closed, the text editor's among them: Exit sent it no close event.
+  // The next run opened them where they first stood.)
+  void everyPlaceKeepingWindowComesBackAfterExit_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kPlaceKeepingWindows)); ++i)
+      QTest::newRow(kPlaceKeepingWindows[i].name) << i;
+  }
+
+  void everyPlaceKeepingWindowComesBackAfterExit() {
+    QFETCH(int, row);
+    const PlaceKeepingWindow& k = kPlaceKeepingWindows[row];
+    auto script = Script();
+    const auto f = pvtest::MakeStartupFolders();
+    pvtest::DeleteWindowsBut();
+    DeleteSetting(kTitle, k.name);
+    SyncSettings(kTitle);
+    auto l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    QPointer<QWidget> window = k.show(*l->w);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->objectName(), QString(k.name));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint before = window->geometry().topLeft();
+    window->move(pvtest::WalkPlace(window, k.again == ShowsAgain::AtHeightLeft));
+    const QPoint left = window->geometry().topLeft();
+    QVERIFY2(left != before, "the walk leaves the window where it stood");
+    k.hide(window);
+    QVERIFY(window && !window->isVisible());
+    l->w->action("mnuExit")->trigger();
+    QCOMPARE(l->ended, 1);
+    QCOMPARE(GetSetting(kTitle, k.name, "Top"), std::to_string(left.y() * 15));
+    QCOMPARE(GetSetting(kTitle, k.name, "Left"), std::to_string(left.x() * 15));
+
+    // The next run.
+    pvtest::DeleteWindowsBut(l->w.get());
+    l.reset();
+    ResetProgramState();
+    l = LoadMain(f.program);
+    QVERIFY(l->w->Form_Load());
+    l->w->show();
+    window = k.show(*l->w);
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->geometry().topLeft(), k.again == ShowsAgain::Centred ? before : left);
+    pvtest::DeleteWindowsBut(l->w.get());
   }
 
   // Two text files shown by View > Text (.txt) File, two lines of each

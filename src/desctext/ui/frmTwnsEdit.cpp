@@ -1,6 +1,7 @@
 #include "desctext/ui/frmTwnsEdit.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -223,4 +224,12 @@ void frmTwnsEdit::Unload() {
 void frmTwnsEdit::reject() {
   Unload();
   QDialog::reject();
+}
+
+void frmTwnsEdit::closeEvent(QCloseEvent* event) {
+  // Save and Exit only hide the window; the program's way out closes it
+  // hidden, and that unloads it, its place kept. (A shown window's close
+  // goes through reject().)
+  if (!isVisible() && placed_) Unload();
+  QDialog::closeEvent(event);
 }

@@ -16,7 +16,8 @@
 // state or county: readers take what the columns hold.
 //
 // Top and Left are kept in the settings (section frmTwnsEdit) when the window
-// unloads; the first use centres it on the screen.
+// unloads (Esc, the close box, or the program's way out closing it hidden
+// after Save or Exit); the first use centres it on the screen.
 #include <QDialog>
 #include <string>
 
@@ -55,6 +56,7 @@ class frmTwnsEdit : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:

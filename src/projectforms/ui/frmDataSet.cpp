@@ -1,6 +1,7 @@
 #include "projectforms/ui/frmDataSet.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -396,10 +397,21 @@ void frmDataSet::Unload() {
 }
 
 bool frmDataSet::event(QEvent* event) {
+  if (event->type() == QEvent::Show) shown_ = true;
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
     setWindowTitle(QString::fromLatin1(kCaption) + QStringLiteral(" - ") +
                    FromPathBytes(strDesFileName));
   return QDialog::event(event);
+}
+
+void frmDataSet::closeEvent(QCloseEvent* event) {
+  // OK only hides the form; the program's way out closes it hidden, and
+  // that unloads it as Esc does, its place kept. A form loaded unseen
+  // (opening a project fills it) has no place of its own to keep: saving
+  // one would put it in the screen's corner next time. A shown form's close
+  // goes through reject().
+  if (!isVisible() && shown_) Unload();
+  QDialog::closeEvent(event);
 }
 
 // --- Boxes -----------------------------------------------------------------

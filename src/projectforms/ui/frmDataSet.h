@@ -98,7 +98,8 @@ class frmDataSet : public ProjectDataDialog {
   ProjectDataBoxes Boxes() const;
   void SetBoxes(const ProjectDataBoxes& b);
 
-  // Unloads the window (Esc): saves its placement and ends the instance.
+  // Unloads the window (Esc, and the program's way out once it has shown):
+  // saves its placement and ends the instance.
   void Unload() override;
 
   QString Tag;
@@ -140,6 +141,7 @@ class frmDataSet : public ProjectDataDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -151,6 +153,7 @@ class frmDataSet : public ProjectDataDialog {
   FormBindings<ProjectDataBoxes> bindings_;
   BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
+  bool shown_ = false;  // shown since it was loaded
 };
 
 // The program's one instance, loaded on first use.

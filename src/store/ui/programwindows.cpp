@@ -1,10 +1,12 @@
 #include "store/ui/programwindows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace {
@@ -24,6 +26,22 @@ QList<QPointer<QWidget>> OtherWindowsLastFirst(const QWidget* main) {
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if (IsOtherProgramWindow(*it, main)) windows.append(*it);
   return windows;
+}
+
+// Unloads a window: it gets its close event, hidden or shown. A dialog
+// hidden by done() (its OK or Cancel, accept(), reject()) was closed then,
+// and its native window went with that close; QWidget::close() on it later
+// returns at once without a close event, and the window's unload (keeping
+// its place, say) would never run. Such a window is sent the event here.
+void Unload(QWidget* w) {
+  const QWindow* native = w->windowHandle();
+  if (!native || native->handle() || w->isVisible()) {
+    w->close();
+    return;
+  }
+  QCloseEvent event;
+  QCoreApplication::sendEvent(w, &event);
+  if (event.isAccepted() && w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
 }
 
 }  // namespace
@@ -54,7 +72,7 @@ void CloseOtherProgramWindows(const QWidget* main) {
     QWidget* w = window.data();
     if (!w) continue;
     try {
-      w->close();
+      Unload(w);
     } catch (...) {
       // A window that cannot be unloaded is skipped.
     }

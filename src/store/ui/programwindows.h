@@ -28,9 +28,10 @@ bool OtherProgramWindowsLetGo(const QWidget* main);
 // True when a window other than `main` is loaded.
 bool OtherProgramWindowsLoaded(const QWidget* main);
 
-// Closes every window other than `main`, the last loaded first. Closing one
-// window may delete others: a window gone by its turn is skipped, and one
-// that fails to close is left as it is.
+// Closes every window other than `main`, the last loaded first, each with
+// its close event (where it unloads), a dialog hidden by OK or Cancel too.
+// Closing one window may delete others: a window gone by its turn is
+// skipped, and one that fails to close is left as it is.
 void CloseOtherProgramWindows(const QWidget* main);
 
 // True while CloseOtherProgramWindows closes them: the program's own way

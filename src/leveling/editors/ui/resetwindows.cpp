@@ -1,6 +1,7 @@
 #include "leveling/editors/ui/resetwindows.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -732,6 +733,13 @@ void frmRstGenInfo::cmdOkay_Click() {
 void frmRstGenInfo::cmdCancel_Click() {
   Tag.clear();
   hide();
+}
+
+void frmRstGenInfo::closeEvent(QCloseEvent* event) {
+  // Cancel only hides the window; the program's way out closes it hidden,
+  // and unloading keeps its place as OK does.
+  SavePlacement(this, {strProgramTitle, "frmRstGenInfo"});
+  QDialog::closeEvent(event);
 }
 
 void frmRstGenInfo::BoxLeft(QWidget* box) {

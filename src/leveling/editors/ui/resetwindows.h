@@ -10,8 +10,10 @@
 //    elevations and distances, and the totals, filled as boxes are left.
 //  - dlgThreeWire "Three Wire Data": three wire readings give the mean
 //    reading and the distance (double click on a rod-reading box).
-// Each hides on OK / Cancel and returns "Okay" or "" in Tag. Typed keys pass
-// the box's filter (refused ones beep); Enter moves to the next box.
+// Each hides on OK / Cancel and returns "Okay" or "" in Tag; frmRstGenInfo
+// keeps its place on OK and when it unloads (the close box, or the
+// program's way out closing it hidden). Typed keys pass the box's filter
+// (refused ones beep); Enter moves to the next box.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -135,6 +137,7 @@ class frmRstGenInfo : public ResetWindowBase {
 
  protected:
   void BoxLeft(QWidget* box) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Form_Load();
