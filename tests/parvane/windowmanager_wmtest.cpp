@@ -48,8 +48,9 @@ using walkfixture::Mark;
 
 QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// The window manager has put its frame round the window.
-bool Framed(const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); }
+// The window manager has put its frame round the window, as the X server
+// has it (Qt may not learn the frame of a window framed where it stands).
+bool Framed(const QWidget* w) { return w->isVisible() && pvtest::ServerFrame(w) != w->geometry(); }
 
 QString Describe(const QRect& r) {
   return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -113,7 +114,7 @@ class WindowManagerTest : public QObject {
       if (up) {
         QTest::qWait(300);  // the window manager's placing and framing
         seen.shown = true;
-        seen.frame = pick->frameGeometry();
+        seen.frame = pvtest::ServerFrame(pick);
         seen.overOwner = window->transientParent() == h.w->windowHandle();
         seen.caption = pick->windowTitle();
         QTest::keyClick(pick, Qt::Key_Escape);
@@ -189,13 +190,13 @@ class WindowManagerTest : public QObject {
     h.OpenProject(walkfixture::Project({Mark("0001"), Mark("0002")}));
     h.w->show();
     QVERIFY(SettledOnScreen(h.w.get()));
-    QVERIFY2(avail.contains(h.w->frameGeometry()), qPrintable(Describe(h.w->frameGeometry())));
+    QVERIFY2(avail.contains(pvtest::ServerFrame(h.w.get())), qPrintable(Describe(pvtest::ServerFrame(h.w.get()))));
 
     h.w->action("mnuEditDesc")->trigger();
     frmDescription* f = ExistingDescriptionForm();
     QVERIFY(f);
     QVERIFY(SettledOnScreen(f));
-    QVERIFY2(avail.contains(f->frameGeometry()), qPrintable(Describe(f->frameGeometry())));
+    QVERIFY2(avail.contains(pvtest::ServerFrame(f)), qPrintable(Describe(pvtest::ServerFrame(f))));
   }
 
   // File > New's "Data Set Information" and the description window, shown

@@ -26,6 +26,14 @@
 namespace pvtest {
 
 #if defined(PV_HAVE_XCB)
+// The X11 side of the running program, on the xcb platform only: the
+// offscreen platform may answer the interface too, with no X connection.
+inline QNativeInterface::QX11Application* X11() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 && x11->connection() ? x11 : nullptr;
+}
+
 // Up the tree from `window` to the child of the root: the window manager's
 // frame (the client itself when it was not reparented).
 inline xcb_window_t FrameWindow(xcb_connection_t* c, xcb_window_t window) {
@@ -43,7 +51,7 @@ inline xcb_window_t FrameWindow(xcb_connection_t* c, xcb_window_t window) {
 
 inline QRect ServerFrame(const QWidget* w) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (x11 && w->windowHandle()) {
     xcb_connection_t* c = x11->connection();
     const xcb_window_t window = FrameWindow(c, static_cast<xcb_window_t>(w->winId()));
@@ -66,7 +74,7 @@ inline QRect ServerFrame(const QWidget* w) {
 // refuses (the window unmapped).
 inline QImage ServerImage(const QWidget* w) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11 || !w->windowHandle()) return {};
   xcb_connection_t* c = x11->connection();
   const auto window = static_cast<xcb_window_t>(w->winId());
@@ -96,7 +104,7 @@ inline QImage ServerImage(const QWidget* w) {
 // it (twm's TitleFont); 0 off X or when the server has no such font.
 inline int ServerTextWidth(const QString& text, const char* font) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11) return 0;
   xcb_connection_t* c = x11->connection();
   const xcb_font_t id = xcb_generate_id(c);
@@ -128,7 +136,7 @@ inline int ServerTextWidth(const QString& text, const char* font) {
 // event loop. False off X.
 inline bool CloseByFrame(const QWidget* w) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11 || !w->windowHandle()) return false;
   xcb_connection_t* c = x11->connection();
   const auto atom = [c](const char* name) {
@@ -158,7 +166,7 @@ inline bool CloseByFrame(const QWidget* w) {
 // children (bottom first), `w`'s frame comes after `other`'s. False off X.
 inline bool StackedAbove(const QWidget* w, const QWidget* other) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11 || !w->windowHandle() || !other->windowHandle()) return false;
   xcb_connection_t* c = x11->connection();
   const xcb_window_t mine = FrameWindow(c, static_cast<xcb_window_t>(w->winId()));
@@ -187,7 +195,7 @@ inline bool StackedAbove(const QWidget* w, const QWidget* other) {
 // manager keeps it in front of), or 0 when it names none or off X.
 inline unsigned long TransientFor(const QWidget* w) {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11 || !w->windowHandle()) return 0;
   xcb_connection_t* c = x11->connection();
   unsigned long found = 0;
@@ -211,7 +219,7 @@ inline unsigned long TransientFor(const QWidget* w) {
 // focus goes to the root window. False off X.
 inline bool FocusToDesktop() {
 #if defined(PV_HAVE_XCB)
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   if (!x11) return false;
   xcb_connection_t* c = x11->connection();
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -251,7 +259,7 @@ inline QStringList UndrawnParts(const QWidget* box) {
 
 #if defined(PV_HAVE_XCB)
 inline xcb_connection_t* XConnection(const QWidget* w) {
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  auto* x11 = X11();
   return x11 && w->windowHandle() ? x11->connection() : nullptr;
 }
 #endif
