@@ -205,48 +205,41 @@ bool IsProgramWindow(const QWidget* w) {
   return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
-// Places a window as it is about to be mapped: after its own show handler
-// (a dialog that no code has placed is sized and centred there by Qt, by
-// its client area), before the window system shows it. Watches the
-// window's native window, whose show comes between the two, once.
-class BeforeMapping : public QObject {
- public:
-  explicit BeforeMapping(QWidget* w) : QObject(w->windowHandle()), w_(w) {
-    setObjectName(QStringLiteral("pvBeforeMapping"));
-    w->windowHandle()->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    if (QWidget* w = w_.data();
-        w && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-      // Qt centred a dialog with an owner that no code has placed.
-      if (qobject_cast<QDialog*>(w) && w->parentWidget() && !w->testAttribute(Qt::WA_Moved)) CentreOnOwner(w);
-      KeepOnAvailableScreen(w);
-      TellPlace(w);
-    }
-    deleteLater();
-    return false;
-  }
-
- private:
-  QPointer<QWidget> w_;
-};
-
 // Every window of the program as it shows: whole on the available screen
 // by the frame it will have, from its first showing, and again once framed
-// (KeepOnScreenWhenShown); a dialog that Qt centres on its owner centred by
-// that frame.
+// (KeepOnScreenWhenShown). It is placed as it is about to be mapped, when
+// its native window shows: after the window's own show handler (where Qt
+// sizes and centres a dialog that no code has placed, by its client area),
+// before the window system shows it. A window that no code placed is
+// centred by that frame on its owner, or on the screen when it has none.
+// (The native window is watched through the application: a window may
+// change it while it shows, as one holding a web view does.)
 class ProgramWindowPlacer : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (!IsProgramWindow(w) || !w->windowHandle()) return false;
-    KeepOnScreenWhenShown(w);
-    if (!w->windowHandle()->findChild<BeforeMapping*>(QStringLiteral("pvBeforeMapping"), Qt::FindDirectChildrenOnly))
-      new BeforeMapping(w);
+    if (event->type() != QEvent::Show) return false;
+    if (watched->isWidgetType()) {
+      if (auto* w = static_cast<QWidget*>(watched); IsProgramWindow(w)) KeepOnScreenWhenShown(w);
+    } else if (QWidget* w = WindowOf(watched)) {
+      if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // Qt centred a dialog by its client area, and leaves another window
+        // in the screen's corner, its title bar above the screen.
+        if (!w->testAttribute(Qt::WA_Moved)) CentreOnOwner(w);
+        KeepOnAvailableScreen(w);
+        TellPlace(w);
+      }
+    }
     return false;
+  }
+
+ private:
+  // The program window whose native window `object` is, if any.
+  static QWidget* WindowOf(const QObject* object) {
+    if (!object->isWindowType()) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowHandle() == object && IsProgramWindow(w)) return w;
+    return nullptr;
   }
 };
 

@@ -67,9 +67,10 @@ void CentreOnOwner(QWidget* window);
 // Places every window of the running program as it shows (called once by
 // each program's main window): whole on the available screen by the frame
 // it will have, from its first showing, and again once a window manager
-// has framed it; a dialog that no code placed, centred on its owner by
-// that frame (Qt would centre it by its client area, a title bar too high
-// until it is shown again).
+// has framed it; a window that no code placed, centred by that frame on
+// its owner, or on the screen when it has none (Qt would centre a dialog by
+// its client area, a title bar too high until it is shown again, and leave
+// another window in the screen's corner, its title bar above the screen).
 void PlaceProgramWindows();
 
 // Saves position and size (subject to the rules above) and writes the
