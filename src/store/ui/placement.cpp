@@ -2,9 +2,7 @@
 #include "store/ui/screenfit.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
-#include <QMenu>
 #include <QMargins>
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,6 +17,7 @@
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "store/texthelpers.h"
+#include "store/ui/programwindows.h"
 
 namespace {
 
@@ -66,9 +65,7 @@ QMargins ExpectedFrameMargins(const QWidget* w) {
     if (const QMargins m = FrameMargins(owner); !m.isNull()) return m;
   }
   for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other == w || !other->isVisible() || other->windowType() == Qt::Popup ||
-        other->windowType() == Qt::ToolTip || qobject_cast<const QMenu*>(other))
-      continue;
+    if (other == w || !other->isVisible() || !IsProgramWindow(other)) continue;
     if (const QMargins m = FrameMargins(other); !m.isNull()) return m;
   }
   return {};
@@ -196,13 +193,6 @@ QPoint CentredClient(const QRect& area, const QSize& size, const QMargins& m) {
   const QSize outer = size.grownBy(m);
   return {area.x() + (area.width() - outer.width()) / 2 + m.left(),
           area.y() + (area.height() - outer.height()) / 2 + m.top()};
-}
-
-// A window of the program (not a menu, tooltip or other popup).
-bool IsProgramWindow(const QWidget* w) {
-  if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
-  const Qt::WindowType type = w->windowType();
-  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
 // Every window of the program as it shows: whole on the available screen

@@ -14,9 +14,7 @@ namespace {
 bool g_closingWindows = false;
 
 bool IsOtherProgramWindow(const QWidget* w, const QWidget* main) {
-  if (!w || w == main || !w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
-  const Qt::WindowType type = w->windowType();
-  return type != Qt::ToolTip && type != Qt::Popup && type != Qt::SplashScreen;
+  return w && w != main && IsProgramWindow(w) && w->windowType() != Qt::SplashScreen;
 }
 
 // The other windows of the program, the last loaded first.
@@ -45,6 +43,12 @@ void Unload(QWidget* w) {
 }
 
 }  // namespace
+
+bool IsProgramWindow(const QWidget* w) {
+  if (!w->isWindow() || qobject_cast<const QMenu*>(w)) return false;
+  const Qt::WindowType type = w->windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+}
 
 bool OtherProgramWindowsLetGo(const QWidget* main) {
   for (const QPointer<QWidget>& w : OtherWindowsLastFirst(main)) {

@@ -4,6 +4,9 @@
 // not menus, tooltips or other popups.
 class QWidget;
 
+// A real window of the program: not a menu, tooltip or other popup.
+bool IsProgramWindow(const QWidget* w);
+
 // A window that holds work the user has not saved and asks about it when
 // it is unloaded ("Save Changes?"). The program's way out asks every such
 // window before it hides or unloads anything, so that a Cancel there keeps
