@@ -162,6 +162,10 @@ void OpenObsFile(frmMain& w, ScriptedPrompts& s, const std::string& obs) {
   s.messageAnswers.clear();
 }
 
+using pvtest::Shown;
+template <const char* Button>
+constexpr auto Press = pvtest::PressButton<Button>;
+
 // A window that keeps its place when it unloads: how the program shows it,
 // and how its own button (or key) hides it, leaving it loaded.
 struct PlaceKeepingWindow {
@@ -169,17 +173,6 @@ struct PlaceKeepingWindow {
   QWidget* (*show)(frmMain& w, ScriptedPrompts& s);
   void (*hide)(QWidget* window);
 };
-
-template <class W>
-W* Shown(W* window) {
-  window->show();
-  return window;
-}
-
-template <const char* Button>
-void Press(QWidget* window) {
-  QVERIFY2(pvtest::Press(window, Button), Button);
-}
 
 constexpr char kOkayButton[] = "cmdOkay", kCancelButton[] = "cmdCancel", kExitButton[] = "cmdExit";
 
@@ -1011,15 +1004,10 @@ class MainWindowTest : public QObject {
     auto l = LoadMain();
     l->w->show();
     QPointer<QWidget> window = k.show(*l->w, *script);
-    QVERIFY(window && window->isVisible());
-    QCOMPARE(window->objectName(), QString(k.name));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QPoint before = window->geometry().topLeft();
-    window->move(pvtest::WalkPlace(window));
-    const QPoint left = window->geometry().topLeft();
-    QVERIFY2(left != before, "the walk leaves the window where it stood");
-    k.hide(window);
-    QVERIFY(window && !window->isVisible());
+    QCOMPARE(window ? window->objectName() : QString(), QString(k.name));
+    QPoint before, left;
+    pvtest::MoveAndHide(window, false, k.hide, before, left);
+    if (QTest::currentTestFailed()) return;
     l->w->action("mnuExit")->trigger();
     QCOMPARE(l->ended, 1);
     QCOMPARE(Q(GetSetting(kTitle, k.name, "Top")), QString::number(left.y() * 15));

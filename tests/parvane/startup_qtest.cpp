@@ -97,6 +97,10 @@ enum class ShowsAgain {
   Centred,       // the place kept is never read back
 };
 
+using pvtest::Shown;
+template <const char* Button>
+constexpr auto Press = pvtest::PressButton<Button>;
+
 // A window that keeps its place when it unloads: how the program shows it,
 // and how its own button (or key) hides it, leaving it loaded.
 struct PlaceKeepingWindow {
@@ -105,17 +109,6 @@ struct PlaceKeepingWindow {
   void (*hide)(QWidget* window);
   ShowsAgain again = ShowsAgain::WhereLeft;
 };
-
-template <class W>
-W* Shown(W* window) {
-  window->show();
-  return window;
-}
-
-template <const char* Button>
-void Press(QWidget* window) {
-  QVERIFY2(pvtest::Press(window, Button), Button);
-}
 
 constexpr char kOkay[] = "cmdOkay", kClose[] = "cmdClose", kSave[] = "cmdSave",
                kCancel[] = "cmdCancel", kOKButton[] = "OKButton", kCancelButton[] = "CancelButton";
@@ -371,15 +364,10 @@ class StartupTest : public QObject {
     QVERIFY(l->w->Form_Load());
     l->w->show();
     QPointer<QWidget> window = k.show(*l->w);
-    QVERIFY(window && window->isVisible());
-    QCOMPARE(window->objectName(), QString(k.name));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QPoint before = window->geometry().topLeft();
-    window->move(pvtest::WalkPlace(window, k.again == ShowsAgain::AtHeightLeft));
-    const QPoint left = window->geometry().topLeft();
-    QVERIFY2(left != before, "the walk leaves the window where it stood");
-    k.hide(window);
-    QVERIFY(window && !window->isVisible());
+    QCOMPARE(window ? window->objectName() : QString(), QString(k.name));
+    QPoint before, left;
+    pvtest::MoveAndHide(window, k.again == ShowsAgain::AtHeightLeft, k.hide, before, left);
+    if (QTest::currentTestFailed()) return;
     l->w->action("mnuExit")->trigger();
     QCOMPARE(l->ended, 1);
     QCOMPARE(GetSetting(kTitle, k.name, "Top"), std::to_string(left.y() * 15));

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace pvtest {
 
@@ -36,6 +37,19 @@ inline bool Press(QWidget* window, const char* name) {
   return true;
 }
 
+// `window` shown, for a table of windows to walk.
+template <class W>
+W* Shown(W* window) {
+  window->show();
+  return window;
+}
+
+// Presses the button `Button` of `window` (a table's way to hide it).
+template <const char* Button>
+void PressButton(QWidget* window) {
+  QVERIFY2(Press(window, Button), Button);
+}
+
 // Where the walk leaves a window (its frame's corner, for move()): 250,150,
 // or nearer the screen's top left corner as far as the window needs to
 // stay whole on it. With `centredAcross` (a window that centres itself
@@ -48,6 +62,22 @@ inline QPoint WalkPlace(const QWidget* window, bool centredAcross = false) {
   };
   return {centredAcross ? frame.x() : along(250, avail.left(), avail.right() + 1 - frame.width()),
           along(150, avail.top(), avail.bottom() + 1 - frame.height())};
+}
+
+// The walk's first part: `window`, just shown, exposed, moved as the walk
+// leaves it and hidden by `hide` (its own button); `before` and `left` the
+// client's place before the move and after it. A failed check ends the
+// test: callers return when QTest::currentTestFailed().
+inline void MoveAndHide(const QPointer<QWidget>& window, bool centredAcross,
+                        const std::function<void(QWidget*)>& hide, QPoint& before, QPoint& left) {
+  QVERIFY(window && window->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  before = window->geometry().topLeft();
+  window->move(WalkPlace(window, centredAcross));
+  left = window->geometry().topLeft();
+  QVERIFY2(left != before, "the walk leaves the window where it stood");
+  hide(window);
+  QVERIFY(window && !window->isVisible());
 }
 
 }  // namespace pvtest
