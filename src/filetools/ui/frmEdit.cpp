@@ -724,20 +724,19 @@ bool frmEdit::LetChangesGo(bool keepUnsaved) {
   return !(keepUnsaved && ChangesNotSaved);
 }
 
-bool frmEdit::LetUnsavedWorkGo() {
-  if (!isVisible()) return true;
-  if (!ChangesNotSaved && TextLength() == lngBaseLength) return true;
+bool frmEdit::ShowsUnsavedText() {
+  if (!isVisible()) return false;
   if (TextLength() != lngBaseLength) ChangesNotSaved = true;
-  return LetChangesGo(true);
+  return ChangesNotSaved;
 }
 
+bool frmEdit::LetUnsavedWorkGo() { return !ShowsUnsavedText() || LetChangesGo(true); }
+
 bool frmEdit::ReleaseText() {
-  const bool asks = isVisible() && (ChangesNotSaved || TextLength() != lngBaseLength);
-  if (!LetUnsavedWorkGo()) return false;
-  if (asks) {
-    ChangesNotSaved = false;
-    HideWindow();
-  }
+  if (!ShowsUnsavedText()) return true;
+  if (!LetChangesGo(true)) return false;
+  ChangesNotSaved = false;
+  HideWindow();
   return true;
 }
 
@@ -746,15 +745,14 @@ void frmEdit::cmdOkay_Click() { HideWindow(); }
 void frmEdit::closeEvent(QCloseEvent* event) {
   // The program's way out asked (LetUnsavedWorkGo) before it unloaded
   // anything: the answer stands.
-  if (isVisible() && !ClosingProgramWindows()) {
-    if (TextLength() != lngBaseLength) ChangesNotSaved = true;
+  if (!ClosingProgramWindows() && ShowsUnsavedText()) {
     // Every mode that shows a file's text asks, not only "Edit": a record
     // rebuilt in a line-by-line view would be lost without a word. The
     // entry modes keep their own way out (OK).
     const EditMode mode = EditModeOf(EditFileMode);
     const bool showsText =
         mode == EditMode::Edit || mode == EditMode::Linebyline || mode == EditMode::View;
-    if (showsText && ChangesNotSaved && !LetChangesGo(true)) {
+    if (showsText && !LetChangesGo(true)) {
       event->ignore();
       return;
     }

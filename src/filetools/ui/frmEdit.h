@@ -169,6 +169,9 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   // after a Save As cancelled on Yes when `keepUnsaved` (the text has no
   // file: leaving would lose it).
   bool LetChangesGo(bool keepUnsaved);
+  // A shown text that differs from the one last set or saved (marking it
+  // changed when its length shows it).
+  bool ShowsUnsavedText();
   void HideWindow();
   int LineEnd() const { return txtEdit->crlf ? 2 : 1; }
   // Whether the user may type into the text in the present mode.
