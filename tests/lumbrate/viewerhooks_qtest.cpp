@@ -206,6 +206,57 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(pvtest::ReadBytes(job / "LINE1_lvl.err")), HookBytes(listing));
   }
 
+  // The field-file editor shows the record's own line number: columns 93-97
+  // of the record when they hold one, else the viewer's line. A record of 91
+  // or 92 characters read with its CR LF still attached showed 0.
+  void editShowsTheRecordsLineNumber_data() {
+    QTest::addColumn<int>("length");  // of the record on line 3, before its number
+    QTest::addColumn<int>("marked");  // the number in columns 93-97, 0 for none
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("80 columns") << 80 << 0 << false << "3";
+    QTest::newRow("91 columns") << 91 << 0 << false << "3";
+    QTest::newRow("92 columns") << 92 << 0 << false << "3";
+    QTest::newRow("91 columns, insert") << 91 << 0 << true << "3";
+    QTest::newRow("marked 11") << 92 << 11 << false << "11";
+    QTest::newRow("marked 11, insert") << 92 << 11 << true << "11";
+  }
+  void editShowsTheRecordsLineNumber() {
+    QFETCH(int, length);
+    QFETCH(int, marked);
+    QFETCH(bool, insert);
+    QFETCH(QString, shown);
+    std::string record = kLvlE;
+    // Column 91 filled, as the E record has it.
+    record.resize(static_cast<std::size_t>(length), ' ');
+    if (length >= 91) record[90] = '1';
+    if (marked > 0) record = HookMarked(record, marked);
+    const fs::path lvl = job / "LINE6.lvl";
+    const std::string bytes = kLvlI + "\r\n" + kLvlB + "\r\n" + record + "\r\n" + kLvlB + "\r\n";
+    pvtest::WriteBytes(lvl, bytes);
+    OpenLvl(lvl);
+    frmEdit* v = EditWindow();
+    SelectLines(3, 3);
+    if (insert) {
+      s->messageAnswers = {MsgResult::No};
+      s->textAnswers = {"s"};
+    }
+    QString lineNo;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* ed = qobject_cast<frmlvlEditor*>(modal);
+      QVERIFY(ed);
+      lineNo = ed->txtLineNo->text();
+      ed->cmdExit->click();
+    });
+    if (insert)
+      v->mnuInsLine_Click();
+    else
+      v->mnuEditLine_Click();
+    QCOMPARE(lineNo, shown);
+    QCOMPARE(HookBytes(v->Text()), HookBytes(bytes));
+    QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(bytes));
+  }
+
   // With the probe height empty the I record keeps its columns; "s" gives
   // "S "; with nothing selected the record goes after the last line (which
   // gets its line end first) and the text counts as changed.

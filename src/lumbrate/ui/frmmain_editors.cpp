@@ -58,9 +58,11 @@ bool SelectionIsWholeLines(frmEdit& viewer) {
 }
 
 // The record number the field-file editor shows for the viewer's selection:
-// the one in columns 93-97, else the caret's line.
+// the one in columns 93-97 of the record (its line ends taken out first: a
+// record of 91 or 92 characters would otherwise read its own CR LF there),
+// else the caret's line.
 long FieldRecordNumber(const frmEdit& viewer) {
-  const long number = LvlRecordNumberOf(viewer.SelText());
+  const long number = LvlRecordNumberOf(WithoutLineBreaks(viewer.SelText()));
   return number < 0 ? viewer.GetCurrentLine() : number;
 }
 
