@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
     const SectionContext ctx{ObsRecords, PointEquipRecords, seg, out, prompts};
     int count = 0;
     for (std::size_t k = 1; k < seg.intRunOrder.size() && seg.intRunOrder[k] != 0; ++k)
-      if (!MakeSectionRecords(seqNo, seg.intRunOrder[k], count, net, seg, ctx, records30).empty())
+      if (!MakeSectionRecords(seqNo, seg.intRunOrder[k], count, net, seg, ctx, records30)
+               .text.empty())
         std::abort();
     if (count != sections || !prompts.asked.empty()) std::abort();
     out.abs += AbsAppendixText(net, segments, out.distances);

@@ -1449,7 +1449,7 @@ class MainWindowTest : public QObject {
   }
 
   // A section that cannot be reduced stops the command with its message,
-  // shown once, and leaves the observation file as it was; no half-written
+  // shown once under the reduction's title, and leaves the observation file as it was; no half-written
   // field abstract is left (an old one stays whole), while the listings
   // written so far stay.
   void createAbstractStopsAtASectionWithoutPosition() {
@@ -1463,7 +1463,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(s->script->messages(),
              (std::vector<std::string>{s->script->messages()[0],
                                        "No geographic position found for 0013"}));
-    QCOMPARE(Q(s->script->asked[1].title), QString(kTitle));
+    QCOMPARE(Q(s->script->asked[1].title), QString("Get Section Info-Landscape"));
     QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
     QCOMPARE(Q(pvtest::ReadBytes(absPath)), QString("old abstract\r\n"));
     QVERIFY(!ProcessingDialog()->isVisible());

@@ -196,27 +196,28 @@ std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double e
   return rec + MarkText(strMarkPos, p);
 }
 
-std::string MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
-                               AbstractNetwork& net, SegmentTable& seg, const SectionContext& ctx,
-                               std::string& records30) {
+LevelingMessage MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
+                                   AbstractNetwork& net, SegmentTable& seg,
+                                   const SectionContext& ctx, std::string& records30) {
   const auto s = static_cast<std::size_t>(SegmentIndex);
-  if (s >= seg.strSegPath.size()) return "";
+  if (s >= seg.strSegPath.size()) return {};
   seg.strSegPath[s] = TrimBlanks(seg.strSegPath[s]);
   const std::vector<int> P = PathPoints(seg.strSegPath[s] + " ");
   for (std::size_t i = 1; i < P.size(); ++i) {
     const int from = P[i - 1], to = P[i];
     if (!net.Has(from) || !net.Has(to))
-      return "Point " + FormatNumber(net.Has(from) ? to : from, "0000") + " is outside the part!";
+      return {"Point " + FormatNumber(net.Has(from) ? to : from, "0000") + " is outside the part!",
+              ""};
     ++intSectionCount;
     const auto section = static_cast<std::size_t>(intSectionCount);
     net.dtmSectionFirstDate.resize(section + 1, kNoSectionFirstDate);
     net.dtmSectionLastDate.resize(section + 1, kNoSectionDate);
     net.PointSection[net.Slot(to)] = intSectionCount;
     float SectionElevDiff = 0, SectionDistance = 0;
-    if (std::string ErrMsg = GetSectionInfo(from, to, SectionElevDiff, SectionDistance,
-                                            SegmentIndex, intSectionCount, net, ctx);
-        !ErrMsg.empty())
-      return ErrMsg;
+    if (LevelingMessage failure = GetSectionInfo(from, to, SectionElevDiff, SectionDistance,
+                                                 SegmentIndex, intSectionCount, net, ctx);
+        !failure.text.empty())
+      return failure;
     net.dblCumHeight[net.Slot(to)] =
         net.dblCumHeight[net.Slot(from)] + static_cast<double>(SectionElevDiff);
     net.sngCumDistance[net.Slot(to)] = net.sngCumDistance[net.Slot(from)] + SectionDistance;
@@ -225,7 +226,7 @@ std::string MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSect
                                      net.dblCumHeight[net.Slot(to)]) +
                    "\r\n";
   }
-  return "";
+  return {};
 }
 
 std::string AbsAppendixText(const AbstractNetwork& net, const std::string& segmentsText,

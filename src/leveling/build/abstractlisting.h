@@ -70,8 +70,9 @@ std::string SectionRecordText(int32_t& lngSeqNo, int p, float distance, double e
 // The sections of segment SegmentIndex (its path trimmed in place), each
 // reduced by GetSectionInfo, the field elevation and distance carried on,
 // and one *30* record per section from a real point appended to records30.
-// Returns "" or the failure of a section (the caller stops).
-std::string MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
+// Returns an empty text or the failure of a section, with its title (the
+// caller stops).
+LevelingMessage MakeSectionRecords(int32_t& lngSeqNo, int SegmentIndex, int& intSectionCount,
                                AbstractNetwork& net, SegmentTable& seg, const SectionContext& ctx,
                                std::string& records30);
 

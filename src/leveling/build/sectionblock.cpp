@@ -97,6 +97,7 @@ SectionDistanceCheck CheckSectionDistance(int fromSSN, int toSSN, float SectionD
     const bool inTable = ssn >= 0 && ssn < kMarkTableSize;
     if (!inTable || TrimBlanks(strMarkPos[ssn]).empty()) {
       check.ErrMsg = "No geographic position found for " + FormatNumber(ssn, "0000");
+      check.positionMissing = true;
       return check;
     }
   }

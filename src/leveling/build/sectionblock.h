@@ -60,6 +60,7 @@ std::string RunningLineText(const std::string& record, const RunningLineValues& 
 // The distance comparison of a section from the mark table's positions.
 struct SectionDistanceCheck {
   std::string ErrMsg;         // a missing or unreadable position: the abstract stops
+  bool positionMissing = false;  // ErrMsg names a mark without a position
   std::string distancesLine;  // the Distances.tmp line ("" when ErrMsg is set)
   std::string errLine;        // the error-listing line when off by more than 0.2 km
 };

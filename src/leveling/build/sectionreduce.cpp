@@ -124,9 +124,9 @@ float AskNumber(PromptSink& prompts, const std::string& prompt) {
 
 }  // namespace
 
-std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float& SectionDistance,
-                           int SegIndex, int SectionNo, AbstractNetwork& net,
-                           const SectionContext& ctx) {
+LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff,
+                               float& SectionDistance, int SegIndex, int SectionNo,
+                               AbstractNetwork& net, const SectionContext& ctx) {
   const auto section = static_cast<std::size_t>(SectionNo);
   if (net.dtmSectionFirstDate.size() <= section) {
     net.dtmSectionFirstDate.resize(section + 1, kNoSectionFirstDate);
@@ -139,17 +139,21 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
   if (FromSSN == 0) {
     SectionElevDiff = 0;
     SectionDistance = 0;
-    return "";
+    return {};
   }
   // A to point 0 cannot be reduced; its values would reach a section record.
-  if (ToSSN == 0) return "Error - bad to point SSN!";
+  if (ToSSN == 0) return {"Error - bad to point SSN!", ""};
   if (!net.Has(FromSSN) || !net.Has(ToSSN) || FromSSN >= kMarkTableSize || ToSSN >= kMarkTableSize)
-    return "Section " + FormatNumber(FromSSN, "0000") + " - " + FormatNumber(ToSSN, "0000") +
-           " is outside the part!";
+    return {"Section " + FormatNumber(FromSSN, "0000") + " - " + FormatNumber(ToSSN, "0000") +
+                " is outside the part!",
+            ""};
 
   AbstractOutput& out = ctx.out;
-  // The error exit: the message goes back to the caller, which shows it.
-  const auto fail = [](const std::string& ErrMsg) { return ErrMsg; };
+  // The error exit: the message goes back, under the reduction's title, to
+  // the caller, which shows it.
+  const auto fail = [](const std::string& ErrMsg) {
+    return LevelingMessage{ErrMsg, kGetSectionInfoTitle};
+  };
 
   // The section's lines: 1 dashes, 2 from point, 3 to point, then 43 blanks.
   std::vector<std::string> Lines(12, std::string(kHeadWidth, ' '));
@@ -379,6 +383,8 @@ std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float
   SectionDistanceCheck check = CheckSectionDistance(FromSSN, ToSSN, SectionDistance);
   if (!check.distancesLine.empty()) out.distances += check.distancesLine + "\r\n";
   if (!check.errLine.empty()) out.errList += check.errLine + "\r\n";
-  if (!check.ErrMsg.empty()) return fail(check.ErrMsg);
-  return "";
+  // A mark without a position leaves by the error exit; an unreadable one
+  // comes back as the conversion said it, for the abstract to name.
+  if (check.positionMissing) return fail(check.ErrMsg);
+  return {check.ErrMsg, ""};
 }

@@ -9,9 +9,12 @@
 // Invariants a caller relies on:
 //  - What the reduction writes is appended to the texts of AbstractOutput;
 //    the caller puts them on disk. Nothing here touches a file.
-//  - A failure returns its message: the section's values are then not worked
-//    out and must not reach a section record (the caller stops and shows
-//    it, once; the reduction shows nothing). The two questions of a running
+//  - A failure returns its message and title: the section's values are then
+//    not worked out and must not reach a section record (the caller stops
+//    and shows it, once; the reduction shows nothing). The reduction's own
+//    stops (an equipment look-up, a mark without a position, a running it
+//    cannot read) carry kGetSectionInfoTitle; the others no title (the
+//    program's). The two questions of a running
 //    (stadia factor, rod units per metre) go through the prompts it is
 //    given.
 //  - Equipment sets (equipment.h) run through the whole abstract: the
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "leveling/build/abstractnetwork.h"
+#include "leveling/build/levelline.h"  // LevelingMessage
 
 class PromptSink;
 
@@ -48,9 +52,11 @@ struct SectionContext {
 // SectionNo before the call. On success SectionElevDiff (m) and
 // SectionDistance (km) hold the section's values and the to point's running
 // totals (distance, -(F+B), field elevation) are set. A section from the
-// virtual point 0 gives 0 and 0 and writes nothing. Returns "" or the
-// failure: an equipment look-up, a missing position, a running the
-// reduction cannot read, more than 20 instrument and rod combinations.
-std::string GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float& SectionDistance,
+// virtual point 0 gives 0 and 0 and writes nothing. Returns an empty text
+// or the failure: an equipment look-up, a missing position, a running the
+// reduction cannot read, more than 20 instrument and rod combinations (each
+// titled kGetSectionInfoTitle); a to point 0, a point outside the part, an
+// unreadable position (no title).
+LevelingMessage GetSectionInfo(int FromSSN, int ToSSN, float& SectionElevDiff, float& SectionDistance,
                            int SegIndex, int SectionNo, AbstractNetwork& net,
                            const SectionContext& ctx);

@@ -262,13 +262,14 @@ void frmMain::mnuCreateAbs_Click() {
       processing->Prgb->setValue(static_cast<int>(k));
       processing->repaint();
       if (seg.intRunOrder[k] == 0) break;
-      if (std::string ErrMsg = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k], intSectionCount,
-                                                  net, seg, ctx, records30);
-          !ErrMsg.empty()) {
+      if (LevelingMessage failure = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k],
+                                                       intSectionCount, net, seg, ctx, records30);
+          !failure.text.empty()) {
         const std::string error = writeListings(false);
-        if (ErrMsg.find("invalid angle") != std::string::npos)
-          ErrMsg = "Invalid Lat/Lon on a point or points!";
-        return stop(error.empty() ? ErrMsg : ErrMsg + "\r\n" + error);
+        if (failure.text.find("invalid angle") != std::string::npos)
+          failure = {"Invalid Lat/Lon on a point or points!", ""};
+        return stop(error.empty() ? failure.text : failure.text + "\r\n" + error,
+                    failure.title.empty() ? strProgramTitle : failure.title);
       }
     }
     out.abs += AbsAppendixText(net, segmentsText, out.distances);

@@ -135,7 +135,10 @@ class SectionReduceTest : public ProgramStateTest {
     net_.PointSection[static_cast<std::size_t>(to)] = sectionNo;
     elevDiff_ = -7;
     distance_ = -7;
-    return GetSectionInfo(from, to, elevDiff_, distance_, 1, sectionNo, net_, ctx);
+    const LevelingMessage failure =
+        GetSectionInfo(from, to, elevDiff_, distance_, 1, sectionNo, net_, ctx);
+    title_ = failure.title;
+    return failure.text;
   }
 
   // The block's lines as written to the field abstract.
@@ -151,6 +154,7 @@ class SectionReduceTest : public ProgramStateTest {
   AbstractOutput out_;
   ScriptedPrompts prompts_;
   float elevDiff_ = 0, distance_ = 0;
+  std::string title_;  // of the last reduction's failure
 };
 
 TEST_F(SectionReduceTest, ForwardAndBackwardRunningsWithTheirCorrections) {
@@ -324,15 +328,19 @@ TEST_F(SectionReduceTest, VirtualStartAndStops) {
   struct Case {
     const char* name;
     int from, to;
-    std::string position12, rod, error;
+    std::string position12, rod, error, title;
   } cases[] = {
-      {"virtual start", 0, 12, "3800000770041", "EXAMPLE1", ""},
-      {"to point 0", 11, 0, "3800000770041", "EXAMPLE1", "Error - bad to point SSN!"},
-      {"no position", 11, 12, "", "EXAMPLE1", "No geographic position found for 0012"},
+      {"virtual start", 0, 12, "3800000770041", "EXAMPLE1", "", ""},
+      {"to point 0", 11, 0, "3800000770041", "EXAMPLE1", "Error - bad to point SSN!", ""},
+      {"no position", 11, 12, "", "EXAMPLE1", "No geographic position found for 0012",
+       kGetSectionInfoTitle},
       {"unknown rod", 11, 12, "3800000770041", "NOSUCH",
-       "Calibration data for rod serial number NOSUCH not found!"},
+       "Calibration data for rod serial number NOSUCH not found!", kGetSectionInfoTitle},
       {"no runnings", 12, 13, "3800000770041", "EXAMPLE1",
-       "No runnings found for section 0012 - 0013!"},
+       "No runnings found for section 0012 - 0013!", kGetSectionInfoTitle},
+      // An unreadable position is named by the abstract, under its own title.
+      {"unreadable position", 11, 12, "3875000770041", "EXAMPLE1",
+       "<*** Invalid minutes input (75) ***>", ""},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -340,6 +348,7 @@ TEST_F(SectionReduceTest, VirtualStartAndStops) {
     Equip(c.rod);
     Add({11, 12});
     EXPECT_EQ(Reduce(c.from, c.to), c.error) << c.name;
+    EXPECT_EQ(title_, c.title) << c.name;
     // The failure comes back to the caller, which shows it: nothing is
     // shown here.
     EXPECT_EQ(prompts_.asked.size(), 0u) << c.name;
