@@ -1,4 +1,5 @@
 #include "projectforms/projectheader.h"
+#include "projectforms/projectaccession.h"
 
 #include <cmath>
 #include <filesystem>
@@ -20,11 +21,12 @@ namespace fs = std::filesystem;
 std::string strProjTitle, strProjVOrder, strProjVClass;
 std::string strProjStartDate, strProjEndDate;
 std::string strShiftLat, strShiftLon;
+std::string strDataSetAccession;
 
 namespace {
 void ResetProjectHeaderValues() {
   for (std::string* s : {&strProjTitle, &strProjVOrder, &strProjVClass, &strProjStartDate,
-                         &strProjEndDate, &strShiftLat, &strShiftLon})
+                         &strProjEndDate, &strShiftLat, &strShiftLon, &strDataSetAccession})
     s->clear();
 }
 }  // namespace

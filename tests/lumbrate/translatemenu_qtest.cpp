@@ -1,10 +1,14 @@
 // The Translate menu and the field-file utilities driven from Lumbrate's
 // main window through the prompts seam down to the files on disk: a Topcon
 // translation with its check summary, the overwrite question and a
-// cancelled defaults dialog, a failing translator, combining raw files, the
-// line-end conversions, 12/24-hour times, D records and Predict Temps.
+// cancelled defaults dialog, a failing translator, every translator after
+// File > New and after File > Open of one description file, the P record's
+// accession from Data Set Information, combining raw files, the line-end
+// conversions, 12/24-hour times, D records and Predict Temps.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
 #include <cerrno>
@@ -15,6 +19,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/answerprompts.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/grs80.h"
 #include "leveling/check/lvlcheck.h"
@@ -27,6 +32,8 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "support/columns.h"
@@ -120,6 +127,127 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
   return names;
 }
 
+// A Zeiss/Trimble M5 file of one running from point 12 to 13: "For M5", an
+// address block, "|" in column 17, the line type, then the line's texts.
+std::string M5(const std::string& type, std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string line = Columns({{1, "For M5"}, {8, "Adr"}, {12, "00001"}, {17, "|"}, {18, type}});
+  const std::string rest = Columns(parts);
+  if (rest.size() > line.size()) line += rest.substr(line.size());
+  return line;
+}
+std::string ZeissRunning() {
+  auto text = [](const std::string& t) { return M5("TO", {{22, t}}); };
+  auto reading = [](const char* point, const char* time, const char* label, const char* value,
+                    const char* distance) {
+    return M5("KD1", {{26, point}, {36, time}, {44, "3"}, {50, label}, {58, value}, {73, "HD"},
+                      {80, distance}, {105, "0.00002"}});
+  };
+  const std::vector<std::string> lines = {
+      text("12.06.2026   08:15:00"), text("9999"), text("007"), text("0"), text("x"),
+      text("123456"), text("10001"), text("10002"), text("Start-Line"), M5("KD1", {{26, "  12"}}),
+      text("08:20"), text("1"), text("21.5"),
+      reading("  12", "08:21:00", "Rb", "1.23456", "25.300"),
+      reading("  13", "08:22:00", "Rf", "0.56789", "24.800"),
+      M5("KD2", {{26, "  13"}, {50, "Db"}, {61, "25.300"}, {84, "24.800"}}), text("End-Line"),
+      text("09:30"), text("31"), text("2"), text("18.5")};
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// A Loopmark token list of one running from point 12 to 13 (observer asked).
+std::string LoopmarkRunning() {
+  std::vector<std::string> t = {"LM", "xx12", "x", "60612", "815", "21.5", "x", "12", "R1001",
+                                "\"\"", "123456", "x", "60611", "700", "5.0"};
+  t.resize(23, "x");
+  for (const char* tail : {"1", "1.23456", "25.30", "0.56789", "24.80", "E_", "x", "930", "x",
+                           "13", "18.2", "0", "1", "x", "1", "2", "JQP"})
+    t.push_back(tail);
+  std::string text = "{";
+  for (const std::string& token : t) text += " " + token;
+  return text + " }\r\n";
+}
+
+// A TDS running from bench mark 12 to 13 of one setup.
+const char* const kTdsRunning =
+    "JB,NMLINE1,DT06-12-2026,TM08:15:00\r\n--01,061226,7,x,C\r\n--02,A12345,5,R1001,R1002\r\n"
+    "SP,PN12\r\n--11,0815,1,21.5,21\r\nLB,PN12,x,x,RD1.23456,HD25.30\r\n"
+    "--BS to Benchmark  SSN: 0012\r\nLB,PN13,x,x,RD1.00000,HD21.00\r\n"
+    "--FS to Benchmark  SSN: 0013\r\n--99,1430,2,18.5,31\r\n";
+
+// An .hgf list of one running of one setup from SSN 12 to 13.
+std::string HgfRunning() {
+  return Columns({{7, "*10*"}, {46, "12"}}) + "\r\n" +
+         Columns({{7, "E3"}, {9, "222"}, {12, "123456  "}, {20, "100"}, {23, "F"}, {24, "335"},
+                  {27, "R1001   "}, {35, "000000"}, {41, "336"}, {44, "R1002   "}, {52, "000000"},
+                  {58, "CM"}, {60, "1.50"}, {64, "0.50"}, {80, "C"}, {81, "R"}, {92, "JQP"},
+                  {95, "1.55"}}) + "\r\n" +
+         Columns({{7, "B4"}, {9, "1"}, {12, "JQP"}, {15, "0012"}, {44, " 21.5"}, {49, "12"},
+                  {51, "0815"}, {55, "240612"}, {62, "0013"}, {91, " 18.2"}, {96, "01"},
+                  {98, "1430"}, {102, "  1"}, {110, " 150.0"}, {116, "   1.23456"}}) + "\r\n" +
+         Columns({{7, "S2"}, {9, "  1"}, {13, "125.0"}, {19, "131.55"}, {34, "048.0"},
+                  {40, "054.20"}}) + "\r\n";
+}
+
+// A unified description file: a header line (job, agency), then marks 11
+// BM ALPHA, 12 BM BRAVO and 14 BM BRAVO (two marks of one designation).
+std::string DescriptionFile() {
+  std::string out = Columns({{8, "LV"}, {19, "QZV"}, {25, "FIELD PARTY ONE"}}) + "\r\n";
+  for (const auto& [ssn, desig] : {std::pair<const char*, const char*>{"0011", "BM ALPHA"},
+                                   {"0012", "BM BRAVO"},
+                                   {"0014", "BM BRAVO"}})
+    out += Columns({{8, "10"}, {11, ssn}, {18, "385959"}, {25, "0765432"}, {47, "VA"}}) + "\r\n" +
+           Columns({{8, "13"}, {11, desig}}) + "\r\n";
+  return out;
+}
+
+// A digital-level export of one run whose note closes it at BM BRAVO: from
+// BM ALPHA through a turning point to BM BRAVO, then on to BM CHARLIE, which
+// no mark of the description file is named.
+std::string XmlRun() {
+  std::string x = "<?xml version=\"1.0\"?>\r\n<DLJob>\r\n<DistanceUnitIndicator>Meter"
+                  "</DistanceUnitIndicator>\r\n<DLRun>\r\n<Note>Line 1_BM BRAVO</Note>\r\n";
+  const char* const sights[][4] = {{"BS", "BM ALPHA", "1.23456", "25.30"},
+                                   {"FS", "TP1", "0.56789", "24.80"},
+                                   {"BS", "TP1", "1.00000", "20.00"},
+                                   {"FS", "BM BRAVO", "0.90000", "21.00"},
+                                   {"BS", "BM BRAVO", "1.50000", "30.00"},
+                                   {"FS", "BM CHARLIE", "0.50000", "31.00"}};
+  for (const auto& m : sights)
+    x += std::string("<DLMeasurement><Type>") + m[0] + "</Type><PointName>" + m[1] +
+         "</PointName><Time>2026-06-12T08:15:00</Time><MeasuredValue>" + m[2] +
+         "</MeasuredValue><Distance>" + m[3] + "</Distance></DLMeasurement>\r\n";
+  return x + "</DLRun>\r\n</DLJob>\r\n";
+}
+
+// The lines of a field file that begin with `letter`.
+std::vector<std::string> RecordLines(const std::string& lvl, char letter) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < lvl.size();) {
+    std::size_t end = lvl.find("\r\n", at);
+    if (end == std::string::npos) end = lvl.size();
+    if (lvl[at] == letter) out.push_back(lvl.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+// Every translator on a raw file of its own (a base name each, so no field
+// file stands in another's way).
+struct RawMember {
+  const char* menu;
+  const char* file;
+  std::string bytes;
+};
+std::vector<RawMember> EveryTranslator() {
+  return {{"mnuTransLoopmark", "LINE1.lmk", LoopmarkRunning()},
+          {"mnuTransXML", "LINE2.xml", XmlRun()},
+          {"mnuTransTDS", "LINE3.raw", kTdsRunning},
+          {"mnuTransTopcon", "LINE4.lev", kTopconJob},
+          {"mnuTransRaw", "LINE5.gsi", JoinLf(Gsi16Running(), 10)},
+          {"mnuTransZeiss", "LINE6.dat", ZeissRunning()},
+          {"mnuHgfToLvl", "LINE7.lst", HgfRunning()}};
+}
 }  // namespace
 
 class TranslateMenuTest : public QObject {
@@ -140,6 +268,46 @@ class TranslateMenuTest : public QObject {
     a->trigger();
   }
   std::vector<std::string> Messages() const { return s->messages(); }
+
+  // The project windows as a user confirms them (the dates typed in
+  // Additional Project Data).
+  void OkOnBothProjectWindows() {
+    w->showModal = [](QDialog& d) {
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        ds->cmdOkay_Click();
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        hz->txtDtStart->setText("20260101");
+        hz->txtDtComp->setText("20261231");
+        hz->cmdOkay_Click();
+      }
+    };
+  }
+  // Prompts that answer by what is asked: the description file of the pair
+  // taken, no prediction, no check, observer 7, a collimation of 5".
+  std::shared_ptr<pvtest::AnsweringPrompts> UserAnswers() {
+    auto a = std::make_shared<pvtest::AnsweringPrompts>();
+    a->answers = {{"Use this description file", MsgResult::Yes},
+                  {"predict", MsgResult::No},
+                  {"check", MsgResult::No}};
+    a->inputs = {{"collimation", "5"}, {"observers number", "7"}};
+    InstallPrompts(a);
+    SaveSetting("Lumbrate", "Settings", "LastDirectory", job.string() + "/");
+    pvtest::WriteBytes(folders.support / "Rods.dat", EquipmentLine("335", "R1001") +
+                                                         EquipmentLine("335", "10001") +
+                                                         EquipmentLine("336", "10002"));
+    return a;
+  }
+  // Translates `m`'s raw file from the menu; the field file it gave (""
+  // for none), which then goes.
+  std::string TranslateFromTheMenu(pvtest::AnsweringPrompts& a, const RawMember& m) {
+    pvtest::WriteBytes(job / m.file, m.bytes);
+    a.textAnswers = {(job / m.file).string()};
+    Trigger(m.menu);
+    const fs::path lvl = (job / m.file).replace_extension(".lvl");
+    const std::string bytes = fs::exists(lvl) ? pvtest::ReadBytes(lvl) : "";
+    fs::remove(lvl);
+    return bytes;
+  }
 
  private slots:
   void init() {
@@ -315,15 +483,20 @@ class TranslateMenuTest : public QObject {
   }
 
   // The preparation stops at a record it does not know, naming its line; its
-  // message is the translation's failure and nothing is written.
+  // message is the translation's failure (under the Leica member's failure
+  // title, with no check offered) and nothing is written.
   void leicaPreparationFailureNamesTheLine() {
-    const std::string raw = Gsi16Running()[1] + "\r\n*21....+0000000000000001 \r\n";
+    std::vector<std::string> lines = Gsi16Running();
+    lines.insert(lines.begin() + 4, "*21....+0000000000000001 ");
+    const std::string raw = JoinLf(lines, lines.size());
     pvtest::WriteBytes(job / "LINE1.gsi", raw);
     s->textAnswers = {(job / "LINE1.gsi").string()};
     s->messageAnswers = {MsgResult::Ok};
     Trigger("mnuTransRaw");
-    QCOMPARE(Q(Messages().back()), QString("Line 2: Invalid record type encountered!"));
+    QCOMPARE(Messages().size(), std::size_t(1));
+    QCOMPARE(Q(Messages().back()), QString("Line 5: Invalid record type encountered!"));
     QCOMPARE(Q(s->asked.back().title), QString("Translate Leica File"));
+    QCOMPARE(checks, 0);
     QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.gsi")), Q(raw));
     const std::vector<std::string> expected = {"LINE1.gsi", "Observers.txt"};
     QVERIFY(FolderNames(job) == expected);
@@ -563,6 +736,118 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(defaultsShown, 1);
     QCOMPARE(Q(Messages().back()), QString("File may be corrupted."));
     QVERIFY(!fs::exists(job / "LINE2.lvl"));
+  }
+
+  // File > New t2.hgz on a description file (OK on both project windows),
+  // then File > Open of the same pair: every translator gives the same field
+  // file after both. The XML translator names the marks by their
+  // designations: BM ALPHA is mark 11, BM BRAVO the lower of its two marks
+  // (12), and BM CHARLIE, which the project lacks, the next free SSN (15).
+  // Before, Additional Project Data's OK re-indexed the scratch project after
+  // New and emptied the SSN range the look-up scans: BM ALPHA became mark 1.
+  void everyTranslatorGivesTheSameFieldFileAfterNewAsAfterOpen() {
+    auto a = UserAnswers();
+    OkOnBothProjectWindows();
+    const fs::path desc = job / "t2.lst", hgz = job / "t2.hgz";
+    pvtest::WriteBytes(desc, DescriptionFile());
+    a->textAnswers = {hgz.string(), desc.string()};
+    Trigger("mnuFileNewHgz");
+    QVERIFY(fs::exists(hgz));
+    // Each translation starts from the same leveling defaults (a translation
+    // keeps the equipment of its raw file in them).
+    const LevelingDefaults defaults = LvlDefaults();
+    std::vector<std::string> afterNew, afterOpen;
+    for (const RawMember& m : EveryTranslator()) {
+      LvlDefaults() = defaults;
+      afterNew.push_back(TranslateFromTheMenu(*a, m));
+    }
+    a->textAnswers = {hgz.string()};
+    Trigger("mnuFileOpenhgz");
+    for (const RawMember& m : EveryTranslator()) {
+      LvlDefaults() = defaults;
+      afterOpen.push_back(TranslateFromTheMenu(*a, m));
+    }
+
+    const std::vector<RawMember> members = EveryTranslator();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      QVERIFY2(RecordLines(afterNew[i], 'E').size() > 0, members[i].menu);
+      QVERIFY2(afterNew[i] == afterOpen[i],
+               (std::string(members[i].menu) + ", after New:\n" + afterNew[i] +
+                "after Open:\n" + afterOpen[i]).c_str());
+    }
+    const std::vector<std::string> begins = RecordLines(afterNew[1], 'B'),
+                                   ends = RecordLines(afterNew[1], 'E');
+    QCOMPARE(begins.size(), std::size_t(2));
+    QCOMPARE(ends.size(), std::size_t(2));
+    QVERIFY2(begins[0].rfind("B           11 BM ALPHA ", 0) == 0, begins[0].c_str());
+    QVERIFY2(ends[0].rfind("E   12 BM BRAVO ", 0) == 0, ends[0].c_str());
+    QVERIFY2(begins[1].rfind("B           12 BM BRAVO ", 0) == 0, begins[1].c_str());
+    QVERIFY2(ends[1].rfind("E   15 BM CHARLIE ", 0) == 0, ends[1].c_str());
+    // The description file is only read.
+    QCOMPARE(Q(pvtest::ReadBytes(desc)), Q(DescriptionFile()));
+  }
+
+  // The P record of the Leica and Zeiss translators carries "L" and the
+  // text of the accession box of Data Set Information (Edit > Defaults),
+  // as it stands: typed digits (a letter typed is refused by the box), a
+  // project header's accession with letters, an empty box, and a form not
+  // loaded in this run (it loads empty: the "Accession" setting is not it).
+  // The offered check then names a blank or invalid accession number.
+  void thePRecordCarriesTheAccessionDataSetInformationShows() {
+    struct Row {
+      const char* what;
+      const char* typed;   // keys typed into the box; nullptr: the form not shown
+      const char* placed;  // or a text the form was given (a project header's)
+      const char* field;   // the P record's columns 3-10
+      const char* finding; // the check's accession finding, "" for none
+    } rows[] = {
+        {"typed", "54321", nullptr, "L54321  ", ""},
+        {"typed with letters", "54a3b21", nullptr, "L54321  ", ""},
+        {"a header's letters", nullptr, "AB123", "LAB123  ", "Error-Invalid accession number"},
+        {"left empty", "", nullptr, "L       ", "Error-Accession number blank"},
+        {"never shown", nullptr, nullptr, "L       ", "Error-Accession number blank"},
+    };
+    auto a = UserAnswers();
+    a->answers["check"] = MsgResult::Yes;
+    a->answers["Edit the .lvl file?"] = MsgResult::No;
+    w->checkLvlFile = &CheckLvlFile;
+    SaveSetting(kTitle, "Settings", "Accession", "12345");
+    QTimer viewerCloser;
+    viewerCloser.setInterval(50);
+    connect(&viewerCloser, &QTimer::timeout, [] {
+      if (frmEdit* v = EditWindow(); v && v->isVisible()) v->hide();
+    });
+    viewerCloser.start();
+    for (const Row& r : rows) {
+      if (IsDataSetFormLoaded()) DataSetForm(w.get())->Unload();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (r.typed || r.placed) {
+        w->showModal = [&r](QDialog& d) {
+          auto* ds = qobject_cast<frmDataSet*>(&d);
+          if (!ds) return;
+          ds->cboAccType->setEditText("L");
+          ds->txtAccession->clear();
+          if (r.typed) QTest::keyClicks(ds->txtAccession, r.typed);
+          if (r.placed) ds->txtAccession->setText(r.placed);
+          ds->cmdOkay_Click();
+        };
+        Trigger("mnuEditDefaults");
+      }
+      for (const RawMember& m : EveryTranslator()) {
+        const std::string menu = m.menu;
+        if (menu != "mnuTransRaw" && menu != "mnuTransZeiss") continue;
+        const std::string where = std::string(r.what) + ", " + m.menu;
+        const std::string lvl = TranslateFromTheMenu(*a, m);
+        const std::vector<std::string> p = RecordLines(lvl, 'P');
+        QVERIFY2(p.size() == 1, where.c_str());
+        QCOMPARE(Q(p[0].substr(2, 8)), QString(r.field));
+        const std::string listing =
+            pvtest::ReadBytes((job / m.file).replace_extension().string() + "_lvl.err");
+        const bool named = listing.find("ccession") != std::string::npos;
+        QVERIFY2(named == (*r.finding != '\0'), (where + ":\n" + listing).c_str());
+        if (*r.finding) QVERIFY2(listing.find(r.finding) != std::string::npos, where.c_str());
+      }
+    }
   }
 
   void combineRawFiles() {

@@ -21,6 +21,7 @@
 #include "platform/prompts.h"
 #include "platform/readonlyfile.h"
 #include "platform/settings.h"
+#include "projectforms/projectaccession.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -247,8 +248,8 @@ std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::
 }
 
 std::string RawProjectRecord() {
-  const std::string accession = GetSetting(kLevelingDefaultsTitle, "Settings", "Accession", "");
-  return "P " + PadField("L" + accession, 8) + " " + PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
+  return "P " + PadField("L" + strDataSetAccession, 8) + " " +
+         PadField(strProjTitle, 0).substr(0, 68) + "\r\n";
 }
 
 double CollimationPerMetre(double seconds) { return std::tan(DegToRad(seconds / 3600)) * 1000; }

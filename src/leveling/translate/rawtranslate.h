@@ -165,8 +165,9 @@ std::string AskInput(PromptSink& prompts, const std::string& prompt, const std::
                      const std::string& def = "");
 
 // The P record ahead of a translated field file, with its CR LF: "P ", the
-// accession ("L" and settings key "Accession" of section "Settings") padded
-// to 8, a blank and the project title (at most 68 characters).
+// accession ("L" and the text of the project data form's accession box,
+// strDataSetAccession, as it stands) padded to 8, a blank and the project
+// title (at most 68 characters).
 std::string RawProjectRecord();
 
 // A collimation in millimetres per metre from seconds of arc:

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "filetools/ui/frmEdit.h"
+#include "leveling/common/marktablerange.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -59,6 +60,9 @@ void frmMain::mnuEditMult_Click() {
 
 void frmMain::mnuEditDefaults_Click() {
   showModal(*DataSetForm(this));
-  showModal(*HorzDataSetForm(this));
+  {
+    const KeepMarkTableRange keep;
+    showModal(*HorzDataSetForm(this));
+  }
   showLevelingDefaults();
 }

@@ -15,6 +15,7 @@
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/marktablerange.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
@@ -261,7 +262,10 @@ void frmMain::mnuFileNewHgz_Click() {
     showModal(*dataSet);
     ProjectDataBoxes boxes;
     if (dataSet) boxes = dataSet->Boxes();
-    showModal(*HorzDataSetForm(this));
+    {
+      const KeepMarkTableRange keep;
+      showModal(*HorzDataSetForm(this));
+    }
 
     const QDate date = today();
     DataSetIdentification id;

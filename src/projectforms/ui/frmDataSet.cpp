@@ -26,6 +26,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/projectaccession.h"
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/anglehelpers.h"
@@ -196,12 +197,20 @@ frmDataSet::frmDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   projectdata::SetUpDialog(this, "frmDataSet", QString::fromLatin1(kCaption));
   BuildControls();
   resize(TwipsToPixels(9510), TwipsToPixels(7245));
+  // The accession box's text is the program's accession while the form is
+  // loaded; it loads empty.
+  strDataSetAccession.clear();
+  connect(txtAccession, &QLineEdit::textChanged, this,
+          [](const QString& text) { strDataSetAccession = BoxText(text); });
   Form_Load();
 }
 
 frmDataSet::~frmDataSet() {
   for (QObject* o : findChildren<QObject*>()) o->removeEventFilter(this);
-  if (g_dataSet == this) g_dataSet = nullptr;
+  if (g_dataSet == this) {
+    g_dataSet = nullptr;
+    strDataSetAccession.clear();
+  }
 }
 
 void frmDataSet::BuildControls() {
@@ -391,7 +400,10 @@ void frmDataSet::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   SavePlacement(this, {strProgramTitle, "frmDataSet"});
-  if (g_dataSet == this) g_dataSet = nullptr;
+  if (g_dataSet == this) {
+    g_dataSet = nullptr;
+    strDataSetAccession.clear();
+  }
   hide();
   deleteLater();
 }

@@ -13,6 +13,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "platform/lineends.h"
 #include "platform/settings.h"
+#include "projectforms/projectaccession.h"
 #include "projectforms/projectheader.h"
 #include "rawtranslate_support.h"
 
@@ -64,7 +65,7 @@ class LeicaGsiTest : public rawtest::TranslatorTest {
     Support("Rods.dat", EquipmentLine("335", "1001"));
     raw = (job / "line1.gsi").string();
     strProjTitle = "TEST LINE";
-    SaveSetting("Lumbrate", "Settings", "Accession", "12345");
+    strDataSetAccession = "12345";  // the project data form's accession box
   }
   void Raw(const std::vector<std::string>& lines) { pvtest::WriteBytes(raw, JoinCrLf(lines)); }
   void Translate() { TranslateLeicaGsi(raw, lvl, err, ErrMsg, *prompts, LeftOutNotice); }

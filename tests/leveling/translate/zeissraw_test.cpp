@@ -13,6 +13,7 @@
 #include "leveling/common/programwide.h"
 #include "platform/lineends.h"
 #include "platform/settings.h"
+#include "projectforms/projectaccession.h"
 #include "projectforms/projectheader.h"
 #include "rawtranslate_support.h"
 
@@ -87,7 +88,7 @@ class ZeissRawTest : public rawtest::TranslatorTest {
     Support("inst.dat", inst + "\r\n");
     for (const char* line : {"          33510001", "          33610002"}) rods += std::string(line) + "\r\n";
     Support("Rods.dat", rods);
-    SaveSetting(kLevelingDefaultsTitle, "Settings", "Accession", "12345");
+    strDataSetAccession = "12345";  // the project data form's accession box
     strProjTitle = "TEST LINE";
     raw = (job / "line1.dat").string();
   }
