@@ -49,23 +49,14 @@ struct PickerSeen {
   bool everyEntryShown = false;
 };
 
-std::string Marks(int count) {
+std::vector<DescRecord> Marks(int count) {
   std::vector<DescRecord> marks;
   for (int i = 1; i <= count; ++i) {
     std::string ssn = std::to_string(i);
     ssn.insert(0, 4 - ssn.size(), '0');
     marks.push_back(DescWindowTest::PositionedMark(ssn, "", "MARK " + ssn));
   }
-  return walkfixture::Project(marks);
-}
-
-std::string NeighborRow(const std::string& pid, const std::string& desig) {
-  const std::string cells[16] = {pid,   "",    "DA" + pid.substr(2), desig, "QZV",      "1990", "DB", "05",
-                                 "G",   "QZV", "20010101",           "MD",  "003",      "STAMP",
-                                 "N385843.00000", "W0770530.00000"};
-  std::string r = "<TR>";
-  for (const std::string& c : cells) r += "<TD>" + c + "</TD>";
-  return r + "</TR>\r\n";
+  return marks;
 }
 
 }  // namespace
@@ -73,13 +64,6 @@ std::string NeighborRow(const std::string& pid, const std::string& desig) {
 class PickersTest : public DescWindowTest {
   Q_OBJECT
 
-  void Open(const std::string& bytes) {
-    pvtest::WriteBytes(Des(), bytes);
-    prompts->textAnswers.push_back(Des());
-    w->action("mnuFileOpen")->trigger();
-    QCOMPARE(strDesFileName, Des());
-    prompts->asked.clear();
-  }
   void Trigger(const char* item) { w->action(item)->trigger(); }
 
   // Change Load Status answered: every mark but the first selected, Ok.
@@ -101,25 +85,25 @@ class PickersTest : public DescWindowTest {
   };
   RowCommand CommandOf(const QString& row) {
     const auto trigger = [this](const char* item) { return [this, item] { Trigger(item); }; };
-    const auto open = [this](int marks) { return [this, marks] { Open(Marks(marks)); }; };
+    const auto open = [this](int marks) { return [this, marks] { OpenProject(Marks(marks)); }; };
     if (row.startsWith("change load status"))
       return {open(row.contains("no marks") ? 0 : row.contains("screen") ? 60 : 11), trigger("mnuChgLoad")};
     if (row == "delete descriptions after change load status")
       return {[this] {
-                Open(Marks(11));
+                OpenProject(Marks(11));
                 LoadAllButTheFirst();
               },
               trigger("mnuDelete")};
     if (row == "export selected marks")
       return {[this] {
-                Open(Marks(3));
+                OpenProject(Marks(3));
                 prompts->textAnswers.push_back((dir / "some.dsc").string());
               },
               trigger("mnuExpSelMks")};
     if (row.startsWith("gps project")) return {open(3), trigger("mnuExportGPS")};
     if (row == "datasheet import")
       return {[this] {
-                Open(Marks(2));
+                OpenProject(Marks(2));
                 pvtest::WriteBytes(dir / "sheets.dat", "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"
                                                        "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n");
                 prompts->textAnswers.push_back((dir / "sheets.dat").string());
@@ -127,7 +111,7 @@ class PickersTest : public DescWindowTest {
               trigger("mnuImportDat")};
     if (row == "web import by county")
       return {[this] {
-                Open(Marks(2));
+                OpenProject(Marks(2));
                 const std::string list = "|....|AB1234" + std::string(39, ' ') + "K 45\n|....|CD5678" +
                                          std::string(39, ' ') + "TOWER\n";
                 StartStub("/cgi-bin/get_mark_list.prl", {{.body = list}});
@@ -136,7 +120,7 @@ class PickersTest : public DescWindowTest {
     if (row == "mark listing") return {open(3), trigger("mnuViewStaList")};
     if (row == "photo list")
       return {[this] {
-                Open(walkfixture::Project({PositionedMark("0001", "AB0001", "ONE")}));
+                OpenProject({PositionedMark("0001", "AB0001", "ONE")});
                 StartStub("/cgi-bin/get_image.prl",
                           {{.body = "<td><a href=\"x?IID=501\">\n<img>\nDisk close-up</td>\n"
                                     "<td><a href=\"x?IID=502\">\n<img>\nReference mark</td>\n"}});
@@ -144,7 +128,7 @@ class PickersTest : public DescWindowTest {
               [this] { OpenMark("1")->findChild<QPushButton*>("cmdPhotoList")->click(); }};
     if (row == "marks near this location")
       return {[this] {
-                Open(Marks(1));
+                OpenProject(Marks(1));
                 StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
                           {{.body = NeighborRow("AB0001", "ONE") + NeighborRow("AB0002", "TWO")}});
               },
@@ -275,7 +259,7 @@ class PickersTest : public DescWindowTest {
   // Ok on the delete picker right after Change Load Status, with nothing
   // picked: not one mark is deleted.
   void deleteAfterChangeLoadStatusDeletesNothingUnpicked() {
-    Open(Marks(11));
+    OpenProject(Marks(11));
     LoadAllButTheFirst();
     const std::string before = pvtest::ReadBytes(Des());
     int selected = -1;
