@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "support/windowrules.h"
 #include "../store/startupfixture.h"
 #include "viewerfixture.h"
@@ -137,6 +138,37 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(Q(s->asked[0].title), QString("Create New Minus Old"));
     QVERIFY(!fs::exists(strNmoFileName));
     QVERIFY(pickerItems.isEmpty());
+  }
+
+  // The picker as it shows (not through the test's stand-in): the caption,
+  // its own first size and place (the command sets none), the published
+  // marks preselected, both buttons within the window, the whole window on
+  // the screen.
+  void pickerShownWithItsOwnPlace() {
+    w->showModal = [](QDialog& d) { d.exec(); };
+    QString caption;
+    QRect window;
+    QPoint frameCorner;
+    bool buttonsInside = false;
+    int preselected = -1;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* p = qobject_cast<frmSelectPoints*>(modal);
+      QVERIFY(p);
+      caption = p->windowTitle();
+      window = p->geometry();
+      frameCorner = p->frameGeometry().topLeft();
+      preselected = static_cast<int>(p->lstPoints->selectedItems().size());
+      buttonsInside = p->rect().contains(p->cmdOkay->geometry()) && p->rect().contains(p->cmdCancel->geometry());
+      p->cmdCancel->click();
+    });
+    Trigger("mnuNewminold");
+    QCOMPARE(caption, QString("Select Bench Marks to Compare:"));
+    QCOMPARE(window.size(), QSize(TwipsToPixels(9600), TwipsToPixels(7200)));
+    QCOMPARE(frameCorner, QPoint(0, 0));  // the screen's top left, by its frame
+    QCOMPARE(preselected, 2);
+    QVERIFY(buttonsInside);
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(window));
+    QVERIFY(!fs::exists(strNmoFileName));
   }
 
   // Cancel in the picker writes nothing; the viewer then says the report

@@ -92,6 +92,7 @@ class WindowManagerTest : public QObject {
     QRect frame;               // its frame on the screen
     bool overOwner = false;    // kept above the main window by the window manager
     QString caption;
+    bool everyEntryShown = false;  // every row of the list inside its view
   };
 
   // Runs `command` from the main window's menu; once its picker shows (or
@@ -117,6 +118,12 @@ class WindowManagerTest : public QObject {
         seen.frame = pvtest::ServerFrame(pick);
         seen.overOwner = window->transientParent() == h.w->windowHandle();
         seen.caption = pick->windowTitle();
+        QListWidget* list = pick->lstChoices;
+        list->doItemsLayout();
+        seen.everyEntryShown =
+            list->count() == 0 ||
+            (list->visualItemRect(list->item(0)).top() >= 0 &&
+             list->visualItemRect(list->item(list->count() - 1)).bottom() < list->viewport()->height());
         QTest::keyClick(pick, Qt::Key_Escape);
       }
       // A picker that never got a window cannot be reached by the user; it is
@@ -170,6 +177,41 @@ class WindowManagerTest : public QObject {
       QCOMPARE(pvtest::ReadBytes(h.dir / "job.des"), project);
       QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
     }
+  }
+
+  // Import > Datasheet (.dat): the picker of the marks found stands
+  // centred across the screen by its frame, 480 pixels high inside it, and
+  // whole on the screen (it once stood at the screen's left edge, as low as
+  // another command had left it). Edit > Change Load Status, whose picker
+  // grows with the marks, shows every one of eleven marks (their rows are
+  // taller here than the old program's 20 points: it once showed nine and
+  // a scroll bar).
+  void pickersLaidOutAsTheirCommandsSay() {
+    std::vector<DescRecord> marks;
+    for (const char* ssn : {"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009", "0010", "0011"})
+      marks.push_back(Mark(ssn));
+    h.OpenProject(walkfixture::Project(marks));
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+
+    const PickerSeen load = RunPicker("mnuChgLoad");
+    QVERIFY(load.shown);
+    QVERIFY(load.everyEntryShown);
+    QVERIFY2(Available().contains(load.frame), qPrintable(Describe(load.frame)));
+
+    pvtest::WriteBytes(h.dir / "sheets.dat", "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n");
+    h.prompts->textAnswers.push_back((h.dir / "sheets.dat").string());
+    pvtest::ModalAnswerer options([](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+    });
+    const PickerSeen import = RunPicker("mnuImportDat");
+    QVERIFY(import.shown);
+    QCOMPARE(import.caption, QString("Select Station(s) to import:"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY2(std::abs(import.frame.left() + import.frame.right() - screen.left() - screen.right()) <= 2,
+             qPrintable(Describe(import.frame)));
+    QVERIFY2(import.frame.height() >= 480 && import.frame.height() < 480 + 40, qPrintable(Describe(import.frame)));
+    QVERIFY2(Available().contains(import.frame), qPrintable(Describe(import.frame)));
   }
 
   // Places saved on a larger screen: the main window and the description

@@ -71,6 +71,16 @@ class DescWindowTest : public QObject {
   }
 
  public:
+  // One row of the neighbour service's reply: a mark `pid` named `desig`
+  // at 38 58 43 N, 77 05 30 W.
+  static std::string NeighborRow(const std::string& pid, const std::string& desig) {
+    const std::string cells[16] = {pid,  "",   "DA" + pid.substr(2), desig, "QZV", "1990", "DB", "05",
+                                   "G",  "QZV", "20010101", "MD", "003", "STAMP", "N385843.00000",
+                                   "W0770530.00000"};
+    std::string r = "<TR>";
+    for (const std::string& c : cells) r += "<TD>" + c + "</TD>";
+    return r + "</TR>\r\n";
+  }
   // A mark `ssn` of `pid` and `designation` at `lat` N, `lon` W on NAD 83;
   // its other fields cleared.
   static DescRecord PositionedMark(const std::string& ssn, const std::string& pid,

@@ -50,15 +50,6 @@ std::string ReportsRow(const std::string& item, const std::string& value) {
   return "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
 }
 
-std::string ReportsNeighbor(const std::string& pid, const std::string& desig) {
-  const std::string cells[16] = {pid,  "",   "DA" + pid.substr(2), desig, "QZV", "1990", "DB", "05",
-                                 "G",  "QZV", "20010101", "MD", "003", "STAMP", "N385843.00000",
-                                 "W0770530.00000"};
-  std::string r = "<TR>";
-  for (const std::string& c : cells) r += "<TD>" + c + "</TD>";
-  return r + "</TR>\r\n";
-}
-
 }  // namespace
 
 class WebToolsReports : public DescWindowTest {
@@ -111,7 +102,7 @@ class WebToolsReports : public DescWindowTest {
   void neighborForAllInTheUidLayout() {
     OpenProject({ReportsMark("0001", "AB0001", "ONE")});
     StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
-              {{.body = ReportsNeighbor("AB0001", "ONE")}});
+              {{.body = NeighborRow("AB0001", "ONE")}});
     w->action("mnuOptUID")->trigger();
     QVERIFY(w->action("mnuOptUID")->isChecked());
     QCOMPARE(w->action("mnuNeighborForAll")->text(), QString("Neighbor for all Marks"));
@@ -148,7 +139,7 @@ class WebToolsReports : public DescWindowTest {
     m.RecCode = " ";
     OpenProject({m});
     StartStub("/CORS-Proxy/neighbors41/get_neighbors41",
-              {{.body = ReportsNeighbor("AB0002", "OTHER") + ReportsNeighbor("AB0001", "ONE")}});
+              {{.body = NeighborRow("AB0002", "OTHER") + NeighborRow("AB0001", "ONE")}});
     frmDescription* f = OpenMark("1");
     QCOMPARE(f->txtDesignation->text(), QString("NEW ONE"));
     QCOMPARE(f->Position()->txtLatitude->text(), QString("385843.00000"));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -333,6 +334,54 @@ void frmListings::Form_Resize() {
   const int buttonHeight = cmdOkay->height();
   lstChoices->setGeometry(0, 0, width(), std::max(0, height() - buttonHeight - Px(40)));
   cmdOkay->setGeometry(0, lstChoices->height() + Px(20), width(), buttonHeight);
+}
+
+namespace {
+
+// The height of `list` showing every entry at `width` pixels wide: its
+// rows, its frame, and a horizontal scroll bar when an entry is wider than
+// the list.
+int HeightShowingEvery(const QListWidget* list, int width) {
+  int height = 2 * list->frameWidth();
+  if (list->count() == 0) return height;
+  height += list->count() * list->sizeHintForRow(0);
+  if (list->sizeHintForColumn(0) > width - 2 * list->frameWidth())
+    height += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  return height;
+}
+
+}  // namespace
+
+bool frmListings::ShowLaidOut(QWidget* owner, const ListingsLayout& layout) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  setWindowState(Qt::WindowNoState);
+  setWindowTitle(ShownText(layout.caption));
+  const int w = Px(layout.widthTwips);
+  int h = 480;
+  if (layout.growsWithEntries) {
+    ensurePolished();  // the rows' size as they will show
+    const int points = lstChoices->font().pointSize() > 0 ? lstChoices->font().pointSize() : 10;
+    h = Px((lstChoices->count() + layout.spareEntries) * 20 * points + 1000);
+    // The list's real rows may be taller than the old font's 20 points.
+    h = std::max(h, HeightShowingEvery(lstChoices, w) + cmdOkay->height() + Px(40));
+  }
+  h = std::max(cmdOkay->height() + Px(40), std::min(h, screen.height() - Px(600)));
+  resize(w, h);
+  QPoint at = geometry().topLeft();
+  if (layout.centreAcross) at.setX(screen.x() + (screen.width() - w) / 2);
+  if (layout.centreDown) {
+    // By the frame, once the window has one.
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    at.setY(screen.y() + (screen.height() - h - m.top() - m.bottom()) / 2 + m.top());
+  }
+  setGeometry(QRect(at, size()));
+  setAttribute(Qt::WA_Moved);
+  Tag.clear();
+  ExecOver(owner);
+  setWindowState(Qt::WindowNoState);
+  resize(width(), Px(1230));
+  return !Tag.empty();
 }
 
 // Esc: backed out, the window stays loaded.

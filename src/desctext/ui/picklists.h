@@ -128,12 +128,32 @@ class frmSelectPoints : public ListDialogBase {
   bool lumbrate_;
 };
 
+// How a command lays frmListings out for one use (sizes in twips).
+struct ListingsLayout {
+  std::string caption;
+  int widthTwips = 5280;
+  // Height 480 screen pixels, or one that grows with the entries: (entries
+  // + spareEntries) x 20 x the list font's points + 1000 twips, and never
+  // less than shows every entry. Either way never more than the screen
+  // height less 600 twips.
+  bool growsWithEntries = false;
+  int spareEntries = 0;
+  bool centreAcross = false;  // centred horizontally on the screen
+  bool centreDown = false;    // centred vertically on the screen
+};
+
 class frmListings : public ListDialogBase {
   Q_OBJECT
  public:
   explicit frmListings(QWidget* parent = nullptr);
   QListWidget* lstChoices = nullptr;
   QPushButton* cmdOkay;
+
+  // One use: the window in the normal state laid out as `layout` says (Ok
+  // 20 twips under the list), shown modally over `owner` (none: no owner),
+  // then back in the normal state at its resting height of 1,230 twips.
+  // True when left with Ok.
+  bool ShowLaidOut(QWidget* owner, const ListingsLayout& layout);
 
  protected:
   void reject() override;

@@ -67,9 +67,9 @@ void frmMain::mnuImportDat_Click() {
   frmListings* list = ListingsForm();
   list->Clear();
   for (const std::string& e : entries) list->AddItem(e);
-  list->lstChoices->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setWindowTitle(QStringLiteral("Select Station(s) to import:"));
-  list->exec();
+  ListingsLayout layout{"Select Station(s) to import:", 4752};
+  layout.centreAcross = true;
+  list->ShowLaidOut(this, layout);
   std::vector<std::string> pids;
   for (const std::string& e : list->Selected()) pids.push_back(e.substr(0, 6));
   list->Unload();

@@ -205,14 +205,7 @@ void frmMain::mnuExpSelMks_Click() {
   frmListings* pick = ListingsForm();
   if (LoadSSNBox) LoadSSNBox();
   EndWaiting();
-  pick->setWindowState(Qt::WindowNoState);
-  pick->resize(TwipsToPixels(5280), 480);
-  pick->setWindowTitle("Select Marks to Export");
-  pick->Tag.clear();
-  pick->ExecOver(this);
-  pick->setWindowState(Qt::WindowNoState);
-  pick->resize(pick->width(), TwipsToPixels(1230));
-  if (pick->Tag.empty() || pick->lstChoices->count() == 0) return;
+  if (!pick->ShowLaidOut(this, {"Select Marks to Export", 5280}) || pick->lstChoices->count() == 0) return;
 
   const std::vector<std::string> entries = pick->Selected();
   if (entries.empty()) {

@@ -23,7 +23,6 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/projectfile.h"
 #include "store/ui/fieldbinding.h"
-#include "store/ui/placement.h"
 
 namespace {
 
@@ -34,12 +33,10 @@ void GpsMessage(const std::string& text, MsgIcon icon = MsgIcon::Critical) {
   MsgBox(text, MsgButtons::Ok, icon, kGpsTitle);
 }
 
-// Shows the pick list with its caption and width; the picked lines after.
-std::vector<std::string> PickLines(frmListings* list, const char* caption, int widthTwips) {
-  list->setWindowState(Qt::WindowNoState);
-  list->setWindowTitle(QString::fromLatin1(caption));
-  list->resize(TwipsToPixels(widthTwips), 480);
-  list->exec();
+// Shows the pick list over `owner` with its caption and width; the picked
+// lines after.
+std::vector<std::string> PickLines(QWidget* owner, frmListings* list, const char* caption, int widthTwips) {
+  list->ShowLaidOut(owner, {caption, widthTwips});
   return list->Selected();
 }
 
@@ -98,7 +95,7 @@ void frmMain::mnuExportGPS_Click() {
   byDesig->setChecked(wasChecked);
   QGuiApplication::restoreOverrideCursor();
 
-  std::vector<std::string> gpsLines = PickLines(list, "Select Stations in GPS Project", 5016);
+  std::vector<std::string> gpsLines = PickLines(this, list, "Select Stations in GPS Project", 5016);
   if (list->lstChoices->count() == 0) return;
   if (gpsLines.empty()) return GpsMessage("No marks selected!");
   GpsPicks picks;
@@ -106,27 +103,26 @@ void frmMain::mnuExportGPS_Click() {
 
   std::vector<int> one;
   list->lstChoices->clearSelection();
-  if (!SsnsOf(PickLines(list, "Select a mark to constrain for free adjustment:", 6204), one)) return;
+  if (!SsnsOf(PickLines(this, list, "Select a mark to constrain for free adjustment:", 6204), one)) return;
   if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
   picks.freeMark = one.front();
 
   one.clear();
   list->lstChoices->clearSelection();
-  if (!SsnsOf(PickLines(list, "Select a mark to constrain for free vertical adjustment:", 6204), one)) return;
+  if (!SsnsOf(PickLines(this, list, "Select a mark to constrain for free vertical adjustment:", 6204), one)) return;
   if (one.empty()) return GpsMessage("Error - No mark was constrationed!");
   picks.freeVerticalMark = one.front();
 
   list->Clear();
   for (const std::string& line : gpsLines) list->AddItem(line);
-  if (!SsnsOf(PickLines(list, "Select marks to constrain for horizontal adjustment:", 6600),
+  if (!SsnsOf(PickLines(this, list, "Select marks to constrain for horizontal adjustment:", 6600),
               picks.horizontalMarks))
     return;
   if (picks.horizontalMarks.empty()) return GpsMessage("No horizontal marks were selected!");
 
   list->lstChoices->clearSelection();
   const std::vector<std::string> vertical =
-      PickLines(list, "Select marks to constrain for vertical adjustment:", 6600);
-  list->resize(list->width(), TwipsToPixels(1230));
+      PickLines(this, list, "Select marks to constrain for vertical adjustment:", 6600);
   if (!SsnsOf(vertical, picks.verticalMarks)) return;
   if (picks.verticalMarks.empty()) return GpsMessage("No vertical marks were selected!");
 

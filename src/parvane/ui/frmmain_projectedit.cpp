@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <cmath>
 
 #include "description/descboxes.h"
@@ -33,7 +32,6 @@
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
-#include "store/ui/placement.h"
 
 namespace {
 
@@ -49,26 +47,6 @@ bool Confirmed(const std::string& text, MsgButtons buttons, MsgIcon icon, const 
 }
 
 std::string Count(long n) { return std::to_string(n); }
-
-int ScreenHeight() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().height() : 768;
-}
-
-// Shows the mark picker modally over `owner` with its caption and size (in
-// the normal state, without showing it first); false when it was left
-// without Ok (Esc, the close box).
-bool ShowMarkPicker(QWidget* owner, frmListings* pick, const char* caption, int width, int height) {
-  pick->setWindowState(Qt::WindowNoState);
-  pick->resize(width, height);
-  pick->move(pick->x(), std::max(0, (ScreenHeight() - height) / 2));
-  pick->setWindowTitle(caption);
-  pick->Tag.clear();
-  pick->ExecOver(owner);
-  pick->setWindowState(Qt::WindowNoState);
-  pick->resize(pick->width(), TwipsToPixels(1230));
-  return !pick->Tag.empty();
-}
 
 // The first four characters of a mark-list line as an SSN (-1 when not 0-9999).
 int LineSsn(const std::string& line) {
@@ -109,10 +87,10 @@ void frmMain::mnuChgLoad_Click() {
     const int ssn = LineSsn(BoxText(list->item(i)->text()));
     list->item(i)->setSelected(ssn >= 0 && flags[static_cast<std::size_t>(ssn)]);
   }
-  const int points = list->font().pointSize() > 0 ? list->font().pointSize() : 10;
-  const int height = std::min(TwipsToPixels(list->count() * 20 * points + 1000),
-                              ScreenHeight() - TwipsToPixels(600));
-  if (!ShowMarkPicker(this, pick, "Select marks to be loaded:", TwipsToPixels(5280), height)) return;
+  ListingsLayout layout{"Select marks to be loaded:", 5280};
+  layout.growsWithEntries = true;
+  layout.centreDown = true;
+  if (!pick->ShowLaidOut(this, layout)) return;
   for (int i = 0; i < list->count(); ++i) {
     const int ssn = LineSsn(BoxText(list->item(i)->text()));
     if (ssn >= 0) flags[static_cast<std::size_t>(ssn)] = list->item(i)->isSelected();
@@ -132,8 +110,11 @@ void frmMain::mnuDelete_Click() {
     EditBusy busy;
     if (pick->lstChoices->count() == 0 && LoadSSNBox) LoadSSNBox();
   }
-  // Esc or the close box deletes nothing: only Ok goes on.
-  const bool ok = ShowMarkPicker(this, pick, "Select Station(s) to Delete:", TwipsToPixels(4752), 480);
+  // The list may be the one another command left (Change Load Status
+  // selects the marks to be loaded): a selection it made is not offered
+  // for deletion. Esc or the close box deletes nothing: only Ok goes on.
+  pick->lstChoices->clearSelection();
+  const bool ok = pick->ShowLaidOut(this, {"Select Station(s) to Delete:", 4752});
   if (pick->lstChoices->count() == 0 || !ok) return;
   const std::vector<std::string> lines = pick->Selected();
   const WalkOutcome out = BlankMarkRecords(strDesFileName, lines);

@@ -244,9 +244,5 @@ void frmMain::mnuViewStaList_Click() {
     ViewBusy busy;
     LoadSSNBox();
   }
-  list->setWindowState(Qt::WindowNoState);
-  list->resize(TwipsToPixels(5280), 480);
-  list->setWindowTitle(QStringLiteral("View Mark list"));
-  list->exec();
-  list->resize(list->width(), TwipsToPixels(1230));
+  list->ShowLaidOut(this, {"View Mark list", 5280});
 }

@@ -338,11 +338,9 @@ void frmMain::mnuImptCounty_Click() {
   frmListings* list = ListingsForm();
   list->Clear();
   for (const std::string& entry : ReadCountyMarkList(reply)) list->AddItem(entry);
-  list->setWindowState(Qt::WindowNoState);
-  list->setWindowTitle("Select Station(s) to import:");
-  list->resize(TwipsToPixels(4752), 480);
-  list->move((QApplication::primaryScreen()->geometry().width() - list->width()) / 2, list->y());
-  list->exec();
+  ListingsLayout layout{"Select Station(s) to import:", 4752};
+  layout.centreAcross = true;
+  list->ShowLaidOut(nullptr, layout);
   if (list->lstChoices->count() == 0) return;
   std::vector<std::string> pids;
   for (const std::string& entry : list->Selected()) pids.push_back(entry.substr(0, 6));

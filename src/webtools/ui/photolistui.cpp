@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QScreen>
 #include <algorithm>
 
 #include "datasheet/webrequest.h"
@@ -19,24 +18,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
-#include "store/ui/placement.h"
 #include "webtools/photolist.h"
-
-namespace {
-
-// The list window sized for `entries` photos: never taller than the screen
-// less 600 twips, centred vertically.
-void SizePhotoList(frmListings* list, int entries) {
-  const int fontSize = std::max(1, list->lstChoices->font().pointSize());
-  const QRect screen = QApplication::primaryScreen()->geometry();
-  const int height = std::min(TwipsToPixels((entries * 20 + 20) * fontSize + 1000),
-                              screen.height() - TwipsToPixels(600));
-  list->setWindowState(Qt::WindowNoState);
-  list->resize(TwipsToPixels(7920), height);
-  list->move(list->x(), (screen.height() - height) / 2);
-}
-
-}  // namespace
 
 void InstallPhotoList(frmDescription* form) {
   form->GetPhotoList = [form] { ShowDatabasePhotos(form); };
@@ -58,11 +40,11 @@ void ShowDatabasePhotos(frmDescription* form) {
   }
   const std::vector<std::string> entries = PhotoListEntries(ReadPhotoList(reply));
   for (const std::string& e : entries) list->AddItem(e);
-  SizePhotoList(list, static_cast<int>(entries.size()));
-  list->setWindowTitle("Select photo to view:");
-  list->exec();
-  list->setWindowState(Qt::WindowNoState);
-  list->resize(list->width(), TwipsToPixels(1230));
+  ListingsLayout layout{"Select photo to view:", 7920};
+  layout.growsWithEntries = true;
+  layout.spareEntries = 1;
+  layout.centreDown = true;
+  list->ShowLaidOut(form, layout);
   const std::vector<std::string> picked = list->Selected();
   if (list->Tag.empty() || picked.empty()) return;
   std::string caption, iid;

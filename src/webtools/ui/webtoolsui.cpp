@@ -601,12 +601,13 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
         from = at + 2;
       }
       frmListings* list = ListingsForm();
-      list->setWindowTitle(QStringLiteral("Marks near this location"));
       list->Clear();
       for (std::size_t i = 5; i < lines.size(); ++i)
         list->AddItem(lines[i].substr(0, 6) + " " +
                       TrimBlanks(std::string_view(lines[i]).substr(std::min<std::size_t>(23, lines[i].size()), 50)));
-      list->exec();
+      ListingsLayout layout{"Marks near this location", 5280};
+      layout.centreDown = true;
+      list->ShowLaidOut(form, layout);
       const std::vector<std::string> picked = list->Selected();
       if (!picked.empty()) {
         m.SetText("txtPid", picked.front().substr(0, 6));
