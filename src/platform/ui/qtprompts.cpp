@@ -36,6 +36,7 @@ QList<QMessageBox::StandardButton> ButtonsOf(MsgButtons b) {
     case MsgButtons::YesNo: return {B::Yes, B::No};
     case MsgButtons::YesNoDefaultNo: return {B::Yes, B::No};
     case MsgButtons::YesNoCancel: return {B::Yes, B::No, B::Cancel};
+    case MsgButtons::YesNoCancelDefaultNo: return {B::Yes, B::No, B::Cancel};
     case MsgButtons::RetryCancel: return {B::Retry, B::Cancel};
     case MsgButtons::AbortRetryIgnore: return {B::Abort, B::Retry, B::Ignore};
   }
@@ -194,7 +195,8 @@ MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIco
   for (auto b : list) set |= b;
   box.setStandardButtons(set);
   // The first button is the default, unless the question names No.
-  box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : list.first());
+  const bool noDefault = buttons == MsgButtons::YesNoDefaultNo || buttons == MsgButtons::YesNoCancelDefaultNo;
+  box.setDefaultButton(noDefault ? QMessageBox::No : list.first());
   RoomForTitle(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
