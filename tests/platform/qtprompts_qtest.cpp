@@ -158,9 +158,17 @@ class QtPromptsTest : public QObject {
     QCOMPARE(title, QStringLiteral("Parvane"));
     QCOMPARE(answer, std::string("Jos\xE9"));
 
-    WhenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
-    QVERIFY(!Prompts().input("Again:", "T", "x", answer));
+    // A box is as wide as its title needs (the window manager shows it
+    // whole above the box), however short its prompt.
+    int width = 0, room = 0;
+    WhenShown<QInputDialog>([&](QInputDialog* d) {
+      width = d->width();
+      room = TitleRoom(*d, d->windowTitle());
+      d->reject();
+    });
+    QVERIFY(!Prompts().input("Again:", "Import From Internet by Project ID", "x", answer));
     QCOMPARE(answer, std::string());
+    QVERIFY2(width >= room, qPrintable(QString("%1 wide, %2 needed").arg(width).arg(room)));
   }
 
   void fileDialogs() {
