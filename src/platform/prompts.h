@@ -12,8 +12,11 @@
 #include <functional>
 
 // The first button is the default (Enter answers it), except in
-// YesNoDefaultNo: Yes and No with No the default.
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoDefaultNo };
+// YesNoDefaultNo (Yes and No) and YesNoCancelDefaultNo (Yes, No and Cancel):
+// there No is the default.
+enum class MsgButtons {
+  Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoDefaultNo, YesNoCancelDefaultNo
+};
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 

@@ -45,36 +45,6 @@ class YesPrompts : public ScriptedPrompts {
   }
 };
 
-// A stored recovery that passes the heading check with the shipped tables.
-DescRecord SavedMark(const char* ssn, const char* desig) {
-  DescRecord r;
-  ClearRecord(r);
-  r.SSN = ssn;
-  r.Designation = desig;
-  r.PID = "AB1234";
-  r.DRCode = "R";
-  r.RecCode = "T";
-  r.Condition = "G";
-  r.Country = "US";
-  r.State = "MD";
-  r.County = "ALLEGANY";
-  r.RecAgency = "QZV";
-  r.DateRecovered = "20200505";
-  r.RecCOP = "ABC";
-  r.SurfCat = "D";
-  r.SurfType = "DD";
-  r.SurfMagCode = "N";
-  r.SurfSetCode = "00";
-  r.LoadFlag = "Y";
-  r.SpellChecked = "N";
-  r.NeighborRun = "N";
-  r.DiscrepRun = "N";
-  r.LatHemi = "N";
-  r.LonHemi = "W";
-  r.NewText = "RECOVERED AS DESCRIBED.";
-  return r;
-}
-
 std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
 
 DescRecord HeaderRecord() {
@@ -112,7 +82,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   void saveWritesTheMarkAndEmptiesTheWindow() {
     const DescRecord header = HeaderRecord();
-    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenProject(Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
     QCOMPARE(f->txtDesignation->text(), QString("SMITH"));
@@ -138,7 +108,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   void exitAsksInTwoStagesAndTheMainWindowOffersTheExport() {
     const DescRecord header = HeaderRecord();
-    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenProject(Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
     // Unchanged: the first Exit empties the window, the second closes it.
@@ -167,7 +137,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QVERIFY(!f->isVisible());
     QVERIFY(w->isVisible());
     // The stamp was never written.
-    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
 
     // The changes were discarded, but the main window still offers the
     // export when it ends.
@@ -194,7 +164,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
   // (it once ended without asking).
   void exitAfterDiscardingStillOffersTheExport() {
     const DescRecord header = HeaderRecord();
-    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenProject(Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
     Type(f->txtStamp, "NEW STAMP");
@@ -216,7 +186,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
   // and the carried text's flag ends.
   void exitLeavesThePlotUpAndTakesThePhotoViewer() {
     const DescRecord header = HeaderRecord();
-    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenProject(Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
     OpenWindow();
     QVERIFY(!w->isVisible());
     QPointer<frmPlot> plot = PlotForm(w.get());
@@ -242,7 +212,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   void carriedTextMustChangeBeforeSaving() {
     const DescRecord header = HeaderRecord();
-    OpenProject(Bytes(header) + Bytes(SavedMark("0012", "SMITH")));
+    OpenProject(Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
     OpenWindow();
     Type(f->cboSSN, "12");
     f->cmdCarry->click();
@@ -278,7 +248,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   void deleteRemovesTheMarkOrSaysWhyNot() {
     const DescRecord header = HeaderRecord();
-    const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
+    const std::string project = Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")) + Bytes(pvtest::SavedRecovery("0020", "ODD"));
     OpenProject(project);
     OpenWindow();
     Type(f->cboSSN, "12");
@@ -313,7 +283,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(Messages(), (std::vector<std::string>{
                              "This will delete the description from the file.\r\nAre you sure you want to delete it?",
                              " Description deleted!"}));
-    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(SavedMark("0020", "ODD")));
+    QCOMPARE(pvtest::ReadBytes(Des()), Bytes(header) + Bytes(pvtest::SavedRecovery("0020", "ODD")));
     QCOMPARE(SsnList(), QStringList{"0020"});
     QCOMPARE(intSSNIndex[12], std::int16_t(0));
     QCOMPARE(f->txtDesignation->text(), QString());
@@ -321,7 +291,7 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   void aFailingDiskKeepsTheEntriesAndTheFile() {
     const DescRecord header = HeaderRecord();
-    const std::string project = Bytes(header) + Bytes(SavedMark("0012", "SMITH")) + Bytes(SavedMark("0020", "ODD"));
+    const std::string project = Bytes(header) + Bytes(pvtest::SavedRecovery("0012", "SMITH")) + Bytes(pvtest::SavedRecovery("0020", "ODD"));
     OpenProject(project);
     OpenWindow();
     Type(f->cboSSN, "12");

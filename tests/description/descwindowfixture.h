@@ -51,6 +51,27 @@ inline DescRecord StoredRecovery(const char* ssn, const char* designation) {
   return r;
 }
 
+// A stored recovery with its heading complete: it passes the heading check
+// with the shipped tables, so Save goes on to its questions and the write.
+inline DescRecord SavedRecovery(const char* ssn, const char* desig) {
+  DescRecord r = StoredRecovery(ssn, desig);
+  r.PID = "AB1234";
+  r.Country = "US";
+  r.State = "MD";
+  r.County = "ALLEGANY";
+  r.DateRecovered = "20200505";
+  r.SurfCat = "D";
+  r.SurfType = "DD";
+  r.SurfMagCode = "N";
+  r.SurfSetCode = "00";
+  r.LoadFlag = "Y";
+  r.SpellChecked = "N";
+  r.NeighborRun = "N";
+  r.DiscrepRun = "N";
+  r.NewText = "RECOVERED AS DESCRIBED.";
+  return r;
+}
+
 template <class Prompts>
 class DescMainWindow {
  protected:

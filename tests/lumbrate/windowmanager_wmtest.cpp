@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include "support/framewait.h"
 #include "support/whenmodal.h"
 #include "support/placecheck.h"
+#include "support/realboxes.h"
 #include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "leveling/check/ui/dlgSortOpt.h"
@@ -456,6 +458,25 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     s->messageAnswers = {MsgResult::No};
     QVERIFY(ReleaseEditWindowText());
     delete EditWindow();
+  }
+
+  // Utilities > Add Dummy Descriptions to D-File: the input box "Add Dummy
+  // Point" shows its whole title and stays on the screen; Cancel, and
+  // Cancel in the file dialog after it, end the command.
+  void inputBoxShowsItsWholeTitle() {
+    auto prompts = std::make_shared<pvtest::QtInputPrompts>();
+    InstallPrompts(prompts);
+    QString fault = "not shown";
+    pvtest::WhenModal([&](QWidget* modal) {
+      fault = qobject_cast<QInputDialog*>(modal) ? pvtest::TitleFault(modal) : "shown: " + modal->windowTitle();
+      static_cast<QDialog*>(modal)->reject();
+    });
+    const std::string before = pvtest::ReadBytes(strVertObsFileName);
+    Trigger("mnuAddDummyDesc");
+    InstallPrompts(s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(prompts->asked.size(), size_t(2));  // the input box and the file dialog
+    QCOMPARE(pvtest::ReadBytes(strVertObsFileName), before);
   }
 
   // From a first start, Edit > Defaults twice, OK on "Data Set

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "store/ui/placement.h"
 #include "support/framewait.h"
 #include "support/placecheck.h"
+#include "support/realboxes.h"
 #include "support/whenmodal.h"
 #include "support/xframe.h"
 #include "platform/ui/qtprompts.h"
@@ -315,28 +317,6 @@ class WindowManagerTest : public QObject {
     QVERIFY2(avail.contains(pvtest::ServerFrame(f)), qPrintable(pvtest::DescribeRect(pvtest::ServerFrame(f))));
   }
 
-  // A box or small dialog shows its whole title in the window manager's
-  // title bar: its frame is at least as wide as the title's text in the
-  // title bar's font (twm's "fixed" here, wider than the application's font
-  // for most titles) and room for four of the frame's buttons beside it,
-  // each as wide as the title bar is high; and it stays on the available
-  // screen. Empty when it does, else what is wrong.
-  static QString TitleFault(QWidget* window) {
-    pvtest::SettledFramed(window);
-    const QString title = window->windowTitle();
-    const QRect frame = pvtest::ServerFrame(window);
-    const int titleBar = window->geometry().top() - frame.top();
-    const int text = std::max(pvtest::ServerTextWidth(title, "fixed"),
-                              QFontMetrics(window->font()).horizontalAdvance(title));
-    const int needed = text + 4 * titleBar;
-    const QRect avail = Available();
-    if (frame.width() < needed)
-      return QString("\"%1\": %2 wide, %3 needed").arg(title).arg(frame.width()).arg(needed);
-    if (frame.width() > avail.width())
-      return QString("\"%1\": %2 wide on %3").arg(title).arg(frame.width()).arg(avail.width());
-    return {};
-  }
-
   // A message box with a short text, titled by a short or a long name,
   // shows its whole title (twm cut it: "Check lvl Fil", and Check > D-File
   // on a file deep in the folders after "notd").
@@ -349,13 +329,48 @@ class WindowManagerTest : public QObject {
       pvtest::WhenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) return static_cast<void>(modal->close());
-        fault = TitleFault(box);
+        fault = pvtest::TitleFault(box);
         box->button(QMessageBox::Ok)->click();
       });
       QtPrompts prompts;
       prompts.message("No errors.", MsgButtons::Ok, MsgIcon::None, title);
       QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
+  }
+
+  // Import > From Internet > By Project: the input box "Import From Internet
+  // by Project ID" shows its whole title (twm showed "Import From Intern":
+  // the box stayed 200 pixels wide); Cancel ends the command. A box whose
+  // title is longer than the screen is as wide as the screen allows and
+  // stands whole on it.
+  void inputBoxShowsItsWholeTitle() {
+    h.Load();
+    auto prompts = std::make_shared<pvtest::QtInputPrompts>();
+    h.prompts = prompts;
+    InstallPrompts(prompts);
+    h.w->show();
+    QVERIFY(SettledOnScreen(h.w.get()));
+    QString fault = "not shown";
+    pvtest::WhenModal([&](QWidget* modal) {
+      fault = qobject_cast<QInputDialog*>(modal) ? pvtest::TitleFault(modal) : "shown: " + modal->windowTitle();
+      static_cast<QDialog*>(modal)->reject();
+    });
+    h.w->action("mnuImportByProj")->trigger();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(prompts->asked.size(), size_t(1));
+
+    const QString endless = QString("Import From Internet by Project ID ").repeated(10);
+    QRect frame;
+    pvtest::WhenModal([&](QWidget* modal) {
+      pvtest::SettledFramed(modal);
+      frame = pvtest::ServerFrame(modal);
+      static_cast<QDialog*>(modal)->reject();
+    });
+    std::string answer;
+    QVERIFY(!prompts->input("Enter Project ID:", endless.toStdString(), "", answer));
+    const QRect avail = Available();
+    QVERIFY2(avail.contains(frame), qPrintable(Describe(frame) + " on " + Describe(avail)));
+    QVERIFY2(frame.width() > avail.width() * 9 / 10, qPrintable(Describe(frame) + " on " + Describe(avail)));
   }
 
   // Export > Pilvor (.dat): the narrow "Select Zone:" picker shows its whole
@@ -366,7 +381,7 @@ class WindowManagerTest : public QObject {
     QVERIFY(SettledOnScreen(h.w.get()));
     QString fault = "not shown";
     pvtest::WhenModal([&](QWidget* modal) {
-      fault = modal->windowTitle() == "Select Zone:" ? TitleFault(modal) : "shown: " + modal->windowTitle();
+      fault = modal->windowTitle() == "Select Zone:" ? pvtest::TitleFault(modal) : "shown: " + modal->windowTitle();
       QTest::keyClick(modal, Qt::Key_Escape);
     });
     const std::filesystem::path out = h.dir / "marks.dat";

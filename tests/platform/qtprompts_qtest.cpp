@@ -59,23 +59,27 @@ class QtPromptsTest : public QObject {
     QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<int>("press");
     QTest::addColumn<int>("result");
+    QTest::addColumn<int>("enter");  // what Enter answers
     using B = QMessageBox;
-    QTest::newRow("ok") << int(MsgButtons::Ok) << QList<int>{B::Ok} << int(B::Ok) << int(MsgResult::Ok);
-    QTest::newRow("okcancel") << int(MsgButtons::OkCancel) << QList<int>{B::Ok, B::Cancel}
-                              << int(B::Cancel) << int(MsgResult::Cancel);
-    QTest::newRow("yesno") << int(MsgButtons::YesNo) << QList<int>{B::Yes, B::No} << int(B::No)
-                           << int(MsgResult::No);
+    using R = MsgResult;
+    QTest::newRow("ok") << int(MsgButtons::Ok) << QList<int>{B::Ok} << int(B::Ok) << int(R::Ok) << int(R::Ok);
+    QTest::newRow("okcancel") << int(MsgButtons::OkCancel) << QList<int>{B::Ok, B::Cancel} << int(B::Cancel)
+                              << int(R::Cancel) << int(R::Ok);
+    QTest::newRow("yesno") << int(MsgButtons::YesNo) << QList<int>{B::Yes, B::No} << int(B::No) << int(R::No)
+                           << int(R::Yes);
     // No first: it is this question's default.
     QTest::newRow("yesnodefaultno") << int(MsgButtons::YesNoDefaultNo) << QList<int>{B::No, B::Yes}
-                                    << int(B::Yes) << int(MsgResult::Yes);
-    QTest::newRow("yesnocancel") << int(MsgButtons::YesNoCancel)
-                                 << QList<int>{B::Yes, B::No, B::Cancel} << int(B::Yes)
-                                 << int(MsgResult::Yes);
+                                    << int(B::Yes) << int(R::Yes) << int(R::No);
+    QTest::newRow("yesnocancel") << int(MsgButtons::YesNoCancel) << QList<int>{B::Yes, B::No, B::Cancel}
+                                 << int(B::Yes) << int(R::Yes) << int(R::Yes);
+    QTest::newRow("yesnocanceldefaultno") << int(MsgButtons::YesNoCancelDefaultNo)
+                                          << QList<int>{B::No, B::Yes, B::Cancel} << int(B::Cancel)
+                                          << int(R::Cancel) << int(R::No);
     QTest::newRow("retrycancel") << int(MsgButtons::RetryCancel) << QList<int>{B::Retry, B::Cancel}
-                                 << int(B::Retry) << int(MsgResult::Retry);
+                                 << int(B::Retry) << int(R::Retry) << int(R::Retry);
     QTest::newRow("abortretryignore") << int(MsgButtons::AbortRetryIgnore)
-                                      << QList<int>{B::Abort, B::Retry, B::Ignore}
-                                      << int(B::Ignore) << int(MsgResult::Ignore);
+                                      << QList<int>{B::Abort, B::Retry, B::Ignore} << int(B::Ignore)
+                                      << int(R::Ignore) << int(R::Abort);
   }
 
   void messageButtonsAndResults() {
@@ -83,6 +87,7 @@ class QtPromptsTest : public QObject {
     QFETCH(QList<int>, shown);
     QFETCH(int, press);
     QFETCH(int, result);
+    QFETCH(int, enter);
     QList<int> seen;
     int defaultButton = -1;
     WhenShown<QMessageBox>([&](QMessageBox* box) {
@@ -93,6 +98,12 @@ class QtPromptsTest : public QObject {
     const MsgResult got = MsgBox("Choose", MsgButtons(buttons), MsgIcon::Question, "T");
     QCOMPARE(int(got), result);
     QCOMPARE(defaultButton, shown.first());  // the first button listed is the default
+    // Enter, where the user's key goes (the box's focus), answers the default.
+    WhenShown<QMessageBox>([](QMessageBox* box) {
+      QWidget* focus = box->focusWidget();
+      QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+    });
+    QCOMPARE(int(MsgBox("Choose", MsgButtons(buttons), MsgIcon::Question, "T")), enter);
     std::sort(seen.begin(), seen.end());
     std::sort(shown.begin(), shown.end());
     QCOMPARE(seen, shown);
@@ -147,9 +158,17 @@ class QtPromptsTest : public QObject {
     QCOMPARE(title, QStringLiteral("Parvane"));
     QCOMPARE(answer, std::string("Jos\xE9"));
 
-    WhenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
-    QVERIFY(!Prompts().input("Again:", "T", "x", answer));
+    // A box is as wide as its title needs (the window manager shows it
+    // whole above the box), however short its prompt.
+    int width = 0, room = 0;
+    WhenShown<QInputDialog>([&](QInputDialog* d) {
+      width = d->width();
+      room = TitleRoom(*d, d->windowTitle());
+      d->reject();
+    });
+    QVERIFY(!Prompts().input("Again:", "Import From Internet by Project ID", "x", answer));
     QCOMPARE(answer, std::string());
+    QVERIFY2(width >= room, qPrintable(QString("%1 wide, %2 needed").arg(width).arg(room)));
   }
 
   void fileDialogs() {

@@ -9,6 +9,7 @@
 // client are the ones the X server has (support/xframe.h): Qt may not know
 // them.
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 #include "support/xframe.h"
@@ -49,6 +51,27 @@ inline bool SettledFramed(QWidget* w) {
     QTest::qWait(20);
   }
   return true;
+}
+
+// A box or small dialog shows its whole title in the window manager's
+// title bar: its frame is at least as wide as the title's text in the
+// title bar's font (twm's "fixed" here, wider than the application's font
+// for most titles) and room for four of the frame's buttons beside it,
+// each as wide as the title bar is high; and it stays on the available
+// screen. Empty when it does, else what is wrong.
+inline QString TitleFault(QWidget* window) {
+  SettledFramed(window);
+  const QString title = window->windowTitle();
+  const QRect frame = ServerFrame(window);
+  const int titleBar = window->geometry().top() - frame.top();
+  const int text = std::max(ServerTextWidth(title, "fixed"), QFontMetrics(window->font()).horizontalAdvance(title));
+  const int needed = text + 4 * titleBar;
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  if (frame.width() < needed)
+    return QString("\"%1\": %2 wide, %3 needed").arg(title).arg(frame.width()).arg(needed);
+  if (frame.width() > avail.width())
+    return QString("\"%1\": %2 wide on %3").arg(title).arg(frame.width()).arg(avail.width());
+  return {};
 }
 
 // Moves `w` so that its frame's top left corner lands on `target`, as a

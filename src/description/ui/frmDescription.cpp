@@ -903,7 +903,7 @@ void frmDescription::cmdSave_Click() {
   }
   model_.blnSaveCancelled = false;
   if (TrimBlanks(model_.Text("txtViewFile")).empty() &&
-      MsgBox("Descriptive text is blank.\r\nContinue?", MsgButtons::YesNo, MsgIcon::None,
+      MsgBox("Descriptive text is blank.\r\nContinue?", MsgButtons::YesNoDefaultNo, MsgIcon::None,
              strProgramTitle) != MsgResult::Yes) {
     model_.blnSaveCancelled = true;
     return;
@@ -925,7 +925,7 @@ void frmDescription::cmdCarry_Click() {
 
 void frmDescription::cmdDelete_Click() {
   if (MsgBox("This will delete the description from the file.\r\nAre you sure you want to delete it?",
-             MsgButtons::YesNoCancel, MsgIcon::None, "Delete Description") != MsgResult::Yes)
+             MsgButtons::YesNoCancelDefaultNo, MsgIcon::None, "Delete Description") != MsgResult::Yes)
     return;
   const long ssn = CLngRound(Val(model_.Text("cboSSN")));
   // The record writer clears CurDesc before it looks for the record: a

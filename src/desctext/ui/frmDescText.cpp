@@ -667,7 +667,7 @@ void frmDescText::mnuStandard_Click() {
 
 void frmDescText::mnuCustom_Click() {
   if (!TrimBlanks(NewText()).empty() &&
-      MsgBox(kOverwriteQuestion, MsgButtons::YesNo, MsgIcon::Exclamation, kUseCustomTitle) != MsgResult::Yes)
+      MsgBox(kOverwriteQuestion, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kUseCustomTitle) != MsgResult::Yes)
     return;
   std::string text;
   const std::string failure = ReadTemplate(kCustomTemplate, text);

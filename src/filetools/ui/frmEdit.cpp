@@ -568,7 +568,7 @@ void frmEdit::cmdReplace_Click() {
 }
 
 void frmEdit::cmdReplaceAll_Click() {
-  if (MsgBox("This will replace all occurrances!\r\nContinue?", MsgButtons::YesNo,
+  if (MsgBox("This will replace all occurrances!\r\nContinue?", MsgButtons::YesNoDefaultNo,
              MsgIcon::Exclamation, strProgramTitle) != MsgResult::Yes)
     return;
   strUndoText = Text();

@@ -231,7 +231,7 @@ void frmMain::mnuFileNewHgz_Click() {
     SetCaptionForFile(path);
     if (IsExistingFile(path)) {
       const MsgResult r =
-          MsgBox("TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNo,
+          MsgBox("TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNoDefaultNo,
                  MsgIcon::Question, kTitle);
       if (r != MsgResult::Yes) {
         // Nothing was made: the file open before stays the open one.
@@ -342,7 +342,7 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   SetCaptionForFile(path);
   if (!IsExistingFile(path)) {
     const MsgResult r = MsgBox("TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?",
-                               MsgButtons::YesNo, MsgIcon::Question, kTitle);
+                               MsgButtons::YesNoDefaultNo, MsgIcon::Question, kTitle);
     if (r == MsgResult::Yes) mnuFileNewHgz_Click();
     return;
   }

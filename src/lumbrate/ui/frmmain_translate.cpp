@@ -99,7 +99,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
     // An existing .lvl file stays where it is: the translator's safe
     // replacement sends it to the recycle bin only with the complete new one.
     if (Exists(n.lvl) &&
-        MsgBox(OverwriteQuestion(m), MsgButtons::YesNo, MsgIcon::Question, kTitle) !=
+        MsgBox(OverwriteQuestion(m), MsgButtons::YesNoDefaultNo, MsgIcon::Question, kTitle) !=
             MsgResult::Yes)
       return;
     if (m.hgfTextTest) {
@@ -193,7 +193,7 @@ void frmMain::mnuCombine_Click() {
   const std::string output = Prompts().saveFile(req);
   if (output.empty()) return;
   StoreSetting("RawFileType", ext);
-  if (Exists(output) && MsgBox("FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNo,
+  if (Exists(output) && MsgBox("FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNoDefaultNo,
                                MsgIcon::Question, kTitle) != MsgResult::Yes)
     return;
   int count = 0;

@@ -36,6 +36,7 @@ QList<QMessageBox::StandardButton> ButtonsOf(MsgButtons b) {
     case MsgButtons::YesNo: return {B::Yes, B::No};
     case MsgButtons::YesNoDefaultNo: return {B::Yes, B::No};
     case MsgButtons::YesNoCancel: return {B::Yes, B::No, B::Cancel};
+    case MsgButtons::YesNoCancelDefaultNo: return {B::Yes, B::No, B::Cancel};
     case MsgButtons::RetryCancel: return {B::Retry, B::Cancel};
     case MsgButtons::AbortRetryIgnore: return {B::Abort, B::Retry, B::Ignore};
   }
@@ -65,16 +66,21 @@ MsgResult ResultOf(QMessageBox::StandardButton b) {
   }
 }
 
-// A message box is as wide as its text and buttons, and a window manager
-// cuts the title in the frame above it to that width ("Check lvl Fil"): a
-// spacer below the text and buttons makes it as wide as its title needs.
-void RoomForTitle(QMessageBox& box) {
-  auto* grid = qobject_cast<QGridLayout*>(box.layout());
-  if (!grid) return;
-  const QMargins m = grid->contentsMargins();
+// A box is as wide as its text and buttons, and a window manager cuts the
+// title in the frame above it to that width ("Check lvl Fil"): a spacer
+// below the text and buttons makes it as wide as its title needs. (A
+// minimum width set on the box itself does not hold: the input box's layout
+// sets the box's minimum and maximum size to its own when it is shown.)
+void RoomForTitle(QDialog& box) {
+  QLayout* layout = box.layout();
+  if (!layout) return;
+  const QMargins m = layout->contentsMargins();
   const int wanted = TitleRoom(box, box.windowTitle()) - m.left() - m.right();
-  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                grid->columnCount());
+  auto* room = new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout))
+    grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+  else
+    layout->addItem(room);
 }
 
 std::string Chosen(QFileDialog& dlg) {
@@ -194,7 +200,8 @@ MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIco
   for (auto b : list) set |= b;
   box.setStandardButtons(set);
   // The first button is the default, unless the question names No.
-  box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : list.first());
+  const bool noDefault = buttons == MsgButtons::YesNoDefaultNo || buttons == MsgButtons::YesNoCancelDefaultNo;
+  box.setDefaultButton(noDefault ? QMessageBox::No : list.first());
   RoomForTitle(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
@@ -209,7 +216,10 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
   dlg.setWindowTitle(PromptTitle(title));
   dlg.setLabelText(ShownText(prompt));
   dlg.setTextValue(FromCp1252(defaultValue));
-  dlg.setMinimumWidth(TitleRoom(dlg, dlg.windowTitle()));
+  // The input box builds its layout when it is first sized: sized now, the
+  // room for its title goes into that layout.
+  dlg.adjustSize();
+  RoomForTitle(dlg);
   if (dlg.exec() != QDialog::Accepted) {
     answer.clear();
     return false;
