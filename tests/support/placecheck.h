@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <optional>
 
 #include "support/xframe.h"
@@ -49,6 +50,22 @@ inline bool SettledFramed(QWidget* w) {
     QTest::qWait(20);
   }
   return true;
+}
+
+// Empty when `w`, shown, has its frame (as the X server has it) in the
+// middle of the available screen within 1 px, or whole on the screen and
+// as large as it along a side where it would be larger; else what is
+// wrong, the window named `name`.
+inline QString ScreenCentringFault(const QString& name, QWidget* w) {
+  if (!SettledFramed(w)) return name + ": never showed";
+  const QRect avail = w->screen()->availableGeometry(), frame = ServerFrame(w);
+  const QString at = name + ": frame " + DescribeRect(frame) + " on " + DescribeRect(avail);
+  if (!avail.contains(frame)) return at + ", not whole on it";
+  const QPoint off = frame.center() - avail.center();
+  if ((frame.width() < avail.width() && std::abs(off.x()) > 1) ||
+      (frame.height() < avail.height() && std::abs(off.y()) > 1))
+    return at + ", not centred on it";
+  return {};
 }
 
 // Moves `w` so that its frame's top left corner lands on `target`, as a
