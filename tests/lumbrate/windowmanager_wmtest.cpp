@@ -37,6 +37,7 @@
 #include "support/framewait.h"
 #include "support/whenmodal.h"
 #include "support/placecheck.h"
+#include "support/placewalk.h"
 #include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "leveling/check/ui/dlgSortOpt.h"
@@ -549,19 +550,15 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     if (Offscreen()) QSKIP("a window manager's frames only");
     for (const char* section : {"frmFTP", "frmPlot", "frmListView", "frmGetFile"}) DeleteSetting(kWmTitle, section);
     SyncSettings(kWmTitle);
-    const auto shown = [](QWidget* window) {
-      window->show();
-      return window;
-    };
     const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
         {"frmFTP",
          [this] {
            Trigger("mnuFtp");
            return FtpWindow();
          }},
-        {"frmPlot", [&] { return shown(leveling::PlotForm(w.get())); }},
-        {"frmListView", [&] { return shown(ListViewWindow()); }},
-        {"frmGetFile", [&] { return shown(LumbrateGetFileForm()); }},
+        {"frmPlot", [&] { return pvtest::Shown(leveling::PlotForm(w.get())); }},
+        {"frmListView", [&] { return pvtest::Shown(ListViewWindow()); }},
+        {"frmGetFile", [&] { return pvtest::Shown(LumbrateGetFileForm()); }},
     };
     QStringList faults;
     for (const auto& [name, open] : windows) {

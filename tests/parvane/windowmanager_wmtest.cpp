@@ -27,6 +27,7 @@
 #include "store/ui/placement.h"
 #include "support/framewait.h"
 #include "support/placecheck.h"
+#include "support/placewalk.h"
 #include "support/whenmodal.h"
 #include "support/xframe.h"
 #include "platform/ui/qtprompts.h"
@@ -538,10 +539,6 @@ class WindowManagerTest : public QObject {
     h.w->show();
     QStringList faults;
     if (QString fault = pvtest::ScreenCentringFault("frmMain", h.w.get()); !fault.isEmpty()) faults << fault;
-    const auto shown = [](QWidget* w) {
-      w->show();
-      return w;
-    };
     const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
         {"frmDescription",
          [this] {
@@ -558,15 +555,15 @@ class WindowManagerTest : public QObject {
            h.w->action("mnuFTP")->trigger();
            return FtpWindow();
          }},
-        {"frmTwnsEdit", [&] { return shown(TownsEditForm(h.w.get())); }},
-        {"frmSelectPoints", [&] { return shown(SelectPointsForm()); }},
-        {"frmImage", [&] { return shown(ImageWindow()); }},
-        {"frmListView", [&] { return shown(ListViewWindow()); }},
-        {"frmGetFile", [&] { return shown(GetFileForm()); }},
-        {"frmDescText", [&] { return shown(DescTextWindow()); }},
-        {"frmRefObj", [&] { return shown(RefObjForm(h.w.get())); }},
-        {"frmDescEdit", [&] { return shown(new frmDescEdit(h.w.get())); }},
-        {"dlgDelimAndType", [&] { return shown(new dlgDelimAndType(h.w.get())); }},
+        {"frmTwnsEdit", [&] { return pvtest::Shown(TownsEditForm(h.w.get())); }},
+        {"frmSelectPoints", [&] { return pvtest::Shown(SelectPointsForm()); }},
+        {"frmImage", [&] { return pvtest::Shown(ImageWindow()); }},
+        {"frmListView", [&] { return pvtest::Shown(ListViewWindow()); }},
+        {"frmGetFile", [&] { return pvtest::Shown(GetFileForm()); }},
+        {"frmDescText", [&] { return pvtest::Shown(DescTextWindow()); }},
+        {"frmRefObj", [&] { return pvtest::Shown(RefObjForm(h.w.get())); }},
+        {"frmDescEdit", [&] { return pvtest::Shown(new frmDescEdit(h.w.get())); }},
+        {"dlgDelimAndType", [&] { return pvtest::Shown(new dlgDelimAndType(h.w.get())); }},
     };
     for (const auto& [name, open] : windows) {
       QPointer<QWidget> w = open();
