@@ -567,10 +567,6 @@ class WindowManagerTest : public QObject {
     };
     for (const auto& [name, open] : windows) {
       QPointer<QWidget> w = open();
-      if (!w) {
-        faults << QString("%1 never opened").arg(name);
-        continue;
-      }
       if (QString fault = pvtest::ScreenCentringFault(name, w); !fault.isEmpty()) faults << fault;
       // The position form, modal over the description window.
       if (auto* description = qobject_cast<frmDescription*>(w.data())) {

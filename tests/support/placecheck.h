@@ -52,12 +52,12 @@ inline bool SettledFramed(QWidget* w) {
   return true;
 }
 
-// Empty when `w`, shown, has its frame (as the X server has it) in the
+// Empty when `w` shows with its frame (as the X server has it) in the
 // middle of the available screen within 1 px, or whole on the screen and
 // as large as it along a side where it would be larger; else what is
 // wrong, the window named `name`.
 inline QString ScreenCentringFault(const QString& name, QWidget* w) {
-  if (!SettledFramed(w)) return name + ": never showed";
+  if (!w || !SettledFramed(w)) return name + ": never showed";
   const QRect avail = w->screen()->availableGeometry(), frame = ServerFrame(w);
   const QString at = name + ": frame " + DescribeRect(frame) + " on " + DescribeRect(avail);
   if (!avail.contains(frame)) return at + ", not whole on it";
