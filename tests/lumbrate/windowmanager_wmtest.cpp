@@ -39,12 +39,17 @@
 #include "support/whenmodal.h"
 #include "support/placecheck.h"
 #include "support/realboxes.h"
+#include "support/placewalk.h"
 #include "support/xframe.h"
 #include "lumbrate/ui/frmRptData.h"
 #include "leveling/check/ui/dlgSortOpt.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "webtools/ui/frmBrowser.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmListView.h"
+#include "leveling/products/ui/frmPlot.h"
+#include "lumbrate/ui/lumbrateprompts.h"
 #include <QPointer>
 #include "support/xframe.h"
 #include "viewerfixture.h"
@@ -555,6 +560,35 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     }
     DeleteSetting(kWmTitle, "Settings", "AgencyHost");
     SyncSettings(kWmTitle);
+  }
+
+  // From fresh settings, every window of Lumbrate whose first place is the
+  // screen's centre (WebTools > FTP, the plot window, the list view, the
+  // file picker) stands with its frame, title bar included, in the middle
+  // of the available screen. (They stood centred by their client area,
+  // their title bar half its height above the middle.)
+  void screenCentredWindowsAreCentredByTheirFrame() {
+    if (Offscreen()) QSKIP("a window manager's frames only");
+    for (const char* section : {"frmFTP", "frmPlot", "frmListView", "frmGetFile"}) DeleteSetting(kWmTitle, section);
+    SyncSettings(kWmTitle);
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
+        {"frmFTP",
+         [this] {
+           Trigger("mnuFtp");
+           return FtpWindow();
+         }},
+        {"frmPlot", [&] { return pvtest::Shown(leveling::PlotForm(w.get())); }},
+        {"frmListView", [&] { return pvtest::Shown(ListViewWindow()); }},
+        {"frmGetFile", [&] { return pvtest::Shown(LumbrateGetFileForm()); }},
+    };
+    QStringList faults;
+    for (const auto& [name, open] : windows) {
+      QPointer<QWidget> window = open();
+      if (QString fault = pvtest::ScreenCentringFault(name, window); !fault.isEmpty()) faults << fault;
+      delete window.data();
+    }
+    QCOMPARE(s->messages(), std::vector<std::string>{});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 };
 

@@ -29,6 +29,7 @@
 #include "support/framewait.h"
 #include "support/placecheck.h"
 #include "support/realboxes.h"
+#include "support/placewalk.h"
 #include "support/whenmodal.h"
 #include "support/xframe.h"
 #include "platform/ui/qtprompts.h"
@@ -39,6 +40,16 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/choicedialogs.h"
 #include "webtools/ui/frmBrowser.h"
+#include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmRefObj.h"
+#include "desctext/ui/frmTwnsEdit.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmGetFile.h"
+#include "filetools/ui/frmListView.h"
+#include "geodesy/ui/dlgDelimAndType.h"
+#include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmImage.h"
 #include <functional>
 #include <QMessageBox>
 #include <QLabel>
@@ -569,6 +580,70 @@ class WindowManagerTest : public QObject {
         faults << QString("%1: first at %2, then at %3").arg(name, Describe(shown[0]), Describe(shown[1]));
       delete d.data();
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // From fresh settings, every window whose first place is the screen's
+  // centre stands with its frame, title bar included, in the middle of the
+  // available screen: the main window at the first start (before any
+  // window of the program was framed), then each window opened from it.
+  // (The main window, the description window, the position form and Edit
+  // Town stood centred by their client area, their title bar half its
+  // height above the middle.)
+  void screenCentredWindowsAreCentredByTheirFrame() {
+    h.OpenProject(walkfixture::Project({Mark("0001"), Mark("0002")}));
+    QVERIFY(!HasSetting("Parvane", "frmMain", "Top"));
+    h.w->show();
+    QStringList faults;
+    if (QString fault = pvtest::ScreenCentringFault("frmMain", h.w.get()); !fault.isEmpty()) faults << fault;
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
+        {"frmDescription",
+         [this] {
+           h.w->action("mnuEditDesc")->trigger();
+           return ExistingDescriptionForm();
+         }},
+        {"frmGeoInv",
+         [this] {
+           h.w->action("mnuGeoInv")->trigger();
+           return ExistingGeoInvForm();
+         }},
+        {"frmFTP",
+         [this] {
+           h.w->action("mnuFTP")->trigger();
+           return FtpWindow();
+         }},
+        {"frmTwnsEdit", [&] { return pvtest::Shown(TownsEditForm(h.w.get())); }},
+        {"frmSelectPoints", [&] { return pvtest::Shown(SelectPointsForm()); }},
+        {"frmImage", [&] { return pvtest::Shown(ImageWindow()); }},
+        {"frmListView", [&] { return pvtest::Shown(ListViewWindow()); }},
+        {"frmGetFile", [&] { return pvtest::Shown(GetFileForm()); }},
+        {"frmDescText", [&] { return pvtest::Shown(DescTextWindow()); }},
+        {"frmRefObj", [&] { return pvtest::Shown(RefObjForm(h.w.get())); }},
+        {"frmDescEdit", [&] { return pvtest::Shown(new frmDescEdit(h.w.get())); }},
+        {"dlgDelimAndType", [&] { return pvtest::Shown(new dlgDelimAndType(h.w.get())); }},
+    };
+    for (const auto& [name, open] : windows) {
+      QPointer<QWidget> w = open();
+      if (QString fault = pvtest::ScreenCentringFault(name, w); !fault.isEmpty()) faults << fault;
+      // The position form, modal over the description window.
+      if (auto* description = qobject_cast<frmDescription*>(w.data())) {
+        pvtest::ModalAnswerer answer([&](QWidget* modal) {
+          if (modal->objectName() == "frmPosition")
+            if (QString fault = pvtest::ScreenCentringFault("frmPosition", modal); !fault.isEmpty()) faults << fault;
+          QTest::keyClick(modal, Qt::Key_Escape);
+          if (modal->isVisible()) modal->hide();
+        });
+        description->cmdPos->click();
+      }
+      // The program's own windows are left to the clean-up (the program
+      // keeps them); the two dialogs made here go.
+      if (qobject_cast<frmDescEdit*>(w.data()) || qobject_cast<dlgDelimAndType*>(w.data())) delete w.data();
+      else if (w) w->hide();
+      // The main window back, as when the description window closes.
+      h.w->show();
+      pvtest::SettledFramed(h.w.get());
+    }
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 };

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "support/xframe.h"
@@ -71,6 +72,22 @@ inline QString TitleFault(QWidget* window) {
     return QString("\"%1\": %2 wide, %3 needed").arg(title).arg(frame.width()).arg(needed);
   if (frame.width() > avail.width())
     return QString("\"%1\": %2 wide on %3").arg(title).arg(frame.width()).arg(avail.width());
+  return {};
+}
+
+// Empty when `w` shows with its frame (as the X server has it) in the
+// middle of the available screen within 1 px, or whole on the screen and
+// as large as it along a side where it would be larger; else what is
+// wrong, the window named `name`.
+inline QString ScreenCentringFault(const QString& name, QWidget* w) {
+  if (!w || !SettledFramed(w)) return name + ": never showed";
+  const QRect avail = w->screen()->availableGeometry(), frame = ServerFrame(w);
+  const QString at = name + ": frame " + DescribeRect(frame) + " on " + DescribeRect(avail);
+  if (!avail.contains(frame)) return at + ", not whole on it";
+  const QPoint off = frame.center() - avail.center();
+  if ((frame.width() < avail.width() && std::abs(off.x()) > 1) ||
+      (frame.height() < avail.height() && std::abs(off.y()) > 1))
+    return at + ", not centred on it";
   return {};
 }
 

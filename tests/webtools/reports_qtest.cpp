@@ -26,6 +26,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectopen.h"
 #include "support/whenmodal.h"
 #include "filetools/ui/frmListView.h"
 #include "webtools/ui/webtoolsui.h"
@@ -317,6 +318,73 @@ class WebToolsReports : public DescWindowTest {
     w->action("mnuListPhotoIDB")->trigger();
     QVERIFY(shown.endsWith("\r\n\r\nAB0001\r\n   Disk\r\n"));
     QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "Temp.txt"), shown.toStdString());
+    std::filesystem::remove(ScratchFolder() / "Temp.txt");
+  }
+
+  // Every command of the main window that fills the shared viewer, each run
+  // after View > Index File filled it (the index listing under "Index File
+  // - " and its path, a caption that stays while that file shows): each
+  // shows its text under its own caption, with the file behind it, and
+  // File > Save of a text of no file asks for a new name. (The photo report
+  // showed under the index file's caption.)
+  void viewerCaptionNamesWhatItShows() {
+    DescRecord mark = ReportsMark("0001", "AB0001", "ONE");
+    mark.NewText.assign("A DISK SET IN ROCK");
+    OpenProject({mark});
+    StartStub({{"/cgi-bin/get_image.prl", {{.body = "<td><a href=\"x?IID=501\">\n<img>\nDisk</td>\n"}}},
+               {"/CORS-Proxy/neighbors41/discrep_for_one", {{.body = ReportsRow("DESIGNATION", "ONE")}}},
+               {"/CORS-Proxy/neighbors41/get_neighbors41", {{.body = ReportsNeighbor("AB0001", "ONE")}}}});
+    const std::string inx = strInxFileName, dis = (dir / "job.dis").string();
+    struct Seen {
+      QString caption;
+      std::string file;
+      bool savingAsks = false;  // File > Save asked for a file name
+    } seen;
+    // Notes what the viewer shows, tries File > Save on a text of no file
+    // (the name dialog cancelled), and leaves the viewer.
+    const auto look = [&](frmEdit* v) {
+      seen = {v->windowTitle(), v->EditFileName, false};
+      if (v->EditFileName.empty()) {
+        const std::size_t asked = prompts->fileRequests.size();
+        prompts->textAnswers.push_back("\x18");
+        v->mnuSaveFile_Click();
+        seen.savingAsks = prompts->fileRequests.size() == asked + 1 &&
+                          prompts->fileRequests.back().title == "Save File As...";
+      }
+      v->hide();
+    };
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* v = qobject_cast<frmEdit*>(modal)) look(v);
+    });
+    const auto run = [&](const char* command, const std::string& input = {}) {
+      seen = {};
+      if (!input.empty()) prompts->textAnswers.push_back(input);
+      w->action(command)->trigger();
+      if (IsEditWindowLoaded() && EditWindow()->isVisible()) look(EditWindow());  // shown without waiting
+      QTRY_VERIFY(!EditWindow()->isVisible());
+    };
+    const struct {
+      const char* command;
+      std::string input;  // the answer to the command's input box
+      QString caption;
+      std::string file;   // "" for a text of no file
+    } rows[] = {
+        {"mnuListPhotoIDB", "", "Parvane", ""},
+        {"mnuDiscrepForAll", "", "Discrep", ""},
+        {"mnuViewDisFile", "", QString::fromStdString("Discrepancy File - " + dis), dis},
+        {"mnuNeighborForAll", "", "Neighbor", ""},
+        {"mnuViewRecIncx", "", QString::fromStdString("Record Index - " + Des()), ""},
+        {"mnuSearchAllText", "ROCK", "Search All Text", ""},
+    };
+    for (const auto& row : rows) {
+      run("mnuViewInx");
+      QCOMPARE(seen.caption, QString::fromStdString("Index File - " + inx));
+      run(row.command, row.input);
+      QCOMPARE(seen.caption, row.caption);
+      QCOMPARE(seen.file, row.file);
+      QCOMPARE(seen.savingAsks, row.file.empty());
+    }
+    QCOMPARE(Msgs(), QStringList{});
     std::filesystem::remove(ScratchFolder() / "Temp.txt");
   }
 };

@@ -404,6 +404,16 @@ void frmEdit::SetSelText(const std::string& bytes) {
   txtEdit->textCursor().insertText(ShowEditFragment(bytes, txtEdit->crlf));
 }
 
+void frmEdit::Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
+                   const std::string& caption, CaptionLasts lasts) {
+  SetText(bytes);
+  ChangesNotSaved = false;
+  EditFileMode = mode;
+  EditFileName = fileName;
+  if (lasts == CaptionLasts::WhileFileShows) SetFileCaption(caption);
+  else SetCaption(caption);
+}
+
 void frmEdit::SetCaption(const std::string& caption) {
   setWindowTitle(FromMessageText(caption));
   captionFileName_.reset();
@@ -851,17 +861,18 @@ bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
 
 bool ReleaseEditWindowText() { return !IsEditWindowLoaded() || EditWindow()->ReleaseText(); }
 
-void ShowTextInViewer(const std::string& fileName, const std::string& text,
-                      const std::string& caption) {
+frmEdit* ReadOnlyViewer(const std::string& fileName, const std::string& text,
+                        const std::string& caption) {
   // A changed text the viewer shows is asked about first; after Cancel it
   // stays and nothing is shown.
-  if (!ReleaseEditWindowText()) return;
+  if (!ReleaseEditWindowText()) return nullptr;
   frmEdit* w = EditWindow();
-  w->EditFileMode = "View";
-  w->SetText(text);
-  w->ChangesNotSaved = false;
-  w->EditFileName = fileName;
-  if (!caption.empty()) w->SetFileCaption(caption);
-  else if (fileName.empty()) w->SetCaption(strProgramTitle);
-  w->ShowModal();
+  if (!caption.empty()) w->Fill(text, "View", fileName, caption, frmEdit::CaptionLasts::WhileFileShows);
+  else w->Fill(text, "View", fileName, fileName.empty() ? strProgramTitle : std::string());
+  return w;
+}
+
+void ShowTextInViewer(const std::string& fileName, const std::string& text,
+                      const std::string& caption) {
+  if (frmEdit* w = ReadOnlyViewer(fileName, text, caption)) w->ShowModal();
 }

@@ -4,9 +4,8 @@
 // "PID"); the logic it binds is filetools/textviewer.h, the main window's
 // call-backs filetools/mainhooks.h.
 //
-// How a caller uses it: SetText(bytes), set ChangesNotSaved, EditFileMode and
-// EditFileName (optionally the caption and size), then show it (ShowModal or
-// show()). OK, Close and a "PID" pick only hide the window, so its text, mode,
+// How a caller uses it: Fill(bytes, mode, file name, caption) (optionally set
+// its size), then show it (ShowModal or show()). OK, Close and a "PID" pick only hide the window, so its text, mode,
 // file name, Tag, search position and undo copy carry over to the next
 // caller; the close box unloads it (placement saved).
 //
@@ -72,6 +71,20 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   void cmdFindNext_Click();
 
   // --- The text, in the file's bytes --------------------------------------------
+  // How long a caption given with a text lasts.
+  enum class CaptionLasts {
+    UntilActivated,  // a non-blank EditFileName takes its place when the window activates
+    WhileFileShows,  // stays, as SetFileCaption's
+  };
+  // Puts a new text into the window with all that goes with it, so that
+  // nothing of the text shown before stays (its caption above all): the
+  // bytes, `mode` (EditFileMode), the file behind it (`fileName`, "" for a
+  // text of no file: Save asks for a name), no changes to save, and the
+  // caption (Windows-1252; "" for none). Every caller that shows a new text
+  // fills the window through this.
+  void Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
+            const std::string& caption, CaptionLasts lasts = CaptionLasts::UntilActivated);
+  // The bytes alone (an edit of the text shown).
   void SetText(const std::string& bytes);
   // The whole text; valid until the text next changes.
   const std::string& Text() const;
@@ -206,8 +219,14 @@ bool IsEditWindowLoaded();
 // loaded.
 bool ReleaseEditWindowText();
 
-// Shows a text read-only in the shared viewer ("View" mode, modal):
-// `fileName` is the file behind it ("" for a listing, captioned with the
-// program title unless `caption` is given).
+// The shared viewer filled with a text to read ("View" mode), not shown
+// yet: `fileName` is the file behind it ("" for a listing, captioned with
+// the program title unless `caption` is given; a caption given stays while
+// the text shows). Null when the viewer kept a changed text it showed
+// ("Save Changes?" answered Cancel): nothing is shown then.
+frmEdit* ReadOnlyViewer(const std::string& fileName, const std::string& text,
+                        const std::string& caption = {});
+
+// Shows a text read-only in the shared viewer, modal (see ReadOnlyViewer).
 void ShowTextInViewer(const std::string& fileName, const std::string& text,
                       const std::string& caption = {});

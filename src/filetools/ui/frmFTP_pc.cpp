@@ -100,10 +100,7 @@ void frmFTP::ShowPCFile(bool edit) {
   std::string text;
   if (std::string why = ReadWholeFile(path, text); !why.empty()) return Fail(why, "Edit PC File");
   QPointer<frmEdit> viewer = EditWindow();
-  viewer->SetText(text);
-  viewer->EditFileName = path;
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = edit ? "Edit" : "View";
+  viewer->Fill(text, edit ? "Edit" : "View", path, "");
   viewer->ShowModal();
 }
 

@@ -357,10 +357,7 @@ void frmFTP::ShowServerFile(bool edit) {
 
   const std::string shown = FileBytes(scratch);
   QPointer<frmEdit> viewer = EditWindow();
-  viewer->SetText(shown);
-  viewer->EditFileName = strLocalFile;
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = edit ? "Edit" : "View";
+  viewer->Fill(shown, edit ? "Edit" : "View", strLocalFile, "");
   viewer->ShowModal();
   if (!edit) return;
 

@@ -419,11 +419,7 @@ void frmPlot::mnuDSht_Click() {
   frmEdit* viewer = EditWindow();
   viewer->setWindowState(Qt::WindowNoState);
   viewer->resize(TwipsToPixels(10100), TwipsToPixels(12000));
-  viewer->SetText(bytes);
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = "View";
-  viewer->EditFileName = scratch;
-  viewer->SetCaption(scratch);
+  viewer->Fill(bytes, "View", scratch, scratch);
   viewer->show();
   viewer->raise();
 }

@@ -49,11 +49,7 @@ bool ChoosePhotoFolder(QWidget* mainWindow, bool showInDataSet) {
 void ShowRenameReport(const PhotoRenameResult& result, const std::string& captionName) {
   if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
-  viewer->SetText(result.report);
-  viewer->EditFileMode = "View";
-  viewer->EditFileName.clear();
-  viewer->ChangesNotSaved = false;
-  viewer->SetCaption("Text File - " + captionName);
+  viewer->Fill(result.report, "View", "", "Text File - " + captionName);
   viewer->showMaximized();
   viewer->raise();
 }

@@ -45,11 +45,7 @@ void frmMain::mnuEditMult_Click() {
     if (std::string why = ReadWholeFile(strVertObsFileName, bytes); !why.empty())
       throw std::runtime_error(why);
     frmEdit* viewer = EditWindow();
-    viewer->SetText(bytes);
-    viewer->ChangesNotSaved = false;
-    viewer->EditFileMode = "Edit";
-    viewer->EditFileName = strVertObsFileName;
-    viewer->SetCaption("File Editor");
+    viewer->Fill(bytes, "Edit", strVertObsFileName, "File Editor");
     FitViewerWidth(*viewer, kMultipleLinesTwips, screenWidthTwips());
     viewer->show();
     viewer->raise();

@@ -109,10 +109,7 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
       if (std::string why = ReadWholeFile(lvlFile, bytes); !why.empty())
         throw std::runtime_error(why);
       frmEdit* viewer = EditWindow();
-      viewer->SetText(bytes);
-      viewer->ChangesNotSaved = false;
-      viewer->EditFileMode = "Linebyline";
-      viewer->EditFileName = lvlFile;
+      viewer->Fill(bytes, "Linebyline", lvlFile, "");
       FitViewerWidth(*viewer, kLvlViewerTwips, screenWidthTwips());
       viewer->show();
       viewer->raise();
@@ -153,10 +150,7 @@ void frmMain::EditFileLineByLine(const std::string& path) {
     text += lines[i];
   }
   frmEdit* viewer = EditWindow();
-  viewer->SetText(text);
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = "Linebyline";
-  viewer->EditFileName = path;
+  viewer->Fill(text, "Linebyline", path, "");
   // Rods.dat lines run to column 107.
   const int width = path.find("rods.dat") != std::string::npos ? kRodsViewerTwips : kObsViewerTwips;
   FitViewerWidth(*viewer, width, screenWidthTwips());
@@ -373,10 +367,7 @@ void frmMain::EditRILoadFile() {
   std::string bytes;
   if (!ReadWholeFile(strRILoadFileName, bytes).empty()) return;
   frmEdit* viewer = EditWindow();
-  viewer->SetText(bytes);
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = "Linebyline";
-  viewer->EditFileName = strRILoadFileName;
+  viewer->Fill(bytes, "Linebyline", strRILoadFileName, "");
   viewer->show();
   viewer->raise();
 }

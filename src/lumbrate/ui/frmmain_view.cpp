@@ -66,11 +66,7 @@ bool LoadViewer(const std::string& fname, int intWidth, const ViewerSetup& setup
   error = ReadWholeFile(fname, bytes);
   if (!error.empty()) return false;
   frmEdit* viewer = EditWindow();
-  viewer->SetText(bytes);
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = setup.mode;
-  viewer->EditFileName = fname;
-  viewer->SetCaption(setup.caption);
+  viewer->Fill(bytes, setup.mode, fname, setup.caption);
   // A line longer than the width asked for widens the viewer to it, so no
   // line of a listing is cut (as far as the screen allows).
   FitViewerWidth(*viewer, ViewerWidthTwips(std::max(intWidth, LongestLine(bytes))), screenTwips);

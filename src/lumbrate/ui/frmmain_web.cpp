@@ -144,13 +144,9 @@ void frmMain::mnuViewLevelProj_Click() {
   // takes its place; Cancel keeps it, and nothing is loaded.
   if (!ReleaseEditWindowText()) return;
   frmEdit* viewer = EditWindow();
-  viewer->SetText(r.listing);
-  viewer->ChangesNotSaved = false;
-  viewer->EditFileMode = "View";
   // Generated text: the viewer's Save must not write it over the file it
   // showed before.
-  viewer->EditFileName.clear();
-  viewer->SetCaption(kLevelProjectsTitle);
+  viewer->Fill(r.listing, "View", "", kLevelProjectsTitle);
   viewer->show();
   viewer->raise();
 }

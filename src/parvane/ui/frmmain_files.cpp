@@ -432,16 +432,8 @@ void UseTextViewerForReadOnlyTexts() {
       ShowTextInViewer(view.fileName, view.text, view.caption);
       return;
     }
-    if (!ReleaseEditWindowText()) return;
-    frmEdit* w = EditWindow();
-    w->SetText(view.text);
-    w->ChangesNotSaved = false;
-    w->EditFileMode = "View";
-    w->EditFileName = view.fileName;
-    // As ShowTextInViewer: a text without a file or caption of its own does
-    // not keep the caption of the file shown before.
-    if (!view.caption.empty()) w->SetFileCaption(view.caption);
-    else if (view.fileName.empty()) w->SetCaption(strProgramTitle);
+    frmEdit* w = ReadOnlyViewer(view.fileName, view.text, view.caption);
+    if (!w) return;
     switch (view.place) {
       case ReadOnlyPlace::Usual: w->show(); break;
       case ReadOnlyPlace::Maximized: w->showMaximized(); break;

@@ -363,11 +363,7 @@ void frmMain::mnuSearchAllText_Click() {
   for (std::size_t i = 0; i < found.size(); ++i) text += (i ? "\r\n" : "") + found[i];
   if (!ReleaseEditWindowText()) return;
   frmEdit* v = EditWindow();
-  v->EditFileMode = "View";
-  v->EditFileName.clear();
-  v->SetCaption("Search All Text");
-  v->SetText(text);
-  v->ChangesNotSaved = false;
+  v->Fill(text, "View", "", "Search All Text");
   ShowViewer(v, true);
 }
 

@@ -102,9 +102,6 @@ void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
   // takes its place; Cancel keeps it, and nothing is loaded.
   if (!ReleaseEditWindowText()) return;
   frmEdit* v = EditWindow();
-  v->EditFileMode = "View";
-  v->EditFileName = path;
-  v->SetFileCaption(row.caption + path);
   PlaceViewer(v, row.place, row.widthTwips);
   if (!IsFile(path)) {
     MsgBox(row.missing, MsgButtons::Ok, row.icon, row.title);
@@ -115,8 +112,7 @@ void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
     MsgBox(why, MsgButtons::Ok, row.icon, row.title);
     return;
   }
-  v->SetText(bytes);
-  v->ChangesNotSaved = false;
+  v->Fill(bytes, "View", path, row.caption + path, frmEdit::CaptionLasts::WhileFileShows);
   ShowViewer(v, row.modal);
 }
 
@@ -162,12 +158,8 @@ void frmMain::mnuViewTxtFile_Click() {
   }
   // A viewer window of its own every time.
   auto* v = new frmEdit();
-  v->EditFileMode = "View";
-  v->EditFileName.clear();
-  v->SetCaption("Text File - " + chosen);
   v->setWindowState(Qt::WindowNoState);
-  v->SetText(bytes);
-  v->ChangesNotSaved = false;
+  v->Fill(bytes, "View", "", "Text File - " + chosen);
   ShowViewer(v, false);
 }
 
@@ -199,17 +191,11 @@ void frmMain::mnuViewRecIncx_Click() {
   int height = TwipsToPixels(static_cast<int>((records + 4) * 300));
   if (screen.height() < height) height = screen.height() - TwipsToPixels(1000);
   frmEdit* v = EditWindow();
-  v->EditFileMode = "View";
-  v->EditFileName.clear();
-  // A caption of its own: the shared viewer would otherwise keep the one of
-  // the file it showed last.
-  v->SetCaption("Record Index - " + strDesFileName);
   if (v->windowState() == Qt::WindowNoState) {
     const int width = TwipsToPixels(10560);
     v->setGeometry((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
   }
-  v->SetText(text);
-  v->ChangesNotSaved = false;
+  v->Fill(text, "View", "", "Record Index - " + strDesFileName);
   ShowViewer(v, true);
 }
 

@@ -234,10 +234,7 @@ void frmMain::mnuImpIntPIDs_Click() {
     editor->resize(std::max(TwipsToPixels(1056), editor->minimumSizeHint().width()), screen.height() / 2);
     editor->move((screen.width() - editor->width()) / 2, screen.height() / 4);
   }
-  editor->EditFileMode = "PIDList";
-  editor->EditFileName.clear();
-  editor->SetCaption("");
-  editor->SetText("");
+  editor->Fill("", "PIDList", "", "");
   editor->ShowModal();
   const std::vector<std::string> pids = PidListFromText(editor->Text());
   if (pids.empty()) return;

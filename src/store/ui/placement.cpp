@@ -23,6 +23,15 @@ namespace {
 
 constexpr double kLargestTwips = 1e8;
 
+// A window that RestorePlacement centred on the screen for want of a saved
+// place keeps the client's place it was given there under this property,
+// until it first hides: while it still stands there (no code has placed it
+// since), it is centred again by its frame when it shows (its size may have
+// changed since it loaded) and once a window manager has framed it. A
+// window loaded before any window of the program was framed could only be
+// centred by its client area, its title bar above the middle.
+constexpr char kCentredAt[] = "pvCentredOnScreenAt";
+
 std::string WithoutCommas(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
   return text;
@@ -40,6 +49,9 @@ std::string WithoutCommas(std::string text) {
 // where it is larger and may be made smaller. The frame is the one the
 // window has, or the one it will have (ExpectedFrameMargins).
 void KeepOnAvailableScreen(QWidget* window);
+// A window centred on the screen for want of a saved place, centred again
+// by the frame it has or will have (see kCentredAt below).
+void CentreAgainByFrame(QWidget* window);
 
 // The frame's margins round the client area (none before a window manager
 // framed the window). The window system's own answer is taken where there
@@ -122,6 +134,7 @@ class OnScreenKeeper : public QObject {
         // showing keeps that place (a dialog would be centred anew over its
         // owner, and not told to the window manager).
         w->setAttribute(Qt::WA_Moved);
+        w->setProperty(kCentredAt, QVariant());
         break;
       case QEvent::Move:
       case QEvent::Resize:
@@ -142,8 +155,10 @@ class OnScreenKeeper : public QObject {
       const QMargins now = FrameMargins(w);
       if (always || now != kept_) {
         kept_ = now;
-        if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+          CentreAgainByFrame(w);
           KeepOnAvailableScreen(w);
+        }
       }
       if (now.isNull() && framingChecks_ > 0 && Framable()) {
         --framingChecks_;
@@ -195,6 +210,30 @@ QPoint CentredClient(const QRect& area, const QSize& size, const QMargins& m) {
           area.y() + (area.height() - outer.height()) / 2 + m.top()};
 }
 
+
+// The window's frame, the one it has or will have, in the middle of the
+// primary screen's available area; then kept whole on it.
+void CentreFrameOnScreen(QWidget* window) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return;
+  MoveClientTo(window, CentredClient(s->availableGeometry(), window->size(), ExpectedFrameMargins(window)));
+  KeepOnAvailableScreen(window);
+}
+
+// See kCentredAt: centred again by the frame it has or will have, as long
+// as it stands where it was centred. While no frame is known (no window of
+// the program shows framed) it stays where it is.
+void CentreAgainByFrame(QWidget* window) {
+  const QVariant at = window->property(kCentredAt);
+  if (!at.isValid() || ExpectedFrameMargins(window).isNull()) return;
+  if (window->geometry().topLeft() != at.toPoint()) {
+    window->setProperty(kCentredAt, QVariant());  // placed by other code since
+    return;
+  }
+  CentreFrameOnScreen(window);
+  window->setProperty(kCentredAt, window->geometry().topLeft());
+}
+
 // Every window of the program as it shows: whole on the available screen
 // by the frame it will have, from its first showing, and again once framed
 // (KeepOnScreenWhenShown). It is placed as it is about to be mapped, when
@@ -216,6 +255,7 @@ class ProgramWindowPlacer : public QObject {
         // Qt centred a dialog by its client area, and leaves another window
         // in the screen's corner, its title bar above the screen.
         if (!w->testAttribute(Qt::WA_Moved)) CentreOnOwner(w);
+        CentreAgainByFrame(w);
         KeepOnAvailableScreen(w);
         TellPlace(w);
       }
@@ -268,17 +308,19 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
     window->resize(std::max(1, width / kTwipsPerPixel), std::max(1, height / kTwipsPerPixel));
   }
   int top = window->geometry().y() * kTwipsPerPixel;
+  bool centredByDefault = false;
   int left = window->geometry().x() * kTwipsPerPixel;
   if (p.first == WindowPlacement::FirstPlace::TopLeft) {
     top = left = 0;
   } else if (p.first == WindowPlacement::FirstPlace::CentreOnScreen) {
-    int screenW = 0, screenH = 0;
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-      screenW = s->geometry().width() * kTwipsPerPixel;
-      screenH = s->geometry().height() * kTwipsPerPixel;
+    // The frame it will have in the middle of the available screen, as
+    // CentreOnScreen puts it.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+      const QPoint centred = CentredClient(s->availableGeometry(), window->size(), ExpectedFrameMargins(window));
+      top = centred.y() * kTwipsPerPixel;
+      left = centred.x() * kTwipsPerPixel;
     }
-    top = (screenH - height) / 2;
-    left = (screenW - width) / 2;
+    centredByDefault = !HasSetting(p.title, p.section, "Top") && !HasSetting(p.title, p.section, "Left");
   } else if (!HasSetting(p.title, p.section, "Top") && !HasSetting(p.title, p.section, "Left")) {
     // Stays where the window system or its owner puts it, on the screen.
     KeepOnScreenWhenShown(window);
@@ -288,15 +330,12 @@ void RestorePlacement(QWidget* window, const WindowPlacement& p) {
   left = PlacementTwips(p, "Left", left);
   MoveClientTo(window, {left / kTwipsPerPixel, top / kTwipsPerPixel});
   KeepOnAvailableScreen(window);
+  window->setProperty(kCentredAt, centredByDefault ? QVariant(window->geometry().topLeft()) : QVariant());
   KeepOnScreenWhenShown(window);
 }
 
 void CentreOnScreen(QWidget* window) {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return;
-  // The frame in the middle.
-  MoveClientTo(window, CentredClient(s->availableGeometry(), window->size(), ExpectedFrameMargins(window)));
-  KeepOnAvailableScreen(window);
+  CentreFrameOnScreen(window);
   KeepOnScreenWhenShown(window);
 }
 

@@ -88,11 +88,6 @@ void mnuListPhotoIDB_Click(QWidget* owner) {
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, "");
     return;
   }
-  if (!ReleaseEditWindowText()) return;
-  frmEdit* viewer = EditWindow();
-  viewer->SetText(text);
-  viewer->EditFileMode = "View";
-  viewer->EditFileName.clear();
-  viewer->ChangesNotSaved = false;
-  viewer->ShowModal();
+  // A report of no file: captioned as such, not as the file shown before.
+  ShowTextInViewer("", text);
 }

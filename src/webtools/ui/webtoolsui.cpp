@@ -89,11 +89,7 @@ void ShowStop(const ReportStop& stop) {
 frmEdit* ViewerWithText(const std::string& text, const std::string& caption, const char* mode) {
   if (!ReleaseEditWindowText()) return nullptr;
   frmEdit* w = EditWindow();
-  w->SetText(text);
-  w->ChangesNotSaved = false;
-  w->EditFileMode = mode;
-  w->EditFileName.clear();
-  w->SetCaption(caption);
+  w->Fill(text, mode, "", caption);
   return w;
 }
 
