@@ -210,7 +210,6 @@ QPoint CentredClient(const QRect& area, const QSize& size, const QMargins& m) {
           area.y() + (area.height() - outer.height()) / 2 + m.top()};
 }
 
-
 // The window's frame, the one it has or will have, in the middle of the
 // primary screen's available area; then kept whole on it.
 void CentreFrameOnScreen(QWidget* window) {
