@@ -333,7 +333,7 @@ class WebToolsReports : public DescWindowTest {
     OpenProject({mark});
     StartStub({{"/cgi-bin/get_image.prl", {{.body = "<td><a href=\"x?IID=501\">\n<img>\nDisk</td>\n"}}},
                {"/CORS-Proxy/neighbors41/discrep_for_one", {{.body = ReportsRow("DESIGNATION", "ONE")}}},
-               {"/CORS-Proxy/neighbors41/get_neighbors41", {{.body = ReportsNeighbor("AB0001", "ONE")}}}});
+               {"/CORS-Proxy/neighbors41/get_neighbors41", {{.body = NeighborRow("AB0001", "ONE")}}}});
     const std::string inx = strInxFileName, dis = (dir / "job.dis").string();
     struct Seen {
       QString caption;
