@@ -368,13 +368,18 @@ bool frmListings::ShowLaidOut(QWidget* owner, const ListingsLayout& layout) {
   }
   h = std::max(cmdOkay->height() + Px(40), std::min(h, screen.height() - Px(600)));
   resize(w, h);
+  // Placed by the frame, once the window has one.
+  const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   QPoint at = geometry().topLeft();
   if (layout.centreAcross) at.setX(screen.x() + (screen.width() - w) / 2);
-  if (layout.centreDown) {
-    // By the frame, once the window has one.
-    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    at.setY(screen.y() + (screen.height() - h - m.top() - m.bottom()) / 2 + m.top());
-  }
+  if (layout.centreDown) at.setY(screen.y() + (screen.height() - h - m.top() - m.bottom()) / 2 + m.top());
+  // Whole on the screen before it shows: a picker made taller than it was
+  // last time stays where it was only as far as its frame still fits.
+  const QRect avail = s ? s->availableGeometry() : screen;
+  at.setX(std::clamp(at.x(), avail.left() + m.left(),
+                     std::max(avail.left() + m.left(), avail.right() + 1 - m.right() - w)));
+  at.setY(std::clamp(at.y(), avail.top() + m.top(),
+                     std::max(avail.top() + m.top(), avail.bottom() + 1 - m.bottom() - h)));
   setGeometry(QRect(at, size()));
   setAttribute(Qt::WA_Moved);
   Tag.clear();
