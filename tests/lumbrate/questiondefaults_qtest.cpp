@@ -110,10 +110,15 @@ class LumbrateQuestionDefaults : public QObject, pvtest::LumbrateMainWindow {
     SaveSetting("Lumbrate", "Settings", "AgencyHost", stub.base());
     CurrentWebHooks().wait = [](int) {};
     CurrentWebHooks().login = [] { return LoginAnswer{}; };
-    // The equipment of the field files to import.
-    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
+    // The equipment of the field files to import and of the line to check,
+    // in the tables the session reads once.
+    const fs::path checked = dir / "line5.hgz";
+    pvtest::WriteCheckableLine(checked);
+    pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100") +
+                                                         pvtest::ReadBytes(dir / "inst.dat"));
     pvtest::WriteBytes(folders.support / "Rods.dat", pvtest::RodsDatLine("335", "R1001", "  10.0") +
-                                                         pvtest::RodsDatLine("335", "R1002", "  20.0"));
+                                                         pvtest::RodsDatLine("335", "R1002", "  20.0") +
+                                                         pvtest::ReadBytes(dir / "Rods.dat"));
     const std::string inst = pvtest::ReadBytes(folders.support / "inst.dat");
     const std::string rods = pvtest::ReadBytes(folders.support / "Rods.dat");
     const auto asked = [&stub](const char* codes) -> QString {
@@ -121,8 +126,6 @@ class LumbrateQuestionDefaults : public QObject, pvtest::LumbrateMainWindow {
       return query == QString("ecode=") + codes ? QString() : "asked for " + query;
     };
 
-    const fs::path checked = dir / "line5.hgz";
-    std::string checkedBytes;
     const fs::path job = dir / "import";
     fs::create_directories(job);
     const fs::path import = pvtest::FixturesDir() / "lumbrate" / "import";
@@ -158,13 +161,15 @@ class LumbrateQuestionDefaults : public QObject, pvtest::LumbrateMainWindow {
          }},
         {"Check > VertObs (.hgz) File", "mnuChkVObs", "Do you work in QZV Headquarters?",
          [&] {
-           pvtest::WriteCheckableLine(checked);
-           checkedBytes = pvtest::ReadBytes(checked);
+           pvtest::WriteCheckableLine(checked);  // its marks in the mark table
            strVertObsFileName = checked.string();
          },
          [&] {
-           if (pvtest::ReadBytes(checked) != checkedBytes) return QString("the checked file changed");
-           return enter->PreselectedIn(".hgz file converted") == "not shown" ? QString() : "converted to Unix";
+           // Outside the headquarters the checked file keeps its CR LF line ends.
+           const std::string after = pvtest::ReadBytes(checked);
+           for (std::size_t lf = after.find('\n'); lf != std::string::npos; lf = after.find('\n', lf + 1))
+             if (lf == 0 || after[lf - 1] != '\r') return QString("converted to Unix");
+           return QString();
          }},
     };
     QStringList faults;

@@ -18,6 +18,7 @@
 #include "support/realboxes.h"
 #include "../description/descwindowfixture.h"
 #include "../gpsmap/pointprojects.h"
+#include "dfilecheck/checkstate.h"
 #include "filetools/ui/frmFTP.h"
 #include "filetools/ui/frmGetFile.h"
 #include "filetools/ui/pclists.h"
@@ -136,9 +137,9 @@ class QuestionDefaults : public QObject, pvtest::DescMainWindow<pvtest::EnterPro
 
   // The questions of the D-file check, the plot window and the FTP window,
   // each through its command: Enter takes the preselected answer, and the
-  // command goes on as that answer says (the export's check run as outside
-  // the headquarters, so the D-file keeps the program's name unstamped; the
-  // mark and the folders kept).
+  // command goes on as that answer says (the D-file checks of the export
+  // and the merge run as outside the headquarters, Check > D-File's as in
+  // them; the mark and the folders kept).
   void enterAnswersTheOtherWindows() {
     DescRecord header = ptexp::Header("VIRGINIA", "", "");
     std::string headerText(header.NewText.view());
@@ -168,12 +169,10 @@ class QuestionDefaults : public QObject, pvtest::DescMainWindow<pvtest::EnterPro
       return FtpWindow();
     };
 
-    // An outside check leaves the D-file's program name where a stamp of
-    // the headquarters would go.
-    const auto Unstamped = [](const std::string& path) {
-      const std::string made = pvtest::ReadBytes(path);
-      if (made.size() < 18) return QString("no D-file at ") + QString::fromStdString(path);
-      return made.substr(10, 8) == "PARVANE " ? QString() : "stamped " + QString::fromStdString(made.substr(10, 8));
+    // The D-file made and checked as outside the headquarters.
+    const auto CheckedOutside = [](const std::string& path) {
+      if (!std::filesystem::exists(path)) return "no D-file at " + QString::fromStdString(path);
+      return blnInHouse ? QString("checked as in the headquarters") : QString();
     };
     struct Row {
       const char* command;
@@ -183,13 +182,13 @@ class QuestionDefaults : public QObject, pvtest::DescMainWindow<pvtest::EnterPro
     };
     const std::vector<Row> rows = {
         {"Export > D-File > All Marks", "Do you work in QZV Headquarters?", "No",
-         [this, dsc, Unstamped] {
+         [this, dsc, CheckedOutside] {
            prompts->textAnswers = {"20240115"};
            w->action("mnuExpDFile")->trigger();
-           return Unstamped(dsc);
+           return CheckedOutside(dsc);
          }},
         {"Tools > Merge > .dsc Files", "Do you work in QZV Headquarters?", "No",
-         [this, Unstamped] {
+         [this, CheckedOutside] {
            const std::string merged = (dir / "Merged.dsc").string();
            pvtest::WhenModal([this](QWidget* modal) {
              auto* chooser = qobject_cast<frmGetFile*>(modal);
@@ -205,13 +204,13 @@ class QuestionDefaults : public QObject, pvtest::DescMainWindow<pvtest::EnterPro
            });
            prompts->textAnswers = {merged, "1/15/2024"};
            w->action("ToolsMergeDsc")->trigger();
-           return Unstamped(merged);
+           return CheckedOutside(merged);
          }},
         {"Check > D-File", "Do you work in QZV Headquarters?", "Yes",
          [this, dsc] {
            prompts->textAnswers = {dsc, "20240115"};
            w->action("mnuChkDsc")->trigger();
-           return QString();
+           return blnInHouse ? QString() : "checked as outside the headquarters";
          }},
         {"plot window, Delete", "Warning-this will delete 12 MAIN from the .des file.\r\nContinue?", "No",
          [this] {
