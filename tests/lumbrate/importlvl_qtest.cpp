@@ -45,11 +45,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 fs::path ImportFixture(const char* name) { return pvtest::FixturesDir() / "lumbrate" / "import" / name; }
 
-std::string RodsDatLine(const std::string& code, const std::string& serial, const std::string& excess) {
-  return pvtest::Columns(
-             {{11, code}, {14, serial}, {35, "20.0"}, {39, "1.0000"}, {46, excess}, {70, "CM"}}) +
-         "\r\n";
-}
 
 }  // namespace
 
@@ -102,10 +97,10 @@ class ImportLvlTest : public QObject {
     pvtest::WriteBytes(folders.program / "Lumbrate.ini",
                        "SUPPORT FILE PATH=" + folders.support.string() + "/\r\nHELP FILE=\r\n");
     pvtest::WriteBytes(folders.support / "inst.dat", pvtest::EquipmentLine("221", "123456", "100"));
-    pvtest::WriteBytes(folders.support / "Rods.dat", RodsDatLine("335", "R1001", "  10.0") +
-                                                         RodsDatLine("335", "R1002", "  20.0") +
-                                                         RodsDatLine("316", "3161", "   0.0") +
-                                                         RodsDatLine("316", "3162", "   0.0"));
+    pvtest::WriteBytes(folders.support / "Rods.dat", pvtest::RodsDatLine("335", "R1001", "  10.0") +
+                                                         pvtest::RodsDatLine("335", "R1002", "  20.0") +
+                                                         pvtest::RodsDatLine("316", "3161", "   0.0") +
+                                                         pvtest::RodsDatLine("316", "3162", "   0.0"));
     w = std::make_unique<frmMain>(folders.program);
     w->endProgram = [] {};
     w->today = [] { return QDate(2026, 12, 12); };

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "support/qtestmain.h"
+#include "viewerfixture.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "desctext/ui/picklists.h"
@@ -357,53 +358,6 @@ std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
   blnMarkHasPubElev[13] = true;
   s->l->w->EnableObsFileMenus();
   return s;
-}
-// An observation file at `obs` that the check passes (one running between
-// two marks), with the equipment tables beside it and the two marks in the
-// mark table; its lines.
-std::vector<std::string> WriteCheckableLine(const fs::path& obs) {
-  auto pad = [](std::string r, std::vector<std::pair<int, std::string>> fields) {
-    for (const auto& [col, text] : fields) {
-      if (r.size() < static_cast<std::size_t>(col - 1 + text.size()))
-        r.resize(static_cast<std::size_t>(col - 1 + text.size()), ' ');
-      r.replace(static_cast<std::size_t>(col - 1), text.size(), text);
-    }
-    return r;
-  };
-  auto section = [&](const std::string& seq, const std::string& spsn, const std::string& desig,
-                     const std::string& lat, const std::string& lon) {
-    return pad(seq + "*30*" + spsn, {{15, desig}, {40, "MT"}, {42, "   0.000"}, {50, "MT"},
-                                     {52, " 100.00000"}, {62, "AB1234"}, {68, lat}, {74, lon}});
-  };
-  const std::vector<std::string> lines = {
-      pad("000010*L1*VERTOBS QZV   QZV", {{67, "88"}, {73, "20150704"}}),
-      pad("000020*10*L12345  ", {{24, "2015061220150613MM 4.012VA"}, {54, "ABCQZV"}, {78, "1A1"}}),
-      "000030*11*EXAMPLE LINE TITLE",
-      "000060*15*FIELD PARTY COMMENT",
-      section("000070", "0001", "A 1", "383000", "0770000"),
-      section("000080", "0002", "B 2", "383100", "0770100"),
-      pad("000090*40*150612245INST0001 317ROD00001317ROD00002150150 50", {{65, "0.010E0800"}}),
-      pad("000100*41*15061200010002", {{25, "E09000930C20.022.011 20"}, {59, "MT 2400MT   1.23456ABC"}}),
-      pad("000110*43*150612000100020900   0.10 ", {{44, "C 20.0 19.5"}, {60, "O"}}),
-      "000120*L1*"};
-  std::string bytes;
-  for (const auto& r : lines) bytes += r + "\r\n";
-  pvtest::WriteBytes(obs, bytes);
-  // The equipment tables beside the observation file.
-  pvtest::WriteBytes(obs.parent_path() / "inst.dat", pad("000010*20*245INST0001EXAMPLE MAKER", {{78, "100"}}) + "\r\n");
-  std::string rods;
-  for (const char* serial : {"ROD00001", "ROD00002"})
-    rods += std::string("000010*22*317") + serial +
-            "QZVLAB190315C25.00.0100 +0.000 +0.000QZV        CM1EXAMPLE MAKER   INVAR BARCOD 140101\r\n";
-  pvtest::WriteBytes(obs.parent_path() / "Rods.dat", rods);
-  ResetMarkTable();
-  strMarkDesig[1] = "A 1";
-  strMarkPos[1] = "3830000770000";
-  strMarkPid[1] = strMarkPid[2] = "AB1234";
-  strMarkDesig[2] = "B 2";
-  strMarkPos[2] = "3831000770100";
-  blnMarkHasPubElev[1] = blnMarkHasPubElev[2] = true;
-  return lines;
 }
 
 }  // namespace
@@ -1078,7 +1032,7 @@ class MainWindowTest : public QObject {
     frmMain& w = *l->w;
     const fs::path dir = pvtest::MakeTempDir("chk");
     const std::string obs = (dir / "line5.hgz").string();
-    const std::vector<std::string> lines = WriteCheckableLine(obs);
+    const std::vector<std::string> lines = pvtest::WriteCheckableLine(obs);
     std::string bytes;
     for (const auto& r : lines) bytes += r + "\r\n";
     strVertObsFileName = obs;
@@ -1152,7 +1106,7 @@ class MainWindowTest : public QObject {
     const fs::path dir = top / "Feld Daten \u00FCn\u00EFcode" / "Pr\u00FCfung";
     fs::create_directories(dir);
     const std::string obs = (dir / "line5.hgz").string();
-    WriteCheckableLine(obs);
+    pvtest::WriteCheckableLine(obs);
     strVertObsFileName = obs;
     w.EnableObsFileMenus();
     script->messageAnswers = {MsgResult::No, MsgResult::Ok};

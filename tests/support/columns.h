@@ -29,4 +29,12 @@ inline std::string EquipmentLine(const std::string& code, const std::string& ser
   return line + "\r\n";
 }
 
+// A Rods.dat line: code, serial, a calibration at 20.0 degrees with scale
+// 1.0000 and the excess `excess`, in centimetres.
+inline std::string RodsDatLine(const std::string& code, const std::string& serial, const std::string& excess) {
+  return Columns(
+             {{11, code}, {14, serial}, {35, "20.0"}, {39, "1.0000"}, {46, excess}, {70, "CM"}}) +
+         "\r\n";
+}
+
 }  // namespace pvtest
