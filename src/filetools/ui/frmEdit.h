@@ -4,10 +4,11 @@
 // "PID"); the logic it binds is filetools/textviewer.h, the main window's
 // call-backs filetools/mainhooks.h.
 //
-// How a caller uses it: Fill(bytes, mode, file name, caption) (optionally set
-// its size), then show it (ShowModal or show()). OK, Close and a "PID" pick only hide the window, so its text, mode,
-// file name, Tag, search position and undo copy carry over to the next
-// caller; the close box unloads it (placement saved).
+// How a caller uses it: Fill(bytes, mode, file name, caption) (optionally
+// set its size), then show it (ShowModal or show()). OK, Close and a "PID"
+// pick only hide the window, so its text, mode, file name, Tag, search
+// position and undo copy carry over to the next caller; the close box
+// unloads it (placement saved).
 //
 // Offsets (SelStart, SelLength, TextLength) count the text's bytes from 0, a
 // CR LF line end as two; the text box holds one character per line end and
