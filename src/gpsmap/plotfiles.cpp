@@ -142,3 +142,22 @@ std::string WriteUtmPlotFiles(std::string& errorText) {
   if (towns.empty()) towns = std::filesystem::path(strSupportPath) / "Towns.txt";
   return WriteUtmPlotFiles(strDesFileName, towns.string(), ScratchFolder().string(), errorText);
 }
+
+std::string PlottedMarkChanged(int ssn, const std::string& designation) {
+  const std::string number = FormatNumber(ssn, "0000");
+  const std::string changed = "Nothing deleted: point " + number + " of " + strDesFileName + " is no longer " +
+                              designation +
+                              ".\r\nThe project has changed since it was plotted: plot it again (File > Plot) "
+                              "and pick the mark there.";
+  if (strDesFileName.empty() || ssn < 1 || ssn > kMaxSsn || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0)
+    return changed;
+  PlotProject project;
+  if (std::string why = project.open(strDesFileName); !why.empty())
+    return "Nothing deleted: " + strDesFileName + " cannot be read: " + why;
+  const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
+  if (recNo < 2 || recNo > project.records()) return changed;
+  const DescRecord& r = project.record(recNo);
+  const std::string stored = TrimBlanks(Cleaned(r.Designation.view()).substr(0, 30));
+  if (r.SSN.isBlank() || Val(r.SSN.view()) != ssn || stored != TrimBlanks(designation)) return changed;
+  return {};
+}

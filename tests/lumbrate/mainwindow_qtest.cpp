@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,7 @@
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "lumbrate/ui/frmRptData.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "support/placewalk.h"
 #include "support/faultwalk.h"
@@ -839,6 +841,114 @@ class MainWindowTest : public QObject {
     QVERIFY(strVertObsFileName.empty());
     QVERIFY(!w.action("mnuView")->isEnabled());
     QCOMPARE(w.MRUPairs().size(), 0);
+  }
+
+  // good.hgz open, then a File > Open that fails: a file that is no
+  // observation file, or one that is not there (No to creating it). Nothing
+  // derived from either file is left (names, menus; the caption names only a
+  // missing file, as its question says), and every command that needs an
+  // observation file refuses: nothing is written beside the failed file or
+  // the good one, and the good one is not touched.
+  void failedOpenAfterAGoodOneLeavesNothingOpen() {
+    const struct {
+      const char* name;
+      const char* file;
+      const char* bytes;  // nullptr: not there
+      const char* message;
+    } failures[] = {
+        {"rejected", "bad.hgz", "hello world",
+         "Invalid Vertical Observation File or\r\nDataset Identification record missing!"},
+        {"missing", "gone.hgz", nullptr, "TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?"},
+    };
+    for (const auto& failure : failures) {
+      auto script = Script();
+      auto l = LoadMain();
+      frmMain& w = *l->w;
+      const fs::path dir = pvtest::MakeTempDir("failedopen");
+      const std::string good = (dir / "good.hgz").string(), bad = (dir / failure.file).string();
+      const std::string goodBytes = kIdRecord + "\r\n";
+      pvtest::WriteBytes(good, goodBytes);
+      pvtest::WriteBytes(dir / "marks", "");
+      if (failure.bytes) pvtest::WriteBytes(bad, failure.bytes);
+      pvtest::WriteBytes(dir / "field.lvl", "");
+      script->textAnswers = {good, (dir / "marks").string()};
+      script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      w.mnuFileOpenhgz_Click();
+      QCOMPARE(Q(strVertObsFileName), Q(good));
+      QVERIFY(w.action("mnuCreate")->isEnabled());
+
+      script->asked.clear();
+      script->textAnswers = {bad};
+      script->messageAnswers = {MsgResult::No};
+      w.mnuFileOpenhgz_Click();
+      QCOMPARE(script->messages(), std::vector<std::string>{failure.message});
+      if (failure.bytes) {
+        QCOMPARE(w.windowTitle(), QString(kTitle));
+        QVERIFY(strVertObsFileName.empty());
+      } else {
+        QCOMPARE(w.windowTitle(), Q("Lumbrate     " + bad));
+        QCOMPARE(Q(strVertObsFileName), Q(bad));
+      }
+      for (const std::string* name : {&strAbsFileName, &strAdjFileName, &strBmsFileName, &strBokFileName,
+                                      &strNmoFileName, &strSttFileName, &strTransmitFileName, &strProjRptFileName,
+                                      &strRILoadFileName, &strRunListFileName, &strKmlFileName})
+        QVERIFY2(name->empty(), (std::string(failure.name) + ": " + *name).c_str());
+      for (const char* menu : kObsFileMenus) QVERIFY2(!w.action(menu)->isEnabled(), menu);
+      QCOMPARE(w.MRUPairs().size(), 1);
+
+      const auto listing = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+      };
+      const std::vector<std::string> files = listing();
+      // Each command as a user who reached it would answer: the files asked
+      // for, Yes to its questions, Okay in its form.
+      const struct {
+        const char* item;
+        std::vector<std::string> texts;
+        std::function<void()> then;
+      } commands[] = {
+          {"mnuCreTrans", {}, [&w] { TransForm(&w)->cmdOkay_Click(); }},
+          {"mnuRiScript", {}, {}},
+          {"mnuImportLvl", {(dir / "field.lvl").string(), "1"}, {}},
+          {"mnuStats", {}, {}},
+          {"mnuCreProjRpt", {}, {}},
+          {"mnuCreateRunList", {}, {}},
+          {"mnuConvTimeHGZ", {}, {}},
+          {"mnuRenumber", {}, {}},
+          {"mnuSortFile", {}, {}},
+      };
+      for (const auto& c : commands) {
+        const std::string row = std::string(failure.name) + " " + c.item;
+        script->asked.clear();
+        script->textAnswers.assign(c.texts.begin(), c.texts.end());
+        script->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+        w.action(c.item)->trigger();
+        if (c.then) c.then();
+        QVERIFY2(listing() == files, row.c_str());
+        QVERIFY2(pvtest::ReadBytes(good) == goodBytes, row.c_str());
+        if (failure.bytes) QVERIFY2(pvtest::ReadBytes(bad) == failure.bytes, row.c_str());
+        for (const std::string& said : script->messages()) {
+          QVERIFY2(said.find("created") == std::string::npos && said.find("Renumbered") == std::string::npos &&
+                       said.find("cannot be read") == std::string::npos,
+                   (row + ": " + said).c_str());
+        }
+      }
+      // The three that reached the failed file: the open file's message.
+      for (const char* item : {"mnuCreTrans", "mnuRiScript", "mnuImportLvl"}) {
+        script->asked.clear();
+        script->textAnswers = {(dir / "field.lvl").string()};
+        w.action(item)->trigger();
+        if (std::string(item) == "mnuCreTrans") TransForm(&w)->cmdOkay_Click();
+        const std::vector<std::string> said = script->messages();
+        QVERIFY2(!said.empty() && said.back().find("No observation file is open.") != std::string::npos,
+                 (std::string(failure.name) + " " + item).c_str());
+      }
+      l.reset();
+      fs::remove_all(dir);
+    }
   }
 
   void openMissingFileAsksToCreate() {

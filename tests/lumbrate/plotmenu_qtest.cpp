@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -360,6 +361,63 @@ class PlotMenuTest : public QObject {
     InstallFileOpener({});
     QCOMPARE(opened, std::vector<std::string>{(pvtest::SupportDir() / "help" / "Lumbrate-frmPlot.html").string()});
     plot->hide();
+    w.reset();
+    for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
+  }
+
+  // The plot of one observation file stays no longer than that file is the
+  // open one: another file opened (or none, after a rejected open, or a new
+  // one) closes it, so no loop closure or point list of the old line is
+  // taken from the new line's abstract or marks. File > Plot draws the new
+  // one. Neither observation file changes on disk.
+  void plotClosesWhenTheObservationFileChanges() {
+    const auto folders = pvtest::MakeStartupFolders(false);
+    auto w = pvtest::LoadLumbrateForViewer(folders);
+    QVERIFY(w);
+    const fs::path dir = pvtest::MakeTempDir("follow");
+    const std::string other = (dir / "LINE2.hgz").string(), bad = (dir / "bad.hgz").string();
+    const std::string otherBytes = "000010*A *VERTOBS ABC   OTHER AGENCY\r\n";
+    const struct {
+      const char* name;
+      std::function<void()> command;
+    } rows[] = {
+        {"File > Open another file",
+         [&] {
+           pvtest::WriteBytes(other, otherBytes);
+           prompts_->textAnswers = {other, (dir / "marks").string()};
+           prompts_->messageAnswers = {MsgResult::No, MsgResult::Ok};
+           w->mnuFileOpenhgz_Click();
+         }},
+        {"File > Open a rejected file",
+         [&] {
+           pvtest::WriteBytes(bad, "hello world");
+           prompts_->textAnswers = {bad};
+           w->mnuFileOpenhgz_Click();
+         }},
+        {"File > New .hgz",
+         [&] {
+           prompts_->textAnswers = {(dir / "LINE3.hgz").string(), (dir / "marks").string()};
+           prompts_->messageAnswers = {MsgResult::No, MsgResult::Ok};
+           w->showModal = [](QDialog& d) { d.accept(); };
+           w->action("mnuFileNewHgz")->trigger();
+         }},
+    };
+    for (const auto& row : rows) {
+      OpenObservationFile(*w, dir);
+      const std::string lineBytes = pvtest::ReadBytes(dir / "LINE1.hgz");
+      w->action("mnuPlot")->trigger();
+      leveling::frmPlot* plot = leveling::PlotForm();
+      QVERIFY2(plot->isVisible(), row.name);
+      row.command();
+      QVERIFY2(!plot->isVisible(), row.name);
+      QVERIFY2(pvtest::ReadBytes(dir / "LINE1.hgz") == lineBytes, row.name);
+      if (fs::exists(other)) QVERIFY2(pvtest::ReadBytes(other) == otherBytes, row.name);
+    }
+    // The file open now is the one File > Plot draws.
+    OpenObservationFile(*w, dir);
+    w->action("mnuPlot")->trigger();
+    QVERIFY(leveling::PlotForm()->isVisible());
+    leveling::PlotForm()->hide();
     w.reset();
     for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);
   }

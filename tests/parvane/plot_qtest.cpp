@@ -5,10 +5,15 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "../gpsmap/pointprojects.h"
+#include "description/ui/frmDescription.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/plotfiles.h"
@@ -19,7 +24,9 @@
 #include "platform/oldtext.h"
 #include "platform/settings.h"
 #include "platform/ui/desktopopen.h"
+#include "store/maintenance.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 #include "support/pdftext.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +73,34 @@ std::vector<ptexp::Mark> VirginiaMarks() {
            .lonHemi = "W", .lon = "0770100.00000", .vOrder = "2"},
           {.ssn = "0020", .designation = "OAK", .latHemi = "N", .lat = "384700.00000", .lonHemi = "W",
            .lon = "0770200.00000"}};
+}
+
+// Two projects whose marks stand at the same places: other.des XRAY (1) and
+// YANKEE (2), and ZULU (5) by itself; hunt.des ALPHA (1) and BRAVO (2) where
+// XRAY and YANKEE are, and CHARLIE (3).
+ptexp::Mark MarkAt(const char* ssn, const char* designation, int place) {
+  const std::string minutes = FormatNumber(45 + place, "00");
+  return {.ssn = ssn, .designation = designation, .latHemi = "N", .lat = "38" + minutes + "00.00000",
+          .lonHemi = "W", .lon = "0770" + std::to_string(place) + "00.00000"};
+}
+const std::string kOther = ptexp::ProjectBytes(
+    ptexp::Header("OTHER", "", ""),
+    {MarkAt("0001", "XRAY MARK", 0), MarkAt("0002", "YANKEE MARK", 1), MarkAt("0005", "ZULU MARK", 3)});
+const std::string kHunt = ptexp::ProjectBytes(
+    ptexp::Header("HUNT", "", ""),
+    {MarkAt("0001", "ALPHA MARK", 0), MarkAt("0002", "BRAVO MARK", 1), MarkAt("0003", "CHARLIE MARK", 2)});
+
+// SSN and designation of every mark of a project file on disk.
+std::map<int, std::string> MarksOf(const fs::path& path) {
+  std::map<int, std::string> marks;
+  if (!fs::exists(path)) return marks;
+  const std::string bytes = pvtest::ReadBytes(path);
+  for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
+    DescRecord r;
+    SetRecordBytes(r, bytes.substr(at, kDescRecordLength));
+    if (!r.SSN.isBlank()) marks[static_cast<int>(Val(r.SSN.view()))] = TrimBlanks(r.Designation.str());
+  }
+  return marks;
 }
 
 }  // namespace
@@ -338,6 +373,159 @@ class PlotWindowTest : public QObject {
     h.prompts->textAnswers.push_back(view.string());
     plot->action("mnuPrintView")->trigger();
     QCOMPARE(pvtest::PdfPageCount(view), 1);
+  }
+
+  // The plot open while a command makes another project the open one, or
+  // renumbers, merges or compresses the marks: the plot shows the project
+  // open now (or closes), and a Delete from it removes the mark it names from
+  // the open project and nothing else. A renumbering that no notice reached
+  // (as the other program's would) is caught by Delete itself.
+  void plotFollowsTheProjectItWasDrawnFrom() {
+    struct Row {
+      const char* name;
+      const char* plotted;  // the project plotted first
+      std::function<void(PlotWindowTest&)> command;
+      enum { Follows, Closes, Refuses } outcome;
+    };
+    const auto des = [this](const char* name) { return (h.dir / name).string(); };
+    const Row rows[] = {
+        {"File > Open another project", "other.des",
+         [&](PlotWindowTest& t) {
+           t.h.prompts->textAnswers.push_back(des("hunt.des"));
+           t.h.w->action("mnuFileOpen")->trigger();
+         },
+         Row::Follows},
+        {"Edit > Renumber > Series by 1", "hunt.des",
+         [](PlotWindowTest& t) {
+           t.h.prompts->messageAnswers = {MsgResult::Yes};
+           t.h.prompts->textAnswers.push_back("1");
+           t.h.w->action("mnuRenSer")->trigger();
+         },
+         Row::Follows},
+        {"Tools > Merge > .des Files", "hunt.des",
+         [&](PlotWindowTest& t) {
+           t.h.prompts->messageAnswers = {MsgResult::Yes};
+           t.h.prompts->textAnswers.push_back(des("other.des"));
+           t.h.w->action("mnuToolsMergedes")->trigger();
+         },
+         Row::Follows},
+        {"File > Compress", "hunt.des", [](PlotWindowTest& t) { t.h.w->action("mnuCompressFile")->trigger(); },
+         Row::Follows},
+        {"File > New", "hunt.des",
+         [&](PlotWindowTest& t) {
+           t.h.prompts->textAnswers.push_back(des("new.des"));
+           // Esc in the project data window: no header written.
+           pvtest::ModalAnswerer answer([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+           t.h.w->action("mnuFileNew")->trigger();
+         },
+         Row::Closes},
+        {"renumbered with no notice to the plot", "hunt.des",
+         [&](PlotWindowTest&) {
+           std::string why;
+           RenumberSsns(1, why, des("hunt_Renum.txt"));
+           QCOMPARE(why, std::string());
+         },
+         Row::Refuses},
+    };
+    for (const Row& row : rows) {
+      const std::string name = row.name;
+      cleanup();
+      init();
+      h.Load();
+      pvtest::WriteBytes(h.dir / "other.des", kOther);
+      pvtest::WriteBytes(h.dir / "hunt.des", kHunt);
+      h.prompts->textAnswers.push_back(des(row.plotted));
+      h.w->action("mnuFileOpen")->trigger();
+      h.w->action("mnuPlot")->trigger();
+      QPointer<frmPlot> plot = ExistingPlotForm();
+      QVERIFY2(plot && plot->isVisible(), name.c_str());
+      // The second mark's place: YANKEE or BRAVO, number 2.
+      const PlotPoint second = plot->Tables().points[2];
+      plot->MouseDown(Qt::RightButton, second.easting, second.northing);
+      plot->mnuGoto->hide();
+      QCOMPARE(plot->Pick(), 2);
+
+      row.command(*this);
+      const std::string open = strDesFileName;
+      std::map<std::string, std::map<int, std::string>> before;
+      for (const char* file : {"other.des", "hunt.des"}) before[des(file)] = MarksOf(h.dir / file);
+      h.prompts->asked.clear();
+      if (row.outcome == Row::Closes) {
+        QVERIFY2(!plot || !plot->isVisible(), name.c_str());
+      } else {
+        QVERIFY2(plot && plot->isVisible(), name.c_str());
+        if (row.outcome == Row::Follows) {
+          // It shows the open project as it is now, number for number.
+          QCOMPARE(plot->ProjectOfPlot(), open);
+          for (const auto& [ssn, designation] : before[open])
+            QCOMPARE(plot->Tables().points[static_cast<std::size_t>(ssn)].designation, designation);
+        }
+        // Right-click at the same place, Delete, Yes.
+        plot->MouseDown(Qt::RightButton, second.easting, second.northing);
+        plot->mnuGoto->hide();
+        h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+        plot->action("mnuDelete")->trigger();
+      }
+      std::map<std::string, std::map<int, std::string>> after;
+      for (const char* file : {"other.des", "hunt.des"}) after[des(file)] = MarksOf(h.dir / file);
+      const std::vector<std::string> said = h.prompts->messages();
+      if (row.outcome == Row::Follows) {
+        // The question named the mark that went, from the open project only.
+        QVERIFY2(!said.empty(), name.c_str());
+        const std::string& question = said.front();
+        std::map<int, std::string> expected = before[open];
+        bool named = false;
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+          if (question.find("delete " + it->second + " from") == std::string::npos) continue;
+          named = true;
+          expected.erase(it);
+          break;
+        }
+        QVERIFY2(named, (name + ": " + question).c_str());
+        QVERIFY2(after[open] == expected, name.c_str());
+      } else {
+        QVERIFY2(after[open] == before[open], name.c_str());
+      }
+      if (row.outcome == Row::Refuses) {
+        QCOMPARE(said.size(), std::size_t(1));
+        QVERIFY2(said[0].rfind("Nothing deleted: point 0002 of " + open + " is no longer BRAVO MARK.", 0) == 0,
+                 said[0].c_str());
+      }
+      for (const char* file : {"other.des", "hunt.des"})
+        if (des(file) != open)
+          QVERIFY2(pvtest::ReadBytes(h.dir / file) == (file == std::string("other.des") ? kOther : kHunt), name.c_str());
+    }
+  }
+
+  // Edit > Descriptive Data hides the main window; the form's Exit leaves it
+  // hidden while the plot shows; closing the plot then brings it back (no
+  // window left would leave the program running unseen).
+  void closingThePlotBringsTheMainWindowBack() {
+    h.OpenProject(ptexp::ProjectBytes(ptexp::Header("VIRGINIA", "", ""), VirginiaMarks()));
+    h.w->action("mnuOpenToFirstMk")->setChecked(false);
+    h.w->show();
+    h.w->action("mnuPlot")->trigger();
+    QPointer<frmPlot> plot = ExistingPlotForm();
+    QVERIFY(plot && plot->isVisible());
+    h.w->action("mnuEditDesc")->trigger();
+    frmDescription* form = ExistingDescriptionForm();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(!h.w->isVisible());
+    QTest::mouseClick(form->findChild<QWidget*>("cmdCancel"), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!h.w->isVisible());
+    plot->action("mnuExit")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!plot);
+    QVERIFY(h.w->isVisible());
+    // The plot closed while another window shows leaves the main window hidden.
+    h.w->action("mnuPlot")->trigger();
+    h.w->action("mnuEditDesc")->trigger();
+    QVERIFY(!h.w->isVisible());
+    ExistingPlotForm()->action("mnuExit")->trigger();
+    QVERIFY(!h.w->isVisible());
+    QVERIFY(form->isVisible());
+    form->hide();
   }
 
   void projectWithoutPositions() {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -34,6 +35,8 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
+#include "store/ui/programwindows.h"
+#include "store/ui/projectchanged.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     ViewPhoto(pid, designation, number, "", "", "");
   };
   Form_Load();
+  FollowProjectChanges(this, [this] { FollowProject(); });
 }
 
 frmPlot::~frmPlot() = default;
@@ -200,6 +204,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       return;
     }
     tables_ = std::move(fresh);
+    project_ = strDesFileName;
     labelTexts_.Clear();
     std::string ignored;
     zoneLine_ = PlotZoneOfProject(strDesFileName, ignored).zoneLine;
@@ -257,6 +262,53 @@ void frmPlot::showEvent(QShowEvent* event) {
     QApplication::processEvents();
     if (canvas_->size() != canvas_->picture.size()) Plot(true);
   }
+}
+
+void frmPlot::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (!event->isAccepted()) return;
+  // The main window hides while the description window shows and stays
+  // hidden after it while the plot is up: with the plot gone and no other
+  // window of the program showing, it comes back (else the program would run
+  // on with no window). The program's own way out is left alone.
+  QWidget* main = parentWidget();
+  if (!main || main->isVisible() || ClosingProgramWindows()) return;
+  const QWidgetList all = QApplication::topLevelWidgets();
+  for (const QWidget* w : all)
+    if (w != this && w != main && w->isVisible() && IsProgramWindow(w)) return;
+  main->show();
+}
+
+// The open project changed (another one opened, none, or its marks
+// renumbered, imported, merged or compressed): the marks shown and their
+// numbers are read again from the project open now, the view kept when it is
+// the same project. A project that cannot be plotted closes the window.
+void frmPlot::FollowProject() {
+  if (ignoreNotice_) return;
+  inverse_ = false;
+  pick_ = firstPoint_ = secondPoint_ = 0;
+  rubberX_ = rubberY_ = 0;
+  canvas_->rubber = QLineF();
+  canvas_->unsetCursor();
+  if (!isVisible() || strDesFileName.empty()) {
+    close();
+    return;
+  }
+  std::string errMsg;
+  if (!WriteUtmPlotFiles(errMsg).empty() || !errMsg.empty()) {
+    close();
+    return;
+  }
+  const bool sameProject = project_ == strDesFileName;
+  const PlotView keep = view_;
+  const int keepZoom = zoom_;
+  zoom_ = 0;
+  Plot(true);
+  if (!sameProject || project_ != strDesFileName) return;
+  view_.centreEast = keep.centreEast;
+  view_.centreNorth = keep.centreNorth;
+  zoom_ = keepZoom;
+  Plot(false);
 }
 
 void frmPlot::keyPressEvent(QKeyEvent* event) {
@@ -442,6 +494,18 @@ void frmPlot::mnuInverse_Click() {
 void frmPlot::mnuDelete_Click() {
   if (pick_ == 0) return;
   const PlotPoint& p = tables_.points[static_cast<std::size_t>(pick_)];
+  // The number picked must still hold the mark the plot names: a project
+  // renumbered or replaced since (or changed by the other program) loses
+  // nothing it was not asked to.
+  if (const std::string why = project_ == strDesFileName ? PlottedMarkChanged(pick_, p.designation)
+                                                         : "Nothing deleted: the plot shows " + project_ +
+                                                               ", not the open project " + strDesFileName +
+                                                               ".\r\nPlot the open project (File > Plot) and pick "
+                                                               "the mark there.";
+      !why.empty()) {
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, "Delete Description");
+    return;
+  }
   if (MsgBox("Warning-this will delete " + p.designation + " from the .des file.\r\nContinue?",
              MsgButtons::YesNoDefaultNo, MsgIcon::None, "Delete Description") != MsgResult::Yes)
     return;
@@ -469,4 +533,9 @@ void frmPlot::mnuDelete_Click() {
   view_.centreNorth = keep.centreNorth;
   zoom_ = keepZoom;
   Plot(false);
+  // The other windows bound to the project follow the compressed file; this
+  // one has just been drawn from it.
+  ignoreNotice_ = true;
+  NotifyProjectChanged();
+  ignoreNotice_ = false;
 }

@@ -14,6 +14,12 @@
 //
 // The commands that open the main window's other windows (Edit, GPPC) call
 // hooks the main window sets; Photo shows the picture viewer itself.
+//
+// The window shows the project it was plotted from (ProjectOfPlot): when the
+// open project or its numbering changes (ProjectChanged notice) it is
+// plotted again from the project open then, or it closes; Delete first makes
+// sure the number picked still holds the mark the plot names. Closing it
+// while no other window of the program shows brings the main window back.
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -81,6 +87,8 @@ class frmPlot : public QMainWindow {
   bool InverseMode() const { return inverse_; }
   const QPixmap& Picture() const;
   QWidget* Canvas() const;
+  // The project the marks shown were plotted from ("" before a full load).
+  const std::string& ProjectOfPlot() const { return project_; }
   // The canvas pixel of a grid position.
   QPoint CanvasPoint(double x, double y) const;
   QAction* action(const QString& name) const;
@@ -89,8 +97,10 @@ class frmPlot : public QMainWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void FollowProject();
   void BuildMenus();
   void Form_Load();
   PlotOptions Options() const;
@@ -107,6 +117,8 @@ class frmPlot : public QMainWindow {
   PlotCanvas* canvas_ = nullptr;
   PlotTextCache labelTexts_;
   bool fitPending_ = false;  // a full load drawn before the window had its size
+  std::string project_;      // strDesFileName at the last full load on the window
+  bool ignoreNotice_ = false;  // while its own Delete tells the other windows
 
   int pick_ = 0;
   bool inverse_ = false;

@@ -42,6 +42,13 @@ void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   }
 }
 
+void ClearObsFileNames() {
+  for (std::string* name : {&strAbsFileName, &strAdjFileName, &strBmsFileName, &strBokFileName, &strNmoFileName,
+                            &strSttFileName, &strTransmitFileName, &strProjRptFileName, &strRILoadFileName,
+                            &strRunListFileName, &strKmlFileName})
+    name->clear();
+}
+
 void RecentPairs::Add(const std::string& obsPath, const std::string& descPath) {
   for (int i = 0; i < size() && i < kMax; ++i) {
     if (names[i] == obsPath) {

@@ -28,6 +28,9 @@ enum class ObsFileEvent {
 };
 // Sets the side-file names of lumbrate/programwide.h from `path`.
 void SetObsFileNames(const std::string& path, ObsFileEvent event);
+// Empties every side-file name (no observation file open): a command that
+// writes one refuses instead of writing beside a file that is not open.
+void ClearObsFileNames();
 // The running list (.rlst) file of the observation file `obsPath`: its path
 // without the extension, then ".rlst" (what an open names).
 std::string RunListFileNameOf(const std::string& obsPath);

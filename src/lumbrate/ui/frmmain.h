@@ -449,6 +449,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void LoadDescriptionSource(const std::string& Ext, const std::string& DFile);
   void ClearMarkTableForNew();
   void ClearMarkTableForOpen();
+  // After an open that failed: no observation file open, as at start-up.
+  void LeaveNoObsFileOpen();
   // The open dialog of File Open and View > Error file: titled with and
   // starting in the folder of the last observation file; a typed name that
   // does not exist is returned too.

@@ -31,6 +31,7 @@
 #include "store/projectfile.h"
 #include "store/projectkind.h"
 #include "store/projectopen.h"
+#include "store/ui/projectchanged.h"
 
 namespace fs = std::filesystem;
 
@@ -202,6 +203,7 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
     Ext = LowerAscii(ExtensionOf(chosen));
     if (Ext.empty()) Ext = "dsc";
     LoadDescriptionSource(Ext, DFile);
+    NotifyProjectChanged();
   } catch (const std::exception& e) {
     MsgBox(std::string("\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None, "");
   }
@@ -301,6 +303,7 @@ void frmMain::mnuFileNewHgz_Click() {
 
     EnableObsFileMenus();
     centralWidget()->update();
+    NotifyProjectChanged();
   } catch (const std::exception& e) {
     MsgBox(std::string(e.what()) + "\r\n" + stepText, MsgButtons::Ok, MsgIcon::None, "File New");
   }
@@ -341,6 +344,12 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   strVertObsFileName = path;
   SetCaptionForFile(path);
   if (!IsExistingFile(path)) {
+    // The caption and the open file's name show the missing file; nothing
+    // derived from the file open before stays (a command would otherwise
+    // write the old file's side files for this one).
+    LeaveNoObsFileOpen();
+    strVertObsFileName = path;
+    SetCaptionForFile(path);
     const MsgResult r = MsgBox("TARVEL FILE NOT FOUND.\nDO YOU WANT TO CREATE IT?",
                                MsgButtons::YesNoDefaultNo, MsgIcon::Question, kTitle);
     if (r == MsgResult::Yes) mnuFileNewHgz_Click();
@@ -355,8 +364,10 @@ void frmMain::OpenVertObsFile(const std::string& path) {
     // scratch files only).
     RemoveScratchFilesBeside(path);
     // The present version stays in the recycle bin.
-    if (std::string why = LeaveCopyInRecycleBin(path); !why.empty())
+    if (std::string why = LeaveCopyInRecycleBin(path); !why.empty()) {
+      LeaveNoObsFileOpen();
       throw std::runtime_error(why);
+    }
     // A failed conversion leaves the file as it was; the reader takes both
     // kinds of line end.
     std::string unused;
@@ -368,7 +379,11 @@ void frmMain::OpenVertObsFile(const std::string& path) {
 
   int Error = 0;
   ReadTvlObs(Error);
-  if (Error != 0) return;  // the reader has said why; nothing is enabled
+  if (Error != 0) {
+    // The reader has said why.
+    LeaveNoObsFileOpen();
+    return;
+  }
 
   DataSetForm(this)->txtProjTitle->setPlainText(ShownText(strProjTitle));
   std::string Ext, DFile;
@@ -379,9 +394,27 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   if (frmTarvel6* t = LoadedTarvel6Window(); t && t->isVisible()) t->SetPaths(path);
   EnableObsFileMenus();
   centralWidget()->update();
+  NotifyProjectChanged();
   if (readOnly)
     MsgBox(path + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.",
            MsgButtons::Ok, MsgIcon::Information, kTitle);
+}
+
+void frmMain::LeaveNoObsFileOpen() {
+  // A file the open rejected is not the open one, and the one open before
+  // was let go when the open began (its mark table is cleared): nothing
+  // names either of them, as at start-up. The commands that need an open
+  // file are off again (those of an open reset file stay on), and the
+  // windows bound to the file follow.
+  strVertObsFileName.clear();
+  ClearObsFileNames();
+  setWindowTitle(kTitle);
+  SetObsFileMenusEnabled(false);
+  if (!strRstFileName.empty()) {
+    SetItemEnabled("mnuEdit", true);
+    SetItemEnabled("mnuView", true);
+  }
+  NotifyProjectChanged();
 }
 
 void frmMain::ReadTvlObs(int& Error) {

@@ -61,6 +61,12 @@ void frmMain::mnuImportLvl_Click() {
     lngSeqNo = seqBefore;
     Show(m);
   };
+  // The .bok and the runnings belong to the open observation file (none
+  // after a failed open: its names are empty).
+  if (strVertObsFileName.empty() || strBokFileName.empty()) {
+    MsgBox("No observation file is open.", MsgButtons::Ok, MsgIcon::None, kImportLvlTitle);
+    return;
+  }
   try {
     // 1-2. The field files, in the order of the folder's file list.
     const std::vector<std::string> files = ChooseFiles(kSelectFieldFiles, "lvl (*.lvl)|*.lvl");

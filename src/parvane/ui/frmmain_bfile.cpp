@@ -5,6 +5,7 @@
 
 #include "exchange/bfileimport.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/projectfile.h"
@@ -49,6 +50,7 @@ void frmMain::ImportBFileCommand(bool bySsn) {
       ImportBFile(chosen, strDesFileName, bySsn ? BFileMode::Ssn : BFileMode::Designation);
   QGuiApplication::restoreOverrideCursor();
   if (LoadSSNBox) LoadSSNBox();
+  NotifyProjectChanged();
   if (result.completed) {
     MsgBox(result.message, MsgButtons::Ok, MsgIcon::None, kTitleImportBFile);
   } else if (result.message == kMsgBFileInvalid) {

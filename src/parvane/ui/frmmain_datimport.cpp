@@ -10,6 +10,7 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/picklists.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -104,6 +105,7 @@ void frmMain::mnuImportDat_Click() {
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
   if (LoadSSNBox) LoadSSNBox();
+  NotifyProjectChanged();
   processing->hide();
   QGuiApplication::restoreOverrideCursor();
   if (!result.failure.empty()) {

@@ -29,6 +29,7 @@
 #include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
+#include "store/ui/projectchanged.h"
 #include "store/ui/textview.h"
 #include "store/ui/screenfit.h"
 
@@ -160,6 +161,7 @@ void frmMain::mnuFileNew_Click() {
   AddToMRUList(strDesFileName);
   SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(strDesFileName));
   SetSideFileNames(SideFileEvent::NewProject);
+  NotifyProjectChanged();
 
   frmDataSet* ds = DataSetForm(this);
   if (!strDesFileName.empty()) {
@@ -226,6 +228,7 @@ void frmMain::OpenChosenFile(const std::string& path) {
     strDefState = state;
     if (hadProject) DataSetForm(this)->SetUpForm(QStringLiteral("des"));
   }
+  NotifyProjectChanged();
   if (!ErrMsg.empty()) MsgBox(ErrMsg, MsgButtons::Ok, MsgIcon::None, kTitle);
 }
 
@@ -398,6 +401,7 @@ void frmMain::mnuSaveAs_Click() {
   strDesFileName = chosen;
   ShowProjectCaption();
   SetSideFileNames(SideFileEvent::SavedAs);
+  NotifyProjectChanged();
   SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(chosen));
   SaveSetting(kTitle, "Settings", "LastDesFullname", chosen);
 }
@@ -405,6 +409,7 @@ void frmMain::mnuSaveAs_Click() {
 void frmMain::mnuCompressFile_Click() {
   std::string ErrMsg;
   CompressDesFile(strDesFileName, ErrMsg);
+  NotifyProjectChanged();
   if (ErrMsg.empty()) {
     MsgBox("File Compressed!", MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
@@ -424,6 +429,7 @@ void frmMain::mnuToolsMergedes_Click() {
   dialogFileName_ = chosen;
   MergeDesFile(chosen, AskUser());
   if (LoadSSNBox) LoadSSNBox();
+  NotifyProjectChanged();
 }
 
 void UseTextViewerForReadOnlyTexts() {

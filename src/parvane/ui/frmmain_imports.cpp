@@ -11,6 +11,7 @@
 #include "geodesy/posimport.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -41,6 +42,7 @@ void frmMain::RunPositionImport(const FileDialogRequest& request,
   if (chosen.empty()) return;  // cancelled
   const PosImportReport report = import(chosen);
   if (report.completed && LoadSSNBox) LoadSSNBox();
+  if (report.completed) NotifyProjectChanged();
   if (!report.message.empty()) MsgBox(report.message, MsgButtons::Ok, report.icon, report.title);
 }
 
@@ -108,7 +110,10 @@ void frmMain::mnuGetPosDelFile_Click() {
   const PosImportReport report = ImportDelimitedPositions(chosen, setup, progress);
   QApplication::restoreOverrideCursor();
   // Marks written before a failure stay: the lists show them too.
-  if (LoadSSNBox && (report.completed || report.added > 0 || report.updated > 0)) LoadSSNBox();
+  if (report.completed || report.added > 0 || report.updated > 0) {
+    if (LoadSSNBox) LoadSSNBox();
+    NotifyProjectChanged();
+  }
   if (!report.message.empty()) MsgBox(report.message, MsgButtons::Ok, MsgIcon::None, report.title);
 }
 

@@ -19,6 +19,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "projectedit/ui/renumberlist.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -303,6 +304,7 @@ void frmMain::mnuRenSer_Click() {
     RenumberSsns(offset, why, log);
     if (LoadSSNBox) LoadSSNBox();
   }
+  NotifyProjectChanged();
   if (!why.empty()) {
     fail("", why);
     return;
@@ -314,7 +316,10 @@ void frmMain::mnuRenSer_Click() {
 // The list of the project's marks; its Okay renumbers the marks given a new
 // SSN, rebuilds the index and says how many it renumbered.
 void frmMain::mnuRenInd_Click() {
-  if (RenumberIndividuallyFromList(this) && LoadSSNBox) LoadSSNBox();
+  if (RenumberIndividuallyFromList(this)) {
+    if (LoadSSNBox) LoadSSNBox();
+    NotifyProjectChanged();
+  }
 }
 
 void frmMain::mnuRepData_Click() {

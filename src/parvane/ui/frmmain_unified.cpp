@@ -8,6 +8,7 @@
 #include "exchange/unifiedexport.h"
 #include "exchange/unifiedimport.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -92,6 +93,7 @@ void frmMain::mnuImpUnified_Click() {
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
   if (LoadSSNBox) LoadSSNBox();
+  NotifyProjectChanged();
   if (ErrMsg.empty()) ErrMsg = indexError;
   if (!ErrMsg.empty()) {
     MsgBox("\r\n" + ErrMsg, MsgButtons::Ok, MsgIcon::Critical, kImportTitle);

@@ -23,6 +23,7 @@
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
+#include "store/ui/projectchanged.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -179,6 +180,7 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     return;
   }
   if (w.LoadSSNBox) w.LoadSSNBox();
+  NotifyProjectChanged();
   HideProcessing();
   MsgBox(ImportDoneMessage(out), MsgButtons::Ok, MsgIcon::None, kTitle);
 }

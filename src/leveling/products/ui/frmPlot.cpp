@@ -33,6 +33,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "store/ui/projectchanged.h"
 
 namespace leveling {
 
@@ -78,6 +79,15 @@ frmPlot::frmPlot(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   titleText = [] { return strProjTitle; };
   BuildMenus();
   Form_Load();
+  // Its marks, sections and loop closures belong to the observation file
+  // and mark table it was drawn from: when another file is opened (or none
+  // is) the window closes (it is hidden, as Exit does) with the loop begun,
+  // and File > Plot draws the file open then.
+  FollowProjectChanges(this, [this] {
+    loop_.clear();
+    coincident_.clear();
+    hide();
+  });
 }
 
 frmPlot::~frmPlot() = default;

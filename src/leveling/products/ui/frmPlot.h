@@ -18,7 +18,9 @@
 // in the surface's own font, the labels in the stored label size. The menus
 // Find, Print, Options and Font are the ones Parvane's plot window has
 // (gpsmap/ui/plotmenus.h), and so is its canvas (gpsmap/ui/plotcanvas.h).
-// The window is modeless and is only hidden by Exit and Esc.
+// The window is modeless and is only hidden by Exit and Esc, and when the
+// open observation file changes (ProjectChanged notice): it is drawn again
+// by the next File > Plot.
 #include <QMainWindow>
 #include <QPixmap>
 #include <cstdint>
