@@ -894,7 +894,8 @@ class MainWindowTest : public QObject {
                                       &strRILoadFileName, &strRunListFileName, &strKmlFileName})
         QVERIFY2(name->empty(), (std::string(failure.name) + ": " + *name).c_str());
       for (const char* menu : kObsFileMenus) QVERIFY2(!w.action(menu)->isEnabled(), menu);
-      QCOMPARE(w.MRUPairs().size(), 1);
+      QCOMPARE(Q(w.MRUPairs().names.front()), Q(good));
+      QVERIFY(std::find(w.MRUPairs().names.begin(), w.MRUPairs().names.end(), bad) == w.MRUPairs().names.end());
 
       const auto listing = [&dir] {
         std::vector<std::string> names;
@@ -936,11 +937,16 @@ class MainWindowTest : public QObject {
                    (row + ": " + said).c_str());
         }
       }
-      // The three that reached the failed file: the open file's message.
+      // The three that reached the failed file: the open file's message
+      // (Import .lvl Files is off in the menu, and refuses when reached).
+      QVERIFY(!w.action("mnuImportLvl")->isEnabled());
       for (const char* item : {"mnuCreTrans", "mnuRiScript", "mnuImportLvl"}) {
         script->asked.clear();
         script->textAnswers = {(dir / "field.lvl").string()};
-        w.action(item)->trigger();
+        if (std::string(item) == "mnuImportLvl")
+          w.mnuImportLvl_Click();
+        else
+          w.action(item)->trigger();
         if (std::string(item) == "mnuCreTrans") TransForm(&w)->cmdOkay_Click();
         const std::vector<std::string> said = script->messages();
         QVERIFY2(!said.empty() && said.back().find("No observation file is open.") != std::string::npos,

@@ -503,6 +503,8 @@ class PlotWindowTest : public QObject {
   void closingThePlotBringsTheMainWindowBack() {
     h.OpenProject(ptexp::ProjectBytes(ptexp::Header("VIRGINIA", "", ""), VirginiaMarks()));
     h.w->action("mnuOpenToFirstMk")->setChecked(false);
+    // No window left up by the tests before.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     h.w->show();
     h.w->action("mnuPlot")->trigger();
     QPointer<frmPlot> plot = ExistingPlotForm();
