@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -343,10 +344,99 @@ std::string CheckProjectShifts(const ProjectDataBoxes& ds) {
   return "";
 }
 
-std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
+namespace {
+
+// Where each box of the two windows goes in the header, to put back the
+// stored field of a box the user left as it was filled.
+template <const HeaderSpan& S>
+void KeepSpan(DescRecord& out, const DescRecord& stored) {
+  std::string text = out.NewText.str();
+  text.replace(S.start - 1, S.width, stored.NewText.view().substr(S.start - 1, S.width));
+  out.NewText = text;
+}
+
+struct HeaderBoxField {
+  std::string ProjectDataBoxes::*ds;  // one of the two is set
+  std::string HorzDataBoxes::*hz;
+  void (*keep)(DescRecord& out, const DescRecord& stored);
+};
+
+#define PV_KEEP(field) [](DescRecord& o, const DescRecord& s) { o.field = s.field; }
+const HeaderBoxField kHeaderBoxFields[] = {
+    {&ProjectDataBoxes::AccType, nullptr, KeepSpan<kHdrAccType>},
+    {&ProjectDataBoxes::Accession, nullptr, KeepSpan<kHdrAccession>},
+    {&ProjectDataBoxes::Line, nullptr, KeepSpan<kHdrLine>},
+    {&ProjectDataBoxes::JobCode, nullptr, KeepSpan<kHdrJobCode>},
+    {&ProjectDataBoxes::AgcyGrp, nullptr, KeepSpan<kHdrAgcyGrp>},
+    {&ProjectDataBoxes::Agency, nullptr, KeepSpan<kHdrAgency>},
+    {&ProjectDataBoxes::AgcyName, nullptr, KeepSpan<kHdrAgcyName>},
+    {&ProjectDataBoxes::ProjTitle, nullptr, KeepSpan<kHdrTitle>},
+    {&ProjectDataBoxes::Comment, nullptr, KeepSpan<kHdrComment>},
+    {&ProjectDataBoxes::State, nullptr, PV_KEEP(State)},
+    {&ProjectDataBoxes::COPInit, nullptr, PV_KEEP(RecCOP)},
+    {&ProjectDataBoxes::COPName, nullptr, KeepSpan<kHdrCOPName>},
+    {&ProjectDataBoxes::MaxHemi1, nullptr, KeepSpan<kHdrMaxHemi1>},
+    {&ProjectDataBoxes::MaxLat, nullptr, KeepSpan<kHdrMaxLat>},
+    {&ProjectDataBoxes::MaxHemi2, nullptr, KeepSpan<kHdrMaxHemi2>},
+    {&ProjectDataBoxes::MaxLon, nullptr, KeepSpan<kHdrMaxLon>},
+    {&ProjectDataBoxes::MinHemi1, nullptr, PV_KEEP(LatHemi)},
+    {&ProjectDataBoxes::MinLat, nullptr, PV_KEEP(Latitude)},
+    {&ProjectDataBoxes::MinHemi2, nullptr, PV_KEEP(LonHemi)},
+    {&ProjectDataBoxes::MinLon, nullptr, PV_KEEP(Longitude)},
+    {&ProjectDataBoxes::MaxEl, nullptr, PV_KEEP(OrthoHeight)},
+    {&ProjectDataBoxes::ShiftLat, nullptr, KeepSpan<kHdrShiftLat>},
+    {&ProjectDataBoxes::ShiftLon, nullptr, KeepSpan<kHdrShiftLon>},
+    {&ProjectDataBoxes::VDatum, nullptr, PV_KEEP(VDatum)},
+    {&ProjectDataBoxes::HOrder, nullptr, PV_KEEP(HOrder)},
+    {&ProjectDataBoxes::HClass, nullptr, PV_KEEP(HClass)},
+    {&ProjectDataBoxes::VOrder, nullptr, PV_KEEP(VOrder)},
+    {&ProjectDataBoxes::VClass, nullptr, PV_KEEP(VClass)},
+    {&ProjectDataBoxes::PhotoDir, nullptr, PV_KEEP(History)},
+    {nullptr, &HorzDataBoxes::HDatum, PV_KEEP(HDatum)},
+    {nullptr, &HorzDataBoxes::Ellipsoid, PV_KEEP(EDatum)},
+    {nullptr, &HorzDataBoxes::DtStart, PV_KEEP(DateSet)},
+    {nullptr, &HorzDataBoxes::DtComp, PV_KEEP(DateRecovered)},
+};
+#undef PV_KEEP
+
+// Record 1 of the project file as it stands on disk; false when the file
+// holds no whole record.
+bool ReadStoredHeader(const std::string& path, DescRecord& stored) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(kDescRecordLength, ' ');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+  SetRecordBytes(stored, bytes);
+  return true;
+}
+
+// Puts the stored field back for every box still holding what it was
+// filled with, and the project-wide values taken from those fields with it.
+void KeepUnchangedFields(DescRecord& out, const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
+                         const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
+  DescRecord stored;
+  if (!ReadStoredHeader(strDesFileName, stored)) return;  // nothing stored: the boxes hold all
+  for (const HeaderBoxField& f : kHeaderBoxFields) {
+    const bool unchanged = f.ds ? dsAsRead && ds.*f.ds == dsAsRead->*f.ds
+                                : hzAsRead && hz.*f.hz == hzAsRead->*f.hz;
+    if (unchanged) f.keep(out, stored);
+  }
+  strDefCOP = out.RecCOP.str();
+  strShiftLat = HeaderText(out, kHdrShiftLat);
+  strShiftLon = HeaderText(out, kHdrShiftLon);
+  if (dsAsRead && ds.VOrder == dsAsRead->VOrder) strProjVOrder = out.VOrder.trimmed();
+  if (dsAsRead && ds.VClass == dsAsRead->VClass) strProjVClass = out.VClass.trimmed();
+  strProjStartDate = out.DateSet.str();
+  strProjEndDate = out.DateRecovered.str();
+}
+
+}  // namespace
+
+std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
+                               const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
   if (std::string message = CheckProjectShifts(ds); !message.empty()) return message;
   std::string description;
   if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
+  if (dsAsRead || hzAsRead) KeepUnchangedFields(CurDesc, ds, hz, dsAsRead, hzAsRead);
   int16_t newSlot = 0;
   std::string errorText;
   WriteDescRecord(strDesFileName, 0, newSlot, errorText);
@@ -370,7 +460,7 @@ void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
   SaveSetting(app, kSettings, "Ellipsoid", TrimBlanks(MidText(hz.Ellipsoid, 1, 16)));
 }
 
-bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz) {
+bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle) {
   ClearDescRecord();
   std::error_code ec;
   bool readable = !strDesFileName.empty() && fs::is_regular_file(strDesFileName, ec);
@@ -402,6 +492,7 @@ bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz) {
   ds.Agency = text(kHdrAgency);
   ds.AgcyName = text(kHdrAgcyName);
   ds.ProjTitle = TrimBlanks(strProjTitle).empty() ? text(kHdrTitle) : strProjTitle;
+  if (storedTitle) *storedTitle = text(kHdrTitle);
   ds.Comment = TrimTrailingBlanks(HeaderText(h, kHdrComment));
   ds.State = h.State.trimmed();
   if (ds.State.empty()) ds.State = strDefState;

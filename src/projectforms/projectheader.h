@@ -180,7 +180,16 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 // the error text and the failure's description joined by CR LF. A plotting
 // shift beyond +/-3 arc-seconds is refused first (kMsgInvalidShift): nothing
 // is built or written.
-std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz);
+//
+// `dsAsRead` / `hzAsRead`: the boxes as the windows were filled from the
+// stored header of strDesFileName (null when they were not). A box that
+// still holds what it was filled with was not changed by the user: its
+// field is written as the header stands on disk now, so a change another
+// window or the other program made since is kept. Every other box is
+// written from its text.
+std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
+                               const ProjectDataBoxes* dsAsRead = nullptr,
+                               const HorzDataBoxes* hzAsRead = nullptr);
 
 // The defaults for later projects the header writer stores (section
 // "Settings" under strProgramTitle).
@@ -192,8 +201,10 @@ void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz);
 // False when there is no project file or the header cannot be read: the 25
 // identification, title, limit and order boxes are then emptied and nothing
 // else changes. NULs in the record read as blanks. CurDesc holds the header
-// afterwards (blank when none could be read).
-bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz);
+// afterwards (blank when none could be read). The title box shows
+// strProjTitle when it is not blank; `storedTitle` (when given) takes the
+// title as stored, trimmed.
+bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle = nullptr);
 
 // Lumbrate: fills the identification, title and comment boxes from the
 // header lines of a unified description file (80 columns, record kind in

@@ -494,6 +494,61 @@ class ProjectDataWindows : public QObject {
     QVERIFY(IsDataSetFormLoaded());
   }
 
+  // A title confirmed by OK, then given up with Cancel in Additional
+  // Project Data, shows again at the next filling and its Okay writes it,
+  // as the window shows it; a box left as it was filled writes the header
+  // as it stands when Okay is pressed (another writer's change stays).
+  void aConfirmedTitleIsWrittenLaterAndUntouchedBoxesKeepTheStoredHeader() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    strProjTitle.clear();
+
+    f->SetUpForm("des");
+    f->txtProjTitle->setPlainText("TYPED TITLE");
+    f->cmdOkay_Click();
+    h->cmdCancel_Click();
+    const std::string cancelled = Record(strDesFileName, 1);
+    QCOMPARE(TrimBlanksOf(HeaderText(HeaderOf(strDesFileName), kHdrTitle)),
+             std::string("FIRST LINE SECOND LINE"));
+
+    f->SetUpForm("des");
+    QCOMPARE(f->txtProjTitle->toPlainText(), QString("TYPED TITLE"));
+    // Another writer renames the agency and moves the start date.
+    DescRecord other = HeaderOf(strDesFileName);
+    std::string text = other.NewText.str();
+    text.replace(kHdrAgcyName.start - 1, kHdrAgcyName.width,
+                 std::string("OTHER NAME") + std::string(kHdrAgcyName.width - 10, ' '));
+    other.NewText = text;
+    other.DateSet = "20230301";
+    std::string bytes = pvtest::ReadBytes(strDesFileName);
+    bytes.replace(0, kDescRecordLength, std::string(RecordBytes(other)));
+    pvtest::WriteBytes(strDesFileName, bytes);
+
+    h->txtDtComp->setText("20241231");
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    DescRecord rec = HeaderOf(strDesFileName);
+    QCOMPARE(TrimBlanksOf(HeaderText(rec, kHdrTitle)), std::string("TYPED TITLE"));
+    QCOMPARE(TrimBlanksOf(HeaderText(rec, kHdrAgcyName)), std::string("OTHER NAME"));
+    QCOMPARE(rec.DateSet.str(), std::string("20230301"));
+    QCOMPARE(rec.DateRecovered.str(), std::string("20241231"));
+    QCOMPARE(strProjStartDate, std::string("20230301"));
+    // Only those fields moved.
+    DescRecord want = other;
+    text = want.NewText.str();
+    text.replace(kHdrTitle.start - 1, kHdrTitle.width,
+                 std::string("TYPED TITLE") + std::string(kHdrTitle.width - 11, ' '));
+    want.NewText = text;
+    want.DateRecovered = "20241231";
+    QCOMPARE(QString::fromLatin1(Record(strDesFileName, 1)),
+             QString::fromLatin1(std::string(RecordBytes(want))));
+    QVERIFY(cancelled != Record(strDesFileName, 1));
+  }
+
   void agencyGroupAndAgency() {
     frmDataSet* f = DataSetForm();
     f->cboAgcyGrp->setEditText("F-FEDERAL AGENCY");  // a whole line of Groups.dat

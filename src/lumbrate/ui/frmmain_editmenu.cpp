@@ -55,6 +55,9 @@ void frmMain::mnuEditMult_Click() {
 }
 
 void frmMain::mnuEditDefaults_Click() {
+  // The project header as it stands now (the other program may have
+  // written it since the project was opened).
+  RefillProjectDataFromHeader(this);
   showModal(*DataSetForm(this));
   {
     const KeepMarkTableRange keep;

@@ -165,12 +165,14 @@ void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& D
     strDesFileName = DFile;
     LoadDesFile(DFile, message);
     if (message.empty()) LoadMarksFromProject(message);
-    if (message.empty()) {
-      DataSetForm(this)->SetUpForm("des");
-      SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
-      SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
-      SyncSettings(kTitle);
-    }
+    // Whatever the loaders said (the last mark without a position leaves an
+    // angle message though every mark was stored), the project form shows
+    // the header of this project: left as it was, Edit > Defaults would
+    // write another's values, or blanks, over it.
+    DataSetForm(this)->SetUpForm("des");
+    SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
+    SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
+    SyncSettings(kTitle);
   } else if (Ext == "lst" || Ext == "tvl" || Ext == "ha") {
     strUnifiedDescFileName = DFile;
     // The project form reads the header lines of the same file.

@@ -24,6 +24,7 @@
 #include "platform/cp1252.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectaccession.h"
@@ -43,6 +44,21 @@ using projectdata::BoxFont;
 namespace {
 
 QPointer<frmDataSet> g_dataSet;
+
+// The project whose header the windows were last filled from by
+// SetUpForm("des"); kept when the form is unloaded, so the next showing is
+// filled from that header again.
+std::string g_headerShownFrom;
+// The project of a title confirmed by OK and not yet written with its
+// header: strProjTitle holds it and the next filling from that project's
+// header shows it, as a change of the user's.
+std::string g_titleTypedFor;
+
+void ResetProjectDataShown() {
+  g_headerShownFrom.clear();
+  g_titleTypedFor.clear();
+}
+PV_PROGRAM_STATE(ResetProjectDataShown);
 
 const char* const kCaption = "Data Set Information";
 constexpr int kCommentLimit = 770;
@@ -436,13 +452,35 @@ ProjectDataBoxes frmDataSet::Boxes() const {
 
 void frmDataSet::SetBoxes(const ProjectDataBoxes& b) { bindings_.Load(b); }
 
+const ProjectDataBoxes* frmDataSet::BoxesAsRead() const {
+  return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
+}
+
 void frmDataSet::SetUpForm(const QString& Ext) {
   ProjectDataBoxes b = Boxes();
+  // Filled from anything but the open project's header, every box is the
+  // user's to write.
+  asRead_.reset();
+  g_headerShownFrom.clear();
+  if (IsHorzDataSetFormLoaded()) HorzDataSetForm()->SetBoxesAsRead(std::nullopt, {});
   if (Ext == QLatin1String("des")) {
     frmHorzDataSet* horz = HorzDataSetForm(parentWidget());
     HorzDataBoxes hz = horz->Boxes();
-    if (ReadProjectHeader(b, hz)) horz->SetBoxes(hz);
+    std::string storedTitle;
+    const bool read = ReadProjectHeader(b, hz, &storedTitle);
+    if (read) horz->SetBoxes(hz);
     SetBoxes(b);
+    if (read) {
+      // What the boxes hold now is the header as stored, except a title
+      // typed and confirmed earlier and not yet written.
+      asRead_ = Boxes();
+      if (!g_titleTypedFor.empty() && g_titleTypedFor == strDesFileName &&
+          !TrimBlanks(strProjTitle).empty())
+        asRead_->ProjTitle = storedTitle;
+      readFrom_ = strDesFileName;
+      g_headerShownFrom = strDesFileName;
+      horz->SetBoxesAsRead(horz->Boxes(), strDesFileName);
+    }
   } else if (Ext == QLatin1String("tvl") || Ext == QLatin1String("lst") ||
              Ext == QLatin1String("ha")) {
     std::string errorText;
@@ -460,6 +498,8 @@ void frmDataSet::SetUpForm(const QString& Ext) {
 void frmDataSet::Clearform() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
   bindings_.Clear();
+  asRead_.reset();
+  ResetProjectDataShown();
 }
 
 // --- Buttons ---------------------------------------------------------------
@@ -467,6 +507,8 @@ void frmDataSet::Clearform() {
 void frmDataSet::cmdOkay_Click() {
   Tag = QStringLiteral("Okay");
   hide();
+  const ProjectDataBoxes* read = BoxesAsRead();
+  if (!read || Boxes().ProjTitle != read->ProjTitle) g_titleTypedFor = strDesFileName;
   strProjVOrder = BoxText(cboVOrder->currentText());
   strProjVClass = BoxText(cboVClass->currentText());
   strProjTitle = BoxText(txtProjTitle->toPlainText());
@@ -668,6 +710,16 @@ void frmDataSet::LostFocus(QWidget* box) {
 }
 
 // --- The project-data command ------------------------------------------------
+
+bool ProjectDataShowsOpenProject() {
+  return !g_headerShownFrom.empty() && g_headerShownFrom == strDesFileName;
+}
+
+void RefillProjectDataFromHeader(QWidget* owner) {
+  if (ProjectDataShowsOpenProject()) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
+}
+
+void ProjectHeaderWritten() { g_titleTypedFor.clear(); }
 
 void ShowProjectDataWindows(QWidget* parent) {
   frmDataSet* form = DataSetForm(parent);

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "projectforms/projectheader.h"
@@ -97,6 +98,11 @@ class frmDataSet : public ProjectDataDialog {
   // The boxes as texts, and back.
   ProjectDataBoxes Boxes() const;
   void SetBoxes(const ProjectDataBoxes& b);
+  // The boxes as SetUpForm("des") filled them from the header of the open
+  // project (strDesFileName); null when they were filled otherwise since,
+  // or from another project. A box still holding that text was not changed
+  // by the user, and the header writer keeps its stored field.
+  const ProjectDataBoxes* BoxesAsRead() const;
 
   // Unloads the window (Esc, and the program's way out once it has shown):
   // saves its placement and ends the instance.
@@ -154,6 +160,8 @@ class frmDataSet : public ProjectDataDialog {
   BoxEventHandlers boxEvents_;
   bool unloaded_ = false;
   bool shown_ = false;  // shown since it was loaded
+  std::optional<ProjectDataBoxes> asRead_;
+  std::string readFrom_;  // the project asRead_ was read from
 };
 
 // The program's one instance, loaded on first use.
@@ -164,3 +172,14 @@ bool IsDataSetFormLoaded();
 // project's header, shows it, then the additional project data form, both
 // modal over `parent`.
 void ShowProjectDataWindows(QWidget* parent);
+
+// True when the project data windows were last filled from the header of
+// the open project (strDesFileName), even if they were unloaded since.
+bool ProjectDataShowsOpenProject();
+// Before a command shows the project data windows again: when they show the
+// open project's header, they are filled afresh from the header as stored
+// now, so that nothing written since (by another window or the other
+// program) is shown, or written back, stale.
+void RefillProjectDataFromHeader(QWidget* owner);
+// The header was written from the windows' boxes (a title typed is stored).
+void ProjectHeaderWritten();

@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
 
@@ -168,6 +169,16 @@ HorzDataBoxes frmHorzDataSet::Boxes() const {
 
 void frmHorzDataSet::SetBoxes(const HorzDataBoxes& b) { bindings_.Load(b); }
 
+const HorzDataBoxes* frmHorzDataSet::BoxesAsRead() const {
+  return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
+}
+
+void frmHorzDataSet::SetBoxesAsRead(const std::optional<HorzDataBoxes>& asRead,
+                                    const std::string& path) {
+  asRead_ = asRead;
+  readFrom_ = path;
+}
+
 void frmHorzDataSet::ResetColours() {
   for (const auto& row : bindings_.rows()) row.box->setPalette(QPalette());
 }
@@ -196,8 +207,12 @@ void frmHorzDataSet::cmdOkay_Click() {
   // over the project's identification, title and limits.
   if (!IsDataSetFormLoaded()) {
     const HorzDataBoxes mine = Boxes();
+    const std::optional<HorzDataBoxes> myRead = asRead_;
+    const std::string myFrom = readFrom_;
     DataSetForm(parentWidget())->SetUpForm(QStringLiteral("des"));
     SetBoxes(mine);
+    // This window's boxes stay as they were filled and typed.
+    SetBoxesAsRead(myRead, myFrom);
   }
   frmDataSet* ds = DataSetForm(parentWidget());
 
@@ -215,12 +230,15 @@ void frmHorzDataSet::cmdOkay_Click() {
   }
 
   const HorzDataBoxes hz = Boxes();
-  std::string failure = WriteProjectHeader(boxes, hz);
+  // Boxes left as they were filled from the stored header write what is
+  // stored now: a change made since by another window or program stays.
+  std::string failure = WriteProjectHeader(boxes, hz, ds->BoxesAsRead(), BoxesAsRead());
   if (!failure.empty()) {
     MsgBox(failure, MsgButtons::Ok);
     hide();
     return;
   }
+  ProjectHeaderWritten();
   SaveHeaderSettings(boxes, hz);
   Tag = QStringLiteral("Okay");
   hide();
@@ -235,6 +253,7 @@ void frmHorzDataSet::cmdCancel_Click() {
 void frmHorzDataSet::Clearform() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
   bindings_.Clear();
+  asRead_.reset();
 }
 
 void frmHorzDataSet::cboHDatum_Click() { cboHDatum->setEditText(cboHDatum->currentText().left(2)); }

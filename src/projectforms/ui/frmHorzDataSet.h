@@ -5,6 +5,8 @@
 // project data windows and writes it as record 1 of the open project.
 #include <QDialog>
 #include <QString>
+#include <optional>
+#include <string>
 
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -41,6 +43,10 @@ class frmHorzDataSet : public ProjectDataDialog {
 
   HorzDataBoxes Boxes() const;
   void SetBoxes(const HorzDataBoxes& b);
+  // The boxes as frmDataSet.SetUpForm("des") filled them from the header of
+  // the open project (see frmDataSet::BoxesAsRead), and the mark of that.
+  const HorzDataBoxes* BoxesAsRead() const;
+  void SetBoxesAsRead(const std::optional<HorzDataBoxes>& asRead, const std::string& path);
 
   void Unload() override;
 
@@ -68,6 +74,8 @@ class frmHorzDataSet : public ProjectDataDialog {
   void ResetColours();
   FormBindings<HorzDataBoxes> bindings_;
   BoxEventHandlers boxEvents_;
+  std::optional<HorzDataBoxes> asRead_;
+  std::string readFrom_;
 };
 
 // The program's one instance, loaded on first use.

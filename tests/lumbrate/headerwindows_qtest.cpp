@@ -1,0 +1,262 @@
+// The project header (record 1 of a project file) written by the header
+// windows of either program: Lumbrate's Edit > Defaults and Parvane's
+// Edit > Project Data run the same two windows on one project file. A
+// window writes back only what its user typed; everything else stays as the
+// header stands on disk when OK is pressed, whatever the other program (here:
+// a write of record 1 between the steps) stored since the window was filled.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/qtestmain.h"
+#include "leveling/common/marktable.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/projectheader.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/descrecord.h"
+#include "store/headerrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+#include "support/projectrecords.h"
+#include "support/whenmodal.h"
+#include "viewerfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kObsTitle = "LEVEL LINE TITLE OF THE HGZ";
+
+// A header as the header windows write it, every field the windows hold
+// filled.
+DescRecord FullHeader() {
+  ProjectDataBoxes ds;
+  ds.AccType = "L";
+  ds.Accession = "12345";
+  ds.Line = "0002";
+  ds.JobCode = "JB";
+  ds.AgcyGrp = "F";
+  ds.Agency = "QZV";
+  ds.AgcyName = "FIRST FIELD PARTY";
+  ds.ProjTitle = "STORED PROJECT TITLE";
+  ds.Comment = "STORED COMMENT";
+  ds.State = "VA";
+  ds.COPInit = "ABC";
+  ds.COPName = "DOE, J, Q";
+  ds.MaxHemi1 = "N";
+  ds.MaxLat = "385313";
+  ds.MaxHemi2 = "W";
+  ds.MaxLon = "0770216";
+  ds.MinHemi1 = "N";
+  ds.MinLat = "384500";
+  ds.MinHemi2 = "W";
+  ds.MinLon = "0770100";
+  ds.MaxEl = "123.456";
+  ds.ShiftLon = "1.5";
+  ds.VDatum = "29";
+  ds.HOrder = "B";
+  ds.HClass = "A";
+  ds.VOrder = "2";
+  ds.VClass = "1";
+  HorzDataBoxes hz;
+  hz.HDatum = "83";
+  hz.Ellipsoid = "CLARK 1866";
+  hz.DtStart = "20240115";
+  hz.DtComp = "20240620";
+  DescRecord h;
+  std::string error;
+  BuildProjectHeader(ds, hz, h, error);
+  h.ProgVersion = RecordVersionText();
+  h.EndMark = "@";
+  return h;
+}
+
+std::string Record1(const std::string& path) {
+  return pvtest::ReadBytes(path).substr(0, kDescRecordLength);
+}
+
+// `rec` with the text block's `span` holding `text` (padded).
+std::string WithSpan(std::string rec, HeaderSpan span, const std::string& text) {
+  DescRecord r;
+  SetRecordBytes(r, rec);
+  std::string block = r.NewText.str();
+  std::string value = text;
+  value.resize(static_cast<std::size_t>(span.width), ' ');
+  block.replace(static_cast<std::size_t>(span.start - 1), static_cast<std::size_t>(span.width), value);
+  r.NewText = block;
+  return std::string(RecordBytes(r));
+}
+
+// Where two records differ, for the failure message.
+std::string Differences(const std::string& got, const std::string& want) {
+  std::string out;
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+    if (got[i] != want[i]) {
+      out += "byte " + std::to_string(i + 1) + ": got '" + got[i] + "' want '" + want[i] + "'\n";
+      if (out.size() > 600) break;
+    }
+  if (got.size() != want.size()) out += "sizes differ\n";
+  return out;
+}
+
+}  // namespace
+
+class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
+  Q_OBJECT
+
+  // The comment box of Data Set Information as a user retypes it.
+  static void TypeComment(frmDataSet* ds, const char* text) {
+    ds->txtComment->setFocus();
+    ds->txtComment->selectAll();
+    QTest::keyClicks(ds->txtComment, text);
+  }
+
+ private slots:
+  void init() { LoadMainWindow("Lumbrate"); }
+  void cleanup() {
+    CloseMainWindow();
+    if (IsDataSetFormLoaded()) delete DataSetForm();
+    if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
+  }
+
+  void aHeaderWindowWritesBackOnlyWhatItsUserTyped_data() {
+    QTest::addColumn<bool>("lumbrate");      // Lumbrate's Edit > Defaults, else Parvane's
+    QTest::addColumn<bool>("lastUnplaced");  // the project's last mark has no position
+    QTest::addColumn<bool>("otherWrote");    // the other program rewrote the header meanwhile
+    QTest::addColumn<QString>("typed");      // the comment typed ("" : nothing typed)
+    QTest::newRow("Lumbrate, last mark without a position, nothing typed")
+        << true << true << false << QString();
+    QTest::newRow("Lumbrate, last mark without a position, comment typed")
+        << true << true << false << QString("NEW COMMENT");
+    QTest::newRow("Lumbrate, agency renamed by the other program since the open")
+        << true << false << true << QString("NEW COMMENT");
+    QTest::newRow("Lumbrate, both") << true << true << true << QString();
+    QTest::newRow("Parvane, agency and title changed by the other program after its own OK")
+        << false << false << true << QString("NEW COMMENT");
+  }
+  void aHeaderWindowWritesBackOnlyWhatItsUserTyped() {
+    QFETCH(bool, lumbrate);
+    QFETCH(bool, lastUnplaced);
+    QFETCH(bool, otherWrote);
+    QFETCH(QString, typed);
+
+    const fs::path dir = pvtest::MakeTempDir("header");
+    const std::string obs = (dir / "LINE1.hgz").string();
+    const std::string des = (dir / "proj.des").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS QZV   FIRST FIELD PARTY" + std::string(25, ' ') +
+                                "88    20090305\r\n000020*11*" + kObsTitle + "\r\n");
+    DescRecord last = pvtest::PositionedMark("0013", "", "NEW MARK", "384510", "0770150");
+    if (lastUnplaced) {
+      last.LatHemi = "";
+      last.Latitude = "";
+      last.LonHemi = "";
+      last.Longitude = "";
+    }
+    pvtest::WriteBytes(
+        des, pvtest::ProjectBytes(FullHeader(), {pvtest::PositionedMark("0001", "AB1234", "ALPHA",
+                                                                         "384500", "0770100"),
+                                                 last}));
+
+    // Lumbrate: File > Open > .hgz, No to the proposed description file,
+    // the project file chosen. Parvane: the project opened (File > Open
+    // fills the windows from the header).
+    if (lumbrate) {
+      s->textAnswers = {obs, des};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des));
+      QCOMPARE(QString::fromStdString(GetSetting("Lumbrate", "Settings", "LastDesFullName")),
+               QString::fromStdString(des));
+      if (lastUnplaced)
+        QCOMPARE(s->messages().back(), std::string("<*** Invalid angle -  ***>"));
+      s->asked.clear();
+    } else {
+      strDesFileName = des;
+      strProjTitle.clear();
+      DataSetForm(w.get())->Clearform();
+      HorzDataSetForm(w.get())->Clearform();
+      DataSetForm(w.get())->SetUpForm("des");
+    }
+
+    // Each program's route through its two header windows; `type` runs in
+    // Data Set Information before its OK.
+    std::function<void(frmDataSet*)> type;
+    auto throughTheWindows = [&] {
+      if (lumbrate) {
+        w->showModal = [&](QDialog& d) {
+          if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+            if (type) type(ds);
+            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+          } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+          }
+        };
+        w->showLevelingDefaults = [] { return QString(); };  // Cancel
+        Trigger("mnuEditDefaults");
+      } else {
+        pvtest::ModalAnswerer answer([&](QWidget* modal) {
+          if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+            if (type) type(ds);
+            QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+          } else if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) {
+            QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+          }
+        });
+        ShowProjectDataWindows(w.get());  // Parvane's Edit > Project Data
+      }
+    };
+
+    std::string expected = Record1(des);
+    if (!lumbrate) {
+      // Parvane's user confirms a title of their own: it is written and
+      // remembered.
+      type = [](frmDataSet* ds) {
+        ds->txtProjTitle->selectAll();
+        QTest::keyClicks(ds->txtProjTitle, "PARVANE TITLE");
+      };
+      throughTheWindows();
+      expected = WithSpan(expected, kHdrTitle, "PARVANE TITLE");
+      QCOMPARE(QString::fromStdString(Differences(Record1(des), expected)), QString());
+    }
+    if (lumbrate) {
+      // What the window shows is the header's (step 6 of the open).
+      frmDataSet* ds = DataSetForm(w.get());
+      QCOMPARE(ds->txtJobCode->text(), QString("JB"));
+      QCOMPARE(ds->txtAgcyName->text(), QString("FIRST FIELD PARTY"));
+      QCOMPARE(ds->txtAccession->text(), QString("12345"));
+      QCOMPARE(ds->txtLine->text(), QString("0002"));
+      QCOMPARE(ds->txtComment->toPlainText(), QString("STORED COMMENT"));
+    }
+    if (otherWrote) {
+      // The other program renames the agency and retitles the project.
+      expected = WithSpan(expected, kHdrAgcyName, "SECOND FIELD PARTY");
+      expected = WithSpan(expected, kHdrTitle, "TITLE FROM THE OTHER PROGRAM");
+      std::string bytes = pvtest::ReadBytes(des);
+      bytes.replace(0, kDescRecordLength, expected);
+      pvtest::WriteBytes(des, bytes);
+    }
+
+    type = nullptr;
+    if (!typed.isEmpty()) {
+      const std::string text = typed.toStdString();
+      type = [text](frmDataSet* ds) { TypeComment(ds, text.c_str()); };
+      expected = WithSpan(expected, kHdrComment, text);
+    }
+    const std::string marks = pvtest::ReadBytes(des).substr(kDescRecordLength);
+    throughTheWindows();
+    QCOMPARE(QString::fromStdString(Differences(Record1(des), expected)), QString());
+    QCOMPARE(pvtest::ReadBytes(des).substr(kDescRecordLength), marks);
+    if (otherWrote && lumbrate)
+      QCOMPARE(DataSetForm(w.get())->txtAgcyName->text(), QString("SECOND FIELD PARTY"));
+  }
+};
+
+PV_QTEST_MAIN(HeaderWindowsTest)
+#include "headerwindows_qtest.moc"
