@@ -146,7 +146,7 @@ class QtSavePrompts : public ScriptedPrompts {
         }
         if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
           name->setText(QString::fromStdString(answer));
-        d->accept();
+        static_cast<QDialog*>(d)->accept();
       } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         ++dialogQuestions;
         QAbstractButton* yes = box->button(QMessageBox::Yes);
