@@ -18,6 +18,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "support/realboxes.h"
 #include "store/programwide.h"
 #include "viewerfixture.h"
 
@@ -48,24 +49,9 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
     s->messageAnswers.clear();
   }
 
- private slots:
-  void init() {
-    LoadMainWindow("Lumbrate");
-    dir = pvtest::MakeTempDir("reports");
-  }
-  void cleanup() {
-    CloseMainWindow();
-    fs::remove_all(dir);
-  }
-
-  void projectReportFromTheMenuToTheFile() {
-    // The equipment tables beside the observation file win over the
-    // support folder's.
-    for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
-      fs::copy_file(ReportFixture(f), dir / f);
-    Open(dir / "line.hgz");
-    QCOMPARE(QString::fromStdString(Organ), QString("SAMPLE AGENCY"));
-
+  // The report's sections as the test types them, each window left with
+  // Okay; `captions` lists them in order.
+  void TypeSections(QStringList& captions, QString& statisticsOffered, QString& closuresTip) {
     const std::map<QString, QString> typed = {
         {"LOCATION OF PROJECT:",
          "This project is located along State Route 9 between the towns of Alpha and Bravo in "
@@ -83,9 +69,7 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
          "Should any questions arise concerning the project please contact J. Public, "
          "555-0100."},
     };
-    QStringList captions;
-    QString statisticsOffered, closuresTip;
-    w->showModal = [&](QDialog& d) {
+    w->showModal = [&captions, &statisticsOffered, &closuresTip, typed](QDialog& d) {
       QCOMPARE(d.objectName(), QString("frmRptData"));
       auto* box = d.findChild<QTextEdit*>("txtData");
       QVERIFY(box);
@@ -97,6 +81,33 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
       d.findChild<QAction*>("mnuOkay")->trigger();
       QVERIFY(!d.isVisible());
     };
+  }
+  // Opens the fixtures' line with its equipment tables beside it.
+  void OpenReportLine() {
+    for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
+      fs::copy_file(ReportFixture(f), dir / f);
+    Open(dir / "line.hgz");
+  }
+
+ private slots:
+  void init() {
+    LoadMainWindow("Lumbrate");
+    dir = pvtest::MakeTempDir("reports");
+  }
+  void cleanup() {
+    CloseMainWindow();
+    fs::remove_all(dir);
+  }
+
+  void projectReportFromTheMenuToTheFile() {
+    // The equipment tables beside the observation file win over the
+    // support folder's.
+    OpenReportLine();
+    QCOMPARE(QString::fromStdString(Organ), QString("SAMPLE AGENCY"));
+
+    QStringList captions;
+    QString statisticsOffered, closuresTip;
+    TypeSections(captions, statisticsOffered, closuresTip);
     s->textAnswers = {"jane q public "};
     s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
     QAction* item = w->action("mnuCreProjRpt");
@@ -110,6 +121,32 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
              QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
     QCOMPARE(s->asked.back().text, std::string("Project report created!"));
     QCOMPARE(s->asked.back().title, std::string("Lumbrate"));
+  }
+
+  // The report's Yes/No questions shown as the program shows them: Esc and
+  // the close box leave each question up, and the report holds the answers
+  // the user then gave with the buttons. (Esc answered No: the calibration
+  // line dropped, "None." written in place of the problems typed.)
+  void projectReportQuestionsWaitThroughEsc() {
+    auto esc = std::make_shared<pvtest::EscPrompts>();
+    s = esc;
+    InstallPrompts(esc);
+    OpenReportLine();
+    QStringList captions;
+    QString statisticsOffered, closuresTip;
+    TypeSections(captions, statisticsOffered, closuresTip);
+    esc->textAnswers = {"jane q public "};
+    esc->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuCreProjRpt")->trigger();
+    QStringList faults;
+    for (const char* question : {"Will calibration reports be transmitted with this project?",
+                                 "Was there any deviation from the specifications?",
+                                 "Were there any problems encountered?"})
+      if (const std::string stayed = esc->StayedAt(question); stayed != "stayed")
+        faults << QString("%1 %2").arg(question, QString::fromStdString(stayed));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir / "ProjRpt.txt")),
+             QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
   }
 
   void projectReportCancelledOrWithoutFileWritesNothing() {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -18,12 +19,14 @@
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "filetools/ui/frmEdit.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "support/faultwalk.h"
+#include "support/realboxes.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
 
@@ -208,6 +211,57 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
              QString("Difference between forward and backward running exceeds 12 MM!"));
     QVERIFY(!fs::exists(file));
     QVERIFY(!fs::exists(job / "Mark2.rpt"));
+  }
+
+  // The save dialogs of an existing name: the dialog itself asks nothing
+  // (its own "already exists ... replace it?" came before the program's
+  // question, and No to it went back to the dialog); the command asks its
+  // own question where it has one, and its answer decides.
+  void saveDialogsAskOnlyTheProgramsQuestion() {
+    const fs::path reset = job / "Old.hgz88";
+    const fs::path text = job / "notes.txt";
+    pvtest::WriteBytes(reset, "OLD RESET\r\n");
+    pvtest::WriteBytes(text, "OLD NOTES\r\n");
+    auto saves = std::make_shared<pvtest::QtSavePrompts>();
+    s = saves;
+    InstallPrompts(saves);
+    struct Row {
+      const char* command;
+      std::function<void()> run;
+      std::vector<std::string> said;
+      fs::path file;
+      std::string after;
+    };
+    const std::vector<Row> rows = {
+        {"File > New > .hgz88 (Reset), No",
+         [&] {
+           s->textAnswers = {reset.string()};
+           s->messageAnswers = {MsgResult::No};
+           w->action("mnuFileNewRst")->trigger();
+         },
+         {"File exists.  Overwrite?"}, reset, "OLD RESET\r\n"},
+        {"viewer, Save of a text without a file",
+         [&] {
+           frmEdit* viewer = EditWindow();
+           viewer->Fill("NEW NOTES\r\n", "Edit", "", "");
+           s->textAnswers = {text.string()};
+           viewer->mnuSaveFile_Click();
+         },
+         {}, text, "NEW NOTES\r\n"},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      s->asked.clear();
+      s->fileRequests.clear();
+      row.run();
+      if (s->fileRequests.size() != 1) faults << QString("%1: %2 save dialogs").arg(row.command).arg(s->fileRequests.size());
+      if (saves->dialogQuestions != 0) faults << QString("%1: the save dialog asked its own question").arg(row.command);
+      saves->dialogQuestions = 0;
+      if (s->messages() != row.said) faults << QString("%1: %2 messages").arg(row.command).arg(s->messages().size());
+      if (pvtest::ReadBytes(row.file) != row.after) faults << QString("%1: the file holds %2").arg(row.command, QString::fromStdString(pvtest::ReadBytes(row.file)));
+    }
+    delete EditWindow();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 
   void theRunningFieldBook() {

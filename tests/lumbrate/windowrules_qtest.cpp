@@ -1,6 +1,7 @@
 // House rules of Lumbrate's windows: product name as objectName, a caption
 // of its own, every control and every menu item named.
 #include <QtTest>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,12 @@ class LumbrateWindowRulesTest : public QObject {
         {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(&main); }},
     };
     const std::string guide = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
+    // The button Enter presses in these dialogs ("": none, Enter presses
+    // the button that has the focus). (The settings window of the web
+    // hosts is this system's own.)
+    const std::map<QString, QString> defaults = {
+        {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}, {"dlgSortOpt", ""}};
+    QStringList wrongDefaults;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -84,7 +91,13 @@ class LumbrateWindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
+      const auto named = defaults.find(QString(w.name));
+      if (named == defaults.end()) continue;
+      const QString shown = pvtest::DefaultButtonOnShow(window);
+      if (shown != named->second)
+        wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
     }
+    QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
   }
 };
 

@@ -3,6 +3,7 @@
 // Exit's export, driven from the menus through the prompts seam to the files
 // on disk.
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <unistd.h>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -21,6 +23,7 @@
 #include "exchange/dfilewriter.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmGetFile.h"
+#include "gpsmap/ui/frmImage.h"
 #include "filetools/ui/pclists.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -32,6 +35,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
+#include "support/realboxes.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -283,6 +287,61 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(DscSsns(pvtest::ReadBytes(Dsc())).size(), std::size_t(3));
   }
 
+  // The Yes/No questions whose No gives work up, shown as the program
+  // shows them: Esc and the close box leave the question up (the user
+  // answers with a button), and the user's Yes then does its work. (Esc
+  // answered No: the program quit without the D-file export, the photo's
+  // labels were dropped.)
+  void escLeavesYesNoQuestionsUp() {
+    auto esc = std::make_shared<pvtest::EscPrompts>();
+    prompts = esc;
+    InstallPrompts(esc);
+    OpenProject(CleanMarks());
+    const fs::path photo = dir / "photo.jpg";
+    QImage dark(400, 300, QImage::Format_RGB32);
+    dark.fill(QColor(20, 30, 40));
+    QVERIFY(dark.save(QString::fromStdString(photo.string()), "JPG"));
+    const std::string original = pvtest::ReadBytes(photo);
+
+    struct Row {
+      const char* command;
+      std::string question;
+      std::vector<MsgResult> answers;  // the user's buttons, in order
+      std::function<QString()> run;    // runs the command; "" when Yes did its work
+    };
+    const std::vector<Row> rows = {
+        {"picture viewer, Exit after a label", "Save changes?", {MsgResult::Yes},
+         [&] {
+           frmImage* viewer = ImageWindow();
+           if (!viewer->ShowPicture(photo.string()).empty()) return QString("no picture");
+           viewer->show();
+           if (!QTest::qWaitForWindowExposed(viewer)) return QString("viewer not shown");
+           viewer->Form_Resize();
+           viewer->action("mnuStdLabel")->trigger();
+           QTest::mouseClick(viewer->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+           viewer->action("mnuExit")->trigger();
+           return pvtest::ReadBytes(photo) != original ? QString() : QString("the labels were not saved");
+         }},
+        {"File > Exit with changes", "Changes have been made to the file.", {MsgResult::Yes, MsgResult::No},
+         [&] {
+           w->blnChangesMadeToFile = true;
+           w->action("mnuExit")->trigger();
+           return fs::exists(Dsc()) ? QString() : QString("no D-file exported");
+         }},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      esc->shown.clear();
+      esc->messageAnswers.assign(row.answers.begin(), row.answers.end());
+      const QString fault = row.run();
+      const std::string stayed = esc->StayedAt(row.question);
+      if (stayed != "stayed") faults << QString("%1: Esc %2").arg(row.command, QString::fromStdString(stayed));
+      if (!fault.isEmpty()) faults << QString("%1: %2").arg(row.command, fault);
+    }
+    if (IsImageWindowLoaded()) delete ImageWindow();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
   void selectedMarksInListOrder() {
     OpenProject(CleanMarks());
     w->action("mnuBySSN")->setChecked(true);
@@ -528,19 +587,75 @@ class DFileCommandsTest : public QObject {
     QCOMPARE(intSSNIndex[3], int16_t(4));
   }
 
-  // A merge that wrote nothing (the user kept the old file) offers no check.
-  void mergeThatWroteNothingSaysSo() {
+  // Merging into an existing file: the writer's "File exists.  Overwrite?"
+  // decides. Yes writes the merged D-file and the merge says so; No (or
+  // any answer but Yes) writes nothing, and the merge ends without
+  // claiming it merged.
+  void mergeOverAnExistingFileAsTheAnswerSays() {
     OpenProject(CleanMarks());
     WriteDFile(dir / "a.dsc", {CheckedMark(checktest::NewMark("0001"))});
     const std::string merged = (dir / "Merged.dsc").string();
-    pvtest::WriteBytes(merged, "OLD");
-    PickInChooser({"a.dsc"});
-    prompts->textAnswers = {merged};
-    prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
-    w->action("ToolsMergeDsc")->trigger();
-    QCOMPARE(prompts->messages(), (std::vector<std::string>{"File exists.  Overwrite?", "File merge complete!"}));
-    QCOMPARE(pvtest::ReadBytes(merged), std::string("OLD"));
+    struct Row {
+      const char* answer;
+      MsgResult result;
+      bool written;
+      std::vector<std::string> said;
+    };
+    const std::string ask = "File exists.  Overwrite?";
+    const std::vector<Row> rows = {
+        {"No", MsgResult::No, false, {ask}},
+        {"Cancel", MsgResult::Cancel, false, {ask}},
+        {"Yes", MsgResult::Yes, true, {ask, "File merge complete!\r\nWould you like to check the D-File?"}},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      pvtest::WriteBytes(merged, "OLD");
+      prompts->asked.clear();
+      PickInChooser({"a.dsc"});
+      prompts->textAnswers = {merged};
+      prompts->messageAnswers = {row.result, MsgResult::No};
+      w->action("ToolsMergeDsc")->trigger();
+      const std::string onDisk = pvtest::ReadBytes(merged);
+      if (row.written ? DscSsns(onDisk) != std::vector<std::string>{"0001"} : onDisk != "OLD")
+        faults << QString("%1: Merged.dsc holds \"%2\"").arg(row.answer, QString::fromStdString(onDisk.substr(0, 10)));
+      if (prompts->messages() != row.said) {
+        QStringList said;
+        for (const std::string& m : prompts->messages()) said << QString::fromStdString(m);
+        faults << QString("%1: said %2").arg(row.answer, said.join(" | "));
+      }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
 
+  // OK in the chooser with no file selected: the save dialog, then the
+  // file-not-found failure of the scratch project no file was merged into;
+  // nothing written.
+  void mergeWithNoFileSelectedSaysTheFileIsMissing() {
+    OpenProject(CleanMarks());
+    WriteDFile(dir / "a.dsc", {CheckedMark(checktest::NewMark("0001"))});
+    pvtest::WhenModal([this](QWidget* modal) {
+      auto* f = qobject_cast<frmGetFile*>(modal);
+      if (!f) {
+        modal->close();
+        return;
+      }
+      f->SetFolder(dir.string());
+      f->filFiles->clearSelection();
+      f->cmdOK->click();
+    });
+    const std::string merged = (dir / "Merged.dsc").string();
+    prompts->textAnswers = {merged};
+    w->action("ToolsMergeDsc")->trigger();
+    QCOMPARE(prompts->fileRequests.size(), std::size_t(1));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"\r\nFile not found"});
+    QCOMPARE(prompts->asked.back().title, std::string("Parvane"));
+    QVERIFY(!fs::exists(merged));
+  }
+
+  // A merge that reads no D-file: the reader's reason; Esc in the chooser
+  // ends it.
+  void mergeOfNoDFileOrEscWritesNothing() {
+    OpenProject(CleanMarks());
     // A file that is no D-file: the reader's reason, nothing written.
     prompts->asked.clear();
     pvtest::WriteBytes(dir / "empty.dsc", "");

@@ -183,6 +183,60 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(bytes.find("FIELD.PARTY"), std::string::npos);
   }
 
+  // Each window of the imports that the command reads once it closes,
+  // closed with its close box after the user filled it in: the command
+  // ends there, with nothing asked of the service, nothing said and the
+  // project as it was. (The PID window went on with the typed list, and the
+  // command then read the window its close box had deleted.)
+  void closeBoxEndsTheImport() {
+    struct Row {
+      const char* command;
+      const char* menu;
+      QString closed;                   // the window closed with its close box
+      std::vector<std::string> inputs;  // the input boxes' answers, in order
+    };
+    const std::vector<Row> rows = {
+        {"By List of PIDs, PID window", "mnuImpIntPIDs", "frmEdit", {"5"}},
+        {"By List of PIDs, download options", "mnuImpIntPIDs", "dlgIntOpt", {"5"}},
+        {"By Project, type of control", "mnuImportByProj", "dlgTypeControl", {"L26500/15", "5"}},
+        {"By Lat, Lon, Radius, location", "mnuImptByLoc", "dlgLatLonRad", {}},
+    };
+    Load({WebRecord("0004", "FOUR")});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1234", "K 45")}});
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = "nothing\n"}});
+    StartStub();
+    const std::string before = OnDisk();
+    QStringList faults;
+    for (const Row& row : rows) {
+      prompts->asked.clear();
+      prompts->textAnswers.assign(row.inputs.begin(), row.inputs.end());
+      QString closed;
+      pvtest::ModalAnswerer answer([&](QWidget* modal) {
+        if (auto* e = qobject_cast<frmEdit*>(modal)) e->txtEdit->setPlainText("ab1234");
+        if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) {
+          d->Text1[0]->setText("N384512");
+          d->Text1[1]->setText("W0770530");
+          d->Text1[2]->setText("5");
+          if (modal->objectName() != row.closed) d->OKButton->click();
+        }
+        if (modal->objectName() == row.closed) {
+          closed = modal->objectName();
+          modal->close();
+          return;
+        }
+        Answers("ab1234")(modal);
+      });
+      w->action(row.menu)->trigger();
+      QApplication::processEvents();
+      if (closed != row.closed) faults << QString("%1: not shown").arg(row.command);
+      if (!prompts->messages().empty())
+        faults << QString("%1: said \"%2\"").arg(row.command, QString::fromStdString(prompts->messages().front()));
+      if (!stub->requests().empty()) faults << QString("%1: asked the service").arg(row.command);
+      if (OnDisk() != before) faults << QString("%1: the project file changed").arg(row.command);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
   void tooManyPids() {
     Load({});
     prompts->textAnswers.push_back("1");

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -99,6 +100,13 @@ class WindowRulesTest : public QObject {
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).
     const QStringList uncaptioned = {"frmQZVSplash", "dlgProcessing", "frmOptions", "frmOptions2"};
+    // The button Enter presses in these dialogs ("": none, Enter presses
+    // the button that has the focus). (The settings window of the web
+    // hosts is this system's own.)
+    const std::map<QString, QString> defaults = {
+        {"frmAbout", "cmdOK"}, {"frmLogin", "cmdOK"}, {"dlgIntOpt", "cmdOkay"}, {"dlgTypeControl", "cmdOkay"},
+        {"dlgDscOpt", "cmdOkay"}, {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
+    QStringList wrongDefaults;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -111,7 +119,13 @@ class WindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
+      const auto named = defaults.find(QString(w.name));
+      if (named == defaults.end()) continue;
+      const QString shown = pvtest::DefaultButtonOnShow(window);
+      if (shown != named->second)
+        wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
     }
+    QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "support/qtestmain.h"
 #include "platform/cp1252.h"
@@ -43,6 +44,9 @@ void WhenShown(std::function<void(W*)> act) {
 
 QAbstractButton* Button(QMessageBox* box, QMessageBox::StandardButton b) { return box->button(b); }
 
+// A box that Esc and its close box leave up.
+constexpr int kStays = -1;
+
 }  // namespace
 
 class QtPromptsTest : public QObject {
@@ -60,26 +64,30 @@ class QtPromptsTest : public QObject {
     QTest::addColumn<int>("press");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("enter");  // what Enter answers
+    // What Esc answers, and the close box the same; kStays: the box stays
+    // up for a button.
+    QTest::addColumn<int>("escape");
     using B = QMessageBox;
     using R = MsgResult;
-    QTest::newRow("ok") << int(MsgButtons::Ok) << QList<int>{B::Ok} << int(B::Ok) << int(R::Ok) << int(R::Ok);
+    QTest::newRow("ok") << int(MsgButtons::Ok) << QList<int>{B::Ok} << int(B::Ok) << int(R::Ok) << int(R::Ok)
+                        << int(R::Ok);
     QTest::newRow("okcancel") << int(MsgButtons::OkCancel) << QList<int>{B::Ok, B::Cancel} << int(B::Cancel)
-                              << int(R::Cancel) << int(R::Ok);
+                              << int(R::Cancel) << int(R::Ok) << int(R::Cancel);
     QTest::newRow("yesno") << int(MsgButtons::YesNo) << QList<int>{B::Yes, B::No} << int(B::No) << int(R::No)
-                           << int(R::Yes);
+                           << int(R::Yes) << kStays;
     // No first: it is this question's default.
     QTest::newRow("yesnodefaultno") << int(MsgButtons::YesNoDefaultNo) << QList<int>{B::No, B::Yes}
-                                    << int(B::Yes) << int(R::Yes) << int(R::No);
+                                    << int(B::Yes) << int(R::Yes) << int(R::No) << kStays;
     QTest::newRow("yesnocancel") << int(MsgButtons::YesNoCancel) << QList<int>{B::Yes, B::No, B::Cancel}
-                                 << int(B::Yes) << int(R::Yes) << int(R::Yes);
+                                 << int(B::Yes) << int(R::Yes) << int(R::Yes) << int(R::Cancel);
     QTest::newRow("yesnocanceldefaultno") << int(MsgButtons::YesNoCancelDefaultNo)
                                           << QList<int>{B::No, B::Yes, B::Cancel} << int(B::Cancel)
-                                          << int(R::Cancel) << int(R::No);
+                                          << int(R::Cancel) << int(R::No) << int(R::Cancel);
     QTest::newRow("retrycancel") << int(MsgButtons::RetryCancel) << QList<int>{B::Retry, B::Cancel}
-                                 << int(B::Retry) << int(R::Retry) << int(R::Retry);
+                                 << int(B::Retry) << int(R::Retry) << int(R::Retry) << int(R::Cancel);
     QTest::newRow("abortretryignore") << int(MsgButtons::AbortRetryIgnore)
                                       << QList<int>{B::Abort, B::Retry, B::Ignore} << int(B::Ignore)
-                                      << int(R::Ignore) << int(R::Abort);
+                                      << int(R::Ignore) << int(R::Abort) << kStays;
   }
 
   void messageButtonsAndResults() {
@@ -88,6 +96,7 @@ class QtPromptsTest : public QObject {
     QFETCH(int, press);
     QFETCH(int, result);
     QFETCH(int, enter);
+    QFETCH(int, escape);
     QList<int> seen;
     int defaultButton = -1;
     WhenShown<QMessageBox>([&](QMessageBox* box) {
@@ -107,6 +116,35 @@ class QtPromptsTest : public QObject {
     std::sort(seen.begin(), seen.end());
     std::sort(shown.begin(), shown.end());
     QCOMPARE(seen, shown);
+
+    // Esc where the user's key goes, then the close box: a box that stays
+    // up after both is answered with the default button.
+    for (const bool closeBox : {false, true}) {
+      bool stayed = false, pressed = false;
+      WhenShown<QMessageBox>([&stayed, &pressed, closeBox](QMessageBox* box) {
+        if (std::exchange(pressed, true)) return;
+        if (closeBox) {
+          box->close();
+        } else {
+          QWidget* focus = box->focusWidget();
+          QTest::keyClick(focus ? focus : box, Qt::Key_Escape);
+        }
+        QTimer::singleShot(50, box, [box, &stayed] {
+          if (!box->isVisible()) return;
+          stayed = true;
+          box->defaultButton()->click();
+        });
+      });
+      const MsgResult got = MsgBox("Choose", MsgButtons(buttons), MsgIcon::Question, "T");
+      const char* how = closeBox ? "close box" : "Esc";
+      if (escape == kStays) {
+        QVERIFY2(stayed, qPrintable(QString("%1 answered %2").arg(how).arg(int(got))));
+        QCOMPARE(int(got), enter);
+      } else {
+        QVERIFY2(!stayed, how);
+        QCOMPARE(int(got), escape);
+      }
+    }
   }
 
   void messageShowsPlainTextTitleAndIcon() {
@@ -169,6 +207,29 @@ class QtPromptsTest : public QObject {
     QVERIFY(!Prompts().input("Again:", "Import From Internet by Project ID", "x", answer));
     QCOMPARE(answer, std::string());
     QVERIFY2(width >= room, qPrintable(QString("%1 wide, %2 needed").arg(width).arg(room)));
+
+    // The proposed text shows whole in its box (a photo name the user
+    // edits), however long its prompt and title are not; a text wider
+    // than the screen leaves the box within it.
+    for (const std::string& name : {std::string("AB1238-WALK_MARK_8-3N-15JAN2026-WITH-A-LONGER-TAIL.jpg"),
+                                    std::string(400, 'W')}) {
+      int boxWidth = 0, editWidth = 0, textWidth = 0, screenWidth = 0;
+      WhenShown<QInputDialog>([&](QInputDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>();
+        boxWidth = d->frameGeometry().width();
+        editWidth = edit->width();
+        textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+        screenWidth = d->screen()->availableGeometry().width();
+        d->reject();
+      });
+      QVERIFY(!Prompts().input("Enter new name:", "", name, answer));
+      if (name.size() < 100)
+        QVERIFY2(editWidth > textWidth,
+                 qPrintable(QString("box %1 wide for a text %2 wide").arg(editWidth).arg(textWidth)));
+      else
+        QVERIFY2(boxWidth <= screenWidth,
+                 qPrintable(QString("%1 wide on a screen %2 wide").arg(boxWidth).arg(screenWidth)));
+    }
   }
 
   void fileDialogs() {
@@ -210,6 +271,19 @@ class QtPromptsTest : public QObject {
     FileDialogRequest save{"Export", dir.string(), "proj.des", "", false, false};
     QCOMPARE(Prompts().saveFile(save), (dir / "proj.des").string());
     QVERIFY(saveMode);
+    // A request as callers make it: the dialog asks nothing of its own
+    // about an existing file (a command asks its own question or none).
+    bool asksOwnQuestion = true;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      asksOwnQuestion = !d->testOption(QFileDialog::DontConfirmOverwrite);
+      static_cast<QDialog*>(d)->accept();
+    });
+    FileDialogRequest plain;
+    plain.title = "Save As";
+    plain.folder = dir.string();
+    plain.fileName = "proj.des";
+    QCOMPARE(Prompts().saveFile(plain), (dir / "proj.des").string());
+    QVERIFY(!asksOwnQuestion);
 
     WhenShown<QFileDialog>([&](QFileDialog* d) {
       mode = d->fileMode();

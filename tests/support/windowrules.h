@@ -5,13 +5,16 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
@@ -81,6 +84,22 @@ inline QStringList ClippedLabels(const QWidget* window) {
     if (!whole) clipped << QString("%1: %2").arg(l->objectName(), l->text().left(40));
   }
   return clipped;
+}
+
+// The button Enter presses in dialog `window` once it shows (Qt makes the
+// first button that may be a default the default, unless told otherwise):
+// its objectName, "" for none, "not a dialog" for another window. The
+// dialog is shown for it and hidden again.
+inline QString DefaultButtonOnShow(QWidget* window) {
+  if (!qobject_cast<QDialog*>(window)) return QStringLiteral("not a dialog");
+  window->show();
+  QApplication::processEvents();
+  QString name;
+  for (const QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->isDefault() && b->isVisible()) name = b->objectName();
+  window->hide();
+  QApplication::processEvents();
+  return name;
 }
 
 }  // namespace pvtest

@@ -453,18 +453,7 @@ void frmEdit::ShowCaret() {
 
 // --- Showing and hiding -------------------------------------------------------------------
 
-void frmEdit::ShowModal() {
-  QPointer<frmEdit> self(this);
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  raise();
-  activateWindow();
-  QEventLoop loop;
-  connect(this, &frmEdit::hidden, &loop, &QEventLoop::quit);
-  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-  if (isVisible()) loop.exec();
-  if (self) setWindowModality(Qt::NonModal);
-}
+bool frmEdit::ShowModal() { return ShowWindowModal(this) == ModalEnd::Hidden; }
 
 void frmEdit::HideWindow() { hide(); }
 

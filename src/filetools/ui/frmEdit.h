@@ -106,8 +106,11 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   // Status panel 1..5 as shown.
   std::string PanelText(int panel) const;
 
-  // Shows the window modally and returns when it hides or unloads.
-  void ShowModal();
+  // Shows the window modally and returns when it hides or unloads: true
+  // when it hid (OK, Close or Esc, a "PID" pick), the caller then reads it;
+  // false when its close box unloaded it (its text and Tag went with it,
+  // and the window is gone).
+  bool ShowModal();
 
   // Before a command puts a new text into the window (or the program ends):
   // a shown text with changes not saved is asked about as Close asks

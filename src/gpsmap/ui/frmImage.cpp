@@ -29,6 +29,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "store/ui/programwindows.h"
 
 namespace fs = std::filesystem;
 
@@ -397,18 +398,7 @@ void frmImage::keyPressEvent(QKeyEvent* event) {
 
 // --- Showing, hiding, unloading ------------------------------------------------------
 
-void frmImage::ShowModal() {
-  QPointer<frmImage> self(this);
-  setWindowModality(Qt::ApplicationModal);
-  showMaximized();
-  raise();
-  activateWindow();
-  QEventLoop loop;
-  connect(this, &frmImage::hidden, &loop, &QEventLoop::quit);
-  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-  if (isVisible()) loop.exec();
-  if (self) setWindowModality(Qt::NonModal);
-}
+bool frmImage::ShowModal() { return ShowWindowModal(this, true) == ModalEnd::Hidden; }
 
 void frmImage::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);

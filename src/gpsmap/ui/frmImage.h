@@ -66,8 +66,10 @@ class frmImage : public QMainWindow {
   std::string ShowPicture(const std::string& path);
   // Lays the picture box and scroll bars out for the window's size.
   void Form_Resize();
-  // Shows the window maximized and modal; returns when it hides or unloads.
-  void ShowModal();
+  // Shows the window maximized and modal; returns when it hides or unloads:
+  // true when it hid (Exit, Save && Exit), false when Esc or the close box
+  // unloaded it (its values went with it, and the window is gone).
+  bool ShowModal();
 
   // --- Event handlers (public for menus, callers and tests) ------------------------
   void mnuFileSave_Click();

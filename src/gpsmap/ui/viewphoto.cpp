@@ -52,10 +52,8 @@ struct AfterViewing {
 };
 
 AfterViewing ShowViewer(frmImage* viewer) {
-  QPointer<frmImage> alive(viewer);
   AfterViewing after{{}, viewer->PicDate};
-  viewer->ShowModal();
-  if (alive) after = {alive->PicFName, alive->PicDate};
+  if (viewer->ShowModal()) after = {viewer->PicFName, viewer->PicDate};
   return after;
 }
 

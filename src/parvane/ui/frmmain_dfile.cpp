@@ -238,8 +238,9 @@ void frmMain::ToolsMergeDsc_Click() {
   pick->Tag.clear();
   pick->exec();
   if (pick->Tag.empty()) return;
+  // OK with no file selected goes on: the scratch project is then never
+  // made, and reading it reports the missing file.
   const std::vector<std::string> files = pick->SelectedFiles();
-  if (files.empty()) return;
 
   FileDialogRequest req;
   req.title = "Enter the new .dsc file name to be created:";
@@ -267,6 +268,7 @@ void frmMain::ToolsMergeDsc_Click() {
     }
   };
   bool written = false;
+  bool exported = false;  // there were marks to export
   {
     RestoreIndex restore;
     auto fail = [](const std::string& lead, const std::string& why) {
@@ -289,10 +291,14 @@ void frmMain::ToolsMergeDsc_Click() {
       const DFileExportResult result = ExportDFile(temp, list.entries, merged, AskUser());
       if (!result.errorText.empty()) return fail("", result.errorText);
       written = result.written;
+      exported = true;
     }
   }
   EndWaiting();
-  // Nothing written, nothing to check.
+  // No at the writer's "File exists.  Overwrite?" (or a failure it
+  // reported) merged nothing: no success to report.
+  if (exported && !written) return;
+  // Nothing to export, nothing to check.
   if (!written) {
     MsgBox("File merge complete!", MsgButtons::Ok, MsgIcon::None, "Create D-File");
     return;

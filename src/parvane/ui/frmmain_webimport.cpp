@@ -237,7 +237,8 @@ void frmMain::mnuImpIntPIDs_Click() {
     editor->move((screen.width() - editor->width()) / 2, screen.height() / 4);
   }
   editor->Fill("", "PIDList", "", "");
-  editor->ShowModal();
+  // The close box unloads the window with what was typed in it.
+  if (!editor->ShowModal()) return;
   const std::vector<std::string> pids = PidListFromText(editor->Text());
   if (pids.empty()) return;
   if (static_cast<int>(pids.size()) > kMaxImportPids) {

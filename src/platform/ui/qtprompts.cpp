@@ -8,14 +8,18 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -66,16 +70,57 @@ MsgResult ResultOf(QMessageBox::StandardButton b) {
   }
 }
 
+// A message box whose buttons hold no Cancel and more than one answer (Yes
+// and No, Abort, Retry and Ignore) takes no answer from Esc or from its
+// close box: the user answers with a button. (QMessageBox makes No, or
+// Abort, the escape button of such a box, so an Esc answered for the user.)
+// A box with Cancel answers Esc and the close box with Cancel, one with OK
+// alone with OK.
+class MessageBox : public QMessageBox {
+ public:
+  MessageBox(QWidget* parent, bool escapes) : QMessageBox(parent), escapes_(escapes) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!escapes_ && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!escapes_) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool escapes_;
+};
+
+// The width left on the available screen for a window's contents: its
+// frame's borders stay on the screen too.
+int ScreenRoom(const QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return std::numeric_limits<int>::max();
+  return screen->availableGeometry().width() - QFontMetrics(window.font()).height();
+}
+
 // A box is as wide as its text and buttons, and a window manager cuts the
 // title in the frame above it to that width ("Check lvl Fil"): a spacer
-// below the text and buttons makes it as wide as its title needs. (A
+// below the text and buttons makes it as wide as its title needs, and as
+// `contents` (an input box's proposed text) needs, within the screen. (A
 // minimum width set on the box itself does not hold: the input box's layout
 // sets the box's minimum and maximum size to its own when it is shown.)
-void RoomForTitle(QDialog& box) {
+void RoomForTitle(QDialog& box, int contents = 0) {
   QLayout* layout = box.layout();
   if (!layout) return;
   const QMargins m = layout->contentsMargins();
-  const int wanted = TitleRoom(box, box.windowTitle()) - m.left() - m.right();
+  const int wanted = std::max(TitleRoom(box, box.windowTitle()),
+                              std::min(contents + m.left() + m.right(), ScreenRoom(box))) -
+                     m.left() - m.right();
   auto* room = new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
   if (auto* grid = qobject_cast<QGridLayout*>(layout))
     grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
@@ -148,10 +193,7 @@ int TitleRoom(const QWidget& window, const QString& title) {
   // The frame's buttons (up to four), each about as wide as the title bar
   // is high, and the gaps between them.
   const int wanted = text + 6 * std::max(own.height(), fixed.height());
-  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return wanted;
-  // The frame's borders stay on the screen too.
-  return std::min(wanted, screen->availableGeometry().width() - own.height());
+  return std::min(wanted, ScreenRoom(window));
 }
 
 QString PromptTitle(const std::string& title) {
@@ -190,18 +232,20 @@ QStringList QtNameFilters(const std::string& filter) {
 
 MsgResult QtPrompts::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                              const std::string& title) {
-  QMessageBox box(AskingWindow());
+  const auto list = ButtonsOf(buttons);
+  const bool hasCancel = std::find(list.begin(), list.end(), QMessageBox::Cancel) != list.end();
+  MessageBox box(AskingWindow(), hasCancel || list.size() == 1);
   box.setWindowTitle(PromptTitle(title));
   box.setTextFormat(Qt::PlainText);  // a "<" in a message is text, not markup
   box.setText(ShownText(text));
   box.setIcon(IconOf(icon));
-  const auto list = ButtonsOf(buttons);
   QMessageBox::StandardButtons set;
   for (auto b : list) set |= b;
   box.setStandardButtons(set);
   // The first button is the default, unless the question names No.
   const bool noDefault = buttons == MsgButtons::YesNoDefaultNo || buttons == MsgButtons::YesNoCancelDefaultNo;
   box.setDefaultButton(noDefault ? QMessageBox::No : list.first());
+  if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
   RoomForTitle(box);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
@@ -219,7 +263,16 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
   // The input box builds its layout when it is first sized: sized now, the
   // room for its title goes into that layout.
   dlg.adjustSize();
-  RoomForTitle(dlg);
+  // As wide as the proposed text too (a file name the user edits shows
+  // whole), within the screen.
+  int textRoom = 0;
+  if (const QLineEdit* edit = dlg.findChild<QLineEdit*>()) {
+    const QFontMetrics fm(edit->font());
+    textRoom = edit->width() - edit->contentsRect().width() +
+               fm.horizontalAdvance(dlg.textValue() + QStringLiteral("xx")) +
+               2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  }
+  RoomForTitle(dlg, textRoom);
   if (dlg.exec() != QDialog::Accepted) {
     answer.clear();
     return false;
@@ -251,7 +304,12 @@ std::string QtPrompts::saveFile(const FileDialogRequest& req) {
   QFileDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.setOption(QFileDialog::DontConfirmOverwrite, !req.confirmOverwrite);
+  // The dialog asks nothing of its own about an existing file, whatever
+  // the request says: a command that replaces a file asks its own
+  // question, in its own words, or none (Qt's "already exists ... replace
+  // it?" came before the command's own, and No to it went back to the
+  // dialog instead of ending the command).
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   Prepare(dlg, req);
   return Chosen(dlg);
 }

@@ -3,6 +3,12 @@
 // dialogs as Qt windows, modal over the active window (or, when none of the
 // program's windows has the focus, the modal one or the last active one). Text crosses here from
 // the program's Windows-1252 bytes to QString and back.
+//
+// A Yes/No (or Abort/Retry/Ignore) box takes no answer from Esc or its
+// close box; a box with Cancel takes Cancel. A save dialog never asks its
+// own overwrite question, whatever FileDialogRequest::confirmOverwrite
+// says: the commands ask their own. An input box is as wide as its title
+// and its proposed text, within the screen.
 #include "platform/prompts.h"
 
 #include <QMessageBox>

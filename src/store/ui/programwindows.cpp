@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <utility>
@@ -81,4 +83,55 @@ void CloseOtherProgramWindows(const QWidget* main) {
       // A window that cannot be unloaded is skipped.
     }
   }
+}
+
+namespace {
+
+// Tells a modal window's unload from its hiding: a hide that comes inside
+// the handling of a close event (QWidget::close hides the window once its
+// close event is accepted) is an unload; a close event the window refused
+// is forgotten once the event loop runs again.
+class ModalWatch : public QObject {
+ public:
+  explicit ModalWatch(QEventLoop& loop) : loop_(loop) {}
+  ModalEnd end = ModalEnd::Hidden;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      closing_ = true;
+      QTimer::singleShot(0, this, [this] { closing_ = false; });
+    } else if (event->type() == QEvent::Hide && static_cast<QWidget*>(watched)->isHidden()) {
+      if (closing_) end = ModalEnd::Unloaded;
+      loop_.quit();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QEventLoop& loop_;
+  bool closing_ = false;
+};
+
+}  // namespace
+
+ModalEnd ShowWindowModal(QWidget* window, bool maximized) {
+  QPointer<QWidget> self(window);
+  QEventLoop loop;
+  ModalWatch watch(loop);
+  window->setWindowModality(Qt::ApplicationModal);
+  window->installEventFilter(&watch);
+  QObject::connect(window, &QObject::destroyed, &loop, [&] {
+    watch.end = ModalEnd::Unloaded;
+    loop.quit();
+  });
+  if (maximized) window->showMaximized();
+  else window->show();
+  window->raise();
+  window->activateWindow();
+  if (window->isVisible()) loop.exec();
+  if (!self) return ModalEnd::Unloaded;
+  window->removeEventFilter(&watch);
+  window->setWindowModality(Qt::NonModal);
+  return watch.end;
 }

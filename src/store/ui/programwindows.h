@@ -41,3 +41,16 @@ void CloseOtherProgramWindows(const QWidget* main);
 // out, which has asked OtherProgramWindowsLetGo first. A window that asks
 // before its close box unloads it asks nothing then.
 bool ClosingProgramWindows();
+
+// How a window shown modally by ShowWindowModal went away.
+enum class ModalEnd {
+  Hidden,    // hidden by its own command (OK, Close, a pick): the caller reads it
+  Unloaded,  // unloaded by its close event (the close box): nothing to read
+};
+
+// Shows a top-level window (not a dialog with exec()) application-modal,
+// as it stands or maximised, and waits until it hides or is unloaded. An
+// unloaded window holds nothing the caller asked for, and one with
+// WA_DeleteOnClose is gone (or about to go) with it: after Unloaded the
+// caller reads nothing of it.
+ModalEnd ShowWindowModal(QWidget* window, bool maximized = false);

@@ -283,7 +283,8 @@ void ShowNeighbors(frmDescription* form) {
   const QRect screen = QApplication::primaryScreen()->geometry();
   w->resize(std::min(TwipsToPixels(16100), screen.width()), w->height());
   w->Tag.clear();
-  w->ShowModal();
+  // The close box unloads the window: no pick.
+  if (!w->ShowModal()) return;
   const std::string picked = w->Tag;
   if (!TrimBlanks(m.Text("txtPid")).empty() || !IsValidPid(picked)) return;
   m.SetText("txtPid", picked);

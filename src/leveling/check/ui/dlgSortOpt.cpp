@@ -1,4 +1,5 @@
 #include "leveling/check/ui/dlgSortOpt.h"
+#include "store/ui/okcancelrow.h"
 #include "store/ui/placement.h"
 
 #include <QHBoxLayout>
@@ -44,10 +45,8 @@ dlgSortOpt::dlgSortOpt(QWidget* parent) : QDialog(parent) {
   Option1[0]->setChecked(true);
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
   CancelButton = new QPushButton("Cancel", this);
   CancelButton->setObjectName("CancelButton");
-  CancelButton->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OKButton);
@@ -56,6 +55,8 @@ dlgSortOpt::dlgSortOpt(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+  // Neither button is the default: Enter on an option runs nothing.
+  NoDefaultButton(this);
   setFixedSize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
 }
 
