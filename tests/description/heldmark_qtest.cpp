@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -129,6 +130,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   void SavePositionTo(const char* ssn) {
     frmGeoInv* gi = Inverse();
     QVERIFY(gi);
+    gi->OptForward->click();
     Type(gi->cboSSN, "2");
     Type(gi->cboToSSN, ssn);
     gi->txtToLat->setText("384530.12345");

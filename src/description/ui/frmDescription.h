@@ -83,11 +83,15 @@ class frmDescription : public QDialog, public QuadNameBox {
   void cmdPrevSSN_MouseUp(int Shift);
 
   // Saving and change detection.
-  // SaveData: the three windows' boxes into CurDesc and the project file at
-  // the SSN box's number, no checks; a new SSN rebuilds the lists. False
-  // (said, the boxes kept) when nothing was written.
+  // SaveData: the window's mark with the three windows' boxes (the heading
+  // check is not run) into CurDesc and the project file at the SSN box's
+  // number; a new SSN rebuilds the lists. Refused (said) for a mark of a
+  // project that is no longer open; a mark changed or deleted in the file
+  // since the window loaded it is asked about first (Yes writes over it, No
+  // loads it as stored). False (said, the boxes kept) when nothing was
+  // written.
   bool SaveData();
-  // blnSaved: the boxes of the three windows against CurDesc.
+  // blnSaved: the boxes of the three windows against the window's mark.
   void CheckForChanges();
   // Save: the carried-text refusal, CheckHeading, the blank-text question,
   // SaveData, then the windows cleared. blnSaveCancelled says whether it
