@@ -603,6 +603,8 @@ bool frmDescription::MayWriteMark(int ssn) {
   std::optional<DescRecord> now;
   std::string error;
   if (!ReadStoredMark(strDesFileName, ssn, now, error)) {
+    // A new mark: the writer says why the project takes no mark.
+    if (!storedMark_) return true;
     MsgBox(std::string(kMsgCouldNotWrite) + "\r\n" + strDesFileName + "\r\ncannot be read: " + error +
                "\r\nThe description was not saved.",
            MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
