@@ -186,6 +186,15 @@ inline constexpr std::string_view kMsgSaveNeedsSsn =
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
 
+// The mark of `ssn` as the project file at `path` holds it now: the last
+// record whose SSN field has that value (as the mark lists take it), read
+// from the file itself rather than through intSSNIndex, which a write by
+// the other program does not update. `mark` is empty when the file holds
+// no such record. False, with `error`, when the file cannot be read.
+// CurDesc and the index are not touched.
+bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
+                    std::string& error);
+
 class DescFormModel {
  public:
   DescFormModel();
@@ -225,8 +234,9 @@ class DescFormModel {
   // File New: the SSN list emptied.
   void ClearSSNBox() { SetItems("cboSSN", {}); }
 
-  // The mark list (LoadSSNBox): blnMarkLoaded False, the SSN box's list
-  // replaced by the non-blank lines.
+  // The mark list (LoadSSNBox): the SSN box's list replaced by the
+  // non-blank lines. A mark the window holds stays loaded, with its edits:
+  // other windows refill the lists while it is open.
   void SetSSNList(const std::vector<std::string>& lines);
   // Picking entry `index` of the SSN list: the list position and the box's
   // SSN. True when the mark shown must be asked about first (another SSN

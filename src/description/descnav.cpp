@@ -78,7 +78,6 @@ std::string UnsavedChangesQuestion(int loadedSSN) {
 }
 
 void DescFormModel::SetSSNList(const std::vector<std::string>& lines) {
-  blnMarkLoaded = false;
   std::vector<std::string> items;
   items.reserve(lines.size());
   for (const std::string& line : lines)

@@ -8,6 +8,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectfileio.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -26,6 +27,31 @@ std::string FieldText(const DescRecord& rec, std::string_view field) {
 }
 
 }  // namespace
+
+bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
+                    std::string& error) {
+  mark.reset();
+  error.clear();
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength)) {
+    error = f.error();
+    return false;
+  }
+  const long count = CountDescRecords(path);
+  DescRecord rec;
+  if (count > 1 && !f.seek(2)) {
+    error = f.error();
+    return false;
+  }
+  for (long n = 2; n <= count; ++n) {
+    if (!f.readNext(reinterpret_cast<char*>(&rec))) {
+      error = f.error();
+      return false;
+    }
+    if (CLngRound(Val(rec.SSN.view())) == ssn) mark = rec;
+  }
+  return true;
+}
 
 void DescFormModel::CopyBoxesInto(DescRecord& rec) {
   if (Text("cboRecCode") == "M")

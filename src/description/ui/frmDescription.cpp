@@ -140,6 +140,7 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   textWindow_ = DescTextWindow();
   if (textWindow_->parentWidget() != this) textWindow_->setParent(this, textWindow_->windowFlags());
 
+  ClearRecord(mark_);
   saving.CheckForChanges = [this] { CheckForChanges(); };
   saving.cmdSave_Click = [this] { cmdSave_Click(); };
   saving.SaveData = [this] { return SaveData(); };
@@ -206,6 +207,7 @@ void frmDescription::BuildControls() {
   cmdGoogleView = MakeButton(this, "cmdGoogleView", "Aerial", "Plot point in Google Earth");
   cmdGoogleView->setFont(underlined);
   connect(cmdGoogleView, &QPushButton::clicked, this, [this] {
+    HoldMark();
     if (AerialView) AerialView();
   });
   txtAlias = MakeEdit(this, "txtAlias", 30, "Mark also known as ...");
@@ -341,6 +343,7 @@ void frmDescription::BuildControls() {
   cmdPhotoList = MakeButton(this, "cmdPhotoList", "web", "View digital photo");
   cmdPhotoList->setFont(underlined);
   connect(cmdPhotoList, &QPushButton::clicked, this, [this] {
+    HoldMark();
     if (GetPhotoList) GetPhotoList();
   });
   cmdCarry = MakeButton(this, "cmdCarry", "Ca&rry", "Copy certain data to a new point");
@@ -554,11 +557,137 @@ void frmDescription::LoadForm() {
   model_.LoadForm(CurDesc);
   ShowModel();
   position_->LoadBoxes(CurDesc);
+  // What was put into CurDesc for the window (a datasheet read from the web)
+  // is the window's mark from now on.
+  mark_ = CurDesc;
 }
 
 void frmDescription::Clearform() {
   model_.Clearform();
+  DropMark();
   ShowModel();
+}
+
+// --- The window's own mark -----------------------------------------------------
+
+void frmDescription::HoldMark() {
+  if (!closing_) CurDesc = mark_;
+}
+
+void frmDescription::TakeMark(bool stored) {
+  mark_ = CurDesc;
+  markFile_ = strDesFileName;
+  markSsn_ = model_.intLoadedSSN;
+  storedMark_.reset();
+  std::string error;
+  if (stored && !ReadStoredMark(markFile_, markSsn_, storedMark_, error)) storedMark_.reset();
+}
+
+void frmDescription::DropMark() {
+  ClearRecord(mark_);
+  storedMark_.reset();
+  markFile_.clear();
+  markSsn_ = 0;
+}
+
+bool frmDescription::MayWriteMark(int ssn) {
+  if (markFile_.empty()) return true;  // the window holds no mark it loaded
+  const std::string loaded = FormatNumber(markSsn_, "0000");
+  if (markFile_ != strDesFileName) {
+    MsgBox("SSN " + loaded + " was loaded from\r\n" + markFile_ +
+               ",\r\nwhich is no longer the open project.\r\nThe description was not saved.",
+           MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    return false;
+  }
+  if (ssn != markSsn_) return true;
+  std::optional<DescRecord> now;
+  std::string error;
+  if (!ReadStoredMark(strDesFileName, ssn, now, error)) {
+    // A new mark: the writer says why the project takes no mark.
+    if (!storedMark_) return true;
+    MsgBox(std::string(kMsgCouldNotWrite) + "\r\n" + strDesFileName + "\r\ncannot be read: " + error +
+               "\r\nThe description was not saved.",
+           MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    return false;
+  }
+  if (now.has_value() == storedMark_.has_value() &&
+      (!now || RecordBytes(*now) == RecordBytes(*storedMark_)))
+    return true;
+  const std::string text =
+      now ? "SSN " + loaded +
+                " was changed in the project file after this window loaded it.\r\n"
+                "Yes: save this window's description over it.\r\n"
+                "No: load the description as it is stored now (this window's changes are dropped).\r\n"
+                "Cancel: save nothing."
+          : "SSN " + loaded +
+                " was deleted from the project file after this window loaded it.\r\n"
+                "Yes: save this window's description as it is shown.\r\n"
+                "No: empty the window (its changes are dropped).\r\n"
+                "Cancel: save nothing.";
+  switch (MsgBox(text, MsgButtons::YesNoCancel, MsgIcon::Exclamation, strProgramTitle)) {
+    case MsgResult::Yes:
+      return true;
+    case MsgResult::No:
+      if (now) {
+        CurDesc = *now;
+        ReloadMark();
+      } else {
+        model_.Clearform();
+        model_.Tag.clear();
+        position_->Clearform();
+        textWindow_->Tag.clear();
+        DropMark();
+        ShowModel();
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void frmDescription::ReloadMark() {
+  model_.LoadForm(CurDesc);
+  const DescModeResult mode = model_.SetDescMode(CurDesc);
+  model_.ShowSurfaceBoxes();
+  model_.SetText("cboSSN", FormatNumber(markSsn_, "0000"));
+  model_.intLoadedSSN = static_cast<std::int16_t>(markSsn_);
+  model_.blnMarkLoaded = true;
+  model_.blnSaved = true;
+  position_->LoadBoxes(CurDesc);
+  TakeMark(true);
+  ApplyModeResult(mode);
+}
+
+bool frmDescription::ReleaseMark() {
+  if (model_.blnMarkLoaded) {
+    saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
+                     MsgIcon::None, strProgramTitle)) {
+        case MsgResult::Yes:
+          model_.blnSaveCancelled = false;
+          saving.cmdSave_Click();
+          if (model_.blnSaveCancelled) return false;
+          break;
+        case MsgResult::No:
+          break;
+        default:
+          return false;
+      }
+    }
+  }
+  model_.Clearform();
+  model_.Tag.clear();
+  position_->Clearform();
+  textWindow_->Tag.clear();
+  DropMark();
+  ShowModel();
+  return true;
+}
+
+bool ReleaseDescriptionWindow() {
+  frmDescription* d = ExistingDescriptionForm();
+  return !d || d->ReleaseMark();
 }
 
 void frmDescription::ClearSSNBox() {
@@ -593,17 +722,18 @@ void frmDescription::ApplyModeResult(const DescModeResult& r) {
   }
 }
 
-void frmDescription::SetDescMode() { ApplyModeResult(model_.SetDescMode(CurDesc)); }
+void frmDescription::SetDescMode() { ApplyModeResult(model_.SetDescMode(mark_)); }
 
 void frmDescription::cmdPhoto_Click(int number) {
+  HoldMark();  // the picture viewer's labels name the window's mark
   ImageWindow()->PicNumber = std::to_string(number);
   ViewPhoto(LowerAscii(model_.Text("txtPid")), LowerAscii(TrimBlanks(model_.Text("txtDesignation"))),
             number, model_.Text("cboDRCode"), model_.Text("txtDateSet"), model_.Text("txtDateRec"));
 }
 
-void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(CurDesc)); }
+void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(mark_)); }
 
-void frmDescription::cboRecCode_Chosen() { ApplyModeResult(model_.RecCodeChosen(CurDesc)); }
+void frmDescription::cboRecCode_Chosen() { ApplyModeResult(model_.RecCodeChosen(mark_)); }
 
 void frmDescription::cboSSN_Click(int index) {
   changesAsked_ = false;
@@ -658,7 +788,12 @@ void frmDescription::cboSSN_LostFocus() {
       }
     }
   }
+  HoldMark();  // a mark that cannot be read leaves CurDesc as the window's
   const SsnLeaveResult r = model_.LeaveSSNBox();
+  if (r.what == SsnLeave::Stored && CLngRound(Val(CurDesc.SSN.view())) == model_.intLoadedSSN)
+    TakeMark(true);
+  else if (r.what == SsnLeave::NewMark)
+    TakeMark(false);
   switch (r.what) {
     case SsnLeave::OutOfRange:
       MsgBox("Subscript out of range", MsgButtons::Ok, MsgIcon::Critical, "Error 9");
@@ -700,6 +835,7 @@ void frmDescription::StepAfterSave(int step, int Shift) {
   if (Shift & 7) {
     if (!saving.SaveData()) return;  // the entries stay, and so does the mark
     model_.Clearform();
+    DropMark();
     position_->Clearform();
     model_.Tag.clear();
     textWindow_->Tag.clear();
@@ -724,6 +860,7 @@ void frmDescription::GetQuad(const std::string& State, double PhiRad, double Lam
 }
 
 void frmDescription::CheckHeading(std::int16_t& E) {
+  HoldMark();
   HeadingCheckHooks hooks;
   hooks.ask = [this](const std::string& text, MsgButtons buttons, MsgIcon icon,
                      const std::string& title) {
@@ -733,10 +870,9 @@ void frmDescription::CheckHeading(std::int16_t& E) {
   hooks.changeProjectDates = [this] {
     // The project windows read and write the header through CurDesc: the
     // mark under check is what a save after the check must write.
-    const DescRecord mark = CurDesc;
     DataSetForm(this)->SetUpForm(QStringLiteral("des"));
     HorzDataSetForm(this)->exec();
-    CurDesc = mark;
+    HoldMark();
   };
   const HeadingCheckResult r = model_.CheckHeading(hooks);
   ShowModel();
@@ -773,7 +909,32 @@ void frmDescription::txtPid_DblClick() {
 }
 
 void frmDescription::OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMark) {
-  model_.PrepareForEditCommand(openToFirstMark);
+  // The window may already hold a mark (opened from the plot): its unsaved
+  // changes are asked about before it is emptied; Cancel, or a save that
+  // stopped, shows it as it is.
+  bool keep = false;
+  if (model_.blnMarkLoaded && isVisible()) {
+    saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
+                     MsgIcon::None, strProgramTitle)) {
+        case MsgResult::Yes:
+          model_.blnSaveCancelled = false;
+          saving.cmdSave_Click();
+          keep = model_.blnSaveCancelled;
+          break;
+        case MsgResult::No:
+          break;
+        default:
+          keep = true;
+          break;
+      }
+    }
+  }
+  if (!keep) {
+    model_.PrepareForEditCommand(openToFirstMark);
+    DropMark();
+  }
   ShowModel();
   mainWindow_ = mainWindow;
   show();
@@ -801,12 +962,14 @@ void frmDescription::SetQuadText(const std::string& name) {
 // --- Buttons --------------------------------------------------------------------
 
 void frmDescription::cmdPos_Click() {
+  HoldMark();  // the position window's checks read the mark
   position_->exec();
 }
 
 void frmDescription::cmdTextForm_Click() {
+  HoldMark();  // the text window's commands read the mark's position and text
   textWindow_->ShowModal(this);
-  model_.RestoreBlankTexts(CurDesc);
+  model_.RestoreBlankTexts(mark_);
   ShowModel();
 }
 
@@ -843,6 +1006,7 @@ void frmDescription::cmdCancel_Click() {
   }
   model_.Clearform();
   model_.Tag.clear();
+  DropMark();
   position_->Clearform();
   textWindow_->Tag.clear();
   ShowModel();
@@ -851,6 +1015,7 @@ void frmDescription::cmdCancel_Click() {
 void frmDescription::ClearAfterLeaving() {
   model_.Clearform();
   model_.Tag.clear();
+  DropMark();
   position_->Clearform();
   textWindow_->Tag.clear();
   // The viewer may hold the datasheet of the mark just left: it is emptied,
@@ -860,12 +1025,22 @@ void frmDescription::ClearAfterLeaving() {
 }
 
 bool frmDescription::SaveData() {
+  // Only the window's own mark is written, only into the project it came
+  // from, and never over a change made to it elsewhere without asking.
+  const long ssn = CLngRound(Val(model_.Text("cboSSN")));
+  if (ssn >= 1 && ssn <= kMaxSsn && !MayWriteMark(static_cast<int>(ssn))) return false;
+  HoldMark();
   const DescSaveResult r = model_.SaveData([this](DescRecord& rec) { position_->ReadBoxes(rec); });
   ShowModel();
   if (!r.written) {
     MsgBox(r.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return false;
   }
+  // What was written is the window's mark, as stored, from now on.
+  mark_ = CurDesc;
+  markFile_ = strDesFileName;
+  markSsn_ = static_cast<int>(r.ssn);
+  if (std::string error; !ReadStoredMark(markFile_, markSsn_, storedMark_, error)) storedMark_.reset();
   if (r.isNew) {
     LoadSSNBox();
     model_.SetText("cboSSN", FormatNumber(static_cast<double>(r.ssn), "0000"));
@@ -882,10 +1057,10 @@ void frmDescription::CheckForChanges() {
     if (name == QLatin1String("cboHClass") || name == QLatin1String("txtPack") ||
         name == QLatin1String("cboTransCode") || name.startsWith(QLatin1String("cboZone")))
       continue;
-    if (TrimBlanks(TextOfBox(row.box, row.options)) != TrimBlanks(BlankNuls(row.get(CurDesc))))
+    if (TrimBlanks(TextOfBox(row.box, row.options)) != TrimBlanks(BlankNuls(row.get(mark_))))
       positionDiffers = true;
   }
-  model_.CheckForChanges(CurDesc, positionDiffers);
+  model_.CheckForChanges(mark_, positionDiffers);
 }
 
 void frmDescription::cmdSave_Click() {
@@ -917,6 +1092,9 @@ void frmDescription::cmdSave_Click() {
 
 void frmDescription::cmdCarry_Click() {
   model_.Carry();
+  // The new point starts from an empty record of the same project.
+  DropMark();
+  markFile_ = strDesFileName;
   position_->Clearform();
   ShowModel();
   textWindow_->Tag = "Carry";
@@ -927,9 +1105,18 @@ void frmDescription::cmdDelete_Click() {
   if (MsgBox("This will delete the description from the file.\r\nAre you sure you want to delete it?",
              MsgButtons::YesNoCancelDefaultNo, MsgIcon::None, "Delete Description") != MsgResult::Yes)
     return;
+  // A mark of a project that is no longer open is not deleted from the one
+  // that is.
+  if (!markFile_.empty() && markFile_ != strDesFileName) {
+    MsgBox("SSN " + FormatNumber(markSsn_, "0000") + " was loaded from\r\n" + markFile_ +
+               ",\r\nwhich is no longer the open project.\r\nNothing was deleted.",
+           MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    return;
+  }
   const long ssn = CLngRound(Val(model_.Text("cboSSN")));
   // The record writer clears CurDesc before it looks for the record: a
   // failed delete puts it back, so a later save cannot blank the mark.
+  HoldMark();
   const DescRecord kept = CurDesc;
   std::string error;
   if (ssn < 1 || ssn > kMaxSsn)
@@ -942,6 +1129,7 @@ void frmDescription::cmdDelete_Click() {
     return;
   }
   model_.Clearform();
+  DropMark();
   ShowModel();
   MsgBox(" Description deleted!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   CompressDesFile(strDesFileName, error);
@@ -952,6 +1140,7 @@ void frmDescription::cmdDelete_Click() {
 // --- Events -----------------------------------------------------------------------
 
 void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
+  HoldMark();  // the function keys act on the window's mark
   if (KeyCode == 27) {
     cmdCancel_Click();
     return;
@@ -1046,7 +1235,7 @@ void frmDescription::BoxGotFocus(QWidget* box) {
 void frmDescription::BoxLostFocus(QWidget* box) {
   if (box != cboSSN && box != cboDRCode && box != cboRecCode) {
     if (box->window() != this) return;
-    const DescBoxLeave r = model_.LeaveBox(box->objectName().toStdString(), CurDesc);
+    const DescBoxLeave r = model_.LeaveBox(box->objectName().toStdString(), mark_);
     ShowModel();
     for (const DescNotice& n : r.notices)
       MsgBox(n.text, MsgButtons::Ok, n.critical ? MsgIcon::Critical : MsgIcon::None, n.title);

@@ -26,11 +26,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "description/descform.h"
 #include "desctext/ui/frmDescText.h"
 #include "projectforms/positionform.h"
+#include "store/descrecord.h"
 #include "store/ui/fieldbinding.h"
 
 class QCheckBox;
@@ -81,11 +83,15 @@ class frmDescription : public QDialog, public QuadNameBox {
   void cmdPrevSSN_MouseUp(int Shift);
 
   // Saving and change detection.
-  // SaveData: the three windows' boxes into CurDesc and the project file at
-  // the SSN box's number, no checks; a new SSN rebuilds the lists. False
-  // (said, the boxes kept) when nothing was written.
+  // SaveData: the window's mark with the three windows' boxes (the heading
+  // check is not run) into CurDesc and the project file at the SSN box's
+  // number; a new SSN rebuilds the lists. Refused (said) for a mark of a
+  // project that is no longer open; a mark changed or deleted in the file
+  // since the window loaded it is asked about first (Yes writes over it, No
+  // loads it as stored). False (said, the boxes kept) when nothing was
+  // written.
   bool SaveData();
-  // blnSaved: the boxes of the three windows against CurDesc.
+  // blnSaved: the boxes of the three windows against the window's mark.
   void CheckForChanges();
   // Save: the carried-text refusal, CheckHeading, the blank-text question,
   // SaveData, then the windows cleared. blnSaveCancelled says whether it
@@ -133,6 +139,23 @@ class frmDescription : public QDialog, public QuadNameBox {
   // The plot window's Edit: the SSN (as "0000") in the SSN box, the window
   // shown and the SSN box left with one Tab, which loads the mark.
   void OpenAtMark(int SSN);
+
+  // The mark the window holds. CurDesc is the program's one working record,
+  // into which every other window and command reads the marks it works on;
+  // the window keeps its own copy of its mark (the record it loaded, with
+  // what this window and the windows it opened for the mark changed) and
+  // puts it back into CurDesc before its own code reads CurDesc. Code that
+  // acts on the window's mark from outside (the look-up buttons) calls
+  // HoldMark first.
+  void HoldMark();
+  const DescRecord& HeldMark() const { return mark_; }
+  // Before the open project or its numbering changes (File Open, New, Save
+  // As, Renumber): a mark with unsaved changes is asked about ("Changes have
+  // not been saved. Save them now?": Yes saves it into the project it came
+  // from, No drops the changes), then the window is emptied, so that nothing
+  // of the old project can be saved into the new one. False when the user
+  // chose to stay (Cancel, or a save that stopped): the command then ends.
+  bool ReleaseMark();
 
   void cmdPos_Click();
   void cmdTextForm_Click();
@@ -280,6 +303,26 @@ class frmDescription : public QDialog, public QuadNameBox {
   bool showing_ = false;
   // A pick has settled the unsaved-changes question for the coming leave.
   bool changesAsked_ = false;
+
+  // The window's own copy of its mark (see HoldMark), the record as the
+  // project file held it when the window loaded or last saved it (none for
+  // a new mark), the project it belongs to ("" while the window holds no
+  // mark) and its SSN.
+  DescRecord mark_{};
+  std::optional<DescRecord> storedMark_;
+  std::string markFile_;
+  int markSsn_ = 0;
+  // The mark just loaded or started (CurDesc) becomes the window's.
+  void TakeMark(bool stored);
+  // The window holds no mark of any project.
+  void DropMark();
+  // Before a save at `ssn`: the project is still the one the mark came from,
+  // and the mark as stored is still the one the window loaded; otherwise the
+  // user is told (and, for a mark changed elsewhere, asked whether to write
+  // over it or load it as stored). False when nothing may be written.
+  bool MayWriteMark(int ssn);
+  // The mark loaded again as the project file holds it now.
+  void ReloadMark();
 };
 
 // Whether the mark lists are in designation order: the main window's
@@ -290,3 +333,6 @@ extern std::function<bool()> MarkListByDesignation;
 frmDescription* DescriptionForm();
 // The description window when it exists; nullptr before its first use.
 frmDescription* ExistingDescriptionForm();
+// frmDescription::ReleaseMark of the description window when it exists;
+// true when there is none.
+bool ReleaseDescriptionWindow();

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
 #include "exchange/dfilereader.h"
 #include "filetools/ui/frmEdit.h"
@@ -139,6 +140,8 @@ void frmMain::mnuFileNew_Click() {
   req.confirmOverwrite = false;  // asked below, in the program's own words
   const std::string chosen = Prompts().saveFile(req);
   if (chosen.empty()) return;
+  // The description window lets go of the old project's mark first.
+  if (!ReleaseDescriptionWindow()) return;
   dialogFileName_ = chosen;
 
   strProjTitle.clear();
@@ -215,6 +218,8 @@ void frmMain::mnuFileMRUItem_Click(int Index) {
 }
 
 void frmMain::OpenChosenFile(const std::string& path) {
+  // The description window lets go of the old project's mark first.
+  if (!ReleaseDescriptionWindow()) return;
   const std::string title = strProjTitle, state = strDefState;
   const bool hadProject = !strDesFileName.empty();
   strProjTitle.clear();
@@ -393,6 +398,7 @@ void frmMain::mnuSaveAs_Click() {
   if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
       MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes)
     return;
+  if (!ReleaseDescriptionWindow()) return;
   if (std::string why = CopyProjectFile(strDesFileName, chosen); !why.empty()) {
     ShowFailure("Error copying description file.", why,
                 "Error Number: " + std::to_string(ErrorNumberOf(why)));

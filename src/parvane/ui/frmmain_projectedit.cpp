@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "description/descboxes.h"
+#include "description/ui/frmDescription.h"
 #include "desctext/abbreviations.h"
 #include "desctext/approxlocation.h"
 #include "desctext/ui/frmDescEdit.h"
@@ -299,6 +300,8 @@ void frmMain::mnuRenSer_Click() {
   }
   const std::string project = strDesFileName;
   const std::string log = project.substr(0, project.size() >= 4 ? project.size() - 4 : 0) + "_Renum.txt";
+  // The description window lets go of its mark before the numbers change.
+  if (!ReleaseDescriptionWindow()) return;
   {
     EditBusy busy;
     RenumberSsns(offset, why, log);
@@ -316,6 +319,7 @@ void frmMain::mnuRenSer_Click() {
 // The list of the project's marks; its Okay renumbers the marks given a new
 // SSN, rebuilds the index and says how many it renumbered.
 void frmMain::mnuRenInd_Click() {
+  if (!ReleaseDescriptionWindow()) return;
   if (RenumberIndividuallyFromList(this)) {
     if (LoadSSNBox) LoadSSNBox();
     NotifyProjectChanged();

@@ -723,8 +723,18 @@ void InstallDescriptionCommands(frmDescription* form) {
   form->functionKeys = [form](int KeyCode, int) { DescriptionFunctionKey(form, KeyCode); };
   if (form->property("pvLookUpsInstalled").toBool()) return;
   form->setProperty("pvLookUpsInstalled", true);
-  QObject::connect(form->cmdPilvor, &QPushButton::clicked, form, [form] { cmdPilvor_Click(form); });
-  QObject::connect(form->cmdGetFromWeb, &QPushButton::clicked, form,
-                   [form] { cmdGetFromWeb_Click(form); });
-  QObject::connect(form->cmdView, &QPushButton::clicked, form, [form] { cmdView_Click(form); });
+  // Each starts from the window's own mark, whatever another window read
+  // into CurDesc meanwhile.
+  QObject::connect(form->cmdPilvor, &QPushButton::clicked, form, [form] {
+    form->HoldMark();
+    cmdPilvor_Click(form);
+  });
+  QObject::connect(form->cmdGetFromWeb, &QPushButton::clicked, form, [form] {
+    form->HoldMark();
+    cmdGetFromWeb_Click(form);
+  });
+  QObject::connect(form->cmdView, &QPushButton::clicked, form, [form] {
+    form->HoldMark();
+    cmdView_Click(form);
+  });
 }

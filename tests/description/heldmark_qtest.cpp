@@ -1,0 +1,432 @@
+// The description window holds its own mark while other windows and
+// commands work on the project: what it saves is its mark with its edits,
+// only into the project the mark came from, and never over a change made
+// elsewhere without asking. Each row drives the windows as a user does and
+// compares the project files on disk.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/qtestmain.h"
+#include "support/answerprompts.h"
+#include "support/whenmodal.h"
+#include "descwindowfixture.h"
+#include "description/descform.h"
+#include "description/ui/frmDescription.h"
+#include "desctext/ui/frmDescText.h"
+#include "filetools/ui/frmEdit.h"
+#include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmPlot.h"
+#include "platform/oldtext.h"
+#include "store/descrecord.h"
+#include "store/programwide.h"
+#include "store/projectfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUnsaved = "Changes have not been saved.";
+constexpr const char* kEdit = "EDITED ALIAS";
+
+std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+// A recovery that passes the heading check, in Virginia, with the fields no
+// box shows (UID, History, network codes) its own.
+DescRecord Mark(const char* ssn, const char* designation, const char* uid, const char* lat,
+                const char* lon) {
+  DescRecord r = pvtest::SavedRecovery(ssn, designation);
+  r.UID = uid;
+  r.History = std::string("HISTORY OF ") + designation;
+  r.NetworkCodes = uid;
+  r.Alias = std::string("ALIAS ") + designation;
+  r.NewText = std::string("RECOVERED AS DESCRIBED. NEAR ") + designation + ".";
+  r.Latitude = lat;
+  r.Longitude = lon;
+  return r;
+}
+
+std::string Header() {
+  DescRecord h;
+  ClearRecord(h);
+  h.SSN = "0000";
+  return Bytes(h);
+}
+
+// ALPHA (1), BRAVO (2), CHARLIE (3).
+std::string ThreeMarks() {
+  return Header() + Bytes(Mark("0001", "ALPHA MARK", "UA", "384500.00000", "0770000.00000")) +
+         Bytes(Mark("0002", "BRAVO MARK", "UB", "384600.00000", "0770100.00000")) +
+         Bytes(Mark("0003", "CHARLIE MARK", "UC", "384700.00000", "0770200.00000"));
+}
+
+// Another project: XRAY (1), YANKEE (2).
+std::string OtherProject() {
+  return Header() + Bytes(Mark("0001", "XRAY MARK", "UX", "384500.00000", "0770000.00000")) +
+         Bytes(Mark("0002", "YANKEE MARK", "UY", "384600.00000", "0770100.00000"));
+}
+
+// The record of `ssn` as the file holds it ("" when none).
+std::string Stored(const fs::path& file, int ssn) {
+  std::optional<DescRecord> rec;
+  std::string error;
+  if (!ReadStoredMark(file.string(), ssn, rec, error) || !rec) return {};
+  return Bytes(*rec);
+}
+
+bool Asked(const pvtest::AnsweringPrompts& p, const std::string& part) {
+  for (const std::string& m : p.messages())
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts> {
+  Q_OBJECT
+
+  // Parvane on job.des (three marks), the description window holding ALPHA
+  // (SSN 1), with `edit` typed into its Alias box.
+  void Begin(bool edit) {
+    LoadMainWindow("heldmark");
+    OpenProject(ThreeMarks());
+    OpenWindow();
+    Type(f->cboSSN, "1");
+    QCOMPARE(f->txtDesignation->text(), QString("ALPHA MARK"));
+    if (edit) Type(f->txtAlias, kEdit);
+    prompts->asked.clear();
+  }
+  void End() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* viewer = qobject_cast<frmEdit*>(top)) viewer->deleteLater();
+    delete ExistingGeoInvForm();
+    delete ExistingPlotForm();
+    QApplication::processEvents();
+    CloseMainWindow();
+  }
+  // The user goes back to the description window.
+  void Back() {
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+  }
+  frmGeoInv* Inverse() {
+    w->action("mnuGeoInv")->trigger();
+    frmGeoInv* gi = ExistingGeoInvForm();
+    gi->activateWindow();
+    if (!QTest::qWaitForWindowActive(gi)) return nullptr;
+    return gi;
+  }
+  // Geodetic Forward/Inverse: the To station's position saved into `ssn`.
+  void SavePositionTo(const char* ssn) {
+    frmGeoInv* gi = Inverse();
+    QVERIFY(gi);
+    gi->OptForward->click();
+    Type(gi->cboSSN, "2");
+    Type(gi->cboToSSN, ssn);
+    gi->txtToLat->setText("384530.12345");
+    gi->txtToLon->setText("0770030.12345");
+    gi->CmdSavePos->click();
+    QVERIFY(Asked(*prompts, "Position saved to file!"));
+  }
+  // File > Plot, right-click the mark `ssn`.
+  frmPlot* PlotPick(int ssn) {
+    w->action("mnuPlot")->trigger();
+    frmPlot* plot = ExistingPlotForm();
+    if (!plot) return nullptr;
+    const PlotPoint p = plot->Tables().points[static_cast<std::size_t>(ssn)];
+    plot->MouseDown(Qt::RightButton, p.easting, p.northing);
+    plot->mnuGoto->hide();
+    return plot->Pick() == ssn ? plot : nullptr;
+  }
+  // File > Plot, right-click the mark `ssn`, Delete, Yes.
+  void PlotDelete(int ssn) {
+    frmPlot* plot = PlotPick(ssn);
+    QVERIFY(plot);
+    prompts->answers["will delete"] = MsgResult::Yes;
+    plot->action("mnuDelete")->trigger();
+    QVERIFY(Asked(*prompts, "Description deleted!"));
+  }
+  // Mark 1 written by the other program (a PID and UID added, as its Add
+  // PIDs does): the record changed in place on disk.
+  void OtherProgramWrites() {
+    std::string bytes = pvtest::ReadBytes(Des());
+    DescRecord rec;
+    SetRecordBytes(rec, std::string_view(bytes).substr(kDescRecordLength, kDescRecordLength));
+    rec.PID = "ZZ9999";
+    rec.UID = "UIDFROMLV";
+    bytes.replace(kDescRecordLength, kDescRecordLength, Bytes(rec));
+    pvtest::WriteBytes(Des(), bytes);
+  }
+
+  // What Save leaves on disk when nothing else happens: job.des with the
+  // edited ALPHA.
+  std::string baseline_;
+
+  // Every row runs; the rows that failed are named together at the end.
+  QStringList failures_;
+  void Expect(bool ok, const QByteArray& what) {
+    if (!ok) failures_ << QString::fromLatin1(what);
+  }
+  void Report() {
+    const QByteArray text = failures_.join("\n").toLatin1();
+    failures_.clear();
+    QVERIFY2(text.isEmpty(), text.constData());
+  }
+
+ private slots:
+  void initTestCase() {
+    Begin(true);
+    f->cmdSave->click();
+    baseline_ = pvtest::ReadBytes(Des());
+    const std::string alpha = Stored(Des(), 1);
+    End();
+    QVERIFY(alpha.find(kEdit) != std::string::npos);
+    QVERIFY(alpha.find("HISTORY OF ALPHA MARK") != std::string::npos);
+  }
+
+  // One row per window or command that reads marks into the program's
+  // working record, or writes the held mark, while the description window
+  // holds ALPHA: Save writes ALPHA with its edit and nothing of another
+  // mark; a change made to ALPHA elsewhere is asked about (No loads it as
+  // stored, Yes writes the window's mark over it); Exit without an edit asks
+  // nothing.
+  void savesOnlyItsOwnMark() {
+    struct Row {
+      const char* name;
+      std::function<void()> run;
+      bool changesAlpha;  // the stored ALPHA changed: Save asks
+    };
+    const std::vector<Row> rows = {
+        {"Geodetic Forward/Inverse, From SSN 2",
+         [this] {
+           frmGeoInv* gi = Inverse();
+           QVERIFY(gi);
+           Type(gi->cboSSN, "2");
+           QCOMPARE(gi->txtLatitude->text(), QString("384600.00000"));  // BRAVO's
+         },
+         false},
+        {"Tools > Options, List by Designation", [this] { w->action("mnubyDesig")->trigger(); }, false},
+        {"plot, right-click CHARLIE > D-Sheet",
+         [this] {
+           frmPlot* plot = PlotPick(3);
+           QVERIFY(plot);
+           plot->action("mnuDSht")->trigger();
+         },
+         false},
+        {"Geodetic Forward/Inverse, From SSN 2, then Text: the text blanked, Close",
+         [this] {
+           frmGeoInv* gi = Inverse();
+           QVERIFY(gi);
+           Type(gi->cboSSN, "2");
+           Back();
+           // A text box left blank gets the mark's stored text back.
+           pvtest::WhenModal([](QWidget* modal) {
+             auto* t = qobject_cast<frmDescText*>(modal);
+             QVERIFY(t);
+             t->txtViewFile->setPlainText("   ");
+             t->cmdClose->click();
+           });
+           f->cmdTextForm->click();
+         },
+         false},
+        {"Geodetic Forward/Inverse, Save Position to File for SSN 3", [this] { SavePositionTo("3"); }, false},
+        {"Geodetic Forward/Inverse, Save Position to File for SSN 1", [this] { SavePositionTo("1"); }, true},
+        {"the other program writes a PID into SSN 1", [this] { OtherProgramWrites(); }, true},
+    };
+    for (const Row& row : rows) {
+      for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        if (!row.changesAlpha && answer == MsgResult::Yes) continue;
+        const QByteArray name = QByteArray(row.name) + (row.changesAlpha && answer == MsgResult::Yes ? " (Yes)" : "");
+        Begin(true);
+        row.run();
+        const std::string afterRow = pvtest::ReadBytes(Des());
+        const std::string alphaAfterRow = Stored(Des(), 1);
+        Back();
+        prompts->asked.clear();
+        prompts->answers["after this window loaded it"] = answer;
+        f->cmdSave->click();
+        const bool asked = Asked(*prompts, "after this window loaded it");
+        const std::string alpha = Stored(Des(), 1);
+        const std::string onDisk = pvtest::ReadBytes(Des());
+        const QString shown = f->txtAlias->text();
+        End();
+        Expect(asked == row.changesAlpha, name + (asked ? ": asked" : ": not asked"));
+        if (!row.changesAlpha) {
+          // ALPHA as a Save without the other window writes it.
+          std::string expectedAlpha;
+          {
+            const fs::path base = fs::temp_directory_path() / "heldmark-baseline.des";
+            pvtest::WriteBytes(base, baseline_);
+            expectedAlpha = Stored(base, 1);
+            fs::remove(base);
+          }
+          Expect(alpha == expectedAlpha, name + ": ALPHA on disk is not the edited ALPHA");
+        } else if (answer == MsgResult::No) {
+          // Nothing written; the window shows ALPHA as stored now.
+          Expect(onDisk == afterRow, name + ": the project changed");
+          Expect(alpha == alphaAfterRow, name);
+          Expect(shown == "ALIAS ALPHA MARK", name + ": the window shows " + shown.toLatin1());
+        } else {
+          Expect(onDisk == baseline_, name + ": Yes did not write the window's mark");
+        }
+      }
+
+      // Exit on the untouched mark asks nothing.
+      Begin(false);
+      row.run();
+      Back();
+      prompts->asked.clear();
+      f->cmdCancel->click();
+      const bool asked = Asked(*prompts, kUnsaved);
+      End();
+      Expect(!asked, QByteArray(row.name) + ": Exit on an untouched mark asked");
+    }
+    Report();
+  }
+
+  // One row per window or command that refreshes the mark lists or opens the
+  // window again while it holds ALPHA with an edit: the edit is kept (Exit
+  // asks about it, and Yes saves it) or asked about first.
+  void keepsAnUnsavedEdit() {
+    struct Row {
+      const char* name;
+      std::function<void()> run;
+      bool askedAtOnce;  // the command itself asks (Yes saves)
+    };
+    const std::vector<Row> rows = {
+        {"Tools > Options, List by Designation", [this] { w->action("mnubyDesig")->trigger(); }, false},
+        {"Geodetic Forward/Inverse, Save Position to File for SSN 3", [this] { SavePositionTo("3"); }, false},
+        {"plot, Delete of SSN 3", [this] { PlotDelete(3); }, false},
+        {"Edit > Descriptive Data", [this] { w->action("mnuEditDesc")->trigger(); }, true},
+    };
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(true);
+      prompts->answers[kUnsaved] = MsgResult::Yes;
+      row.run();
+      const bool askedByCommand = Asked(*prompts, kUnsaved);
+      bool askedAtExit = false;
+      if (!askedByCommand) {
+        Back();
+        f->cmdCancel->click();
+        askedAtExit = Asked(*prompts, kUnsaved);
+      }
+      const std::string alpha = Stored(Des(), 1);
+      End();
+      Expect(askedByCommand == row.askedAtOnce, name + ": the command's question");
+      Expect(askedByCommand || askedAtExit, name + ": Exit asked nothing");
+      Expect(alpha.find(kEdit) != std::string::npos, name + ": the edit never reached the project");
+    }
+    Report();
+  }
+
+  // The open project changes while the window holds ALPHA of job.des with an
+  // edit: the window asks first (Yes saves into job.des, No drops the edit,
+  // Cancel keeps the project and the edit), and nothing of job.des is ever
+  // written into the other project.
+  void followsTheOpenProject() {
+    struct Row {
+      const char* name;
+      MsgResult answer;
+    };
+    const std::vector<Row> rows = {{"File > Open, Yes", MsgResult::Yes},
+                                   {"File > Open, No", MsgResult::No},
+                                   {"File > Open, Cancel", MsgResult::Cancel}};
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(true);
+      const fs::path other = dir / "other.des";
+      pvtest::WriteBytes(other, OtherProject());
+      prompts->answers[kUnsaved] = row.answer;
+      prompts->textAnswers.push_back(other.string());
+      w->action("mnuFileOpen")->trigger();
+      const bool asked = Asked(*prompts, kUnsaved);
+      const std::string open = strDesFileName;
+      const QString alias = f->txtAlias->text();
+      // Then Save in the description window, as the user would.
+      Back();
+      f->cmdSave->click();
+      const std::string otherOnDisk = pvtest::ReadBytes(other);
+      const std::string alpha = Stored(Des(), 1);
+      End();
+      Expect(asked, name + ": File > Open asked nothing");
+      Expect(otherOnDisk == OtherProject(), name + ": the other project was written");
+      if (row.answer == MsgResult::Cancel) {
+        Expect(open == Des(), name + ": the other project was opened");
+        Expect(alias == kEdit, name + ": the edit left the window");
+      } else {
+        Expect(open == other.string(), name);
+        Expect(alias.isEmpty(), name + ": the window still holds job.des's mark");
+      }
+      Expect((alpha.find(kEdit) != std::string::npos) == (row.answer != MsgResult::No),
+               name + ": job.des's ALPHA");
+    }
+
+    // Edit > Renumber > Series by 1, No to the question: the window lets go
+    // of SSN 1, and its Save then writes nothing.
+    Begin(true);
+    prompts->answers[kUnsaved] = MsgResult::No;
+    prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+    prompts->inputs["Enter number to add"] = "1";
+    w->action("mnuRenSer")->trigger();
+    const bool asked = Asked(*prompts, kUnsaved);
+    const std::string renumbered = pvtest::ReadBytes(Des());
+    Back();
+    f->cmdSave->click();
+    const std::string afterSave = pvtest::ReadBytes(Des());
+    End();
+    Expect(asked, "Renumber asked nothing");
+    Expect(renumbered.size() == 4 * kDescRecordLength, "Renumber changed the number of records");
+    Expect(afterSave == renumbered, "Save after Renumber wrote the old SSN 1");
+    Report();
+  }
+
+  // Bad input while the window holds ALPHA with an edit: a clear message,
+  // no project file made, nothing written.
+  void badInputWritesNothing() {
+    struct Row {
+      const char* name;
+      std::function<void()> run;
+      const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"the project file deleted", [this] { fs::remove(Des()); }, "cannot be read"},
+        {"the project file renamed", [this] { fs::rename(Des(), dir / "moved.des"); }, "cannot be read"},
+        {"the mark deleted in the plot", [this] { PlotDelete(1); }, "was deleted from the project file"},
+    };
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(true);
+      row.run();
+      const bool existed = fs::exists(Des());
+      const std::string before = existed ? pvtest::ReadBytes(Des()) : std::string();
+      Back();
+      prompts->asked.clear();
+      prompts->answers["after this window loaded it"] = MsgResult::Cancel;
+      f->cmdSave->click();
+      const bool told = Asked(*prompts, row.message);
+      const bool exists = fs::exists(Des());
+      const std::string after = exists ? pvtest::ReadBytes(Des()) : std::string();
+      const QString alias = f->txtAlias->text();
+      End();
+      Expect(told, name + ": no message");
+      Expect(exists == existed, name + ": a project file was made");
+      Expect(after == before, name + ": the project was written");
+      Expect(alias == kEdit, name + ": the edit left the window");
+    }
+    Report();
+  }
+};
+
+PV_QTEST_MAIN(HeldMark)
+#include "heldmark_qtest.moc"
