@@ -18,6 +18,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 using projectdata::BoxFont;
 
@@ -61,6 +62,8 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   cboEllipsoid->setObjectName(QStringLiteral("cboEllipsoid"));
   for (QComboBox* c : {cboHDatum, cboEllipsoid}) {
     c->setEditable(true);
+    EmptyUntilChosen(c);
+    NoInlineCompletion(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFont(BoxFont());
   }

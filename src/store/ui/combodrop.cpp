@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,4 +16,17 @@ void SetComboDropHeight(QWidget* form, QComboBox* combo) {
   if (row <= 0) row = combo->fontMetrics().height() + 2;
   const int listHeight = kComboDropHeight - combo->height();
   combo->setMaxVisibleItems(std::max(1, listHeight / row));
+}
+
+void EmptyUntilChosen(QComboBox* combo) {
+  if (!combo) return;
+  combo->setPlaceholderText(QStringLiteral(" "));
+  if (combo->count() == 0 && combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
+  QObject::connect(combo->model(), &QAbstractItemModel::rowsRemoved, combo, [combo] {
+    if (combo->count() == 0 && combo->lineEdit()) combo->lineEdit()->clear();
+  });
+}
+
+void NoInlineCompletion(QComboBox* combo) {
+  if (combo && combo->isEditable()) combo->setCompleter(nullptr);
 }
