@@ -1,5 +1,6 @@
 // House rules of Lumbrate's windows: product name as objectName, a caption
-// of its own, every control and every menu item named.
+// of its own, every control and every menu item named, every editable list
+// empty until an entry is chosen and keeping what is typed.
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ class LumbrateWindowRulesTest : public QObject {
         {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(&main); }},
     };
     const std::string guide = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
+    QStringList misfilled;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -84,7 +86,10 @@ class LumbrateWindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
+      // Last: it shows the window and leaves its editable lists empty.
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }
+    QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
   }
 };
 

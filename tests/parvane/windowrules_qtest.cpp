@@ -1,6 +1,8 @@
 // House rules every window of the program keeps: it has its product name as
 // objectName and a caption of its own (never Qt's default), and every control
-// a user can reach carries a name, so tests and readers find it.
+// a user can reach carries a name, so tests and readers find it; every
+// editable list shows nothing until an entry is chosen and keeps what is
+// typed.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -99,6 +101,7 @@ class WindowRulesTest : public QObject {
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).
     const QStringList uncaptioned = {"frmQZVSplash", "dlgProcessing", "frmOptions", "frmOptions2"};
+    QStringList misfilled;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -111,7 +114,10 @@ class WindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
+      // Last: it shows the window and leaves its editable lists empty.
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }
+    QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
   }
 };
 

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,9 +21,12 @@ void EmptyUntilChosen(QComboBox* combo) {
   if (!combo) return;
   combo->setPlaceholderText(QStringLiteral(" "));
   if (combo->count() == 0 && combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
-  QObject::connect(combo->model(), &QAbstractItemModel::rowsRemoved, combo, [combo] {
-    if (combo->count() == 0 && combo->lineEdit()) combo->lineEdit()->clear();
-  });
+}
+
+void ClearList(QComboBox* combo) {
+  if (!combo) return;
+  combo->clear();
+  if (combo->isEditable()) combo->clearEditText();
 }
 
 void NoInlineCompletion(QComboBox* combo) {
