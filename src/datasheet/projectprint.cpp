@@ -59,13 +59,16 @@ std::string ComposeMarkListPages(const std::string& path,
   return {};
 }
 
-std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines) {
+std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines,
+                                     long* records) {
   lines.clear();
+  if (records) *records = 0;
   ReadOnlyFile file;
   const std::string why = file.open(path, &fileio::ErrorText);
   if (!why.empty()) return why;
   const std::string_view bytes = file.bytes();
   const long count = std::lround(static_cast<double>(bytes.size()) / kDescRecordLength);
+  if (records) *records = count;
   DescRecord rec;
   for (long r = 2; r <= count; ++r) {
     const std::size_t at = static_cast<std::size_t>(r - 1) * kDescRecordLength;

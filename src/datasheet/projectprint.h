@@ -24,9 +24,10 @@ std::string ComposeMarkListPages(const std::string& path,
 
 // The description-print picker's lines: for each record 2.. of the project,
 // its four SSN characters as stored, two blanks and its trimmed designation.
-// The record count is the file's length over 12,775, rounded. Returns "" or
-// the failure's description.
-std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines);
+// The record count is the file's length over 12,775, rounded; `records`,
+// when given, receives it. Returns "" or the failure's description.
+std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::string>& lines,
+                                     long* records = nullptr);
 
 // The datasheet text of the mark whose SSN is the value of the picker line's
 // first four characters, written to `scratch` (replaced whole) and read back

@@ -1340,6 +1340,52 @@ class MainWindowTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
   }
 
+  // The dialog's lists filled by the command show no entry: Okay with only
+  // a starting elevation typed asks for the starting mark, and on a file
+  // without a *10* record (the part list empty) for the level line number;
+  // nothing is written.
+  void createAbstractListsOpenEmpty_data() {
+    QTest::addColumn<bool>("withLineRecord");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("shown");  // part, start, end as the dialog opens
+    QTest::addColumn<QString>("message");
+    QTest::newRow("marks listed") << true << "" << QStringList{"1", "", ""}
+                                  << "Starting bench mark number required!";
+    QTest::newRow("no *10* record") << false << "0011" << QStringList{"", "", ""}
+                                    << "Level line number required!";
+  }
+  void createAbstractListsOpenEmpty() {
+    QFETCH(bool, withLineRecord);
+    QFETCH(QString, start);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, message);
+    std::string obs = AbstractObsFile(kSpurLine);
+    if (!withLineRecord) {
+      const std::size_t from = obs.find("\r\n") + 2;
+      obs.erase(from, obs.find("\r\n", from) + 2 - from);
+    }
+    auto s = AbstractSetupFor(obs);
+    // The part box as the user last left it.
+    AbstractForm(s->l->w.get())->cboLevLineNumber->setEditText("1");
+    QStringList seen;
+    QList<int> current;
+    s->l->w->showModal = [&](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      seen = {a->cboLevLineNumber->currentText(), a->cboStartMk->currentText(), a->cboEndMk->currentText()};
+      current = {a->cboStartMk->currentIndex(), a->cboEndMk->currentIndex()};
+      a->cboStartMk->setEditText(start);
+      a->txtStartEl->setText("100.000");
+      a->cmdOkay->click();
+    };
+    s->l->w->mnuCreateAbs_Click();
+    QCOMPARE(seen, shown);
+    QCOMPARE(current, (QList<int>{-1, -1}));
+    QCOMPARE(s->script->messages(), std::vector<std::string>{message.toStdString()});
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    QVERIFY(!fs::exists(strAbsFileName) || strAbsFileName.empty());
+  }
+
   // Each stop shows its one message and leaves the observation file as it was.
   void createAbstractStops() {
     struct Case {

@@ -1,5 +1,6 @@
 // House rules of Lumbrate's windows: product name as objectName, a caption
-// of its own, every control and every menu item named.
+// of its own, every control and every menu item named, every editable list
+// empty until an entry is chosen and keeping what is typed.
 #include <QtTest>
 #include <map>
 #include <functional>
@@ -79,6 +80,7 @@ class LumbrateWindowRulesTest : public QObject {
     const std::map<QString, QString> defaults = {
         {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}, {"dlgSortOpt", ""}};
     QStringList wrongDefaults;
+    QStringList misfilled;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -92,12 +94,16 @@ class LumbrateWindowRulesTest : public QObject {
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
       const auto named = defaults.find(QString(w.name));
-      if (named == defaults.end()) continue;
-      const QString shown = pvtest::DefaultButtonOnShow(window);
-      if (shown != named->second)
-        wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
+      if (named != defaults.end()) {
+        const QString shown = pvtest::DefaultButtonOnShow(window);
+        if (shown != named->second)
+          wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
+      }
+      // Last: it shows the window and leaves its editable lists empty.
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }
     QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
+    QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
   }
 };
 

@@ -18,6 +18,7 @@
 #include "datasheet/ui/dlgIntOpt.h"
 #include "desctext/ui/choicedialogs.h"
 #include "desctext/ui/picklists.h"
+#include "description/ui/frmDescription.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/ui/placement.h"
@@ -254,6 +255,170 @@ class PickersTest : public DescWindowTest {
     QVERIFY2(s.okay.bottom() < s.window.height(), qPrintable(QString::number(s.okay.bottom())));
     if (shownPicker == listings) QCOMPARE(s.okay.top(), s.list.bottom() + 1 + Px(20));
     if (r.heightAfterTwips) QCOMPARE(shownPicker->height(), Px(r.heightAfterTwips));
+  }
+
+  // The one-choice pickers that commands fill: each opens with no entry in
+  // its box and none current, and Enter right away answers as an empty
+  // choice does (the command's own check, or nothing happens); the project
+  // file is not touched.
+  void aOneChoicePickerOpensWithNoChoice_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("web import by county") << "web import by county" << "Select County:"
+                                          << QStringList{"Invalid Fips Code!"};
+    QTest::newRow("pilvor file without a pid") << "pilvor file" << "" << QStringList{};
+    QTest::newRow("get from web, county list") << "get from web" << "Select Station:" << QStringList{};
+  }
+  void aOneChoicePickerOpensWithNoChoice() {
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, messages);
+    OpenProject(Marks(2));
+    frmDescription* f = nullptr;
+    if (command == "pilvor file") {
+      pvtest::WriteBytes(dir / "sheets.dat", "1\r\n AB1234  DESIGNATION -  ZEBRA\r\n AB1234\r\n"
+                                             "1\r\n AB1235  DESIGNATION -  APPLE\r\n AB1235\r\n");
+      f = OpenMark("1");
+      prompts->textAnswers.push_back((dir / "sheets.dat").string());
+    } else if (command == "get from web") {
+      StartStub({{"/cgi-bin/get_mark_list.prl",
+                  {{.body = "HEADER\n|....|CD5678" + std::string(33, ' ') + "      TOWER\n"}}},
+                 {"/cgi-bin/ds_mark.prl", {{.body = "1\n CD5678  DESIGNATION -  TOWER\n"}}}});
+      f = OpenMark("1");
+      f->Model().SetText("cboState", "MD");
+      f->Model().SetText("cboCounty", "ANNE ARUNDEL");
+      f->ShowModel();
+    }
+    const std::string before = pvtest::ReadBytes(Des());
+    QString shownText = "(never shown)";
+    int shownIndex = -2;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+      if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
+      auto* o = qobject_cast<OptionsDialogBase*>(modal);
+      if (!o) return;
+      if (o->windowTitle() == "Select State:") {
+        o->cboChoices->setEditText("MD MARYLAND");
+        o->cmdOkay->click();
+        return;
+      }
+      if (caption.isEmpty() || o->windowTitle() == caption) {
+        shownText = o->cboChoices->currentText();
+        shownIndex = o->cboChoices->currentIndex();
+      }
+      QTest::keyClick(o->cboChoices->lineEdit(), Qt::Key_Return);
+    });
+    prompts->asked.clear();
+    if (command == "web import by county") Trigger("mnuImptCounty");
+    if (command == "pilvor file") f->cmdPilvor->click();
+    if (command == "get from web") f->cmdGetFromWeb->click();
+    QCOMPARE(shownText, QString());
+    QCOMPARE(shownIndex, -1);
+    QCOMPARE(Msgs(), messages);
+    if (f) {
+      QCOMPARE(f->txtPid->text(), QString());
+      QCOMPARE(f->txtDesignation->text(), QString("MARK 0001"));
+    }
+    if (stub) QCOMPARE(stub->requests().size(), std::size_t{1});  // the county list only
+    QVERIFY(pvtest::ReadBytes(Des()) == before);
+  }
+
+  // Delete Descriptions and View > Mark List after a command that left lines
+  // of its own in the list picker: both offer the open project's marks, and
+  // a deletion deletes and counts only marks.
+  void deleteAndMarkListOfferTheProjectsMarks_data() {
+    QTest::addColumn<QString>("filler");
+    QTest::newRow("web import by county, no at continue") << "web import by county";
+    QTest::newRow("marks near this location") << "marks near this location";
+    QTest::newRow("gps project's last picker") << "gps project";
+  }
+  void deleteAndMarkListOfferTheProjectsMarks() {
+    QFETCH(QString, filler);
+    const RowCommand fill = CommandOf(filler);
+    QVERIFY(fill.run);
+    fill.before();
+    {
+      pvtest::ModalAnswerer answer([&](QWidget* modal) {
+        if (auto* d = qobject_cast<frmDataSet*>(modal)) d->cmdOkay->click();
+        if (auto* d = qobject_cast<frmHorzDataSet*>(modal)) d->cmdOkay->click();
+        if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+        if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
+        if (auto* o = qobject_cast<frmOptions*>(modal)) {
+          o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
+          o->cmdOkay->click();
+        }
+        if (auto* l = qobject_cast<frmListings*>(modal)) {
+          if (l->lstChoices->count() > 0) l->lstChoices->item(0)->setSelected(true);
+          l->cmdOkay->click();
+        }
+      });
+      fill.run();  // "Continue?" and every other question: not Yes
+    }
+    frmListings* pick = ListingsForm();
+    QVERIFY2(pick->lstChoices->count() > 0, "the command left no lines");
+    if (frmDescription* f = ExistingDescriptionForm()) f->hide();
+    const int marks = static_cast<int>(CountDescRecords(Des())) - 1;
+    const auto ssnsOf = [](const QListWidget* list) {
+      QStringList ssns;
+      for (int i = 0; i < list->count(); ++i) ssns << list->item(i)->text().left(4);
+      return ssns;
+    };
+    QStringList expected;
+    for (int n = 1; n <= marks; ++n) expected << Stored(n).SSN.str().c_str();
+
+    QStringList listed;
+    pvtest::WhenModal([&](QWidget*) {
+      listed = ssnsOf(pick->lstChoices);
+      QTest::keyClick(pick, Qt::Key_Escape);
+    });
+    Trigger("mnuViewStaList");
+    QCOMPARE(listed, expected);
+
+    const std::string before = pvtest::ReadBytes(Des());
+    pvtest::WhenModal([&](QWidget*) {
+      listed = ssnsOf(pick->lstChoices);
+      pick->lstChoices->clearSelection();
+      pick->lstChoices->item(0)->setSelected(true);
+      pick->cmdOkay->click();
+    });
+    prompts->asked.clear();
+    Trigger("mnuDelete");
+    QCOMPARE(listed, expected);
+    QCOMPARE(prompts->messages().at(0), std::string("1 Descriptions deleted!"));
+    // The first mark gone, the rest kept.
+    QCOMPARE(static_cast<int>(CountDescRecords(Des())), marks);
+    for (int n = 1; n < marks; ++n) QCOMPARE(Stored(n).SSN.str(), walkfixture::RecordOf(before, n + 2).SSN.str());
+  }
+
+  // File > Print > Description in a project that holds only its header
+  // lists nothing, never the marks an earlier print listed.
+  void printDescriptionsOfAHeaderOnlyProjectListsNothing() {
+    OpenProject(Marks(2));
+    pvtest::WhenModal([](QWidget*) {
+      frmSelectPoints* pick = SelectPointsForm();
+      pick->lstPoints->selectAll();
+      pick->cmdOkay->click();
+    });
+    Trigger("mnuPrintDesc");  // the printer dialog cancelled
+    pvtest::WhenModal([](QWidget*) {
+      frmListings* pick = ListingsForm();
+      pick->lstChoices->selectAll();
+      pick->cmdOkay->click();
+    });
+    Trigger("mnuDelete");
+    QCOMPARE(CountDescRecords(Des()), 1L);
+    int offered = -1;
+    pvtest::WhenModal([&](QWidget*) {
+      frmSelectPoints* pick = SelectPointsForm();
+      offered = pick->lstPoints->count();
+      pick->lstPoints->selectAll();
+      pick->cmdOkay->click();
+    });
+    prompts->asked.clear();
+    Trigger("mnuPrintDesc");
+    QCOMPARE(offered, 0);
+    QCOMPARE(Msgs(), QStringList{});
   }
 
   // Ok on the delete picker right after Change Load Status, with nothing

@@ -1,6 +1,8 @@
 // House rules every window of the program keeps: it has its product name as
 // objectName and a caption of its own (never Qt's default), and every control
-// a user can reach carries a name, so tests and readers find it.
+// a user can reach carries a name, so tests and readers find it; every
+// editable list shows nothing until an entry is chosen and keeps what is
+// typed.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -107,6 +109,7 @@ class WindowRulesTest : public QObject {
         {"frmAbout", "cmdOK"}, {"frmLogin", "cmdOK"}, {"dlgIntOpt", "cmdOkay"}, {"dlgTypeControl", "cmdOkay"},
         {"dlgDscOpt", "cmdOkay"}, {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
     QStringList wrongDefaults;
+    QStringList misfilled;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -120,12 +123,16 @@ class WindowRulesTest : public QObject {
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
       const auto named = defaults.find(QString(w.name));
-      if (named == defaults.end()) continue;
-      const QString shown = pvtest::DefaultButtonOnShow(window);
-      if (shown != named->second)
-        wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
+      if (named != defaults.end()) {
+        const QString shown = pvtest::DefaultButtonOnShow(window);
+        if (shown != named->second)
+          wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
+      }
+      // Last: it shows the window and leaves its editable lists empty.
+      for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }
     QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
+    QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
   }
 };
 

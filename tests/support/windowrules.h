@@ -1,14 +1,15 @@
 #pragma once
 // The house rules of a window that tests check for every window: each
 // control a user can reach carries a name; a label's text has the room it
-// needs.
+// needs; an editable list box shows nothing until an entry is chosen and
+// keeps what is typed.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
+#include <QtTest>
 
 namespace pvtest {
 
@@ -100,6 +102,41 @@ inline QString DefaultButtonOnShow(QWidget* window) {
   window->hide();
   QApplication::processEvents();
   return name;
+}
+
+// The editable combo boxes of `window` that do not behave as the old
+// platform's lists did ("name: what happened"):
+// - entries added by code to an empty box leave its text empty and no entry
+//   current (Qt makes the first entry the text);
+// - typing "1" where the list holds "12" and "1" leaves "1" (Qt completes
+//   inline to "12"); checked on the boxes that show, with the window shown
+//   and active (completion needs the focus).
+// The boxes' lists and texts are left empty; the window is hidden again.
+inline QStringList MisfilledListBoxes(QWidget* window) {
+  QStringList found;
+  window->show();
+  QApplication::setActiveWindow(window);
+  (void)QTest::qWaitForWindowActive(window);
+  for (QComboBox* c : window->findChildren<QComboBox*>()) {
+    if (!c->isEditable()) continue;
+    const QString name = c->objectName();
+    c->clear();
+    c->clearEditText();
+    c->addItems({QStringLiteral("12"), QStringLiteral("1")});
+    if (c->currentIndex() != -1 || !c->currentText().isEmpty())
+      found << name + ": filled list shows \"" + c->currentText() + "\"";
+    if (c->isVisible() && c->isEnabled()) {
+      c->setFocus();
+      c->clearEditText();
+      QTest::keyClicks(c->lineEdit(), QStringLiteral("1"));
+      if (c->currentText() != QStringLiteral("1") && !c->currentText().isEmpty())
+        found << name + ": typing \"1\" gave \"" + c->currentText() + "\"";
+    }
+    c->clear();
+    c->clearEditText();
+  }
+  window->hide();
+  return found;
 }
 
 }  // namespace pvtest

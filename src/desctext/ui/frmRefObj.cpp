@@ -20,6 +20,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items)
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->addItems(items);
   c->setCurrentIndex(-1);
   c->setEditText("");

@@ -17,6 +17,7 @@
 #include "platform/prompts.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ QComboBox* TownsCombo(QWidget* parent, const char* name, const char* tip, int dr
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setToolTip(QString::fromLatin1(tip));
   c->view()->setMinimumWidth(dropWidth);

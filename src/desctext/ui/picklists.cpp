@@ -70,6 +70,8 @@ OptionsDialogBase::OptionsDialogBase(const char* name, bool sorted, QWidget* par
   cboChoices = new QComboBox(this);
   cboChoices->setObjectName(QStringLiteral("cboChoices"));
   cboChoices->setEditable(true);
+  EmptyUntilChosen(cboChoices);
+  NoInlineCompletion(cboChoices);
   cboChoices->setInsertPolicy(QComboBox::NoInsert);
   cboChoices->setFont(FixedPitch(9.75));
   cboChoices->setStyleSheet(QStringLiteral("QComboBox { background: white; }"));
@@ -174,9 +176,13 @@ void ListDialogBase::AddItem(const std::string& text) {
   const int at = sorted_ ? SortedPlace(list_->count(), [this](int i) { return list_->item(i)->text(); }, item)
                          : list_->count();
   list_->insertItem(at, item);
+  holdsMarkList_ = false;
 }
 
-void ListDialogBase::Clear() { list_->clear(); }
+void ListDialogBase::Clear() {
+  list_->clear();
+  holdsMarkList_ = false;
+}
 
 std::vector<std::string> ListDialogBase::Selected() const {
   std::vector<std::string> out;
@@ -326,6 +332,7 @@ frmListings::frmListings(QWidget* parent) : ListDialogBase("frmListings", false,
     items.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines) items.append(ShownText(line));
     lstChoices->addItems(items);
+    holdsMarkList_ = true;
   });
 }
 

@@ -20,7 +20,8 @@
 // use finds a fresh window.
 //
 // frmListings also shows the project's mark list: every rebuild of the mark
-// lists (LoadSSNBox) refills it.
+// lists (LoadSSNBox) refills it, until a command fills it with lines of its
+// own (HoldsMarkList() tells which).
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ class ListDialogBase : public QDialog {
   int ExecOver(QWidget* owner);
 
  protected:
+  // True while the list holds the mark list as the last rebuild gave it:
+  // filling or emptying the list by AddItem or Clear ends it.
+  bool holdsMarkList_ = false;
   ListDialogBase(const char* name, bool sorted, bool keepsSize, QWidget* parent);
   QListWidget* MakeList(const char* name);
   void resizeEvent(QResizeEvent* event) override;
@@ -154,6 +158,9 @@ class frmListings : public ListDialogBase {
   // then back in the normal state at its resting height of 1,230 twips.
   // True when left with Ok.
   bool ShowLaidOut(QWidget* owner, const ListingsLayout& layout);
+  // True when the list holds the open project's marks from the last
+  // rebuild of the mark lists, not lines another command added.
+  bool HoldsMarkList() const { return holdsMarkList_; }
 
  protected:
   void reject() override;

@@ -32,6 +32,7 @@
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void frmFTP::BuildWindow() {
   cboUrl = new QComboBox(fraLogin);
   cboUrl->setObjectName("cboUrl");
   cboUrl->setEditable(true);
+  EmptyUntilChosen(cboUrl);
+  NoInlineCompletion(cboUrl);
   cboUrl->setInsertPolicy(QComboBox::NoInsert);
   cboUrl->setMinimumWidth(TwipsToPixels(3600));
   lblHostAddress = new QLabel(fraLogin);
@@ -115,6 +118,8 @@ void frmFTP::BuildWindow() {
   cboServerDir = new QComboBox(this);
   cboServerDir->setObjectName("cboServerDir");
   cboServerDir->setEditable(true);
+  EmptyUntilChosen(cboServerDir);
+  NoInlineCompletion(cboServerDir);
   cboServerDir->setInsertPolicy(QComboBox::NoInsert);
   cboServerDir->installEventFilter(this);
   cboServerDir->lineEdit()->installEventFilter(this);

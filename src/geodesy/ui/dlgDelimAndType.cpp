@@ -20,6 +20,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ QComboBox* DelimCombo(QWidget* parent, const QString& name, int chars) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(DelimFixedPitch());
   c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(chars, '0')) + 34);

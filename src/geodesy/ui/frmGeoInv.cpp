@@ -26,6 +26,7 @@
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
 #include "store/ui/printwindow.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ QComboBox* GeoSsnCombo(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(QFont("Courier New", 10));
   c->view()->setMinimumWidth(kDropWidth);

@@ -40,6 +40,7 @@
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -105,9 +106,9 @@ void frmMain::mnuCreateAbs_Click() {
 
     // 3. The dialog's lists afresh, then the observation file.
     frmAbstract* form = AbstractForm(this);
-    form->cboStartMk->clear();
-    form->cboEndMk->clear();
-    form->cboLevLineNumber->clear();
+    ClearList(form->cboStartMk);
+    ClearList(form->cboEndMk);
+    ClearList(form->cboLevLineNumber);
     int Error = 0;
     ReadTvlObs(Error);
     if (Error == 1) return stop("Error reading obs file");
@@ -127,8 +128,8 @@ void frmMain::mnuCreateAbs_Click() {
     // 5. The dialog.
     showModal(*form);
     if (form->Tag.isEmpty()) {
-      form->cboStartMk->clear();
-      form->cboEndMk->clear();
+      ClearList(form->cboStartMk);
+      ClearList(form->cboEndMk);
       return stop("");
     }
 

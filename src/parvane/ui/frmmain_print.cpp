@@ -33,13 +33,16 @@ void frmMain::WirePrintCommands() {
 
 void frmMain::mnuPrintDesc_Click() {
   std::vector<std::string> lines;
-  std::string why = ReadDescriptionPickLines(strDesFileName, lines);
+  long records = 0;
+  std::string why = ReadDescriptionPickLines(strDesFileName, lines, &records);
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(why));
     return;
   }
   frmSelectPoints* picker = SelectPointsForm();
-  if (!lines.empty()) {
+  // A project with records lists its own marks, none when it holds only
+  // its header: never the marks of an earlier print.
+  if (records != 0) {
     picker->Clear();
     for (const std::string& l : lines) picker->AddItem(l);
   }

@@ -110,7 +110,9 @@ void frmMain::mnuDelete_Click() {
   frmListings* pick = ListingsForm();
   {
     EditBusy busy;
-    if (pick->lstChoices->count() == 0 && LoadSSNBox) LoadSSNBox();
+    // Lines another command left (county PIDs, a GPS project's marks) are
+    // no mark list: the project's marks are listed afresh.
+    if ((pick->lstChoices->count() == 0 || !pick->HoldsMarkList()) && LoadSSNBox) LoadSSNBox();
   }
   // The list may be the one another command left (Change Load Status
   // selects the marks to be loaded): a selection it made is not offered
@@ -125,8 +127,8 @@ void frmMain::mnuDelete_Click() {
            "Error " + std::to_string(ErrorNumberOf(out.failure)));
     return;
   }
-  MsgBox(Count(static_cast<long>(lines.size())) + " Descriptions deleted!", MsgButtons::Ok, MsgIcon::None,
-         kEditTitle);
+  // Only the lines that found a mark's record count.
+  MsgBox(Count(out.changed) + " Descriptions deleted!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
   mnuCompressFile_Click();
   EditBusy busy;
   if (LoadSSNBox) LoadSSNBox();

@@ -226,7 +226,8 @@ void frmMain::mnuExportPOI_Click() {
 
 void frmMain::mnuViewStaList_Click() {
   frmListings* list = ListingsForm();
-  if (list->lstChoices->count() == 0 && LoadSSNBox) {
+  // Lines another command left are no mark list: the marks afresh.
+  if ((list->lstChoices->count() == 0 || !list->HoldsMarkList()) && LoadSSNBox) {
     ViewBusy busy;
     LoadSSNBox();
   }

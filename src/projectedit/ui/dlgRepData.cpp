@@ -17,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   QFont f("Courier New");
   f.setPointSize(12);

@@ -115,6 +115,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const char* tip = nullpt
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(BoxFont());
   if (tip) c->setToolTip(QString::fromLatin1(tip));
@@ -171,6 +173,8 @@ QComboBox* MakeSizedCombo(QWidget* parent, const QString& name, int chars, const
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(BoxFont());
   if (tip) c->setToolTip(QString::fromLatin1(tip));

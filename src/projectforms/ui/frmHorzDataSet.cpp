@@ -19,6 +19,7 @@
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 using projectdata::BoxFont;
 
@@ -62,6 +63,8 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   cboEllipsoid->setObjectName(QStringLiteral("cboEllipsoid"));
   for (QComboBox* c : {cboHDatum, cboEllipsoid}) {
     c->setEditable(true);
+    EmptyUntilChosen(c);
+    NoInlineCompletion(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFont(BoxFont());
   }

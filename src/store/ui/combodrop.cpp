@@ -16,3 +16,19 @@ void SetComboDropHeight(QWidget* form, QComboBox* combo) {
   const int listHeight = kComboDropHeight - combo->height();
   combo->setMaxVisibleItems(std::max(1, listHeight / row));
 }
+
+void EmptyUntilChosen(QComboBox* combo) {
+  if (!combo) return;
+  combo->setPlaceholderText(QStringLiteral(" "));
+  if (combo->count() == 0 && combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
+}
+
+void ClearList(QComboBox* combo) {
+  if (!combo) return;
+  combo->clear();
+  if (combo->isEditable()) combo->clearEditText();
+}
+
+void NoInlineCompletion(QComboBox* combo) {
+  if (combo && combo->isEditable()) combo->setCompleter(nullptr);
+}

@@ -19,6 +19,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "webtools/supportupdates.h"
+#include "store/ui/combodrop.h"
 
 #ifdef PV_HAVE_WEBENGINE
 #include <QWebEnginePage>
@@ -225,6 +226,8 @@ frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent, Qt::Tool) {
   cboAddress = new QComboBox(picAddress);
   cboAddress->setObjectName("cboAddress");
   cboAddress->setEditable(true);
+  EmptyUntilChosen(cboAddress);
+  NoInlineCompletion(cboAddress);
   cboAddress->setInsertPolicy(QComboBox::NoInsert);
   lblAddress->setBuddy(cboAddress);
   auto* addressBox = new QVBoxLayout(picAddress);

@@ -15,6 +15,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items)
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->addItems(items);
   c->setCurrentIndex(-1);

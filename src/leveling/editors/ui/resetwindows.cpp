@@ -25,6 +25,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items,
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
+  EmptyUntilChosen(c);
+  NoInlineCompletion(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->addItems(items);
   c->setEditText({});

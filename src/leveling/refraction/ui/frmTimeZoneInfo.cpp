@@ -21,6 +21,7 @@
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/combodrop.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void frmTimeZoneInfo::BuildControls() {
     auto* c = new QComboBox(this);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
+    EmptyUntilChosen(c);
+    NoInlineCompletion(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     // Long country names do not widen the window.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
