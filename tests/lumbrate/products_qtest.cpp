@@ -188,6 +188,13 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     Trigger("mnuNewminold");
     QVERIFY(fs::exists(strNmoFileName));
     QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+    // The datasheet file's dialog offers .dat files and adds ".dat" to a
+    // name typed without it.
+    QVERIFY(!s->fileRequests.empty());
+    const FileDialogRequest& open = s->fileRequests.front();
+    QCOMPARE(Q(open.title), QString("Open Pilvor File"));
+    QCOMPARE(Q(open.filter), QString("(*.dat)|*.dat"));
+    QCOMPARE(Q(open.defaultExt), QString("dat"));
   }
 
   // --- The leveling variants of the shared dialogs ------------------------------
