@@ -366,9 +366,11 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);
 
+  // The reader has said why it stopped. A record it stopped at is mended
+  // in the record editor: the file is open with what was read before it.
+  // Any other failure enables nothing.
   int Error = 0;
-  ReadTvlObs(Error);
-  if (Error != 0) return;  // the reader has said why; nothing is enabled
+  if (!ReadTvlObs(Error) && Error != 0) return;
 
   DataSetForm(this)->txtProjTitle->setPlainText(ShownText(strProjTitle));
   std::string Ext, DFile;
@@ -384,11 +386,12 @@ void frmMain::OpenVertObsFile(const std::string& path) {
            MsgButtons::Ok, MsgIcon::Information, kTitle);
 }
 
-void frmMain::ReadTvlObs(int& Error) {
+bool frmMain::ReadTvlObs(int& Error) {
   const TvlObsReadResult read = ::ReadTvlObs(Error);
   if (!read.message.empty()) MsgBox(read.message, MsgButtons::Ok, MsgIcon::None, read.messageTitle);
   // The level-line form and the abstract dialog take what the file says of
   // its parts (touching them loads them, hidden).
   if (read.txtPart || read.txtAccession) LineInfoForm(this)->ApplyObsRead(read);
   if (!read.partNumbers.empty()) AbstractForm(this)->ApplyObsRead(read);
+  return read.stoppedAtRecord;
 }
