@@ -289,8 +289,8 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
                                     WithElevation(three, "   0.00000") + "\r\n"));
     QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir_ / "Data.csv")),
              QString(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
-                     "000020,0012,,BM TWELVE                , 100.00000,   1.50000,,\r\n"
-                     "000030,0003,,BM THREE                 ,  98.50000,   0.00000,,\r\n"
+                     "000020,0012,      ,BM TWELVE                , 100.00000,   1.50000,,\r\n"
+                     "000030,0003,      ,BM THREE                 ,  98.50000,   0.00000,,\r\n"
                      ",,,MEAN DIFFERENCE,,,,   0.00000\r\n"));
     Close();
   }

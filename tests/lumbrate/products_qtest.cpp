@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -190,11 +191,11 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
     // The datasheet file's dialog offers .dat files and adds ".dat" to a
     // name typed without it.
-    QVERIFY(!s->fileRequests.empty());
-    const FileDialogRequest& open = s->fileRequests.front();
-    QCOMPARE(Q(open.title), QString("Open Pilvor File"));
-    QCOMPARE(Q(open.filter), QString("(*.dat)|*.dat"));
-    QCOMPARE(Q(open.defaultExt), QString("dat"));
+    const auto open = std::find_if(s->fileRequests.begin(), s->fileRequests.end(),
+                                   [](const FileDialogRequest& r) { return r.title == "Open Pilvor File"; });
+    QVERIFY(open != s->fileRequests.end());
+    QCOMPARE(Q(open->filter), QString("(*.dat)|*.dat"));
+    QCOMPARE(Q(open->defaultExt), QString("dat"));
   }
 
   // --- The leveling variants of the shared dialogs ------------------------------

@@ -142,7 +142,11 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
     };
     const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> ways = {
         {"Cancel", [](QDialog& d) { d.findChild<QAction*>("mnuCancel")->trigger(); }},
-        {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Esc",
+         [](QDialog& d) {
+           d.show();
+           QTest::keyClick(&d, Qt::Key_Escape);
+         }},
         {"close box",
          [](QDialog& d) {
            d.show();
