@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/oldtext.h"
@@ -99,6 +100,14 @@ bool ReadImportLines(const std::string& file, std::vector<std::string>& lines, P
   return r.message.empty();
 }
 
+// A GPX or KML import stopped by a failed write or a run-time error: the
+// message in a plain box titled with the program's title.
+PosImportReport& Stopped(PosImportReport& r, std::string message) {
+  r.message = std::move(message);
+  r.title = strProgramTitle;
+  return r;
+}
+
 std::string CountsMessage(const PosImportReport& r, bool withAdded) {
   std::string text = std::to_string(r.updated) + " Points updated.";
   if (withAdded) text = std::to_string(r.added) + " Points added.\r\n" + text;
@@ -157,7 +166,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
   PosImportReport r;
   r.title = kGpxImportTitle;
   std::vector<std::string> lines;
-  if (!ReadImportLines(file, lines, r)) return r;
+  if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
   double lat = 0, lon = 0;
   bool haveWaypoint = false;
   std::string pid;
@@ -179,8 +188,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
       haveWaypoint = false;
       StoredPosition p;
       if (!PositionOf(DegToRad(lat), DegToRad(lon), 1, p)) {
-        r.message = "Invalid position in the waypoint of " + designation + ".";
-        return r;
+        return Stopped(r, "Invalid position in the waypoint of " + designation + ".");
       }
       int16_t flag = 1;
       FindRecordByPid(flag, pid);
@@ -190,8 +198,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
         std::string error;
         if (!FoundByDesignation(designation, error)) {
           if (!error.empty()) {
-            r.message = error;
-            return r;
+            return Stopped(r, error);
           }
           isNew = true;
           StartNewMark(pid, designation, true);
@@ -204,8 +211,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
       if (CurDesc.HSource.str() == "A") --r.updated;
       else StorePosition(p, "83", "W");
       if (std::string error = WriteImportedMark(); !error.empty()) {
-        r.message = error;
-        return r;
+        return Stopped(r, error);
       }
     }
   }
@@ -219,7 +225,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
   PosImportReport r;
   r.title = kKmlImportTitle;
   std::vector<std::string> lines;
-  if (!ReadImportLines(file, lines, r)) return r;
+  if (!ReadImportLines(file, lines, r)) return Stopped(r, std::move(r.message));
   std::string error;
   ComputeSsnRange(error);
   std::string name, pid;
@@ -244,8 +250,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       const std::size_t comma = rest.find(',');
       if (comma == std::string_view::npos) {
         // The coordinates are not on their tag's line.
-        r.message = "Invalid procedure call or argument";
-        return r;
+        return Stopped(r, "Invalid procedure call or argument");
       }
       const std::string_view lonText = rest.substr(0, comma);
       std::string_view latText = BeforeTag(rest.substr(comma + 1));
@@ -262,8 +267,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
       lon = std::fabs(lon) - Val(shiftLon) / kSecondsPerRadian;
       StoredPosition p;
       if (!PositionOf(lat, lon, vesk ? 2 : 1, p)) {
-        r.message = "Invalid position in the placemark of " + placemark + ".";
-        return r;
+        return Stopped(r, "Invalid position in the placemark of " + placemark + ".");
       }
       p.lonHemi = lonHemi;
       bool usable = true;
@@ -273,8 +277,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
         usable = notFound == 0;
       } else if (!FoundByDesignation(placemark, error)) {
         if (!error.empty()) {
-          r.message = error;
-          return r;
+          return Stopped(r, error);
         }
         StartNewMark(pid, placemark, false);
       }
@@ -287,8 +290,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
         continue;
       StorePosition(p, "83", vesk ? "X" : "W");
       if (error = WriteImportedMark(); !error.empty()) {
-        r.message = error;
-        return r;
+        return Stopped(r, error);
       }
       ++r.updated;
     }

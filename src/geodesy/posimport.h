@@ -13,7 +13,8 @@
 //  - A waypoint is stored only once all of its lines have been read: a file
 //    cut short or a broken line never writes a half-read waypoint.
 //  - Marks written before a failure stay written; the report then holds the
-//    failure and no counts.
+//    failure and no counts (GPX and KML: in a plain box titled with the
+//    program's title; the counts go under the import's title).
 #include <cstdint>
 #include <string>
 #include <vector>

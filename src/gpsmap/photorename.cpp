@@ -382,6 +382,20 @@ struct NameParts {
   double date = 0;
 };
 
+// A name piece that holds a date with a month name: the month's
+// abbreviation with a digit before it and one after it ("15JAN2026"). The
+// letters of a word of the designation ("WALK_MARK_8") are no month.
+bool HoldsDayMonthYear(std::string_view piece) {
+  const std::string upper = UpperCase1252(piece);
+  const auto digit = [&](std::size_t i) { return i < upper.size() && upper[i] >= '0' && upper[i] <= '9'; };
+  for (int m = 1; m <= 12; ++m) {
+    const std::string month = UpperCase1252(MonthNameEn(m, true));
+    for (std::size_t at = upper.find(month, 1); at != std::string::npos; at = upper.find(month, at + 1))
+      if (digit(at - 1) && digit(at + month.size())) return true;
+  }
+  return false;
+}
+
 NameParts ReadPhotoName(std::string u, double created) {
   NameParts parts;
   std::replace(u.begin(), u.end(), '~', '-');
@@ -406,12 +420,12 @@ NameParts ReadPhotoName(std::string u, double created) {
   // Date.
   bool haveDate = false;
   if (dash || under || blank) {
+    // The first date piece gives the date; a second one is no designation.
     for (std::string& piece : pieces)
-      if (HasMonthAbbreviation(piece)) {
-        parts.date = ParseDayMonthYear(WithoutPictureExtensions(piece));
+      if (HoldsDayMonthYear(piece)) {
+        if (!haveDate) parts.date = ParseDayMonthYear(WithoutPictureExtensions(piece));
         piece.clear();
         haveDate = true;
-        break;
       }
     if (!haveDate)
       for (std::string& piece : pieces) {

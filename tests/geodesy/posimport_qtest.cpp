@@ -10,6 +10,8 @@
 #include "geodesy/posimport.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
+#include "store/programwide.h"
+#include "support/testenv.h"
 #include "toolwindowfixture.h"
 
 class PosImportMenu : public QObject {
@@ -55,6 +57,36 @@ class PosImportMenu : public QObject {
              FolderOf(Fixture("placemarks.kml")));
     QVERIFY(fx.ProjectBytes() != before);
     QVERIFY(DescriptionForm()->cboSSN->findText("0014 NEW KML MARK", Qt::MatchStartsWith) >= 0);
+  }
+
+  // A failed write and a run-time error of the GPX and KML imports: the
+  // message in a plain box under the program's title (they were shown
+  // under the import's title), no counts, and the project as the marks
+  // written before left it.
+  void gpxAndKmlFailuresUnderTheProgramsTitle() {
+    fx.Stop();
+    // With SSN 9999 in use a new mark has no slot: its write fails.
+    fx.Start("posimportfail", {{"0012", "SMITH 2", "", "", "N", "", "", "", ""}, {"9999", "LAST"}});
+    pvtest::WriteBytes(fx.dir / "split.kml",
+                       "<Placemark>\n<name>SMITH 2</name>\n<coordinates>\n-77.1,38.1,0\n</coordinates>\n");
+    struct Case {
+      const char* item;
+      std::string file, message;
+    } cases[] = {
+        {"mnuGetgpx", Fixture("waypoints.gpx"), "Could not write to .des file!"},
+        {"mnuGetgpx", (fx.dir / "gone.gpx").string(), "File not found!"},
+        {"mnuGetkml", (fx.dir / "split.kml").string(), "Invalid procedure call or argument"},
+        {"mnuGetkml", (fx.dir / "gone.kml").string(), "File not found!"},
+    };
+    for (const Case& c : cases) {
+      const std::string before = fx.ProjectBytes();
+      fx.prompts->textAnswers.push_back(c.file);
+      fx.main->action(c.item)->trigger();
+      QCOMPARE(fx.prompts->messages(), std::vector<std::string>{c.message});
+      QCOMPARE(fx.prompts->asked.back().title, strProgramTitle);
+      if (c.message != "Could not write to .des file!") QVERIFY(fx.ProjectBytes() == before);
+      fx.prompts->asked.clear();
+    }
   }
 
   void garminRefusalAndTheConverter() {

@@ -335,6 +335,35 @@ TEST_F(RenameWithoutProject, ClashesAndRefusalsLoseNoFile) {
   EXPECT_NE(r.report.find(" 4 Photos were not renamed properly."), std::string::npos);
 }
 
+// Where a name's date stands: a month name counts only between digits
+// ("15JAN2026"). "MAR" inside WALK_MARK_8 was once read as a month: the
+// designation was lost and the date became the zero date.
+TEST_F(RenameWithoutProject, AMonthNameCountsOnlyInTheDate) {
+  Start();
+  struct Case {
+    const char* name;
+    std::string renamed;  // "" : the file's creation date goes in its place
+  } cases[] = {
+      {"AB1238-WALK_MARK_8-3N-15JAN2026.jpg", "AB1238-WALK_MARK_8-3N-20260115.jpg"},
+      // No date: the file's own.
+      {"AB1239-2-SUMMARY_MARK.jpg", "AB1239-SUMMARY_MARK-2-"},
+      // Two dates: the first is the date, neither is the designation.
+      {"AB1241-DECK_MARK-1-15JAN2026-16FEB2026.jpg", "AB1241-DECK_MARK-1-20260115.jpg"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.name);
+  Photos(names);
+  std::vector<std::string> expected = {"Photo_Rename_Report.txt"};
+  for (const Case& c : cases)
+    expected.push_back(c.renamed.back() == '-' ? c.renamed + Created(c.name) + ".jpg" : c.renamed);
+  const PhotoRenameResult r = RenamePhotosWithoutProject(photos.string(), &FetchPhotoDesignation);
+  ASSERT_EQ(r.error, "");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(photos), expected);
+  EXPECT_TRUE(stub.requests().empty());
+  EXPECT_NE(r.report.find(" 3 Photos renamed."), std::string::npos) << r.report;
+}
+
 TEST_F(RenameWithoutProject, ARefusedRenameStopsTheCommand) {
   Photos({"IMG_2.JPG"});
   const PhotoRenameResult r = [&] {

@@ -66,6 +66,7 @@
 #include "store/startup.h"
 #include "store/ui/startroutine.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "support/columns.h"
 
 namespace fs = std::filesystem;
 
@@ -955,6 +956,36 @@ class MainWindowTest : public QObject {
       l.reset();
       fs::remove_all(dir);
     }
+  }
+
+  // A *30* record whose point number reads negative: the reader says so
+  // under "Read TvlObs File" and the file stays open with what was read
+  // before that line, its menus enabled for the record editor to mend it.
+  // The open once stopped there with every menu grey.
+  void aRecordTheReaderStopsAtLeavesTheFileOpenToMend() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("mend");
+    const std::string obs = (dir / "line3.hgz").string();
+    const std::string bytes = "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n000020*11*A LINE TO MEND\r\n" +
+                              pvtest::Columns({{1, "000030*30*-001BM 12"}, {52, "  100.0000"}}) + "\r\n";
+    pvtest::WriteBytes(obs, bytes);
+    script->textAnswers = {obs, "\x18"};
+    w.mnuFileOpenhgz_Click();
+    QVERIFY(Has(*script, "Line 3: point number -1 is outside 0-9999."));
+    bool titled = false;
+    for (const auto& a : script->asked)
+      if (a.text == "Line 3: point number -1 is outside 0-9999.") titled = a.title == "Read TvlObs File";
+    QVERIFY(titled);
+    QCOMPARE(Q(strVertObsFileName), Q(obs));
+    QCOMPARE(Q(Organ), QString("SAMPLE AGENCY"));
+    QCOMPARE(Q(strProjTitle), QString("A LINE TO MEND"));
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(bytes));
+    for (const char* name : kObsFileMenus)
+      QVERIFY2(w.action(name)->isEnabled() || !w.IsWired(name), name);
+    QVERIFY(w.action("mnuEditLbyL")->isEnabled());
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "Name1")), Q(obs));
   }
 
   void openMissingFileAsksToCreate() {

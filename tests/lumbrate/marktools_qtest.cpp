@@ -250,6 +250,51 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     Close();
   }
 
+  // File > Open of an observation file with the description file's dialog
+  // cancelled: no project is open, which is no failure. The list holds its
+  // mean row (0), a row click takes 0 for the missing height, Save and the
+  // CSV file carry it. It once said "Error indexing file!" and left out the
+  // mean row, and a click changed nothing.
+  void compareElevationsWithoutADescriptionProject() {
+    LoadMainWindow("Lumbrate");
+    dir_ = pvtest::MakeTempDir("marktools");
+    obs_ = (dir_ / "LINE1.hgz").string();
+    const std::string twelve = WithElevation(MarkToolsRec30("000020", "0012", "BM TWELVE"), "  100.0000");
+    const std::string three = WithElevation(MarkToolsRec30("000030", "0003", "BM THREE"), "   98.5000");
+    pvtest::WriteBytes(obs_, kMarkToolsHeader + "\r\n" + twelve + "\r\n" + three + "\r\n");
+    s->textAnswers = {obs_, "\x18"};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs_));
+    QCOMPARE(QString::fromStdString(strDesFileName), QString());
+    s->asked.clear();
+    s->textAnswers.clear();
+    CompareElevations([](frmListView* list) {  // the CSV file goes beside LINE1.hgz
+      QCOMPARE(list->NumRows, 2);
+      QCOMPARE(list->ListView1->topLevelItemCount(), 3);
+      QCOMPARE(Cell(list, 2, 3), QString("MEAN DIFFERENCE"));
+      QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
+      QCOMPARE(Cell(list, 0, 6), QString(""));
+      ClickRow(list, 1);
+      QCOMPARE(Cell(list, 1, 5), QString("   0.00000"));
+      QCOMPARE(Cell(list, 0, 5), QString("   1.50000"));
+      QCOMPARE(Cell(list, 0, 7), QString(""));
+      QCOMPARE(Cell(list, 2, 7), QString("   0.00000"));
+      list->cmdCSVFile->click();
+      list->cmdOkay->click();
+    });
+    QVERIFY(!AskedWith("Error indexing file!"));
+    QVERIFY(Asked("Changes saved to VERTOBS (.hgz) file."));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)),
+             QString::fromStdString(kMarkToolsHeader + "\r\n" + WithElevation(twelve, "   1.50000") + "\r\n" +
+                                    WithElevation(three, "   0.00000") + "\r\n"));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir_ / "Data.csv")),
+             QString(" LINE, SSN, PID,   DESIGNATION, HGZ FILE,   NEW, DES FILE,  NEW-DES\r\n"
+                     "000020,0012,      ,BM TWELVE                , 100.00000,   1.50000,,\r\n"
+                     "000030,0003,      ,BM THREE                 ,  98.50000,   0.00000,,\r\n"
+                     ",,,MEAN DIFFERENCE,,,,   0.00000\r\n"));
+    Close();
+  }
+
   void compareElevationsCancelCloseAndSaveWithoutAClickLeaveTheFile() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "BM TWELVE")}, MarkToolsHeightedMarks());
     const std::string bytes = pvtest::ReadBytes(obs_);

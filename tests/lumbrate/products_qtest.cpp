@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -188,6 +189,13 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     Trigger("mnuNewminold");
     QVERIFY(fs::exists(strNmoFileName));
     QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+    // The datasheet file's dialog offers .dat files and adds ".dat" to a
+    // name typed without it.
+    const auto open = std::find_if(s->fileRequests.begin(), s->fileRequests.end(),
+                                   [](const FileDialogRequest& r) { return r.title == "Open Pilvor File"; });
+    QVERIFY(open != s->fileRequests.end());
+    QCOMPARE(Q(open->filter), QString("(*.dat)|*.dat"));
+    QCOMPARE(Q(open->defaultExt), QString("dat"));
   }
 
   // --- The leveling variants of the shared dialogs ------------------------------

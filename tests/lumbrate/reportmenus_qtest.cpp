@@ -8,8 +8,11 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "support/qtestmain.h"
 #include "leveling/common/programwide.h"
@@ -149,21 +152,70 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
              QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
   }
 
-  void projectReportCancelledOrWithoutFileWritesNothing() {
-    fs::copy_file(ReportFixture("line.hgz"), dir / "line.hgz");
+  // Cancel, Esc or the close box in a section's window ends the command
+  // with the report as written so far: the sections before it whole. The
+  // report was once dropped, typed sections and all.
+  void projectReportCancelledKeepsWhatWasWritten() {
+    for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
+      fs::copy_file(ReportFixture(f), dir / f);
     Open(dir / "line.hgz");
-    int shown = 0;
-    w->showModal = [&](QDialog& d) {
-      if (++shown == 2) d.findChild<QAction*>("mnuCancel")->trigger();
-      else d.findChild<QAction*>("mnuOkay")->trigger();
-    };
-    w->action("mnuCreProjRpt")->trigger();
-    QCOMPARE(shown, 2);
-    QVERIFY(!fs::exists(dir / "ProjRpt.txt"));
-    // Cancel says nothing: only the party chief was asked.
-    QCOMPARE(s->asked.size(), std::size_t{1});
-    QVERIFY(RptDataForm()->txtData->toPlainText().isEmpty());
+    // The golden report as far as the reconnaissance text, the rod
+    // calibration answered No.
+    std::string expected = pvtest::ReadBytes(ReportFixture("ProjRpt.txt"));
+    const std::string copies =
+        "\r\n" + std::string(14, ' ') + "Copies of rod calibration will be transmitted with this project\r\n";
+    QVERIFY(expected.find(copies) != std::string::npos);
+    expected.erase(expected.find(copies), copies.size());
+    const std::size_t recon = expected.find("All marks were recovered.");
+    QVERIFY(recon != std::string::npos);
+    expected.resize(expected.rfind('\n', recon) + 1);
 
+    const std::map<QString, QString> typed = {
+        {"LOCATION OF PROJECT:",
+         "This project is located along State Route 9 between the towns of Alpha and Bravo in "
+         "Test County."},
+        {"PURPOSE OF SURVEY:", "Height control for a highway project."},
+        {"RECONNAISSANCE:", "All marks were recovered.\nTwo new marks were set."},
+    };
+    const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> ways = {
+        {"Cancel", [](QDialog& d) { d.findChild<QAction*>("mnuCancel")->trigger(); }},
+        {"Esc",
+         [](QDialog& d) {
+           d.show();
+           QTest::keyClick(&d, Qt::Key_Escape);
+         }},
+        {"close box",
+         [](QDialog& d) {
+           d.show();
+           d.close();
+         }},
+    };
+    for (const auto& [way, cancel] : ways) {
+      pvtest::WriteBytes(dir / "ProjRpt.txt", "OLD REPORT\r\n");
+      QStringList captions;
+      w->showModal = [&](QDialog& d) {
+        auto* box = d.findChild<QTextEdit*>("txtData");
+        captions << d.windowTitle();
+        if (auto it = typed.find(d.windowTitle()); it != typed.end()) box->setPlainText(it->second);
+        if (d.windowTitle() == "RECONNAISSANCE:") cancel(d);
+        else d.findChild<QAction*>("mnuOkay")->trigger();
+        QVERIFY(!d.isVisible());
+      };
+      s->asked.clear();
+      s->textAnswers = {"jane q public "};
+      s->messageAnswers = {MsgResult::No};
+      w->action("mnuCreProjRpt")->trigger();
+      QCOMPARE(captions.size(), 4);
+      QVERIFY2(pvtest::ReadBytes(dir / "ProjRpt.txt") == expected, way);
+      // Nothing more is asked, and no success is claimed.
+      QCOMPARE(s->asked.size(), std::size_t{2});
+      QCOMPARE(s->asked.back().title, std::string("LEVEL ROD INFORMATION"));
+      QVERIFY(RptDataForm()->txtData->toPlainText().isEmpty());
+    }
+    fs::remove(dir / "ProjRpt.txt");
+    s->asked.clear();
+    int shown = 0;
+    w->showModal = [&](QDialog&) { ++shown; };
     // The observation file gone: the reason, titled with the command.
     fs::remove(dir / "line.hgz");
     s->asked.clear();

@@ -884,6 +884,71 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(pvtest::ReadBytes(job / "1.txt")), QString("a\nb\n"));
   }
 
+  // Every kind of file through Translate > UnixToDos, one at a time: the
+  // bytes on disk after it and what the command said. The command once ran
+  // the transfer window's converter, which leaves any file holding a CR, or
+  // beginning like a D-file, as it was, and still counted it converted.
+  void unixToDosConvertsEveryKindOfFile() {
+    // A D-file with CR LF for each LF, and as Dos to Unix leaves it.
+    std::string dfile, dfileLf;
+    for (char c : pvtest::ReadBytes(pvtest::FixturesDir() / "exchange" / "onemark.dsc")) {
+      if (c == '\r') continue;
+      if (c == '\n') dfile += '\r';
+      dfile += c;
+      dfileLf += c;
+    }
+    QVERIFY(dfileLf != dfile && dfile.find('\0') != std::string::npos);
+    struct Row {
+      const char* name;
+      std::string before, after;
+      const char* message;  // "" when only the count is shown
+      int converted;
+    };
+    const Row rows[] = {
+        {"unix.txt", "a\nb\n", "a\r\nb\r\n", "", 1},
+        {"mixed.txt", "A\r\nB\nC\r\n", "A\r\nB\r\nC\r\n", "", 1},
+        {"dos.txt", "a\r\nb\r\n", "a\r\nb\r\n", "", 1},
+        {"lastline.txt", "a\r\nb", "a\r\nb", "", 1},
+        {"cr only.txt", "a\rb\r", "a\rb\r", "", 1},
+        {"empty.txt", "", "", "", 1},
+        // A D-file by name is converted record stream and all.
+        {"onemark.dsc", dfileLf, dfile, "", 1},
+        {"ONEMARK.DSC", dfileLf, dfile, "", 1},
+        // Content like a D-file's under another name is text.
+        {"dlike.txt", "D001.00.x\nb\n", "D001.00.x\r\nb\r\n", "", 1},
+        // Any file the user chose is treated as text: bytes without an LF
+        // stay as they are.
+        {"binary.bin", std::string("\x89PNG\0\x01\x02", 7), std::string("\x89PNG\0\x01\x02", 7), "", 1},
+        {"readonly.txt", "a\nb\n", "a\nb\n", "File is read-only", 0},
+    };
+    for (const Row& r : rows) {
+      const fs::path file = job / "kinds" / r.name;
+      fs::create_directories(file.parent_path());
+      pvtest::WriteBytes(file, r.before);
+      if (std::string(r.message) == "File is read-only") fs::permissions(file, fs::perms::owner_read);
+      s->asked.clear();
+      s->textAnswers = {file.string()};
+      Trigger("mnuUnixToDos");
+      const auto m = Messages();
+      const std::string where = r.name;
+      QVERIFY2(pvtest::ReadBytes(file) == r.after, where.c_str());
+      std::vector<std::string> expected;
+      if (*r.message) expected.push_back(r.message);
+      expected.push_back(std::to_string(r.converted) + " file(s) converted to DOS.");
+      QVERIFY2(m == expected, (where + ": " + (m.empty() ? std::string("no message") : m.back())).c_str());
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    // A D-file after Dos to Unix comes back byte for byte.
+    const fs::path d = job / "kinds" / "round.dsc";
+    pvtest::WriteBytes(d, dfile);
+    s->textAnswers = {d.string()};
+    Trigger("mnuDosToUnix");
+    QCOMPARE(pvtest::ReadBytes(d).size(), dfileLf.size());
+    s->textAnswers = {d.string()};
+    Trigger("mnuUnixToDos");
+    QVERIFY(pvtest::ReadBytes(d) == dfile);
+  }
+
   void twelveHourTimesAndDRecords() {
     const fs::path bok = job / "LINE1.bok";
     pvtest::WriteBytes(bok, Columns({{1, "B"}, {52, "03"}}) + "\r\n" +

@@ -30,9 +30,14 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
   // Heights are read by SSN: the index must be this project's, whatever was
   // indexed before. A project that cannot be indexed leaves every row
   // without a height.
+  // Without a project open no row has one, and nothing failed.
   std::string failure;
-  IndexDesFile(strDesFileName, failure);
-  if (!failure.empty()) failure += "\r\n" + strDesFileName;
+  const bool project = !strDesFileName.empty();
+  if (project) IndexDesFile(strDesFileName, failure);
+  if (!failure.empty()) {
+    failure += "\r\n" + strDesFileName;
+    list.heightsUnknown = true;
+  }
   float sum = 0;
   for (const std::string& rec : lines) {
     if (!IsRecordCode(rec, "*30*")) continue;
@@ -46,7 +51,7 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
     row.desig = RecordColumns(rec, 15, 25);
     row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));
     int16_t notFound = 1;
-    if (failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
+    if (project && failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
     if (notFound == 0 && CurDesc.VSource.str() == "A") {
       row.des = ElevCell(CurDesc.OrthoHeight.str());
       const float diff = static_cast<float>(Val(RecordColumns(rec, 52, 10)) - Val(CurDesc.OrthoHeight.str()));
@@ -63,10 +68,12 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
 }
 
 bool ClickElevRow(ElevList& list, std::size_t row) {
+  if (list.heightsUnknown) return false;
   double offset = 0;
   if (row < list.rows.size()) {
+    // A row without a project height takes 0 for it: every NEW moves by
+    // minus that row's field elevation.
     const ElevRow& r = list.rows[row];
-    if (r.des.empty()) return false;
     offset = Val(r.des) - Val(r.hgz);
   } else if (row != list.rows.size()) {
     return false;

@@ -6,8 +6,10 @@
 // with its project height, and the shifted elevations saved back.
 //
 // Rules a newcomer must not break:
-//  - A row whose mark has no project height is never the reference of a
-//    shift: a click on it changes nothing.
+//  - A click on a row whose mark has no project height shifts as though
+//    that height were 0 (the mean row's click takes every NEW back).
+//  - No project open is no failure: the rows have no heights and the mean
+//    row reads 0.
 //  - Each new list starts unshifted; Save writes only after a shift.
 //  - The file is replaced whole through RewriteObsFile or not at all.
 #include <string>
@@ -32,6 +34,9 @@ struct ElevList {
   ElevRow mean;               // "MEAN DIFFERENCE" in desig, the mean in newDes
   int NumCompared = 0;
   bool blnHeightsShifted = false;
+  // The project could not be indexed: its heights are unknown, not
+  // missing, so no click shifts.
+  bool heightsUnknown = false;
 };
 
 // The column titles, in order.
@@ -42,13 +47,15 @@ const std::vector<std::string>& ElevListTitles();
 std::string ElevCell(const std::string& value);
 
 // Builds the list from the observation file and the project strDesFileName
-// (indexed first). Returns "" or the failure: an unreadable observation file
-// gives no rows; a project that cannot be indexed ("Error indexing file!"
-// and its path) gives the rows without heights. No mean row after a failure.
+// (indexed first; none when strDesFileName is empty). Returns "" or the
+// failure: an unreadable observation file gives no rows; a project that
+// cannot be indexed ("Error indexing file!" and its path) gives the rows
+// without heights. No mean row after a failure.
 std::string BuildElevList(const std::string& obsPath, ElevList& list);
 
 // A click on row `row` (0-based; rows.size() is the mean row, which takes
-// every NEW back to its HGZ FILE value). False when nothing changed.
+// every NEW back to its HGZ FILE value). False for a row past the mean row
+// and after a project that could not be indexed.
 bool ClickElevRow(ElevList& list, std::size_t row);
 
 // Writes every NEW into columns 52-61 of its *30* record (matched by

@@ -198,6 +198,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
       ReadLine(r, static_cast<long>(i + 1), st, out);
     }
   } catch (const ReadFailure& f) {
+    out.stoppedAtRecord = true;
     return fail(f.text, kReadTvlObsTitle);
   }
   if (sngStadiaFactor[0] == 0) {

@@ -44,6 +44,11 @@ struct TvlObsReadResult {
   // The part number of every *10* record in file order: the abstract
   // dialog's part list gets each, and its text the last one.
   std::vector<int> partNumbers;
+  // The read stopped at a record (a point or part number outside 0-9999, a
+  // running count past 32767, a missing Defaults.txt): Error is 1 so that
+  // no command builds on a partial read, but File > Open goes on with what
+  // was read before it, for the record editor to mend the line.
+  bool stoppedAtRecord = false;
 };
 
 // `Error` is 0 on success and 1 on any failure: line ends that cannot be

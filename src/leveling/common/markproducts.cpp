@@ -114,6 +114,7 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     req.folder = GetSetting(strProgramTitle, "Settings", "PilvorDir", "C:\\");
     req.fileName = GetSetting(strProgramTitle, "Settings", "PilvorFile", "");
     req.filter = "(*.dat)|*.dat";
+    req.defaultExt = "dat";
     const std::string path = prompts.openFile(req);
     if (path.empty()) return;  // cancelled: nothing changes
     SaveSetting(strProgramTitle, "Settings", "PilvorDir", FolderOf(path));

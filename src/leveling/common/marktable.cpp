@@ -16,6 +16,7 @@
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/fieldvalidators.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -83,18 +84,17 @@ void ResetSsnRange() {
   intHighSSN = 1;
 }
 
-// The year a mark was set, when the text is a valid date. A six-character
-// running date (yymmdd) gives its century's year, not the number its first
-// four digits make.
+// The year a mark was set, when the text is a valid date: 1 January of the
+// year in its first four characters. Six characters are a year and a month
+// (yyyymm, as the description program stores a date set), not a running
+// date.
 void TakeYearSet(int ssn, std::string_view dateText) {
-  if (!IsValidYearDate(dateText)) return;
   const std::string trimmed = TrimBlanks(dateText);
-  // A valid year date is digits: its four and two first make ints.
-  int year = WholeNumberOf(MidText(dateText, 1, 4), 0, 9999).value_or(0);
-  if (trimmed.size() == 6) {
-    const int yy = WholeNumberOf(trimmed.substr(0, 2), 0, 99).value_or(0);
-    year = yy < 30 ? 2000 + yy : 1900 + yy;
-  }
+  if (trimmed.size() == 6 ? !IsValidDescDate(trimmed) : !IsValidYearDate(dateText)) return;
+  // A valid date is digits from its first character (a four- or
+  // six-character one once trimmed).
+  const std::string_view digits = trimmed.size() <= 6 ? std::string_view(trimmed) : dateText;
+  const int year = WholeNumberOf(MidText(digits, 1, 4), 0, 9999).value_or(0);
   dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);
 }
 

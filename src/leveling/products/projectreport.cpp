@@ -241,6 +241,14 @@ bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps&
     return true;
   };
 
+  // Cancel in a section ends the report there: on every return the report
+  // is what was written so far.
+  struct KeepText {
+    ReportText& text;
+    std::string& into;
+    ~KeepText() { into = text.Text(); }
+  } keep{r, report};
+
   for (int i = 0; i < 20; ++i) r.Line();
   Centred80(r, in.organisation).Line().Line();
   Centred80(r, "PROJECT REPORT").Line().Line();
@@ -339,7 +347,6 @@ bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps&
   Heading(r, 10, "2.   Contact");
   if (!section(kContact)) return false;
   Blank14(r);
-  report = r.Text();
   return true;
 }
 
@@ -383,8 +390,11 @@ ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::s
       !prefill(strNmoFileName, CheckMeasurementsPrefill, in.checks))
     return ProjectReportOutcome::Failed;
 
+  // A cancelled report is written as far as it got, every section in it
+  // whole.
   std::string report;
-  if (!BuildProjectReport(in, steps, report)) return ProjectReportOutcome::Cancelled;
+  const bool whole = BuildProjectReport(in, steps, report);
   errText = ReplaceFileSafely(std::filesystem::path(strProjRptFileName), report);
-  return errText.empty() ? ProjectReportOutcome::Written : ProjectReportOutcome::Failed;
+  if (!errText.empty()) return ProjectReportOutcome::Failed;
+  return whole ? ProjectReportOutcome::Written : ProjectReportOutcome::Cancelled;
 }

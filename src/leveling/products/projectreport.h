@@ -7,9 +7,10 @@
 // Rules a newcomer must not break:
 //  - Logic only: the party-chief box, the Yes/No questions and the
 //    text-entry window come in through ProjectReportSteps.
-//  - Cancel in a text section ends the command with nothing written; the
-//    report is replaced whole through ReplaceFileSafely, so the previous
-//    report stays as it was on Cancel and on any failure.
+//  - Cancel in a text section ends the command with the report as written
+//    so far (the sections before it, each whole); the report is replaced
+//    whole through ReplaceFileSafely, so the previous report stays as it
+//    was on any failure.
 //  - The equipment lists are built afresh for each report from the *40*
 //    records alone (at most nine instruments and nine rods); a serial that
 //    the tables do not hold is listed with blank make and model. The rod
@@ -72,13 +73,15 @@ struct ProjectReportSteps {
   std::function<bool(const ReportSection& section, std::string& text)> enterText;
 };
 
-// The report's text; false when a text section was cancelled.
+// The report's text; false when a text section was cancelled (`report`
+// then holds the text written before that section).
 bool BuildProjectReport(const ProjectReportInputs& in, const ProjectReportSteps& steps,
                         std::string& report);
 
 enum class ProjectReportOutcome { Written, Cancelled, Failed };
 // The command's work: reads the observation file (strVertObsFileName) and
 // the statistics and new-minus-old files when they exist, builds the
-// report from the program-wide values and replaces strProjRptFileName.
+// report from the program-wide values and replaces strProjRptFileName,
+// after a Cancel too (Cancelled: the report as far as it got).
 // Failed: `errText` holds the reason and nothing was written.
 ProjectReportOutcome CreateProjectReport(const ProjectReportSteps& steps, std::string& errText);

@@ -60,11 +60,12 @@ void DosToUnixFolder(const std::string& path, std::string& ErrMsg) { DosToUnix(p
 
 void ConvertChosenToDos(const std::string& path, std::string& ErrMsg) {
   ErrMsg.clear();
-  if (IsReadOnlyFile(path)) {
-    ErrMsg = kMsgFileReadOnly;
-    return;
-  }
-  UnixToDosFile(path, ErrMsg);
+  // A file gone since it was chosen is passed over without a word.
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return;
+  // The Convert command's converter, not the transfer window's: that one
+  // leaves a file holding any CR, or beginning like a D-file, as it was.
+  UnixToDos(path, ErrMsg);
 }
 
 bool ConvertLineTo24Hour(std::string& line) {

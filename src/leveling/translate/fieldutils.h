@@ -33,9 +33,12 @@ std::string CombineRawFiles(const std::vector<std::string>& inputs, const std::s
 // CR is removed and the file is replaced with the result.
 void DosToUnixFolder(const std::string& path, std::string& ErrMsg);
 
-// Unix to DOS line ends for one chosen file: a read-only file gives
-// "File is read-only" and is not changed; otherwise as UnixToDosFile
-// (dfilecheck/lineconvert.h). `ErrMsg` is "" on success.
+// Unix to DOS line ends for one chosen file, as UnixToDos
+// (dfilecheck/lineconvert.h): a read-only file gives "File is read-only"
+// and is not changed; a text with an LF ends every line in CR LF (mixed
+// line ends too); a D-file by name gets CR LF for each LF. A file that no
+// longer exists is passed over (`ErrMsg` stays ""). `ErrMsg` is "" on
+// success.
 void ConvertChosenToDos(const std::string& path, std::string& ErrMsg);
 
 // One line of a .lvl/.bok file with a 12-hour clock hour made 24-hour: the

@@ -101,8 +101,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void GetDescripFname(std::string& Ext, std::string& DFile);
   // Reads the open observation file (leveling/build/obsreader.h), shows the
   // reader's message and hands the part values to the level-line form and
-  // the abstract dialog; Error 1 after any failure.
-  void ReadTvlObs(int& Error);
+  // the abstract dialog; Error 1 after any failure. True when the read
+  // stopped at a record of the file (one the record editor can mend).
+  bool ReadTvlObs(int& Error);
 
   // --- Reset leveling (frmmain_reset.cpp) ------------------------------------------
   // File > New / Open > ".hgz88 (Reset)": the reset observation file and its

@@ -379,9 +379,11 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   SyncSettings(kTitle);
   SetObsFileNames(path, ObsFileEvent::Opened);
 
+  // The reader has said why it stopped. A record it stopped at is mended
+  // in the record editor: the file is open with what was read before it.
+  // Any other failure enables nothing.
   int Error = 0;
-  ReadTvlObs(Error);
-  if (Error != 0) {
+  if (!ReadTvlObs(Error) && Error != 0) {
     // The reader has said why.
     LeaveNoObsFileOpen();
     return;
@@ -419,11 +421,12 @@ void frmMain::LeaveNoObsFileOpen() {
   NotifyProjectChanged();
 }
 
-void frmMain::ReadTvlObs(int& Error) {
+bool frmMain::ReadTvlObs(int& Error) {
   const TvlObsReadResult read = ::ReadTvlObs(Error);
   if (!read.message.empty()) MsgBox(read.message, MsgButtons::Ok, MsgIcon::None, read.messageTitle);
   // The level-line form and the abstract dialog take what the file says of
   // its parts (touching them loads them, hidden).
   if (read.txtPart || read.txtAccession) LineInfoForm(this)->ApplyObsRead(read);
   if (!read.partNumbers.empty()) AbstractForm(this)->ApplyObsRead(read);
+  return read.stoppedAtRecord;
 }

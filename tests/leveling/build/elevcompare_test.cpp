@@ -78,12 +78,18 @@ TEST_F(ElevCompareTest, RowsMeanClickAndSave) {
   EXPECT_EQ(list.mean.desig, "MEAN DIFFERENCE");
   EXPECT_EQ(list.mean.newDes, "  -0.01500");
 
-  // Save before any click writes nothing; a click on a row without a
-  // project height changes nothing.
+  // Save before any click writes nothing.
   EXPECT_EQ(SaveElevList(strVertObsFileName, list), "");
   EXPECT_EQ(pvtest::ReadBytes(strVertObsFileName), bytes);
-  EXPECT_FALSE(ClickElevRow(list, 1));
-  EXPECT_FALSE(list.blnHeightsShifted);
+  // A click on a row without a project height takes 0 for it: its NEW
+  // becomes 0 and every row moves with it.
+  ASSERT_TRUE(ClickElevRow(list, 1));
+  EXPECT_EQ(list.rows[1].newElev, "   0.00000");
+  EXPECT_EQ(list.rows[0].newElev, "  49.50000");
+  EXPECT_EQ(list.rows[0].newDes, " -50.51000");
+  EXPECT_EQ(list.rows[1].newDes, "");
+  EXPECT_EQ(list.rows[3].newElev, " -43.40000");
+  EXPECT_TRUE(list.blnHeightsShifted);
 
   ASSERT_TRUE(ClickElevRow(list, 0));
   EXPECT_EQ(list.rows[0].newElev, list.rows[0].des);
@@ -146,6 +152,18 @@ TEST_F(ElevCompareTest, HeightsComeFromTheProjectNamedNowAndAnUnreadableOneIsRep
   EXPECT_EQ(list.rows[0].hgz, " 100.00000");
   EXPECT_EQ(list.rows[0].des, "");
   EXPECT_EQ(list.NumCompared, 0);
+  // Heights unknown: no click shifts.
+  EXPECT_FALSE(ClickElevRow(list, 0));
+  EXPECT_FALSE(list.blnHeightsShifted);
+
+  // No project open is no failure: the rows without heights and the mean
+  // row of 0.
+  strDesFileName.clear();
+  EXPECT_EQ(BuildElevList(strVertObsFileName, list), "");
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].des, "");
+  EXPECT_EQ(list.mean.desig, "MEAN DIFFERENCE");
+  EXPECT_EQ(list.mean.newDes, "   0.00000");
 }
 
 }  // namespace elevcomparetest

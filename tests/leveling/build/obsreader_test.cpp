@@ -197,14 +197,16 @@ TEST_F(ObsReaderTest, UnixLineEndsAreConvertedAndMixedOnesRead) {
 }
 
 TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
-  struct Case { const char* name; std::string content; std::string message; std::string title; } cases[] = {
-      {"no identification record", "000010*10*L12345\r\n", kNotVertObsMessage, "Lumbrate"},
+  // `stopped`: a record the read stopped at, which File > Open leaves for
+  // the record editor to mend.
+  struct Case { const char* name; std::string content; std::string message; std::string title; bool stopped; } cases[] = {
+      {"no identification record", "000010*10*L12345\r\n", kNotVertObsMessage, "Lumbrate", false},
       {"part number below 0", kId + LineRec(20, "  -5", "", "", "11"),
-       "Line 2: part number -5 is outside 0-9999.", kReadTvlObsTitle},
+       "Line 2: part number -5 is outside 0-9999.", kReadTvlObsTitle, true},
       {"section point below 0", kId + Rec(SectionRecord, 20, {{"SurveyPtNumber", "-001"}}),
-       "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle},
+       "Line 2: point number -1 is outside 0-9999.", kReadTvlObsTitle, true},
       {"running point below 0", kId + Running(20, "0001", "-002", {}),
-       "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle},
+       "Line 2: point number -2 is outside 0-9999.", kReadTvlObsTitle, true},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(ConnectionTmpPath(), "old");
@@ -213,6 +215,7 @@ TEST_F(ObsReaderTest, FailuresSetErrorAndLeaveTheScratchFilesEmpty) {
     EXPECT_EQ(Read(c.content), 1) << c.name;
     EXPECT_EQ(result_.message, c.message) << c.name;
     EXPECT_EQ(result_.messageTitle, c.title) << c.name;
+    EXPECT_EQ(result_.stoppedAtRecord, c.stopped) << c.name;
     EXPECT_EQ(Connection(), "") << c.name;
     EXPECT_EQ(Adj(), "") << c.name;
     EXPECT_EQ(pvtest::ReadBytes(file_), c.content) << c.name;

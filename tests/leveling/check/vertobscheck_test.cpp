@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checkstate.h"
+#include "leveling/common/marktabletestutil.h"
 #include "leveling/check/datediscontinuity.h"
 #include "leveling/check/recordview.h"
 #include "leveling/check/vertobscheck.h"
@@ -643,6 +644,39 @@ TEST_F(VertObsCheckTest, RunningRecordRules) {
   EXPECT_TRUE(Contains(f, "W 11 Distance > 0.10 km from other runnings")) << Listing();
   EXPECT_TRUE(Contains(f, "E 11 Change in observer without new *40* record"));
   EXPECT_FALSE(Contains(f, "E 13 Change in observer without new *40* record"));
+}
+
+// The year a mark was set, as a description project gives it, through the
+// mark table to the running rule. A six-character date set is a year and a
+// month (yyyymm): "200106" was once read as a running date, 6 January 2020,
+// and every running from 2001 on was said to precede it.
+TEST_F(VertObsCheckTest, YearSetFromTheProjectsDateSet) {
+  struct Case {
+    const char* dateSet;
+    int year;  // 0: no year taken
+  } cases[] = {
+      {"200106", 2001},   {"201601", 2016},   {"2001", 2001},  {"2016", 2016},
+      {"20010315", 2001}, {"20160315", 2016}, {"201613", 0},   {"940612", 0},
+      {"1849", 0},        {"", 0},            {"2016  ", 2016}, {"20a106", 0},
+  };
+  for (const Case& c : cases) {
+    DescRecord a = marktabletest::Mark("0001", "AB1234", "A 1", "383000.00000", "0770000.00000");
+    a.DateSet = c.dateSet;
+    const DescRecord b = marktabletest::Mark("0002", "AB1235", "B 2", "383100.00000", "0770100.00000");
+    strDesFileName = marktabletest::WriteProject(dir_ / "p.des", marktabletest::Header(), {a, b}).string();
+    std::string message;
+    LoadMarksFromProject(message);
+    ASSERT_EQ(message, "") << c.dateSet;
+    EXPECT_EQ(dtmMarkYearSet[1], c.year ? DateSerial(c.year, 1, 1) : 0.0) << c.dateSet;
+    // The running is of 12 June 2015.
+    const std::vector<std::string> f = FindingsOf(CleanLines());
+    const std::string finding = "W 9 Running date precedes year point 0001 set (" + std::to_string(c.year) + ")";
+    EXPECT_EQ(HasFinding(Listing(), finding), c.year > 2015) << c.dateSet << "\n" << Listing();
+    if (c.year <= 2015) {
+      for (const std::string& line : f)
+        EXPECT_EQ(line.find("precedes year"), std::string::npos) << c.dateSet << ": " << line;
+    }
+  }
 }
 
 TEST_F(VertObsCheckTest, CorrectionRecordRules) {

@@ -171,7 +171,7 @@ TEST_F(MarkTableTest, ProjectHeaderAndMarks) {
   DescRecord twice = marktabletest::Mark("0012", "AB9999", "BM 12 AGAIN", "094530", "0771234");
   marks.push_back(twice);  // later record: designation and PID win, flags stay
   DescRecord unpositioned = marktabletest::Mark("0020", "AB0020", "NOWHERE", "", "");
-  unpositioned.DateSet = "940612";  // running date: set in 1994
+  unpositioned.DateSet = "940612";  // yyyymm: year 9406 is no year, none taken
   marks.push_back(unpositioned);
   strDesFileName = marktabletest::WriteProject(dir_ / "p.des", h, marks).string();
 
@@ -191,7 +191,7 @@ TEST_F(MarkTableTest, ProjectHeaderAndMarks) {
   EXPECT_EQ(dtmMarkYearSet[12], DateSerial(1987, 1, 1));
   EXPECT_EQ(strMarkPos[20], "0000000000000");
   EXPECT_EQ(dblMarkLat[20], 0);
-  EXPECT_EQ(dtmMarkYearSet[20], DateSerial(1994, 1, 1));
+  EXPECT_EQ(dtmMarkYearSet[20], 0.0);
 
   EXPECT_EQ(Setting("Accession"), "AC123456");
   EXPECT_EQ(Setting("PartNumber"), "0002");

@@ -241,13 +241,56 @@ TEST_F(ProjectReportTest, PrefillsTakeTheirLines) {
             "0001 AB1234 MARK            12.5\r\nshort\r\n");
 }
 
-TEST_F(ProjectReportTest, CancelAndFailuresLeaveTheOldReportWhole) {
+// Cancel in any section's window writes the report as far as it got: the
+// whole report cut where that section's text would start, every section
+// before it whole. A cancelled report was once not written at all.
+TEST_F(ProjectReportTest, CancelAtEverySectionWritesTheReportSoFar) {
+  const std::vector<std::string> sections = {
+      "LOCATION OF PROJECT:", "PURPOSE OF SURVEY:", "MONUMENTATION:", "RECONNAISSANCE:",
+      "DEVIATIONS FROM SPECIFICATIONS:", "LEVEL ROUTES:", "PROBLEMS ENCOUNTERED:", "RECOMMENDATIONS:",
+      "SOFTWARE:", "GENERAL STATISTICS:", "CLOSURES:", "CHECK MEASUREMENTS:", "PROGRESS:", "RERUNS:",
+      "STATUS OF ORIGINAL PROJECT RECORDS:", "CONTACT:"};
+  // Every section typed with a text of its own over two lines; every
+  // question answered Yes.
+  for (const std::string& c : sections) typed[c] = "TYPED IN " + c + "\r\nSECOND LINE OF " + c;
+  const auto answers = [&] {
+    prompts.asked.clear();
+    prompts.textAnswers = {"jane q public"};
+    prompts.messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+  };
+  answers();
+  std::string why;
+  ASSERT_EQ(CreateProjectReport(steps, why), ProjectReportOutcome::Written) << why;
+  const std::string whole = pvtest::ReadBytes(dir / "ProjRpt.txt");
+  ASSERT_EQ(captions, sections);
+
+  for (const std::string& c : sections) {
+    pvtest::WriteBytes(dir / "ProjRpt.txt", "OLD REPORT\r\n");
+    cancelAt = c;
+    captions.clear();
+    answers();
+    EXPECT_EQ(CreateProjectReport(steps, why), ProjectReportOutcome::Cancelled) << c;
+    EXPECT_EQ(why, "") << c;
+    EXPECT_EQ(captions.back(), c);
+    const std::size_t at = whole.find("TYPED IN " + c);
+    ASSERT_NE(at, std::string::npos) << c;
+    EXPECT_EQ(pvtest::ReadBytes(dir / "ProjRpt.txt"), whole.substr(0, whole.rfind('\n', at) + 1)) << c;
+  }
+}
+
+TEST_F(ProjectReportTest, FailuresLeaveTheOldReportWhole) {
   pvtest::WriteBytes(dir / "ProjRpt.txt", "OLD REPORT\r\n");
   std::string why;
+  // A cancelled report that cannot be written: the reason, the old report.
   cancelAt = "MONUMENTATION:";
-  EXPECT_EQ(CreateProjectReport(steps, why), ProjectReportOutcome::Cancelled);
+  SetReplaceFailHook([](std::string_view step) {
+    return step == "rename" ? std::string("disk full") : std::string();
+  });
+  EXPECT_EQ(CreateProjectReport(steps, why), ProjectReportOutcome::Failed);
   EXPECT_EQ(captions.back(), "MONUMENTATION:");
+  EXPECT_NE(why.find("disk full"), std::string::npos) << why;
   EXPECT_EQ(pvtest::ReadBytes(dir / "ProjRpt.txt"), "OLD REPORT\r\n");
+  SetReplaceFailHook({});
 
   cancelAt.clear();
   SetReplaceFailHook([](std::string_view step) {
