@@ -12,6 +12,8 @@
 //  - UpdateFiles: after the viewer's Save wrote the file.
 //  - RenumLines: after Delete Line on a "lvl" file.
 //  - ExecSpec: the FTP window's Exit.
+//  - FileRewritten(path): after a command rewrote a file (ViewedFilesRewrite,
+//    filetools/ui/frmEdit.h): a copy of it the program keeps is read again.
 // The hooks read and change the viewer through its public members.
 #include <string>
 
@@ -23,6 +25,7 @@ class MainWindowHooks {
   virtual void UpdateFiles() = 0;
   virtual void RenumLines() = 0;
   virtual void ExecSpec() = 0;
+  virtual void FileRewritten(const std::string& path) { (void)path; }
 };
 
 // Hooks that do nothing (Parvane's, and the default until a main window

@@ -31,6 +31,7 @@
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
 #include "platform/fileops.h"
+#include "support/viewerquestion.h"
 #include "support/whenmodal.h"
 #include "webtools/ui/webtoolsui.h"
 
@@ -215,10 +216,12 @@ class DescKeysTest : public DescWindowTest {
     frmDescription* f = OpenMark("1");
     QString caption;
     std::string text;
-    pvtest::WhenModal([&](QWidget*) {
-      caption = EditWindow()->windowTitle();
-      text = EditWindow()->Text();
-      EditWindow()->hide();
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
+      caption = v->windowTitle();
+      text = v->Text();
+      v->hide();
     });
     f->cmdView->click();
     QCOMPARE(Msgs(), QStringList{});
@@ -236,12 +239,109 @@ class DescKeysTest : public DescWindowTest {
                        "BAD 7\r\n\r\n          SSN: 0007\r\nEND OF RUN\r\nBAD 7 AFTER\r\n"
                        "          SSN: 0007\r\n");
     f->Form_KeyDown(115, 0);
-    QCOMPARE(EditWindow()->windowTitle(), QString("Errors For SEVEN"));
-    QCOMPARE(EditWindow()->Text(), std::string("BAD 7\r\n          SSN: 0007\r\n\r\n"));
+    QCOMPARE(EditWindows().back()->windowTitle(), QString("Errors For SEVEN"));
+    QCOMPARE(EditWindows().back()->Text(), std::string("BAD 7\r\n          SSN: 0007\r\n\r\n"));
     f->Model().SetText("cboSSN", "X");
-    EditWindow()->SetText("");
     f->Form_KeyDown(115, 0);
     QCOMPARE(Msgs(), QStringList{"\r\nType mismatch"});
+  }
+
+  // Every viewer that a key or the D-Sheet button opens is a window of its
+  // own. With the check listing shown in the shared viewer with a change,
+  // each key pressed twice: nothing is asked, the listing keeps its window,
+  // caption and change, and each press opens a new viewer (two at once for
+  // the keys that do not wait). (F4 once turned the listing's window into
+  // "Errors For ..." and asked "Save Changes?" first.)
+  void eachKeyOpensAViewerOfItsOwn_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("F4") << "F4" << 115 << "Errors For ONE" << false;
+    QTest::newRow("F5") << "F5" << 116 << "Neighbors For ONE" << true;
+    QTest::newRow("F6") << "F6" << 117 << "Discrep" << false;
+    QTest::newRow("F8 with a PID") << "F8" << 119 << "QZV Datasheet for AB1234" << false;
+    QTest::newRow("F11") << "F11" << 122 << "Historical Text For ONE" << false;
+    QTest::newRow("D-Sheet") << "D-Sheet" << 0 << "Description for ONE" << true;
+  }
+  void eachKeyOpensAViewerOfItsOwn() {
+    QFETCH(QString, key);
+    QFETCH(int, code);
+    QFETCH(QString, caption);
+    QFETCH(bool, modal);
+    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
+    mark.DRCode = "R";
+    mark.RecCode = "M";
+    OpenProject({mark});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = " AB1234 x\n"}, {.body = " AB1234 x\n"}}},
+               {"/CORS-Proxy/piddesc/getdesc",
+                {{.body = "<TD>A</TD></TR>\r\n"}, {.body = "<TD>A</TD></TR>\r\n"}}},
+               {"/CORS-Proxy/neighbors41/get_neighbors41",
+                {{.body = NeighborRow("AB0002", "OTHER")}, {.body = NeighborRow("AB0002", "OTHER")}}},
+               {"/CORS-Proxy/neighbors41/discrep_for_one", {{.body = F7Table()}, {.body = F7Table()}}}});
+    frmDescription* f = OpenMark("1");
+    strErrFileName = (dir / "job.err").string();
+    pvtest::WriteBytes(strErrFileName, "STARTED 2026\r\nBAD 1\r\n          SSN: 0001\r\nEND OF RUN\r\n");
+    const std::string changed = pvtest::ShowChangedListing(strErrFileName);
+    frmEdit* shared = EditWindow();
+    shared->SetFileCaption("Check Listing");
+    prompts->asked.clear();
+
+    std::vector<QString> seen;  // the captions of the viewers the key showed modally
+    std::function<void(QWidget*)> look = [&](QWidget* w) {
+      auto* v = qobject_cast<frmEdit*>(w);
+      QVERIFY(v && v != shared);
+      seen.push_back(v->windowTitle());
+      v->hide();
+    };
+    for (int press = 0; press < 2; ++press) {
+      if (modal) pvtest::WhenModal(look);
+      if (code == 0)
+        f->cmdView->click();
+      else
+        f->Form_KeyDown(code, 0);
+    }
+    QCOMPARE(Msgs(), QStringList{});
+    QVERIFY(shared->isVisible());
+    QCOMPARE(shared->windowTitle(), QString("Check Listing"));
+    QCOMPARE(shared->Text(), changed);
+    QCOMPARE(shared->EditFileName, strErrFileName);
+    if (modal) {
+      QCOMPARE(seen.size(), std::size_t(2));
+      for (const QString& c : seen) QVERIFY2(c.startsWith(caption), qPrintable(c));
+      return;
+    }
+    std::vector<frmEdit*> own;
+    for (frmEdit* v : EditWindows())
+      if (v != shared && v->isVisible()) own.push_back(v);
+    QCOMPARE(own.size(), std::size_t(2));
+    for (frmEdit* v : own) {
+      QCOMPARE(v->windowTitle(), caption);
+      QVERIFY(!v->ChangesNotSaved);
+      QVERIFY(v->EditFileName.empty());
+      QVERIFY(!v->Text().empty());
+    }
+  }
+
+  // The shared viewer showing a mark's datasheet (as the plot's D-Sheet
+  // leaves it, under temp.$$$) when the description window saves: the
+  // viewer is emptied and closed, never left blank under the old caption.
+  void aSaveClosesTheDatasheetViewer() {
+    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
+    mark.NewText.assign("THE MARK IS SET IN ROCK.");
+    OpenProject({mark});
+    frmDescription* f = OpenMark("1");
+    const std::string scratch = (ScratchFolder() / "temp.$$$").string();
+    pvtest::WriteBytes(scratch, "1\r\n AB1234* DATASHEET\r\n");
+    frmEdit* v = EditWindow();
+    v->Fill(pvtest::ReadBytes(scratch), "View", scratch, scratch);
+    v->show();
+    f->txtAlias->setText("NEW ALIAS");
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    f->findChild<QPushButton*>("cmdSave")->click();
+    QCOMPARE(Stored(1).Alias.str().substr(0, 9), std::string("NEW ALIAS"));
+    QVERIFY2(!v->isVisible(), qPrintable(v->windowTitle()));
+    QCOMPARE(v->Text(), std::string());
   }
 
   void keysThatNeedAPid() {
@@ -273,8 +373,8 @@ class DescKeysTest : public DescWindowTest {
     frmDescription* f = OpenMark("1");
     f->Form_KeyDown(119, 0);
     QCOMPARE(Msgs(), QStringList{});
-    QCOMPARE(EditWindow()->windowTitle(), QString("QZV Datasheet for AB1234"));
-    QCOMPARE(EditWindow()->Text(), std::string(" AB1234 x\r\n AB1234 z\r\n"));
+    QCOMPARE(EditWindows().back()->windowTitle(), QString("QZV Datasheet for AB1234"));
+    QCOMPARE(EditWindows().back()->Text(), std::string(" AB1234 x\r\n AB1234 z\r\n"));
   }
 
   void f8ShowsAFailedRequest() {

@@ -146,8 +146,9 @@ class WebToolsReports : public DescWindowTest {
     QCOMPARE(f->Position()->txtLatitude->text(), QString("385843.00000"));
     QString caption;
     std::string text, mode;
-    pvtest::WhenModal([&](QWidget*) {
-      frmEdit* v = EditWindow();
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
       caption = v->windowTitle();
       text = v->Text();
       mode = v->EditFileMode;
@@ -184,7 +185,7 @@ class WebToolsReports : public DescWindowTest {
     frmDescription* f = OpenMark("1");
     GetDiscrepancies(f, "AB0001");
     QCOMPARE(Msgs(), QStringList{});
-    frmEdit* v = EditWindow();
+    frmEdit* v = EditWindows().back();
     QVERIFY(v->isVisible());
     QCOMPARE(v->windowTitle(), QString("Discrep"));
     QVERIFY(v->Text().find("\r\nUID  ") != std::string::npos);

@@ -1020,7 +1020,7 @@ void frmDescription::ClearAfterLeaving() {
   textWindow_->Tag.clear();
   // The viewer may hold the datasheet of the mark just left: it is emptied,
   // but a changed text it shows is asked about first, and kept after Cancel.
-  if (IsEditWindowLoaded() && ReleaseEditWindowText()) EditWindow()->SetText("");
+  EmptyEditWindow();
   ShowModel();
 }
 

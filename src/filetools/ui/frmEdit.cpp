@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "filetools/mainhooks.h"
@@ -32,6 +33,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/ui/crlfoffsets.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
@@ -76,6 +78,23 @@ QPointer<frmEdit>& SharedWindow() {
   return window;
 }
 
+// Every loaded viewer window, in the order they were loaded.
+std::vector<frmEdit*>& LoadedWindows() {
+  static std::vector<frmEdit*> windows;
+  return windows;
+}
+
+// Two names of one file: the same file on disk, or the same path once
+// resolved (a file not there yet, or gone).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (TrimBlanks(a).empty() || TrimBlanks(b).empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(fs::path(a), fs::path(b), ec)) return true;
+  std::error_code ecA, ecB;
+  const fs::path na = fs::weakly_canonical(fs::path(a), ecA), nb = fs::weakly_canonical(fs::path(b), ecB);
+  return !ecA && !ecB && na == nb;
+}
+
 }  // namespace
 
 // --- The text box --------------------------------------------------------------
@@ -118,9 +137,13 @@ frmEdit::frmEdit(QWidget* parent) : QMainWindow(parent) {
   beep = [] { QApplication::beep(); };
   BuildWindow();
   Form_Load();
+  LoadedWindows().push_back(this);
 }
 
-frmEdit::~frmEdit() = default;
+frmEdit::~frmEdit() {
+  std::vector<frmEdit*>& all = LoadedWindows();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 QAction* frmEdit::action(const QString& name) const { return findChild<QAction*>(name); }
 
@@ -461,6 +484,8 @@ void frmEdit::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
   if (!event->spontaneous()) captionFileName_.reset();  // the next caller sets its own
   emit hidden();
+  // A window of its own goes as it came: no later caller fills it again.
+  if (unloadWhenHidden_ && !event->spontaneous()) deleteLater();
 }
 
 // Showing applies the mode too, so a window the desktop does not activate
@@ -739,6 +764,30 @@ bool frmEdit::ReleaseText() {
   return true;
 }
 
+bool frmEdit::HoldsFile(const std::string& path) const { return SameFile(EditFileName, path); }
+
+bool frmEdit::LetFileGo() {
+  if (!ShowsUnsavedText()) return true;
+  if (!LetChangesGo(true)) return false;
+  // Saved or given up: the file as it stands until the command writes.
+  ShowFileAgain();
+  return true;
+}
+
+void frmEdit::ShowFileAgain() {
+  std::string bytes;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(EditFileName), ec) || !ReadWholeFile(EditFileName, bytes).empty()) {
+    ChangesNotSaved = false;
+    HideWindow();
+    return;
+  }
+  const long long caret = SelStart();
+  SetText(bytes);
+  ChangesNotSaved = false;
+  SetSelection(std::min(caret, TextLength()), 0);
+}
+
 void frmEdit::cmdOkay_Click() { HideWindow(); }
 
 void frmEdit::closeEvent(QCloseEvent* event) {
@@ -847,6 +896,51 @@ frmEdit* EditWindow() {
 }
 
 bool IsEditWindowLoaded() { return !SharedWindow().isNull(); }
+
+frmEdit* NewEditWindow(QWidget* owner) {
+  auto* w = new frmEdit(owner);
+  w->unloadWhenHidden_ = true;
+  return w;
+}
+
+std::vector<frmEdit*> EditWindows() { return LoadedWindows(); }
+
+namespace {
+
+// The loaded viewer windows, each gone from the list if a question unloads it.
+std::vector<QPointer<frmEdit>> GuardedEditWindows() {
+  std::vector<QPointer<frmEdit>> all;
+  for (frmEdit* w : LoadedWindows()) all.emplace_back(w);
+  return all;
+}
+
+}  // namespace
+
+ViewedFilesRewrite::ViewedFilesRewrite(std::vector<std::string> files) : files_(std::move(files)) {
+  // Each window asked in turn; the first Cancel keeps its text and stops.
+  for (const QPointer<frmEdit>& w : GuardedEditWindows()) {
+    for (const std::string& f : files_)
+      if (w && w->isVisible() && w->HoldsFile(f) && !w->LetFileGo()) return;
+  }
+  released_ = true;
+}
+
+ViewedFilesRewrite::~ViewedFilesRewrite() {
+  if (!released_) return;
+  for (const std::string& f : files_) {
+    for (const QPointer<frmEdit>& w : GuardedEditWindows())
+      if (w && w->isVisible() && w->HoldsFile(f)) w->ShowFileAgain();
+    if (!TrimBlanks(f).empty()) MainHooks().FileRewritten(f);
+  }
+}
+
+void EmptyEditWindow() {
+  if (!IsEditWindowLoaded() || !ReleaseEditWindowText()) return;
+  frmEdit* w = EditWindow();
+  w->SetText("");
+  w->ChangesNotSaved = false;
+  if (w->isVisible()) w->cmdOkay_Click();
+}
 
 bool ReleaseEditWindowText() { return !IsEditWindowLoaded() || EditWindow()->ReleaseText(); }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/ui/programwindows.h"
 
@@ -124,6 +125,19 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   // is whatever the answer (the way out then unloads it without asking).
   bool LetUnsavedWorkGo() override;
 
+  // --- A file rewritten by a command (see ViewedFilesRewrite) ----------------------
+  // True when the window holds the file `path` (its EditFileName names it).
+  bool HoldsFile(const std::string& path) const;
+  // Before a command rewrites the file shown: changes not saved are asked
+  // about as Close asks ("Save Changes?"); Yes saves them, No gives them up,
+  // and the window then shows the file as it stands. False after Cancel (or
+  // a save that failed): the text stays as it is.
+  bool LetFileGo();
+  // After the command: the file as it is now on disk, nothing to save, the
+  // mode, caption and place kept; a file that is gone (or cannot be read)
+  // hides the window.
+  void ShowFileAgain();
+
   // --- Event handlers (public for the menus, callers and tests) -------------------
   void Form_Activate();
   void txtEdit_Click();
@@ -173,6 +187,9 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
  private:
   // The file name SetFileCaption's caption was given for.
   std::optional<std::string> captionFileName_;
+  // A window of its own (NewEditWindow): unloaded when it hides.
+  bool unloadWhenHidden_ = false;
+  friend frmEdit* NewEditWindow(QWidget* owner);
   void BuildWindow();
   void Form_Load();
   void SavePlacement();
@@ -222,6 +239,47 @@ bool IsEditWindowLoaded();
 // The shared viewer's ReleaseText(), without loading it: true when it is not
 // loaded.
 bool ReleaseEditWindowText();
+
+// A viewer window of its own, apart from the shared one (several may show
+// at once), owned by `owner` when one is given: a caller fills and shows it
+// as it would the shared one. It unloads itself when it hides (OK, Close,
+// Esc, a "PID" pick) as by its close box, so a caller that reads it after
+// ShowModal keeps a QPointer and reads it before going back to the event
+// loop.
+frmEdit* NewEditWindow(QWidget* owner = nullptr);
+
+// Every loaded viewer window, the shared one and those of NewEditWindow, in
+// the order they were loaded.
+std::vector<frmEdit*> EditWindows();
+
+// A command that rewrites files a viewer window may hold (its own result
+// files, the open observation file, a support table, a downloaded file).
+// Made before the command writes anything: every shown viewer that holds one
+// of `files` with changes not saved asks "Save Changes?" (Yes saves them
+// first, No gives them up); after Cancel Released() is false and the command
+// writes nothing. When it goes, every viewer that holds one of the files
+// shows it as it is then on disk, with nothing to save (closed when the file
+// is gone), and the main window's hooks hear of each file (FileRewritten):
+// a later Save in a viewer never writes an old text over what the command
+// wrote.
+class ViewedFilesRewrite {
+ public:
+  explicit ViewedFilesRewrite(std::vector<std::string> files);
+  ~ViewedFilesRewrite();
+  ViewedFilesRewrite(const ViewedFilesRewrite&) = delete;
+  ViewedFilesRewrite& operator=(const ViewedFilesRewrite&) = delete;
+  bool Released() const { return released_; }
+
+ private:
+  std::vector<std::string> files_;
+  bool released_ = false;
+};
+
+// Empties the shared viewer after the user left the mark whose datasheet it
+// may show: a changed text it shows is asked about first (and kept after
+// Cancel); an emptied viewer that was shown is hidden, never left blank
+// under the caption of the text it showed.
+void EmptyEditWindow();
 
 // The shared viewer filled with a text to read ("View" mode), not shown
 // yet: `fileName` is the file behind it ("" for a listing, captioned with

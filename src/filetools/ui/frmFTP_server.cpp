@@ -127,6 +127,12 @@ bool frmFTP::CanDownload() {
 
 void frmFTP::cmdDownLoad_Click() {
   if (!CanDownload()) return;
+  // A viewer may show a file the download replaces.
+  std::vector<std::string> targets;
+  for (const std::string& entry : SelectedEntries(lstServerFiles))
+    if (!IsFolderEntry(entry) && IsPlainFtpName(entry)) targets.push_back((fs::path(LocalFolder()) / entry).string());
+  const ViewedFilesRewrite rewrite(targets);
+  if (!rewrite.Released()) return;
   ShowProcessing("Downloading File:");
   strFTPCommand = "GET";
   Hourglass();

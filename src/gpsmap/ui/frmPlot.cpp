@@ -460,6 +460,9 @@ void frmPlot::mnuDSht_Click() {
   // asked about before the file is rewritten; Cancel writes nothing.
   if (!ReleaseEditWindowText()) return;
   const std::string scratch = (ScratchFolder() / "temp.$$$").string();
+  // So may another viewer window (the description window's D-Sheet).
+  const ViewedFilesRewrite rewrite({scratch});
+  if (!rewrite.Released()) return;
   std::vector<std::string> lines;
   std::string why = DescriptionPrintLines(strDesFileName, FormatNumber(pick_, "0000"), scratch, lines);
   std::string bytes;

@@ -397,6 +397,11 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // present line numbers, and the listing box follows them.
   void RenumLines() override;
   void ExecSpec() override {}
+  // After a command rewrote a file: the rod or instrument table read again
+  // when it is the support folder's Rods.dat or inst.dat; the check listing
+  // of the field file EditLvlFile showed read again into the field-file
+  // record editor's listing box (its Save writes the box back).
+  void FileRewritten(const std::string& path) override;
   // Shows the open observation file's RI load script line by line, not
   // modally; "File not found!" when there is none.
   void EditRILoadFile();
@@ -485,6 +490,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // (the last EditLvlFile); "" when it holds none.
   std::string lvlListingOwner_;
 };
+
+// The support table `name` as the support folder spells it, or the folder
+// and the name as given when it is not there.
+std::string SupportTablePath(const std::string& name);
 
 // The viewer widened to `widthTwips` when it is in the normal state and the
 // screen (`screenTwips` wide) is wider.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/build/dummydesc.h"
 #include "leveling/build/timefields.h"
 #include "leveling/common/filehelpers.h"
@@ -84,6 +85,8 @@ void frmMain::mnuAddDummyDesc_Click() {
   req.defaultExt = "dsc";
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
+  const ViewedFilesRewrite rewrite({path});
+  if (!rewrite.Released()) return;
   int created = 0;
   const std::string why =
       UnderHourglass([&] { return AddDummyDescriptions(part, path, strVertObsFileName, created); });
@@ -103,6 +106,8 @@ void frmMain::mnuChgTZ_Click() {
     lookup = ProjectPlaceLookup(strDesFileName);
   else if (!AskWholeFilePlace(place))
     return;
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return;
   int changed = 0;
   const std::string why =
       UnderHourglass([&] { return ChangeTimeZone(strVertObsFileName, lookup, place, changed); });
@@ -116,6 +121,8 @@ void frmMain::mnuChgTZ_Click() {
 
 void frmMain::mnuConvTimeHGZ_Click() {
   if (!HaveObsFile()) return;
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return;
   int changed = 0;
   if (std::string why = ConvertObsTimesTo24Hour(strVertObsFileName, changed); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kDummyTimesTitle);

@@ -356,6 +356,21 @@ void frmMain::UpdateFiles() {
            "Update Files");
 }
 
+void frmMain::FileRewritten(const std::string& path) {
+  std::string line, why;
+  if (IsSupportFolderFile(path, "rods.dat"))
+    LookupRod("0", 0, line, why);
+  else if (IsSupportFolderFile(path, "inst.dat"))
+    LookupInstrument("0", line, why);
+  // A table that cannot be read is reported by the next look-up in it.
+  if (lvlListingOwner_.empty() || path != LvlListingPath(lvlListingOwner_)) return;
+  std::string listing;
+  if (IsExistingFile(path) && ReadWholeFile(path, listing).empty())
+    LvlEditorWindow(this)->SetViewErrorText(listing);
+  else
+    LvlEditorWindow(this)->SetViewErrorText({});
+}
+
 void frmMain::EditRILoadFile() {
   if (!IsExistingFile(strRILoadFileName)) {
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kTitle);

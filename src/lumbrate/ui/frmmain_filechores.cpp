@@ -23,6 +23,8 @@ const char* const kChoresTitle = "Lumbrate";
 // Renumbers `path` under the hourglass; shows the failure titled "Renumber"
 // and returns false when the file was left as it was.
 bool RenumberShowingFailure(const std::string& path) {
+  const ViewedFilesRewrite rewrite({path});
+  if (!rewrite.Released()) return false;
   std::string why;
   {
     BusyPointer pointer;
@@ -34,19 +36,17 @@ bool RenumberShowingFailure(const std::string& path) {
   return false;
 }
 
-// The support table `name` as the support folder spells it, or the folder
-// and the name as given when it is not there.
-std::string SupportTablePath(const std::string& name) {
-  const std::filesystem::path found = SupportFile(name);
-  return found.empty() ? strSupportPath + name : found.string();
-}
-
 void RenumberSupportTable(const std::string& name, const char* done) {
   if (RenumberShowingFailure(SupportTablePath(name)))
     MsgBox(done, MsgButtons::Ok, MsgIcon::None, kChoresTitle);
 }
 
 }  // namespace
+
+std::string SupportTablePath(const std::string& name) {
+  const std::filesystem::path found = SupportFile(name);
+  return found.empty() ? strSupportPath + name : found.string();
+}
 
 void frmMain::mnuRenumber_Click() {
   const std::string file = ObsOrResetFileName();
@@ -71,6 +71,8 @@ void frmMain::mnuSortFile_Click() {
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::Critical, kChoresTitle);
     return;
   }
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return;
   std::string why;
   {
     BusyPointer pointer;

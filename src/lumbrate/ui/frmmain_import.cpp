@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <exception>
 
+#include "filetools/ui/frmEdit.h"
 #include "leveling/build/importlvl.h"
 #include "leveling/build/levelline.h"
 #include "leveling/build/runningrecords.h"
@@ -71,6 +72,9 @@ void frmMain::mnuImportLvl_Click() {
     // 1-2. The field files, in the order of the folder's file list.
     const std::vector<std::string> files = ChooseFiles(kSelectFieldFiles, "lvl (*.lvl)|*.lvl");
     if (files.empty()) return;
+    // The .bok and the observation file, which a viewer may show.
+    const ViewedFilesRewrite rewrite({strBokFileName, strVertObsFileName});
+    if (!rewrite.Released()) return;
     if (LevelingMessage m = JoinFieldFiles(files, strBokFileName); !m.text.empty()) return Show(m);
 
     // 3. Rod corrections.

@@ -30,6 +30,8 @@ const char* const kToolsTitle = "Lumbrate";
 // shows the failure (titled `failTitle`) and returns false when the file
 // was left as it was.
 bool RunIdentityPass(const ObsLinesPass& pass, const std::string& failTitle = kToolsTitle) {
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return false;
   std::string why;
   {
     BusyPointer pointer;
@@ -77,6 +79,9 @@ void frmMain::mnuAddPIDsRestart_Click() {
   req.defaultExt = "restart";
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
+  // Asked before the project file or the observation file is written.
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return;
   bool updateProject = MsgBox("Do you want to update .des file also?", MsgButtons::YesNo,
                               MsgIcon::None, "Add PIDs from restart file") == MsgResult::Yes;
   if (updateProject) {
@@ -129,6 +134,8 @@ void frmMain::mnuChgSSN_Click() {
   if (!ReleaseEditWindowText()) return;
   std::string Ext = "des", DFile = strDesFileName;
   GetDescripFname(Ext, DFile);
+  const ViewedFilesRewrite rewrite({strVertObsFileName});
+  if (!rewrite.Released()) return;
   BusyPointer pointer;
   pointer.Set();
   std::vector<std::string> lines;
@@ -169,6 +176,8 @@ void frmMain::mnuChgSSN_Click() {
 
 void frmMain::mnuChangeElev_Click() {
   if (FileKind(strVertObsFileName) == kFileKindUnix) {
+    const ViewedFilesRewrite rewrite({strVertObsFileName});
+    if (!rewrite.Released()) return;
     std::string why;
     UnixToDosFile(strVertObsFileName, why);
     if (!why.empty()) {

@@ -175,6 +175,8 @@ void frmMain::mnuCreateBmList_Click() {
   }
 }
 void frmMain::mnuCreProjRpt_Click() {
+  const ViewedFilesRewrite rewrite({strProjRptFileName});
+  if (!rewrite.Released()) return;
   ProjectReportSteps steps;
   steps.prompts = &Prompts();
   steps.enterText = [this](const ReportSection& section, std::string& text) {
@@ -198,4 +200,8 @@ void frmMain::mnuCreProjRpt_Click() {
   }
 }
 
-void frmMain::mnuCreTrans_Click() { showModal(*TransForm(this)); }
+void frmMain::mnuCreTrans_Click() {
+  const ViewedFilesRewrite rewrite({strTransmitFileName});
+  if (!rewrite.Released()) return;
+  showModal(*TransForm(this));
+}

@@ -205,7 +205,10 @@ void frmMain::mnuCombine_Click() {
 }
 
 void frmMain::mnuDosToUnix_Click() {
-  for (const std::string& f : ChooseFiles("Select Files to Convert From DOS to UNIX", "")) {
+  const std::vector<std::string> files = ChooseFiles("Select Files to Convert From DOS to UNIX", "");
+  const ViewedFilesRewrite rewrite(files);
+  if (!rewrite.Released()) return;
+  for (const std::string& f : files) {
     std::string why;
     DosToUnixFolder(f, why);
     if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, kTitle);
@@ -216,6 +219,8 @@ void frmMain::mnuUnixToDos_Click() {
   const std::vector<std::string> files =
       ChooseFiles("Select Files to Convert From UNIX to DOS", "");
   if (files.empty()) return;
+  const ViewedFilesRewrite rewrite(files);
+  if (!rewrite.Released()) return;
   int converted = 0;
   for (const std::string& f : files) {
     std::string why;
@@ -241,6 +246,8 @@ void frmMain::mnuConvTimeLVL_Click() {
   const std::string path = ChooseLvlFile("lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok");
   if (path.empty()) return;
   StoreSetting("LastDirectory", FolderOf(path));
+  const ViewedFilesRewrite rewrite({path});
+  if (!rewrite.Released()) return;
   int changed = 0;
   if (std::string why = ConvertTimesTo24Hour(path, changed); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kTitle);
@@ -258,6 +265,8 @@ void frmMain::mnuConverDRecs_Click() {
   std::string path;
   BrowseLvlFile(path);
   if (path.empty()) return;
+  const ViewedFilesRewrite rewrite({path});
+  if (!rewrite.Released()) return;
   std::string ErrMsg;
   ConvertDRecords(path, ErrMsg);
   if (!ErrMsg.empty())
@@ -278,6 +287,10 @@ void frmMain::mnuPredictTemps_Click() {
     return;
   strErrFileName = StripExtension(path) + "_lvl.err";
   StoreSetting("LastDirectory", FolderOf(path));
+  // A viewer left showing the field file or its listing unchanged shows
+  // them as rewritten.
+  const ViewedFilesRewrite rewrite({path, strErrFileName});
+  if (!rewrite.Released()) return;
   int count = 0;
   bool missing = false;
   std::string ErrMsg;

@@ -95,6 +95,8 @@ void frmMain::mnuUpDtCountry_Click() {
 }
 
 void frmMain::mnuUpdtInst_Click() {
+  const ViewedFilesRewrite rewrite({SupportTablePath("inst.dat")});
+  if (!rewrite.Released()) return;
   const bool optical = AskOptical("Do you want optical levels also?", kTitle);
   RunUpdate([optical] {
     ProcessingShown shown(kInstUpdateTitle, "Retrieving data from QZV database", false);
@@ -103,6 +105,8 @@ void frmMain::mnuUpdtInst_Click() {
 }
 
 void frmMain::mnuUpDtRods_Click() {
+  const ViewedFilesRewrite rewrite({SupportTablePath("rods.dat")});
+  if (!rewrite.Released()) return;
   const bool optical = AskOptical("Do you want optical rods also?", kRodsUpdateTitle);
   RunUpdate([optical] { return UpdateRodsTable(strSupportPath, optical); });
 }

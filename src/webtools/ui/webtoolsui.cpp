@@ -93,6 +93,16 @@ frmEdit* ViewerWithText(const std::string& text, const std::string& caption, con
   return w;
 }
 
+// A viewer window of its own holding `text` for what a key or button of the
+// description window shows: it leaves the shared viewer and every other
+// viewer window as they are, whatever they show.
+frmEdit* KeyViewer(frmDescription* form, const std::string& text, const std::string& caption,
+                   const char* mode) {
+  frmEdit* w = NewEditWindow(form);
+  w->Fill(text, mode, "", caption);
+  return w;
+}
+
 void RunReport(QWidget* owner, const char* caption,
                const std::function<ReportRun(const ReportProgress&)>& run,
                const std::function<void(frmEdit*)>& place, const char* viewerCaption) {
@@ -278,13 +288,12 @@ void ShowNeighbors(frmDescription* form) {
   DescFormModel& m = form->Model();
   const NeighborLookUpResult r = LookUpNeighbors(form, lat, lon);
   if (r.result.empty()) return;
-  frmEdit* w = ViewerWithText(r.result, "Neighbors For " + m.Text("txtDesignation"), "PID");
-  if (!w) return;
+  const QPointer<frmEdit> w = KeyViewer(form, r.result, "Neighbors For " + m.Text("txtDesignation"), "PID");
   const QRect screen = QApplication::primaryScreen()->geometry();
   w->resize(std::min(TwipsToPixels(16100), screen.width()), w->height());
   w->Tag.clear();
   // The close box unloads the window: no pick.
-  if (!w->ShowModal()) return;
+  if (!w->ShowModal() || !w) return;
   const std::string picked = w->Tag;
   if (!TrimBlanks(m.Text("txtPid")).empty() || !IsValidPid(picked)) return;
   m.SetText("txtPid", picked);
@@ -306,8 +315,7 @@ void GetDiscrepancies(frmDescription* form, const std::string& PID) {
   CurDesc.DiscrepRun = "Y";
   m.blnSaved = false;
   form->ShowModel();
-  frmEdit* w = ViewerWithText(r.text, "Discrep", "View");
-  if (!w) return;
+  frmEdit* w = KeyViewer(form, r.text, "Discrep", "View");
   w->show();
   w->raise();
 }
@@ -357,9 +365,8 @@ std::string PickOne(frmDescription* owner, const std::vector<std::string>& entri
   return chosen;
 }
 
-void ShowViewer(const std::string& text, const std::string& caption) {
-  frmEdit* w = ViewerWithText(text, caption, "View");
-  if (!w) return;
+void ShowViewer(frmDescription* form, const std::string& text, const std::string& caption) {
+  frmEdit* w = KeyViewer(form, text, caption, "View");
   w->showNormal();
   w->raise();
 }
@@ -493,9 +500,11 @@ void cmdView_Click(frmDescription* form) {
   const std::string ssnText = TrimBlanks(m.Text("cboSSN"));
   const int SSN = WholeNumberOf(ssnText).value_or(0);
   if (SSN <= 0 || SSN > 9999) return;
-  // The datasheet's scratch file may be the viewer's changed text (the
-  // plot's datasheet): asked about before anything is saved or written.
-  if (!ReleaseEditWindowText()) return;
+  // The datasheet's scratch file may be a viewer's changed text (the plot's
+  // datasheet): asked about before anything is saved or written.
+  const std::filesystem::path scratch = ScratchFolder() / "temp.$$$";
+  const ViewedFilesRewrite rewrite({scratch.string()});
+  if (!rewrite.Released()) return;
   if (!form->SaveData()) return;
   m.SetText("cboSSN", FormatNumber(SSN, "0000"));
   form->ShowModel();
@@ -505,14 +514,12 @@ void cmdView_Click(frmDescription* form) {
   std::ostringstream text;
   DatasheetTextSink sink(text);
   std::string why = WriteDatasheet(pid.empty() ? "      " : CurDesc.PID.str(), sink);
-  const std::filesystem::path scratch = ScratchFolder() / "temp.$$$";
   if (why.empty()) why = ReplaceFileSafely(scratch, text.str(), OldVersion::Delete);
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "View Datasheet");
     return;
   }
-  frmEdit* w = ViewerWithText(text.str(), "Description for " + CurDesc.Designation.str(), "View");
-  if (!w) return;
+  frmEdit* w = KeyViewer(form, text.str(), "Description for " + CurDesc.Designation.str(), "View");
   w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();
@@ -537,7 +544,7 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
         MsgBox("\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
         return;
       }
-      ShowViewer(blocks, "Errors For " + designation);
+      ShowViewer(form, blocks, "Errors For " + designation);
       return;
     }
     case 116:
@@ -582,7 +589,7 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
           MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
           return;
         }
-        ShowViewer(DatasheetLinesOfPid(reply, pid), "QZV Datasheet for " + pidBox);
+        ShowViewer(form, DatasheetLinesOfPid(reply, pid), "QZV Datasheet for " + pidBox);
         return;
       }
       std::string lat, lon;
@@ -686,7 +693,7 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
         MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
         return;
       }
-      ShowViewer(text, "Historical Text For " + designation);
+      ShowViewer(form, text, "Historical Text For " + designation);
       return;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "filetools/ui/frmEdit.h"
 #include "platform/prompts.h"
 #include "store/programwide.h"
 
@@ -42,6 +43,9 @@ void ElevCompareList::RowClicked(frmListView& list, int row) {
 
 bool ElevCompareList::Okay(frmListView& list) {
   if (list.NumRows >= 1 && list_.blnHeightsShifted) {
+    // A viewer may show the observation file.
+    const ViewedFilesRewrite rewrite({obsPath_});
+    if (!rewrite.Released()) return false;
     const std::string why = SaveElevList(obsPath_, list_);
     MsgBox(why.empty() ? kChangesSavedMessage : why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   }
