@@ -281,9 +281,7 @@ void SendTab(QWidget* window, QWidget* first) {
 namespace {
 
 // See ButtonsTakeFocusFirst. Application-wide: it sees a button's events
-// before the button and before the button's own event filters (a form that
-// acts on a button's mouse press and release sees neither when the press is
-// dropped).
+// before the button and before the button's own event filters.
 class ButtonFocusGuard : public QObject {
  public:
   using QObject::QObject;
@@ -304,14 +302,18 @@ class ButtonFocusGuard : public QObject {
         // test's click is one), before the button and this filter see it.
         if (!button || !event->spontaneous() || !(button->focusPolicy() & Qt::ClickFocus))
           return false;
-        if (HasFocus(button)) return false;
-        droppedPress_ = button;
-        return true;
+        refusedPress_ = HasFocus(button) ? nullptr : button;
+        return false;
       }
       case QEvent::MouseButtonRelease:
-        if (!droppedPress_ || watched != droppedPress_) return false;
-        droppedPress_ = nullptr;
-        return true;
+        // The press and the release still reach the button (a form that
+        // acts on them sees both), but the button is no longer down when it
+        // is released, so there is no Click.
+        if (refusedPress_ && watched == refusedPress_) {
+          refusedPress_->setDown(false);
+          refusedPress_ = nullptr;
+        }
+        return false;
       case QEvent::KeyPress: {
         // Enter that reaches a dialog clicks its default button.
         auto* dialog = qobject_cast<QDialog*>(watched);
@@ -347,7 +349,8 @@ class ButtonFocusGuard : public QObject {
     return alive && HasFocus(button);
   }
 
-  QPointer<QAbstractButton> droppedPress_;
+  // Pressed while the box that had the focus kept it.
+  QPointer<QAbstractButton> refusedPress_;
 };
 
 }  // namespace
