@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -287,6 +289,116 @@ class WindowKitTest : public QObject {
     QCOMPARE(BoxString(box), QString("abcx def"));
     QCOMPARE(prompts->messages(), told);
     InstallPrompts(std::make_shared<ScriptedPrompts>());
+  }
+
+  // A button pressed by mouse, by its access key or by Enter (the default
+  // button) takes the focus first, as on the old platform: the box left runs
+  // its leaving before the Click, and a box whose validation refuses keeps
+  // the focus and there is no Click. Qt's own default clicked on an access
+  // key or Enter with the box still focused (its leaving never ran), and
+  // after a mouse press whatever the box did.
+  void pressedButtonTakesTheFocusFirst_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    for (const char* way : {"mouse", "access key", "Enter"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, box left").arg(way)))
+          << way << "12" << QStringList{"left 12", "click 12"};
+      QTest::newRow(qPrintable(QStringLiteral("%1, box refuses").arg(way)))
+          << way << "" << QStringList{"left "};
+    }
+  }
+  void pressedButtonTakesTheFocusFirst() {
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    struct Form : QDialog {
+      FormBindings<Sample> b;
+      BoxEventHandlers h;
+      bool eventFilter(QObject* w, QEvent* e) override {
+        return b.Route(w, e, h) || QDialog::eventFilter(w, e);
+      }
+    } form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* box = new QLineEdit(&form);
+    auto* okay = new QPushButton(QStringLiteral("O&kay"), &form);
+    layout->addWidget(box);
+    layout->addWidget(okay);
+    okay->setDefault(true);
+    form.b.Bind(box, &Sample::Name);
+    form.b.WatchBoxes(&form);  // installs the program's button guard
+    QStringList seen;
+    // The box's lost-focus handler, which refuses an empty box.
+    form.h.lostFocus = [&](QWidget* w) {
+      seen << "left " + BoxString(w);
+      if (BoxString(w).isEmpty()) KeepFocusIn(w);
+    };
+    QObject::connect(okay, &QPushButton::clicked, &form, [&] { seen << "click " + box->text(); });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(typed);
+
+    if (way == "mouse") {
+      QTest::mouseClick(okay, Qt::LeftButton);
+    } else if (way == "access key") {
+      QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
+    } else {
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+    QTest::qWait(250);  // an access key's click comes when the button's press has shown
+    QCOMPARE(seen, expected);
+    QCOMPARE(QApplication::focusWidget(), typed.isEmpty() ? static_cast<QWidget*>(box) : okay);
+  }
+
+  // The Tab a form sends itself leaves the box as the user's Tab does, also
+  // in a window that is not the active one (just shown, or a message box
+  // just closed), where Qt moves the focus without telling the box.
+  void sentTabLeavesTheBoxInAnyWindow_data() {
+    QTest::addColumn<bool>("active");
+    QTest::newRow("active window") << true;
+    QTest::newRow("window not active") << false;
+  }
+  void sentTabLeavesTheBoxInAnyWindow() {
+    QFETCH(bool, active);
+    struct Form : QDialog {
+      FormBindings<Sample> b;
+      BoxEventHandlers h;
+      bool eventFilter(QObject* w, QEvent* e) override {
+        return b.Route(w, e, h) || QDialog::eventFilter(w, e);
+      }
+    } form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    auto* second = new QLineEdit(&form);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.b.Bind(first, &Sample::Name).Bind(second, &Sample::Note);
+    form.b.WatchBoxes(&form);
+    QStringList seen;
+    form.h.lostFocus = [&](QWidget* w) { seen << "left " + BoxString(w); };
+    QWidget other;  // the window the user was in
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (!active) other.show();
+    QWidget* activeOne = active ? static_cast<QWidget*>(&form) : &other;
+    activeOne->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(activeOne));
+    QCOMPARE(form.isActiveWindow(), active);
+    first->setFocus();
+    first->setText(QStringLiteral("7"));
+    SendTab(&form, first);
+    QCOMPARE(seen, QStringList{"left 7"});
+    QCOMPARE(form.focusWidget(), second);
+    // A window with no focus box yet starts from the one named.
+    second->clearFocus();
+    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(nullptr));
+    seen.clear();
+    SendTab(&form, first);
+    QCOMPARE(seen, QStringList{"left 7"});
+    QCOMPARE(form.focusWidget(), second);
   }
 
   void placementReadsNumbersAsTheOldPlatformDid() {

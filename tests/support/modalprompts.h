@@ -17,6 +17,10 @@ namespace pvtest {
 
 class ModalMessagePrompts : public AnsweringPrompts {
  public:
+  // False: the asker is left inactive after the box, as under a window
+  // manager until it gives the activation back (and for good offscreen).
+  bool giveActivationBack = true;
+
   MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                     const std::string& title) override {
     const MsgResult answer = AnsweringPrompts::message(text, buttons, icon, title);
@@ -36,7 +40,7 @@ class ModalMessagePrompts : public AnsweringPrompts {
     box.exec();
     // A window manager gives the activation back to the window that asked;
     // the offscreen platform leaves it to the program.
-    if (QWidget* asker = box.parentWidget()) asker->activateWindow();
+    if (QWidget* asker = box.parentWidget(); asker && giveActivationBack) asker->activateWindow();
     return answer;
   }
 };

@@ -1167,9 +1167,12 @@ void frmDescription::Form_Activate() {
 }
 
 void frmDescription::QueueTab() {
-  QWidget* target = QApplication::focusWidget();
-  if (!target || target->window() != this) target = cboSSN->lineEdit();
-  QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+  // Handled after the running handler returns, as the user's Tab would be:
+  // the box left runs its leaving even when the window is not yet the
+  // active one (just shown from the plot, or a question just answered).
+  QTimer::singleShot(0, this, [this] {
+    if (!closing_ && isVisible()) SendTab(this, cboSSN);
+  });
 }
 
 bool frmDescription::event(QEvent* event) {
@@ -1242,17 +1245,18 @@ void frmDescription::BoxLostFocus(QWidget* box) {
     if (r.mode) ApplyModeResult(*r.mode);
     return;
   }
-  // Validation: the Delete and Exit buttons do not ask for it.
-  QWidget* next = QApplication::focusWidget();
+  // Validation: the Delete and Exit buttons do not ask for it. The control
+  // taking the focus is the window's own (the window may not be the active
+  // one when a sent Tab leaves the box).
+  QWidget* next = focusWidget();
   const bool validates = next != cmdDelete && next != cmdCancel;
   const bool valid = box == cboSSN      ? model_.SsnMayLeave()
                      : box == cboDRCode ? model_.DRCodeValid()
                                         : true;
   if (validates && !valid) {
-    QPointer<QWidget> back = box;
-    QTimer::singleShot(0, this, [back] {
-      if (back) back->setFocus();
-    });
+    // At once: a button being pressed finds the focus still here and does
+    // not act.
+    KeepFocusIn(box);
   } else if (box == cboSSN) {
     cboSSN_LostFocus();
   } else if (box == cboDRCode) {

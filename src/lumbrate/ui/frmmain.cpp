@@ -23,6 +23,7 @@
 #include "store/programwide.h"
 #include "store/helpguide.h"
 #include "store/startup.h"
+#include "store/ui/fieldbinding.h"
 #include "store/ui/programhelp.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
@@ -47,6 +48,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   if (programFolder_.empty())
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
   PlaceProgramWindows();  // every window whole on the screen, from its first showing
+  ButtonsTakeFocusFirst();  // a pressed button takes the focus before it acts
   endProgram = [] { QCoreApplication::exit(0); };
   showModal = [](QDialog& d) { d.exec(); };
   showLevelingDefaults = [this] { return LevelingDefaultsDialog(this)->ShowModal(); };

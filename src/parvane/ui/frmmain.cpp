@@ -27,6 +27,7 @@
 #include "store/projectfile.h"
 #include "store/helpguide.h"
 #include "store/startup.h"
+#include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 #include "store/ui/programhelp.h"
 #include "store/ui/programwindows.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   if (programFolder_.empty())
     programFolder_ = fs::path(QCoreApplication::applicationDirPath().toStdString());
   PlaceProgramWindows();  // every window whole on the screen, from its first showing
+  ButtonsTakeFocusFirst();  // a pressed button takes the focus before it acts
   endProgram = [] { QCoreApplication::exit(0); };
   BuildMenus();
   ConnectFileCommands();

@@ -90,6 +90,7 @@ dlgRepData::dlgRepData(QWidget* parent) : QDialog(parent) {
 
   // The dialog sees every key first.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  ButtonsTakeFocusFirst();
   connect(OKButton, &QPushButton::clicked, this, &dlgRepData::OKButton_Click);
   connect(CancelButton, &QPushButton::clicked, this, &dlgRepData::reject);
 }

@@ -29,6 +29,7 @@ dlgLatLonShift::dlgLatLonShift(QWidget* parent) : QDialog(parent) {
     e->setObjectName(QString::fromLatin1(name));
     e->setFont(boxFont);
     e->installEventFilter(this);
+    ButtonsTakeFocusFirst();
     return e;
   };
   txtLat = edit("txtLat");

@@ -1,9 +1,11 @@
 #include "store/ui/fieldbinding.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,6 +14,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -244,6 +248,7 @@ QWidget* BoxOf(QObject* watched) {
 }
 
 void WatchFormBox(QWidget* box, QObject* filter) {
+  ButtonsTakeFocusFirst();
   box->installEventFilter(filter);
   if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) c->lineEdit()->installEventFilter(filter);
 }
@@ -251,6 +256,110 @@ void WatchFormBox(QWidget* box, QObject* filter) {
 bool LeftForAnotherControl(QEvent* event) {
   const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
   return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+void KeepFocusIn(QWidget* box) { box->setFocus(Qt::OtherFocusReason); }
+
+void SendTab(QWidget* window, QWidget* first) {
+  QWidget* from = window->focusWidget();
+  if (!from) {
+    if (!first) return;
+    first->setFocus(Qt::OtherFocusReason);
+    from = window->focusWidget();
+    if (!from) return;
+  }
+  // In the active window Qt itself tells the box that it lost the focus.
+  const bool toldByQt = window->isActiveWindow();
+  QPointer<QWidget> left = from;
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QCoreApplication::sendEvent(from, &tab);
+  if (toldByQt || !left || window->focusWidget() == left) return;
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(left, &out);
+}
+
+namespace {
+
+// See ButtonsTakeFocusFirst. Application-wide: it sees a button's events
+// before the button and before the button's own event filters.
+class ButtonFocusGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Shortcut: {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // An ambiguous access key only moves the focus (Qt's own handling).
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+        return !TakesFocus(button, Qt::ShortcutFocusReason);
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        // Qt gives the focus on a press from the window system only (a
+        // test's click is one), before the button and this filter see it.
+        if (!button || !event->spontaneous() || !(button->focusPolicy() & Qt::ClickFocus))
+          return false;
+        refusedPress_ = HasFocus(button) ? nullptr : button;
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        // The press and the release still reach the button (a form that
+        // acts on them sees both), but the button is no longer down when it
+        // is released, so there is no Click.
+        if (refusedPress_ && watched == refusedPress_) {
+          refusedPress_->setDown(false);
+          refusedPress_ = nullptr;
+        }
+        return false;
+      case QEvent::KeyPress: {
+        // Enter that reaches a dialog clicks its default button.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() != Qt::NoModifier &&
+            !(key->modifiers() == Qt::KeypadModifier && key->key() == Qt::Key_Enter))
+          return false;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+          if (!button->isDefault() || !button->isVisible()) continue;
+          if (!button->isEnabled()) return false;
+          return !TakesFocus(button, Qt::OtherFocusReason);
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static bool HasFocus(const QAbstractButton* button) {
+    const QWidget* focus = button->window()->focusWidget();
+    return focus == button || (focus && button->focusProxy() == focus);
+  }
+  // Moves the focus to `button` (a button that takes no focus is left as
+  // it is); false when the box that had the focus kept it.
+  static bool TakesFocus(QAbstractButton* button, Qt::FocusReason reason) {
+    if (button->focusPolicy() == Qt::NoFocus || HasFocus(button)) return true;
+    QPointer<QAbstractButton> alive = button;
+    button->setFocus(reason);
+    return alive && HasFocus(button);
+  }
+
+  // Pressed while the box that had the focus kept it.
+  QPointer<QAbstractButton> refusedPress_;
+};
+
+}  // namespace
+
+void ButtonsTakeFocusFirst() {
+  static QPointer<ButtonFocusGuard> guard;
+  if (guard || !qApp) return;
+  guard = new ButtonFocusGuard(qApp);
+  qApp->installEventFilter(guard);
 }
 
 void SelectAllLater(QWidget* box) {

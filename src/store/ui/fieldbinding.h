@@ -134,6 +134,27 @@ QWidget* BoxOf(QObject* watched);
 // program: not a list popping up, and not another window (a message box,
 // another program) being activated while the box keeps the focus.
 bool LeftForAnotherControl(QEvent* focusOut);
+// A box whose validation refuses to be left takes the focus back at once,
+// inside its focus-out: a button being pressed then finds the focus still in
+// the box and does not act (ButtonsTakeFocusFirst).
+void KeepFocusIn(QWidget* box);
+// The Tab keystroke a form sends itself ("one Tab keystroke is queued"): moves
+// the focus on from `window`'s focus box (`first` when it has none) to the
+// next control, as the user's Tab does. Qt moves the focus of a window that
+// is not the active one (just shown, hidden, or a message box just closed)
+// without telling the box that it lost it: the box is then told here, so its
+// leaving (validation, lost-focus handler) runs as after the user's Tab.
+void SendTab(QWidget* window, QWidget* first);
+// Buttons take the focus before they act, as on the old platform: a mouse
+// press on a button, its access key (Alt+letter) or Enter on a dialog's
+// default button first moves the focus to the button, so the box that had it
+// runs its leaving (lost-focus handler, validation) before the Click; when
+// the box keeps the focus (KeepFocusIn), there is no Click (a form that acts
+// on the button's mouse press and release still sees them). Qt's own default clicks without moving the focus on an access key or
+// Enter, and runs the Click after a mouse press whatever the box does.
+// Installed once for the whole program (every form with bound boxes calls
+// it; calling it again does nothing).
+void ButtonsTakeFocusFirst();
 // Selects the whole text of a box once the focus has settled in it.
 void SelectAllLater(QWidget* box);
 

@@ -80,6 +80,7 @@ RecordEditorFrame::RecordEditorFrame(const Style& style, QWidget* parent)
     box->setTextMargins(0, 0, 0, 0);
     box->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; }"));
     box->installEventFilter(this);
+    ButtonsTakeFocusFirst();
     lblItem.push_back(label);
     txtItem.push_back(box);
     if (i == 0) {

@@ -158,6 +158,7 @@ void ResetWindowBase::Rule(QWidget* box, std::string chars, bool blank, int leng
 void ResetWindowBase::CustomRule(QWidget* box, std::function<int(int)> rule) {
   rules_[box] = std::move(rule);
   box->installEventFilter(this);
+  ButtonsTakeFocusFirst();
 }
 
 bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
