@@ -120,6 +120,11 @@ bool PromptSink::choosePrinter(const std::string&, PrinterChoice&) { return fals
 
 bool ScriptedPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
   asked.push_back({"printer", title, title});
+  if (!printerAnswers.empty()) {
+    choice = printerAnswers.front();
+    printerAnswers.pop_front();
+    return true;
+  }
   std::string a;
   if (!NextText(textAnswers, a)) return false;
   choice = PrinterChoice{};

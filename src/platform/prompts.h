@@ -34,10 +34,19 @@ struct FileDialogRequest {
 };
 
 // Where a print job goes, as the printer dialog answered: a printer by name
-// (empty: the default printer), or a PDF file when pdfFile is not empty.
+// (empty: the default printer), or a PDF file when pdfFile is not empty; and
+// the paper and copies chosen there, which every job printed after that
+// dialog must use (a printer set up from the name alone would print one copy
+// on its default paper).
 struct PrinterChoice {
   std::string printerName;
   std::string pdfFile;
+  // The paper as a page size id of the windowing toolkit (-1: the printer's
+  // own default); a size of its own (the toolkit's "custom" id) in points.
+  int paperSize = -1;
+  double paperWidthPoints = 0;
+  double paperHeightPoints = 0;
+  int copies = 1;
 };
 
 class PromptSink {
@@ -88,6 +97,9 @@ class ScriptedPrompts : public PromptSink {
   };
   std::deque<MsgResult> messageAnswers;
   std::deque<std::string> textAnswers;  // input, open, save, folder; "\x18" = cancel
+  // Printer dialogs answered with a whole choice (paper, copies) before any
+  // text answer is used.
+  std::deque<PrinterChoice> printerAnswers;
   std::vector<Asked> asked;
   std::vector<FileDialogRequest> fileRequests;  // every open and save dialog, in order
 
@@ -99,7 +111,8 @@ class ScriptedPrompts : public PromptSink {
   std::vector<std::string> openFiles(const FileDialogRequest& req) override;
   std::string saveFile(const FileDialogRequest& req) override;
   std::string chooseFolder(const std::string& title, const std::string& folder) override;
-  // The next text answer is the PDF file the job goes to ("printer").
+  // The next printer answer, else the next text answer as the PDF file the
+  // job goes to ("printer").
   bool choosePrinter(const std::string& title, PrinterChoice& choice) override;
 
   // All message texts asked so far, in order.

@@ -5,9 +5,11 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
+#include <QPageSize>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -310,6 +312,20 @@ class ImageWindowTest : public QObject {
     QCOMPARE(std::sscanf(bytes.c_str() + box, "/MediaBox [%lf %lf %lf %lf]", &x0, &y0, &x1, &y1), 4);
     QVERIFY2(x1 - x0 > y1 - y0, bytes.substr(box, 40).c_str());
     QVERIFY(bytes.find("/Subtype /Image") != std::string::npos);
+
+    // On the paper and in the copies the printer dialog chose.
+    PrinterChoice chosen;
+    chosen.pdfFile = (dir / "copies.pdf").string();
+    chosen.paperSize = QPageSize::A3;
+    chosen.copies = 2;
+    prompts->printerAnswers = {chosen};
+    w->action("mnuPrint")->trigger();
+    QCOMPARE(pvtest::PdfPageCount(chosen.pdfFile), 2);
+    if (const auto size = pvtest::PdfPageSize(chosen.pdfFile)) {
+      QCOMPARE(std::lround(size->first), 1191L);
+      QCOMPARE(std::lround(size->second), 842L);
+    }
+    fs::remove(chosen.pdfFile);
   }
 
   void aSmallPictureStandsAtTheRightAndBottomEdges() {

@@ -6,8 +6,11 @@
 #include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPageSize>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -262,6 +265,45 @@ class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
         QVERIFY2(text->find(c.heading) != std::string::npos, c.item);
       }
       fs::remove(c.file);
+    }
+  }
+
+  // Every item of the Print menu prints on the paper and in the copies the
+  // printer dialog chose (before, one copy on the default paper).
+  void printMenuPrintsOnTheChosenPaperAndCopies() {
+    strErrFileName = (job / "LINE1_hgz.err").string();
+    strRstFileName = (job / "r1.hgz88").string();
+    const std::pair<const char*, std::string> cases[] = {
+        {"mnuPrintAbs", strAbsFileName},
+        {"mnuPrintAdjBms", strBmsFileName},
+        {"mnuPrintErr", strErrFileName},
+        {"mnuPrintNMO", strNmoFileName},
+        {"mnuPrintReport", strProjRptFileName},
+        {"mnuPrintRstRpt", (job / "r1.rpt").string()},
+        {"mnuPrintRstFile", strRstFileName},
+        {"mnuPrintRunList", strRunListFileName},
+        {"mnuPrintStt", strSttFileName},
+        {"mnuPrintTrans", strTransmitFileName},
+        {"mnuPrintTxt", strVertObsFileName},
+        {"mnuPrintChkLst", ""},
+    };
+    int n = 0;
+    for (const auto& [item, file] : cases) {
+      if (!file.empty()) pvtest::WriteBytes(file, std::string("CONTENT OF ") + item + "\r\n");
+      PrinterChoice chosen;
+      chosen.pdfFile = (job / ("paper" + std::to_string(++n) + ".pdf")).string();
+      chosen.paperSize = QPageSize::A3;
+      chosen.copies = 2;
+      s->asked.clear();
+      s->printerAnswers = {chosen};
+      Trigger(item);
+      QVERIFY2(s->printerAnswers.empty(), item);
+      QVERIFY2(pvtest::PdfPageCount(chosen.pdfFile) == 2, item);
+      if (const auto size = pvtest::PdfPageSize(chosen.pdfFile))
+        QVERIFY2(std::lround(std::min(size->first, size->second)) == 842 &&
+                     std::lround(std::max(size->first, size->second)) == 1191,
+                 item);
+      if (!file.empty()) fs::remove(file);
     }
   }
 

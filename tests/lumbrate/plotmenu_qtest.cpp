@@ -5,8 +5,11 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPageSize>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -305,22 +308,32 @@ class PlotMenuTest : public QObject {
     SaveSetting("Lumbrate", "frmPlot", "PlotFontSize", "24");
     prompts_->asked.clear();
 
-    // Marks spread north-south: portrait; east-west: landscape.
+    // Marks spread north-south: portrait; east-west: landscape; each on the
+    // paper and in the copies the printer dialog chose.
     const struct {
       long north2, east2;
       bool portrait;
-    } cases[] = {{4520000, 350500, true}, {4500500, 370000, false}};
+      int copies;
+    } cases[] = {{4520000, 350500, true, 1}, {4500500, 370000, false, 1}, {4500500, 370000, false, 2}};
     int n = 0;
     for (const auto& c : cases) {
       pvtest::WriteBytes(ScratchFolder() / kUtmCoordsFileName,
                          PlotMenuLine(12, 4500000, 350000, "ALPHA", '3') +
                              PlotMenuLine(34, c.north2, c.east2, "BRAVO", '3', "CD5678"));
       const fs::path pdf = dir / ("plot" + std::to_string(++n) + ".pdf");
-      prompts_->textAnswers.push_back(pdf.string());
+      PrinterChoice chosen;
+      chosen.pdfFile = pdf.string();
+      chosen.paperSize = QPageSize::A3;
+      chosen.copies = c.copies;
+      prompts_->printerAnswers = {chosen};
       w->action("mnuPrintPlot")->trigger();
       QCOMPARE(prompts_->asked.back().kind, std::string("printer"));
-      QCOMPARE(pvtest::PdfPageCount(pdf), 1);
-      if (const auto size = pvtest::PdfPageSize(pdf)) QCOMPARE(size->second > size->first, c.portrait);
+      QCOMPARE(pvtest::PdfPageCount(pdf), c.copies);
+      if (const auto size = pvtest::PdfPageSize(pdf)) {
+        QCOMPARE(size->second > size->first, c.portrait);
+        QCOMPARE(std::lround(std::min(size->first, size->second)), 842L);
+        QCOMPARE(std::lround(std::max(size->first, size->second)), 1191L);
+      }
       if (const auto text = pvtest::PdfText(pdf)) {
         QVERIFY2(text->find("L12345/1") != std::string::npos, text->c_str());
         QVERIFY(text->find("TEST LINE") != std::string::npos);

@@ -1,9 +1,16 @@
 // File > Print > Description and Mark List from the main window, through the
-// picker and the printer dialog of the prompts seam, to PDF files on disk.
+// picker and the printer dialog of the prompts seam, to PDF files on disk;
+// and every print path of the program on the paper and in the copies that
+// the printer dialog chose.
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QPageSize>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -11,6 +18,10 @@
 #include "mainwindowharness.h"
 #include "datasheet/projectprint.h"
 #include "desctext/ui/picklists.h"
+#include "filetools/ui/frmEdit.h"
+#include "geodesy/ui/frmGPPC.h"
+#include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmPlot.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
@@ -41,6 +52,99 @@ std::string PrintMark(int ssn, const std::string& pid, const std::string& design
   r.SurfStability = "Q";
   r.Condition = "C";
   return std::string(RecordBytes(r));
+}
+
+// A mark at its own place, for the plot.
+std::string PlacedMark(int ssn, const std::string& designation, const std::string& latitude,
+                       const std::string& longitude) {
+  DescRecord r;
+  SetRecordBytes(r, PrintMark(ssn, "", designation));
+  r.Latitude = latitude;
+  r.Longitude = longitude;
+  return std::string(RecordBytes(r));
+}
+
+// A print command run from the windows a user reaches it through; it returns
+// the PDF files it was to write.
+struct PrintPath {
+  const char* name;
+  std::function<std::vector<fs::path>(pvtest::MainWindowHarness& h, const fs::path& pdf)> run;
+};
+
+std::vector<PrintPath> EveryPrintPath() {
+  auto plotAction = [](pvtest::MainWindowHarness& h, const char* item) {
+    h.w->action("mnuPlot")->trigger();
+    if (frmPlot* plot = ExistingPlotForm()) plot->action(item)->trigger();
+  };
+  return {
+      {"File > Print > Mark List",
+       [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         h.w->action("mnuPrintSummary")->trigger();
+         return std::vector<fs::path>{pdf};
+       }},
+      {"File > Print > Description, two marks",
+       [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         pvtest::WhenModal([](QWidget*) {
+           frmSelectPoints* p = SelectPointsForm();
+           p->lstPoints->item(0)->setSelected(true);
+           p->lstPoints->item(1)->setSelected(true);
+           p->cmdOkay->click();
+         });
+         h.w->action("mnuPrintDesc")->trigger();
+         fs::path second = pdf;
+         second.replace_filename(pdf.stem().string() + "-2.pdf");
+         return std::vector<fs::path>{pdf, second};
+       }},
+      {"View > Text (.txt) File, the viewer's File > Print",
+       [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         std::string text;
+         for (int i = 1; i <= 70; ++i) text += "LINE " + std::to_string(i) + "
+";
+         pvtest::WriteBytes(h.dir / "notes.txt", text);
+         h.prompts->textAnswers.push_back((h.dir / "notes.txt").string());
+         h.w->action("mnuViewTxtFile")->trigger();
+         for (QWidget* top : QApplication::topLevelWidgets())
+           if (auto* v = qobject_cast<frmEdit*>(top); v && v->isVisible() && v->Text() == text) {
+             v->action("mnuFilePrint")->trigger();
+             v->close();
+           }
+         return std::vector<fs::path>{pdf};
+       }},
+      {"File > Plot, Print > View",
+       [plotAction](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         plotAction(h, "mnuPrintView");
+         return std::vector<fs::path>{pdf};
+       }},
+      {"File > Plot, Print > Project",
+       [plotAction](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         plotAction(h, "mnuPrintProj");
+         return std::vector<fs::path>{pdf};
+       }},
+      {"Tools > Geodetic Forward/Inverse, Print",
+       [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         h.w->action("mnuGeoInv")->trigger();
+         if (frmGeoInv* f = ExistingGeoInvForm()) {
+           f->cmdPrint->click();
+           f->close();
+         }
+         return std::vector<fs::path>{pdf};
+       }},
+      {"Tools > Geographic to State Plane and UTM, Print",
+       [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
+         h.w->action("mnuGPPC")->trigger();
+         if (frmGPPC* f = ExistingGPPCForm()) {
+           f->cmdPrint->click();
+           f->close();
+         }
+         return std::vector<fs::path>{pdf};
+       }},
+  };
+}
+
+// A3 either way round, in points.
+bool IsA3(const std::pair<double, double>& size) {
+  const double shorter = std::min(size.first, size.second), longer = std::max(size.first, size.second);
+  return std::abs(shorter - 842) < 1.5 && std::abs(longer - 1191) < 1.5;
 }
 
 }  // namespace
@@ -133,6 +237,60 @@ class PrintTest : public QObject {
     QVERIFY(first->find("AB0001") != std::string::npos);
     const auto second = pvtest::PdfText(h.dir / "desc-2.pdf");
     QVERIFY(second->find("CHARLIE") != std::string::npos);
+  }
+
+  // The printer dialog's paper and copies reached only the printer's name
+  // before: every path printed one copy on the default paper.
+  void everyPrintPathPrintsOnTheChosenPaperAndCopies_data() {
+    QTest::addColumn<int>("row");
+    int row = 0;
+    for (const PrintPath& path : EveryPrintPath()) QTest::newRow(path.name) << row++;
+  }
+
+  void everyPrintPathPrintsOnTheChosenPaperAndCopies() {
+    QFETCH(int, row);
+    const PrintPath path = EveryPrintPath()[row];
+    h.OpenProject(PrintMark(0, "", "") + PlacedMark(1, "ALPHA", "N383412.1234", "W0763245.1234") +
+                  PlacedMark(2, "BRAVO", "N383512.1234", "W0763045.1234") +
+                  PlacedMark(3, "CHARLIE", "N383312.1234", "W0763445.1234"));
+    std::map<int, int> pagesByCopies;
+    for (int copies : {1, 2}) {
+      PrinterChoice chosen;
+      chosen.pdfFile = (h.dir / ("copies" + std::to_string(copies) + ".pdf")).string();
+      chosen.paperSize = QPageSize::A3;
+      chosen.copies = copies;
+      h.prompts->printerAnswers = {chosen};
+      const std::vector<fs::path> pdfs = path.run(h, chosen.pdfFile);
+      QVERIFY2(h.prompts->printerAnswers.empty(), "the printer dialog was not shown");
+      int pages = 0;
+      for (const fs::path& pdf : pdfs) {
+        QVERIFY2(fs::exists(pdf), pdf.string().c_str());
+        pages += pvtest::PdfPageCount(pdf);
+        if (const auto size = pvtest::PdfPageSize(pdf))
+          QVERIFY2(IsA3(*size), (pdf.filename().string() + ": " + std::to_string(size->first) + " x " +
+                                 std::to_string(size->second) + " points, not A3").c_str());
+      }
+      pagesByCopies[copies] = pages;
+    }
+    QVERIFY(pagesByCopies[1] > 0);
+    QCOMPARE(pagesByCopies[2], 2 * pagesByCopies[1]);
+  }
+
+  // The plot's D-size layout follows the paper chosen in the printer dialog.
+  void plotProjectOnDSizePaper() {
+    h.OpenProject(PrintMark(0, "", "") + PlacedMark(1, "ALPHA", "N383412.1234", "W0763245.1234") +
+                  PlacedMark(2, "BRAVO", "N383512.1234", "W0763045.1234"));
+    PrinterChoice chosen;
+    chosen.pdfFile = (h.dir / "dsize.pdf").string();
+    chosen.paperSize = QPageSize::AnsiD;
+    h.prompts->printerAnswers = {chosen};
+    h.w->action("mnuPlot")->trigger();
+    ExistingPlotForm()->action("mnuPrintProj")->trigger();
+    QCOMPARE(pvtest::PdfPageCount(chosen.pdfFile), 1);
+    const auto size = pvtest::PdfPageSize(chosen.pdfFile);
+    if (!size) QSKIP("pdfinfo is not installed");
+    QCOMPARE(std::round(std::min(size->first, size->second)), 1584.0);
+    QCOMPARE(std::round(std::max(size->first, size->second)), 2448.0);
   }
 
   void cancelInThePickerEndsTheCommand() {

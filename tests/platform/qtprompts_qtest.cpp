@@ -1,8 +1,10 @@
 // The Qt prompts: each box is answered by a timer that waits for it to become
 // the active modal window, reads what it shows and presses a button.
+#include <QPrintDialog>
 #include <QtTest>
 #include <QtWidgets>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "support/qtestmain.h"
 #include "platform/cp1252.h"
 #include "platform/ui/qtprompts.h"
+#include "platform/ui/textprinter.h"
+#include "support/pdftext.h"
 #include "support/testenv.h"
 
 namespace {
@@ -313,6 +317,56 @@ class QtPromptsTest : public QObject {
 
     WhenShown<QFileDialog>([](QFileDialog* d) { static_cast<QDialog*>(d)->accept(); });
     QCOMPARE(Prompts().chooseFolder("Folder", dir.string()), dir.string());
+  }
+
+  // The printer dialog's paper and copies come back with the chosen file
+  // (before, only the file did), and a job aimed with them prints on that
+  // paper in that many copies.
+  void printerDialogKeepsPaperAndCopies() {
+    const auto dir = pvtest::MakeTempDir("printer");
+    const QString pdf = QString::fromStdString((dir / "out.pdf").string());
+    bool configured = false, paperChosen = false;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [&, timer] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (modal->inherits("QPrintPropertiesDialog")) {
+        auto* paper = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        paper->setCurrentIndex(paper->findText(QStringLiteral("A3")));
+        static_cast<QDialog*>(modal)->accept();
+        paperChosen = true;
+        return;
+      }
+      auto* dialog = qobject_cast<QPrintDialog*>(modal);
+      if (!dialog) return;
+      if (!configured) {
+        configured = true;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+        dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+        QMetaObject::invokeMethod(dialog->findChild<QPushButton*>(QStringLiteral("properties")), "click",
+                                  Qt::QueuedConnection);
+      } else if (paperChosen) {
+        timer->stop();
+        dialog->accept();
+      }
+    });
+    timer->start(20);
+    PrinterChoice choice;
+    QVERIFY(Prompts().choosePrinter("Select Printer", choice));
+    delete timer;
+    QVERIFY(paperChosen);
+    QCOMPARE(QString::fromStdString(choice.pdfFile), pdf);
+    QCOMPARE(choice.paperSize, int(QPageSize::A3));
+    QCOMPARE(choice.copies, 2);
+
+    QCOMPARE(QString::fromStdString(PrintPages(choice, PrintFormat{}, {{"ONE PAGE"}})), QString());
+    QCOMPARE(pvtest::PdfPageCount(choice.pdfFile), 2);
+    if (const auto size = pvtest::PdfPageSize(choice.pdfFile)) {
+      QCOMPARE(std::lround(size->first), 842L);
+      QCOMPARE(std::lround(size->second), 1191L);
+    }
   }
 
   void nameFilters_data() {

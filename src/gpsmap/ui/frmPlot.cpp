@@ -27,6 +27,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/textprinter.h"
 #include "projectforms/projectheader.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
@@ -229,7 +230,10 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     if (!painter.begin(printer)) {
       why = "The printer could not be opened.";
     } else {
-      why = DrawOn(painter, PlotPrinterPage(*printer), dSize);
+      for (int copy = CopiesToDraw(*printer); copy > 0 && why.empty(); --copy) {
+        why = DrawOn(painter, PlotPrinterPage(*printer), dSize);
+        if (why.empty() && copy > 1 && !printer->newPage()) why = "The printer refused a new page.";
+      }
       painter.end();
     }
   } else {

@@ -14,6 +14,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/textprinter.h"
 #include "store/programwide.h"
 
 namespace {
@@ -102,20 +103,11 @@ int AskPlotPoint(const PlotTables& tables) {
   return found;
 }
 
-void AimPlotPrinter(QPrinter& printer, const PrinterChoice& choice) {
-  if (!choice.pdfFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(choice.pdfFile));
-  } else if (!choice.printerName.empty()) {
-    printer.setPrinterName(QString::fromStdString(choice.printerName));
-  }
-}
-
 std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int screenDpi) {
   PrinterChoice choice;
   if (!Prompts().choosePrinter("Print", choice)) return "";
   QPrinter printer(QPrinter::HighResolution);
-  AimPlotPrinter(printer, choice);
+  AimPrinter(printer, choice);
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter painter;
   if (!painter.begin(&printer)) return "The printer could not be opened.";
@@ -127,7 +119,10 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
   if (size.width() > page.width()) size *= page.width() / size.width();
   if (size.height() > page.height() - metrics.lineSpacing())
     size *= (page.height() - metrics.lineSpacing()) / size.height();
-  painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
+  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
+    painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
+    if (copy > 1 && !printer.newPage()) return "The printer refused a new page.";
+  }
   painter.end();
   return "";
 }
@@ -141,6 +136,6 @@ void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw) {
   PrinterChoice choice;
   if (!Prompts().choosePrinter("Print", choice)) return;
   QPrinter printer(QPrinter::HighResolution);
-  AimPlotPrinter(printer, choice);
+  AimPrinter(printer, choice);
   draw(printer);
 }

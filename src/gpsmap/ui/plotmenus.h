@@ -17,7 +17,6 @@ class QAction;
 class QPixmap;
 class QPrinter;
 class QWidget;
-struct PrinterChoice;
 
 // One check item of Options > Plot: its control name, caption, settings key
 // and the key's value when missing ("True"/"False").
@@ -59,12 +58,10 @@ bool ChoosePlotFont(QWidget* window, const std::function<bool(QFont&)>& chooseFo
 // and returns the mark's number, or -1 after "Point not found!" or a cancel.
 int AskPlotPoint(const PlotTables& tables);
 
-// A printer aimed at the chosen printer or PDF file.
-void AimPlotPrinter(QPrinter& printer, const PrinterChoice& choice);
-
 // Print > View: asks for the printer, then prints an empty line and the
 // picture under it at its size on the screen (`screenDpi` dots to the inch),
-// shrunk to the page when larger, landscape. Returns the failure ("" when
+// shrunk to the page when larger, landscape, on the chosen paper and in the
+// chosen number of copies. Returns the failure ("" when
 // printed or cancelled).
 std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int screenDpi);
 
@@ -72,6 +69,6 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
 // (titled "Error No. 482").
 void PrintPlotView(const QWidget* window, const QPixmap& picture);
 
-// Print > Project: asks for the printer, then `draw` plots the whole project
-// on it.
+// Print > Project: asks for the printer (its paper and copies go to it), then
+// `draw` plots the whole project on it, CopiesToDraw times one after another.
 void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw);

@@ -338,5 +338,14 @@ bool QtPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
     choice.pdfFile = ToPathBytes(printer.outputFileName());
   else
     choice.printerName = printer.printerName().toStdString();
+  // The dialog keeps the paper and copies in its printer only: carry them.
+  const QPageSize paper = printer.pageLayout().pageSize();
+  if (paper.isValid()) {
+    choice.paperSize = static_cast<int>(paper.id());
+    const QSizeF points = paper.size(QPageSize::Point);
+    choice.paperWidthPoints = points.width();
+    choice.paperHeightPoints = points.height();
+  }
+  choice.copies = std::max(1, printer.copyCount());
   return true;
 }

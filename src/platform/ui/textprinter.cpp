@@ -1,6 +1,9 @@
 #include "platform/ui/textprinter.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
+#include <QPageSize>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -26,19 +29,33 @@ QFont PrintFont(int points) {
   return font;
 }
 
-// A printer set up for `where` (a PDF file, a named printer, or the default).
-void AimPrinter(QPrinter& printer, const PrinterChoice& where, PageOrientation orientation) {
+void Orient(QPrinter& printer, PageOrientation orientation) {
+  printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+}
+
+}  // namespace
+
+void AimPrinter(QPrinter& printer, const PrinterChoice& where) {
   if (!where.pdfFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(FromPathBytes(where.pdfFile));
   } else if (!where.printerName.empty()) {
     printer.setPrinterName(QString::fromStdString(where.printerName));
   }
-  printer.setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                       : QPageLayout::Portrait);
+  if (where.paperSize == QPageSize::Custom) {
+    if (where.paperWidthPoints > 0 && where.paperHeightPoints > 0)
+      printer.setPageSize(QPageSize(QSizeF(where.paperWidthPoints, where.paperHeightPoints),
+                                    QPageSize::Point, QString(), QPageSize::ExactMatch));
+  } else if (where.paperSize >= 0 && where.paperSize <= QPageSize::LastPageSize) {
+    printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(where.paperSize)));
+  }
+  printer.setCopyCount(std::max(1, where.copies));
 }
 
-}  // namespace
+int CopiesToDraw(const QPrinter& printer) {
+  return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+}
 
 PrinterChoice NthDocument(const PrinterChoice& where, int n) {
   if (n <= 1 || where.pdfFile.empty()) return where;
@@ -53,7 +70,8 @@ PrinterChoice NthDocument(const PrinterChoice& where, int n) {
 std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
                        const std::vector<std::vector<std::string>>& pages, int* sheets) {
   QPrinter printer(QPrinter::HighResolution);
-  AimPrinter(printer, where, format.orientation);
+  AimPrinter(printer, where);
+  Orient(printer, format.orientation);
   QPainter painter;
   if (!painter.begin(&printer)) return "The printer could not be opened.";
   painter.setFont(PrintFont(format.fontPoints));
@@ -72,25 +90,29 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
   const double step = format.linesPerPage > 0
                           ? static_cast<double>(area.height()) / format.linesPerPage
                           : metrics.lineSpacing();
+  // Sheets of one copy; further copies follow it whole (collated).
   int printed = 0;
   bool firstSheet = true;
-  auto newSheet = [&]() -> bool {
-    if (!firstSheet && !printer.newPage()) return false;
-    firstSheet = false;
-    ++printed;
-    return true;
-  };
-  for (const std::vector<std::string>& page : pages) {
-    if (!newSheet()) return "The printer refused a new page.";
-    double y = 0;
-    for (const std::string& line : page) {
-      if (y + step > area.height() + 0.5) {
-        if (!newSheet()) return "The printer refused a new page.";
-        y = 0;
+  const int copies = CopiesToDraw(printer);
+  for (int copy = 1; copy <= copies; ++copy) {
+    auto newSheet = [&]() -> bool {
+      if (!firstSheet && !printer.newPage()) return false;
+      firstSheet = false;
+      if (copy == 1) ++printed;
+      return true;
+    };
+    for (const std::vector<std::string>& page : pages) {
+      if (!newSheet()) return "The printer refused a new page.";
+      double y = 0;
+      for (const std::string& line : page) {
+        if (y + step > area.height() + 0.5) {
+          if (!newSheet()) return "The printer refused a new page.";
+          y = 0;
+        }
+        if (!line.empty())
+          painter.drawText(QPointF(0, y + metrics.ascent()), FromCp1252(line));
+        y += step;
       }
-      if (!line.empty())
-        painter.drawText(QPointF(0, y + metrics.ascent()), FromCp1252(line));
-      y += step;
     }
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
@@ -103,7 +125,8 @@ std::string PrintImage(const PrinterChoice& where, const QImage& image,
                        PageOrientation orientation) {
   if (image.isNull()) return "There is no picture to print.";
   QPrinter printer(QPrinter::HighResolution);
-  AimPrinter(printer, where, orientation);
+  AimPrinter(printer, where);
+  Orient(printer, orientation);
   QPainter painter;
   if (!painter.begin(&printer)) return "The printer could not be opened.";
   const QRect area = painter.viewport();
@@ -111,7 +134,10 @@ std::string PrintImage(const PrinterChoice& where, const QImage& image,
   QSizeF size(image.width() * perPixel, image.height() * perPixel);
   if (size.width() > area.width() || size.height() > area.height())
     size.scale(area.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRectF(QPointF(0, 0), size), image);
+  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    if (copy > 1 && !printer.newPage()) return "The printer refused a new page.";
+  }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return "The document could not be sent to the printer.";
   return {};

@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 
 class QImage;
+class QPrinter;
 #include "platform/textpages.h"
 
 struct PrintFormat {
@@ -24,6 +25,16 @@ struct PrintFormat {
   int fitColumns = 0;
   // Printed page count, filled in by PrintPages.
 };
+
+// A printer set up as the printer dialog answered: the PDF file or the named
+// printer, the paper and the number of copies. Every print path aims its
+// printer through this.
+void AimPrinter(QPrinter& printer, const PrinterChoice& where);
+
+// How many times a job draws its document on `printer`, one whole copy after
+// another: the copies asked for where the printer cannot make them itself
+// (a PDF file), else once (the printer makes them).
+int CopiesToDraw(const QPrinter& printer);
 
 // Prints one document; returns an error text (empty on success) and the
 // sheets printed in `sheets` when given.

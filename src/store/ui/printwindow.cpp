@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
+
+#include "platform/prompts.h"
+#include "platform/ui/textprinter.h"
 
 void PrintWindowImage(QWidget& window, QPrinter& printer) {
   QPainter painter(&printer);
@@ -12,11 +14,16 @@ void PrintWindowImage(QWidget& window, QPrinter& printer) {
   const QRect page = painter.viewport();
   QSize size = image.size();
   size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), image);
+  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
+    painter.drawPixmap(QRect(page.topLeft(), size), image);
+    if (copy > 1 && !printer.newPage()) break;
+  }
 }
 
 void PrintWindowWithDialog(QWidget& window) {
+  PrinterChoice where;
+  if (!Prompts().choosePrinter("", where)) return;
   QPrinter printer;
-  QPrintDialog dialog(&printer, &window);
-  if (dialog.exec() == QDialog::Accepted) PrintWindowImage(window, printer);
+  AimPrinter(printer, where);
+  PrintWindowImage(window, printer);
 }

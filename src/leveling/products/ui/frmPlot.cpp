@@ -28,6 +28,7 @@
 #include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/ui/textprinter.h"
 #include "projectforms/projectheader.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -238,7 +239,10 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       // The title in the printer's own size, the labels in the stored one.
       QFont paper = font();
       paper.setPointSizeF(painter.font().pointSizeF());
-      why = DrawOn(painter, page, true, paper);
+      for (int copy = CopiesToDraw(*printer); copy > 0 && why.empty(); --copy) {
+        why = DrawOn(painter, page, true, paper);
+        if (why.empty() && copy > 1 && !printer->newPage()) why = "The printer refused a new page.";
+      }
       painter.end();
       view_ = windowView;
     }
