@@ -676,8 +676,11 @@ class MainWindowTest : public QObject {
     });
     QStringList texts;  // every box the command shows, answered
     pvtest::ModalAnswerer answer([&](QWidget* modal) {
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) texts << box->text();
-      modal->close();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box) texts << box->text();
+      // A Yes/No question ignores its close box: it is answered No.
+      if (QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr) no->click();
+      else modal->close();
     });
     w.mnuFileNewHgz_Click();
     SetReplaceFailHook({});

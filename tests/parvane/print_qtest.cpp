@@ -98,8 +98,7 @@ std::vector<PrintPath> EveryPrintPath() {
       {"View > Text (.txt) File, the viewer's File > Print",
        [](pvtest::MainWindowHarness& h, const fs::path& pdf) {
          std::string text;
-         for (int i = 1; i <= 70; ++i) text += "LINE " + std::to_string(i) + "
-";
+         for (int i = 1; i <= 70; ++i) text += "LINE " + std::to_string(i) + "\r\n";
          pvtest::WriteBytes(h.dir / "notes.txt", text);
          h.prompts->textAnswers.push_back((h.dir / "notes.txt").string());
          h.w->action("mnuViewTxtFile")->trigger();

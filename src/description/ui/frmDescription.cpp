@@ -632,12 +632,7 @@ bool frmDescription::MayWriteMark(int ssn) {
         CurDesc = *now;
         ReloadMark();
       } else {
-        model_.Clearform();
-        model_.Tag.clear();
-        position_->Clearform();
-        textWindow_->Tag.clear();
-        DropMark();
-        ShowModel();
+        EmptyWindow();
       }
       return false;
     default:
@@ -676,13 +671,17 @@ bool frmDescription::ReleaseMark() {
       }
     }
   }
+  EmptyWindow();
+  return true;
+}
+
+void frmDescription::EmptyWindow() {
   model_.Clearform();
   model_.Tag.clear();
   position_->Clearform();
   textWindow_->Tag.clear();
   DropMark();
   ShowModel();
-  return true;
 }
 
 bool ReleaseDescriptionWindow() {

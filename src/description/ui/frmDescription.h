@@ -323,6 +323,8 @@ class frmDescription : public QDialog, public QuadNameBox {
   bool MayWriteMark(int ssn);
   // The mark loaded again as the project file holds it now.
   void ReloadMark();
+  // Empties the window and lets go of its mark, asking nothing.
+  void EmptyWindow();
 };
 
 // Whether the mark lists are in designation order: the main window's
