@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/accesskeys.h"
 #include "support/testenv.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/common/marktable.h"
@@ -36,27 +37,6 @@ class LumbrateAccessKeys : public QObject {
 
   std::shared_ptr<ScriptedPrompts> prompts;
 
-  static void TypeInto(QWidget* box, const char* text) {
-    QWidget* window = box->window();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-  }
-  static void Press(QPushButton* button, bool byKey) {
-    if (byKey) {
-      const QKeySequence key = QKeySequence::mnemonic(button->text());
-      QVERIFY(!key.isEmpty());
-      QTest::keySequence(QApplication::focusWidget(), key);
-    } else {
-      QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QTest::qWait(250);  // an access key's click comes when the button's press has shown
-  }
   std::string Messages() const {
     std::string out;
     for (const std::string& m : prompts->messages()) out += "[" + m + "]";
@@ -79,18 +59,18 @@ class LumbrateAccessKeys : public QObject {
       a.txtStartEl->setText("100.000");
       a.cboEndMk->setEditText("0013");
       a.show();
-      TypeInto(a.cboStartMk, "0012");
-      Press(a.cmdOkay, byKey);
+      pvtest::TypeInto(a.cboStartMk, "0012");
+      pvtest::PressButton(a.cmdOkay, byKey);
       out = Messages() + "start " + a.cboStartMk->currentText().toStdString() + " at " +
             a.txtStartEl->text().toStdString() + ", tag " + a.Tag.toStdString();
     } else {
       frmRstGenInfo g;
       g.txtLatitude->setText("381015");
       g.show();
-      if (row.contains("state")) TypeInto(g.cboState, "MD");
-      if (row.contains("agency")) TypeInto(g.cboAgency, "FGPS");
-      if (row.contains("longitude")) TypeInto(g.txtLongitude, "0774545");
-      Press(g.cmdOkay, byKey);
+      if (row.contains("state")) pvtest::TypeInto(g.cboState, "MD");
+      if (row.contains("agency")) pvtest::TypeInto(g.cboAgency, "FGPS");
+      if (row.contains("longitude")) pvtest::TypeInto(g.txtLongitude, "0774545");
+      pvtest::PressButton(g.cmdOkay, byKey);
       const ResetGeneralInfo v = g.Values();
       out = Messages() + "tag " + g.Tag + ", state " + v.cboState + ", FIPS " +
             v.txtStFipsCode + ", accession " + v.txtAccession + ", agency " + v.cboAgency + " " +

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/accesskeys.h"
 #include "support/whenmodal.h"
 #include "../description/descwindowfixture.h"
 #include "../geodesy/toolwindowfixture.h"
@@ -98,30 +99,6 @@ class AccessKeys : public QObject {
     ResetProgramState();
     fs::remove_all(dir);
   }
-  static void Activate(QWidget* window) {
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-  }
-  // Types `text` into `box` (over what it holds) and leaves the focus there.
-  static void TypeInto(QWidget* box, const char* text) {
-    Activate(box->window());
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QWidget* target = box;
-    if (auto* c = qobject_cast<QComboBox*>(box)) target = c->lineEdit();
-    if (auto* e = qobject_cast<QLineEdit*>(target)) e->selectAll();
-    QTest::keyClicks(target, text);
-  }
-  static void Press(QPushButton* button, bool byKey) {
-    if (byKey) {
-      const QKeySequence key = QKeySequence::mnemonic(button->text());
-      QVERIFY(!key.isEmpty());
-      QTest::keySequence(QApplication::focusWidget(), key);
-    } else {
-      QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QTest::qWait(250);  // an access key's click comes when the button's press has shown
-  }
   std::string Messages() const {
     std::string out;
     for (const std::string& m : prompts->messages()) out += "[" + m + "]";
@@ -144,12 +121,12 @@ class AccessKeys : public QObject {
       QVERIFY(f);
       QTRY_VERIFY(f->cboSSN->hasFocus());
       if (row == "description, SSN typed, Save") {
-        TypeInto(f->cboSSN, "2");
-        Press(f->cmdSave, byKey);
+        pvtest::TypeInto(f->cboSSN, "2");
+        pvtest::PressButton(f->cmdSave, byKey);
         out = Messages() + pvtest::ReadBytes(Des());
       } else {
         // A blank D/R code refuses to be left.
-        TypeInto(f->cboSSN, "1");
+        pvtest::TypeInto(f->cboSSN, "1");
         QTest::keyClick(f->cboSSN->lineEdit(), Qt::Key_Tab);
         QTRY_COMPARE(f->txtDesignation->text(), QString("ALPHA"));
         f->cboDRCode->setFocus();
@@ -158,7 +135,7 @@ class AccessKeys : public QObject {
         pvtest::ModalAnswerer close([](QWidget* modal) {
           if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
         });
-        Press(f->cmdPos, byKey);
+        pvtest::PressButton(f->cmdPos, byKey);
         out = "windows shown [" + close.shown.join(",").toStdString() + "], focus in " +
               (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                            : std::string("none"));
@@ -171,8 +148,8 @@ class AccessKeys : public QObject {
       h->txtDtStart->setText("20240115");
       h->txtDtComp->setText("20240620");
       h->show();
-      TypeInto(h->cboHDatum, "n8x");
-      Press(h->cmdOkay, byKey);
+      pvtest::TypeInto(h->cboHDatum, "n8x");
+      pvtest::PressButton(h->cmdOkay, byKey);
       out = Messages() + "setting " + GetSetting("Parvane", "Settings", "HDatum") + ", header " +
             pvtest::ReadBytes(Des()).substr(0, kDescRecordLength);
     } else if (row.startsWith("Positional Data")) {
@@ -187,8 +164,8 @@ class AccessKeys : public QObject {
       p.txtHemi2->setText("W");
       p.cboHDatum->setEditText("83");
       p.show();
-      TypeInto(p.txtLongitude, "771234.12");
-      Press(p.cmdClose, byKey);
+      pvtest::TypeInto(p.txtLongitude, "771234.12");
+      pvtest::PressButton(p.cmdClose, byKey);
       out = Messages() + "tag " + p.Tag.toStdString() + ", " + Bytes(CurDesc);
     } else if (row.startsWith("GPPC")) {
       Start(Header() +
@@ -202,8 +179,8 @@ class AccessKeys : public QObject {
       Q_EMIT g->cboSource->activated(i);
       g->cboDestination->setEditText("0031");
       g->txtStaName->setText("COPY");
-      TypeInto(g->cboSource, "13");
-      Press(g->cmdSave, byKey);
+      pvtest::TypeInto(g->cboSource, "13");
+      pvtest::PressButton(g->cmdSave, byKey);
       out = Messages() + pvtest::ReadBytes(Des());
     } else if (row.startsWith("Geodetic Forward/Inverse")) {
       Start(Header() +
@@ -219,8 +196,8 @@ class AccessKeys : public QObject {
         Q_EMIT box->activated(i);
       }
       g->OptInverse->click();
-      TypeInto(g->cboToSSN, "14");
-      Press(g->cmdCompute, byKey);
+      pvtest::TypeInto(g->cboToSSN, "14");
+      pvtest::PressButton(g->cmdCompute, byKey);
       out = Messages() + "to " + g->cboToSSN->currentText().toStdString() + " " +
             g->txtToLat->text().toStdString() + " " + g->txtToLon->text().toStdString() +
             ", distance " + g->txtEllpDistM->text().toStdString() + ", azimuth " +

@@ -653,24 +653,24 @@ void frmDescription::ReloadMark() {
   ApplyModeResult(mode);
 }
 
-bool frmDescription::ReleaseMark() {
-  if (model_.blnMarkLoaded) {
-    saving.CheckForChanges();
-    if (!model_.blnSaved) {
-      switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
-                     MsgIcon::None, strProgramTitle)) {
-        case MsgResult::Yes:
-          model_.blnSaveCancelled = false;
-          saving.cmdSave_Click();
-          if (model_.blnSaveCancelled) return false;
-          break;
-        case MsgResult::No:
-          break;
-        default:
-          return false;
-      }
-    }
+bool frmDescription::ChangesSavedOrDropped() {
+  saving.CheckForChanges();
+  if (model_.blnSaved) return true;
+  switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel, MsgIcon::None,
+                 strProgramTitle)) {
+    case MsgResult::Yes:
+      model_.blnSaveCancelled = false;
+      saving.cmdSave_Click();
+      return !model_.blnSaveCancelled;
+    case MsgResult::No:
+      return true;
+    default:
+      return false;
   }
+}
+
+bool frmDescription::ReleaseMark() {
+  if (model_.blnMarkLoaded && !ChangesSavedOrDropped()) return false;
   EmptyWindow();
   return true;
 }
@@ -911,25 +911,7 @@ void frmDescription::OpenFromMainWindow(QWidget* mainWindow, bool openToFirstMar
   // The window may already hold a mark (opened from the plot): its unsaved
   // changes are asked about before it is emptied; Cancel, or a save that
   // stopped, shows it as it is.
-  bool keep = false;
-  if (model_.blnMarkLoaded && isVisible()) {
-    saving.CheckForChanges();
-    if (!model_.blnSaved) {
-      switch (MsgBox("Changes have not been saved.\r\nSave them now?", MsgButtons::YesNoCancel,
-                     MsgIcon::None, strProgramTitle)) {
-        case MsgResult::Yes:
-          model_.blnSaveCancelled = false;
-          saving.cmdSave_Click();
-          keep = model_.blnSaveCancelled;
-          break;
-        case MsgResult::No:
-          break;
-        default:
-          keep = true;
-          break;
-      }
-    }
-  }
+  const bool keep = model_.blnMarkLoaded && isVisible() && !ChangesSavedOrDropped();
   if (!keep) {
     model_.PrepareForEditCommand(openToFirstMark);
     DropMark();

@@ -323,6 +323,10 @@ class frmDescription : public QDialog, public QuadNameBox {
   bool MayWriteMark(int ssn);
   // The mark loaded again as the project file holds it now.
   void ReloadMark();
+  // With unsaved changes, asks "Changes have not been saved. Save them
+  // now?": true once they are saved (Yes) or given up (No), false on Cancel
+  // or a save that stopped. True at once without changes.
+  bool ChangesSavedOrDropped();
   // Empties the window and lets go of its mark, asking nothing.
   void EmptyWindow();
 };
