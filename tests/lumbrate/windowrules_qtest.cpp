@@ -74,11 +74,11 @@ class LumbrateWindowRulesTest : public QObject {
         {"dlglvldefaults", [&]() -> QWidget* { return LevelingDefaultsDialog(&main); }},
     };
     const std::string guide = (pvtest::SupportDir() / "help" / "Lumbrate.html").string();
-    // The button Enter presses in these dialogs ("": none, Enter presses
-    // the button that has the focus). (The settings window of the web
-    // hosts is this system's own.)
+    // The dialogs that have a default button (Enter in a box presses it);
+    // no button of any other dialog is the default. (The settings window of
+    // the web hosts is this system's own.)
     const std::map<QString, QString> defaults = {
-        {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}, {"dlgSortOpt", ""}};
+        {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
     QStringList wrongDefaults;
     QStringList misfilled;
     for (const Window& w : windows) {
@@ -93,12 +93,8 @@ class LumbrateWindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
-      const auto named = defaults.find(QString(w.name));
-      if (named != defaults.end()) {
-        const QString shown = pvtest::DefaultButtonOnShow(window);
-        if (shown != named->second)
-          wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
-      }
+      const QString wrongDefault = pvtest::WrongDefaultButton(QString(w.name), window, defaults);
+      if (!wrongDefault.isEmpty()) wrongDefaults << wrongDefault;
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }

@@ -23,12 +23,15 @@
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/choicedialogs.h"
 #include "desctext/ui/frmDescEdit.h"
+#include "desctext/ui/frmRefObj.h"
+#include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/dlgLoginToHost.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
 #include "filetools/ui/frmGetFile.h"
+#include "filetools/ui/frmListView.h"
 #include "geodesy/ui/dlgDelimAndType.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "gpsmap/ui/frmPlot.h"
@@ -93,6 +96,9 @@ class WindowRulesTest : public QObject {
         {"dlgDelimAndType", [] { return DelimAndTypeDialog(); }},
         {"frmDescEdit", [] { return new frmDescEdit(); }},
         {"frmTwnsEdit", [] { return TownsEditForm(); }},
+        {"frmRefObj", [] { return RefObjForm(nullptr); }},
+        {"frmSpellIt", [] { return new frmSpellIt(nullptr); }},
+        {"frmListView", [] { return ListViewWindow(); }},
         {"dlgTypeControl", [] { return TypeControlDialog(); }},
         {"dlgDscOpt", [] { return DscOptDialog(); }},
         {"dlgRepData", [] { return RepDataDialog(); }},
@@ -102,9 +108,9 @@ class WindowRulesTest : public QObject {
     // Windows without a caption of their own: the splash, the processing
     // box and the one-choice pick lists (every caller sets its caption).
     const QStringList uncaptioned = {"frmQZVSplash", "dlgProcessing", "frmOptions", "frmOptions2"};
-    // The button Enter presses in these dialogs ("": none, Enter presses
-    // the button that has the focus). (The settings window of the web
-    // hosts is this system's own.)
+    // The dialogs that have a default button (Enter in a box presses it);
+    // no button of any other dialog is the default. (The settings window of
+    // the web hosts is this system's own.)
     const std::map<QString, QString> defaults = {
         {"frmAbout", "cmdOK"}, {"frmLogin", "cmdOK"}, {"dlgIntOpt", "cmdOkay"}, {"dlgTypeControl", "cmdOkay"},
         {"dlgDscOpt", "cmdOkay"}, {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
@@ -122,12 +128,8 @@ class WindowRulesTest : public QObject {
       // Every window has its page in the shipped guide, which F1 opens.
       const std::string page = HelpPageFor(guide, w.name);
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
-      const auto named = defaults.find(QString(w.name));
-      if (named != defaults.end()) {
-        const QString shown = pvtest::DefaultButtonOnShow(window);
-        if (shown != named->second)
-          wrongDefaults << QString("%1: \"%2\" (\"%3\" expected)").arg(w.name, shown, named->second);
-      }
+      const QString wrongDefault = pvtest::WrongDefaultButton(QString(w.name), window, defaults);
+      if (!wrongDefault.isEmpty()) wrongDefaults << wrongDefault;
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }

@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/ui/fieldbinding.h"
+#include "store/ui/okcancelrow.h"
 #include "store/ui/placement.h"
 
 namespace {
@@ -351,6 +352,37 @@ class WindowKitTest : public QObject {
     QTest::qWait(250);  // an access key's click comes when the button's press has shown
     QCOMPARE(seen, expected);
     QCOMPARE(QApplication::focusWidget(), typed.isEmpty() ? static_cast<QWidget*>(box) : okay);
+  }
+
+  // A dialog with no default button: Enter in a box presses nothing, Enter
+  // on a button presses that button (Qt would make the first button the
+  // default when the dialog shows and let Enter anywhere press it).
+  void noDefaultButtonLeavesEnterToTheFocusedButton() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    auto* okay = new QPushButton(QStringLiteral("OK"), &dialog);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(okay), static_cast<QWidget*>(cancel)})
+      layout->addWidget(w);
+    NoDefaultButton(&dialog);
+    QStringList pressed;
+    QObject::connect(okay, &QPushButton::clicked, &dialog, [&] { pressed << "OK"; });
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, [&] { pressed << "Cancel"; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(!okay->isDefault() && !cancel->isDefault());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(pressed, QStringList());
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    okay->setFocus();
+    QTest::keyClick(okay, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(pressed, (QStringList{"Cancel", "OK"}));
+    QVERIFY(dialog.isVisible());
   }
 
   // The Tab a form sends itself leaves the box as the user's Tab does, also

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QtTest>
+#include <map>
 
 namespace pvtest {
 
@@ -88,20 +89,25 @@ inline QStringList ClippedLabels(const QWidget* window) {
   return clipped;
 }
 
-// The button Enter presses in dialog `window` once it shows (Qt makes the
-// first button that may be a default the default, unless told otherwise):
-// its objectName, "" for none, "not a dialog" for another window. The
+// What is wrong with the default button of `window` once it shows (Qt makes
+// the first button that may be a default the default, unless told
+// otherwise): "" when the dialog's default is `defaults[name]`, or none for
+// a dialog not in `defaults`, and for every window that is no dialog. The
 // dialog is shown for it and hidden again.
-inline QString DefaultButtonOnShow(QWidget* window) {
-  if (!qobject_cast<QDialog*>(window)) return QStringLiteral("not a dialog");
+inline QString WrongDefaultButton(const QString& name, QWidget* window,
+                                  const std::map<QString, QString>& defaults) {
+  if (!qobject_cast<QDialog*>(window)) return {};
+  const auto named = defaults.find(name);
+  const QString expected = named != defaults.end() ? named->second : QString();
   window->show();
   QApplication::processEvents();
-  QString name;
+  QString shown;
   for (const QPushButton* b : window->findChildren<QPushButton*>())
-    if (b->isDefault() && b->isVisible()) name = b->objectName();
+    if (b->isDefault() && b->isVisible()) shown = b->objectName();
   window->hide();
   QApplication::processEvents();
-  return name;
+  if (shown == expected) return {};
+  return QStringLiteral("%1: \"%2\" (\"%3\" expected)").arg(name, shown, expected);
 }
 
 // The editable combo boxes of `window` that do not behave as the old

@@ -52,6 +52,7 @@ dlgLoginToHost::dlgLoginToHost(QWidget* parent) : QDialog(parent) {
   const OkCancelRow buttons = MakeOkCancelRow(this, "OKButton", "CancelButton");
   OKButton = buttons.ok;
   CancelButton = buttons.cancel;
+  NoDefaultButton(this);  // the dialog has none: Enter presses the focused button
   auto* v = new QVBoxLayout(this);
   v->addLayout(grid);
   v->addLayout(buttons.layout);

@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/ui/okcancelrow.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ frmTextView::frmTextView(const ReadOnlyText& view, QWidget* owner) : QDialog(own
   cmdClose = new QPushButton(QStringLiteral("&Close"), this);
   cmdClose->setObjectName("cmdClose");
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+  NoDefaultButton(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtEdit);
   layout->addWidget(cmdClose, 0, Qt::AlignRight);
