@@ -143,7 +143,10 @@ std::string WriteUtmPlotFiles(std::string& errorText) {
   return WriteUtmPlotFiles(strDesFileName, towns.string(), ScratchFolder().string(), errorText);
 }
 
-std::string PlottedMarkChanged(int ssn, const std::string& designation) {
+std::string PlottedMarkChanged(const std::string& plottedFrom, int ssn, const std::string& designation) {
+  if (plottedFrom != strDesFileName)
+    return "Nothing deleted: the plot shows " + plottedFrom + ", not the open project " + strDesFileName +
+           ".\r\nPlot the open project (File > Plot) and pick the mark there.";
   const std::string number = FormatNumber(ssn, "0000");
   const std::string changed = "Nothing deleted: point " + number + " of " + strDesFileName + " is no longer " +
                               designation +

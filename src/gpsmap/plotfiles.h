@@ -62,10 +62,11 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
 // Towns.txt and ScratchFolder().
 std::string WriteUtmPlotFiles(std::string& errorText);
 
-// Before a mark is deleted from the plot: "" when the mark numbered `ssn`
-// of the open project strDesFileName (its record by intSSNIndex, the one a
-// delete blanks) is a mark with that number whose designation, as the plot
-// files give it, is `designation`. Otherwise the text that says the plot no
-// longer shows the project as it is (renumbered, replaced, or changed by
-// another program since it was plotted) and that nothing was deleted.
-std::string PlottedMarkChanged(int ssn, const std::string& designation);
+// Before a mark is deleted from the plot drawn from the project file
+// `plottedFrom`: "" when that is the open project strDesFileName and its mark
+// numbered `ssn` (its record by intSSNIndex, the one a delete blanks) is a
+// mark with that number whose designation, as the plot files give it, is
+// `designation`. Otherwise the text that says the plot no longer shows the
+// project as it is (another project open, renumbered, or changed by the
+// other program since it was plotted) and that nothing was deleted.
+std::string PlottedMarkChanged(const std::string& plottedFrom, int ssn, const std::string& designation);

@@ -18,6 +18,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 #include "pointprojects.h"
@@ -234,6 +235,46 @@ TEST_F(PlotFiles, BadPlotFilesGiveTheirMessages) {
       EXPECT_TRUE(from >= 0 && to >= 0 && from < 10000 && to < 10000);
     }
   EXPECT_TRUE(ReadPlotVectors((dir_ / "none.gfl").string()).empty());
+}
+
+// The plot's Delete names a point number and a designation from its plot
+// files; the mark is deleted only when the open project is the one plotted
+// and that number still holds that mark. The project file is only read.
+TEST_F(PlotFiles, DeleteChecksThePlottedMarkIsStillThere) {
+  const std::string bytes = SmallProject();
+  pvtest::WriteBytes(des_, bytes);
+  strDesFileName = des_;
+  std::string errorText;
+  IndexDesFile(des_, errorText);
+  ASSERT_EQ(errorText, "");
+  const std::string other = (dir_ / "other.des").string();
+  const std::string noLonger = "Nothing deleted: point 0012 of " + des_ + " is no longer JONES.\r\n";
+  struct Case {
+    std::string plottedFrom;
+    int ssn;
+    std::string designation;
+    std::string said;  // the start of the answer ("" for none)
+  };
+  const Case cases[] = {
+      {des_, 12, "SMITH 1932", ""},
+      {des_, 5, "WATER TANK WITH A VERY LONG NA", ""},  // as the plot files cut it
+      {des_, 12, "JONES", noLonger},
+      {des_, 11, "NOT THERE", "Nothing deleted: point 0011 of " + des_ + " is no longer NOT THERE."},
+      {other, 12, "SMITH 1932", "Nothing deleted: the plot shows " + other + ", not the open project " + des_},
+  };
+  for (const Case& c : cases) {
+    const std::string said = PlottedMarkChanged(c.plottedFrom, c.ssn, c.designation);
+    if (c.said.empty()) {
+      EXPECT_EQ(said, "") << c.ssn << " " << c.designation;
+    } else {
+      EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.ssn << " " << c.designation;
+    }
+  }
+  EXPECT_EQ(pvtest::ReadBytes(des_), bytes);
+  // The project gone since it was indexed: why, and nothing deleted.
+  fs::remove(des_);
+  EXPECT_EQ(PlottedMarkChanged(des_, 12, "SMITH 1932").rfind("Nothing deleted: " + des_ + " cannot be read: ", 0),
+            0u);
 }
 
 TEST(PlotView, ZoomBands) {

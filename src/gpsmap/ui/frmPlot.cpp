@@ -504,12 +504,7 @@ void frmPlot::mnuDelete_Click() {
   // The number picked must still hold the mark the plot names: a project
   // renumbered or replaced since (or changed by the other program) loses
   // nothing it was not asked to.
-  if (const std::string why = project_ == strDesFileName ? PlottedMarkChanged(pick_, p.designation)
-                                                         : "Nothing deleted: the plot shows " + project_ +
-                                                               ", not the open project " + strDesFileName +
-                                                               ".\r\nPlot the open project (File > Plot) and pick "
-                                                               "the mark there.";
-      !why.empty()) {
+  if (const std::string why = PlottedMarkChanged(project_, pick_, p.designation); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, "Delete Description");
     return;
   }
