@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
@@ -13,6 +12,7 @@
 #include "store/maintenance.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/projectfileio.h"
 #include "store/projectfile.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
@@ -402,11 +402,8 @@ const HeaderBoxField kHeaderBoxFields[] = {
 // Record 1 of the project file as it stands on disk; false when the file
 // holds no whole record.
 bool ReadStoredHeader(const std::string& path, DescRecord& stored) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(kDescRecordLength, ' ');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-  SetRecordBytes(stored, bytes);
-  return true;
+  desio::RecordFile file;
+  return file.open(path, "rb", kDescRecordLength) && file.read(1, reinterpret_cast<char*>(&stored));
 }
 
 // Puts the stored field back for every box still holding what it was

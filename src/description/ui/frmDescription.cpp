@@ -590,13 +590,17 @@ void frmDescription::DropMark() {
   markSsn_ = 0;
 }
 
+void frmDescription::SayMarkOfAnotherProject(const std::string& outcome) {
+  MsgBox("SSN " + FormatNumber(markSsn_, "0000") + " was loaded from\r\n" + markFile_ +
+             ",\r\nwhich is no longer the open project.\r\n" + outcome,
+         MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+}
+
 bool frmDescription::MayWriteMark(int ssn) {
   if (markFile_.empty()) return true;  // the window holds no mark it loaded
   const std::string loaded = FormatNumber(markSsn_, "0000");
   if (markFile_ != strDesFileName) {
-    MsgBox("SSN " + loaded + " was loaded from\r\n" + markFile_ +
-               ",\r\nwhich is no longer the open project.\r\nThe description was not saved.",
-           MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    SayMarkOfAnotherProject("The description was not saved.");
     return false;
   }
   if (ssn != markSsn_) return true;
@@ -833,11 +837,7 @@ void frmDescription::cmdPrevSSN_MouseUp(int Shift) { StepAfterSave(-1, Shift); }
 void frmDescription::StepAfterSave(int step, int Shift) {
   if (Shift & 7) {
     if (!saving.SaveData()) return;  // the entries stay, and so does the mark
-    model_.Clearform();
-    DropMark();
-    position_->Clearform();
-    model_.Tag.clear();
-    textWindow_->Tag.clear();
+    EmptyWindow();
   } else {
     model_.blnSaveCancelled = false;
     saving.cmdSave_Click();
@@ -985,24 +985,14 @@ void frmDescription::cmdCancel_Click() {
     hide();
     if (IsImageWindowLoaded()) ImageWindow()->hide();
   }
-  model_.Clearform();
-  model_.Tag.clear();
-  DropMark();
-  position_->Clearform();
-  textWindow_->Tag.clear();
-  ShowModel();
+  EmptyWindow();
 }
 
 void frmDescription::ClearAfterLeaving() {
-  model_.Clearform();
-  model_.Tag.clear();
-  DropMark();
-  position_->Clearform();
-  textWindow_->Tag.clear();
+  EmptyWindow();
   // The viewer may hold the datasheet of the mark just left: it is emptied,
   // but a changed text it shows is asked about first, and kept after Cancel.
   EmptyEditWindow();
-  ShowModel();
 }
 
 bool frmDescription::SaveData() {
@@ -1089,9 +1079,7 @@ void frmDescription::cmdDelete_Click() {
   // A mark of a project that is no longer open is not deleted from the one
   // that is.
   if (!markFile_.empty() && markFile_ != strDesFileName) {
-    MsgBox("SSN " + FormatNumber(markSsn_, "0000") + " was loaded from\r\n" + markFile_ +
-               ",\r\nwhich is no longer the open project.\r\nNothing was deleted.",
-           MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    SayMarkOfAnotherProject("Nothing was deleted.");
     return;
   }
   const long ssn = CLngRound(Val(model_.Text("cboSSN")));

@@ -321,6 +321,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // user is told (and, for a mark changed elsewhere, asked whether to write
   // over it or load it as stored). False when nothing may be written.
   bool MayWriteMark(int ssn);
+  // Tells the user the window's mark came from a project no longer open,
+  // followed by `outcome` (what was not done).
+  void SayMarkOfAnotherProject(const std::string& outcome);
   // The mark loaded again as the project file holds it now.
   void ReloadMark();
   // With unsaved changes, asks "Changes have not been saved. Save them

@@ -150,8 +150,9 @@ void SendTab(QWidget* window, QWidget* first);
 // default button first moves the focus to the button, so the box that had it
 // runs its leaving (lost-focus handler, validation) before the Click; when
 // the box keeps the focus (KeepFocusIn), there is no Click (a form that acts
-// on the button's mouse press and release still sees them). Qt's own default clicks without moving the focus on an access key or
-// Enter, and runs the Click after a mouse press whatever the box does.
+// on the button's mouse press and release still sees them). Qt's own
+// default clicks without moving the focus on an access key or Enter, and
+// runs the Click after a mouse press whatever the box does.
 // Installed once for the whole program (every form with bound boxes calls
 // it; calling it again does nothing).
 void ButtonsTakeFocusFirst();
