@@ -33,6 +33,25 @@ fs::path ReportFixture(const std::string& name) {
   return pvtest::FixturesDir() / "leveling" / "products" / "projrpt" / name;
 }
 
+// What the test types into the report's sections, by the section's caption.
+const std::map<QString, QString> kTypedSections = {
+    {"LOCATION OF PROJECT:",
+     "This project is located along State Route 9 between the towns of Alpha and Bravo in "
+     "Test County."},
+    {"PURPOSE OF SURVEY:", "Height control for a highway project."},
+    {"RECONNAISSANCE:", "All marks were recovered.\nTwo new marks were set."},
+    {"PROBLEMS ENCOUNTERED:", "Rain on day two."},
+    {"LEVEL ROUTES:", "Route 9."},
+    {"RECOMMENDATIONS:", "None."},
+    {"SOFTWARE:", "Lumbrate."},
+    {"CLOSURES:", "Line   Misclosure\nL12345 2.1 mm"},
+    {"PROGRESS:", "Complete."},
+    {"STATUS OF ORIGINAL PROJECT RECORDS:", "Digital files kept in the office."},
+    {"CONTACT:",
+     "Should any questions arise concerning the project please contact J. Public, "
+     "555-0100."},
+};
+
 }  // namespace
 
 class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
@@ -55,24 +74,7 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
   // The report's sections as the test types them, each window left with
   // Okay; `captions` lists them in order.
   void TypeSections(QStringList& captions, QString& statisticsOffered, QString& closuresTip) {
-    const std::map<QString, QString> typed = {
-        {"LOCATION OF PROJECT:",
-         "This project is located along State Route 9 between the towns of Alpha and Bravo in "
-         "Test County."},
-        {"PURPOSE OF SURVEY:", "Height control for a highway project."},
-        {"RECONNAISSANCE:", "All marks were recovered.\nTwo new marks were set."},
-        {"PROBLEMS ENCOUNTERED:", "Rain on day two."},
-        {"LEVEL ROUTES:", "Route 9."},
-        {"RECOMMENDATIONS:", "None."},
-        {"SOFTWARE:", "Lumbrate."},
-        {"CLOSURES:", "Line   Misclosure\nL12345 2.1 mm"},
-        {"PROGRESS:", "Complete."},
-        {"STATUS OF ORIGINAL PROJECT RECORDS:", "Digital files kept in the office."},
-        {"CONTACT:",
-         "Should any questions arise concerning the project please contact J. Public, "
-         "555-0100."},
-    };
-    w->showModal = [&captions, &statisticsOffered, &closuresTip, typed](QDialog& d) {
+    w->showModal = [&captions, &statisticsOffered, &closuresTip](QDialog& d) {
       QCOMPARE(d.objectName(), QString("frmRptData"));
       auto* box = d.findChild<QTextEdit*>("txtData");
       QVERIFY(box);
@@ -80,7 +82,7 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
       captions << caption;
       if (caption == "GENERAL STATISTICS:") statisticsOffered = box->toPlainText();
       if (caption == "CLOSURES:") closuresTip = box->toolTip();
-      if (auto it = typed.find(caption); it != typed.end()) box->setPlainText(it->second);
+      if (auto it = kTypedSections.find(caption); it != kTypedSections.end()) box->setPlainText(it->second);
       d.findChild<QAction*>("mnuOkay")->trigger();
       QVERIFY(!d.isVisible());
     };
@@ -170,13 +172,6 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(recon != std::string::npos);
     expected.resize(expected.rfind('\n', recon) + 1);
 
-    const std::map<QString, QString> typed = {
-        {"LOCATION OF PROJECT:",
-         "This project is located along State Route 9 between the towns of Alpha and Bravo in "
-         "Test County."},
-        {"PURPOSE OF SURVEY:", "Height control for a highway project."},
-        {"RECONNAISSANCE:", "All marks were recovered.\nTwo new marks were set."},
-    };
     const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> ways = {
         {"Cancel", [](QDialog& d) { d.findChild<QAction*>("mnuCancel")->trigger(); }},
         {"Esc",
@@ -196,7 +191,7 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
       w->showModal = [&](QDialog& d) {
         auto* box = d.findChild<QTextEdit*>("txtData");
         captions << d.windowTitle();
-        if (auto it = typed.find(d.windowTitle()); it != typed.end()) box->setPlainText(it->second);
+        if (auto it = kTypedSections.find(d.windowTitle()); it != kTypedSections.end()) box->setPlainText(it->second);
         if (d.windowTitle() == "RECONNAISSANCE:") cancel(d);
         else d.findChild<QAction*>("mnuOkay")->trigger();
         QVERIFY(!d.isVisible());

@@ -60,6 +60,21 @@ std::vector<DescRecord> Marks(int count) {
   return marks;
 }
 
+// The windows a command opens on its way to a picker, answered as a user
+// who takes them as they come: Okay in the project data, download options
+// and type of control, Maryland and Anne Arundel in the state and county
+// lists. Any other window is left alone.
+void AnswerWindowsBeforeThePicker(QWidget* modal) {
+  if (auto* d = qobject_cast<frmDataSet*>(modal)) d->cmdOkay->click();
+  else if (auto* d = qobject_cast<frmHorzDataSet*>(modal)) d->cmdOkay->click();
+  else if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+  else if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
+  else if (auto* o = qobject_cast<frmOptions*>(modal)) {
+    o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
+    o->cmdOkay->click();
+  }
+}
+
 }  // namespace
 
 class PickersTest : public DescWindowTest {
@@ -189,14 +204,7 @@ class PickersTest : public DescWindowTest {
     std::optional<PickerSeen> seen;
     QDialog* shownPicker = nullptr;
     pvtest::ModalAnswerer answer([&](QWidget* modal) {
-      if (auto* d = qobject_cast<frmDataSet*>(modal)) d->cmdOkay->click();
-      if (auto* d = qobject_cast<frmHorzDataSet*>(modal)) d->cmdOkay->click();
-      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
-      if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
-      if (auto* o = qobject_cast<frmOptions*>(modal)) {
-        o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
-        o->cmdOkay->click();
-      }
+      AnswerWindowsBeforeThePicker(modal);
       auto* pick = qobject_cast<QDialog*>(modal);
       if (pick != listings && pick != points) return;
       auto* list = pick->findChild<QListWidget*>(pick == listings ? "lstChoices" : "lstPoints");
@@ -340,14 +348,7 @@ class PickersTest : public DescWindowTest {
     fill.before();
     {
       pvtest::ModalAnswerer answer([&](QWidget* modal) {
-        if (auto* d = qobject_cast<frmDataSet*>(modal)) d->cmdOkay->click();
-        if (auto* d = qobject_cast<frmHorzDataSet*>(modal)) d->cmdOkay->click();
-        if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
-        if (auto* d = qobject_cast<dlgTypeControl*>(modal)) d->cmdOkay->click();
-        if (auto* o = qobject_cast<frmOptions*>(modal)) {
-          o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
-          o->cmdOkay->click();
-        }
+        AnswerWindowsBeforeThePicker(modal);
         if (auto* l = qobject_cast<frmListings*>(modal)) {
           if (l->lstChoices->count() > 0) l->lstChoices->item(0)->setSelected(true);
           l->cmdOkay->click();

@@ -109,6 +109,19 @@ class ProjectDataWindows : public QObject {
     h->txtDtComp->setText("20240620");
   }
 
+  // Both windows filled and their Okay pressed, no title remembered since:
+  // the project header as it then stands on disk. The caller checks the
+  // Okay took (the returned window's Tag).
+  std::pair<frmDataSet*, frmHorzDataSet*> HeaderWrittenFromFilledWindows() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    strProjTitle.clear();
+    return {f, h};
+  }
+
  private slots:
   void init() {
     pvtest::IsolateHome();
@@ -464,14 +477,8 @@ class ProjectDataWindows : public QObject {
   }
 
   void okAfterEscReloadsTheHeader() {
-    // The project as it stands on disk.
-    frmDataSet* f = DataSetForm();
-    FillDataSet(f);
-    frmHorzDataSet* h = HorzDataSetForm();
-    FillHorz(h);
-    h->cmdOkay_Click();
+    auto [f, h] = HeaderWrittenFromFilledWindows();
     QCOMPARE(h->Tag, QString("Okay"));
-    strProjTitle.clear();
 
     // Esc unloads the data form: its values are gone.
     f->SetUpForm("des");
@@ -499,13 +506,8 @@ class ProjectDataWindows : public QObject {
   // as the window shows it; a box left as it was filled writes the header
   // as it stands when Okay is pressed (another writer's change stays).
   void aConfirmedTitleIsWrittenLaterAndUntouchedBoxesKeepTheStoredHeader() {
-    frmDataSet* f = DataSetForm();
-    FillDataSet(f);
-    frmHorzDataSet* h = HorzDataSetForm();
-    FillHorz(h);
-    h->cmdOkay_Click();
+    auto [f, h] = HeaderWrittenFromFilledWindows();
     QCOMPARE(h->Tag, QString("Okay"));
-    strProjTitle.clear();
 
     f->SetUpForm("des");
     f->txtProjTitle->setPlainText("TYPED TITLE");

@@ -38,6 +38,15 @@ struct Sample {
 
 const char* const kApp = "Parvane";
 
+// A form whose eventFilter is the one call to its table: the bound boxes'
+// keys and focus changes go to its handlers.
+template <class Base>
+struct RoutedForm : Base {
+  FormBindings<Sample> b;
+  BoxEventHandlers h;
+  bool eventFilter(QObject* w, QEvent* e) override { return b.Route(w, e, h) || Base::eventFilter(w, e); }
+};
+
 }  // namespace
 
 class WindowKitTest : public QObject {
@@ -112,13 +121,7 @@ class WindowKitTest : public QObject {
   // A form's eventFilter is one call: the table routes its boxes' keys and
   // focus changes to the form's handlers.
   void routeSendsKeysAndFocusToTheForm() {
-    struct Form : QWidget {
-      FormBindings<Sample> b;
-      BoxEventHandlers h;
-      bool eventFilter(QObject* w, QEvent* e) override {
-        return b.Route(w, e, h) || QWidget::eventFilter(w, e);
-      }
-    } form;
+    RoutedForm<QWidget> form;
     auto* digits = new QLineEdit(&form);
     auto* combo = new QComboBox(&form);
     combo->setEditable(true);
@@ -186,13 +189,7 @@ class WindowKitTest : public QObject {
         QTextEdit::insertFromMimeData(m);
       }
     };
-    struct Form : QWidget {
-      FormBindings<Sample> b;
-      BoxEventHandlers h;
-      bool eventFilter(QObject* w, QEvent* e) override {
-        return b.Route(w, e, h) || QWidget::eventFilter(w, e);
-      }
-    } form;
+    RoutedForm<QWidget> form;
     auto* before = new QLineEdit(&form);
     QWidget* box = nullptr;
     QWidget* typed = nullptr;  // where keys go
@@ -313,13 +310,7 @@ class WindowKitTest : public QObject {
     QFETCH(QString, way);
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
-    struct Form : QDialog {
-      FormBindings<Sample> b;
-      BoxEventHandlers h;
-      bool eventFilter(QObject* w, QEvent* e) override {
-        return b.Route(w, e, h) || QDialog::eventFilter(w, e);
-      }
-    } form;
+    RoutedForm<QDialog> form;
     auto* layout = new QVBoxLayout(&form);
     auto* box = new QLineEdit(&form);
     auto* okay = new QPushButton(QStringLiteral("O&kay"), &form);
@@ -395,13 +386,7 @@ class WindowKitTest : public QObject {
   }
   void sentTabLeavesTheBoxInAnyWindow() {
     QFETCH(bool, active);
-    struct Form : QDialog {
-      FormBindings<Sample> b;
-      BoxEventHandlers h;
-      bool eventFilter(QObject* w, QEvent* e) override {
-        return b.Route(w, e, h) || QDialog::eventFilter(w, e);
-      }
-    } form;
+    RoutedForm<QDialog> form;
     auto* layout = new QVBoxLayout(&form);
     auto* first = new QLineEdit(&form);
     auto* second = new QLineEdit(&form);
