@@ -28,8 +28,7 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items)
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->addItems(items);
   c->setCurrentIndex(-1);
   c->setEditText("");

@@ -31,8 +31,7 @@ QComboBox* TownsCombo(QWidget* parent, const char* name, const char* tip, int dr
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setToolTip(QString::fromLatin1(tip));
   c->view()->setMinimumWidth(dropWidth);

@@ -70,8 +70,7 @@ OptionsDialogBase::OptionsDialogBase(const char* name, bool sorted, QWidget* par
   cboChoices = new QComboBox(this);
   cboChoices->setObjectName(QStringLiteral("cboChoices"));
   cboChoices->setEditable(true);
-  EmptyUntilChosen(cboChoices);
-  NoInlineCompletion(cboChoices);
+  OldPlatformList(cboChoices);
   cboChoices->setInsertPolicy(QComboBox::NoInsert);
   cboChoices->setFont(FixedPitch(9.75));
   cboChoices->setStyleSheet(QStringLiteral("QComboBox { background: white; }"));

@@ -86,8 +86,7 @@ void frmFTP::BuildWindow() {
   cboUrl = new QComboBox(fraLogin);
   cboUrl->setObjectName("cboUrl");
   cboUrl->setEditable(true);
-  EmptyUntilChosen(cboUrl);
-  NoInlineCompletion(cboUrl);
+  OldPlatformList(cboUrl);
   cboUrl->setInsertPolicy(QComboBox::NoInsert);
   cboUrl->setMinimumWidth(TwipsToPixels(3600));
   lblHostAddress = new QLabel(fraLogin);
@@ -118,8 +117,7 @@ void frmFTP::BuildWindow() {
   cboServerDir = new QComboBox(this);
   cboServerDir->setObjectName("cboServerDir");
   cboServerDir->setEditable(true);
-  EmptyUntilChosen(cboServerDir);
-  NoInlineCompletion(cboServerDir);
+  OldPlatformList(cboServerDir);
   cboServerDir->setInsertPolicy(QComboBox::NoInsert);
   cboServerDir->installEventFilter(this);
   cboServerDir->lineEdit()->installEventFilter(this);

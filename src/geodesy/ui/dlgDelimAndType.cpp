@@ -44,8 +44,7 @@ QComboBox* DelimCombo(QWidget* parent, const QString& name, int chars) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(DelimFixedPitch());
   c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(chars, '0')) + 34);

@@ -53,8 +53,7 @@ QComboBox* GPPCCombo(QWidget* parent, const char* name, int chars) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(FixedPitch());
   c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(chars, '0')) + 30);

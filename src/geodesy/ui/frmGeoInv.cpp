@@ -54,8 +54,7 @@ QComboBox* GeoSsnCombo(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(QFont("Courier New", 10));
   c->view()->setMinimumWidth(kDropWidth);

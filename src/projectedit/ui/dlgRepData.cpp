@@ -25,8 +25,7 @@ QComboBox* MakeCombo(QWidget* parent, const char* name) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   QFont f("Courier New");
   f.setPointSize(12);

@@ -115,8 +115,7 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const char* tip = nullpt
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(BoxFont());
   if (tip) c->setToolTip(QString::fromLatin1(tip));
@@ -173,8 +172,7 @@ QComboBox* MakeSizedCombo(QWidget* parent, const QString& name, int chars, const
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFont(BoxFont());
   if (tip) c->setToolTip(QString::fromLatin1(tip));

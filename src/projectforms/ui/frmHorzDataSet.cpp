@@ -63,8 +63,7 @@ frmHorzDataSet::frmHorzDataSet(QWidget* parent) : ProjectDataDialog(parent) {
   cboEllipsoid->setObjectName(QStringLiteral("cboEllipsoid"));
   for (QComboBox* c : {cboHDatum, cboEllipsoid}) {
     c->setEditable(true);
-    EmptyUntilChosen(c);
-    NoInlineCompletion(c);
+    OldPlatformList(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFont(BoxFont());
   }

@@ -17,18 +17,15 @@ void SetComboDropHeight(QWidget* form, QComboBox* combo) {
   combo->setMaxVisibleItems(std::max(1, listHeight / row));
 }
 
-void EmptyUntilChosen(QComboBox* combo) {
+void OldPlatformList(QComboBox* combo) {
   if (!combo) return;
   combo->setPlaceholderText(QStringLiteral(" "));
   if (combo->count() == 0 && combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setCompleter(nullptr);
 }
 
 void ClearList(QComboBox* combo) {
   if (!combo) return;
   combo->clear();
   if (combo->isEditable()) combo->clearEditText();
-}
-
-void NoInlineCompletion(QComboBox* combo) {
-  if (combo && combo->isEditable()) combo->setCompleter(nullptr);
 }

@@ -226,8 +226,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent, Qt::Tool) {
   cboAddress = new QComboBox(picAddress);
   cboAddress->setObjectName("cboAddress");
   cboAddress->setEditable(true);
-  EmptyUntilChosen(cboAddress);
-  NoInlineCompletion(cboAddress);
+  OldPlatformList(cboAddress);
   cboAddress->setInsertPolicy(QComboBox::NoInsert);
   lblAddress->setBuddy(cboAddress);
   auto* addressBox = new QVBoxLayout(picAddress);

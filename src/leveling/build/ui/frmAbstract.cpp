@@ -22,8 +22,7 @@ QComboBox* NewList(QWidget* parent, const char* name, int width) {
   auto* c = new QComboBox(parent);
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setFixedWidth(width);
   return c;

@@ -67,8 +67,7 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items,
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
   c->setEditable(true);
-  EmptyUntilChosen(c);
-  NoInlineCompletion(c);
+  OldPlatformList(c);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->addItems(items);
   c->setEditText({});

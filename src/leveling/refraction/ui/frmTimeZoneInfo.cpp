@@ -87,8 +87,7 @@ void frmTimeZoneInfo::BuildControls() {
     auto* c = new QComboBox(this);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
-    EmptyUntilChosen(c);
-    NoInlineCompletion(c);
+    OldPlatformList(c);
     c->setInsertPolicy(QComboBox::NoInsert);
     // Long country names do not widen the window.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
