@@ -230,10 +230,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     if (!painter.begin(printer)) {
       why = "The printer could not be opened.";
     } else {
-      for (int copy = CopiesToDraw(*printer); copy > 0 && why.empty(); --copy) {
-        why = DrawOn(painter, PlotPrinterPage(*printer), dSize);
-        if (why.empty() && copy > 1 && !printer->newPage()) why = "The printer refused a new page.";
-      }
+      why = DrawCopies(*printer, [&] { return DrawOn(painter, PlotPrinterPage(*printer), dSize); });
       painter.end();
     }
   } else {

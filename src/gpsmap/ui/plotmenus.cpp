@@ -119,10 +119,12 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
   if (size.width() > page.width()) size *= page.width() / size.width();
   if (size.height() > page.height() - metrics.lineSpacing())
     size *= (page.height() - metrics.lineSpacing()) / size.height();
-  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
-    painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
-    if (copy > 1 && !printer.newPage()) return "The printer refused a new page.";
-  }
+  if (std::string why = DrawCopies(printer, [&] {
+        painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
+        return std::string();
+      });
+      !why.empty())
+    return why;
   painter.end();
   return "";
 }

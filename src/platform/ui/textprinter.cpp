@@ -57,6 +57,14 @@ int CopiesToDraw(const QPrinter& printer) {
   return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
 }
 
+std::string DrawCopies(QPrinter& printer, const std::function<std::string()>& draw) {
+  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
+    if (std::string why = draw(); !why.empty()) return why;
+    if (copy > 1 && !printer.newPage()) return "The printer refused a new page.";
+  }
+  return {};
+}
+
 PrinterChoice NthDocument(const PrinterChoice& where, int n) {
   if (n <= 1 || where.pdfFile.empty()) return where;
   PrinterChoice c = where;
@@ -134,10 +142,12 @@ std::string PrintImage(const PrinterChoice& where, const QImage& image,
   QSizeF size(image.width() * perPixel, image.height() * perPixel);
   if (size.width() > area.width() || size.height() > area.height())
     size.scale(area.size(), Qt::KeepAspectRatio);
-  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
-    painter.drawImage(QRectF(QPointF(0, 0), size), image);
-    if (copy > 1 && !printer.newPage()) return "The printer refused a new page.";
-  }
+  if (std::string why = DrawCopies(printer, [&] {
+        painter.drawImage(QRectF(QPointF(0, 0), size), image);
+        return std::string();
+      });
+      !why.empty())
+    return why;
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     return "The document could not be sent to the printer.";
   return {};

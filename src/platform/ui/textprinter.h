@@ -5,6 +5,7 @@
 // Mono, which has the same metrics, where that is missing). The layout is
 // the caller's (textpages.h composes it); this file only draws.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ void AimPrinter(QPrinter& printer, const PrinterChoice& where);
 // another: the copies asked for where the printer cannot make them itself
 // (a PDF file), else once (the printer makes them).
 int CopiesToDraw(const QPrinter& printer);
+
+// A one-page-a-copy document drawn CopiesToDraw times by `draw` ("" or the
+// failure), a new page before each further copy; the first failure stops it
+// and is returned ("" when every copy was drawn).
+std::string DrawCopies(QPrinter& printer, const std::function<std::string()>& draw);
 
 // Prints one document; returns an error text (empty on success) and the
 // sheets printed in `sheets` when given.

@@ -14,10 +14,10 @@ void PrintWindowImage(QWidget& window, QPrinter& printer) {
   const QRect page = painter.viewport();
   QSize size = image.size();
   size.scale(page.size(), Qt::KeepAspectRatio);
-  for (int copy = CopiesToDraw(printer); copy > 0; --copy) {
+  DrawCopies(printer, [&] {
     painter.drawPixmap(QRect(page.topLeft(), size), image);
-    if (copy > 1 && !printer.newPage()) break;
-  }
+    return std::string();
+  });
 }
 
 void PrintWindowWithDialog(QWidget& window) {

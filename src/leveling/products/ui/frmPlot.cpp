@@ -239,10 +239,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
       // The title in the printer's own size, the labels in the stored one.
       QFont paper = font();
       paper.setPointSizeF(painter.font().pointSizeF());
-      for (int copy = CopiesToDraw(*printer); copy > 0 && why.empty(); --copy) {
-        why = DrawOn(painter, page, true, paper);
-        if (why.empty() && copy > 1 && !printer->newPage()) why = "The printer refused a new page.";
-      }
+      why = DrawCopies(*printer, [&] { return DrawOn(painter, page, true, paper); });
       painter.end();
       view_ = windowView;
     }
