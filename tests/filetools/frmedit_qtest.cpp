@@ -441,6 +441,36 @@ class FrmEditTest : public QObject {
     if (fs::exists(f)) fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
   }
 
+  // Close (Esc) with a change, Yes at "Save Changes?", the file changed on
+  // disk meanwhile: Cancel at the second question keeps the window and its
+  // text; No gives the text up for the file as it is now, and Close goes on.
+  void closeAsksAboutAFileChangedOnDisk() {
+    const fs::path f = dir / "RUN.lvl";
+    WriteBytes(f, "OLD\r\n");
+    if (IsEditWindowLoaded()) delete EditWindow();
+    frmEdit* w = EditWindow();
+    w->Fill("OLD\r\n", "Edit", f.string(), "");
+    w->show();
+    w->SetText("MINE\r\n");
+    w->ChangesNotSaved = true;
+    WriteBytes(f, "NEW\r\n");
+    const std::string changed = f.string() + " was changed on disk after this window opened it.";
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Cancel};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QCOMPARE(prompts->messages().size(), std::size_t(2));
+    QVERIFY(prompts->messages()[1].starts_with(changed));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Text(), std::string("MINE\r\n"));
+    QCOMPARE(ReadBytes(f), std::string("NEW\r\n"));
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QCOMPARE(prompts->messages().size(), std::size_t(2));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(ReadBytes(f), std::string("NEW\r\n"));
+    QCOMPARE(w->Text(), std::string("NEW\r\n"));
+  }
+
   void saveEmptyTextAndSaveAs() {
     const fs::path f = dir / "KEEP.txt";
     WriteBytes(f, "KEEP");

@@ -710,8 +710,10 @@ bool frmEdit::Save() {
       case WriteOver::Write:
         break;
       case WriteOver::ShowDisk:
+        // The window's text is given up for the file as it is now: nothing
+        // is left to save, as after No to "Save Changes?".
         ShowFileAgain();
-        return false;
+        return true;
       case WriteOver::Stop:
         return false;
     }

@@ -202,9 +202,11 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   void SetPanel(int panel, const std::string& text);
   void SetClipboardMenus(bool cutCopy);
   void PasteClipboard();
-  // False when nothing was written: the file could not be written, or it
-  // changed on disk since the window loaded it and the answer was not Yes
-  // (after No the window shows the file as it is now).
+  // False when the text was neither written nor given up: the file could
+  // not be written, or it changed on disk since the window loaded it and
+  // the question was cancelled (or a file gone was not made again). After
+  // No to that question the window shows the file as it is now, with
+  // nothing to save, and Save is true.
   bool Save();
   // The file as the window loaded it or last wrote it.
   LoadedFile loaded_;
