@@ -436,12 +436,13 @@ void frmEdit::SetSelText(const std::string& bytes) {
 
 void frmEdit::Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
                    const std::string& caption, CaptionLasts lasts) {
-  SetText(bytes);
-  ChangesNotSaved = false;
-  EditFileMode = mode;
+  // The file first, so that the text is taken as its load.
   EditFileName = fileName;
   if (TrimBlanks(fileName).empty()) loaded_.Forget();
   else loaded_.Load(fileName, bytes);
+  SetText(bytes);
+  ChangesNotSaved = false;
+  EditFileMode = mode;
   if (lasts == CaptionLasts::WhileFileShows) SetFileCaption(caption);
   else SetCaption(caption);
 }
