@@ -266,7 +266,6 @@ std::string ReadOnlySaveRefusal(const std::string& path) {
 
 SaveOutcome SaveEditText(const fs::path& path, const std::string& text, std::string& errorText) {
   errorText.clear();
-  if (text.empty()) return SaveOutcome::NothingToSave;
   // A file marked read-only stays as it is, as the old platform's write
   // refused it (the replacement would otherwise take its name regardless);
   // so does one the system will not let change (its folder or disk is
@@ -277,8 +276,17 @@ SaveOutcome SaveEditText(const fs::path& path, const std::string& text, std::str
     errorText = ReadOnlySaveRefusal(path.string());
     return SaveOutcome::Failed;
   }
-  std::string why = ReplaceFileSafely(path, text, OldVersion::ToRecycleBin);
-  if (why.empty()) return SaveOutcome::Saved;
+  std::string why;
+  if (text.empty()) {
+    // Nothing is written: the file the text came from goes to the recycle
+    // bin, as a shell delete that can be undone (a file not there is fine).
+    if (!existing) return SaveOutcome::NothingToSave;
+    why = MoveToRecycleBin(path);
+    if (why.empty()) return SaveOutcome::NothingToSave;
+  } else {
+    why = ReplaceFileSafely(path, text, OldVersion::ToRecycleBin);
+    if (why.empty()) return SaveOutcome::Saved;
+  }
   // Every failure ends with the line the window has always shown.
   const std::string_view last = kRecycleBinFailure;
   if (!why.ends_with(last)) {

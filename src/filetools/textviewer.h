@@ -142,7 +142,9 @@ enum class SaveOutcome { Saved, NothingToSave, Failed };
 // Save: the text written to `path` exactly, no line end added, the old
 // version to the recycle bin; on failure the old file is whole and `errorText`
 // gives the reason (its last line "Unable to save original to recycle bin!").
-// An empty text writes nothing and leaves the file as it is (NothingToSave).
+// An empty text writes nothing: the file goes to the recycle bin
+// (NothingToSave; a file that is not there is left so); when it cannot be
+// moved it stays whole and `errorText` says why (Failed).
 // A file that is read-only (marked so, or in a folder or on a disk that
 // cannot be written) is refused before anything is tried, with
 // ReadOnlySaveRefusal's text.

@@ -363,6 +363,114 @@ class FrmEditTest : public QObject {
     QCOMPARE(w->Text(), std::string("PIDS"));
   }
 
+  // The viewer holds a file (filled as a caller fills it), something changes
+  // the file on disk, the viewer's File > Save: a file that changed since is
+  // never written over without "<file> was changed on disk after this window
+  // opened it."; No shows the file as it is now; a file deleted or made
+  // read-only is named and nothing the user did not see is written over.
+  void saveAsksBeforeWritingOverAFileChangedSinceItLoaded_data() {
+    QTest::addColumn<QString>("onDisk");   // what happens to the file: keep, change, delete, readonly
+    QTest::addColumn<QString>("shown");    // the window's text at Save
+    QTest::addColumn<int>("answer");       // to the question (MsgResult)
+    QTest::addColumn<QString>("asked");    // the start of what was asked after the file's name; "" none
+    QTest::addColumn<QString>("fileAfter");  // "\x01" for no file
+    QTest::addColumn<QString>("windowAfter");
+    const QString gone = "\x01";
+    const QString changed = " was changed on disk after this window opened it.";
+    const int yes = int(MsgResult::Yes), no = int(MsgResult::No), cancel = int(MsgResult::Cancel);
+    QTest::newRow("unchanged") << "keep" << "MINE\r\n" << yes << "" << "MINE\r\n" << "MINE\r\n";
+    QTest::newRow("changed, Yes") << "change" << "MINE\r\n" << yes << changed << "MINE\r\n" << "MINE\r\n";
+    QTest::newRow("changed, No") << "change" << "MINE\r\n" << no << changed << "NEW\r\n" << "NEW\r\n";
+    QTest::newRow("changed, Cancel") << "change" << "MINE\r\n" << cancel << changed << "NEW\r\n" << "MINE\r\n";
+    QTest::newRow("changed, unedited, No") << "change" << "OLD\r\nOLD 2\r\n" << no << changed << "NEW\r\n" << "NEW\r\n";
+    QTest::newRow("changed, empty text, No") << "change" << "" << no << changed << "NEW\r\n" << "NEW\r\n";
+    QTest::newRow("changed, empty text, Yes") << "change" << "" << yes << changed << gone << "";
+    QTest::newRow("deleted, Yes") << "delete" << "MINE\r\n" << yes
+                                  << " was deleted or renamed after this window opened it." << "MINE\r\n" << "MINE\r\n";
+    QTest::newRow("deleted, No") << "delete" << "MINE\r\n" << no
+                                 << " was deleted or renamed after this window opened it." << gone << "MINE\r\n";
+    QTest::newRow("made read-only") << "readonly" << "MINE\r\n" << yes
+                                    << "\r\nis read-only: the changes cannot be saved to it" << "OLD\r\nOLD 2\r\n" << "MINE\r\n";
+  }
+
+  void saveAsksBeforeWritingOverAFileChangedSinceItLoaded() {
+    QFETCH(QString, onDisk);
+    QFETCH(QString, shown);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, fileAfter);
+    QFETCH(QString, windowAfter);
+    const fs::path f = dir / "RUN.lvl";
+    const std::string old = "OLD\r\nOLD 2\r\n";
+    WriteBytes(f, old);
+    if (IsEditWindowLoaded()) delete EditWindow();
+    frmEdit* w = EditWindow();
+    w->Fill(old, "Edit", f.string(), "");
+    w->show();
+    if (onDisk == "change") WriteBytes(f, "NEW\r\n");
+    if (onDisk == "delete") fs::remove(f);
+    if (onDisk == "readonly") fs::permissions(f, fs::perms::owner_write | fs::perms::group_write |
+                                                     fs::perms::others_write, fs::perm_options::remove);
+    if (shown.toStdString() != old) {
+      w->SetText(shown.toStdString());
+      w->ChangesNotSaved = true;
+    }
+    prompts->messageAnswers = {MsgResult(answer)};
+    w->action("mnuSaveFile")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    if (asked.isEmpty()) {
+      QVERIFY(messages.empty());
+    } else {
+      QVERIFY(!messages.empty());
+      QVERIFY2(messages[0].starts_with(f.string() + asked.toStdString()), messages[0].c_str());
+    }
+    if (fileAfter == "\x01") QVERIFY(!fs::exists(f));
+    else QCOMPARE(ReadBytes(f), fileAfter.toStdString());
+    QCOMPARE(w->Text(), windowAfter.toStdString());
+    // A window that shows the file as it is now (or as it wrote it) has
+    // nothing to save; one that kept its text keeps it marked.
+    const bool kept = windowAfter.toStdString() != fileAfter.toStdString() && !windowAfter.isEmpty();
+    QCOMPARE(w->ChangesNotSaved, kept);
+    // A second Save after No or a write asks nothing more.
+    if (!kept) {
+      prompts->asked.clear();
+      w->action("mnuSaveFile")->trigger();
+      for (const std::string& m : prompts->messages()) QVERIFY2(m == "No data to save!", m.c_str());
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    if (fs::exists(f)) fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
+  }
+
+  // Close (Esc) with a change, Yes at "Save Changes?", the file changed on
+  // disk meanwhile: Cancel at the second question keeps the window and its
+  // text; No gives the text up for the file as it is now, and Close goes on.
+  void closeAsksAboutAFileChangedOnDisk() {
+    const fs::path f = dir / "RUN.lvl";
+    WriteBytes(f, "OLD\r\n");
+    if (IsEditWindowLoaded()) delete EditWindow();
+    frmEdit* w = EditWindow();
+    w->Fill("OLD\r\n", "Edit", f.string(), "");
+    w->show();
+    w->SetText("MINE\r\n");
+    w->ChangesNotSaved = true;
+    WriteBytes(f, "NEW\r\n");
+    const std::string changed = f.string() + " was changed on disk after this window opened it.";
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Cancel};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QCOMPARE(prompts->messages().size(), std::size_t(2));
+    QVERIFY(prompts->messages()[1].starts_with(changed));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Text(), std::string("MINE\r\n"));
+    QCOMPARE(ReadBytes(f), std::string("NEW\r\n"));
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    QCOMPARE(prompts->messages().size(), std::size_t(2));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(ReadBytes(f), std::string("NEW\r\n"));
+    QCOMPARE(w->Text(), std::string("NEW\r\n"));
+  }
+
   void saveEmptyTextAndSaveAs() {
     const fs::path f = dir / "KEEP.txt";
     WriteBytes(f, "KEEP");
@@ -371,7 +479,12 @@ class FrmEditTest : public QObject {
     w->mnuSaveFile_Click();
     QCOMPARE(LastMessage(), std::string("No data to save!"));
     QVERIFY(!w->ChangesNotSaved);
-    QCOMPARE(ReadBytes(f), std::string("KEEP"));
+    // Nothing written; the file went to the recycle bin whole.
+    QVERIFY(!fs::exists(f));
+    const auto trashed = Trashed();
+    QCOMPARE(trashed.size(), std::size_t(1));
+    QCOMPARE(ReadBytes(trashed.front()), std::string("KEEP"));
+    fs::remove(trashed.front());
 
     // No file name: the Save As dialog; cancelled, nothing happens.
     w = Open("PIDS", "PIDList");

@@ -234,13 +234,31 @@ TEST_F(SaveText, WritesExactlyAndTrashesTheOldVersion) {
   EXPECT_EQ(ReadBytes(f), text);
 }
 
-TEST_F(SaveText, EmptyTextLeavesTheFile) {
+// An empty text writes nothing; the file it came from goes to the recycle
+// bin whole (it used to be left in place).
+TEST_F(SaveText, EmptyTextSendsTheFileToTheRecycleBin) {
   const fs::path f = dir_ / "KEEP.txt";
   WriteBytes(f, "KEEP\r\n");
   std::string err;
   EXPECT_EQ(SaveEditText(f, "", err), SaveOutcome::NothingToSave);
-  EXPECT_EQ(ReadBytes(f), "KEEP\r\n");
-  EXPECT_TRUE(Trashed().empty());
+  EXPECT_EQ(err, "");
+  EXPECT_FALSE(fs::exists(f));
+  const auto trashed = Trashed();
+  ASSERT_EQ(trashed.size(), 1u);
+  EXPECT_EQ(ReadBytes(trashed[0]), "KEEP\r\n");
+  // No file: nothing to move, nothing written.
+  EXPECT_EQ(SaveEditText(f, "", err), SaveOutcome::NothingToSave);
+  EXPECT_FALSE(fs::exists(f));
+  EXPECT_EQ(Trashed().size(), 1u);
+  // A file that cannot go to the recycle bin stays whole, and says why.
+  WriteBytes(f, "STAYS\r\n");
+  fs::remove_all(home_ / "data" / "Trash");
+  fs::create_directories(home_ / "data");
+  WriteBytes(home_ / "data" / "Trash", "a file where the trash folder goes");
+  EXPECT_EQ(SaveEditText(f, "", err), SaveOutcome::Failed);
+  EXPECT_EQ(ReadBytes(f), "STAYS\r\n");
+  EXPECT_TRUE(err.ends_with("\r\nUnable to save original to recycle bin!")) << err;
+  fs::remove(home_ / "data" / "Trash");
 }
 
 TEST_F(SaveText, FailuresLeaveTheOldFileWhole) {

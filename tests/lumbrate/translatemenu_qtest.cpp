@@ -37,6 +37,7 @@
 #include "store/programwide.h"
 #include "store/projectopen.h"
 #include "support/columns.h"
+#include "gsirunning.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,11 @@ const char* const kTitle = "Lumbrate";
 using pvtest::Columns;
 
 using pvtest::EquipmentLine;
+using pvtest::Gsi16;
+using pvtest::Gsi16Running;
+using pvtest::Gsi16TwoSetups;
+using pvtest::JoinLf;
+using pvtest::W;
 
 const char* const kTopconJob =
     "a,1,L12345,x,x,x,123456_7,R1001,R9999,x\r\n"
@@ -58,52 +64,6 @@ const char* const kTopconJob =
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// GSI lines word by word: a 16-character GSI-8 word (index and information,
-// sign, eight data characters, blank), and the GSI-16 line of GSI-8 words
-// ("*", each word's data widened to sixteen characters).
-std::string W(const std::string& head, long data) {
-  std::string h = head;
-  h.resize(6, '.');
-  std::string digits = std::to_string(data);
-  digits.insert(0, 8 - digits.size(), '0');
-  return h + "+" + digits + " ";
-}
-std::string Gsi16(const std::vector<std::string>& words) {
-  std::string line = "*";
-  for (const std::string& w : words) line += w.substr(0, 7) + "00000000" + w.substr(7);
-  return line;
-}
-// A leveling running of one setup from point 12 to 13, in GSI-16 lines:
-// line start, running (date 26-06-12, observer 7), equipment (instrument
-// 123456, collimation 5", rods R1001), start, the sights, the station line,
-// the end and the line's end.
-std::vector<std::string> Gsi16Running() {
-  return {Gsi16({"410001+?......1 "}),
-          Gsi16({W("410001", 1), W("42....", 61226), W("43....", 7)}),
-          Gsi16({W("410001", 2), W("42....", 123456), W("43....", 50), W("44....", 1001)}),
-          Gsi16({W("410001", 11), W("42....", 815), W("43....", 1), W("44....", 215)}),
-          Gsi16({W("110001", 12), W("83...0", 0)}),
-          Gsi16({W("110001", 12), W("32...0", 25300), W("331..8", 123456), W("390..0", 3),
-                 W("391..8", 20)}),
-          Gsi16({W("110001", 13), W("32...0", 24800), W("332..8", 56789), W("390..0", 3),
-                 W("391..8", 10)}),
-          Gsi16({W("110001", 13), W("32...0", 0), W("572..0", 0)}),
-          Gsi16({W("410001", 99), W("42....", 1430), W("43....", 2), W("44....", 182)}),
-          Gsi16({W("410001", 9999)})};
-}
-// The same running with a second setup, from point 13 to 14: its lines are
-// 9 to 11 of the file.
-std::vector<std::string> Gsi16TwoSetups() {
-  std::vector<std::string> lines = Gsi16Running();
-  const std::vector<std::string> second = {
-      Gsi16({W("110001", 13), W("32...0", 25100), W("331..8", 111111), W("390..0", 3),
-             W("391..8", 20)}),
-      Gsi16({W("110001", 14), W("32...0", 24900), W("332..8", 22222), W("390..0", 3),
-             W("391..8", 10)}),
-      Gsi16({W("110001", 14), W("32...0", 0), W("572..0", 0)})};
-  lines.insert(lines.begin() + 8, second.begin(), second.end());
-  return lines;
-}
 // How many records of a field file begin with `letter`.
 int Records(const std::string& lvl, char letter) {
   int n = 0;
@@ -114,11 +74,6 @@ int Records(const std::string& lvl, char letter) {
     at = lf + 1;
   }
   return n;
-}
-std::string JoinLf(const std::vector<std::string>& lines, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + "\n";
-  return out;
 }
 std::vector<std::string> FolderNames(const fs::path& folder) {
   std::vector<std::string> names;

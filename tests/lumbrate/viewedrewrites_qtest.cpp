@@ -36,6 +36,11 @@
 #include "store/projectfile.h"
 #include "support/columns.h"
 #include "support/viewerquestion.h"
+#include "gsirunning.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
+#include "leveling/translate/leveldefaults.h"
+#include "projectforms/projectheader.h"
+#include "resetfixture.h"
 
 namespace fs = std::filesystem;
 
@@ -231,6 +236,190 @@ class ViewedRewritesTest : public QObject, pvtest::LumbrateMainWindow {
     // A later Save keeps the command's result.
     v->action("mnuSaveFile")->trigger();
     QCOMPARE(Bytes(pvtest::ReadBytes(file)), Bytes(after));
+  }
+
+  // --- A viewer's Save after a command that rewrote its file -----------------
+  // Commands that rewrite a file the viewer may hold without refilling it
+  // (the translation of a raw file again, a reset mark added to the reset
+  // file, Check > Lvl File, the adjusted marks' listing) and three that do:
+  // the viewer is opened from its menu, left unedited or with a line deleted,
+  // then the command. The viewer's File > Save never brings the old bytes
+  // back without "<file> was changed on disk after this window opened it.";
+  // No shows the file as the command left it. (The Save said "Changes
+  // Saved!" and the old .lvl, the old reset lines or the old listing were
+  // back.)
+ private:
+  struct SaveRow {
+    // Writes the files, opens the viewer on one of them as a user does;
+    // the file it holds.
+    std::function<fs::path()> hold;
+    // The command from its menu, with its answers.
+    std::function<void()> run;
+    // Other files the command wrote, which no Save may bring back either.
+    std::vector<fs::path> also = {};
+  };
+
+  // The field file translated from `running` (Translate > Wild/Leica .gsi,
+  // No at "check now?", Yes at "LVL FILE EXISTS").
+  void TranslateGsi(const std::string& running) {
+    pvtest::WriteBytes(job / "LINE1.gsi", running);
+    prompts->textAnswers = {(job / "LINE1.gsi").string()};
+    prompts->answers = {{"check it now", MsgResult::No}, {"LVL FILE EXISTS", MsgResult::Yes}};
+    Trigger("mnuTransRaw");
+  }
+
+  // File > New > .hgz88 (Reset) or File > Open > .hgz88 (Reset) adding a
+  // mark, the windows filled and their Okay pressed.
+  void AddResetMark(const char* menu, const fs::path& file, const char* origDesig) {
+    prompts->textAnswers = {file.string(), "\x18"};
+    prompts->answers = {{"Add another reset mark to file?", MsgResult::Yes},
+                        {"File exists.  Overwrite?", MsgResult::Yes}};
+    pvtest::WhenModal([origDesig](QWidget* m) { pvtest::RstFillGeneral(m, origDesig); });
+    pvtest::RstRunnings("F", "1.234", "-1.226", origDesig);
+    Trigger(menu);
+  }
+
+  // The viewer opened on a file by a menu item that picks it in a dialog.
+  fs::path OpenFromMenu(const char* menu, const fs::path& file) {
+    prompts->textAnswers = {file.string()};
+    Trigger(menu);
+    return file;
+  }
+
+  std::map<QString, SaveRow> SaveRows() {
+    const auto resetFile = [this] {
+      SaveSetting("Lumbrate", "Settings", "RstDirectory", job.string() + "/");
+      w->today = [] { return QDate(2026, 6, 12); };
+      const fs::path file = job / "Mark1.hgz88";
+      AddResetMark("mnuFileNewRst", file, "K 123");
+      return OpenFromMenu("mnuEditRstFile", file);
+    };
+    const auto fieldFile = [this](const std::string& running) {
+      w->showLevelingDefaults = [] { return QString("Okay"); };
+      LevelingDefaults& d = LvlDefaults();
+      d.txtInstCode = "221";
+      d.cboUnits = "CM";
+      d.cboTempScale = "C";
+      d.cboTimeZone = "R";
+      strProjTitle = "TEST LINE";
+      SaveSetting("Lumbrate", "Settings", "TvlDirectory", job.string() + "/");
+      TranslateGsi(running);
+      return OpenFromMenu("mnuEditLvl", job / "LINE1.lvl");
+    };
+    const auto heldAs = [this](const char* menu) {
+      return [this, menu] {
+        const Row row = Rows().at(menu);
+        row.setup();
+        const fs::path file = row.file();
+        Hold(file, row.mode, false);
+        return file;
+      };
+    };
+    return {
+        {"Translate > Wild/Leica .gsi File, again",
+         {[=] { return fieldFile(pvtest::JoinLf(pvtest::Gsi16TwoSetups(), 13)); },
+          [this] { TranslateGsi(pvtest::JoinLf(pvtest::Gsi16Running(), 10)); }}},
+        {"File > Open > .hgz88 (Reset), another mark",
+         {resetFile, [this] { AddResetMark("mnuFileOpenRst", job / "Mark1.hgz88", "L 5"); },
+          {job / "Mark1.rpt"}}},
+        {"File > New > .hgz88 (Reset) over the file",
+         {resetFile, [this] { AddResetMark("mnuFileNewRst", job / "Mark1.hgz88", "L 5"); },
+          {job / "Mark1.rpt"}}},
+        {"Check > Lvl File, no findings",
+         {[this] {
+            // Line numbers left in columns 93-97 by an earlier check.
+            pvtest::WriteBytes(job / "CHK.lvl", "A  SAMPLE AGENCY" + std::string(76, ' ') + "    1\r\n");
+            pvtest::WriteBytes(job / "CHK_lvl.err", "LINE  COL   ERROR/WARNING\r\n    1 03-80 OLD FINDING\r\n");
+            SaveSetting("Lumbrate", "Settings", "TvlDirectory", job.string() + "/");
+            return OpenFromMenu("mnuEditLvl", job / "CHK.lvl");
+          },
+          [this] { OpenFromMenu("mnuChkLvl", job / "CHK.lvl"); },
+          {job / "CHK_lvl.err"}}},
+        {"Create > Listing of Adj Bms",
+         {[this] {
+            strBmsFileName = (job / "LINE1.bms").string();
+            pvtest::WriteBytes(strBmsFileName, "AN OLD LISTING\r\n\r\n0012  TEST MARK   99.000\r\n");
+            Trigger("mnuViewBms");
+            return fs::path(strBmsFileName);
+          },
+          [this] {
+            pvtest::WriteBytes(job / "marks.lst", "       10 0012\r\n       13 TEST MARK\r\n");
+            pvtest::WriteBytes(job / "LINE1.out", "Adjusted Elevations\r\n      0012     100.000\r\n");
+            prompts->textAnswers = {(job / "marks.lst").string(), (job / "LINE1.out").string()};
+            Trigger("mnuCreateBmList");
+          }}},
+        // Three that refill the viewer themselves.
+        {"Tools > Renumber > Lines in .hgz",
+         {heldAs("Tools > Renumber > Lines in .hgz"), [this] { Trigger("mnuRenumber"); }}},
+        {"Translate > Dos to Unix",
+         {heldAs("Translate > Dos to Unix"), [this] {
+            Rows().at("Translate > Dos to Unix").setup();
+            Trigger("mnuDosToUnix");
+          }}},
+        {"Create > Transmittal", {heldAs("Create > Transmittal"), [this] { Trigger("mnuCreTrans"); }}},
+    };
+  }
+
+ private slots:
+  void theViewersSaveNeverRestoresWhatACommandReplaced_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("edited");
+    for (const auto& [name, row] : SaveRows())
+      for (const bool edited : {false, true})
+        QTest::addRow("%s, %s", qPrintable(name), edited ? "edited" : "unedited") << name << edited;
+  }
+
+  void theViewersSaveNeverRestoresWhatACommandReplaced() {
+    QFETCH(QString, command);
+    QFETCH(bool, edited);
+    const SaveRow row = SaveRows().at(command);
+    const fs::path file = row.hold();
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QCOMPARE(Bytes(v->EditFileName), Bytes(file.string()));
+    const std::string before = pvtest::ReadBytes(file);
+    QCOMPARE(Bytes(v->Text()), Bytes(before));
+    if (edited) {
+      // A line deleted, as the record menus delete it.
+      v->SetSelection(0, static_cast<long long>(v->Text().find('\n') + 1));
+      v->mnuDelLine_Click();
+      QVERIFY(v->Text() != before);
+    }
+
+    // "Save Changes?" before a command, where one asks, gives the change up.
+    prompts->save = MsgResult::No;
+    row.run();
+    const std::string after = pvtest::ReadBytes(file);
+    QVERIFY2(after != before, "the command changed nothing");
+    std::map<fs::path, std::string> alsoAfter;
+    for (const fs::path& f : row.also) alsoAfter[f] = pvtest::ReadBytes(f);
+    if (!v->isVisible()) return;  // closed by the command: nothing left to save
+
+    const std::string changedOnDisk = file.string() + " was changed on disk after this window opened it.";
+    prompts->answers = {{"was changed on disk after this window opened it.", MsgResult::No}};
+    prompts->asked.clear();
+    const bool shownAsWritten = v->Text() == after;
+    v->action("mnuSaveFile")->trigger();
+    int asked = 0;
+    for (const std::string& m : prompts->messages()) asked += m.starts_with(changedOnDisk);
+    QCOMPARE(asked, shownAsWritten ? 0 : 1);
+    // The command's result stays, and the viewer shows it with nothing to save.
+    QCOMPARE(Bytes(pvtest::ReadBytes(file)), Bytes(after));
+    QVERIFY(v->isVisible());
+    QCOMPARE(Bytes(v->Text()), Bytes(after));
+    QVERIFY(!v->ChangesNotSaved);
+    // The next Save asks nothing more of the file and keeps it; the other
+    // files the command wrote are as it left them (the .lvl's listing in
+    // the record editor is asked about by name, and No puts the new one
+    // into its box).
+    prompts->asked.clear();
+    v->action("mnuSaveFile")->trigger();
+    for (const std::string& m : prompts->messages()) QVERIFY2(!m.starts_with(file.string()), m.c_str());
+    QCOMPARE(Bytes(pvtest::ReadBytes(file)), Bytes(after));
+    for (const auto& [f, bytes] : alsoAfter) {
+      QCOMPARE(Bytes(pvtest::ReadBytes(f)), Bytes(bytes));
+      if (f.extension() == ".err") QCOMPARE(Bytes(LvlEditorWindow()->ViewErrorText()), Bytes(bytes));
+    }
   }
 };
 

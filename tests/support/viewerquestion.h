@@ -50,10 +50,7 @@ class ViewerQuestionPrompts : public AnsweringPrompts {
 // for, with its first line deleted; the changed text.
 inline std::string ShowChangedListing(const std::filesystem::path& path) {
   frmEdit* v = EditWindow();
-  v->EditFileMode = "View";
-  v->EditFileName = path.string();
-  v->SetText(ReadBytes(path));
-  v->ChangesNotSaved = false;
+  v->Fill(ReadBytes(path), "View", path.string(), "");
   v->show();
   const std::string& text = v->Text();
   v->SetSelection(0, static_cast<long long>(text.find("\r\n") + 2));

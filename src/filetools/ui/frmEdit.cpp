@@ -333,6 +333,7 @@ void frmEdit::SetText(const std::string& bytes) {
     bytes_.clear();
     bytesStale_ = false;
     lngBaseLength = TextLength();
+    LoadedForName(bytes);
     return;
   }
   UseBox();
@@ -344,6 +345,12 @@ void frmEdit::SetText(const std::string& bytes) {
   // A text given by a caller is the base Close measures changes against,
   // also when the window stays shown (no new activation).
   lngBaseLength = TextLength();
+  LoadedForName(bytes);
+}
+
+void frmEdit::LoadedForName(const std::string& bytes) {
+  if (TrimBlanks(EditFileName).empty()) loaded_.Forget();
+  else if (!loaded_.Known() || loaded_.Path() != EditFileName) loaded_.Load(EditFileName, bytes);
 }
 
 void frmEdit::UseBox() {
@@ -429,10 +436,13 @@ void frmEdit::SetSelText(const std::string& bytes) {
 
 void frmEdit::Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
                    const std::string& caption, CaptionLasts lasts) {
+  // The file first, so that the text is taken as its load.
+  EditFileName = fileName;
+  if (TrimBlanks(fileName).empty()) loaded_.Forget();
+  else loaded_.Load(fileName, bytes);
   SetText(bytes);
   ChangesNotSaved = false;
   EditFileMode = mode;
-  EditFileName = fileName;
   if (lasts == CaptionLasts::WhileFileShows) SetFileCaption(caption);
   else SetCaption(caption);
 }
@@ -692,15 +702,34 @@ bool frmEdit::Save() {
     if (chosen.empty()) return true;
     if (fs::path(chosen).extension().empty()) chosen += ".txt";
     EditFileName = chosen;
+    // The dialog asked before a file there is written over.
+    loaded_.Forget();
+  } else if (loaded_.Known() && loaded_.Path() == EditFileName) {
+    // A file another command or the other program changed since this window
+    // loaded it is not written over unasked.
+    switch (AskBeforeWriteOver(loaded_, AskUser(), strProgramTitle)) {
+      case WriteOver::Write:
+        break;
+      case WriteOver::ShowDisk:
+        // The window's text is given up for the file as it is now: nothing
+        // is left to save, as after No to "Save Changes?".
+        ShowFileAgain();
+        return true;
+      case WriteOver::Stop:
+        return false;
+    }
   }
   std::string errorText;
-  switch (SaveEditText(fs::path(EditFileName), Text(), errorText)) {
+  const std::string text = Text();
+  switch (SaveEditText(fs::path(EditFileName), text, errorText)) {
     case SaveOutcome::Saved:
+      loaded_.Wrote(EditFileName, &text);
       MainHooks().UpdateFiles();
       setWindowTitle("File Editor     Changes Saved!");
       lngBaseLength = TextLength();
       break;
     case SaveOutcome::NothingToSave:
+      loaded_.Wrote(EditFileName, nullptr);
       MsgBox("No data to save!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       break;
     case SaveOutcome::Failed:
@@ -784,6 +813,7 @@ void frmEdit::ShowFileAgain() {
   }
   const long long caret = SelStart();
   SetText(bytes);
+  loaded_.Load(EditFileName, bytes);
   ChangesNotSaved = false;
   SetSelection(std::min(caret, TextLength()), 0);
 }

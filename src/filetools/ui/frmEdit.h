@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "store/filestamp.h"
 #include "store/ui/programwindows.h"
 
 class QAction;
@@ -83,10 +84,14 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   // bytes, `mode` (EditFileMode), the file behind it (`fileName`, "" for a
   // text of no file: Save asks for a name), no changes to save, and the
   // caption (Windows-1252; "" for none). Every caller that shows a new text
-  // fills the window through this.
+  // fills the window through this. The file is remembered as it stands now
+  // (and as `bytes`): Save asks before it writes over a file that has
+  // changed on disk since (see AskBeforeWriteOver).
   void Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
             const std::string& caption, CaptionLasts lasts = CaptionLasts::UntilActivated);
-  // The bytes alone (an edit of the text shown).
+  // The bytes alone (an edit of the text shown). A text given for a file
+  // name the window was not filled with (EditFileName set by hand) is that
+  // file's load, as through Fill.
   void SetText(const std::string& bytes);
   // The whole text; valid until the text next changes.
   const std::string& Text() const;
@@ -197,7 +202,14 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   void SetPanel(int panel, const std::string& text);
   void SetClipboardMenus(bool cutCopy);
   void PasteClipboard();
-  bool Save();  // false when the file could not be written
+  // False when the text was neither written nor given up: the file could
+  // not be written, or it changed on disk since the window loaded it and
+  // the question was cancelled (or a file gone was not made again). After
+  // No to that question the window shows the file as it is now, with
+  // nothing to save, and Save is true.
+  bool Save();
+  // The file as the window loaded it or last wrote it.
+  LoadedFile loaded_;
   // "Save Changes?" before a changed text leaves the window: true when it
   // may go (No, or Yes and saved). False after Cancel or a failed save, and
   // after a Save As cancelled on Yes when `keepUnsaved` (the text has no
@@ -212,6 +224,8 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   bool TextEditable() const;
   // Moves the text from txtLines into the text box (or drops txtLines' text).
   void LoadIntoBox();
+  // A text set for a file name the window holds no load of: that file loaded.
+  void LoadedForName(const std::string& bytes);
   void UseBox();
   QWidget* ShownBox() const;
   void RemoveSelection();

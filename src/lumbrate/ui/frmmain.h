@@ -51,6 +51,7 @@
 #include "leveling/build/abstractnetwork.h"
 #include "leveling/common/obsfile.h"
 #include "platform/prompts.h"
+#include "store/filestamp.h"
 
 class QAction;
 class QDialog;
@@ -489,6 +490,9 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The field file whose check listing the field-file record editor holds
   // (the last EditLvlFile); "" when it holds none.
   std::string lvlListingOwner_;
+  // That listing as the record editor's box loaded it or UpdateFiles last
+  // wrote it: a listing rewritten since is not written over unasked.
+  LoadedFile lvlListingLoaded_;
 };
 
 // The support table `name` as the support folder spells it, or the folder

@@ -121,11 +121,13 @@ void frmMain::EditLvlFile(const std::string& lvlFile) {
     frmlvlEditor* editor = LvlEditorWindow(this);
     editor->SetViewErrorText({});
     lvlListingOwner_.clear();
+    lvlListingLoaded_.Forget();
     if (IsExistingFile(listing)) {
       if (std::string why = ReadWholeFile(listing, bytes); !why.empty())
         throw std::runtime_error(why);
       editor->SetViewErrorText(bytes);
       lvlListingOwner_ = lvlFile;
+      lvlListingLoaded_.Load(listing, bytes);
     }
   } catch (const std::exception& e) {
     MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
@@ -344,6 +346,24 @@ void frmMain::UpdateFiles() {
   if (EditFileType(file) != "lvl" || file != lvlListingOwner_) return;
   const std::string listing = LvlListingPath(file);
   if (!IsExistingFile(listing)) return;
+  // A listing rewritten since the box loaded it (Check > Lvl File, the
+  // other program) is not written over unasked; No puts it in the box.
+  if (lvlListingLoaded_.Known() && lvlListingLoaded_.Path() == listing) {
+    switch (AskBeforeWriteOver(lvlListingLoaded_, AskUser(), "Update Files")) {
+      case WriteOver::Write:
+        break;
+      case WriteOver::ShowDisk: {
+        std::string bytes;
+        if (ReadWholeFile(listing, bytes).empty()) {
+          LvlEditorWindow(this)->SetViewErrorText(bytes);
+          lvlListingLoaded_.Load(listing, bytes);
+        }
+        return;
+      }
+      case WriteOver::Stop:
+        return;
+    }
+  }
   std::string text = LvlEditorWindow(this)->ViewErrorText();
   if (text.empty() || !text.ends_with("\r\n")) text += "\r\n";
   std::string failure;
@@ -354,6 +374,8 @@ void frmMain::UpdateFiles() {
   if (!failure.empty())
     MsgBox("Unable to update " + listing + "\r\n" + failure, MsgButtons::Ok, MsgIcon::None,
            "Update Files");
+  else
+    lvlListingLoaded_.Wrote(listing, &text);
 }
 
 void frmMain::FileRewritten(const std::string& path) {
@@ -369,6 +391,7 @@ void frmMain::FileRewritten(const std::string& path) {
     LvlEditorWindow(this)->SetViewErrorText(listing);
   else
     LvlEditorWindow(this)->SetViewErrorText({});
+  lvlListingLoaded_.Load(path, listing);
 }
 
 void frmMain::EditRILoadFile() {

@@ -1,0 +1,59 @@
+#pragma once
+// One reset mark entered as a user enters it: the general form filled and
+// confirmed, then the forward and the backward running windows, each
+// answered when it shows modally (support/whenmodal.h).
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "leveling/editors/ui/resetwindows.h"
+#include "support/whenmodal.h"
+
+namespace pvtest {
+
+// Fills the general form as the user would and confirms it.
+inline void RstFillGeneral(QWidget* modal, const char* origDesig) {
+  auto* g = qobject_cast<frmRstGenInfo*>(modal);
+  QVERIFY(g);
+  g->cboState->setEditText("MD");
+  g->cboState_LostFocus();
+  g->txtCOP->setText("ABC");
+  g->txtProjTitle->setText("RESET OF K 123");
+  g->cboOrigDesig->setEditText(origDesig);
+  g->txtPID->setText("AB1234");
+  g->txtYrSet->setText("1934");
+  g->txtOrigElev->setText("100.000");
+  g->cboUnits->setEditText("F");
+  g->cboDesig->setEditText("K 123 RESET");
+  g->txtNewYrSet->setText("2026");
+  g->txtNewElev->setText("101.230");
+  g->cmdOkay->click();
+}
+
+// The forward and then the backward running with their elevation
+// differences; `units` in the forward window.
+inline void RstRunnings(const char* units, const char* forward, const char* backward,
+                 const char* origDesig = "K 123") {
+  pvtest::WhenModal([=](QWidget* modal) {
+    auto* f = qobject_cast<frmRstObs*>(modal);
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QString("Reset Leveling Observations - Forward Running"));
+    QCOMPARE(f->txtRemarks[0]->text(), QString(origDesig));
+    QCOMPARE(f->txtElev[0]->text(), QString("100.000"));
+    f->txtObs->setText("J OBSERVER");
+    f->cboUnits->setEditText(units);
+    f->txtElevDiff->setText(forward);
+    pvtest::WhenModal([=](QWidget* modal2) {
+      auto* b = qobject_cast<frmRstObs*>(modal2);
+      QVERIFY(b);
+      QCOMPARE(b->txtObs->text(), QString("J OBSERVER"));
+      QCOMPARE(b->txtRemarks[0]->text(), QString("K 123 RESET"));
+      b->txtElevDiff->setText(backward);
+      b->cmdOkay->click();
+    });
+    f->cmdOkay->click();
+  });
+}
+
+}  // namespace pvtest

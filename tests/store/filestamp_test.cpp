@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/filestamp.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FileStamp, EqualExactlyForTheSameBytes) {
+  EXPECT_EQ(StampOfBytes("A\r\nB\r\n"), StampOfBytes("A\r\nB\r\n"));
+  EXPECT_NE(StampOfBytes("A\r\nB\r\n"), StampOfBytes("A\r\nC\r\n"));
+  // The same length, one byte moved.
+  EXPECT_NE(StampOfBytes("AB"), StampOfBytes("BA"));
+  // An empty file is a file; a missing one is not.
+  EXPECT_NE(StampOfBytes(""), FileStamp{});
+
+  const fs::path dir = pvtest::MakeTempDir("stamp");
+  FileStamp s;
+  EXPECT_EQ(StampOfFile((dir / "none.lvl").string(), s), "");
+  EXPECT_FALSE(s.exists);
+  pvtest::WriteBytes(dir / "a.lvl", "LINE\r\n");
+  EXPECT_EQ(StampOfFile((dir / "a.lvl").string(), s), "");
+  EXPECT_EQ(s, StampOfBytes("LINE\r\n"));
+  // A folder in the file's place cannot be read as the file: the stamp stays.
+  fs::create_directory(dir / "d.lvl");
+  EXPECT_NE(StampOfFile((dir / "d.lvl").string(), s), "");
+  EXPECT_EQ(s, StampOfBytes("LINE\r\n"));
+  fs::remove_all(dir);
+}
+
+// A window loads a file (or is given a text for it), the file is changed
+// or not, the window writes: what it is asked and what it does.
+struct WriteCase {
+  const char* name;
+  std::optional<std::string> onDiskAtLoad;  // nullopt: no file
+  std::string shown;                        // the text the window was given
+  std::optional<std::string> onDiskAtWrite; // nullopt: deleted; "\x01dir": a folder in its place
+  MsgResult answer;
+  WriteOver want;
+  const char* askedStart;  // "" when nothing is asked
+};
+
+const WriteCase kWriteCases[] = {
+    {"unchanged", "OLD\r\n", "OLD\r\n", "OLD\r\n", MsgResult::Cancel, WriteOver::Write, ""},
+    // A caller that shows a listing and writes it to the file afterwards.
+    {"the shown text written after the load", "OLD\r\n", "NEW\r\n", "NEW\r\n", MsgResult::Cancel,
+     WriteOver::Write, ""},
+    {"a listing shown before it was first written", std::nullopt, "NEW\r\n", "NEW\r\n",
+     MsgResult::Cancel, WriteOver::Write, ""},
+    {"changed, Yes", "OLD\r\n", "OLD\r\n", "NEW\r\n", MsgResult::Yes, WriteOver::Write,
+     " was changed on disk after this window opened it."},
+    {"changed, No", "OLD\r\n", "OLD\r\n", "NEW\r\n", MsgResult::No, WriteOver::ShowDisk,
+     " was changed on disk after this window opened it."},
+    {"changed, Cancel", "OLD\r\n", "OLD\r\n", "NEW\r\n", MsgResult::Cancel, WriteOver::Stop,
+     " was changed on disk after this window opened it."},
+    // The same length: a renumbered column.
+    {"changed in place", "000010\r\n", "000010\r\n", "000020\r\n", MsgResult::No, WriteOver::ShowDisk,
+     " was changed on disk after this window opened it."},
+    {"emptied", "OLD\r\n", "OLD\r\n", "", MsgResult::No, WriteOver::ShowDisk,
+     " was changed on disk after this window opened it."},
+    {"made after a load of no file", std::nullopt, "", "NEW\r\n", MsgResult::Cancel, WriteOver::Stop,
+     " was changed on disk after this window opened it."},
+    {"deleted, Yes", "OLD\r\n", "OLD\r\n", std::nullopt, MsgResult::Yes, WriteOver::Write,
+     " was deleted or renamed after this window opened it."},
+    {"deleted, No", "OLD\r\n", "OLD\r\n", std::nullopt, MsgResult::No, WriteOver::Stop,
+     " was deleted or renamed after this window opened it."},
+    {"a folder in its place", "OLD\r\n", "OLD\r\n", "\x01dir", MsgResult::Yes, WriteOver::Stop,
+     "Could not read "},
+};
+
+class AskBeforeWriteOverTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(AskBeforeWriteOverTest, AsksOnlyWhenTheFileChanged) {
+  const WriteCase& c = GetParam();
+  const fs::path dir = pvtest::MakeTempDir("writeover");
+  const fs::path file = dir / "A.lvl";
+  if (c.onDiskAtLoad) pvtest::WriteBytes(file, *c.onDiskAtLoad);
+  LoadedFile loaded;
+  loaded.Load(file.string(), c.shown);
+  fs::remove(file);
+  if (c.onDiskAtWrite && *c.onDiskAtWrite == "\x01dir") fs::create_directory(file);
+  else if (c.onDiskAtWrite) pvtest::WriteBytes(file, *c.onDiskAtWrite);
+
+  std::vector<std::string> asked;
+  const Ask ask = [&](const std::string& text, MsgButtons, MsgIcon, const std::string& title) {
+    asked.push_back(text);
+    EXPECT_EQ(title, "Lumbrate");
+    return c.answer;
+  };
+  EXPECT_EQ(AskBeforeWriteOver(loaded, ask, "Lumbrate"), c.want);
+  if (std::string(c.askedStart).empty()) {
+    EXPECT_TRUE(asked.empty());
+  } else {
+    ASSERT_EQ(asked.size(), 1u);
+    // Every question names the file.
+    EXPECT_NE(asked[0].find(file.string()), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find(c.askedStart), std::string::npos) << asked[0];
+  }
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskBeforeWriteOverTest, testing::ValuesIn(kWriteCases),
+                         [](const testing::TestParamInfo<WriteCase>& i) {
+                           std::string n;
+                           for (const char ch : std::string(i.param.name))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+TEST(LoadedFile, AWriteIsTheNewBaseAndForgetComparesNothing) {
+  const fs::path dir = pvtest::MakeTempDir("wrote");
+  const std::string file = (dir / "A.lvl").string();
+  pvtest::WriteBytes(file, "OLD\r\n");
+  LoadedFile loaded;
+  loaded.Load(file, "OLD\r\n");
+  pvtest::WriteBytes(file, "MINE\r\n");
+  loaded.Wrote(file, nullptr);
+  std::string why;
+  EXPECT_EQ(loaded.CompareWithDisk(why), LoadedFile::Since::Changed);
+  const std::string mine = "MINE\r\n";
+  loaded.Wrote(file, &mine);
+  EXPECT_EQ(loaded.CompareWithDisk(why), LoadedFile::Since::Unchanged);
+  fs::remove(file);
+  loaded.Wrote(file, nullptr);
+  EXPECT_EQ(loaded.CompareWithDisk(why), LoadedFile::Since::Unchanged);
+  loaded.Forget();
+  pvtest::WriteBytes(file, "OTHER\r\n");
+  const Ask never = [](const std::string& text, MsgButtons, MsgIcon, const std::string&) {
+    ADD_FAILURE() << text;
+    return MsgResult::Cancel;
+  };
+  EXPECT_EQ(AskBeforeWriteOver(loaded, never, "Lumbrate"), WriteOver::Write);
+  fs::remove_all(dir);
+}
+
+}  // namespace
