@@ -6,9 +6,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "support/whenmodal.h"
 #include "../gpsmap/pointprojects.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
@@ -663,8 +665,9 @@ class PlotWindowTest : public QObject {
   // position over another's, and nothing into another project.
   void markWindowsFollowTheOpenProject_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"File > Open", "File > New", "Edit > Renumber > Series by 1",
-                                "Tools > Merge > .des Files", "Tools > Get Positions From > .gpx", "File > Compress"})
+    for (const char* command :
+         {"File > Open", "File > New", "Edit > Renumber > Series by 1", "Tools > Merge > .des Files",
+          "Tools > Get Positions From > .gpx", "File > Compress", "Edit > Delete Descriptions of 0003"})
       QTest::newRow(command) << QString(command);
   }
   void markWindowsFollowTheOpenProject() {
@@ -720,8 +723,18 @@ class PlotWindowTest : public QObject {
     } else if (command == "Tools > Get Positions From > .gpx") {
       h.prompts->textAnswers.push_back(des("moved.gpx"));
       h.w->action("mnuGetgpx")->trigger();
-    } else {
+    } else if (command == "File > Compress") {
       h.w->action("mnuCompressFile")->trigger();
+    } else {
+      pvtest::WhenModal([](QWidget*) {
+        frmListings* pick = ListingsForm();
+        const QList<QListWidgetItem*> charlie = pick->lstChoices->findItems("0003", Qt::MatchStartsWith);
+        QCOMPARE(charlie.size(), qsizetype(1));
+        charlie.front()->setSelected(true);
+        pick->cmdOkay->click();
+      });
+      h.w->action("mnuDelete")->trigger();
+      QCOMPARE(h.prompts->messages(), (std::vector<std::string>{"1 Descriptions deleted!", "File Compressed!"}));
     }
     h.prompts->asked.clear();
     const std::string open = strDesFileName;
