@@ -653,6 +653,14 @@ class PlotWindowTest : public QObject {
       if (name == last) close();
     settle();
     QVERIFY2(h.w->isVisible(), qPrintable(last + " closed last"));
+
+    // The program's own way out closes the windows left and shows none again.
+    h.w->action("mnuGeoInv")->trigger();
+    h.w->action("mnuPlot")->trigger();
+    h.w->action("mnuExit")->trigger();
+    settle();
+    QVERIFY(!ExistingGeoInvForm() && !ExistingPlotForm());
+    QVERIFY(!h.w->isVisible());
     QVERIFY(h.prompts->asked.empty());
   }
 
