@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -157,6 +158,26 @@ std::string SourceAgainstMark(const std::map<int, DescRecord>& marks, int ssn, c
                                                        "|" + it->second.Latitude.trimmed() + "|" +
                                                        it->second.Longitude.trimmed();
   return shown == expected ? "" : "shows \"" + shown + "\", the project holds \"" + expected + "\"";
+}
+
+// Runs `steps` one after another inside the program's event loop
+// (QCoreApplication::exec, as the running program does), each once the events
+// of the one before are handled. True when the loop ran on to the end of them:
+// nothing else ended it.
+bool RunInEventLoop(const std::vector<std::function<void()>>& steps) {
+  constexpr int kRanOn = 7;
+  QObject context;  // steps still waiting go with it
+  std::size_t next = 0;
+  std::function<void()> step = [&] {
+    if (next == steps.size()) {
+      QCoreApplication::exit(kRanOn);
+      return;
+    }
+    steps[next++]();
+    QTimer::singleShot(0, &context, step);
+  };
+  QTimer::singleShot(0, &context, step);
+  return QCoreApplication::exec() == kRanOn;
 }
 
 // CHARLIE MARK of hunt.des moved by a waypoint.
@@ -639,26 +660,31 @@ class PlotWindowTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(!form->isVisible());
     QVERIFY(!h.w->isVisible());
-    auto settle = [] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QCoreApplication::processEvents();
-    };
+    // The windows closed one at a time inside the program's own event loop,
+    // which Qt may end by itself when it takes a window closed for the last.
+    std::vector<std::function<void()>> steps;
+    std::vector<std::string> faults;
     for (const auto& [name, close] : closes) {
       if (name == last) continue;
-      close();
-      settle();
-      QVERIFY2(!h.w->isVisible(), qPrintable(name + " closed while " + last + " shows"));
+      steps.push_back(close);
+      steps.push_back([&, name = name] {
+        if (h.w->isVisible()) faults.push_back((name + " closed while " + last + " shows").toStdString());
+      });
     }
     for (const auto& [name, close] : closes)
-      if (name == last) close();
-    settle();
+      if (name == last) steps.push_back(close);
+    QVERIFY2(RunInEventLoop(steps), "the event loop ended before the last window closed");
+    std::string all;
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    QVERIFY2(faults.empty(), all.c_str());
     QVERIFY2(h.w->isVisible(), qPrintable(last + " closed last"));
 
     // The program's own way out closes the windows left and shows none again.
     h.w->action("mnuGeoInv")->trigger();
     h.w->action("mnuPlot")->trigger();
     h.w->action("mnuExit")->trigger();
-    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QVERIFY(!ExistingGeoInvForm() && !ExistingPlotForm());
     QVERIFY(!h.w->isVisible());
     QVERIFY(h.prompts->asked.empty());

@@ -128,6 +128,7 @@ class LastWindowWatch : public QObject {
 }  // namespace
 
 void ShowMainWindowWhenLastWindowGoes(QWidget* main, std::function<bool()> leaving) {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   new LastWindowWatch(main, std::move(leaving));
 }
 

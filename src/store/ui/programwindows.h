@@ -51,6 +51,12 @@ bool ClosingProgramWindows();
 // way out (CloseOtherProgramWindows, or while `leaving` returns true), for a
 // window the window manager minimised, or after `main` is destroyed. Called
 // once, by the main window when it is made.
+//
+// The program then ends only by the main window's own way out: Qt's ending
+// of the event loop when the last window it counts closes is turned off (it
+// does not count a window owned by the hidden main window, such as the plot,
+// and would end the program, past the way out's questions, when a window
+// without an owner closed while such a window still showed).
 void ShowMainWindowWhenLastWindowGoes(QWidget* main, std::function<bool()> leaving);
 
 // How a window shown modally by ShowWindowModal went away.
