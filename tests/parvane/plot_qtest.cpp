@@ -1,7 +1,10 @@
 // File > Plot and the plot window: the plot files written from the main
 // window, the drawing into an image (zoom bands, symbols and their colours,
 // marks not drawn), the mouse (Inverse), Find, Delete, the options, printing
-// to PDF and the messages for bad input.
+// to PDF and the messages for bad input. Beside it, the windows that hold
+// marks of the open project (the plot, Geodetic Forward/Inverse, GPPC)
+// following it, and the main window shown again when the last of the
+// program's windows closes behind it.
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
