@@ -1,11 +1,19 @@
 // File > Plot and the plot window: the plot files written from the main
 // window, the drawing into an image (zoom bands, symbols and their colours,
 // marks not drawn), the mouse (Inverse), Find, Delete, the options, printing
-// to PDF and the messages for bad input.
+// to PDF and the messages for bad input. Beside it, the windows that hold
+// marks of the open project (the plot, Geodetic Forward/Inverse, GPPC)
+// following it, and the main window shown again when the last of the
+// program's windows closes behind it.
 #include <QAction>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -14,8 +22,10 @@
 #include "support/whenmodal.h"
 #include "../gpsmap/pointprojects.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "geodesy/ui/frmGPPC.h"
+#include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/plotfiles.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
@@ -26,6 +36,7 @@
 #include "platform/ui/desktopopen.h"
 #include "store/maintenance.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "support/pdftext.h"
 
@@ -90,18 +101,93 @@ const std::string kHunt = ptexp::ProjectBytes(
     ptexp::Header("HUNT", "", ""),
     {MarkAt("0001", "ALPHA MARK", 0), MarkAt("0002", "BRAVO MARK", 1), MarkAt("0003", "CHARLIE MARK", 2)});
 
-// SSN and designation of every mark of a project file on disk.
-std::map<int, std::string> MarksOf(const fs::path& path) {
-  std::map<int, std::string> marks;
+// Every mark of a project file on disk, by SSN.
+std::map<int, DescRecord> RecordsOf(const fs::path& path) {
+  std::map<int, DescRecord> marks;
   if (!fs::exists(path)) return marks;
   const std::string bytes = pvtest::ReadBytes(path);
   for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
     DescRecord r;
     SetRecordBytes(r, bytes.substr(at, kDescRecordLength));
-    if (!r.SSN.isBlank()) marks[static_cast<int>(Val(r.SSN.view()))] = TrimBlanks(r.Designation.str());
+    if (!r.SSN.isBlank()) marks[static_cast<int>(Val(r.SSN.view()))] = r;
   }
   return marks;
 }
+
+// SSN and designation of every mark of a project file on disk.
+std::map<int, std::string> MarksOf(const fs::path& path) {
+  std::map<int, std::string> marks;
+  for (const auto& [ssn, r] : RecordsOf(path)) marks[ssn] = TrimBlanks(r.Designation.str());
+  return marks;
+}
+
+// SSN, designation and position of every mark of a project file on disk.
+std::map<int, std::string> PlacesOf(const fs::path& path) {
+  std::map<int, std::string> marks;
+  for (const auto& [ssn, r] : RecordsOf(path))
+    marks[ssn] = TrimBlanks(r.Designation.str()) + "|" + r.Latitude.trimmed() + "|" + r.Longitude.trimmed();
+  return marks;
+}
+
+// A station of the Geodetic window against the mark at `ssn` of `marks`:
+// its SSN, the designation as the picked list line shows it and the
+// position, or every box empty when there is no such mark. "" when they agree.
+std::string StationAgainstMark(const std::map<int, DescRecord>& marks, int ssn, const QComboBox* box,
+                               const QLineEdit* designation, const QLineEdit* lat, const QLineEdit* lon) {
+  const std::string shown = BoxText(box->currentText()) + "|" + BoxText(designation->text()) + "|" +
+                            BoxText(lat->text()) + "|" + BoxText(lon->text());
+  const auto it = marks.find(ssn);
+  const std::string expected =
+      it == marks.end() ? "|||"
+                        : FormatNumber(ssn, "0000") + "|" + MarkListLine(it->second).substr(5) + "|" +
+                              it->second.Latitude.trimmed() + "|" + it->second.Longitude.trimmed();
+  return shown == expected ? "" : "shows \"" + shown + "\", the project holds \"" + expected + "\"";
+}
+
+// GPPC's source against the mark at `ssn` of `marks`: designation and
+// position (the spread angles packed again), or the boxes empty.
+std::string SourceAgainstMark(const std::map<int, DescRecord>& marks, int ssn, const frmGPPC& f) {
+  auto packed = [](const QLineEdit* box) {
+    std::string out;
+    for (char c : BoxText(box->text()))
+      if (c != '-') out += c;
+    return out;
+  };
+  const std::string shown = BoxText(f.cboSource->currentText()) + "|" + BoxText(f.txtStaName->text()) + "|" +
+                            packed(f.txtLatitude) + "|" + packed(f.txtLongitude);
+  const auto it = marks.find(ssn);
+  const std::string expected = it == marks.end() ? "|||"
+                                                 : std::to_string(ssn) + "|" + it->second.Designation.trimmed() +
+                                                       "|" + it->second.Latitude.trimmed() + "|" +
+                                                       it->second.Longitude.trimmed();
+  return shown == expected ? "" : "shows \"" + shown + "\", the project holds \"" + expected + "\"";
+}
+
+// Runs `steps` one after another inside the program's event loop
+// (QCoreApplication::exec, as the running program does), each once the events
+// of the one before are handled. True when the loop ran on to the end of them:
+// nothing else ended it.
+bool RunInEventLoop(const std::vector<std::function<void()>>& steps) {
+  constexpr int kRanOn = 7;
+  QObject context;  // steps still waiting go with it
+  std::size_t next = 0;
+  std::function<void()> step = [&] {
+    if (next == steps.size()) {
+      QCoreApplication::exit(kRanOn);
+      return;
+    }
+    steps[next++]();
+    QTimer::singleShot(0, &context, step);
+  };
+  QTimer::singleShot(0, &context, step);
+  return QCoreApplication::exec() == kRanOn;
+}
+
+// CHARLIE MARK of hunt.des moved by a waypoint.
+const char* const kCharlieMoved =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+    "  <wpt lat=\"38.8\" lon=\"-77.05\">\n    <cmt>CHARLIE MARK</cmt>\n  </wpt>\n</gpx>\n";
 
 }  // namespace
 
@@ -125,6 +211,7 @@ class PlotWindowTest : public QObject {
   }
   void cleanup() {
     if (frmPlot* p = ExistingPlotForm()) delete p;
+    delete ExistingGeoInvForm();
     h.Stop();
   }
 
@@ -518,6 +605,7 @@ class PlotWindowTest : public QObject {
     QVERIFY(!h.w->isVisible());
     plot->action("mnuExit")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QVERIFY(!plot);
     QVERIFY(h.w->isVisible());
     // The plot closed while another window shows leaves the main window hidden.
@@ -525,9 +613,215 @@ class PlotWindowTest : public QObject {
     h.w->action("mnuEditDesc")->trigger();
     QVERIFY(!h.w->isVisible());
     ExistingPlotForm()->action("mnuExit")->trigger();
+    QCoreApplication::processEvents();
     QVERIFY(!h.w->isVisible());
     QVERIFY(form->isVisible());
     form->hide();
+  }
+
+  // Tools > Geodetic Forward/Inverse, File > Plot and from the plot GPPC and
+  // a D-Sheet; Edit > Descriptive Data (the main window hides) and its Exit;
+  // then each window closed in turn: the main window stays hidden while one
+  // of them shows, and shows again once the one closed last is gone,
+  // whichever it is.
+  void theLastWindowClosedBringsTheMainWindowBack_data() {
+    QTest::addColumn<QString>("last");
+    for (const char* last : {"Geodetic Forward/Inverse", "plot", "GPPC", "D-Sheet viewer"})
+      QTest::newRow(last) << QString(last);
+  }
+  void theLastWindowClosedBringsTheMainWindowBack() {
+    QFETCH(QString, last);
+    h.OpenProject(ptexp::ProjectBytes(ptexp::Header("VIRGINIA", "", ""), VirginiaMarks()));
+    h.w->action("mnuOpenToFirstMk")->setChecked(false);
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    h.w->show();
+    h.w->action("mnuGeoInv")->trigger();
+    QPointer<frmGeoInv> geo = ExistingGeoInvForm();
+    h.w->action("mnuPlot")->trigger();
+    QPointer<frmPlot> plot = ExistingPlotForm();
+    QVERIFY(geo && plot);
+    plot->MouseDown(Qt::RightButton, plot->Tables().points[3].easting, plot->Tables().points[3].northing);
+    plot->mnuGoto->hide();
+    plot->action("mnuGPPC")->trigger();
+    QPointer<frmGPPC> gppc = ExistingGPPCForm();
+    plot->action("mnuDSht")->trigger();
+    QPointer<frmEdit> viewer = EditWindow();
+    QVERIFY(gppc && viewer);
+    const std::vector<std::pair<QString, std::function<void()>>> closes = {
+        {"Geodetic Forward/Inverse", [&] { geo->cmdExit->click(); }},
+        {"plot", [&] { plot->action("mnuExit")->trigger(); }},
+        {"GPPC", [&] { gppc->cmdExit->click(); }},
+        {"D-Sheet viewer", [&] { viewer->close(); }},
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{geo, plot, gppc, viewer}) QVERIFY(w->isVisible());
+
+    h.w->action("mnuEditDesc")->trigger();
+    frmDescription* form = ExistingDescriptionForm();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(!h.w->isVisible());
+    QTest::mouseClick(form->findChild<QWidget*>("cmdCancel"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!h.w->isVisible());
+    // The windows closed one at a time inside the program's own event loop,
+    // which Qt may end by itself when it takes a window closed for the last.
+    std::vector<std::function<void()>> steps;
+    std::vector<std::string> faults;
+    for (const auto& [name, close] : closes) {
+      if (name == last) continue;
+      steps.push_back(close);
+      steps.push_back([&, name = name] {
+        if (h.w->isVisible()) faults.push_back((name + " closed while " + last + " shows").toStdString());
+      });
+    }
+    for (const auto& [name, close] : closes)
+      if (name == last) steps.push_back(close);
+    QVERIFY2(RunInEventLoop(steps), "the event loop ended before the last window closed");
+    std::string all;
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    QVERIFY2(faults.empty(), all.c_str());
+    QVERIFY2(h.w->isVisible(), qPrintable(last + " closed last"));
+
+    // The program's own way out closes the windows left and shows none again.
+    h.w->action("mnuGeoInv")->trigger();
+    h.w->action("mnuPlot")->trigger();
+    h.w->action("mnuExit")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!ExistingGeoInvForm() && !ExistingPlotForm());
+    QVERIFY(!h.w->isVisible());
+    QVERIFY(h.prompts->asked.empty());
+  }
+
+  // Tools > Geodetic Forward/Inverse (From 0001, To 0003) and GPPC opened
+  // from the plot (source 0003, destination 0003), filled from hunt.des,
+  // while a command makes another project the open one or renumbers, merges,
+  // imports or compresses its marks: the stations and the source show the
+  // marks at their SSNs in the project open now (emptied where the SSN holds
+  // none), and Save Position and GPPC's Save then write no mark's name or
+  // position over another's, and nothing into another project.
+  void markWindowsFollowTheOpenProject_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command :
+         {"File > Open", "File > New", "Edit > Renumber > Series by 1", "Tools > Merge > .des Files",
+          "Tools > Get Positions From > .gpx", "File > Compress", "Edit > Delete Descriptions of 0003"})
+      QTest::newRow(command) << QString(command);
+  }
+  void markWindowsFollowTheOpenProject() {
+    QFETCH(QString, command);
+    const auto des = [this](const char* name) { return (h.dir / name).string(); };
+    h.Load();
+    pvtest::WriteBytes(h.dir / "other.des", kOther);
+    pvtest::WriteBytes(h.dir / "hunt.des", kHunt);
+    pvtest::WriteBytes(h.dir / "moved.gpx", kCharlieMoved);
+    h.prompts->textAnswers.push_back(des("hunt.des"));
+    h.w->action("mnuFileOpen")->trigger();
+    h.prompts->asked.clear();
+
+    h.w->action("mnuGeoInv")->trigger();
+    QPointer<frmGeoInv> geo = ExistingGeoInvForm();
+    QVERIFY(geo && geo->isVisible());
+    for (const auto& [box, ssn] : {std::pair{geo->cboSSN, "0001"}, std::pair{geo->cboToSSN, "0003"}}) {
+      const int i = box->findText(ssn, Qt::MatchStartsWith);
+      QVERIFY(i >= 0);
+      Q_EMIT box->activated(i);
+    }
+    QCOMPARE(TrimBlanks(BoxText(geo->txtToDesig->text())), std::string("CHARLIE MARK"));
+    h.w->action("mnuPlot")->trigger();
+    QPointer<frmPlot> plot = ExistingPlotForm();
+    QVERIFY(plot && plot->isVisible());
+    plot->MouseDown(Qt::RightButton, plot->Tables().points[3].easting, plot->Tables().points[3].northing);
+    plot->mnuGoto->hide();
+    plot->action("mnuGPPC")->trigger();
+    QPointer<frmGPPC> gppc = ExistingGPPCForm();
+    QVERIFY(gppc && gppc->isVisible() && !gppc->isModal());
+    QCOMPARE(gppc->txtStaName->text(), QString("CHARLIE MARK"));
+    gppc->cboDestination->setEditText("3");
+    gppc->cboDestination_LostFocus();
+    QVERIFY(h.prompts->asked.empty());
+    const std::string charlie = PlacesOf(des("hunt.des")).at(3);
+
+    if (command == "File > Open") {
+      h.prompts->textAnswers.push_back(des("other.des"));
+      h.w->action("mnuFileOpen")->trigger();
+    } else if (command == "File > New") {
+      h.prompts->textAnswers.push_back(des("new.des"));
+      // Esc in the project data window: no header written.
+      pvtest::ModalAnswerer answer([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+      h.w->action("mnuFileNew")->trigger();
+    } else if (command == "Edit > Renumber > Series by 1") {
+      h.prompts->messageAnswers = {MsgResult::Yes};
+      h.prompts->textAnswers.push_back("1");
+      h.w->action("mnuRenSer")->trigger();
+    } else if (command == "Tools > Merge > .des Files") {
+      h.prompts->messageAnswers = {MsgResult::Yes};
+      h.prompts->textAnswers.push_back(des("other.des"));
+      h.w->action("mnuToolsMergedes")->trigger();
+    } else if (command == "Tools > Get Positions From > .gpx") {
+      h.prompts->textAnswers.push_back(des("moved.gpx"));
+      h.w->action("mnuGetgpx")->trigger();
+    } else if (command == "File > Compress") {
+      h.w->action("mnuCompressFile")->trigger();
+    } else {
+      pvtest::WhenModal([](QWidget*) {
+        frmListings* pick = ListingsForm();
+        const QList<QListWidgetItem*> charlie = pick->lstChoices->findItems("0003", Qt::MatchStartsWith);
+        QCOMPARE(charlie.size(), qsizetype(1));
+        charlie.front()->setSelected(true);
+        pick->cmdOkay->click();
+      });
+      h.w->action("mnuDelete")->trigger();
+      QCOMPARE(h.prompts->messages(), (std::vector<std::string>{"1 Descriptions deleted!", "File Compressed!"}));
+    }
+    h.prompts->asked.clear();
+    const std::string open = strDesFileName;
+    QVERIFY(!open.empty());
+    const std::map<int, DescRecord> marks = RecordsOf(open);
+    // Every command but Merge and Compress leaves SSN 3 holding something else.
+    if (!command.contains("Merge") && !command.contains("Compress"))
+      QVERIFY(!marks.count(3) || PlacesOf(open).at(3) != charlie);
+    QVERIFY(geo && geo->isVisible() && gppc && gppc->isVisible());
+    // Every fault of the row is gathered, the files on disk first.
+    std::vector<std::string> faults;
+    const std::string from = StationAgainstMark(marks, 1, geo->cboSSN, geo->txtFromDesig, geo->txtLatitude,
+                                                geo->txtLongitude);
+    const std::string to =
+        StationAgainstMark(marks, 3, geo->cboToSSN, geo->txtToDesig, geo->txtToLat, geo->txtToLon);
+    const std::string source = SourceAgainstMark(marks, 3, *gppc);
+
+    // Save Position, then GPPC's Save: each writes the mark's own name and
+    // position back (or is refused for want of an SSN), nothing else.
+    std::map<std::string, std::string> files;
+    for (const char* name : {"other.des", "hunt.des", "new.des"})
+      if (fs::exists(h.dir / name)) files[des(name)] = pvtest::ReadBytes(h.dir / name);
+    const std::map<int, std::string> places = PlacesOf(open);
+    const bool third = marks.count(3) != 0;
+    struct Save {
+      const char* name;
+      QPushButton* button;
+      std::vector<std::string> said;
+    };
+    const Save saves[] = {
+        {"Save Position", geo->CmdSavePos, {third ? "Position saved to file!" : kGeoSaveBadSsn}},
+        {"GPPC's Save", gppc->cmdSave, third ? std::vector<std::string>{"Position saved to file!"}
+                                             : std::vector<std::string>{}}};
+    for (const Save& save : saves) {
+      save.button->click();
+      const std::vector<std::string> said = h.prompts->messages();
+      h.prompts->asked.clear();
+      for (const auto& [ssn, place] : PlacesOf(open))
+        if (!places.count(ssn) || places.at(ssn) != place)
+          faults.push_back(std::string(save.name) + " wrote " + place + " at " + std::to_string(ssn));
+      for (const auto& [path, bytes] : files)
+        if (path != open && pvtest::ReadBytes(path) != bytes) faults.push_back(std::string(save.name) + " wrote " + path);
+      if (said != save.said) faults.push_back(std::string(save.name) + " said " + (said.empty() ? "nothing" : said[0]));
+    }
+    if (!from.empty()) faults.push_back("From station " + from);
+    if (!to.empty()) faults.push_back("To station " + to);
+    if (!source.empty()) faults.push_back("GPPC " + source);
+    std::string all;
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    QVERIFY2(faults.empty(), all.c_str());
   }
 
   void projectWithoutPositions() {

@@ -25,6 +25,7 @@
 #include "store/ui/marklists.h"
 #include "store/ui/placement.h"
 #include "store/ui/printwindow.h"
+#include "store/ui/projectchanged.h"
 
 namespace {
 
@@ -250,6 +251,7 @@ frmGPPC::frmGPPC(QWidget* parent) : QDialog(parent) {
   connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintWindowWithDialog(*this); });
   connect(cmdExit, &QPushButton::clicked, this, &frmGPPC::cmdExit_Click);
   AddMarkListView(this, [this](const std::vector<std::string>& lines) { ShowMarkLines(lines); });
+  FollowProjectChanges(this, [this] { FollowProject(); });
 
   // Load: the zone list, the zone of the last session, the units.
   for (const std::string& zone : ZoneLabels()) cboSPCZone->addItem(ShownText(zone));
@@ -347,6 +349,39 @@ void frmGPPC::cboSource_LostFocus() {
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
   const std::string message = ::ComputeGPtoPC(b, Mode());
   Show(b, message);
+}
+
+// The open project changed (another one opened, none, or its marks
+// renumbered, imported, merged or compressed): the source mark's designation,
+// position and heights are read again from the project open now and the
+// plane coordinates computed from them (the zone and units kept), so that
+// Save never writes one mark's name or another project's position into a
+// mark. A source SSN that holds no mark now (or cannot be read) empties the
+// boxes as Clear does. Boxes filled by hand, with no source, are left.
+void frmGPPC::FollowProject() {
+  if (strDesFileName.empty()) {
+    close();
+    return;
+  }
+  const long ssn = GPPCPointSsn(BoxText(cboSource->currentText()));
+  if (ssn < 1) return;
+  const DescRecord held = CurDesc;  // the read leaves the program's current mark as it was
+  int16_t flag = 1;
+  if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  if (flag != 0) {
+    CurDesc = held;
+    ClearBoxes();
+    return;
+  }
+  const GPPCBoxes now = Boxes();
+  GPPCBoxes b;
+  b.zone = now.zone;
+  b.utmZone = now.utmZone;
+  GPPCLoadSource(CurDesc, strDefSPCZone1, b);
+  CurDesc = held;
+  ::ComputeGPtoPC(b, Mode());
+  boxes_.Load(b);
+  ShowModeControls();
 }
 
 void frmGPPC::cboDestination_LostFocus() {

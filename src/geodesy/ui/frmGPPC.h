@@ -8,6 +8,11 @@
 // emptied, Esc unloads it. The zone box's text is kept in the settings
 // ("Settings"/"Zone") when the window unloads. The computations live in
 // geodesy/gppcform.h.
+//
+// The source mark follows the open project (ProjectChanged notice): it is
+// read again from the project open then and the position computed anew, or
+// the boxes are emptied where its SSN holds no mark; with no project open
+// the window closes.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -74,6 +79,7 @@ class frmGPPC : public QDialog {
 
  private:
   bool FormKey(QKeyEvent* event);
+  void FollowProject();
   void ShowModeControls();
   void OptionClicked();
   void ShowMarkLines(const std::vector<std::string>& lines);

@@ -27,6 +27,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/printwindow.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/projectchanged.h"
 
 namespace {
 
@@ -238,6 +239,7 @@ frmGeoInv::frmGeoInv(QWidget* parent) : QDialog(parent) {
   connect(cmdPrint, &QPushButton::clicked, this, &frmGeoInv::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
   AddMarkListView(this, [this](const std::vector<std::string>& lines) { ShowMarkLines(lines); });
+  FollowProjectChanges(this, [this] { FollowProject(); });
 }
 
 void frmGeoInv::ShowMarkLines(const std::vector<std::string>& lines) {
@@ -303,6 +305,49 @@ void frmGeoInv::LoadStation(bool toStation) {
     boxes.Clear();
     return;
   }
+  boxes.Load(GeoStationFromMark(CurDesc, toStation));
+}
+
+// The open project changed (another one opened, none, or its marks
+// renumbered, imported, merged or compressed): what the stations show of the
+// project they were filled from is read again, so that Save Position never
+// writes one mark's name or another project's position into a mark.
+void frmGeoInv::FollowProject() {
+  if (strDesFileName.empty()) {
+    close();
+    return;
+  }
+  const DescRecord held = CurDesc;  // the reads leave the program's current mark as it was
+  ReloadStation(false);
+  ReloadStation(true);
+  CurDesc = held;
+}
+
+// A station named by an SSN: the designation (as a picked list line shows
+// it) and the position boxes from the mark at that SSN now; every box of the
+// station, the SSN too, emptied when it holds none (or it cannot be read).
+// A station that names no SSN holds nothing of the project and is left.
+void frmGeoInv::ReloadStation(bool toStation) {
+  QComboBox* box = toStation ? cboToSSN : cboSSN;
+  QLineEdit* desig = toStation ? txtToDesig : txtFromDesig;
+  const FormBindings<GeoStationBoxes>& boxes = toStation ? toBoxes_ : fromBoxes_;
+  const std::string text = BoxText(box->currentText());
+  if (TrimBlanks(text).empty()) return;
+  const long ssn = GeoSsnOf(text.substr(0, 4));
+  if (ssn < 1) return;
+  int16_t flag = 1;
+  if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  if (flag != 0) {
+    box->setEditText(QString());
+    desig->clear();
+    boxes.Clear();
+    if (toStation) pickedToTail_.clear();
+    return;
+  }
+  const QString tail = ShownText(MarkListLine(CurDesc)).mid(5);
+  desig->setText(tail);
+  desig->setCursorPosition(0);
+  if (toStation) pickedToTail_ = BoxText(tail);
   boxes.Load(GeoStationFromMark(CurDesc, toStation));
 }
 

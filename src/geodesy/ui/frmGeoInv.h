@@ -5,6 +5,10 @@
 // mark) or the azimuths and distance between them (inverse). Shown
 // modeless; one instance (GeoInvForm) whose mark lists are refilled with
 // every other mark list. The computations live in geodesy/geoinvform.h.
+//
+// The stations follow the open project (ProjectChanged notice): each one
+// named by an SSN is read again from the project open then, and emptied
+// where that SSN holds no mark; with no project open the window closes.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -68,6 +72,8 @@ class frmGeoInv : public QDialog {
 
  private:
   GeoCourseInput CourseInput() const;
+  void FollowProject();
+  void ReloadStation(bool toStation);
   void ShowMarkLines(const std::vector<std::string>& lines);
 
   FormBindings<GeoStationBoxes> fromBoxes_;

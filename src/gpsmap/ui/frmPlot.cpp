@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -36,7 +35,6 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
-#include "store/ui/programwindows.h"
 #include "store/ui/projectchanged.h"
 
 namespace {
@@ -263,21 +261,6 @@ void frmPlot::showEvent(QShowEvent* event) {
     QApplication::processEvents();
     if (canvas_->size() != canvas_->picture.size()) Plot(true);
   }
-}
-
-void frmPlot::closeEvent(QCloseEvent* event) {
-  QMainWindow::closeEvent(event);
-  if (!event->isAccepted()) return;
-  // The main window hides while the description window shows and stays
-  // hidden after it while the plot is up: with the plot gone and no other
-  // window of the program showing, it comes back (else the program would run
-  // on with no window). The program's own way out is left alone.
-  QWidget* main = parentWidget();
-  if (!main || main->isVisible() || ClosingProgramWindows()) return;
-  const QWidgetList all = QApplication::topLevelWidgets();
-  for (const QWidget* w : all)
-    if (w != this && w != main && w->isVisible() && IsProgramWindow(w)) return;
-  main->show();
 }
 
 // The open project changed (another one opened, none, or its marks

@@ -18,8 +18,7 @@
 // The window shows the project it was plotted from (ProjectOfPlot): when the
 // open project or its numbering changes (ProjectChanged notice) it is
 // plotted again from the project open then, or it closes; Delete first makes
-// sure the number picked still holds the mark the plot names. Closing it
-// while no other window of the program shows brings the main window back.
+// sure the number picked still holds the mark the plot names.
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -97,7 +96,6 @@ class frmPlot : public QMainWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void FollowProject();

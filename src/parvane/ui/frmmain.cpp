@@ -103,6 +103,9 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   centre->setObjectName("picBackground");
   setCentralWidget(centre);
   qApp->installEventFilter(this);
+  // Hidden behind the description window, it comes back when the last
+  // window of the program goes.
+  ShowMainWindowWhenLastWindowGoes(this, [this] { return unloading_; });
   InstallHelpKey();
   InstallMainHooks(this);
   // File New empties the description window's mark list (when the window

@@ -87,6 +87,53 @@ void CloseOtherProgramWindows(const QWidget* main) {
 
 namespace {
 
+// The watch behind ShowMainWindowWhenLastWindowGoes: a child of the main
+// window, so it goes before the windows the main window owns are destroyed.
+class LastWindowWatch : public QObject {
+ public:
+  LastWindowWatch(QWidget* main, std::function<bool()> leaving)
+      : QObject(main), main_(main), leaving_(std::move(leaving)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == main_) {
+      if (event->type() == QEvent::Show) shown_ = true;
+      return false;
+    }
+    if (event->type() != QEvent::Hide || event->spontaneous() || !w->isWindow()) return false;
+    // Looked at once the hide is over: a window that hides to show another
+    // (or itself again) leaves the main window as it is.
+    if (shown_ && IsOtherProgramWindow(w, main_) && !main_->isVisible())
+      QTimer::singleShot(0, this, [this] { ShowMainIfNoWindowShows(); });
+    return false;
+  }
+
+ private:
+  void ShowMainIfNoWindowShows() {
+    if (!main_ || main_->isVisible() || ClosingProgramWindows() || (leaving_ && leaving_())) return;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && IsOtherProgramWindow(w, main_)) return;
+    main_->show();
+  }
+
+  QPointer<QWidget> main_;
+  std::function<bool()> leaving_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+void ShowMainWindowWhenLastWindowGoes(QWidget* main, std::function<bool()> leaving) {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  new LastWindowWatch(main, std::move(leaving));
+}
+
+namespace {
+
 // Tells a modal window's unload from its hiding: a hide that comes inside
 // the handling of a close event (QWidget::close hides the window once its
 // close event is accepted) is an unload; a close event the window refused

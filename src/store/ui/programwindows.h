@@ -2,6 +2,8 @@
 // The windows of the running program other than its main window, as the
 // main windows' way out sees them: real windows (loaded, shown or hidden),
 // not menus, tooltips or other popups.
+#include <functional>
+
 class QWidget;
 
 // A real window of the program: not a menu, tooltip or other popup.
@@ -41,6 +43,21 @@ void CloseOtherProgramWindows(const QWidget* main);
 // out, which has asked OtherProgramWindowsLetGo first. A window that asks
 // before its close box unloads it asks nothing then.
 bool ClosingProgramWindows();
+
+// Keeps the program from running on with no window: once `main` has shown,
+// whenever another window of the program hides or closes while `main` is
+// hidden, and once the events of that moment are handled no window of the
+// program shows, `main` shows again. Nothing is done during the program's own
+// way out (CloseOtherProgramWindows, or while `leaving` returns true), for a
+// window the window manager minimised, or after `main` is destroyed. Called
+// once, by the main window when it is made.
+//
+// The program then ends only by the main window's own way out: Qt's ending
+// of the event loop when the last window it counts closes is turned off (it
+// does not count a window owned by the hidden main window, such as the plot,
+// and would end the program, past the way out's questions, when a window
+// without an owner closed while such a window still showed).
+void ShowMainWindowWhenLastWindowGoes(QWidget* main, std::function<bool()> leaving);
 
 // How a window shown modally by ShowWindowModal went away.
 enum class ModalEnd {
