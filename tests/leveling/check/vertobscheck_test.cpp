@@ -930,7 +930,14 @@ TEST(DateDiscontinuity, Cases) {
       {{{"940601", "0005", "0010"}, {"940615", "0020", "0005"}}, ""},
       {{{"940601", "0005", "0010"}, {"940616", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (15 Days)\r\n"},
-      {{{"190601", "0005", "0010"}, {"190620", "0005", "0020"}},
+      // A date beginning "19" or "20" reads as yyyymm, the first of the
+      // month: 200106 is 1 June 2001, 19 days before 010620 (it was read as
+      // 6 January 2020, thousands of days away).
+      {{{"200106", "0005", "0010"}, {"010620", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
+      {{{"200106", "0005", "0010"}, {"010610", "0005", "0020"}}, ""},
+      // Two-digit years 51-99 are 1951-1999, 00-50 2000-2050.
+      {{{"500601", "0005", "0010"}, {"500620", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
       // Eight days across the turn of the century.
       {{{"991228", "0005", "0010"}, {"000105", "0005", "0020"}}, ""},
