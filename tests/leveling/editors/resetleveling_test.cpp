@@ -218,6 +218,22 @@ TEST(ResetLeveling, AFurtherMarkAfterAnEmptyTitle) {
             "000080*91* 000090*92* 000100*MD*");
   EXPECT_TRUE(joined.ends_with("\r\n000100*MD*\r\n"));
 
+  // Bad input. A file with no title line at all, and one with two empty
+  // "*11*" lines: the new mark goes before the terminator, every old line
+  // is kept as it was.
+  const std::string title = "000030*11*\r\n";
+  const std::size_t at = first.find(title);
+  const std::string noTitle = first.substr(0, at) + first.substr(at + title.size());
+  EXPECT_EQ(RecordCodes(AddResetMarkLines(noTitle, second)),
+            "000010*MD* 000020*10* 000030*90* 000040*91* 000050*92* 000060*90* 000070*91* "
+            "000080*92* 000090*MD*");
+  const std::string twoTitles = first.substr(0, at) + title + first.substr(at);
+  const std::string joinedTwo = AddResetMarkLines(twoTitles, second);
+  EXPECT_EQ(RecordCodes(joinedTwo),
+            "000010*MD* 000020*10* 000030*11* 000040*11* 000050*90* 000060*91* 000070*92* "
+            "000080*90* 000090*91* 000100*92* 000110*MD*");
+  EXPECT_NE(joinedTwo.find("000080*90*MD-024AB1234 L 5"), std::string::npos) << joinedTwo;
+
   // A file with no terminator and a second empty "*11*" line as its last:
   // the new lines go at its end, and every old line is kept.
   const std::string noEnd = first.substr(0, first.find("000040")) + "000040*11*\r\n";
