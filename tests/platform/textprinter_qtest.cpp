@@ -138,6 +138,22 @@ class TextPrinterTest : public QObject {
     QCOMPARE(Others(disk.dir(), {"out.pdf"}), QStringList());
   }
 
+  // A read-only file of that name is not written over (the printer never
+  // could), and says so.
+  void aReadOnlyFileStays() {
+    pvtest::WriteBytes(dir / "in.txt", "LINE 1");
+    const fs::path pdf = dir / "locked.pdf";
+    pvtest::WriteBytes(pdf, "OLD PDF");
+    fs::permissions(pdf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    prompts->textAnswers.push_back(pdf.string());
+    PrintTextFile(dir / "in.txt", "");
+    QCOMPARE(prompts->asked.back().title, std::string("Print File"));
+    QVERIFY(prompts->asked.back().text.find("Unable to write " + pdf.string()) != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(pdf), std::string("OLD PDF"));
+    QCOMPARE(Others(dir, {"in.txt", "locked.pdf"}), QStringList());
+    fs::permissions(pdf, fs::perms::owner_all);
+  }
+
   // Every file call of the print failing in turn: the old file, or the
   // whole new one with the page message; never a scratch file left.
   void everyFailingFileCallKeepsTheOldFile() {

@@ -1,6 +1,7 @@
 #include "platform/ui/textprinter.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QFontDatabase>
 #include <QPageSize>
@@ -95,6 +96,9 @@ std::string FinishPrinter(const QPrinter& printer, const PrinterChoice& where,
       failure = "Unable to write " + target.string() +
                 ": the printed document is incomplete (the disk may be full).";
   }
+  // A read-only file was never written over by the printer; it stays so.
+  if (failure.empty() && IsReadOnlyFile(target.string()))
+    failure = "Unable to write " + target.string() + ": " + fileio::ErrorText(EACCES);
   if (failure.empty()) failure = ReplaceFileWith(target, scratch, OldVersion::Delete);
   if (!failure.empty()) {
     fs::remove(scratch, ec);
