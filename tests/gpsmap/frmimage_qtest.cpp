@@ -22,6 +22,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "support/pdftext.h"
+#include "support/smalldisk.h"
 #include "support/testenv.h"
 
 namespace fs = std::filesystem;
@@ -326,6 +327,21 @@ class ImageWindowTest : public QObject {
       QCOMPARE(std::lround(size->second), 842L);
     }
     fs::remove(chosen.pdfFile);
+
+    // On a full disk: the old file of that name stays and the failure is
+    // said (the print once said nothing over a cut-off file).
+    pvtest::SmallDisk disk("fulldisk");
+    if (!disk.mounted()) QSKIP("a small tmpfs cannot be mounted here (not root)");
+    const fs::path full = disk.dir() / "photo.pdf";
+    pvtest::WriteBytes(full, "OLD PDF");
+    disk.LeaveFree(4096);
+    prompts->asked.clear();
+    prompts->textAnswers = {full.string()};
+    w->action("mnuPrint")->trigger();
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(prompts->messages().back().find("Unable to write " + full.string()) != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(full), std::string("OLD PDF"));
+    QCOMPARE(std::distance(fs::directory_iterator(disk.dir()), fs::directory_iterator()), 2);
   }
 
   void aSmallPictureStandsAtTheRightAndBottomEdges() {

@@ -129,9 +129,15 @@ TEST_F(LevelAerialViewTest, LinesOfConnectionLists) {
     Lines lines;
   };
   const Case cases[] = {
-      // A single running draws its line (with or without a final line end).
-      {"0012 0034\r\n", {{"12-34", "#RedLin"}}},
-      {"0034 0012", {{"12-34", "#RedLin"}}},
+      // A single running draws no line (with or without a final line end):
+      // the list stays unsorted and the walk passes over its first entry.
+      // It was once drawn.
+      {"0012 0034\r\n", {}},
+      {"0034 0012", {}},
+      // Two runnings without a final line end: the first entry is passed over.
+      {"0012 0034\r\n0034 0050", {{"34-50", "#RedLin"}}},
+      // Two with it: sorted, the empty final entry first.
+      {"0012 0034\r\n0034 0050\r\n", {{"12-34", "#RedLin"}, {"34-50", "#RedLin"}}},
       // Repeated runnings in one direction add nothing; empty lines are none.
       {"0012 0034\r\n\r\n0012 0034\r\n0012 0034\r\n", {{"12-34", "#RedLin"}}},
       {"0050 0034\r\n0034 0012\r\n0012 0034\r\n0034 0050\r\n0050 0034\r\n",
@@ -184,12 +190,12 @@ TEST_F(LevelAerialViewTest, ConnectionListFromTheReader) {
   options.agencyHost = "https://agency.example";
   const LevelAerialRun r = WriteLevelAerialView(options, [this] {
     ++readerRuns;
-    Connections("0012 0034\r\n");
+    Connections("0012 0034\r\n0034 0050\r\n");
   });
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(readerRuns, 1);
   using Lines = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(LevelAerialLines(pvtest::ReadBytes(kml)), (Lines{{"12-34", "#RedLin"}}));
+  EXPECT_EQ(LevelAerialLines(pvtest::ReadBytes(kml)), (Lines{{"12-34", "#RedLin"}, {"34-50", "#RedLin"}}));
   Connections("");
   ASSERT_EQ(Run().error, "");
   EXPECT_EQ(readerRuns, 1);

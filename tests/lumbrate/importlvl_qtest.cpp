@@ -232,6 +232,31 @@ class ImportLvlTest : public QObject {
     }
   }
 
+  // A .bok without a C record: the collimation flag is the observation
+  // file's, set by its last *15* comment (here the version line after the
+  // "not applied" one), so the new running gives "KM" and its length. The
+  // flag once followed the collimation comments only, and the running
+  // carried stadia sums.
+  void withoutACRecordTheLastCommentDecides() {
+    Open("newpart.hgz");
+    s->textAnswers = {Chosen({"C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    QVERIFY(blnCollApplied);
+    const std::string obsNow = Obs();
+    const std::string old = Fixture("newpart.hgz");
+    // The file's own lines before the new ones stay (today's date goes in
+    // the identification record).
+    const std::size_t from = old.find("\r\n"), to = old.find("000110*A *");
+    QCOMPARE(Q(obsNow.substr(from, to - from)), Q(old.substr(from, to - from)));
+    const std::size_t at = obsNow.find("*41*", old.find("000110*A *"));
+    QVERIFY2(at != std::string::npos, obsNow.c_str());
+    const std::string running = obsNow.substr(at - 6, 80);
+    QCOMPARE(Q(running.substr(58, 7)), QString("KM1.000"));
+    QCOMPARE(Q(running.substr(47, 11)), QString(11, ' '));
+  }
+
   void cancelInThePickerChangesNothing() {
     Open("twoparts.hgz");
     s->textAnswers = {"\x18"};

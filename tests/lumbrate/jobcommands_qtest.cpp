@@ -34,6 +34,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "support/pdftext.h"
+#include "support/smalldisk.h"
 #include "support/whenmodal.h"
 #include "../webtools/recordingview.h"
 #include "viewerfixture.h"
@@ -397,6 +398,28 @@ class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
     if (geteuid() == 0) std::system(("chattr -i '" + locked.string() + "' 2>/dev/null").c_str());
     fs::permissions(locked, fs::perms::owner_all);
     if (writable) QSKIP("no read-only folder can be made here");
+  }
+
+  // Print > Check List into a PDF on a full disk: the message titled
+  // "Print Checklist" and not "Printing complete!", the old file kept and no
+  // scratch file beside it. The writer's silence once gave "Printing
+  // complete!" over a 4,096-byte file, the old one gone.
+  void checkListOnAFullDiskKeepsTheOldFile() {
+    pvtest::SmallDisk disk("fulldisk");
+    if (!disk.mounted()) QSKIP("a small tmpfs cannot be mounted here (not root)");
+    const fs::path pdf = disk.dir() / "Check.pdf";
+    pvtest::WriteBytes(pdf, "OLD CHECK LIST");
+    disk.LeaveFree(4096);
+    s->textAnswers = {pdf.string()};
+    Trigger("mnuPrintChkLst");
+    QCOMPARE(JobQ(LastTitle()), QString("Print Checklist"));
+    QVERIFY(s->messages() != std::vector<std::string>{"Printing complete!"});
+    QVERIFY(s->messages().back().find("Unable to write " + pdf.string()) != std::string::npos);
+    QCOMPARE(JobQ(pvtest::ReadBytes(pdf)), QString("OLD CHECK LIST"));
+    QStringList left;
+    for (const auto& e : fs::directory_iterator(disk.dir())) left << JobQ(e.path().filename().string());
+    left.sort();
+    QCOMPARE(left, QStringList({"Check.pdf", "filler.bin"}));
   }
 
   // File > Plot writes every positioned mark when the plot window's "Incl

@@ -798,6 +798,22 @@ class MainWindowTest : public QObject {
     w.action("mnuFileMRUItem(1)")->trigger();
     QVERIFY(Has(*script, "Use this description file:\r\n" + desc + " ?"));
     QCOMPARE(Trashed("LINE1").size(), size_t(2));
+
+    // No, then Esc in "Open Description File": silent, and the pair keeps
+    // its description file (it was once stored empty, "DName1=", and the
+    // next open asked about no file).
+    script->asked.clear();
+    script->fileRequests.clear();
+    script->messageAnswers = {MsgResult::No};
+    script->textAnswers = {"\x18"};
+    w.action("mnuFileMRUItem(1)")->trigger();
+    QCOMPARE(Q(script->fileRequests.at(0).title), QString("Open Description File"));
+    QCOMPARE(script->messages().size(), std::size_t(1));
+    QCOMPARE(Q(GetSetting(kTitle, "MRUList", "DName1")), Q(desc));
+    script->asked.clear();
+    script->messageAnswers = {MsgResult::Yes};
+    w.action("mnuFileMRUItem(1)")->trigger();
+    QVERIFY(Has(*script, "Use this description file:\r\n" + desc + " ?"));
   }
 
   void projectFileAsDescriptionLoadsTheMarks() {

@@ -32,6 +32,7 @@
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
 #include "support/pdftext.h"
+#include "support/smalldisk.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -345,6 +346,26 @@ class PlotMenuTest : public QObject {
       if (title >= 0) QVERIFY2(title > 0 && label > 1.5 * title, qPrintable(QString("%1 %2").arg(title).arg(label)));
     }
     QVERIFY(prompts_->messages().empty());
+
+    // On a full disk the old file of that name stays and the failure is
+    // said; Print > Plot once said nothing over a cut-off file.
+    {
+      pvtest::SmallDisk disk("fulldisk");
+      if (disk.mounted()) {
+        const fs::path pdf = disk.dir() / "plot.pdf";
+        pvtest::WriteBytes(pdf, "OLD PLOT");
+        disk.LeaveFree(4096);
+        PrinterChoice chosen;
+        chosen.pdfFile = pdf.string();
+        prompts_->printerAnswers = {chosen};
+        w->action("mnuPrintPlot")->trigger();
+        QCOMPARE(prompts_->messages().size(), std::size_t(1));
+        QVERIFY2(prompts_->messages().back().find("Unable to write " + pdf.string()) != std::string::npos,
+                 prompts_->messages().back().c_str());
+        QCOMPARE(pvtest::ReadBytes(pdf), std::string("OLD PLOT"));
+        QCOMPARE(std::distance(fs::directory_iterator(disk.dir()), fs::directory_iterator()), 2);
+      }
+    }
     leveling::PlotForm()->hide();
     w.reset();
     for (const fs::path& p : {folders.program, folders.support, dir}) fs::remove_all(p);

@@ -300,6 +300,47 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(about.lblDisclaimer->text().startsWith("Warning: This product is offered without warrantee"));
   }
 
+  // Help > About: the program icon at the top left, the title in the
+  // default font with the version beside it, and only the warning as a
+  // credit. It once showed Parvane's layout and its two credit lines.
+  void aboutLayoutFromTheHelpMenu() {
+    QApplication::setWindowIcon(QIcon(QPixmap(32, 32)));
+    // What the box showed, read while it is up and checked once it closed.
+    bool seen = false, iconShown = false, defaultFont = false;
+    QRect icon, title, version, description;
+    QStringList credits;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* about = qobject_cast<frmAbout*>(modal);
+      if (!about) return modal->close();
+      seen = true;
+      if (auto* picIcon = about->findChild<QLabel*>("picIcon")) {
+        iconShown = !picIcon->pixmap().isNull();
+        icon = picIcon->geometry();
+      }
+      defaultFont = about->lblTitle->font() == QApplication::font(about->lblTitle);
+      title = about->lblTitle->geometry();
+      version = about->lblVersion->geometry();
+      description = about->lblDescription->geometry();
+      for (QLabel* l : about->findChildren<QLabel*>())
+        if (l->objectName() == "Label1" || l->objectName() == "Label2" ||
+            l->text().contains("Survey mark descriptions and leveling.") ||
+            l->text().contains("Parvane suite developers."))
+          credits << l->objectName();
+      about->cmdOK->click();
+      return true;
+    });
+    w->action("mnuHelpAbout")->trigger();
+    QApplication::setWindowIcon(QIcon());
+    QVERIFY(seen);
+    QVERIFY(iconShown);
+    QVERIFY(defaultFont);
+    QVERIFY(icon.left() < title.left() && icon.top() <= title.top());
+    QVERIFY(version.left() >= title.right());
+    QVERIFY(version.top() < title.bottom() && title.top() < version.bottom());
+    QVERIFY(version.bottom() < description.top());
+    QVERIFY2(credits.isEmpty(), qPrintable(credits.join(", ")));
+  }
+
   // The about box at the default font shows every text whole, on the
   // screen (its labels once cut "...offered without war" and "...the date of").
   void aboutTextIsWhole() {

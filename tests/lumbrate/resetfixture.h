@@ -13,18 +13,19 @@
 namespace pvtest {
 
 // Fills the general form as the user would and confirms it.
-inline void RstFillGeneral(QWidget* modal, const char* origDesig) {
+inline void RstFillGeneral(QWidget* modal, const char* origDesig,
+                           const char* title = "RESET OF K 123", const char* units = "F") {
   auto* g = qobject_cast<frmRstGenInfo*>(modal);
   QVERIFY(g);
   g->cboState->setEditText("MD");
   g->cboState_LostFocus();
   g->txtCOP->setText("ABC");
-  g->txtProjTitle->setText("RESET OF K 123");
+  g->txtProjTitle->setText(title);
   g->cboOrigDesig->setEditText(origDesig);
   g->txtPID->setText("AB1234");
   g->txtYrSet->setText("1934");
   g->txtOrigElev->setText("100.000");
-  g->cboUnits->setEditText("F");
+  g->cboUnits->setEditText(units);
   g->cboDesig->setEditText("K 123 RESET");
   g->txtNewYrSet->setText("2026");
   g->txtNewElev->setText("101.230");

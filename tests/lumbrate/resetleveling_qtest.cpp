@@ -114,6 +114,41 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(rpt2.find("RESET LEVELING FROM L 5 TO") != std::string::npos);
   }
 
+  // An empty title ("000030*11*") and a blank published-units box, then a
+  // second mark through File > Open. The second mark's lines once went in
+  // between *10* and *11*, and *92* took the blank box (no unit letter) and
+  // converted the feet difference into metres (100.375).
+  void anEmptyTitleAndABlankUnitsBox() {
+    const fs::path file = job / "NoTitle.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123", "", ""); });
+    RstRunnings("F", "1.234", "-1.226");
+    NewReset(file);
+    const std::string obs = pvtest::ReadBytes(file);
+    QVERIFY(obs.find("\r\n000030*11*\r\n") != std::string::npos);
+    QVERIFY(obs.find("1934  100.000\r\n000050*91*") != std::string::npos);
+    QVERIFY(obs.find("2026F 101.230\r\n000070*MD*\r\n") != std::string::npos);
+
+    s->asked.clear();
+    s->textAnswers = {file.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "L 5", "", ""); });
+    RstRunnings("F", "0.500", "-0.500", "L 5");
+    w->action("mnuFileOpenRst")->trigger();
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files appended."));
+    const std::string both = pvtest::ReadBytes(file);
+    // The old file's lines up to its terminator stay as they were.
+    QCOMPARE(QString::fromStdString(both.substr(0, obs.size() - 12)),
+             QString::fromStdString(obs.substr(0, obs.size() - 12)));
+    QString codes;
+    for (std::size_t pos = 0; pos < both.size(); pos = both.find("\r\n", pos) + 2)
+      codes += QString::fromStdString(both.substr(pos, 10)) + " ";
+    QCOMPARE(codes, QString("000010*MD* 000020*10* 000030*11* 000040*90* 000050*91* 000060*92* "
+                            "000070*90* 000080*91* 000090*92* 000100*MD* "));
+    QVERIFY(both.find("000090*92*MD-024") != std::string::npos);
+    QVERIFY(both.find("2026F 100.500\r\n000100*MD*\r\n") != std::string::npos);
+  }
+
   // A kill at any file call of the write of the report and the reset file,
   // then File > Open > ".hgz88 (Reset)": the two files agree (both old or
   // both new) and nothing the kill left stays beside them. Before, a kill

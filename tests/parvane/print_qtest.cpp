@@ -31,6 +31,7 @@
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "support/pdftext.h"
+#include "support/smalldisk.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -273,6 +274,40 @@ class PrintTest : public QObject {
     }
     QVERIFY(pagesByCopies[1] > 0);
     QCOMPARE(pagesByCopies[2], 2 * pagesByCopies[1]);
+  }
+
+  // Every print path into a PDF on a full disk: the old file of that name
+  // stays, a message names it, no success message and no scratch file. The
+  // PDF writer's silence once gave the success message (or, in the plots
+  // and the window prints, nothing) over a cut-off file, the old one gone.
+  void everyPrintPathOnAFullDiskKeepsTheOldFile_data() { everyPrintPathPrintsOnTheChosenPaperAndCopies_data(); }
+
+  void everyPrintPathOnAFullDiskKeepsTheOldFile() {
+    QFETCH(int, row);
+    const PrintPath path = EveryPrintPath()[row];
+    pvtest::SmallDisk disk("fulldisk", 1024 * 1024);
+    if (!disk.mounted()) QSKIP("a small tmpfs cannot be mounted here (not root)");
+    h.OpenProject(PrintMark(0, "", "") + PlacedMark(1, "ALPHA", "N383412.1234", "W0763245.1234") +
+                  PlacedMark(2, "BRAVO", "N383512.1234", "W0763045.1234"));
+    const fs::path pdf = disk.dir() / "out.pdf";
+    pvtest::WriteBytes(pdf, "OLD PDF");
+    disk.LeaveFree(4096);
+    PrinterChoice chosen;
+    chosen.pdfFile = pdf.string();
+    h.prompts->printerAnswers = {chosen};
+    const std::vector<fs::path> pdfs = path.run(h, pdf);
+    QVERIFY2(h.prompts->printerAnswers.empty(), "the printer dialog was not shown");
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(pdf)), QString("OLD PDF"));
+    bool named = false;
+    for (const std::string& m : h.prompts->messages()) {
+      QVERIFY2(m.find("sent to printer") == std::string::npos, m.c_str());
+      named = named || m.find("Unable to write " + pdf.string()) != std::string::npos;
+    }
+    QVERIFY2(named, "no message named the file");
+    QStringList left;
+    for (const auto& e : fs::directory_iterator(disk.dir())) left << QString::fromStdString(e.path().filename().string());
+    left.sort();
+    QCOMPARE(left, QStringList({"filler.bin", "out.pdf"}));
   }
 
   // The plot's D-size layout follows the paper chosen in the printer dialog.

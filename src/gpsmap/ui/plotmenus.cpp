@@ -110,7 +110,7 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
   AimPrinter(printer, choice);
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter painter;
-  if (!painter.begin(&printer)) return "The printer could not be opened.";
+  if (!painter.begin(&printer)) return FinishPrinter(printer, choice, "The printer could not be opened.");
   // An empty line, then the picture at the size it has on the screen.
   const QFontMetricsF metrics(font, &printer);
   const double scale = static_cast<double>(printer.resolution()) / std::max(1, screenDpi);
@@ -119,14 +119,13 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
   if (size.width() > page.width()) size *= page.width() / size.width();
   if (size.height() > page.height() - metrics.lineSpacing())
     size *= (page.height() - metrics.lineSpacing()) / size.height();
-  if (std::string why = DrawCopies(printer, [&] {
-        painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
-        return std::string();
-      });
-      !why.empty())
-    return why;
-  painter.end();
-  return "";
+  std::string why = DrawCopies(printer, [&] {
+    painter.drawPixmap(QRectF(QPointF(0, metrics.lineSpacing()), size), picture, QRectF(picture.rect()));
+    return std::string();
+  });
+  if ((!painter.end() || printer.printerState() == QPrinter::Error) && why.empty())
+    why = "The document could not be sent to the printer.";
+  return FinishPrinter(printer, choice, why);
 }
 
 void PrintPlotView(const QWidget* window, const QPixmap& picture) {
@@ -139,5 +138,9 @@ void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw) {
   if (!Prompts().choosePrinter("Print", choice)) return;
   QPrinter printer(QPrinter::HighResolution);
   AimPrinter(printer, choice);
+  // The drawing says what stopped it; what is left is putting the
+  // document out.
   draw(printer);
+  if (const std::string why = FinishPrinter(printer, choice, ""); !why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
 }

@@ -79,7 +79,6 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
     return false;
   }
   double sum = 0;
-  int summed = 0;
   for (ElevRow& r : list.rows) {
     const double shifted = Val(r.hgz) + offset;
     r.newElev = NumberCell(shifted);
@@ -87,12 +86,14 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
       const double diff = Val(r.newElev) - Val(r.des);
       r.newDes = NumberCell(diff);
       sum += diff;
-      ++summed;
     } else {
       r.newDes.clear();
     }
   }
-  if (summed > 0) list.mean.newDes = NumberCell(sum / summed);
+  // The mean divides by the marks compared when the list was built, a mark
+  // whose project height is 0 included although it is left out of the sum;
+  // with none compared the mean stays as it was.
+  if (list.NumCompared > 0) list.mean.newDes = NumberCell(sum / list.NumCompared);
   list.blnHeightsShifted = true;
   return true;
 }

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kNotApplied = "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED";
-constexpr std::string_view kStoredInternally = "COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN";
 
 // A failure that ends the read with a message titled "Read TvlObs File".
 struct ReadFailure {
@@ -82,10 +81,7 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       break;
     case 15: {
       SaveSetting(strProgramTitle, "Settings", "ProjComment", TrimBlanks(Tail(line, 11)));
-      if (r.Cols(11, 45) == kNotApplied)
-        blnCollApplied = false;
-      else if (r.Cols(11, static_cast<int>(kStoredInternally.size())) == kStoredInternally)
-        blnCollApplied = true;
+      blnCollApplied = r.Cols(11, static_cast<int>(kNotApplied.size())) != kNotApplied;
       break;
     }
     case 20:

@@ -17,9 +17,9 @@
 //    in the scratch folder, written anew by every read (empty after a
 //    failure).
 //
-// The collimation flag follows the collimation comments only: "...BUT NOT
-// APPLIED" clears it, "...AND STORED INTERNALLY IN ..." sets it, any other
-// comment (the version line, the checker's stamp) leaves it alone.
+// The collimation flag follows every *15* comment, so the file's last one
+// decides: "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED" clears it, any
+// other comment (the version line, the checker's stamp too) sets it.
 //
 // Nothing is shown here: the message and its title come back in the result,
 // with what the level-line form and the abstract dialog show of the file.

@@ -7,6 +7,7 @@
 #include "leveling/check/recordview.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
+#include "store/texthelpers.h"
 
 double RunningDateDay(const std::string& yymmdd) {
   if (yymmdd.size() != 6 ||
@@ -64,7 +65,7 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
     // Runnings of one setup share their date: its day is worked out once.
     if (std::string date = rec.Cols(11, 6); date != lastDate) {
       lastDate = std::move(date);
-      lastDay = RunningDateDay(lastDate);
+      lastDay = ParseCompactDate(lastDate);
     }
     s.first = s.last = lastDay;
     s.lower = *lower;

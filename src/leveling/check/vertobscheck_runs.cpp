@@ -446,9 +446,12 @@ void VertObsChecker::CheckRunningRecord() {
     strNextObserver = observer;
   }
 
-  // The last record, or one not followed by its *43*, is listed after the
-  // last line.
-  if (RecordView(NextRecord()).In(7, 4) != "*43*") blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
+  // A running not followed by its *43* is listed after the last line; the
+  // file's last record has nothing after it to compare (its missing
+  // terminator is a finding of its own).
+  const bool last = static_cast<std::size_t>(lngLine + 1) >= strRecords.size();
+  if (!last && RecordView(NextRecord()).In(7, 4) != "*43*")
+    blnNo43Pending[static_cast<std::size_t>(lngLine)] = true;
 }
 
 void VertObsChecker::TimeZoneRules(std::size_t fromIx, const std::string& blankMessage) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kMetresPerSurveyFoot = 1200.0 / 3937.0;
-
 bool IsFeet(const std::string& units) { return units == "F"; }
 
 // A line of fixed columns: each field at its column, cut or padded to its
@@ -59,8 +57,13 @@ std::vector<std::string> ResetLinesOf(const std::string& text) {
   return lines;
 }
 
+// The terminator: "*", the state code and "*" with nothing after. A line
+// of the same length whose columns 8-9 are digits is a record (an empty
+// title "*11*"), never the terminator.
 bool IsTerminator(const std::string& line) {
-  return line.size() == 10 && line[6] == '*' && line[9] == '*';
+  if (line.size() != 10 || line[6] != '*' || line[9] != '*') return false;
+  const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+  return !(digit(line[7]) && digit(line[8]));
 }
 
 void RunningBlock(ListingText& t, const ResetRunning& r) {
@@ -106,12 +109,9 @@ ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& 
                      : "Difference between forward and backward running exceeds 12 MM!";
   c.mean = (c.forward - c.backward) / 2;
   c.sign = c.mean > 0 ? '+' : '-';
-  // The mean difference in the published elevation's unit.
-  double d = c.mean;
-  const bool publishedFeet = IsFeet(g.cboUnits);
-  if (feet && !publishedFeet) d *= kMetresPerSurveyFoot;
-  if (!feet && publishedFeet) d /= kMetresPerSurveyFoot;
-  c.replacement = Val(g.txtOrigElev) + d;
+  // The mean difference is added as it stands: the *92* record names the
+  // runnings' unit.
+  c.replacement = Val(g.txtOrigElev) + static_cast<double>(c.mean);
   return c;
 }
 
@@ -176,7 +176,7 @@ std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forw
               .Put(14, g.txtStFipsCode, 3)
               .Put(24, g.cboDesig, 25)
               .Put(68, PadField(g.txtNewYrSet, 4), 4)
-              .Put(72, PadField(g.cboUnits, 1), 1)
+              .Put(72, PadField(forward.cboUnits, 1), 1)
               .PutWhole(73, PadFormat(c.replacement, "####.000"))
               .Text();
   text += ResetLine(70).Put(7, "*", 1).Put(8, PadField(state, 2), 2).Put(10, "*", 1).Text();
@@ -190,12 +190,9 @@ std::string AddResetMarkLines(const std::string& existing, const std::string& ne
     const std::string code = l.size() >= 10 ? l.substr(6, 4) : std::string();
     if (code == "*90*" || code == "*91*" || code == "*92*") added.push_back(l);
   }
+  // Only the file's last line can be its terminator.
   auto at = lines.end();
-  for (auto it = lines.begin(); it != lines.end(); ++it)
-    if (IsTerminator(*it)) {
-      at = it;
-      break;
-    }
+  if (!lines.empty() && IsTerminator(lines.back())) at = lines.end() - 1;
   lines.insert(at, added.begin(), added.end());
   std::string text;
   int sequence = 10;

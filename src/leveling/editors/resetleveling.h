@@ -8,9 +8,10 @@
 //
 // Rules a newcomer must not break:
 //  - The numeric value of a box is its leading number (0 when none).
-//  - "F" in a units box means feet, anything else (also empty) metres. The
-//    mean difference is converted into the published elevation's unit before
-//    it is added, and the *92* record names that unit.
+//  - "F" in a units box means feet, anything else (also empty) metres; it
+//    sets the closure's tolerance. The mean difference is added to the
+//    published elevation as it stands, and the *91* and *92* records name
+//    the forward running's unit.
 //  - A value longer than its field is cut to it, so later columns never move;
 //    only a number too wide for its pattern is written whole (it is the last
 //    field of its line).
@@ -51,7 +52,7 @@ struct ResetClosure {
   bool passes = false;
   float mean = 0;             // D = (F - B) / 2, in the runnings' unit
   char sign = '-';            // "+" when D > 0
-  double replacement = 0;     // published elevation + D in the published unit
+  double replacement = 0;     // published elevation + D, no unit conversion
   std::string failure;        // the message when the closure fails
 };
 ResetClosure ComputeResetClosure(const ResetGeneralInfo& g, const ResetRunning& forward,
@@ -66,8 +67,9 @@ std::string ResetObsFileText(const ResetGeneralInfo& g, const ResetRunning& forw
 
 // A further mark's lines joined to an existing reset observation file: its
 // *90*, *91* and *92* lines go in front of the terminator and every line is
-// renumbered 000010, 000020, ... . A file without a terminator ("*" in
-// column 7 and column 10, nothing after) gets the new lines at its end.
+// renumbered 000010, 000020, ... . A file whose last line is no terminator
+// ("*", a state code that is not two digits, "*", nothing after) gets the
+// new lines at its end.
 std::string AddResetMarkLines(const std::string& existing, const std::string& newFile);
 
 // One mark's section of the reset report, its lines with CR LF.

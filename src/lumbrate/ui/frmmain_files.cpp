@@ -190,6 +190,9 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
     const std::string stored =
         StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
     if (!stored.empty()) chosen = stored;
+    // The pair's description file is the answer until another is chosen: a
+    // cancelled dialog leaves it, so the recent pair keeps it.
+    DFile = chosen;
     const MsgResult answer = MsgBox("Use this description file:\r\n" + chosen + " ?",
                                     MsgButtons::YesNo, MsgIcon::None, kTitle);
     if (!IsExistingFile(chosen) || answer == MsgResult::No) {
@@ -199,7 +202,7 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
       req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
       req.defaultExt = "dsc";
       chosen = Prompts().openFile(req);
-      if (chosen.empty()) return;  // cancelled: nothing changes
+      if (chosen.empty()) return;  // cancelled: nothing is loaded
     }
     DFile = chosen;
     Ext = LowerAscii(ExtensionOf(chosen));

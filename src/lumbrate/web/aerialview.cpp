@@ -126,8 +126,10 @@ std::string LevelAerialAnchor(int ssn) { return PadField("--" + FormatNumber(ssn
 
 std::vector<std::string> ConnectionEntries(std::string_view connectionText) {
   std::vector<std::string> entries;
-  for (std::string& e : SplitLines(connectionText)) {
-    if (TrimBlanks(e).empty()) continue;
+  if (connectionText.empty()) return entries;
+  std::vector<std::string> lines = SplitLines(connectionText);
+  if (connectionText.ends_with('\n')) lines.emplace_back();
+  for (std::string& e : lines) {
     if (EntryNumber(e, 6) <= EntryNumber(e, 1)) {
       ReverseWords(e);
       e += " B";
@@ -136,7 +138,7 @@ std::vector<std::string> ConnectionEntries(std::string_view connectionText) {
     }
     entries.push_back(std::move(e));
   }
-  SortByColumn(entries, 1);
+  if (entries.size() >= 3) SortByColumn(entries, 1);
   return entries;
 }
 
@@ -150,7 +152,8 @@ void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& e
   };
   std::string previous;
   kml.reserve(kml.size() + entries.size() * 256);
-  for (const std::string& e : entries) {
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    const std::string& e = entries[i];
     if (e == previous) continue;
     const int from = EntrySsn(e, 1), to = EntrySsn(e, 6);
     const char* style = MidText(e, 1, 9) != MidText(previous, 1, 9) ? "#RedLin" : "#DblRedLin";

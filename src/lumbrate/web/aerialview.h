@@ -11,12 +11,16 @@
 //  - A mark counts as positioned when its latitude is not 0; only those get
 //    a point placemark and a datasheet.
 //  - Runnings come from Connection.tmp in the scratch folder ("ffff tttt" a
-//    line, written by the observation-file reader). Empty lines are no
-//    runnings. Every running is turned to name the smaller SSN first (" B"
-//    after a reversed one, " F" after the others) and the list is sorted,
-//    so a pair of marks gets a thin red line, and a thick one more when it
-//    was run in both directions; repeated runnings add nothing. An SSN
-//    outside 0-9999 draws nothing.
+//    line, written by the observation-file reader). The list is split at
+//    its line ends (the line end after the last line gives a final empty
+//    entry, " B" once turned). Every entry is turned to name the smaller
+//    SSN first (" B" after a reversed one, " F" after the others) and a
+//    list of three or more is sorted, so the empty entry comes first; the
+//    walk starts at the second entry. A pair of marks gets a thin red line,
+//    and a thick one more when it was run in both directions; repeated
+//    runnings add nothing; a list of one running draws no line (its two
+//    entries stay unsorted and the walk passes over the running). An SSN
+//    outside 0-9999, or a mark without a position, draws nothing.
 //  - Nothing is shown here; the window shows the failure or opens the file.
 #include <functional>
 #include <string>
@@ -34,7 +38,8 @@ std::string LevelAerialAnchor(int ssn);
 // The connection list's entries, turned and sorted as above.
 std::vector<std::string> ConnectionEntries(std::string_view connectionText);
 
-// Appends the line placemarks of the entries, in their order.
+// Appends the line placemarks of the entries from the second on, in their
+// order.
 void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& entries);
 
 struct LevelAerialRun {

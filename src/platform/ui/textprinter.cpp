@@ -1,6 +1,7 @@
 #include "platform/ui/textprinter.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QFontDatabase>
 #include <QPageSize>
@@ -10,6 +11,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/filecalls.h"
+#include "platform/fileops.h"
 #include "platform/readonlyfile.h"
 
 namespace {
@@ -39,7 +41,8 @@ void Orient(QPrinter& printer, PageOrientation orientation) {
 void AimPrinter(QPrinter& printer, const PrinterChoice& where) {
   if (!where.pdfFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(FromPathBytes(where.pdfFile));
+    printer.setOutputFileName(
+        FromPathBytes(ScratchPathBeside(std::filesystem::path(where.pdfFile)).string()));
   } else if (!where.printerName.empty()) {
     printer.setPrinterName(QString::fromStdString(where.printerName));
   }
@@ -51,6 +54,57 @@ void AimPrinter(QPrinter& printer, const PrinterChoice& where) {
     printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(where.paperSize)));
   }
   printer.setCopyCount(std::max(1, where.copies));
+}
+
+bool IsWholePdf(std::string_view bytes) {
+  if (!bytes.starts_with("%PDF-")) return false;
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r' || bytes[end - 1] == ' ')) --end;
+  const std::string_view body = bytes.substr(0, end);
+  if (!body.ends_with("%%EOF")) return false;
+  const std::size_t start = body.rfind("startxref");
+  if (start == std::string_view::npos) return false;
+  std::size_t at = start + 9;
+  while (at < body.size() && (body[at] == '\r' || body[at] == '\n' || body[at] == ' ')) ++at;
+  std::size_t offset = 0;
+  bool digits = false;
+  for (; at < body.size() && body[at] >= '0' && body[at] <= '9'; ++at) {
+    offset = offset * 10 + static_cast<std::size_t>(body[at] - '0');
+    digits = true;
+    if (offset > body.size()) return false;
+  }
+  return digits && offset < start && body.substr(offset, 4) == "xref";
+}
+
+std::string FinishPrinter(const QPrinter& printer, const PrinterChoice& where,
+                          std::string failure) {
+  if (where.pdfFile.empty()) {
+    if (failure.empty() && printer.printerState() == QPrinter::Error)
+      failure = "The document could not be sent to the printer.";
+    return failure;
+  }
+  namespace fs = std::filesystem;
+  const fs::path target(where.pdfFile);
+  const fs::path scratch(ToPathBytes(printer.outputFileName()));
+  std::error_code ec;
+  if (scratch.empty() || !fs::exists(scratch, ec)) return failure;
+  if (failure.empty()) {
+    ReadOnlyFile file;
+    if (std::string why = file.open(scratch.string(), &fileio::ErrorText); !why.empty())
+      failure = "Unable to write " + target.string() + ": " + why;
+    else if (!IsWholePdf(file.bytes()))
+      failure = "Unable to write " + target.string() +
+                ": the printed document is incomplete (the disk may be full).";
+  }
+  // A read-only file was never written over by the printer; it stays so.
+  if (failure.empty() && IsReadOnlyFile(target.string()))
+    failure = "Unable to write " + target.string() + ": " + fileio::ErrorText(EACCES);
+  if (failure.empty()) failure = ReplaceFileWith(target, scratch, OldVersion::Delete);
+  if (!failure.empty()) {
+    fs::remove(scratch, ec);
+    if (fs::exists(target, ec)) failure += "\r\n" + target.string() + " is unchanged.";
+  }
+  return failure;
 }
 
 int CopiesToDraw(const QPrinter& printer) {
@@ -81,7 +135,12 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
   AimPrinter(printer, where);
   Orient(printer, format.orientation);
   QPainter painter;
-  if (!painter.begin(&printer)) return "The printer could not be opened.";
+  if (!painter.begin(&printer)) return FinishPrinter(printer, where, "The printer could not be opened.");
+  // A failure part way ends the document before its scratch file goes.
+  const auto failed = [&](const char* why) {
+    painter.end();
+    return FinishPrinter(printer, where, why);
+  };
   painter.setFont(PrintFont(format.fontPoints));
   const QRect area = painter.viewport();
   if (format.fitColumns > 0) {
@@ -110,11 +169,11 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
       return true;
     };
     for (const std::vector<std::string>& page : pages) {
-      if (!newSheet()) return "The printer refused a new page.";
+      if (!newSheet()) return failed("The printer refused a new page.");
       double y = 0;
       for (const std::string& line : page) {
         if (y + step > area.height() + 0.5) {
-          if (!newSheet()) return "The printer refused a new page.";
+          if (!newSheet()) return failed("The printer refused a new page.");
           y = 0;
         }
         if (!line.empty())
@@ -123,10 +182,12 @@ std::string PrintPages(const PrinterChoice& where, const PrintFormat& format,
       }
     }
   }
+  std::string why;
   if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return "The document could not be sent to the printer.";
-  if (sheets) *sheets = printed;
-  return {};
+    why = "The document could not be sent to the printer.";
+  why = FinishPrinter(printer, where, why);
+  if (why.empty() && sheets) *sheets = printed;
+  return why;
 }
 
 std::string PrintImage(const PrinterChoice& where, const QImage& image,
@@ -136,21 +197,19 @@ std::string PrintImage(const PrinterChoice& where, const QImage& image,
   AimPrinter(printer, where);
   Orient(printer, orientation);
   QPainter painter;
-  if (!painter.begin(&printer)) return "The printer could not be opened.";
+  if (!painter.begin(&printer)) return FinishPrinter(printer, where, "The printer could not be opened.");
   const QRect area = painter.viewport();
   const double perPixel = printer.resolution() / 96.0;
   QSizeF size(image.width() * perPixel, image.height() * perPixel);
   if (size.width() > area.width() || size.height() > area.height())
     size.scale(area.size(), Qt::KeepAspectRatio);
-  if (std::string why = DrawCopies(printer, [&] {
-        painter.drawImage(QRectF(QPointF(0, 0), size), image);
-        return std::string();
-      });
-      !why.empty())
-    return why;
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    return "The document could not be sent to the printer.";
-  return {};
+  std::string why = DrawCopies(printer, [&] {
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    return std::string();
+  });
+  if ((!painter.end() || printer.printerState() == QPrinter::Error) && why.empty())
+    why = "The document could not be sent to the printer.";
+  return FinishPrinter(printer, where, why);
 }
 
 void PrintTextFile(const std::filesystem::path& path, const std::string& heading) {

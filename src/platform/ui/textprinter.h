@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -29,8 +30,29 @@ struct PrintFormat {
 
 // A printer set up as the printer dialog answered: the PDF file or the named
 // printer, the paper and the number of copies. Every print path aims its
-// printer through this.
+// printer through this, and ends with FinishPrinter.
+//
+// A PDF file is never written in place: the PDF writer does not report a
+// failed write (a full disk gives a cut-off file and a success), and the old
+// file of that name would be gone. The printer writes a scratch file in the
+// target's folder; FinishPrinter checks it is a whole PDF and puts it in the
+// target's place through the file replacement, or removes it, so a failure
+// keeps the old file and says so.
 void AimPrinter(QPrinter& printer, const PrinterChoice& where);
+
+// Called once the painter has ended (or never began), with the failure of
+// the job so far ("" for none). A failed job, or a PDF file that is not
+// whole or cannot be put in place, removes the scratch file; returns the
+// failure ("" when the document is out). A PDF job that never began (no
+// scratch file) changes nothing and returns `failure` as it came: the job
+// that did not begin has said why.
+std::string FinishPrinter(const QPrinter& printer, const PrinterChoice& where,
+                          std::string failure);
+
+// The bytes are a whole PDF file: its header, "startxref" naming where its
+// cross-reference table starts, and "%%EOF" at the end (line ends after it
+// allowed).
+bool IsWholePdf(std::string_view bytes);
 
 // How many times a job draws its document on `printer`, one whole copy after
 // another: the copies asked for where the printer cannot make them itself

@@ -141,14 +141,30 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   FixedDialog(this, 5730, 3555);
   setWindowIcon(QApplication::windowIcon());
 
+  // Lumbrate's box has the program icon at the top left with the title (in
+  // the default font) and the version beside it, and one credit label.
+  const bool leveling = strProgramTitle == "Lumbrate";
   auto* v = new QVBoxLayout(this);
   lblTitle = new QLabel(this);
   lblTitle->setObjectName("lblTitle");
-  lblTitle->setFont(Font("MS Sans Serif", 24, true));
-  v->addWidget(lblTitle);
   lblVersion = new QLabel(this);
   lblVersion->setObjectName("lblVersion");
-  v->addWidget(lblVersion);
+  if (leveling) {
+    auto* top = new QHBoxLayout;
+    picIcon = new QLabel(this);
+    picIcon->setObjectName("picIcon");
+    picIcon->setPixmap(windowIcon().pixmap(32, 32));
+    picIcon->setFixedSize(32, 32);
+    top->addWidget(picIcon, 0, Qt::AlignTop);
+    top->addWidget(lblTitle);
+    top->addWidget(lblVersion);
+    top->addStretch(1);
+    v->addLayout(top);
+  } else {
+    lblTitle->setFont(Font("MS Sans Serif", 24, true));
+    v->addWidget(lblTitle);
+    v->addWidget(lblVersion);
+  }
   lblDescription = new QLabel(this);
   lblDescription->setObjectName("lblDescription");
   lblDescription->setWordWrap(true);
@@ -165,13 +181,17 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   auto* credits = new QVBoxLayout;
   lblDisclaimer = new QLabel("Developed for geodetic field parties.", this);
   lblDisclaimer->setObjectName("lblDisclaimer");
-  Label1 = new QLabel("Survey mark descriptions and leveling.", this);
-  Label1->setObjectName("Label1");
-  Label2 = new QLabel("Parvane suite developers.", this);
-  Label2->setObjectName("Label2");
-  for (QLabel* l : {lblDisclaimer, Label1, Label2}) {
-    l->setWordWrap(true);
-    credits->addWidget(l);
+  credits->addWidget(lblDisclaimer);
+  lblDisclaimer->setWordWrap(true);
+  if (!leveling) {
+    Label1 = new QLabel("Survey mark descriptions and leveling.", this);
+    Label1->setObjectName("Label1");
+    Label2 = new QLabel("Parvane suite developers.", this);
+    Label2->setObjectName("Label2");
+    for (QLabel* l : {Label1, Label2}) {
+      l->setWordWrap(true);
+      credits->addWidget(l);
+    }
   }
   bottom->addLayout(credits, 1);
   auto* buttons = new QVBoxLayout;
@@ -192,7 +212,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   lblVersion->setText(VersionText());
   lblTitle->setText(Title());
   lblDescription->setText("");
-  if (strProgramTitle == "Lumbrate") {
+  if (leveling) {
     lblDescription->setText(QString::fromLatin1(kLumbrateAboutDescription));
     lblDisclaimer->setText(QString::fromLatin1(kLumbrateAboutDisclaimer));
   }

@@ -50,8 +50,9 @@ class frmAbout : public QDialog {
   QLabel* lblVersion;
   QLabel* lblDescription;
   QLabel* lblDisclaimer;
-  QLabel* Label1;
-  QLabel* Label2;
+  QLabel* Label1 = nullptr;  // the two further credit labels: Parvane only
+  QLabel* Label2 = nullptr;
+  QLabel* picIcon = nullptr;  // the program icon at the top left: Lumbrate only
   QPushButton* cmdOK;
   QPushButton* cmdSysInfo;
   // Replaces the system-information source (tests).

@@ -26,4 +26,6 @@ void PrintWindowWithDialog(QWidget& window) {
   QPrinter printer;
   AimPrinter(printer, where);
   PrintWindowImage(window, printer);
+  if (const std::string why = FinishPrinter(printer, where, ""); !why.empty())
+    MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Print");
 }

@@ -115,6 +115,38 @@ TEST_F(ElevCompareTest, RowsMeanClickAndSave) {
   EXPECT_EQ(list.rows[0].newElev, " 100.00000");
 }
 
+// A click's mean divides by the marks compared at build time, a mark whose
+// project height is 0 included though it is left out of the sum; it once
+// divided by the rows summed (0.10000 here) and, with none summed, kept
+// the build's mean.
+TEST_F(ElevCompareTest, AClicksMeanDividesByTheMarksCompared) {
+  struct Case {
+    std::vector<std::string> heights;  // project heights of SSN 12, 13, 14
+    std::string built, clicked;        // the mean row before and after a click on it
+  } cases[] = {
+      {{"9.9", "19.7", "0"}, "   1.73333", "   0.06667"},
+      {{"0"}, "  10.00000", "   0.00000"},
+  };
+  const std::vector<std::string> elevs{"10.0", "19.8", "5.0"};
+  for (const Case& c : cases) {
+    std::vector<DescRecord> marks;
+    std::string bytes;
+    for (std::size_t i = 0; i < c.heights.size(); ++i) {
+      const std::string ssn = "00" + std::to_string(12 + i);
+      marks.push_back(Heighted(ssn, "BM " + ssn, c.heights[i], "A"));
+      bytes += Rec30("0000" + std::to_string(2 + i) + "0", ssn, "BM", elevs[i], "") + "\r\n";
+    }
+    strDesFileName = marktabletest::WriteProject(dir_ / "z.des", marktabletest::Header(), marks).string();
+    pvtest::WriteBytes(strVertObsFileName, bytes);
+    ElevList list;
+    ASSERT_EQ(BuildElevList(strVertObsFileName, list), "");
+    EXPECT_EQ(list.NumCompared, static_cast<int>(c.heights.size()));
+    EXPECT_EQ(list.mean.newDes, c.built) << c.heights.size();
+    ASSERT_TRUE(ClickElevRow(list, list.rows.size()));
+    EXPECT_EQ(list.mean.newDes, c.clicked) << c.heights.size();
+  }
+}
+
 TEST_F(ElevCompareTest, NoAbstractRecordsGiveOnlyTheMeanRowAndShortRecordsAreRefused) {
   pvtest::WriteBytes(strVertObsFileName, "000010*A *VERTOBS\r\n");
   ElevList list;

@@ -74,12 +74,13 @@ TEST_F(LevelLineTest, WritesTheLineRecordAndCommentsExactly) {
   EXPECT_EQ(strProjVOrder + strProjVClass, "12");
   EXPECT_EQ(strSectionMisclosure, "4.0");
 
-  // Read back, the file says the collimation was not applied.
-  blnCollApplied = true;
+  // Read back, the last comment decides: the version line follows the
+  // collimation comment, so the flag reads as set.
+  blnCollApplied = false;
   int error = 1;
   ReadTvlObs(error);
   EXPECT_EQ(error, 0);
-  EXPECT_FALSE(blnCollApplied);
+  EXPECT_TRUE(blnCollApplied);
 }
 
 // A project of one part leaves the part number blank, as the observation

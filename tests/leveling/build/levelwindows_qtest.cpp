@@ -187,12 +187,13 @@ class LevelWindowsTest : public QObject {
     a.cboStartMk->setEditText("0013");
     a.cboStartMk_LostFocus();
     QCOMPARE(a.txtStartEl->text(), QString());  // no published elevation
-    // Marks below sea level: one leading minus.
+    // Digits and the point only: a minus is refused, also as the first
+    // character (one leading minus was once taken).
     a.txtStartEl->setFocus();
     QTest::keyClicks(a.txtStartEl, "-1.5-a");
-    QCOMPARE(a.txtStartEl->text(), QString("-1.5"));
+    QCOMPARE(a.txtStartEl->text(), QString("1.5"));
     QTest::keyClicks(a.cboLevLineNumber->lineEdit(), "b");
-    QCOMPARE(a.refusedKeys, 4);
+    QCOMPARE(a.refusedKeys, 5);
     QTest::mouseClick(a.cmdCancel, Qt::LeftButton);
     QCOMPARE(a.Tag, QString());
     QVERIFY(!a.isVisible());

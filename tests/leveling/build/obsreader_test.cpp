@@ -111,8 +111,9 @@ TEST_F(ObsReaderTest, ReadsEveryValueOfAWholeFile) {
   EXPECT_EQ(lngPartLastSeq[1], 140);
   EXPECT_EQ(lngSeqNo, 150);
   EXPECT_EQ(intRunningCount, 2);
-  // The version comment after "NOT APPLIED" leaves the flag cleared.
-  EXPECT_FALSE(blnCollApplied);
+  // The version comment after "NOT APPLIED" sets the flag again: the last
+  // comment decides.
+  EXPECT_TRUE(blnCollApplied);
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "ProjComment"), "CREATED BY LUMBRATE VERSION 3.5");
   EXPECT_EQ(sngStadiaFactor[0], 100);
   EXPECT_EQ(sngRodUnitsPerM, 100);
@@ -150,15 +151,22 @@ TEST_F(ObsReaderTest, TwoPartsTakeTheLastPartButTheStartOfPartOne) {
   EXPECT_EQ(Adj(), "0001 0002 0.00000 1.000\r\n0002 0003 ");
 }
 
-TEST_F(ObsReaderTest, CollimationFlagFollowsTheCollimationCommentsOnly) {
+// Every *15* comment sets the flag, only the exact "not applied" text
+// clears it; the file's last comment decides. Any text but the two
+// collimation comments once left the flag as it was, so a file whose last
+// comment was the version line gave stadia sums in place of "KM" runnings.
+TEST_F(ObsReaderTest, CollimationFlagFollowsTheLastComment) {
   struct Case { std::vector<std::string> comments; bool before, after; } cases[] = {
-      {{"COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED", "ANY OTHER COMMENT"}, true, false},
+      {{"COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED", "ANY OTHER COMMENT"}, false, true},
       {{"COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN DIGITAL",
         "AND USED TO CORRECT EACH ROD READING", "FILE CHECKED 07/04/2015 - OKAY"}, false, true},
       {{"COLLIMATION CHECK TAKEN DAILY AND STORED INTERNALLY IN DIGITAL",
         "COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED"}, true, false},
       {{"NOTHING ABOUT COLLIMATION"}, true, true},
-      {{"NOTHING ABOUT COLLIMATION"}, false, false},
+      {{"NOTHING ABOUT COLLIMATION"}, false, true},
+      {{"CREATED BY LUMBRATE VERSION 3.5"}, false, true},
+      {{"COLLIMATION CHECK TAKEN DAILY BUT NOT APPLIED"}, true, false},
+      {{"COLLIMATION CHECK TAKEN DAILY BUT NOT"}, false, true},
   };
   for (const Case& c : cases) {
     std::string file = kId;

@@ -773,16 +773,18 @@ TEST_F(VertObsCheckTest, OverlapsOnlyForOneInstrument) {
   EXPECT_EQ(Listing().find("Running time overlaps:"), std::string::npos) << Listing();
 }
 
-// A file whose last record is a running is checked to its end.
+// A file whose last record is a running is checked to its end. The last
+// record is not listed as missing its *43* (it once was): nothing follows it.
 TEST_F(VertObsCheckTest, FileEndingInARunningChecksToTheEnd) {
   std::vector<std::string> lines = CleanLines();
   lines.resize(9);
   Write(Join(lines));
   const VertObsCheckResult r = Check();
   EXPECT_EQ(r.lngErrNumber, kCheckOk);
-  EXPECT_NE(Listing().find("No correction (*43*) records followed these records:\r\n\r\n000100 \r\n"),
+  EXPECT_NE(Listing().find("No correction (*43*) records followed these records:\r\n\r\n\r\n"),
             std::string::npos)
       << Listing();
+  EXPECT_EQ(Listing().find("000100 \r\n"), std::string::npos) << Listing();
   EXPECT_NE(Listing().find("END OF ERROR LISTING"), std::string::npos);
 }
 
@@ -802,8 +804,8 @@ TEST_F(VertObsCheckTest, EndOfFileChecks) {
   EXPECT_NE(l.find("\r\n\r\n    --(ERROR) Line 10 Data set termination record not found\r\n"),
             std::string::npos)
       << l;
-  EXPECT_NE(l.find("No correction (*43*) records followed these records:\r\n\r\n000100 \r\n\r\n"),
-            std::string::npos);
+  EXPECT_NE(l.find("No correction (*43*) records followed these records:\r\n\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(l.find("000100 \r\n"), std::string::npos) << l;
   EXPECT_NE(l.find("\r\n    --(ERROR) No running record found for point 0002\r\n"), std::string::npos);
   EXPECT_EQ(r.lngErrors, 2);
 }
@@ -928,7 +930,14 @@ TEST(DateDiscontinuity, Cases) {
       {{{"940601", "0005", "0010"}, {"940615", "0020", "0005"}}, ""},
       {{{"940601", "0005", "0010"}, {"940616", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (15 Days)\r\n"},
-      {{{"190601", "0005", "0010"}, {"190620", "0005", "0020"}},
+      // A date beginning "19" or "20" reads as yyyymm, the first of the
+      // month: 200106 is 1 June 2001, 19 days before 010620 (it was read as
+      // 6 January 2020, thousands of days away).
+      {{{"200106", "0005", "0010"}, {"010620", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
+      {{{"200106", "0005", "0010"}, {"010610", "0005", "0020"}}, ""},
+      // Two-digit years 51-99 are 1951-1999, 00-50 2000-2050.
+      {{{"500601", "0005", "0010"}, {"500620", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
       // Eight days across the turn of the century.
       {{{"991228", "0005", "0010"}, {"000105", "0005", "0020"}}, ""},

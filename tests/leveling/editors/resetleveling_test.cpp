@@ -60,6 +60,19 @@ ResetRunning RstRunning(const std::string& diff, const std::string& units,
   return r;
 }
 
+// Columns 1-10 of each line, blank-separated.
+std::string RecordCodes(const std::string& text) {
+  std::string codes;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    if (!codes.empty()) codes += ' ';
+    codes += text.substr(pos, std::min<std::size_t>(10, end - pos));
+    pos = end + 2;
+  }
+  return codes;
+}
+
 ResetProjectData RstProject() { return {"QZV", "  SAMPLE AGENCY OF THE STATE  ", "88", "XX"}; }
 
 }  // namespace
@@ -112,19 +125,31 @@ TEST(ResetLeveling, ClosureSignAndUnits) {
                                             RstProject(), c, "20260612");
   EXPECT_NE(text.find("F-   .000\r\n"), std::string::npos) << text;
 
-  // Original 10.000 m, runnings in feet with D 3.281: replacement 11.000 m,
-  // named as metres in *92*.
-  g.txtOrigElev = "10.000";
-  g.cboUnits = "M";
-  c = ComputeResetClosure(g, RstRunning("3.281", "F", ""), RstRunning("-3.281", "F", ""));
-  const std::string m = ResetObsFileText(g, RstRunning("3.281", "F", ""),
-                                         RstRunning("-3.281", "F", ""), RstProject(), c, "20260612");
-  EXPECT_NE(m.find("2026M  11.000\r\n"), std::string::npos) << m;
-  // And the other way: metres added to feet.
-  g.txtOrigElev = "100";
-  g.cboUnits = "F";
-  c = ComputeResetClosure(g, RstRunning("1.000", "M", ""), RstRunning("-1.000", "M", ""));
-  EXPECT_NEAR(c.replacement, 103.281, 0.0005);
+  // The mean difference is added as it stands and *92* names the forward
+  // running's unit, whatever the published elevation's units box holds
+  // (a blank box once gave no unit letter and 100.375 from feet runnings).
+  struct UnitCase {
+    const char* published;  // the general form's units box
+    const char* running;    // the forward running's units box
+    const char* tail;       // *92* from column 68
+  };
+  for (const UnitCase& u : {UnitCase{"", "F", "2026F 101.230\r\n"},
+                            UnitCase{"M", "F", "2026F 101.230\r\n"},
+                            UnitCase{"F", "M", "2026M 101.230\r\n"},
+                            UnitCase{"F", "", "2026  101.230\r\n"}}) {
+    g.txtOrigElev = "100.000";
+    g.cboUnits = u.published;
+    const ResetRunning f = RstRunning("1.234", u.running, "");
+    const ResetRunning b = RstRunning("-1.226", u.running, "");
+    c = ComputeResetClosure(g, f, b);
+    EXPECT_NEAR(c.replacement, 101.230, 0.0005) << u.published << "/" << u.running;
+    const std::string t = ResetObsFileText(g, f, b, RstProject(), c, "20260612");
+    const std::size_t at = t.find("000060*92*");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(t.substr(at + 67, 15), u.tail) << u.published << "/" << u.running;
+    // *90* keeps the published elevation's own unit.
+    EXPECT_EQ(t.substr(t.find("000040*90*") + 71, 1), std::string(u.published).empty() ? " " : u.published);
+  }
 }
 
 TEST(ResetLeveling, ElevationPatternsAndLongValues) {
@@ -168,6 +193,52 @@ TEST(ResetLeveling, AFurtherMarkGoesBeforeTheTerminator) {
   EXPECT_NE(joined.find("000070*90*MD-024AB1234 L 5"), std::string::npos) << joined;
   EXPECT_NE(joined.find("000090*92*"), std::string::npos);
   EXPECT_EQ(joined.substr(joined.size() - 12), "000100*MD*\r\n");
+}
+
+// An empty project title makes "*11*" a ten-character line like the
+// terminator: the new mark once went in between *10* and *11*.
+TEST(ResetLeveling, AFurtherMarkAfterAnEmptyTitle) {
+  ResetGeneralInfo g = RstGeneral();
+  g.txtProjTitle = "";
+  const ResetRunning f = RstRunning("1.234", "F", "20260610");
+  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
+  const std::string first =
+      ResetObsFileText(g, f, b, RstProject(), ComputeResetClosure(g, f, b), "20260612");
+  ASSERT_NE(first.find("\r\n000030*11*\r\n"), std::string::npos) << first;
+  ResetGeneralInfo g2 = g;
+  g2.cboOrigDesig = "L 5";
+  const std::string second =
+      ResetObsFileText(g2, f, b, RstProject(), ComputeResetClosure(g2, f, b), "20260613");
+  const std::string joined = AddResetMarkLines(first, second);
+  // Header, *10*, *11*, the first mark, the second, the terminator; the old
+  // lines unchanged.
+  EXPECT_EQ(joined.substr(0, first.size() - 12), first.substr(0, first.size() - 12));
+  EXPECT_EQ(RecordCodes(joined),
+            "000010*MD* 000020*10* 000030*11* 000040*90* 000050*91* 000060*92* 000070*90* "
+            "000080*91* 000090*92* 000100*MD*");
+  EXPECT_TRUE(joined.ends_with("\r\n000100*MD*\r\n"));
+
+  // Bad input. A file with no title line at all, and one with two empty
+  // "*11*" lines: the new mark goes before the terminator, every old line
+  // is kept as it was.
+  const std::string title = "000030*11*\r\n";
+  const std::size_t at = first.find(title);
+  const std::string noTitle = first.substr(0, at) + first.substr(at + title.size());
+  EXPECT_EQ(RecordCodes(AddResetMarkLines(noTitle, second)),
+            "000010*MD* 000020*10* 000030*90* 000040*91* 000050*92* 000060*90* 000070*91* "
+            "000080*92* 000090*MD*");
+  const std::string twoTitles = first.substr(0, at) + title + first.substr(at);
+  const std::string joinedTwo = AddResetMarkLines(twoTitles, second);
+  EXPECT_EQ(RecordCodes(joinedTwo),
+            "000010*MD* 000020*10* 000030*11* 000040*11* 000050*90* 000060*91* 000070*92* "
+            "000080*90* 000090*91* 000100*92* 000110*MD*");
+  EXPECT_NE(joinedTwo.find("000080*90*MD-024AB1234 L 5"), std::string::npos) << joinedTwo;
+
+  // A file with no terminator and a second empty "*11*" line as its last:
+  // the new lines go at its end, and every old line is kept.
+  const std::string noEnd = first.substr(0, first.find("000040")) + "000040*11*\r\n";
+  EXPECT_EQ(RecordCodes(AddResetMarkLines(noEnd, second)),
+            "000010*MD* 000020*10* 000030*11* 000040*11* 000050*90* 000060*91* 000070*92*");
 }
 
 TEST(ResetLeveling, ReportSection) {

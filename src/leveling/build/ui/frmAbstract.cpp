@@ -88,12 +88,10 @@ void frmAbstract::BuildControls() {
 
 void frmAbstract::Bind() {
   const KeyRule digits = Counted(keyrules::Only(keyrules::IsDigit));
-  // A minus only as the first character, and only once.
-  const QLineEdit* el = txtStartEl;
-  const KeyRule elevation = Counted([el](int c) {
-    if (c == '-') return el->cursorPosition() == 0 && !el->text().contains('-') ? c : kKeyRefuse;
-    return keyrules::Only([](int d) { return keyrules::IsDigit(d) || d == '.'; })(c);
-  });
+  // Digits and the point; no minus is typed (a mark's own elevation below
+  // sea level still comes in from the starting mark).
+  const KeyRule elevation =
+      Counted(keyrules::Only([](int d) { return keyrules::IsDigit(d) || d == '.'; }));
   using B = AbstractBoxes;
   bindings_.Bind(cboLevLineNumber, &B::cboLevLineNumber, {.keys = digits})
       .Bind(cboStartMk, &B::cboStartMk, {.keys = digits})
