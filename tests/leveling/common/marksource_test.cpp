@@ -28,7 +28,7 @@ class MarkSourceTest : public marktabletest::MarkTableFixture {
                                      marktabletest::Mark("0004", "AA0004", "DELTA", "384600", "0771030"),
                                      marktabletest::Mark("0007", "AA0007", "GOLF", "384700", "0771130")})
             .string();
-    marktabletest::AgeFile(des);
+    pvtest::AgeFile(des);
     std::string message = "left over";
     LoadMarkSource("des", des, message);
     EXPECT_EQ(message, "");
@@ -64,13 +64,13 @@ TEST_F(MarkSourceTest, EachChangeOnDiskShows) {
   const Row rows[] = {
       {"mark renamed and moved in place",
        [](const std::string& des) {
-         marktabletest::AsTheOtherProgram(des, [] { marktabletest::RenameAndMove(4, "ECHO", "384800", "0771230"); });
+         EXPECT_EQ(pvtest::AsTheOtherProgram(des, [] { return pvtest::RenameAndMove(4, "ECHO", "384800", "0771230"); }), "");
        }},
       {"header written", [](const std::string& des) {
-         marktabletest::AsTheOtherProgram(des, [] { marktabletest::ChangeAgency("QZW"); });
+         EXPECT_EQ(pvtest::AsTheOtherProgram(des, [] { return pvtest::ChangeAgency("QZW"); }), "");
        }},
       {"marks deleted and compressed", [](const std::string& des) {
-         marktabletest::AsTheOtherProgram(des, [] { marktabletest::DeleteAndCompress({4}); });
+         EXPECT_EQ(pvtest::AsTheOtherProgram(des, [] { return pvtest::DeleteAndCompress({4}); }), "");
        }},
       {"file removed", [](const std::string& des) { fs::remove(des); }},
   };
@@ -97,10 +97,12 @@ TEST_F(MarkSourceTest, ReloadClearsEveryFieldItFills) {
   const std::string des = LoadProject();
   ASSERT_NE(dblMarkLat[4], 0);
   ASSERT_EQ(intSSNIndex[7], 4);
-  marktabletest::AsTheOtherProgram(des, [] {
-    marktabletest::RenameAndMove(7, "HOTEL", "384900", "0771330");
-    marktabletest::DeleteAndCompress({4});
-  });
+  ASSERT_EQ(pvtest::AsTheOtherProgram(des,
+                                      [] {
+                                        std::string err = pvtest::RenameAndMove(7, "HOTEL", "384900", "0771330");
+                                        return err.empty() ? pvtest::DeleteAndCompress({4}) : err;
+                                      }),
+            "");
   // Nothing seen yet: this program's index and table are as read.
   EXPECT_EQ(intSSNIndex[7], 4);
   EXPECT_EQ(strMarkDesig[7], "GOLF");
@@ -137,7 +139,7 @@ TEST_F(MarkSourceTest, UnifiedFileReloadClearsWhatItFills) {
   const fs::path tvl = dir_ / "d.tvl";
   marktabletest::Write(tvl, line10("0002", "384500", "0770930", "AA0002") + "\r\n" +
                                 line10("0005", "384600", "0771030", "AA0005") + "\r\n");
-  marktabletest::AgeFile(tvl);
+  pvtest::AgeFile(tvl);
   std::string message;
   LoadMarkSource("tvl", tvl.string(), message);
   ASSERT_EQ(message, "");
