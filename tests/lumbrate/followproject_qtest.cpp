@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/ui/desktopopen.h"
 #include "store/projectfile.h"
+#include "store/projectopen.h"
 #include "support/columns.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
@@ -199,6 +200,36 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     }
     // The command only read the project.
     QCOMPARE(pvtest::ReadBytes(des_), project);
+  }
+
+  // Check > VertObs after the other program renamed a mark of the line:
+  // the check warns that the designations differ (it compared with the name
+  // read at File > Open, and found nothing).
+  void checkVertObsComparesWithTheProjectAsItIsNow() {
+    const fs::path obs = dir_ / "line5.hgz";
+    pvtest::WriteCheckableLine(obs);
+    DescRecord a = marktabletest::Mark("0001", "AB1234", "A 1", "383000", "0770000");
+    DescRecord b = marktabletest::Mark("0002", "AB1234", "B 2", "383100", "0770100");
+    a.VOrder = "1";
+    b.VOrder = "1";
+    marktabletest::WriteProject(des_, marktabletest::Header(), {a, b});
+    pvtest::AgeFile(des_);
+    OpenObsWithProject(obs.string(), des_);
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Trigger("mnuChkVObs");
+    QCOMPARE(s->messages().back(), std::string("File checking complete.\r\n 0 errors.\r\n 0 warnings."));
+
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des_, [] {
+               return pvtest::RewriteMark(2, [](DescRecord& r) { r.Designation = "B 2 RESET"; });
+             })),
+             QString());
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Trigger("mnuChkVObs");
+    QCOMPARE(s->messages().back(), std::string("File checking complete.\r\n 0 errors.\r\n 1 warnings."));
+    const std::string listing = pvtest::ReadBytes(strErrFileName);
+    QVERIFY2(listing.find("Desig in description file (B 2 RESET) does not match") != std::string::npos,
+             listing.c_str());
   }
 
   // The description file gone since File > Open: the command is not run on
