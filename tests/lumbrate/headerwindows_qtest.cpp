@@ -267,12 +267,16 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
   // came up empty because the refill failed wrote a blank agency, title
   // and comment, without a word.
   void aHeaderThatCannotBeReadIsNotWritten_data() {
-    QTest::addColumn<bool>("lumbrate");  // Lumbrate's Edit > Defaults, else Parvane's Edit > Project Data
-    QTest::newRow("Lumbrate, Edit > Defaults") << true;
-    QTest::newRow("Parvane, Edit > Project Data") << false;
+    QTest::addColumn<bool>("lumbrate");  // Lumbrate, else Parvane's Edit > Project Data
+    QTest::addColumn<bool>("fileNew");   // Lumbrate's File > New > .hgz, else its Edit > Defaults
+    QTest::newRow("Lumbrate, Edit > Defaults") << true << false;
+    QTest::newRow("Lumbrate, File > New > .hgz") << true << true;
+    QTest::newRow("Parvane, Edit > Project Data") << false << false;
   }
   void aHeaderThatCannotBeReadIsNotWritten() {
     QFETCH(bool, lumbrate);
+    QFETCH(bool, fileNew);
+    const std::string made = (pvtest::MakeTempDir("newline") / "LINE2.hgz").string();
     const fs::path dir = pvtest::MakeTempDir("header");
     const std::string obs = (dir / "LINE1.hgz").string();
     const std::string des = (dir / "proj.des").string();
@@ -281,12 +285,12 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     const std::string original = pvtest::ProjectBytes(
         FullHeader(), {pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500", "0770100")});
     pvtest::WriteBytes(des, original);
-    if (lumbrate) {
+    if (lumbrate && !fileNew) {
       s->textAnswers = {obs, des};
       s->messageAnswers = {MsgResult::No};
       w->mnuFileOpenhgz_Click();
       QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des));
-    } else {
+    } else if (!lumbrate) {
       strDesFileName = des;
       strProjTitle.clear();
     }
@@ -308,7 +312,16 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
           else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) atHorz(hz);
         };
         w->showLevelingDefaults = [] { return QString(); };
-        Trigger("mnuEditDefaults");
+        if (fileNew) {
+          // A new observation file paired with the project: its name, No to
+          // the description file offered, the project chosen.
+          fs::remove(made);
+          s->textAnswers = {made, des};
+          s->messageAnswers = {MsgResult::No};
+          Trigger("mnuFileNewHgz");
+        } else {
+          Trigger("mnuEditDefaults");
+        }
       } else {
         pvtest::ModalAnswerer answer([&](QWidget* modal) {
           if (auto* ds = qobject_cast<frmDataSet*>(modal)) atDataSet(ds);
@@ -355,6 +368,7 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(other, kHdrComment, "NEW COMMENT"))),
              QString());
     fs::remove_all(dir);
+    fs::remove_all(fs::path(made).parent_path());
   }
 };
 
