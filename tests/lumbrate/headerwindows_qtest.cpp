@@ -367,6 +367,33 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     throughTheWindows();
     QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(other, kHdrComment, "NEW COMMENT"))),
              QString());
+    if (lumbrate && !fileNew) {
+      // The refill failed with the file as it stands: the next Edit >
+      // Defaults tries it again (the file unchanged, nothing else would),
+      // rather than refusing for ever.
+      Trigger("mnuBySpn");  // the project as Lumbrate's own write left it, read again
+      const std::string stored = pvtest::ReadBytes(des);
+      w->showModal = [](QDialog& d) {
+        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+          TypeComment(ds, "AGAIN");
+          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+        }
+      };
+      s->asked.clear();
+      {
+        FileFault fault(FileCall::Open, 1);
+        Trigger("mnuEditDefaults");
+        QVERIFY(fault.fired());
+      }
+      QCOMPARE(s->messages().at(0), "Could not read " + des + ".");
+      QCOMPARE(pvtest::ReadBytes(des), stored);
+      Trigger("mnuEditDefaults");
+      QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(stored.substr(0, kDescRecordLength),
+                                                                           kHdrComment, "AGAIN"))),
+               QString());
+    }
     fs::remove_all(dir);
     fs::remove_all(fs::path(made).parent_path());
   }

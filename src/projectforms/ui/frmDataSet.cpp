@@ -730,7 +730,10 @@ bool ProjectDataShowsOpenProject() {
 }
 
 void RefillProjectDataFromHeader(QWidget* owner) {
-  if (ProjectDataShowsOpenProject()) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
+  // Boxes that came up empty because the header could not be read are
+  // tried again too.
+  const bool unread = IsDataSetFormLoaded() && !DataSetForm(owner)->HeaderUnread().empty();
+  if (ProjectDataShowsOpenProject() || unread) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
 }
 
 void ProjectHeaderWritten() { g_titleTypedFor.clear(); }

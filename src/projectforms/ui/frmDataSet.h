@@ -184,7 +184,8 @@ bool ProjectDataShowsOpenProject();
 // Before a command shows the project data windows again: when they show the
 // open project's header, they are filled afresh from the header as stored
 // now, so that nothing written since (by another window or the other
-// program) is shown, or written back, stale.
+// program) is shown, or written back, stale. The same when the last filling
+// from the open project's header failed.
 void RefillProjectDataFromHeader(QWidget* owner);
 // The header was written from the windows' boxes (a title typed is stored).
 void ProjectHeaderWritten();
