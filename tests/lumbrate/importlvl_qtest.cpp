@@ -216,22 +216,28 @@ class ImportLvlTest : public QObject {
     QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
 
     QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] {
-               return pvtest::RenameAndMove(13, "SECOND MARK MOVED", "380010", "0770043");
+               std::string err = pvtest::RenameAndMove(13, "SECOND MARK MOVED", "380010", "0770043");
+               if (err.empty()) err = pvtest::RewriteMark(12, [](DescRecord& r) { r.OrthoHeight = "51.000"; });
+               return err;
              })),
              QString());
-    w->showModal = [](QDialog& d) {
+    QString offered;
+    w->showModal = [&offered](QDialog& d) {
       auto* a = qobject_cast<frmAbstract*>(&d);
       if (!a) return;
       a->cboLevLineNumber->setEditText("1");
       a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      offered = a->txtStartEl->text();
       a->cboEndMk->setEditText("0014 THIRD MARK");
-      a->txtStartEl->setText("50.000");
       a->cmdOkay_Click();
     };
     w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
     s->asked.clear();
     s->messageAnswers = {MsgResult::Yes};
     w->action("mnuCreateAbs")->trigger();
+    // The starting elevation offered is the one stored now.
+    QCOMPARE(offered.trimmed(), QString("51.000"));
     const std::string hgz = Obs();
     const std::size_t at = hgz.find("*30*0013");
     QVERIFY2(at != std::string::npos, hgz.c_str());
