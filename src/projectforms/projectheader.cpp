@@ -399,19 +399,30 @@ const HeaderBoxField kHeaderBoxFields[] = {
 };
 #undef PV_KEEP
 
-// Record 1 of the project file as it stands on disk; false when the file
-// holds no whole record.
-bool ReadStoredHeader(const std::string& path, DescRecord& stored) {
+// Record 1 of the project file as it stands on disk. `found` is false when
+// the file holds no whole record (nothing stored yet). Returns "" or, when
+// there is a header that could not be read, HeaderReadFailure's text.
+std::string ReadStoredHeader(const std::string& path, DescRecord& stored, bool& found) {
+  found = false;
+  if (CountDescRecords(path) < 1) return "";
   desio::RecordFile file;
-  return file.open(path, "rb", kDescRecordLength) && file.read(1, reinterpret_cast<char*>(&stored));
+  if (!file.open(path, "rb", kDescRecordLength) || !file.read(1, reinterpret_cast<char*>(&stored)))
+    return HeaderReadFailure(path, file.error());
+  found = true;
+  return "";
 }
 
 // Puts the stored field back for every box still holding what it was
 // filled with, and the project-wide values taken from those fields with it.
-void KeepUnchangedFields(DescRecord& out, const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
-                         const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
+// "" when done (or when nothing is stored: the boxes then hold all); else
+// why the stored header could not be read (nothing is then kept, and the
+// header must not be written).
+std::string KeepUnchangedFields(DescRecord& out, const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
+                                const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
   DescRecord stored;
-  if (!ReadStoredHeader(strDesFileName, stored)) return;  // nothing stored: the boxes hold all
+  bool found = false;
+  if (std::string why = ReadStoredHeader(strDesFileName, stored, found); !why.empty()) return why;
+  if (!found) return "";
   for (const HeaderBoxField& f : kHeaderBoxFields) {
     const bool unchanged = f.ds ? dsAsRead && ds.*f.ds == dsAsRead->*f.ds
                                 : hzAsRead && hz.*f.hz == hzAsRead->*f.hz;
@@ -424,16 +435,28 @@ void KeepUnchangedFields(DescRecord& out, const ProjectDataBoxes& ds, const Horz
   if (dsAsRead && ds.VClass == dsAsRead->VClass) strProjVClass = out.VClass.trimmed();
   strProjStartDate = out.DateSet.str();
   strProjEndDate = out.DateRecovered.str();
+  return "";
 }
 
 }  // namespace
+
+std::string HeaderReadFailure(const std::string& path, const std::string& why) {
+  std::string text = "Could not read " + path + ".";
+  if (!why.empty()) text += "\r\n" + why;
+  return text;
+}
 
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
                                const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
   if (std::string message = CheckProjectShifts(ds); !message.empty()) return message;
   std::string description;
   if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
-  if (dsAsRead || hzAsRead) KeepUnchangedFields(CurDesc, ds, hz, dsAsRead, hzAsRead);
+  if (dsAsRead || hzAsRead) {
+    // The boxes left as filled take the header as it stands now; when it
+    // cannot be read they would write what was read before over it.
+    if (std::string why = KeepUnchangedFields(CurDesc, ds, hz, dsAsRead, hzAsRead); !why.empty())
+      return why;
+  }
   int16_t newSlot = 0;
   std::string errorText;
   WriteDescRecord(strDesFileName, 0, newSlot, errorText);
@@ -457,14 +480,19 @@ void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz) {
   SaveSetting(app, kSettings, "Ellipsoid", TrimBlanks(MidText(hz.Ellipsoid, 1, 16)));
 }
 
-bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle) {
+bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle,
+                       std::string* failure) {
   ClearDescRecord();
+  if (failure) failure->clear();
   std::error_code ec;
   bool readable = !strDesFileName.empty() && fs::is_regular_file(strDesFileName, ec);
   int16_t flag = 0;
   if (readable) {
     intSSNIndex[0] = 1;
     ReadDescRecord(strDesFileName, flag, 0);
+    // A header there that could not be read is no empty project.
+    if (flag != 0 && failure && CountDescRecords(strDesFileName) >= 1)
+      *failure = HeaderReadFailure(strDesFileName, "");
   }
   if (!readable || flag != 0) {
     for (std::string* box :

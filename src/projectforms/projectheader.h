@@ -186,7 +186,8 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 // still holds what it was filled with was not changed by the user: its
 // field is written as the header stands on disk now, so a change another
 // window or the other program made since is kept. Every other box is
-// written from its text.
+// written from its text. When the stored header is there but cannot be
+// read, nothing is written and the result is HeaderReadFailure's text.
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
                                const ProjectDataBoxes* dsAsRead = nullptr,
                                const HorzDataBoxes* hzAsRead = nullptr);
@@ -203,8 +204,15 @@ void SaveHeaderSettings(const ProjectDataBoxes& ds, const HorzDataBoxes& hz);
 // else changes. NULs in the record read as blanks. CurDesc holds the header
 // afterwards (blank when none could be read). The title box shows
 // strProjTitle when it is not blank; `storedTitle` (when given) takes the
-// title as stored, trimmed.
-bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle = nullptr);
+// title as stored, trimmed. `failure` (when given) is emptied, and set to
+// HeaderReadFailure's text when the file holds a header that could not be
+// read (a missing file, or one shorter than a record, is no failure).
+bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* storedTitle = nullptr,
+                       std::string* failure = nullptr);
+
+// "Could not read <path>." and, when given, the failure's description on a
+// line of its own: why a header there was not read.
+std::string HeaderReadFailure(const std::string& path, const std::string& why);
 
 // Lumbrate: fills the identification, title and comment boxes from the
 // header lines of a unified description file (80 columns, record kind in

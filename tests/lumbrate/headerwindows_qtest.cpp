@@ -24,6 +24,7 @@
 #include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "platform/filecalls.h"
 #include "support/projectrecords.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
@@ -255,6 +256,146 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(pvtest::ReadBytes(des).substr(kDescRecordLength), marks);
     if (otherWrote && lumbrate)
       QCOMPARE(DataSetForm(w.get())->txtAgcyName->text(), QString("SECOND FIELD PARTY"));
+  }
+
+  // Each open of a file failing in turn while the header windows run, the
+  // other program renaming the agency while they are up and a comment
+  // typed: record 1 is the other program's with the comment, or, when a
+  // read failed, the other program's as it was with a message ("Could not
+  // read" and the project, where the header could not be read). Before, a header that could not be read at OK was written
+  // from every box (undoing the other program's change), and boxes that
+  // came up empty because the refill failed wrote a blank agency, title
+  // and comment, without a word.
+  void aHeaderThatCannotBeReadIsNotWritten_data() {
+    QTest::addColumn<bool>("lumbrate");  // Lumbrate, else Parvane's Edit > Project Data
+    QTest::addColumn<bool>("fileNew");   // Lumbrate's File > New > .hgz, else its Edit > Defaults
+    QTest::newRow("Lumbrate, Edit > Defaults") << true << false;
+    QTest::newRow("Lumbrate, File > New > .hgz") << true << true;
+    QTest::newRow("Parvane, Edit > Project Data") << false << false;
+  }
+  void aHeaderThatCannotBeReadIsNotWritten() {
+    QFETCH(bool, lumbrate);
+    QFETCH(bool, fileNew);
+    const std::string made = (pvtest::MakeTempDir("newline") / "LINE2.hgz").string();
+    const fs::path dir = pvtest::MakeTempDir("header");
+    const std::string obs = (dir / "LINE1.hgz").string();
+    const std::string des = (dir / "proj.des").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS QZV   FIRST FIELD PARTY" + std::string(25, ' ') +
+                                "88    20090305\r\n000020*11*" + kObsTitle + "\r\n");
+    const std::string original = pvtest::ProjectBytes(
+        FullHeader(), {pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500", "0770100")});
+    pvtest::WriteBytes(des, original);
+    if (lumbrate && !fileNew) {
+      s->textAnswers = {obs, des};
+      s->messageAnswers = {MsgResult::No};
+      w->mnuFileOpenhgz_Click();
+      QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des));
+    } else if (!lumbrate) {
+      strDesFileName = des;
+      strProjTitle.clear();
+    }
+
+    std::string other;  // record 1 as the other program wrote it
+    auto atDataSet = [&](frmDataSet* ds) {
+      other = WithSpan(Record1(des), kHdrAgcyName, "SECOND FIELD PARTY");
+      std::string bytes = pvtest::ReadBytes(des);
+      bytes.replace(0, kDescRecordLength, other);
+      pvtest::WriteBytes(des, bytes);
+      TypeComment(ds, "NEW COMMENT");
+      QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+    };
+    auto atHorz = [](frmHorzDataSet* hz) { QTest::mouseClick(hz->cmdOkay, Qt::LeftButton); };
+    auto throughTheWindows = [&] {
+      if (lumbrate) {
+        w->showModal = [&](QDialog& d) {
+          if (auto* ds = qobject_cast<frmDataSet*>(&d)) atDataSet(ds);
+          else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) atHorz(hz);
+        };
+        w->showLevelingDefaults = [] { return QString(); };
+        if (fileNew) {
+          // A new observation file paired with the project: its name, No to
+          // the description file offered, the project chosen.
+          fs::remove(made);
+          s->textAnswers = {made, des};
+          s->messageAnswers = {MsgResult::No};
+          Trigger("mnuFileNewHgz");
+        } else {
+          Trigger("mnuEditDefaults");
+        }
+      } else {
+        pvtest::ModalAnswerer answer([&](QWidget* modal) {
+          if (auto* ds = qobject_cast<frmDataSet*>(modal)) atDataSet(ds);
+          else if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) atHorz(hz);
+        });
+        ShowProjectDataWindows(w.get());
+      }
+    };
+
+    const std::string marks = original.substr(kDescRecordLength);
+    int unreadSaid = 0;
+    for (long n = 1;; ++n) {
+      pvtest::WriteBytes(des, original);
+      s->asked.clear();
+      other.clear();
+      bool fired = false;
+      {
+        FileFault fault(FileCall::Open, n);
+        throughTheWindows();
+        fired = fault.fired();
+      }
+      if (!fired) break;
+      const std::string now = Record1(des);
+      bool unread = false;
+      for (const std::string& m : s->messages()) unread = unread || m.rfind("Could not read " + des + ".", 0) == 0;
+      const std::string written = other.empty() ? "" : WithSpan(other, kHdrComment, "NEW COMMENT");
+      const std::string where = "open #" + std::to_string(n);
+      if (now == written) continue;  // the failed open came after the write
+      // Nothing written: the header is as the other program left it (or as
+      // it was, when the windows never came up), and the user was told.
+      const std::string left = other.empty() ? original.substr(0, kDescRecordLength) : other;
+      QVERIFY2(now == left, (where + "\n" + Differences(now, left)).c_str());
+      // Told why: the reading's failure, or the indexing's or the
+      // writer's own message.
+      QVERIFY2(!s->messages().empty(), where.c_str());
+      QCOMPARE(pvtest::ReadBytes(des).substr(kDescRecordLength), marks);
+      if (unread) ++unreadSaid;
+    }
+    QVERIFY(unreadSaid >= 2);  // the refill and the read at OK at least
+    // With nothing failing the comment is written over the other program's
+    // header.
+    pvtest::WriteBytes(des, original);
+    throughTheWindows();
+    QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(other, kHdrComment, "NEW COMMENT"))),
+             QString());
+    if (lumbrate && !fileNew) {
+      // The refill failed with the file as it stands: the next Edit >
+      // Defaults tries it again (the file unchanged, nothing else would),
+      // rather than refusing for ever.
+      Trigger("mnuBySpn");  // the project as Lumbrate's own write left it, read again
+      const std::string stored = pvtest::ReadBytes(des);
+      w->showModal = [](QDialog& d) {
+        if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+          TypeComment(ds, "AGAIN");
+          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+        } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+          QTest::mouseClick(hz->cmdOkay, Qt::LeftButton);
+        }
+      };
+      s->asked.clear();
+      {
+        FileFault fault(FileCall::Open, 1);
+        Trigger("mnuEditDefaults");
+        QVERIFY(fault.fired());
+      }
+      QCOMPARE(s->messages().at(0), "Could not read " + des + ".");
+      QCOMPARE(pvtest::ReadBytes(des), stored);
+      Trigger("mnuEditDefaults");
+      QCOMPARE(QString::fromStdString(Differences(Record1(des), WithSpan(stored.substr(0, kDescRecordLength),
+                                                                           kHdrComment, "AGAIN"))),
+               QString());
+    }
+    fs::remove_all(dir);
+    fs::remove_all(fs::path(made).parent_path());
   }
 };
 

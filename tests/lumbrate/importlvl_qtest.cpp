@@ -32,8 +32,11 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/texthelpers.h"
 #include "support/columns.h"
 #include "support/faultwalk.h"
+#include "support/otherprogram.h"
+#include "support/projectrecords.h"
 
 namespace fs = std::filesystem;
 
@@ -163,6 +166,85 @@ class ImportLvlTest : public QObject {
     QVERIFY(blnPartInObs[1]);
     QVERIFY(w->action("mnuView")->isEnabled());
     QCOMPARE(lngSeqNo, 110);
+  }
+
+  // The other program changed the project's agency after File > Open read
+  // the header: the new part's identification record takes the agency the
+  // project holds now (it took the one read at the open).
+  void importTakesTheProjectsAgencyAsItIsNow() {
+    Open("new.hgz");
+    const std::string des = (job / "p.des").string();
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {}));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(DataSetForm(w.get())->cboAgency->currentText(), QString("QZV"));
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] { return pvtest::ChangeAgency("QZW"); })), QString());
+    s->asked.clear();
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    std::string want = Fixture("newpart.hgz");
+    want.replace(want.find("ABCQZV"), 6, "ABCQZW");
+    QCOMPARE(Q(Obs()), Q(want));
+  }
+
+  // Create > Abstract after the other program renamed and moved a mark of
+  // the part: its mark record holds the name and position the project holds
+  // now (it held those read at File > Open).
+  void abstractTakesTheMarksAsTheProjectHoldsThemNow() {
+    Open("new.hgz");
+    const std::string des = (job / "p.des").string();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* lons[] = {"0770000", "0770033", "0770114"};
+    std::vector<DescRecord> marks;
+    for (int i = 0; i < 3; ++i) {
+      marks.push_back(pvtest::PositionedMark("001" + std::to_string(2 + i), "AA000" + std::to_string(i + 1),
+                                             names[i], "380000", lons[i]));
+    }
+    marks[0].OrthoHeight = "50.000";
+    marks[0].VOrder = "1";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] {
+               std::string err = pvtest::RenameAndMove(13, "SECOND MARK MOVED", "380010", "0770043");
+               if (err.empty()) err = pvtest::RewriteMark(12, [](DescRecord& r) { r.OrthoHeight = "51.000"; });
+               return err;
+             })),
+             QString());
+    QString offered;
+    w->showModal = [&offered](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      offered = a->txtStartEl->text();
+      a->cboEndMk->setEditText("0014 THIRD MARK");
+      a->cmdOkay_Click();
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    // The starting elevation offered is the one stored now.
+    QCOMPARE(offered.trimmed(), QString("51.000"));
+    const std::string hgz = Obs();
+    const std::size_t at = hgz.find("*30*0013");
+    QVERIFY2(at != std::string::npos, hgz.c_str());
+    const std::string rec = hgz.substr(at - 6, hgz.find("\r\n", at) - (at - 6));
+    QCOMPARE(Q(rec.substr(14, 25)), Q(PadField("SECOND MARK MOVED", 25)));
+    QCOMPARE(Q(rec.substr(67, 13)), QString("3800100770043"));
+    ResetMarkTable();
   }
 
   // Part 1 is in the file: no form, the new records right after its last

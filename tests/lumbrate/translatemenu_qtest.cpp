@@ -38,6 +38,8 @@
 #include "store/projectopen.h"
 #include "support/columns.h"
 #include "gsirunning.h"
+#include "support/otherprogram.h"
+#include "support/projectrecords.h"
 
 namespace fs = std::filesystem;
 
@@ -667,6 +669,43 @@ class TranslateMenuTest : public QObject {
       QVERIFY(FolderNames(job) == untouched);
       fs::remove(job / c.file);
     }
+  }
+
+  // Translate > .hgf after the other program deleted a mark and compressed
+  // the project: the running's time zone comes from its start mark (12, in
+  // Duval County, Florida: Q in June) as the project holds it now. Through
+  // the index read at File > Open, 12's old slot lay past the end of the
+  // file and the zone stayed the default's.
+  void hgfZoneFromTheProjectAsItIsNow() {
+    std::string zones = "RA*;US UNITED STATES\r\nRB*;FL FLORIDA\r\n";
+    std::string duval = "RC*;031;DUVAL";
+    duval.resize(69, ' ');
+    zones += duval + "R Q\r\n";
+    pvtest::WriteBytes(folders.support / "TimeZones.dat", zones);
+    DescRecord five = pvtest::PositionedMark("0005", "AA0005", "BM FIVE", "300000", "0813000");
+    DescRecord twelve = pvtest::PositionedMark("0012", "AA0012", "BM TWELVE", "301000", "0814000");
+    for (DescRecord* m : {&five, &twelve}) {
+      m->DRCode = "R";
+      m->Country = "US";
+      m->State = "FL";
+      m->County = "DUVAL";
+    }
+    const std::string des = (job / "p.des").string();
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {five, twelve}));
+    pvtest::AgeFile(des);
+    const std::string obs = (job / "LINE7.hgz").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS ABC   SAMPLE AGENCY\r\n");
+    s->textAnswers = {obs, des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(Q(strDesFileName), Q(des));
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] { return pvtest::DeleteAndCompress({5}); })), QString());
+
+    auto a = UserAnswers();
+    const std::string lvl = TranslateFromTheMenu(*a, {"mnuHgfToLvl", "LINE7.lst", HgfRunning()});
+    const std::vector<std::string> i = RecordLines(lvl, 'I');
+    QVERIFY2(!i.empty(), lvl.c_str());
+    QCOMPARE(Q(i[0].substr(71, 1)), QString("Q"));
   }
 
   // The .hgf command tests the text format before the defaults dialog: a

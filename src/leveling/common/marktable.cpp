@@ -7,6 +7,7 @@
 
 #include "exchange/dfilereader.h"
 #include "exchange/dfilerecords.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/yeardate.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -153,6 +154,7 @@ void ResetMarkTable() {
   strLatHemi.clear();
   strLonHemi.clear();
   intMaxDescSeq = 0;
+  markSourceRead = {};
 }
 PV_PROGRAM_STATE(ResetMarkTable);
 

@@ -61,7 +61,8 @@ extern std::string strLatHemi, strLonHemi;
 // Largest description sequence number of the last D-file loaded.
 extern int16_t intMaxDescSeq;
 
-// Every array element empty, 0 or false; the values above emptied.
+// Every array element empty, 0 or false; the values above and the
+// description file last read (markSourceRead, marksource.h) emptied.
 void ResetMarkTable();
 
 // Loads from the project file strDesFileName (whole 12,775-byte records,

@@ -454,6 +454,12 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void AddToMRUPairs(const std::string& obsPath, const std::string& descPath);
   void ShowMRUList();
   void LoadDescriptionSource(const std::string& Ext, const std::string& DFile);
+  // Reads the description file again (mark table, SSN index, project form)
+  // when it changed on disk since it was read; nothing happens while it is
+  // unchanged. False (the user told why) when it changed and could not be
+  // read again: gone, or a project that cannot be opened. Every menu
+  // command runs it first (Wire).
+  bool FollowDescriptionFile();
   void ClearMarkTableForNew();
   void ClearMarkTableForOpen();
   // After an open that failed: no observation file open, as at start-up.

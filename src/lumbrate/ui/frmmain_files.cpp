@@ -14,6 +14,7 @@
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/marktablerange.h"
 #include "leveling/common/obsfile.h"
@@ -161,10 +162,8 @@ void frmMain::ClearMarkTableForOpen() {
 void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& DFile) {
   strMarkDesig.fill({});
   std::string message;
+  LoadMarkSource(Ext, DFile, message);
   if (Ext == "des") {
-    strDesFileName = DFile;
-    LoadDesFile(DFile, message);
-    if (message.empty()) LoadMarksFromProject(message);
     // Whatever the loaders said (the last mark without a position leaves an
     // angle message though every mark was stored), the project form shows
     // the header of this project: left as it was, Edit > Defaults would
@@ -173,15 +172,21 @@ void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& D
     SaveSetting(kTitle, "Settings", "LastDesFullName", DFile);
     SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(DFile));
     SyncSettings(kTitle);
-  } else if (Ext == "lst" || Ext == "tvl" || Ext == "ha") {
-    strUnifiedDescFileName = DFile;
-    // The project form reads the header lines of the same file.
-    strHaFileName = DFile;
-    LoadMarksFromDescFile(message);
-  } else if (Ext == "dsc") {
-    LoadMarksFromDsc(DFile, message);
   }
   if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+}
+
+bool frmMain::FollowDescriptionFile() {
+  if (!MarkSourceChangedOnDisk()) return true;
+  // Read again as File > Open read it: the mark table, the SSN index and
+  // the project form then hold what the file holds now.
+  const MarkSourceRead was = markSourceRead;
+  std::string message;
+  const bool read = LoadMarkSource(was.kind, was.path, message);
+  if (was.kind == "des") DataSetForm(this)->SetUpForm("des");
+  if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+  NotifyProjectChanged();
+  return read;
 }
 
 void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {

@@ -239,10 +239,30 @@ void frmMain::BuildMenus() {
   connect(menus.at("mnuView"), &QMenu::aboutToShow, this, &frmMain::mnuView_Click);
 }
 
+namespace {
+
+// The commands that read nothing of the open description file.
+bool RunsWithoutProject(const QString& name) {
+  static const char* const kNames[] = {"mnuFileNewHgz", "mnuFileOpenhgz", "mnuFileNewRst", "mnuFileOpenRst",
+                                       "mnuExit",       "mnuHelpContents", "mnuHelpAbout"};
+  for (const char* n : kNames)
+    if (name == QLatin1String(n)) return true;
+  return false;
+}
+
+}  // namespace
+
 void frmMain::Wire(const char* name, std::function<void()> command) {
   QAction* a = action(name);
   commands_[name] = std::move(command);
-  connect(a, &QAction::triggered, this, [this, n = QString(name)] { commands_.at(n)(); });
+  // What the command reads of the project is what the file holds now: the
+  // other program may have written it since it was read. A description file
+  // that has gone or cannot be read stops the command (the user was told
+  // why); opening another file, help and the way out go on.
+  connect(a, &QAction::triggered, this, [this, n = QString(name)] {
+    if (!FollowDescriptionFile() && !RunsWithoutProject(n)) return;
+    commands_.at(n)();
+  });
   a->setEnabled(true);
 }
 

@@ -458,20 +458,31 @@ const ProjectDataBoxes* frmDataSet::BoxesAsRead() const {
   return asRead_ && readFrom_ == strDesFileName ? &*asRead_ : nullptr;
 }
 
+std::string frmDataSet::HeaderUnread() const {
+  return !headerUnread_.empty() && headerUnreadFrom_ == strDesFileName ? headerUnread_ : std::string();
+}
+
 void frmDataSet::SetUpForm(const QString& Ext) {
   ProjectDataBoxes b = Boxes();
   // Filled from anything but the open project's header, every box is the
   // user's to write.
   asRead_.reset();
+  headerUnread_.clear();
   g_headerShownFrom.clear();
   if (IsHorzDataSetFormLoaded()) HorzDataSetForm()->SetBoxesAsRead(std::nullopt, {});
   if (Ext == QLatin1String("des")) {
     frmHorzDataSet* horz = HorzDataSetForm(parentWidget());
     HorzDataBoxes hz = horz->Boxes();
     std::string storedTitle;
-    const bool read = ReadProjectHeader(b, hz, &storedTitle);
+    const bool read = ReadProjectHeader(b, hz, &storedTitle, &headerUnread_);
     if (read) horz->SetBoxes(hz);
     SetBoxes(b);
+    if (!headerUnread_.empty()) {
+      // The boxes are empty: written as they are, they would blank the
+      // stored header. The user is told, and the header is not written.
+      headerUnreadFrom_ = strDesFileName;
+      ShowError(headerUnread_, "Set Up DataSet Form");
+    }
     if (read) {
       // What the boxes hold now is the header as stored, except a title
       // typed and confirmed earlier and not yet written.
@@ -501,6 +512,7 @@ void frmDataSet::Clearform() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(true);
   bindings_.Clear();
   asRead_.reset();
+  headerUnread_.clear();
   ResetProjectDataShown();
 }
 
@@ -718,7 +730,10 @@ bool ProjectDataShowsOpenProject() {
 }
 
 void RefillProjectDataFromHeader(QWidget* owner) {
-  if (ProjectDataShowsOpenProject()) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
+  // Boxes that came up empty because the header could not be read are
+  // tried again too.
+  const bool unread = IsDataSetFormLoaded() && !DataSetForm(owner)->HeaderUnread().empty();
+  if (ProjectDataShowsOpenProject() || unread) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
 }
 
 void ProjectHeaderWritten() { g_titleTypedFor.clear(); }

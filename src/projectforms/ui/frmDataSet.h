@@ -103,6 +103,10 @@ class frmDataSet : public ProjectDataDialog {
   // or from another project. A box still holding that text was not changed
   // by the user, and the header writer keeps its stored field.
   const ProjectDataBoxes* BoxesAsRead() const;
+  // Why the last SetUpForm("des") could not read the header of the open
+  // project (its boxes then came up empty); "" when it could, or when the
+  // boxes were filled otherwise since.
+  std::string HeaderUnread() const;
 
   // Unloads the window (Esc, and the program's way out once it has shown):
   // saves its placement and ends the instance.
@@ -162,6 +166,7 @@ class frmDataSet : public ProjectDataDialog {
   bool shown_ = false;  // shown since it was loaded
   std::optional<ProjectDataBoxes> asRead_;
   std::string readFrom_;  // the project asRead_ was read from
+  std::string headerUnread_, headerUnreadFrom_;
 };
 
 // The program's one instance, loaded on first use.
@@ -179,7 +184,8 @@ bool ProjectDataShowsOpenProject();
 // Before a command shows the project data windows again: when they show the
 // open project's header, they are filled afresh from the header as stored
 // now, so that nothing written since (by another window or the other
-// program) is shown, or written back, stale.
+// program) is shown, or written back, stale. The same when the last filling
+// from the open project's header failed.
 void RefillProjectDataFromHeader(QWidget* owner);
 // The header was written from the windows' boxes (a title typed is stored).
 void ProjectHeaderWritten();

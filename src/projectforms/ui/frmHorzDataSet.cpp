@@ -234,7 +234,10 @@ void frmHorzDataSet::cmdOkay_Click() {
   const HorzDataBoxes hz = Boxes();
   // Boxes left as they were filled from the stored header write what is
   // stored now: a change made since by another window or program stays.
-  std::string failure = WriteProjectHeader(boxes, hz, ds->BoxesAsRead(), BoxesAsRead());
+  // Boxes that came up empty because the header could not be read write
+  // nothing.
+  std::string failure = ds->HeaderUnread();
+  if (failure.empty()) failure = WriteProjectHeader(boxes, hz, ds->BoxesAsRead(), BoxesAsRead());
   if (!failure.empty()) {
     MsgBox(failure, MsgButtons::Ok);
     hide();

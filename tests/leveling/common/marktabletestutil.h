@@ -13,6 +13,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/otherprogram.h"
 #include "support/projectrecords.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "leveling/common/calcs.h"
+#include "leveling/common/marksource.h"
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -628,15 +629,42 @@ void frmRstGenInfo::Form_Load() {
   if (!error.empty()) return Show(error);
   cboVDatum->addItems(Listed(DatumCodes(datums)));
   cboVDatum->setEditText("88");
-  if (TrimBlanks(strDesFileName).empty()) return;
-  marks_ = ResetProjectMarks(strDesFileName, error);
-  if (!error.empty()) return Show(error);
+  FollowProject();
+  cboOrigDesig->setEditText({});
+  cboDesig->setEditText({});
+}
+
+void frmRstGenInfo::FollowProject() {
+  const std::string path = TrimBlanks(strDesFileName).empty() ? std::string() : strDesFileName;
+  const FileOnDisk now = FileOnDiskNow(path);
+  if (marksRead_ && marksFrom_ == path && marksOnDisk_ == now) return;
+  marksRead_ = true;
+  marksFrom_ = path;
+  marksOnDisk_ = now;
+  marks_.clear();
+  // The designations typed or picked stay as they are.
+  const QString original = cboOrigDesig->currentText(), replacement = cboDesig->currentText();
+  cboOrigDesig->clear();
+  cboDesig->clear();
+  if (!path.empty()) {
+    std::string error;
+    marks_ = ResetProjectMarks(path, error);
+    if (!error.empty()) {
+      marks_.clear();
+      Show(error);
+    }
+  }
   for (const ResetProjectMark& m : marks_) {
     cboOrigDesig->addItem(FromCp1252(m.designation));
     cboDesig->addItem(FromCp1252(m.designation));
   }
-  cboOrigDesig->setEditText({});
-  cboDesig->setEditText({});
+  cboOrigDesig->setEditText(original);
+  cboDesig->setEditText(replacement);
+}
+
+void frmRstGenInfo::showEvent(QShowEvent* event) {
+  FollowProject();
+  ResetWindowBase::showEvent(event);
 }
 
 ResetGeneralInfo frmRstGenInfo::Values() const {

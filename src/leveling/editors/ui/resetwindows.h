@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "leveling/common/marksource.h"
 #include "leveling/editors/resetleveling.h"
 
 class QComboBox;
@@ -127,6 +128,10 @@ class frmRstGenInfo : public ResetWindowBase {
   void cboDesig_Click(int index);
   void cmdOkay_Click();
   void cmdCancel_Click();
+  // The designation lists (and what picking one fills in) read again from
+  // the open project when it is another file, or changed on disk, since
+  // they were read; the typed designations stay. Each showing runs it.
+  void FollowProject();
 
   QComboBox *cboAgency, *cboState, *cboCounty, *cboHemi1, *cboHemi2, *cboOrigDesig, *cboUnits,
       *cboVDatum, *cboDesig;
@@ -138,10 +143,15 @@ class frmRstGenInfo : public ResetWindowBase {
  protected:
   void BoxLeft(QWidget* box) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Form_Load();
   std::vector<ResetProjectMark> marks_;
+  // The project the lists were read from, as it stood then.
+  bool marksRead_ = false;
+  std::string marksFrom_;
+  FileOnDisk marksOnDisk_;
 };
 
 // The run's one general-information form, loaded on first use.
