@@ -1,9 +1,9 @@
 #pragma once
 // The house rules of a window that tests check for every window: each
 // control a user can reach carries a name; a label's text has the room it
-// needs; an editable list box shows nothing until an entry is chosen and
-// keeps what is typed; Enter on a button presses it; no two access keys of
-// a window share a letter.
+// needs; an editable list box shows nothing until an entry is chosen, keeps
+// what is typed and takes no typed text for a pick; Enter on a button
+// presses it; no two access keys of a window share a letter.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -140,9 +140,13 @@ inline QStringList MisfilledListBoxes(QWidget* window) {
     if (c->isVisible() && c->isEnabled()) {
       c->setFocus();
       c->clearEditText();
+      QSignalSpy picks(c, &QComboBox::activated);
       QTest::keyClicks(c->lineEdit(), QStringLiteral("1"));
       if (c->currentText() != QStringLiteral("1") && !c->currentText().isEmpty())
         found << name + ": typing \"1\" gave \"" + c->currentText() + "\"";
+      // Leaving the box with the text of an entry typed is no pick.
+      c->clearFocus();
+      if (!picks.isEmpty()) found << name + ": typing \"1\" and leaving picked entry " + QString::number(picks.first().at(0).toInt());
     }
     c->clear();
     c->clearEditText();
