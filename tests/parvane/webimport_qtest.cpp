@@ -252,7 +252,7 @@ class WebImportWindowTest : public QObject {
         {"mnuImportByProj", "dlgIntOpt", "CancelButton"},     {"mnuImportByProj", "dlgIntOpt", "cmdOkay"},
         {"mnuImportByProj", "dlgTypeControl", "CancelButton"}, {"mnuImportByProj", "dlgTypeControl", "cmdOkay"},
         {"mnuImptByLoc", "dlgLatLonRad", "CancelButton"},      {"mnuImptByLoc", "dlgLatLonRad", "OKButton"},
-        {"mnuImptByLoc", "dlgTypeControl", "CancelButton"},
+        {"mnuImptByLoc", "dlgTypeControl", "CancelButton"},    {"mnuImptByLoc", "dlgTypeControl", "cmdOkay"},
     };
     Load({});
     std::string line(40, ' ');
@@ -266,9 +266,16 @@ class WebImportWindowTest : public QObject {
     // questions asked.
     auto run = [&](const Row& row, bool byEnter) {
       prompts->asked.clear();
-      prompts->textAnswers = {"l26500/15", "1001"};
+      // By Project: the project and the starting SSN; By Lat, Lon, Radius:
+      // the starting SSN.
+      if (std::string(row.menu) == "mnuImportByProj") {
+        prompts->textAnswers = {"l26500/15", "1001"};
+      } else {
+        prompts->textAnswers = {"1001"};
+      }
       prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
       const std::size_t requested = stub->requests().size();
+      bool stayedOpen = false;
       pvtest::ModalAnswerer answer([&](QWidget* modal) {
         if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) {
           d->Text1[0]->setText("N384512");
@@ -285,10 +292,14 @@ class WebImportWindowTest : public QObject {
         modal->activateWindow();
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Return);
+        if (!modal->isVisible()) return;
+        stayedOpen = true;  // then closed by its close box, which ends the command
+        modal->close();
       });
       w->action(row.menu)->trigger();
       QApplication::processEvents();
       QStringList did;
+      if (stayedOpen) did << row.dialog + " stayed open";
       for (std::size_t i = requested; i < stub->requests().size(); ++i)
         did << QString::fromStdString(stub->requests()[i].target).section('?', 0, 0);
       for (const std::string& m : prompts->messages()) did << QString::fromStdString(m);
@@ -299,6 +310,9 @@ class WebImportWindowTest : public QObject {
       const QStringList clicked = run(row, false);
       const QStringList entered = run(row, true);
       const QString name = QString("%1.%2").arg(row.dialog, row.button);
+      // Okay goes on to the mark list; Cancel ends the command.
+      if (clicked.isEmpty() != (QString(row.button) == "CancelButton"))
+        faults << QString("%1: a click did \"%2\"").arg(name, clicked.join(" | "));
       if (entered != clicked)
         faults << QString("%1: Enter did \"%2\", a click \"%3\"").arg(name, entered.join(" | "), clicked.join(" | "));
       if (OnDisk() != before) faults << name + ": the project file changed";
