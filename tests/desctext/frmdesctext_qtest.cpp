@@ -245,7 +245,7 @@ class FrmDescTextTest : public QObject {
   void altCClosesAtTheFirstPress() {
     ButtonsTakeFocusFirst();
     frmDescText* w = Open("THE MARK");
-    for (const QString& from : {"txtViewFile", "cmdFormat", "historical tab"}) {
+    for (const QString& from : QStringList{"txtViewFile", "cmdFormat", "historical tab"}) {
       w->show();
       QApplication::setActiveWindow(w);
       QVERIFY(QTest::qWaitForWindowActive(w));
