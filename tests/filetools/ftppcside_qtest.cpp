@@ -149,6 +149,8 @@ class FtpPcSideTest : public QObject {
       QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(list))) << list << "Down" << true;
       QTest::newRow(qPrintable(QStringLiteral("%1, first letter").arg(list))) << list << "letter" << true;
       QTest::newRow(qPrintable(QStringLiteral("%1, set by code").arg(list))) << list << "code" << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, Up held at the top, then mouse").arg(list)))
+          << list << "held, mouse" << true;
       QTest::newRow(qPrintable(QStringLiteral("%1, emptied while Down moves").arg(list)))
           << list << "emptied" << true;
     }
@@ -173,10 +175,14 @@ class FtpPcSideTest : public QObject {
     QTRY_VERIFY(files->hasFocus());
     files->setCurrentRow(0);  // code: no Click
     int runs = 0;
+    QSignalSpy pcClicks(w->filFiles, &FileList::Click);
     QPushButton* enabled = pcList ? w->cmdUpload : w->cmdDownLoad;
-    if (way == "mouse") {
+    if (way.endsWith("mouse")) {
+      // Held: a key pressed that moves nothing, not yet released.
+      if (way.startsWith("held")) QTest::keyPress(files, Qt::Key_Up);
       files->doItemsLayout();
       QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+      if (way.startsWith("held")) QTest::keyRelease(files, Qt::Key_Up);
     } else if (way == "Down") {
       QTest::keyClick(files, Qt::Key_Down);
     } else if (way == "letter") {
@@ -196,6 +202,7 @@ class FtpPcSideTest : public QObject {
       QCOMPARE(files->count(), 1);
     }
     QCOMPARE(enabled->isEnabled(), clicked);
+    if (pcList) QCOMPARE(pcClicks.count(), clicked ? 1 : 0);  // once, never twice
     QCOMPARE((pcList ? w->cmdDownLoad : w->cmdUpload)->isEnabled(), !clicked);
     if (way != "emptied") QCOMPARE(files->currentRow(), way == "code" || clicked ? 1 : 0);
   }

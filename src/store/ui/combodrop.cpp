@@ -42,6 +42,7 @@ class ListClick : public QObject {
   ListClick(QAbstractItemView* list, std::function<void()> click)
       : QObject(list), click_(std::move(click)) {
     list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
     QObject::connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
       if (index.isValid()) Run();
     });
@@ -55,9 +56,13 @@ class ListClick : public QObject {
 
  protected:
   // A key pressed in the list may move its current entry; any other event
-  // of the list ends it.
-  bool eventFilter(QObject*, QEvent* event) override {
-    byKey_ = event->type() == QEvent::KeyPress;
+  // of the list, and a mouse press in it, ends that.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent()) {
+      byKey_ = event->type() == QEvent::KeyPress;
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      byKey_ = false;
+    }
     return false;
   }
 
