@@ -237,6 +237,35 @@ class FrmDescTextTest : public QObject {
     QVERIFY(w->isVisible());
   }
 
+  // Alt+C is the Close menu's, which does what the Close button does: the
+  // first press closes the window, from the box, from another button, and
+  // on the historical tab where the button does not show. (The button and
+  // the menu shared it, and Qt sent the first press to the button, which
+  // only took the focus.)
+  void altCClosesAtTheFirstPress() {
+    ButtonsTakeFocusFirst();
+    frmDescText* w = Open("THE MARK");
+    for (const QString& from : QStringList{"txtViewFile", "cmdFormat", "historical tab"}) {
+      w->show();
+      QApplication::setActiveWindow(w);
+      QVERIFY(QTest::qWaitForWindowActive(w));
+      const int newTab = w->SSTab1->currentIndex();
+      QWidget* focus = w->txtViewFile;
+      if (from == "cmdFormat") focus = w->cmdFormat;
+      if (from == "historical tab") {
+        w->SSTab1->setCurrentIndex(w->SSTab1->indexOf(w->txtViewHist->parentWidget()));
+        QVERIFY(!w->cmdClose->isVisible());
+        focus = w->txtViewHist;
+      }
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier);
+      QVERIFY2(!w->isVisible(), qPrintable(from));
+      QCOMPARE(w->NewText(), std::string("THE MARK"));
+      w->SSTab1->setCurrentIndex(newTab);
+    }
+    QVERIFY(prompts->asked.empty());
+  }
+
   void f7ShowsThePublishedHistoricalText() {
     pvtest::HttpStub stub;
     stub.route("/cgi-bin/ds_mark.prl",

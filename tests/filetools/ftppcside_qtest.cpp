@@ -135,6 +135,78 @@ class FtpPcSideTest : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  // A list's Click (upload enabled by the PC file list, download by the
+  // server file list) comes when the user makes a file current, by the
+  // mouse or the arrow keys, as the old lists' Click did; never when code
+  // fills or sets the list, and once for a list emptied by its own Click.
+  // Qt's itemClicked came from the mouse only: Down left ">" grey.
+  void listClickComesFromTheKeysAsFromTheMouse_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("clicked");
+    for (const char* list : {"PC", "server"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1, mouse").arg(list))) << list << "mouse" << true;
+      QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(list))) << list << "Down" << true;
+      QTest::newRow(qPrintable(QStringLiteral("%1, first letter").arg(list))) << list << "letter" << true;
+      QTest::newRow(qPrintable(QStringLiteral("%1, set by code").arg(list))) << list << "code" << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, Up held at the top, then mouse").arg(list)))
+          << list << "held, mouse" << true;
+      QTest::newRow(qPrintable(QStringLiteral("%1, emptied while Down moves").arg(list)))
+          << list << "emptied" << true;
+    }
+  }
+  void listClickComesFromTheKeysAsFromTheMouse() {
+    QFETCH(QString, list);
+    QFETCH(QString, way);
+    QFETCH(bool, clicked);
+    WriteBytes(pc / "ALPHA.TXT", "a\r\n");
+    WriteBytes(pc / "BRAVO.TXT", "b\r\n");
+    w->filFiles->Refresh();
+    const bool pcList = list == "PC";
+    QListWidget* files = pcList ? static_cast<QListWidget*>(w->filFiles) : w->lstServerFiles;
+    if (!pcList) w->lstServerFiles->addItems({"ALPHA.TXT", "BRAVO.TXT"});
+    QCOMPARE(files->count(), 2);
+    w->cmdUpload->setEnabled(!pcList);
+    w->cmdDownLoad->setEnabled(pcList);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    files->setFocus();
+    QTRY_VERIFY(files->hasFocus());
+    files->setCurrentRow(0);  // code: no Click
+    int runs = 0;
+    QSignalSpy pcClicks(w->filFiles, &FileList::Click);
+    QPushButton* enabled = pcList ? w->cmdUpload : w->cmdDownLoad;
+    if (way.endsWith("mouse")) {
+      // Held: a key pressed that moves nothing, not yet released.
+      if (way.startsWith("held")) QTest::keyPress(files, Qt::Key_Up);
+      files->doItemsLayout();
+      QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+      if (way.startsWith("held")) QTest::keyRelease(files, Qt::Key_Up);
+    } else if (way == "Down") {
+      QTest::keyClick(files, Qt::Key_Down);
+    } else if (way == "letter") {
+      QTest::keyClick(files, Qt::Key_B);
+    } else if (way == "code") {
+      files->setCurrentRow(1);
+    } else {
+      // The Click empties the list and fills it again: it runs once.
+      QObject::connect(files, &QListWidget::currentRowChanged, w, [&](int row) {
+        if (row != 1) return;
+        ++runs;
+        files->clear();
+        files->addItems({"CHARLIE.TXT"});
+      });
+      QTest::keyClick(files, Qt::Key_Down);
+      QCOMPARE(runs, 1);
+      QCOMPARE(files->count(), 1);
+    }
+    QCOMPARE(enabled->isEnabled(), clicked);
+    if (pcList) QCOMPARE(pcClicks.count(), clicked ? 1 : 0);  // once, never twice
+    QCOMPARE((pcList ? w->cmdDownLoad : w->cmdUpload)->isEnabled(), !clicked);
+    if (way != "emptied") QCOMPARE(files->currentRow(), way == "code" || clicked ? 1 : 0);
+  }
+
   // View and Edit take DOS text only; Convert to DOS converts a Unix text
   // and leaves DOS text and files holding NULs alone; size and type.
   void viewConvertSizeType() {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextDocument>
+#include <QPushButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -262,18 +263,26 @@ const std::vector<std::tuple<int, int, const char*>> kSpurLine = {
 struct AbstractAnswers {
   std::string part = "1", start = "0011", end = "0013", elevation = "100.000";
   bool cancel = false;
+  bool byEnter = false;  // the button pressed by Enter with the focus on it
   QStringList offered;
   std::function<void(QDialog&)> Filler() {
     return [this](QDialog& d) {
       auto* a = qobject_cast<frmAbstract*>(&d);
       if (!a) return;
       for (int i = 0; i < a->cboStartMk->count(); ++i) offered << a->cboStartMk->itemText(i);
-      if (cancel) return a->cmdCancel_Click();
-      a->cboLevLineNumber->setEditText(Q(part));
-      a->cboStartMk->setEditText(Q(start));
-      a->cboEndMk->setEditText(Q(end));
-      a->txtStartEl->setText(Q(elevation));
-      a->cmdOkay_Click();
+      if (!cancel) {
+        a->cboLevLineNumber->setEditText(Q(part));
+        a->cboStartMk->setEditText(Q(start));
+        a->cboEndMk->setEditText(Q(end));
+        a->txtStartEl->setText(Q(elevation));
+      }
+      if (!byEnter) return cancel ? a->cmdCancel_Click() : a->cmdOkay_Click();
+      QPushButton* button = cancel ? a->cmdCancel : a->cmdOkay;
+      a->show();
+      QApplication::setActiveWindow(a);
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Return);
+      a->hide();
     };
   }
 };
@@ -1388,6 +1397,33 @@ class MainWindowTest : public QObject {
     QVERIFY(s->script->asked.empty());
     QVERIFY(fs::exists(strErrFileName));
     QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+  }
+
+  // Enter on the focused Okay or Cancel of Create > Abstract does what a
+  // click does: the same abstract, files and questions; Cancel writes
+  // nothing. (Neither button may become the default, so Enter on them did
+  // nothing: Okay wrote no abstract.)
+  void createAbstractEnterOnAButtonDoesWhatItsClickDoes() {
+    for (const bool cancel : {true, false}) {
+      QStringList results;
+      for (const bool byEnter : {false, true}) {
+        auto s = AbstractSetupFor(FieldLineObsFile());
+        s->answers.cancel = cancel;
+        s->answers.byEnter = byEnter;
+        s->l->w->now = [] { return DateSerial(2026, 12, 11) + 0.25; };
+        s->l->w->showModal = s->answers.Filler();
+        s->script->messageAnswers = {MsgResult::Yes};
+        s->l->w->action("mnuCreateAbs")->trigger();
+        const std::string base = s->obsPath.substr(0, s->obsPath.size() - 4);
+        QString result = Q(pvtest::ReadBytes(s->obsPath));
+        result += "|" + (fs::exists(base + ".abs") ? Q(pvtest::ReadBytes(base + ".abs")) : QString("no abstract"));
+        for (const std::string& m : s->script->messages()) result += "|" + Q(m);
+        results << result;
+        if (IsEditWindowLoaded()) EditWindow()->hide();
+      }
+      QVERIFY2(results[0] == results[1], cancel ? "Cancel" : "Okay");
+      QVERIFY(cancel == results[0].contains("no abstract"));
+    }
   }
 
   // The dialog's lists filled by the command show no entry: Okay with only

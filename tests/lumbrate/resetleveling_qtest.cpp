@@ -25,7 +25,9 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/faultwalk.h"
+#include "support/projectrecords.h"
 #include "support/realboxes.h"
 #include "support/whenmodal.h"
 #include "viewerfixture.h"
@@ -336,6 +338,71 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(g->cboState->currentText(), QString("MD"));
     QVERIFY(g->cboCounty->count() > 0);
     QCOMPARE(g->txtStFipsCode->text(), QString("024"));
+    g->hide();
+  }
+
+  // The original and replacement marks' designation boxes fill their
+  // year set, PID and elevation from a pick only (the list's Click, by the
+  // mouse or the keys): typing a designation fills nothing, even one that
+  // matches a mark of the project exactly (Qt took an exact match on
+  // leaving the box for a pick).
+  void generalFormFillsFromAPickOnly_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("expected");  // designation, year set, PID or new elevation
+    const QStringList alpha{"ALPHA", "200106", "AB1234"};
+    const QStringList newAlpha{"ALPHA", "200106", "100.000"};
+    for (const char* box : {"cboOrigDesig", "cboDesig"}) {
+      const QStringList picked = QString(box) == "cboOrigDesig" ? alpha : newAlpha;
+      QTest::newRow(qPrintable(QStringLiteral("%1, typed and Tab").arg(box)))
+          << box << "typed, Tab" << QStringList{"ALPHA", "", ""};
+      QTest::newRow(qPrintable(QStringLiteral("%1, typed and Enter").arg(box)))
+          << box << "typed, Enter" << QStringList{"ALPHA", "", ""};
+      QTest::newRow(qPrintable(QStringLiteral("%1, Down").arg(box))) << box << "Down" << picked;
+      QTest::newRow(qPrintable(QStringLiteral("%1, open list").arg(box))) << box << "open list" << picked;
+      QTest::newRow(qPrintable(QStringLiteral("%1, set by code").arg(box)))
+          << box << "code" << QStringList{"ALPHA", "", ""};
+    }
+  }
+  void generalFormFillsFromAPickOnly() {
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(QStringList, expected);
+    const fs::path des = job / "PROJ.des";
+    DescRecord alpha = pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500", "0770100");
+    alpha.DateSet = "200106";
+    alpha.OrthoHeight = "100.000";
+    DescRecord bravo = pvtest::PositionedMark("0002", "CD5678", "BRAVO", "384510", "0770110");
+    bravo.DateSet = "199812";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {alpha, bravo}));
+    strDesFileName = des.string();
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    const bool original = box == "cboOrigDesig";
+    QComboBox* c = original ? g->cboOrigDesig : g->cboDesig;
+    QLineEdit* third = original ? g->txtPID : g->txtNewElev;
+    QCOMPARE(c->count(), 2);
+    g->show();
+    QApplication::setActiveWindow(g);
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    c->setFocus();
+    QTRY_VERIFY(c->hasFocus());
+    if (way.startsWith("typed")) {
+      QTest::keyClicks(c, "ALPHA");
+      QTest::keyClick(c, way.endsWith("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+      QVERIFY(!c->hasFocus());
+    } else if (way == "Down") {
+      QTest::keyClick(c, Qt::Key_Down);
+    } else if (way == "open list") {
+      c->showPopup();
+      QTRY_VERIFY(c->view()->isVisible());
+      c->view()->setCurrentIndex(c->model()->index(0, 0));
+      QTest::keyClick(c->view(), Qt::Key_Return);
+      QTRY_VERIFY(!c->view()->isVisible());
+    } else {
+      c->setCurrentIndex(0);
+    }
+    QCOMPARE((QStringList{c->currentText(), (original ? g->txtYrSet : g->txtNewYrSet)->text(), third->text().trimmed()}),
+             expected);
     g->hide();
   }
 

@@ -81,6 +81,8 @@ class LumbrateWindowRulesTest : public QObject {
         {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
     QStringList wrongDefaults;
     QStringList misfilled;
+    QStringList enterMissed;
+    QStringList sharedKeys;
     for (const Window& w : windows) {
       QWidget* window = w.make();
       QCOMPARE(window->objectName(), QString(w.name));
@@ -95,11 +97,15 @@ class LumbrateWindowRulesTest : public QObject {
       QVERIFY2(std::string(w.name) == "frmMain" ? page == guide : page != guide, w.name);
       const QString wrongDefault = pvtest::WrongDefaultButton(QString(w.name), window, defaults);
       if (!wrongDefault.isEmpty()) wrongDefaults << wrongDefault;
+      sharedKeys << pvtest::SharedAccessKeys(QString(w.name), window);
+      enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
     }
     QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
     QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
+    QVERIFY2(enterMissed.isEmpty(), qPrintable(enterMissed.join("\n")));
+    QVERIFY2(sharedKeys.isEmpty(), qPrintable(sharedKeys.join("\n")));
   }
 };
 

@@ -237,6 +237,89 @@ class WebImportWindowTest : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 
+  // Enter on a focused button of the imports' dialogs does what a click on
+  // it does: the same requests to the service, the same questions, the
+  // project file as it was ("Continue?" answered No). Type of Control made
+  // Cancel no default button, so Enter on it reached the dialog, which
+  // pressed Okay: the mark list was asked for and "1 marks found" came.
+  void enterOnAButtonDoesWhatItsClickDoes() {
+    struct Row {
+      const char* menu;
+      QString dialog;
+      const char* button;
+    };
+    const std::vector<Row> rows = {
+        {"mnuImportByProj", "dlgIntOpt", "CancelButton"},     {"mnuImportByProj", "dlgIntOpt", "cmdOkay"},
+        {"mnuImportByProj", "dlgTypeControl", "CancelButton"}, {"mnuImportByProj", "dlgTypeControl", "cmdOkay"},
+        {"mnuImptByLoc", "dlgLatLonRad", "CancelButton"},      {"mnuImptByLoc", "dlgLatLonRad", "OKButton"},
+        {"mnuImptByLoc", "dlgTypeControl", "CancelButton"},    {"mnuImptByLoc", "dlgTypeControl", "cmdOkay"},
+    };
+    Load({});
+    std::string line(40, ' ');
+    line.replace(6, 6, "AB1234");
+    line.replace(28, 2, "|N");
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = "LIST\n" + line + "\n"}});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1234", "K 45")}});
+    StartStub();
+    const std::string before = OnDisk();
+    // What one run of the command did: the service's requests and the
+    // questions asked.
+    auto run = [&](const Row& row, bool byEnter) {
+      prompts->asked.clear();
+      // By Project: the project and the starting SSN; By Lat, Lon, Radius:
+      // the starting SSN.
+      if (std::string(row.menu) == "mnuImportByProj") {
+        prompts->textAnswers = {"l26500/15", "1001"};
+      } else {
+        prompts->textAnswers = {"1001"};
+      }
+      prompts->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      const std::size_t requested = stub->requests().size();
+      bool stayedOpen = false;
+      pvtest::ModalAnswerer answer([&](QWidget* modal) {
+        if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) {
+          d->Text1[0]->setText("N384512");
+          d->Text1[1]->setText("W0770530");
+          d->Text1[2]->setText("5");
+        }
+        if (modal->objectName() != row.dialog) {
+          if (auto* d = qobject_cast<dlgLatLonRad*>(modal)) d->OKButton->click();
+          return Answers()(modal);
+        }
+        auto* button = modal->findChild<QPushButton*>(row.button);
+        QVERIFY(button);
+        if (!byEnter) return button->click();
+        modal->activateWindow();
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        if (!modal->isVisible()) return;
+        stayedOpen = true;  // then closed by its close box, which ends the command
+        modal->close();
+      });
+      w->action(row.menu)->trigger();
+      QApplication::processEvents();
+      QStringList did;
+      if (stayedOpen) did << row.dialog + " stayed open";
+      for (std::size_t i = requested; i < stub->requests().size(); ++i)
+        did << QString::fromStdString(stub->requests()[i].target).section('?', 0, 0);
+      for (const std::string& m : prompts->messages()) did << QString::fromStdString(m);
+      return did;
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      const QStringList clicked = run(row, false);
+      const QStringList entered = run(row, true);
+      const QString name = QString("%1.%2").arg(row.dialog, row.button);
+      // Okay goes on to the mark list; Cancel ends the command.
+      if (clicked.isEmpty() != (QString(row.button) == "CancelButton"))
+        faults << QString("%1: a click did \"%2\"").arg(name, clicked.join(" | "));
+      if (entered != clicked)
+        faults << QString("%1: Enter did \"%2\", a click \"%3\"").arg(name, entered.join(" | "), clicked.join(" | "));
+      if (OnDisk() != before) faults << name + ": the project file changed";
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
   void tooManyPids() {
     Load({});
     prompts->textAnswers.push_back("1");

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 #include "support/qtestmain.h"
 #include "support/modalprompts.h"
@@ -374,6 +377,124 @@ class WindowKitTest : public QObject {
     QTest::keyClick(okay, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(pressed, (QStringList{"Cancel", "OK"}));
     QVERIFY(dialog.isVisible());
+  }
+
+  // Enter on a focused push button presses that button, as on the old
+  // platform, whatever its default flags and whatever window holds it; Qt
+  // pressed only a button that may become the default, and otherwise sent
+  // Enter on to the dialog, which pressed its default button (OK) or
+  // nothing. Held down (auto-repeat), Enter presses once.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("window");  // "dialog" with OK the default, or a plain "form"
+    QTest::addColumn<bool>("autoDefault");  // the focused Cancel's flag
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("repeats");  // auto-repeated presses after the first
+    QTest::addColumn<QStringList>("expected");
+    const QStringList cancel{"Cancel"};
+    QTest::newRow("dialog, not auto-default, Enter") << "dialog" << false << int(Qt::Key_Return) << 0 << cancel;
+    QTest::newRow("dialog, not auto-default, keypad Enter") << "dialog" << false << int(Qt::Key_Enter) << 0 << cancel;
+    QTest::newRow("dialog, auto-default, Enter") << "dialog" << true << int(Qt::Key_Return) << 0 << cancel;
+    QTest::newRow("form, Enter") << "form" << false << int(Qt::Key_Return) << 0 << cancel;
+    QTest::newRow("form, keypad Enter") << "form" << false << int(Qt::Key_Enter) << 0 << cancel;
+    QTest::newRow("dialog, Enter held down") << "dialog" << false << int(Qt::Key_Return) << 5 << cancel;
+    QTest::newRow("form, Enter held down") << "form" << false << int(Qt::Key_Return) << 5 << cancel;
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, window);
+    QFETCH(bool, autoDefault);
+    QFETCH(int, key);
+    QFETCH(int, repeats);
+    QFETCH(QStringList, expected);
+    ButtonsTakeFocusFirst();
+    std::unique_ptr<QWidget> owner(window == "dialog" ? new QDialog : new QWidget);
+    auto* layout = new QVBoxLayout(owner.get());
+    auto* box = new QLineEdit(owner.get());
+    auto* okay = new QPushButton(QStringLiteral("OK"), owner.get());
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), owner.get());
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(okay), static_cast<QWidget*>(cancel)})
+      layout->addWidget(w);
+    okay->setDefault(window == "dialog");
+    cancel->setAutoDefault(autoDefault);
+    QStringList pressed;
+    QObject::connect(okay, &QPushButton::clicked, owner.get(), [&] { pressed << "OK"; });
+    QObject::connect(cancel, &QPushButton::clicked, owner.get(), [&] { pressed << "Cancel"; });
+    owner->show();
+    QApplication::setActiveWindow(owner.get());
+    QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+    cancel->setFocus();
+    QTRY_VERIFY(cancel->hasFocus());
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(cancel, Qt::Key(key), modifiers);
+    for (int i = 0; i < repeats; ++i) {
+      QKeyEvent held(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), true);
+      QApplication::sendEvent(QApplication::focusWidget(), &held);
+    }
+    QTest::keyRelease(cancel, Qt::Key(key), modifiers);
+    QCOMPARE(pressed, expected);
+    // Enter in the box is the dialog's: its default button (none in a form).
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    pressed.clear();
+    QTest::keyClick(box, Qt::Key(key), modifiers);
+    QCOMPARE(pressed, window == "dialog" ? QStringList{"OK"} : QStringList());
+  }
+
+  // An access key shared by the window's menu bar and a control, or by two
+  // items of the bar, belongs to the bar's first item with it: one press
+  // runs its command or opens its menu. Qt sent each press to the next owner
+  // in turn, a button only taking the focus (the first Alt+C of the text
+  // window only moved the focus to its Close button). Two buttons alone
+  // still only share the focus, as on the old platform.
+  void menuBarOwnsItsAccessKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("expected");  // after each of two presses
+    QTest::newRow("bar command and button: Alt+C")
+        << int(Qt::Key_C) << QStringList{"command Close", "command Close"};
+    QTest::newRow("bar menu and bar command: Alt+E")
+        << int(Qt::Key_E) << QStringList{"menu Edit open", "menu Edit open"};
+    QTest::newRow("two buttons, no bar item: Alt+S")
+        << int(Qt::Key_S) << QStringList{"focus", "focus"};
+  }
+  void menuBarOwnsItsAccessKeys() {
+    QFETCH(int, key);
+    QFETCH(QStringList, expected);
+    ButtonsTakeFocusFirst();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar(&window);
+    layout->setMenuBar(bar);
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(QStringLiteral("&Copy"));
+    QAction* editLine = bar->addAction(QStringLiteral("&Edit"));
+    QAction* close = bar->addAction(QStringLiteral("&Close"));
+    auto* box = new QLineEdit(&window);
+    auto* closeButton = new QPushButton(QStringLiteral("&Close"), &window);
+    auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+    auto* send = new QPushButton(QStringLiteral("&Send"), &window);
+    for (QWidget* w : std::initializer_list<QWidget*>{box, closeButton, save, send}) layout->addWidget(w);
+    QStringList seen;
+    QObject::connect(editLine, &QAction::triggered, &window, [&] { seen << "command Edit"; });
+    QObject::connect(close, &QAction::triggered, &window, [&] { seen << "command Close"; });
+    for (QPushButton* b : {closeButton, save, send})
+      QObject::connect(b, &QPushButton::clicked, &window, [&seen, b] { seen << "button " + b->text(); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStringList after;
+    for (int press = 0; press < 2; ++press) {
+      box->setFocus();
+      QTRY_VERIFY(box->hasFocus());
+      seen.clear();
+      QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
+      QApplication::processEvents();
+      if (bar->activeAction() == edit->menuAction()) seen << "menu Edit open";
+      if (seen.isEmpty() && !box->hasFocus()) seen << "focus";
+      after << seen.join(", ");
+      edit->hide();
+      bar->setActiveAction(nullptr);
+      QApplication::processEvents();
+    }
+    QCOMPARE(after, expected);
   }
 
   // The Tab a form sends itself leaves the box as the user's Tab does, also

@@ -1,8 +1,9 @@
 #pragma once
 // The house rules of a window that tests check for every window: each
 // control a user can reach carries a name; a label's text has the room it
-// needs; an editable list box shows nothing until an entry is chosen and
-// keeps what is typed.
+// needs; an editable list box shows nothing until an entry is chosen, keeps
+// what is typed and takes no typed text for a pick; Enter on a button
+// presses it; no two access keys of a window share a letter.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -14,13 +15,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
 #include <QtTest>
+#include <QKeySequence>
 #include <map>
+#include <utility>
 
 namespace pvtest {
 
@@ -134,15 +140,96 @@ inline QStringList MisfilledListBoxes(QWidget* window) {
     if (c->isVisible() && c->isEnabled()) {
       c->setFocus();
       c->clearEditText();
+      QSignalSpy picks(c, &QComboBox::activated);
       QTest::keyClicks(c->lineEdit(), QStringLiteral("1"));
       if (c->currentText() != QStringLiteral("1") && !c->currentText().isEmpty())
         found << name + ": typing \"1\" gave \"" + c->currentText() + "\"";
+      // Leaving the box with the text of an entry typed is no pick.
+      c->clearFocus();
+      if (!picks.isEmpty()) found << name + ": typing \"1\" and leaving picked entry " + QString::number(picks.first().at(0).toInt());
     }
     c->clear();
     c->clearEditText();
   }
   window->hide();
   return found;
+}
+
+// The push buttons of `window` that Enter does not press when they have the
+// focus ("window.button"), as the old platform pressed every focused button.
+// Each button that shows, is enabled and takes the focus is made checkable
+// for the check, with its signals blocked, so no handler runs: Enter pressed
+// it when it changed its checked state. The window is shown for it and
+// hidden again.
+inline QStringList EnterMissesButtons(const QString& name, QWidget* window) {
+  QStringList missed;
+  window->show();
+  QApplication::setActiveWindow(window);
+  (void)QTest::qWaitForWindowActive(window);
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (!b->isVisible() || !b->isEnabled() || b->focusPolicy() == Qt::NoFocus) continue;
+    const bool checkable = b->isCheckable();
+    const QSignalBlocker quiet(b);
+    b->setCheckable(true);
+    const bool before = b->isChecked();
+    b->setFocus();
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+          std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+      QTest::keyClick(b, key, modifiers);
+      if (b->isChecked() == before)
+        missed << QStringLiteral("%1.%2 (%3)").arg(name, b->objectName(),
+                                                   key == Qt::Key_Return ? "Enter" : "keypad Enter");
+      b->setChecked(before);
+    }
+    b->setCheckable(checkable);
+  }
+  window->hide();
+  QApplication::processEvents();
+  return missed;
+}
+
+// The access-key letters of `window` that more than one control owns where
+// both would act ("window: Alt+C: cmdOne, cmdTwo"; a second owner makes
+// Alt+letter only move the focus between them): the buttons, the labels with
+// a buddy and the tabs that show and are enabled, with the window shown as it
+// opens. A letter of the window's menu bar belongs to the bar's first item
+// with it (ButtonsTakeFocusFirst), whoever else shows it.
+inline QStringList SharedAccessKeys(const QString& name, QWidget* window) {
+  std::map<QChar, QStringList> owners;
+  std::map<QChar, QString> barOwners;  // letter -> the bar's first item with it
+  auto letterOf = [](const QString& text) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    const QString letter = key.isEmpty() ? QString() : key.toString(QKeySequence::PortableText).section('+', -1).toUpper();
+    return letter.isEmpty() ? QChar() : letter.at(0);
+  };
+  auto own = [&](const QString& text, const QString& owner) {
+    if (const QChar letter = letterOf(text); !letter.isNull()) owners[letter] << owner;
+  };
+  window->show();
+  QApplication::processEvents();
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && b->window() == window && !InsideCalendar(b))
+      own(b->text(), b->objectName());
+  for (const QLabel* l : window->findChildren<QLabel*>())
+    if (l->isVisible() && l->buddy() && l->buddy()->isEnabled() && l->window() == window)
+      own(l->text(), l->objectName().isEmpty() ? l->buddy()->objectName() : l->objectName());
+  for (const QTabBar* t : window->findChildren<QTabBar*>())
+    if (t->isVisible() && t->window() == window)
+      for (int i = 0; i < t->count(); ++i)
+        if (t->isTabEnabled(i)) own(t->tabText(i), QStringLiteral("tab ") + t->tabText(i));
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (bar->isVisible() && bar->window() == window)
+      for (const QAction* a : bar->actions())
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+          if (const QChar letter = letterOf(a->text()); !letter.isNull()) barOwners.emplace(letter, a->text());
+  window->hide();
+  QApplication::processEvents();
+  QStringList shared;
+  for (const auto& [letter, who] : owners)
+    if (who.size() > 1 && !barOwners.count(letter))
+      shared << QStringLiteral("%1: Alt+%2: %3").arg(name, QString(letter), who.join(", "));
+  return shared;
 }
 
 }  // namespace pvtest

@@ -179,7 +179,8 @@ bool frmRefObj::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmRefObj::keyPressEvent(QKeyEvent* event) {
-  // Enter moves on everywhere, on the buttons and options too.
+  // Enter moves on everywhere, on the options too (a focused button is
+  // pressed, ButtonsTakeFocusFirst).
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     focusNextChild();
     return;

@@ -191,8 +191,9 @@ bool frmTwnsEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmTwnsEdit::keyPressEvent(QKeyEvent* event) {
-  // The window sees every key first: Enter moves on from the buttons and the
-  // check box too, and the typing rule holds there as well.
+  // The window sees every key first: Enter moves on from the check box too
+  // (a focused button is pressed, ButtonsTakeFocusFirst), and the typing
+  // rule holds there as well.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     focusNextChild();
     return;

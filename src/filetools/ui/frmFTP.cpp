@@ -218,7 +218,7 @@ void frmFTP::BuildWindow() {
   connect(cmdUpload, &QPushButton::clicked, this, &frmFTP::cmdUpload_Click);
   connect(cboUrl, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cboUrl_Click(); });
   connect(cboServerDir, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cmdCD_Click(); });
-  connect(lstServerFiles, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { lstServerFiles_Click(); });
+  OnListClick(lstServerFiles, [this] { lstServerFiles_Click(); });
   connect(lstServerFiles, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem*) { lstServerFiles_DblClick(); });
   connect(lstServerFiles, &QWidget::customContextMenuRequested, this,

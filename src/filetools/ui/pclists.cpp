@@ -11,6 +11,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
+#include "store/ui/combodrop.h"
 
 namespace fs = std::filesystem;
 
@@ -146,7 +147,7 @@ void FolderList::mousePressEvent(QMouseEvent* e) {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { Q_EMIT Click(); });
+  OnListClick(this, [this] { Q_EMIT Click(); });
 }
 
 void FileList::SetPath(const std::string& path) {

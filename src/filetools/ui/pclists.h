@@ -83,7 +83,8 @@ class FileList : public QListWidget {
   std::string Name(int row) const;
 
  signals:
-  // A click on an entry (the old Click event).
+  // The old Click event: another entry made current by the mouse or the
+  // keys, or an entry clicked (OnListClick).
   void Click();
   void rightClicked(const QPoint& globalPos);
 

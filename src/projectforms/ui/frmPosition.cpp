@@ -198,7 +198,7 @@ void frmPosition::BuildControls() {
   cmdClear->setObjectName(QStringLiteral("cmdClear"));
   cmdClose = new QPushButton(QStringLiteral("&Close"), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
-  // Enter moves between boxes; it never presses a button.
+  // Enter moves between boxes; it presses only the button it is on.
   for (QPushButton* b : {cmdClear, cmdClose}) {
     b->setAutoDefault(false);
     b->setDefault(false);

@@ -2,10 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 void SetComboDropHeight(QWidget* form, QComboBox* combo) {
   (void)form;  // the box's place is kept; only its list height changes
@@ -21,7 +26,67 @@ void OldPlatformList(QComboBox* combo) {
   if (!combo) return;
   combo->setPlaceholderText(QStringLiteral(" "));
   if (combo->count() == 0 && combo->currentIndex() >= 0) combo->setCurrentIndex(-1);
-  if (combo->isEditable()) combo->setCompleter(nullptr);
+  if (!combo->isEditable()) return;
+  combo->setCompleter(nullptr);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  // Qt's own handling of the box's editing finished (focus out, Enter):
+  // an exact match becomes the current entry and sends `activated`.
+  if (QLineEdit* edit = combo->lineEdit()) QObject::disconnect(edit, &QLineEdit::editingFinished, combo, nullptr);
+}
+
+namespace {
+
+// See OnListClick. Lives as the list's child.
+class ListClick : public QObject {
+ public:
+  ListClick(QAbstractItemView* list, std::function<void()> click)
+      : QObject(list), click_(std::move(click)) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    QObject::connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+      if (index.isValid()) Run();
+    });
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& current) {
+                       if (!byKey_ || !current.isValid()) return;
+                       byKey_ = false;
+                       Run();
+                     });
+  }
+
+ protected:
+  // A key pressed in the list may move its current entry; any other event
+  // of the list, and a mouse press in it, ends that.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent()) {
+      byKey_ = event->type() == QEvent::KeyPress;
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      byKey_ = false;
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (running_) return;
+    running_ = true;
+    const QPointer<ListClick> alive = this;
+    const std::function<void()> click = click_;  // the list may go with this
+    click();
+    if (!alive) return;
+    running_ = false;
+    byKey_ = false;
+  }
+
+  std::function<void()> click_;
+  bool byKey_ = false;
+  bool running_ = false;
+};
+
+}  // namespace
+
+void OnListClick(QAbstractItemView* list, std::function<void()> click) {
+  if (list && click) new ListClick(list, std::move(click));
 }
 
 void ClearList(QComboBox* combo) {

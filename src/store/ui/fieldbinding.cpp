@@ -1,6 +1,7 @@
 #include "store/ui/fieldbinding.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -290,9 +292,13 @@ class ButtonFocusGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Shortcut: {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        // An access key that several controls of a window share only moves
+        // the focus among them (Qt's own handling, as on the old platform),
+        // unless the window's menu bar has it: the bar owns its letters.
+        if (shortcut->isAmbiguous()) return MenuBarTakes(watched, shortcut->key());
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        // An ambiguous access key only moves the focus (Qt's own handling).
-        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+        if (!button) return false;
         return !TakesFocus(button, Qt::ShortcutFocusReason);
       }
       case QEvent::MouseButtonPress:
@@ -315,17 +321,22 @@ class ButtonFocusGuard : public QObject {
         }
         return false;
       case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEnterKey(key)) return false;
+        // Enter on a focused push button presses it, whatever its default
+        // flags (Qt presses only a button that may be the default, and
+        // otherwise passes Enter on to the dialog's default button). Held
+        // down, it presses once.
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+          if (!key->isAutoRepeat() && button->isEnabled()) button->click();
+          return true;
+        }
         // Enter that reaches a dialog clicks its default button.
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        if (key->modifiers() != Qt::NoModifier &&
-            !(key->modifiers() == Qt::KeypadModifier && key->key() == Qt::Key_Enter))
-          return false;
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
           if (!button->isDefault() || !button->isVisible()) continue;
-          if (!button->isEnabled()) return false;
+          if (!button->isEnabled() || key->isAutoRepeat()) return key->isAutoRepeat();
           return !TakesFocus(button, Qt::OtherFocusReason);
         }
         return false;
@@ -336,6 +347,34 @@ class ButtonFocusGuard : public QObject {
   }
 
  private:
+  // The first item of the menu bar of `watched`'s window whose access key
+  // is `key` acts: its menu opens, or its command runs. False when the
+  // window's menu bar has no such item.
+  static bool MenuBarTakes(QObject* watched, const QKeySequence& key) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    QWidget* window = widget->window();
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+      if (bar->window() != window || !bar->isVisible()) continue;
+      for (QAction* item : bar->actions()) {
+        if (item->isSeparator() || !item->isVisible() || !item->isEnabled()) continue;
+        if (QKeySequence::mnemonic(item->text()) != key) continue;
+        if (item->menu()) {
+          bar->setActiveAction(item);
+        } else {
+          item->trigger();
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+  // Enter or keypad Enter, without Shift, Ctrl or Alt.
+  static bool IsEnterKey(const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    return key->modifiers() == Qt::NoModifier ||
+           (key->modifiers() == Qt::KeypadModifier && key->key() == Qt::Key_Enter);
+  }
   static bool HasFocus(const QAbstractButton* button) {
     const QWidget* focus = button->window()->focusWidget();
     return focus == button || (focus && button->focusProxy() == focus);

@@ -153,6 +153,15 @@ void SendTab(QWidget* window, QWidget* first);
 // on the button's mouse press and release still sees them). Qt's own
 // default clicks without moving the focus on an access key or Enter, and
 // runs the Click after a mouse press whatever the box does.
+// Enter (and keypad Enter) on a push button that has the focus presses that
+// button, whatever its default flags, as on the old platform (Qt presses
+// only a button that may become the default, else the dialog's default
+// button or nothing); Enter held down presses it once. Enter in a box is
+// left to the box, the form's own filters and the dialog's default button.
+// An access key that a window's menu bar shares with another item or
+// control belongs to the bar's first item with it: one press opens that
+// menu or runs that command (Qt sends each press to the next owner, a
+// button only taking the focus).
 // Installed once for the whole program (every form with bound boxes calls
 // it; calling it again does nothing).
 void ButtonsTakeFocusFirst();

@@ -1,9 +1,9 @@
 #include "store/ui/okcancelrow.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
+
+#include "store/ui/fieldbinding.h"
 
 OkCancelRow MakeOkCancelRow(QWidget* owner, const char* okName, const char* cancelName) {
   OkCancelRow row{new QHBoxLayout, new QPushButton("OK", owner), new QPushButton("Cancel", owner)};
@@ -16,35 +16,12 @@ OkCancelRow MakeOkCancelRow(QWidget* owner, const char* okName, const char* canc
   return row;
 }
 
-namespace {
-
-// Enter on a push button that is no default button presses it, as Space
-// does.
-class EnterPresses : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      auto* button = qobject_cast<QPushButton*>(watched);
-      if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        if (button->isEnabled()) button->click();
-        return true;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-}  // namespace
-
 void NoDefaultButton(QWidget* dialog) {
-  auto* enter = new EnterPresses(dialog);
+  // Enter on the focused button still presses it: the program-wide rule of
+  // ButtonsTakeFocusFirst, whatever the button's default flags.
+  ButtonsTakeFocusFirst();
   for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
     b->setDefault(false);
     b->setAutoDefault(false);
-    b->installEventFilter(enter);
   }
 }
