@@ -34,6 +34,7 @@
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/ui/frmPlot.h"
+#include "projectforms/ui/frmPosition.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -296,6 +297,8 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     if (!ok) failures_ << QString::fromLatin1(what);
   }
   void Report() {
+    // Every failed row on a line of its own (a long failure message is cut).
+    for (const QString& f : failures_) qWarning("%s", qPrintable(f));
     const QByteArray text = failures_.join("\n").toLatin1();
     failures_.clear();
     QVERIFY2(text.isEmpty(), text.constData());
@@ -657,6 +660,99 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
       if (QTest::currentTestFailed()) failures_ << QString("%1: stopped").arg(row.name);
       for (int i = before; i < failures_.size(); ++i) failures_[i] = QString(row.name) + " | " + failures_[i];
       End();
+    }
+    Report();
+  }
+
+  // One row per window the description window opens for its mark, on a
+  // recovery whose text is standard (or empty) with its spelling flag "N":
+  // opened and closed without an edit, Exit and a pick of another mark ask
+  // nothing and nothing is written; with an edit, Exit asks and Yes saves
+  // the edit.
+  void itsOwnWindowsChangeItsCopy() {
+    struct Row {
+      const char* name;
+      const char* text;                                   // ALPHA's stored text
+      std::function<void(bool edit)> open;                // opens and closes the window
+      std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
+    };
+    auto textWindow = [this](bool edit) {
+      pvtest::WhenModal([edit](QWidget* modal) {
+        auto* t = qobject_cast<frmDescText*>(modal);
+        QVERIFY(t);
+        if (edit) t->txtViewFile->setPlainText("RECOVERED AS DESCRIBED. NEW WORDS.");
+        t->cmdClose->click();
+      });
+      f->cmdTextForm->click();
+    };
+    auto positionWindow = [this](bool edit) {
+      pvtest::WhenModal([edit](QWidget* modal) {
+        auto* p = qobject_cast<frmPosition*>(modal);
+        QVERIFY(p);
+        if (edit) p->txtLatitude->setText("384511.11111");
+        p->cmdClose->click();
+        // A position the window refuses keeps it up: the row then fails.
+        if (p->isVisible()) p->done(QDialog::Rejected);
+      });
+      f->cmdPos->click();
+    };
+    const std::vector<Row> rows = {
+        {"Text, a standard text", "RECOVERED AS DESCRIBED.", textWindow,
+         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+        {"Text, an empty text", "", textWindow,
+         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+        {"Position", "RECOVERED AS DESCRIBED.", positionWindow,
+         [](const std::string& a) { return a.find("384511.11111") != std::string::npos; }},
+        {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           QTest::keyClick(f->txtDesignation, Qt::Key_F4);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+    };
+    for (const Row& row : rows) {
+      for (const bool edit : {false, true}) {
+        const QByteArray name = QByteArray(row.name) + (edit ? ", with an edit" : ", no edit");
+        DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA MARK");
+        alpha.Latitude = "384500.00000";
+        alpha.Longitude = "0770000.00000";
+        alpha.NewText = row.text;
+        alpha.SpellChecked = "N";
+        LoadMainWindow("heldmark");
+        OpenProject(Header() + Bytes(alpha) +
+                    Bytes(Mark("0002", "BRAVO MARK", "UB", "384600.00000", "0770100.00000")));
+        OpenWindow();
+        Type(f->cboSSN, "1");
+        const std::string before = pvtest::ReadBytes(Des());
+        prompts->asked.clear();
+        row.open(edit);
+        Back();
+        prompts->answers[kUnsaved] = MsgResult::Yes;
+        prompts->answers["have not been saved"] = MsgResult::No;
+        f->cmdCancel->click();
+        const bool askedAtExit = Asked(*prompts, kUnsaved);
+        const std::string after = pvtest::ReadBytes(Des());
+        const std::string stored = Stored(Des(), 1);
+        bool askedAtPick = false;
+        if (!edit) {
+          // The mark again, then a pick of another mark.
+          Type(f->cboSSN, "1");
+          row.open(false);
+          Back();
+          prompts->asked.clear();
+          Type(f->cboSSN, "2");
+          askedAtPick = Asked(*prompts, "have not been saved");
+        }
+        End();
+        if (edit) {
+          Expect(askedAtExit, name + ": Exit asked nothing");
+          Expect(row.saved(stored), name + ": the edit not saved");
+        } else {
+          Expect(!askedAtExit, name + ": Exit asked");
+          Expect(!askedAtPick, name + ": the pick of another mark asked");
+          Expect(after == before, name + ": the project was written");
+        }
+      }
     }
     Report();
   }

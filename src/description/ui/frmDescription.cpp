@@ -346,6 +346,7 @@ void frmDescription::BuildControls() {
   connect(cmdPhotoList, &QPushButton::clicked, this, [this] {
     HoldMark();
     if (GetPhotoList) GetPhotoList();
+    TakeBackMark();
   });
   cmdCarry = MakeButton(this, "cmdCarry", "Ca&rry", "Copy certain data to a new point");
   cmdView = MakeButton(this, "cmdView", "&D-Sheet", "Datasheet view");
@@ -588,6 +589,17 @@ bool frmDescription::TakeMark(bool stored) {
   return false;
 }
 
+void frmDescription::TakeBackMark() {
+  if (closing_ || CurDesc.SSN.view() != mark_.SSN.view() ||
+      CurDesc.Designation.view() != mark_.Designation.view())
+    return;
+  // The flags the windows settle (the status panels show them); what they
+  // put into boxes reaches the mark through the boxes at the save.
+  mark_.SpellChecked = CurDesc.SpellChecked.view();
+  mark_.NeighborRun = CurDesc.NeighborRun.view();
+  mark_.DiscrepRun = CurDesc.DiscrepRun.view();
+}
+
 std::string frmDescription::WriteHeldMark() {
   HoldMark();
   if (!markFile_.empty() && markFile_ != strDesFileName) {
@@ -751,6 +763,7 @@ void frmDescription::cmdPhoto_Click(int number) {
   ImageWindow()->PicNumber = std::to_string(number);
   ViewPhoto(LowerAscii(model_.Text("txtPid")), LowerAscii(TrimBlanks(model_.Text("txtDesignation"))),
             number, model_.Text("cboDRCode"), model_.Text("txtDateSet"), model_.Text("txtDateRec"));
+  TakeBackMark();
 }
 
 void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(mark_)); }
@@ -970,11 +983,14 @@ void frmDescription::SetQuadText(const std::string& name) {
 void frmDescription::cmdPos_Click() {
   HoldMark();  // the position window's checks read the mark
   position_->exec();
+  TakeBackMark();
 }
 
 void frmDescription::cmdTextForm_Click() {
   HoldMark();  // the text window's commands read the mark's position and text
   textWindow_->ShowModal(this);
+  // Closing on a standard text settles its spelling flag in CurDesc.
+  TakeBackMark();
   model_.RestoreBlankTexts(mark_);
   ShowModel();
 }
@@ -1154,9 +1170,11 @@ void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
   }
   if (KeyCode == 116 && GetNeighbors) {
     GetNeighbors();
+    TakeBackMark();
     return;
   }
   if (functionKeys) functionKeys(KeyCode, Shift);
+  TakeBackMark();
 }
 
 void frmDescription::Form_Activate() {

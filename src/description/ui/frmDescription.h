@@ -154,6 +154,14 @@ class frmDescription : public QDialog, public QuadNameBox {
   // record of what is stored follows the write. "" or the message to show
   // (the mark named), nothing written.
   std::string WriteHeldMark();
+  // After a window opened for the mark (text, position, photos, the
+  // look-ups and function keys) returns: the flags it settled in CurDesc
+  // (spelling checked, neighbour and discrepancy runs) become the window's
+  // copy's, so that HoldMark never puts the old ones back and the change
+  // checks compare with what the windows settled; what the windows put into
+  // boxes stays an edit of the boxes. Nothing is taken when CurDesc no
+  // longer holds this mark (its SSN and designation).
+  void TakeBackMark();
   // Before the open project or its numbering changes (File Open, New, Save
   // As, Renumber): a mark with unsaved changes is asked about ("Changes have
   // not been saved. Save them now?": Yes saves it into the project it came

@@ -741,10 +741,12 @@ void InstallDescriptionCommands(frmDescription* form) {
   QObject::connect(form->cmdPilvor, &QPushButton::clicked, form, [form] {
     form->HoldMark();
     cmdPilvor_Click(form);
+    form->TakeBackMark();
   });
   QObject::connect(form->cmdGetFromWeb, &QPushButton::clicked, form, [form] {
     form->HoldMark();
     cmdGetFromWeb_Click(form);
+    form->TakeBackMark();
   });
   QObject::connect(form->cmdView, &QPushButton::clicked, form, [form] {
     form->HoldMark();
