@@ -387,23 +387,28 @@ bool StillAsRead(const MarkAsRead& asRead, const std::optional<DescRecord>& stor
   return false;
 }
 
-MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
-                                const std::function<void(DescRecord&)>& build) {
-  MarkWriteResult r;
+namespace {
+
+// The checks before a write or delete of mark `ssn`: the project is the
+// one read, it can be read, and the mark is still what `asRead` says.
+// False with `r` saying why; true with the mark as stored now in `scanned`
+// (and r.stored).
+bool MarkStillAsRead(const std::string& path, int ssn, const MarkAsRead& asRead, MarkWriteResult& r,
+                     ScannedMark& scanned) {
   if (ssn < 1 || ssn > kMaxSsn) {
     r.error = kMsgCouldNotWrite;
-    return r;
+    return false;
   }
   if (asRead.project != path) {
     r.outcome = MarkWriteOutcome::OtherProject;
-    return r;
+    return false;
   }
   // A mark read from a file that is gone cannot be checked.
   std::error_code ec;
   if (asRead.kind != MarkAsRead::Kind::Free && !std::filesystem::exists(path, ec)) {
     r.outcome = MarkWriteOutcome::ReadFailed;
     r.error = fileio::ErrorText(ENOENT);
-    return r;
+    return false;
   }
   // A project without its header takes no mark: the writer's own refusal.
   errno = 0;
@@ -415,18 +420,27 @@ MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRe
     } else {
       r.error = std::move(refusal);
     }
-    return r;
+    return false;
   }
-  ScannedMark scanned;
   if (!ScanForMark(path, ssn, intSSNIndex[ssn], scanned, r.error)) {
     r.outcome = MarkWriteOutcome::ReadFailed;
-    return r;
+    return false;
   }
   r.stored = scanned.mark;
   if (!StillAsRead(asRead, scanned.mark)) {
     r.outcome = MarkWriteOutcome::Changed;
-    return r;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
+                                const std::function<void(DescRecord&)>& build) {
+  MarkWriteResult r;
+  ScannedMark scanned;
+  if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
   DescRecord rec;
   if (scanned.mark) rec = *scanned.mark;
   else ClearRecord(rec);
@@ -459,7 +473,7 @@ std::string CouldNotReadMessage(const std::string& path, const std::string& why)
 }
 
 std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAsRead& asRead,
-                                  const MarkWriteResult& result) {
+                                  const MarkWriteResult& result, const std::string& outcome) {
   const std::string mark =
       MarkName(ssn) + (asRead.kind == MarkAsRead::Kind::Designation && !asRead.designation.empty()
                            ? " (" + asRead.designation + ")"
@@ -494,7 +508,22 @@ std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAs
         why = mark + " was changed in the project file after this window read it.";
       break;
   }
-  return why + "\r\nNothing was written.";
+  return why + "\r\n" + outcome;
+}
+
+MarkWriteResult DeleteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead) {
+  MarkWriteResult r;
+  ScannedMark scanned;
+  if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
+  if (!scanned.mark || scanned.recNo > INT16_MAX) {
+    r.error = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+    return r;
+  }
+  // The record the file holds for the SSN now, whatever the index says.
+  intSSNIndex[ssn] = static_cast<int16_t>(scanned.recNo);
+  WriteRecordForSsn(path, ssn, r.error);
+  r.outcome = r.error.empty() ? MarkWriteOutcome::Written : MarkWriteOutcome::WriteFailed;
+  return r;
 }
 
 void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText) {

@@ -184,11 +184,18 @@ struct MarkWriteResult {
 // CurDesc is changed only by a write that is made.
 MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
                                 const std::function<void(DescRecord&)>& build);
+// The delete of mark `ssn` (WriteRecordForSsn: CurDesc cleared, the record
+// blanked) by a window that read it, with the same checks as
+// WriteMarkAsRead: nothing is deleted when the mark is no longer what
+// `asRead` says (or cannot be read). A free SSN gives WriteFailed with
+// "Record not found for point 0012".
+MarkWriteResult DeleteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead);
 // What a writer without a question of its own tells the user when
 // WriteMarkAsRead wrote nothing: the mark named, why, and "Nothing was
 // written." (the failure's text for a failed read or write).
 std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAsRead& asRead,
-                                  const MarkWriteResult& result);
+                                  const MarkWriteResult& result,
+                                  const std::string& outcome = "Nothing was written.");
 // A project that could not be read: "Could not read <path>:" and why.
 std::string CouldNotReadMessage(const std::string& path, const std::string& why);
 

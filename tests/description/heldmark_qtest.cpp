@@ -623,6 +623,25 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            Expect(pvtest::ReadBytes(Des()) == withDelta, "Carry, DELTA between: DELTA written over");
            Expect(f->txtDesignation->text() == "DELTA MARK", "Carry, DELTA between: No did not show DELTA");
          }},
+        {"description window, Delete, nothing between",
+         [this] {
+           Type(f->cboSSN, "3");
+           prompts->answers["Are you sure"] = MsgResult::Yes;
+           f->cmdDelete->click();
+           Expect(Asked(*prompts, "Description deleted!"), "Delete: not deleted");
+           Expect(DesignationAt(Des(), 3).empty(), "Delete: CHARLIE still stored");
+           Expect(DesignationAt(Des(), 2) == "BRAVO MARK", "Delete: BRAVO gone");
+         }},
+        {"description window, Delete, the other program renumbers between",
+         [this] {
+           Type(f->cboSSN, "3");
+           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           prompts->answers["Are you sure"] = MsgResult::Yes;
+           f->cmdDelete->click();
+           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Delete, other program: deleted");
+           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Delete, other program: not named");
+           Expect(!Asked(*prompts, "Description deleted!"), "Delete, other program: said deleted");
+         }},
         {"description window, F7 Okay, nothing between",
          [this] {
            F7Okay();
@@ -651,8 +670,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     };
     for (const Row& row : rows) {
       Begin(false);
-      if (!QByteArray(row.name).startsWith("description window, Carry") &&
-          !QByteArray(row.name).startsWith("description window, F7"))
+      if (!QByteArray(row.name).startsWith("description window"))
         f->cmdCancel->click();  // the window empty: only the writer holds a mark
       prompts->asked.clear();
       const int before = failures_.size();

@@ -1142,10 +1142,18 @@ void frmDescription::cmdDelete_Click() {
   HoldMark();
   const DescRecord kept = CurDesc;
   std::string error;
-  if (ssn < 1 || ssn > kMaxSsn)
+  if (ssn < 1 || ssn > kMaxSsn) {
     error = std::string(kMsgRecordNotFound) + FormatNumber(static_cast<double>(std::max(ssn, 0L)), "0000");
-  else
-    WriteRecordForSsn(strDesFileName, static_cast<int>(ssn), error);
+  } else {
+    // Only the mark the window read is deleted: one renumbered, changed or
+    // gone since is named and left.
+    const MarkAsRead asRead = AsReadFor(static_cast<int>(ssn));
+    const MarkWriteResult r = DeleteMarkAsRead(strDesFileName, static_cast<int>(ssn), asRead);
+    if (r.outcome == MarkWriteOutcome::WriteFailed)
+      error = r.error;
+    else if (r.outcome != MarkWriteOutcome::Written)
+      error = MarkNotWrittenMessage(strDesFileName, static_cast<int>(ssn), asRead, r, "Nothing was deleted.");
+  }
   if (!error.empty()) {
     CurDesc = kept;
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
