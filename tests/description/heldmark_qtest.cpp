@@ -35,6 +35,7 @@
 #include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/ui/frmPlot.h"
 #include "projectforms/ui/frmPosition.h"
+#include "datasheet/ui/dlgIntOpt.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -693,6 +694,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
       const char* text;                                   // ALPHA's stored text
       std::function<void(bool edit)> open;                // opens and closes the window
       std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
+      bool editAsksAtExit = true;  // else the edit is a load the window takes as its mark: Save writes it
     };
     auto textWindow = [this](bool edit) {
       pvtest::WhenModal([edit](QWidget* modal) {
@@ -721,6 +723,23 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
         {"Position", "RECOVERED AS DESCRIBED.", positionWindow,
          [](const std::string& a) { return a.find("384511.11111") != std::string::npos; }},
+        {"Pilvor (a datasheet file; cancelled at its file dialog without an edit)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           if (!edit) {
+             f->cmdPilvor->click();
+             return;
+           }
+           const fs::path dat = dir / "marks.dat";
+           const std::string sheet = "1\n AB1234 " + std::string(70, '*') +
+                                     "\n AB1234  DESIGNATION -  FILE MARK\n AB1234  PID         -  AB1234\n";
+           pvtest::WriteBytes(dat, sheet);
+           prompts->textAnswers.push_back(dat.string());
+           pvtest::ModalAnswerer options([](QWidget* modal) {
+             if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+           });
+           f->cmdPilvor->click();
+         },
+         [](const std::string& a) { return a.find("FILE MARK") != std::string::npos; }, false},
         {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            QTest::keyClick(f->txtDesignation, Qt::Key_F4);
@@ -747,7 +766,8 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         Back();
         prompts->answers[kUnsaved] = MsgResult::Yes;
         prompts->answers["have not been saved"] = MsgResult::No;
-        f->cmdCancel->click();
+        if (edit && !row.editAsksAtExit) f->cmdSave->click();
+        else f->cmdCancel->click();
         const bool askedAtExit = Asked(*prompts, kUnsaved);
         const std::string after = pvtest::ReadBytes(Des());
         const std::string stored = Stored(Des(), 1);
@@ -763,7 +783,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         }
         End();
         if (edit) {
-          Expect(askedAtExit, name + ": Exit asked nothing");
+          Expect(askedAtExit == row.editAsksAtExit, name + (askedAtExit ? ": Exit asked" : ": Exit asked nothing"));
           Expect(row.saved(stored), name + ": the edit not saved");
         } else {
           Expect(!askedAtExit, name + ": Exit asked");
