@@ -599,6 +599,44 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "GPPC, other program: not named");
            Expect(!Asked(*prompts, "Position saved to file!"), "GPPC, other program: said saved");
          }},
+        {"GPPC from the plot, Save, Edit > Renumber > Series by 1 between",
+         [this] {
+           frmGPPC* g = GppcFromPlot(3, "3");
+           QVERIFY(g);
+           g->txtLatitude->setText("38-45-30.12345");
+           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+           prompts->inputs["Enter number to add"] = "1";
+           w->action("mnuRenSer")->trigger();
+           const std::string renumbered = pvtest::ReadBytes(Des());
+           prompts->asked.clear();
+           if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
+           const std::string after = pvtest::ReadBytes(Des());
+           Expect(MarksKeepTheirOwnData(after), "GPPC after Renumber: a mark holds another's data");
+           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "GPPC after Renumber: SSN 3 is not BRAVO");
+           if (!Asked(*prompts, "Position saved to file!"))
+             Expect(after == renumbered, "GPPC after Renumber: written though refused");
+           else
+             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
+                    "GPPC after Renumber: CHARLIE's new position went to BRAVO");
+         }},
+        {"description window, a new SSN 5 typed, Geodetic writes DELTA at 5 between",
+         [this] {
+           Type(f->cboSSN, "5");
+           Type(f->txtDesignation, "ECHO MARK");
+           frmGeoInv* gi = ForwardTo("1", "5");
+           QVERIFY(gi);
+           gi->txtToDesig->setText("DELTA MARK");
+           gi->CmdSavePos->click();
+           QVERIFY(Asked(*prompts, "Position saved to file!"));
+           const std::string withDelta = pvtest::ReadBytes(Des());
+           Back();
+           prompts->asked.clear();
+           prompts->answers["after this window"] = MsgResult::Cancel;
+           ForcedSave();
+           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "new SSN, DELTA between: not asked");
+           Expect(pvtest::ReadBytes(Des()) == withDelta, "new SSN, DELTA between: DELTA written over");
+           Expect(f->txtDesignation->text() == "ECHO MARK", "new SSN, DELTA between: Cancel dropped the entries");
+         }},
         {"description window, Carry to a new SSN 5, nothing between",
          [this] {
            CarryToFive();
