@@ -33,6 +33,7 @@
 #include "filetools/ui/frmListView.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
 #include "projectforms/ui/frmPosition.h"
 #include "datasheet/ui/dlgIntOpt.h"
@@ -778,6 +779,14 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            f->cmdPilvor->click();
          },
          [](const std::string& a) { return a.find("FILE MARK") != std::string::npos; }, false},
+        {"photo button 1 (no photo)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           f->cmdPhoto[0]->click();
+           if (IsImageWindowLoaded()) ImageWindow()->hide();
+           Back();
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
         {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            QTest::keyClick(f->txtDesignation, Qt::Key_F4);
