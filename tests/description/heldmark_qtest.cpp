@@ -534,6 +534,18 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: not saved");
            Expect(DesignationAt(Des(), 3) == "CHARLIE MARK", "Geodetic: SSN 3 is not CHARLIE");
            Expect(Stored(Des(), 3).find("384530.12345") != std::string::npos, "Geodetic: position not saved");
+           // A second save from the same window, a new name typed.
+           prompts->asked.clear();
+           gi->txtToDesig->setText("CHARLIE RENAMED");
+           gi->txtToLat->setText("384530.54321");
+           gi->CmdSavePos->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: the second save refused");
+           gi->txtToLat->setText("384530.99999");
+           prompts->asked.clear();
+           gi->CmdSavePos->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: the third save refused");
+           Expect(DesignationAt(Des(), 3) == "CHARLIE RENAMED", "Geodetic: SSN 3 not renamed");
+           Expect(Stored(Des(), 3).find("384530.99999") != std::string::npos, "Geodetic: last position not saved");
          }},
         {"Geodetic Save Position, Edit > Renumber > Series by 1 between",
          [this] {

@@ -350,8 +350,11 @@ void frmGeoInv::CmdSavePos_Click() {
     MsgBox("\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, "");
     return;
   }
-  // The mark as just saved (CurDesc) is what a later save writes over.
-  toRead_ = MarkNamedAt(strDesFileName, toSsn, 0);
+  // The mark as just saved is what a later save writes over.
+  toRead_ = {};
+  std::optional<DescRecord> saved;
+  if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved)
+    toRead_ = {toSsn, DesignationAsRead(strDesFileName, BlankNuls(saved->Designation.view()))};
   if (loadSSNBox) loadSSNBox();
   cboSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(fromText)), "0000")));
   cboToSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(toText)), "0000")));
