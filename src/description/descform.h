@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "store/projectfile.h"
 
 struct DescRecord;
 
@@ -178,6 +179,10 @@ struct DescSaveResult {
   bool isNew = false;   // the SSN was new to the file (the lists need rebuilding)
   long ssn = 0;
   std::string error;    // shown by the window; CurDesc is as it was before
+  // Why nothing was written (Changed and OtherProject are for the window to
+  // ask or say), and the mark as stored at the write (none: the SSN was free).
+  MarkWriteOutcome outcome = MarkWriteOutcome::WriteFailed;
+  std::optional<DescRecord> stored;
 };
 // A save without an SSN from 1 to 9999 (record 1 is the project header).
 inline constexpr std::string_view kMsgSaveNeedsSsn =
@@ -186,14 +191,6 @@ inline constexpr std::string_view kMsgSaveNeedsSsn =
 // What activation does with the focus.
 enum class DescActivation : std::uint8_t { Nothing, FocusSSN, FocusSSNAndTab };
 
-// The mark of `ssn` as the project file at `path` holds it now: the last
-// record whose SSN field has that value (as the mark lists take it), read
-// from the file itself rather than through intSSNIndex, which a write by
-// the other program does not update. `mark` is empty when the file holds
-// no such record. False, with `error`, when the file cannot be read.
-// CurDesc and the index are not touched.
-bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
-                    std::string& error);
 
 class DescFormModel {
  public:
@@ -312,10 +309,12 @@ class DescFormModel {
   // for condition "S". The SSN field takes the SSN box text.
   void CopyBoxesInto(DescRecord& rec);
   // SaveData: the position window's boxes (readPosition) and then this
-  // window's boxes into CurDesc, written at the SSN box's number. An SSN
-  // outside 1-9999 is refused; a failed write puts CurDesc back as it was.
-  // blnSaved becomes True on success.
-  DescSaveResult SaveData(const std::function<void(DescRecord&)>& readPosition);
+  // window's boxes into CurDesc, written at the SSN box's number through
+  // WriteMarkAsRead: only while the mark stored there is still what
+  // `asRead` says the window read. An SSN outside 1-9999 is refused; when
+  // nothing is written CurDesc is as it was. blnSaved becomes True on
+  // success.
+  DescSaveResult SaveData(const std::function<void(DescRecord&)>& readPosition, const MarkAsRead& asRead);
   // True when a box of the table (trimmed; texts by their last 4,900
   // characters) or a flag differs from `rec`; the SSN and agency-group
   // boxes and the box-less fields are not compared.

@@ -28,31 +28,6 @@ std::string FieldText(const DescRecord& rec, std::string_view field) {
 
 }  // namespace
 
-bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
-                    std::string& error) {
-  mark.reset();
-  error.clear();
-  desio::RecordFile f;
-  if (!f.open(path, "rb", kDescRecordLength)) {
-    error = f.error();
-    return false;
-  }
-  const long count = CountDescRecords(path);
-  DescRecord rec;
-  if (count > 1 && !f.seek(2)) {
-    error = f.error();
-    return false;
-  }
-  for (long n = 2; n <= count; ++n) {
-    if (!f.readNext(reinterpret_cast<char*>(&rec))) {
-      error = f.error();
-      return false;
-    }
-    if (CLngRound(Val(rec.SSN.view())) == ssn) mark = rec;
-  }
-  return true;
-}
-
 void DescFormModel::CopyBoxesInto(DescRecord& rec) {
   if (Text("cboRecCode") == "M")
     for (const char* box : {"cboMonAgcyGrp", "cboMonAgcy", "txtDateSet", "txtSetCOP"}) SetText(box, "");
@@ -86,7 +61,8 @@ void DescFormModel::CopyBoxesInto(DescRecord& rec) {
   if (rec.Condition == "S") SetDescField(rec, "History", "");
 }
 
-DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& readPosition) {
+DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& readPosition,
+                                       const MarkAsRead& asRead) {
   DescSaveResult r;
   r.ssn = CLngRound(Val(Text("cboSSN")));
   // Record 1 is the project header: a save never goes there.
@@ -94,22 +70,33 @@ DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& r
     r.error = std::string(kMsgSaveNeedsSsn);
     return r;
   }
-  const DescRecord before = CurDesc;
-  if (readPosition) readPosition(CurDesc);
-  CopyBoxesInto(CurDesc);
-  std::int16_t isNew = 0;
-  std::string error;
-  errno = 0;
-  WriteDescRecord(strDesFileName, static_cast<int>(r.ssn), isNew, error);
-  if (!error.empty()) {
-    const int err = errno;
-    // The entries stay unsaved: change detection must still see them.
-    CurDesc = before;
-    r.error = error + "\r\n" + (err ? fileio::ErrorText(err) : std::string());
-    return r;
+  DescRecord working = CurDesc;
+  if (readPosition) readPosition(working);
+  CopyBoxesInto(working);
+  const MarkWriteResult w = WriteMarkAsRead(strDesFileName, static_cast<int>(r.ssn), asRead,
+                                            [&](DescRecord& rec) { rec = working; });
+  r.outcome = w.outcome;
+  r.stored = w.stored;
+  switch (w.outcome) {
+    case MarkWriteOutcome::Written:
+      break;
+    case MarkWriteOutcome::ReadFailed:
+      r.error = kMsgCouldNotWrite;
+      r.error += "\r\n";
+      r.error += strDesFileName;
+      r.error += "\r\ncannot be read: ";
+      r.error += w.error;
+      r.error += "\r\nThe description was not saved.";
+      return r;
+    case MarkWriteOutcome::WriteFailed:
+      // The entries stay unsaved: change detection must still see them.
+      r.error = w.error + "\r\n" + (w.writeErrno ? fileio::ErrorText(w.writeErrno) : std::string());
+      return r;
+    default:
+      return r;
   }
   r.written = true;
-  r.isNew = isNew != 0;
+  r.isNew = w.isNew;
   blnSaved = true;
   return r;
 }

@@ -144,12 +144,26 @@ std::vector<ListRow> DiscrepancyRows(const DescRecord& file, const DescRecord& d
   return rows;
 }
 
-std::string WriteCurDescAtSsn(const std::string& path) {
+int CurDescSsn() {
   const std::string ssnText = TrimBlanks(CurDesc.SSN.str());
   const double ssn = Val(ssnText);
-  if (ssnText.empty() || ssn != std::floor(ssn) || ssn < 1 || ssn > kMaxSsn) return kMsgNoValidSsn;
-  int16_t newSlot = 0;
-  std::string errorText;
-  WriteDescRecord(path, static_cast<int>(ssn), newSlot, errorText);
-  return errorText;
+  if (ssnText.empty() || ssn != std::floor(ssn) || ssn < 1 || ssn > kMaxSsn) return 0;
+  return static_cast<int>(ssn);
+}
+
+std::string WriteCurDescAtSsn(const std::string& path, const MarkAsRead& asRead) {
+  const int ssn = CurDescSsn();
+  if (ssn == 0) return kMsgNoValidSsn;
+  const DescRecord rec = CurDesc;
+  const MarkWriteResult r = WriteMarkAsRead(path, ssn, asRead, [&](DescRecord& stored) { stored = rec; });
+  return MarkNotWrittenMessage(path, ssn, asRead, r);
+}
+
+std::string WriteCurDescOverStored(const std::string& path) {
+  const int ssn = CurDescSsn();
+  if (ssn == 0) return kMsgNoValidSsn;
+  std::optional<DescRecord> stored;
+  std::string error;
+  if (!ReadStoredMark(path, ssn, stored, error)) return CouldNotReadMessage(path, error);
+  return WriteCurDescAtSsn(path, stored ? RecordAsRead(path, *stored) : FreeMarkAsRead(path));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/descrecord.h"
+#include "store/projectfile.h"
 
 inline constexpr const char* kListDiscrepancy = "Discrepancy";
 
@@ -59,7 +60,14 @@ std::string DepthInMetres(const std::string& depth, const std::string& units);
 // database value, "NO".
 std::vector<ListRow> DiscrepancyRows(const DescRecord& file, const DescRecord& database);
 inline constexpr const char* kMsgNoValidSsn = "The description has no SSN from 1 to 9999: nothing written.";
-// Writes CurDesc into the project at `path` at its own SSN (WriteDescRecord:
-// stamped, a new SSN appended). Refuses (nothing written) an SSN outside
-// 1-9999, so the header record is never overwritten. "" or the error text.
-std::string WriteCurDescAtSsn(const std::string& path);
+// Writes CurDesc into the project at `path` at its own SSN (WriteMarkAsRead:
+// stamped, a new SSN appended), only over the mark `asRead` says the caller
+// read. Refuses (nothing written) an SSN outside 1-9999, so the header
+// record is never overwritten. "" or the text to show (the mark named when
+// it changed since it was read).
+std::string WriteCurDescAtSsn(const std::string& path, const MarkAsRead& asRead);
+// The SSN WriteCurDescAtSsn writes CurDesc at; 0 when it has none.
+int CurDescSsn();
+// WriteCurDescAtSsn over the mark as the file holds it now, for a caller
+// that read no mark of its own.
+std::string WriteCurDescOverStored(const std::string& path);

@@ -146,24 +146,24 @@ std::string GeoSavedDesignation(const std::string& boxText, const std::string& p
 
 std::string SaveGeoPosition(const std::string& path, const std::string& toSsnText,
                             const std::string& designation, const std::string& lat,
-                            const std::string& lon) {
+                            const std::string& lon, const MarkAsRead& asRead) {
   const long ssn = GeoSsnOf(toSsnText);
   if (ssn < 1 || ssn > 9999) return kGeoSaveBadSsn;
   if (std::string fault = AngleBoxFault(lat, AngleBox::Latitude, "ending latitude"); !fault.empty())
     return fault;
   if (std::string fault = AngleBoxFault(lon, AngleBox::Longitude, "ending longitude"); !fault.empty())
     return fault;
-  ClearDescRecord();
-  int16_t flag = 0;
-  ReadDescRecord(path, flag, static_cast<int>(ssn));
-  if (flag != 0) ClearDescRecord();  // a new SSN starts from a cleared record
-  CurDesc.SSN = FormatNumber(static_cast<double>(ssn), "0000");
-  if (!TrimBlanks(designation).empty()) CurDesc.Designation = designation;
-  if (!TrimBlanks(lat).empty()) CurDesc.Latitude = lat;
-  if (!TrimBlanks(lon).empty()) CurDesc.Longitude = lon;
-  int16_t newSlot = 0;
+  // The mark as stored at the write (a cleared record for a new SSN), only
+  // while it is still the one the window named.
+  const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
+    rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
+    if (!TrimBlanks(designation).empty()) rec.Designation = designation;
+    if (!TrimBlanks(lat).empty()) rec.Latitude = lat;
+    if (!TrimBlanks(lon).empty()) rec.Longitude = lon;
+  });
+  if (w.outcome != MarkWriteOutcome::Written)
+    return MarkNotWrittenMessage(path, static_cast<int>(ssn), asRead, w);
   std::string error;
-  WriteDescRecord(path, static_cast<int>(ssn), newSlot, error);
-  if (error.empty()) IndexDesFile(path, error);
+  IndexDesFile(path, error);
   return error;
 }

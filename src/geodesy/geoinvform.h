@@ -13,6 +13,7 @@
 //    (boxchecks.h).
 #include <string>
 
+#include "store/projectfile.h"
 #include "store/descrecord.h"
 
 // The boxes of one station filled from a mark.
@@ -55,12 +56,15 @@ std::string GeoSavedDesignation(const std::string& boxText, const std::string& p
 // its designation, latitude and longitude replaced by the non-blank texts,
 // written and the project re-indexed. Returns "" on success, else the text
 // to show; an SSN outside 1-9999 is refused before anything is read or
-// written. CurDesc holds the saved mark afterwards.
+// written. CurDesc holds the saved mark afterwards. Written only while the
+// mark is still what `asRead` says the window read of it
+// (WriteMarkAsRead); otherwise, or when the project cannot be read,
+// nothing is written and the text names the mark or the file.
 inline constexpr const char* kGeoSaveBadSsn =
     "Enter an SSN from 1 to 9999 in the To Station's SSN box.";
 std::string SaveGeoPosition(const std::string& path, const std::string& toSsnText,
                             const std::string& designation, const std::string& lat,
-                            const std::string& lon);
+                            const std::string& lon, const MarkAsRead& asRead);
 
 // The leading number of an SSN box rounded to a whole number (0 when none).
 long GeoSsnOf(const std::string& boxText);

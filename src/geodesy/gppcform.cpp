@@ -209,7 +209,7 @@ std::string GPPCDestinationText(const std::string& boxText) {
 }
 
 std::string SaveGPPCPosition(const std::string& path, const std::string& destination,
-                             const GPPCBoxes& b, bool& saved) {
+                             const GPPCBoxes& b, const MarkAsRead& asRead, bool& saved) {
   saved = false;
   // SSN 0 would address the project's header record.
   const long ssn = CLngRound(Val(destination));
@@ -226,26 +226,27 @@ std::string SaveGPPCPosition(const std::string& path, const std::string& destina
   const std::string desig = UpperCase1252(TrimBlanks(b.staName));
   const std::string zone = UpperCase1252(TrimBlanks(b.zone));
 
-  ClearDescRecord();
-  int16_t flag = 1;
-  if (ssn >= 1 && ssn <= 9999) ReadDescRecord(path, flag, static_cast<int>(ssn));
-  if (flag != 0) ClearDescRecord();  // a new SSN starts from a cleared record
-  CurDesc.SSN = FormatNumber(static_cast<double>(ssn), "0000");
-  if (!desig.empty()) CurDesc.Designation = desig;
-  if (!lat.empty()) {
-    CurDesc.Latitude = lat;
-    // The sign typed for a southern latitude is kept as its hemisphere.
-    if (TrimBlanks(b.latitude).front() == '-') CurDesc.LatHemi = "S";
-    else if (CurDesc.LatHemi.str() == "S") CurDesc.LatHemi = "N";
-  }
-  if (!lon.empty()) CurDesc.Longitude = lon;
-  if (!elM.empty()) CurDesc.OrthoHeight = elM;
-  if (!geoid.empty()) CurDesc.GeoidHeight = geoid;
-  if (!zone.empty()) CurDesc.SPCZone1 = zone;
-  int16_t newSlot = 0;
+  if (ssn < 1 || ssn > 9999) return kMsgCouldNotWrite;
+  // The mark as stored at the write (a cleared record for a new SSN), only
+  // while it is still the one the window named.
+  const MarkWriteResult w = WriteMarkAsRead(path, static_cast<int>(ssn), asRead, [&](DescRecord& rec) {
+    rec.SSN = FormatNumber(static_cast<double>(ssn), "0000");
+    if (!desig.empty()) rec.Designation = desig;
+    if (!lat.empty()) {
+      rec.Latitude = lat;
+      // The sign typed for a southern latitude is kept as its hemisphere.
+      if (TrimBlanks(b.latitude).front() == '-') rec.LatHemi = "S";
+      else if (rec.LatHemi.str() == "S") rec.LatHemi = "N";
+    }
+    if (!lon.empty()) rec.Longitude = lon;
+    if (!elM.empty()) rec.OrthoHeight = elM;
+    if (!geoid.empty()) rec.GeoidHeight = geoid;
+    if (!zone.empty()) rec.SPCZone1 = zone;
+  });
+  if (w.outcome != MarkWriteOutcome::Written)
+    return MarkNotWrittenMessage(path, static_cast<int>(ssn), asRead, w);
   std::string error;
-  WriteDescRecord(path, static_cast<int>(ssn), newSlot, error);
-  if (error.empty()) IndexDesFile(path, error);
+  IndexDesFile(path, error);
   saved = error.empty();
   return error;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "store/projectfile.h"
 #include "store/descrecord.h"
 
 // The three unit options of the window: exactly one holds.
@@ -70,6 +71,8 @@ std::string GPPCDestinationText(const std::string& boxText);
 // holding no angle or number saves nothing either: its message returned.
 // Otherwise returns "" with
 // `saved` true, or the record services' message. CurDesc holds the record
-// afterwards.
+// afterwards. Written only while the mark is still what `asRead` says the
+// window read of it (WriteMarkAsRead); otherwise, or when the project
+// cannot be read, nothing is written and the text names the mark or file.
 std::string SaveGPPCPosition(const std::string& path, const std::string& destination,
-                             const GPPCBoxes& b, bool& saved);
+                             const GPPCBoxes& b, const MarkAsRead& asRead, bool& saved);

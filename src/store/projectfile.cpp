@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fileops.h"
+#include "platform/filecalls.h"
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
@@ -280,6 +281,249 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   // One write, flushed; a failure gives the file its old bytes back.
   if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return failCreated();
   newSlotFlag = flag;
+}
+
+namespace {
+
+// The marks of `ssn` in the file at `path`, read from the file itself: the
+// last record of that SSN (and its record number), and the SSN value of the
+// record `slot` (-1 when there is none).
+struct ScannedMark {
+  std::optional<DescRecord> mark;
+  long recNo = 0;
+  long slotSsn = -1;
+};
+bool ScanForMark(const std::string& path, int ssn, long slot, ScannedMark& out, std::string& error) {
+  out = {};
+  error.clear();
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength)) {
+    error = f.error();
+    return false;
+  }
+  const long count = CountDescRecords(path);
+  DescRecord rec;
+  if (count > 1 && !f.seek(2)) {
+    error = f.error();
+    return false;
+  }
+  for (long n = 2; n <= count; ++n) {
+    if (!f.readNext(Bytes(rec))) {
+      error = f.error();
+      return false;
+    }
+    const long value = CLngRound(Val(rec.SSN.view()));
+    if (value == ssn) {
+      out.mark = rec;
+      out.recNo = n;
+    }
+    if (n == slot) out.slotSsn = value;
+  }
+  return true;
+}
+
+std::string MarkName(int ssn) { return "SSN " + FormatNumber(ssn, "0000"); }
+
+std::string DesignationOf(const DescRecord& rec) { return TrimBlanks(BlankNuls(rec.Designation.view())); }
+
+}  // namespace
+
+bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
+                    std::string& error) {
+  ScannedMark scanned;
+  const bool ok = ScanForMark(path, ssn, 0, scanned, error);
+  mark = ok ? scanned.mark : std::nullopt;
+  return ok;
+}
+
+MarkReadAt MarkNamedAt(const std::string& project, long ssn, int16_t flag) {
+  MarkReadAt r;
+  if (ssn < 1 || ssn > kMaxSsn) return r;
+  if (flag == 0) r.asRead = DesignationAsRead(project, DesignationOf(CurDesc));
+  else if (intSSNIndex[ssn] == 0) r.asRead = FreeMarkAsRead(project);
+  else return r;  // the mark is there but could not be read
+  r.ssn = ssn;
+  return r;
+}
+
+MarkAsRead FreeMarkAsRead(const std::string& project) {
+  MarkAsRead r;
+  r.project = project;
+  return r;
+}
+
+MarkAsRead RecordAsRead(const std::string& project, const DescRecord& record) {
+  MarkAsRead r;
+  r.project = project;
+  r.kind = MarkAsRead::Kind::Record;
+  r.record = record;
+  return r;
+}
+
+MarkAsRead DesignationAsRead(const std::string& project, const std::string& designation) {
+  MarkAsRead r;
+  r.project = project;
+  r.kind = MarkAsRead::Kind::Designation;
+  r.designation = TrimBlanks(designation);
+  return r;
+}
+
+bool SameStoredMark(const DescRecord& a, const DescRecord& b) {
+  DescRecord x = a, y = b;
+  x.ProgVersion = y.ProgVersion.view();
+  x.EndMark = y.EndMark.view();
+  return RecordBytes(x) == RecordBytes(y);
+}
+
+bool StillAsRead(const MarkAsRead& asRead, const std::optional<DescRecord>& stored) {
+  switch (asRead.kind) {
+    case MarkAsRead::Kind::Free:
+      return !stored;
+    case MarkAsRead::Kind::Record:
+      return stored && SameStoredMark(*stored, asRead.record);
+    case MarkAsRead::Kind::Designation:
+      return stored && DesignationOf(*stored) == asRead.designation;
+  }
+  return false;
+}
+
+namespace {
+
+// The checks before a write or delete of mark `ssn`: the project is the
+// one read, it can be read, and the mark is still what `asRead` says.
+// False with `r` saying why; true with the mark as stored now in `scanned`
+// (and r.stored).
+bool MarkStillAsRead(const std::string& path, int ssn, const MarkAsRead& asRead, MarkWriteResult& r,
+                     ScannedMark& scanned) {
+  if (ssn < 1 || ssn > kMaxSsn) {
+    r.error = kMsgCouldNotWrite;
+    return false;
+  }
+  if (asRead.project != path) {
+    r.outcome = MarkWriteOutcome::OtherProject;
+    return false;
+  }
+  // A mark read from a file that is gone cannot be checked.
+  std::error_code ec;
+  if (asRead.kind != MarkAsRead::Kind::Free && !std::filesystem::exists(path, ec)) {
+    r.outcome = MarkWriteOutcome::ReadFailed;
+    r.error = fileio::ErrorText(ENOENT);
+    return false;
+  }
+  // A project without its header takes no mark: the writer's own refusal.
+  errno = 0;
+  if (std::string refusal = RefuseMarksWithoutHeader(path); !refusal.empty()) {
+    const int err = errno;
+    if (err != 0) {
+      r.outcome = MarkWriteOutcome::ReadFailed;
+      r.error = fileio::ErrorText(err);
+    } else {
+      r.error = std::move(refusal);
+    }
+    return false;
+  }
+  if (!ScanForMark(path, ssn, intSSNIndex[ssn], scanned, r.error)) {
+    r.outcome = MarkWriteOutcome::ReadFailed;
+    return false;
+  }
+  r.stored = scanned.mark;
+  if (!StillAsRead(asRead, scanned.mark)) {
+    r.outcome = MarkWriteOutcome::Changed;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
+                                const std::function<void(DescRecord&)>& build) {
+  MarkWriteResult r;
+  ScannedMark scanned;
+  if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
+  DescRecord rec;
+  if (scanned.mark) rec = *scanned.mark;
+  else ClearRecord(rec);
+  if (build) build(rec);
+  // The record of the SSN is where the file holds it now: an index the
+  // other program made stale (a mark moved, added or compressed away) would
+  // put the write over another mark's record.
+  const int16_t oldSlot = intSSNIndex[ssn];
+  if (scanned.mark && scanned.recNo <= INT16_MAX) intSSNIndex[ssn] = static_cast<int16_t>(scanned.recNo);
+  else if (!scanned.mark && oldSlot != 0 && scanned.slotSsn != 0) intSSNIndex[ssn] = 0;
+  const DescRecord before = CurDesc;
+  CurDesc = rec;
+  int16_t newSlot = 0;
+  errno = 0;
+  WriteDescRecord(path, ssn, newSlot, r.error);
+  if (!r.error.empty()) {
+    r.writeErrno = errno;
+    CurDesc = before;
+    intSSNIndex[ssn] = oldSlot;
+    r.outcome = MarkWriteOutcome::WriteFailed;
+    return r;
+  }
+  r.isNew = newSlot != 0;
+  r.outcome = MarkWriteOutcome::Written;
+  return r;
+}
+
+std::string CouldNotReadMessage(const std::string& path, const std::string& why) {
+  return "Could not read " + path + ":\r\n" + why;
+}
+
+std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAsRead& asRead,
+                                  const MarkWriteResult& result, const std::string& outcome) {
+  const std::string mark =
+      MarkName(ssn) + (asRead.kind == MarkAsRead::Kind::Designation && !asRead.designation.empty()
+                           ? " (" + asRead.designation + ")"
+                       : asRead.kind == MarkAsRead::Kind::Record && !DesignationOf(asRead.record).empty()
+                           ? " (" + DesignationOf(asRead.record) + ")"
+                           : std::string());
+  std::string why;
+  switch (result.outcome) {
+    case MarkWriteOutcome::Written:
+      return {};
+    case MarkWriteOutcome::OtherProject:
+      why = mark + " was read from\r\n" + asRead.project + ",\r\nwhich is no longer the open project.";
+      break;
+    case MarkWriteOutcome::ReadFailed:
+      why = CouldNotReadMessage(path, result.error);
+      break;
+    case MarkWriteOutcome::WriteFailed:
+      why = result.error + (result.writeErrno ? "\r\n" + fileio::ErrorText(result.writeErrno) : std::string());
+      break;
+    case MarkWriteOutcome::Changed:
+      if (!result.stored)
+        why = mark + " was deleted from the project file after this window read it.";
+      else if (asRead.kind == MarkAsRead::Kind::Free)
+        why = MarkName(ssn) + " was taken by " + DesignationOf(*result.stored) +
+              " in the project file after this window read it as free.";
+      else if (DesignationOf(*result.stored) != (asRead.kind == MarkAsRead::Kind::Record
+                                                       ? DesignationOf(asRead.record)
+                                                       : asRead.designation))
+        why = mark + " was changed in the project file after this window read it: it now holds " +
+              DesignationOf(*result.stored) + ".";
+      else
+        why = mark + " was changed in the project file after this window read it.";
+      break;
+  }
+  return why + "\r\n" + outcome;
+}
+
+MarkWriteResult DeleteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead) {
+  MarkWriteResult r;
+  ScannedMark scanned;
+  if (!MarkStillAsRead(path, ssn, asRead, r, scanned)) return r;
+  if (!scanned.mark || scanned.recNo > INT16_MAX) {
+    r.error = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+    return r;
+  }
+  // The record the file holds for the SSN now, whatever the index says.
+  intSSNIndex[ssn] = static_cast<int16_t>(scanned.recNo);
+  WriteRecordForSsn(path, ssn, r.error);
+  r.outcome = r.error.empty() ? MarkWriteOutcome::Written : MarkWriteOutcome::WriteFailed;
+  return r;
 }
 
 void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText) {

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,89 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
 // caller sets CurDesc.SSN.
 void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
                      std::string& errorText);
+
+// The mark of `ssn` as the project file at `path` holds it now: the last
+// record whose SSN field has that value (as the mark lists take it), read
+// from the file itself rather than through intSSNIndex, which a write by
+// the other program does not update. `mark` is empty when the file holds
+// no such record. False, with `error`, when the file cannot be read.
+// CurDesc and the index are not touched.
+bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
+                    std::string& error);
+
+// What a window that writes one mark read of it before the write: the
+// project it read it from and, for the SSN it writes,
+//  - Free: the SSN held no mark (a new mark);
+//  - Record: the whole record as it was stored;
+//  - Designation: only the designation it shows for the mark (a window that
+//    names a mark by SSN and designation and writes a few fields into the
+//    mark as stored at the write).
+struct MarkAsRead {
+  enum class Kind : std::uint8_t { Free, Record, Designation };
+  std::string project;
+  Kind kind = Kind::Free;
+  DescRecord record{};
+  std::string designation;  // trimmed
+};
+// What a window remembers of the mark it read at an SSN (ssn 0: none).
+struct MarkReadAt {
+  long ssn = 0;
+  MarkAsRead asRead;
+};
+// A window that named the mark at `ssn` by what ReadDescRecord gave
+// (`flag` 0: CurDesc holds it): its designation; a flag the index explains
+// (no record for that SSN): free; a failed read: nothing known (ssn 0).
+MarkReadAt MarkNamedAt(const std::string& project, long ssn, int16_t flag);
+MarkAsRead FreeMarkAsRead(const std::string& project);
+MarkAsRead RecordAsRead(const std::string& project, const DescRecord& record);
+MarkAsRead DesignationAsRead(const std::string& project, const std::string& designation);
+
+// Whether two records of one mark are the same but for the version stamp
+// and the end mark a write puts on every record.
+bool SameStoredMark(const DescRecord& a, const DescRecord& b);
+// Whether `stored` (none: the SSN holds no mark) is still the mark `asRead`
+// describes.
+bool StillAsRead(const MarkAsRead& asRead, const std::optional<DescRecord>& stored);
+
+enum class MarkWriteOutcome : std::uint8_t {
+  Written,
+  Changed,       // the mark is no longer what the writer read: nothing written
+  OtherProject,  // read from a project that is no longer the one written to
+  ReadFailed,    // the project could not be read: nothing written
+  WriteFailed,   // the write failed: the file keeps its old record
+};
+struct MarkWriteResult {
+  MarkWriteOutcome outcome = MarkWriteOutcome::WriteFailed;
+  std::optional<DescRecord> stored;  // the mark as stored before the write (none: the SSN was free)
+  bool isNew = false;                // Written: the SSN took a new record
+  std::string error;                 // ReadFailed and WriteFailed: the failure's text
+  int writeErrno = 0;                // WriteFailed: errno after the write
+};
+// The one way a window writes a single mark into the project at `path`.
+// The mark of `ssn` (1-9999) is read from the file itself; when it is no
+// longer what `asRead` says the writer read (or `asRead` names another
+// project), nothing is written and the outcome says why. Otherwise `build`
+// gets the mark as stored now (a cleared record for a free SSN) and makes
+// the record to write (its SSN field too); it goes into CurDesc and to
+// disk through WriteDescRecord, at the record the file holds for that SSN
+// now (the index is set right first when the other program moved it).
+// CurDesc is changed only by a write that is made.
+MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
+                                const std::function<void(DescRecord&)>& build);
+// The delete of mark `ssn` (WriteRecordForSsn: CurDesc cleared, the record
+// blanked) by a window that read it, with the same checks as
+// WriteMarkAsRead: nothing is deleted when the mark is no longer what
+// `asRead` says (or cannot be read). A free SSN gives WriteFailed with
+// "Record not found for point 0012".
+MarkWriteResult DeleteMarkAsRead(const std::string& path, int ssn, const MarkAsRead& asRead);
+// What a writer without a question of its own tells the user when
+// WriteMarkAsRead wrote nothing: the mark named, why, and "Nothing was
+// written." (the failure's text for a failed read or write).
+std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAsRead& asRead,
+                                  const MarkWriteResult& result,
+                                  const std::string& outcome = "Nothing was written.");
+// A project that could not be read: "Could not read <path>:" and why.
+std::string CouldNotReadMessage(const std::string& path, const std::string& why);
 
 // Deletes a mark: clears CurDesc (always) and writes it over the record of
 // `ssn`, leaving a deleted slot; the index is not changed. errorText

@@ -268,16 +268,19 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(f->txtDesignation->text(), QString("SMITH"));
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("SMITH"));
     QCOMPARE(pvtest::ReadBytes(Des()), project);
-    // A write that fails: said, CurDesc kept.
+    // A read of the project or a write that fails: said, CurDesc kept.
     f->Model().SetText("cboSSN", "0012");
     f->ShowModel();
-    {
-      FileFault fault(FileCall::Open, 1);
-      f->cmdDelete->click();
+    for (const auto& [kind, said] : {std::pair{FileCall::Open, std::string("Could not read ")},
+                                     std::pair{FileCall::Write, std::string("Could not write to .des file!")}}) {
+      {
+        FileFault fault(kind, 1);
+        f->cmdDelete->click();
+      }
+      QCOMPARE(Messages().back().substr(0, said.size()), said);
+      QCOMPARE(CurDesc.Designation.trimmed(), std::string("SMITH"));
+      QCOMPARE(pvtest::ReadBytes(Des()), project);
     }
-    QCOMPARE(Messages().back(), std::string("Could not write to .des file!"));
-    QCOMPARE(CurDesc.Designation.trimmed(), std::string("SMITH"));
-    QCOMPARE(pvtest::ReadBytes(Des()), project);
     // Yes: one record fewer, the SSN gone from every list.
     f->cmdDelete->click();
     QCOMPARE(Messages(), (std::vector<std::string>{

@@ -7,6 +7,7 @@
 
 #include "description/descform.h"
 #include "platform/filecalls.h"
+#include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -74,7 +75,15 @@ class DescSaveTest : public ProgramStateTest {
     m.LoadForm(CurDesc);
     m.SetText("cboSSN", "0012");
   }
-  DescSaveResult Save() { return m.SaveData({}); }
+  // Saved over the mark as the file holds it now (what the window read).
+  MarkAsRead AsStored() {
+    std::optional<DescRecord> stored;
+    std::string error;
+    const long ssn = CLngRound(Val(m.Text("cboSSN")));
+    if (ssn >= 1 && ssn <= kMaxSsn) ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, error);
+    return stored ? RecordAsRead(strDesFileName, *stored) : FreeMarkAsRead(strDesFileName);
+  }
+  DescSaveResult Save() { return m.SaveData({}, AsStored()); }
 
   fs::path dir;
   DescFormModel m;
@@ -211,10 +220,11 @@ TEST_F(DescSaveTest, AFailedWriteLeavesTheFileAndCurDescAsTheyWere) {
     m.SetText("txtDesignation", "CHANGED");
     m.blnSaved = false;
     const DescRecord cur = CurDesc;
+    const MarkAsRead asRead = AsStored();
     DescSaveResult r;
     {
       FileFault fault(kind, 1);
-      r = Save();
+      r = m.SaveData({}, asRead);
       EXPECT_TRUE(fault.fired());
     }
     EXPECT_FALSE(r.written) << FileCallName(kind);

@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,17 +22,26 @@
 #include "support/qtestmain.h"
 #include "support/answerprompts.h"
 #include "support/whenmodal.h"
+#include "platform/filecalls.h"
+#include "platform/settings.h"
+#include "servers/httpstub.h"
 #include "descwindowfixture.h"
 #include "description/descform.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
+#include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
+#include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
+#include "projectforms/ui/frmPosition.h"
+#include "datasheet/ui/dlgIntOpt.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +95,50 @@ std::string Stored(const fs::path& file, int ssn) {
   return Bytes(*rec);
 }
 
+// The project after the other program renumbered it by 1 (Series): the
+// same records in the same places, ALPHA 2, BRAVO 3, CHARLIE 4.
+std::string RenumberedByTheOtherProgram() {
+  return Header() + Bytes(Mark("0002", "ALPHA MARK", "UA", "384500.00000", "0770000.00000")) +
+         Bytes(Mark("0003", "BRAVO MARK", "UB", "384600.00000", "0770100.00000")) +
+         Bytes(Mark("0004", "CHARLIE MARK", "UC", "384700.00000", "0770200.00000"));
+}
+
+// The designation stored at `ssn` ("" when none).
+std::string DesignationAt(const fs::path& file, int ssn) {
+  std::optional<DescRecord> rec;
+  std::string error;
+  if (!ReadStoredMark(file.string(), ssn, rec, error) || !rec) return {};
+  return TrimBlanks(rec->Designation.str());
+}
+
+// Every mark's UID and designation still belong together (each fixture mark
+// has a UID of its own): no record holds another mark's data.
+bool MarksKeepTheirOwnData(const std::string& bytes) {
+  const std::map<std::string, std::string> names = {{"UA", "ALPHA MARK"}, {"UB", "BRAVO MARK"},
+                                                    {"UC", "CHARLIE MARK"}, {"UX", "XRAY MARK"},
+                                                    {"UY", "YANKEE MARK"}};
+  std::map<std::string, int> seen;
+  for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
+    DescRecord r;
+    SetRecordBytes(r, std::string_view(bytes).substr(at, kDescRecordLength));
+    const std::string uid = TrimBlanks(r.UID.str());
+    const auto known = names.find(uid);
+    if (known == names.end()) continue;
+    if (TrimBlanks(r.Designation.str()) != known->second || ++seen[uid] > 1) return false;
+  }
+  return true;
+}
+
+// The database's values of ALPHA for F7's list: its alias and stamping
+// differ from the project's.
+std::string DiscrepancyTable() {
+  std::string rows;
+  for (const auto& [item, value] : std::vector<std::pair<std::string, std::string>>{
+           {"PID", "AB1234"}, {"DESIGNATION", "ALPHA MARK"}, {"ALIAS", "DB ALIAS"}, {"STAMPING", "DB STAMP"}})
+    rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
+  return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
+}
+
 bool Asked(const pvtest::AnsweringPrompts& p, const std::string& part) {
   for (const std::string& m : p.messages())
     if (m.find(part) != std::string::npos) return true;
@@ -109,7 +164,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   void End() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* viewer = qobject_cast<frmEdit*>(top)) viewer->deleteLater();
+    stub.reset();
     delete ExistingGeoInvForm();
+    delete ExistingGPPCForm();
     delete ExistingPlotForm();
     QApplication::processEvents();
     CloseMainWindow();
@@ -138,6 +195,70 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     gi->CmdSavePos->click();
     QVERIFY(Asked(*prompts, "Position saved to file!"));
   }
+  // Geodetic Forward/Inverse, Forward, From `from` and To `to` (the To
+  // station's mark loaded), the To position typed.
+  frmGeoInv* ForwardTo(const char* from, const char* to) {
+    frmGeoInv* gi = Inverse();
+    if (!gi) return nullptr;
+    gi->OptForward->click();
+    Type(gi->cboSSN, from);
+    Type(gi->cboToSSN, to);
+    gi->txtToLat->setText("384530.12345");
+    gi->txtToLon->setText("0770030.12345");
+    return gi;
+  }
+  // File > Plot, right-click the mark `ssn`, GPPC: the window modeless with
+  // the mark as its source, `destination` typed as its destination.
+  frmGPPC* GppcFromPlot(int ssn, const char* destination) {
+    frmPlot* plot = PlotPick(ssn);
+    if (!plot) return nullptr;
+    plot->action("mnuGPPC")->trigger();
+    frmGPPC* g = ExistingGPPCForm();
+    if (!g || !g->isVisible()) return nullptr;
+    Type(g->cboDestination, destination);
+    return g;
+  }
+  // The description window holds BRAVO (2) carried into a new point at SSN
+  // 5, named ECHO MARK, with a text of its own.
+  void CarryToFive() {
+    Type(f->cboSSN, "2");
+    f->cmdCarry->click();
+    Type(f->cboSSN, "5");
+    Type(f->txtDesignation, "ECHO MARK");
+    f->Model().SetText("txtViewFile", "ECHO TEXT.");
+    f->ShowModel();
+  }
+  // The description window's forced save (Shift with Next): the write
+  // without the heading check.
+  void ForcedSave() { f->cmdNextSSN_MouseUp(1); }
+  // F7 on the description window's mark: the database's values of ALPHA,
+  // the STAMPING row marked, Okay (its read of the project failed when
+  // `failRead`); a list left up by a refusal is cancelled.
+  void F7Okay(bool failRead = false) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    stub->route("/CORS-Proxy/neighbors41/discrep_for_one", {{.body = DiscrepancyTable()}});
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+    bool listed = false;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      listed = true;
+      for (int r = 0; r < lv->NumRows; ++r)
+        if (lv->RowCells(r)[0] == "STAMPING") lv->ListView1_ItemClick(lv->ListView1->topLevelItem(r));
+      if (failRead) {
+        FileFault fault(FileCall::Open, 1);
+        lv->cmdOkay->click();
+      } else {
+        lv->cmdOkay->click();
+      }
+      if (lv->isVisible()) lv->cmdCancel->click();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QVERIFY(listed);
+  }
+  std::unique_ptr<pvtest::HttpStub> stub;
+
   // File > Plot, right-click the mark `ssn`.
   frmPlot* PlotPick(int ssn) {
     w->action("mnuPlot")->trigger();
@@ -178,6 +299,8 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     if (!ok) failures_ << QString::fromLatin1(what);
   }
   void Report() {
+    // Every failed row on a line of its own (a long failure message is cut).
+    for (const QString& f : failures_) qWarning("%s", qPrintable(f));
     const QByteArray text = failures_.join("\n").toLatin1();
     failures_.clear();
     QVERIFY2(text.isEmpty(), text.constData());
@@ -388,6 +511,438 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     Expect(asked, "Renumber asked nothing");
     Expect(renumbered.size() == 4 * kDescRecordLength, "Renumber changed the number of records");
     Expect(afterSave == renumbered, "Save after Renumber wrote the old SSN 1");
+    Report();
+  }
+
+  // One row per window that writes a single mark, with another writer (or
+  // the other program) in between: nothing of one mark is written over
+  // another, a change since the window read the mark is asked about (the
+  // description window) or refused with a message naming the mark (the
+  // windows without a question), and with nothing in between the write is
+  // made and nothing is asked. The project files compared on disk.
+  void eachWriterWritesOnlyOverTheMarkItRead() {
+    struct Row {
+      const char* name;
+      std::function<void()> run;
+    };
+    const std::vector<Row> rows = {
+        {"Geodetic Save Position, nothing between",
+         [this] {
+           frmGeoInv* gi = ForwardTo("1", "3");
+           QVERIFY(gi);
+           gi->CmdSavePos->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: not saved");
+           Expect(DesignationAt(Des(), 3) == "CHARLIE MARK", "Geodetic: SSN 3 is not CHARLIE");
+           Expect(Stored(Des(), 3).find("384530.12345") != std::string::npos, "Geodetic: position not saved");
+           // A second save from the same window, a new name typed.
+           prompts->asked.clear();
+           gi->txtToDesig->setText("CHARLIE RENAMED");
+           gi->txtToLat->setText("384530.54321");
+           gi->CmdSavePos->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: the second save refused");
+           gi->txtToLat->setText("384530.99999");
+           prompts->asked.clear();
+           gi->CmdSavePos->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "Geodetic: the third save refused");
+           Expect(DesignationAt(Des(), 3) == "CHARLIE RENAMED", "Geodetic: SSN 3 not renamed");
+           Expect(Stored(Des(), 3).find("384530.99999") != std::string::npos, "Geodetic: last position not saved");
+         }},
+        {"Geodetic Save Position, Edit > Renumber > Series by 1 between",
+         [this] {
+           frmGeoInv* gi = ForwardTo("1", "3");
+           QVERIFY(gi);
+           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+           prompts->inputs["Enter number to add"] = "1";
+           w->action("mnuRenSer")->trigger();
+           const std::string renumbered = pvtest::ReadBytes(Des());
+           prompts->asked.clear();
+           gi->CmdSavePos->click();
+           const std::string after = pvtest::ReadBytes(Des());
+           Expect(MarksKeepTheirOwnData(after), "Geodetic after Renumber: a mark holds another's data");
+           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "Geodetic after Renumber: SSN 3 is not BRAVO");
+           // Either the window followed the renumbering or it refused.
+           if (!Asked(*prompts, "Position saved to file!")) {
+             Expect(after == renumbered, "Geodetic after Renumber: written though refused");
+             Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK)"), "Geodetic after Renumber: the mark not named");
+           } else {
+             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
+                    "Geodetic after Renumber: CHARLIE's new position went to BRAVO");
+           }
+         }},
+        {"Geodetic Save Position, the other program renumbers between",
+         [this] {
+           frmGeoInv* gi = ForwardTo("1", "3");
+           QVERIFY(gi);
+           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           gi->CmdSavePos->click();
+           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Geodetic, other program: written");
+           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Geodetic, other program: not named");
+           Expect(!Asked(*prompts, "Position saved to file!"), "Geodetic, other program: said saved");
+         }},
+        {"Geodetic Save Position, File > Open of another project between",
+         [this] {
+           frmGeoInv* gi = ForwardTo("2", "1");
+           QVERIFY(gi);
+           const fs::path other = dir / "other.des";
+           pvtest::WriteBytes(other, OtherProject());
+           prompts->textAnswers.push_back(other.string());
+           w->action("mnuFileOpen")->trigger();
+           prompts->asked.clear();
+           gi->CmdSavePos->click();
+           Expect(pvtest::ReadBytes(other) == OtherProject(), "Geodetic after Open: the other project was written");
+           Expect(!Asked(*prompts, "Position saved to file!"), "Geodetic after Open: said saved");
+         }},
+        {"GPPC from the plot, Save, nothing between",
+         [this] {
+           frmGPPC* g = GppcFromPlot(3, "3");
+           QVERIFY(g);
+           g->txtLatitude->setText("38-45-30.12345");
+           g->cmdSave->click();
+           Expect(Asked(*prompts, "Position saved to file!"), "GPPC: not saved");
+           Expect(DesignationAt(Des(), 3) == "CHARLIE MARK", "GPPC: SSN 3 is not CHARLIE");
+           Expect(Stored(Des(), 3).find("384530.12345") != std::string::npos, "GPPC: position not saved");
+         }},
+        {"GPPC from the plot, Save, the other program renumbers between",
+         [this] {
+           frmGPPC* g = GppcFromPlot(3, "3");
+           QVERIFY(g);
+           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           g->cmdSave->click();
+           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "GPPC, other program: written");
+           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "GPPC, other program: not named");
+           Expect(!Asked(*prompts, "Position saved to file!"), "GPPC, other program: said saved");
+         }},
+        {"GPPC from the plot, Save, Edit > Renumber > Series by 1 between",
+         [this] {
+           frmGPPC* g = GppcFromPlot(3, "3");
+           QVERIFY(g);
+           g->txtLatitude->setText("38-45-30.12345");
+           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+           prompts->inputs["Enter number to add"] = "1";
+           w->action("mnuRenSer")->trigger();
+           const std::string renumbered = pvtest::ReadBytes(Des());
+           prompts->asked.clear();
+           if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
+           const std::string after = pvtest::ReadBytes(Des());
+           Expect(MarksKeepTheirOwnData(after), "GPPC after Renumber: a mark holds another's data");
+           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "GPPC after Renumber: SSN 3 is not BRAVO");
+           if (!Asked(*prompts, "Position saved to file!"))
+             Expect(after == renumbered, "GPPC after Renumber: written though refused");
+           else
+             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
+                    "GPPC after Renumber: CHARLIE's new position went to BRAVO");
+         }},
+        {"description window, a new SSN 5 typed, Geodetic writes DELTA at 5 between",
+         [this] {
+           Type(f->cboSSN, "5");
+           Type(f->txtDesignation, "ECHO MARK");
+           frmGeoInv* gi = ForwardTo("1", "5");
+           QVERIFY(gi);
+           gi->txtToDesig->setText("DELTA MARK");
+           gi->CmdSavePos->click();
+           QVERIFY(Asked(*prompts, "Position saved to file!"));
+           const std::string withDelta = pvtest::ReadBytes(Des());
+           Back();
+           prompts->asked.clear();
+           prompts->answers["after this window"] = MsgResult::Cancel;
+           ForcedSave();
+           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "new SSN, DELTA between: not asked");
+           Expect(pvtest::ReadBytes(Des()) == withDelta, "new SSN, DELTA between: DELTA written over");
+           Expect(f->txtDesignation->text() == "ECHO MARK", "new SSN, DELTA between: Cancel dropped the entries");
+         }},
+        {"description window, Carry to a new SSN 5, nothing between",
+         [this] {
+           CarryToFive();
+           ForcedSave();
+           Expect(prompts->asked.empty(), "Carry: asked " + QByteArray::fromStdString(
+                                                                  prompts->asked.empty() ? "" : prompts->asked[0].text));
+           Expect(DesignationAt(Des(), 5) == "ECHO MARK", "Carry: ECHO not saved at 5");
+         }},
+        {"description window, Carry to a new SSN 5, Geodetic writes DELTA at 5 between",
+         [this] {
+           CarryToFive();
+           frmGeoInv* gi = ForwardTo("1", "5");
+           QVERIFY(gi);
+           gi->txtToDesig->setText("DELTA MARK");
+           gi->CmdSavePos->click();
+           QVERIFY(Asked(*prompts, "Position saved to file!"));
+           const std::string withDelta = pvtest::ReadBytes(Des());
+           Back();
+           prompts->asked.clear();
+           prompts->answers["after this window"] = MsgResult::No;
+           ForcedSave();
+           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "Carry, DELTA between: not asked");
+           Expect(pvtest::ReadBytes(Des()) == withDelta, "Carry, DELTA between: DELTA written over");
+           Expect(f->txtDesignation->text() == "DELTA MARK", "Carry, DELTA between: No did not show DELTA");
+         }},
+        {"description window, Delete, nothing between",
+         [this] {
+           Type(f->cboSSN, "3");
+           prompts->answers["Are you sure"] = MsgResult::Yes;
+           f->cmdDelete->click();
+           Expect(Asked(*prompts, "Description deleted!"), "Delete: not deleted");
+           Expect(DesignationAt(Des(), 3).empty(), "Delete: CHARLIE still stored");
+           Expect(DesignationAt(Des(), 2) == "BRAVO MARK", "Delete: BRAVO gone");
+         }},
+        {"description window, Delete, the other program renumbers between",
+         [this] {
+           Type(f->cboSSN, "3");
+           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           prompts->answers["Are you sure"] = MsgResult::Yes;
+           f->cmdDelete->click();
+           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Delete, other program: deleted");
+           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Delete, other program: not named");
+           Expect(!Asked(*prompts, "Description deleted!"), "Delete, other program: said deleted");
+         }},
+        {"description window, F7 Okay, nothing between",
+         [this] {
+           F7Okay();
+           Expect(prompts->messages().empty(), "F7: a message");
+           Expect(Stored(Des(), 1).find("DB STAMP") == std::string::npos, "F7: the picked value written early");
+           prompts->asked.clear();
+           f->cmdSave->click();
+           Expect(!Asked(*prompts, "after this window loaded it"), "F7 then Save: asked");
+           Expect(Stored(Des(), 1).find("DB STAMP") != std::string::npos, "F7 then Save: the picked value lost");
+         }},
+        {"description window, F7 Okay, Geodetic Save Position into SSN 1 between",
+         [this] {
+           SavePositionTo("1");
+           const std::string moved = pvtest::ReadBytes(Des());
+           Back();
+           prompts->asked.clear();
+           F7Okay();
+           Expect(pvtest::ReadBytes(Des()) == moved, "F7 after Save Position: the old position written back");
+           Expect(Asked(*prompts, "SSN 0001 (ALPHA MARK) was changed"), "F7 after Save Position: not refused");
+           prompts->asked.clear();
+           prompts->answers["after this window loaded it"] = MsgResult::Cancel;
+           f->cmdSave->click();
+           Expect(Asked(*prompts, "after this window loaded it"), "F7 after Save Position: Save asked nothing");
+           Expect(pvtest::ReadBytes(Des()) == moved, "F7 after Save Position: Save wrote after Cancel");
+         }},
+    };
+    for (const Row& row : rows) {
+      Begin(false);
+      if (!QByteArray(row.name).startsWith("description window"))
+        f->cmdCancel->click();  // the window empty: only the writer holds a mark
+      prompts->asked.clear();
+      const int before = failures_.size();
+      row.run();
+      if (QTest::currentTestFailed()) failures_ << QString("%1: stopped").arg(row.name);
+      for (int i = before; i < failures_.size(); ++i) failures_[i] = QString(row.name) + " | " + failures_[i];
+      End();
+    }
+    Report();
+  }
+
+  // One row per window the description window opens for its mark, on a
+  // recovery whose text is standard (or empty) with its spelling flag "N":
+  // opened and closed without an edit, Exit and a pick of another mark ask
+  // nothing and nothing is written; with an edit, Exit asks and Yes saves
+  // the edit.
+  void itsOwnWindowsChangeItsCopy() {
+    struct Row {
+      const char* name;
+      const char* text;                                   // ALPHA's stored text
+      std::function<void(bool edit)> open;                // opens and closes the window
+      std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
+      bool editAsksAtExit = true;  // else the edit is a load the window takes as its mark: Save writes it
+    };
+    auto textWindow = [this](bool edit) {
+      pvtest::WhenModal([edit](QWidget* modal) {
+        auto* t = qobject_cast<frmDescText*>(modal);
+        QVERIFY(t);
+        if (edit) t->txtViewFile->setPlainText("RECOVERED AS DESCRIBED. NEW WORDS.");
+        t->cmdClose->click();
+      });
+      f->cmdTextForm->click();
+    };
+    auto positionWindow = [this](bool edit) {
+      pvtest::WhenModal([edit](QWidget* modal) {
+        auto* p = qobject_cast<frmPosition*>(modal);
+        QVERIFY(p);
+        if (edit) p->txtLatitude->setText("384511.11111");
+        p->cmdClose->click();
+        // A position the window refuses keeps it up: the row then fails.
+        if (p->isVisible()) p->done(QDialog::Rejected);
+      });
+      f->cmdPos->click();
+    };
+    const std::vector<Row> rows = {
+        {"Text, a standard text", "RECOVERED AS DESCRIBED.", textWindow,
+         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+        {"Text, an empty text", "", textWindow,
+         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+        {"Position", "RECOVERED AS DESCRIBED.", positionWindow,
+         [](const std::string& a) { return a.find("384511.11111") != std::string::npos; }},
+        {"Pilvor (a datasheet file; cancelled at its file dialog without an edit)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           if (!edit) {
+             f->cmdPilvor->click();
+             return;
+           }
+           const fs::path dat = dir / "marks.dat";
+           const std::string sheet = "1\n AB1234 " + std::string(70, '*') +
+                                     "\n AB1234  DESIGNATION -  FILE MARK\n AB1234  PID         -  AB1234\n";
+           pvtest::WriteBytes(dat, sheet);
+           prompts->textAnswers.push_back(dat.string());
+           pvtest::ModalAnswerer options([](QWidget* modal) {
+             if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
+           });
+           f->cmdPilvor->click();
+         },
+         [](const std::string& a) { return a.find("FILE MARK") != std::string::npos; }, false},
+        {"photo button 1 (no photo)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           f->cmdPhoto[0]->click();
+           if (IsImageWindowLoaded()) ImageWindow()->hide();
+           Back();
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+        {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           QTest::keyClick(f->txtDesignation, Qt::Key_F4);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+    };
+    for (const Row& row : rows) {
+      for (const bool edit : {false, true}) {
+        const QByteArray name = QByteArray(row.name) + (edit ? ", with an edit" : ", no edit");
+        DescRecord alpha = pvtest::SavedRecovery("0001", "ALPHA MARK");
+        alpha.Latitude = "384500.00000";
+        alpha.Longitude = "0770000.00000";
+        alpha.NewText = row.text;
+        alpha.SpellChecked = "N";
+        LoadMainWindow("heldmark");
+        OpenProject(Header() + Bytes(alpha) +
+                    Bytes(Mark("0002", "BRAVO MARK", "UB", "384600.00000", "0770100.00000")));
+        OpenWindow();
+        Type(f->cboSSN, "1");
+        const std::string before = pvtest::ReadBytes(Des());
+        prompts->asked.clear();
+        row.open(edit);
+        Back();
+        prompts->answers[kUnsaved] = MsgResult::Yes;
+        prompts->answers["have not been saved"] = MsgResult::No;
+        if (edit && !row.editAsksAtExit) f->cmdSave->click();
+        else f->cmdCancel->click();
+        const bool askedAtExit = Asked(*prompts, kUnsaved);
+        const std::string after = pvtest::ReadBytes(Des());
+        const std::string stored = Stored(Des(), 1);
+        bool askedAtPick = false;
+        if (!edit) {
+          // The mark again, then a pick of another mark.
+          Type(f->cboSSN, "1");
+          row.open(false);
+          Back();
+          prompts->asked.clear();
+          Type(f->cboSSN, "2");
+          askedAtPick = Asked(*prompts, "have not been saved");
+        }
+        End();
+        if (edit) {
+          Expect(askedAtExit == row.editAsksAtExit, name + (askedAtExit ? ": Exit asked" : ": Exit asked nothing"));
+          Expect(row.saved(stored), name + ": the edit not saved");
+        } else {
+          Expect(!askedAtExit, name + ": Exit asked");
+          Expect(!askedAtPick, name + ": the pick of another mark asked");
+          Expect(after == before, name + ": the project was written");
+        }
+      }
+    }
+    Report();
+  }
+
+  // A mark stored by an older version of the program: F7's Okay writes it
+  // with this version's stamp, and the later Save asks nothing and keeps
+  // both the value taken from the database and a typed alias.
+  void aStampOfAnOlderVersionIsNoChange() {
+    DescRecord old = Mark("0001", "ALPHA MARK", "UA", "384500.00000", "0770000.00000");
+    old.ProgVersion = "04.10";
+    LoadMainWindow("heldmark");
+    OpenProject(Header() + Bytes(old));
+    OpenWindow();
+    Type(f->cboSSN, "1");
+    prompts->asked.clear();
+    F7Okay();
+    Type(f->txtAlias, "TYPED ALIAS");
+    f->cmdSave->click();
+    const bool asked = Asked(*prompts, "after this window loaded it");
+    const std::string alpha = Stored(Des(), 1);
+    End();
+    QVERIFY2(!asked, "Save asked about the mark F7 wrote");
+    QVERIFY(alpha.find("DB STAMP") != std::string::npos);
+    QVERIFY(alpha.find("TYPED ALIAS") != std::string::npos);
+  }
+
+  // Each writer with its read of the project failed (the file's open, made
+  // to fail through the fault seam): nothing written, the failure said.
+  void aFailedReadWritesNothing() {
+    struct Row {
+      const char* name;
+      std::function<void()> setUp;      // up to the write
+      std::function<void()> write;      // run with the next open failing
+      const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"Geodetic Save Position",
+         [this] {
+           f->cmdCancel->click();
+           frmGeoInv* gi = ForwardTo("1", "3");
+           QVERIFY(gi);
+         },
+         [] { ExistingGeoInvForm()->CmdSavePos->click(); }, "Could not read"},
+        {"GPPC Save",
+         [this] {
+           f->cmdCancel->click();
+           QVERIFY(GppcFromPlot(3, "3"));
+         },
+         [] { ExistingGPPCForm()->cmdSave->click(); }, "Could not read"},
+        {"description window Save", [this] { Type(f->txtAlias, kEdit); }, [this] { ForcedSave(); },
+         "cannot be read"},
+        {"F7 Okay", [] {}, {}, "Could not read"},
+    };
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      Begin(false);
+      row.setUp();
+      const std::string before = pvtest::ReadBytes(Des());
+      prompts->asked.clear();
+      if (row.write) {
+        FileFault fault(FileCall::Open, 1);
+        row.write();
+        Expect(fault.fired(), name + ": no file opened");
+      } else {
+        F7Okay(true);
+      }
+      const bool told = Asked(*prompts, row.message);
+      const bool said = Asked(*prompts, "Position saved to file!");
+      const std::string after = pvtest::ReadBytes(Des());
+      End();
+      Expect(told, name + ": the failure not said");
+      Expect(!said, name + ": said saved");
+      Expect(after == before, name + ": the project was written");
+    }
+
+    // The description window loading a mark whose stored record cannot be
+    // read: said, and the window holds nothing a later Save could write.
+    Begin(false);
+    f->cmdCancel->click();
+    OpenWindow();
+    const std::string before = pvtest::ReadBytes(Des());
+    prompts->asked.clear();
+    {
+      FileFault fault(FileCall::Open, 2);
+      Type(f->cboSSN, "1");
+    }
+    const bool told = Asked(*prompts, "Could not read");
+    Type(f->txtAlias, kEdit);
+    ForcedSave();
+    const std::string after = pvtest::ReadBytes(Des());
+    End();
+    Expect(told, "load: the failure not said");
+    Expect(after == before, "load: a later save wrote the project");
     Report();
   }
 

@@ -138,12 +138,12 @@ TEST_F(ListViewProjectFile, DescriptionWrittenOnlyAtAMarkSsn) {
   for (const char* ssn : {"    ", "0000", "-001", "12.5"}) {
     CurDesc = walkfixture::Mark("0003");
     CurDesc.SSN = ssn;
-    EXPECT_EQ(WriteCurDescAtSsn(path), kMsgNoValidSsn) << ssn;
+    EXPECT_EQ(WriteCurDescOverStored(path), kMsgNoValidSsn) << ssn;
     EXPECT_EQ(pvtest::ReadBytes(path), before) << ssn;
   }
   CurDesc = walkfixture::Mark("0003");
   CurDesc.Alias = "NEW ALIAS";
-  EXPECT_EQ(WriteCurDescAtSsn(path), "");
+  EXPECT_EQ(WriteCurDescOverStored(path), "");
   EXPECT_EQ(TrimBlanks(walkfixture::RecordOf(pvtest::ReadBytes(path), 2).Alias.str()), "NEW ALIAS");
   ResetProjectIndex();
 }

@@ -184,12 +184,12 @@ TEST_F(GeoInvForm, SavePositionWritesTheMarkAndRefusesHeaderSsns) {
   ASSERT_EQ(pvtest::OpenGeoProject(path, before), "");
 
   for (const char* ssn : {"", "0", "abc", "10000", "-4"}) {
-    EXPECT_EQ(SaveGeoPosition(path, ssn, "X", "390000.00000", "0760000.00000"), kGeoSaveBadSsn)
+    EXPECT_EQ(SaveGeoPosition(path, ssn, "X", "390000.00000", "0760000.00000", FreeMarkAsRead(path)), kGeoSaveBadSsn)
         << ssn;
     EXPECT_EQ(pvtest::ReadBytes(path), before);
   }
 
-  ASSERT_EQ(SaveGeoPosition(path, "0031", "NEW MARK", "391234.56789", "0763012.34567"), "");
+  ASSERT_EQ(SaveGeoPosition(path, "0031", "NEW MARK", "391234.56789", "0763012.34567", FreeMarkAsRead(path)), "");
   int16_t flag = 1;
   ClearDescRecord();
   ReadDescRecord(path, flag, 31);
@@ -200,7 +200,8 @@ TEST_F(GeoInvForm, SavePositionWritesTheMarkAndRefusesHeaderSsns) {
   EXPECT_EQ(CurDesc.Longitude.str(), "0763012.34567");
 
   // An existing mark keeps its other fields; a blank designation keeps its name.
-  ASSERT_EQ(SaveGeoPosition(path, "12", " ", "380000.00000", "0770000.00000"), "");
+  ASSERT_EQ(SaveGeoPosition(path, "12", " ", "380000.00000", "0770000.00000",
+                            DesignationAsRead(path, "SMITH")), "");
   ReadDescRecord(path, flag, 12);
   ASSERT_EQ(flag, 0);
   EXPECT_EQ(CurDesc.Designation.trimmed(), "SMITH");

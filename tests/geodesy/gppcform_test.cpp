@@ -327,14 +327,14 @@ TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
   b.geoid = "-30.1";
   bool saved = true;
   for (const char* ssn : {"", "0", "abc"}) {
-    EXPECT_EQ(SaveGPPCPosition(path, ssn, b, saved), "") << ssn;
+    EXPECT_EQ(SaveGPPCPosition(path, ssn, b, FreeMarkAsRead(path), saved), "") << ssn;
     EXPECT_FALSE(saved);
   }
-  EXPECT_EQ(SaveGPPCPosition(path, "10000", b, saved), "Could not write to .des file!");
+  EXPECT_EQ(SaveGPPCPosition(path, "10000", b, FreeMarkAsRead(path), saved), "Could not write to .des file!");
   EXPECT_FALSE(saved);
   EXPECT_EQ(pvtest::ReadBytes(path), before);
 
-  ASSERT_EQ(SaveGPPCPosition(path, "0031", b, saved), "");
+  ASSERT_EQ(SaveGPPCPosition(path, "0031", b, FreeMarkAsRead(path), saved), "");
   EXPECT_TRUE(saved);
   int16_t flag = 1;
   ClearDescRecord();
@@ -354,12 +354,12 @@ TEST_F(GPPCForm, SaveStoresThePositionWithItsHemisphere) {
   // A northern latitude into a southern mark turns it north; into a northern
   // mark it changes only the position; blank boxes keep the mark's fields.
   GPPCBoxes n = GppcPosition("38-00-00.00000", "", "");
-  ASSERT_EQ(SaveGPPCPosition(path, "13", n, saved), "");
+  ASSERT_EQ(SaveGPPCPosition(path, "13", n, DesignationAsRead(path, "FLINDERS"), saved), "");
   ReadDescRecord(path, flag, 13);
   EXPECT_EQ(CurDesc.LatHemi.str(), "N");
   EXPECT_EQ(CurDesc.Longitude.str(), "0771234.56789");
   EXPECT_EQ(CurDesc.HSource.str(), "A");
-  ASSERT_EQ(SaveGPPCPosition(path, "12", n, saved), "");
+  ASSERT_EQ(SaveGPPCPosition(path, "12", n, DesignationAsRead(path, "FLINDERS"), saved), "");
   ReadDescRecord(path, flag, 12);
   EXPECT_EQ(CurDesc.Designation.trimmed(), "FLINDERS");
   EXPECT_EQ(CurDesc.LatHemi.str(), "N");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filecalls.h"
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "support/statefixture.h"
@@ -772,6 +773,100 @@ TEST_F(ProjectFileTest, BusyPointerAroundEveryLoad) {
     EXPECT_EQ(g_busyCalls, "+-");
   }
   EXPECT_EQ(SetBusyPointerHandler(before), &RecordBusy);
+}
+
+// A writer's change: the alias "WRITTEN" over the mark as stored.
+void AliasWritten(DescRecord& rec) { rec.Alias = "WRITTEN"; }
+
+// A single mark is written only over the mark the writer read, at the record
+// the file holds for its SSN now; the other program may have rewritten the
+// file since the index was built. Records 2-5: SSN 8 SMITH, 3, 12 JONES RM 1, 5.
+TEST_F(FiveRecordProject, AMarkIsWrittenOnlyOverTheMarkItsWriterRead) {
+  DescRecord olderStamp = Mark(12, "AB1236", "JONES RM 1");
+  olderStamp.ProgVersion = "04.10";
+  DescRecord jonesOther = Mark(12, "AB1236", "JONES RM 1");
+  jonesOther.Alias = "BY THE OTHER PROGRAM";
+  struct Row {
+    const char* name;
+    int ssn;
+    MarkAsRead asRead;
+    std::string between;  // the file rewritten before the write ("" none)
+    MarkWriteOutcome outcome;
+    long writtenAt;  // the record that holds the write (0: none)
+  };
+  const std::string renumbered =  // the other program swapped SSNs 8 and 12
+      Image({Header("C:\\PHOTOS\\"), Mark(12, "AB1234", "SMITH"), Mark(3, "AB1235"),
+             Mark(8, "AB1236", "JONES RM 1"), Mark(5)});
+  const std::string appended =  // the other program added SSN 40
+      Image({Header("C:\\PHOTOS\\"), Mark(8, "AB1234", "SMITH"), Mark(3, "AB1235"),
+             Mark(12, "AB1236", "JONES RM 1"), Mark(5), Mark(40, "", "FORTY")});
+  const std::string compressed =  // the other program dropped SSN 3
+      Image({Header("C:\\PHOTOS\\"), Mark(8, "AB1234", "SMITH"), Mark(12, "AB1236", "JONES RM 1"), Mark(5)});
+  const std::vector<Row> rows = {
+      {"the record as read", 12, RecordAsRead(path, Mark(12, "AB1236", "JONES RM 1")), "",
+       MarkWriteOutcome::Written, 4},
+      {"only the version stamp differs", 12, RecordAsRead(path, olderStamp), "", MarkWriteOutcome::Written, 4},
+      {"the designation as read", 12, DesignationAsRead(path, "JONES RM 1"), "", MarkWriteOutcome::Written, 4},
+      {"a free SSN", 40, FreeMarkAsRead(path), "", MarkWriteOutcome::Written, 6},
+      {"changed since", 12, RecordAsRead(path, jonesOther), "", MarkWriteOutcome::Changed, 0},
+      {"renumbered since (record)", 12, RecordAsRead(path, Mark(12, "AB1236", "JONES RM 1")), renumbered,
+       MarkWriteOutcome::Changed, 0},
+      {"renumbered since (designation)", 12, DesignationAsRead(path, "JONES RM 1"), renumbered,
+       MarkWriteOutcome::Changed, 0},
+      {"taken since", 40, FreeMarkAsRead(path), appended, MarkWriteOutcome::Changed, 0},
+      {"read from another project", 12, DesignationAsRead(path + ".other", "JONES RM 1"), "",
+       MarkWriteOutcome::OtherProject, 0},
+      {"moved by a compression since", 12, DesignationAsRead(path, "JONES RM 1"), compressed,
+       MarkWriteOutcome::Written, 3},
+  };
+  const std::string original = OnDisk();
+  for (const Row& row : rows) {
+    Write(original);
+    Open();
+    if (!row.between.empty()) Write(row.between);
+    const std::string before = OnDisk();
+    const MarkWriteResult r = WriteMarkAsRead(path, row.ssn, row.asRead, AliasWritten);
+    const std::string after = OnDisk();
+    EXPECT_EQ(r.outcome, row.outcome) << row.name;
+    if (row.writtenAt == 0) {
+      EXPECT_EQ(after, before) << row.name;
+      EXPECT_NE(MarkNotWrittenMessage(path, row.ssn, row.asRead, r).find("SSN " + Ssn4(row.ssn)),
+                std::string::npos)
+          << row.name;
+      continue;
+    }
+    ASSERT_EQ(after.size(), std::max(before.size(), static_cast<std::size_t>(row.writtenAt) * kDescRecordLength))
+        << row.name;
+    for (long n = 1; static_cast<std::size_t>(n) * kDescRecordLength <= after.size(); ++n) {
+      DescRecord rec;
+      SetRecordBytes(rec, RecordAt(after, n));
+      if (n == row.writtenAt) {
+        EXPECT_EQ(rec.Alias.trimmed(), "WRITTEN") << row.name;
+        EXPECT_EQ(rec.ProgVersion.str(), RecordVersionText()) << row.name;
+      } else {
+        EXPECT_EQ(RecordAt(after, n), RecordAt(before, n)) << row.name << ", record " << n;
+      }
+    }
+  }
+}
+
+// A failed read of the project writes nothing and says so.
+TEST_F(FiveRecordProject, AFailedReadWritesNoMark) {
+  const std::string before = OnDisk();
+  for (const long n : {1L, 2L}) {
+    MarkWriteResult r;
+    {
+      FileFault fault(FileCall::Open, n);
+      r = WriteMarkAsRead(path, 12, DesignationAsRead(path, "JONES RM 1"), AliasWritten);
+      ASSERT_TRUE(fault.fired()) << n;
+    }
+    EXPECT_EQ(r.outcome, MarkWriteOutcome::ReadFailed) << n;
+    EXPECT_EQ(OnDisk(), before) << n;
+    EXPECT_EQ(MarkNotWrittenMessage(path, 12, DesignationAsRead(path, "JONES RM 1"), r)
+                  .rfind("Could not read " + path + ":\r\n", 0),
+              0u)
+        << n;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "description/codetables.h"
 #include "description/descboxes.h"
+#include "filetools/listview.h"
 #include "filetools/ui/frmEdit.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
@@ -345,6 +346,7 @@ void frmDescription::BuildControls() {
   connect(cmdPhotoList, &QPushButton::clicked, this, [this] {
     HoldMark();
     if (GetPhotoList) GetPhotoList();
+    TakeBackMark();
   });
   cmdCarry = MakeButton(this, "cmdCarry", "Ca&rry", "Copy certain data to a new point");
   cmdView = MakeButton(this, "cmdView", "&D-Sheet", "Datasheet view");
@@ -574,13 +576,45 @@ void frmDescription::HoldMark() {
   if (!closing_) CurDesc = mark_;
 }
 
-void frmDescription::TakeMark(bool stored) {
+bool frmDescription::TakeMark(bool stored) {
   mark_ = CurDesc;
   markFile_ = strDesFileName;
   markSsn_ = model_.intLoadedSSN;
   storedMark_.reset();
   std::string error;
-  if (stored && !ReadStoredMark(markFile_, markSsn_, storedMark_, error)) storedMark_.reset();
+  if (!stored || ReadStoredMark(markFile_, markSsn_, storedMark_, error)) return true;
+  // What the window would later write over is unknown: it holds nothing.
+  MsgBox(CouldNotReadMessage(markFile_, error), MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+  EmptyWindow();
+  return false;
+}
+
+void frmDescription::TakeBackMark() {
+  if (closing_ || CurDesc.SSN.view() != mark_.SSN.view() ||
+      CurDesc.Designation.view() != mark_.Designation.view())
+    return;
+  // The flags the windows settle (the status panels show them); what they
+  // put into boxes reaches the mark through the boxes at the save.
+  mark_.SpellChecked = CurDesc.SpellChecked.view();
+  mark_.NeighborRun = CurDesc.NeighborRun.view();
+  mark_.DiscrepRun = CurDesc.DiscrepRun.view();
+}
+
+std::string frmDescription::WriteHeldMark() {
+  HoldMark();
+  if (!markFile_.empty() && markFile_ != strDesFileName) {
+    return "SSN " + FormatNumber(markSsn_, "0000") + " was loaded from\r\n" + markFile_ +
+           ",\r\nwhich is no longer the open project.\r\nNothing was written.";
+  }
+  const int ssn = CurDescSsn();
+  const std::string why = WriteCurDescAtSsn(strDesFileName, AsReadFor(ssn));
+  if (!why.empty()) return why;
+  // What was written is the window's mark as stored now.
+  mark_ = CurDesc;
+  storedMark_ = CurDesc;
+  markFile_ = strDesFileName;
+  markSsn_ = ssn;
+  return {};
 }
 
 void frmDescription::DropMark() {
@@ -596,44 +630,38 @@ void frmDescription::SayMarkOfAnotherProject(const std::string& outcome) {
          MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
 }
 
-bool frmDescription::MayWriteMark(int ssn) {
-  if (markFile_.empty()) return true;  // the window holds no mark it loaded
-  const std::string loaded = FormatNumber(markSsn_, "0000");
-  if (markFile_ != strDesFileName) {
-    SayMarkOfAnotherProject("The description was not saved.");
-    return false;
-  }
-  if (ssn != markSsn_) return true;
-  std::optional<DescRecord> now;
-  std::string error;
-  if (!ReadStoredMark(strDesFileName, ssn, now, error)) {
-    // A new mark: the writer says why the project takes no mark.
-    if (!storedMark_) return true;
-    MsgBox(std::string(kMsgCouldNotWrite) + "\r\n" + strDesFileName + "\r\ncannot be read: " + error +
-               "\r\nThe description was not saved.",
-           MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-    return false;
-  }
-  if (now.has_value() == storedMark_.has_value() &&
-      (!now || RecordBytes(*now) == RecordBytes(*storedMark_)))
-    return true;
+MarkAsRead frmDescription::AsReadFor(int ssn) const {
+  // A window holding no mark read nothing: the SSN must be free.
+  if (markFile_.empty()) return FreeMarkAsRead(strDesFileName);
+  if (ssn == markSsn_ && storedMark_) return RecordAsRead(markFile_, *storedMark_);
+  return FreeMarkAsRead(markFile_);
+}
+
+bool frmDescription::AskOverChangedMark(int ssn, bool wasFree, const std::optional<DescRecord>& stored) {
+  const std::string name = "SSN " + FormatNumber(ssn, "0000");
   const std::string text =
-      now ? "SSN " + loaded +
-                " was changed in the project file after this window loaded it.\r\n"
-                "Yes: save this window's description over it.\r\n"
-                "No: load the description as it is stored now (this window's changes are dropped).\r\n"
-                "Cancel: save nothing."
-          : "SSN " + loaded +
-                " was deleted from the project file after this window loaded it.\r\n"
-                "Yes: save this window's description as it is shown.\r\n"
-                "No: empty the window (its changes are dropped).\r\n"
-                "Cancel: save nothing.";
+      !stored ? name +
+                    " was deleted from the project file after this window loaded it.\r\n"
+                    "Yes: save this window's description as it is shown.\r\n"
+                    "No: empty the window (its changes are dropped).\r\n"
+                    "Cancel: save nothing."
+      : wasFree ? name + " was taken by " + TrimBlanks(BlankNuls(stored->Designation.view())) +
+                      " in the project file after this window started it as a new mark.\r\n"
+                      "Yes: save this window's description over it.\r\n"
+                      "No: load the description as it is stored now (this window's changes are dropped).\r\n"
+                      "Cancel: save nothing."
+                : name +
+                      " was changed in the project file after this window loaded it.\r\n"
+                      "Yes: save this window's description over it.\r\n"
+                      "No: load the description as it is stored now (this window's changes are dropped).\r\n"
+                      "Cancel: save nothing.";
   switch (MsgBox(text, MsgButtons::YesNoCancel, MsgIcon::Exclamation, strProgramTitle)) {
     case MsgResult::Yes:
       return true;
     case MsgResult::No:
-      if (now) {
-        CurDesc = *now;
+      if (stored) {
+        CurDesc = *stored;
+        markSsn_ = ssn;
         ReloadMark();
       } else {
         EmptyWindow();
@@ -645,6 +673,9 @@ bool frmDescription::MayWriteMark(int ssn) {
 }
 
 void frmDescription::ReloadMark() {
+  // A carried or new mark becomes the stored one.
+  model_.Tag.clear();
+  textWindow_->Tag.clear();
   model_.LoadForm(CurDesc);
   const DescModeResult mode = model_.SetDescMode(CurDesc);
   model_.ShowSurfaceBoxes();
@@ -653,7 +684,7 @@ void frmDescription::ReloadMark() {
   model_.blnMarkLoaded = true;
   model_.blnSaved = true;
   position_->LoadBoxes(CurDesc);
-  TakeMark(true);
+  if (!TakeMark(true)) return;
   ApplyModeResult(mode);
 }
 
@@ -732,6 +763,7 @@ void frmDescription::cmdPhoto_Click(int number) {
   ImageWindow()->PicNumber = std::to_string(number);
   ViewPhoto(LowerAscii(model_.Text("txtPid")), LowerAscii(TrimBlanks(model_.Text("txtDesignation"))),
             number, model_.Text("cboDRCode"), model_.Text("txtDateSet"), model_.Text("txtDateRec"));
+  TakeBackMark();
 }
 
 void frmDescription::cboDRCode_Chosen() { ApplyModeResult(model_.DRCodeChosen(mark_)); }
@@ -793,10 +825,16 @@ void frmDescription::cboSSN_LostFocus() {
   }
   HoldMark();  // a mark that cannot be read leaves CurDesc as the window's
   const SsnLeaveResult r = model_.LeaveSSNBox();
-  if (r.what == SsnLeave::Stored && CLngRound(Val(CurDesc.SSN.view())) == model_.intLoadedSSN)
-    TakeMark(true);
-  else if (r.what == SsnLeave::NewMark)
+  if (r.what == SsnLeave::Stored && CLngRound(Val(CurDesc.SSN.view())) == model_.intLoadedSSN) {
+    if (!TakeMark(true)) return;
+  } else if (r.what == SsnLeave::NewMark) {
     TakeMark(false);
+  } else if (r.what == SsnLeave::CarryFree) {
+    // The carried point takes a free SSN: it must still be free at the save.
+    markFile_ = strDesFileName;
+    markSsn_ = static_cast<int>(CLngRound(Val(model_.Text("cboSSN"))));
+    storedMark_.reset();
+  }
   switch (r.what) {
     case SsnLeave::OutOfRange:
       MsgBox("Subscript out of range", MsgButtons::Ok, MsgIcon::Critical, "Error 9");
@@ -945,11 +983,14 @@ void frmDescription::SetQuadText(const std::string& name) {
 void frmDescription::cmdPos_Click() {
   HoldMark();  // the position window's checks read the mark
   position_->exec();
+  TakeBackMark();
 }
 
 void frmDescription::cmdTextForm_Click() {
   HoldMark();  // the text window's commands read the mark's position and text
   textWindow_->ShowModal(this);
+  // Closing on a standard text settles its spelling flag in CurDesc.
+  TakeBackMark();
   model_.RestoreBlankTexts(mark_);
   ShowModel();
 }
@@ -998,12 +1039,25 @@ void frmDescription::ClearAfterLeaving() {
 bool frmDescription::SaveData() {
   // Only the window's own mark is written, only into the project it came
   // from, and never over a change made to it elsewhere without asking.
+  if (!markFile_.empty() && markFile_ != strDesFileName) {
+    SayMarkOfAnotherProject("The description was not saved.");
+    return false;
+  }
   const long ssn = CLngRound(Val(model_.Text("cboSSN")));
-  if (ssn >= 1 && ssn <= kMaxSsn && !MayWriteMark(static_cast<int>(ssn))) return false;
-  HoldMark();
-  const DescSaveResult r = model_.SaveData([this](DescRecord& rec) { position_->ReadBoxes(rec); });
-  ShowModel();
-  if (!r.written) {
+  MarkAsRead asRead = AsReadFor(static_cast<int>(ssn));
+  DescSaveResult r;
+  for (;;) {
+    HoldMark();
+    r = model_.SaveData([this](DescRecord& rec) { position_->ReadBoxes(rec); }, asRead);
+    ShowModel();
+    if (r.written) break;
+    if (r.outcome == MarkWriteOutcome::Changed) {
+      if (!AskOverChangedMark(static_cast<int>(ssn), asRead.kind == MarkAsRead::Kind::Free, r.stored))
+        return false;
+      // Yes: over the mark as it was just shown to be stored, and nothing newer.
+      asRead = r.stored ? RecordAsRead(strDesFileName, *r.stored) : FreeMarkAsRead(strDesFileName);
+      continue;
+    }
     MsgBox(r.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return false;
   }
@@ -1011,7 +1065,7 @@ bool frmDescription::SaveData() {
   mark_ = CurDesc;
   markFile_ = strDesFileName;
   markSsn_ = static_cast<int>(r.ssn);
-  if (std::string error; !ReadStoredMark(markFile_, markSsn_, storedMark_, error)) storedMark_.reset();
+  storedMark_ = CurDesc;
   if (r.isNew) {
     LoadSSNBox();
     model_.SetText("cboSSN", FormatNumber(static_cast<double>(r.ssn), "0000"));
@@ -1088,10 +1142,18 @@ void frmDescription::cmdDelete_Click() {
   HoldMark();
   const DescRecord kept = CurDesc;
   std::string error;
-  if (ssn < 1 || ssn > kMaxSsn)
+  if (ssn < 1 || ssn > kMaxSsn) {
     error = std::string(kMsgRecordNotFound) + FormatNumber(static_cast<double>(std::max(ssn, 0L)), "0000");
-  else
-    WriteRecordForSsn(strDesFileName, static_cast<int>(ssn), error);
+  } else {
+    // Only the mark the window read is deleted: one renumbered, changed or
+    // gone since is named and left.
+    const MarkAsRead asRead = AsReadFor(static_cast<int>(ssn));
+    const MarkWriteResult r = DeleteMarkAsRead(strDesFileName, static_cast<int>(ssn), asRead);
+    if (r.outcome == MarkWriteOutcome::WriteFailed)
+      error = r.error;
+    else if (r.outcome != MarkWriteOutcome::Written)
+      error = MarkNotWrittenMessage(strDesFileName, static_cast<int>(ssn), asRead, r, "Nothing was deleted.");
+  }
   if (!error.empty()) {
     CurDesc = kept;
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
@@ -1116,9 +1178,11 @@ void frmDescription::Form_KeyDown(int KeyCode, int Shift) {
   }
   if (KeyCode == 116 && GetNeighbors) {
     GetNeighbors();
+    TakeBackMark();
     return;
   }
   if (functionKeys) functionKeys(KeyCode, Shift);
+  TakeBackMark();
 }
 
 void frmDescription::Form_Activate() {

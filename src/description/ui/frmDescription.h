@@ -149,6 +149,19 @@ class frmDescription : public QDialog, public QuadNameBox {
   // HoldMark first.
   void HoldMark();
   const DescRecord& HeldMark() const { return mark_; }
+  // The discrepancy list's Okay: the window's mark (CurDesc, held) written
+  // back at its SSN, only over the mark as this window read it; the window's
+  // record of what is stored follows the write. "" or the message to show
+  // (the mark named), nothing written.
+  std::string WriteHeldMark();
+  // After a window opened for the mark (text, position, photos, the
+  // look-ups and function keys) returns: the flags it settled in CurDesc
+  // (spelling checked, neighbour and discrepancy runs) become the window's
+  // copy's, so that HoldMark never puts the old ones back and the change
+  // checks compare with what the windows settled; what the windows put into
+  // boxes stays an edit of the boxes. Nothing is taken when CurDesc no
+  // longer holds this mark (its SSN and designation).
+  void TakeBackMark();
   // Before the open project or its numbering changes (File Open, New, Save
   // As, Renumber): a mark with unsaved changes is asked about ("Changes have
   // not been saved. Save them now?": Yes saves it into the project it came
@@ -312,15 +325,20 @@ class frmDescription : public QDialog, public QuadNameBox {
   std::optional<DescRecord> storedMark_;
   std::string markFile_;
   int markSsn_ = 0;
-  // The mark just loaded or started (CurDesc) becomes the window's.
-  void TakeMark(bool stored);
+  // The mark just loaded or started (CurDesc) becomes the window's. For a
+  // stored mark the record is read as the file holds it: false (said, the
+  // window emptied) when the file cannot be read.
+  bool TakeMark(bool stored);
   // The window holds no mark of any project.
   void DropMark();
-  // Before a save at `ssn`: the project is still the one the mark came from,
-  // and the mark as stored is still the one the window loaded; otherwise the
-  // user is told (and, for a mark changed elsewhere, asked whether to write
-  // over it or load it as stored). False when nothing may be written.
-  bool MayWriteMark(int ssn);
+  // What the window read of the mark it would write at `ssn`: the record it
+  // loaded or last wrote there, or, for a new mark, that the SSN was free.
+  MarkAsRead AsReadFor(int ssn) const;
+  // A save found the mark of `ssn` changed since the window read it (now
+  // `stored`; none: deleted): asks whether to write over it. True for Yes;
+  // No loads the mark as stored (or empties the window), Cancel saves
+  // nothing.
+  bool AskOverChangedMark(int ssn, bool wasFree, const std::optional<DescRecord>& stored);
   // Tells the user the window's mark came from a project no longer open,
   // followed by `outcome` (what was not done).
   void SayMarkOfAnotherProject(const std::string& outcome);

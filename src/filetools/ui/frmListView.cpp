@@ -252,7 +252,8 @@ void frmListView::cmdCSVFile_Click() {
 
 void frmListView::cmdOkay_Click() {
   if (strFunction == kListDiscrepancy) {
-    if (std::string why = WriteCurDescAtSsn(strDesFileName); !why.empty()) {
+    if (std::string why = writeDiscrepancyMark ? writeDiscrepancyMark() : WriteCurDescOverStored(strDesFileName);
+        !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
       Tag.clear();
       return;

@@ -60,6 +60,10 @@ class frmListView : public QDialog {
   std::string strFunction;
   int NumRows = 0;
   std::string Tag;
+  // Okay of the discrepancy list writes the mark through this when set (the
+  // window holding the mark, which knows what it read): "" or the message
+  // to show, nothing written. Unset: CurDesc over the mark as stored now.
+  std::function<std::string()> writeDiscrepancyMark;
 
   void SetUpForm();
   // Takes a list built by the caller: strFunction becomes its Function() and

@@ -344,6 +344,7 @@ void frmGPPC::cboSource_LostFocus() {
   if (ssn < 1 || ssn > 9999) return;
   int16_t flag = 1;
   ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  sourceRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   if (flag != 0) return;
   GPPCBoxes b = Boxes();
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
@@ -386,12 +387,28 @@ void frmGPPC::FollowProject() {
 
 void frmGPPC::cboDestination_LostFocus() {
   cboDestination->setEditText(ShownText(GPPCDestinationText(BoxText(cboDestination->currentText()))));
+  // What the destination holds as it is chosen is what Save may write over.
+  const long ssn = GPPCPointSsn(BoxText(cboDestination->currentText()));
+  destinationRead_ = {};
+  if (ssn < 1 || ssn > 9999 || ssn == sourceRead_.ssn) return;
+  std::optional<DescRecord> stored;
+  std::string error;
+  if (!ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, error)) return;
+  destinationRead_.ssn = ssn;
+  destinationRead_.asRead = stored ? DesignationAsRead(strDesFileName, BlankNuls(stored->Designation.view()))
+                                   : FreeMarkAsRead(strDesFileName);
 }
 
 void frmGPPC::cmdSave_Click() {
   bool saved = false;
+  // Written only over the mark this window read at that SSN: a number it
+  // never read must still be free.
+  const long ssn = CLngRound(Val(BoxText(cboDestination->currentText())));
+  const MarkAsRead asRead = ssn != 0 && ssn == sourceRead_.ssn        ? sourceRead_.asRead
+                            : ssn != 0 && ssn == destinationRead_.ssn ? destinationRead_.asRead
+                                                                      : FreeMarkAsRead(strDesFileName);
   const std::string error =
-      SaveGPPCPosition(strDesFileName, BoxText(cboDestination->currentText()), Boxes(), saved);
+      SaveGPPCPosition(strDesFileName, BoxText(cboDestination->currentText()), Boxes(), asRead, saved);
   if (!error.empty()) {
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, "");
     return;
@@ -405,6 +422,8 @@ void frmGPPC::cmdSave_Click() {
 void frmGPPC::ClearBoxes() {
   boxes_.Clear();
   points_.Clear();
+  sourceRead_ = {};
+  destinationRead_ = {};
 }
 
 void frmGPPC::cmdExit_Click() {

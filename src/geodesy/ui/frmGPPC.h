@@ -18,6 +18,7 @@
 #include <string>
 
 #include "geodesy/gppcform.h"
+#include "store/projectfile.h"
 #include "store/ui/fieldbinding.h"
 
 class QComboBox;
@@ -93,6 +94,9 @@ class frmGPPC : public QDialog {
     std::string source, destination;
   };
   FormBindings<PointTexts> points_;  // the two point boxes' typing and focus
+  // What the window last read of the source mark and of the destination's:
+  // what Save may write over.
+  MarkReadAt sourceRead_, destinationRead_;
   BoxEventHandlers boxEvents_;
   bool placed_ = false;
 };

@@ -299,6 +299,7 @@ void frmGeoInv::LoadStation(bool toStation) {
   const FormBindings<GeoStationBoxes>& boxes = toStation ? toBoxes_ : fromBoxes_;
   int16_t flag = 1;
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   if (flag != 0) {
     MsgBox("Point " + NumberText(static_cast<double>(ssn)).insert(0, " ") + " not found!",
            MsgButtons::Ok, MsgIcon::None, "Compute Geodetic Inverse");
@@ -378,9 +379,14 @@ void frmGeoInv::cmdCompute_Click() {
 void frmGeoInv::CmdSavePos_Click() {
   const std::string fromText = BoxText(cboSSN->currentText());
   const std::string toText = BoxText(cboToSSN->currentText());
+  // Written only over the mark this window read at that SSN: a number it
+  // never read must still be free.
+  const long toSsn = GeoSsnOf(toText);
+  const MarkAsRead asRead =
+      toRead_.ssn == toSsn && toSsn != 0 ? toRead_.asRead : FreeMarkAsRead(strDesFileName);
   const std::string error = SaveGeoPosition(
       strDesFileName, toText, GeoSavedDesignation(BoxText(txtToDesig->text()), pickedToTail_),
-      BoxText(txtToLat->text()), BoxText(txtToLon->text()));
+      BoxText(txtToLat->text()), BoxText(txtToLon->text()), asRead);
   if (error == kGeoSaveBadSsn) {
     MsgBox(error, MsgButtons::Ok, MsgIcon::Exclamation, "Save Position");
     return;
@@ -389,6 +395,11 @@ void frmGeoInv::CmdSavePos_Click() {
     MsgBox("\r\n" + error, MsgButtons::Ok, MsgIcon::Critical, "");
     return;
   }
+  // The mark as just saved is what a later save writes over.
+  toRead_ = {};
+  std::optional<DescRecord> saved;
+  if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved)
+    toRead_ = {toSsn, DesignationAsRead(strDesFileName, BlankNuls(saved->Designation.view()))};
   if (loadSSNBox) loadSSNBox();
   cboSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(fromText)), "0000")));
   cboToSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(toText)), "0000")));

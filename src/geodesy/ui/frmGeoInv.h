@@ -15,6 +15,7 @@
 #include <string>
 
 #include "geodesy/geoinvform.h"
+#include "store/projectfile.h"
 #include "store/ui/fieldbinding.h"
 
 class QComboBox;
@@ -85,6 +86,9 @@ class frmGeoInv : public QDialog {
   FormBindings<SsnTexts> ssnBoxes_;  // the two SSN boxes' typing and focus
   BoxEventHandlers boxEvents_;
   std::string pickedToTail_;  // the To list item last picked, from character 6
+  // What the window last read of the To station's mark (its load, or its
+  // last save): what Save Position may write over.
+  MarkReadAt toRead_;
   bool placed_ = false;
 };
 

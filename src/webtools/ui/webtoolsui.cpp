@@ -709,8 +709,14 @@ namespace {
 std::vector<DiscrepPick> ShowDiscrepancyList(frmDescription* form) {
   QPointer<frmListView> list = ListViewWindow();
   list->strFunction = "Discrepancy";
+  // Okay writes the form's mark back: only over the mark as the form read it.
+  const QPointer<frmDescription> owner(form);
+  list->writeDiscrepancyMark = [owner]() -> std::string {
+    return owner ? owner->WriteHeldMark() : std::string("The description window is closed: nothing written.");
+  };
   list->SetUpForm();
   list->ShowModal(form);
+  if (list) list->writeDiscrepancyMark = nullptr;
   std::vector<DiscrepPick> rows;
   if (!list || list->Tag.empty()) return rows;
   for (int r = 0; r < list->NumRows; ++r) {
@@ -735,10 +741,12 @@ void InstallDescriptionCommands(frmDescription* form) {
   QObject::connect(form->cmdPilvor, &QPushButton::clicked, form, [form] {
     form->HoldMark();
     cmdPilvor_Click(form);
+    form->TakeBackMark();
   });
   QObject::connect(form->cmdGetFromWeb, &QPushButton::clicked, form, [form] {
     form->HoldMark();
     cmdGetFromWeb_Click(form);
+    form->TakeBackMark();
   });
   QObject::connect(form->cmdView, &QPushButton::clicked, form, [form] {
     form->HoldMark();
