@@ -369,6 +369,8 @@ void frmGPPC::FollowProject() {
   const DescRecord held = CurDesc;  // the read leaves the program's current mark as it was
   int16_t flag = 1;
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  // What Save may write over at the source's SSN follows the mark shown now.
+  sourceRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   if (flag != 0) {
     CurDesc = held;
     ClearBoxes();

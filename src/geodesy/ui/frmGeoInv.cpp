@@ -338,6 +338,8 @@ void frmGeoInv::ReloadStation(bool toStation) {
   if (ssn < 1) return;
   int16_t flag = 1;
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
+  // What Save Position may write over follows the mark shown now.
+  if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   if (flag != 0) {
     box->setEditText(QString());
     desig->clear();
