@@ -301,7 +301,10 @@ void ShowNeighbors(frmDescription* form) {
   m.SetText("cboRecCode", "M");
   CurDesc.DRCode = "R";
   CurDesc.RecCode = "M";
-  form->SetDescMode();
+  // The layout of a modification only: a new mark's typed monument boxes
+  // stay (the question F5 answers is whether this new mark is stored).
+  m.LayOutMode(4);
+  form->ShowModel();
 }
 
 void GetDiscrepancies(frmDescription* form, const std::string& PID) {
