@@ -482,6 +482,56 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(Caption(), std::string("Parvane"));
   }
 
+  // File > New with a plotting shift of 5 (it fits the header's "#0.00" in
+  // five places): stored. A shift that cannot be stored is refused at the
+  // project data form's own OK, naming its box, the form kept with
+  // everything typed; Additional Project Data used to refuse 5 after the
+  // shift's form had closed, and only Cancel went on.
+  void newProjectStoresAShiftThatFitsAndNamesOneThatDoesNot() {
+    Load();
+    prompts->textAnswers.push_back(Des("new.des"));
+    std::vector<std::pair<QString, std::vector<std::string>>> refusals;
+    QString focusedAfter, titleAfter;
+    bool stayedOpen = false;
+    ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        ds->txtProjTitle->setPlainText("SHIFT TEST");
+        ds->txtMinLat->setText("385000");
+        ds->txtShiftLon->setText("-0");
+        // A text that is no number, one that rounds to six places.
+        for (const char* bad : {"abc", "99.999"}) {
+          prompts->asked.clear();
+          ds->txtShiftLat->setText(bad);
+          ds->cmdOkay_Click();
+          refusals.push_back({bad, prompts->messages()});
+        }
+        stayedOpen = ds->isVisible() && ds->Tag.isEmpty();
+        focusedAfter = ds->focusWidget() ? ds->focusWidget()->objectName() : "";
+        titleAfter = ds->txtProjTitle->toPlainText();
+        ds->txtShiftLat->setText("5");
+        prompts->asked.clear();
+      }
+      OkayProjectWindows(modal);
+    });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    QCOMPARE(refusals.size(), std::size_t(2));
+    for (const auto& [bad, msgs] : refusals) {
+      QCOMPARE(msgs.size(), std::size_t(1));
+      QVERIFY2(msgs[0].starts_with("Invalid latitude plotting shift!"), qPrintable(bad));
+    }
+    QVERIFY(stayedOpen);
+    QCOMPARE(focusedAfter, QString("txtShiftLat"));
+    QCOMPARE(titleAfter, QString("SHIFT TEST"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(fs::file_size(dir / "new.des"), L);
+    DescRecord h;
+    SetRecordBytes(h, pvtest::ReadBytes(dir / "new.des").substr(0, kDescRecordLength));
+    QCOMPARE(HeaderText(h, kHdrShiftLat), std::string(" 5.00"));
+    QCOMPARE(HeaderText(h, kHdrShiftLon), std::string(" 0.00"));
+    QVERIFY(HeaderText(h, kHdrTitle).starts_with("SHIFT TEST"));
+  }
+
   // File > New, "Com:": "abc def", then "@". The refusal comes up as a real
   // modal box and Enter closes it; the focus comes back to the comment,
   // which must not take that for an entry (entering selects the whole text,
