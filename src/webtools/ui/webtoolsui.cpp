@@ -569,12 +569,10 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
         return;
       }
       if (DiscrepancyListing) {
-        std::string error;
-        FetchMarkDataForCompare(pid, error);
-        if (!error.empty()) {
-          MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-          return;
-        }
+        std::string error, shown;
+        FetchMarkDataForCompare(pid, error, shown);
+        if (!shown.empty()) MsgBox(shown, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+        if (!error.empty()) return;
         UpdateForm(form, DiscrepancyListing(form));
       }
       return;
