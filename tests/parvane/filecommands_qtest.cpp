@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -33,6 +35,7 @@
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
@@ -181,8 +184,16 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     Load();
     const std::string dsc = Des("survey.dsc.83");
     fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    pvtest::ShowWatch processing(ProcessingDialog());
     Open(dsc);
     QCOMPARE(prompts->messages(), std::vector<std::string>{Des("survey_83.des") + " Created!"});
+    // The progress window came up without blocking during the import and
+    // is gone (only the wait pointer showed).
+    QCOMPARE(processing.shows, 1);
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QCOMPARE(ProcessingDialog()->lblProcessing->text(), QString("Importing D-File."));
+    QCOMPARE(ProcessingDialog()->lblInfo->text(), QString("Please wait..."));
+    QVERIFY(ProcessingDialog()->Prgb->value() > 0);
     QVERIFY(fs::exists(dir / "survey_83.des"));
     QCOMPARE(fs::file_size(dir / "survey_83.des"), 2 * L);
     QCOMPARE(strDesFileName, Des("survey_83.des"));
