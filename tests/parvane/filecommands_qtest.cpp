@@ -503,7 +503,7 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     prompts->textAnswers.push_back(Des("new.des"));
     std::vector<std::pair<QString, std::vector<std::string>>> refusals;
     QString focusedAfter, titleAfter;
-    bool stayedOpen = false;
+    bool stayedOpen = false, horzRefused = false;
     ModalAnswerer answer([&](QWidget* modal) {
       if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
         ds->txtProjTitle->setPlainText("SHIFT TEST");
@@ -523,9 +523,15 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
         prompts->asked.clear();
       }
       OkayProjectWindows(modal);
+      // A refusal here would leave only Cancel.
+      if (auto* hz = qobject_cast<frmHorzDataSet*>(modal); hz && hz->isVisible()) {
+        horzRefused = true;
+        hz->cmdCancel_Click();
+      }
     });
     w->action("mnuFileNew")->trigger();
     QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    QVERIFY(!horzRefused);
     QCOMPARE(refusals.size(), std::size_t(2));
     for (const auto& [bad, msgs] : refusals) {
       QCOMPARE(msgs.size(), std::size_t(1));
