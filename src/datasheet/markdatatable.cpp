@@ -122,16 +122,20 @@ void FillCompareRecord(const MarkDataTable& table) {
   }
 }
 
-void FetchMarkDataForCompare(const std::string& PID, std::string& ErrMsg) {
+void FetchMarkDataForCompare(const std::string& PID, std::string& ErrMsg, std::string& Shown) {
   ClearCompareRecord();
   std::string reply;
   ErrMsg.clear();
+  Shown.clear();
   FetchUrl(MarkDataUrl(PID), reply, ErrMsg);
   if (!ErrMsg.empty()) {
     ErrMsg = "\r\n" + ErrMsg;
+    Shown = ErrMsg;
     return;
   }
   const MarkDataTable table = ReadMarkDataTable(reply);
   FillCompareRecord(table);
-  if (!table.error.empty()) ErrMsg = "\r\n" + table.error;
+  // A row that cannot be read ends the reading: it is said, and the rows
+  // before it are compared (ErrMsg stays empty).
+  if (!table.error.empty()) Shown = "\r\n" + table.error;
 }

@@ -45,7 +45,9 @@ std::string SettingCodeText(const std::string& value);
 void FillCompareRecord(const MarkDataTable& table);
 
 // Fetches the table of `PID` and fills CompareRecord (cleared first, and
-// cleared when the fetch fails). ErrMsg is "" on success; otherwise the text
-// to show: CR LF and the request's error text, or CR LF and the row that
-// could not be read (CompareRecord then holds the rows before it).
-void FetchMarkDataForCompare(const std::string& PID, std::string& ErrMsg);
+// cleared when the fetch fails). ErrMsg is CR LF and the request's error
+// text when the fetch failed (the caller stops), else "". `Shown` is the
+// message for the caller to show, "" when none: the request's failure as
+// ErrMsg, or CR LF and the row that could not be read; CompareRecord then
+// holds the rows before it and ErrMsg is "", so the caller goes on.
+void FetchMarkDataForCompare(const std::string& PID, std::string& ErrMsg, std::string& Shown);

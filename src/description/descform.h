@@ -258,6 +258,9 @@ class DescFormModel {
   // caption, layout and values (CurDesc's designation and Tag decide the
   // new-mark defaults).
   DescModeResult SetDescMode(const DescRecord& cur);
+  // The caption and layout of `mode` (1, 3, 4, 5 or 6) and intDescMode, no
+  // box's value touched: a hidden frame keeps its boxes.
+  void LayOutMode(std::int16_t mode);
   // Click and LostFocus of the D/R code box: "D" sets mode D (SetDescMode's
   // result comes back), "R" fills the recovering agency and chief of party
   // when empty and shows the recovery code box.

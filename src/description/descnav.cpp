@@ -172,19 +172,7 @@ void DescFormModel::StepSSNList(int step) {
                         : std::string());
 }
 
-DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
-  DescModeResult r;
-  std::int16_t mode = 0;
-  const std::string& rc = Text("cboRecCode");
-  if (Text("cboDRCode") == "D") mode = 1;
-  else if (rc == "F") mode = 3;
-  else if (rc == "M") mode = 4;
-  else if (rc == "T") mode = 5;
-  else if (rc == "N" || rc == " " || rc.empty()) mode = 6;
-  if (mode == 0) {
-    r.invalidRecCode = true;
-    return r;
-  }
+void DescFormModel::LayOutMode(std::int16_t mode) {
   intDescMode = mode;
   const DescModeLayout* layout = nullptr;
   for (const DescModeLayout& m : kModes)
@@ -205,6 +193,22 @@ DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
   show({"fraReset"}, layout->reset);
   show({"mnuRecvd"}, layout->recvd);
   show({"mnuNotRec"}, layout->notRec);
+}
+
+DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
+  DescModeResult r;
+  std::int16_t mode = 0;
+  const std::string& rc = Text("cboRecCode");
+  if (Text("cboDRCode") == "D") mode = 1;
+  else if (rc == "F") mode = 3;
+  else if (rc == "M") mode = 4;
+  else if (rc == "T") mode = 5;
+  else if (rc == "N" || rc == " " || rc.empty()) mode = 6;
+  if (mode == 0) {
+    r.invalidRecCode = true;
+    return r;
+  }
+  LayOutMode(mode);
 
   const bool newMark = TrimBlanks(BlankNuls(cur.Designation.view())).empty();
   if (mode == 1) {

@@ -70,9 +70,10 @@ std::string PhraseOfNearest(std::vector<MeasuredTown>& list, std::size_t total, 
       --total;
     }
   }
-  // A sentence naming no town is no sentence; a short file lists all it has.
+  // A short file lists all it has; no town asked for (0 or less, as a
+  // cancelled Number of Towns stores) leaves the opening words and the
+  // county seat's entry for the user to go on from.
   const int n = std::min<long long>(numTowns, static_cast<long long>(total));
-  if (n <= 0) return {};
   for (int i = n; i >= 1; --i) {
     const MeasuredTown& t = list[static_cast<std::size_t>(i - 1)];
     if (t.miles <= 0.3) phrase += "IN THE TOWN OF " + TrimBlanks(t.town->name) + ", " + o.stateBox;

@@ -177,7 +177,7 @@ SpellWalk::Stop SpellWalk::SpellCheckText() {
         return Stop::AtWord;
       }
       if (a.result < -1) return Stop::Failed;
-      if (!a.error.empty()) answer.error = a.error;
+      if (!a.error.empty()) notices.push_back(a.error);
     }
     lngWordStart = lngWordEnd + 1;
     strCurWord.clear();

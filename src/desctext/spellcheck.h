@@ -63,6 +63,9 @@ class SpellWalk {
   long long lngWordEnd = 0;
   std::string strCurWord;
   SpellAnswer answer;                     // the answer for the stopped word
+  // Messages met on the way ("Unexpected error" for each word holding "~-"),
+  // in order, for the window to show before the walk's stop; it empties it.
+  std::vector<std::string> notices;
   std::string lblFind;                    // the rejected word, upper case
   bool blnNoWord = false;                 // no engine: a walk does nothing
   bool userWordsLoaded = false;           // the user list was read at load

@@ -81,12 +81,6 @@ MarkFields ListingFields(bool byQuad, bool csv) {
   return m;
 }
 
-// A CSV field, quoted when it holds a comma or a double quote.
-std::string CsvField(const std::string& field) {
-  if (field.find_first_of(",\"") == std::string::npos) return field;
-  return "\"" + ReplaceAll(field, "\"", "\"\"") + "\"";
-}
-
 void AddLine(std::string& text, std::string_view line) {
   text += line;
   text += "\r\n";
@@ -108,10 +102,11 @@ void WriteListing(const std::string& projectPath, const std::string& outputPath,
                       (byQuad ? "USGS QUADRANGLE NAME," : "LATITUDE,LONGITUDE,ELEVATION,") +
                       "D/R,REC,SC,STAB,RPT DATE,COP,COND,HORD,HTEC,VORD,VTECK,GPS,PHOTO,SPELL,NBR,DISC,LOAD");
   } else {
-    const std::string shift = byQuad ? " " : "";
-    AddLine(text, std::string(95, ' ') + shift + "S              C H H V V   P S   D L");
-    AddLine(text, std::string(88, ' ') + shift + "D R    T              O O T O T G H P N I O");
-    AddLine(text, std::string(88, ' ') + shift + "/ E    A              N R E R E P O E B S A");
+    // The same three head lines in both layouts: over the position layout's
+    // code columns, one column right of the quadrangle layout's.
+    AddLine(text, std::string(95, ' ') + "S              C H H V V   P S   D L");
+    AddLine(text, std::string(88, ' ') + "D R    T              O O T O T G H P N I O");
+    AddLine(text, std::string(88, ' ') + "/ E    A              N R E R E P O E B S A");
     AddLine(text, std::string("SSN  PID    DESIGNATION                         ") +
                       (byQuad ? "USGS QUADRANGLE NAME                   "
                               : "LATITUDE      LONGITUDE       ELEVATION ") +
@@ -125,7 +120,7 @@ void WriteListing(const std::string& projectPath, const std::string& outputPath,
     std::string line;
     for (std::size_t i = 0; i < m.fields.size(); ++i) {
       if (i > 0) line += csv ? "," : " ";
-      line += csv ? CsvField(m.fields[i]) : m.fields[i];
+      line += m.fields[i];  // never quoted: a comma in a field goes out as it is
     }
     AddLine(text, line);
     (m.isNew ? newMarks : recovered)++;

@@ -71,7 +71,7 @@ const std::vector<ListColumn>& DiscrepancyColumns() {
 
 std::string DepthInMetres(const std::string& depth, const std::string& units) {
   if (TrimBlanks(units) != "FT") return TrimBlanks(depth);
-  return FormatNumber(Val(depth) / 3.28083333333333, "##0.0");
+  return FormatNumber(Val(depth) / 3.28083333333333, "###.#");
 }
 
 namespace {

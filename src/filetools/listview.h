@@ -53,7 +53,8 @@ std::string WriteListCsv(const std::string& path, const std::vector<ListColumn>&
 
 // ITEM, FILE, ROVOZI, USE IDB.
 const std::vector<ListColumn>& DiscrepancyColumns();
-// The description's depth as compared: a depth in "FT" in metres ("##0.0"),
+// The description's depth as compared: a depth in "FT" in metres ("###.#":
+// 1 FT is ".3", 10 FT "3."),
 // any other unit the trimmed text.
 std::string DepthInMetres(const std::string& depth, const std::string& units);
 // One row per differing item, in the list's item order: label, file value,

@@ -124,13 +124,17 @@ std::string WriteUtmPlotFiles(const std::string& desPath, const std::string& tow
 
   std::vector<TownLine> towns;
   if (why = ReadTowns(townsPath, towns); !why.empty()) return why;
+  // The towns file has no hemisphere: its longitudes lie on the marks' side
+  // of Greenwich (east ones negative, as the marks' are above).
+  const bool eastern = zone.minLon + zone.maxLon < 0;
   std::string cities;
   for (const TownLine& t : towns) {
-    if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < t.lonDeg &&
-          t.lonDeg < zone.maxLon + 0.2))
+    const double lon = eastern ? -t.lonDeg : t.lonDeg;
+    if (!(zone.minLat - 0.2 < t.latDeg && t.latDeg < zone.maxLat + 0.2 && zone.minLon - 0.2 < lon &&
+          lon < zone.maxLon + 0.2))
       continue;
     double north = 0, east = 0;
-    if (why = Project(zone.zoneLine, t.latDeg, t.lonDeg, north, east); !why.empty()) return why;
+    if (why = Project(zone.zoneLine, t.latDeg, lon, north, east); !why.empty()) return why;
     cities += "     " + GridColumns(north, east) + " " + TrimBlanks(MidText(t.name, 1, 28)) + "\r\n";
   }
   const std::filesystem::path dir(folder);

@@ -98,7 +98,9 @@ bool ComputePlottingShift(const std::string& actual, const std::string& photo, f
 std::string CheckShiftText(std::string_view text) {
   std::string t = TrimBlanks(text);
   if (t.empty()) return "";
-  if (!IsNumericText(t) || std::fabs(Val(t)) > kMaxPlottingShift) return kMsgInvalidShift;
+  // Any number whose stored form fits its five header places is kept as
+  // typed; only the shift dialog's Compute holds a shift to 3 seconds.
+  if (!IsNumericText(t) || FormatShift(t).size() > kShiftWidth) return kMsgInvalidShift;
   return "";
 }
 
@@ -336,10 +338,13 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
   return true;
 }
 
-std::string CheckProjectShifts(const ProjectDataBoxes& ds) {
-  for (const std::string* shift : {&ds.ShiftLat, &ds.ShiftLon}) {
-    std::string message = CheckShiftText(*shift);
-    if (!message.empty()) return message;
+std::string CheckProjectShifts(const ProjectDataBoxes& ds, std::string* box) {
+  const std::pair<const std::string*, const char*> shifts[] = {{&ds.ShiftLat, "txtShiftLat"},
+                                                               {&ds.ShiftLon, "txtShiftLon"}};
+  for (const auto& [shift, name] : shifts) {
+    if (CheckShiftText(*shift).empty()) continue;
+    if (box) *box = name;
+    return name == std::string_view("txtShiftLat") ? kMsgInvalidShiftLat : kMsgInvalidShiftLon;
   }
   return "";
 }

@@ -74,6 +74,14 @@ HeaderDateCheck CheckHeaderDates(std::string_view start, std::string_view comp, 
 
 inline constexpr double kMaxPlottingShift = 3.0;  // arc-seconds
 inline constexpr const char* kMsgInvalidShift = "Invalid shift!\r\nCheck entry.";
+// A shift box of the project data form that does not fit the header, named.
+inline constexpr const char* kMsgInvalidShiftLat =
+    "Invalid latitude plotting shift!\r\nThe shift must be a number from -9.99 to 99.99 seconds.\r\nCheck "
+    "entry.";
+inline constexpr const char* kMsgInvalidShiftLon =
+    "Invalid longitude plotting shift!\r\nThe shift must be a number from -9.99 to 99.99 seconds.\r\nCheck "
+    "entry.";
+inline constexpr std::size_t kShiftWidth = 5;  // header places of each shift
 
 // The shift between two angle texts (packed or separated DMS): photo minus
 // actual, in arc-seconds, held in single precision. False when its absolute
@@ -83,12 +91,13 @@ bool ComputePlottingShift(const std::string& actual, const std::string& photo, f
                           std::string& shown);
 
 // A shift box typed by hand: "" when it fits the header (blank, or a number
-// within +/-3 arc-seconds), else kMsgInvalidShift.
+// whose "#0.00" form has at most five characters), else kMsgInvalidShift.
 std::string CheckShiftText(std::string_view text);
 
 // Both shift boxes of the project data form: "" when both fit, else the
-// message of the first that does not.
-std::string CheckProjectShifts(const ProjectDataBoxes& ds);
+// message naming the first that does not (kMsgInvalidShiftLat or
+// kMsgInvalidShiftLon), its control name in `box` when given.
+std::string CheckProjectShifts(const ProjectDataBoxes& ds, std::string* box = nullptr);
 
 // A shift as stored: "#0.00" right-justified to five characters (five
 // blanks for an empty box).
@@ -178,8 +187,8 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 // Builds the header in CurDesc and writes it as record 1 of strDesFileName,
 // then rebuilds the SSN index. "" on success (CurDesc is then blank); else
 // the error text and the failure's description joined by CR LF. A plotting
-// shift beyond +/-3 arc-seconds is refused first (kMsgInvalidShift): nothing
-// is built or written.
+// shift that does not fit its five places is refused first
+// (CheckProjectShifts): nothing is built or written.
 //
 // `dsAsRead` / `hzAsRead`: the boxes as the windows were filled from the
 // stored header of strDesFileName (null when they were not). A box that

@@ -365,7 +365,12 @@ void DMSToRad(std::string& angleText, double& angle, std::string& errorText) {
 }
 
 void AzimuthToPoint(double azimuth, std::string& point) {
-  const double deg = azimuth * 180 / PI;
+  // Degrees carried through radians come back a few units of the last place
+  // off (348.75 as 348.74999999999994): the bounds are met to a billionth of
+  // a degree, so a bound given in degrees stays in its own range.
+  const double raw = azimuth * 180 / PI;
+  double deg = std::round(raw * 1e9) / 1e9;
+  if (deg >= 360 && raw < 360) deg = raw;  // just short of a full turn is north
   for (const CompassPoint& c : kCompass) {
     if (deg >= c.from && deg < c.to) {
       point = std::string(c.point);

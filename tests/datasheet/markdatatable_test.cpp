@@ -85,9 +85,10 @@ TEST_F(CompareFetch, FillsTheRecordAndEscapesThePid) {
   stub.route("/CORS-Proxy/neighbors41/discrep_for_one",
              {{.body = Table(Row("PID", "AB1234") + Row("nad 83 lat", "N385843.12345"))}});
   Start();
-  std::string err = "stale";
-  FetchMarkDataForCompare("AB 12&X", err);
+  std::string err = "stale", shown = "stale";
+  FetchMarkDataForCompare("AB 12&X", err, shown);
   EXPECT_EQ(err, "");
+  EXPECT_EQ(shown, "");
   EXPECT_EQ(Field("PID"), "AB1234");
   EXPECT_EQ(Field("Latitude"), "385843.12345");
   ASSERT_EQ(stub.requests().size(), 1u);
@@ -98,18 +99,22 @@ TEST_F(CompareFetch, FailedRequestLeavesTheRecordCleared) {
   stub.route("/CORS-Proxy/neighbors41/discrep_for_one", {{.status = 500, .body = "oops"}});
   Start();
   CompareRecord.PID = "ZZ9999";
-  std::string err;
-  FetchMarkDataForCompare("AB1234", err);
+  std::string err, shown;
+  FetchMarkDataForCompare("AB1234", err, shown);
   EXPECT_EQ(err, "\r\nHTTP error 500");
+  EXPECT_EQ(shown, err);
   EXPECT_EQ(Field("PID"), "      ");
 }
 
-TEST_F(CompareFetch, HalfReadTableGivesAnErrorText) {
+// A row with fewer than two cells is said, and the rows before it are
+// compared: ErrMsg stays empty (it held the row's text, and F7 stopped).
+TEST_F(CompareFetch, HalfReadTableIsSaidAndKeepsTheRowsBefore) {
   stub.route("/CORS-Proxy/neighbors41/discrep_for_one",
              {{.body = Row("PID", "AB1234") + "<TR>cut"}});
   Start();
-  std::string err;
-  FetchMarkDataForCompare("AB1234", err);
-  EXPECT_EQ(err, "\r\nRow 2 of the data table has fewer than two cells.");
+  std::string err, shown;
+  FetchMarkDataForCompare("AB1234", err, shown);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(shown, "\r\nRow 2 of the data table has fewer than two cells.");
   EXPECT_EQ(Field("PID"), "AB1234");
 }

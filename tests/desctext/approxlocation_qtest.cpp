@@ -77,6 +77,22 @@ class ApproxLocationTools : public QObject {
     w->action("mnuNumTowns")->trigger();
     QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("0"));
     prompts->asked.clear();
+    // No town asked for (0, or -1 typed): the opening words and, with the
+    // county seat included, its entry (nothing was inserted).
+    for (const char* count : {"\x18", "-1"}) {
+      prompts->textAnswers.push_back(count);
+      w->action("mnuNumTowns")->trigger();
+      w->SetNewText("");
+      w->action("mnuLocated")->trigger();
+      QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, "));
+      w->SetNewText("");
+      w->action("mnuIncCoSeat")->trigger();
+      w->action("mnuLocated")->trigger();
+      QCOMPARE(w->NewText(), std::string("THE MARK IS LOCATED ABOUT "));
+      w->action("mnuIncCoSeat")->trigger();
+    }
+    QCOMPARE(GetSetting("Parvane", "Settings", "NumTowns", ""), std::string("-1"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
   }
 };
 

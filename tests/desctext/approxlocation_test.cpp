@@ -88,9 +88,14 @@ TEST_F(ApproxLocationTest, SentencesAndSeparators) {
   metres.useMark = false;
   EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 4, "HOWARD", "MD", metres).substr(0, 63),
             "THE STATION IS LOCATED ABOUT 16.1 KM (10.0 MI) SOUTH OF NORTHTO");
-  // No town to name, no position: no sentence.
-  EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, 0, "HOWARD", "MD", options_), "");
-  EXPECT_EQ(ComposeApproxLocation({}, lat, lon, 3, "HOWARD", "MD", options_), "");
+  // No town asked for (0 or less) or none in the file: the opening words
+  // (these gave nothing).
+  for (int none : {0, -1, -32768})
+    EXPECT_EQ(ComposeApproxLocation(towns, lat, lon, none, "HOWARD", "MD", options_),
+              "THE MARK IS LOCATED ABOUT ")
+        << none;
+  EXPECT_EQ(ComposeApproxLocation({}, lat, lon, 3, "HOWARD", "MD", options_), "THE MARK IS LOCATED ABOUT ");
+  // No position: no sentence.
   EXPECT_EQ(ComposeApproxLocation(towns, "0", lon, 3, "HOWARD", "MD", options_), "");
   EXPECT_EQ(ComposeApproxLocation(towns, "NOT AN ANGLE", lon, 3, "HOWARD", "MD", options_), "");
 }
@@ -108,6 +113,10 @@ TEST_F(ApproxLocationTest, CountySeat) {
   EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 2, county, "MD", seat),
             "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, 1.8 MI (2.9 KM) WEST OF "
             "OTHERSEAT AND IN THE TOWN OF HERE, MD.  ");
+  // No town asked for: the opening words and the seat's entry (this gave
+  // nothing).
+  EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 0, county, "MD", seat),
+            "THE MARK IS LOCATED ABOUT 10.0 MI (16.1 KM) SOUTH OF COUNTYTOWN, ");
   // No seat for that county: as without the option.
   EXPECT_EQ(ComposeApproxLocation(towns, "383000.00000", "0770000.00000", 1, "FREDERICK", "MD", seat),
             "THE MARK IS LOCATED ABOUT IN THE TOWN OF HERE, MD.  ");

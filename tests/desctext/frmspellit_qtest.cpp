@@ -248,6 +248,22 @@ class FrmSpellItTest : public QObject {
     }
   }
 
+  // A word holding "~-": "Unexpected error" is shown and the
+  // walk goes on to the next rejected word and the end; the text is kept
+  // (nothing was said).
+  void tildeDashWordIsSaidAndTheWalkGoesOn() {
+    frmDescText* editor = RunSpelling("A~-B TSET ROAD", [this](frmSpellIt* f) {
+      f->findChild<QPushButton*>("cmdStart")->click();
+      QCOMPARE(Messages(), std::vector<std::string>{"Unexpected error"});
+      QCOMPARE(prompts->asked.back().title, strProgramTitle);
+      QCOMPARE(f->findChild<QLabel*>("lblFind")->text(), QString("TSET"));
+      f->findChild<QPushButton*>("cmdIgnore")->click();
+    });
+    QVERIFY(spellShown);
+    QCOMPARE(editor->NewText(), std::string("A~-B TSET ROAD"));
+    QCOMPARE(Messages(), (std::vector<std::string>{"Unexpected error", kSpellComplete}));
+  }
+
   void escapeLeavesEditorText() {
     frmDescText* editor = RunSpelling("TSET ROAD", [](frmSpellIt* f) {
       f->findChild<QPushButton*>("cmdStart")->click();

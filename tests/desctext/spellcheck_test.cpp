@@ -175,6 +175,21 @@ TEST(SpellWalkTest, OddInputDoesNotCrash) {
   }
 }
 
+// A word holding "~-" is said ("Unexpected error", once per such word) and
+// the walk goes on: the message reaches the window at the walk's next stop,
+// a rejected word or the end (it was cleared before the window saw it).
+TEST(SpellWalkTest, TildeDashWordIsSaidAndTheWalkGoesOn) {
+  RecordingEngine e;
+  e.rejected = {"zzq", "Zzq"};
+  SpellWalk w = Loaded(e, "A~-B ZZQ C~-D E~-F");
+  ASSERT_EQ(w.Start(), SpellWalk::Stop::AtWord);
+  EXPECT_EQ(w.lblFind, "ZZQ");
+  EXPECT_EQ(w.notices, std::vector<std::string>{"Unexpected error"});
+  w.notices.clear();
+  ASSERT_EQ(w.Ignore(), SpellWalk::Stop::Ended);
+  EXPECT_EQ(w.notices, (std::vector<std::string>{"Unexpected error", "Unexpected error"}));
+}
+
 TEST(SpellWalkTest, LearnedLinesSkipLongReplacedTexts) {
   EXPECT_EQ(LearnedAbbreviationLines({"TSET", "12345678901234567890", "NTH"}, {"TEST", "X", "NORTH"}),
             "TSET                TEST\r\nNTH                 NORTH\r\n");

@@ -53,21 +53,58 @@ TEST(ListViewDiscrepancy, RowsByItem) {
          d.RodDepth = "1.2";
        },
        {}},
-      // "###.#" would give "3." here; the reports write "##0.0".
-      {"10 FT agrees with 3.0",
+      // A depth in feet is shown and compared as "###.#": 10 FT is "3.", which
+      // is not the database's "3.0" (the list used "##0.0" and hid the row).
+      {"10 FT is 3. against 3.0",
        [](DescRecord& f, DescRecord& d) {
          f.SleeveDepth = "10";
          f.SleeveUnits = "FT";
          d.SleeveDepth = "3.0";
        },
-       {}},
-      {"feet shown in metres",
+       {{"SLEEVE DEPTH", "3.", "3.0", "NO"}}},
+      {"10 FT agrees with 3.",
        [](DescRecord& f, DescRecord& d) {
          f.RodDepth = "10";
          f.RodDepthUnits = "FT";
+         d.RodDepth = "3.";
+       },
+       {}},
+      {"feet shown in metres",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "10.5";
+         f.RodDepthUnits = "FT";
          d.RodDepth = "3.1";
        },
-       {{"ROD/PIPE DEPTH", "3.0", "3.1", "NO"}}},
+       {{"ROD/PIPE DEPTH", "3.2", "3.1", "NO"}}},
+      {"1 FT is .3",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "1";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "0.3";
+       },
+       {{"ROD/PIPE DEPTH", ".3", "0.3", "NO"}}},
+      {"3.3 FT is 1.",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "3.3";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "1.0";
+       },
+       {{"ROD/PIPE DEPTH", "1.", "1.0", "NO"}}},
+      {"0 FT",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "0";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "0.0";
+       },
+       {{"ROD/PIPE DEPTH", ".", "0.0", "NO"}}},
+      // The depth field holds four characters: 999.95 is stored "999.".
+      {"999.95 FT",
+       [](DescRecord& f, DescRecord& d) {
+         f.RodDepth = "999.95";
+         f.RodDepthUnits = "FT";
+         d.RodDepth = "305";
+       },
+       {{"ROD/PIPE DEPTH", "304.5", "305", "NO"}}},
       {"1.0 vs 1 in M differs",
        [](DescRecord& f, DescRecord& d) {
          f.RodDepth = "1.0";

@@ -169,8 +169,13 @@ TEST_F(PlotFiles, MissingTownsFileWritesNeitherFile) {
 }
 
 // An "E" longitude counts as negative west: the zone is the eastern one and
-// the marks keep their east-west order (not mirrored about Greenwich).
+// the marks keep their east-west order (not mirrored about Greenwich). The
+// towns file's longitudes are taken on the same side (no town was ever
+// kept for an eastern project).
 TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
+  pvtest::WriteBytes(towns_,
+                     "INBETWEEN                    4810000111500   09 NONE\r\n"
+                     "TOO FAR EAST                 4810000115000   09 NONE\r\n");
   std::string bytes(RecordBytes(ptexp::Header("T", "", "")));
   bytes += std::string(RecordBytes(PlotRecord({.ssn = "0001", .designation = "WEST ONE", .latHemi = "N",
                                                .lat = "480000.00000", .lonHemi = "E", .lon = "0110000.00000"})));
@@ -191,6 +196,12 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
   proj_destroy(utm32);
   EXPECT_NEAR(t.points[2].easting, c.enu.e, 0.5);
   EXPECT_NEAR(t.points[2].northing, c.enu.n, 0.5);
+  PJ* utm32again = proj_create(ctx_, "+proj=utm +zone=32 +ellps=GRS80");
+  c = proj_trans(utm32again, PJ_FWD, proj_coord(proj_torad(11.25), proj_torad(Deg(48, 10, 0)), 0, 0));
+  proj_destroy(utm32again);
+  const std::string town = FormatNumber(c.enu.n, "00000000") + " " + FormatNumber(c.enu.e, "00000000");
+  EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"),
+            "     " + town + " INBETWEEN\r\n");
 }
 
 TEST_F(PlotFiles, TablesReadFromTheFiles) {

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QImage>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 #include <cstdlib>
@@ -29,10 +31,12 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
 #include "support/realboxes.h"
@@ -359,7 +363,17 @@ class DFileCommandsTest : public QObject {
       pick->lstChoices->item(0)->setSelected(true);
       pick->cmdOkay->click();
     });
+    pvtest::ShowWatch processing(ProcessingDialog());
     w->action("mnuExpSelMks")->trigger();
+    // The progress window came up without blocking while the marks were
+    // written, and is gone (only the wait pointer showed).
+    QCOMPARE(processing.shows, 1);
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QCOMPARE(ProcessingDialog()->windowTitle(), QString("Parvane"));
+    QCOMPARE(ProcessingDialog()->lblProcessing->text(), QString("Creating D-File."));
+    QCOMPARE(ProcessingDialog()->lblInfo->text(), QString("Please wait..."));
+    QCOMPARE(ProcessingDialog()->Prgb->maximum(), 2);
+    QCOMPARE(ProcessingDialog()->Prgb->value(), 2);
     QCOMPARE(caption, QString("Select Marks to Export"));
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown[0].startsWith("0001 "));
@@ -372,6 +386,51 @@ class DFileCommandsTest : public QObject {
     // The old file went to the recycle bin once the new one was complete.
     QVERIFY(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / "some.dsc"));
     QVERIFY(viewed.empty());  // no check offered
+  }
+
+  // A read-only project whose index rebuild fails: the other program adds a
+  // record whose SSN is no number while the marks are being picked. The
+  // writer's "Export D-File" box shows its text, then the export ends. The
+  // question-answerer said Yes to that box too and hid it, and "D-File
+  // created!" followed with no D-file written.
+  void selectedMarksStopWhereTheIndexRebuildFails() {
+    OpenProject(CleanMarks());
+    const std::string des = strDesFileName;
+    auto lock = [&] {
+      fs::permissions(des, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      if (geteuid() == 0) std::system(("chattr +i '" + des + "' 2>/dev/null").c_str());
+    };
+    auto unlock = [&] {
+      if (geteuid() == 0) std::system(("chattr -i '" + des + "' 2>/dev/null").c_str());
+      fs::permissions(des, fs::perms::owner_read | fs::perms::owner_write);
+    };
+    lock();
+    if (!ProjectIsReadOnly(des)) {
+      unlock();
+      QSKIP("no read-only file can be made here");
+    }
+    DescRecord bad = CleanMarks()[0];
+    bad.SSN = "-001";
+    const std::string bytes = pvtest::ReadBytes(des) + std::string(RecordBytes(bad));
+    const std::string out = (dir / "some.dsc").string();
+    prompts->textAnswers = {out};
+    prompts->messageAnswers = {MsgResult::Ok};
+    pvtest::WhenModal([&](QWidget*) {
+      unlock();
+      pvtest::WriteBytes(des, bytes);
+      lock();
+      frmListings* pick = ListingsForm();
+      pick->lstChoices->item(0)->setSelected(true);
+      pick->cmdOkay->click();
+    });
+    w->action("mnuExpSelMks")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    unlock();
+    QCOMPARE(messages, std::vector<std::string>{"Error indexing file!\r\n"});
+    QCOMPARE(prompts->asked.back().title, std::string("Export D-File"));
+    QVERIFY(!fs::exists(out));
+    QCOMPARE(pvtest::ReadBytes(des), bytes);
+    QVERIFY(!ProcessingDialog()->isVisible());
   }
 
   // A D-file asked for in a folder that cannot be written: the message names

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -33,6 +35,7 @@
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
@@ -181,8 +184,16 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     Load();
     const std::string dsc = Des("survey.dsc.83");
     fs::copy_file(pvtest::FixturesDir() / "exchange" / "onemark.dsc", dsc);
+    pvtest::ShowWatch processing(ProcessingDialog());
     Open(dsc);
     QCOMPARE(prompts->messages(), std::vector<std::string>{Des("survey_83.des") + " Created!"});
+    // The progress window came up without blocking during the import and
+    // is gone (only the wait pointer showed).
+    QCOMPARE(processing.shows, 1);
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QCOMPARE(ProcessingDialog()->lblProcessing->text(), QString("Importing D-File."));
+    QCOMPARE(ProcessingDialog()->lblInfo->text(), QString("Please wait..."));
+    QVERIFY(ProcessingDialog()->Prgb->value() > 0);
     QVERIFY(fs::exists(dir / "survey_83.des"));
     QCOMPARE(fs::file_size(dir / "survey_83.des"), 2 * L);
     QCOMPARE(strDesFileName, Des("survey_83.des"));
@@ -480,6 +491,62 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QVERIFY(!fs::exists(dir / "new.des"));
     QCOMPARE(strDesFileName, Des("new.des"));
     QCOMPARE(Caption(), std::string("Parvane"));
+  }
+
+  // File > New with a plotting shift of 5 (it fits the header's "#0.00" in
+  // five places): stored. A shift that cannot be stored is refused at the
+  // project data form's own OK, naming its box, the form kept with
+  // everything typed; Additional Project Data used to refuse 5 after the
+  // shift's form had closed, and only Cancel went on.
+  void newProjectStoresAShiftThatFitsAndNamesOneThatDoesNot() {
+    Load();
+    prompts->textAnswers.push_back(Des("new.des"));
+    std::vector<std::pair<QString, std::vector<std::string>>> refusals;
+    QString focusedAfter, titleAfter;
+    bool stayedOpen = false, horzRefused = false;
+    ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        ds->txtProjTitle->setPlainText("SHIFT TEST");
+        ds->txtMinLat->setText("385000");
+        ds->txtShiftLon->setText("-0");
+        // A text that is no number, one that rounds to six places.
+        for (const char* bad : {"abc", "99.999"}) {
+          prompts->asked.clear();
+          ds->txtShiftLat->setText(bad);
+          ds->cmdOkay_Click();
+          refusals.push_back({bad, prompts->messages()});
+        }
+        stayedOpen = ds->isVisible() && ds->Tag.isEmpty();
+        focusedAfter = ds->focusWidget() ? ds->focusWidget()->objectName() : "";
+        titleAfter = ds->txtProjTitle->toPlainText();
+        ds->txtShiftLat->setText("5");
+        prompts->asked.clear();
+      }
+      OkayProjectWindows(modal);
+      // A refusal here would leave only Cancel.
+      if (auto* hz = qobject_cast<frmHorzDataSet*>(modal); hz && hz->isVisible()) {
+        horzRefused = true;
+        hz->cmdCancel_Click();
+      }
+    });
+    w->action("mnuFileNew")->trigger();
+    QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    QVERIFY(!horzRefused);
+    QCOMPARE(refusals.size(), std::size_t(2));
+    for (const auto& [bad, msgs] : refusals) {
+      QCOMPARE(msgs.size(), std::size_t(1));
+      QVERIFY2(msgs[0].starts_with("Invalid latitude plotting shift!"), qPrintable(bad));
+    }
+    QVERIFY(stayedOpen);
+    QCOMPARE(focusedAfter, QString("txtShiftLat"));
+    QCOMPARE(titleAfter, QString("SHIFT TEST"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(fs::file_size(dir / "new.des"), L);
+    DescRecord h;
+    SetRecordBytes(h, pvtest::ReadBytes(dir / "new.des").substr(0, kDescRecordLength));
+    QCOMPARE(HeaderText(h, kHdrShiftLat), std::string(" 5.00"));
+    QCOMPARE(HeaderText(h, kHdrShiftLon), std::string(" 0.00"));
+    QVERIFY(HeaderText(h, kHdrTitle).starts_with("SHIFT TEST"));
   }
 
   // File > New, "Com:": "abc def", then "@". The refusal comes up as a real

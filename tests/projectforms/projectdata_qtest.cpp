@@ -458,16 +458,16 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(f->txtShiftLat->text(), QString("1.50"));
   }
 
-  void shiftsBeyondTheDialogRangeAreRefused() {
+  void shiftsThatDoNotFitAreRefused() {
     frmDataSet* f = DataSetForm();
     FillDataSet(f);
     frmHorzDataSet* h = HorzDataSetForm();
     FillHorz(h);
-    for (const char* bad : {"12.5", "-10", "3.01", "ABCDEF"}) {
+    for (const char* bad : {"100", "-10", "99.999", "ABCDEF"}) {
       prompts->asked.clear();
       f->txtShiftLat->setText(bad);
       h->cmdOkay_Click();
-      QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid shift!\r\nCheck entry."});
+      QCOMPARE(prompts->messages(), std::vector<std::string>{kMsgInvalidShiftLat});
       QVERIFY2(!fs::exists(strDesFileName), bad);
       QCOMPARE(h->Tag, QString());
     }

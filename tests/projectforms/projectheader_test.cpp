@@ -202,24 +202,41 @@ TEST_F(ProjectHeader, AFailedWriteReportsAndKeepsTheHeaderInTheWorkingRecord) {
 }
 
 // The header keeps five places for each shift: the writer itself refuses a
-// shift beyond 3 arc-seconds, whichever window (or none) asks.
-TEST_F(ProjectHeader, ShiftBeyondThreeSecondsIsRefusedAndNothingIsWritten) {
+// shift whose "#0.00" form does not fit them, whichever window (or none)
+// asks, and names the box.
+TEST_F(ProjectHeader, ShiftThatDoesNotFitIsRefusedAndNothingIsWritten) {
   ASSERT_EQ(WriteProjectHeader(SampleBoxes(), SampleHorz()), "");
   const std::string before = pvtest::ReadBytes(strDesFileName);
-  for (const char* shift : {"3.01", "-4", "12345", "1e3"}) {
+  for (const char* shift : {"100", "-10", "99.999", "12345", "1e3", "abc"}) {
     for (bool lat : {true, false}) {
       ProjectDataBoxes b = SampleBoxes();
       (lat ? b.ShiftLat : b.ShiftLon) = shift;
-      EXPECT_EQ(CheckProjectShifts(b), kMsgInvalidShift) << shift;
-      EXPECT_EQ(WriteProjectHeader(b, SampleHorz()), kMsgInvalidShift) << shift;
+      const std::string named = lat ? kMsgInvalidShiftLat : kMsgInvalidShiftLon;
+      std::string box;
+      EXPECT_EQ(CheckProjectShifts(b, &box), named) << shift;
+      EXPECT_EQ(box, lat ? "txtShiftLat" : "txtShiftLon") << shift;
+      EXPECT_EQ(WriteProjectHeader(b, SampleHorz()), named) << shift;
       EXPECT_EQ(pvtest::ReadBytes(strDesFileName), before) << shift;
     }
   }
-  ProjectDataBoxes b = SampleBoxes();
-  b.ShiftLat = "-3";
-  b.ShiftLon = "2.99";
-  EXPECT_EQ(CheckProjectShifts(b), "");
-  EXPECT_EQ(WriteProjectHeader(b, SampleHorz()), "");
+  // Beyond the shift dialog's 3 seconds but within the five places: stored
+  // (these were refused).
+  struct Row {
+    const char* lat;
+    const char* lon;
+    const char* stored;
+  };
+  for (const Row& r : {Row{"5", "-9.99", " 5.00-9.99"}, Row{"99.99", "-4", "99.99-4.00"},
+                       Row{"-3", "2.99", "-3.00 2.99"}, Row{"-0", "", " 0.00     "}}) {
+    ProjectDataBoxes b = SampleBoxes();
+    b.ShiftLat = r.lat;
+    b.ShiftLon = r.lon;
+    EXPECT_EQ(CheckProjectShifts(b), "") << r.lat;
+    ASSERT_EQ(WriteProjectHeader(b, SampleHorz()), "") << r.lat;
+    DescRecord h;
+    SetRecordBytes(h, pvtest::ReadBytes(strDesFileName).substr(0, kDescRecordLength));
+    EXPECT_EQ(HeaderText(h, kHdrShiftLat) + HeaderText(h, kHdrShiftLon), r.stored) << r.lat;
+  }
 }
 
 TEST_F(ProjectHeader, MissingDatumTableIsAFailureWhenTheLookUpRuns) {
@@ -472,9 +489,9 @@ TEST_F(ProjectHeader, PlottingShift) {
   EXPECT_EQ(shown, "1.25");
 
   // A typed shift must fit its five header positions.
-  for (const char* ok : {"", "  ", "3", "-3.00", "1.5", " 0.25 "})
+  for (const char* ok : {"", "  ", "3", "-3.00", "1.5", " 0.25 ", "3.01", "-3.5", "99.994", "-9.99"})
     EXPECT_EQ(CheckShiftText(ok), "") << ok;
-  for (const char* bad : {"3.01", "-3.5", "100", "-10", "ABC", "1.5X"})
+  for (const char* bad : {"100", "-10", "99.995", "ABC", "1.5X"})
     EXPECT_EQ(CheckShiftText(bad), kMsgInvalidShift) << bad;
   EXPECT_EQ(FormatShift(""), "     ");
   EXPECT_EQ(FormatShift("1.5"), " 1.50");

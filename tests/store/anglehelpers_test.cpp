@@ -283,9 +283,20 @@ TEST(AzimuthToPoint, RangesIncludeTheirLowerBound) {
     AzimuthToPoint(AzimuthAtLeast(c.deg), point);
     EXPECT_EQ(point, c.point) << c.deg;
   }
-  // Just below a bound still belongs to the range before it.
+  // A bound in degrees carried through radians is the bound: 348.75, 303.75
+  // and 326.25 came back a little below it (348.75 gave "NNW").
+  const Case viaRadians[] = {{348.75, "N"}, {303.75, "NW"}, {326.25, "NNW"}, {101.25, "ESE"}, {11.25, "NNE"}};
+  for (const auto& c : viaRadians) {
+    std::string point = "old";
+    AzimuthToPoint(DegToRad(c.deg), point);
+    EXPECT_EQ(point, c.point) << c.deg;
+  }
+  std::string full = "old";
+  AzimuthToPoint(std::nextafter(DegToRad(360.0), 0.0), full);
+  EXPECT_EQ(full, "N");
+  // Clearly below a bound still belongs to the range before it.
   std::string below = "old";
-  AzimuthToPoint(std::nextafter(AzimuthAtLeast(348.75), 0.0), below);
+  AzimuthToPoint(DegToRad(348.7499), below);
   EXPECT_EQ(below, "NNW");
   for (double bad : {-0.001, 360.0, 400.0}) {
     std::string point = "old";

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,20 @@ class ModalAnswerer : public QObject {
   std::function<void(QWidget*)> answer_;
   QTimer timer_;
   QPointer<QWidget> last_;
+};
+
+// Counts the times a window is shown: one shown without blocking (a
+// progress window) is seen by no modal answerer.
+class ShowWatch : public QObject {
+ public:
+  explicit ShowWatch(QWidget* w) { w->installEventFilter(this); }
+  int shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
 };
 
 }  // namespace pvtest

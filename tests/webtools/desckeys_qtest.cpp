@@ -425,6 +425,29 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtAlias->text(), QString("OLD ALIAS"));
   }
 
+  // A reply whose last row is empty (no cells): the row's message, then the
+  // list of the rows read before it (F7 stopped with the message and no
+  // list).
+  void f7AfterAnEmptyLastRowSaysSoAndListsTheRowsBefore() {
+    std::string table = F7Table();
+    table.insert(table.find("</TABLE>"), "<TR></TR>\r\n");
+    frmDescription* f = OpenF7Mark({{.body = table}});
+    QStringList rows;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      if (!lv) return;
+      for (int r = 0; r < lv->NumRows; ++r) {
+        const std::vector<std::string> cells = lv->RowCells(r);
+        rows << QString::fromStdString(cells[0] + "|" + cells[1] + "|" + cells[2] + "|" + cells[3]);
+      }
+      lv->cmdCancel->click();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{"\r\nRow 7 of the data table has fewer than two cells."});
+    QCOMPARE(rows, (QStringList{"ALIAS|OLD ALIAS|DB ALIAS|NO", "STAMPING|ONE 1950|ONE 1951|NO"}));
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
+  }
+
   void f7AfterAFailedFetchShowsItAndNoList() {
     frmDescription* f = OpenF7Mark({{.status = 500, .body = "oops"}});
     bool listShown = false;

@@ -169,6 +169,41 @@ class WebToolsReports : public DescWindowTest {
     QCOMPARE(query, std::string("Lat=385843.00000&Lon=0770530.00000"));
   }
 
+  // A new mark (SSN not stored yet) with its monument boxes typed: F5's pick
+  // turns it into a modification and keeps every typed box (the pick ran
+  // the whole mode change, which empties a new mark's eleven boxes).
+  void f5PickOnANewMarkKeepsTheTypedMonumentBoxes() {
+    OpenProject({ReportsMark("0001", "AB0001", "ONE")});
+    StartStub("/CORS-Proxy/neighbors41/get_neighbors41", {{.body = NeighborRow("AB0002", "OTHER")}});
+    frmDescription* f = OpenMark("2");
+    QVERIFY(f->txtPid->text().isEmpty());
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"cboMonAgcyGrp", "B"}, {"cboMonAgcy", "QZV"},  {"txtDateSet", "20240102"},
+        {"txtSetCOP", "ABC"},   {"cboLogoGroup", "B"},   {"cboAgcyInsc", "QZV"},
+        {"cboSurfCat", "A"},    {"cboSurfSet", "11"},    {"cboSurfType", "DD"},
+        {"cboSurfMag", "I"},    {"cboStabOver", "C"}};
+    DescFormModel& m = f->Model();
+    for (const auto& [box, text] : typed) m.SetText(box, text);
+    f->ShowModel();
+    f->Position()->txtLatitude->setText("385843.00000");
+    f->Position()->txtLongitude->setText("0770530.00000");
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
+      v->Tag = "AB0002";
+      v->hide();
+    });
+    QTest::keyClick(f, Qt::Key_F5);
+    QCOMPARE(f->txtPid->text(), QString("AB0002"));
+    QCOMPARE(m.Text("cboDRCode"), std::string("R"));
+    QCOMPARE(m.Text("cboRecCode"), std::string("M"));
+    QVERIFY(f->windowTitle().startsWith("Modification to Desc of A Mark in ROVOZI"));
+    QVERIFY(!f->findChild<QWidget*>("FraMon")->isVisibleTo(f));
+    QVERIFY(f->findChild<QWidget*>("fraRecovery")->isVisibleTo(f));
+    for (const auto& [box, text] : typed) QCOMPARE(m.Text(box), text);
+    QCOMPARE(Msgs(), QStringList{});
+  }
+
   void f5WithoutPositionSaysSo() {
     OpenProject({ReportsMark("0001", "AB0001", "ONE")});
     frmDescription* f = OpenMark("1");

@@ -181,10 +181,9 @@ void frmSpellIt::ClearAnswer() {
 
 void frmSpellIt::Show(SpellWalk::Stop stop) {
   QApplication::restoreOverrideCursor();
-  if (!walk_.answer.error.empty()) {
-    MsgBox(walk_.answer.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-    walk_.answer.error.clear();
-  }
+  for (const std::string& notice : walk_.notices)
+    MsgBox(notice, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+  walk_.notices.clear();
   ShowPlain(rtfSpell, ShownText(walk_.text));
   if (stop == SpellWalk::Stop::AtWord) {
     lblFind->setText(QString::fromStdString(walk_.lblFind));

@@ -161,13 +161,17 @@ void frmMain::mnuExpDFile_Click() {
 
   const std::string dsc = ProjectDFilePath();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const DFileExportResult result = ExportDFile(strDesFileName, list.entries, dsc, AskUser());
+  const DFileExportResult result =
+      ExportDFile(strDesFileName, list.entries, dsc, AskUser(), ProcessingProgress("Creating D-File."));
   ProcessingDialog()->hide();
   repaint();
   // A failed export leaves the old D-file as it was: nothing to check.
   if (!result.errorText.empty()) return fail("\r\n" + result.errorText);
 
   EndWaiting();
+  // No at the writer's "File exists.  Overwrite?", or an index rebuild it
+  // reported and ended on: no D-file to check.
+  if (!result.written) return;
   if (MsgBox("Would you like to check the D-File?", MsgButtons::YesNo, MsgIcon::None, "Create D-File") !=
       MsgResult::Yes)
     return;
@@ -214,15 +218,21 @@ void frmMain::mnuExpSelMks_Click() {
   }
   // The user has said Yes to replacing the file: the writer keeps the old
   // one until the complete new one is there, then moves it to the recycle
-  // bin.
-  const Ask replace = [](const std::string&, MsgButtons, MsgIcon, const std::string&) {
-    return MsgResult::Yes;
+  // bin. Every other box of the writer (its index rebuild failing) is shown.
+  const Ask user = AskUser();
+  const Ask replace = [user](const std::string& text, MsgButtons buttons, MsgIcon icon,
+                             const std::string& title) {
+    if (text == kMsgFileExistsOverwrite && title == kTitleExportDFile) return MsgResult::Yes;
+    return user(text, buttons, icon, title);
   };
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  const DFileExportResult result = ExportDFile(strDesFileName, entries, chosen, replace);
+  const DFileExportResult result =
+      ExportDFile(strDesFileName, entries, chosen, replace, ProcessingProgress("Creating D-File."));
   if (!result.errorText.empty()) return fail("", result.errorText);
   ProcessingDialog()->hide();
   EndWaiting();
+  // The writer said why it wrote nothing.
+  if (!result.written) return;
   MsgBox("D-File created!", MsgButtons::Ok, MsgIcon::None, kDscTitle);
 }
 

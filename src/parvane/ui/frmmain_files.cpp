@@ -21,6 +21,7 @@
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
@@ -282,7 +283,8 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
       ImportUnifiedDescFile(ErrMsg);
     } else {
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      ImportDFile(path, strDesFileName, ErrMsg);
+      ImportDFile(path, strDesFileName, ErrMsg, ProcessingProgress("Importing D-File."));
+      ProcessingDialog()->hide();
       QApplication::restoreOverrideCursor();
     }
     if (!ErrMsg.empty()) return false;

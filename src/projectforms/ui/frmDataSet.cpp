@@ -519,6 +519,17 @@ void frmDataSet::Clearform() {
 // --- Buttons ---------------------------------------------------------------
 
 void frmDataSet::cmdOkay_Click() {
+  // A shift that cannot be stored is refused here, where its box is: the
+  // window stays open with everything typed, the box named and focused.
+  std::string box;
+  if (std::string message = CheckProjectShifts(Boxes(), &box); !message.empty()) {
+    MsgBox(message, MsgButtons::Ok);
+    if (auto* edit = findChild<QLineEdit*>(QString::fromStdString(box))) {
+      edit->setFocus();
+      edit->selectAll();
+    }
+    return;
+  }
   Tag = QStringLiteral("Okay");
   hide();
   const ProjectDataBoxes* read = BoxesAsRead();

@@ -224,8 +224,9 @@ void frmHorzDataSet::cmdOkay_Click() {
   if (result == 1) return;
 
   const ProjectDataBoxes boxes = ds->Boxes();
-  // A shift must fit its five header positions: refuse what the shift dialog
-  // would refuse, and keep the window open for the correction.
+  // A shift must fit its five header positions (the project data form
+  // refuses it at its own OK; this keeps a shift typed before a close box
+  // from being written): the message names the box, both windows keep it.
   if (std::string message = CheckProjectShifts(boxes); !message.empty()) {
     MsgBox(message, MsgButtons::Ok);
     return;

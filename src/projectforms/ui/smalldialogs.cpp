@@ -1,5 +1,7 @@
 #include "projectforms/ui/smalldialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -267,6 +269,26 @@ dlgProcessing::dlgProcessing(QWidget* parent) : QDialog(parent) {
   v->addWidget(Prgb);
   if (QWidget* w = QApplication::activeWindow()) setWindowIcon(w->windowIcon());
   CentreOnScreen(this);
+}
+
+std::function<void(long long, long long)> ProcessingProgress(const std::string& what) {
+  return [what, shown = false](long long done, long long total) mutable {
+    dlgProcessing* d = ProcessingDialog();
+    constexpr long long kMax = 0x7FFFFFFF;
+    const int top = static_cast<int>(std::clamp<long long>(total, 1, kMax));
+    if (!shown) {
+      shown = true;
+      d->setWindowTitle(QString::fromStdString(strProgramTitle));
+      d->lblProcessing->setText(QString::fromStdString(what));
+      d->lblInfo->setText(QStringLiteral("Please wait..."));
+      d->Prgb->setVisible(true);
+      d->Prgb->setRange(0, top);
+      d->show();
+    }
+    if (d->Prgb->maximum() != top) d->Prgb->setMaximum(top);
+    d->Prgb->setValue(static_cast<int>(std::clamp<long long>(done, 0, top)));
+    d->repaint();
+  };
 }
 
 void dlgProcessing::keyPressEvent(QKeyEvent* e) {

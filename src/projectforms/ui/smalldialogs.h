@@ -9,6 +9,8 @@
 // lives only while the program starts.
 #include <QDialog>
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "store/ui/placement.h"
 
@@ -89,4 +91,9 @@ class dlgLatLonRad : public QDialog {
 
 // The single progress window and radius dialog of the program.
 dlgProcessing* ProcessingDialog();
+// The progress of a long command in the progress window: at its first call
+// the window is shown without blocking, captioned with the program's title,
+// `what` over "Please wait..."; every call moves the bar to `done` of `total`
+// and repaints the window. The caller hides the window when the work ends.
+std::function<void(long long done, long long total)> ProcessingProgress(const std::string& what);
 dlgLatLonRad* LatLonRadDialog(QWidget* owner = nullptr);

@@ -301,7 +301,10 @@ void ShowNeighbors(frmDescription* form) {
   m.SetText("cboRecCode", "M");
   CurDesc.DRCode = "R";
   CurDesc.RecCode = "M";
-  form->SetDescMode();
+  // The layout of a modification only: a new mark's typed monument boxes
+  // stay (the question F5 answers is whether this new mark is stored).
+  m.LayOutMode(4);
+  form->ShowModel();
 }
 
 void GetDiscrepancies(frmDescription* form, const std::string& PID) {
@@ -566,12 +569,10 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
         return;
       }
       if (DiscrepancyListing) {
-        std::string error;
-        FetchMarkDataForCompare(pid, error);
-        if (!error.empty()) {
-          MsgBox(error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
-          return;
-        }
+        std::string error, shown;
+        FetchMarkDataForCompare(pid, error, shown);
+        if (!shown.empty()) MsgBox(shown, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+        if (!error.empty()) return;
         UpdateForm(form, DiscrepancyListing(form));
       }
       return;
