@@ -589,8 +589,15 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            w->action("mnuFileOpen")->trigger();
            prompts->asked.clear();
            gi->CmdSavePos->click();
-           Expect(pvtest::ReadBytes(other) == OtherProject(), "Geodetic after Open: the other project was written");
-           Expect(!Asked(*prompts, "Position saved to file!"), "Geodetic after Open: said saved");
+           const std::string after = pvtest::ReadBytes(other);
+           Expect(MarksKeepTheirOwnData(after), "Geodetic after Open: a mark holds another's data");
+           // Either the window followed the project now open (its To mark
+           // is XRAY as stored) or it refused.
+           if (!Asked(*prompts, "Position saved to file!"))
+             Expect(after == OtherProject(), "Geodetic after Open: written though refused");
+           else
+             Expect(Stored(other, 1).find("384530.12345") == std::string::npos,
+                    "Geodetic after Open: the first project's position went into XRAY");
          }},
         {"GPPC from the plot, Save, nothing between",
          [this] {
