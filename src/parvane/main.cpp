@@ -11,6 +11,7 @@
 #include "desctext/ui/toreachtool.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/frmPosition.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -22,6 +23,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Parvane");
+  QApplication::setWindowIcon(ProgramIcon("Parvane"));
   QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
   strProgramTitle = "Parvane";
   InstallQtPrompts();

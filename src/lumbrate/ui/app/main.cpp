@@ -3,6 +3,7 @@
 #include "lumbrate/ui/lumbrateprompts.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programversion.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrate");
+  QApplication::setWindowIcon(ProgramIcon("Lumbrate"));
   QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
   strProgramTitle = "Lumbrate";
   InstallPrompts(std::make_shared<LumbratePrompts>());
