@@ -96,7 +96,19 @@ std::filesystem::path ScratchFolder();
 // such a file is looked for first. Not created here.
 std::filesystem::path UserSupportFolder();
 
-// The file named `name` inside `folder`, matched without regard to case.
-// Exact-case matches win; returns an empty path when there is none.
+// The file named `name` inside `folder`, matched without regard to case
+// (as FileOnDisk matches each part); returns an empty path when there is none.
 std::filesystem::path ResolveSupportFile(const std::filesystem::path& folder,
                                          const std::string& name);
+
+// The file `path` names as it stands on disk, its name matched without
+// regard to letter case (the files users bring were written where case did
+// not count: "LINE1.ABS" is the file a built "LINE1.abs" means). The exact
+// spelling wins when it exists; otherwise the first entry of the folder, in
+// byte order, whose name equals the file name in any case ("BAY.DSC" before
+// "Bay.dsc"); otherwise `path` unchanged, so a new file keeps the spelling it
+// was given. Only the last part is matched; the folder is taken as written.
+// The replacements above, IsReadOnlyFile, fileio::Open and the readers go
+// through it, so a name built from another reaches the user's file.
+std::filesystem::path FileOnDisk(const std::filesystem::path& path);
+std::string FileOnDisk(const std::string& path);
