@@ -141,7 +141,7 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   // does not end in ".des" gets ".bak" added, so the copy never lands in
   // another folder or on the project itself.
   const bool desName = Lower(LastChars(projectPath, 4)) == ".des";
-  const fs::path bak = (desName ? DropLast(projectPath, 4) : projectPath) + ".bak";
+  const fs::path bak = FileOnDisk((desName ? DropLast(projectPath, 4) : projectPath) + ".bak");
   auto dropCopy = [&] {
     std::error_code ignored;
     fs::remove(bak, ignored);
