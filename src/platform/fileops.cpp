@@ -511,8 +511,10 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
   return ReplaceFileWithBytes(target, std::string_view(content), old);
 }
 
-std::string ReplaceFileWithBytes(const fs::path& named, std::string_view content, OldVersion old) {
-  const fs::path target = FileOnDisk(named);
+namespace {
+
+// The replacement of `target` as named (already matched on disk or not).
+std::string ReplaceExactly(const fs::path& target, std::string_view content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   ReleaseCachedPages(target);
@@ -523,6 +525,16 @@ std::string ReplaceFileWithBytes(const fs::path& named, std::string_view content
   std::error_code ec;
   if (!why.empty() && !orphaned) fs::remove(scratch, ec);
   return why;
+}
+
+}  // namespace
+
+std::string ReplaceFileWithBytes(const fs::path& named, std::string_view content, OldVersion old) {
+  return ReplaceExactly(FileOnDisk(named), content, old);
+}
+
+std::string ReplaceFileSafelyAsNamed(const fs::path& target, const std::string& content, OldVersion old) {
+  return ReplaceExactly(target, std::string_view(content), old);
 }
 
 FileReplacement::FileReplacement(fs::path target, OldVersion old)

@@ -34,6 +34,12 @@ enum class OldVersion {
 std::string ReplaceFileSafely(const std::filesystem::path& target, const std::string& content,
                               OldVersion old = OldVersion::ToRecycleBin);
 
+// ReplaceFileSafely for a caller that settles the file's other spellings
+// itself (a saved photo): `target` is written exactly as named, never
+// matched in any letter case (see FileOnDisk).
+std::string ReplaceFileSafelyAsNamed(const std::filesystem::path& target, const std::string& content,
+                                     OldVersion old = OldVersion::ToRecycleBin);
+
 // Same, for a complete file already written elsewhere (for example a scratch
 // project built record by record). `newFile` is moved into place; on failure
 // the target is left whole and `newFile` is kept.

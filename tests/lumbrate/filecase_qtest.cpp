@@ -17,6 +17,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/programstate.h"
@@ -97,6 +98,15 @@ class LumbrateFileCaseTest : public QObject {
            t.w->action("mnuRiScript")->trigger();
          },
          {"RILoad file exists.\r\nOverwrite?"}},
+        {"Edit > RILoad with LINE1RI.TXT",
+         {{"LINE1RI.TXT", "OLD SCRIPT\r\n"}},
+         [](LumbrateFileCaseTest& t) {
+           t.w->action("mnuEditRILoad")->trigger();
+           QCOMPARE(EditWindow()->EditFileName, t.Path("LINE1RI.TXT"));
+           QCOMPARE(EditWindow()->Text(), std::string("OLD SCRIPT\r\n"));
+           EditWindow()->hide();
+         },
+         {}},
         {"the side-file names are the files on disk",
          {{"LINE1.BOK", "B\r\n"}, {"LINE1.NMO", "N\r\n"}, {"LINE1.STT", "S\r\n"}, {"LINE1.RLST", "R\r\n"},
           {"TRANSMIT.TXT", "T\r\n"}},

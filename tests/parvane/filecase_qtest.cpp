@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cctype>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "mainwindowharness.h"
+#include "../gpsmap/pointprojects.h"
 #include "dfilecheck/checktestdata.h"
 #include "exchange/dfiletestdata.h"
 #include "filetools/ui/frmEdit.h"
@@ -48,6 +51,11 @@ std::string CleanProject() {
   for (const DescRecord& m : {CheckedMark(checktest::NewMark("0001")), CheckedMark(checktest::Recovery("0002"))})
     bytes += RecordBytes(m);
   return bytes;
+}
+
+// A project of marks with positions, as the point exports take it.
+std::string BayProject() {
+  return ptexp::ProjectBytes(ptexp::Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", "QZW"), ptexp::kBay);
 }
 
 std::string Lower(std::string s) {
@@ -150,6 +158,8 @@ class FileCaseTest : public QObject {
            t.h.Load();
            t.h.prompts->textAnswers.push_back(t.Path("bay.des"));
            t.h.prompts->messageAnswers = {MsgResult::No};
+           // Reached only when the question was skipped: the project forms.
+           pvtest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
            t.h.w->action("mnuFileNew")->trigger();
          },
          {"File exists.  Overwrite?"},
@@ -173,6 +183,50 @@ class FileCaseTest : public QObject {
          },
          {"Filename same as original.\r\nOperation aborted."},
          {}},
+        {"Export > GPX, Ascii, Street Atlas, HandHeld over BAY.GPX, BAY_T.TXT, BAYSA6.TXT, BAY_HH.TXT",
+         {{"BAY.DES", BayProject()},
+          {"BAY.GPX", "old"},
+          {"BAY_T.TXT", "old"},
+          {"BAYSA6.TXT", "old"},
+          {"BAY_HH.TXT", "old"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           for (const char* item : {"mnuExpGPX", "mnuAscii", "mnuExportsa6", "mnuHandHeld"})
+             t.h.w->action(item)->trigger();
+         },
+         {".gpx file created!", "File @BAY_T.TXT created!", "SA6 file created!", "Export complete!"},
+         {{"BAY.GPX", "<?xml"}, {"BAY_T.TXT", ""}, {"BAYSA6.TXT", ""}, {"BAY_HH.TXT", ""}}},
+        {"Export > GPX and Ascii to read-only BAY.GPX and BAY_T.TXT",
+         {{"BAY.DES", BayProject()}, {"BAY.GPX", "old"}, {"BAY_T.TXT", "old"}},
+         [](FileCaseTest& t) {
+           ::chmod((t.h.dir / "BAY.GPX").c_str(), 0444);
+           ::chmod((t.h.dir / "BAY_T.TXT").c_str(), 0444);
+           t.LoadAndOpen("BAY.DES");
+           t.h.w->action("mnuExpGPX")->trigger();
+           t.h.w->action("mnuAscii")->trigger();
+         },
+         {"@BAY.GPX exists and is read-only!", "@BAY_T.TXT exists and is read-only!\r\n"},
+         {}},
+        // Two spellings on disk, neither the built one: the first in byte
+        // order is written over, the other left alone.
+        {"Export > D-file > All Marks with BAY.DSC and Bay.dsc",
+         {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"Bay.dsc", "OTHER\r\n"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+           t.h.w->action("mnuExpDFile")->trigger();
+         },
+         {"File exists.  Overwrite?", "Would you like to check the D-File?"},
+         {{"BAY.DSC", "DN02.01.02"}}},
+        {"Export > D-file > All Marks with BAY.DSC and the built BAY.dsc",
+         {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"BAY.dsc", "OTHER\r\n"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+           t.h.w->action("mnuExpDFile")->trigger();
+         },
+         {"File exists.  Overwrite?", "Would you like to check the D-File?"},
+         {{"BAY.dsc", "DN02.01.02"}}},
         // Not found.
         {"View > Discrepancy, Neighbor and Error File",
          {{"BAY.DES", CleanProject()},
@@ -225,12 +279,13 @@ class FileCaseTest : public QObject {
     std::map<std::string, std::string> byLower;
     for (const auto& [name, bytes] : after) {
       const auto [it, fresh] = byLower.emplace(Lower(name), name);
-      QVERIFY2(fresh, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
+      const bool bothBefore = r.onDisk.count(name) && r.onDisk.count(it->second);
+      QVERIFY2(fresh || bothBefore, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
     }
     for (const auto& [name, bytes] : r.onDisk) {
       QVERIFY2(after.count(name), name.c_str());
       if (const auto c = r.changed.find(name); c != r.changed.end())
-        QVERIFY2(after.at(name).starts_with(c->second), name.c_str());
+        QVERIFY2(after.at(name) != bytes && after.at(name).starts_with(c->second), name.c_str());
       else
         QVERIFY2(after.at(name) == bytes, name.c_str());
     }

@@ -473,6 +473,11 @@ TEST_F(FileOps, WritesGoOverTheFileFoundInAnyCase) {
     EXPECT_EQ(c.write(dir_ / "BAY.dis"), "") << c.name;
     EXPECT_EQ(ReadBytes(dir_ / "BAY.dis"), "new") << c.name;
   }
+  // A caller that settles the other spellings itself writes the name as given.
+  WriteBytes(dir_ / "x.JPG", "old");
+  EXPECT_EQ(ReplaceFileSafelyAsNamed(dir_ / "x.jpg", "new"), "");
+  EXPECT_EQ(ReadBytes(dir_ / "x.JPG"), "old");
+  EXPECT_EQ(ReadBytes(dir_ / "x.jpg"), "new");
   WriteBytes(dir_ / "BAY_FA.AFL", "x");
   EXPECT_FALSE(IsReadOnlyFile((dir_ / "BAY_fa.afl").string()));
   ::chmod((dir_ / "BAY_FA.AFL").c_str(), 0444);
