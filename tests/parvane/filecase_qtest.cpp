@@ -242,6 +242,26 @@ class FileCaseTest : public QObject {
          {},
          {},
          {"BAY.DIS", "BAY.NBR", "BAY.ERR"}},
+        {"the side-file names are the files on disk",
+         {{"BAY.DES", CleanProject()},
+          {"BAY.GFL", "G\r\n"},
+          {"BAY.INX", "I\r\n"},
+          {"BAY.CSV", "C\r\n"},
+          {"BAY_POI.CSV", "P\r\n"},
+          {"BAY_T.TXT", "T\r\n"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           QCOMPARE(strGflFileName, t.Path("BAY.GFL"));
+           QCOMPARE(strInxFileName, t.Path("BAY.INX"));
+           QCOMPARE(strCsvFileName, t.Path("BAY.CSV"));
+           QCOMPARE(strPoiFileName, t.Path("BAY_POI.CSV"));
+           QCOMPARE(strTxtFileName, t.Path("BAY_T.TXT"));
+           // None on disk: the built spelling, which a new file takes.
+           QCOMPARE(strDisFileName, t.Path("BAY.dis"));
+           QCOMPARE(strNbrFileName, t.Path("BAY.nbr"));
+         },
+         {},
+         {}},
     };
     return rows;
   }
