@@ -82,6 +82,22 @@ class LumbrateFileCaseTest : public QObject {
            t.w->action("mnuFileNewHgz")->trigger();
          },
          {}},
+        {"File > New typed line1.hgz beside LINE1.HGZ",
+         {},
+         [](LumbrateFileCaseTest& t) {
+           t.s->textAnswers = {t.Path("line1.hgz")};
+           t.s->messageAnswers = {MsgResult::No};
+           t.w->action("mnuFileNewHgz")->trigger();
+         },
+         {"TARVEL OBS FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?"}},
+        {"File > New reset file typed job.hgz88 beside JOB.HGZ88",
+         {{"JOB.HGZ88", "OLD RESET\r\n"}},
+         [](LumbrateFileCaseTest& t) {
+           t.s->textAnswers = {t.Path("job.hgz88")};
+           t.s->messageAnswers = {MsgResult::No};
+           t.w->action("mnuFileNewRst")->trigger();
+         },
+         {"File exists.  Overwrite?"}},
         {"View > Abstract with LINE1.ABS",
          {{"LINE1.ABS", "X\r\n"}},
          [](LumbrateFileCaseTest& t) {
