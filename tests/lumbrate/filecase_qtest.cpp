@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/common/programwide.h"
@@ -95,6 +96,8 @@ class LumbrateFileCaseTest : public QObject {
          [](LumbrateFileCaseTest& t) {
            t.s->textAnswers = {t.Path("job.hgz88")};
            t.s->messageAnswers = {MsgResult::No};
+           // Reached only when the question was skipped: the reset windows.
+           pvtest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
            t.w->action("mnuFileNewRst")->trigger();
          },
          {"File exists.  Overwrite?"}},
@@ -111,6 +114,8 @@ class LumbrateFileCaseTest : public QObject {
          {{"LINE1RI.TXT", "OLD SCRIPT\r\n"}},
          [](LumbrateFileCaseTest& t) {
            t.s->messageAnswers = {MsgResult::No};
+           // Reached only when the question was skipped: the record type.
+           pvtest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
            t.w->action("mnuRiScript")->trigger();
          },
          {"RILoad file exists.\r\nOverwrite?"}},
