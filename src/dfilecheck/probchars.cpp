@@ -197,7 +197,7 @@ std::string_view ProblemCharacterType(unsigned char byte) {
   return "Extended ASCII character";
 }
 
-std::string ProblemReportPath(const std::string& path) { return StripExtension(path) + "-rpt.txt"; }
+std::string ProblemReportPath(const std::string& path) { return FileOnDisk(StripExtension(path) + "-rpt.txt"); }
 
 std::string FindProblemCharacters(const std::string& path, const std::string& reportPath,
                                   const ScanProgress& progress) {

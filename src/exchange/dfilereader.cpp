@@ -109,7 +109,7 @@ void ReadToNextRecord(std::string& text, DFileCursor& file) {
 }
 
 std::string DFileImportLogPath(const std::string& projectPath) {
-  return StripExtension(projectPath) + ".err";
+  return FileOnDisk(StripExtension(projectPath) + ".err");
 }
 
 // ---------------------------------------------------------------------------

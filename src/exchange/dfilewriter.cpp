@@ -428,7 +428,7 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
   std::error_code ec;
   // The old D-file stays where it is until the complete new one replaces it
   // (and then goes to the recycle bin).
-  if (fs::exists(outputPath, ec) &&
+  if (fs::exists(FileOnDisk(fs::path(outputPath)), ec) &&
       ask(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None, kTitleExportDFile) !=
           MsgResult::Yes)
     return result;

@@ -166,8 +166,8 @@ std::string PositionMisfit(ControlFile kind, const DescRecord& rec, int freeMark
 
 GpsFileNames GpsFileNamesFor(const std::string& desPath) {
   const std::string base = StripExtension(desPath);
-  return {base + ".bfl", base + ".sfl", base + "_FA.afl", base + "_FV.afl", base + "_CH.afl",
-          base + "_CV.afl"};
+  return {FileOnDisk(base + ".bfl"),    FileOnDisk(base + ".sfl"),    FileOnDisk(base + "_FA.afl"),
+          FileOnDisk(base + "_FV.afl"), FileOnDisk(base + "_CH.afl"), FileOnDisk(base + "_CV.afl")};
 }
 
 GpsHeights HeightsOf(const DescRecord& rec) {

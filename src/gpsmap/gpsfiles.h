@@ -52,7 +52,8 @@ struct GpsPicks {
 struct GpsFileNames {
   std::string bfl, sfl, fa, fv, ch, cv;
 };
-// <project>.bfl ... from the project file's path (its extension stripped).
+// <project>.bfl ... from the project file's path (its extension stripped),
+// each the file on disk in any letter case ("BAY.BFL" beside "Bay.des").
 GpsFileNames GpsFileNamesFor(const std::string& desPath);
 
 // Heights of a mark in single precision: millimetres for the B-file and the

@@ -116,7 +116,7 @@ double CreationDay(const fs::path& file) {
 }
 
 std::string ReportPathOf(const std::string& projectPath) {
-  return projectPath.substr(0, projectPath.size() >= 4 ? projectPath.size() - 4 : 0) + "_Ren.txt";
+  return FileOnDisk(projectPath.substr(0, projectPath.size() >= 4 ? projectPath.size() - 4 : 0) + "_Ren.txt");
 }
 
 // Writes the report; a failure joins the command's error.
@@ -506,7 +506,7 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
   const std::vector<PhotoFolderFile> files = ListPhotoFolder(photoFolder, result.error);
   if (!result.error.empty()) return result;
   const RenameFolder folder(photoFolder);
-  result.reportPath = (fs::path(photoFolder) / "Photo_Rename_Report.txt").string();
+  result.reportPath = FileOnDisk(fs::path(photoFolder) / "Photo_Rename_Report.txt").string();
   ReportText report;
   report.Put(PhotoRenameHeading());
   FolderNames names(files);

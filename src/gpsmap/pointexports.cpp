@@ -37,7 +37,7 @@ bool NameByStem(const std::string& desPath, std::string_view suffix, PointExport
     result.error = kMsgNoProjectStem;
     return false;
   }
-  result.output = desPath.substr(0, desPath.size() - 4) + std::string(suffix);
+  result.output = FileOnDisk(desPath.substr(0, desPath.size() - 4) + std::string(suffix));
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/filecalls.h"
+#include "platform/fileops.h"
 
 #include <cerrno>
 #include <csignal>
@@ -202,7 +203,10 @@ std::string ErrorText(int err) {
   return err == ENOSPC || err == EDQUOT ? "Disk full" : std::strerror(err);
 }
 
-int Open(const fs::path& path, int flags, mode_t mode) {
+int Open(const fs::path& named, int flags, mode_t mode) {
+  // A file made anew (O_EXCL) keeps its name; any other open reaches the
+  // file on disk in any letter case.
+  const fs::path path = (flags & O_EXCL) ? named : FileOnDisk(named);
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);

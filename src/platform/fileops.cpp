@@ -501,7 +501,7 @@ int RemoveScratchFilesBeside(const fs::path& target) {
 
 bool IsReadOnlyFile(const std::string& path) {
   std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
+  const fs::file_status st = fs::status(FileOnDisk(fs::path(path)), ec);
   return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
@@ -511,7 +511,10 @@ std::string ReplaceFileSafely(const fs::path& target, const std::string& content
   return ReplaceFileWithBytes(target, std::string_view(content), old);
 }
 
-std::string ReplaceFileWithBytes(const fs::path& target, std::string_view content, OldVersion old) {
+namespace {
+
+// The replacement of `target` as named (already matched on disk or not).
+std::string ReplaceExactly(const fs::path& target, std::string_view content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   ReleaseCachedPages(target);
@@ -524,8 +527,18 @@ std::string ReplaceFileWithBytes(const fs::path& target, std::string_view conten
   return why;
 }
 
+}  // namespace
+
+std::string ReplaceFileWithBytes(const fs::path& named, std::string_view content, OldVersion old) {
+  return ReplaceExactly(FileOnDisk(named), content, old);
+}
+
+std::string ReplaceFileSafelyAsNamed(const fs::path& target, const std::string& content, OldVersion old) {
+  return ReplaceExactly(target, std::string_view(content), old);
+}
+
 FileReplacement::FileReplacement(fs::path target, OldVersion old)
-    : target_(std::move(target)), old_(old), buffer_(new char[kBuffer]) {
+    : target_(FileOnDisk(target)), old_(old), buffer_(new char[kBuffer]) {
   if (why_ = TargetRefusal(target_); !why_.empty()) return;
   scratch_ = ScratchPathBeside(target_);
   ReleaseCachedPages(target_);
@@ -713,8 +726,11 @@ std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
   return ReplaceFileSet(set);
 }
 
-std::string ReplaceFileSet(const std::vector<SetFile>& files) {
-  if (files.empty()) return {};
+std::string ReplaceFileSet(const std::vector<SetFile>& named) {
+  if (named.empty()) return {};
+  // Each target written over as it stands on disk.
+  std::vector<SetFile> files = named;
+  for (SetFile& f : files) f.target = FileOnDisk(f.target);
   const fs::path journal = SetJournalPath(files.front().target);
   // What an earlier run of the same set left goes first.
   if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
@@ -868,7 +884,8 @@ std::string ReplaceFileSet(const std::vector<SetFile>& files) {
   return {};
 }
 
-std::string ReplaceFileWith(const fs::path& target, const fs::path& newFile, OldVersion old) {
+std::string ReplaceFileWith(const fs::path& named, const fs::path& newFile, OldVersion old) {
+  const fs::path target = FileOnDisk(named);
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
   std::error_code ec;
   if (!fs::is_regular_file(newFile, ec)) return "File not found: " + newFile.string();
@@ -913,18 +930,31 @@ bool SameNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-// One name inside `folder`: the exact name when it exists, else the first
-// (in byte order) entry equal to it without regard to case.
-fs::path ResolveOne(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  fs::path exact = folder / name;
-  if (fs::exists(exact, ec)) return exact;
+// The entry of `folder` named `name` in any case: the exact name when it
+// exists, else the first (in byte order) entry equal to it without regard
+// to case; "" when there is none. The folder is read through the system's
+// own calls (see RemoveScratchFilesBeside).
+std::string EntryInAnyCase(const fs::path& folder, const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return {};
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  struct stat st{};
+  if (::lstat((where / name).c_str(), &st) == 0) return name;
+  DIR* const dir = ::opendir(where.c_str());
+  if (dir == nullptr) return {};
   std::string best;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (SameNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view e = entry->d_name;
+    if (e == "." || e == "..") continue;
+    if (e.size() == name.size() && SameNoCase(std::string(e), name) && (best.empty() || e < best)) best = e;
   }
-  return best.empty() ? fs::path() : folder / best;
+  ::closedir(dir);
+  return best;
+}
+
+// One name inside `folder`, as EntryInAnyCase finds it.
+fs::path ResolveOne(const fs::path& folder, const std::string& name) {
+  const std::string entry = EntryInAnyCase(folder, name);
+  return entry.empty() ? fs::path() : folder / entry;
 }
 
 }  // namespace
@@ -951,3 +981,12 @@ fs::path ResolveSupportFile(const fs::path& folder, const std::string& name) {
   }
   return at;
 }
+
+fs::path FileOnDisk(const fs::path& path) {
+  if (path.empty() || !path.has_filename()) return path;
+  const std::string entry = EntryInAnyCase(path.parent_path(), path.filename().string());
+  if (entry.empty() || entry == path.filename().string()) return path;
+  return path.parent_path() / entry;
+}
+
+std::string FileOnDisk(const std::string& path) { return FileOnDisk(fs::path(path)).string(); }

@@ -34,6 +34,12 @@ enum class OldVersion {
 std::string ReplaceFileSafely(const std::filesystem::path& target, const std::string& content,
                               OldVersion old = OldVersion::ToRecycleBin);
 
+// ReplaceFileSafely for a caller that settles the file's other spellings
+// itself (a saved photo): `target` is written exactly as named, never
+// matched in any letter case (see FileOnDisk).
+std::string ReplaceFileSafelyAsNamed(const std::filesystem::path& target, const std::string& content,
+                                     OldVersion old = OldVersion::ToRecycleBin);
+
 // Same, for a complete file already written elsewhere (for example a scratch
 // project built record by record). `newFile` is moved into place; on failure
 // the target is left whole and `newFile` is kept.
@@ -96,7 +102,19 @@ std::filesystem::path ScratchFolder();
 // such a file is looked for first. Not created here.
 std::filesystem::path UserSupportFolder();
 
-// The file named `name` inside `folder`, matched without regard to case.
-// Exact-case matches win; returns an empty path when there is none.
+// The file named `name` inside `folder`, matched without regard to case
+// (as FileOnDisk matches each part); returns an empty path when there is none.
 std::filesystem::path ResolveSupportFile(const std::filesystem::path& folder,
                                          const std::string& name);
+
+// The file `path` names as it stands on disk, its name matched without
+// regard to letter case (the files users bring were written where case did
+// not count: "LINE1.ABS" is the file a built "LINE1.abs" means). The exact
+// spelling wins when it exists; otherwise the first entry of the folder, in
+// byte order, whose name equals the file name in any case ("BAY.DSC" before
+// "Bay.dsc"); otherwise `path` unchanged, so a new file keeps the spelling it
+// was given. Only the last part is matched; the folder is taken as written.
+// The replacements above, IsReadOnlyFile, fileio::Open and the readers go
+// through it, so a name built from another reaches the user's file.
+std::filesystem::path FileOnDisk(const std::filesystem::path& path);
+std::string FileOnDisk(const std::string& path);

@@ -1,4 +1,5 @@
 #include "platform/readonlyfile.h"
+#include "platform/fileops.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -57,7 +58,7 @@ std::string ReadOnlyFile::open(const std::string& path, std::string (*describe)(
   map_ = nullptr;
   size_ = 0;
   copy_.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(FileOnDisk(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return describe(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

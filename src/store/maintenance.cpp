@@ -260,7 +260,8 @@ std::string NextRenumberCsvName(const std::string& folder) {
   std::error_code ec;
   for (int nn = 1; nn <= 99; ++nn) {
     std::string name = folder + FormatNumber(nn, "00") + "_RENUMBER.csv";
-    if (!fs::exists(fs::path(name), ec)) return name;
+    // A fresh name: none of its spellings is on disk.
+    if (!fs::exists(FileOnDisk(fs::path(name)), ec)) return name;
   }
   return "";
 }

@@ -1,4 +1,5 @@
 #include "store/pathhelpers.h"
+#include "platform/fileops.h"
 #include "store/filelines.h"
 
 #include <algorithm>
@@ -94,7 +95,8 @@ std::string ExtensionOf(std::string_view path) {
   return point == std::string_view::npos ? std::string() : std::string(path.substr(point + 1));
 }
 
-std::string ReadWholeFile(const std::string& path, std::string& bytes) {
+std::string ReadWholeFile(const std::string& named, std::string& bytes) {
+  const std::string path = FileOnDisk(named);
   const long long length = desio::FileLength(path);
   if (length < 0) return desio::ErrorDescription(errno);
   ReadOnlyFile file;
@@ -109,7 +111,8 @@ FileLines::~FileLines() = default;
 namespace {
 
 // Opens the file for FileLines: "" or the failure.
-std::string OpenLinesFile(const std::string& path, ReadOnlyFile& file) {
+std::string OpenLinesFile(const std::string& named, ReadOnlyFile& file) {
+  const std::string path = FileOnDisk(named);
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
   if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);

@@ -76,22 +76,22 @@ std::string Flush(const fs::path& file) {
 
 void SetSideFileNames(SideFileEvent event) {
   const std::string base = DropLast(strDesFileName, 4);
-  strInxFileName = base + ".inx";
-  strHaFileName = base + ".ha";
+  strInxFileName = FileOnDisk(base + ".inx");
+  strHaFileName = FileOnDisk(base + ".ha");
   if (event == SideFileEvent::SavedAs) return;
-  if (event == SideFileEvent::NewProject) strErrFileName = base + "_des.err";
-  strTxtFileName = base + "_t.txt";
-  strPoiFileName = base + "_poi.csv";
-  strCsvFileName = base + ".csv";
+  if (event == SideFileEvent::NewProject) strErrFileName = FileOnDisk(base + "_des.err");
+  strTxtFileName = FileOnDisk(base + "_t.txt");
+  strPoiFileName = FileOnDisk(base + "_poi.csv");
+  strCsvFileName = FileOnDisk(base + ".csv");
   if (event == SideFileEvent::Opened) {
-    strNbrFileName = base + ".nbr";
-    strDisFileName = base + ".dis";
-    strGflFileName = base + ".gfl";
+    strNbrFileName = FileOnDisk(base + ".nbr");
+    strDisFileName = FileOnDisk(base + ".dis");
+    strGflFileName = FileOnDisk(base + ".gfl");
   }
 }
 
 std::string ErrFileNameForChosen(const std::string& chosenPath) {
-  return StripExtension(chosenPath) + ".err";
+  return FileOnDisk(StripExtension(chosenPath) + ".err");
 }
 
 ChosenFile ClassifyChosenFile(const std::string& path) {
@@ -107,8 +107,10 @@ ChosenFile ClassifyChosenFile(const std::string& path) {
     c = {ChosenKind::DFile, DropLast(path, 7) + "_" + Lower(end7.substr(5)) + ".des",
          "Open .dsc file"};
   } else {
-    c = {ChosenKind::Project, path, ""};
+    return {ChosenKind::Project, path, ""};
   }
+  // The project beside the chosen file, in any letter case.
+  c.desFileName = FileOnDisk(c.desFileName);
   return c;
 }
 
@@ -139,7 +141,7 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   // does not end in ".des" gets ".bak" added, so the copy never lands in
   // another folder or on the project itself.
   const bool desName = Lower(LastChars(projectPath, 4)) == ".des";
-  const fs::path bak = (desName ? DropLast(projectPath, 4) : projectPath) + ".bak";
+  const fs::path bak = FileOnDisk((desName ? DropLast(projectPath, 4) : projectPath) + ".bak");
   auto dropCopy = [&] {
     std::error_code ignored;
     fs::remove(bak, ignored);

@@ -31,6 +31,8 @@ enum class SideFileEvent {
                // file comes from the chosen file: ErrFileNameForChosen)
   SavedAs      // .inx .ha
 };
+// Each name is the file on disk in any letter case ("BAY.DIS" beside
+// "BAY.DES"; FileOnDisk), else the built spelling.
 void SetSideFileNames(SideFileEvent event);
 
 // The error file of a chosen file: its path without its extension, + ".err"
@@ -50,6 +52,8 @@ struct ChosenFile {
   std::string desFileName;   // the project file it opens as
   std::string warningTitle;  // title of the "exists" question of a conversion
 };
+// The project a converted file opens as is the one on disk in any letter
+// case ("BAY.DES" for "BAY.DSC").
 ChosenFile ClassifyChosenFile(const std::string& path);
 
 // Every program-wide name a project command changes, to put back when an

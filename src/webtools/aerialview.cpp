@@ -162,7 +162,7 @@ AerialRun AerialViewAll(const std::string& desPath, bool byDesignation, const Km
   }
   if (!run.placemarkError.empty()) return run;
   // "<project>" is the project's name less its last four characters.
-  const std::string kmlPath = desPath.substr(0, desPath.size() >= 4 ? desPath.size() - 4 : 0) + ".kml";
+  const std::string kmlPath = FileOnDisk(desPath.substr(0, desPath.size() >= 4 ? desPath.size() - 4 : 0) + ".kml");
   RemoveScratchFilesBeside(kmlPath);
   if (std::string why = ReplaceFileSafely(kmlPath, KmlDocumentEnd(std::move(kml)), OldVersion::Delete);
       !why.empty()) {

@@ -11,7 +11,7 @@
 std::string ProjectSidePath(const std::string& desPath, const std::string& suffix) {
   std::filesystem::path p(desPath);
   p.replace_extension();
-  return p.string() + suffix;
+  return FileOnDisk(p.string() + suffix);
 }
 
 std::string OneLine(const std::string& text) {

@@ -247,6 +247,20 @@ class ImportLvlTest : public QObject {
     ResetMarkTable();
   }
 
+  // The .bok of an observation file from the old system is "LINE1.BOK":
+  // the import replaces it, keeping its spelling, and makes no second one.
+  void anUpperCaseBokIsReplacedInPlace() {
+    pvtest::WriteBytes(job / "LINE1.BOK", "OLD BOK\r\n");
+    Open("new.hgz");
+    QCOMPARE(Q(strBokFileName), Q((job / "LINE1.BOK").string()));
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1.BOK")), Q(Fixture("A.lvl") + Fixture("C.lvl")));
+    QVERIFY(!fs::exists(job / "LINE1.bok"));
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+  }
+
   // Part 1 is in the file: no form, the new records right after its last
   // running records and before part 2, today's date in the identification
   // record, exactly one terminator.

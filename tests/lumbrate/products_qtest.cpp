@@ -132,6 +132,23 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     viewer->hide();
   }
 
+  // The line's files from the old system, where case did not count
+  // ("LINE.ABS" and an older "LINE.NMO" beside "line.hgz"): the abstract is
+  // found and the report written over the old one, keeping its spelling.
+  void sideFilesMatchInAnyCase() {
+    fs::rename(strAbsFileName, job / "LINE.ABS");
+    pvtest::WriteBytes(job / "LINE.NMO", "OLD REPORT\r\n");
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104"};
+    Trigger("mnuNewminold");
+    QCOMPARE(Q(strNmoFileName), Q((job / "LINE.NMO").string()));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE.NMO")), Q(pvtest::ReadBytes(ProductsFixture("line.nmo"))));
+    QVERIFY(!fs::exists(job / "line.nmo"));
+    QVERIFY(!fs::exists(job / "line.abs"));
+    EditWindow()->hide();
+  }
+
   void missingAbstractWritesNothing() {
     fs::remove(strAbsFileName);
     Trigger("mnuNewminold");

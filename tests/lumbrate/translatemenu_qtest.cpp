@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include <cctype>
+#include <set>
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
@@ -317,6 +319,53 @@ class TranslateMenuTest : public QObject {
     w.reset();
     InstallPrompts(nullptr);
     ResetProgramState();
+  }
+
+  // The names a translation builds from the chosen file (the raw file it
+  // reads, the field file it writes) match the files on disk in any letter
+  // case, as on the system the collectors' files come from: the raw file
+  // is read, an existing field file is asked about and kept on No, and no
+  // second spelling of either appears.
+  void builtNamesMatchTheFilesInAnyCase_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("oldLvl");  // a field file already there ("" none)
+    QTest::addColumn<QString>("lvl");     // the field file after the command
+    QTest::newRow("TDS raw file LINE1.RAW") << "mnuTransTDS" << "LINE1.RAW" << "" << "LINE1.lvl";
+    QTest::newRow("Topcon TOP.LEV") << "mnuTransTopcon" << "TOP.LEV" << "" << "TOP.lvl";
+    QTest::newRow("GSI with LINE9.LVL beside") << "mnuTransRaw" << "LINE9.GSI" << "LINE9.LVL" << "LINE9.LVL";
+    QTest::newRow("Topcon with TOP.LVL beside") << "mnuTransTopcon" << "TOP.lev" << "TOP.LVL" << "TOP.LVL";
+  }
+  void builtNamesMatchTheFilesInAnyCase() {
+    QFETCH(QString, menu);
+    QFETCH(QString, chosen);
+    QFETCH(QString, oldLvl);
+    QFETCH(QString, lvl);
+    auto a = UserAnswers();
+    a->answers["LVL FILE EXISTS"] = MsgResult::No;
+    std::string raw;
+    for (const RawMember& m : EveryTranslator())
+      if (menu == m.menu) raw = m.bytes;
+    pvtest::WriteBytes(job / chosen.toStdString(), raw);
+    if (!oldLvl.isEmpty()) pvtest::WriteBytes(job / oldLvl.toStdString(), "old field file\r\n");
+    a->textAnswers = {(job / chosen.toStdString()).string()};
+    Trigger(menu.toStdString().c_str());
+
+    const std::vector<std::string> said = a->messages();
+    QVERIFY(std::find(said.begin(), said.end(), "File not found!") == said.end());
+    QVERIFY(fs::exists(job / lvl.toStdString()));
+    std::set<std::string> lower;
+    for (const auto& e : fs::directory_iterator(job)) {
+      std::string name = e.path().filename().string();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      QVERIFY2(lower.insert(name).second, name.c_str());
+    }
+    if (!oldLvl.isEmpty()) {
+      QVERIFY2(said.at(0).starts_with("LVL FILE EXISTS."), said.at(0).c_str());
+      QCOMPARE(Q(pvtest::ReadBytes(job / oldLvl.toStdString())), QString("old field file\r\n"));
+    } else {
+      QVERIFY(RecordLines(pvtest::ReadBytes(job / lvl.toStdString()), 'E').size() > 0);
+    }
   }
 
   void everyTranslateAndUtilityItemHasItsCommand() {

@@ -214,14 +214,17 @@ class GpsExportWindowTest : public QObject {
   }
 
   void readOnlyTargetChangesNothing_data() {
-    QTest::addColumn<QString>("suffix");
-    QTest::newRow("_FA.afl") << "_FA.afl";
-    QTest::newRow(".sfl") << ".sfl";
+    QTest::addColumn<QString>("onDisk");
+    QTest::newRow("_FA.afl") << "Bay_FA.afl";
+    QTest::newRow(".sfl") << "Bay.sfl";
+    // From the old system, where case did not count: the same files.
+    QTest::newRow("BAY_FA.AFL") << "BAY_FA.AFL";
+    QTest::newRow("BAY.SFL") << "BAY.SFL";
   }
   void readOnlyTargetChangesNothing() {
-    QFETCH(QString, suffix);
+    QFETCH(QString, onDisk);
     Load();
-    const std::string target = (dir / ("Bay" + suffix.toStdString())).string();
+    const std::string target = (dir / onDisk.toStdString()).string();
     pvtest::WriteBytes(names.bfl, "OLD B\r\n");
     pvtest::WriteBytes(target, "OLD\r\n");
     ::chmod(target.c_str(), 0444);
@@ -233,6 +236,25 @@ class GpsExportWindowTest : public QObject {
     QCOMPARE(pvtest::ReadBytes(target), std::string("OLD\r\n"));
     QCOMPARE(pvtest::ReadBytes(names.bfl), std::string("OLD B\r\n"));
     ::chmod(target.c_str(), 0644);
+  }
+
+  // The files of a project from the old system, where case did not count
+  // ("BAY.BFL" beside "Bay.des"): the B-file is extended and the others
+  // replaced under their own spelling; no second file appears.
+  void filesOfAnyCaseAreWrittenInPlace() {
+    Load();
+    for (const char* name : {"BAY.BFL", "BAY.SFL", "BAY_FA.AFL", "bay_fv.afl"}) pvtest::WriteBytes(dir / name, "OLD\r\n");
+    auto answer = Answer({{"0007"}, {"0007"}, {"0007"}, {"0007"}, {"0007"}});
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"GPS Files created"});
+    QCOMPARE(FilesInDir(), (std::set<std::string>{"Bay.des", "BAY.BFL", "BAY.SFL", "BAY_FA.AFL", "bay_fv.afl",
+                                                  "Bay_CH.afl", "Bay_CV.afl"}));
+    const std::string bfl = pvtest::ReadBytes(dir / "BAY.BFL");
+    QVERIFY(bfl.starts_with("OLD\r\n"));
+    QVERIFY(bfl.find("*80*0007ALPHA") != std::string::npos);
+    QVERIFY(bfl.find("*10*BAY PROJECT") == std::string::npos);  // no second header
+    QVERIFY(pvtest::ReadBytes(dir / "BAY_FA.AFL").find("FREE ADJUSTMENT") != std::string::npos);
+    QCOMPARE(pvtest::ReadBytes(dir / "BAY.SFL"), CrLf("       0007 ALPHA" + std::string(45, ' ')));
   }
 };
 

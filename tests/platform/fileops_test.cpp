@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileops.h"
+#include <functional>
+#include <fcntl.h>
+#include "platform/filecalls.h"
 #include "platform/fileset.h"
 #include "platform/replacebytes.h"
 #include "support/faultwalk.h"
@@ -400,6 +403,86 @@ TEST_F(FileOps, SupportFilesResolveWithoutRegardToCase) {
     EXPECT_EQ(got, c.found.empty() ? fs::path() : dir_ / c.found) << c.name;
   }
   EXPECT_EQ(ResolveSupportFile(dir_ / "absent", "zones.txt"), fs::path());
+}
+
+// A name built from another ("BAY.dsc" from "BAY.DES") means the file on
+// disk in any letter case: the exact spelling first, else the first variant
+// in byte order; a name with no file keeps its spelling.
+TEST_F(FileOps, BuiltNamesFindTheirFileInAnyCase) {
+  for (const char* n : {"BAY.DSC", "line.abs", "LINE.ABS", "Line.Abs", "Top.lev"}) WriteBytes(dir_ / n, n);
+  fs::create_directories(dir_ / "Sub");
+  struct Case { std::string name; std::string found; };
+  const Case cases[] = {
+      {"BAY.dsc", "BAY.DSC"},
+      {"bay.dsc", "BAY.DSC"},
+      {"BAY.DSC", "BAY.DSC"},
+      {"line.abs", "line.abs"},  // the exact spelling wins
+      {"LINE.ABS", "LINE.ABS"},
+      {"Line.Abs", "Line.Abs"},
+      {"line.ABS", "LINE.ABS"},  // else the first variant in byte order
+      {"TOP.LEV", "Top.lev"},
+      {"BAY.dis", "BAY.dis"},    // none: the spelling given (a new file takes it)
+      {"BAY.ds", "BAY.ds"},      // the whole name must match
+      {"sub", "Sub"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileOnDisk(dir_ / c.name), dir_ / c.found) << c.name;
+  EXPECT_EQ(FileOnDisk((dir_ / "bay.dsc").string()), (dir_ / "BAY.DSC").string());
+  EXPECT_EQ(FileOnDisk(dir_ / "absent" / "x.abs"), dir_ / "absent" / "x.abs");
+  EXPECT_EQ(FileOnDisk(fs::path()), fs::path());
+}
+
+// Every way of writing a file writes over the variant found, which keeps
+// its spelling; no second file appears, and a read-only variant counts.
+TEST_F(FileOps, WritesGoOverTheFileFoundInAnyCase) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path&)> write;
+  };
+  const fs::path made = dir_ / "made.tmp";
+  const Case cases[] = {
+      {"ReplaceFileSafely", [](const fs::path& t) { return ReplaceFileSafely(t, "new"); }},
+      {"ReplaceFileSafely delete", [](const fs::path& t) { return ReplaceFileSafely(t, "new", OldVersion::Delete); }},
+      {"ReplaceFileWith",
+       [&](const fs::path& t) {
+         WriteBytes(made, "new");
+         return ReplaceFileWith(t, made);
+       }},
+      {"ReplaceFilesTogether", [](const fs::path& t) { return ReplaceFilesTogether({{t, "new"}}); }},
+      {"FileReplacement",
+       [](const fs::path& t) {
+         FileReplacement r(t);
+         r.append("new");
+         return r.finish();
+       }},
+      {"fileio::Open",
+       [](const fs::path& t) {
+         const int fd = fileio::Open(t, O_WRONLY | O_CREAT | O_TRUNC);
+         if (fd < 0) return std::string("open failed");
+         const bool ok = fileio::Write(fd, "new", 3);
+         return fileio::Close(fd) && ok ? std::string() : std::string("write failed");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteBytes(dir_ / "BAY.DSC", "old");
+    EXPECT_EQ(c.write(dir_ / "BAY.dsc"), "") << c.name;
+    EXPECT_EQ(Names(), (std::set<std::string>{"BAY.DSC"})) << c.name;
+    EXPECT_EQ(ReadBytes(dir_ / "BAY.DSC"), "new") << c.name;
+    // No variant: the built spelling is made.
+    EXPECT_EQ(c.write(dir_ / "BAY.dis"), "") << c.name;
+    EXPECT_EQ(ReadBytes(dir_ / "BAY.dis"), "new") << c.name;
+  }
+  // A caller that settles the other spellings itself writes the name as given.
+  WriteBytes(dir_ / "x.JPG", "old");
+  EXPECT_EQ(ReplaceFileSafelyAsNamed(dir_ / "x.jpg", "new"), "");
+  EXPECT_EQ(ReadBytes(dir_ / "x.JPG"), "old");
+  EXPECT_EQ(ReadBytes(dir_ / "x.jpg"), "new");
+  WriteBytes(dir_ / "BAY_FA.AFL", "x");
+  EXPECT_FALSE(IsReadOnlyFile((dir_ / "BAY_fa.afl").string()));
+  ::chmod((dir_ / "BAY_FA.AFL").c_str(), 0444);
+  EXPECT_TRUE(IsReadOnlyFile((dir_ / "BAY_fa.afl").string()));
+  EXPECT_FALSE(IsReadOnlyFile((dir_ / "BAY_fv.afl").string()));
 }
 
 

@@ -104,7 +104,8 @@ std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePat
   writer.setQuality(kPhotoJpegQuality);
   if (!writer.write(image)) return "The picture could not be made a JPEG: " + writer.errorString().toStdString();
   const std::string target = SavedPicturePath(picturePath);
-  if (std::string why = ReplaceFileSafely(target, bytes.toStdString()); !why.empty()) return why;
+  // Written as named: the other spellings of the name go below.
+  if (std::string why = ReplaceFileSafelyAsNamed(target, bytes.toStdString()); !why.empty()) return why;
   savedPath = target;
   // The same picture's other names go once the JPEG is whole.
   std::vector<fs::path> others = SameNameOtherCase(target);

@@ -803,7 +803,7 @@ std::string CheckLvlText(std::string_view fieldText, std::string& order, std::st
 }
 
 std::string LvlListingPath(const std::string& lvlFile) {
-  return lvlFile.substr(0, lvlFile.size() >= 4 ? lvlFile.size() - 4 : 0) + "_lvl.err";
+  return FileOnDisk(lvlFile.substr(0, lvlFile.size() >= 4 ? lvlFile.size() - 4 : 0) + "_lvl.err");
 }
 
 std::filesystem::path LvlBackupPath() { return ScratchFolder() / kLvlBackupName; }

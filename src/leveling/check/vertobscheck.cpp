@@ -194,7 +194,7 @@ void VertObsListing::ListWarning(const std::string& record, int col, int len, lo
 }
 
 std::string HgzListingName(const std::string& checkedPath) {
-  return checkedPath.substr(0, checkedPath.size() >= 4 ? checkedPath.size() - 4 : 0) + "_hgz.err";
+  return FileOnDisk(checkedPath.substr(0, checkedPath.size() >= 4 ? checkedPath.size() - 4 : 0) + "_hgz.err");
 }
 
 std::string ConvertToUnixLineEnds(const std::string& path) {

@@ -13,29 +13,29 @@ namespace fs = std::filesystem;
 
 bool IsExistingFile(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+  return !path.empty() && fs::is_regular_file(FileOnDisk(fs::path(path)), ec);
 }
 
 std::string ResetReportName(const std::string& rstFile) {
-  return rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt";
+  return FileOnDisk(rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt");
 }
 
 std::string RunListFileNameOf(const std::string& obsPath) {
-  return StripExtension(obsPath) + ".rlst";
+  return FileOnDisk(StripExtension(obsPath) + ".rlst");
 }
 
 void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   const std::string base = StripExtension(path);
   const std::string folder = FolderOf(path);
-  strAbsFileName = base + ".abs";
-  strAdjFileName = base + ".dat";
-  strBmsFileName = base + ".bms";
-  strBokFileName = base + ".bok";
-  strNmoFileName = base + ".nmo";
-  strSttFileName = base + ".stt";
-  strTransmitFileName = folder + "Transmit.txt";
-  strProjRptFileName = folder + "ProjRpt.txt";
-  strRILoadFileName = base + "RI.txt";
+  strAbsFileName = FileOnDisk(base + ".abs");
+  strAdjFileName = FileOnDisk(base + ".dat");
+  strBmsFileName = FileOnDisk(base + ".bms");
+  strBokFileName = FileOnDisk(base + ".bok");
+  strNmoFileName = FileOnDisk(base + ".nmo");
+  strSttFileName = FileOnDisk(base + ".stt");
+  strTransmitFileName = FileOnDisk(folder + "Transmit.txt");
+  strProjRptFileName = FileOnDisk(folder + "ProjRpt.txt");
+  strRILoadFileName = FileOnDisk(base + "RI.txt");
   if (event == ObsFileEvent::Opened) {
     strRunListFileName = RunListFileNameOf(path);
     strKmlFileName = folder + ".kml";

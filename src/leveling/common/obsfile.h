@@ -7,8 +7,12 @@
 // LineEndRule::AnyBareLf.)
 //
 // Rules a newcomer must not break:
-//  - Paths keep the case they were given in and are compared exactly: the
-//    file system is case-sensitive, so "L1.hgz" and "l1.hgz" are two files.
+//  - File names match in any letter case, as on the system the users' files
+//    come from: a side-file name built from the observation file's path is
+//    the file on disk in any case ("L1.ABS" for a built "L1.abs"; FileOnDisk
+//    of platform/fileops.h: the exact spelling first, else the first variant
+//    in byte order). A name with no file on disk keeps the built spelling,
+//    which a new file then takes. Names given by the user are kept as given.
 //  - The recent pairs are two parallel lists of at most 8 entries, entry 1
 //    the most recent; entry n of one belongs to entry n of the other. Stored
 //    in section "MRUList" as Name1..Name8 and DName1..DName8.
@@ -18,7 +22,8 @@
 #include <string>
 #include <vector>
 
-// True when `path` names an existing file (not a folder); false for "".
+// True when `path` names an existing file (not a folder) in any letter
+// case; false for "".
 bool IsExistingFile(const std::string& path);
 
 // Which command names the observation file.

@@ -217,7 +217,7 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
 
   std::string listing;
   for (const std::string& l : run.listing) listing += l + "\r\n";
-  const fs::path bak = StripExtension(FileName) + ".bak";
+  const fs::path bak = FileOnDisk(StripExtension(FileName) + ".bak");
   if (std::string why = ReplaceFileSafely(bak, bytes, OldVersion::Delete); !why.empty()) {
     ErrMsg = why;
     return;

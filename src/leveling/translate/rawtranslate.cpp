@@ -13,6 +13,7 @@
 
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
+#include "platform/fileops.h"
 #include "leveling/common/calcs.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -277,7 +278,8 @@ EquipWorkFileScope::~EquipWorkFileScope() { strEquipWorkFile = saved_; }
 RawLines::RawLines() = default;
 RawLines::~RawLines() = default;
 
-std::string RawLines::open(const std::string& rawPath) {
+std::string RawLines::open(const std::string& chosenPath) {
+  const std::string rawPath = FileOnDisk(chosenPath);
   lines.clear();
   numbers.clear();
   cleaned.clear();

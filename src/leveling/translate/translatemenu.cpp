@@ -84,9 +84,9 @@ const TranslateMember* FindTranslateMember(std::string_view menuName) {
 TranslateNames DeriveTranslateNames(const TranslateMember& m, const std::string& chosen) {
   TranslateNames n;
   n.base = StripExtension(chosen);
-  n.lvl = n.base + ".lvl";
-  n.listing = n.base + m.listingSuffix;
-  n.translated = m.translatedExt ? n.base + m.translatedExt : chosen;
+  n.lvl = FileOnDisk(n.base + ".lvl");
+  n.listing = FileOnDisk(n.base + m.listingSuffix);
+  n.translated = m.translatedExt ? FileOnDisk(n.base + m.translatedExt) : chosen;
   n.gsi8 = (ScratchFolder() / (BaseName(chosen) + "GSI8.gsi")).string();
   return n;
 }

@@ -68,6 +68,8 @@ struct TranslateNames {
   std::string translated;  // the file handed to the translator
   std::string gsi8;        // <name>GSI8.gsi in the scratch folder (Leica's prepared file)
 };
+// The built names (lvl, listing, translated) are the files on disk in any
+// letter case ("LINE1.RAW" for a built "LINE1.raw"; FileOnDisk).
 TranslateNames DeriveTranslateNames(const TranslateMember& m, const std::string& chosen);
 
 // The value stored as "RawFileType" for the chosen file.

@@ -27,6 +27,7 @@
 #include "store/ui/programhelp.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
+#include "platform/fileops.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ void frmMain::SaveWindowPlacement() { ::SavePlacement(this, kMainPlacement); }
 
 bool frmMain::IniMissing() {
   std::error_code ec;
-  return !fs::is_regular_file(programFolder_ / "Lumbrate.ini", ec);
+  return !fs::is_regular_file(FileOnDisk(programFolder_ / "Lumbrate.ini"), ec);
 }
 
 void frmMain::SetCaptionForFile(const std::string& path) {

@@ -96,10 +96,8 @@ void frmMain::mnuCreateAbs_Click() {
     const std::filesystem::path records43 = ScratchFolder() / k43RecordsFileName;
     std::filesystem::remove(records43, ec);
     if (ec) return stop("Unable to delete " + records43.string() + ": " + ec.message());
-    strErrFileName = strVertObsFileName.substr(0, strVertObsFileName.size() >= 4
-                                                       ? strVertObsFileName.size() - 4
-                                                       : 0) +
-                     "_abs.err";
+    strErrFileName = FileOnDisk(
+        strVertObsFileName.substr(0, strVertObsFileName.size() >= 4 ? strVertObsFileName.size() - 4 : 0) + "_abs.err");
     if (const std::string error = ReplaceFileSafely(strErrFileName, "", OldVersion::Delete);
         !error.empty())
       return stop(error);

@@ -234,7 +234,7 @@ void frmMain::mnuFileNewHgz_Click() {
     req.filter = "(*.hgz)|*.hgz";
     req.defaultExt = "hgz";
     req.confirmOverwrite = false;  // asked below, in the product's words
-    const std::string path = Prompts().saveFile(req);
+    const std::string path = FileOnDisk(Prompts().saveFile(req));
     if (path.empty()) return;
 
     const std::string previousPath = strVertObsFileName;

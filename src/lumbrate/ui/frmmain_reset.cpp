@@ -20,6 +20,7 @@
 #include "store/programwide.h"
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
+#include "platform/fileops.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void RememberResetFolder() {
 void frmMain::mnuFileNewRst_Click() {
   try {
     const std::string chosen =
-        Prompts().saveFile(ResetFileDialog("Create Reset Observation File"));
+        FileOnDisk(Prompts().saveFile(ResetFileDialog("Create Reset Observation File")));
     if (chosen.empty()) return;
     strRstFileName = chosen;
     if (IsExistingFile(strRstFileName) &&

@@ -22,6 +22,7 @@
 #include "store/pathhelpers.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
+#include "platform/fileops.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ void StoreSetting(const char* key, const std::string& value) {
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  return fs::is_regular_file(FileOnDisk(fs::path(path)), ec);
 }
 
 // The hourglass for a scope.
@@ -132,7 +133,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
                  MsgButtons::YesNo, MsgIcon::None, kTitle) == MsgResult::Yes) {
         // The prediction's listing goes beside the field file, so the
         // translator's listing is kept.
-        strErrFileName = StripExtension(n.lvl) + "_lvl.err";
+        strErrFileName = FileOnDisk(StripExtension(n.lvl) + "_lvl.err");
         int count = 0;
         bool missing = false;
         std::string why;
@@ -190,7 +191,7 @@ void frmMain::mnuCombine_Click() {
   req.defaultExt = ext.substr(1);
   req.mustExist = false;
   req.confirmOverwrite = false;
-  const std::string output = Prompts().saveFile(req);
+  const std::string output = FileOnDisk(Prompts().saveFile(req));
   if (output.empty()) return;
   StoreSetting("RawFileType", ext);
   if (Exists(output) && MsgBox("FILE EXISTS.\nDO YOU WANT TO OVERWRITE IT?", MsgButtons::YesNoDefaultNo,
@@ -285,7 +286,7 @@ void frmMain::mnuPredictTemps_Click() {
   if (MsgBox("Warning!\r\nIf temperatures were observed, they will be overwritten!\r\nContinue?",
              MsgButtons::YesNo, MsgIcon::None, kTitle) != MsgResult::Yes)
     return;
-  strErrFileName = StripExtension(path) + "_lvl.err";
+  strErrFileName = FileOnDisk(StripExtension(path) + "_lvl.err");
   StoreSetting("LastDirectory", FolderOf(path));
   // A viewer left showing the field file or its listing unchanged shows
   // them as rewritten.

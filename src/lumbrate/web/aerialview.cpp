@@ -198,7 +198,7 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
     return run;
   }
   kml += "</Document>\r\n</kml>\r\n";
-  strKmlFileName = strVertObsFileName.substr(0, strVertObsFileName.size() - 4) + ".kml";
+  strKmlFileName = FileOnDisk(strVertObsFileName.substr(0, strVertObsFileName.size() - 4) + ".kml");
   files.push_back({strKmlFileName, std::move(kml)});
   if (std::string why = ReplaceFilesTogether(files); !why.empty()) {
     run.error = why;

@@ -50,7 +50,7 @@ const char* const kDscFilter = "D-Files (*.dsc)|*.dsc";
 std::string HomeFolder() { return ToPathBytes(QDir::homePath()) + "/"; }
 
 // The project's D-file: the project path without its extension, ".dsc".
-std::string ProjectDFilePath() { return StripExtension(strDesFileName) + ".dsc"; }
+std::string ProjectDFilePath() { return FileOnDisk(StripExtension(strDesFileName) + ".dsc"); }
 
 // The start date of the project's horizontal data, proposed as the first
 // observation date.
@@ -130,7 +130,7 @@ void frmMain::mnuChkDsc_Click() {
     MsgBox("Invalid File Type!", MsgButtons::Ok, MsgIcon::Critical, "Check " + path);
     return;
   }
-  const std::string listing = StripExtension(path) + ".err";
+  const std::string listing = FileOnDisk(StripExtension(path) + ".err");
   if (!RunDFileCheck(path, listing, "Check .dsc File")) return;
   SaveSetting(kDscTitle, "Settings", "LastDscDirectory", FolderOf(path));
   SaveSetting(kDscTitle, "Settings", "LastDscFullName", FolderOf(path));
@@ -198,7 +198,7 @@ void frmMain::mnuExpSelMks_Click() {
   req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
   req.defaultExt = "dsc";
   req.confirmOverwrite = false;  // asked below, in the program's own words
-  const std::string chosen = Prompts().saveFile(req);
+  const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
   std::error_code ec;
   if (fs::exists(fs::symlink_status(chosen, ec)) &&
@@ -259,7 +259,7 @@ void frmMain::ToolsMergeDsc_Click() {
   req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", "");
   req.defaultExt = "dsc";
   req.confirmOverwrite = false;  // the writer asks
-  const std::string merged = Prompts().saveFile(req);
+  const std::string merged = FileOnDisk(Prompts().saveFile(req));
   if (merged.empty()) return;
 
   // The scratch project of the merge, and its import log, start afresh.
@@ -317,7 +317,7 @@ void frmMain::ToolsMergeDsc_Click() {
              MsgIcon::None, "Create D-File") != MsgResult::Yes)
     return;
   if (!AskCheckAnswers(false, false)) return;
-  const std::string listing = StripExtension(merged) + ".err";
+  const std::string listing = FileOnDisk(StripExtension(merged) + ".err");
   if (!RunDFileCheck(merged, listing, kDscTitle)) return;
   ShowListing(listing, ReadOnlyPlace::Maximized, this);
 }

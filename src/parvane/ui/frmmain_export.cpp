@@ -61,7 +61,7 @@ void frmMain::mnuExportDat_Click() {
   req.folder = GetSetting(kExportTitle, "Settings", "LastDesDirectory", "");
   req.defaultExt = "dat";
   req.confirmOverwrite = false;  // asked below, in the program's own words
-  const std::string chosen = Prompts().saveFile(req);
+  const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
 
   std::error_code ec;

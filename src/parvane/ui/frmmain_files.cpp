@@ -34,6 +34,7 @@
 #include "store/ui/projectchanged.h"
 #include "store/ui/textview.h"
 #include "store/ui/screenfit.h"
+#include "platform/fileops.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void frmMain::ShowProjectCaption() {
 void frmMain::mnuFileNew_Click() {
   FileDialogRequest req = DesDialog("Create Description File");
   req.confirmOverwrite = false;  // asked below, in the program's own words
-  const std::string chosen = Prompts().saveFile(req);
+  const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
   // The description window lets go of the old project's mark first.
   if (!ReleaseDescriptionWindow()) return;
@@ -388,7 +389,7 @@ void frmMain::mnuSaveAs_Click() {
   FileDialogRequest req = DesDialog("Save Description File As...");
   req.fileName = dialogFileName_;
   req.confirmOverwrite = false;
-  const std::string chosen = Prompts().saveFile(req);
+  const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
   dialogFileName_ = chosen;
   if (chosen == strDesFileName) {

@@ -50,7 +50,7 @@ void frmMain::ConvertGarminFileToHH() {
   req.defaultExt = "txt";
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
-  const std::string output = StripExtension(chosen) + "_hh.txt";
+  const std::string output = FileOnDisk(StripExtension(chosen) + "_hh.txt");
   std::error_code ec;
   if (std::filesystem::exists(output, ec) &&
       MsgBox("File exists.\r\nOverwrite?", MsgButtons::YesNo, MsgIcon::None,

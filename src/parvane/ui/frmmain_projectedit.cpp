@@ -301,7 +301,7 @@ void frmMain::mnuRenSer_Click() {
     return;
   }
   const std::string project = strDesFileName;
-  const std::string log = project.substr(0, project.size() >= 4 ? project.size() - 4 : 0) + "_Renum.txt";
+  const std::string log = FileOnDisk(project.substr(0, project.size() >= 4 ? project.size() - 4 : 0) + "_Renum.txt");
   // The description window lets go of its mark before the numbers change.
   if (!ReleaseDescriptionWindow()) return;
   {

@@ -17,6 +17,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "platform/fileops.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void frmMain::mnuExportTvl_Click() {
   {
     BusyPointer busy;
     strInxFileName = strDesFileName.size() > 4
-                         ? strDesFileName.substr(0, strDesFileName.size() - 4) + ".inx"
+                         ? FileOnDisk(strDesFileName.substr(0, strDesFileName.size() - 4) + ".inx")
                          : ".inx";
     result = ExportUnifiedDescFile(strDesFileName, FormatDate(Today(), "yyyymmdd"));
   }

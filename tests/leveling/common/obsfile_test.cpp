@@ -70,6 +70,30 @@ TEST(ObsFileNames, OpenKeepsTheCaseAndAddsRunListAndKml) {
   EXPECT_EQ(strSttFileName, "/data/LINE1.stt");
 }
 
+// Side files brought from the old system, where case did not count: each
+// built name is the file on disk in any case; a name with no file keeps the
+// built spelling (which a new file then takes).
+TEST(ObsFileNames, SideFilesOnDiskMatchInAnyCase) {
+  pvtest::IsolateHome();
+  const fs::path dir = pvtest::MakeTempDir("sidecase");
+  for (const char* n : {"LINE1.ABS", "LINE1.BMS", "LINE1.BOK", "LINE1.NMO", "LINE1.STT", "TRANSMIT.TXT",
+                        "PROJRPT.TXT", "LINE1RI.TXT", "LINE1.RLST", "JOB.RPT"})
+    pvtest::WriteBytes(dir / n, "");
+  const std::string d = dir.string() + "/";
+  SetObsFileNames(d + "LINE1.HGZ", ObsFileEvent::Opened);
+  struct Case { const std::string* name; std::string file; };
+  const Case cases[] = {{&strAbsFileName, "LINE1.ABS"},     {&strAdjFileName, "LINE1.dat"},
+                        {&strBmsFileName, "LINE1.BMS"},     {&strBokFileName, "LINE1.BOK"},
+                        {&strNmoFileName, "LINE1.NMO"},     {&strSttFileName, "LINE1.STT"},
+                        {&strTransmitFileName, "TRANSMIT.TXT"}, {&strProjRptFileName, "PROJRPT.TXT"},
+                        {&strRILoadFileName, "LINE1RI.TXT"}, {&strRunListFileName, "LINE1.RLST"}};
+  for (const Case& c : cases) EXPECT_EQ(*c.name, d + c.file);
+  EXPECT_EQ(ResetReportName(d + "job.hgz88"), d + "JOB.RPT");
+  EXPECT_EQ(ResetReportName(d + "other.hgz88"), d + "other.rpt");
+  EXPECT_TRUE(IsExistingFile(d + "line1.abs"));
+  EXPECT_FALSE(IsExistingFile(d + "line1.dat"));
+}
+
 TEST_F(RecentPairsTest, EmptyNamesCloseUpAndPairsStayTogether) {
   SaveSetting(kObsTitle, "MRUList", "Name1", "a.hgz");
   SaveSetting(kObsTitle, "MRUList", "DName1", "a.des");
