@@ -50,8 +50,8 @@ void ClearWhatTheLoaderFills(const std::string& kind) {
 
 }  // namespace
 
-FileOnDisk FileOnDiskNow(const std::string& path) {
-  FileOnDisk f;
+DiskState DiskStateNow(const std::string& path) {
+  DiskState f;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return f;
   f.exists = true;
@@ -70,7 +70,7 @@ bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::s
   const bool project = kind == "des";
   const bool unified = kind == "lst" || kind == "tvl" || kind == "ha";
   if (!project && !unified && kind != "dsc") return false;
-  markSourceRead = {kind, path, FileOnDiskNow(path)};
+  markSourceRead = {kind, path, DiskStateNow(path)};
   ClearWhatTheLoaderFills(kind);
   if (project) {
     strDesFileName = path;
@@ -94,5 +94,5 @@ bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::s
 
 bool MarkSourceChangedOnDisk() {
   if (markSourceRead.kind.empty()) return false;
-  return !(FileOnDiskNow(markSourceRead.path) == markSourceRead.onDisk);
+  return !(DiskStateNow(markSourceRead.path) == markSourceRead.onDisk);
 }

@@ -19,13 +19,13 @@
 #include <string>
 
 // A file as it stood on disk: there or not, its size and its last change.
-struct FileOnDisk {
+struct DiskState {
   bool exists = false;
   std::uintmax_t size = 0;
   std::filesystem::file_time_type changed{};
-  bool operator==(const FileOnDisk&) const = default;
+  bool operator==(const DiskState&) const = default;
 };
-FileOnDisk FileOnDiskNow(const std::string& path);
+DiskState DiskStateNow(const std::string& path);
 
 // The description file last loaded into the mark table: its kind (the
 // extension as File > Open takes it: "des", "lst", "tvl", "ha" or "dsc";
@@ -33,7 +33,7 @@ FileOnDisk FileOnDiskNow(const std::string& path);
 // before it was read. ResetMarkTable empties it.
 struct MarkSourceRead {
   std::string kind, path;
-  FileOnDisk onDisk;
+  DiskState onDisk;
 };
 extern MarkSourceRead markSourceRead;
 

@@ -636,7 +636,7 @@ void frmRstGenInfo::Form_Load() {
 
 void frmRstGenInfo::FollowProject() {
   const std::string path = TrimBlanks(strDesFileName).empty() ? std::string() : strDesFileName;
-  const FileOnDisk now = FileOnDiskNow(path);
+  const DiskState now = DiskStateNow(path);
   if (marksRead_ && marksFrom_ == path && marksOnDisk_ == now) return;
   marksRead_ = true;
   marksFrom_ = path;

@@ -151,7 +151,7 @@ class frmRstGenInfo : public ResetWindowBase {
   // The project the lists were read from, as it stood then.
   bool marksRead_ = false;
   std::string marksFrom_;
-  FileOnDisk marksOnDisk_;
+  DiskState marksOnDisk_;
 };
 
 // The run's one general-information form, loaded on first use.
