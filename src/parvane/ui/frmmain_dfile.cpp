@@ -169,9 +169,8 @@ void frmMain::mnuExpDFile_Click() {
   if (!result.errorText.empty()) return fail("\r\n" + result.errorText);
 
   EndWaiting();
-  // No at the writer's "File exists.  Overwrite?", or an index rebuild it
-  // reported and ended on: no D-file to check.
-  if (!result.written) return;
+  // A D-file the writer did not replace (No at its "File exists.
+  // Overwrite?") is checked all the same when the user asks for it.
   if (MsgBox("Would you like to check the D-File?", MsgButtons::YesNo, MsgIcon::None, "Create D-File") !=
       MsgResult::Yes)
     return;
