@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fileops.h"
 #include "store/pathhelpers.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,9 @@ FileStamp StampOfBytes(std::string_view bytes) {
 
 std::string StampOfFile(const std::string& path, FileStamp& stamp) {
   std::error_code ec;
-  const fs::file_status st = fs::status(fs::path(path), ec);
+  // The file the name means in any letter case, as the readers and the
+  // writers take it.
+  const fs::file_status st = fs::status(FileOnDisk(fs::path(path)), ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
   if (!fs::exists(st)) {
     stamp = {};

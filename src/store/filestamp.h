@@ -23,7 +23,8 @@ struct FileStamp {
 // A file that holds `bytes`.
 FileStamp StampOfBytes(std::string_view bytes);
 
-// The file `path` as it stands: "" and its stamp (a file that is not there
+// The file `path` as it stands (its name matched in any letter case, as
+// FileOnDisk matches it): "" and its stamp (a file that is not there
 // stamps as not existing), or the reason it could not be read (the stamp is
 // then left alone).
 std::string StampOfFile(const std::string& path, FileStamp& stamp);
