@@ -17,11 +17,11 @@ FileStamp StampOfBytes(std::string_view bytes) {
   return {true, static_cast<std::uint64_t>(bytes.size()), h};
 }
 
-std::string StampOfFile(const std::string& path, FileStamp& stamp) {
+std::string StampOfFile(const std::string& named, FileStamp& stamp) {
+  // The file the name means in any case, as the window's Save writes it.
+  const std::string path = FileOnDisk(named);
   std::error_code ec;
-  // The file the name means in any letter case, as the readers and the
-  // writers take it.
-  const fs::file_status st = fs::status(FileOnDisk(fs::path(path)), ec);
+  const fs::file_status st = fs::status(fs::path(path), ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
   if (!fs::exists(st)) {
     stamp = {};
