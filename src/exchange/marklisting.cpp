@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -104,9 +106,14 @@ void WriteListing(const std::string& projectPath, const std::string& outputPath,
   } else {
     // The same three head lines in both layouts: over the position layout's
     // code columns, one column right of the quadrangle layout's.
-    AddLine(text, std::string(95, ' ') + "S              C H H V V   P S   D L");
-    AddLine(text, std::string(88, ' ') + "D R    T              O O T O T G H P N I O");
-    AddLine(text, std::string(88, ' ') + "/ E    A              N R E R E P O E B S A");
+    const auto headLine = [&text](std::size_t indent, std::string_view codes) {
+      std::string line(indent, ' ');
+      line += codes;
+      AddLine(text, line);
+    };
+    headLine(95, "S              C H H V V   P S   D L");
+    headLine(88, "D R    T              O O T O T G H P N I O");
+    headLine(88, "/ E    A              N R E R E P O E B S A");
     AddLine(text, std::string("SSN  PID    DESIGNATION                         ") +
                       (byQuad ? "USGS QUADRANGLE NAME                   "
                               : "LATITUDE      LONGITUDE       ELEVATION ") +

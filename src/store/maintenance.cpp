@@ -374,21 +374,11 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
 void SearchAllText(const std::string& word, std::vector<std::string>& found,
                    std::string& errorText) {
   errorText.clear();
-  long count = CountDescRecords(strDesFileName);
-  if (count < 2) return;
-  desio::RecordFile f;
-  if (!f.open(strDesFileName, "rb", kRec) || !f.seek(2)) {
-    errorText = f.error();
-    return;
-  }
-  for (long i = 2; i <= count; ++i) {
-    if (!f.readNext(Bytes(CurDesc))) {
-      errorText = f.error();
-      return;
-    }
+  if (CountDescRecords(strDesFileName) < 2) return;
+  ReadEachMarkRecord(strDesFileName, CurDesc, errorText, [&](long) {
     if (CurDesc.NewText.view().find(word) != std::string_view::npos)
       found.push_back(Four(Val(CurDesc.SSN.view())));
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -669,21 +659,10 @@ namespace {
 // text when the file cannot be read.
 template <typename Fn>
 bool ForEachMark(const std::string& path, std::string& errorText, Fn fn) {
-  long count = CountDescRecords(path);
-  if (count < 2) return true;
-  desio::RecordFile f;
-  if (!f.open(path, "rb", kRec) || !f.seek(2)) {
-    errorText = f.error();
-    return false;
-  }
-  for (long i = 2; i <= count; ++i) {
-    if (!f.readNext(Bytes(CurDesc))) {
-      errorText = f.error();
-      return false;
-    }
+  if (CountDescRecords(path) < 2) return true;
+  return ReadEachMarkRecord(path, CurDesc, errorText, [&](long) {
     if (!CurDesc.SSN.isBlank()) fn(CurDesc);
-  }
-  return true;
+  });
 }
 
 }  // namespace

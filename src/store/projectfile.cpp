@@ -283,6 +283,29 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   newSlotFlag = flag;
 }
 
+bool ReadEachMarkRecord(const std::string& path, DescRecord& rec, std::string& errorText,
+                        const std::function<void(long recNo)>& each) {
+  errorText.clear();
+  desio::RecordFile f;
+  if (!f.open(path, "rb", kDescRecordLength)) {
+    errorText = f.error();
+    return false;
+  }
+  const long count = CountDescRecords(path);
+  if (count > 1 && !f.seek(2)) {
+    errorText = f.error();
+    return false;
+  }
+  for (long n = 2; n <= count; ++n) {
+    if (!f.readNext(Bytes(rec))) {
+      errorText = f.error();
+      return false;
+    }
+    each(n);
+  }
+  return true;
+}
+
 namespace {
 
 // The marks of `ssn` in the file at `path`, read from the file itself: the
@@ -295,31 +318,15 @@ struct ScannedMark {
 };
 bool ScanForMark(const std::string& path, int ssn, long slot, ScannedMark& out, std::string& error) {
   out = {};
-  error.clear();
-  desio::RecordFile f;
-  if (!f.open(path, "rb", kDescRecordLength)) {
-    error = f.error();
-    return false;
-  }
-  const long count = CountDescRecords(path);
   DescRecord rec;
-  if (count > 1 && !f.seek(2)) {
-    error = f.error();
-    return false;
-  }
-  for (long n = 2; n <= count; ++n) {
-    if (!f.readNext(Bytes(rec))) {
-      error = f.error();
-      return false;
-    }
+  return ReadEachMarkRecord(path, rec, error, [&](long n) {
     const long value = CLngRound(Val(rec.SSN.view()));
     if (value == ssn) {
       out.mark = rec;
       out.recNo = n;
     }
     if (n == slot) out.slotSsn = value;
-  }
-  return true;
+  });
 }
 
 std::string MarkName(int ssn) { return "SSN " + FormatNumber(ssn, "0000"); }

@@ -85,6 +85,13 @@ std::string RefuseMarksWithoutHeader(const std::string& path);
 // shorter than one record; a partial last record is not counted).
 long CountDescRecords(const std::string& path);
 
+// Reads the records after the header of the project at `path` one by one
+// into `rec`, giving each record's number to `each`. True when all were read
+// (a file holding only its header reads none); false with `errorText` when
+// the file cannot be opened or a record cannot be read.
+bool ReadEachMarkRecord(const std::string& path, DescRecord& rec, std::string& errorText,
+                        const std::function<void(long recNo)>& each);
+
 // Empties the index (every element 0) without touching the low/high SSN.
 void ClearSsnIndex();
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "leveling/translate/leveldefaults.h"
+#include "projectforms/projectheader.h"
+
 namespace pvtest {
 
 // GSI lines word by word: a 16-character GSI-8 word (index and information,
@@ -57,6 +60,17 @@ inline std::string JoinLf(const std::vector<std::string>& lines, std::size_t cou
   std::string out;
   for (std::size_t i = 0; i < count && i < lines.size(); ++i) out += lines[i] + "\n";
   return out;
+}
+
+// The leveling defaults and project title a running is translated with:
+// instrument 221, units CM, temperatures in C, time zone R, "TEST LINE".
+inline void SetRunningDefaults() {
+  LevelingDefaults& d = LvlDefaults();
+  d.txtInstCode = "221";
+  d.cboUnits = "CM";
+  d.cboTempScale = "C";
+  d.cboTimeZone = "R";
+  strProjTitle = "TEST LINE";
 }
 
 }  // namespace pvtest

@@ -304,12 +304,7 @@ class TranslateMenuTest : public QObject {
       e = checkErrors;
       warn = 0;
     };
-    LevelingDefaults& d = LvlDefaults();
-    d.txtInstCode = "221";
-    d.cboUnits = "CM";
-    d.cboTempScale = "C";
-    d.cboTimeZone = "R";
-    strProjTitle = "TEST LINE";
+    pvtest::SetRunningDefaults();
     job = pvtest::MakeTempDir("job");
     pvtest::WriteBytes(job / "Observers.txt", "007 1.55 John Quincy Public\r\n");
     SaveSetting(kTitle, "Settings", "TvlDirectory", job.string() + "/");

@@ -296,12 +296,7 @@ class ViewedRewritesTest : public QObject, pvtest::LumbrateMainWindow {
     };
     const auto fieldFile = [this](const std::string& running) {
       w->showLevelingDefaults = [] { return QString("Okay"); };
-      LevelingDefaults& d = LvlDefaults();
-      d.txtInstCode = "221";
-      d.cboUnits = "CM";
-      d.cboTempScale = "C";
-      d.cboTimeZone = "R";
-      strProjTitle = "TEST LINE";
+      pvtest::SetRunningDefaults();
       SaveSetting("Lumbrate", "Settings", "TvlDirectory", job.string() + "/");
       TranslateGsi(running);
       return OpenFromMenu("mnuEditLvl", job / "LINE1.lvl");

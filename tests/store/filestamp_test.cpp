@@ -32,6 +32,16 @@ TEST(FileStamp, EqualExactlyForTheSameBytes) {
   fs::create_directory(dir / "d.lvl");
   EXPECT_NE(StampOfFile((dir / "d.lvl").string(), s), "");
   EXPECT_EQ(s, StampOfBytes("LINE\r\n"));
+  // A name that matches a file on disk in another letter case stamps that
+  // file, which the window's write would replace: its change is seen.
+  pvtest::WriteBytes(dir / "B.LVL", "UPPER\r\n");
+  EXPECT_EQ(StampOfFile((dir / "b.lvl").string(), s), "");
+  EXPECT_EQ(s, StampOfBytes("UPPER\r\n"));
+  LoadedFile loaded;
+  loaded.Load((dir / "b.lvl").string(), "UPPER\r\n");
+  pvtest::WriteBytes(dir / "B.LVL", "CHANGED\r\n");
+  std::string why;
+  EXPECT_EQ(loaded.CompareWithDisk(why), LoadedFile::Since::Changed);
   fs::remove_all(dir);
 }
 

@@ -75,6 +75,20 @@ std::string RecordCodes(const std::string& text) {
 
 ResetProjectData RstProject() { return {"QZV", "  SAMPLE AGENCY OF THE STATE  ", "88", "XX"}; }
 
+// Two reset files of one project with `g`'s general data: the mark of `g`,
+// and "L 5" (the same runnings, a day later).
+struct TwoResetFiles {
+  std::string first, second;
+};
+TwoResetFiles ResetFilesOfTwoMarks(const ResetGeneralInfo& g) {
+  const ResetRunning f = RstRunning("1.234", "F", "20260610");
+  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
+  ResetGeneralInfo g2 = g;
+  g2.cboOrigDesig = "L 5";
+  return {ResetObsFileText(g, f, b, RstProject(), ComputeResetClosure(g, f, b), "20260612"),
+          ResetObsFileText(g2, f, b, RstProject(), ComputeResetClosure(g2, f, b), "20260613")};
+}
+
 }  // namespace
 
 TEST(ResetLeveling, FeetRunningsWriteTheSevenLines) {
@@ -179,15 +193,7 @@ TEST(ResetLeveling, ElevationPatternsAndLongValues) {
 }
 
 TEST(ResetLeveling, AFurtherMarkGoesBeforeTheTerminator) {
-  const ResetGeneralInfo g = RstGeneral();
-  const ResetRunning f = RstRunning("1.234", "F", "20260610");
-  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
-  const std::string first =
-      ResetObsFileText(g, f, b, RstProject(), ComputeResetClosure(g, f, b), "20260612");
-  ResetGeneralInfo g2 = g;
-  g2.cboOrigDesig = "L 5";
-  const std::string second =
-      ResetObsFileText(g2, f, b, RstProject(), ComputeResetClosure(g2, f, b), "20260613");
+  const auto [first, second] = ResetFilesOfTwoMarks(RstGeneral());
   const std::string joined = AddResetMarkLines(first, second);
   EXPECT_EQ(joined.substr(0, first.size() - 12), first.substr(0, first.size() - 12));
   EXPECT_NE(joined.find("000070*90*MD-024AB1234 L 5"), std::string::npos) << joined;
@@ -200,15 +206,8 @@ TEST(ResetLeveling, AFurtherMarkGoesBeforeTheTerminator) {
 TEST(ResetLeveling, AFurtherMarkAfterAnEmptyTitle) {
   ResetGeneralInfo g = RstGeneral();
   g.txtProjTitle = "";
-  const ResetRunning f = RstRunning("1.234", "F", "20260610");
-  const ResetRunning b = RstRunning("-1.226", "F", "20260611");
-  const std::string first =
-      ResetObsFileText(g, f, b, RstProject(), ComputeResetClosure(g, f, b), "20260612");
+  const auto [first, second] = ResetFilesOfTwoMarks(g);
   ASSERT_NE(first.find("\r\n000030*11*\r\n"), std::string::npos) << first;
-  ResetGeneralInfo g2 = g;
-  g2.cboOrigDesig = "L 5";
-  const std::string second =
-      ResetObsFileText(g2, f, b, RstProject(), ComputeResetClosure(g2, f, b), "20260613");
   const std::string joined = AddResetMarkLines(first, second);
   // Header, *10*, *11*, the first mark, the second, the terminator; the old
   // lines unchanged.
