@@ -26,6 +26,7 @@
 #include "platform/settings.h"
 #include "servers/httpstub.h"
 #include "descwindowfixture.h"
+#include "../webtools/descwindowtest.h"
 #include "description/descform.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
@@ -95,6 +96,14 @@ std::string Stored(const fs::path& file, int ssn) {
   return Bytes(*rec);
 }
 
+// The record of stored bytes (a cleared one when there are none).
+DescRecord FlagsOf(const std::string& bytes) {
+  DescRecord r;
+  ClearRecord(r);
+  if (bytes.size() == kDescRecordLength) SetRecordBytes(r, bytes);
+  return r;
+}
+
 // The project after the other program renumbered it by 1 (Series): the
 // same records in the same places, ALPHA 2, BRAVO 3, CHARLIE 4.
 std::string RenumberedByTheOtherProgram() {
@@ -137,6 +146,13 @@ std::string DiscrepancyTable() {
            {"PID", "AB1234"}, {"DESIGNATION", "ALPHA MARK"}, {"ALIAS", "DB ALIAS"}, {"STAMPING", "DB STAMP"}})
     rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
   return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
+}
+
+// A datasheet of mark AB1234 named `designation`, as a file or the
+// agency's service gives it.
+std::string Datasheet(const std::string& designation) {
+  return "1\n AB1234 " + std::string(70, '*') + "\n AB1234  DESIGNATION -  " + designation +
+         "\n AB1234  PID         -  AB1234\n";
 }
 
 bool Asked(const pvtest::AnsweringPrompts& p, const std::string& part) {
@@ -235,10 +251,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   // the STAMPING row marked, Okay (its read of the project failed when
   // `failRead`); a list left up by a refusal is cancelled.
   void F7Okay(bool failRead = false) {
-    stub = std::make_unique<pvtest::HttpStub>();
-    stub->route("/CORS-Proxy/neighbors41/discrep_for_one", {{.body = DiscrepancyTable()}});
-    QVERIFY2(stub->start(120), stub->error().c_str());
-    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+    StartWeb("/CORS-Proxy/neighbors41/discrep_for_one", DiscrepancyTable());
     bool listed = false;
     pvtest::WhenModal([&](QWidget* modal) {
       auto* lv = qobject_cast<frmListView*>(modal);
@@ -258,6 +271,13 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     QVERIFY(listed);
   }
   std::unique_ptr<pvtest::HttpStub> stub;
+  // The agency's service a local stub whose `path` answers `body`.
+  void StartWeb(const char* path, const std::string& body) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    stub->route(path, {{.body = body}});
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+  }
 
   // File > Plot, right-click the mark `ssn`.
   frmPlot* PlotPick(int ssn) {
@@ -753,6 +773,12 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
       std::function<void(bool edit)> open;                // opens and closes the window
       std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
       bool editAsksAtExit = true;  // else the edit is a load the window takes as its mark: Save writes it
+      // Set where the run itself changes the mark (a flag the window saves):
+      // without an edit Exit then asks, and Yes saves what this checks.
+      std::function<bool(const std::string& alpha)> runSaved = nullptr;
+    };
+    const auto has = [](const char* part) {
+      return [part](const std::string& a) { return a.find(part) != std::string::npos; };
     };
     auto textWindow = [this](bool edit) {
       pvtest::WhenModal([edit](QWidget* modal) {
@@ -776,11 +802,11 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     };
     const std::vector<Row> rows = {
         {"Text, a standard text", "RECOVERED AS DESCRIBED.", textWindow,
-         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+         has("NEW WORDS")},
         {"Text, an empty text", "", textWindow,
-         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+         has("NEW WORDS")},
         {"Position", "RECOVERED AS DESCRIBED.", positionWindow,
-         [](const std::string& a) { return a.find("384511.11111") != std::string::npos; }},
+         has("384511.11111")},
         {"Pilvor (a datasheet file; cancelled at its file dialog without an edit)", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            if (!edit) {
@@ -788,16 +814,14 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
              return;
            }
            const fs::path dat = dir / "marks.dat";
-           const std::string sheet = "1\n AB1234 " + std::string(70, '*') +
-                                     "\n AB1234  DESIGNATION -  FILE MARK\n AB1234  PID         -  AB1234\n";
-           pvtest::WriteBytes(dat, sheet);
+           pvtest::WriteBytes(dat, Datasheet("FILE MARK"));
            prompts->textAnswers.push_back(dat.string());
            pvtest::ModalAnswerer options([](QWidget* modal) {
              if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
            });
            f->cmdPilvor->click();
          },
-         [](const std::string& a) { return a.find("FILE MARK") != std::string::npos; }, false},
+         has("FILE MARK"), false},
         {"photo button 1 (no photo)", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            f->cmdPhoto[0]->click();
@@ -805,13 +829,45 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            Back();
            if (edit) Type(f->txtAlias, kEdit);
          },
-         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+         has(kEdit)},
+        {"Get From Web (cancelled at its download options without an edit)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/cgi-bin/ds_mark.prl", Datasheet("WEB MARK"));
+           pvtest::ModalAnswerer options([edit](QWidget* modal) {
+             auto* d = qobject_cast<dlgIntOpt*>(modal);
+             if (d && edit) d->cmdOkay->click();
+             else if (d) d->reject();
+           });
+           // The download leaves the recovery's date and condition to the user.
+           prompts->answers["Continue?"] = MsgResult::Yes;
+           f->cmdGetFromWeb->click();
+         },
+         has("WEB MARK"), false},
+        {"F5, the neighbours listed and closed", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/CORS-Proxy/neighbors41/get_neighbors41", DescWindowTest::NeighborRow("AB0002", "OTHER MARK"));
+           pvtest::WhenModal([](QWidget* modal) {
+             QVERIFY(qobject_cast<frmEdit*>(modal));
+             modal->hide();
+           });
+           QTest::keyClick(f->txtDesignation, Qt::Key_F5);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos && FlagsOf(a).NeighborRun == "Y"; },
+         true, [](const std::string& a) { return FlagsOf(a).NeighborRun == "Y"; }},
+        {"F6, the discrepancies listed", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/CORS-Proxy/neighbors41/discrep_for_one", DiscrepancyTable());
+           QTest::keyClick(f->txtDesignation, Qt::Key_F6);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos && FlagsOf(a).DiscrepRun == "Y"; }},
         {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            QTest::keyClick(f->txtDesignation, Qt::Key_F4);
            if (edit) Type(f->txtAlias, kEdit);
          },
-         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+         has(kEdit)},
     };
     for (const Row& row : rows) {
       for (const bool edit : {false, true}) {
@@ -838,8 +894,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         const std::string after = pvtest::ReadBytes(Des());
         const std::string stored = Stored(Des(), 1);
         bool askedAtPick = false;
-        if (!edit) {
-          // The mark again, then a pick of another mark.
+        if (!edit && !row.runSaved) {
+          // The window again on the mark, then a pick of another mark.
+          if (!f->isVisible()) OpenWindow();
           Type(f->cboSSN, "1");
           row.open(false);
           Back();
@@ -851,6 +908,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         if (edit) {
           Expect(askedAtExit == row.editAsksAtExit, name + (askedAtExit ? ": Exit asked" : ": Exit asked nothing"));
           Expect(row.saved(stored), name + ": the edit not saved");
+        } else if (row.runSaved) {
+          Expect(askedAtExit, name + ": Exit asked nothing");
+          Expect(row.runSaved(stored), name + ": what the run changed not saved");
         } else {
           Expect(!askedAtExit, name + ": Exit asked");
           Expect(!askedAtPick, name + ": the pick of another mark asked");
