@@ -309,6 +309,56 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     pvtest::WriteBytes(Des(), bytes);
   }
 
+  // Edit > Renumber > Series by 1 while a writer holds CHARLIE at 3; then
+  // `save`. The writer either followed the renumbering or refused, naming
+  // the mark: no mark holds another's data and BRAVO (now 3) keeps its
+  // position.
+  void RenumberThenSave(const QByteArray& who, const std::function<void()>& save) {
+    prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+    prompts->inputs["Enter number to add"] = "1";
+    w->action("mnuRenSer")->trigger();
+    const std::string renumbered = pvtest::ReadBytes(Des());
+    prompts->asked.clear();
+    save();
+    const std::string after = pvtest::ReadBytes(Des());
+    Expect(MarksKeepTheirOwnData(after), who + " after Renumber: a mark holds another's data");
+    Expect(DesignationAt(Des(), 3) == "BRAVO MARK", who + " after Renumber: SSN 3 is not BRAVO");
+    if (!Asked(*prompts, "Position saved to file!")) {
+      Expect(after == renumbered, who + " after Renumber: written though refused");
+      Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK)"), who + " after Renumber: the mark not named");
+    } else {
+      Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
+             who + " after Renumber: CHARLIE's new position went to BRAVO");
+    }
+  }
+  // The other program renumbers the project while a writer holds CHARLIE at
+  // 3; then `write`: refused with CHARLIE named, nothing written, `done` not
+  // said.
+  void OtherProgramRenumbersThen(const QByteArray& who, const std::function<void()>& write, const char* done) {
+    pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+    write();
+    Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), who + ", other program: written");
+    Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), who + ", other program: not named");
+    Expect(!Asked(*prompts, done), who + ", other program: said done");
+  }
+  // Geodetic Forward/Inverse writes DELTA MARK at 5 while the description
+  // window holds its new mark there; then the window's forced save with
+  // `answer` at the question: asked, DELTA kept on disk.
+  void DeltaAtFiveThenSave(const QByteArray& who, MsgResult answer) {
+    frmGeoInv* gi = ForwardTo("1", "5");
+    QVERIFY(gi);
+    gi->txtToDesig->setText("DELTA MARK");
+    gi->CmdSavePos->click();
+    QVERIFY(Asked(*prompts, "Position saved to file!"));
+    const std::string withDelta = pvtest::ReadBytes(Des());
+    Back();
+    prompts->asked.clear();
+    prompts->answers["after this window"] = answer;
+    ForcedSave();
+    Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), who + ", DELTA between: not asked");
+    Expect(pvtest::ReadBytes(Des()) == withDelta, who + ", DELTA between: DELTA written over");
+  }
+
   // What Save leaves on disk when nothing else happens: job.des with the
   // edited ALPHA.
   std::string baseline_;
@@ -571,33 +621,13 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          [this] {
            frmGeoInv* gi = ForwardTo("1", "3");
            QVERIFY(gi);
-           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
-           prompts->inputs["Enter number to add"] = "1";
-           w->action("mnuRenSer")->trigger();
-           const std::string renumbered = pvtest::ReadBytes(Des());
-           prompts->asked.clear();
-           gi->CmdSavePos->click();
-           const std::string after = pvtest::ReadBytes(Des());
-           Expect(MarksKeepTheirOwnData(after), "Geodetic after Renumber: a mark holds another's data");
-           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "Geodetic after Renumber: SSN 3 is not BRAVO");
-           // Either the window followed the renumbering or it refused.
-           if (!Asked(*prompts, "Position saved to file!")) {
-             Expect(after == renumbered, "Geodetic after Renumber: written though refused");
-             Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK)"), "Geodetic after Renumber: the mark not named");
-           } else {
-             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
-                    "Geodetic after Renumber: CHARLIE's new position went to BRAVO");
-           }
+           RenumberThenSave("Geodetic", [gi] { gi->CmdSavePos->click(); });
          }},
         {"Geodetic Save Position, the other program renumbers between",
          [this] {
            frmGeoInv* gi = ForwardTo("1", "3");
            QVERIFY(gi);
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
-           gi->CmdSavePos->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Geodetic, other program: written");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Geodetic, other program: not named");
-           Expect(!Asked(*prompts, "Position saved to file!"), "Geodetic, other program: said saved");
+           OtherProgramRenumbersThen("Geodetic", [gi] { gi->CmdSavePos->click(); }, "Position saved to file!");
          }},
         {"Geodetic Save Position, File > Open of another project between",
          [this] {
@@ -633,48 +663,22 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          [this] {
            frmGPPC* g = GppcFromPlot(3, "3");
            QVERIFY(g);
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
-           g->cmdSave->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "GPPC, other program: written");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "GPPC, other program: not named");
-           Expect(!Asked(*prompts, "Position saved to file!"), "GPPC, other program: said saved");
+           OtherProgramRenumbersThen("GPPC", [g] { g->cmdSave->click(); }, "Position saved to file!");
          }},
         {"GPPC from the plot, Save, Edit > Renumber > Series by 1 between",
          [this] {
            frmGPPC* g = GppcFromPlot(3, "3");
            QVERIFY(g);
            g->txtLatitude->setText("38-45-30.12345");
-           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
-           prompts->inputs["Enter number to add"] = "1";
-           w->action("mnuRenSer")->trigger();
-           const std::string renumbered = pvtest::ReadBytes(Des());
-           prompts->asked.clear();
-           if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
-           const std::string after = pvtest::ReadBytes(Des());
-           Expect(MarksKeepTheirOwnData(after), "GPPC after Renumber: a mark holds another's data");
-           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "GPPC after Renumber: SSN 3 is not BRAVO");
-           if (!Asked(*prompts, "Position saved to file!"))
-             Expect(after == renumbered, "GPPC after Renumber: written though refused");
-           else
-             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
-                    "GPPC after Renumber: CHARLIE's new position went to BRAVO");
+           RenumberThenSave("GPPC", [] {
+             if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
+           });
          }},
         {"description window, a new SSN 5 typed, Geodetic writes DELTA at 5 between",
          [this] {
            Type(f->cboSSN, "5");
            Type(f->txtDesignation, "ECHO MARK");
-           frmGeoInv* gi = ForwardTo("1", "5");
-           QVERIFY(gi);
-           gi->txtToDesig->setText("DELTA MARK");
-           gi->CmdSavePos->click();
-           QVERIFY(Asked(*prompts, "Position saved to file!"));
-           const std::string withDelta = pvtest::ReadBytes(Des());
-           Back();
-           prompts->asked.clear();
-           prompts->answers["after this window"] = MsgResult::Cancel;
-           ForcedSave();
-           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "new SSN, DELTA between: not asked");
-           Expect(pvtest::ReadBytes(Des()) == withDelta, "new SSN, DELTA between: DELTA written over");
+           DeltaAtFiveThenSave("new SSN", MsgResult::Cancel);
            Expect(f->txtDesignation->text() == "ECHO MARK", "new SSN, DELTA between: Cancel dropped the entries");
          }},
         {"description window, Carry to a new SSN 5, nothing between",
@@ -688,18 +692,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         {"description window, Carry to a new SSN 5, Geodetic writes DELTA at 5 between",
          [this] {
            CarryToFive();
-           frmGeoInv* gi = ForwardTo("1", "5");
-           QVERIFY(gi);
-           gi->txtToDesig->setText("DELTA MARK");
-           gi->CmdSavePos->click();
-           QVERIFY(Asked(*prompts, "Position saved to file!"));
-           const std::string withDelta = pvtest::ReadBytes(Des());
-           Back();
-           prompts->asked.clear();
-           prompts->answers["after this window"] = MsgResult::No;
-           ForcedSave();
-           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "Carry, DELTA between: not asked");
-           Expect(pvtest::ReadBytes(Des()) == withDelta, "Carry, DELTA between: DELTA written over");
+           DeltaAtFiveThenSave("Carry", MsgResult::No);
            Expect(f->txtDesignation->text() == "DELTA MARK", "Carry, DELTA between: No did not show DELTA");
          }},
         {"description window, Delete, nothing between",
@@ -714,12 +707,8 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         {"description window, Delete, the other program renumbers between",
          [this] {
            Type(f->cboSSN, "3");
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
            prompts->answers["Are you sure"] = MsgResult::Yes;
-           f->cmdDelete->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Delete, other program: deleted");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Delete, other program: not named");
-           Expect(!Asked(*prompts, "Description deleted!"), "Delete, other program: said deleted");
+           OtherProgramRenumbersThen("Delete", [this] { f->cmdDelete->click(); }, "Description deleted!");
          }},
         {"description window, F7 Okay, nothing between",
          [this] {
