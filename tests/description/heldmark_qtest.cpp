@@ -337,6 +337,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   void OtherProgramRenumbersThen(const QByteArray& who, const std::function<void()>& write, const char* done) {
     pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
     write();
+    ExpectRefusedOverRenumbered(who, done);
+  }
+  void ExpectRefusedOverRenumbered(const QByteArray& who, const char* done) {
     Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), who + ", other program: written");
     Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), who + ", other program: not named");
     Expect(!Asked(*prompts, done), who + ", other program: said done");
@@ -694,6 +697,17 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            CarryToFive();
            DeltaAtFiveThenSave("Carry", MsgResult::No);
            Expect(f->txtDesignation->text() == "DELTA MARK", "Carry, DELTA between: No did not show DELTA");
+         }},
+        {"Plot Delete, the other program renumbers while the question is up",
+         [this] {
+           QVERIFY(PlotPick(3));
+           prompts->whileAsked = [this](const std::string& text) {
+             if (text.find("will delete") != std::string::npos) pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           };
+           prompts->answers["will delete"] = MsgResult::Yes;
+           ExistingPlotForm()->action("mnuDelete")->trigger();
+           prompts->whileAsked = nullptr;
+           ExpectRefusedOverRenumbered("Plot Delete", "Description deleted!");
          }},
         {"description window, Delete, nothing between",
          [this] {
