@@ -109,18 +109,22 @@ bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::s
   return true;
 }
 
-void WriteDescriptionRecord(const std::string& path, DescRecord& record, std::string& writeError) {
+std::string WriteDescriptionRecord(const std::string& path, DescRecord& record, const DescRecord& asRead,
+                                   std::string& writeError) {
   if (!desio::WhyNotWritable(path).empty()) {
     writeError = kMsgCouldNotWrite;
-    return;
+    return {};
   }
-  DescRecord kept = CurDesc;
-  CurDesc = record;
-  int16_t newSlot = 0;
+  const DescRecord kept = CurDesc;
   const int ssn = CIntRound(Val(record.SSN.view()));
-  WriteDescRecord(path, ssn, newSlot, writeError);
-  if (writeError.empty()) record = CurDesc;
+  const MarkAsRead read = RecordAsRead(path, asRead);
+  const MarkWriteResult r = WriteMarkAsRead(path, ssn, read, [&record](DescRecord& rec) { rec = record; });
+  std::string refused;
+  if (r.outcome == MarkWriteOutcome::Written) record = CurDesc;
+  else if (r.outcome == MarkWriteOutcome::WriteFailed) writeError = r.error;
+  else refused = MarkNotWrittenMessage(path, ssn, read, r);
   CurDesc = kept;
+  return refused;
 }
 
 ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_view find,

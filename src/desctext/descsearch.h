@@ -64,10 +64,14 @@ int FindInDescriptions(const std::string& path, std::string_view find, int fromS
 bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::string& errorText);
 
 // Writes `record` as the record of the SSN its SSN field holds, through the
-// store's write of one record (stamped as every write stamps it); `record`
-// gets the stamp too. CurDesc is left as it was. writeError is the store's
-// message ("Could not write to .des file!") or empty.
-void WriteDescriptionRecord(const std::string& path, DescRecord& record, std::string& writeError);
+// store's write of one record (stamped as every write stamps it), only over
+// that mark as the window read it (`asRead`); `record` gets the stamp too.
+// CurDesc is left as it was. writeError is the store's message ("Could not
+// write to .des file!") or empty; the return is empty, or, when the mark
+// changed, went or cannot be read since it was read, the message naming it
+// (nothing written).
+std::string WriteDescriptionRecord(const std::string& path, DescRecord& record, const DescRecord& asRead,
+                                   std::string& writeError);
 
 struct ReplaceAllOutcome {
   int count = 0;                // descriptions changed (not occurrences)

@@ -26,6 +26,7 @@
 #include "platform/settings.h"
 #include "servers/httpstub.h"
 #include "descwindowfixture.h"
+#include "../webtools/descwindowtest.h"
 #include "description/descform.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/frmDescText.h"
@@ -95,6 +96,14 @@ std::string Stored(const fs::path& file, int ssn) {
   return Bytes(*rec);
 }
 
+// The record of stored bytes (a cleared one when there are none).
+DescRecord FlagsOf(const std::string& bytes) {
+  DescRecord r;
+  ClearRecord(r);
+  if (bytes.size() == kDescRecordLength) SetRecordBytes(r, bytes);
+  return r;
+}
+
 // The project after the other program renumbered it by 1 (Series): the
 // same records in the same places, ALPHA 2, BRAVO 3, CHARLIE 4.
 std::string RenumberedByTheOtherProgram() {
@@ -137,6 +146,13 @@ std::string DiscrepancyTable() {
            {"PID", "AB1234"}, {"DESIGNATION", "ALPHA MARK"}, {"ALIAS", "DB ALIAS"}, {"STAMPING", "DB STAMP"}})
     rows += "<TR><TD>" + item + "</TD><TD>" + value + "</TD></TR>\r\n";
   return "<HTML><BODY><TABLE>\r\n" + rows + "</TABLE></BODY></HTML>\r\n";
+}
+
+// A datasheet of mark AB1234 named `designation`, as a file or the
+// agency's service gives it.
+std::string Datasheet(const std::string& designation) {
+  return "1\n AB1234 " + std::string(70, '*') + "\n AB1234  DESIGNATION -  " + designation +
+         "\n AB1234  PID         -  AB1234\n";
 }
 
 bool Asked(const pvtest::AnsweringPrompts& p, const std::string& part) {
@@ -235,10 +251,7 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
   // the STAMPING row marked, Okay (its read of the project failed when
   // `failRead`); a list left up by a refusal is cancelled.
   void F7Okay(bool failRead = false) {
-    stub = std::make_unique<pvtest::HttpStub>();
-    stub->route("/CORS-Proxy/neighbors41/discrep_for_one", {{.body = DiscrepancyTable()}});
-    QVERIFY2(stub->start(120), stub->error().c_str());
-    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+    StartWeb("/CORS-Proxy/neighbors41/discrep_for_one", DiscrepancyTable());
     bool listed = false;
     pvtest::WhenModal([&](QWidget* modal) {
       auto* lv = qobject_cast<frmListView*>(modal);
@@ -258,6 +271,13 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     QVERIFY(listed);
   }
   std::unique_ptr<pvtest::HttpStub> stub;
+  // The agency's service a local stub whose `path` answers `body`.
+  void StartWeb(const char* path, const std::string& body) {
+    stub = std::make_unique<pvtest::HttpStub>();
+    stub->route(path, {{.body = body}});
+    QVERIFY2(stub->start(120), stub->error().c_str());
+    SaveSetting("Parvane", "Settings", "AgencyHost", stub->base() + "/");
+  }
 
   // File > Plot, right-click the mark `ssn`.
   frmPlot* PlotPick(int ssn) {
@@ -287,6 +307,59 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     rec.UID = "UIDFROMLV";
     bytes.replace(kDescRecordLength, kDescRecordLength, Bytes(rec));
     pvtest::WriteBytes(Des(), bytes);
+  }
+
+  // Edit > Renumber > Series by 1 while a writer holds CHARLIE at 3; then
+  // `save`. The writer either followed the renumbering or refused, naming
+  // the mark: no mark holds another's data and BRAVO (now 3) keeps its
+  // position.
+  void RenumberThenSave(const QByteArray& who, const std::function<void()>& save) {
+    prompts->answers["renumber all descriptions"] = MsgResult::Yes;
+    prompts->inputs["Enter number to add"] = "1";
+    w->action("mnuRenSer")->trigger();
+    const std::string renumbered = pvtest::ReadBytes(Des());
+    prompts->asked.clear();
+    save();
+    const std::string after = pvtest::ReadBytes(Des());
+    Expect(MarksKeepTheirOwnData(after), who + " after Renumber: a mark holds another's data");
+    Expect(DesignationAt(Des(), 3) == "BRAVO MARK", who + " after Renumber: SSN 3 is not BRAVO");
+    if (!Asked(*prompts, "Position saved to file!")) {
+      Expect(after == renumbered, who + " after Renumber: written though refused");
+      Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK)"), who + " after Renumber: the mark not named");
+    } else {
+      Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
+             who + " after Renumber: CHARLIE's new position went to BRAVO");
+    }
+  }
+  // The other program renumbers the project while a writer holds CHARLIE at
+  // 3; then `write`: refused with CHARLIE named, nothing written, `done` not
+  // said.
+  void OtherProgramRenumbersThen(const QByteArray& who, const std::function<void()>& write, const char* done) {
+    pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+    write();
+    ExpectRefusedOverRenumbered(who, done);
+  }
+  void ExpectRefusedOverRenumbered(const QByteArray& who, const char* done) {
+    Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), who + ", other program: written");
+    Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), who + ", other program: not named");
+    Expect(!Asked(*prompts, done), who + ", other program: said done");
+  }
+  // Geodetic Forward/Inverse writes DELTA MARK at 5 while the description
+  // window holds its new mark there; then the window's forced save with
+  // `answer` at the question: asked, DELTA kept on disk.
+  void DeltaAtFiveThenSave(const QByteArray& who, MsgResult answer) {
+    frmGeoInv* gi = ForwardTo("1", "5");
+    QVERIFY(gi);
+    gi->txtToDesig->setText("DELTA MARK");
+    gi->CmdSavePos->click();
+    QVERIFY(Asked(*prompts, "Position saved to file!"));
+    const std::string withDelta = pvtest::ReadBytes(Des());
+    Back();
+    prompts->asked.clear();
+    prompts->answers["after this window"] = answer;
+    ForcedSave();
+    Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), who + ", DELTA between: not asked");
+    Expect(pvtest::ReadBytes(Des()) == withDelta, who + ", DELTA between: DELTA written over");
   }
 
   // What Save leaves on disk when nothing else happens: job.des with the
@@ -551,33 +624,13 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          [this] {
            frmGeoInv* gi = ForwardTo("1", "3");
            QVERIFY(gi);
-           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
-           prompts->inputs["Enter number to add"] = "1";
-           w->action("mnuRenSer")->trigger();
-           const std::string renumbered = pvtest::ReadBytes(Des());
-           prompts->asked.clear();
-           gi->CmdSavePos->click();
-           const std::string after = pvtest::ReadBytes(Des());
-           Expect(MarksKeepTheirOwnData(after), "Geodetic after Renumber: a mark holds another's data");
-           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "Geodetic after Renumber: SSN 3 is not BRAVO");
-           // Either the window followed the renumbering or it refused.
-           if (!Asked(*prompts, "Position saved to file!")) {
-             Expect(after == renumbered, "Geodetic after Renumber: written though refused");
-             Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK)"), "Geodetic after Renumber: the mark not named");
-           } else {
-             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
-                    "Geodetic after Renumber: CHARLIE's new position went to BRAVO");
-           }
+           RenumberThenSave("Geodetic", [gi] { gi->CmdSavePos->click(); });
          }},
         {"Geodetic Save Position, the other program renumbers between",
          [this] {
            frmGeoInv* gi = ForwardTo("1", "3");
            QVERIFY(gi);
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
-           gi->CmdSavePos->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Geodetic, other program: written");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Geodetic, other program: not named");
-           Expect(!Asked(*prompts, "Position saved to file!"), "Geodetic, other program: said saved");
+           OtherProgramRenumbersThen("Geodetic", [gi] { gi->CmdSavePos->click(); }, "Position saved to file!");
          }},
         {"Geodetic Save Position, File > Open of another project between",
          [this] {
@@ -613,48 +666,22 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          [this] {
            frmGPPC* g = GppcFromPlot(3, "3");
            QVERIFY(g);
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
-           g->cmdSave->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "GPPC, other program: written");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "GPPC, other program: not named");
-           Expect(!Asked(*prompts, "Position saved to file!"), "GPPC, other program: said saved");
+           OtherProgramRenumbersThen("GPPC", [g] { g->cmdSave->click(); }, "Position saved to file!");
          }},
         {"GPPC from the plot, Save, Edit > Renumber > Series by 1 between",
          [this] {
            frmGPPC* g = GppcFromPlot(3, "3");
            QVERIFY(g);
            g->txtLatitude->setText("38-45-30.12345");
-           prompts->answers["renumber all descriptions"] = MsgResult::Yes;
-           prompts->inputs["Enter number to add"] = "1";
-           w->action("mnuRenSer")->trigger();
-           const std::string renumbered = pvtest::ReadBytes(Des());
-           prompts->asked.clear();
-           if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
-           const std::string after = pvtest::ReadBytes(Des());
-           Expect(MarksKeepTheirOwnData(after), "GPPC after Renumber: a mark holds another's data");
-           Expect(DesignationAt(Des(), 3) == "BRAVO MARK", "GPPC after Renumber: SSN 3 is not BRAVO");
-           if (!Asked(*prompts, "Position saved to file!"))
-             Expect(after == renumbered, "GPPC after Renumber: written though refused");
-           else
-             Expect(Stored(Des(), 3).find("384530.12345") == std::string::npos,
-                    "GPPC after Renumber: CHARLIE's new position went to BRAVO");
+           RenumberThenSave("GPPC", [] {
+             if (ExistingGPPCForm() && ExistingGPPCForm()->isVisible()) ExistingGPPCForm()->cmdSave->click();
+           });
          }},
         {"description window, a new SSN 5 typed, Geodetic writes DELTA at 5 between",
          [this] {
            Type(f->cboSSN, "5");
            Type(f->txtDesignation, "ECHO MARK");
-           frmGeoInv* gi = ForwardTo("1", "5");
-           QVERIFY(gi);
-           gi->txtToDesig->setText("DELTA MARK");
-           gi->CmdSavePos->click();
-           QVERIFY(Asked(*prompts, "Position saved to file!"));
-           const std::string withDelta = pvtest::ReadBytes(Des());
-           Back();
-           prompts->asked.clear();
-           prompts->answers["after this window"] = MsgResult::Cancel;
-           ForcedSave();
-           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "new SSN, DELTA between: not asked");
-           Expect(pvtest::ReadBytes(Des()) == withDelta, "new SSN, DELTA between: DELTA written over");
+           DeltaAtFiveThenSave("new SSN", MsgResult::Cancel);
            Expect(f->txtDesignation->text() == "ECHO MARK", "new SSN, DELTA between: Cancel dropped the entries");
          }},
         {"description window, Carry to a new SSN 5, nothing between",
@@ -668,19 +695,19 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         {"description window, Carry to a new SSN 5, Geodetic writes DELTA at 5 between",
          [this] {
            CarryToFive();
-           frmGeoInv* gi = ForwardTo("1", "5");
-           QVERIFY(gi);
-           gi->txtToDesig->setText("DELTA MARK");
-           gi->CmdSavePos->click();
-           QVERIFY(Asked(*prompts, "Position saved to file!"));
-           const std::string withDelta = pvtest::ReadBytes(Des());
-           Back();
-           prompts->asked.clear();
-           prompts->answers["after this window"] = MsgResult::No;
-           ForcedSave();
-           Expect(Asked(*prompts, "SSN 0005 was taken by DELTA MARK"), "Carry, DELTA between: not asked");
-           Expect(pvtest::ReadBytes(Des()) == withDelta, "Carry, DELTA between: DELTA written over");
+           DeltaAtFiveThenSave("Carry", MsgResult::No);
            Expect(f->txtDesignation->text() == "DELTA MARK", "Carry, DELTA between: No did not show DELTA");
+         }},
+        {"Plot Delete, the other program renumbers while the question is up",
+         [this] {
+           QVERIFY(PlotPick(3));
+           prompts->whileAsked = [this](const std::string& text) {
+             if (text.find("will delete") != std::string::npos) pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
+           };
+           prompts->answers["will delete"] = MsgResult::Yes;
+           ExistingPlotForm()->action("mnuDelete")->trigger();
+           prompts->whileAsked = nullptr;
+           ExpectRefusedOverRenumbered("Plot Delete", "Description deleted!");
          }},
         {"description window, Delete, nothing between",
          [this] {
@@ -694,12 +721,8 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         {"description window, Delete, the other program renumbers between",
          [this] {
            Type(f->cboSSN, "3");
-           pvtest::WriteBytes(Des(), RenumberedByTheOtherProgram());
            prompts->answers["Are you sure"] = MsgResult::Yes;
-           f->cmdDelete->click();
-           Expect(pvtest::ReadBytes(Des()) == RenumberedByTheOtherProgram(), "Delete, other program: deleted");
-           Expect(Asked(*prompts, "SSN 0003 (CHARLIE MARK) was changed"), "Delete, other program: not named");
-           Expect(!Asked(*prompts, "Description deleted!"), "Delete, other program: said deleted");
+           OtherProgramRenumbersThen("Delete", [this] { f->cmdDelete->click(); }, "Description deleted!");
          }},
         {"description window, F7 Okay, nothing between",
          [this] {
@@ -753,6 +776,12 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
       std::function<void(bool edit)> open;                // opens and closes the window
       std::function<bool(const std::string& alpha)> saved;  // the edit is in ALPHA on disk
       bool editAsksAtExit = true;  // else the edit is a load the window takes as its mark: Save writes it
+      // Set where the run itself changes the mark (a flag the window saves):
+      // without an edit Exit then asks, and Yes saves what this checks.
+      std::function<bool(const std::string& alpha)> runSaved = nullptr;
+    };
+    const auto has = [](const char* part) {
+      return [part](const std::string& a) { return a.find(part) != std::string::npos; };
     };
     auto textWindow = [this](bool edit) {
       pvtest::WhenModal([edit](QWidget* modal) {
@@ -776,11 +805,11 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
     };
     const std::vector<Row> rows = {
         {"Text, a standard text", "RECOVERED AS DESCRIBED.", textWindow,
-         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+         has("NEW WORDS")},
         {"Text, an empty text", "", textWindow,
-         [](const std::string& a) { return a.find("NEW WORDS") != std::string::npos; }},
+         has("NEW WORDS")},
         {"Position", "RECOVERED AS DESCRIBED.", positionWindow,
-         [](const std::string& a) { return a.find("384511.11111") != std::string::npos; }},
+         has("384511.11111")},
         {"Pilvor (a datasheet file; cancelled at its file dialog without an edit)", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            if (!edit) {
@@ -788,16 +817,14 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
              return;
            }
            const fs::path dat = dir / "marks.dat";
-           const std::string sheet = "1\n AB1234 " + std::string(70, '*') +
-                                     "\n AB1234  DESIGNATION -  FILE MARK\n AB1234  PID         -  AB1234\n";
-           pvtest::WriteBytes(dat, sheet);
+           pvtest::WriteBytes(dat, Datasheet("FILE MARK"));
            prompts->textAnswers.push_back(dat.string());
            pvtest::ModalAnswerer options([](QWidget* modal) {
              if (auto* d = qobject_cast<dlgIntOpt*>(modal)) d->cmdOkay->click();
            });
            f->cmdPilvor->click();
          },
-         [](const std::string& a) { return a.find("FILE MARK") != std::string::npos; }, false},
+         has("FILE MARK"), false},
         {"photo button 1 (no photo)", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            f->cmdPhoto[0]->click();
@@ -805,13 +832,45 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            Back();
            if (edit) Type(f->txtAlias, kEdit);
          },
-         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+         has(kEdit)},
+        {"Get From Web (cancelled at its download options without an edit)", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/cgi-bin/ds_mark.prl", Datasheet("WEB MARK"));
+           pvtest::ModalAnswerer options([edit](QWidget* modal) {
+             auto* d = qobject_cast<dlgIntOpt*>(modal);
+             if (d && edit) d->cmdOkay->click();
+             else if (d) d->reject();
+           });
+           // The download leaves the recovery's date and condition to the user.
+           prompts->answers["Continue?"] = MsgResult::Yes;
+           f->cmdGetFromWeb->click();
+         },
+         has("WEB MARK"), false},
+        {"F5, the neighbours listed and closed", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/CORS-Proxy/neighbors41/get_neighbors41", DescWindowTest::NeighborRow("AB0002", "OTHER MARK"));
+           pvtest::WhenModal([](QWidget* modal) {
+             QVERIFY(qobject_cast<frmEdit*>(modal));
+             modal->hide();
+           });
+           QTest::keyClick(f->txtDesignation, Qt::Key_F5);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos && FlagsOf(a).NeighborRun == "Y"; },
+         true, [](const std::string& a) { return FlagsOf(a).NeighborRun == "Y"; }},
+        {"F6, the discrepancies listed", "RECOVERED AS DESCRIBED.",
+         [this](bool edit) {
+           StartWeb("/CORS-Proxy/neighbors41/discrep_for_one", DiscrepancyTable());
+           QTest::keyClick(f->txtDesignation, Qt::Key_F6);
+           if (edit) Type(f->txtAlias, kEdit);
+         },
+         [](const std::string& a) { return a.find(kEdit) != std::string::npos && FlagsOf(a).DiscrepRun == "Y"; }},
         {"F4 with no error listing", "RECOVERED AS DESCRIBED.",
          [this](bool edit) {
            QTest::keyClick(f->txtDesignation, Qt::Key_F4);
            if (edit) Type(f->txtAlias, kEdit);
          },
-         [](const std::string& a) { return a.find(kEdit) != std::string::npos; }},
+         has(kEdit)},
     };
     for (const Row& row : rows) {
       for (const bool edit : {false, true}) {
@@ -838,8 +897,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         const std::string after = pvtest::ReadBytes(Des());
         const std::string stored = Stored(Des(), 1);
         bool askedAtPick = false;
-        if (!edit) {
-          // The mark again, then a pick of another mark.
+        if (!edit && !row.runSaved) {
+          // The window again on the mark, then a pick of another mark.
+          if (!f->isVisible()) OpenWindow();
           Type(f->cboSSN, "1");
           row.open(false);
           Back();
@@ -851,6 +911,9 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
         if (edit) {
           Expect(askedAtExit == row.editAsksAtExit, name + (askedAtExit ? ": Exit asked" : ": Exit asked nothing"));
           Expect(row.saved(stored), name + ": the edit not saved");
+        } else if (row.runSaved) {
+          Expect(askedAtExit, name + ": Exit asked nothing");
+          Expect(row.runSaved(stored), name + ": what the run changed not saved");
         } else {
           Expect(!askedAtExit, name + ": Exit asked");
           Expect(!askedAtPick, name + ": the pick of another mark asked");

@@ -249,7 +249,7 @@ TEST_F(DescSearchProject, AReadOnlyProjectIsRefusedWhole) {
   DescRecord rec = SearchRecordAt(original, 2);
   rec.NewText = "X";
   std::string writeError;
-  WriteDescriptionRecord(strDesFileName, rec, writeError);
+  EXPECT_EQ(WriteDescriptionRecord(strDesFileName, rec, SearchRecordAt(original, 2), writeError), "");
   EXPECT_EQ(writeError, "Could not write to .des file!");
   EXPECT_TRUE(OnDisk() == original);
 }

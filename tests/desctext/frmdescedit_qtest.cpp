@@ -327,6 +327,42 @@ class FrmDescEditTest : public QObject {
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("KEPT"));
   }
 
+  // Replace writes only over the mark Find Next showed: when the project was
+  // written meanwhile (here as the other program would write it), the mark
+  // is named, nothing is written and the box keeps its text.
+  void replaceWritesOnlyOverTheMarkItShowed_data() {
+    const std::string header = EditRecord("0000", "");
+    const std::string none = EditRecord("0004", "NONE");
+    QTest::addColumn<QByteArray>("between");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("its text changed")
+        << QByteArray::fromStdString(header + none + EditRecord("0007", "SET IN CURB, CURB. ROCK."))
+        << "SSN 0007 (MARK 0007) was changed in the project file after this window read it.";
+    QTest::newRow("renumbered: SSN 7 holds another mark")
+        << QByteArray::fromStdString(header + EditRecord("0007", "NONE", "MARK 0004") +
+                                     EditRecord("0008", "SET IN CURB, CURB", "MARK 0007"))
+        << "SSN 0007 (MARK 0007) was changed in the project file after this window read it: it now holds "
+           "MARK 0004.";
+    QTest::newRow("deleted") << QByteArray::fromStdString(header + none)
+                             << "SSN 0007 (MARK 0007) was deleted from the project file after this window read it.";
+  }
+  void replaceWritesOnlyOverTheMarkItShowed() {
+    QFETCH(QByteArray, between);
+    QFETCH(QString, message);
+    WriteProject({EditRecord("0004", "NONE"), EditRecord("0007", "SET IN CURB, CURB")});
+    AllDescriptions([&](frmDescEdit* f) {
+      f->txtFind->setText("CURB");
+      f->txtReplace->setText("KERB");
+      f->cmdFindNext->click();
+      QCOMPARE(frmDescEdit::CurrentSsn(), int16_t(7));
+      pvtest::WriteBytes(des, between.toStdString());
+      f->cmdReplace->click();
+      QCOMPARE(Messages(), std::vector<std::string>{message.toStdString() + "\r\nNothing was written."});
+      QCOMPARE(f->Text(), std::string("SET IN CURB, CURB"));
+    });
+    QVERIFY(OnDisk() == between.toStdString());
+  }
+
   // The replacement box refuses a typed or pasted "@"; one it holds all the
   // same (set by the program) stops Replace All before any write, and only
   // that reason is shown.

@@ -6,6 +6,7 @@
 // no key matches gets OK (Yes for a Yes/No question when `yesByDefault`), an
 // input box its offered default. File dialogs take the queued text answers.
 // Every prompt is recorded as ScriptedPrompts records it.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,10 +19,14 @@ class AnsweringPrompts : public ScriptedPrompts {
   std::map<std::string, MsgResult> answers;
   std::map<std::string, std::string> inputs;
   bool yesByDefault = false;
+  // Runs while a question is up, before it is answered (what another
+  // program does meanwhile).
+  std::function<void(const std::string& text)> whileAsked;
 
   MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                     const std::string& title) override {
     ScriptedPrompts::message(text, buttons, icon, title);
+    if (whileAsked) whileAsked(text);
     for (const auto& [key, answer] : answers)
       if (text.find(key) != std::string::npos) return answer;
     if (buttons == MsgButtons::Ok) return MsgResult::Ok;

@@ -309,11 +309,14 @@ void frmDescEdit::cmdReplace_Click() {
     DescRecord changed = shown_;
     changed.NewText = text;
     std::string writeError;
-    WriteDescriptionRecord(strDesFileName, changed, writeError);
-    if (!writeError.empty()) {
+    // Only over the mark as it was shown: one changed, renumbered or
+    // deleted since (by another window or the other program) is named and
+    // left as it is.
+    const std::string refused = WriteDescriptionRecord(strDesFileName, changed, shown_, writeError);
+    if (!writeError.empty() || !refused.empty()) {
       SetText(before);
       Select(start, length);
-      ShowFailure(writeError, "");
+      ShowFailure(writeError, refused);
       return;
     }
     shown_ = changed;

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 #include "datasheet/projectprint.h"
 #include "filetools/ui/frmEdit.h"
@@ -488,13 +489,25 @@ void frmPlot::mnuDelete_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Exclamation, "Delete Description");
     return;
   }
+  // The delete goes only over the mark as stored when the user was asked:
+  // the other program may write the project while the question is up.
+  std::optional<DescRecord> stored;
+  std::string why;
+  if (!ReadStoredMark(strDesFileName, pick_, stored, why)) {
+    MsgBox(CouldNotReadMessage(strDesFileName, why), MsgButtons::Ok, MsgIcon::Critical, "Delete Description");
+    return;
+  }
+  const MarkAsRead asRead = stored ? RecordAsRead(strDesFileName, *stored) : FreeMarkAsRead(strDesFileName);
   if (MsgBox("Warning-this will delete " + p.designation + " from the .des file.\r\nContinue?",
              MsgButtons::YesNoDefaultNo, MsgIcon::None, "Delete Description") != MsgResult::Yes)
     return;
   const PlotView keep = view_;
   const int keepZoom = zoom_;
-  std::string why;
-  WriteRecordForSsn(strDesFileName, pick_, why);
+  const MarkWriteResult deleted = DeleteMarkAsRead(strDesFileName, pick_, asRead);
+  if (deleted.outcome == MarkWriteOutcome::WriteFailed)
+    why = deleted.error;
+  else if (deleted.outcome != MarkWriteOutcome::Written)
+    why = MarkNotWrittenMessage(strDesFileName, pick_, asRead, deleted, "Nothing was deleted.");
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
