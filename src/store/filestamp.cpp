@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fileops.h"
 #include "store/pathhelpers.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,9 @@ FileStamp StampOfBytes(std::string_view bytes) {
   return {true, static_cast<std::uint64_t>(bytes.size()), h};
 }
 
-std::string StampOfFile(const std::string& path, FileStamp& stamp) {
+std::string StampOfFile(const std::string& named, FileStamp& stamp) {
+  // The file the name means in any case, as the window's Save writes it.
+  const std::string path = FileOnDisk(named);
   std::error_code ec;
   const fs::file_status st = fs::status(fs::path(path), ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();

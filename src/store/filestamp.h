@@ -23,9 +23,10 @@ struct FileStamp {
 // A file that holds `bytes`.
 FileStamp StampOfBytes(std::string_view bytes);
 
-// The file `path` as it stands: "" and its stamp (a file that is not there
-// stamps as not existing), or the reason it could not be read (the stamp is
-// then left alone).
+// The file `path` means as it stands (its name matched in any case, see
+// FileOnDisk): "" and its stamp (a file that is not there stamps as not
+// existing), or the reason it could not be read (the stamp is then left
+// alone).
 std::string StampOfFile(const std::string& path, FileStamp& stamp);
 
 // The file a window holds: its name and what it held when the window loaded
