@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QtTest>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
@@ -34,18 +34,6 @@ const char* const kTitle = "Lumbrate";
 
 const std::string kIdRecord =
     "000010*A *VERTOBS ABC   SAMPLE AGENCY" + std::string(29, ' ') + "88    20090305\r\n";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = pvtest::ReadBytes(e.path());
-  return out;
-}
 
 }  // namespace
 
@@ -108,6 +96,18 @@ class LumbrateFileCaseTest : public QObject {
            t.w->action("mnuViewAbs")->setEnabled(false);
            t.w->mnuView_Click();
            QVERIFY(t.w->action("mnuViewAbs")->isEnabled());
+         },
+         {}},
+        {"View > Abstract, Bok, NMO and Statistics show LINE1.ABS, LINE1.BOK, LINE1.NMO, LINE1.STT",
+         {{"LINE1.ABS", "A\r\n"}, {"LINE1.BOK", "B\r\n"}, {"LINE1.NMO", "N\r\n"}, {"LINE1.STT", "S\r\n"}},
+         [](LumbrateFileCaseTest& t) {
+           for (const auto& [item, file] : {std::pair{"mnuViewAbs", "LINE1.ABS"}, std::pair{"mnuViewBok", "LINE1.BOK"},
+                                           std::pair{"mnuViewNMO", "LINE1.NMO"}, std::pair{"mnuviewStats", "LINE1.STT"}}) {
+             t.w->action(item)->trigger();
+             QCOMPARE(EditWindow()->EditFileName, t.Path(file));
+             QCOMPARE(EditWindow()->Text(), pvtest::ReadBytes(t.dir / file));
+             EditWindow()->hide();
+           }
          },
          {}},
         {"Create > RILoad Script with LINE1RI.TXT",
@@ -189,12 +189,9 @@ class LumbrateFileCaseTest : public QObject {
     QCOMPARE(s->messages(), r.messages);
 
     // Nothing the rows ask only about changed; no second spelling appeared.
-    const std::map<std::string, std::string> after = FilesIn(dir);
-    std::map<std::string, std::string> byLower;
-    for (const auto& [name, bytes] : after) {
-      const auto [it, fresh] = byLower.emplace(Lower(name), name);
-      QVERIFY2(fresh, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
-    }
+    const std::map<std::string, std::string> after = pvtest::FilesIn(dir);
+    for (const auto& [first, second] : pvtest::SpellingsTwice(after))
+      QVERIFY2(false, qPrintable(QString::fromStdString("two spellings: " + first + ", " + second)));
     for (const auto& [name, bytes] : before) QVERIFY2(after.count(name) && after.at(name) == bytes, name.c_str());
   }
 };

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QtTest>
 
-#include <cctype>
 #include <sys/stat.h>
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "mainwindowharness.h"
 #include "../gpsmap/pointprojects.h"
@@ -34,12 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DescRecord CheckedMark(DescRecord r) {
-  r.SpellChecked = "Y";
-  r.NeighborRun = "Y";
-  r.DiscrepRun = "Y";
-  return r;
-}
+using checktest::CheckedMark;
 
 // A project of two clean marks (job code A1), as the D-file export takes it.
 std::string CleanProject() {
@@ -56,18 +51,6 @@ std::string CleanProject() {
 // A project of marks with positions, as the point exports take it.
 std::string BayProject() {
   return ptexp::ProjectBytes(ptexp::Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", "QZW"), ptexp::kBay);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = pvtest::ReadBytes(e.path());
-  return out;
 }
 
 }  // namespace
@@ -207,6 +190,26 @@ class FileCaseTest : public QObject {
          },
          {"@BAY.GPX exists and is read-only!", "@BAY_T.TXT exists and is read-only!\r\n"},
          {}},
+        {"Export > Index (.csv), POI (.csv) and View > Index File over BAY.CSV, BAY_POI.CSV, BAY.INX",
+         {{"BAY.DES", BayProject()}, {"BAY.CSV", "old"}, {"BAY_POI.CSV", "old"}, {"BAY.INX", "old"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           for (const char* item : {"mnuExportCSV", "mnuExportPOI", "mnuViewInx"}) t.h.w->action(item)->trigger();
+         },
+         {".csv file created!", "POI file created!"},
+         {{"BAY.DES", ""}, {"BAY.CSV", ""}, {"BAY_POI.CSV", ""}, {"BAY.INX", ""}},
+         {"BAY.INX"}},
+        {"Edit > Renumber > Series logs over BAY_RENUM.TXT",
+         {{"BAY.DES", CleanProject()}, {"BAY_RENUM.TXT", "old"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           t.h.prompts->messageAnswers = {MsgResult::Yes};
+           t.h.prompts->textAnswers.push_back("10");
+           t.h.w->action("mnuRenSer")->trigger();
+         },
+         {"Warning!\r\nThis will renumber all descriptions in this file.\r\nContinue?"},
+         {{"BAY.DES", ""}, {"BAY_RENUM.TXT", ""}},
+         {"BAY_RENUM.TXT"}},
         // Two spellings on disk, neither the built one: the first in byte
         // order is written over, the other left alone.
         {"Export > D-file > All Marks with BAY.DSC and Bay.dsc",
@@ -295,13 +298,10 @@ class FileCaseTest : public QObject {
 
     // The files on disk: the same names (no second spelling of any), the
     // untouched ones byte for byte, the changed ones begun as expected.
-    const std::map<std::string, std::string> after = FilesIn(h.dir);
-    std::map<std::string, std::string> byLower;
-    for (const auto& [name, bytes] : after) {
-      const auto [it, fresh] = byLower.emplace(Lower(name), name);
-      const bool bothBefore = r.onDisk.count(name) && r.onDisk.count(it->second);
-      QVERIFY2(fresh || bothBefore, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
-    }
+    const std::map<std::string, std::string> after = pvtest::FilesIn(h.dir);
+    for (const auto& [first, second] : pvtest::SpellingsTwice(after))
+      QVERIFY2(r.onDisk.count(first) && r.onDisk.count(second),
+               qPrintable(QString::fromStdString("two spellings: " + first + ", " + second)));
     for (const auto& [name, bytes] : r.onDisk) {
       QVERIFY2(after.count(name), name.c_str());
       if (const auto c = r.changed.find(name); c != r.changed.end())
