@@ -132,14 +132,13 @@ class LumbrateFileCaseTest : public QObject {
          {{"LINE1.BOK", "B\r\n"}, {"LINE1.NMO", "N\r\n"}, {"LINE1.STT", "S\r\n"}, {"LINE1.RLST", "R\r\n"},
           {"TRANSMIT.TXT", "T\r\n"}},
          [](LumbrateFileCaseTest& t) {
-           QCOMPARE(strBokFileName, t.Path("LINE1.BOK"));
-           QCOMPARE(strNmoFileName, t.Path("LINE1.NMO"));
-           QCOMPARE(strSttFileName, t.Path("LINE1.STT"));
-           QCOMPARE(strRunListFileName, t.Path("LINE1.RLST"));
-           QCOMPARE(strTransmitFileName, t.Path("TRANSMIT.TXT"));
-           // None on disk: the built spelling, which a new file takes.
-           QCOMPARE(strAdjFileName, t.Path("LINE1.dat"));
-           QCOMPARE(strRILoadFileName, t.Path("LINE1RI.txt"));
+           // LINE1.dat and LINE1RI.txt are on disk in no case: the built
+           // spelling, which a new file takes.
+           const std::vector<std::pair<const std::string*, std::string>> names = {
+               {&strBokFileName, "LINE1.BOK"}, {&strNmoFileName, "LINE1.NMO"}, {&strSttFileName, "LINE1.STT"},
+               {&strRunListFileName, "LINE1.RLST"}, {&strTransmitFileName, "TRANSMIT.TXT"},
+               {&strAdjFileName, "LINE1.dat"}, {&strRILoadFileName, "LINE1RI.txt"}};
+           QCOMPARE(pvtest::NamesOtherThan(t.dir, names), std::vector<std::string>{});
          },
          {}},
     };

@@ -78,6 +78,24 @@ class FileCaseTest : public QObject {
     };
   }
 
+  // Opens BAY.DES, gives the questions `answers` and runs the menu items in turn.
+  static std::function<void(FileCaseTest&)> Commands(std::vector<const char*> items,
+                                                     std::vector<MsgResult> answers = {}) {
+    return [items, answers](FileCaseTest& t) {
+      t.LoadAndOpen("BAY.DES");
+      t.h.prompts->messageAnswers.assign(answers.begin(), answers.end());
+      for (const char* item : items) t.h.w->action(item)->trigger();
+    };
+  }
+  // File > Open of `name` with no project open, No to the question.
+  static std::function<void(FileCaseTest&)> OpenAnsweringNo(const char* name) {
+    return [name](FileCaseTest& t) {
+      t.h.Load();
+      t.h.prompts->messageAnswers = {MsgResult::No};
+      t.Open(name);
+    };
+  }
+
   struct Row {
     const char* name;
     std::map<std::string, std::string> onDisk;  // before the command (the project included)
@@ -91,38 +109,22 @@ class FileCaseTest : public QObject {
         // Questions skipped and a second file made.
         {"Export > D-file > All Marks over BAY.DSC",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.DSC", "DN02.01.02"}}},
         {"Export > D-file > All Marks: No keeps BAY.DSC",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {}},
         {"File > Open BAY.DSC beside BAY.DES",
          {{"BAY.DES", "OLD PROJECT"}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.h.Load();
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.Open("BAY.DSC");
-         },
+         OpenAnsweringNo("BAY.DSC"),
          {"Warning - @BAY.DES exists!\r\nContinue?"},
          {}},
         {"File > Open BAY.DSC.27 beside BAY_27.DES",
          {{"BAY_27.DES", "OLD PROJECT"}, {"BAY.DSC.27", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.h.Load();
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.Open("BAY.DSC.27");
-         },
+         OpenAnsweringNo("BAY.DSC.27"),
          {"Warning - @BAY_27.DES exists!\r\nContinue?"},
          {}},
         {"File > Open BAY.HA beside BAY.DES",
@@ -172,11 +174,7 @@ class FileCaseTest : public QObject {
           {"BAY_T.TXT", "old"},
           {"BAYSA6.TXT", "old"},
           {"BAY_HH.TXT", "old"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           for (const char* item : {"mnuExpGPX", "mnuAscii", "mnuExportsa6", "mnuHandHeld"})
-             t.h.w->action(item)->trigger();
-         },
+         Commands({"mnuExpGPX", "mnuAscii", "mnuExportsa6", "mnuHandHeld"}),
          {".gpx file created!", "File @BAY_T.TXT created!", "SA6 file created!", "Export complete!"},
          {{"BAY.GPX", "<?xml"}, {"BAY_T.TXT", ""}, {"BAYSA6.TXT", ""}, {"BAY_HH.TXT", ""}}},
         {"Export > GPX and Ascii to read-only BAY.GPX and BAY_T.TXT",
@@ -192,10 +190,7 @@ class FileCaseTest : public QObject {
          {}},
         {"Export > Index (.csv), POI (.csv) and View > Index File over BAY.CSV, BAY_POI.CSV, BAY.INX",
          {{"BAY.DES", BayProject()}, {"BAY.CSV", "old"}, {"BAY_POI.CSV", "old"}, {"BAY.INX", "old"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           for (const char* item : {"mnuExportCSV", "mnuExportPOI", "mnuViewInx"}) t.h.w->action(item)->trigger();
-         },
+         Commands({"mnuExportCSV", "mnuExportPOI", "mnuViewInx"}),
          {".csv file created!", "POI file created!"},
          {{"BAY.DES", ""}, {"BAY.CSV", ""}, {"BAY_POI.CSV", ""}, {"BAY.INX", ""}},
          {"BAY.INX"}},
@@ -214,20 +209,12 @@ class FileCaseTest : public QObject {
         // order is written over, the other left alone.
         {"Export > D-file > All Marks with BAY.DSC and Bay.dsc",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"Bay.dsc", "OTHER\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.DSC", "DN02.01.02"}}},
         {"Export > D-file > All Marks with BAY.DSC and the built BAY.dsc",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"BAY.dsc", "OTHER\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.dsc", "DN02.01.02"}}},
         // Not found.
@@ -236,12 +223,7 @@ class FileCaseTest : public QObject {
           {"BAY.DIS", "DISCREPANCIES\r\n"},
           {"BAY.NBR", "NEIGHBORS\r\n"},
           {"BAY.ERR", "ERRORS\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.w->action("mnuViewDisFile")->trigger();
-           t.h.w->action("mnuViewNbr")->trigger();
-           t.h.w->action("mnuViewErr")->trigger();
-         },
+         Commands({"mnuViewDisFile", "mnuViewNbr", "mnuViewErr"}),
          {},
          {},
          {"BAY.DIS", "BAY.NBR", "BAY.ERR"}},
@@ -254,14 +236,13 @@ class FileCaseTest : public QObject {
           {"BAY_T.TXT", "T\r\n"}},
          [](FileCaseTest& t) {
            t.LoadAndOpen("BAY.DES");
-           QCOMPARE(strGflFileName, t.Path("BAY.GFL"));
-           QCOMPARE(strInxFileName, t.Path("BAY.INX"));
-           QCOMPARE(strCsvFileName, t.Path("BAY.CSV"));
-           QCOMPARE(strPoiFileName, t.Path("BAY_POI.CSV"));
-           QCOMPARE(strTxtFileName, t.Path("BAY_T.TXT"));
-           // None on disk: the built spelling, which a new file takes.
-           QCOMPARE(strDisFileName, t.Path("BAY.dis"));
-           QCOMPARE(strNbrFileName, t.Path("BAY.nbr"));
+           // BAY.dis and BAY.nbr are on disk in no case: the built spelling,
+           // which a new file takes.
+           const std::vector<std::pair<const std::string*, std::string>> names = {
+               {&strGflFileName, "BAY.GFL"}, {&strInxFileName, "BAY.INX"}, {&strCsvFileName, "BAY.CSV"},
+               {&strPoiFileName, "BAY_POI.CSV"}, {&strTxtFileName, "BAY_T.TXT"}, {&strDisFileName, "BAY.dis"},
+               {&strNbrFileName, "BAY.nbr"}};
+           QCOMPARE(pvtest::NamesOtherThan(t.h.dir, names), std::vector<std::string>{});
          },
          {},
          {}},

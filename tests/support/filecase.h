@@ -35,4 +35,14 @@ inline std::vector<std::pair<std::string, std::string>> SpellingsTwice(
   return out;
 }
 
+// Each name a command builds against the file in `dir` it must be: one line
+// "<expected>: <name>" for every name that is another.
+inline std::vector<std::string> NamesOtherThan(
+    const std::filesystem::path& dir, const std::vector<std::pair<const std::string*, std::string>>& expected) {
+  std::vector<std::string> out;
+  for (const auto& [name, file] : expected)
+    if (*name != (dir / file).string()) out.push_back(file + ": " + *name);
+  return out;
+}
+
 }  // namespace pvtest
