@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -60,6 +61,7 @@ class LumbrateFileCaseTest : public QObject {
     std::map<std::string, std::string> onDisk;  // besides LINE1.HGZ
     std::function<void(LumbrateFileCaseTest&)> run;
     std::vector<std::string> messages;  // every message after the open, in order
+    std::vector<std::string> changed = {};  // files the command writes over
   };
   static const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
@@ -110,6 +112,20 @@ class LumbrateFileCaseTest : public QObject {
            }
          },
          {}},
+        {"Find Problem Characters on LINE1.HGZ reports over LINE1-RPT.TXT",
+         {{"LINE1-RPT.TXT", "old"}},
+         [](LumbrateFileCaseTest& t) {
+           t.s->textAnswers = {t.Path("LINE1.HGZ")};
+           std::string shown;  // the file the viewer shows, closed at once
+           pvtest::ModalAnswerer closer([&shown](QWidget* modal) {
+             shown = EditWindow()->EditFileName;
+             modal->hide();
+           });
+           t.w->action("mnuFindProbChar")->trigger();
+           QCOMPARE(shown, t.Path("LINE1-RPT.TXT"));
+         },
+         {},
+         {"LINE1-RPT.TXT"}},
         {"Create > RILoad Script with LINE1RI.TXT",
          {{"LINE1RI.TXT", "OLD SCRIPT\r\n"}},
          [](LumbrateFileCaseTest& t) {
@@ -187,11 +203,15 @@ class LumbrateFileCaseTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QCOMPARE(s->messages(), r.messages);
 
-    // Nothing the rows ask only about changed; no second spelling appeared.
+    // The files a row writes over changed, nothing else did; no second
+    // spelling appeared.
     const std::map<std::string, std::string> after = pvtest::FilesIn(dir);
     for (const auto& [first, second] : pvtest::SpellingsTwice(after))
       QVERIFY2(false, qPrintable(QString::fromStdString("two spellings: " + first + ", " + second)));
-    for (const auto& [name, bytes] : before) QVERIFY2(after.count(name) && after.at(name) == bytes, name.c_str());
+    for (const auto& [name, bytes] : before) {
+      const bool written = std::count(r.changed.begin(), r.changed.end(), name) > 0;
+      QVERIFY2(after.count(name) && (after.at(name) == bytes) != written, name.c_str());
+    }
   }
 };
 

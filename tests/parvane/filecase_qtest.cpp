@@ -194,6 +194,16 @@ class FileCaseTest : public QObject {
          {".csv file created!", "POI file created!"},
          {{"BAY.DES", ""}, {"BAY.CSV", ""}, {"BAY_POI.CSV", ""}, {"BAY.INX", ""}},
          {"BAY.INX"}},
+        {"Tools > Find Problem Characters on BAY.DSC reports over BAY-RPT.TXT",
+         {{"BAY.DSC", "OLD D-FILE\r\n"}, {"BAY-RPT.TXT", "old"}},
+         [](FileCaseTest& t) {
+           t.h.Load();
+           t.h.prompts->textAnswers.push_back(t.Path("BAY.DSC"));
+           t.h.w->action("mnuFindProbChar")->trigger();
+           QCOMPARE(t.h.viewed.size(), std::size_t(1));
+         },
+         {},
+         {{"BAY-RPT.TXT", ""}}},
         {"Edit > Renumber > Series logs over BAY_RENUM.TXT",
          {{"BAY.DES", CleanProject()}, {"BAY_RENUM.TXT", "old"}},
          [](FileCaseTest& t) {
