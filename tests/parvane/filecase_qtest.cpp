@@ -256,6 +256,14 @@ class FileCaseTest : public QObject {
          },
          {},
          {}},
+        {"project Bay.des: the plot's vectors come from BAY.GFL",
+         {{"Bay.des", CleanProject()}, {"BAY.GFL", "G\r\n"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("Bay.des");
+           QCOMPARE(pvtest::NamesOtherThan(t.h.dir, {{&strGflFileName, "BAY.GFL"}}), std::vector<std::string>{});
+         },
+         {},
+         {}},
     };
     return rows;
   }
