@@ -264,8 +264,12 @@ std::string ReadOnlySaveRefusal(const std::string& path) {
   return path + "\r\nis read-only: the changes cannot be saved to it, and it was left as it was.";
 }
 
-SaveOutcome SaveEditText(const fs::path& path, const std::string& text, std::string& errorText) {
+SaveOutcome SaveEditText(const fs::path& named, const std::string& text, std::string& errorText) {
   errorText.clear();
+  // The file the name means in any case ("bay.txt" typed beside "BAY.TXT"):
+  // its read-only mark, the recycle bin and the replacement all take that
+  // one, as for the exact name.
+  const fs::path path = FileOnDisk(named);
   // A file marked read-only stays as it is, as the old platform's write
   // refused it (the replacement would otherwise take its name regardless);
   // so does one the system will not let change (its folder or disk is

@@ -147,7 +147,9 @@ enum class SaveOutcome { Saved, NothingToSave, Failed };
 // moved it stays whole and `errorText` says why (Failed).
 // A file that is read-only (marked so, or in a folder or on a disk that
 // cannot be written) is refused before anything is tried, with
-// ReadOnlySaveRefusal's text.
+// ReadOnlySaveRefusal's text. `path` means the file on disk in any case
+// (FileOnDisk): that file is refused, sent to the bin or written over, and a
+// new file keeps the spelling given.
 SaveOutcome SaveEditText(const std::filesystem::path& path, const std::string& text,
                          std::string& errorText);
 // "<path>", a line end, "is read-only: the changes cannot be saved to it, and

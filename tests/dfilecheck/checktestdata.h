@@ -56,6 +56,15 @@ inline DescRecord Recovery(const std::string& ssn = "0002", const std::string& p
   return r;
 }
 
+// `r` as a mark the D-file export does not warn about: spelling, neighbour
+// and discrepancy checks all run.
+inline DescRecord CheckedMark(DescRecord r) {
+  r.SpellChecked = "Y";
+  r.NeighborRun = "Y";
+  r.DiscrepRun = "Y";
+  return r;
+}
+
 class DFileCheckTest : public dfiletest::DFileTest {
  protected:
   void SetUp() override {

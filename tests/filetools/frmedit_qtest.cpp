@@ -499,6 +499,82 @@ class FrmEditTest : public QObject {
     QCOMPARE(ReadBytes(dir / "chosen.txt"), std::string("PIDS"));
   }
 
+  // A name typed or built in another case than the file on disk means that
+  // file, as the exact name does: Save As and Save write over it (the old
+  // one to the recycle bin), refuse it when read-only, send it to the bin for
+  // an empty text, and make no second file; a later Save asks nothing.
+  void saveMatchesTheFileInAnyCase_data() {
+    QTest::addColumn<QString>("named");    // typed in Save As, or "=" + the file the window shows
+    QTest::addColumn<QString>("text");     // the window's text
+    QTest::addColumn<bool>("readOnly");    // BAY.TXT read-only
+    QTest::addColumn<QString>("message");  // "" none, else the start of the one shown
+    QTest::addColumn<QString>("after");    // BAY.TXT after ("\x01": gone to the bin)
+    const QString refused = "is read-only";
+    QTest::newRow("Save As, exact name") << "BAY.TXT" << "MINE" << false << "" << "MINE";
+    QTest::newRow("Save As, other case") << "bay.txt" << "MINE" << false << "" << "MINE";
+    QTest::newRow("Save As, other case, no extension") << "Bay" << "MINE" << false << "" << "MINE";
+    QTest::newRow("Save As, exact name, read-only") << "BAY.TXT" << "MINE" << true << refused << "OLD";
+    QTest::newRow("Save As, other case, read-only") << "bay.txt" << "MINE" << true << refused << "OLD";
+    QTest::newRow("Save As, other case, empty text") << "bay.txt" << "" << false << "No data to save!" << "\x01";
+    QTest::newRow("Save, shown as built in other case") << "=bay.txt" << "MINE" << false << "" << "MINE";
+    QTest::newRow("Save, shown in other case, read-only") << "=bay.txt" << "MINE" << true << refused << "OLD";
+  }
+  void saveMatchesTheFileInAnyCase() {
+    QFETCH(QString, named);
+    QFETCH(QString, text);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    const fs::path f = dir / "BAY.TXT";
+    WriteBytes(f, "OLD");
+    if (readOnly) fs::permissions(f, fs::perms::owner_write, fs::perm_options::remove);
+    frmEdit* w = nullptr;
+    if (named.startsWith('=')) {
+      if (IsEditWindowLoaded()) delete EditWindow();
+      w = EditWindow();
+      w->Fill("OLD", "Edit", (dir / named.mid(1).toStdString()).string(), "");
+      w->show();
+    } else {
+      w = Open("", "PIDList");
+      prompts->textAnswers = {(dir / named.toStdString()).string()};
+    }
+    w->SetText(text.toStdString());
+    w->ChangesNotSaved = true;
+    w->action("mnuSaveFile")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    if (message.isEmpty()) {
+      QCOMPARE(messages, std::vector<std::string>{});
+    } else {
+      QCOMPARE(messages.size(), std::size_t(1));
+      QVERIFY2(messages[0].find(message.toStdString()) != std::string::npos, messages[0].c_str());
+    }
+    if (after == "\x01") {
+      QVERIFY(!fs::exists(f));
+      const auto trashed = Trashed();
+      QCOMPARE(trashed.size(), std::size_t(1));
+      QCOMPARE(ReadBytes(trashed.front()), std::string("OLD"));
+    } else {
+      QCOMPARE(ReadBytes(f), after.toStdString());
+    }
+    for (const fs::path& t : Trashed()) fs::remove(t);
+    // No second file beside the user's.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    QCOMPARE(names, after == "\x01" ? std::vector<std::string>{} : std::vector<std::string>{"BAY.TXT"});
+    // A later Save of a new text writes over the same file, asking nothing.
+    if (!readOnly && !text.isEmpty()) {
+      prompts->asked.clear();
+      w->SetText("AGAIN");
+      w->ChangesNotSaved = true;
+      w->action("mnuSaveFile")->trigger();
+      QCOMPARE(prompts->messages(), std::vector<std::string>{});
+      QCOMPARE(ReadBytes(f), std::string("AGAIN"));
+      QCOMPARE(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+    if (fs::exists(f)) fs::permissions(f, fs::perms::owner_write, fs::perm_options::add);
+    for (const fs::path& t : Trashed()) fs::remove(t);
+  }
+
   void deleteLineAndRecordHooks() {
     frmEdit* w = Open("L1\r\nL2\r\nL3\r\n", "Linebyline", "/x/RUN.LVL");
     w->SetSelection(0, 8);

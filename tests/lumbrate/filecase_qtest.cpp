@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QtTest>
 
-#include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "filetools/ui/frmEdit.h"
@@ -34,18 +35,6 @@ const char* const kTitle = "Lumbrate";
 
 const std::string kIdRecord =
     "000010*A *VERTOBS ABC   SAMPLE AGENCY" + std::string(29, ' ') + "88    20090305\r\n";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = pvtest::ReadBytes(e.path());
-  return out;
-}
 
 }  // namespace
 
@@ -72,6 +61,7 @@ class LumbrateFileCaseTest : public QObject {
     std::map<std::string, std::string> onDisk;  // besides LINE1.HGZ
     std::function<void(LumbrateFileCaseTest&)> run;
     std::vector<std::string> messages;  // every message after the open, in order
+    std::vector<std::string> changed = {};  // files the command writes over
   };
   static const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
@@ -110,6 +100,32 @@ class LumbrateFileCaseTest : public QObject {
            QVERIFY(t.w->action("mnuViewAbs")->isEnabled());
          },
          {}},
+        {"View > Abstract, Bok, NMO and Statistics show LINE1.ABS, LINE1.BOK, LINE1.NMO, LINE1.STT",
+         {{"LINE1.ABS", "A\r\n"}, {"LINE1.BOK", "B\r\n"}, {"LINE1.NMO", "N\r\n"}, {"LINE1.STT", "S\r\n"}},
+         [](LumbrateFileCaseTest& t) {
+           for (const auto& [item, file] : {std::pair{"mnuViewAbs", "LINE1.ABS"}, std::pair{"mnuViewBok", "LINE1.BOK"},
+                                           std::pair{"mnuViewNMO", "LINE1.NMO"}, std::pair{"mnuviewStats", "LINE1.STT"}}) {
+             t.w->action(item)->trigger();
+             QCOMPARE(EditWindow()->EditFileName, t.Path(file));
+             QCOMPARE(EditWindow()->Text(), pvtest::ReadBytes(t.dir / file));
+             EditWindow()->hide();
+           }
+         },
+         {}},
+        {"Find Problem Characters on LINE1.HGZ reports over LINE1-RPT.TXT",
+         {{"LINE1-RPT.TXT", "old"}},
+         [](LumbrateFileCaseTest& t) {
+           t.s->textAnswers = {t.Path("LINE1.HGZ")};
+           std::string shown;  // the file the viewer shows, closed at once
+           pvtest::ModalAnswerer closer([&shown](QWidget* modal) {
+             shown = EditWindow()->EditFileName;
+             modal->hide();
+           });
+           t.w->action("mnuFindProbChar")->trigger();
+           QCOMPARE(shown, t.Path("LINE1-RPT.TXT"));
+         },
+         {},
+         {"LINE1-RPT.TXT"}},
         {"Create > RILoad Script with LINE1RI.TXT",
          {{"LINE1RI.TXT", "OLD SCRIPT\r\n"}},
          [](LumbrateFileCaseTest& t) {
@@ -132,14 +148,13 @@ class LumbrateFileCaseTest : public QObject {
          {{"LINE1.BOK", "B\r\n"}, {"LINE1.NMO", "N\r\n"}, {"LINE1.STT", "S\r\n"}, {"LINE1.RLST", "R\r\n"},
           {"TRANSMIT.TXT", "T\r\n"}},
          [](LumbrateFileCaseTest& t) {
-           QCOMPARE(strBokFileName, t.Path("LINE1.BOK"));
-           QCOMPARE(strNmoFileName, t.Path("LINE1.NMO"));
-           QCOMPARE(strSttFileName, t.Path("LINE1.STT"));
-           QCOMPARE(strRunListFileName, t.Path("LINE1.RLST"));
-           QCOMPARE(strTransmitFileName, t.Path("TRANSMIT.TXT"));
-           // None on disk: the built spelling, which a new file takes.
-           QCOMPARE(strAdjFileName, t.Path("LINE1.dat"));
-           QCOMPARE(strRILoadFileName, t.Path("LINE1RI.txt"));
+           // LINE1.dat and LINE1RI.txt are on disk in no case: the built
+           // spelling, which a new file takes.
+           const std::vector<std::pair<const std::string*, std::string>> names = {
+               {&strBokFileName, "LINE1.BOK"}, {&strNmoFileName, "LINE1.NMO"}, {&strSttFileName, "LINE1.STT"},
+               {&strRunListFileName, "LINE1.RLST"}, {&strTransmitFileName, "TRANSMIT.TXT"},
+               {&strAdjFileName, "LINE1.dat"}, {&strRILoadFileName, "LINE1RI.txt"}};
+           QCOMPARE(pvtest::NamesOtherThan(t.dir, names), std::vector<std::string>{});
          },
          {}},
     };
@@ -188,14 +203,15 @@ class LumbrateFileCaseTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QCOMPARE(s->messages(), r.messages);
 
-    // Nothing the rows ask only about changed; no second spelling appeared.
-    const std::map<std::string, std::string> after = FilesIn(dir);
-    std::map<std::string, std::string> byLower;
-    for (const auto& [name, bytes] : after) {
-      const auto [it, fresh] = byLower.emplace(Lower(name), name);
-      QVERIFY2(fresh, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
+    // The files a row writes over changed, nothing else did; no second
+    // spelling appeared.
+    const std::map<std::string, std::string> after = pvtest::FilesIn(dir);
+    for (const auto& [first, second] : pvtest::SpellingsTwice(after))
+      QVERIFY2(false, qPrintable(QString::fromStdString("two spellings: " + first + ", " + second)));
+    for (const auto& [name, bytes] : before) {
+      const bool written = std::count(r.changed.begin(), r.changed.end(), name) > 0;
+      QVERIFY2(after.count(name) && (after.at(name) == bytes) != written, name.c_str());
     }
-    for (const auto& [name, bytes] : before) QVERIFY2(after.count(name) && after.at(name) == bytes, name.c_str());
   }
 };
 

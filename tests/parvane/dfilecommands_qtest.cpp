@@ -46,14 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A mark the export does not warn about: spelling, neighbour and
-// discrepancy checks all run.
-DescRecord CheckedMark(DescRecord r) {
-  r.SpellChecked = "Y";
-  r.NeighborRun = "Y";
-  r.DiscrepRun = "Y";
-  return r;
-}
+using checktest::CheckedMark;
 
 // The project header with job code A1.
 DescRecord DscHeader() {

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QtTest>
 
-#include <cctype>
 #include <sys/stat.h>
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "mainwindowharness.h"
 #include "../gpsmap/pointprojects.h"
@@ -34,12 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-DescRecord CheckedMark(DescRecord r) {
-  r.SpellChecked = "Y";
-  r.NeighborRun = "Y";
-  r.DiscrepRun = "Y";
-  return r;
-}
+using checktest::CheckedMark;
 
 // A project of two clean marks (job code A1), as the D-file export takes it.
 std::string CleanProject() {
@@ -56,18 +51,6 @@ std::string CleanProject() {
 // A project of marks with positions, as the point exports take it.
 std::string BayProject() {
   return ptexp::ProjectBytes(ptexp::Header("BAY PROJECT", "LEVELING ALONG THE BAY SHORE", "QZW"), ptexp::kBay);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = pvtest::ReadBytes(e.path());
-  return out;
 }
 
 }  // namespace
@@ -95,6 +78,24 @@ class FileCaseTest : public QObject {
     };
   }
 
+  // Opens BAY.DES, gives the questions `answers` and runs the menu items in turn.
+  static std::function<void(FileCaseTest&)> Commands(std::vector<const char*> items,
+                                                     std::vector<MsgResult> answers = {}) {
+    return [items, answers](FileCaseTest& t) {
+      t.LoadAndOpen("BAY.DES");
+      t.h.prompts->messageAnswers.assign(answers.begin(), answers.end());
+      for (const char* item : items) t.h.w->action(item)->trigger();
+    };
+  }
+  // File > Open of `name` with no project open, No to the question.
+  static std::function<void(FileCaseTest&)> OpenAnsweringNo(const char* name) {
+    return [name](FileCaseTest& t) {
+      t.h.Load();
+      t.h.prompts->messageAnswers = {MsgResult::No};
+      t.Open(name);
+    };
+  }
+
   struct Row {
     const char* name;
     std::map<std::string, std::string> onDisk;  // before the command (the project included)
@@ -108,38 +109,22 @@ class FileCaseTest : public QObject {
         // Questions skipped and a second file made.
         {"Export > D-file > All Marks over BAY.DSC",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.DSC", "DN02.01.02"}}},
         {"Export > D-file > All Marks: No keeps BAY.DSC",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {}},
         {"File > Open BAY.DSC beside BAY.DES",
          {{"BAY.DES", "OLD PROJECT"}, {"BAY.DSC", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.h.Load();
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.Open("BAY.DSC");
-         },
+         OpenAnsweringNo("BAY.DSC"),
          {"Warning - @BAY.DES exists!\r\nContinue?"},
          {}},
         {"File > Open BAY.DSC.27 beside BAY_27.DES",
          {{"BAY_27.DES", "OLD PROJECT"}, {"BAY.DSC.27", "OLD D-FILE\r\n"}},
-         [](FileCaseTest& t) {
-           t.h.Load();
-           t.h.prompts->messageAnswers = {MsgResult::No};
-           t.Open("BAY.DSC.27");
-         },
+         OpenAnsweringNo("BAY.DSC.27"),
          {"Warning - @BAY_27.DES exists!\r\nContinue?"},
          {}},
         {"File > Open BAY.HA beside BAY.DES",
@@ -189,11 +174,7 @@ class FileCaseTest : public QObject {
           {"BAY_T.TXT", "old"},
           {"BAYSA6.TXT", "old"},
           {"BAY_HH.TXT", "old"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           for (const char* item : {"mnuExpGPX", "mnuAscii", "mnuExportsa6", "mnuHandHeld"})
-             t.h.w->action(item)->trigger();
-         },
+         Commands({"mnuExpGPX", "mnuAscii", "mnuExportsa6", "mnuHandHeld"}),
          {".gpx file created!", "File @BAY_T.TXT created!", "SA6 file created!", "Export complete!"},
          {{"BAY.GPX", "<?xml"}, {"BAY_T.TXT", ""}, {"BAYSA6.TXT", ""}, {"BAY_HH.TXT", ""}}},
         {"Export > GPX and Ascii to read-only BAY.GPX and BAY_T.TXT",
@@ -207,24 +188,43 @@ class FileCaseTest : public QObject {
          },
          {"@BAY.GPX exists and is read-only!", "@BAY_T.TXT exists and is read-only!\r\n"},
          {}},
+        {"Export > Index (.csv), POI (.csv) and View > Index File over BAY.CSV, BAY_POI.CSV, BAY.INX",
+         {{"BAY.DES", BayProject()}, {"BAY.CSV", "old"}, {"BAY_POI.CSV", "old"}, {"BAY.INX", "old"}},
+         Commands({"mnuExportCSV", "mnuExportPOI", "mnuViewInx"}),
+         {".csv file created!", "POI file created!"},
+         {{"BAY.DES", ""}, {"BAY.CSV", ""}, {"BAY_POI.CSV", ""}, {"BAY.INX", ""}},
+         {"BAY.INX"}},
+        {"Tools > Find Problem Characters on BAY.DSC reports over BAY-RPT.TXT",
+         {{"BAY.DSC", "OLD D-FILE\r\n"}, {"BAY-RPT.TXT", "old"}},
+         [](FileCaseTest& t) {
+           t.h.Load();
+           t.h.prompts->textAnswers.push_back(t.Path("BAY.DSC"));
+           t.h.w->action("mnuFindProbChar")->trigger();
+           QCOMPARE(t.h.viewed.size(), std::size_t(1));
+         },
+         {},
+         {{"BAY-RPT.TXT", ""}}},
+        {"Edit > Renumber > Series logs over BAY_RENUM.TXT",
+         {{"BAY.DES", CleanProject()}, {"BAY_RENUM.TXT", "old"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("BAY.DES");
+           t.h.prompts->messageAnswers = {MsgResult::Yes};
+           t.h.prompts->textAnswers.push_back("10");
+           t.h.w->action("mnuRenSer")->trigger();
+         },
+         {"Warning!\r\nThis will renumber all descriptions in this file.\r\nContinue?"},
+         {{"BAY.DES", ""}, {"BAY_RENUM.TXT", ""}},
+         {"BAY_RENUM.TXT"}},
         // Two spellings on disk, neither the built one: the first in byte
         // order is written over, the other left alone.
         {"Export > D-file > All Marks with BAY.DSC and Bay.dsc",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"Bay.dsc", "OTHER\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.DSC", "DN02.01.02"}}},
         {"Export > D-file > All Marks with BAY.DSC and the built BAY.dsc",
          {{"BAY.DES", CleanProject()}, {"BAY.DSC", "OLD D-FILE\r\n"}, {"BAY.dsc", "OTHER\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
-           t.h.w->action("mnuExpDFile")->trigger();
-         },
+         Commands({"mnuExpDFile"}, {MsgResult::Yes, MsgResult::No}),
          {"File exists.  Overwrite?", "Would you like to check the D-File?"},
          {{"BAY.dsc", "DN02.01.02"}}},
         // Not found.
@@ -233,12 +233,7 @@ class FileCaseTest : public QObject {
           {"BAY.DIS", "DISCREPANCIES\r\n"},
           {"BAY.NBR", "NEIGHBORS\r\n"},
           {"BAY.ERR", "ERRORS\r\n"}},
-         [](FileCaseTest& t) {
-           t.LoadAndOpen("BAY.DES");
-           t.h.w->action("mnuViewDisFile")->trigger();
-           t.h.w->action("mnuViewNbr")->trigger();
-           t.h.w->action("mnuViewErr")->trigger();
-         },
+         Commands({"mnuViewDisFile", "mnuViewNbr", "mnuViewErr"}),
          {},
          {},
          {"BAY.DIS", "BAY.NBR", "BAY.ERR"}},
@@ -251,14 +246,21 @@ class FileCaseTest : public QObject {
           {"BAY_T.TXT", "T\r\n"}},
          [](FileCaseTest& t) {
            t.LoadAndOpen("BAY.DES");
-           QCOMPARE(strGflFileName, t.Path("BAY.GFL"));
-           QCOMPARE(strInxFileName, t.Path("BAY.INX"));
-           QCOMPARE(strCsvFileName, t.Path("BAY.CSV"));
-           QCOMPARE(strPoiFileName, t.Path("BAY_POI.CSV"));
-           QCOMPARE(strTxtFileName, t.Path("BAY_T.TXT"));
-           // None on disk: the built spelling, which a new file takes.
-           QCOMPARE(strDisFileName, t.Path("BAY.dis"));
-           QCOMPARE(strNbrFileName, t.Path("BAY.nbr"));
+           // BAY.dis and BAY.nbr are on disk in no case: the built spelling,
+           // which a new file takes.
+           const std::vector<std::pair<const std::string*, std::string>> names = {
+               {&strGflFileName, "BAY.GFL"}, {&strInxFileName, "BAY.INX"}, {&strCsvFileName, "BAY.CSV"},
+               {&strPoiFileName, "BAY_POI.CSV"}, {&strTxtFileName, "BAY_T.TXT"}, {&strDisFileName, "BAY.dis"},
+               {&strNbrFileName, "BAY.nbr"}};
+           QCOMPARE(pvtest::NamesOtherThan(t.h.dir, names), std::vector<std::string>{});
+         },
+         {},
+         {}},
+        {"project Bay.des: the plot's vectors come from BAY.GFL",
+         {{"Bay.des", CleanProject()}, {"BAY.GFL", "G\r\n"}},
+         [](FileCaseTest& t) {
+           t.LoadAndOpen("Bay.des");
+           QCOMPARE(pvtest::NamesOtherThan(t.h.dir, {{&strGflFileName, "BAY.GFL"}}), std::vector<std::string>{});
          },
          {},
          {}},
@@ -295,13 +297,10 @@ class FileCaseTest : public QObject {
 
     // The files on disk: the same names (no second spelling of any), the
     // untouched ones byte for byte, the changed ones begun as expected.
-    const std::map<std::string, std::string> after = FilesIn(h.dir);
-    std::map<std::string, std::string> byLower;
-    for (const auto& [name, bytes] : after) {
-      const auto [it, fresh] = byLower.emplace(Lower(name), name);
-      const bool bothBefore = r.onDisk.count(name) && r.onDisk.count(it->second);
-      QVERIFY2(fresh || bothBefore, qPrintable(QString::fromStdString("two spellings: " + it->second + ", " + name)));
-    }
+    const std::map<std::string, std::string> after = pvtest::FilesIn(h.dir);
+    for (const auto& [first, second] : pvtest::SpellingsTwice(after))
+      QVERIFY2(r.onDisk.count(first) && r.onDisk.count(second),
+               qPrintable(QString::fromStdString("two spellings: " + first + ", " + second)));
     for (const auto& [name, bytes] : r.onDisk) {
       QVERIFY2(after.count(name), name.c_str());
       if (const auto c = r.changed.find(name); c != r.changed.end())

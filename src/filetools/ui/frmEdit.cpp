@@ -702,7 +702,8 @@ bool frmEdit::Save() {
     if (chosen.empty()) return true;
     if (fs::path(chosen).extension().empty()) chosen += ".txt";
     EditFileName = chosen;
-    // The dialog asked before a file there is written over.
+    // A file there (in any case) is written over as on the old platform:
+    // its old version goes to the recycle bin.
     loaded_.Forget();
   } else if (loaded_.Known() && loaded_.Path() == EditFileName) {
     // A file another command or the other program changed since this window

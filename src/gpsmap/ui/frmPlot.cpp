@@ -185,7 +185,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   d.zoneLine = zoneLine_;
   // Vectors are drawn only while their file is there.
   std::error_code ec;
-  if (strGflFileName.empty() || !std::filesystem::is_regular_file(strGflFileName, ec)) d.options.vectors = false;
+  if (strGflFileName.empty() || !std::filesystem::is_regular_file(FileOnDisk(strGflFileName), ec)) d.options.vectors = false;
   d.fontPoints = PlotFontPoints();
   d.quarterSymbols = quarter;
   // Label layouts are kept for the window's redraws (not for a printer).

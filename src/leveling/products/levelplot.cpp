@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "leveling/common/markproducts.h"
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
@@ -78,7 +79,8 @@ LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::st
     return r;
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(abstractPath, ec)) {
+  // The abstract in any case ("LINE1.ABS" for a built "LINE1.abs").
+  if (!std::filesystem::is_regular_file(FileOnDisk(std::filesystem::path(abstractPath)), ec)) {
     r.errMsg = kMsgAbstractNotFound;
     return r;
   }

@@ -127,6 +127,12 @@ TEST(LevelPlotLoop, ClosureOfPickedLoops) {
   r = ComputeLoopClosure({12, 34, 12}, (dir / "none.abs").string());
   EXPECT_EQ(r.errMsg, kMsgAbstractNotFound);
   EXPECT_FALSE(r.finished());
+
+  // The abstract a user brought as BASE.ABS is the file "base.abs" means.
+  std::filesystem::rename(abs, dir / "BASE.ABS");
+  r = ComputeLoopClosure({12, 34, 12}, abs);
+  EXPECT_EQ(r.errMsg, "");
+  EXPECT_EQ(r.report, "Total Distance: 2.500 KM\r\nClosure: 0.00 MM");
   std::filesystem::remove_all(dir);
 }
 

@@ -172,7 +172,7 @@ const std::vector<PlotLink>& frmPlot::Connections(bool reload) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec)) {
     if (std::filesystem::file_size(path, ec) == 0) std::filesystem::remove(path, ec);
-  } else if (!strAbsFileName.empty() && std::filesystem::is_regular_file(strAbsFileName, ec) && readTvlObs) {
+  } else if (!strAbsFileName.empty() && std::filesystem::is_regular_file(FileOnDisk(strAbsFileName), ec) && readTvlObs) {
     readTvlObs();
   }
   links_.stamp = StampOf(path);
