@@ -13,7 +13,8 @@
 //  - RenumLines: after Delete Line on a "lvl" file.
 //  - ExecSpec: the FTP window's Exit.
 //  - FileRewritten(path): after a command rewrote a file (ViewedFilesRewrite,
-//    filetools/ui/frmEdit.h): a copy of it the program keeps is read again.
+//    filetools/ui/frmEdit.h), or after a viewer's No at its Save showed the
+//    file as another wrote it: a copy of it the program keeps is read again.
 // The hooks read and change the viewer through its public members.
 #include <string>
 

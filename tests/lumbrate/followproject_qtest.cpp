@@ -18,7 +18,10 @@
 #include "datasheet/webrequest.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/marktabletestutil.h"
+#include "leveling/editors/lvleditorlines.h"
+#include "leveling/editors/ui/frmlvlEditor.h"
 #include "leveling/editors/ui/resetwindows.h"
+#include "filetools/ui/frmEdit.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/ui/desktopopen.h"
@@ -97,6 +100,8 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     InstallFileOpener([this](const std::string& path) { opened_.push_back(path); });
   }
   void cleanup() {
+    // A row stopped half-way leaves no viewer text to ask about in the next.
+    if (IsEditWindowLoaded()) EditWindow()->hide();
     InstallFileOpener({});
     CloseMainWindow();
     fs::remove_all(dir_);
@@ -200,6 +205,93 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     }
     // The command only read the project.
     QCOMPARE(pvtest::ReadBytes(des_), project);
+  }
+
+  // The windows that stay open read the project from their own boxes and
+  // buttons: the other program rewrites it after the window opened and
+  // before the box or button reads it, and what the window fills in holds
+  // the project's current values. With the project unchanged nothing is
+  // read again (a table-only name stays).
+  void openWindowsTakeTheProjectAsItIsNow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("reset window, a mark picked from the list") << "reset";
+    QTest::newRow("reset window, a renamed mark picked by its old name") << "reset renamed";
+    QTest::newRow("lvl record editor, the designation looked up") << "lvl";
+    QTest::newRow("lvl record editor, nothing changed: nothing read again") << "lvl unchanged";
+  }
+  void openWindowsTakeTheProjectAsItIsNow() {
+    QFETCH(QString, window);
+    const std::string c = window.toStdString();
+    OpenObsWithProject(obs_, des_);
+    const std::string project = pvtest::ReadBytes(des_);
+    std::string changed = project;
+    const auto otherProgram = [&](const std::function<std::string()>& change) {
+      QCOMPARE(Q(pvtest::AsTheOtherProgram(des_, change)), QString());
+      changed = pvtest::ReadBytes(des_);
+    };
+
+    if (c.starts_with("reset")) {
+      RstGenInfoForm(w.get());
+      QString pid, elev, year, picked;
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* g = qobject_cast<frmRstGenInfo*>(modal);
+        QVERIFY(g);
+        // The list as the window read it when it showed.
+        const int twelve = g->cboOrigDesig->findText("BM TWELVE");
+        QVERIFY(twelve >= 0);
+        otherProgram([c] {
+          return pvtest::RewriteMark(12, [c](DescRecord& r) {
+            r.PID = "ZZ9999";
+            r.OrthoHeight = "200.020";
+            r.DateSet = "1988";
+            if (c == "reset renamed") r.Designation = "BM TWELVE RESET";
+          });
+        });
+        g->cboOrigDesig->setCurrentIndex(twelve);
+        g->cboOrigDesig_Click(twelve);
+        pid = g->txtPID->text();
+        elev = g->txtOrigElev->text().trimmed();
+        year = g->txtYrSet->text();
+        picked = g->cboOrigDesig->currentText();
+        g->cmdCancel->click();
+      });
+      s->textAnswers = {(dir_ / "Mark1.hgz88").string(), des_};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+      Trigger("mnuFileNewRst");
+      if (c == "reset") {
+        QCOMPARE(pid + " " + elev + " " + year, QString("ZZ9999 200.020 1988"));
+      } else {
+        // The name picked is no longer the project's: nothing of another
+        // mark or of the old record is filled in.
+        QCOMPARE(pid + elev + year, QString());
+        QCOMPARE(picked, QString("BM TWELVE"));
+      }
+    } else {
+      const fs::path lvl = dir_ / "LINE1.lvl";
+      pvtest::WriteBytes(lvl, pvtest::kLvlI + "\r\n" + pvtest::kLvlB + "\r\n" + pvtest::kLvlE + "\r\n");
+      if (c == "lvl unchanged") strMarkDesig[12] = "BM TWELVE AS HELD";
+      s->textAnswers = {lvl.string()};
+      Trigger("mnuEditLvl");
+      frmEdit* v = EditWindow();
+      pvtest::SelectViewerLines(2, 2);
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* ed = qobject_cast<frmlvlEditor*>(modal);
+        QVERIFY(ed);
+        if (c == "lvl")
+          otherProgram([] { return pvtest::RewriteMark(12, [](DescRecord& r) { r.Designation = "BM TWELVE RESET"; }); });
+        ed->findChild<QLineEdit*>("txtItem(7)")->setFocus();
+        ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();  // the designation follows mark 12
+        ed->findChild<QPushButton*>("cmdSave")->click();
+      });
+      v->mnuEditLine_Click();
+      const std::string want = c == "lvl" ? "BM TWELVE RESET" : "BM TWELVE AS HELD";
+      const std::string b = v->Text().substr(pvtest::kLvlI.size() + 2);
+      QCOMPARE(Q(b.substr(15, 25)), Q(want + std::string(25 - want.size(), ' ')));
+      if (c == "lvl unchanged") QCOMPARE(Q(strMarkDesig[12]), QString("BM TWELVE AS HELD"));
+    }
+    QVERIFY2(s->messages().empty() || c.starts_with("reset"), Said().c_str());
+    // The window only read the project.
+    QCOMPARE(pvtest::ReadBytes(des_), changed);
   }
 
   // Check > VertObs after the other program renamed a mark of the line:

@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -60,6 +61,9 @@ class ImportLvlTest : public QObject {
   fs::path job, obs;
   int formsShown = 0;
   bool formOkay = true;
+  // Runs in the level-line form before its Okay (the other program writing
+  // the project while the form is open).
+  std::function<void()> beforeFormOkay;
 
   // Makes a copy of a fixture observation file the open one.
   void Open(const char* fixture) {
@@ -109,6 +113,7 @@ class ImportLvlTest : public QObject {
     w->today = [] { return QDate(2026, 12, 12); };
     formsShown = 0;
     formOkay = true;
+    beforeFormOkay = {};
     w->showModal = [this](QDialog& d) {
       auto* form = qobject_cast<frmLineInfo*>(&d);
       if (!form) return;
@@ -117,6 +122,7 @@ class ImportLvlTest : public QObject {
       b.txtState = "VA";
       b.txtChief = "ABC";
       form->SetBoxes(b);
+      if (beforeFormOkay) beforeFormOkay();
       if (formOkay)
         form->cmdOkay_Click();
       else
@@ -169,9 +175,16 @@ class ImportLvlTest : public QObject {
   }
 
   // The other program changed the project's agency after File > Open read
-  // the header: the new part's identification record takes the agency the
-  // project holds now (it took the one read at the open).
+  // the header, before the command or while the level-line form is open:
+  // the new part's identification record takes the agency the project holds
+  // now (it took the one read at the open, or when the command began).
+  void importTakesTheProjectsAgencyAsItIsNow_data() {
+    QTest::addColumn<bool>("whileFormOpen");
+    QTest::newRow("changed before Import .lvl") << false;
+    QTest::newRow("changed while the level-line form is open") << true;
+  }
   void importTakesTheProjectsAgencyAsItIsNow() {
+    QFETCH(bool, whileFormOpen);
     Open("new.hgz");
     const std::string des = (job / "p.des").string();
     pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {}));
@@ -180,7 +193,13 @@ class ImportLvlTest : public QObject {
     s->messageAnswers = {MsgResult::No};
     w->mnuFileOpenhgz_Click();
     QCOMPARE(DataSetForm(w.get())->cboAgency->currentText(), QString("QZV"));
-    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] { return pvtest::ChangeAgency("QZW"); })), QString());
+    const auto change = [des] {
+      QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] { return pvtest::ChangeAgency("QZW"); })), QString());
+    };
+    if (whileFormOpen)
+      beforeFormOkay = change;
+    else
+      change();
     s->asked.clear();
     s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
     s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
@@ -191,9 +210,17 @@ class ImportLvlTest : public QObject {
   }
 
   // Create > Abstract after the other program renamed and moved a mark of
-  // the part: its mark record holds the name and position the project holds
-  // now (it held those read at File > Open).
+  // the part, before the command or while its dialog is open: its mark
+  // record holds the name and position the project holds now, and the
+  // starting elevation offered is the one stored now (they were those read
+  // at File > Open, or when the command began).
+  void abstractTakesTheMarksAsTheProjectHoldsThemNow_data() {
+    QTest::addColumn<bool>("whileFormOpen");
+    QTest::newRow("changed before Create > Abstract") << false;
+    QTest::newRow("changed while the abstract dialog is open") << true;
+  }
   void abstractTakesTheMarksAsTheProjectHoldsThemNow() {
+    QFETCH(bool, whileFormOpen);
     Open("new.hgz");
     const std::string des = (job / "p.des").string();
     const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
@@ -215,16 +242,20 @@ class ImportLvlTest : public QObject {
     Import();
     QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
 
-    QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] {
-               std::string err = pvtest::RenameAndMove(13, "SECOND MARK MOVED", "380010", "0770043");
-               if (err.empty()) err = pvtest::RewriteMark(12, [](DescRecord& r) { r.OrthoHeight = "51.000"; });
-               return err;
-             })),
-             QString());
+    const auto change = [des] {
+      QCOMPARE(Q(pvtest::AsTheOtherProgram(des, [] {
+                 std::string err = pvtest::RenameAndMove(13, "SECOND MARK MOVED", "380010", "0770043");
+                 if (err.empty()) err = pvtest::RewriteMark(12, [](DescRecord& r) { r.OrthoHeight = "51.000"; });
+                 return err;
+               })),
+               QString());
+    };
+    if (!whileFormOpen) change();
     QString offered;
-    w->showModal = [&offered](QDialog& d) {
+    w->showModal = [&offered, &change, whileFormOpen](QDialog& d) {
       auto* a = qobject_cast<frmAbstract*>(&d);
       if (!a) return;
+      if (whileFormOpen) change();
       a->cboLevLineNumber->setEditText("1");
       a->cboStartMk->setEditText("0012 FIRST MARK");
       a->cboStartMk_LostFocus();

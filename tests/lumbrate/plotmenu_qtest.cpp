@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -434,6 +435,18 @@ class PlotMenuTest : public QObject {
            prompts_->messageAnswers = {MsgResult::No, MsgResult::Ok};
            w->showModal = [](QDialog& d) { d.accept(); };
            w->action("mnuFileNewHgz")->trigger();
+         }},
+        // The plot's own right-click names the points from the project: the
+        // other program rewrote the description file since the plot was
+        // drawn, so the plot follows the change as after a command (it named
+        // the points as read before).
+        {"the description file rewritten, then a right-click on the plot",
+         [&] {
+           const fs::path desc = dir / "marks";
+           fs::last_write_time(desc, fs::last_write_time(desc) + std::chrono::seconds(5));
+           prompts_->asked.clear();
+           leveling::PlotForm()->MouseDown(Qt::RightButton, Qt::NoModifier, 350400, 4500000);
+           for (const auto& a : prompts_->asked) QVERIFY2(a.title != "Point(s):", a.text.c_str());
          }},
     };
     for (const auto& row : rows) {

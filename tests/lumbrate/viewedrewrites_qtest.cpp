@@ -330,6 +330,18 @@ class ViewedRewritesTest : public QObject, pvtest::LumbrateMainWindow {
           },
           [this] { OpenFromMenu("mnuChkLvl", job / "CHK.lvl"); },
           {job / "CHK_lvl.err"}}},
+        {"Another program rewrites the .lvl and its listing",
+         {[this] {
+            pvtest::WriteBytes(job / "CHK.lvl", "A  SAMPLE AGENCY" + std::string(76, ' ') + "    1\r\n");
+            pvtest::WriteBytes(job / "CHK_lvl.err", "LINE  COL   ERROR/WARNING\r\n    1 03-80 OLD FINDING\r\n");
+            SaveSetting("Lumbrate", "Settings", "TvlDirectory", job.string() + "/");
+            return OpenFromMenu("mnuEditLvl", job / "CHK.lvl");
+          },
+          [this] {
+            pvtest::WriteBytes(job / "CHK.lvl", "A  OTHER AGENCY\r\n");
+            pvtest::WriteBytes(job / "CHK_lvl.err", "LINE  COL   ERROR/WARNING\r\n");
+          },
+          {job / "CHK_lvl.err"}}},
         {"Create > Listing of Adj Bms",
          {[this] {
             strBmsFileName = (job / "LINE1.bms").string();
@@ -403,10 +415,12 @@ class ViewedRewritesTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(v->isVisible());
     QCOMPARE(Bytes(v->Text()), Bytes(after));
     QVERIFY(!v->ChangesNotSaved);
+    // A field file's listing box follows the viewer at once: no listing of
+    // the old text waits in it for the next Save.
+    for (const auto& [f, bytes] : alsoAfter)
+      if (f.extension() == ".err") QCOMPARE(Bytes(LvlEditorWindow()->ViewErrorText()), Bytes(bytes));
     // The next Save asks nothing more of the file and keeps it; the other
-    // files the command wrote are as it left them (the .lvl's listing in
-    // the record editor is asked about by name, and No puts the new one
-    // into its box).
+    // files the command wrote are as it left them.
     prompts->asked.clear();
     v->action("mnuSaveFile")->trigger();
     for (const std::string& m : prompts->messages()) QVERIFY2(!m.starts_with(file.string()), m.c_str());

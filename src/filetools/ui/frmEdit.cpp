@@ -713,8 +713,10 @@ bool frmEdit::Save() {
         break;
       case WriteOver::ShowDisk:
         // The window's text is given up for the file as it is now: nothing
-        // is left to save, as after No to "Save Changes?".
+        // is left to save, as after No to "Save Changes?". What the main
+        // window holds of the file (a field file's listing box) follows it.
         ShowFileAgain();
+        MainHooks().FileRewritten(EditFileName);
         return true;
       case WriteOver::Stop:
         return false;

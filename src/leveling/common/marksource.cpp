@@ -96,3 +96,22 @@ bool MarkSourceChangedOnDisk() {
   if (markSourceRead.kind.empty()) return false;
   return !(DiskStateNow(markSourceRead.path) == markSourceRead.onDisk);
 }
+
+namespace {
+std::function<bool()>& Follower() {
+  static std::function<bool()> follow;
+  return follow;
+}
+}  // namespace
+
+void SetMarkSourceFollower(std::function<bool()> follow) { Follower() = std::move(follow); }
+
+bool FollowMarkSource() {
+  // A window may run while a follow it started tells it the project changed.
+  static bool following = false;
+  if (following || !Follower()) return true;
+  following = true;
+  const bool read = Follower()();
+  following = false;
+  return read;
+}

@@ -16,6 +16,7 @@
 // again and nothing in the table changes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // A file as it stood on disk: there or not, its size and its last change.
@@ -59,3 +60,15 @@ bool LoadMarkSource(const std::string& kind, const std::string& path, std::strin
 // True when a description file was loaded and it now differs on disk (size,
 // modification time, or there or not) from what it was when read.
 bool MarkSourceChangedOnDisk();
+
+// Windows that stay open (the record editors, the reset windows, Create >
+// Abstract's form) read the table, the index or the header from their own
+// boxes and buttons, not through a menu command. They call FollowMarkSource
+// just before they read: the main window installs what brings the table,
+// the index and the project form up to the file on disk (reading it again
+// only when MarkSourceChangedOnDisk, and telling the open windows the
+// project changed). False when the file was changed and could not be read
+// again (the user was told); true otherwise, and always when nothing is
+// installed.
+void SetMarkSourceFollower(std::function<bool()> follow);
+bool FollowMarkSource();

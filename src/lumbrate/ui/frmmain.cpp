@@ -1,3 +1,4 @@
+#include "leveling/common/marksource.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
 #include "lumbrate/ui/frmmain.h"
@@ -74,12 +75,15 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   qApp->installEventFilter(this);
   InstallHelpKey();
   InstallMainHooks(this);
+  // The windows that stay open read the project as it is on disk too.
+  SetMarkSourceFollower([this] { return FollowDescriptionFile(); });
   // The web requests' log-in dialog, pause and busy pointer.
   InstallWebUi(this);
 }
 
 frmMain::~frmMain() {
   if (&MainHooks() == this) InstallMainHooks(nullptr);
+  SetMarkSourceFollower({});
   qApp->removeEventFilter(this);
 }
 

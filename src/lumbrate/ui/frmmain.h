@@ -401,7 +401,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // After a command rewrote a file: the rod or instrument table read again
   // when it is the support folder's Rods.dat or inst.dat; the check listing
   // of the field file EditLvlFile showed read again into the field-file
-  // record editor's listing box (its Save writes the box back).
+  // record editor's listing box (its Save writes the box back), when the
+  // listing or that field file was rewritten.
   void FileRewritten(const std::string& path) override;
   // Shows the open observation file's RI load script line by line, not
   // modally; "File not found!" when there is none.

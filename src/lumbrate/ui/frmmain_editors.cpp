@@ -385,13 +385,18 @@ void frmMain::FileRewritten(const std::string& path) {
   else if (IsSupportFolderFile(path, "inst.dat"))
     LookupInstrument("0", line, why);
   // A table that cannot be read is reported by the next look-up in it.
-  if (lvlListingOwner_.empty() || path != LvlListingPath(lvlListingOwner_)) return;
+  if (lvlListingOwner_.empty()) return;
+  // The listing itself rewritten, or the field file it belongs to (its
+  // viewer then shows the file as it is now): the box holds the listing as
+  // it is on disk, so no listing of the old text is written beside the new.
+  const std::string listingPath = LvlListingPath(lvlListingOwner_);
+  if (path != listingPath && path != lvlListingOwner_) return;
   std::string listing;
-  if (IsExistingFile(path) && ReadWholeFile(path, listing).empty())
+  if (IsExistingFile(listingPath) && ReadWholeFile(listingPath, listing).empty())
     LvlEditorWindow(this)->SetViewErrorText(listing);
   else
     LvlEditorWindow(this)->SetViewErrorText({});
-  lvlListingLoaded_.Load(path, listing);
+  lvlListingLoaded_.Load(listingPath, listing);
 }
 
 void frmMain::EditRILoadFile() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "leveling/build/obsreader.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -123,6 +124,9 @@ void frmAbstract::cboStartMk_LostFocus() {
   const double n = Val(mark.substr(0, 4));
   // A number too long names no mark: no elevation of another mark.
   const bool inTable = n >= 0 && n < kMarkTableSize && !MarkNumberRunsOver(mark);
+  // The elevation as the project holds it now (the form stays open while
+  // the other program may change it).
+  if (inTable && !FollowMarkSource()) return;
   ShowInBox(txtStartEl, inTable ? strMarkElev[static_cast<int>(n)] : std::string(), {});
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "leveling/common/marksource.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/programwide.h"
 #include "store/ui/screenfit.h"
@@ -107,6 +108,11 @@ KeyRule LevelingDialog::Counted(KeyRule rule) {
 }
 
 void LevelingDialog::Accept() {
+  // What the command goes on to read of the project (its marks, the header's
+  // agency) is what the file holds now: the other program may have written
+  // it while the dialog was open. A description file that cannot be read
+  // again (the user was told) keeps the dialog open; Cancel leaves it.
+  if (!FollowMarkSource()) return;
   Tag = QStringLiteral("Okay");
   KeepPlacement();
   QDialog::accept();

@@ -42,7 +42,9 @@ class LevelingDialog : public QDialog {
   void LayOut(QLayout* body);
   // A typing filter that counts its refusals.
   KeyRule Counted(KeyRule rule);
-  // Tag "Okay", a kept placement saved, hidden.
+  // The project followed on disk (FollowMarkSource), then Tag "Okay", a
+  // kept placement saved, hidden; nothing when the project could not be read
+  // again.
   void Accept();
   // A key press on a bound box: Esc cancels, the box's rule does the rest.
   // True when the event was consumed.

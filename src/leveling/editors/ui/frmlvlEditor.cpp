@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "leveling/editors/lvleditorlayout.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/prompts.h"
 #include "store/ui/fieldbinding.h"
@@ -117,6 +118,8 @@ void frmlvlEditor::ItemLostFocus(int /*index*/) {
   if (look.number == 0) return;
   const int ssn = LvlDesignationSsn(ItemText(look.number));
   if (ssn < 0) return;
+  // The editor stays open while the other program may rename the mark.
+  if (!FollowMarkSource()) return;
   // A mark the table has no designation for leaves the item as it is, so a
   // designation can still be typed for it (and is not lost on every move).
   const std::string& designation = strMarkDesig[static_cast<std::size_t>(ssn)];

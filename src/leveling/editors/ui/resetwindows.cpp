@@ -662,6 +662,16 @@ void frmRstGenInfo::FollowProject() {
   cboDesig->setEditText(replacement);
 }
 
+int frmRstGenInfo::FollowProjectAtPick(QComboBox* list, int index) {
+  if (index < 0 || index >= list->count()) return -1;
+  const QString picked = list->itemText(index);
+  FollowProject();
+  // The lists were filled again when the project changed on disk: the mark
+  // picked is found by its designation; one no longer there fills nothing.
+  if (index < list->count() && list->itemText(index) == picked) return index;
+  return list->findText(picked, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+}
+
 void frmRstGenInfo::showEvent(QShowEvent* event) {
   FollowProject();
   ResetWindowBase::showEvent(event);
@@ -739,6 +749,7 @@ void frmRstGenInfo::txtLongitude_LostFocus() {
 }
 
 void frmRstGenInfo::cboOrigDesig_Click(int index) {
+  index = FollowProjectAtPick(cboOrigDesig, index);
   if (index < 0 || index >= static_cast<int>(marks_.size())) return;
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboOrigDesig, m.designation);
@@ -748,6 +759,7 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
 }
 
 void frmRstGenInfo::cboDesig_Click(int index) {
+  index = FollowProjectAtPick(cboDesig, index);
   if (index < 0 || index >= static_cast<int>(marks_.size())) return;
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboDesig, m.designation);

@@ -147,6 +147,9 @@ class frmRstGenInfo : public ResetWindowBase {
 
  private:
   void Form_Load();
+  // FollowProject when a designation is picked from `list` at `index`:
+  // where the mark picked stands in the lists afterwards, -1 when gone.
+  int FollowProjectAtPick(QComboBox* list, int index);
   std::vector<ResetProjectMark> marks_;
   // The project the lists were read from, as it stood then.
   bool marksRead_ = false;

@@ -20,6 +20,7 @@
 #include "leveling/build/obsreader.h"
 #include "leveling/products/levelplot.h"
 #include "leveling/common/markproducts.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/cp1252.h"
@@ -344,6 +345,12 @@ void frmPlot::FindClosestPoint(double x, double y, int& ssn) {
 }
 
 void frmPlot::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
+  // The points are named from the project as it is on disk: when the other
+  // program changed it since the plot was drawn, the project-changed notice
+  // closes the plot (as after a command), and File > Plot draws it afresh.
+  const bool namesPoints =
+      button == Qt::RightButton || (button == Qt::LeftButton && shift == Qt::ControlModifier);
+  if (namesPoints && (!FollowMarkSource() || !isVisible())) return;
   if (button == Qt::LeftButton && shift == Qt::ControlModifier) {
     int ssn = 0;
     FindClosestPoint(x, y, ssn);
