@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "gpsmap/ui/frmPlot.h"
+#include "gpsmap/ui/plotmenus.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
@@ -308,6 +311,30 @@ class PrintTest : public QObject {
     for (const auto& e : fs::directory_iterator(disk.dir())) left << QString::fromStdString(e.path().filename().string());
     left.sort();
     QCOMPARE(left, QStringList({"filler.bin", "out.pdf"}));
+  }
+
+  // A plot that stops part way (its drawing said why) puts no document out:
+  // the PDF file of that name stays as it was and no scratch file is left.
+  // The half-drawn plot once replaced it as a whole PDF.
+  void plotProjectStoppedPartWayKeepsTheOldFile() {
+    const fs::path pdf = h.dir / "plot.pdf";
+    pvtest::WriteBytes(pdf, "OLD PDF");
+    PrinterChoice chosen;
+    chosen.pdfFile = pdf.string();
+    h.prompts->printerAnswers = {chosen};
+    PrintPlotProject([](QPrinter& printer) {
+      QPainter painter(&printer);
+      painter.drawText(100, 100, "HALF A PLOT");
+      painter.end();
+      return false;
+    });
+    QVERIFY2(h.prompts->printerAnswers.empty(), "the printer dialog was not shown");
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(pdf)), QString("OLD PDF"));
+    QVERIFY(h.prompts->messages().empty());
+    for (const auto& e : fs::directory_iterator(h.dir)) {
+      const std::string name = e.path().filename().string();
+      QVERIFY2(name.rfind(".plot.pdf", 0) != 0, name.c_str());  // the printer's scratch file
+    }
   }
 
   // The plot's D-size layout follows the paper chosen in the printer dialog.

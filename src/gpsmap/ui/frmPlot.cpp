@@ -194,14 +194,14 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   return DrawPlot(painter, target, d);
 }
 
-void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
+bool frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
   QPrinter* printer = dynamic_cast<QPrinter*>(obj);
   if (printer) blnInitial = true;
   if (blnInitial) {
     PlotTables fresh;
     if (std::string why = LoadPlotFiles(ScratchFolder().string(), fresh); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Load Plot File");
-      return;
+      return false;
     }
     tables_ = std::move(fresh);
     project_ = strDesFileName;
@@ -251,6 +251,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
   }
   canvas_->unsetCursor();
   if (!why.empty()) MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Plot");
+  return why.empty();
 }
 
 void frmPlot::showEvent(QShowEvent* event) {
@@ -417,7 +418,7 @@ void frmPlot::mnuFind_Click() {
 void frmPlot::mnuPrintView_Click() { PrintPlotView(this, canvas_->picture); }
 
 void frmPlot::mnuPrintProj_Click() {
-  PrintPlotProject([this](QPrinter& printer) { Plot(true, &printer); });
+  PrintPlotProject([this](QPrinter& printer) { return Plot(true, &printer); });
 }
 
 void frmPlot::mnuOption_Click(const QString& name) {

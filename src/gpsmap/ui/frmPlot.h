@@ -43,7 +43,9 @@ class frmPlot : public QMainWindow {
 
   // Reloads the plot files and fits the view (initial), or redraws the
   // present view. Target: nullptr = the window, a QImage or a QPrinter.
-  void Plot(bool blnInitial, QPaintDevice* obj = nullptr);
+  // Draws the plot (on `obj` when given); false when something stopped it
+  // (what stopped it has been said).
+  bool Plot(bool blnInitial, QPaintDevice* obj = nullptr);
 
   // --- Hooks (set by the main window) -------------------------------------
   std::function<void(int ssn)> editMark;   // Edit: the description window at the mark

@@ -133,14 +133,17 @@ void PrintPlotView(const QWidget* window, const QPixmap& picture) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
 }
 
-void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw) {
+void PrintPlotProject(const std::function<bool(QPrinter& printer)>& draw) {
   PrinterChoice choice;
   if (!Prompts().choosePrinter("Print", choice)) return;
   QPrinter printer(QPrinter::HighResolution);
   AimPrinter(printer, choice);
-  // The drawing says what stopped it; what is left is putting the
-  // document out.
-  draw(printer);
+  // The drawing says what stopped it; a document it left part drawn is not
+  // put out (a PDF file of that name stays as it was).
+  if (!draw(printer)) {
+    FinishPrinter(printer, choice, "The plot was not drawn.");
+    return;
+  }
   if (const std::string why = FinishPrinter(printer, choice, ""); !why.empty())
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, "Error No. 482");
 }

@@ -70,5 +70,6 @@ std::string PrintPlotPicture(const QPixmap& picture, const QFont& font, int scre
 void PrintPlotView(const QWidget* window, const QPixmap& picture);
 
 // Print > Project: asks for the printer (its paper and copies go to it), then
-// `draw` plots the whole project on it, CopiesToDraw times one after another.
-void PrintPlotProject(const std::function<void(QPrinter& printer)>& draw);
+// `draw` plots the whole project on it, CopiesToDraw times one after another
+// (false: it stopped and said why; a PDF file of that name is left as it was).
+void PrintPlotProject(const std::function<bool(QPrinter& printer)>& draw);

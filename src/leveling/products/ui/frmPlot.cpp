@@ -205,7 +205,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool reload
   return DrawPlot(painter, target, d);
 }
 
-void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
+bool frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
   QPrinter* printer = dynamic_cast<QPrinter*>(obj);
   if (printer) blnInitial = true;
   PlotView fit = view_;
@@ -214,7 +214,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
     labelTexts_.Clear();
     if (std::string why = LoadPlotPoints(UtmCoordsPath(), tables_, true); !why.empty()) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, kLoadPlotFileTitle);
-      return;
+      return false;
     }
     zoneLine_ = UtmCoordsZoneLine();
     LevelPlotExtent(tables_, fit);
@@ -266,6 +266,7 @@ void frmPlot::Plot(bool blnInitial, QPaintDevice* obj) {
   canvas_->unsetCursor();
   if (!why.empty())
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, errorTitle.empty() ? kLevelPlotCaption : errorTitle);
+  return why.empty();
 }
 
 void frmPlot::keyPressEvent(QKeyEvent* event) {
@@ -327,7 +328,7 @@ void frmPlot::mnuHelp_Click() {
 void frmPlot::mnuPrintView_Click() { PrintPlotView(this, canvas_->picture); }
 
 void frmPlot::mnuPrintProj_Click() {
-  PrintPlotProject([this](QPrinter& printer) { Plot(true, &printer); });
+  PrintPlotProject([this](QPrinter& printer) { return Plot(true, &printer); });
 }
 
 // --- Mouse -----------------------------------------------------------------------

@@ -55,7 +55,9 @@ class frmPlot : public QMainWindow {
 
   // Reloads UTMCoords.dat and fits the view (initial), or redraws the
   // present view. Target: nullptr = the window, a QImage or a QPrinter.
-  void Plot(bool blnInitial, QPaintDevice* obj = nullptr);
+  // Draws the plot (on `obj` when given); false when something stopped it
+  // (what stopped it has been said).
+  bool Plot(bool blnInitial, QPaintDevice* obj = nullptr);
 
   // --- Hooks (set by the main window) -----------------------------------
   std::function<void()> readTvlObs;         // rewrites Connection.tmp
