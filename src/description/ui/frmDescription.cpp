@@ -602,10 +602,7 @@ void frmDescription::TakeBackMark() {
 
 std::string frmDescription::WriteHeldMark() {
   HoldMark();
-  if (!markFile_.empty() && markFile_ != strDesFileName) {
-    return "SSN " + FormatNumber(markSsn_, "0000") + " was loaded from\r\n" + markFile_ +
-           ",\r\nwhich is no longer the open project.\r\nNothing was written.";
-  }
+  // A mark of a project no longer open is refused by the write itself.
   const int ssn = CurDescSsn();
   const std::string why = WriteCurDescAtSsn(strDesFileName, AsReadFor(ssn));
   if (!why.empty()) return why;
