@@ -204,9 +204,10 @@ std::string ErrorText(int err) {
 }
 
 int Open(const fs::path& named, int flags, mode_t mode) {
-  // A file made anew (O_EXCL) keeps its name; any other open reaches the
-  // file on disk in any letter case.
-  const fs::path path = (flags & O_EXCL) ? named : FileOnDisk(named);
+  // A file made anew (O_EXCL) keeps its name (its folder is found in any
+  // letter case); any other open reaches the file on disk in any case.
+  const fs::path path =
+      (flags & O_EXCL) ? FileOnDisk(named.parent_path()) / named.filename() : FileOnDisk(named);
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);

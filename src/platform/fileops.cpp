@@ -974,7 +974,7 @@ fs::path ResolveSupportFile(const fs::path& folder, const std::string& name) {
     }
   }
   if (parts.empty() || name.front() == '/' || name.front() == '\\') return {};
-  fs::path at = folder;
+  fs::path at = FileOnDisk(folder);
   for (const std::string& p : parts) {
     at = ResolveOne(at, p);
     if (at.empty()) return {};
@@ -983,10 +983,31 @@ fs::path ResolveSupportFile(const fs::path& folder, const std::string& name) {
 }
 
 fs::path FileOnDisk(const fs::path& path) {
-  if (path.empty() || !path.has_filename()) return path;
-  const std::string entry = EntryInAnyCase(path.parent_path(), path.filename().string());
-  if (entry.empty() || entry == path.filename().string()) return path;
-  return path.parent_path() / entry;
+  if (path.empty()) return path;
+  // The exact spelling, when something stands there, in one call.
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  // Otherwise each part in turn, from the root (or the working folder): the
+  // first part that matches nothing ends the walk, and it and the parts
+  // after it are kept as given (a new file, or a new folder, is made under
+  // the spelling it was given).
+  fs::path at = path.has_root_path() ? path.root_path() : fs::path();
+  const fs::path rel = path.relative_path();
+  auto part = rel.begin();
+  for (; part != rel.end(); ++part) {
+    const std::string name = part->string();
+    if (name.empty() || name == "." || name == "..") {
+      at /= *part;
+      continue;
+    }
+    const std::string entry = EntryInAnyCase(at, name);
+    if (entry.empty()) break;
+    at /= entry;
+  }
+  for (; part != rel.end(); ++part) at /= *part;
+  // A path given with a closing separator keeps it.
+  if (!path.has_filename() && at.has_filename()) at /= "";
+  return at;
 }
 
 std::string FileOnDisk(const std::string& path) { return FileOnDisk(fs::path(path)).string(); }

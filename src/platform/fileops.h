@@ -113,7 +113,9 @@ std::filesystem::path ResolveSupportFile(const std::filesystem::path& folder,
 // spelling wins when it exists; otherwise the first entry of the folder, in
 // byte order, whose name equals the file name in any case ("BAY.DSC" before
 // "Bay.dsc"); otherwise `path` unchanged, so a new file keeps the spelling it
-// was given. Only the last part is matched; the folder is taken as written.
+// was given. Every part of the path is matched so, folders too ("…/pv/SUPPORT/"
+// reaches "…/pv/support/"); the first part that matches nothing and those
+// after it are kept as given.
 // The replacements above, IsReadOnlyFile, fileio::Open and the readers go
 // through it, so a name built from another reaches the user's file.
 std::filesystem::path FileOnDisk(const std::filesystem::path& path);

@@ -1,0 +1,102 @@
+#pragma once
+// The one door to the disk for everything outside src/platform/: existence,
+// size, times, folders, removal, renaming and whole-file reads of a user's,
+// support, scratch or settings path.
+//
+// Rules a newcomer must not break:
+//  - Every function finds the path by FileOnDisk (fileops.h): each part of
+//    it, folders too, is matched without regard to ASCII letter case, the
+//    exact spelling first. So two steps of one command cannot mean two
+//    files: the existence test, the size and the open all see the file the
+//    user means, however the name was typed or built.
+//  - Code outside src/platform/ never calls the system, the standard
+//    library's file functions, stdio or QFile/QFileInfo/QDir on a path: a
+//    test reads the sources and fails on such a call.
+//  - Nothing here throws; a failure is a returned reason ("" on success),
+//    in the programs' own words (fileio::ErrorText).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace disk {
+
+// The path as it stands on disk (FileOnDisk): parts that match nothing are
+// kept as given, so a new file takes the spelling it was given.
+std::filesystem::path Find(const std::filesystem::path& path);
+std::string Find(const std::string& path);
+
+// Something (a file, a folder, a link, even a broken one) is at the name.
+bool Exists(const std::filesystem::path& path);
+// A regular file (links followed).
+bool IsFile(const std::filesystem::path& path);
+// A folder (links followed).
+bool IsFolder(const std::filesystem::path& path);
+// The length of a regular file; -1 when there is none or it cannot be read.
+long long Size(const std::filesystem::path& path);
+
+// What a cheap check sees of a file: whether it is there, its length, its
+// modification time and its identity (device and inode). One stat(2), never
+// a read: a command may take it before every step. Two stamps are equal
+// when all of that is.
+struct Stamp {
+  bool exists = false;
+  long long size = -1;
+  std::int64_t modifiedNs = 0;  // nanoseconds since 1970
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp StampOf(const std::filesystem::path& path);
+
+// The modification time in nanoseconds since 1970; 0 when there is no file.
+std::int64_t ModifiedNs(const std::filesystem::path& path);
+// Sets a file's modification time (tests, and a copy that keeps its time).
+// Returns "" or the reason.
+std::string SetModifiedNs(const std::filesystem::path& path, std::int64_t ns);
+
+// The two names reach one file (the same device and inode).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The file may be read / written by this user (access(2); as root a file
+// whose write bits are all off still counts as writable: see
+// IsReadOnlyFile for the old read-only attribute).
+bool CanRead(const std::filesystem::path& path);
+bool CanWrite(const std::filesystem::path& path);
+
+// Removes a file (or an empty folder). A name that is already gone counts
+// as removed. Returns "" or the reason.
+std::string Remove(const std::filesystem::path& path);
+// Removes a folder and everything in it. Returns "" or the reason.
+std::string RemoveTree(const std::filesystem::path& path);
+// Renames `from` (found in any case) to `to` (its folder found in any case,
+// its name as given, or the existing file of that name in any case, which
+// it replaces). Returns "" or the reason.
+std::string Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// Makes the folder and any missing folder above it. Returns "" or the reason.
+std::string CreateFolders(const std::filesystem::path& folder);
+// Copies a file's bytes to `to` (replacing it when `overwrite`, else
+// refusing an existing one), flushed. Returns "" or the reason.
+std::string CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                     bool overwrite);
+
+// One entry of a folder.
+struct Entry {
+  std::string name;  // as it stands on disk
+  bool isFolder = false;
+  bool isFile = false;
+  long long size = -1;  // files only
+  std::int64_t modifiedNs = 0;
+};
+// The entries of a folder ("." and ".." left out), in byte order of their
+// names. Returns "" or the reason (no folder, no right to read it).
+std::string List(const std::filesystem::path& folder, std::vector<Entry>& entries);
+
+// Reads a whole file. Returns "" or the reason ("File not found", ...).
+std::string ReadAll(const std::filesystem::path& path, std::string& bytes);
+
+// The user's home folder and the process's working folder.
+std::filesystem::path HomeFolder();
+std::filesystem::path WorkingFolder();
+
+}  // namespace disk
