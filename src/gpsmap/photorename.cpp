@@ -115,11 +115,18 @@ double CreationDay(const fs::path& file) {
   return 0;
 }
 
-std::string ReportPathOf(const std::string& projectPath) {
-  return FileOnDisk(projectPath.substr(0, projectPath.size() >= 4 ? projectPath.size() - 4 : 0) + "_Ren.txt");
+// Writes the report's heading, before any picture is renamed: a report
+// that cannot be written stops the command with every name as it was.
+bool StartReport(PhotoRenameResult& result, const ReportText& heading) {
+  const std::string why = ReplaceFileSafely(result.reportPath, heading.Text(), OldVersion::Delete);
+  if (why.empty()) return true;
+  result.error = why;
+  result.reportPath.clear();
+  return false;
 }
 
-// Writes the report; a failure joins the command's error.
+// Writes the report; a failure joins the command's error (the report's text
+// stays in the result).
 void WriteReport(PhotoRenameResult& result, const ReportText& report) {
   result.report = report.Text();
   const std::string why = ReplaceFileSafely(result.reportPath, result.report, OldVersion::Delete);
@@ -195,6 +202,10 @@ double PhotoDateOf(const std::string& t, bool& bad) {
 
 }  // namespace
 
+std::string PhotoRenameReportPath(const std::string& projectPath) {
+  return FileOnDisk(projectPath.substr(0, projectPath.size() >= 4 ? projectPath.size() - 4 : 0) + "_Ren.txt");
+}
+
 bool IsJpegImageName(std::string_view name) {
   const std::string lower = LowerAscii(name);
   for (std::string_view ext : {".jpg", ".jpeg", ".jpe", ".jfif"})
@@ -245,9 +256,10 @@ PhotoRenameResult RenamePhotosUsingProject(const std::string& projectPath,
     result.error = why;
     return result;
   }
-  result.reportPath = ReportPathOf(projectPath);
+  result.reportPath = PhotoRenameReportPath(projectPath);
   ReportText report;
   report.Put(PhotoRenameHeading());
+  if (!StartReport(result, report)) return result;
 
   std::vector<ListedPhoto> photos;
   // Every upper-cased piece of a name at "-" to the pictures holding it, in
@@ -509,6 +521,7 @@ PhotoRenameResult RenamePhotosWithoutProject(const std::string& photoFolder,
   result.reportPath = FileOnDisk(fs::path(photoFolder) / "Photo_Rename_Report.txt").string();
   ReportText report;
   report.Put(PhotoRenameHeading());
+  if (!StartReport(result, report)) return result;
   FolderNames names(files);
   std::string notRenamedList;
   int notRenamed = 0;

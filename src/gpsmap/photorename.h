@@ -47,9 +47,14 @@ bool IsJpegImageName(std::string_view name);
 // The report heading line and the blank line after it.
 std::string PhotoRenameHeading();
 
+// The report of Rename Photos Using .des File: "<project stem>_Ren.txt".
+std::string PhotoRenameReportPath(const std::string& projectPath);
+
+// The report's heading is written before the first rename, so a report that
+// cannot be written stops a command with nothing renamed.
 struct PhotoRenameResult {
   std::string reportPath;  // the report file ("" when none was written)
-  std::string report;      // the report's text (as far as written)
+  std::string report;      // the report's text (as far as made, also when not written)
   std::string error;       // "" or why the command stopped
   int renamed = 0;
 };

@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <filesystem>
+#include <memory>
 
 #include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
+#include "../support/unwritable.h"
 #include "../projectedit/walkfixture.h"
 #include "filetools/ui/frmEdit.h"
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -43,6 +46,7 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     fs::create_directories(photos);
   }
   void cleanup() {
+    SetReplaceFailHook({});
     if (IsEditWindowLoaded()) delete EditWindow();
     CloseMainWindow();
   }
@@ -61,6 +65,73 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     QVERIFY(v->isVisible());
     QCOMPARE(v->windowTitle(), QString::fromStdString("Text File - " + report));
     QCOMPARE(v->Text(), pvtest::ReadBytes(report));
+    QVERIFY(v->Text().find(" 1 Photos renamed.") != std::string::npos);
+  }
+
+  // A report that cannot be written is found out before any picture is
+  // renamed: one message, every picture and the report's place as they were.
+  void anUnwritableReportRenamesNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder of the report's name") << "folder";
+    QTest::newRow("a read-only old report") << "read-only";
+  }
+  void anUnwritableReportRenamesNothing() {
+    QFETCH(QString, kind);
+    OpenMarkProject();
+    strPhotoDir = photos.string() + "/";
+    pvtest::WriteBytes(photos / "SMITH 1932-1-15JAN2004.jpg", "jpeg");
+    pvtest::WriteBytes(photos / "SMITH 1932-2-.jpg", "jpeg 2");
+    const fs::path report = dir / "job_Ren.txt";
+    std::unique_ptr<pvtest::Unwritable> lock;
+    if (kind == "folder") {
+      fs::create_directory(report);
+      pvtest::WriteBytes(report / "keep.txt", "kept");
+    } else {
+      pvtest::WriteBytes(report, "OLD REPORT\r\n");
+      lock = std::make_unique<pvtest::Unwritable>(report, fs::perms::owner_read);
+      if (!lock->Holds()) QSKIP("the file cannot be made read-only here");
+    }
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuRenPhoto")->trigger();
+    const std::vector<std::string> shown = prompts->messages();
+    QCOMPARE(shown.size(), std::size_t(2));
+    QVERIFY2(shown[1].find(report.string()) != std::string::npos, shown[1].c_str());
+    QVERIFY2(shown[1].find("renamed") == std::string::npos, shown[1].c_str());
+    QCOMPARE(prompts->asked[1].title, std::string("Error"));
+    QCOMPARE(pvtest::ReadBytes(photos / "SMITH 1932-1-15JAN2004.jpg"), std::string("jpeg"));
+    QCOMPARE(pvtest::ReadBytes(photos / "SMITH 1932-2-.jpg"), std::string("jpeg 2"));
+    QCOMPARE(int(std::distance(fs::directory_iterator(photos), fs::directory_iterator())), 2);
+    if (kind == "folder")
+      QCOMPARE(pvtest::ReadBytes(report / "keep.txt"), std::string("kept"));
+    else
+      QCOMPARE(pvtest::ReadBytes(report), std::string("OLD REPORT\r\n"));
+    QVERIFY(!IsEditWindowLoaded() || !EditWindow()->isVisible());
+  }
+
+  // The report fails after the pictures were renamed: the box says what
+  // failed and how many were renamed, and the list of old and new names is
+  // shown, since it is not on disk.
+  void aReportFailingAfterTheRenamesIsShownWithTheCount() {
+    OpenMarkProject();
+    strPhotoDir = photos.string() + "/";
+    pvtest::WriteBytes(photos / "SMITH 1932-1-15JAN2004.jpg", "jpeg");
+    int writes = 0;
+    SetReplaceFailHook([&writes](std::string_view step) -> std::string {
+      return step == "write" && ++writes == 2 ? "No space left on device" : "";
+    });
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuRenPhoto")->trigger();
+    SetReplaceFailHook({});
+    const std::vector<std::string> shown = prompts->messages();
+    QCOMPARE(shown.size(), std::size_t(2));
+    QVERIFY2(shown[1].find("No space left on device") != std::string::npos, shown[1].c_str());
+    QVERIFY2(shown[1].size() > 20 && shown[1].substr(shown[1].size() - 20) == "\r\n 1 Photos renamed.",
+             shown[1].c_str());
+    QCOMPARE(pvtest::ReadBytes(photos / "AB1234-SMITH_1932-1-20040115.jpg"), std::string("jpeg"));
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    QVERIFY(v->Text().find("SMITH 1932-1-15JAN2004.jpg") != std::string::npos);
+    QVERIFY(v->Text().find("AB1234-SMITH_1932-1-20040115.jpg") != std::string::npos);
     QVERIFY(v->Text().find(" 1 Photos renamed.") != std::string::npos);
   }
 

@@ -13,6 +13,7 @@
 
 #include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
+#include "../support/unwritable.h"
 #include "../support/whenmodal.h"
 #include "description/ui/frmDescription.h"
 #include "platform/prompts.h"
@@ -71,37 +72,6 @@ void OkayProjectWindows(QWidget* modal) {
   if (auto* ds = qobject_cast<frmDataSet*>(modal)) ds->cmdOkay_Click();
   if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
 }
-
-// Makes a file or folder unwritable, for the super-user too (who writes
-// through permissions: it is made immutable then), and gives it back on
-// every way out.
-class Unwritable {
- public:
-  Unwritable(const fs::path& path, fs::perms perms) : path_(path) {
-    fs::permissions(path_, perms);
-    if (geteuid() == 0) Chattr("+i");
-  }
-  ~Unwritable() {
-    if (geteuid() == 0) Chattr("-i");
-    fs::permissions(path_, fs::perms::owner_all);
-  }
-  // Whether a write into it (a new file in a folder, the file itself) is
-  // refused.
-  bool Holds() const {
-    const bool folder = fs::is_directory(path_);
-    std::FILE* f = std::fopen((folder ? path_ / "probe" : path_).c_str(), folder ? "w" : "r+");
-    if (!f) return true;
-    std::fclose(f);
-    if (folder) fs::remove(path_ / "probe");
-    return false;
-  }
-
- private:
-  void Chattr(const char* flag) const {
-    std::system(("chattr " + std::string(flag) + " '" + path_.string() + "' 2>/dev/null").c_str());
-  }
-  fs::path path_;
-};
 
 }  // namespace
 
@@ -227,7 +197,7 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     std::string caption;
     bool menusOn = false;
     {
-      Unwritable lock(folder ? dir : fs::path(Des()),
+      pvtest::Unwritable lock(folder ? dir : fs::path(Des()),
                       folder ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
       if (!lock.Holds()) QSKIP("nothing read-only can be made here");
       prompts->textAnswers.push_back(Des());

@@ -54,9 +54,15 @@ void ShowRenameReport(const PhotoRenameResult& result, const std::string& captio
   viewer->raise();
 }
 
-bool ShowStop(const PhotoRenameResult& result) {
+// A stop after pictures were renamed says how many; when their report
+// could not be written, its list of old and new names is shown instead, so
+// that the user still learns which picture became which.
+bool ShowStop(const PhotoRenameResult& result, const std::string& reportName) {
   if (result.error.empty()) return false;
-  MsgBox(result.error, MsgButtons::Ok, MsgIcon::Critical, "Error");
+  std::string text = result.error;
+  if (result.renamed > 0) text += "\r\n " + std::to_string(result.renamed) + " Photos renamed.";
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, "Error");
+  if (result.renamed > 0 && result.reportPath.empty()) ShowRenameReport(result, reportName);
   return true;
 }
 
@@ -73,7 +79,7 @@ void mnuRenPhoto_Click(QWidget* mainWindow) {
     BusyPointer busy;
     result = RenamePhotosUsingProject(strDesFileName, strPhotoDir);
   }
-  if (ShowStop(result)) return;
+  if (ShowStop(result, PhotoRenameReportPath(strDesFileName))) return;
   ShowRenameReport(result, result.reportPath);
 }
 
@@ -102,6 +108,6 @@ void mnuRenWODes_Click(QWidget* mainWindow) {
     });
   }
   d->hide();
-  if (ShowStop(result)) return;
+  if (ShowStop(result, "Photo_Rename_Report.txt")) return;
   ShowRenameReport(result, "Photo_Rename_Report.txt");
 }
