@@ -5,6 +5,7 @@
 #include "datasheet/datasheetreader.h"
 #include "datasheet/webrequest.h"
 #include "exchange/dfilereader.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -289,11 +290,7 @@ std::string NulsAsBlanks(std::string text) {
 
 // The listing goes in place whole; an empty one removes the file.
 std::string PutListing(const std::string& path, const std::string& listing) {
-  std::error_code ec;
-  if (listing.empty()) {
-    std::filesystem::remove(path, ec);
-    return {};
-  }
+  if (listing.empty()) return disk::Remove(path);
   return ReplaceFileSafely(path, listing, OldVersion::Delete);
 }
 
@@ -303,6 +300,12 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
   PidCopyOutcome out;
   std::string bytes;
   if (std::string why = LoadDFileBytes(loadPath, bytes); !why.empty()) {
+    out.error = why;
+    return out;
+  }
+  // The listing is emptied before any mark changes: a listing that cannot
+  // be written stops the command with the project as it was.
+  if (std::string why = ReplaceFileSafely(listingPath, "", OldVersion::Delete); !why.empty()) {
     out.error = why;
     return out;
   }
@@ -341,7 +344,10 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
       int16_t newSlot = 0;
       WriteDescRecord(strDesFileName, point, newSlot, out.error);
       if (!out.error.empty()) {
-        PutListing(listingPath, listing);
+        if (std::string why = PutListing(listingPath, listing); !why.empty()) {
+          out.error += "\r\n" + why;
+          out.listing = listing;
+        }
         return out;
       }
       ++out.count;
@@ -351,6 +357,7 @@ PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::strin
     }
   }
   out.error = PutListing(listingPath, listing);
+  if (!out.error.empty()) out.listing = listing;
   return out;
 }
 

@@ -123,12 +123,14 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
 struct PidCopyOutcome {
   int count = 0;          // marks given their PID
   std::string error;      // a failure that ended the command ("" on success)
+  std::string listing;    // the listing, when it could not be put in its file
 };
 
 // Copies the PIDs of the description header records of the load file at
 // `loadPath` into marks of strDesFileName whose PID is blank and whose
 // designation matches; problems are listed in `listingPath` (removed when
-// there are none).
+// there are none). The listing is emptied before the first mark changes, so
+// one that cannot be written stops the command with nothing changed.
 PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath);
 
 // Copies PID and UID of every mark line of the restart file at `path` into

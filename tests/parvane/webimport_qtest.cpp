@@ -16,6 +16,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/unwritable.h"
 #include "../support/whenmodal.h"
 #include "datasheet/ui/dlgIntOpt.h"
 #include "datasheet/webrequest.h"
@@ -31,6 +32,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/projectopen.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +63,14 @@ std::string WebSheet(const std::string& pid, const std::string& designation,
   };
   return "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  " + designation) +
          line(10, "PID         -  " + pid) + line(8, text);
+}
+
+// A description header record of a load file: "@", SSN, PID, a blank, the
+// designation, padded to 585 characters.
+std::string LoadHeader(const std::string& ssn, const std::string& pid, const std::string& designation) {
+  std::string r = "@" + ssn + pid + " " + designation;
+  r.resize(585, ' ');
+  return r;
 }
 
 }  // namespace
@@ -430,6 +440,55 @@ class WebImportWindowTest : public QObject {
     });
     w->action("mnuImptCounty")->trigger();
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Invalid Fips Code!"});
+  }
+
+  // The listing of a load file's problems is made ready before any PID is
+  // written: when it cannot be written, one message and no mark changes.
+  void pidsFromALoadFile_data() {
+    QTest::addColumn<QString>("listing");
+    QTest::newRow("writable") << "file";
+    QTest::newRow("a folder of the listing's name") << "folder";
+    QTest::newRow("a read-only listing") << "read-only";
+  }
+  void pidsFromALoadFile() {
+    QFETCH(QString, listing);
+    Load({WebRecord("0001", "K 45"), WebRecord("0002", "TOWER")});
+    const fs::path ld = dir / "job.ld", err = dir / "job.err";
+    QCOMPARE(strErrFileName, err.string());
+    pvtest::WriteBytes(ld, LoadHeader("0001", "AB1234", "K 45") + LoadHeader("0002", "CD5678", "TOWN") +
+                               LoadHeader("0012", "EF0012", "TWELVE"));
+    std::unique_ptr<pvtest::Unwritable> lock;
+    if (listing == "folder") {
+      fs::create_directory(err);
+    } else {
+      pvtest::WriteBytes(err, "OLD LISTING\r\n");
+      if (listing == "read-only") {
+        lock = std::make_unique<pvtest::Unwritable>(err, fs::perms::owner_read);
+        if (!lock->Holds()) QSKIP("the file cannot be made read-only here");
+      }
+    }
+    const std::string before = OnDisk();
+    prompts->textAnswers.push_back(ld.string());
+    w->action("GetPIDsLd")->trigger();
+    QCOMPARE(prompts->fileRequests.back().title, std::string("Open Load File"));
+    const std::vector<std::string> shown = prompts->messages();
+    QCOMPARE(shown.size(), std::size_t(1));
+    if (listing == "file") {
+      QCOMPARE(shown[0], std::string("1 PIDs loaded"));
+      QCOMPARE(WebRecordAt(OnDisk(), 2).PID.str(), std::string("AB1234"));
+      QCOMPARE(OnDisk().substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
+      QCOMPARE(pvtest::ReadBytes(err), std::string("Designation in load file [TOWN]does not match .des file [TOWER]\r\n"
+                                                   "or PID already exists in .des file.\r\n"
+                                                   "Unable to find SSN 0012\r\n"));
+      return;
+    }
+    QVERIFY2(shown[0].find(err.string()) != std::string::npos, shown[0].c_str());
+    QVERIFY2(shown[0].find("PIDs loaded") == std::string::npos, shown[0].c_str());
+    QCOMPARE(OnDisk(), before);
+    if (listing == "folder")
+      QVERIFY(fs::is_directory(err) && fs::is_empty(err));
+    else
+      QCOMPARE(pvtest::ReadBytes(err), std::string("OLD LISTING\r\n"));
   }
 
   void pidsFromARestartFile() {

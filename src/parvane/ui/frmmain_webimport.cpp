@@ -39,6 +39,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "store/ui/textview.h"
 
 namespace {
 
@@ -387,7 +388,11 @@ void frmMain::GetPIDsLd_Click() {
   const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName);
   QApplication::restoreOverrideCursor();
   if (!out.error.empty()) {
-    MsgBox(out.error, MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    // PIDs written before the stop stay written: the box counts them, and a
+    // listing that could not be put in its file is shown instead.
+    MsgBox(out.error + (out.count > 0 ? "\r\n" + NumberText(out.count) + " PIDs loaded" : ""),
+           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    if (!out.listing.empty()) ViewTextReadOnly({"", out.listing}, this);
     return;
   }
   MsgBox(NumberText(out.count) + " PIDs loaded", MsgButtons::Ok, MsgIcon::None, kTitle);
