@@ -499,12 +499,19 @@ bool HoldsDescRecords(const std::string& path, std::string& errorText) {
       if (!(c == ' ' || (c >= '0' && c <= '9'))) holds = false;
     }
   } else {
-    // A damaged project: a whole record can be salvaged from it.
-    err = ScanWholeRecords(fd, [&holds](const std::string&, long long) {
-      holds = true;
-      return -1;  // one is enough
-    });
-    if (err == -1) err = 0;
+    // A damaged project: it begins as a project does, with its header's
+    // SSN "0000" (every record damaged, or a copy cut short inside the
+    // header), or a whole record can be salvaged from it.
+    char ssn[4] = {};
+    for (long long i = 0; i < 4 && i + 2 < len && err == 0; ++i) ssn[i] = byteAt(i + 2);
+    holds = len >= 6 && std::memcmp(ssn, "0000", 4) == 0;
+    if (!holds && err == 0) {
+      err = ScanWholeRecords(fd, [&holds](const std::string&, long long) {
+        holds = true;
+        return -1;  // one is enough
+      });
+      if (err == -1) err = 0;
+    }
   }
   fileio::Close(fd);
   if (err != 0) {

@@ -6,8 +6,10 @@
 // than some other file given a project's name: true for an empty file; for a
 // length of whole records, when one of them ends in its "@"; for a length of
 // whole older, shorter records, when the first one's SSN is four digits or
-// blanks; for any other length, when RepairDesFile would salvage a record
-// from it. Nothing is written. False with errorText set when the file cannot
+// blanks; for any other length, when it begins with the header's SSN "0000"
+// (a project damaged in every record, or cut short inside its header: the
+// repair is offered and says that nothing can be salvaged) or when
+// RepairDesFile would salvage a record from it. Nothing is written. False with errorText set when the file cannot
 // be read.
 bool HoldsDescRecords(const std::string& path, std::string& errorText);
 

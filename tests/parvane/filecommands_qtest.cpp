@@ -256,6 +256,43 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
   }
 
+  // A project of which no whole record is left (each lost a byte, or a copy
+  // cut short inside the header) is still a project: the repair is offered,
+  // and says that nothing can be salvaged and where the last good version
+  // is. The file stays as it was and is not opened.
+  void aProjectWithNoWholeRecordIsOfferedRepair_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("repair");
+    QTest::newRow("every record lost a byte, repaired") << "every record" << true;
+    QTest::newRow("every record lost a byte, not repaired") << "every record" << false;
+    QTest::newRow("cut inside the header, repaired") << "cut" << true;
+  }
+  void aProjectWithNoWholeRecordIsOfferedRepair() {
+    QFETCH(QString, damage);
+    QFETCH(bool, repair);
+    Load();
+    std::string bytes = Project({"0001", "0002"});
+    if (damage == "cut") {
+      bytes.resize(L / 2);
+    } else {
+      for (std::size_t r = 3; r-- > 0;) bytes.erase(r * L + 100, 1);
+    }
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    prompts->messageAnswers = {repair ? MsgResult::Yes : MsgResult::No, MsgResult::Ok};
+    Open(Des("job.des"));
+    const std::string shown = repair ? "Unable to salvage any records.\r\nCheck recycle bin for last good version."
+                                     : "The .des file appears corrupted.";
+    QCOMPARE(prompts->messages(),
+             (std::vector<std::string>{"The .des file appears corrupted.\r\nAttempt repair?", shown}));
+    QCOMPARE(prompts->asked.at(1).title, std::string("Parvane"));
+    QVERIFY(viewed.empty());
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), bytes);
+    QCOMPARE(Caption(), std::string("Parvane"));
+    QVERIFY(!ProjectMenusOn());
+    QCOMPARE(strDesFileName, std::string());
+  }
+
   // A damaged project whose comment holds an e-mail address: the "@" cuts
   // the header, and the repair used to put mark 0001 in its place (so no
   // mark was listed) and report it salvaged. It now says plainly that the
