@@ -88,7 +88,9 @@ class ViewsTest : public QObject {
     h.w->action("mnuViewNbr")->trigger();
     QCOMPARE(h.prompts->messages(), (std::vector<std::string>{"Discrepancy file not found!", "Error file not found!",
                                                              "Neighbor file not found!"}));
-    QCOMPARE(h.prompts->asked[0].title, std::string("View Errors"));
+    // Plain boxes with the program's title ("View Errors" is for a file that
+    // is there and cannot be read).
+    for (const auto& asked : h.prompts->asked) QCOMPARE(asked.title, std::string("Parvane"));
     QVERIFY(shown.empty());
     // A side file that is there is shown, modeless, read-only.
     pvtest::WriteBytes(h.dir / "PROJ.nbr", "NEIGHBORS\r\n");
@@ -161,7 +163,7 @@ class ViewsTest : public QObject {
     h.prompts->textAnswers.push_back(Path("gone.dat"));
     h.w->action("mnuViewPilvor")->trigger();
     QCOMPARE(h.prompts->messages(), std::vector<std::string>{"Pilvor file not found!"});
-    QCOMPARE(h.prompts->asked.back().title, std::string("View Pilvor"));
+    QCOMPARE(h.prompts->asked.back().title, std::string("Parvane"));
   }
 
   // The read-only viewers only show: keys pressed in them leave nothing to

@@ -103,8 +103,10 @@ void frmMain::ViewSideFile(const std::string& path, const ViewRow& row) {
   if (!ReleaseEditWindowText()) return;
   frmEdit* v = EditWindow();
   PlaceViewer(v, row.place, row.widthTwips);
+  // A missing file is said in a plain box; the row's error title and icon
+  // are for a file that is there and cannot be read.
   if (!IsFile(path)) {
-    MsgBox(row.missing, MsgButtons::Ok, row.icon, row.title);
+    MsgBox(row.missing, MsgButtons::Ok, MsgIcon::None, kViewTitle);
     return;
   }
   std::string bytes;
