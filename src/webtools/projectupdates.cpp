@@ -86,6 +86,16 @@ void Maximum(const UpdateProgress& p, int maximum) {
 void Value(const UpdateProgress& p, int value) {
   if (p.setValue) p.setValue(value);
 }
+// The batch downloads move the bar (its maximum the number of values,
+// then a step after each batch of 100) and the lower label, under the
+// command's own upper label.
+DownloadProgress BatchProgress(const UpdateProgress& p, const std::string& processing) {
+  DownloadProgress d;
+  d.setMaximum = p.setMaximum;
+  d.setValue = p.setValue;
+  if (p.setLabels) d.setInfo = [&p, processing](const std::string& info) { p.setLabels(processing, info); };
+  return d;
+}
 
 // A fetch whose empty reply counts as a failure and whose garbled reply is
 // refused.
@@ -238,7 +248,7 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
   Value(progress, 1);
   Labels(progress, "Retrieving data.", "Please wait...");
   std::string reply, error;
-  DownloadDatasheets(pids, reply, error);
+  DownloadDatasheets(pids, reply, error, BatchProgress(progress, "Retrieving data."));
   if (error.empty() && reply.empty()) error = kMsgNoData;
   if (error.empty() && IsGarbledReply(reply)) error = kMsgGarbledReply;
   if (!error.empty()) return Outcome(error, MsgIcon::Critical, title);
@@ -342,12 +352,11 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
       Stamp(CurDesc);
       changed[m.recNo] = CurDesc;
     }
-    Value(progress, 2);
     return std::string();
   };
   std::vector<std::string> joinedLines;
   std::string stop;
-  DownloadCounties(items, joinedLines, stop, {}, eachReply);
+  DownloadCounties(items, joinedLines, stop, BatchProgress(progress, "Retrieving data ..."), eachReply);
   // A request that failed names its first mark.
   if (!stop.empty() && !replyStopped && answered < marks.size())
     stop += std::string(kCrLf) + "(SSN " + marks[answered].ssn + ")";

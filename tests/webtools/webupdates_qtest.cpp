@@ -3,9 +3,14 @@
 // project and support files on disk.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "support/qtestmain.h"
 #include "../parvane/mainwindowharness.h"
@@ -87,6 +92,54 @@ class WebUpdatesWindows : public QObject {
     h.w->action("mnuGetCounties")->trigger();
     QCOMPARE(Msgs(), QStringList{"Done!"});
     QCOMPARE(QString::fromStdString(Stored(1).County.trimmed()), QString("ANNE ARUNDEL"));
+  }
+
+  // More than 100 marks go down in batches of 100: the processing window's
+  // bar runs to the number of marks and moves after each batch, and its
+  // lower label counts what came down so far.
+  void batchesMoveTheProcessingWindow_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("positions") << "mnuGetPos";
+    QTest::newRow("counties") << "mnuGetCounties";
+  }
+  void batchesMoveTheProcessingWindow() {
+    QFETCH(QString, command);
+    const bool positions = command == "mnuGetPos";
+    std::vector<DescRecord> marks;
+    std::string first, second;
+    if (!positions) first = second = "A\nB\nC\n";
+    for (int i = 1; i <= 150; ++i) {
+      char ssn[5], pid[7];
+      std::snprintf(ssn, sizeof ssn, "%04d", i);
+      std::snprintf(pid, sizeof pid, "AB%04d", i);
+      marks.push_back(pvtest::UpdatesMark(ssn, pid));
+      (i <= 100 ? first : second) += positions ? pvtest::PositionSheet(pid, "39 01 02.12345", "076 05 06.54321")
+                                               : pvtest::CountyLine("MD", "COUNTY " + std::to_string(i)) + "\n";
+    }
+    StartStub(positions ? "/cgi-bin/ds_pids.prl" : "/CORS-Proxy/get_counties/getcounties",
+              {{.body = first}, {.body = second}});
+    h.OpenProject(walkfixture::Project(marks));
+    QProgressBar* bar = ProcessingDialog()->Prgb;
+    std::vector<std::pair<int, int>> steps;  // value, maximum
+    const QMetaObject::Connection watch = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+      steps.emplace_back(value, bar->maximum());
+    });
+    h.w->action(command)->trigger();
+    disconnect(watch);
+    QCOMPARE(Msgs(), QStringList{"Done!"});
+    QCOMPARE(stub->requests().size(), std::size_t(2));
+    std::string trace;
+    for (const auto& [value, maximum] : steps) trace += " " + std::to_string(value) + "/" + std::to_string(maximum);
+    QVERIFY2(std::find(steps.begin(), steps.end(), std::make_pair(100, 150)) != steps.end(), trace.c_str());
+    QCOMPARE(bar->maximum(), 150);
+    QCOMPARE(ProcessingDialog()->lblInfo->text(), QString(" 100 downloaded so far..."));
+    QVERIFY(!ProcessingDialog()->isVisible());
+    for (int n : {1, 100, 101, 150}) {
+      if (positions)
+        QCOMPARE(QString::fromStdString(Stored(n).Latitude.trimmed()), QString("390102.12345"));
+      else
+        QCOMPARE(QString::fromStdString(Stored(n).County.trimmed()), QString("COUNTY %1").arg(n));
+    }
   }
 
   void townsOfThePickedStateAreMergedAndCancelSendsNothing() {

@@ -29,21 +29,8 @@ std::string ElevRow(const std::string& uid, const std::string& height, const std
 
 std::string UpdatesText(const FixedText<1>& t) { return std::string(t.view()); }
 
-// A county reply line: state in columns 33-34, county from 36.
-std::string CountyLine(const std::string& state, const std::string& county) {
-  return std::string(32, ' ') + state + " " + county;
-}
-
-// A datasheet of one mark with a position line.
-std::string PositionSheet(const std::string& pid, const std::string& lat, const std::string& lon) {
-  const auto line = [&](int col, const std::string& text) {
-    std::string s = " " + pid;
-    s.resize(static_cast<std::size_t>(col - 1), ' ');
-    return s + text + "\n";
-  };
-  return "1\n" + line(9, std::string(70, '*')) + line(10, "DESIGNATION -  MARK") +
-         line(10, "PID         -  " + pid) + line(8, "* NAD 83(2011)-  " + lat + "(N)    " + lon + "(W)     ADJUSTED");
-}
+using pvtest::CountyLine;
+using pvtest::PositionSheet;
 
 class WebUpdatesTest : public WebToolsTest {
  protected:
