@@ -45,6 +45,31 @@ class WebToolsFtpTest : public QObject {
     QCOMPARE(int(FtpWindow()->FTPTimeout), 0);
   }
 
+  // Options > FTP Timeout while the FTP window is open: the window's next
+  // Connect uses the new time-out (it was copied only when the window opened).
+  void aTimeoutSetWhileTheWindowIsOpenCountsAtTheNextConnect() {
+    pvtest::FtpServer server;
+    QVERIFY2(server.start(), server.error().c_str());
+    h.Load();
+    h.w->mnuFTP_Click();
+    frmFTP* w = FtpWindow();
+    QCOMPARE(int(w->FTPTimeout), 0);
+    h.prompts->textAnswers = {"15"};
+    h.w->action("mnuFTPTimeout")->trigger();
+    QCOMPARE(int(w->FTPTimeout), 15);
+    w->cboUrl->setEditText(QString::fromStdString(server.host()));
+    w->txtUserID->setText(QString::fromStdString(server.user()));
+    w->txtPasswd->setText(QString::fromStdString(server.password()));
+    w->cmdConnect->click();
+    QVERIFY(w->Connected());
+    QCOMPARE(int(w->FTPTimeout), 15);
+    h.prompts->textAnswers = {"200"};
+    h.w->action("mnuFTPTimeout")->trigger();
+    QCOMPARE(h.prompts->messages(),
+             std::vector<std::string>{"Invalid timeout.  Must be between 10 and 120 seconds."});
+    QCOMPARE(int(w->FTPTimeout), 30);
+  }
+
   void filesGoDownIntoTheProjectFolderAndUpFromIt() {
     pvtest::FtpServer server;
     pvtest::WriteBytes(server.root() / "marks.txt", "AB1234\nAB1235\n");

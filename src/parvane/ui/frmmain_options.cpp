@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "desctext/ui/choicedialogs.h"
+#include "filetools/ui/frmFTP.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -89,5 +90,8 @@ void frmMain::mnuFTPTimeout_Click() {
            MsgIcon::None, kTitle);
     timeout = 30;
   }
+  // The FTP window's own value: an open window uses it at its next Connect,
+  // and a window opened later starts with it.
   FTPTimeout = static_cast<int16_t>(timeout);
+  if (IsFtpWindowLoaded()) FtpWindow()->FTPTimeout = FTPTimeout;
 }
