@@ -143,14 +143,18 @@ void BreakDescTextInto(std::string_view text, char& previous, std::string& room,
   std::size_t lineStart = 0, lineEnd = 0, wordStart = 0;
   auto place = [&](std::size_t i) {
     const std::size_t lineSize = lineEnd - lineStart;
-    if (lineSize != 0 && lineSize + 1 + (i - wordStart) <= kLineWidth) {
-      lineEnd = i;  // the blank before the word is the one between them in the text
-      return;
+    if (lineSize + 1 + (i - wordStart) <= kLineWidth) {
+      if (lineSize != 0) {
+        lineEnd = i;  // the blank before the word is the one between them in the text
+        return;
+      }
+    } else {
+      // A word that does not fit goes to a new line; the line before it is
+      // written, also when it is empty (a word of 70 characters or more
+      // that starts a text or a paragraph comes after an empty record).
+      line(std::string_view(t + lineStart, lineSize));
     }
-    // A word that does not fit goes to a new line (an empty line is not
-    // written: a first word of 70 characters or more takes it). Lines hold
-    // no leading blanks.
-    if (lineSize != 0) line(std::string_view(t + lineStart, lineSize));
+    // Lines hold no leading blanks.
     lineStart = wordStart;
     while (lineStart < i && t[lineStart] == ' ') ++lineStart;
     lineEnd = i;

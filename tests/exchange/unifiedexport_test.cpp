@@ -61,7 +61,7 @@ UnifiedLines BrokenStepByStep(std::string_view text, char& previous) {
   UnifiedLines out;
   std::string line, word;
   const auto place = [&] {
-    if (!line.empty() && line.size() + 1 + word.size() > 70) {
+    if (line.size() + 1 + word.size() > 70) {
       out.push_back(line);
       line = word;
     } else {
@@ -212,8 +212,8 @@ TEST(UnifiedTextBreaking, RecordsOfDescriptiveText) {
        "ONE.\r\n\r\nTWO.",
        {"ONE. ", "", "TWO."}},
       {"a break on a full line gives the line and an empty record",
-       seventy + "\r\nNEXT",
-       {seventy, "", "NEXT"}},
+       std::string(35, 'A') + " " + std::string(34, 'B') + "\r\nNEXT",
+       {std::string(35, 'A') + " " + std::string(34, 'B'), "", "NEXT"}},
       {"a text ending in a digit ends with the number",
        "ELEVATION 12",
        {"ELEVATION 12 "}},
@@ -221,8 +221,11 @@ TEST(UnifiedTextBreaking, RecordsOfDescriptiveText) {
       {"a paragraph ending in a digit",
        "HEIGHT 12\r\nNEXT.",
        {"HEIGHT 12 ", "NEXT."}},
-      // No empty record before a first word of 70 characters or more.
-      {"a word of 70 starts a paragraph", seventy + " B", {seventy, "B"}},
+      // An empty line, a blank and a word of 70 are longer than 70: the empty
+      // line is written as a record before the word.
+      {"a word of 70 starts the text", seventy + " B", {"", seventy, "B"}},
+      {"a word of 70 starts a paragraph", "A.\r\n" + seventy + " B", {"A. ", "", seventy, "B"}},
+      {"a word of 69 starts the text", std::string(69, 'N') + " B", {std::string(69, 'N'), "B"}},
       {"a word longer than 70 stands alone",
        "AB " + std::string(75, 'W') + " CD",
        {"AB", std::string(75, 'W'), "CD"}},

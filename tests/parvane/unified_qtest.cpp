@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -98,6 +99,41 @@ class UnifiedTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(UnifiedWithGoldenDate(pvtest::ReadBytes(dir / "threemarkspos.txt")),
              UnifiedGolden("threemarkspos.txt"));
     QCOMPARE(strInxFileName, Path("threemarks.inx"));
+  }
+
+  // A text that starts with a word of 70 characters or more: an empty
+  // record 30 comes before the word, and every later record is numbered on
+  // from it.
+  void exportPutsAnEmptyTextRecordBeforeALongFirstWord() {
+    Load();
+    std::vector<DescRecord> marks = ThreeMarks();
+    const std::string word(72, 'W');
+    marks[0].NewText = word + " NEAR.\r\nSECOND PARAGRAPH.";
+    pvtest::WriteBytes(dir / "threemarks.des", UnifiedProjectBytes(ThreeMarksHeader(), marks));
+    Open(Path("threemarks.des"));
+    Forget();
+    pvtest::WhenModal([](QWidget*) { DataSetForm()->cmdOkay->click(); });
+    w->action("mnuExportTvl")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Tarvel File Complete!"});
+    // The golden file with the mark's text records in their new place, the
+    // lines numbered again from 10 in steps of 10.
+    std::string golden = UnifiedGolden("threemarks_ha.txt");
+    const std::string oldText = "000170*30*THE MARK IS 12 FT NORTH OF THE ROAD. \r\n";
+    const std::size_t at = golden.find(oldText);
+    QVERIFY(at != std::string::npos);
+    golden.replace(at, oldText.size(), "000170*30*\r\n000170*30*" + word + "\r\n000170*30*NEAR. \r\n");
+    std::string expected;
+    int number = 0;
+    for (std::size_t start = 0; start < golden.size();) {
+      const std::size_t end = golden.find("\r\n", start) + 2;
+      char seq[8];
+      std::snprintf(seq, sizeof seq, "%06d", number += 10);
+      expected += seq + golden.substr(start + 6, end - start - 6);
+      start = end;
+    }
+    QCOMPARE(UnifiedWithGoldenDate(pvtest::ReadBytes(dir / "threemarks_ha.txt")), expected);
+    QCOMPARE(UnifiedWithGoldenDate(pvtest::ReadBytes(dir / "threemarkspos.txt")),
+             UnifiedGolden("threemarkspos.txt"));
   }
 
   void exportFailureIsShownAndWritesNothing() {
