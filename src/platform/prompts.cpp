@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/userturn.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -13,7 +15,12 @@ std::shared_ptr<PromptSink>& Installed() {
 
 const std::string kCancel = "\x18";
 
+std::uint64_t g_userTurns = 0;
+
 }  // namespace
+
+std::uint64_t UserTurns() { return g_userTurns; }
+void NoteUserTurn() { ++g_userTurns; }
 
 PromptSink& Prompts() {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -39,6 +46,7 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
 
 MsgResult ScriptedPrompts::message(const std::string& text, MsgButtons buttons, MsgIcon,
                                    const std::string& title) {
+  NoteUserTurn();
   asked.push_back({"message", text, title, buttons});
   if (messageAnswers.empty()) return MsgResult::Cancel;
   MsgResult r = messageAnswers.front();
@@ -63,6 +71,7 @@ bool NextText(std::deque<std::string>& answers, std::string& out) {
 
 bool ScriptedPrompts::input(const std::string& prompt, const std::string& title,
                             const std::string& def, std::string& answer) {
+  NoteUserTurn();
   asked.push_back({"input", prompt, title});
   std::string a;
   if (!NextText(textAnswers, a)) {
@@ -74,6 +83,7 @@ bool ScriptedPrompts::input(const std::string& prompt, const std::string& title,
 }
 
 std::string ScriptedPrompts::openFile(const FileDialogRequest& req) {
+  NoteUserTurn();
   asked.push_back({"open", req.title, req.title});
   fileRequests.push_back(req);
   std::string a;
@@ -87,6 +97,7 @@ std::vector<std::string> PromptSink::openFiles(const FileDialogRequest& req) {
 }
 
 std::vector<std::string> ScriptedPrompts::openFiles(const FileDialogRequest& req) {
+  NoteUserTurn();
   asked.push_back({"open", req.title, req.title});
   fileRequests.push_back(req);
   std::string a;
@@ -104,6 +115,7 @@ std::vector<std::string> ScriptedPrompts::openFiles(const FileDialogRequest& req
 }
 
 std::string ScriptedPrompts::saveFile(const FileDialogRequest& req) {
+  NoteUserTurn();
   asked.push_back({"save", req.title, req.title});
   fileRequests.push_back(req);
   std::string a;
@@ -111,6 +123,7 @@ std::string ScriptedPrompts::saveFile(const FileDialogRequest& req) {
 }
 
 std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::string& folder) {
+  NoteUserTurn();
   asked.push_back({"folder", title, title});
   std::string a;
   return NextText(textAnswers, a) ? a : std::string();
@@ -119,6 +132,7 @@ std::string ScriptedPrompts::chooseFolder(const std::string& title, const std::s
 bool PromptSink::choosePrinter(const std::string&, PrinterChoice&) { return false; }
 
 bool ScriptedPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
+  NoteUserTurn();
   asked.push_back({"printer", title, title});
   if (!printerAnswers.empty()) {
     choice = printerAnswers.front();

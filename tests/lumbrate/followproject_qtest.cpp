@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -21,12 +23,19 @@
 #include "leveling/editors/lvleditorlines.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "leveling/editors/ui/resetwindows.h"
+#include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmListView.h"
+#include "leveling/common/markproducts.h"
+#include "leveling/common/marksource.h"
+#include "leveling/common/programwide.h"
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/ui/desktopopen.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
+#include "store/programwide.h"
 #include "support/columns.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
@@ -63,6 +72,51 @@ std::vector<DescRecord> ProjectMarks() {
           marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"), twelve};
 }
 
+
+// Scripted prompts through which the other program writes while one
+// question or file dialog is up: the first one whose text (a dialog's
+// title) holds `at` runs `meanwhile` once, after it was recorded and before
+// its answer goes back.
+class MeanwhilePrompts : public ScriptedPrompts {
+ public:
+  std::string at;
+  std::function<void()> meanwhile;
+
+  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                    const std::string& title) override {
+    const MsgResult r = ScriptedPrompts::message(text, buttons, icon, title);
+    Up(text);
+    return r;
+  }
+  std::string openFile(const FileDialogRequest& req) override {
+    std::string r = ScriptedPrompts::openFile(req);
+    Up(req.title);
+    return r;
+  }
+
+ private:
+  void Up(const std::string& text) {
+    if (!meanwhile || text.find(at) == std::string::npos) return;
+    const auto run = std::move(meanwhile);
+    meanwhile = {};
+    run();
+  }
+};
+
+// The test project of the table: ALPHA 0011 and BRAVO 0014 with published
+// heights (vertical source A), DELTA 0012 and CHARLIE 0013; a line over the
+// four marks in that order.
+std::vector<DescRecord> FourMarks() {
+  DescRecord alpha = marktabletest::Mark("0011", "AB0011", "ALPHA", "384400", "0770830");
+  alpha.OrthoHeight = "100.01";
+  alpha.VSource = "A";
+  DescRecord bravo = marktabletest::Mark("0014", "AB0014", "BRAVO", "384700", "0771130");
+  bravo.OrthoHeight = "103.24";
+  bravo.VSource = "A";
+  return {alpha, marktabletest::Mark("0012", "AB0012", "DELTA", "384500", "0770930"),
+          marktabletest::Mark("0013", "AB0013", "CHARLIE", "384600", "0771030"), bravo};
+}
+
 }  // namespace
 
 class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
@@ -81,6 +135,142 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     std::string all;
     for (const auto& a : s->asked) all += a.text + " | ";
     return all;
+  }
+
+  std::shared_ptr<MeanwhilePrompts> mp_;
+
+  // A fresh main window with the four-mark line LINE4.hgz open on its
+  // project four.des (written long before it is opened, as a project is).
+  void OpenFourMarkLine() {
+    if (IsEditWindowLoaded()) EditWindow()->hide();
+    CloseMainWindow();
+    fs::remove_all(dir_);
+    LoadMainWindow("Lumbrate", {"frmSelectPoints"});
+    mp_ = std::make_shared<MeanwhilePrompts>();
+    s = mp_;
+    InstallPrompts(s);
+    dir_ = pvtest::MakeTempDir("follow");
+    obs_ = (dir_ / "LINE4.hgz").string();
+    des_ = marktabletest::WriteProject(dir_ / "four.des", marktabletest::Header(), FourMarks()).string();
+    pvtest::AgeFile(des_);
+    pvtest::WriteBytes(obs_, kHeader + "\r\n" + Rec30("000020", "0011", "ALPHA") + "\r\n" +
+                                 Rec30("000030", "0012", "DELTA") + "\r\n" + Rec30("000040", "0013", "CHARLIE") +
+                                 "\r\n" + Rec30("000050", "0014", "BRAVO") + "\r\n" +
+                                 Running("000060", "0011", "0012") + "\r\n" + Running("000070", "0012", "0013") +
+                                 "\r\n" + Running("000080", "0013", "0014") + "\r\n");
+    fs::create_directories(ScratchFolder());
+    OpenObsWithProject(obs_, des_);
+  }
+
+  // The other program's write of each row, made through the store's writers.
+  static std::function<std::string()> TheOtherProgramsWrite(const std::string& c) {
+    if (c == "adjust") return [] { return pvtest::RewriteMark(14, [](DescRecord& r) { r.OrthoHeight = "103.99"; }); };
+    if (c == "compare") return [] { return pvtest::RewriteMark(11, [](DescRecord& r) { r.OrthoHeight = "100.50"; }); };
+    if (c == "pids") return [] { return pvtest::RewriteMark(13, [](DescRecord& r) { r.Designation = "FOXTROT"; }); };
+    if (c == "designations")
+      return [] { return pvtest::RewriteMark(12, [](DescRecord& r) { r.Designation = "ECHO"; }); };
+    // Change SSNs: marks renumbered (DELTA deleted, the project compressed).
+    return [] { return pvtest::DeleteAndCompress({12}); };
+  }
+
+  // Command `c` run from the main window; `meanwhile` runs while its
+  // picker, list window, open dialog or question is up. `done` is whether
+  // a window it shows at the end (the adjustment file's editor) is to be
+  // closed.
+  void RunCommand(const std::string& c, const std::function<void()>& meanwhile, bool done = true) {
+    mp_->meanwhile = {};
+    if (c == "adjust") {
+      // BRAVO picked; No to a pilvor file, Yes to the description file's
+      // elevations.
+      w->showModal = [meanwhile](QDialog& d) {
+        auto* picker = qobject_cast<frmSelectPoints*>(&d);
+        if (!picker) return;
+        if (meanwhile) meanwhile();
+        for (int i = 0; i < picker->lstPoints->count(); ++i)
+          picker->lstPoints->item(i)->setSelected(picker->lstPoints->item(i)->text().contains("BRAVO"));
+        picker->cmdOkay->click();
+      };
+      s->messageAnswers = {MsgResult::No, MsgResult::Yes};
+      if (done)
+        pvtest::WhenModal([](QWidget* modal) {
+          if (auto* editor = qobject_cast<frmEdit*>(modal)) editor->hide();
+          else modal->close();
+        });
+      Trigger("mnuGAdjust");
+    } else if (c == "compare") {
+      // ALPHA's row clicked, then Save.
+      pvtest::WhenModal([meanwhile](QWidget* modal) {
+        auto* list = qobject_cast<frmListView*>(modal);
+        if (!list) {
+          modal->close();
+          return;
+        }
+        if (meanwhile) meanwhile();
+        list->ListView1->doItemsLayout();
+        QTreeWidgetItem* item = list->ListView1->topLevelItem(0);
+        QVERIFY(item);
+        QTest::mouseClick(list->ListView1->viewport(), Qt::LeftButton, {},
+                          list->ListView1->visualItemRect(item).center());
+        list->cmdOkay->click();
+      });
+      Trigger("mnuChangeElev");
+    } else if (c == "pids") {
+      const fs::path restart = dir_ / "new.restart";
+      pvtest::WriteBytes(restart, pvtest::Columns({{1, "  13  AB9999  CHARLIE"}, {67, "UID00013"}}) + "\r\n");
+      s->textAnswers = {restart.string()};
+      s->messageAnswers = {MsgResult::Yes};  // the .des file too
+      mp_->at = "Open Restart File";
+      mp_->meanwhile = meanwhile;
+      Trigger("mnuAddPIDsRestart");
+    } else if (c == "designations") {
+      // The viewer holds the observation file with a line deleted; No to
+      // "Save Changes?".
+      frmEdit* v = EditWindow();
+      v->Fill(pvtest::ReadBytes(obs_), "Linebyline", obs_, "");
+      v->show();
+      v->SetSelection(0, static_cast<long long>(v->Text().find('\n') + 1));
+      v->mnuDelLine_Click();
+      s->messageAnswers = {MsgResult::No};
+      mp_->at = "Save Changes?";
+      mp_->meanwhile = meanwhile;
+      Trigger("mnuAddDesigToHgz");
+      v->hide();
+    } else if (c == "change ssns") {
+      s->messageAnswers = {MsgResult::Yes};  // the pair's description file
+      mp_->at = "Use this description file";
+      mp_->meanwhile = meanwhile;
+      Trigger("mnuChgSSN");
+      if (IsEditWindowLoaded()) EditWindow()->hide();
+    }
+    mp_->meanwhile = {};
+  }
+
+  // The files a row's command may write, and what it said, the job's
+  // folder written as <job>.
+  std::string Outcome() const {
+    std::string o;
+    const std::pair<const char*, std::string> files[] = {
+        {"hgz", obs_}, {"des", des_}, {"adj", strAdjFileName}, {"pilvor", PilvorPath()}};
+    for (const auto& [name, path] : files)
+      o += std::string(name) + ":\n" + (fs::exists(path) ? pvtest::ReadBytes(path) : "<none>") + "\n";
+    for (std::string m : s->messages()) {
+      for (std::size_t at; (at = m.find(dir_.string())) != std::string::npos;) m.replace(at, dir_.string().size(), "<job>");
+      o += "said: " + m + "\n";
+    }
+    return o;
+  }
+  // The bytes and modification times of the files a command may write.
+  std::string Written() const {
+    std::string o;
+    for (const std::string& path : {obs_, strAdjFileName, PilvorPath()}) {
+      o += path + ": ";
+      if (!fs::exists(path)) {
+        o += "<none>\n";
+        continue;
+      }
+      o += std::to_string(fs::last_write_time(path).time_since_epoch().count()) + "\n" + pvtest::ReadBytes(path) + "\n";
+    }
+    return o;
   }
 
  private slots:
@@ -334,6 +524,154 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(s->messages(), std::vector<std::string>{"File " + des_ + " not found."});
     QCOMPARE(Q(pvtest::ReadBytes(obs_)), Q(before));
     QCOMPARE(Q(strMarkPos[12]), QString());
+  }
+
+  // What a command writes after its own picker, list window, file dialog
+  // or question holds the project as it is then: the other program's write
+  // made while that is up gives the files (and words) the command gives when
+  // the write came before it started. Before, it wrote from what it had
+  // read at its start: an older height, a PID given to a renamed mark, an
+  // old name written back.
+  void aCommandWritesTheProjectAsItIsAfterItsDialogs_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Create > Adjust > Plain adjust input file, BRAVO's height saved while the picker is up")
+        << "adjust";
+    QTest::newRow("Tools > Compare Elevations, ALPHA's height saved while the list is up") << "compare";
+    QTest::newRow("Tools > Add Pids > From .restart File, CHARLIE renamed while the open dialog is up")
+        << "pids";
+    QTest::newRow("Tools > Add/Change Designations, DELTA renamed while \"Save Changes?\" is up")
+        << "designations";
+    QTest::newRow("Tools > Change SSNs, DELTA deleted and the project compressed while the pair is asked")
+        << "change ssns";
+  }
+  void aCommandWritesTheProjectAsItIsAfterItsDialogs() {
+    QFETCH(QString, command);
+    const std::string c = command.toStdString();
+    const auto otherProgram = [this, c] {
+      QCOMPARE(Q(pvtest::AsTheOtherProgram(des_, TheOtherProgramsWrite(c))), QString());
+    };
+
+    // Afresh: the other program wrote before the command started.
+    OpenFourMarkLine();
+    otherProgram();
+    RunCommand(c, {});
+    const std::string afresh = Outcome();
+    // The same write while the command's dialog is up.
+    OpenFourMarkLine();
+    const std::string untouched = pvtest::ReadBytes(obs_);
+    RunCommand(c, otherProgram);
+    QCOMPARE(Q(Outcome()), Q(afresh));
+
+    // What that is, in the project's current values.
+    const std::string hgz = pvtest::ReadBytes(obs_);
+    if (c == "adjust") {
+      const std::string adj = pvtest::ReadBytes(strAdjFileName);
+      QVERIFY2(adj.find("103.99") != std::string::npos && adj.find("103.24") == std::string::npos, adj.c_str());
+      const std::string pilvor = pvtest::ReadBytes(PilvorPath());
+      QVERIFY2(pilvor.find("103.99") != std::string::npos, pilvor.c_str());
+    } else if (c == "compare") {
+      QVERIFY2(Asked("Changes saved to VERTOBS (.hgz) file."), Said().c_str());
+      const std::size_t alpha = hgz.find("000020*30*0011");
+      QVERIFY(alpha != std::string::npos);
+      QVERIFY2(hgz.substr(alpha + 51, 10).find("100.5") != std::string::npos, hgz.c_str());
+    } else if (c == "pids") {
+      QVERIFY2(hgz.find("AB9999") == std::string::npos, hgz.c_str());
+      QVERIFY2(Said().find("13  FOXTROT") != std::string::npos, Said().c_str());
+    } else if (c == "designations") {
+      QVERIFY2(Asked("1 designations changed!"), Said().c_str());
+      QVERIFY2(hgz.find("000030*30*0012ECHO ") != std::string::npos, hgz.c_str());
+    } else {
+      QVERIFY2(Said().find("No match found for DELTA") != std::string::npos, Said().c_str());
+      QVERIFY2(Said().find("No match found for ALPHA") == std::string::npos, Said().c_str());
+      QCOMPARE(Q(hgz), Q(untouched));
+    }
+  }
+
+  // The description file lost while a command's dialog is up (deleted,
+  // renamed away, emptied or cut short between records): the command stops
+  // with a message naming the file, and writes nothing from a half-read
+  // project. Before, it went on with an emptied mark table (Change SSNs
+  // rewrote the observation file, naming every mark "No match found").
+  void aDescriptionFileLostWhileADialogIsUpStopsTheCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("loss");
+    QTest::newRow("Add/Change Designations, deleted") << "designations" << "deleted";
+    QTest::newRow("Add/Change Designations, renamed") << "designations" << "renamed";
+    QTest::newRow("Plain adjust input file, emptied") << "adjust" << "emptied";
+    QTest::newRow("Add Pids > From .restart File, cut short") << "pids" << "cut short";
+    QTest::newRow("Compare Elevations, deleted") << "compare" << "deleted";
+    QTest::newRow("Change SSNs, emptied") << "change ssns" << "emptied";
+  }
+  void aDescriptionFileLostWhileADialogIsUpStopsTheCommand() {
+    QFETCH(QString, command);
+    QFETCH(QString, loss);
+    const std::string c = command.toStdString(), how = loss.toStdString();
+    OpenFourMarkLine();
+    const std::string des = des_;
+    const std::string before = Written();
+    RunCommand(
+        c,
+        [des, how] {
+          if (how == "deleted") fs::remove(des);
+          else if (how == "renamed") fs::rename(des, des + ".old");
+          else if (how == "emptied") pvtest::WriteBytes(des, "");
+          else fs::resize_file(des, fs::file_size(des) - 100);
+        },
+        false);
+    QVERIFY2(Said().find(des) != std::string::npos, Said().c_str());
+    QCOMPARE(Q(Written()), Q(before));
+  }
+
+  // File > Open of another line whose description file is declined (No at
+  // the question, Cancel at the file dialog): the job has no mark table
+  // and follows no file, so the project of the job open before is neither
+  // read again when it changes nor missed when it goes; and no project is
+  // named (strDesFileName).
+  void aDeclinedDescriptionFileLeavesNoOtherJobsMarks() {
+    OpenObsWithProject(obs_, des_);
+    QCOMPARE(Q(strMarkDesig[12]), QString("BM TWELVE"));
+    const fs::path m3 = dir_ / "m3.hgz";
+    const std::string m3Bytes = kHeader + "\r\n" + Rec30("000020", "0012", "OLD NAME") + "\r\n";
+    pvtest::WriteBytes(m3, m3Bytes);
+    s->textAnswers = {m3.string(), "\x18"};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(Q(strVertObsFileName), Q(m3.string()));
+    // The observation file's own name of the mark; nothing of the project.
+    QCOMPARE(Q(strMarkDesig[12]).trimmed(), QString("OLD NAME"));
+    QCOMPARE(Q(markSourceRead.path), QString());
+    QCOMPARE(Q(strDesFileName), QString());
+
+    QCOMPARE(Q(pvtest::AsTheOtherProgram(des_, [] {
+               return pvtest::RewriteMark(12, [](DescRecord& r) { r.Designation = "BM TWELVE RESET"; });
+             })),
+             QString());
+    s->asked.clear();
+    Trigger("mnuAddDesigToHgz");
+    QCOMPARE(Q(strMarkDesig[12]).trimmed(), QString("OLD NAME"));
+    QVERIFY2(pvtest::ReadBytes(m3).find("BM TWELVE") == std::string::npos, Said().c_str());
+
+    fs::remove(des_);
+    s->asked.clear();
+    Trigger("mnuAddPos");
+    QVERIFY2(Said().find("not found") == std::string::npos, Said().c_str());
+  }
+
+  // A later job paired with a description file that is no project names no
+  // project: what would write the header (File > New, Edit > Defaults) or
+  // read heights (Compare Elevations) by strDesFileName no longer takes
+  // the earlier job's project.
+  void aLaterJobWithADFileNamesNoProject() {
+    OpenObsWithProject(obs_, des_);
+    QCOMPARE(Q(strDesFileName), Q(des_));
+    const fs::path lst = dir_ / "marks.lst";
+    pvtest::WriteBytes(lst, "       10 0012\r\n       13 BM TWELVE\r\n");
+    const fs::path m3 = dir_ / "m3.hgz";
+    pvtest::WriteBytes(m3, kHeader + "\r\n" + Rec30("000020", "0012", "BM TWELVE") + "\r\n");
+    OpenObsWithProject(m3.string(), lst.string());
+    QCOMPARE(Q(strDesFileName), QString());
+    QCOMPARE(Q(markSourceRead.path), Q(lst.string()));
+    QCOMPARE(Q(strMarkDesig[12]), QString("BM TWELVE"));
   }
 };
 

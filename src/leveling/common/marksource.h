@@ -14,18 +14,15 @@
 // table the chosen loader fills before it reads, so a mark deleted from the
 // file leaves nothing behind. While the file is unchanged nothing is read
 // again and nothing in the table changes.
-#include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
-// A file as it stood on disk: there or not, its size and its last change.
-struct DiskState {
-  bool exists = false;
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type changed{};
-  bool operator==(const DiskState&) const = default;
-};
+#include "platform/disk.h"
+
+// A file as it stood on disk: there or not, its length, its last change and
+// its identity (one stat, never a read).
+using DiskState = disk::Stamp;
 DiskState DiskStateNow(const std::string& path);
 
 // The description file last loaded into the mark table: its kind (the
@@ -35,6 +32,9 @@ DiskState DiskStateNow(const std::string& path);
 struct MarkSourceRead {
   std::string kind, path;
   DiskState onDisk;
+  // Read again since and that failed (the file gone, empty, cut short or
+  // unreadable): it is to be read again before anything is taken from it.
+  bool failed = false;
 };
 extern MarkSourceRead markSourceRead;
 
@@ -58,17 +58,45 @@ extern MarkSourceRead markSourceRead;
 bool LoadMarkSource(const std::string& kind, const std::string& path, std::string& message);
 
 // True when a description file was loaded and it now differs on disk (size,
-// modification time, or there or not) from what it was when read.
+// modification time, identity, or there or not) from what it was when read,
+// or its last reading again failed.
 bool MarkSourceChangedOnDisk();
 
-// Windows that stay open (the record editors, the reset windows, Create >
-// Abstract's form) read the table, the index or the header from their own
-// boxes and buttons, not through a menu command. They call FollowMarkSource
-// just before they read: the main window installs what brings the table,
-// the index and the project form up to the file on disk (reading it again
-// only when MarkSourceChangedOnDisk, and telling the open windows the
-// project changed). False when the file was changed and could not be read
-// again (the user was told); true otherwise, and always when nothing is
-// installed.
-void SetMarkSourceFollower(std::function<bool()> follow);
+// The open job's description file forgotten (File > Open and New, before
+// the new job's is chosen): nothing is followed, and strDesFileName no
+// longer names another job's project.
+void ForgetMarkSource();
+
+// Whether what LoadMarkSource read of `path` is a whole description file:
+// "" when it is, else the message that stops a command, naming the file (a
+// file gone says so as the loaders do; an empty one, a project cut short
+// between records or one that could not be read: "File … cannot be read."
+// and what the loader said). `loaded` and `message` are LoadMarkSource's.
+std::string MarkSourceFailure(const std::string& kind, const std::string& path, bool loaded,
+                              const std::string& message);
+
+// What an element read of the table throws when the description file was
+// changed and could not be read again: what() names the file. A command
+// stops there, before it writes anything from a half-read project; the
+// menu commands show the message.
+struct MarkSourceLost : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The main window installs what brings the table, the SSN index and the
+// project form up to the file on disk: it reads the file again only when
+// MarkSourceChangedOnDisk, tells the open windows the project changed, and
+// returns "" or the message that stops a command (MarkSourceFailure; not
+// shown). FollowMarkSource runs it and shows that message (false then):
+// the menu commands run it before they start, and the windows that stay
+// open may. Every element read of the table runs it too, once per user
+// turn (marktable.h), and throws MarkSourceLost with the message. True, and
+// nothing read, when nothing is installed.
+//
+// `stoppable` says whether an element read may throw where it stands: only
+// in a command's own code, never from a window's event handler (the
+// toolkit passes no exception on). Elsewhere a failed read leaves the table
+// as the failed reading left it and the file marked failed, so the
+// command's own next read, or the next command, stops with the message.
+void SetMarkSourceFollower(std::function<std::string()> follow, std::function<bool()> stoppable = {});
 bool FollowMarkSource();

@@ -23,15 +23,15 @@
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
-SsnArray<std::string> strMarkDesig, strMarkPid, strMarkPos;
-SsnArray<double> dblMarkLat, dblMarkLon;
-SsnArray<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev;
-SsnArray<double> dtmMarkYearSet;
-SsnArray<std::string> strMarkStability;
-SsnArray<int16_t> intMarkVOrder;
-SsnArray<bool> blnMarkHasPubElev, blnMarkNotFound, blnMarkInDsc;
-SsnArray<std::string> strMarkHDatum;
-SsnArray<bool> blnMarkInObs;
+MarkColumn<std::string> strMarkDesig, strMarkPid, strMarkPos;
+MarkColumn<double> dblMarkLat, dblMarkLon;
+MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty, strMarkElev;
+MarkColumn<double> dtmMarkYearSet;
+MarkColumn<std::string> strMarkStability;
+MarkColumn<int16_t> intMarkVOrder;
+MarkColumn<bool> blnMarkHasPubElev, blnMarkNotFound, blnMarkInDsc;
+MarkColumn<std::string> strMarkHDatum;
+MarkColumn<bool> blnMarkInObs;
 
 std::string strUnifiedDescFileName;
 std::string strLatHemi, strLonHemi;

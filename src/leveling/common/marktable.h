@@ -27,32 +27,62 @@
 #include <string>
 #include <string_view>
 
+#include "platform/userturn.h"
+
 struct ProjectDataBoxes;
 
 inline constexpr int kMarkTableSize = 10000;  // SSN 0 .. 9999
 template <class T>
 using SsnArray = std::array<T, kMarkTableSize>;
 
+// Every element read of the program-wide table below first brings the table
+// up to its description file as it stands on disk now (FollowMarkSourceOnRead,
+// marksource.h), but only when the user has had a turn since the last look
+// (UserTurns, platform/userturn.h): a question, a file dialog, a click in a
+// window. So what a command or window reads after its dialogs is the project
+// as it is then, and a loop with no turn in it costs no look at the disk.
+// Whole-table operations (fill, copies, iterators) do not look.
+extern std::uint64_t markTableLookedAt;
+void FollowMarkSourceOnRead();
+inline void MarkTableRead() {
+  if (markTableLookedAt != UserTurns()) FollowMarkSourceOnRead();
+}
+template <class T>
+struct MarkColumn : SsnArray<T> {
+  T& operator[](std::size_t i) {
+    MarkTableRead();
+    return SsnArray<T>::operator[](i);
+  }
+  const T& operator[](std::size_t i) const {
+    MarkTableRead();
+    return SsnArray<T>::operator[](i);
+  }
+  MarkColumn& operator=(const SsnArray<T>& a) {
+    SsnArray<T>::operator=(a);
+    return *this;
+  }
+};
+
 // The designation: trimmed and cut to 30 characters from a project or
 // description file; the 50-character field as stored from a D-file.
-extern SsnArray<std::string> strMarkDesig;
-extern SsnArray<std::string> strMarkPid;
+extern MarkColumn<std::string> strMarkDesig;
+extern MarkColumn<std::string> strMarkPid;
 // Packed position: latitude DDMMSS then longitude DDDMMSS (13 characters).
-extern SsnArray<std::string> strMarkPos;
+extern MarkColumn<std::string> strMarkPos;
 // Radians, longitude positive west.
-extern SsnArray<double> dblMarkLat, dblMarkLon;
-extern SsnArray<std::string> strMarkCountry, strMarkState, strMarkCounty;
+extern MarkColumn<double> dblMarkLat, dblMarkLon;
+extern MarkColumn<std::string> strMarkCountry, strMarkState, strMarkCounty;
 // Published elevation text (metres, or as stored in a project file).
-extern SsnArray<std::string> strMarkElev;
+extern MarkColumn<std::string> strMarkElev;
 // Day number of 1 January of the year the mark was set; 0 when unknown.
-extern SsnArray<double> dtmMarkYearSet;
-extern SsnArray<std::string> strMarkStability;
+extern MarkColumn<double> dtmMarkYearSet;
+extern MarkColumn<std::string> strMarkStability;
 // Vertical order 1-3 of the published elevation, 0 for none.
-extern SsnArray<int16_t> intMarkVOrder;
-extern SsnArray<bool> blnMarkHasPubElev, blnMarkNotFound, blnMarkInDsc;
-extern SsnArray<std::string> strMarkHDatum;
+extern MarkColumn<int16_t> intMarkVOrder;
+extern MarkColumn<bool> blnMarkHasPubElev, blnMarkNotFound, blnMarkInDsc;
+extern MarkColumn<std::string> strMarkHDatum;
 // The SSN is used by the open observation file (set by its reader).
-extern SsnArray<bool> blnMarkInObs;
+extern MarkColumn<bool> blnMarkInObs;
 
 // The description file LoadMarksFromDescFile reads; its callers set it.
 extern std::string strUnifiedDescFileName;

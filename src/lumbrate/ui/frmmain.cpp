@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include "platform/cp1252.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/userturn.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
 #include "store/helpguide.h"
@@ -76,7 +78,11 @@ frmMain::frmMain(fs::path programFolder, QWidget* parent)
   InstallHelpKey();
   InstallMainHooks(this);
   // The windows that stay open read the project as it is on disk too.
-  SetMarkSourceFollower([this] { return FollowDescriptionFile(); });
+  SetMarkSourceFollower([this] { return ReadDescriptionFileAgain(); },
+                        [this] {
+                          return commandLoopLevel_ >= 0 &&
+                                 QThread::currentThread()->loopLevel() == commandLoopLevel_;
+                        });
   // The web requests' log-in dialog, pause and busy pointer.
   InstallWebUi(this);
 }
@@ -139,6 +145,9 @@ bool frmMain::Form_KeyPress(int key) {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  // Whatever reaches a window may be the user's doing: what is read of the
+  // project after it is looked for on disk again (marktable.h).
+  NoteUserTurn();
   // The main window sees every key of its own controls first.
   if (event->type() == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);

@@ -98,8 +98,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // Finds the description file of the open observation file (the recent pair,
   // or one the user picks) and loads the mark table from it. Ext gets its
   // extension in lower case ("dsc" when it has none), DFile its path; both
-  // stay as they were when the user cancels.
-  void GetDescripFname(std::string& Ext, std::string& DFile);
+  // stay as they were when the user cancels. For a command (not File > Open
+  // or New, `forTheJob`) a file chosen that cannot be read whole (empty,
+  // cut short, unreadable) stops the command: MarkSourceLost, naming it.
+  void GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJob = false);
   // Reads the open observation file (leveling/build/obsreader.h), shows the
   // reader's message and hands the part values to the level-line form and
   // the abstract dialog; Error 1 after any failure. True when the read
@@ -454,13 +456,22 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   void LoadMRUPairs();
   void AddToMRUPairs(const std::string& obsPath, const std::string& descPath);
   void ShowMRUList();
-  void LoadDescriptionSource(const std::string& Ext, const std::string& DFile);
+  // "" or the message naming a file that could not be read whole
+  // (MarkSourceFailure); what the loaders said is shown unless `quiet`.
+  std::string LoadDescriptionSource(const std::string& Ext, const std::string& DFile, bool quiet = false);
   // Reads the description file again (mark table, SSN index, project form)
   // when it changed on disk since it was read; nothing happens while it is
-  // unchanged. False (the user told why) when it changed and could not be
-  // read again: gone, or a project that cannot be opened. Every menu
-  // command runs it first (Wire).
+  // unchanged. "" or, when it changed and could not be read again (gone,
+  // emptied, cut short, unreadable), the message naming it (not shown).
+  // Installed as the mark table's follower: every element read after a
+  // user's turn runs it (marksource.h).
+  std::string ReadDescriptionFileAgain();
+  // The same, the message shown: false then. Every menu command runs it
+  // first (Wire).
   bool FollowDescriptionFile();
+  // The event loop level a menu command runs at (-1: none runs): only
+  // there may a failed read of the description file stop it.
+  int commandLoopLevel_ = -1;
   void ClearMarkTableForNew();
   void ClearMarkTableForOpen();
   // After an open that failed: no observation file open, as at start-up.

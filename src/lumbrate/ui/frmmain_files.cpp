@@ -73,6 +73,8 @@ struct MarkTableCopy {
   std::string unifiedDesc = strUnifiedDescFileName, latHemi = strLatHemi, lonHemi = strLonHemi;
   int16_t maxDescSeq = intMaxDescSeq, lowSsn = intLowSSN, highSsn = intHighSSN;
   std::string projTitle = strProjTitle;
+  MarkSourceRead source = markSourceRead;
+  std::string desFile = strDesFileName;
 
   void Restore() const {
     strMarkDesig = desig;
@@ -99,6 +101,8 @@ struct MarkTableCopy {
     intLowSSN = lowSsn;
     intHighSSN = highSsn;
     strProjTitle = projTitle;
+    markSourceRead = source;
+    strDesFileName = desFile;
   }
 };
 
@@ -159,10 +163,12 @@ void frmMain::ClearMarkTableForOpen() {
   blnMarkInObs.fill(false);
 }
 
-void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& DFile) {
+std::string frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& DFile, bool quiet) {
   strMarkDesig.fill({});
   std::string message;
-  LoadMarkSource(Ext, DFile, message);
+  const bool loaded = LoadMarkSource(Ext, DFile, message);
+  const std::string why = MarkSourceFailure(Ext, DFile, loaded, message);
+  if (quiet && !why.empty()) message.clear();
   if (Ext == "des") {
     // Whatever the loaders said (the last mark without a position leaves an
     // angle message though every mark was stored), the project form shows
@@ -174,22 +180,29 @@ void frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& D
     SyncSettings(kTitle);
   }
   if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+  return why;
 }
 
-bool frmMain::FollowDescriptionFile() {
-  if (!MarkSourceChangedOnDisk()) return true;
+bool frmMain::FollowDescriptionFile() { return FollowMarkSource(); }
+
+std::string frmMain::ReadDescriptionFileAgain() {
+  if (!MarkSourceChangedOnDisk()) return {};
   // Read again as File > Open read it: the mark table, the SSN index and
   // the project form then hold what the file holds now.
   const MarkSourceRead was = markSourceRead;
   std::string message;
   const bool read = LoadMarkSource(was.kind, was.path, message);
+  // A file gone, emptied, cut short or unreadable is no project to take
+  // anything from: the command stops, naming it.
+  const std::string why = MarkSourceFailure(was.kind, was.path, read, message);
   if (was.kind == "des") DataSetForm(this)->SetUpForm("des");
-  if (!message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+  if (why.empty() && !message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
   NotifyProjectChanged();
-  return read;
+  return why;
 }
 
-void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
+void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJob) {
+  std::string why;
   try {
     std::string chosen = DFile;
     const std::string stored =
@@ -212,11 +225,13 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile) {
     DFile = chosen;
     Ext = LowerAscii(ExtensionOf(chosen));
     if (Ext.empty()) Ext = "dsc";
-    LoadDescriptionSource(Ext, DFile);
+    why = LoadDescriptionSource(Ext, DFile, !forTheJob);
     NotifyProjectChanged();
   } catch (const std::exception& e) {
     MsgBox(std::string("\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None, "");
   }
+  // A command goes no further on a project it could not read whole.
+  if (!forTheJob && !why.empty()) throw MarkSourceLost(why);
 }
 
 // --- File New -----------------------------------------------------------------------
@@ -263,8 +278,11 @@ void frmMain::mnuFileNewHgz_Click() {
         strSttFileName, strTransmitFileName, strProjRptFileName, strRILoadFileName};
     SetObsFileNames(path, ObsFileEvent::Created);
 
+    // The description file followed and the project named are the new
+    // job's, or none when none is chosen.
+    ForgetMarkSource();
     std::string Ext, DFile;
-    GetDescripFname(Ext, DFile);
+    GetDescripFname(Ext, DFile, true);
 
     // The project forms; the record is built from the first one's boxes as
     // they were left (Esc unloads it, so they are read at once).
@@ -398,8 +416,11 @@ void frmMain::OpenVertObsFile(const std::string& path) {
   }
 
   DataSetForm(this)->txtProjTitle->setPlainText(ShownText(strProjTitle));
+  // The description file followed and the project named are this job's, or
+  // none when none is chosen: never the job's open before.
+  ForgetMarkSource();
   std::string Ext, DFile;
-  GetDescripFname(Ext, DFile);
+  GetDescripFname(Ext, DFile, true);
   AddToMRUPairs(path, DFile);
   // The sixth-generation conversion window, when it is visible, takes the
   // open file's paths (as they are: names on disk are case-sensitive).

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 #include <map>
 
+#include "leveling/common/marksource.h"
 #include "leveling/translate/translatemenu.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
@@ -259,9 +261,22 @@ void frmMain::Wire(const char* name, std::function<void()> command) {
   // other program may have written it since it was read. A description file
   // that has gone or cannot be read stops the command (the user was told
   // why); opening another file, help and the way out go on.
+  // A description file that fails while the command runs (it is read again
+  // after each of the command's questions and dialogs) stops it where it
+  // stands, before it writes anything from a half-read project.
   connect(a, &QAction::triggered, this, [this, n = QString(name)] {
     if (!FollowDescriptionFile() && !RunsWithoutProject(n)) return;
-    commands_.at(n)();
+    struct Running {
+      int& level;
+      int outer = level;
+      explicit Running(int& l) : level(l) { level = QThread::currentThread()->loopLevel(); }
+      ~Running() { level = outer; }
+    } running(commandLoopLevel_);
+    try {
+      commands_.at(n)();
+    } catch (const MarkSourceLost& e) {
+      MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+    }
   });
   a->setEnabled(true);
 }

@@ -3,7 +3,10 @@
 #include <QPushButton>
 
 #include "filetools/ui/frmEdit.h"
+#include "leveling/common/marksource.h"
+#include "leveling/common/marktable.h"
 #include "platform/prompts.h"
+#include "store/projectfile.h"
 #include "store/programwide.h"
 
 namespace {
@@ -22,6 +25,7 @@ std::vector<ListColumn> ElevCompareList::Columns() const {
 }
 
 std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
+  projectAt_ = DiskStateNow(strDesFileName);
   const std::string failure = BuildElevList(obsPath_, list_);
   for (const ElevRow& r : list_.rows) rows.push_back(ElevCells(r));
   dataRows = static_cast<int>(rows.size());
@@ -32,11 +36,33 @@ std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
 // The list is never sorted: a row's place is its index. After a shift the
 // NEW and NEW-DES cells of every row, the mean row's too, show what the
 // logic holds.
+//
+// The heights shifted to are the project's as it is at the click: the other
+// program may have saved a mark since the list was read. Then the heights
+// are read again (and shown) first; a project that can no longer be read
+// shifts nothing, and says so.
 void ElevCompareList::RowClicked(frmListView& list, int row) {
+  const bool reread = !strDesFileName.empty() && !(DiskStateNow(strDesFileName) == projectAt_);
+  if (reread) {
+    const DiskState at = DiskStateNow(strDesFileName);
+    if (!at.exists) {
+      MsgBox(MarkSourceNotFoundMessage(strDesFileName), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+    ElevList fresh;
+    if (std::string why = BuildElevList(obsPath_, fresh); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return;
+    }
+    if (fresh.rows.size() != list_.rows.size()) return;  // not the rows shown
+    list_ = std::move(fresh);
+    projectAt_ = at;
+  }
   if (!ClickElevRow(list_, static_cast<std::size_t>(row))) return;
   for (std::size_t r = 0; r <= list_.rows.size(); ++r) {
     const ElevRow& cells = r < list_.rows.size() ? list_.rows[r] : list_.mean;
     list.SetCell(static_cast<int>(r), 5, cells.newElev);
+    if (reread) list.SetCell(static_cast<int>(r), 6, cells.des);
     list.SetCell(static_cast<int>(r), 7, cells.newDes);
   }
 }

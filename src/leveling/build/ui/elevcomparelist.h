@@ -10,6 +10,7 @@
 
 #include "filetools/ui/frmListView.h"
 #include "leveling/build/elevcompare.h"
+#include "leveling/common/marksource.h"
 
 inline constexpr const char* kListChgElev = "ChgElev";
 
@@ -30,6 +31,7 @@ class ElevCompareList : public ListSource {
  private:
   std::string obsPath_;
   ElevList list_;  // the rows as the logic keeps them
+  DiskState projectAt_;  // the project as it stood when its heights were read
 };
 
 // Shows the height comparison of `obsPath` in the program's list window,
