@@ -5,6 +5,7 @@
 #include "platform/readonlyfile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+
+#include <QFile>
+#include <QStorageInfo>
+#include <QStringList>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +39,13 @@ std::string Reason(int err) { return fileio::ErrorText(err); }
 
 fs::path Find(const fs::path& path) { return FileOnDisk(path); }
 std::string Find(const std::string& path) { return FileOnDisk(path); }
+
+bool SameName(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
+}
 
 bool Exists(const fs::path& path) {
   struct stat st{};
@@ -77,8 +89,14 @@ std::string SetModifiedNs(const fs::path& path, std::int64_t ns) {
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(ns / 1000000000);
-  times[1].tv_nsec = static_cast<long>(ns % 1000000000);
+  // Floor division: a time before 1970 still has 0 <= tv_nsec < 1e9.
+  std::int64_t seconds = ns / 1000000000, rest = ns % 1000000000;
+  if (rest < 0) {
+    rest += 1000000000;
+    --seconds;
+  }
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = static_cast<long>(rest);
   if (::utimensat(AT_FDCWD, Find(path).c_str(), times, 0) != 0) return Reason(errno);
   return {};
 }
@@ -98,6 +116,22 @@ std::string Remove(const fs::path& path) {
   if (::lstat(found.c_str(), &st) != 0) return errno == ENOENT ? std::string() : Reason(errno);
   if (S_ISDIR(st.st_mode)) return ::rmdir(found.c_str()) == 0 ? std::string() : Reason(errno);
   return fileio::Unlink(found) ? std::string() : Reason(errno);
+}
+
+int OpenFile(const fs::path& path, int flags) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::open(Find(path).c_str(), flags | O_CLOEXEC);
+}
+
+bool RemoveQuietly(const fs::path& path) {
+  return !path.empty() && (::unlink(Find(path).c_str()) == 0 || errno == ENOENT);
+}
+
+bool RenameQuietly(const fs::path& from, const fs::path& to) {
+  return ::rename(Find(from).c_str(), Find(to).c_str()) == 0;
 }
 
 std::string RemoveTree(const fs::path& path) {
@@ -180,6 +214,112 @@ fs::path WorkingFolder() {
   std::error_code ec;
   fs::path p = fs::current_path(ec);
   return ec ? fs::path(".") : p;
+}
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+std::string SetWorkingFolder(const fs::path& folder) {
+  if (folder.empty()) return Reason(ENOENT);
+  return ::chdir(Find(folder).c_str()) == 0 ? std::string() : Reason(errno);
+}
+
+Info InfoOf(const fs::path& path) {
+  Info info;
+  struct stat st{};
+  if (path.empty()) {
+    info.error = ENOENT;
+    return info;
+  }
+  if (::stat(Find(path).c_str(), &st) != 0) {
+    info.error = errno;
+    return info;
+  }
+  info.exists = true;
+  info.isFile = S_ISREG(st.st_mode);
+  info.isFolder = S_ISDIR(st.st_mode);
+  info.writeBits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  info.ownerWriteBit = (st.st_mode & S_IWUSR) != 0;
+  info.size = static_cast<long long>(st.st_size);
+  info.modifiedNs = Nanoseconds(st.st_mtim);
+  return info;
+}
+
+bool TimesOf(const fs::path& path, Times& times) {
+  struct statx sx{};
+  if (path.empty() ||
+      ::statx(AT_FDCWD, Find(path).c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0)
+    return false;
+  auto ns = [](const struct statx_timestamp& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  times.birthKnown = (sx.stx_mask & STATX_BTIME) != 0;
+  times.birthNs = times.birthKnown ? ns(sx.stx_btime) : 0;
+  times.accessedNs = ns(sx.stx_atime);
+  times.modifiedNs = ns(sx.stx_mtime);
+  return true;
+}
+
+std::string MakeFolder(const fs::path& folder) {
+  if (folder.empty() || !folder.has_filename()) return Reason(EINVAL);
+  const fs::path found = Find(folder);
+  if (Exists(found)) return Reason(EEXIST);
+  return ::mkdir(found.c_str(), 0777) == 0 ? std::string() : Reason(errno);
+}
+
+std::string RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  const fs::path source = Find(from);
+  // The new name is kept as given (its folder found in any case); a name
+  // taken in another case is refused as taken, unless it is the file itself
+  // being renamed to another case.
+  const fs::path target = Find(to.parent_path()) / to.filename();
+  const fs::path taken = Find(target);
+  struct stat sa{}, sb{};
+  if (::lstat(taken.c_str(), &sb) == 0 &&
+      !(::lstat(source.c_str(), &sa) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino))
+    return Reason(EEXIST);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return Reason(errno);
+  // A file system without the no-replace rename: a file gets its new name as
+  // a second link first (which fails when the name is taken); a folder is
+  // renamed after a look.
+  struct stat st{};
+  if (::lstat(source.c_str(), &st) != 0) return Reason(errno);
+  if (!S_ISDIR(st.st_mode)) {
+    if (::link(source.c_str(), target.c_str()) != 0) return Reason(errno);
+    if (!fileio::Unlink(source)) {
+      const int err = errno;
+      ::unlink(target.c_str());
+      return Reason(err);
+    }
+    return {};
+  }
+  if (::lstat(target.c_str(), &st) == 0) return Reason(EEXIST);
+  return fileio::Rename(source, target) ? std::string() : Reason(errno);
+}
+
+std::string MakeUniqueFolder(const fs::path& inside, const std::string& prefix, fs::path& made) {
+  std::string pattern = (Find(inside) / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return Reason(errno);
+  made = pattern;
+  return {};
+}
+
+std::vector<std::string> VolumeRoots() {
+  QStringList roots{"/"};
+  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+    const QString root = v.rootPath();
+    if (v.isValid() && v.isReady() &&
+        (root.startsWith("/media/") || root.startsWith("/mnt/") || root.startsWith("/run/media/")))
+      roots << root;
+  }
+  roots.removeDuplicates();
+  std::vector<std::string> out;
+  for (const QString& r : roots) out.push_back(QFile::encodeName(r).toStdString());
+  return out;
 }
 
 }  // namespace disk

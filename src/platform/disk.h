@@ -26,6 +26,12 @@ namespace disk {
 std::filesystem::path Find(const std::filesystem::path& path);
 std::string Find(const std::string& path);
 
+// Two names of files compared as the file system of the programs' users
+// compares them: equal without regard to ASCII letter case (bytes above 127
+// only equal to themselves). For recent lists, stored pairings and "the
+// same as the original" questions.
+bool SameName(const std::string& a, const std::string& b);
+
 // Something (a file, a folder, a link, even a broken one) is at the name.
 bool Exists(const std::filesystem::path& path);
 // A regular file (links followed).
@@ -67,6 +73,18 @@ bool CanWrite(const std::filesystem::path& path);
 // Removes a file (or an empty folder). A name that is already gone counts
 // as removed. Returns "" or the reason.
 std::string Remove(const std::filesystem::path& path);
+// open(2) of a file found in any case, outside the fault seam of
+// filecalls.h (for reads, and for the clean-up after a failed change, which
+// must not meet an injected fault again): the descriptor, or -1 with errno
+// set. O_CLOEXEC is added.
+int OpenFile(const std::filesystem::path& path, int flags);
+// unlink(2) of a file found in any case, outside the fault seam: the
+// clean-up after a failed change. True when it is gone.
+bool RemoveQuietly(const std::filesystem::path& path);
+// rename(2) of `from` (found in any case) to `to` (as Rename finds it),
+// outside the fault seam: the putting back of a file after a failed step.
+// False with errno set.
+bool RenameQuietly(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes a folder and everything in it. Returns "" or the reason.
 std::string RemoveTree(const std::filesystem::path& path);
 // Renames `from` (found in any case) to `to` (its folder found in any case,
@@ -98,5 +116,48 @@ std::string ReadAll(const std::filesystem::path& path, std::string& bytes);
 // The user's home folder and the process's working folder.
 std::filesystem::path HomeFolder();
 std::filesystem::path WorkingFolder();
+// The folder of the running program ("" when the system does not say).
+std::filesystem::path ProgramFolder();
+// Makes `folder` (found in any case) the working folder. Returns "" or the
+// reason.
+std::string SetWorkingFolder(const std::filesystem::path& folder);
+
+// What stat(2) says of a path, with the reason when it says nothing.
+struct Info {
+  int error = 0;  // errno when there is nothing to see (ENOENT, EACCES, ...)
+  bool exists = false;
+  bool isFile = false;
+  bool isFolder = false;
+  bool writeBits = false;  // any of the owner's, group's or others' write bits
+  bool ownerWriteBit = false;
+  long long size = -1;
+  std::int64_t modifiedNs = 0;
+};
+Info InfoOf(const std::filesystem::path& path);
+
+// A file's times: last access, last change of its bytes and, where the file
+// system keeps it, its birth (seconds and nanoseconds since 1970).
+struct Times {
+  bool birthKnown = false;
+  std::int64_t birthNs = 0;
+  std::int64_t accessedNs = 0;
+  std::int64_t modifiedNs = 0;
+};
+bool TimesOf(const std::filesystem::path& path, Times& times);
+
+// Makes one new folder `name` inside `folder` (refused when the name is
+// taken, in any case). Returns "" or the reason.
+std::string MakeFolder(const std::filesystem::path& folder);
+// Renames `from` (found in any case) to `to`, which must not exist in any
+// case: nothing is ever replaced. Returns "" or the reason.
+std::string RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Makes a new empty folder of a unique name inside `inside` (found in any
+// case), its name beginning with `prefix`. Returns "" or the reason.
+std::string MakeUniqueFolder(const std::filesystem::path& inside, const std::string& prefix,
+                             std::filesystem::path& made);
+
+// The roots of mounted volumes a user may pick ("/", then what is mounted
+// under /media, /mnt and /run/media), in mount order.
+std::vector<std::string> VolumeRoots();
 
 }  // namespace disk

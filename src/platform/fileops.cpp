@@ -923,11 +923,13 @@ fs::path UserSupportFolder() { return DataHome() / "ParvaneSuite" / "support"; }
 
 namespace {
 
+// ASCII letters only, whatever the locale: a byte above 127 (a part of a
+// UTF-8 letter, or a code-page letter) matches only itself.
 bool SameNoCase(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
 // The entry of `folder` named `name` in any case: the exact name when it

@@ -1,5 +1,7 @@
 #include "platform/ui/qtprompts.h"
 
+#include "platform/disk.h"
+
 #include "platform/cp1252.h"
 
 #include <QApplication>
@@ -281,12 +283,41 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
   return true;
 }
 
+namespace {
+
+// An open dialog for a file that must exist. Qt's own check matches the
+// name exactly and refuses one typed in another letter case; here a name the
+// disk door finds (every part in any case, the exact spelling first) is put
+// in the name box as it stands on disk before Qt checks it, so Qt refuses,
+// with its own message, only a name that matches nothing.
+class MustExistDialog : public QFileDialog {
+ public:
+  explicit MustExistDialog(QWidget* parent) : QFileDialog(parent) {}
+
+ protected:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (fileMode() == QFileDialog::ExistingFile && files.size() == 1) {
+      const std::string typed = ToPathBytes(files.first());
+      const std::string found = disk::Find(typed);
+      if (found != typed && disk::IsFile(found)) {
+        if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(FromPathBytes(found));
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 std::string QtPrompts::openFile(const FileDialogRequest& req) {
-  QFileDialog dlg(AskingWindow());
+  MustExistDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Prepare(dlg, req);
-  return Chosen(dlg);
+  // The name kept as the file is spelt on disk.
+  const std::string chosen = Chosen(dlg);
+  return chosen.empty() ? chosen : disk::Find(chosen);
 }
 
 std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& req) {
