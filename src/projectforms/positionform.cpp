@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <sstream>
 
 #include "store/fieldvalidators.h"
 #include "geodesy/geomath.h"
@@ -13,6 +13,7 @@
 #include "store/pathhelpers.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -200,8 +201,9 @@ LookupFailure LookUpQuadName(std::string_view latitude, std::string_view longitu
   const std::string keyLon(MidText(longitude, 1, 7));
   const auto path = SupportFile("usgs_maps.txt");
   if (path.empty()) return {53, "File not found"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {75, "Path/File access error"};
+  std::string bytes;
+  if (!disk::ReadAll(path, bytes).empty()) return {75, "Path/File access error"};
+  std::istringstream in(std::move(bytes));
   double best = 1000;
   std::string line;
   while (std::getline(in, line)) {

@@ -16,6 +16,7 @@
 #include "store/projectfile.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -130,8 +131,7 @@ ProjectLimits LimitsFromExtent(double minLat, double minLon, double maxLat, doub
 
 bool ComputeProjectLimits(const std::string& path, ProjectLimits& limits, std::string& errorText) {
   errorText.clear();
-  std::error_code ec;
-  if (path.empty() || !fs::is_regular_file(path, ec)) {
+  if (path.empty() || !disk::IsFile(path)) {
     errorText = "File not found";
     return false;
   }
@@ -489,8 +489,8 @@ bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* sto
                        std::string* failure) {
   ClearDescRecord();
   if (failure) failure->clear();
-  std::error_code ec;
-  bool readable = !strDesFileName.empty() && fs::is_regular_file(strDesFileName, ec);
+  // The project as the reads below find it, in any letter case.
+  bool readable = !strDesFileName.empty() && disk::IsFile(strDesFileName);
   int16_t flag = 0;
   if (readable) {
     intSSNIndex[0] = 1;

@@ -1,10 +1,13 @@
 #include "store/filestamp.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "store/pathhelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -20,14 +23,13 @@ FileStamp StampOfBytes(std::string_view bytes) {
 std::string StampOfFile(const std::string& named, FileStamp& stamp) {
   // The file the name means in any case, as the window's Save writes it.
   const std::string path = FileOnDisk(named);
-  std::error_code ec;
-  const fs::file_status st = fs::status(fs::path(path), ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
-  if (!fs::exists(st)) {
+  const disk::Info info = disk::InfoOf(path);
+  if (!info.exists && info.error != ENOENT && info.error != ENOTDIR) return fileio::ErrorText(info.error);
+  if (!info.exists) {
     stamp = {};
     return {};
   }
-  if (!fs::is_regular_file(st)) return "Not a file";
+  if (!info.isFile) return "Not a file";
   std::string bytes;
   if (std::string why = ReadWholeFile(path, bytes); !why.empty()) return why;
   stamp = StampOfBytes(bytes);

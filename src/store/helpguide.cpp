@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+  return !path.empty() && disk::IsFile(path);
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "store/programwide.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -107,11 +107,7 @@ void RemoveAll(std::string& s, std::string_view phrase) {
     s.erase(p, phrase.size());
 }
 
-fs::path ProgramFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-}
+fs::path ProgramFolder() { return disk::ProgramFolder(); }
 
 }  // namespace
 
@@ -296,13 +292,12 @@ void CountryOfState(const std::string& stateCode, std::string& countryCode) {
 
 bool IsKnownAgency(const std::string& code) {
   if (gAgencyCodes.empty()) {
-    std::error_code ec;
     fs::path candidates[] = {ResolveSupportFile(fs::path(strSupportPath), "Contrib.dat"),
                              ProgramFolder() / "Contrib.dat", fs::path("Contrib.dat")};
     fs::path found;
     for (const fs::path& c : candidates) {
-      if (!c.empty() && fs::is_regular_file(c, ec)) {
-        found = c;
+      if (!c.empty() && disk::IsFile(c)) {
+        found = disk::Find(c);
         break;
       }
     }

@@ -24,6 +24,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -47,10 +48,7 @@ std::string PlainNumber(double v) {
   return s;
 }
 
-void RemoveQuietly(const fs::path& p) {
-  std::error_code ec;
-  fs::remove(p, ec);
-}
+void RemoveQuietly(const fs::path& p) { disk::RemoveQuietly(p); }
 
 // Positions read from the record texts, in positive degrees (0 when blank).
 double LatitudeDegrees(const DescRecord& r) {
@@ -257,11 +255,10 @@ void CompressDesFile(const std::string& path, std::string& errorText) {
 // ---------------------------------------------------------------------------
 
 std::string NextRenumberCsvName(const std::string& folder) {
-  std::error_code ec;
   for (int nn = 1; nn <= 99; ++nn) {
     std::string name = folder + FormatNumber(nn, "00") + "_RENUMBER.csv";
     // A fresh name: none of its spellings is on disk.
-    if (!fs::exists(FileOnDisk(fs::path(name)), ec)) return name;
+    if (!disk::Exists(name)) return name;
   }
   return "";
 }
@@ -610,8 +607,7 @@ void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
     errorText = "No filename specified!";
     return;
   }
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
+  if (!disk::Exists(path)) {
     errorText = "File not found!";
     return;
   }
@@ -685,8 +681,7 @@ void GetProjectExtent(const std::string& path, double& minLat, double& minLon, d
                       double& maxLon, double& maxHeight, std::string& latHemi,
                       std::string& lonHemi, std::string& errorText) {
   errorText.clear();
-  std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return;
+  if (path.empty() || !disk::Exists(path)) return;
   ProjectExtentScan scan;
   scan.latHemi = latHemi;
   scan.lonHemi = lonHemi;
@@ -724,8 +719,7 @@ void GetProjectCentre(const std::string& path, double& meanLat, double& meanLon,
                       double& maxHeight, std::string& latHemi, std::string& lonHemi,
                       std::string& errorText) {
   errorText.clear();
-  std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return;
+  if (path.empty() || !disk::Exists(path)) return;
   maxHeight = 0;
   double sumLat = 0, sumLon = 0;
   long n = 0;

@@ -14,6 +14,7 @@
 #include "platform/largebuffer.h"
 #include "platform/readonlyfile.h"
 #include "store/projectfileio.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ namespace {
 // Opens the file for FileLines: "" or the failure.
 std::string OpenLinesFile(const std::string& named, ReadOnlyFile& file) {
   const std::string path = FileOnDisk(named);
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
+  if (!disk::Exists(path)) return "File not found!";
   if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
   return file.open(path, &desio::ErrorDescription);
 }
@@ -173,12 +173,13 @@ std::string FileLines::open(const std::string& path) {
   return "";
 }
 
-std::string FileLines::scan(const std::string& path, const std::function<void(std::string_view)>& visit) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::path(path), ec)) return "File not found!";
+std::string FileLines::scan(const std::string& named, const std::function<void(std::string_view)>& visit) {
+  // The file the name means in any case, as OpenLinesFile finds it.
+  const std::string path = FileOnDisk(named);
+  if (!disk::Exists(path)) return "File not found!";
   const long long length = desio::FileLength(path);
   if (length < 0) return desio::ErrorDescription(errno);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = disk::OpenFile(path, O_RDONLY);
   if (fd < 0) return desio::ErrorDescription(errno);
   const ClosingFd closing{fd};
   // A block at a time (a small file in one), in room that is used again: a

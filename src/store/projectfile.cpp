@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/filecalls.h"
 #include "platform/fileset.h"
@@ -253,14 +254,15 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   };
 
   desio::RecordFile f;
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
+  // Found in any case, as the open below finds it: a project whose name is
+  // spelt otherwise on disk is opened to be changed, never cut to nothing.
+  const bool exists = disk::Exists(path);
   if (!f.open(path, exists ? "r+b" : "w+b", kDescRecordLength)) return fail();
   // A file this call created is not left behind, empty or partial, by a
   // write that failed.
   auto failCreated = [&] {
     f.close();
-    if (!exists) std::filesystem::remove(path, ec);
+    if (!exists) disk::RemoveQuietly(path);
     fail();
   };
   long n = CountDescRecords(path);
@@ -411,8 +413,7 @@ bool MarkStillAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
     return false;
   }
   // A mark read from a file that is gone cannot be checked.
-  std::error_code ec;
-  if (asRead.kind != MarkAsRead::Kind::Free && !std::filesystem::exists(path, ec)) {
+  if (asRead.kind != MarkAsRead::Kind::Free && !disk::Exists(path)) {
     r.outcome = MarkWriteOutcome::ReadFailed;
     r.error = fileio::ErrorText(ENOENT);
     return false;
@@ -746,23 +747,23 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
   // Old layout: convert into the scratch file, and only when that holds every
   // record does it replace the project.
   namespace fs = std::filesystem;
+  auto drop = [](const fs::path& p) { disk::RemoveQuietly(p); };
   const long oldCount = static_cast<long>(len / static_cast<long long>(kOldDescRecordLength));
   fs::path scratch = ScratchFolder() / "temp.des";
-  std::error_code ec;
-  fs::remove(scratch, ec);
+  drop(scratch);
   long written = ConvertOldDesRecords(path, scratch.string(), errorText, 1);
   if (!errorText.empty()) {
-    fs::remove(scratch, ec);
+    drop(scratch);
     return;
   }
   if (written != oldCount || desio::FileLength(scratch.string()) != static_cast<long long>(oldCount) * L) {
-    fs::remove(scratch, ec);
+    drop(scratch);
     errorText += " The converted file is incomplete; the project was not changed.";
     return;
   }
   std::string replaceError = ReplaceFileWith(path, scratch, OldVersion::Delete);
   if (!replaceError.empty()) {
-    fs::remove(scratch, ec);
+    drop(scratch);
     errorText += " " + replaceError;
     return;
   }

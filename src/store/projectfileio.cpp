@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
 
@@ -28,21 +29,25 @@ std::string ErrorDescription(int err) {
 }
 
 std::string WhyNotWritable(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return desio::ErrorDescription(errno);
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return desio::ErrorDescription(EACCES);
-  if (::access(path.c_str(), W_OK) != 0) return desio::ErrorDescription(errno);
+  const disk::Info info = disk::InfoOf(path);
+  if (!info.exists) return desio::ErrorDescription(info.error);
+  if (!info.writeBits) return desio::ErrorDescription(EACCES);
+  errno = 0;
+  if (!disk::CanWrite(path)) return desio::ErrorDescription(errno ? errno : EACCES);
   return {};
 }
 
 long long FileLength(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  if (S_ISDIR(st.st_mode)) {
+  const disk::Info info = disk::InfoOf(path);
+  if (!info.exists) {
+    errno = info.error;
+    return -1;
+  }
+  if (info.isFolder) {
     errno = EISDIR;
     return -1;
   }
-  return static_cast<long long>(st.st_size);
+  return info.size;
 }
 
 bool RecordFile::fail(int err) {
@@ -73,9 +78,11 @@ std::string UndoFilePath(const std::string& path) {
   return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "." + name + ".undo";
 }
 
-std::string RecoverInterruptedWrite(const std::string& path) {
+std::string RecoverInterruptedWrite(const std::string& named) {
+  // The undo file stands beside the project as it is spelt on disk.
+  const std::string path = disk::Find(named);
   const std::string undoPath = UndoFilePath(path);
-  const int in = ::open(undoPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = disk::OpenFile(undoPath, O_RDONLY);
   if (in < 0) return errno == ENOENT ? std::string() : ErrorDescription(errno);
   std::string bytes;
   char buf[1 << 14];
@@ -113,7 +120,7 @@ std::string RecoverInterruptedWrite(const std::string& path) {
   }
   if (whole) {
     // The project gets its old bytes and length back.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = disk::OpenFile(path, O_RDWR);
     if (fd < 0) return ErrorDescription(errno);
     bool ok = true;
     for (const Block& b : blocks)
@@ -125,7 +132,7 @@ std::string RecoverInterruptedWrite(const std::string& path) {
     if (!ok) return ErrorDescription(err ? err : EIO);
   }
   // A partial undo file was still being written: the project was not touched.
-  ::unlink(undoPath.c_str());
+  disk::RemoveQuietly(undoPath);
   fileio::SyncFolder(FolderOf(path));
   return {};
 }
@@ -156,7 +163,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   std::vector<Stretch> stretches;
   std::string fresh;
   std::vector<char> now(recordLength);
-  const std::string undoPath = UndoFilePath(path);
+  const std::string undoPath = UndoFilePath(disk::Find(path));
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (journal < 0) {
@@ -271,7 +278,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
     err = errno ? errno : EIO;
   }
   if (!kept) {
-    ::unlink(undoPath.c_str());
+    disk::RemoveQuietly(undoPath);
     ::close(fd);
     return ErrorDescription(err);
   }
@@ -324,7 +331,7 @@ bool RecordFile::open(const std::string& path, const char* mode, std::size_t rec
   error_.clear();
   len_ = recordLength;
   pos_ = 0;
-  path_ = path;
+  path_ = disk::Find(path);  // the undo file goes beside the file as it is spelt
   if (FileLength(path) < 0 && errno == EISDIR) return fail(EISDIR);
   const std::string m(mode);
   const bool plus = m.find('+') != std::string::npos;
@@ -422,7 +429,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
     err = errno ? errno : EIO;
   }
   if (!kept) {
-    ::unlink(undoPath.c_str());
+    disk::RemoveQuietly(undoPath);
     return fail(err);
   }
 
@@ -433,7 +440,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   if (!written) {
     // The old bytes go back; when even that fails the undo file stays for
     // the next opening to put them back.
-    if (undo(fd_)) ::unlink(undoPath.c_str());
+    if (undo(fd_)) disk::RemoveQuietly(undoPath);
     return fail(err);
   }
   // The undo file goes once the project is as it must stay. While it
@@ -442,7 +449,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   errno = 0;
   if (!fileio::Unlink(undoPath)) {
     err = errno ? errno : EIO;
-    if (undo(fd_)) ::unlink(undoPath.c_str());
+    if (undo(fd_)) disk::RemoveQuietly(undoPath);
     return fail(err);
   }
   fileio::SyncFolder(FolderOf(path_));
@@ -462,7 +469,7 @@ bool RecordFile::close() {
   }
   // A change reported as failed is not left in the file.
   if (undoPending_) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = disk::OpenFile(path_, O_RDWR);
     if (fd >= 0) {
       undo(fd);
       ::close(fd);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "store/pathhelpers.h"
@@ -62,16 +63,6 @@ std::string BinFailure(const std::string& why) {
   return text;
 }
 
-// Flushes a written file to disk.
-std::string Flush(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Errno(errno);
-  std::string why;
-  if (::fsync(fd) != 0) why = Errno(errno);
-  ::close(fd);
-  return why;
-}
-
 }  // namespace
 
 void SetSideFileNames(SideFileEvent event) {
@@ -107,7 +98,7 @@ ChosenFile ClassifyChosenFile(const std::string& path) {
     c = {ChosenKind::DFile, DropLast(path, 7) + "_" + Lower(end7.substr(5)) + ".des",
          "Open .dsc file"};
   } else {
-    return {ChosenKind::Project, path, ""};
+    return {ChosenKind::Project, FileOnDisk(path), ""};
   }
   // The project beside the chosen file, in any letter case.
   c.desFileName = FileOnDisk(c.desFileName);
@@ -133,52 +124,43 @@ void ProjectNames::Restore() const {
 }
 
 std::string KeepCopyInRecycleBin(const std::string& projectPath) {
-  std::error_code ec;
-  const fs::path project(projectPath);
-  if (!fs::exists(fs::symlink_status(project, ec))) return {};
-  if (!fs::is_regular_file(project, ec)) return projectPath + " is not a file.";
+  const disk::Info info = disk::InfoOf(projectPath);
+  if (!disk::Exists(projectPath)) return {};
+  if (!info.isFile) return projectPath + " is not a file.";
+  const fs::path project = disk::Find(fs::path(projectPath));
   // The copy sits beside the project as base + ".bak"; a project whose name
   // does not end in ".des" gets ".bak" added, so the copy never lands in
   // another folder or on the project itself.
   const bool desName = Lower(LastChars(projectPath, 4)) == ".des";
   const fs::path bak = FileOnDisk((desName ? DropLast(projectPath, 4) : projectPath) + ".bak");
-  auto dropCopy = [&] {
-    std::error_code ignored;
-    fs::remove(bak, ignored);
-  };
+  auto dropCopy = [&] { disk::RemoveQuietly(bak); };
   const std::string cannotCopy =
       BinFailure("Unable to copy " + projectPath + " to " + bak.string() + ": ");
 
-  const auto written = fs::last_write_time(project, ec);
-  if (ec) return cannotCopy + ec.message();
-  if (!fs::copy_file(project, bak, fs::copy_options::overwrite_existing, ec) || ec) {
-    std::string why = ec ? ec.message() : "copy failed";
+  const std::int64_t written = info.modifiedNs;
+  dropCopy();
+  if (std::string why = disk::CopyFile(project, bak, false); !why.empty()) {
     dropCopy();
     return cannotCopy + why;
   }
-  if (std::string why = Flush(bak); !why.empty()) {
-    dropCopy();
-    return cannotCopy + why;
-  }
-  if (fs::file_size(bak, ec) != fs::file_size(project, ec) || ec) {
+  if (disk::Size(bak) != disk::Size(project) || disk::Size(bak) < 0) {
     dropCopy();
     return cannotCopy + "the copy is incomplete";
   }
-  fs::last_write_time(bak, written, ec);  // a lost time stamp is no failure
+  disk::SetModifiedNs(bak, written);  // a lost time stamp is no failure
 
   fs::path trashed;
   if (std::string why = MoveToRecycleBin(project, &trashed); !why.empty()) {
     dropCopy();
     return BinFailure(why);
   }
-  if (::rename(bak.c_str(), project.c_str()) == 0) return {};
+  if (disk::RenameQuietly(bak, project)) return {};
 
   // The copy cannot take the name: bring the original back from the bin.
   const std::string why = Errno(errno);
-  if (::rename(trashed.c_str(), project.c_str()) == 0) {
-    fs::remove(trashed.parent_path().parent_path() / "info" /
-                   (trashed.filename().string() + ".trashinfo"),
-               ec);
+  if (disk::RenameQuietly(trashed, project)) {
+    disk::RemoveQuietly(trashed.parent_path().parent_path() / "info" /
+                        (trashed.filename().string() + ".trashinfo"));
     dropCopy();
     return "Unable to rename " + bak.string() + " to " + projectPath + ": " + why;
   }
@@ -188,10 +170,10 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
 }
 
 bool ProjectIsReadOnly(const std::string& path) {
-  if (::access(path.c_str(), F_OK) != 0) return false;  // a missing file is no project to view
-  if (::access(path.c_str(), W_OK) != 0) return true;
-  const fs::path folder = fs::path(path).parent_path();
-  return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0;
+  if (!disk::Exists(path)) return false;  // a missing file is no project to view
+  if (!disk::CanWrite(path)) return true;
+  const fs::path folder = disk::Find(fs::path(path)).parent_path();
+  return !disk::CanWrite(folder.empty() ? fs::path(".") : folder);
 }
 
 std::string CopyProjectFile(const std::string& from, const std::string& to) {
@@ -201,9 +183,8 @@ std::string CopyProjectFile(const std::string& from, const std::string& to) {
 }
 
 std::string RecycleReplacedFile(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return {};
-  if (fs::is_directory(path, ec)) return path + " is a folder.";
+  if (!disk::Exists(path)) return {};
+  if (disk::IsFolder(path)) return path + " is a folder.";
   if (std::string why = MoveToRecycleBin(path); !why.empty()) return BinFailure(why);
   return {};
 }

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +82,10 @@ std::string SupportFolderFromValue(const std::string& value, const fs::path& pro
   while (v.size() > 1 && IsSeparator(v.back()) && IsSeparator(v[v.size() - 2])) v.pop_back();
   if (!IsSeparator(v.back())) v += '/';
   fs::path p(v);
-  if (p.is_relative()) return ProgramFolderPath(programFolder) + v;
-  return v;
+  // Kept as the folder is spelt on disk (every part found in any case), so
+  // every support file's name is built on the folder's own spelling.
+  if (p.is_relative()) return disk::Find(ProgramFolderPath(programFolder) + v);
+  return disk::Find(v);
 }
 
 void ApplyStartupText(std::string_view text, const fs::path& programFolder,

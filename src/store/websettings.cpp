@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -57,13 +58,10 @@ std::string CheckWebHostText(const std::string& what, const std::string& text) {
 
 std::string CheckLibraryPath(const std::string& what, const std::string& path) {
   if (path.empty()) return {};
-  std::error_code ec;
-  const fs::path p(path);
-  if (!fs::is_regular_file(p, ec))
+  // Found in any case, every part of the path.
+  if (!disk::IsFile(path))
     return what + " must be an existing file (the conversion library).\r\nNot a file: " + path;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return what + " must be a file this user can read.\r\nNot readable: " + path;
-  std::fclose(f);
+  if (!disk::CanRead(path)) return what + " must be a file this user can read.\r\nNot readable: " + path;
   return {};
 }
 

@@ -12,6 +12,7 @@
 #include "store/programwide.h"
 #include "store/ui/okcancelrow.h"
 #include "store/websettings.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ bool frmWebSettings::cmdOK_Click() {
   const std::string names = txtNamesHost->text().trimmed().toStdString();
   boxes.push_back({txtNamesHost, kNamesHostKey, names, CheckWebHostText("The place-names web host", names)});
   if (txtLibrary) {
-    const std::string library = ToPathBytes(txtLibrary->text().trimmed());
+    // Kept as the file is spelt on disk, however it was typed.
+    const std::string library = disk::Find(ToPathBytes(txtLibrary->text().trimmed()));
     boxes.push_back({txtLibrary, kLibraryKey, library, CheckLibraryPath("The conversion library", library)});
   }
   for (const Box& b : boxes) {

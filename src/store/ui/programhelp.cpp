@@ -9,12 +9,12 @@
 #include "platform/ui/desktopopen.h"
 #include "store/helpguide.h"
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace {
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+  return !path.empty() && disk::IsFile(path);
 }
 
 class HelpKey : public QObject {
