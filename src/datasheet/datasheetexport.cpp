@@ -22,6 +22,7 @@
 #include "store/lookups.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ class FileSink : public DatasheetSink {
       fd_ = -1;
     }
     if (!kept_) {
-      std::error_code ec;
-      std::filesystem::remove(scratch_, ec);
+      disk::RemoveQuietly(scratch_);
       kept_ = true;
     }
   }
@@ -127,8 +127,7 @@ class FileSink : public DatasheetSink {
 // The refusals of the safe replacement, before anything is written.
 std::string TargetRefusal(const std::filesystem::path& target) {
   if (target.empty() || !target.has_filename()) return "No file name given";
-  std::error_code ec;
-  if (std::filesystem::is_directory(target, ec))
+  if (disk::IsFolder(target))
     return "Unable to replace " + target.string() + ": " + fileio::ErrorText(EISDIR);
   return {};
 }
@@ -163,7 +162,7 @@ DatasheetExportResult Export(const std::string& projectPath, const std::filesyst
   // blocks need of every mark; each block then reads its own record.
   int fd = -1;
   if (CountDescRecords(projectPath) >= 2) {
-    fd = ::open(projectPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = disk::OpenFile(projectPath, O_RDONLY);
     if (fd < 0) {
       result.error = ReadFailure(projectPath, desio::ErrorDescription(errno));
       return result;

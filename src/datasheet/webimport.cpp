@@ -15,6 +15,7 @@
 #include "store/projectfile.h"
 #include "store/stagedproject.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 

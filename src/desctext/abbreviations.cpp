@@ -1,7 +1,6 @@
 #include "desctext/abbreviations.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/programstate.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -184,10 +184,8 @@ std::string LoadAbbreviations(const std::filesystem::path& file) {
   cache.table.clear();
   cache.loaded = false;
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "Could not read " + file.string();
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return "Could not read " + file.string();
+  std::string bytes;
+  if (!disk::ReadAll(file, bytes).empty()) return "Could not read " + file.string();
 
   for (const std::string& line : SplitLines(bytes)) {
     if (!line.empty() && line[0] == '*') continue;

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/fileops.h"
 #include "store/programwide.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -115,8 +115,7 @@ namespace {
 fs::path SupportFolder() { return fs::path(strSupportPath); }
 
 bool FolderWritable(const fs::path& folder) {
-  std::error_code ec;
-  return !folder.empty() && fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
+  return !folder.empty() && disk::IsFolder(folder) && disk::CanWrite(folder);
 }
 
 }  // namespace
@@ -125,8 +124,7 @@ fs::path TemplateFileToRead(const std::string& name) {
   for (const fs::path& folder : {UserSupportFolder(), SupportFolder()}) {
     if (folder.empty()) continue;
     fs::path found = ResolveSupportFile(folder, name);
-    std::error_code ec;
-    if (!found.empty() && fs::is_regular_file(found, ec)) return found;
+    if (!found.empty() && disk::IsFile(found)) return found;
   }
   return {};
 }
@@ -146,10 +144,8 @@ std::string ReadTemplate(const std::string& name, std::string& text) {
   const std::string failure = "Could not open '" + name + "' File!";
   const fs::path file = TemplateFileToRead(name);
   if (file.empty()) return failure;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return failure;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return failure;
+  std::string content;
+  if (!disk::ReadAll(file, content).empty()) return failure;
   text = std::move(content);
   return {};
 }
@@ -157,8 +153,7 @@ std::string ReadTemplate(const std::string& name, std::string& text) {
 std::string MakeTemplate(const std::string& name, std::string_view text, bool& ok) {
   const bool custom = name == kCustomTemplate;
   const fs::path target = TemplateFileToWrite(name);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  disk::CreateFolders(target.parent_path());
   std::string content(text);
   content += "\r\n";
   // The template is the user's own working file: the old one is replaced, not

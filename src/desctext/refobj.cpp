@@ -1,10 +1,11 @@
 #include "desctext/refobj.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "desctext/abbreviations.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 void SortRefObjTies(std::array<RefObjTie, 5>& ties) {
   for (int pass = 0; pass < 4; ++pass)
@@ -44,16 +45,15 @@ std::string ComposeRefObjSentence(RefObjInput& in) {
 std::vector<std::string> ReadRefObjPhrases(const std::filesystem::path& file, std::string& errorText) {
   errorText.clear();
   std::vector<std::string> out;
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return out;
-  std::ifstream in;
-  // A folder of that name opens but reads nothing: it is as unreadable as a
-  // file without read permission.
-  if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-  if (!in.is_open()) {
+  if (file.empty() || !disk::Exists(file)) return out;
+  // A folder of that name is as unreadable as a file without read
+  // permission.
+  std::string bytes;
+  if (!disk::IsFile(file) || !disk::ReadAll(file, bytes).empty()) {
     errorText = "Could not read " + file.filename().string();
     return out;
   }
+  std::istringstream in(std::move(bytes));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "desctext/phrases.h"
 #include "platform/fileops.h"
 #include "store/anglehelpers.h"
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +51,8 @@ std::unique_ptr<SpellEngine> MakeHunspellEngine(std::string& errorText) {
   folders.emplace_back("/usr/share/hunspell");
   folders.emplace_back("/usr/share/myspell/dicts");
   for (const fs::path& folder : folders) {
-    std::error_code ec;
-    const fs::path aff = folder / "en_US.aff", dic = folder / "en_US.dic";
-    if (fs::is_regular_file(aff, ec) && fs::is_regular_file(dic, ec)) {
+    const fs::path aff = disk::Find(folder / "en_US.aff"), dic = disk::Find(folder / "en_US.dic");
+    if (disk::IsFile(aff) && disk::IsFile(dic)) {
       errorText.clear();
       return std::make_unique<HunspellEngine>(aff, dic);
     }
@@ -110,8 +110,9 @@ SpellAnswer GetSpellSuggestions(SpellEngine& engine, const std::string& word) {
 
 std::string SpellWalk::LoadUserWords(const fs::path& file) {
   strDictWords = BuiltInSpellWords();
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in) return "Cannot open UserDictionary";
+  std::string bytes;
+  if (file.empty() || !disk::ReadAll(file, bytes).empty()) return "Cannot open UserDictionary";
+  std::istringstream in(std::move(bytes));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -237,8 +238,7 @@ std::string LearnedAbbreviationLines(const std::vector<std::string>& from,
 std::string SaveUserWords(const SpellWalk& walk) {
   if (!walk.userWordsLoaded) return {};
   const fs::path target = TemplateFileToWrite(kUserDictionaryFile);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  disk::CreateFolders(target.parent_path());
   return ReplaceFileSafely(target, walk.UserWordsFileContent(), OldVersion::Delete);
 }
 
@@ -248,10 +248,7 @@ std::string LearnReplacements(const SpellWalk& walk) {
   fs::path file = ResolveSupportFile(strSupportPath, "Abbreviations.txt");
   if (file.empty()) file = fs::path(strSupportPath) / "Abbreviations.txt";
   std::string content;
-  {
-    std::ifstream in(file, std::ios::binary);
-    if (in) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  disk::ReadAll(file, content);
   if (!content.empty() && content.back() != '\n') content += "\r\n";
   content += lines;
   std::string failure = ReplaceFileSafely(file, content, OldVersion::Delete);

@@ -1,6 +1,5 @@
 #include "dfilecheck/fieldvalidators.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "dfilecheck/checkstate.h"
@@ -8,6 +7,7 @@
 #include "store/lookups.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -18,13 +18,10 @@ bool IsDigitOrLetter(char c) { return IsDigit(c) || IsLetter(c); }
 // The whole text of a support table of the checker.
 std::string ReadCheckTable(const std::string& name) {
   const std::filesystem::path path = SupportFile(name);
-  std::ifstream in;
-  if (!path.empty()) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw CheckRunError("File not found: " + name);
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) throw CheckRunError("Unable to read " + name);
-  return all.str();
+  if (path.empty() || !disk::IsFile(path)) throw CheckRunError("File not found: " + name);
+  std::string all;
+  if (!disk::ReadAll(path, all).empty()) throw CheckRunError("Unable to read " + name);
+  return all;
 }
 
 const std::vector<std::string>& CountryLines() {

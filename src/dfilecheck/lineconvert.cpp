@@ -15,13 +15,13 @@
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
 #include "store/projectfileio.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
 std::string FileKind(const std::string& path) {
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".dsc") == 0) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) ? kFileKindBinary : kFileKindError;
+    return disk::IsFile(path) ? kFileKindBinary : kFileKindError;
   }
   std::string bytes;
   if (!ReadWholeFile(path, bytes).empty()) return kFileKindError;
@@ -77,7 +77,7 @@ enum class StreamTo { Unix, Dos };
 std::string ConvertStream(const std::string& path, StreamTo to, const ConvertProgress& progress) {
   const auto reading = [&](int err) { return "Unable to read " + path + ": " + desio::ErrorDescription(err); };
   const auto writing = [&](int err) { return "Unable to write " + path + ": " + desio::ErrorDescription(err); };
-  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = disk::OpenFile(path, O_RDONLY);
   if (in < 0) return reading(errno);
   const fs::path scratch = ScratchPathBeside(path);
   const int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -135,13 +135,12 @@ std::string ConvertStream(const std::string& path, StreamTo to, const ConvertPro
   ::close(in);
   if (why.empty() && changed && !fileio::Sync(out)) why = writing(errno);
   if (!fileio::Close(out) && why.empty()) why = writing(errno);
-  std::error_code ec;
   if (!why.empty() || !changed) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     return why;
   }
   why = ReplaceFileWith(path, scratch, OldVersion::Delete);
-  if (!why.empty()) fs::remove(scratch, ec);
+  if (!why.empty()) disk::RemoveQuietly(scratch);
   return why;
 }
 

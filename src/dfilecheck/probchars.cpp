@@ -25,6 +25,7 @@
 #include "platform/readonlyfile.h"
 #include "store/pathhelpers.h"
 #include "store/projectfileio.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -72,8 +73,7 @@ class ReportWriter {
   }
   ~ReportWriter() {
     out_.reset();
-    std::error_code ec;
-    if (!why_.empty()) fs::remove(scratch_, ec);
+    if (!why_.empty()) disk::RemoveQuietly(scratch_);
   }
 
  private:
@@ -205,7 +205,7 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
   const auto reading = [&](int err) { return "Unable to read " + path + ": " + desio::ErrorDescription(err); };
   const long long length = desio::FileLength(path);
   if (length < 0) return reading(errno);
-  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = disk::OpenFile(path, O_RDONLY);
   if (in < 0) return reading(errno);
   struct CloseInput {
     int fd;
@@ -309,8 +309,7 @@ std::string FindProblemCharacters(const std::string& path, const std::string& re
 
   if (std::string why = report.finish(); !why.empty()) return "Unable to write " + reportPath + ": " + why;
   if (std::string why = ReplaceFileWith(reportPath, scratch, OldVersion::Delete); !why.empty()) {
-    std::error_code ec;
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     return why;
   }
   return {};

@@ -13,6 +13,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -278,8 +279,7 @@ BFileImportResult ImportBFile(const std::string& path, const std::string& projec
     return result;
   }
 
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(projectPath, ec);
+  const bool exists = disk::Exists(projectPath);
   if (exists && CountDescRecords(projectPath) > 1) {
     std::string why;
     IndexDesFile(projectPath, why);

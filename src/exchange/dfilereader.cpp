@@ -25,6 +25,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -573,8 +574,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     return;
   }
 
-  std::error_code ec;
-  if (!fs::exists(dscPath, ec) || fs::file_size(dscPath, ec) == 0) {
+  if (!disk::Exists(dscPath) || disk::Size(dscPath) <= 0) {
     errorText = kMsgZeroLengthDsc;
     return;
   }
@@ -594,15 +594,16 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
   const fs::path target(projectPath);
   const fs::path scratch = ScratchPathBeside(target);
   long records = 0;
-  if (fs::exists(target, ec)) {
-    const auto len = fs::file_size(target, ec);
-    if (ec) {
-      errorText = ec.message();
+  if (disk::Exists(target)) {
+    const disk::Info info = disk::InfoOf(target);
+    if (!info.exists) {
+      errorText = fileio::ErrorText(info.error);
       return;
     }
+    const auto len = static_cast<std::uintmax_t>(info.size);
     if (std::string why = CopyToNewFile(target, scratch); !why.empty()) {
       errorText = why;
-      fs::remove(scratch, ec);
+      disk::RemoveQuietly(scratch);
       return;
     }
     records = CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
@@ -610,7 +611,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     const int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 || !fileio::Close(fd)) {
       errorText = fileio::ErrorText(errno);
-      fs::remove(scratch, ec);
+      disk::RemoveQuietly(scratch);
       return;
     }
   }
@@ -623,7 +624,7 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
   std::FILE* project = fileio::OpenStream(scratch, "r+b");
   if (!project) {
     errorText = fileio::ErrorText(errno);
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     return;
   }
   std::setvbuf(project, projectBuffer.get(), _IOFBF, kProjectBufferSize);
@@ -642,11 +643,11 @@ void ImportDFile(const std::string& dscPath, std::string& projectPath, std::stri
     ok = false;
   }
   if (!ok) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     return;
   }
   if (std::string why = ReplaceFileWith(target, scratch, OldVersion::Delete); !why.empty()) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     errorText = why;
     return;
   }

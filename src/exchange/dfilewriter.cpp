@@ -25,6 +25,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -156,8 +157,7 @@ class ScratchDFile {
   void Drop() {
     if (file_) fileio::CloseStream(std::exchange(file_, nullptr));
     if (!path_.empty()) {
-      std::error_code ec;
-      fs::remove(path_, ec);
+      disk::RemoveQuietly(path_);
       path_.clear();
     }
   }
@@ -425,16 +425,16 @@ DFileExportResult ExportDFile(std::string& projectPath, const std::vector<std::s
                               const std::string& outputPath, const Ask& ask,
                               const DFileProgress& progress) {
   DFileExportResult result;
-  std::error_code ec;
   // The old D-file stays where it is until the complete new one replaces it
   // (and then goes to the recycle bin).
-  if (fs::exists(FileOnDisk(fs::path(outputPath)), ec) &&
+  if (disk::Exists(outputPath) &&
       ask(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None, kTitleExportDFile) !=
           MsgResult::Yes)
     return result;
 
-  const auto len = fs::exists(projectPath, ec) ? fs::file_size(projectPath, ec) : 0;
-  const long records = ec ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
+  const long long size = disk::Size(projectPath);
+  const auto len = size < 0 ? 0 : size;
+  const long records = size < 0 ? 0 : CLngRound(static_cast<double>(len) / static_cast<double>(kDescRecordLength));
   if (records < 2) return result;
 
   // A file failure names the D-file and the step: writing it.

@@ -17,6 +17,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -219,11 +220,12 @@ void ListProjectPhotos(const std::string& projectPath, const std::string& photoD
   ErrMsg.clear();
   // Plain names (matched whole) and the parts of "-3" names.
   std::unordered_set<std::string> names, parts;
-  std::error_code ec;
-  if (!photoDir.empty() && fs::is_directory(photoDir, ec)) {
-    for (fs::directory_iterator it(photoDir, ec), end; !ec && it != end; it.increment(ec)) {
-      if (!it->is_regular_file(ec)) continue;
-      std::string name = ReplaceAll(Lower(it->path().filename().string()), "_", " ");
+  if (!photoDir.empty() && disk::IsFolder(photoDir)) {
+    std::vector<disk::Entry> entries;
+    disk::List(photoDir, entries);
+    for (const disk::Entry& e : entries) {
+      if (!e.isFile) continue;
+      std::string name = ReplaceAll(Lower(e.name), "_", " ");
       if (!IsPhotoName(name)) continue;
       const std::size_t dash3 = name.find("-3", 1);
       if (dash3 == std::string::npos) {

@@ -10,6 +10,7 @@
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
 #include "store/projectfile.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +20,14 @@ std::string ScratchProject::Open(const std::string& projectPath) {
   Discard();
   target_ = projectPath;
   scratch_ = ScratchPathBeside(fs::path(projectPath)).string();
-  std::error_code ec;
-  existed_ = fs::exists(projectPath, ec);
+  existed_ = disk::Exists(projectPath);
   if (existed_) {
-    const auto length = fs::file_size(projectPath, ec);
-    if (ec) return ec.message();
+    const disk::Info info = disk::InfoOf(projectPath);
+    if (!info.exists) return fileio::ErrorText(info.error);
+    const long long length = info.size;
     records_ = CLngRound(static_cast<double>(length) / static_cast<double>(kDescRecordLength));
     if (std::string why = CopyToNewFile(projectPath, scratch_); !why.empty()) {
-      fs::remove(scratch_, ec);
+      disk::RemoveQuietly(scratch_);
       scratch_.clear();
       return why;
     }
@@ -102,8 +103,7 @@ std::string ScratchProject::Commit() {
   }
   // A project is never put in place without its header: marks written
   // after record 1 of a project that had none leave blank bytes there.
-  std::error_code ec;
-  if (fs::file_size(scratch_, ec) > 0 && !ec) {
+  if (disk::Size(scratch_) > 0) {
     if (std::string why = RefuseMarksWithoutHeader(scratch_); !why.empty()) {
       Discard();
       return why == kMsgCouldNotWrite ? why : NoProjectHeaderRefusal(target_);
@@ -122,8 +122,7 @@ void ScratchProject::Discard() {
   if (fd_ >= 0) fileio::Close(fd_);
   fd_ = -1;
   if (!scratch_.empty()) {
-    std::error_code ec;
-    fs::remove(scratch_, ec);
+    disk::RemoveQuietly(scratch_);
     scratch_.clear();
   }
 }

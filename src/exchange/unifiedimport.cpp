@@ -15,6 +15,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -299,8 +300,7 @@ void ImportUnifiedDescFile(const std::string& haPath, const std::string& project
   }
 
   // The project's SSN slots as it stands; a new project starts empty.
-  std::error_code ec;
-  if (std::filesystem::exists(projectPath, ec)) {
+  if (disk::Exists(projectPath)) {
     std::string why;
     IndexDesFile(projectPath, why);
     if (!why.empty()) {

@@ -1,6 +1,7 @@
 #include "filetools/ftpclient.h"
 
-#include <fstream>
+#include <sstream>
+#include "platform/disk.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ std::string& FtpHostsFile() {
 std::vector<HostsLine> ReadHostsFile(const std::string& path, std::string& error) {
   error.clear();
   std::vector<HostsLine> lines;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return lines;
+  std::string bytes;
+  if (!disk::ReadAll(path, bytes).empty()) return lines;
+  std::istringstream in(std::move(bytes));
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

@@ -1,9 +1,8 @@
 #include "filetools/modtime.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <ctime>
 
+#include "platform/disk.h"
 #include "platform/oldtext.h"
 
 double SystemTimeToDate(const SystemTime& st) {
@@ -27,16 +26,18 @@ double FileTimeToDate(const struct timespec& ft) {
 
 bool GetFileDateTimes(const std::string& path, double& created, double& accessed, double& written,
                       bool* createdKnown) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct statx sx {};
-  const bool ok = ::statx(fd, "", AT_EMPTY_PATH, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) == 0;
-  ::close(fd);
-  if (!ok) return false;
-  const bool birth = (sx.stx_mask & STATX_BTIME) != 0;
-  if (birth) created = FileTimeToDate({sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec});
-  accessed = FileTimeToDate({sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec});
-  written = FileTimeToDate({sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec});
+  disk::Times t;
+  if (!disk::TimesOf(path, t)) return false;
+  auto spec = [](std::int64_t ns) {
+    struct timespec ts{};
+    ts.tv_sec = static_cast<std::time_t>(ns / 1000000000);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    return ts;
+  };
+  const bool birth = t.birthKnown;
+  if (birth) created = FileTimeToDate(spec(t.birthNs));
+  accessed = FileTimeToDate(spec(t.accessedNs));
+  written = FileTimeToDate(spec(t.modifiedNs));
   if (createdKnown) *createdKnown = birth;
   return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/oldtext.h"
 #include "store/projectkind.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -274,9 +275,9 @@ SaveOutcome SaveEditText(const fs::path& named, const std::string& text, std::st
   // refused it (the replacement would otherwise take its name regardless);
   // so does one the system will not let change (its folder or disk is
   // read-only). The message says so: nothing was tried with the recycle bin.
-  struct stat st{};
-  const bool existing = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (existing && (!(st.st_mode & S_IWUSR) || ProjectIsReadOnly(path.string()))) {
+  const disk::Info info = disk::InfoOf(path);
+  const bool existing = info.exists && info.isFile;
+  if (existing && (!info.ownerWriteBit || ProjectIsReadOnly(path.string()))) {
     errorText = ReadOnlySaveRefusal(path.string());
     return SaveOutcome::Failed;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include "geodesy/geomath.h"
 #include "platform/fileops.h"
@@ -11,6 +11,7 @@
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 using geo::kPi;
 
@@ -174,9 +175,9 @@ std::string GetZoneRecord(std::string& name, const std::string& code, std::strin
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   name = prepared;
   const std::filesystem::path file = ResolveSupportFile(strSupportPath, "zones.txt");
-  std::ifstream in;
-  if (!file.empty()) in.open(file, std::ios::binary);
-  if (!in.is_open()) return "File not found";
+  std::string bytes;
+  if (file.empty() || !disk::ReadAll(file, bytes).empty()) return "File not found";
+  std::istringstream in(std::move(bytes));
   std::string text;
   // A line that finds no memory is that failure, never the file's end (the
   // stream would take it for one); a failed read ends the search as before.

@@ -13,6 +13,7 @@
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -359,8 +360,7 @@ std::string WriteGpsProjectFiles(const std::string& desPath, const GpsProjectVal
     files.push_back({*c.path, ControlFileText(c.kind, project.projTitle, *c.marks, picks.freeMark)});
 
   std::string bfile;
-  std::error_code ec;
-  if (std::filesystem::exists(names.bfl, ec)) {
+  if (disk::Exists(names.bfl)) {
     ReadOnlyFile old;
     if (std::string why = old.open(names.bfl, [](int e) { return std::string(std::strerror(e)); });
         !why.empty())

@@ -12,6 +12,7 @@
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -41,15 +42,10 @@ bool PassesPhotoNumber(std::string_view key, int photoNumber) {
 
 // The names of the plain files of a folder, in name order.
 std::string ListFileNames(const fs::path& folder, std::vector<std::string>& names) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return ec.message();
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return ec.message();
-    std::error_code typeError;
-    if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
-  }
-  if (ec) return ec.message();
+  std::vector<disk::Entry> entries;
+  if (std::string why = disk::List(folder, entries); !why.empty()) return why;
+  for (const disk::Entry& e : entries)
+    if (e.isFile) names.push_back(e.name);
   std::sort(names.begin(), names.end());
   return {};
 }
@@ -109,8 +105,7 @@ bool NameMatches(const std::vector<std::string>& pieces, const std::string& pidK
 }  // namespace
 
 PhotoFolderIndex::PhotoFolderIndex(const std::string& folder) : folder_(folder) {
-  std::error_code ec;
-  if (folder.empty() || !fs::is_directory(folder, ec)) {
+  if (folder.empty() || !disk::IsFolder(folder)) {
     error_ = "Folder not found!";
     return;
   }
@@ -254,8 +249,7 @@ std::string RenamePhotoFile(const std::string& photoPath, const std::string& new
   if (newName.empty() || newName == "." || newName == ".." ||
       newName.find('/') != std::string::npos || newName.find('\0') != std::string::npos)
     return "The new name must be a file name without a folder: " + newName;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return "File not found: " + path;
+  if (!disk::IsFile(path)) return "File not found: " + path;
   const fs::path source(path);
   const fs::path folder = source.parent_path();
   const std::string oldName = source.filename().string();
@@ -264,16 +258,13 @@ std::string RenamePhotoFile(const std::string& photoPath, const std::string& new
     newPath = target.string();
     return {};
   }
-  std::vector<std::string> names;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-  if (ec) return ec.message();
+  std::vector<disk::Entry> entries;
+  if (std::string why = disk::List(folder.empty() ? fs::path(".") : folder, entries); !why.empty()) return why;
   const std::string newKey = LowerAscii(newName);
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return ec.message();
-    const std::string name = it->path().filename().string();
-    if (name != oldName && LowerAscii(name) == newKey) return "File already exists: " + name;
-  }
-  if (fs::exists(fs::symlink_status(target, ec))) return "File already exists: " + newName;
+  for (const disk::Entry& e : entries)
+    if (e.name != oldName && LowerAscii(e.name) == newKey) return "File already exists: " + e.name;
+  // The picture itself under another case of its name is no other file.
+  if (disk::Exists(target) && !disk::SameFile(target, source)) return "File already exists: " + newName;
   if (!fileio::Rename(source, target)) return fileio::ErrorText(errno);
   fileio::SyncFolder(folder.empty() ? fs::path(".") : folder);
   newPath = target.string();

@@ -26,6 +26,7 @@
 #include "store/descrecord.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,7 @@ class FolderNames {
 class RenameFolder {
  public:
   explicit RenameFolder(const std::string& path)
-      : path_(path), fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+      : path_(path), fd_(disk::OpenFile(path, O_PATH | O_DIRECTORY)) {}
   RenameFolder(const RenameFolder&) = delete;
   RenameFolder& operator=(const RenameFolder&) = delete;
   ~RenameFolder() {
@@ -107,10 +108,10 @@ double LocalDayNumber(std::time_t seconds) {
 }
 
 double CreationDay(const fs::path& file) {
-  struct statx stx{};
-  if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &stx) == 0) {
-    if (stx.stx_mask & STATX_BTIME) return LocalDayNumber(static_cast<std::time_t>(stx.stx_btime.tv_sec));
-    return LocalDayNumber(static_cast<std::time_t>(stx.stx_mtime.tv_sec));
+  disk::Times t;
+  if (disk::TimesOf(file, t)) {
+    if (t.birthKnown) return LocalDayNumber(static_cast<std::time_t>(t.birthNs / 1000000000));
+    return LocalDayNumber(static_cast<std::time_t>(t.modifiedNs / 1000000000));
   }
   return 0;
 }
@@ -217,23 +218,20 @@ std::vector<PhotoFolderFile> ListPhotoFolder(const std::string& folder, std::str
                                              bool withTimes) {
   error.clear();
   std::vector<PhotoFolderFile> files;
-  std::error_code ec;
-  if (folder.empty() || !fs::is_directory(folder, ec)) {
+  if (folder.empty() || !disk::IsFolder(folder)) {
     error = "Folder not found!";
     return files;
   }
-  fs::directory_iterator it(folder, ec);
-  if (ec) {
-    error = ec.message();
+  std::vector<disk::Entry> entries;
+  if (std::string why = disk::List(folder, entries); !why.empty()) {
+    error = why;
     return files;
   }
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    files.push_back({it->path().filename().string(), withTimes ? CreationDay(it->path()) : 0});
+  const fs::path where = disk::Find(fs::path(folder));
+  for (const disk::Entry& e : entries) {
+    if (!e.isFile) continue;
+    files.push_back({e.name, withTimes ? CreationDay(where / e.name) : 0});
   }
-  if (ec) error = ec.message();
   std::sort(files.begin(), files.end(),
             [](const PhotoFolderFile& a, const PhotoFolderFile& b) { return a.name < b.name; });
   return files;

@@ -9,6 +9,7 @@
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ bool LooksNumeric(std::string_view s) {
 }  // namespace
 
 std::string LoadPlotPoints(const std::string& path, PlotTables& tables, bool skipBadNumbers) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return kMsgPlotFileNotFound;
+  if (!disk::IsFile(path)) return kMsgPlotFileNotFound;
   tables.clear();
   std::vector<std::string> lines;
   if (std::string why = ReadPlotLines(path, lines); !why.empty()) return "\r\n" + why;
@@ -94,8 +94,7 @@ std::string LoadPlotFiles(const std::string& folder, PlotTables& tables) {
 
 std::vector<std::string> ReadPlotVectors(const std::string& path) {
   std::vector<std::string> list;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return list;
+  if (path.empty() || !disk::IsFile(path)) return list;
   std::string bytes;
   if (!ReadWholeFile(path, bytes).empty()) return list;
   std::size_t start = 0;

@@ -11,6 +11,7 @@
 #include "store/projectfileio.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ namespace {
 class PlotProject {
  public:
   std::string open(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return "File not found";
+    if (path.empty() || !disk::Exists(path)) return "File not found";
     return file_.open(path, &desio::ErrorDescription);
   }
   long records() const { return static_cast<long>(file_.bytes().size() / kDescRecordLength); }

@@ -23,6 +23,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class ProjectRecords {
   }
   // "" or the failure's description.
   std::string open(const std::string& desPath) {
-    fd_ = ::open(desPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = disk::OpenFile(desPath, O_RDONLY);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) return desio::ErrorDescription(errno);
     records_ = static_cast<long>(static_cast<std::size_t>(st.st_size) / kDescRecordLength);

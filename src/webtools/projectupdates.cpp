@@ -19,6 +19,7 @@
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -450,7 +451,7 @@ UpdateOutcome AddTownsOfState(const std::string& state, const std::string& towns
   if (lines.empty()) return Outcome(kMsgNoData, MsgIcon::Critical, title);
   Labels(progress, "Saving data to file", "Please wait...");
   std::string oldText;
-  if (std::filesystem::exists(townsPath)) {
+  if (disk::Exists(townsPath)) {
     if (std::string e = ReadWholeFile(townsPath, oldText); !e.empty())
       return Outcome(e, MsgIcon::Critical, "Get Towns via www");
   }

@@ -38,6 +38,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
 #include "store/ui/screenfit.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -88,11 +89,11 @@ std::vector<frmEdit*>& LoadedWindows() {
 // resolved (a file not there yet, or gone).
 bool SameFile(const std::string& a, const std::string& b) {
   if (TrimBlanks(a).empty() || TrimBlanks(b).empty()) return false;
-  std::error_code ec;
-  if (fs::equivalent(fs::path(a), fs::path(b), ec)) return true;
-  std::error_code ecA, ecB;
-  const fs::path na = fs::weakly_canonical(fs::path(a), ecA), nb = fs::weakly_canonical(fs::path(b), ecB);
-  return !ecA && !ecB && na == nb;
+  if (disk::SameFile(a, b)) return true;
+  // Not there (yet): the same name once found in any case and its dots
+  // resolved.
+  const fs::path na = disk::Find(fs::path(a)).lexically_normal(), nb = disk::Find(fs::path(b)).lexically_normal();
+  return disk::SameName(na.string(), nb.string());
 }
 
 }  // namespace
@@ -808,8 +809,7 @@ bool frmEdit::LetFileGo() {
 
 void frmEdit::ShowFileAgain() {
   std::string bytes;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(EditFileName), ec) || !ReadWholeFile(EditFileName, bytes).empty()) {
+  if (!disk::IsFile(fs::path(EditFileName)) || !ReadWholeFile(EditFileName, bytes).empty()) {
     ChangesNotSaved = false;
     HideWindow();
     return;

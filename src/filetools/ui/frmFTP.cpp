@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +32,7 @@
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ void frmFTP::Form_Load() {
   LoadServerList();
   cboUrl->setEditText(FromCp1252(GetSetting(title, "Settings", "FTPURL", "")));
   lblHostAddress->setText(FromCp1252(LookUpHostAddress(FtpHostsFile(), ToCp1252(cboUrl->currentText()))));
-  SetLocalFolder(QDir::homePath().toStdString());
+  SetLocalFolder(disk::HomeFolder().string());
 }
 
 void frmFTP::LoadServerList() {

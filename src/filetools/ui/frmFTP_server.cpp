@@ -19,6 +19,7 @@
 #include "platform/prompts.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/programwide.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -55,12 +56,7 @@ void HideProcessing() {
 
 std::string FileBytes(const fs::path& p) {
   std::string bytes;
-  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-  }
+  disk::ReadAll(p, bytes);
   return bytes;
 }
 
@@ -194,21 +190,20 @@ void frmFTP::cmdUpload_Click() {
     fs::path copyFolder, copy;
     std::string sendPath = source.string();
     if (FileKind(source.string()) == kFileKindDos) {
-      std::string folderTemplate = (ScratchFolder() / "upload.XXXXXX").string();
-      if (!::mkdtemp(folderTemplate.data())) {
+      fs::path made;
+      if (!disk::MakeUniqueFolder(ScratchFolder(), "upload.", made).empty()) {
         HideProcessing();
         NormalPointer();
         MsgBox("Unable to make a scratch folder in " + ScratchFolder().string(), MsgButtons::Ok,
                MsgIcon::None, strProgramTitle);
         return;
       }
-      copyFolder = folderTemplate;
+      copyFolder = made;
       copy = copyFolder / name;
       std::string msg = CopyToNewFile(source, copy);
       if (msg.empty()) DosToUnixFile(copy.string(), msg);
       if (!msg.empty()) {
-        std::error_code ec;
-        fs::remove_all(copyFolder, ec);
+        disk::RemoveTree(copyFolder);
         MsgBox(msg, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
         HideProcessing();
         NormalPointer();
@@ -220,8 +215,7 @@ void frmFTP::cmdUpload_Click() {
     const int started = Inet1.Send(sendPath, name);
     const bool ok = started == 0 && !blnFTPError && blnConnected;
     if (!copyFolder.empty()) {
-      std::error_code ec;
-      fs::remove_all(copyFolder, ec);
+      disk::RemoveTree(copyFolder);
     }
     if (started == kFtpStillExecuting) {
       HideProcessing();
@@ -328,8 +322,7 @@ void frmFTP::ShowServerFile(bool edit) {
   if (!ReleaseEditWindowText()) return;
   ShowProcessing("Downloading File:");
   const fs::path scratch = ServerFileScratch();
-  std::error_code ec;
-  fs::remove(scratch, ec);
+  disk::RemoveQuietly(scratch);
   strFTPCommand = "GET";
   Hourglass();
   const std::vector<std::string> selected = SelectedEntries(lstServerFiles);
@@ -370,7 +363,7 @@ void frmFTP::ShowServerFile(bool edit) {
   // Sent back only when the viewer saved a change.
   if (viewer && viewer->ChangesNotSaved) return;
   if (FileBytes(scratch) == shown) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(scratch);
     return;
   }
   if (converted) {
@@ -392,6 +385,6 @@ void frmFTP::ShowServerFile(bool edit) {
     HideProcessing();
     return;
   }
-  fs::remove(scratch, ec);
+  disk::RemoveQuietly(scratch);
   NormalPointer();
 }

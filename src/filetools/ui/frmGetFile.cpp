@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ frmGetFile::frmGetFile(Variant variant, QWidget* parent) : QDialog(parent), vari
 
   if (variant_ == Variant::Plain) BuildPlain();
   else BuildFileTypes();
-  SetFolder(ToPathBytes(QDir::currentPath()));
+  SetFolder(disk::WorkingFolder().string());
 }
 
 void frmGetFile::BuildPlain() {

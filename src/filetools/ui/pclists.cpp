@@ -1,10 +1,8 @@
 #include "filetools/ui/pclists.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -12,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
 #include "store/ui/combodrop.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +23,12 @@ constexpr int kPathRole = Qt::UserRole;
 std::vector<std::string> Entries(const std::string& folder, bool folders,
                                  const std::function<bool(const std::string&)>& keep = {}) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  std::vector<disk::Entry> entries;
+  disk::List(folder, entries);
+  for (const disk::Entry& e : entries) {
+    const std::string& name = e.name;
     if (name.empty() || name.front() == '.') continue;
-    std::error_code kindEc;
-    const bool isFolder = it->is_directory(kindEc);
-    const bool isFile = it->is_regular_file(kindEc);
-    if ((folders ? isFolder : isFile) && (!keep || keep(name))) names.push_back(name);
+    if ((folders ? e.isFolder : e.isFile) && (!keep || keep(name))) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const int c = FromPathBytes(a).compare(FromPathBytes(b), Qt::CaseInsensitive);
@@ -59,14 +56,8 @@ void DriveList::Refresh() {
   const QString chosen = currentText();
   QSignalBlocker block(this);
   clear();
-  QStringList roots{"/"};
-  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    const QString root = v.rootPath();
-    if (v.isValid() && v.isReady() &&
-        (root.startsWith("/media/") || root.startsWith("/mnt/") || root.startsWith("/run/media/")))
-      roots << root;
-  }
-  roots.removeDuplicates();
+  QStringList roots;
+  for (const std::string& root : disk::VolumeRoots()) roots << FromPathBytes(root);
   addItems(roots);
   setCurrentIndex(std::max(0, findText(chosen)));
 }
@@ -94,12 +85,13 @@ std::string FolderList::EntryPath(const QListWidgetItem* item) const {
 }
 
 bool FolderList::SetPath(const std::string& path) {
-  std::error_code ec;
   std::string clean = fs::path(path).lexically_normal().string();
   while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
-  if (clean.empty() || clean.front() != '/' || !fs::is_directory(clean, ec)) return false;
-  fs::directory_iterator probe(clean, ec);
-  if (ec) return false;
+  if (clean.empty() || clean.front() != '/' || !disk::IsFolder(clean)) return false;
+  // Kept as the folder is spelt on disk; one that cannot be read is refused.
+  clean = disk::Find(clean);
+  std::vector<disk::Entry> probe;
+  if (!disk::List(clean, probe).empty()) return false;
   const bool changed = clean != path_;
   path_ = clean;
   Refresh();

@@ -30,6 +30,7 @@
 #include "store/texthelpers.h"
 #include "store/ui/placement.h"
 #include "store/ui/programwindows.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -354,15 +355,15 @@ bool frmImage::Form_KeyDown(int key) {
   if (key != Qt::Key_F10) return false;
   cboPicViewer->clear();
   const std::string folder = GetSetting(strProgramTitle, "Settings", "LastDatDirectory", "C:\\");
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) {
+  if (disk::IsFolder(folder)) {
     std::vector<std::string> files;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      std::error_code typeError;
-      if (name.size() >= 3 && LowerAscii(name.substr(name.size() - 3)) == "jpg" &&
-          it->is_regular_file(typeError))
-        files.push_back(it->path().string());
+    std::vector<disk::Entry> entries;
+    disk::List(folder, entries);
+    const fs::path where = disk::Find(fs::path(folder));
+    for (const disk::Entry& e : entries) {
+      const std::string& name = e.name;
+      if (name.size() >= 3 && LowerAscii(name.substr(name.size() - 3)) == "jpg" && e.isFile)
+        files.push_back((where / name).string());
     }
     std::sort(files.begin(), files.end());
     for (const std::string& f : files)

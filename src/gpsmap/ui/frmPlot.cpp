@@ -37,6 +37,7 @@
 #include "store/projectopen.h"
 #include "store/ui/placement.h"
 #include "store/ui/projectchanged.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ std::string frmPlot::DrawOn(QPainter& painter, const QRectF& target, bool quarte
   d.title = strProjTitle;
   d.zoneLine = zoneLine_;
   // Vectors are drawn only while their file is there.
-  std::error_code ec;
-  if (strGflFileName.empty() || !std::filesystem::is_regular_file(FileOnDisk(strGflFileName), ec)) d.options.vectors = false;
+  if (strGflFileName.empty() || !disk::IsFile(FileOnDisk(strGflFileName))) d.options.vectors = false;
   d.fontPoints = PlotFontPoints();
   d.quarterSymbols = quarter;
   // Label layouts are kept for the window's redraws (not for a printer).

@@ -1,17 +1,15 @@
 #include "gpsmap/ui/picturefile.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "gpsmap/photofiles.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/ui/imagebytes.h"
 
 namespace fs = std::filesystem;
 
@@ -49,13 +47,13 @@ std::string Invalid(const std::string& reason, const std::string& path) {
 // Every other file of the folder whose name is `saved`'s in another case.
 std::vector<fs::path> SameNameOtherCase(const fs::path& saved) {
   std::vector<fs::path> out;
-  std::error_code ec;
+  std::vector<disk::Entry> entries;
+  if (!disk::List(saved.parent_path(), entries).empty()) return out;
   const std::string want = QString::fromStdString(saved.filename().string()).toLower().toStdString();
-  for (fs::directory_iterator it(saved.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name != saved.filename().string() &&
-        QString::fromStdString(name).toLower().toStdString() == want)
-      out.push_back(it->path());
+  for (const disk::Entry& e : entries) {
+    if (e.name != saved.filename().string() &&
+        QString::fromStdString(e.name).toLower().toStdString() == want)
+      out.push_back(saved.parent_path() / e.name);
   }
   return out;
 }
@@ -68,14 +66,13 @@ bool IsBitmapName(const std::string& path) {
 }  // namespace
 
 std::string ReadPicture(const std::string& path, QImage& image) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return "File not found: " + path;
-  if (fs::is_directory(path, ec)) return Invalid("a folder, not a file", path);
-  QFile file(FromPathBytes(path));
-  if (!file.open(QIODevice::ReadOnly)) return file.errorString().toStdString() + ": " + path;
-  if (file.size() == 0) return Invalid("the file is empty", path);
-  QImageReader reader(&file);
-  reader.setAutoTransform(true);
+  if (!disk::Exists(path)) return "File not found: " + path;
+  if (disk::IsFolder(path)) return Invalid("a folder, not a file", path);
+  std::string raw;
+  if (std::string why = disk::ReadAll(path, raw); !why.empty()) return why + ": " + path;
+  if (raw.empty()) return Invalid("the file is empty", path);
+  const QByteArray bytes = QByteArray::fromStdString(raw);
+  ImageFromBytes reader(bytes);
   if (!reader.canRead()) return Invalid(reader.errorString().toStdString(), path);
   const QSize size = reader.size();
   if (size.isValid() &&
@@ -98,19 +95,15 @@ std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePat
   savedPath.clear();
   if (image.isNull()) return "There is no picture to save.";
   QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpg");
-  writer.setQuality(kPhotoJpegQuality);
-  if (!writer.write(image)) return "The picture could not be made a JPEG: " + writer.errorString().toStdString();
+  if (const QString why = EncodeImage(image, "jpg", kPhotoJpegQuality, bytes); !why.isEmpty())
+    return "The picture could not be made a JPEG: " + why.toStdString();
   const std::string target = SavedPicturePath(picturePath);
   // Written as named: the other spellings of the name go below.
   if (std::string why = ReplaceFileSafelyAsNamed(target, bytes.toStdString()); !why.empty()) return why;
   savedPath = target;
   // The same picture's other names go once the JPEG is whole.
   std::vector<fs::path> others = SameNameOtherCase(target);
-  std::error_code ec;
-  if (picturePath != target && IsBitmapName(picturePath) && fs::exists(picturePath, ec) &&
+  if (picturePath != target && IsBitmapName(picturePath) && disk::Exists(picturePath) &&
       std::find(others.begin(), others.end(), fs::path(picturePath)) == others.end())
     others.push_back(picturePath);
   std::string left;

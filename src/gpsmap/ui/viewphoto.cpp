@@ -16,6 +16,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +25,7 @@ std::function<bool()> SuppressPhotoRenamePrompt;
 namespace {
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  return !path.empty() && disk::IsFile(path);
 }
 
 bool RenameSuppressed() {

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/projectfile.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ void frmMain::ImportBFileCommand(bool bySsn) {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
   SaveSetting(kBFileTitle, "Settings", "LastBFileName", chosen);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(chosen, ec)) {
+  if (!disk::IsFile(chosen)) {
     MsgBox("File not found!", MsgButtons::Ok, MsgIcon::None, kBFileTitle);
     return;
   }

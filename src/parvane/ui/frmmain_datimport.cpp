@@ -21,6 +21,7 @@
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void frmMain::mnuImportDat_Click() {
   SaveSetting(kDatTitle, "Settings", "LastDatDirectory", folder);
   SaveSetting(kDatTitle, "Settings", "LastDatFullName", chosen);
 
-  std::error_code ec;
-  if (std::filesystem::file_size(chosen, ec) == 0 && !ec) {
+  if (disk::Size(chosen) == 0) {
     MsgBox("File empty!", MsgButtons::Ok, MsgIcon::None, kDatTitle);
     return;
   }

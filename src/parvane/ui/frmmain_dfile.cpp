@@ -3,7 +3,6 @@
 // reader and checker do the work; these handlers ask, call and show.
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
+#include "platform/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ std::string CompressFailure(const std::string& why) {
 }
 const char* const kDscFilter = "D-Files (*.dsc)|*.dsc";
 
-std::string HomeFolder() { return ToPathBytes(QDir::homePath()) + "/"; }
+std::string HomeFolder() { return disk::HomeFolder().string() + "/"; }
 
 // The project's D-file: the project path without its extension, ".dsc".
 std::string ProjectDFilePath() { return FileOnDisk(StripExtension(strDesFileName) + ".dsc"); }
@@ -199,8 +199,7 @@ void frmMain::mnuExpSelMks_Click() {
   req.confirmOverwrite = false;  // asked below, in the program's own words
   const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(chosen, ec)) &&
+  if (disk::Exists(chosen) &&
       MsgBox(kMsgFileExistsOverwrite, MsgButtons::YesNo, MsgIcon::None, "NEW D-FILE") != MsgResult::Yes)
     return;
 
@@ -263,9 +262,8 @@ void frmMain::ToolsMergeDsc_Click() {
 
   // The scratch project of the merge, and its import log, start afresh.
   std::string temp = (ScratchFolder() / "TempDesFile.des").string();
-  std::error_code ec;
-  fs::remove(temp, ec);
-  fs::remove(DFileImportLogPath(temp), ec);
+  disk::RemoveQuietly(temp);
+  disk::RemoveQuietly(DFileImportLogPath(temp));
   ClearSsnIndex();
 
   // Every way out gives the open project its own SSN index back.

@@ -22,6 +22,7 @@
 #include "store/projectfile.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ void frmMain::mnuExportDat_Click() {
   const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
 
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+  if (disk::Exists(chosen) &&
       MsgBox("File exists!  Overwrite?", MsgButtons::YesNo, MsgIcon::Exclamation, "Create .dat file") !=
           MsgResult::Yes)
     return;

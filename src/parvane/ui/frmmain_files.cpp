@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +34,7 @@
 #include "store/ui/textview.h"
 #include "store/ui/screenfit.h"
 #include "platform/fileops.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -150,8 +150,7 @@ void frmMain::mnuFileNew_Click() {
   strDefState.clear();
   ClearProjectForms(this);
 
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec))) {
+  if (disk::Exists(chosen)) {
     if (MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
     // The new header must never be written into the old project: when the
     // old file cannot go to the recycle bin the command ends here.
@@ -254,8 +253,12 @@ bool frmMain::OpenDesFile(const std::string& path, std::string& ErrMsg) {
   return false;
 }
 
-bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
+bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
   ErrMsg.clear();
+  // The name as the file is spelt on disk (a recent entry or a typed name
+  // may spell it in another case): kept so for the caption, the recent
+  // files and every side file's name.
+  const std::string path = disk::Find(named);
   const ChosenFile chosen = ClassifyChosenFile(path);
   const bool unified =
       chosen.kind == ChosenKind::UnifiedHa || chosen.kind == ChosenKind::UnifiedLst;
@@ -269,8 +272,7 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
       strDefCountry = country;
     }
     if (unified) strHaFileName = path;
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(strDesFileName, ec))) {
+    if (disk::Exists(strDesFileName)) {
       if (MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,
                  MsgIcon::None, chosen.warningTitle) != MsgResult::Yes)
         return false;
@@ -338,7 +340,7 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
     ViewTextReadOnly({"", "Descriptions Salvaged:\r\nSSN\r\n" + SortedSsnLines(kept)}, this);
   }
 
-  QDir::setCurrent(FromPathBytes(FolderOf(strDesFileName)));
+  disk::SetWorkingFolder(FolderOf(strDesFileName));
   ShowProjectCaption();
   SetProjectMenusEnabled(true);
   DataSetForm(this)->SetUpForm(QStringLiteral("des"));
@@ -355,9 +357,8 @@ bool frmMain::OpenDesFileSteps(const std::string& path, std::string& ErrMsg) {
 }
 
 void frmMain::AddToMRUList(const std::string& path) {
-  const QString wanted = FromPathBytes(path);
   for (auto it = mruList_.begin(); it != mruList_.end(); ++it) {
-    if (FromPathBytes(*it).compare(wanted, Qt::CaseInsensitive) == 0) {
+    if (disk::SameName(*it, path)) {
       mruList_.erase(it);
       break;
     }
@@ -397,8 +398,7 @@ void frmMain::mnuSaveAs_Click() {
            "File Save As");
     return;
   }
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(chosen, ec)) &&
+  if (disk::Exists(chosen) &&
       MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes)
     return;
   if (!ReleaseDescriptionWindow()) return;

@@ -2,7 +2,6 @@
 // characters: any text file the user picks, never the open project.
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +19,7 @@
 #include "store/pathhelpers.h"
 #include "store/projectfileio.h"
 #include "store/ui/textview.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const char* const kToolsTitle = "Parvane";
 
 // The folder the conversions start in when none is remembered: the user's
 // home folder.
-std::string HomeFolderPath() { return ToPathBytes(QDir::homePath()) + "/"; }
+std::string HomeFolderPath() { return disk::HomeFolder().string() + "/"; }
 
 // The last four characters of a name are ".des" in any case.
 bool IsProjectFileName(const std::string& path) {

@@ -20,6 +20,7 @@
 #include "projectforms/ui/smalldialogs.h"
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void frmMain::ConvertGarminFileToHH() {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
   const std::string output = FileOnDisk(StripExtension(chosen) + "_hh.txt");
-  std::error_code ec;
-  if (std::filesystem::exists(output, ec) &&
+  if (disk::Exists(output) &&
       MsgBox("File exists.\r\nOverwrite?", MsgButtons::YesNo, MsgIcon::None,
              "Convert Garmin to HH") != MsgResult::Yes)
     return;

@@ -19,6 +19,7 @@
 #include "store/ui/placement.h"
 #include "store/ui/textview.h"
 #include "store/ui/screenfit.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ struct ViewBusy {
 bool ByQuad() { return GetSetting(kViewTitle, "Settings", "InxQuad", "False") == "True"; }
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return !path.empty() && disk::IsFile(path);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // against the agency's database, the updates from it (Get, Update), the FTP
 // window and the two web pages.
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 #include <filesystem>
 
@@ -13,6 +12,7 @@
 #include "webtools/ui/photolistui.h"
 #include "webtools/ui/webtoolsui.h"
 #include "webtools/ui/webupdatesui.h"
+#include "platform/disk.h"
 
 void frmMain::BuildWebToolsMenu(QMenu* webTools) {
   struct Item {
@@ -74,7 +74,7 @@ void frmMain::mnuFTP_Click() {
   frmFTP* ftp = FtpWindow();
   ftp->FTPTimeout = FTPTimeout;
   const std::string folder = std::filesystem::path(strDesFileName).parent_path().string();
-  if (strDesFileName.empty() || !ftp->SetLocalFolder(folder)) ftp->SetLocalFolder(QDir::homePath().toStdString());
+  if (strDesFileName.empty() || !ftp->SetLocalFolder(folder)) ftp->SetLocalFolder(disk::HomeFolder().string());
   ftp->show();
   ftp->raise();
   ftp->activateWindow();

@@ -46,6 +46,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <sstream>
+#include "platform/disk.h"
 
 std::function<bool()> NeighborLayoutUid;
 
@@ -539,7 +540,7 @@ void DescriptionFunctionKey(frmDescription* form, int KeyCode) {
       return;
     case 115: {  // F4: the mark's findings in the error listing
       std::string listing;
-      if (strErrFileName.empty() || !std::filesystem::exists(strErrFileName)) return;
+      if (strErrFileName.empty() || !disk::Exists(strErrFileName)) return;
       std::string error = ReadWholeFile(strErrFileName, listing);
       std::string blocks;
       if (error.empty()) blocks = MarkErrorBlocks(listing, m.Text("cboSSN"), error);
