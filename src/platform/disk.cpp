@@ -165,7 +165,13 @@ std::string CopyFile(const fs::path& from, const fs::path& to, bool overwrite) {
     if (std::string why = ReadAll(from, bytes); !why.empty()) return why;
     return ReplaceFileSafely(target, bytes, OldVersion::Delete);
   }
-  return CopyToNewFile(Find(from), target);
+  const fs::path source = Find(from);
+  if (std::string why = CopyToNewFile(source, target); !why.empty()) return why;
+  // The copy keeps the original's permission bits, as a copy made by the
+  // desktop does.
+  struct stat sst{};
+  if (::stat(source.c_str(), &sst) == 0) ::chmod(target.c_str(), sst.st_mode & 07777);
+  return {};
 }
 
 std::string List(const fs::path& folder, std::vector<Entry>& entries) {

@@ -94,7 +94,8 @@ std::string Rename(const std::filesystem::path& from, const std::filesystem::pat
 // Makes the folder and any missing folder above it. Returns "" or the reason.
 std::string CreateFolders(const std::filesystem::path& folder);
 // Copies a file's bytes to `to` (replacing it when `overwrite`, else
-// refusing an existing one), flushed. Returns "" or the reason.
+// refusing an existing one), flushed; a new copy takes the original's
+// permission bits. Returns "" or the reason.
 std::string CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
                      bool overwrite);
 
