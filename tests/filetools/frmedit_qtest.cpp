@@ -471,6 +471,43 @@ class FrmEditTest : public QObject {
     QCOMPARE(w->Text(), std::string("NEW\r\n"));
   }
 
+  // The window holds the name in another case than the file on disk (upper,
+  // lower, mixed): No at "... was changed on disk after this window opened
+  // it." shows the file as it is now, in the window, and writes nothing.
+  void noShowsTheFileHeldInAnotherCase_data() {
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("upper on disk") << "RUN.LVL" << "run.lvl";
+    QTest::newRow("lower on disk") << "run.lvl" << "RUN.LVL";
+    QTest::newRow("mixed") << "Run.Lvl" << "rUN.lVL";
+  }
+  void noShowsTheFileHeldInAnotherCase() {
+    QFETCH(QString, onDisk);
+    QFETCH(QString, held);
+    const fs::path sub = pvtest::MakeTempDir("held");
+    const fs::path f = sub / onDisk.toStdString();
+    WriteBytes(f, "OLD\r\n");
+    if (IsEditWindowLoaded()) delete EditWindow();
+    frmEdit* w = EditWindow();
+    w->Fill("OLD\r\n", "Edit", (sub / held.toStdString()).string(), "");
+    w->show();
+    WriteBytes(f, "NEW\r\n");
+    w->SetText("MINE\r\n");
+    w->ChangesNotSaved = true;
+    prompts->messageAnswers = {MsgResult::No};
+    w->action("mnuSaveFile")->trigger();
+    QCOMPARE(prompts->messages().size(), std::size_t(1));
+    QVERIFY(prompts->messages()[0].ends_with(" was changed on disk after this window opened it.") ||
+            prompts->messages()[0].find(" was changed on disk after this window opened it.") != std::string::npos);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Text(), std::string("NEW\r\n"));
+    QVERIFY(!w->ChangesNotSaved);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sub)) names.push_back(e.path().filename().string());
+    QCOMPARE(names, std::vector<std::string>{onDisk.toStdString()});
+    QCOMPARE(ReadBytes(f), std::string("NEW\r\n"));
+  }
+
   void saveEmptyTextAndSaveAs() {
     const fs::path f = dir / "KEEP.txt";
     WriteBytes(f, "KEEP");

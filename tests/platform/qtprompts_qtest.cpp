@@ -297,6 +297,27 @@ class QtPromptsTest : public QObject {
     QCOMPARE(mode, QFileDialog::Directory);
   }
 
+  // A name typed in another case than the file (and its folder) on disk is
+  // accepted by the open dialog and comes back as the disk spells it.
+  void openDialogTakesANameTypedInAnotherCase() {
+    const auto dir = pvtest::MakeTempDir("dlg");
+    std::filesystem::create_directories(dir / "Jobs");
+    pvtest::WriteBytes(dir / "Jobs" / "ONEMARK.DSC", "x");
+    for (const QString typed : {QStringLiteral("onemark.dsc"), QStringLiteral("OneMark.Dsc"),
+                                QString::fromStdString((dir / "JOBS" / "onemark.DSC").string())}) {
+      bool accepted = false;
+      WhenShown<QFileDialog>([&](QFileDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+        static_cast<QDialog*>(d)->accept();
+        accepted = d->result() == QDialog::Accepted;
+        if (!accepted) d->reject();
+      });
+      FileDialogRequest open{"Open D-File", (dir / "Jobs").string(), "", "", true, true};
+      QCOMPARE(Prompts().openFile(open), (dir / "Jobs" / "ONEMARK.DSC").string());
+      QVERIFY2(accepted, qPrintable(typed));
+    }
+  }
+
   // A name outside plain ASCII comes back as the file system spells it, so
   // the chosen file opens.
   void fileDialogsKeepTheFileSystemsNames() {

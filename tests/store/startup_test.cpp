@@ -309,6 +309,27 @@ TEST_F(Startup, SupportFolderSeparatorsAndCase) {
   EXPECT_EQ(strHelpFile, "/Docs/Parvane.chm");
 }
 
+// The start-up file names the support folder in another case than the
+// folder on disk (the old system matched every part of a path in any
+// case): the folder is found and kept under its own spelling, and every
+// support file is read from it.
+TEST_F(Startup, SupportFolderNamedInAnotherCase) {
+  const fs::path prog = pvtest::MakeTempDir("prog");
+  const fs::path pv = pvtest::MakeTempDir("pv");
+  fs::create_directories(pv / "support");
+  for (const auto& name : ParvaneStartup().requiredFiles)
+    fs::copy_file(ResolveSupportFile(pvtest::SupportDir(), name), pv / "support" / name);
+  for (const std::string& value : {pv.string() + "/SUPPORT/", pv.string() + "/Support", pv.string() + "/support/"}) {
+    SCOPED_TRACE(value);
+    ResetProgramWideDefaults();
+    WriteBytes(prog / "Parvane.ini", "SUPPORT FILE PATH=" + value + "\r\n");
+    std::string err;
+    CheckLoadFiles(err, prog, ParvaneStartup());
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(strSupportPath, pv.string() + "/support/");
+  }
+}
+
 TEST_F(Startup, LastSupportLineDecides) {
   const fs::path prog = pvtest::MakeTempDir("prog");
   const fs::path sup = pvtest::MakeTempDir("sup");

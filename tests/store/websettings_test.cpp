@@ -2,6 +2,8 @@
 // address naming a host, a library a file this user can read; empty is
 // "not set" and always accepted.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,21 @@ TEST_F(WebSettingsTest, LibraryMustBeAReadableFile) {
               std::string::npos);
     chmod(lib.c_str(), 0644);
   }
+}
+
+// A library typed in another case than the file and its folder on disk is
+// the file: each part of the path is found in any case.
+TEST_F(WebSettingsTest, LibraryTypedInAnotherCaseIsTheFile) {
+  const auto dir = pvtest::MakeTempDir("Lib");
+  pvtest::WriteBytes(dir / "LibConvert.so", "x");
+  const std::string folder = dir.parent_path().string() + "/" + dir.filename().string();
+  for (const std::string& typed : {folder + "/libconvert.so", folder + "/LIBCONVERT.SO"})
+    EXPECT_EQ(CheckLibraryPath("The conversion library", typed), "") << typed;
+  std::string upperFolder = dir.filename().string();
+  for (char& c : upperFolder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(CheckLibraryPath("The conversion library", (dir.parent_path() / upperFolder / "libCONVERT.so").string()), "");
+  EXPECT_NE(CheckLibraryPath("The conversion library", folder + "/libconvert2.so").find("Not a file: "),
+            std::string::npos);
 }
 
 TEST_F(WebSettingsTest, NotSetMessagesNameTheProgramsMenuPath) {
