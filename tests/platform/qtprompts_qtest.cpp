@@ -303,7 +303,7 @@ class QtPromptsTest : public QObject {
     const auto dir = pvtest::MakeTempDir("dlg");
     std::filesystem::create_directories(dir / "Jobs");
     pvtest::WriteBytes(dir / "Jobs" / "ONEMARK.DSC", "x");
-    for (const QString typed : {QStringLiteral("onemark.dsc"), QStringLiteral("OneMark.Dsc"),
+    for (const QString& typed : {QStringLiteral("onemark.dsc"), QStringLiteral("OneMark.Dsc"),
                                 QString::fromStdString((dir / "JOBS" / "onemark.DSC").string())}) {
       bool accepted = false;
       WhenShown<QFileDialog>([&](QFileDialog* d) {
