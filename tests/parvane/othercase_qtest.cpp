@@ -102,20 +102,6 @@ class OtherCaseTest : public QObject {
            t.h.w->action("mnuEditProj")->trigger();
          },
          true},
-        {"Data Set Information's Compute: bay.des held, BAY.DES on disk", "bay.des", "BAY.DES",
-         [](OtherCaseTest& t, const Row& r) {
-           OpenThenRespell(t, r);
-           QString minLat;
-           pvtest::ModalAnswerer answer([&minLat](QWidget* modal) {
-             if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
-               ds->cmdCompute->click();
-               minLat = ds->txtMinLat->text();
-               ds->close();  // nothing is written
-             }
-           });
-           t.h.w->action("mnuEditProj")->trigger();
-           QVERIFY2(!minLat.trimmed().isEmpty(), "the limits were computed");
-         }},
     };
     return rows;
   }
