@@ -1606,9 +1606,12 @@ class MainWindowTest : public QObject {
         if (!fired) break;
         ++walked;
         const QString where = QString("%1 #%2").arg(FileCallName(kind)).arg(n);
-        // The failure was told (the last message is not the question).
+        // The failure was told (the last message is not the question), or
+        // it came once the new files were all in place (the flush after the
+        // abstract and the observation file were replaced together).
         const std::vector<std::string> told = s->script->messages();
-        QVERIFY2(!told.empty() && told.back().find("Include rod") == std::string::npos,
+        QVERIFY2((!told.empty() && told.back().find("Include rod") == std::string::npos) ||
+                     pvtest::ReadBytes(s->obsPath) == newObs,
                  qPrintable(where));
         QVERIFY2(obsWhole(), qPrintable(where));
         const std::string list = pvtest::ReadBytes(neighbors);

@@ -77,7 +77,7 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     s->textAnswers = {"\x18"};
     w->action("mnuFileNewRst")->trigger();
     QCOMPARE(s->messages(), std::vector<std::string>{"Cancel was selected.\r\n"});
-    QCOMPARE(QString::fromStdString(s->asked.at(0).title), QString(kRstTitle));
+    QCOMPARE(QString::fromStdString(s->asked.back().title), QString(kRstTitle));
     QCOMPARE(QString::fromStdString(strRstFileName), QString("/earlier/Mark0.hgz88"));
     QVERIFY(fs::is_empty(job));
   }

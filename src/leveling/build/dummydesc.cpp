@@ -54,7 +54,8 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
     const std::string& rec = lines[i];
     const std::string code = RecordColumns(rec, 7, 4);
     if (code == "*10*") {
-      // The part number's value ("2A" is 2); a blank number is every part.
+      // The part number by its value ("2A" is 2, "-2A" is -2); a blank number
+      // is every part.
       const std::string number = RecordColumns(rec, 19, 4);
       inPart = TrimBlanks(number).empty() || Val(number) == part;
       g.agency = Field(rec, 57, 6);
