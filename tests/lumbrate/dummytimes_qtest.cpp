@@ -107,6 +107,25 @@ class DummyTimesTest : public QObject, public pvtest::LumbrateMainWindow {
     Close();
   }
 
+  // A part number that is no plain number ("-2A" of another part) is taken
+  // by its value, -2, and the command goes on. (It stopped the command:
+  // "part number ... is outside 0-9999".)
+  void dummyDescriptionsPassAPartNumberByItsValue() {
+    std::string obs = pvtest::ReadBytes(DummyTimesFixture("line1.hgz"));
+    const std::size_t part2 = obs.find("000110*10*L12345  0002");
+    QVERIFY(part2 != std::string::npos);
+    obs.replace(part2 + 18, 4, "-2A ");
+    Open(obs);
+    const fs::path dsc = dir_ / "JOB.dsc";
+    pvtest::WriteBytes(dsc, pvtest::ReadBytes(DummyTimesFixture("before.dsc")));
+    s->textAnswers = {"1", dsc.string()};
+    Trigger("mnuAddDummyDesc");
+    QCOMPARE(Asked("3 Dummy description(s) created."), 1);
+    QVERIFY(pvtest::ReadBytes(dsc) == pvtest::ReadBytes(DummyTimesFixture("after.dsc")));
+    QVERIFY(pvtest::ReadBytes(obs_) == obs);
+    Close();
+  }
+
   void timeZoneLettersFromTheProjectsMarks() {
     const std::string before = DummyTimesCrlf({kDummyTimesHeader, DummyTimesSetup("000020", "260715", "08"),
                                                DummyTimesRunning("000030", "0012", ' ', "08"), "000040*LV*"});

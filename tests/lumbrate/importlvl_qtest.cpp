@@ -30,6 +30,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/oldtext.h"
+#include "platform/lineends.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -306,6 +307,51 @@ class ImportLvlTest : public QObject {
     QVERIFY(!blnIncludeRodCorr);
   }
 
+  // A record without text of its own (an empty *15* comment, an empty *12*
+  // title) is no terminator: the extension keeps it and every record after
+  // it. (The import cut the file at the first such record and lost the
+  // rest of part 1 and all of part 2.)
+  void aRecordWithoutTextIsNoTerminator_data() {
+    QTest::addColumn<QString>("empty");
+    QTest::newRow("empty comment") << QString("*15*");
+    QTest::newRow("empty title") << QString("*12*");
+  }
+  void aRecordWithoutTextIsNoTerminator() {
+    QFETCH(QString, empty);
+    const std::string after = "000030*11*TEST LINE\r\n";
+    std::string before = Fixture("twoparts.hgz");
+    before.insert(before.find(after) + after.size(), "000035" + empty.toStdString() + "\r\n");
+    pvtest::WriteBytes(obs, before);
+    strVertObsFileName = obs.string();
+    SetObsFileNames(strVertObsFileName, ObsFileEvent::Opened);
+    s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    // The extended file of the fixtures with the empty record in its place,
+    // renumbered.
+    std::vector<std::string> lines = SplitLines(Fixture("extended.hgz"));
+    lines.insert(lines.begin() + 3, "000000" + empty.toStdString());
+    std::string want;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      want += FormatNumber(static_cast<double>(10 * (i + 1)), "000000") + lines[i].substr(6) + "\r\n";
+    QCOMPARE(Q(Obs()), Q(want));
+  }
+
+  // A stray line in a field file (a line that begins no field record) is
+  // copied into the .bok with the rest and passed over by the running
+  // records; the field-file check names it. (It refused the whole import.)
+  void aStrayLineIsCopiedAndPassedOver() {
+    Open("twoparts.hgz");
+    pvtest::WriteBytes(job / "A.lvl", Fixture("A.lvl") + "X STRAY LINE\r\n");
+    s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    QCOMPARE(Q(Bok()), Q(Fixture("A.lvl") + "X STRAY LINE\r\n" + Fixture("C.lvl")));
+    QCOMPARE(Q(Obs()), Q(Fixture("extended.hgz")));
+  }
+
   // A kill at any file call of the import leaves the observation file as
   // it was or as the whole import makes it (it is replaced once, never left
   // without its terminator and nothing added), and its next opening removes
@@ -407,16 +453,15 @@ class ImportLvlTest : public QObject {
     QVERIFY(!Said("Processing Complete!"));
   }
 
-  // Bad input gets a message and changes nothing on disk: a file whose
-  // lines begin no field record or that holds binary data (chosen with a
-  // good one), and a choice without records.
+  // Bad input gets a message and changes nothing on disk: a file that
+  // holds binary data (chosen with a good one), and a choice without
+  // records.
   void badFieldFilesChangeNothing() {
     struct Case {
       const char* name;
       std::string bytes;
       const char* message;
     } cases[] = {
-        {"X.lvl", "I 221 123456\r\nX not a record\r\n", "Line 2 begins no field record"},
         {"BIN.lvl", std::string("B JQP\0\1\2", 8), "it holds binary data"},
         {"EMPTY.lvl", "\r\n  \r\n", "The chosen field files hold no records."},
     };

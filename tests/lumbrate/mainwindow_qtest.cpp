@@ -1270,6 +1270,66 @@ class MainWindowTest : public QObject {
     ResetMarkTable();
   }
 
+  // Contrib.dat gone while the program runs: the check stops with the
+  // file's error, as on any failure, and blames no field of the file (it
+  // listed the agency codes as invalid and counted two errors).
+  void checkVertObsWithoutContribDatStopsWithItsError() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("chk");
+    const std::string obs = (dir / "line5.hgz").string();
+    pvtest::WriteCheckableLine(obs);
+    const std::string bytes = pvtest::ReadBytes(obs);
+    strVertObsFileName = obs;
+    w.EnableObsFileMenus();
+    const fs::path contrib = ResolveSupportFile(l->folders.support, "Contrib.dat");
+    QVERIFY(!contrib.empty());
+    fs::remove(contrib);
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    QCOMPARE(script->messages(), (std::vector<std::string>{"Do you work in QZV Headquarters?",
+                                                           "Contrib.dat not found!"}));
+    QCOMPARE(Q(script->asked[1].title), QString("Check .hgz File"));
+    QCOMPARE(Q(pvtest::ReadBytes(obs)), Q(bytes));
+    const std::string listing = pvtest::ReadBytes(dir / "line5_hgz.err");
+    QVERIFY2(listing.find("agency abbreviation") == std::string::npos, listing.c_str());
+    QVERIFY(!EditWindow() || !EditWindow()->isVisible());
+    ResetMarkTable();
+  }
+
+  // A field work start date of a year alone ("2015    ") is a valid date:
+  // the check lists no error for it (it said "Invalid field work start
+  // date" and so never stamped the file).
+  void checkVertObsTakesAYearAloneAsTheStartDate() {
+    auto script = Script();
+    auto l = LoadMain();
+    frmMain& w = *l->w;
+    const fs::path dir = pvtest::MakeTempDir("chk");
+    const std::string obs = (dir / "line5.hgz").string();
+    pvtest::WriteCheckableLine(obs);
+    std::string bytes = pvtest::ReadBytes(obs);
+    const std::size_t line10 = bytes.find("000020*10*");
+    QCOMPARE(Q(bytes.substr(line10 + 23, 8)), QString("20150612"));
+    bytes.replace(line10 + 23, 8, "2015    ");
+    pvtest::WriteBytes(obs, bytes);
+    strVertObsFileName = obs;
+    w.EnableObsFileMenus();
+    script->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w.action("mnuChkVObs")->trigger();
+    const std::string listing = pvtest::ReadBytes(dir / "line5_hgz.err");
+    QVERIFY2(listing.find("Invalid field work start date") == std::string::npos, listing.c_str());
+    QCOMPARE(Q(script->messages().back()),
+             QString("File checking complete.\r\n 0 errors.\r\n 1 warnings."));
+    // The year stands for the day before 1 December of the year before,
+    // more than a day before the first running.
+    QVERIFY2(listing.find("Start of field work different from date of first running") != std::string::npos,
+             listing.c_str());
+    QVERIFY(pvtest::ReadBytes(obs).find("FILE CHECKED") != std::string::npos);
+    EditWindow()->hide();
+    ResetMarkTable();
+  }
+
   // An observation file in a folder of non-ASCII letters: the listing names
   // it in its own code page, so the viewer shows the path as the file system
   // has it (not "PrÃ¼fung").
@@ -1546,9 +1606,12 @@ class MainWindowTest : public QObject {
         if (!fired) break;
         ++walked;
         const QString where = QString("%1 #%2").arg(FileCallName(kind)).arg(n);
-        // The failure was told (the last message is not the question).
+        // The failure was told (the last message is not the question), or
+        // it came once the new files were all in place (the flush after the
+        // abstract and the observation file were replaced together).
         const std::vector<std::string> told = s->script->messages();
-        QVERIFY2(!told.empty() && told.back().find("Include rod") == std::string::npos,
+        QVERIFY2((!told.empty() && told.back().find("Include rod") == std::string::npos) ||
+                     pvtest::ReadBytes(s->obsPath) == newObs,
                  qPrintable(where));
         QVERIFY2(obsWhole(), qPrintable(where));
         const std::string list = pvtest::ReadBytes(neighbors);
@@ -1678,6 +1741,36 @@ class MainWindowTest : public QObject {
     s->l->w->mnuCreateAbs_Click();
     QCOMPARE(s->script->messages().size(), std::size_t(2));
     QVERIFY(!fs::exists(absPath));
+  }
+
+  // An observation file that cannot be replaced keeps the old field
+  // abstract too: the two are written as one set, and the box names the
+  // file that failed. (The new abstract was in place beside the old
+  // observation file it does not describe.)
+  void createAbstractWritesTheAbstractWithTheObservationFile() {
+    auto s = AbstractSetupFor(FieldLineObsFile());
+    const std::string absPath = s->obsPath.substr(0, s->obsPath.size() - 4) + ".abs";
+    pvtest::WriteBytes(absPath, "old abstract\r\n");
+    const fs::path tvl = ScratchFolder() / "TVl.tmp";
+    fs::remove(tvl);
+    // Every replacement after the scratch copy of the new file is made
+    // fails at its rename: the observation file's is the first.
+    SetReplaceFailHook([tvl](std::string_view step) {
+      return step == "rename" && fs::exists(tvl) ? std::string("Operation not permitted") : std::string();
+    });
+    s->l->w->showModal = s->answers.Filler();
+    s->script->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    s->l->w->mnuCreateAbs_Click();
+    SetReplaceFailHook({});
+    const std::vector<std::string> told = s->script->messages();
+    QCOMPARE(told.size(), std::size_t(2));
+    QVERIFY2(told[1].find(s->obsPath) != std::string::npos, told[1].c_str());
+    QVERIFY2(told[1].find("Operation not permitted") != std::string::npos, told[1].c_str());
+    QCOMPARE(Q(s->script->asked[1].title), QString("Create Abstract"));
+    QCOMPARE(Q(pvtest::ReadBytes(s->obsPath)), Q(s->obsBytes));
+    QCOMPARE(Q(pvtest::ReadBytes(absPath)), QString("old abstract\r\n"));
+    QVERIFY(!ProcessingDialog()->isVisible());
+    QVERIFY(!EditWindow() || !EditWindow()->isVisible());
   }
 
   // A running line broken in two (a fragment without its record code) stops

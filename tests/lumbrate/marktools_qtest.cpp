@@ -203,6 +203,58 @@ class MarkToolsTest : public QObject, public pvtest::LumbrateMainWindow {
     Close();
   }
 
+  // The work done only when its record can be kept: a Change SSNs report
+  // that cannot be written leaves the observation file as it was (it was
+  // renumbered all the same); a restart file's PIDs go into the .des file
+  // only once the .hgz file has them (the .des file took them and the
+  // .hgz file stayed, uncounted).
+  void theWorkIsDoneOnlyWithItsRecord() {
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0044", "BM TWELVE")});
+    const std::string before = pvtest::ReadBytes(obs_);
+    const fs::path report = ScratchFolder() / "Temp.tmp";
+    fs::remove_all(report);
+    fs::create_directories(report);  // a folder of the report's name
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Trigger("mnuChgSSN");
+    fs::remove_all(report);
+    QVERIFY(!AskedWith("SSNs changed!"));
+    QVERIFY(AskedWith(report.string()));
+    QVERIFY(AskedWith("\r\nUnable to write to program directory!"));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_)), QString::fromStdString(before));
+    Close();
+
+    DescRecord twelve = marktabletest::Mark("0012", "", "BM TWELVE", "384501", "0770931");
+    Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "BM TWELVE")},
+         {marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"), twelve});
+    const std::string project = pvtest::ReadBytes(des_), hgz = pvtest::ReadBytes(obs_);
+    const fs::path restart = dir_ / "new.restart";
+    pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
+    s->asked.clear();
+    s->textAnswers = {restart.string()};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};  // update the .des file also
+    SetReplaceFailHook([](std::string_view step) {
+      return step == "rename" ? std::string("Operation not permitted") : std::string();
+    });
+    Trigger("mnuAddPIDsRestart");
+    SetReplaceFailHook({});
+    std::string said;
+    for (const auto& a : s->asked) said += a.text + " | ";
+    QVERIFY2(AskedWith(obs_ + ": Operation not permitted"), said.c_str());
+    QVERIFY2(!AskedWith("PIDs added"), said.c_str());
+    QCOMPARE(pvtest::ReadBytes(obs_), hgz);
+    QCOMPARE(pvtest::ReadBytes(des_), project);
+
+    // Without the fault both files get the PID, and both are counted.
+    s->asked.clear();
+    s->textAnswers = {restart.string()};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Trigger("mnuAddPIDsRestart");
+    QVERIFY(Asked("1 PIDs added to .hgz file.\r\n1 PIDs added to .des file."));
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(obs_).substr(39 + 61, 6)), QString("XY9876"));
+    QVERIFY(pvtest::ReadBytes(des_) != project);
+    Close();
+  }
+
   void aFileWithNulsIsRefusedAndLeftWhole() {
     Open({kMarkToolsHeader, MarkToolsRec30("000020", "0012", "OLD NAME")});
     const std::string bytes = kMarkToolsHeader + "\r\n" + std::string("000020*30*0012OLD\0NAME", 22) + "\r\n";

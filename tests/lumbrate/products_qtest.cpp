@@ -41,6 +41,7 @@
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 
@@ -213,6 +214,29 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(open != s->fileRequests.end());
     QCOMPARE(Q(open->filter), QString("(*.dat)|*.dat"));
     QCOMPARE(Q(open->defaultExt), QString("dat"));
+  }
+
+  // The same source, then Cancel at the first elevation asked for: after
+  // "Procedure aborted." the load's message is shown instead of the report
+  // of the title block alone. (The message was lost on that way out.)
+  void unreadablePilvorSourceIsSaidWhenTheRunIsAborted() {
+    fs::remove(ScratchFolder() / "Pilvor.tmp");
+    const std::string source = (job / "nothere.dat").string();
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+    s->textAnswers = {source, "\x18"};
+    Trigger("mnuNewminold");
+    std::vector<std::string> lines;
+    std::string loadError;
+    ReadLines(source, lines, loadError);
+    QVERIFY(!loadError.empty());
+    const std::vector<std::string> said = s->messages();
+    QVERIFY(said.size() >= 2);
+    QCOMPARE(Q(said[said.size() - 2]), QString("Procedure aborted."));
+    QCOMPARE(Q(said.back()), Q(loadError));
+    QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+    QVERIFY(!EditWindow() || !EditWindow()->isVisible());
+    // The report holds the title block, as on any abort.
+    QVERIFY(fs::exists(strNmoFileName));
   }
 
   // --- The leveling variants of the shared dialogs ------------------------------

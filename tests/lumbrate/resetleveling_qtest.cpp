@@ -69,6 +69,19 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     fs::remove_all(job);
   }
 
+  // Cancel at the save dialog of File > New is said as any stop of that
+  // command is, with a line break after it (it ended without a word); no
+  // file is made and the reset names stay.
+  void newResetCancelledAtTheDialogIsSaid() {
+    strRstFileName = "/earlier/Mark0.hgz88";
+    s->textAnswers = {"\x18"};
+    w->action("mnuFileNewRst")->trigger();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Cancel was selected.\r\n"});
+    QCOMPARE(QString::fromStdString(s->asked.back().title), QString(kRstTitle));
+    QCOMPARE(QString::fromStdString(strRstFileName), QString("/earlier/Mark0.hgz88"));
+    QVERIFY(fs::is_empty(job));
+  }
+
   void newResetWritesBothFiles() {
     const fs::path file = job / "Mark1.hgz88";
     pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });

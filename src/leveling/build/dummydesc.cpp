@@ -9,7 +9,6 @@
 #include "leveling/common/marktable.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
-#include "platform/wholenumber.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
@@ -55,11 +54,10 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
     const std::string& rec = lines[i];
     const std::string code = RecordColumns(rec, 7, 4);
     if (code == "*10*") {
+      // The part number by its value ("2A" is 2, "-2A" is -2); a blank number
+      // is every part.
       const std::string number = RecordColumns(rec, 19, 4);
-      const std::optional<int> n = TrimBlanks(number).empty() ? part : WholeNumberOf(number, 0, 9999);
-      if (!n)
-        return "Line " + std::to_string(i + 1) + ": part number \"" + number + "\" is outside 0-9999.";
-      inPart = *n == part;
+      inPart = TrimBlanks(number).empty() || Val(number) == part;
       g.agency = Field(rec, 57, 6);
       g.dateSet = Field(rec, 24, 8);
       continue;

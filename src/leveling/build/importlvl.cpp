@@ -39,15 +39,11 @@ LevelingMessage JoinFieldFiles(const std::vector<std::string>& files, const std:
       return ImportFailure(file + "\r\n" + why);
     if (bytes.find('\0') != std::string::npos)
       return ImportFailure(file + "\r\nis not a leveling field file: it holds binary data.");
-    const std::vector<std::string> lines = SplitLines(bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      if (!TrimBlanks(line).empty()) {
-        if (!BeginsFieldRecord(line))
-          return ImportFailure(file + "\r\nLine " + std::to_string(i + 1) +
-                               " begins no field record:\r\n" + line);
-        anyRecord = true;
-      }
+    // Every line is copied: a stray line (one that begins no field record)
+    // is passed over by the running-record writer and named by the
+    // field-file check.
+    for (const std::string& line : SplitLines(bytes)) {
+      if (!TrimBlanks(line).empty() && BeginsFieldRecord(line)) anyRecord = true;
       joined += line;
       joined += "\r\n";
     }

@@ -9,8 +9,9 @@
 // Rules a newcomer must not break:
 //  - The .bok and the observation file are each replaced whole through the
 //    safe replacement: after a failure at any step both are as they were.
-//  - A field file is taken only when it is text whose records all begin
-//    with a field-record letter; otherwise nothing is written.
+//  - A field file is taken whole, stray lines included (the field-file
+//    check names them); a file holding binary data, or a choice of files
+//    without a single field record, writes nothing.
 //  - Nothing is shown here: messages come back with their titles.
 #include <cstdint>
 #include <string>

@@ -305,15 +305,21 @@ LevelingMessage NewLevelLine(const LineInfoBoxes& boxes, const std::string& agen
 
 std::string WithoutTerminator(const std::string& obs) {
   std::vector<std::string> lines = SplitLines(obs);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const VertObsRecord r(lines[i]);
-    // A blank line left by editing is no terminator: it stays, and so does
-    // every record after it.
-    if (TrimBlanks(r.Cols(1, 10)).empty() || !TrimBlanks(r.Cols(11, 70)).empty()) continue;
-    lines.resize(i);
-    return JoinCrLf(lines);
-  }
-  return obs;
+  // The terminator is the file's last record: blank lines after it go with
+  // it, blank lines before it stay. A record without text of its own (an
+  // empty *15* comment or title, "000035*15*") is no terminator, wherever it
+  // stands: the terminator's columns 8-9 hold the job code, which begins
+  // with a letter, never a record code.
+  std::size_t last = lines.size();
+  while (last > 0 && TrimBlanks(lines[last - 1]).empty()) --last;
+  if (last == 0) return obs;
+  const VertObsRecord r(lines[last - 1]);
+  const char jobCode = r.Cols(8, 1)[0];
+  if (TrimBlanks(r.Cols(1, 10)).empty() || !TrimBlanks(r.Cols(11, 70)).empty() ||
+      (jobCode >= '0' && jobCode <= '9'))
+    return obs;
+  lines.resize(last - 1);
+  return JoinCrLf(lines);
 }
 
 LevelingMessage DeleteLastLine() {

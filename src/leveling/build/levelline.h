@@ -81,8 +81,8 @@ LevelingMessage PutLineHeaderInBok(const LineInfoBoxes& boxes);
 // follows it (see DeleteLastLine); the text as it was when it has none.
 std::string WithoutTerminator(const std::string& obs);
 
-// Removes the terminator record (the first line with a sequence number whose
-// columns 11-80 are blank) and whatever follows it from the observation
-// file. Blank lines before it stay; a file without a terminator is left as
-// it is. Returns the message to show ("" text on success).
+// Removes the terminator record (the last record, when its columns 11-80
+// are blank and its columns 8-9 hold a job code rather than a record code)
+// and the blank lines after it from the observation file. Every line before
+// it stays; a file without a terminator is left as it is. Returns the message to show ("" text on success).
 LevelingMessage DeleteLastLine();

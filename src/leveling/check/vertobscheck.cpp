@@ -501,6 +501,14 @@ VertObsCheckResult VertObsChecker::Run() {
       rejected = RecordView(next).In(7, 4) == "*43*" && (next.size() < 36 || next[35] != ' ');
     }
     if (!rejected) Dispatch();
+    if (!strTableError.empty()) {
+      // The listing as far as it got, without its trailer.
+      if (writeListing()) {
+        result.lngErrNumber = kCheckFailed;
+        result.message = strTableError;
+      }
+      return result;
+    }
     lngPrevLine = lngLine;
     if (rejected) ++lngLine;
   }

@@ -44,6 +44,22 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> set) {
 
 }  // namespace
 
+bool VertObsChecker::KnownAgencyCode(std::string_view code) {
+  std::string why;
+  const bool known = IsKnownAgencyCode(code, &why);
+  if (why.empty()) return known;
+  if (strTableError.empty()) strTableError = why;
+  return true;
+}
+
+bool VertObsChecker::AgencyNameAgrees(std::string_view name, std::string_view abbreviation) {
+  std::string why;
+  const bool agrees = AgencyNameMatches(name, abbreviation, &why);
+  if (why.empty()) return agrees;
+  if (strTableError.empty()) strTableError = why;
+  return true;
+}
+
 // ---- Dataset identification record ----------------------------------------------------
 
 bool VertObsChecker::CheckIdentificationRecord() {
@@ -54,9 +70,9 @@ bool VertObsChecker::CheckIdentificationRecord() {
   const std::string agency = Cols(19, 6);
   if (TrimBlanks(agency).empty())
     Error(19, 6, "Agency abbreviation blank");
-  else if (!IsKnownAgencyCode(agency))
+  else if (!KnownAgencyCode(agency))
     Error(19, 6, "Invalid submission agency abbreviation");
-  if (!Blank(25, 40) && !AgencyNameMatches(Cols(25, 40), agency)) {
+  if (!Blank(25, 40) && !AgencyNameAgrees(Cols(25, 40), agency)) {
     std::string code = TrimBlanks(agency), group, name;
     LookupAgency(code, group, name);
     Warning(25, 42, "Submitting agency name does not match abbreviation\r\n" + std::string(23, ' ') +
@@ -116,9 +132,15 @@ void VertObsChecker::CheckLineRecord() {
   if (rec.size() < 23 || (rec[22] != 'R' && rec[22] != ' ')) Error(23, 1, "Invalid releveling code");
 
   const std::string start = Cols(24, 8);
-  if (TrimBlanks(start).empty()) {
+  const std::string startTrim = TrimBlanks(start);
+  // A year alone is a valid start; its blank month and day read as 0, so
+  // the date is the day before 1 December of the year before.
+  const double startDay = startTrim.size() == 4 && IsValidYearDate(start)
+                              ? DateSerial(static_cast<int>(Val(startTrim)), 0, 0)
+                              : FullDate(start);
+  if (startTrim.empty()) {
     Error(24, 8, "Field work start date blank");
-  } else if (const double day = FullDate(start); day < 0) {
+  } else if (const double day = startDay; day < 0) {
     Error(24, 8, "Invalid field work start date");
   } else {
     dtmFieldStart = day;
@@ -194,7 +216,7 @@ void VertObsChecker::CheckLineRecord() {
 
   if (Blank(57, 20))
     Error(57, 20, "Observation agency blank");
-  else if (!IsKnownAgencyCode(Cols(57, 20)))
+  else if (!KnownAgencyCode(Cols(57, 20)))
     Error(57, 20, "Invalid observation agency abbreviation");
   if (Cols(77, 1) != " ") Error(77, 1, "Non-blank");
   const std::string running = Cols(78, 1);

@@ -110,13 +110,24 @@ class VertObsChecker {
   int intFromPoint = 0, intToPoint = 0;
   int intMinPoint = 9999, intMaxPoint = 0;
 
+  // A code table that could not be read (Contrib.dat gone while the
+  // program runs): the check stops at the record that asked for it, which
+  // gets no further finding, and the failure is what the command shows.
+  std::string strTableError;
+
   // ---- Reporting ----
   void Error(int col, int len, const std::string& msg) {
+    if (!strTableError.empty()) return;
     listing.ListError(strRecord, col, len, lngLine, msg, result.lngErrors);
   }
   void Warning(int col, int len, const std::string& msg) {
+    if (!strTableError.empty()) return;
     listing.ListWarning(strRecord, col, len, lngLine, msg, result.lngWarnings);
   }
+  // IsKnownAgencyCode and AgencyNameMatches; a table that cannot be read
+  // sets strTableError and gives true (no finding of the field).
+  bool KnownAgencyCode(std::string_view code);
+  bool AgencyNameAgrees(std::string_view name, std::string_view abbreviation);
   // Columns of the current record (blanks beyond its end).
   std::string Cols(int start, int width) const;
   // Cols trimmed of blanks.

@@ -327,6 +327,9 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
         prompts.message("Procedure aborted.", MsgButtons::Ok, MsgIcon::Exclamation,
                         "New Minus Old");
         writeReport(NmoTitleBlock(report));
+        // The published elevations that could not be loaded are why none
+        // was found: that is said in place of the report.
+        if (ErrMsg.empty()) ErrMsg = loadError;
         return;
       }
     }

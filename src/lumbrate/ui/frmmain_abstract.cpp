@@ -29,6 +29,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
 #include "platform/prompts.h"
@@ -234,17 +235,16 @@ void frmMain::mnuCreateAbs_Click() {
     if (net.intZeroAttachedTo >= 0 && net.intEndPoint == realStart)
       net.dblCumHeight[net.Slot(realStart)] = net.dblCumHeight[net.Slot(net.intStartPoint)];
 
-    // What the sections wrote so far goes to disk, also when one fails; the
-    // field abstract only whole (a failed one leaves the old .abs as it was).
-    const auto writeListings = [&](bool whole) -> std::string {
+    // What the sections wrote so far goes to disk, also when one fails. The
+    // field abstract is not among them: it goes with the new observation
+    // file, as one set (a failed abstract leaves the old .abs as it was).
+    const auto writeListings = [&]() -> std::string {
       const std::pair<std::string, const std::string*> files[] = {
-          {strAbsFileName, &out.abs},
           {(scratch / k30RecFileName).string(), &records30},
           {(scratch / k43RecordsFileName).string(), &out.records43},
           {strErrFileName, &out.errList},
           {(scratch / kDistancesFileName).string(), &out.distances}};
       for (const auto& [path, text] : files) {
-        if (!whole && path == strAbsFileName) continue;
         if (std::string error = ReplaceFileSafely(path, *text, OldVersion::Delete); !error.empty())
           return error;
       }
@@ -264,7 +264,7 @@ void frmMain::mnuCreateAbs_Click() {
       if (LevelingMessage failure = MakeSectionRecords(lngSeqNo, seg.intRunOrder[k],
                                                        intSectionCount, net, seg, ctx, records30);
           !failure.text.empty()) {
-        const std::string error = writeListings(false);
+        const std::string error = writeListings();
         if (failure.text.find("invalid angle") != std::string::npos)
           failure = {"Invalid Lat/Lon on a point or points!", ""};
         return stop(error.empty() ? failure.text : failure.text + "\r\n" + error,
@@ -272,7 +272,7 @@ void frmMain::mnuCreateAbs_Click() {
       }
     }
     out.abs += AbsAppendixText(net, segmentsText, out.distances);
-    if (std::string error = writeListings(true); !error.empty()) return stop(error);
+    if (std::string error = writeListings(); !error.empty()) return stop(error);
 
     // 16. The new *30* records, the rebuilt *43* records and the renumbering
     // make the new observation file, which replaces the old one whole.
@@ -285,22 +285,21 @@ void frmMain::mnuCreateAbs_Click() {
     int32_t lastSeq = 0;
     const std::string renumbered =
         RenumberedText(MergeCorrectionRecords(tvl, out.records43), lastSeq);
-    if (std::string error = ReplaceFileSafely(strVertObsFileName, renumbered, OldVersion::Delete);
+    // The abstract describes the new file: the two are replaced as one set,
+    // so after a failure (or a kill) both are old or both new.
+    const std::string missed = MissedSegmentsReport(seg);
+    const std::string absText = missed.empty() ? out.abs : out.abs + "\r\n" + missed + "\r\n";
+    if (std::string error = ReplaceFileSet({{strVertObsFileName, renumbered, OldVersion::Delete},
+                                            {strAbsFileName, absText, OldVersion::Delete}});
         !error.empty())
-      return stop(error);
+      return stop(error, kCreateAbstractTitle);
     lngSeqNo = lastSeq;
     pointer.Restore();
     processing->hide();
     processingShown = false;
 
     // Segments the running order never reached.
-    if (const std::string missed = MissedSegmentsReport(seg); !missed.empty()) {
-      MsgBox(missed, MsgButtons::Ok, MsgIcon::Critical, kCreateAbstractTitle);
-      if (std::string error = ReplaceFileSafely(strAbsFileName, out.abs + "\r\n" + missed + "\r\n",
-                                                OldVersion::Delete);
-          !error.empty())
-        return stop(error);
-    }
+    if (!missed.empty()) MsgBox(missed, MsgButtons::Ok, MsgIcon::Critical, kCreateAbstractTitle);
     ViewFile(strAbsFileName, 0, 132);
   } catch (const std::exception& e) {
     stop(e.what(), kCreateAbstractTitle);

@@ -15,6 +15,8 @@
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
+#include "platform/lineends.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
@@ -103,10 +105,14 @@ void frmMain::mnuAddPIDsRestart_Click() {
   }
   std::vector<std::string> skipped;
   const std::vector<RestartPid> pids = ParseRestartLines(lines, skipped);
-  const int projectCount = ApplyRestartPids(pids, updateProject, skipped);
+  // The mark table takes the PIDs first and the .hgz file is written from
+  // it; the .des file only after that, so an .hgz file that cannot be
+  // replaced leaves both files as they were.
+  ApplyRestartPids(pids, false, skipped);
   IdentityPass r;
   if (!RunIdentityPass([&r](std::vector<std::string>& l) { return AddPidsToLines(l, r); }, kRestartTitle))
     return;
+  const int projectCount = updateProject ? ApplyRestartPids(pids, true, skipped) : 0;
   skipped.insert(skipped.end(), r.skipped.begin(), r.skipped.end());
   ShowSkipped(skipped);
   ShowMismatches(kPidMismatchHead, r.mismatches);
@@ -156,12 +162,17 @@ void frmMain::mnuChgSSN_Click() {
   }
   const fs::path report = ScratchFolder() / kChangeSsnReportName;
   // The lines mapped and checked above are the ones renumbered and written.
+  // The report lists the changes of the new file: the two are replaced as
+  // one set, so a report that cannot be written leaves the file as it was.
   std::string why = RenumberSsnLines(lines, change);
-  if (why.empty()) why = ReplaceObsFile(strVertObsFileName, lines);
-  if (why.empty()) why = ReplaceFileSafely(report, ChangeSsnReport(change), OldVersion::Delete);
+  if (why.empty())
+    why = ReplaceFileSet({{strVertObsFileName, JoinCrLf(lines), OldVersion::ToRecycleBin},
+                          {report, ChangeSsnReport(change), OldVersion::Delete}});
   if (!why.empty()) {
     pointer.Restore();
-    if (why.find(kRecycleBinFailure) == std::string::npos) why += "\r\nUnable to write to program directory!";
+    if (why.find(kRecycleBinFailure) == std::string::npos &&
+        why.find(report.string()) != std::string::npos)
+      why += "\r\nUnable to write to program directory!";
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
     return;
   }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "leveling/editors/resetleveling.h"
 #include "leveling/editors/ui/resetwindows.h"
@@ -47,7 +48,8 @@ void frmMain::mnuFileNewRst_Click() {
   try {
     const std::string chosen =
         FileOnDisk(Prompts().saveFile(ResetFileDialog("Create Reset Observation File")));
-    if (chosen.empty()) return;
+    // Here a cancelled dialog is said like any other stop.
+    if (chosen.empty()) throw std::runtime_error("Cancel was selected.");
     strRstFileName = chosen;
     if (IsExistingFile(strRstFileName) &&
         MsgBox("File exists.  Overwrite?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=

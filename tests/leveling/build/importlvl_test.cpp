@@ -70,8 +70,8 @@ TEST_F(ImportLvlLogicTest, WhereAPartsRecordsGo) {
   }
 }
 
-// The files are joined in the order given; a refused file leaves the old
-// .bok; unreadable files are named.
+// The files are joined in the order given, stray lines and all; an
+// unreadable file is named and leaves the old .bok.
 TEST_F(ImportLvlLogicTest, JoinIntoTheBok) {
   pvtest::WriteBytes(dir_ / "A.lvl", "A AGENCY\r\nB JQP\r\n");
   pvtest::WriteBytes(dir_ / "C.lvl", "e 0013\n\r\nN NOTE");
@@ -80,13 +80,14 @@ TEST_F(ImportLvlLogicTest, JoinIntoTheBok) {
   EXPECT_EQ(m.text, "");
   EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\ne 0013\r\n\r\nN NOTE\r\n");
 
-  pvtest::WriteBytes(dir_ / "BAD.lvl", "B JQP\r\n41 not a record\r\n");
-  m = JoinFieldFiles({(dir_ / "A.lvl").string(), (dir_ / "BAD.lvl").string()}, strBokFileName);
-  EXPECT_EQ(m.title, "Import .lvl File(s)");
-  EXPECT_EQ(m.text, (dir_ / "BAD.lvl").string() + "\r\nLine 2 begins no field record:\r\n41 not a record");
+  pvtest::WriteBytes(dir_ / "STRAY.lvl", "B JQP\r\n41 not a record\r\n");
+  m = JoinFieldFiles({(dir_ / "A.lvl").string(), (dir_ / "STRAY.lvl").string()}, strBokFileName);
+  EXPECT_EQ(m.text, "");
+  EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\nB JQP\r\n41 not a record\r\n");
   m = JoinFieldFiles({(dir_ / "MISSING.lvl").string()}, strBokFileName);
+  EXPECT_EQ(m.title, "Import .lvl File(s)");
   EXPECT_EQ(m.text.rfind((dir_ / "MISSING.lvl").string() + "\r\n", 0), 0u);
-  EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\ne 0013\r\n\r\nN NOTE\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(strBokFileName), "A AGENCY\r\nB JQP\r\nB JQP\r\n41 not a record\r\n");
 }
 
 // Extending a part: every failing file call leaves the observation file as

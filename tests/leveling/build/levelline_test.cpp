@@ -238,6 +238,12 @@ TEST_F(LevelLineTest, DeleteLastLineRemovesExactlyTheTerminator) {
       {"terminator", kIdLine + "000020*10*L1\r\n000030*L1*\r\n", kIdLine + "000020*10*L1\r\n"},
       {"blank line kept", kIdLine + "\r\n000020*10*L1\r\n000030*L1*   \r\n", kIdLine + "\r\n000020*10*L1\r\n"},
       {"no terminator", kIdLine + "000020*10*L1\r\n", kIdLine + "000020*10*L1\r\n"},
+      // A record without text is no terminator, before it or in its place.
+      {"empty comment kept", kIdLine + "000020*10*L1\r\n000030*15*\r\n000040*11*T\r\n000050*L1*\r\n",
+       kIdLine + "000020*10*L1\r\n000030*15*\r\n000040*11*T\r\n"},
+      {"empty comment last", kIdLine + "000020*10*L1\r\n000030*15*\r\n",
+       kIdLine + "000020*10*L1\r\n000030*15*\r\n"},
+      {"blank lines after it", kIdLine + "000020*10*L1\r\n000030*L1*\r\n\r\n", kIdLine + "000020*10*L1\r\n"},
   };
   for (const Case& c : cases) {
     pvtest::WriteBytes(obs_, c.before);

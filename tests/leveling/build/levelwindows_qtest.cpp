@@ -131,6 +131,29 @@ class LevelWindowsTest : public QObject {
     QVERIFY(!f.isVisible());
   }
 
+  // Backspace, a blank and the null key pass in every box of the form,
+  // besides the box's own characters. (A blank was refused in twelve
+  // boxes.)
+  void lineInfoEveryBoxTakesABlank() {
+    frmLineInfo f;
+    f.show();
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {f.txtAccession, "1 2"}, {f.txtPart, "1 2"},      {f.txtOrder, "1 2"},      {f.txtClass, "0 1"},
+        {f.txtStartYear, "1 2"}, {f.txtStartMonth, "1 2"}, {f.txtStartDay, "1 2"},  {f.txtEndYear, "1 2"},
+        {f.txtEndMonth, "1 2"},  {f.txtEndDay, "1 2"},    {f.txtRunning, "1 2"},    {f.txtState, "a b"},
+        {f.txtChief, "a b"},     {f.txtLineTitle[0], "a b"}, {f.txtComment[0], "a b"}};
+    for (const auto& [box, typed] : boxes) {
+      box->clear();
+      box->setFocus();
+      const int refused = f.refusedKeys;
+      QTest::keyClicks(box, typed);
+      QCOMPARE(box->text(), QString(typed).toUpper());
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QCOMPARE(box->text(), QString(typed).toUpper().left(2));
+      QVERIFY2(f.refusedKeys == refused, qPrintable(box->objectName()));
+    }
+  }
+
   void abstractNamesAndParts() {
     frmAbstract a;
     QCOMPARE(a.objectName(), QString("frmAbstract"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 #include "leveling/build/obsreader.h"
 #include "leveling/common/programwide.h"
@@ -103,14 +104,19 @@ void frmLineInfo::BuildControls() {
 
 void frmLineInfo::Bind() {
   using B = LineInfoBoxes;
-  const KeyRule digits = Counted(keyrules::Only(keyrules::IsDigit));
-  const KeyRule letters = Counted(keyrules::Only(keyrules::IsLetter));
+  // Every box takes Backspace, a blank and the null key besides its own
+  // characters.
+  const auto keys = [this](std::function<bool(int)> accept) {
+    return Counted(keyrules::Only([accept](int c) { return c == ' ' || accept(c); }));
+  };
+  const KeyRule digits = keys(keyrules::IsDigit);
+  const KeyRule letters = keys(keyrules::IsLetter);
   bindings_
       .Bind(txtAccession, &B::txtAccession,
-            {.keys = Counted(keyrules::Only([](int c) { return keyrules::IsDigit(c) || InSet(c, " ."); }))})
+            {.keys = keys([](int c) { return keyrules::IsDigit(c) || c == '.'; })})
       .Bind(txtPart, &B::txtPart, {.keys = digits})
-      .Bind(txtOrder, &B::txtOrder, {.keys = Counted(keyrules::Only([](int c) { return InSet(c, "0123"); }))})
-      .Bind(txtClass, &B::txtClass, {.keys = Counted(keyrules::Only([](int c) { return InSet(c, "012"); }))})
+      .Bind(txtOrder, &B::txtOrder, {.keys = keys([](int c) { return InSet(c, "0123"); })})
+      .Bind(txtClass, &B::txtClass, {.keys = keys([](int c) { return InSet(c, "012"); })})
       .Bind(txtStartYear, &B::txtStartYear, {.keys = digits})
       .Bind(txtStartMonth, &B::txtStartMonth, {.keys = digits})
       .Bind(txtStartDay, &B::txtStartDay, {.keys = digits})
