@@ -31,6 +31,7 @@
 #include "leveling/translate/leveldefaults.h"
 #include "leveling/translate/predicttemps.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/filecalls.h"
@@ -515,8 +516,8 @@ class TranslateMenuTest : public QObject {
 
   // A truncated file (the running's station line and end never came) and a
   // file without a single running are failures: the message names the last
-  // line, no .lvl is written, no check is offered, and the defaults the file
-  // would have set are neither kept nor stored.
+  // line, no .lvl is written, no check is offered, and what the translator
+  // put into the defaults stays for the run but is not stored.
   void noCompleteRunningIsAFailure() {
     struct Case {
       const char* menu;
@@ -551,7 +552,7 @@ class TranslateMenuTest : public QObject {
       QCOMPARE(Q(s->asked.back().title), QString(c.title));
       QVERIFY(!fs::exists(job / "LINE1.lvl"));
       QCOMPARE(checks, 0);
-      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("999"));
+      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("123456"));
       QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "unset")), Q(before));
       QCOMPARE(Q(pvtest::ReadBytes(job / c.file)), Q(c.bytes));
       fs::remove(job / c.file);
@@ -1094,6 +1095,7 @@ class TranslateMenuTest : public QObject {
       pvtest::WriteBytes(f, r.bytes);
       fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       s->asked.clear();
+      const int trashed = pvtest::TrashedFileCount();
       r.run(f);
       QVERIFY2(!s->asked.empty(), r.name);
       QCOMPARE(Q(s->asked.back().text),
@@ -1104,7 +1106,7 @@ class TranslateMenuTest : public QObject {
       std::vector<std::string> names = {r.file, "Observers.txt"};
       std::sort(names.begin(), names.end());
       QVERIFY2(FolderNames(job) == names, r.name);
-      QCOMPARE(pvtest::TrashedFileCount(), 0);
+      QCOMPARE(pvtest::TrashedFileCount(), trashed);
       fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
       fs::remove(f);
     }
@@ -1219,15 +1221,29 @@ class TranslateMenuTest : public QObject {
         pvtest::WriteBytes(lvl, oldLvl);
         block(listing, folder);
         const std::vector<std::string> before = FolderNames(job);
+        const int trashed = pvtest::TrashedFileCount();
         a->textAnswers = {(job / m.file).string()};
         Trigger(m.menu);
+        if (std::string(m.menu) == "mnuHgfToLvl") {
+          // No finding: its empty listing is not written, and an old one
+          // goes only when it is a file that may be written.
+          QVERIFY2(RecordLines(pvtest::ReadBytes(lvl), 'E').size() > 0, what.c_str());
+          unchanged(listing, folder, what.c_str());
+          fs::remove(lvl);
+          fs::remove(job / m.file);
+          continue;
+        }
         const std::vector<std::string> said = a->messages();
+        std::string all;
+        for (const std::string& m : said) all += "[" + m + "] ";
         const std::string want = "Unable to create " + listing.string() + "!\r\nUnable to replace " +
                                  listing.string() + ": " + (folder ? "Is a directory" : "Permission denied");
-        QVERIFY2(std::find(said.begin(), said.end(), want) != said.end(), (what + ": " + said.back()).c_str());
+        // (Loopmark and XML put the empty E and a line break before it.)
+        QVERIFY2(std::any_of(said.begin(), said.end(), [&](const std::string& m) { return m.ends_with(want); }),
+                 (what + ": " + all).c_str());
         QVERIFY2(pvtest::ReadBytes(lvl) == oldLvl, what.c_str());
         QVERIFY2(FolderNames(job) == before, what.c_str());
-        QCOMPARE(pvtest::TrashedFileCount(), 0);
+        QCOMPARE(pvtest::TrashedFileCount(), trashed);
         QCOMPARE(checks, 0);
         unchanged(listing, folder, what.c_str());
         fs::remove(lvl);

@@ -218,7 +218,10 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
     const bool listingFailed = !dropListing && !listingName.empty() && why.find(listingName) != std::string::npos;
     return "Unable to create " + (listingFailed ? errListPath : lvlPath) + "!\r\n" + why;
   }
-  if (dropListing) disk::Remove(fs::path(errListPath));
+  // An old listing goes; a folder of its name, or a file the user made
+  // read-only, is not touched.
+  if (dropListing && disk::IsFile(fs::path(errListPath)) && !IsReadOnlyFile(errListPath))
+    disk::Remove(fs::path(errListPath));
   if (!said.empty() && notice) *notice = said + "\r\n" + kNotCompleteLine;
   return {};
 }
