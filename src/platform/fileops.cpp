@@ -405,12 +405,26 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   return {};
 }
 
+// Whether the file `path` names as it stands exists and its owner's write
+// bit is off (the old read-only attribute). The bit, not the system's own
+// access test: the super-user may write to any file.
+bool OwnerWriteBitOff(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 // Why `target` cannot be replaced by a file at all, or "". A folder is never
 // replaced: sending it to the recycle bin would take everything in it along.
+// A file the user made read-only is not written over either (the rename
+// would put the new version in its place whatever its mode): every command
+// that writes over a user's file is refused here, once, before anything
+// changes.
 std::string TargetRefusal(const fs::path& target) {
   if (target.empty() || !target.has_filename()) return "No file name given";
   std::error_code ec;
   if (fs::is_directory(target, ec)) return "Unable to replace " + target.string() + ": " + Errno(EISDIR);
+  if (OwnerWriteBitOff(target)) return "Unable to replace " + target.string() + ": " + Errno(EACCES);
   return {};
 }
 
@@ -499,11 +513,7 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   return removed;
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(FileOnDisk(fs::path(path)), ec);
-  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
+bool IsReadOnlyFile(const std::string& path) { return OwnerWriteBitOff(FileOnDisk(fs::path(path))); }
 
 // A failure names the target, the user's file; the scratch file is named
 // only where it is left holding the new version.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <cerrno>
@@ -18,6 +19,8 @@
 #include <vector>
 #include <cctype>
 #include <set>
+#include <functional>
+#include <sys/stat.h>
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
@@ -26,7 +29,10 @@
 #include "geodesy/grs80.h"
 #include "leveling/check/lvlcheck.h"
 #include "leveling/translate/leveldefaults.h"
+#include "leveling/translate/predicttemps.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -42,6 +48,7 @@
 #include "gsirunning.h"
 #include "support/otherprogram.h"
 #include "support/projectrecords.h"
+#include "support/trash.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +85,10 @@ int Records(const std::string& lvl, char letter) {
     at = lf + 1;
   }
   return n;
+}
+unsigned ModeOf(const fs::path& file) {
+  struct stat st{};
+  return ::stat(file.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
 }
 std::vector<std::string> FolderNames(const fs::path& folder) {
   std::vector<std::string> names;
@@ -505,8 +516,8 @@ class TranslateMenuTest : public QObject {
 
   // A truncated file (the running's station line and end never came) and a
   // file without a single running are failures: the message names the last
-  // line, no .lvl is written, no check is offered, and the defaults the file
-  // would have set are neither kept nor stored.
+  // line, no .lvl is written, no check is offered, and what the translator
+  // put into the defaults stays for the run but is not stored.
   void noCompleteRunningIsAFailure() {
     struct Case {
       const char* menu;
@@ -541,7 +552,7 @@ class TranslateMenuTest : public QObject {
       QCOMPARE(Q(s->asked.back().title), QString(c.title));
       QVERIFY(!fs::exists(job / "LINE1.lvl"));
       QCOMPARE(checks, 0);
-      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("999"));
+      QCOMPARE(Q(LvlDefaults().txtInstSerial), QString("123456"));
       QCOMPARE(Q(GetSetting(kTitle, "Defaults", "InstSerial", "unset")), Q(before));
       QCOMPARE(Q(pvtest::ReadBytes(job / c.file)), Q(c.bytes));
       fs::remove(job / c.file);
@@ -1012,6 +1023,256 @@ class TranslateMenuTest : public QObject {
     w->mnuConverDRecs_Click();
     QCOMPARE(Q(Messages().back()), QString("File converted!"));
     QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(Columns({{1, "S  1"}, {22, "10.00"}, {44, "11.00"}}) + "\r\n"));
+  }
+
+  // A file the user made read-only is refused by every command that would
+  // write over it, with the reason in the command's own box: it keeps its
+  // bytes and its mode, and nothing appears beside it. (Before, each was
+  // rewritten, kept its mode 444, and the command said it succeeded.)
+  void readOnlyFilesAreRefusedAndStayAsTheyWere() {
+    const std::string hours = Columns({{1, "B"}, {52, "03"}}) + "\r\n";
+    const std::string dRecord = Columns({{1, "D"}, {3, " 1"}, {6, "10.00"}, {12, "11.00"}}) + "\r\n";
+    const std::string section =
+        Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" +
+        Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"}, {52, "1000"}, {57, "090615"}}) +
+        "\r\n" + Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"}, {44, "1100"}}) + "\r\n";
+    const struct {
+      const char* name;
+      const char* file;
+      std::string bytes;
+      std::function<void(const fs::path&)> run;
+      const char* title;
+      const char* before;  // the box's text before the reason
+      const char* after;   // and after it
+    } rows[] = {
+        {"12 Hr to 24 Hr, .lvl", "LINE1.lvl", hours,
+         [this](const fs::path& f) {
+           s->textAnswers = {f.string()};
+           Trigger("mnuConvTimeLVL");
+         },
+         kTitle, "", ""},
+        {"12 Hr to 24 Hr, .bok", "LINE1.bok", hours,
+         [this](const fs::path& f) {
+           s->textAnswers = {f.string()};
+           Trigger("mnuConvTimeLVL");
+         },
+         kTitle, "", ""},
+        {"Convert D Records", "LINE1.lvl", dRecord,
+         [this](const fs::path& f) {
+           s->textAnswers = {f.string()};
+           w->mnuConverDRecs_Click();
+         },
+         "Convert D Records", "", ""},
+        {"Predict Temps", "LINE1.lvl", section,
+         [this](const fs::path& f) {
+           UseGrs80();
+           strMarkPos[12] = "390000" "0770000";
+           strMarkPos[345] = "390100" "0770000";
+           s->textAnswers = {f.string()};
+           s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+           Trigger("mnuPredictTemps");
+         },
+         "Predict Temperatures", "", "\r\n"},
+        {"Create > Transmittal", "Transmit.txt", "old letter\r\n",
+         [this](const fs::path& f) {
+           strTransmitFileName = f.string();
+           int shown = 0;
+           w->showModal = [&shown](QDialog& d) {
+             ++shown;
+             QVERIFY(qobject_cast<frmTrans*>(&d));
+             d.findChild<QPushButton*>("cmdOkay")->click();
+             QVERIFY(static_cast<frmTrans&>(d).Tag.isEmpty());
+             d.findChild<QPushButton*>("cmdCancel")->click();
+           };
+           s->messageAnswers = {MsgResult::Ok};
+           Trigger("mnuCreTrans");
+           QCOMPARE(shown, 1);
+         },
+         "", "\r\n", ""},
+    };
+    for (const auto& r : rows) {
+      const fs::path f = job / r.file;
+      pvtest::WriteBytes(f, r.bytes);
+      fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      s->asked.clear();
+      const int trashed = pvtest::TrashedFileCount();
+      r.run(f);
+      QVERIFY2(!s->asked.empty(), r.name);
+      QCOMPARE(Q(s->asked.back().text),
+               Q(std::string(r.before) + "Unable to replace " + f.string() + ": Permission denied" + r.after));
+      QCOMPARE(Q(s->asked.back().title), Q(r.title));
+      QVERIFY2(pvtest::ReadBytes(f) == r.bytes, r.name);
+      QVERIFY2(ModeOf(f) == 0444u, r.name);
+      std::vector<std::string> names = {r.file, "Observers.txt"};
+      std::sort(names.begin(), names.end());
+      QVERIFY2(FolderNames(job) == names, r.name);
+      QCOMPARE(pvtest::TrashedFileCount(), trashed);
+      fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+      fs::remove(f);
+    }
+  }
+
+  // Translate > Loopmark and XML, Yes to the prediction on points without
+  // positions: the list naming the marks goes to the translator's listing
+  // (where strErrFileName points), and the check that follows writes its
+  // own listing beside it. (Before, the list went to <base>_lvl.err and the
+  // check's listing was written over it; the translator's listing stayed
+  // empty.)
+  void thePredictionListsIntoTheTranslatorsListing() {
+    const struct {
+      RawMember raw;
+      const char* listing;
+    } rows[] = {{{"mnuTransLoopmark", "LINE1.lmk", LoopmarkRunning()}, "LINE1_raw.err"},
+                {{"mnuTransXML", "LINE2.xml", XmlRun()}, "LINE2_xml.err"}};
+    for (const auto& r : rows) {
+      auto a = UserAnswers();
+      a->answers = {{"predict", MsgResult::Yes}, {"check", MsgResult::Yes}};
+      pvtest::WriteBytes(job / r.raw.file, r.raw.bytes);
+      a->textAnswers = {(job / r.raw.file).string()};
+      Trigger(r.raw.menu);
+      const std::vector<std::string> said = a->messages();
+      QVERIFY2(std::find(said.begin(), said.end(), PredictionMissingMessage()) != said.end(), r.raw.menu);
+      QCOMPARE(checks, 1);
+      const std::string listing = pvtest::ReadBytes(job / r.listing);
+      QVERIFY2(listing.starts_with("Position of ") && listing.ends_with(" not found!\r\n"), listing.c_str());
+      const fs::path lvl = (job / r.raw.file).replace_extension(".lvl");
+      const std::string base = lvl.stem().string();
+      QCOMPARE(Q(pvtest::ReadBytes(job / (base + "_lvl.err"))), QString("three findings\r\n"));
+      checks = 0;
+    }
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1_raw.err")), QString("Position of  12 not found!\r\n"));
+  }
+
+  // What a translator put into the leveling defaults stays after its
+  // message: the Zeiss command (a complete field file with a collimation
+  // that does not read) stores it too; the TDS command (stopped by an
+  // observer number after its equipment line) keeps it for the run only.
+  // (Before, both put the defaults back as they were before the
+  // translation, and Zeiss stored those.)
+  void whatATranslatorPutIntoTheDefaultsStaysAfterItsMessage() {
+    const struct {
+      RawMember raw;
+      const char* message;
+      const char* serial;   // the instrument serial of the file
+      const char* rod1;
+      const char* stored;   // the instrument serial in the settings after
+      bool fieldFile;       // a complete field file was written
+    } rows[] = {
+        {{"mnuTransZeiss", "LINE6.dat",
+          M5("TO", {{22, "Adjustment"}, {50, "c_"}, {59, "0#01234"}}) + "\r\n" + ZeissRunning()},
+         "Line 1: collimation <*** Invalid angle - 0#01234 ***>", "123456", "10001", "123456", true},
+        {{"mnuTransTDS", "LINE3.raw", std::string(kTdsRunning) + "--01,061226,1000,x,C\r\n"},
+         "Line 11: Observer number 1000 is outside 0-999.", "A12345", "R1001", "OLD", false},
+    };
+    for (const auto& r : rows) {
+      auto a = UserAnswers();
+      LvlDefaults().txtInstSerial = "OLD";
+      LvlDefaults().txtRod1Serial = "OLD1";
+      SaveDefaults();
+      pvtest::WriteBytes(job / r.raw.file, r.raw.bytes);
+      a->textAnswers = {(job / r.raw.file).string()};
+      Trigger(r.raw.menu);
+      QCOMPARE(Q(a->messages().back()), Q(r.message));
+      QCOMPARE(Q(LvlDefaults().txtInstSerial), Q(r.serial));
+      QCOMPARE(Q(LvlDefaults().txtRod1Serial), Q(r.rod1));
+      QCOMPARE(Q(GetSetting("Lumbrate", "Defaults", "InstSerial", "")), Q(r.stored));
+      const fs::path lvl = (job / r.raw.file).replace_extension(".lvl");
+      QCOMPARE(fs::exists(lvl) && !RecordLines(pvtest::ReadBytes(lvl), 'E').empty(), r.fieldFile);
+      QCOMPARE(checks, 0);
+    }
+  }
+
+  // A listing that cannot be written (a folder of that name, a read-only
+  // file) stops the command with the reason, and nothing on disk changes:
+  // the old field file stays, in place and out of the recycle bin, and so
+  // does what stands at the listing's name. For every translator from the
+  // menu, and for Predict Temps. (Before, the new field file was put in
+  // place first; Predict Temps left its .bak copy.)
+  void anUnwritableListingChangesNothing() {
+    const std::string oldLvl = "old field file\r\n", oldListing = "old listing\r\n";
+    const auto block = [&](const fs::path& listing, bool folder) {
+      if (folder) {
+        fs::create_directories(listing);
+      } else {
+        pvtest::WriteBytes(listing, oldListing);
+        fs::permissions(listing, fs::perms::owner_read | fs::perms::group_read);
+      }
+    };
+    const auto unchanged = [&](const fs::path& listing, bool folder, const char* what) {
+      if (folder) {
+        QVERIFY2(fs::is_directory(listing) && fs::is_empty(listing), what);
+      } else {
+        QVERIFY2(pvtest::ReadBytes(listing) == oldListing && ModeOf(listing) == 0440u, what);
+        fs::permissions(listing, fs::perms::owner_read | fs::perms::owner_write);
+      }
+      fs::remove_all(listing);
+    };
+    for (const bool folder : {true, false}) {
+      for (const RawMember& m : EveryTranslator()) {
+        const std::string what = std::string(m.menu) + (folder ? ", a folder" : ", a read-only file");
+        auto a = UserAnswers();
+        a->answers["LVL FILE EXISTS"] = MsgResult::Yes;
+        const fs::path lvl = (job / m.file).replace_extension(".lvl");
+        const std::string suffix = std::string(m.menu) == "mnuTransXML" ? "_xml.err"
+                                   : std::string(m.menu) == "mnuHgfToLvl" ? "_hgf.err"
+                                                                          : "_raw.err";
+        const fs::path listing = job / (lvl.stem().string() + suffix);
+        pvtest::WriteBytes(job / m.file, m.bytes);
+        pvtest::WriteBytes(lvl, oldLvl);
+        block(listing, folder);
+        const std::vector<std::string> before = FolderNames(job);
+        const int trashed = pvtest::TrashedFileCount();
+        a->textAnswers = {(job / m.file).string()};
+        Trigger(m.menu);
+        if (std::string(m.menu) == "mnuHgfToLvl") {
+          // No finding: its empty listing is not written, and an old one
+          // goes only when it is a file that may be written.
+          QVERIFY2(RecordLines(pvtest::ReadBytes(lvl), 'E').size() > 0, what.c_str());
+          unchanged(listing, folder, what.c_str());
+          fs::remove(lvl);
+          fs::remove(job / m.file);
+          continue;
+        }
+        const std::vector<std::string> said = a->messages();
+        std::string all;
+        for (const std::string& m : said) all += "[" + m + "] ";
+        const std::string want = "Unable to create " + listing.string() + "!\r\nUnable to replace " +
+                                 listing.string() + ": " + (folder ? "Is a directory" : "Permission denied");
+        // (Loopmark and XML put the empty E and a line break before it.)
+        QVERIFY2(std::any_of(said.begin(), said.end(), [&](const std::string& m) { return m.ends_with(want); }),
+                 (what + ": " + all).c_str());
+        QVERIFY2(pvtest::ReadBytes(lvl) == oldLvl, what.c_str());
+        QVERIFY2(FolderNames(job) == before, what.c_str());
+        QCOMPARE(pvtest::TrashedFileCount(), trashed);
+        QCOMPARE(checks, 0);
+        unchanged(listing, folder, what.c_str());
+        fs::remove(lvl);
+        fs::remove(job / m.file);
+      }
+
+      // Tools > Predict Temps with its listing LINE1_lvl.err blocked.
+      UseGrs80();
+      strMarkPos[12] = "390000" "0770000";
+      strMarkPos[345] = "390100" "0770000";
+      const fs::path lvl = job / "LINE1.lvl", listing = job / "LINE1_lvl.err";
+      const std::string section =
+          Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"}, {52, "1000"}, {57, "090615"}}) +
+          "\r\n" + Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"}, {44, "1100"}}) + "\r\n";
+      pvtest::WriteBytes(lvl, section);
+      block(listing, folder);
+      const std::vector<std::string> before = FolderNames(job);
+      InstallPrompts(s);
+      s->asked.clear();
+      s->textAnswers = {lvl.string()};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Trigger("mnuPredictTemps");
+      QCOMPARE(Q(Messages().back()), Q("Unable to replace " + listing.string() + ": " +
+                                       (folder ? "Is a directory" : "Permission denied") + "\r\n"));
+      QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(section));
+      QVERIFY(FolderNames(job) == before);
+      unchanged(listing, folder, "Predict Temps");
+      fs::remove(lvl);
+    }
   }
 
   void predictTempsRewritesTheFileAndSummarises() {

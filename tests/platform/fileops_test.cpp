@@ -486,6 +486,55 @@ TEST_F(FileOps, WritesGoOverTheFileFoundInAnyCase) {
 }
 
 
+// A file the user made read-only keeps its bytes and its mode through every
+// replacement, each saying why; nothing is left beside it, nothing goes to
+// the recycle bin. (The rename would otherwise put a new file of the same
+// mode in its place, and the caller would report success.)
+TEST_F(FileOps, EveryReplacementRefusesAReadOnlyTarget) {
+  const fs::path locked = dir_ / "LINE1.lvl", other = dir_ / "other.err", made = dir_ / "made.tmp";
+  const struct {
+    const char* name;
+    std::function<std::string()> write;
+  } cases[] = {
+      {"ReplaceFileSafely", [&] { return ReplaceFileSafely(locked, "new"); }},
+      {"ReplaceFileSafely, old version deleted", [&] { return ReplaceFileSafely(locked, "new", OldVersion::Delete); }},
+      {"ReplaceFileSafely in another letter case", [&] { return ReplaceFileSafely(dir_ / "line1.LVL", "new"); }},
+      {"ReplaceFileSafelyAsNamed", [&] { return ReplaceFileSafelyAsNamed(locked, "new"); }},
+      {"ReplaceFileWithBytes", [&] { return ReplaceFileWithBytes(locked, "new"); }},
+      {"ReplaceFileWith",
+       [&] {
+         WriteBytes(made, "new");
+         std::string why = ReplaceFileWith(locked, made);
+         fs::remove(made);
+         return why;
+       }},
+      {"FileReplacement",
+       [&] {
+         FileReplacement r(locked);
+         r.append("new");
+         return r.finish();
+       }},
+      {"ReplaceFileSet, second of two", [&] { return ReplaceFileSet({{other, "new"}, {locked, "new"}}); }},
+      {"ReplaceFilesTogether", [&] { return ReplaceFilesTogether({{locked, "new"}, {other, "new"}}); }},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(locked, "old");
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_EQ(c.write(), "Unable to replace " + locked.string() + ": Permission denied") << c.name;
+    EXPECT_EQ(ReadBytes(locked), "old") << c.name;
+    struct stat st{};
+    ASSERT_EQ(::stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << c.name;
+    EXPECT_EQ(Names(), std::set<std::string>{"LINE1.lvl"}) << c.name;
+    EXPECT_TRUE(Trashed().empty()) << c.name;
+    ::chmod(locked.c_str(), 0644);
+  }
+  // A file whose owner may write is replaced as always, its mode kept.
+  ::chmod(locked.c_str(), 0640);
+  EXPECT_EQ(ReplaceFileSafely(locked, "new"), "");
+  EXPECT_EQ(ReadBytes(locked), "new");
+}
+
 TEST_F(FileOps, FilesReplacedTogetherAllOrNone) {
   const fs::path a = dir_ / "a.afl", b = dir_ / "b.bfl", c = dir_ / "c.sfl";
   WriteBytes(a, "old a");

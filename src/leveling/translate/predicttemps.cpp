@@ -6,7 +6,9 @@
 #include "leveling/refraction/tempmodel.h"
 #include "leveling/common/calcs.h"
 #include "leveling/common/marktable.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -217,24 +219,27 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
 
   std::string listing;
   for (const std::string& l : run.listing) listing += l + "\r\n";
+  // The copy of the old content first: a copy that cannot be made stops the
+  // run with nothing else changed.
   const fs::path bak = FileOnDisk(StripExtension(FileName) + ".bak");
   if (std::string why = ReplaceFileSafely(bak, bytes, OldVersion::Delete); !why.empty()) {
     ErrMsg = why;
     return;
   }
-  if (!strErrFileName.empty()) {
-    if (std::string why = ReplaceFileSafely(strErrFileName, listing, OldVersion::Delete);
-        !why.empty()) {
-      ErrMsg = why;
-      return;
-    }
-  }
-  if (std::string why = ReplaceFileSafely(FileName, out, OldVersion::Delete); !why.empty()) {
+  // The field file and its listing as one set: a listing that cannot be
+  // written leaves the field file as it was (and no listing of a prediction
+  // never applied stays beside it).
+  std::vector<SetFile> files;
+  files.emplace_back(fs::path(FileName), out);
+  if (!strErrFileName.empty()) files.emplace_back(fs::path(strErrFileName), listing);
+  if (std::string why = ReplaceFileSet(files); !why.empty()) {
     ErrMsg = why;
+    // The copy goes only when the field file is whole as it was.
+    std::string now;
+    if (ReadWholeFile(FileName, now).empty() && now == bytes) disk::Remove(bak);
     return;
   }
-  std::error_code ec;
-  fs::remove(bak, ec);
+  disk::Remove(bak);
   ErrCount += static_cast<int>(run.listing.size());
   predictionMissing = run.missing;
 }

@@ -11,9 +11,12 @@
 //    the B and E records; the scale and zone letter from the latest I record.
 //  - None of the columns written is read, so a second run gives the result
 //    of the first.
-//  - The field file is replaced only with its complete new content; its
-//    old content is kept in "<path without extension>.bak" until then and
-//    the copy is removed only after success. A failure changes nothing.
+//  - The field file and its listing are replaced together (one set), only
+//    with their complete new content; the old content is kept in
+//    "<path without extension>.bak" until then and the copy is removed
+//    after success (and after a failure that left the field file as it
+//    was). A failure changes nothing: no listing of a prediction that was
+//    never applied is left.
 //  - Every problem is one listing line and adds one to the caller's count.
 //  - Nothing here shows a message.
 #include <string>

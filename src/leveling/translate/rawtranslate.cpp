@@ -13,7 +13,9 @@
 
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/fileset.h"
 #include "leveling/common/calcs.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
@@ -202,17 +204,24 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
     if (!leftOut.any()) return NoCompleteRunningMessage(lastLine);
     return LeftOutMessage(leftOut) + "\r\n" + NoCompleteRunningMessage(lastLine);
   }
-  std::string why = ReplaceFileSafely(fs::path(lvlPath), lvlText);
-  if (!why.empty()) return "Unable to create " + lvlPath + "!\r\n" + why;
   const std::string said = leftOut.any() ? LeftOutMessage(leftOut) : std::string();
   const std::string fullListing = said.empty() ? listing : listing + said + "\r\n";
-  if (dropEmptyListing && fullListing.empty()) {
-    std::error_code ec;
-    fs::remove(fs::path(errListPath), ec);
-    return {};
+  const bool dropListing = dropEmptyListing && fullListing.empty();
+  // The field file and its listing as one set: a listing that cannot be
+  // written leaves the old field file where it was, and the reverse.
+  std::vector<SetFile> files;
+  files.emplace_back(fs::path(lvlPath), lvlText, OldVersion::ToRecycleBin);
+  if (!dropListing) files.emplace_back(fs::path(errListPath), fullListing, OldVersion::ToRecycleBin);
+  if (std::string why = ReplaceFileSet(files); !why.empty()) {
+    // Named as the file the failure names (its scratch file carries its name).
+    const std::string listingName = fs::path(errListPath).filename().string();
+    const bool listingFailed = !dropListing && !listingName.empty() && why.find(listingName) != std::string::npos;
+    return "Unable to create " + (listingFailed ? errListPath : lvlPath) + "!\r\n" + why;
   }
-  why = ReplaceFileSafely(fs::path(errListPath), fullListing);
-  if (!why.empty()) return "Unable to create " + errListPath + "!\r\n" + why;
+  // An old listing goes; a folder of its name, or a file the user made
+  // read-only, is not touched.
+  if (dropListing && disk::IsFile(fs::path(errListPath)) && !IsReadOnlyFile(errListPath))
+    disk::Remove(fs::path(errListPath));
   if (!said.empty() && notice) *notice = said + "\r\n" + kNotCompleteLine;
   return {};
 }

@@ -22,7 +22,9 @@
 //    line.
 //  - A translator never writes to the raw file it reads, and its failure
 //    text names the raw file's line it stopped at ("Line 12: ...").
-//  - Empty and blank lines of a raw file are passed over.
+//  - Empty and blank lines of a raw file are passed over (they still count
+//    where a format looks a number of lines further on: the TDS close of a
+//    running, RawLines::number).
 //  - Observers.txt: columns 1-3 the number (0-999), columns 5-8 the height
 //    text (kept as it stands, four characters), the name from column 10;
 //    a later line with the same number replaces an earlier one; blank
@@ -124,9 +126,10 @@ struct LeftOutAtEnd {
 // of the .lvl file.").
 std::string LeftOutMessage(const LeftOutAtEnd& leftOut);
 
-// Writes the finished field file, then the listing, each through the safe
-// replacement (the old version goes to the recycle bin). Returns "" or
-// "Unable to create <path>!" followed by CR LF and the reason. A field file
+// Writes the finished field file and the listing as one set (ReplaceFileSet,
+// platform/fileset.h; the old versions go to the recycle bin): both are
+// replaced, or neither is. Returns "" or "Unable to create <path>!" (the
+// file the failure names) followed by CR LF and the reason. A field file
 // without a complete running is not written at all: the answer is then
 // NoCompleteRunningMessage(lastLine) (after what was left out, if anything),
 // and the old files stay as they were. With `dropEmptyListing` an empty

@@ -251,10 +251,14 @@ class TdsTranslation {
 
   void CloseRunning(int ssnColumn) {
     if (!Int16Of(MidText(fields_[0], ssnColumn, 4), ssn_)) return;
-    // The running's closing weather stands two lines further on.
-    if (index_ + 2 < lines_.size()) {
+    // The running's closing weather stands two lines further on in the
+    // file, blank lines counted (a blank line there is no "--99").
+    const long closeLine = fileLines_.number(index_) + 2;
+    std::size_t at = index_ + 1;
+    while (at < lines_.size() && fileLines_.number(at) < closeLine) ++at;
+    if (at < lines_.size() && fileLines_.number(at) == closeLine) {
       std::vector<std::string_view>& close = closeFields_;
-      SplitFieldViews(lines_[index_ + 2], ',', close);
+      SplitFieldViews(lines_[at], ',', close);
       if (close[0] == "--99") {
         if (close.size() < 5) return Fail("the closing \"--99\" record two lines on lacks fields.");
         time_ = close[1];

@@ -120,7 +120,6 @@ std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
                            const TranslateNames& n, PromptSink& prompts,
                            std::string& LeftOutNotice) {
   LeftOutNotice.clear();
-  const LevelingDefaults before = LvlDefaults();
   std::string ErrMsg;
   std::string toTranslate = n.translated;
   bool prepared = false;
@@ -141,7 +140,6 @@ std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
          at = ErrMsg.find(n.gsi8, at + chosen.size()))
       ErrMsg.replace(at, n.gsi8.size(), chosen);
   }
-  if (!ErrMsg.empty()) LvlDefaults() = before;
   return ErrMsg;
 }
 

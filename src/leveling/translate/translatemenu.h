@@ -88,8 +88,9 @@ bool IsGsi16File(const std::string& path);
 // DeriveTranslateNames gives them): a GSI-16 file is first prepared into
 // n.gsi8 in the scratch folder, removed again afterwards, then the translator
 // runs. The chosen file is only read, and nothing is written beside it but
-// the .lvl file and its listing. After a failure the working leveling
-// defaults are as they were before the translation. Returns ErrMsg ("" on
+// the .lvl file and its listing. The values the translator put into the
+// working leveling defaults stay, after a message too (the messages of a
+// translation that wrote a complete file among them). Returns ErrMsg ("" on
 // success), in which a scratch file is named by the chosen file's name.
 // `LeftOutNotice` gets what a file that stops part way left out: the
 // translation stands (the files are written, the defaults kept), and the

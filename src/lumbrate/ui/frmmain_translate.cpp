@@ -117,7 +117,8 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
       BusyPointer busy;
       ErrMsg = RunTranslation(m, chosen, n, Prompts(), LeftOutNotice);
     }
-    // A failed translation has put the defaults back as the dialog left them.
+    // What the translator put into the defaults stays, after a message too;
+    // the Zeiss command stores it then as well.
     if (m.savesAfterFailure) SaveDefaults();
     // A file that stops part way still gives its field file: what was left
     // out is said first, then the translation's own messages and questions.
@@ -131,9 +132,9 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
     if (m.offersPrediction) {
       if (MsgBox(".lvl file created.\r\nWould you like to predict temperatures?",
                  MsgButtons::YesNo, MsgIcon::None, kTitle) == MsgResult::Yes) {
-        // The prediction's listing goes beside the field file, so the
-        // translator's listing is kept.
-        strErrFileName = FileOnDisk(StripExtension(n.lvl) + "_lvl.err");
+        // The prediction's listing goes where strErrFileName points: the
+        // translator's listing, set above (the check that may follow writes
+        // its own listing and points strErrFileName there).
         int count = 0;
         bool missing = false;
         std::string why;

@@ -2,6 +2,7 @@
 // look-up, sight groups, runnings, refusals and the safe output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,19 +83,52 @@ TEST_F(TdsRawTest, RunningByteForByte) {
   EXPECT_EQ(LvlDefaults().cboTempScale, "C");
 }
 
-// Empty and blank lines anywhere, a last empty line too, change nothing;
-// a failure names the raw file's own line.
-TEST_F(TdsRawTest, BlankLinesArePassedOver) {
+// Empty and blank lines anywhere, a last empty line too, are passed over,
+// but they count where the close of a running looks for its "--99" record:
+// two lines on in the file. There a blank line is no "--99", and the E
+// record takes the values at hand (end temperature 0.0, no end time, the
+// weather and the rod of the "--11" record); a blank line between the
+// close and its "--99" puts it two lines on. A failure names the raw file's
+// own line. (Before, blank lines were dropped before the counting: the
+// first spacing below found the "--99" after "--22", the second missed it.)
+TEST_F(TdsRawTest, BlankLinesArePassedOverButCountedToTheClosingRecord) {
   Raw(kRunning);
   Translate();
   ASSERT_EQ(ErrMsg, "");
   const std::string clean = Lvl();
-  std::vector<std::string> spaced = rawtest::Spaced(kRunning);
-  Raw(spaced);
-  Translate();
-  ASSERT_EQ(ErrMsg, "");
-  EXPECT_EQ(Lvl(), clean);
+  const std::size_t eAt = clean.rfind("E ");
+  const std::string beforeE = clean.substr(0, eAt), closed = clean.substr(eAt);
+  const std::string atHand =
+      Rec({{1, "E"}, {3, "  13"}, {34, "  0.0"}, {40, "2"}, {42, "1"}, {49, "  2"}, {53, " -0.5"},
+           {59, "  91.1"}, {66, "   0.77783"}, {77, " 22.5"}, {83, " 23.5"}, {91, "1"}});
+  const auto fsAt = static_cast<std::size_t>(
+      std::find(kRunning.begin(), kRunning.end(), "--FS to Benchmark  SSN: 0013") - kRunning.begin());
+  auto with = [&](std::size_t at, const std::string& line) {
+    std::vector<std::string> lines = kRunning;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+    return lines;
+  };
+  std::vector<std::string> blankForTheComment = kRunning;
+  blankForTheComment[fsAt + 1] = "";  // "--22" gone: the "--99" is still two lines on
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string e;
+  } cases[] = {
+      {"blank lines at every place of the running", rawtest::Spaced(kRunning), atHand},
+      {"one blank line right after the close", with(fsAt + 1, ""), atHand},
+      {"a line of blanks right after the close", with(fsAt + 1, "   "), atHand},
+      {"a blank line in place of the comment between", blankForTheComment, closed},
+      {"blank lines before the close only", with(fsAt, "  "), closed},
+  };
+  for (const auto& c : cases) {
+    Raw(c.lines);
+    Translate();
+    ASSERT_EQ(ErrMsg, "") << c.name;
+    EXPECT_EQ(Lvl(), beforeE + c.e) << c.name;
+  }
   // Line 3 of the spaced file is the running's first line.
+  std::vector<std::string> spaced = rawtest::Spaced(kRunning);
   spaced[2] = "--01,061226,1000,x,F";
   Raw(spaced);
   Translate();
