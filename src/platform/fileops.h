@@ -30,7 +30,8 @@ enum class OldVersion {
 // Replaces `target` with `content`: writes a scratch file in the target's own
 // folder, flushes it to disk, sends the old file (if any) to the recycle bin
 // or deletes it, and renames the scratch file over the target. Any failure
-// leaves the old file whole (or restored) and returns the error text.
+// leaves the old file whole (or restored) and returns the error text. A
+// folder or a read-only file (IsReadOnlyFile) is refused at once.
 std::string ReplaceFileSafely(const std::filesystem::path& target, const std::string& content,
                               OldVersion old = OldVersion::ToRecycleBin);
 
@@ -70,8 +71,10 @@ using ReplaceFailHook = std::function<std::string(std::string_view step)>;
 void SetReplaceFailHook(ReplaceFailHook hook);
 
 // The file exists and its owner's write bit is off (the old read-only
-// attribute). A replacement does not look at it: commands that must leave
-// a read-only file alone ask first.
+// attribute; the bit, since the super-user may write to any file). Every
+// replacement here (and ReplaceFileSet) refuses such a target before
+// anything changes ("Unable to replace <path>: Permission denied"); a
+// command asks this first only to word the refusal its own way.
 bool IsReadOnlyFile(const std::string& path);
 
 // Copies `from` into `to`, which must not exist yet, through the platform's
