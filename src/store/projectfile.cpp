@@ -207,19 +207,18 @@ std::string FollowIndex(const std::string& path, bool force) {
 
 // What ReadDescRecord, WriteDescRecord and WriteRecordForSsn do first: an
 // index built from `path` follows the file (an index built by hand, or from
-// another file, is used as it stands). The record the index gives for
-// `ssn` (1-9999) must carry it, or be a deleted slot: a same-length rewrite
-// within one tick of the file's clock (renumbered in place) has the same
-// stamp, and is found by the SSN the record carries.
-std::string FollowIndexBuiltFrom(const std::string& path, int ssn) {
+// another file, is used as it stands).
+std::string FollowIndexBuiltFrom(const std::string& path) {
   if (!IndexBuiltFrom(path)) return {};
-  if (std::string why = FollowIndex(path, false); !why.empty()) return why;
-  if (ssn < 1 || ssn > kMaxSsn || intSSNIndex[ssn] <= 0) return {};
-  DescRecord rec;
-  desio::RecordFile f;
-  if (!f.open(path, "rb", kDescRecordLength) || !f.read(intSSNIndex[ssn], Bytes(rec))) return {};
-  if (rec.SSN.isBlank() || RecordSsn(rec) == ssn) return {};
-  return FollowIndex(path, true);
+  return FollowIndex(path, false);
+}
+
+// Whether the record the index gives for `ssn` (1-9999) is that mark's, or
+// a deleted slot. A same-length rewrite within one tick of the file's clock
+// (the project renumbered in place) keeps the stamp; the SSN the record
+// carries tells it, and the index is built again.
+bool SlotCarries(const DescRecord& rec, int ssn) {
+  return ssn == 0 || rec.SSN.isBlank() || RecordSsn(rec) == ssn;
 }
 
 // After a write of our own to `path` through a current index: the index
@@ -252,7 +251,7 @@ void ResetProjectIndex() {
 
 void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
   if (CountDescRecords(strDesFileName) == 0) return;
-  if (!FollowIndexBuiltFrom(path, ssn).empty()) {
+  if (!FollowIndexBuiltFrom(path).empty()) {
     flag = 1;
     return;
   }
@@ -263,6 +262,11 @@ void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
   DescRecord rec;
   desio::RecordFile f;
   if (!f.open(path, "rb", kDescRecordLength) || !f.read(intSSNIndex[ssn], Bytes(rec))) {
+    flag = 1;
+    return;
+  }
+  if (IndexBuiltFrom(path) && !SlotCarries(rec, ssn) &&
+      (!FollowIndex(path, true).empty() || intSSNIndex[ssn] <= 0 || !f.read(intSSNIndex[ssn], Bytes(rec)))) {
     flag = 1;
     return;
   }
@@ -330,7 +334,7 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   // program made stale (marks deleted and compressed, renumbered, appended)
   // would put the write over another mark's record.
   const bool followed = IndexBuiltFrom(path);
-  if (std::string why = FollowIndexBuiltFrom(path, ssn); !why.empty()) {
+  if (std::string why = FollowIndexBuiltFrom(path); !why.empty()) {
     errorText = CouldNotReadMessage(path, why);
     return;
   }
@@ -356,6 +360,18 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     if (!exists) std::filesystem::remove(path, ec);
     fail();
   };
+  // The record the index gives must still carry the SSN (read through the
+  // handle the write uses).
+  if (followed && exists && ssn != 0 && intSSNIndex[ssn] > 0) {
+    DescRecord there;
+    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
+      if (std::string why = FollowIndex(path, true); !why.empty()) {
+        f.close();
+        errorText = CouldNotReadMessage(path, why);
+        return;
+      }
+    }
+  }
   long n = CountDescRecords(path);
   if (ssn == 0) intSSNIndex[0] = 1;
   int16_t flag;
@@ -661,7 +677,7 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     return;
   }
   const bool followed = IndexBuiltFrom(path);
-  if (std::string why = FollowIndexBuiltFrom(path, ssn); !why.empty()) {
+  if (std::string why = FollowIndexBuiltFrom(path); !why.empty()) {
     errorText = CouldNotReadMessage(path, why);
     return;
   }
@@ -672,8 +688,26 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
   errorText = RefuseMarksWithoutHeader(path);
   if (!errorText.empty()) return;
   desio::RecordFile f;
-  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength) ||
-      !f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
+  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength)) {
+    errorText = kMsgCouldNotWrite;
+    return;
+  }
+  if (followed) {
+    DescRecord there;
+    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
+      if (std::string why = FollowIndex(path, true); !why.empty()) {
+        f.close();
+        errorText = CouldNotReadMessage(path, why);
+        return;
+      }
+      if (intSSNIndex[ssn] <= 0) {
+        f.close();
+        errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+        return;
+      }
+    }
+  }
+  if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
     errorText = kMsgCouldNotWrite;
   else
     RestampAfterOwnWrite(path, followed);
