@@ -184,10 +184,19 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
 
-  const int existing = MarksInSsnRun(startSsn, count);
-  if (existing > 0 && hooks.confirmReplace && !hooks.confirmReplace(existing, startSsn)) {
-    out.declined = true;
-    return out;
+  // The marks the run would replace are the project's as it is now (the
+  // other program may have renumbered or compressed it since the starting
+  // SSN was asked); one it adds to the run while the question is up is
+  // asked about again.
+  for (int asked = 0;;) {
+    if (out.writeError = FollowSsnIndex(strDesFileName); !out.writeError.empty()) return out;
+    const int existing = MarksInSsnRun(startSsn, count);
+    if (existing <= asked || !hooks.confirmReplace) break;
+    if (!hooks.confirmReplace(existing, startSsn)) {
+      out.declined = true;
+      return out;
+    }
+    asked = existing;
   }
 
   // The records go into the project as one change: staged in memory, then

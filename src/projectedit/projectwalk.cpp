@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "desctext/formatdesctext.h"
 #include "platform/oldtext.h"
@@ -9,6 +10,7 @@
 #include "store/maintenance.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/texthelpers.h"
 
 namespace {
 
@@ -34,7 +36,24 @@ std::string ReadMarks(const std::string& path, long records,
   return {};
 }
 
+// The designation of a record as the mark lists show it.
+std::string ShownDesignation(const DescRecord& rec) { return TrimBlanks(BlankNuls(rec.Designation.view())); }
+
 }  // namespace
+
+std::string ChosenMarkNotWritten(const std::string& path, int ssn, const std::string& designation,
+                                 const std::optional<DescRecord>& stored, const std::string& outcome) {
+  MarkWriteResult r;
+  r.outcome = MarkWriteOutcome::Changed;
+  r.stored = stored;
+  return MarkNotWrittenMessage(path, ssn, DesignationAsRead(path, designation), r, outcome);
+}
+
+std::string NotWrittenText(const WalkOutcome& out) {
+  std::string text;
+  for (const std::string& one : out.notWritten) text += (text.empty() ? "" : "\r\n\r\n") + one;
+  return text;
+}
 
 std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records) {
   if (records.empty()) return {};
@@ -109,24 +128,100 @@ WalkOutcome WriteLoadFlags(const std::string& path, const SsnFlags& flags, long&
   return out;
 }
 
+WalkOutcome WriteLoadFlags(const std::string& path, const SsnFlags& flags, const ShownMarks& shown,
+                           long& loaded) {
+  loaded = 0;
+  long yes = 0;
+  std::map<int, bool> met;  // the shown marks found as shown
+  std::map<int, DescRecord> other;  // the shown SSNs that hold another mark now
+  if (std::string why; CheckProjectFile(path, why) < 0) {
+    WalkOutcome failed;
+    failed.failure = CouldNotReadMessage(path, why);
+    return failed;
+  }
+  WalkOutcome out = WalkMarkRecords(path, [&](DescRecord& rec) {
+    const int ssn = RecordSsn(rec);
+    const auto it = ssn >= 0 ? shown.find(ssn) : shown.end();
+    if (it != shown.end() && ShownDesignation(rec) == it->second) {
+      met[ssn] = true;
+      const bool load = flags[static_cast<std::size_t>(ssn)];
+      rec.LoadFlag = load ? "Y" : "N";
+    } else if (it != shown.end() && !rec.SSN.isBlank()) {
+      other[ssn] = rec;  // kept as it is: not the mark the user saw
+    }
+    // A mark the user was not shown keeps its flag.
+    if (rec.LoadFlag != "N") ++yes;
+    return RecordStep::Go;
+  });
+  if (!out.ok()) return out;
+  loaded = yes;
+  for (const auto& [ssn, designation] : shown) {
+    if (ssn < 1 || met.count(ssn)) continue;
+    const auto it = other.find(ssn);
+    out.notWritten.push_back(ChosenMarkNotWritten(
+        path, ssn, designation, it == other.end() ? std::nullopt : std::optional<DescRecord>(it->second),
+        "Its load status was not changed."));
+  }
+  return out;
+}
+
 // --- Delete Descriptions ----------------------------------------------------
 
 WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::string>& lines) {
   WalkOutcome out;
+  // The record numbers are the file's as it is now: the other program may
+  // have deleted and compressed, renumbered or appended marks meanwhile.
+  if (out.failure = FollowSsnIndex(path); !out.failure.empty()) return out;
   const long records = CheckProjectFile(path, out.failure);
   if (records < 0) return out;
-  std::map<long, DescRecord> blanks;
+  struct Chosen {
+    int ssn;
+    std::string designation;
+  };
+  std::map<long, Chosen> chosen;  // by record number
+  const char* const notDeleted = "It was not deleted.";
   for (const std::string& line : lines) {
     const double v = std::round(Val(std::string_view(line).substr(0, std::min<std::size_t>(4, line.size()))));
     if (v <= 0 || v > kMaxSsn) continue;
-    const long recNo = intSSNIndex[static_cast<std::size_t>(v)];
-    if (recNo <= 1 || recNo > records) continue;
+    const int ssn = static_cast<int>(v);
+    const std::string designation = MarkListDesignation(line);
+    const long recNo = intSSNIndex[static_cast<std::size_t>(ssn)];
+    if (recNo <= 1 || recNo > records) {
+      if (!designation.empty())
+        out.notWritten.push_back(ChosenMarkNotWritten(path, ssn, designation, std::nullopt, notDeleted));
+      continue;
+    }
+    chosen[recNo] = {ssn, designation};
+  }
+  if (chosen.empty()) return out;
+  if (out.failure = desio::WhyNotWritable(path); !out.failure.empty()) return out;
+  std::vector<long> recNos;
+  for (const auto& [recNo, mark] : chosen) recNos.push_back(recNo);
+  long blanked = 0;
+  std::vector<std::string> changed;
+  out.failure = desio::ChangeRecordsInPlace(path, kDescRecordLength, recNos, [&](long recNo, char* bytes) {
+    const Chosen& mark = chosen.at(recNo);
+    DescRecord rec;
+    std::memcpy(WalkBytes(rec), bytes, kDescRecordLength);
+    // Only the mark the line shows: a line without a designation (not a
+    // mark-list line) goes by its SSN alone.
+    if (RecordSsn(rec) != mark.ssn || rec.SSN.isBlank() ||
+        (!mark.designation.empty() && ShownDesignation(rec) != mark.designation)) {
+      changed.push_back(ChosenMarkNotWritten(path, mark.ssn, mark.designation,
+                                             RecordSsn(rec) == mark.ssn ? std::optional<DescRecord>(rec)
+                                                                        : std::nullopt,
+                                             notDeleted));
+      return;
+    }
     DescRecord blank;
     ClearRecord(blank);
-    blanks[recNo] = blank;
+    std::memcpy(bytes, WalkBytes(blank), kDescRecordLength);
+    ++blanked;
+  });
+  if (out.ok()) {
+    out.changed = blanked;
+    out.notWritten.insert(out.notWritten.end(), changed.begin(), changed.end());
   }
-  out.failure = WriteMarkRecords(path, blanks);
-  if (out.ok()) out.changed = static_cast<long>(blanks.size());
   return out;
 }
 
@@ -212,40 +307,61 @@ bool NeedsNoSpellCheck(const std::string& t) {
 WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& check, bool& cancelled) {
   cancelled = false;
   WalkOutcome out;
-  const long records = CheckProjectFile(path, out.failure);
-  if (records < 0) return out;
-  // The records marked so far: written before the checker shows the next
-  // text, so the user's corrections are on disk while they go on.
-  std::map<long, DescRecord> pending;
-  auto flush = [&] {
-    out.failure = WriteMarkRecords(path, pending);
-    if (!out.ok()) return false;
-    out.changed += static_cast<long>(pending.size());
-    pending.clear();
-    return true;
-  };
-  std::string failure = ReadMarks(path, records, [&](long recNo, DescRecord& rec) {
-    const DescRecord before = rec;
-    if (NeedsNoSpellCheck(rec.NewText.trimmed())) rec.SpellChecked = "Y";
-    if (rec.SpellChecked != "Y") {
-      if (!flush()) return false;
+  if (out.failure = FollowSsnIndex(path); !out.failure.empty()) return out;
+  if (CheckProjectFile(path, out.failure) < 0) return out;
+  // Record by record, each read at its turn: the other program may write
+  // the project while a text is shown, and what it wrote stays.
+  for (long recNo = 2;; ++recNo) {
+    std::string why;
+    const long records = CheckProjectFile(path, why);
+    if (records < 0) {
+      out.failure = CouldNotReadMessage(path, why);
+      return out;
+    }
+    if (recNo > records) break;
+    DescRecord rec;
+    {
+      desio::RecordFile in;
+      if (!in.open(path, "rb", kDescRecordLength) || !in.read(recNo, WalkBytes(rec))) {
+        out.failure = CouldNotReadMessage(path, in.error());
+        return out;
+      }
+    }
+    const int ssn = RecordSsn(rec);
+    if (rec.SSN.isBlank() || ssn < 1) continue;  // a deleted slot
+    CurDesc = rec;
+    DescRecord checked = rec;
+    if (NeedsNoSpellCheck(checked.NewText.trimmed())) checked.SpellChecked = "Y";
+    if (checked.SpellChecked != "Y") {
       const SpellCheckAnswer answer = check(rec);
       if (answer.cancelled) {
         cancelled = true;
         out.stopped = true;
-        return false;
+        return out;
       }
-      rec.NewText = answer.text;
-      rec.SpellChecked = "Y";
+      checked.NewText = answer.text;
+      checked.SpellChecked = "Y";
     }
-    if (std::memcmp(WalkBytes(before), WalkBytes(rec), kDescRecordLength) != 0) pending[recNo] = rec;
-    return true;
-  });
-  if (!out.ok()) return out;
-  if (!failure.empty()) {
-    out.failure = failure;
-    return out;
+    if (std::memcmp(WalkBytes(checked), WalkBytes(rec), kDescRecordLength) == 0) continue;
+    const MarkAsRead asRead = RecordAsRead(path, rec);
+    const MarkWriteResult written = WriteMarkAsRead(path, ssn, asRead, [&](DescRecord& stored) {
+      stored.NewText = checked.NewText.view();
+      stored.SpellChecked = "Y";
+    });
+    switch (written.outcome) {
+      case MarkWriteOutcome::Written:
+        ++out.changed;
+        break;
+      case MarkWriteOutcome::Changed:
+      case MarkWriteOutcome::OtherProject:
+        out.notWritten.push_back(MarkNotWrittenMessage(path, ssn, asRead, written,
+                                                       "Its spelling changes were not written."));
+        break;
+      case MarkWriteOutcome::ReadFailed:
+      case MarkWriteOutcome::WriteFailed:
+        out.failure = MarkNotWrittenMessage(path, ssn, asRead, written);
+        return out;
+    }
   }
-  flush();
   return out;
 }

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,19 @@ struct WalkOutcome {
   std::string failure;  // description of a failed read or write; "" on success
   long changed = 0;     // records written with new bytes
   bool stopped = false; // the rule stopped the walk
+  // The marks the user chose that were gone or another mark at the write
+  // (the other program changed the project meanwhile), each named with why
+  // nothing was written for it (MarkNotWrittenMessage).
+  std::vector<std::string> notWritten;
   bool ok() const { return failure.empty(); }
 };
+// The named marks as one message (empty when none).
+std::string NotWrittenText(const WalkOutcome& out);
+// A mark the user chose (`ssn`, shown as `designation`) that is gone or
+// another mark (`stored`: what the SSN holds now, none when free) at the
+// write: named, with `outcome` (what was not done).
+std::string ChosenMarkNotWritten(const std::string& path, int ssn, const std::string& designation,
+                                 const std::optional<DescRecord>& stored, const std::string& outcome);
 
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule);
 
@@ -60,13 +72,24 @@ std::string ReadLoadFlags(const std::string& path, SsnFlags& flags);
 // The load flag of every mark: "Y" when the flag of its SSN is set, else
 // "N"; `loaded` counts the "Y"s.
 WalkOutcome WriteLoadFlags(const std::string& path, const SsnFlags& flags, long& loaded);
+// The same for the marks the user was shown (designation by SSN, trimmed):
+// a mark that was not shown (the other program added it since) keeps its
+// flag, and one whose SSN holds another mark now keeps its flag and is
+// named (as is a shown mark that is gone). `loaded` counts the marks whose
+// flag is anything but "N" after the write.
+using ShownMarks = std::map<int, std::string>;
+WalkOutcome WriteLoadFlags(const std::string& path, const SsnFlags& flags, const ShownMarks& shown,
+                           long& loaded);
 
 // --- Delete Descriptions ----------------------------------------------------
 
 // Blanks (ClearDescRecord's image) the record that intSSNIndex gives for the
 // numeric value of each text's first four characters, when that value is
 // above 0 and the record above 1. Other texts blank nothing. The caller
-// compresses afterwards.
+// compresses afterwards. The index follows the file first (FollowSsnIndex:
+// its failure names the file), and a record is blanked only when it still
+// holds the mark the line shows (its SSN and designation, MarkListDesignation);
+// a mark gone or changed is named in notWritten.
 WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::string>& lines);
 
 // --- The rules of the other walks --------------------------------------------
@@ -108,7 +131,10 @@ struct SpellCheckAnswer {
 using SpellCheckOne = std::function<SpellCheckAnswer(const DescRecord& rec)>;
 
 // Marks every standard text checked and takes every other unchecked text
-// through `check` in file order; each answered record is written with its
-// corrected text and "Y" before the next text is shown, so a cancelled run
-// keeps the records before it. `cancelled` tells whether it was cancelled.
+// through `check` in file order. Each record is read at its turn (the file
+// as it is then) and written through WriteMarkAsRead with its corrected
+// text and "Y" before the next text is shown, only over the record as
+// read: a mark the other program changed while its text was shown is
+// named in notWritten and not written over. A cancelled run keeps the
+// records before it. `cancelled` tells whether it was cancelled.
 WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& check, bool& cancelled);

@@ -9,6 +9,7 @@
 #include "store/descrecord.h"
 #include "store/maintenance.h"
 #include "store/projectfileio.h"
+#include "store/texthelpers.h"
 
 const std::vector<ListColumn>& RenumberColumns() {
   static const std::vector<ListColumn> columns = {
@@ -51,7 +52,8 @@ std::string NewSsnCell(const std::string& answer) {
   return FormatNumber(v, "0000");
 }
 
-std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>& rows, long& count) {
+std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>& rows, long& count,
+                             std::vector<std::string>* notRenumbered) {
   count = 0;
   std::vector<RenumberRow> wanted;
   for (const ListRow& row : rows) {
@@ -60,7 +62,8 @@ std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>
     if (!(ssn > 0)) continue;
     // The row text is the record number the list was built with; a new SSN
     // past any int is kept past 9999 so the renumbering refuses it.
-    wanted.push_back({WholeNumberOf(row[0]).value_or(-1), static_cast<int>(std::min(ssn, 1e6))});
+    wanted.push_back({WholeNumberOf(row[0]).value_or(-1), static_cast<int>(std::min(ssn, 1e6)), true, row[2],
+                      TrimBlanks(row[1])});
   }
-  return RenumberIndividually(path, wanted, count);
+  return RenumberIndividually(path, wanted, count, notRenumbered);
 }

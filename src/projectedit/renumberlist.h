@@ -25,4 +25,8 @@ std::string NewSsnCell(const std::string& answer);
 // Renumbers the marks whose row has a NEW SSN (checked as a whole first:
 // 1-9999, not held by another mark, not given twice). `count` the records
 // written. "" or the message that refuses the rows / the failure.
-std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>& rows, long& count);
+// Each row follows the mark it showed (its OLD SSN and DESIGNATION) to the
+// record that holds it now; a mark gone or changed since is named in
+// `notRenumbered` and not renumbered.
+std::string RenumberFromRows(const std::string& path, const std::vector<ListRow>& rows, long& count,
+                             std::vector<std::string>* notRenumbered = nullptr);

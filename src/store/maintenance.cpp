@@ -136,7 +136,7 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   }
   long projectCount = CheckProjectFile(strDesFileName, error);
   if (projectCount < 0) {
-    fail(error);
+    fail(CouldNotReadMessage(strDesFileName, error));
     return;
   }
   long otherCount = static_cast<long>(otherLen / static_cast<long long>(kRec));
@@ -168,11 +168,17 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   if (std::string why = HeldRecordEnd(CurDesc, 1); !why.empty())
     return failBuilding(strDesFileName + ":\r\n" + why);
   if (!merged.write(1, Bytes(CurDesc), false)) return failBuilding(merged.error());
+  // The SSNs the project holds as it is now (not as the index had them
+  // when the question was asked: the other program may have added marks
+  // since): an SSN of the other file that one of them holds is the
+  // original's, which is kept.
+  std::vector<bool> held(static_cast<std::size_t>(kMaxSsn) + 1, false);
   {
     // The project's own marks, as they are.
     DescRecord rec;
     for (long i = 2; i <= projectCount; ++i) {
       if (!project.read(i, Bytes(rec))) return failBuilding(project.error());
+      if (const long ssn = RecordSsnValue(rec); ssn > 0 && ssn <= kMaxSsn) held[static_cast<std::size_t>(ssn)] = true;
       if (std::string why = HeldRecordEnd(rec, i); !why.empty())
         return failBuilding(strDesFileName + ":\r\n" + why);
       if (!merged.write(i, Bytes(rec), false)) return failBuilding(merged.error());
@@ -188,7 +194,7 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
     long ssn = RecordSsnValue(CurDesc);
     if (ssn < 0 || ssn > kMaxSsn) return failBuilding("Subscript out of range");
     if (ssn == 0) continue;  // a deleted slot is not a mark
-    if (intSSNIndex[static_cast<std::size_t>(ssn)] == 0) {
+    if (!held[static_cast<std::size_t>(ssn)]) {
       if (std::string why = HeldRecordEnd(CurDesc, j); !why.empty())
         return failBuilding(otherPath + ":\r\n" + why);
       ++n;

@@ -43,6 +43,17 @@ namespace {
 constexpr long L = static_cast<long>(kDescRecordLength);
 BusyPointerHandler g_busy = nullptr;
 
+// The file the index was built from and its stamp then (empty path: built
+// from none, or emptied).
+SsnIndexOrigin g_indexSource;
+
+void ForgetIndexSource() { g_indexSource = {}; }
+void StampIndexSource(const std::string& path, const disk::Stamp& stamp) {
+  g_indexSource.path = stamp.exists ? path : std::string();
+  g_indexSource.stamp = stamp;
+}
+bool IndexBuiltFrom(const std::string& path) { return !path.empty() && g_indexSource.path == path; }
+
 char* Bytes(DescRecord& r) { return reinterpret_cast<char*>(&r); }
 
 bool SsnInRange(long ssn) { return ssn >= 0 && ssn <= kMaxSsn; }
@@ -160,7 +171,75 @@ std::string NoProjectHeaderRefusal(const std::string& path) {
   return text;
 }
 
-void ClearSsnIndex() { intSSNIndex.fill(0); }
+void ClearSsnIndex() {
+  intSSNIndex.fill(0);
+  ForgetIndexSource();
+}
+
+namespace {
+
+// Why the index cannot be taken from the file at `path` now: "" when it can
+// (a whole number of records, readable); else the reason alone.
+std::string WhyNotIndexable(const disk::Stamp& now) {
+  if (!now.exists) return fileio::ErrorText(ENOENT);
+  if (now.size < 0 || now.size % L != 0) return kMsgCorrupted;
+  return {};
+}
+
+// Builds the index again from `path` (CurDesc kept). The reason alone on failure.
+std::string RebuildIndex(const std::string& path, const disk::Stamp& now) {
+  if (std::string why = WhyNotIndexable(now); !why.empty()) return why;
+  const DescRecord held = CurDesc;
+  std::string error;
+  IndexDesFile(path, error);
+  CurDesc = held;
+  if (!error.empty()) return error;
+  return {};
+}
+
+// The index made to match the file: always when `force` or not built from
+// it, else only when its stamp changed. The reason alone on failure.
+std::string FollowIndex(const std::string& path, bool force) {
+  const disk::Stamp now = disk::StampOf(path);
+  if (!force && IndexBuiltFrom(path) && now == g_indexSource.stamp) return {};
+  return RebuildIndex(path, now);
+}
+
+// What ReadDescRecord, WriteDescRecord and WriteRecordForSsn do first: an
+// index built from `path` follows the file (an index built by hand, or from
+// another file, is used as it stands).
+std::string FollowIndexBuiltFrom(const std::string& path) {
+  if (!IndexBuiltFrom(path)) return {};
+  return FollowIndex(path, false);
+}
+
+// Whether the record the index gives for `ssn` (1-9999) is that mark's, or
+// a deleted slot. A same-length rewrite within one tick of the file's clock
+// (the project renumbered in place) keeps the stamp; the SSN the record
+// carries tells it, and the index is built again.
+bool SlotCarries(const DescRecord& rec, int ssn) {
+  return ssn == 0 || rec.SSN.isBlank() || RecordSsn(rec) == ssn;
+}
+
+// After a write of our own to `path` through a current index: the index
+// still matches the file, which now has a new stamp.
+void RestampAfterOwnWrite(const std::string& path, bool wasCurrent) {
+  if (wasCurrent && IndexBuiltFrom(path)) StampIndexSource(path, disk::StampOf(path));
+}
+
+}  // namespace
+
+std::string FollowSsnIndex(const std::string& path) {
+  if (std::string why = FollowIndex(path, false); !why.empty()) return CouldNotReadMessage(path, why);
+  return {};
+}
+
+SsnIndexOrigin SsnIndexBuiltFrom() { return g_indexSource; }
+void RestoreSsnIndexOrigin(const SsnIndexOrigin& origin) { g_indexSource = origin; }
+
+bool SsnIndexIsCurrent(const std::string& path) {
+  return IndexBuiltFrom(path) && disk::StampOf(path) == g_indexSource.stamp;
+}
 
 void ResetProjectIndex() {
   ClearSsnIndex();
@@ -172,6 +251,10 @@ void ResetProjectIndex() {
 
 void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
   if (CountDescRecords(strDesFileName) == 0) return;
+  if (!FollowIndexBuiltFrom(path).empty()) {
+    flag = 1;
+    return;
+  }
   if (!SsnInRange(ssn) || intSSNIndex[ssn] <= 0) {
     flag = 1;
     return;
@@ -179,6 +262,11 @@ void ReadDescRecord(const std::string& path, int16_t& flag, int ssn) {
   DescRecord rec;
   desio::RecordFile f;
   if (!f.open(path, "rb", kDescRecordLength) || !f.read(intSSNIndex[ssn], Bytes(rec))) {
+    flag = 1;
+    return;
+  }
+  if (IndexBuiltFrom(path) && !SlotCarries(rec, ssn) &&
+      (!FollowIndex(path, true).empty() || intSSNIndex[ssn] <= 0 || !f.read(intSSNIndex[ssn], Bytes(rec)))) {
     flag = 1;
     return;
   }
@@ -242,6 +330,14 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     errorText = RefuseMarksWithoutHeader(path);
     if (!errorText.empty()) return;
   }
+  // The record of the SSN is the one the file holds now: an index the other
+  // program made stale (marks deleted and compressed, renumbered, appended)
+  // would put the write over another mark's record.
+  const bool followed = IndexBuiltFrom(path);
+  if (std::string why = FollowIndexBuiltFrom(path); !why.empty()) {
+    errorText = CouldNotReadMessage(path, why);
+    return;
+  }
   // Kept so that a failed write leaves the index as it was.
   const int16_t oldSlot = intSSNIndex[ssn], oldHeader = intSSNIndex[0];
   const int16_t oldLow = intLowSSN, oldHigh = intHighSSN;
@@ -265,6 +361,18 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     if (!exists) disk::RemoveQuietly(path);
     fail();
   };
+  // The record the index gives must still carry the SSN (read through the
+  // handle the write uses).
+  if (followed && exists && ssn != 0 && intSSNIndex[ssn] > 0) {
+    DescRecord there;
+    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
+      if (std::string why = FollowIndex(path, true); !why.empty()) {
+        f.close();
+        errorText = CouldNotReadMessage(path, why);
+        return;
+      }
+    }
+  }
   long n = CountDescRecords(path);
   if (ssn == 0) intSSNIndex[0] = 1;
   int16_t flag;
@@ -282,6 +390,7 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   CurDesc.EndMark = "@";
   // One write, flushed; a failure gives the file its old bytes back.
   if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close()) return failCreated();
+  RestampAfterOwnWrite(path, followed);
   newSlotFlag = flag;
 }
 
@@ -310,15 +419,14 @@ bool ReadEachMarkRecord(const std::string& path, DescRecord& rec, std::string& e
 
 namespace {
 
-// The marks of `ssn` in the file at `path`, read from the file itself: the
-// last record of that SSN (and its record number), and the SSN value of the
-// record `slot` (-1 when there is none).
+// The mark of `ssn` in the file at `path`: the last record of that SSN
+// and its record number.
 struct ScannedMark {
   std::optional<DescRecord> mark;
   long recNo = 0;
-  long slotSsn = -1;
 };
-bool ScanForMark(const std::string& path, int ssn, long slot, ScannedMark& out, std::string& error) {
+// Read from the file itself, record by record.
+bool ScanForMark(const std::string& path, int ssn, ScannedMark& out, std::string& error) {
   out = {};
   DescRecord rec;
   return ReadEachMarkRecord(path, rec, error, [&](long n) {
@@ -327,7 +435,6 @@ bool ScanForMark(const std::string& path, int ssn, long slot, ScannedMark& out, 
       out.mark = rec;
       out.recNo = n;
     }
-    if (n == slot) out.slotSsn = value;
   });
 }
 
@@ -340,7 +447,7 @@ std::string DesignationOf(const DescRecord& rec) { return TrimBlanks(BlankNuls(r
 bool ReadStoredMark(const std::string& path, int ssn, std::optional<DescRecord>& mark,
                     std::string& error) {
   ScannedMark scanned;
-  const bool ok = ScanForMark(path, ssn, 0, scanned, error);
+  const bool ok = ScanForMark(path, ssn, scanned, error);
   mark = ok ? scanned.mark : std::nullopt;
   return ok;
 }
@@ -398,6 +505,34 @@ bool StillAsRead(const MarkAsRead& asRead, const std::optional<DescRecord>& stor
 
 namespace {
 
+// The mark of `ssn` as the file holds it now, through the index made to
+// match the file first (a stat when it did not change): the record and its
+// number. A record that no longer carries the SSN (a same-size rewrite the
+// stamp cannot tell) has the index built again. False with the reason.
+bool FindMarkNow(const std::string& path, int ssn, ScannedMark& out, std::string& error) {
+  out = {};
+  for (bool force : {false, true}) {
+    if (error = FollowIndex(path, force); !error.empty()) return false;
+    const long slot = intSSNIndex[ssn];
+    // Free: a mark appended since would have changed the file's length.
+    if (slot <= 0) return true;
+    DescRecord rec;
+    desio::RecordFile f;
+    if (!f.open(path, "rb", kDescRecordLength) || !f.read(slot, Bytes(rec))) {
+      error = f.error();
+      if (error.empty()) error = kMsgCorrupted;
+      return false;
+    }
+    if (RecordSsn(rec) == ssn && !rec.SSN.isBlank()) {
+      out.mark = rec;
+      out.recNo = slot;
+      error.clear();
+      return true;
+    }
+  }
+  return true;
+}
+
 // The checks before a write or delete of mark `ssn`: the project is the
 // one read, it can be read, and the mark is still what `asRead` says.
 // False with `r` saying why; true with the mark as stored now in `scanned`
@@ -430,7 +565,7 @@ bool MarkStillAsRead(const std::string& path, int ssn, const MarkAsRead& asRead,
     }
     return false;
   }
-  if (!ScanForMark(path, ssn, intSSNIndex[ssn], scanned, r.error)) {
+  if (!FindMarkNow(path, ssn, scanned, r.error)) {
     r.outcome = MarkWriteOutcome::ReadFailed;
     return false;
   }
@@ -458,7 +593,7 @@ MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRe
   // put the write over another mark's record.
   const int16_t oldSlot = intSSNIndex[ssn];
   if (scanned.mark && scanned.recNo <= INT16_MAX) intSSNIndex[ssn] = static_cast<int16_t>(scanned.recNo);
-  else if (!scanned.mark && oldSlot != 0 && scanned.slotSsn != 0) intSSNIndex[ssn] = 0;
+  else if (!scanned.mark) intSSNIndex[ssn] = 0;
   const DescRecord before = CurDesc;
   CurDesc = rec;
   int16_t newSlot = 0;
@@ -541,6 +676,11 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     errorText = kMsgCouldNotWrite;
     return;
   }
+  const bool followed = IndexBuiltFrom(path);
+  if (std::string why = FollowIndexBuiltFrom(path); !why.empty()) {
+    errorText = CouldNotReadMessage(path, why);
+    return;
+  }
   if (intSSNIndex[ssn] == 0) {
     errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
     return;
@@ -548,9 +688,29 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
   errorText = RefuseMarksWithoutHeader(path);
   if (!errorText.empty()) return;
   desio::RecordFile f;
-  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength) ||
-      !f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
+  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength)) {
     errorText = kMsgCouldNotWrite;
+    return;
+  }
+  if (followed) {
+    DescRecord there;
+    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
+      if (std::string why = FollowIndex(path, true); !why.empty()) {
+        f.close();
+        errorText = CouldNotReadMessage(path, why);
+        return;
+      }
+      if (intSSNIndex[ssn] <= 0) {
+        f.close();
+        errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+        return;
+      }
+    }
+  }
+  if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
+    errorText = kMsgCouldNotWrite;
+  else
+    RestampAfterOwnWrite(path, followed);
 }
 
 void IndexDesFile(const std::string& path, std::string& errorText) { IndexDesFile(path, errorText, {}); }
@@ -558,6 +718,9 @@ void IndexDesFile(const std::string& path, std::string& errorText) { IndexDesFil
 void IndexDesFile(const std::string& path, std::string& errorText,
                   const std::function<void(int ssn, const DescRecord& record)>& indexed) {
   errorText.clear();
+  // Stamped before the reading: a change made while it reads is seen by
+  // the next FollowSsnIndex.
+  const disk::Stamp stamp = disk::StampOf(path);
   long n = CountDescRecords(path);
   ClearSsnIndex();
   intLowSSN = kMaxSsn;
@@ -618,7 +781,12 @@ void IndexDesFile(const std::string& path, std::string& errorText,
          UpgradeHandHeldPosition(*reinterpret_cast<DescRecord*>(buf));
        }).empty())
     failed = true;
-  if (!ok || failed) errorText = kMsgErrorIndexing;
+  if (!ok || failed) {
+    errorText = kMsgErrorIndexing;
+    return;
+  }
+  // The upgrades written are the index's own change of the file.
+  StampIndexSource(path, upgraded.empty() ? stamp : disk::StampOf(path));
 }
 
 std::string MarkListLine(const DescRecord& rec) {
@@ -639,14 +807,25 @@ std::string MarkListLine(const DescRecord& rec) {
   return line;
 }
 
+std::string MarkListDesignation(const std::string& line) {
+  if (line.size() <= 5) return {};
+  // "0012 " + designation (padded to 30) + " H V".
+  const std::size_t tail = line.size() >= 39 ? 4 : 0;
+  return TrimBlanks(BlankNuls(std::string_view(line).substr(5, line.size() - 5 - tail)));
+}
+
 std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignation,
                                       int& errorNumber, std::string& errorText) {
   errorNumber = 0;
   errorText.clear();
+  const disk::Stamp stamp = disk::StampOf(path);
   ClearSsnIndex();
   const long n = CountDescRecords(path);
   std::vector<std::string> lines;
-  if (n < 2) return lines;
+  if (n < 2) {
+    if (stamp.exists && stamp.size % L == 0) StampIndexSource(path, stamp);
+    return lines;
+  }
   desio::RecordFile f;
   if (!f.open(path, "rb", kDescRecordLength)) {
     errorNumber = 53;
@@ -678,6 +857,7 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
     errorText = f.error();
     return {};
   }
+  if (stamp.size % L == 0) StampIndexSource(path, stamp);
   SortByColumn(lines, byDesignation ? 6 : 1);
   return lines;
 }

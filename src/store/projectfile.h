@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "store/descrecord.h"
 
 inline constexpr int kMaxSsn = 9999;
@@ -95,9 +96,34 @@ bool ReadEachMarkRecord(const std::string& path, DescRecord& rec, std::string& e
 // Empties the index (every element 0) without touching the low/high SSN.
 void ClearSsnIndex();
 
+// The index knows the file it was built from (IndexDesFile, ReadMarkList):
+// its path and its stamp then (length, modification time, identity; one
+// stat, never a read). The other program may delete and compress, renumber
+// or append marks at any time, so the record numbers are taken only from an
+// index that still matches the file on disk.
+//
+// FollowSsnIndex: builds the index from `path` again (IndexDesFile) when it
+// was built from another file, from none, or when the file changed on disk
+// since; a stat when it did not. CurDesc is kept. "" when the index is the
+// file's; else why not, naming the file ("Could not read <path>:" and the
+// reason: gone, unreadable, or not a whole number of records).
+std::string FollowSsnIndex(const std::string& path);
+// Whether the index was built from `path` as it stands on disk now.
+bool SsnIndexIsCurrent(const std::string& path);
+// What the index was built from (the file and its stamp then), for a
+// caller that puts the index back as it was after indexing another file.
+struct SsnIndexOrigin {
+  std::string path;
+  disk::Stamp stamp;
+};
+SsnIndexOrigin SsnIndexBuiltFrom();
+void RestoreSsnIndexOrigin(const SsnIndexOrigin& origin);
+
 // Reads the record of `ssn` into CurDesc. flag 0 = read; 1 = no record for
-// that SSN, SSN out of range, or any failure. When strDesFileName holds no
-// record, returns at once touching neither CurDesc nor flag.
+// that SSN, SSN out of range, or any failure (the project gone or cut short
+// too). An index built from `path` follows the file first (FollowSsnIndex).
+// When strDesFileName holds no record, returns at once touching neither
+// CurDesc nor flag.
 void ReadDescRecord(const std::string& path, int16_t& flag, int ssn);
 
 // Scans the marks (records 2..) of strDesFileName for a PID equal to the
@@ -119,7 +145,9 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
 // the record and the field. A mark (SSN 1-9999) is written only into a file
 // that begins with its header (HasProjectHeader): otherwise nothing is
 // written, no file is made, and errorText is RefuseMarksWithoutHeader's. The
-// caller sets CurDesc.SSN.
+// caller sets CurDesc.SSN. An index built from `path` follows the file first
+// (FollowSsnIndex; its failure is errorText and nothing is written), so the
+// record written is the one that holds the SSN now.
 void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
                      std::string& errorText);
 
@@ -180,8 +208,10 @@ struct MarkWriteResult {
   std::string error;                 // ReadFailed and WriteFailed: the failure's text
   int writeErrno = 0;                // WriteFailed: errno after the write
 };
-// The one way a window writes a single mark into the project at `path`.
-// The mark of `ssn` (1-9999) is read from the file itself; when it is no
+// The one way a window or a command writes a single mark into the project
+// at `path`. The mark of `ssn` (1-9999) is read from the file as it is now
+// (through the index, followed first: a stat per call, the index built
+// again only when the file changed); when it is no
 // longer what `asRead` says the writer read (or `asRead` names another
 // project), nothing is written and the outcome says why. Otherwise `build`
 // gets the mark as stored now (a cleared record for a free SSN) and makes
@@ -207,7 +237,8 @@ std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAs
 std::string CouldNotReadMessage(const std::string& path, const std::string& why);
 
 // Deletes a mark: clears CurDesc (always) and writes it over the record of
-// `ssn`, leaving a deleted slot; the index is not changed. errorText
+// `ssn` (the index followed first, as WriteDescRecord does), leaving a
+// deleted slot; the index is not changed. errorText
 // "Record not found for point 0012" style, or "Could not write to .des file!"
 // (for a file without its header, as WriteDescRecord says it).
 void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText);
@@ -238,6 +269,9 @@ void IndexDesFile(const std::string& path, std::string& errorText,
 // to 30, a longer one kept whole) + " " + H order + " " + V order (each one
 // character, a blank when empty).
 std::string MarkListLine(const DescRecord& rec);
+// The designation a mark-list line shows (trimmed): what lies between the
+// SSN and the two order columns (the rest of a shorter line).
+std::string MarkListDesignation(const std::string& line);
 
 // Rebuilds intSSNIndex for the mark lists and returns their lines: every
 // element is emptied (element 0 too), the marks (records 2..) of `path` are

@@ -53,6 +53,14 @@ std::string StagedProject::Open(const std::string& path) {
   // Marks go only into a project that begins with its header, as with
   // WriteDescRecord.
   if (std::string why = RefuseMarksWithoutHeader(path); !why.empty()) return why;
+  // The slots written are those of the file as it is now.
+  if (!SsnIndexIsCurrent(path)) {
+    if (std::string why = FollowSsnIndex(path); !why.empty()) return why;
+    savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
+    savedLow_ = intLowSSN;
+    savedHigh_ = intHighSSN;
+    fileRecords_ = CountDescRecords(path);
+  }
   if (fileRecords_ < kFirstMark) return {};
   desio::RecordFile f;
   if (!f.open(path, "rb", kDescRecordLength) || !f.seek(kFirstMark)) return f.error();

@@ -1,6 +1,7 @@
 #include "webtools/projectupdates.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
+#include "store/maintenance.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -25,46 +27,86 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// The project's records in memory, and the ones a command changes.
-struct ProjectRecords {
-  std::string bytes;
-  long count = 0;  // whole records, the header included
-
-  std::string Open(const std::string& path) {
-    const std::string error = ReadWholeFile(path, bytes);
-    if (!error.empty()) return error;
-    count = static_cast<long>(bytes.size() / kDescRecordLength);
-    return {};
-  }
-  // Record `recNo` (1-based) into `rec`.
-  void Read(long recNo, DescRecord& rec) const {
-    SetRecordBytes(rec, std::string_view(bytes).substr(static_cast<std::size_t>(recNo - 1) * kDescRecordLength,
-                                                       kDescRecordLength));
-  }
-};
-
-// Writes the changed records as one change; "" or the failure's text.
-std::string CommitRecords(const std::string& path, const std::map<long, DescRecord>& changed) {
-  if (changed.empty()) return {};
-  std::vector<long> recNos;
-  for (const auto& entry : changed) recNos.push_back(entry.first);
-  const std::string error = desio::ChangeRecordsInPlace(
-      path, kDescRecordLength, recNos, [&](long recNo, char* buf) {
-        const std::string_view b = RecordBytes(changed.at(recNo));
-        std::copy(b.begin(), b.end(), buf);
-      });
-  if (error.empty()) return {};
-  std::string message = kMsgCouldNotWrite;
-  message += kCrLf;
-  message += error;
-  return message;
-}
-
 // A record as the store's record writer stamps it.
 void Stamp(DescRecord& rec) {
   rec.ProgVersion = RecordVersionText();
   rec.EndMark = "@";
 }
+
+// The project's marks, each read at its turn from the file as it is then
+// (the other program may write the project while a request is out), and
+// each written through the store's checked mark write: only over the mark
+// as it was read, at the record that holds it now.
+struct ProjectMarks {
+  std::string path;
+
+  // "" when the project can be read (a whole number of records, its
+  // header first); else why not, naming the file.
+  std::string Check() const {
+    std::string why;
+    if (CheckProjectFile(path, why) < 0) return CouldNotReadMessage(path, why);
+    return {};
+  }
+  // Whole records in the file now, the header included (0 when it cannot
+  // be read: `why` says why).
+  long Count(std::string& why) const {
+    const long n = CheckProjectFile(path, why);
+    if (n < 0) {
+      why = CouldNotReadMessage(path, why);
+      return 0;
+    }
+    return n;
+  }
+  // Record `recNo` as the file holds it now. "" or why not.
+  std::string Read(long recNo, DescRecord& rec) const {
+    desio::RecordFile in;
+    if (!in.open(path, "rb", kDescRecordLength) || !in.read(recNo, reinterpret_cast<char*>(&rec)))
+      return CouldNotReadMessage(path, in.error());
+    return {};
+  }
+};
+
+// The SSN of a mark record (0 for a deleted slot or a value out of range).
+int MarkSsn(const DescRecord& rec) {
+  if (rec.SSN.isBlank()) return 0;
+  const long v = CLngRound(Val(rec.SSN.view()));
+  return v >= 1 && v <= kMaxSsn ? static_cast<int>(v) : 0;
+}
+
+// What one checked write of a command came to.
+struct MarkWrites {
+  int written = 0;
+  std::vector<std::string> named;  // marks changed meanwhile: not written
+  std::string failure;             // a read or write that failed: the command stops
+
+  // Writes `ssn` through WriteMarkAsRead; false when the command stops.
+  bool Write(const std::string& path, int ssn, const MarkAsRead& asRead,
+             const std::function<void(DescRecord&)>& build) {
+    const MarkWriteResult r = WriteMarkAsRead(path, ssn, asRead, [&](DescRecord& rec) {
+      build(rec);
+      Stamp(rec);
+    });
+    switch (r.outcome) {
+      case MarkWriteOutcome::Written:
+        ++written;
+        return true;
+      case MarkWriteOutcome::Changed:
+      case MarkWriteOutcome::OtherProject:
+        named.push_back(MarkNotWrittenMessage(path, ssn, asRead, r));
+        return true;
+      case MarkWriteOutcome::ReadFailed:
+      case MarkWriteOutcome::WriteFailed:
+        failure = MarkNotWrittenMessage(path, ssn, asRead, r);
+        return false;
+    }
+    return false;
+  }
+  // The named marks after `message`.
+  std::string With(std::string message) const {
+    for (const std::string& one : named) message += std::string("\r\n\r\n") + one;
+    return message;
+  }
+};
 
 std::string Trimmed(std::string_view field) { return TrimBlanks(BlankNuls(field)); }
 
@@ -183,16 +225,23 @@ std::string TownsLine(const std::vector<std::string>& cells, std::string_view st
 
 UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgress& progress) {
   const char* title = "Get Elevations From QZV";
-  ProjectRecords project;
-  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical, title);
+  const ProjectMarks project{desPath};
+  std::string why;
+  long records = project.Count(why);
+  if (!why.empty()) return Outcome(why, MsgIcon::Critical, title);
   Labels(progress, "Retrieving data ...", "Please wait...");
-  Maximum(progress, static_cast<int>(project.count));
-  std::map<long, DescRecord> changed;
+  Maximum(progress, static_cast<int>(records));
+  MarkWrites writes;
   int count = 0;
-  for (long recNo = 2; recNo <= project.count; ++recNo) {
+  // One mark at a time: its record read, its request made, its record
+  // written, before the next mark is read.
+  for (long recNo = 2; recNo <= records; ++recNo) {
     DescRecord& rec = CurDesc;
-    project.Read(recNo, rec);
-    if (!Trimmed(rec.PID.view()).empty()) {
+    if (std::string e = project.Read(recNo, rec); !e.empty())
+      return Outcome(writes.With(StopWithDone(e, count, " Marks updated!")), MsgIcon::Critical, title);
+    const int ssn = MarkSsn(rec);
+    if (ssn != 0 && !Trimmed(rec.PID.view()).empty()) {
+      const DescRecord asRead = rec;
       std::string reply;
       std::string error =
           FetchText(AgencyUrl("/CORS-Proxy/get_cities/elev", {{"pid", std::string(rec.PID.view())}}), reply);
@@ -204,43 +253,57 @@ UpdateOutcome GetElevationsForAll(const std::string& desPath, const UpdateProgre
       }
       if (!error.empty()) {
         // The marks finished before the failure are kept.
-        const std::string written = CommitRecords(desPath, changed);
-        const std::string why = error + kCrLf + "(SSN " + SsnText(rec) + ")";
-        return Outcome(written.empty() ? StopWithDone(why, count, " Marks updated!")
-                                       : why + kCrLf + written,
-                       MsgIcon::Critical, title);
+        const std::string stop = error + kCrLf + "(SSN " + SsnText(asRead) + ")";
+        return Outcome(writes.With(StopWithDone(stop, count, " Marks updated!")), MsgIcon::Critical, title);
       }
-      for (const auto& row : rows) {
-        if (row.size() < 13 || row[2] != "A" || row[4] != "88") continue;
-        rec.UID = row[0];
-        rec.OrthoHeight = row[1];
-        rec.VOrder = row[11];
-        rec.VClass = row[12];
-        changed[recNo] = rec;
-        ++count;
+      std::vector<const std::vector<std::string>*> heights;
+      for (const auto& row : rows)
+        if (row.size() >= 13 && row[2] == "A" && row[4] == "88") heights.push_back(&row);
+      if (!heights.empty()) {
+        const int before = writes.written;
+        // Written only over the mark as read before its request (the last
+        // row of the reply wins, as each row is taken in turn).
+        if (!writes.Write(desPath, ssn, RecordAsRead(desPath, asRead), [&](DescRecord& stored) {
+              for (const auto* row : heights) {
+                stored.UID = (*row)[0];
+                stored.OrthoHeight = (*row)[1];
+                stored.VOrder = (*row)[11];
+                stored.VClass = (*row)[12];
+              }
+            }))
+          return Outcome(writes.With(StopWithDone(writes.failure, count, " Marks updated!")), MsgIcon::Critical,
+                         title);
+        if (writes.written > before) count += static_cast<int>(heights.size());
       }
     }
     Value(progress, static_cast<int>(recNo));
+    records = project.Count(why);
+    if (!why.empty())
+      return Outcome(writes.With(StopWithDone(why, count, " Marks updated!")), MsgIcon::Critical, title);
   }
-  if (std::string e = CommitRecords(desPath, changed); !e.empty())
-    return Outcome(e, MsgIcon::Critical, title);
-  UpdateOutcome o = Outcome(std::to_string(count) + " Marks updated!");
+  UpdateOutcome o = Outcome(writes.With(std::to_string(count) + " Marks updated!"));
   o.updated = count;
   return o;
 }
 
 UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgress& progress) {
   const char* title = "Get Positions from Web";
-  ProjectRecords project;
-  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical, title);
+  const ProjectMarks project{desPath};
+  if (std::string e = project.Check(); !e.empty()) return Outcome(e, MsgIcon::Critical, title);
   std::vector<std::string> pids;
-  std::vector<long> recNos;
-  DescRecord rec;
-  for (long recNo = 2; recNo <= project.count; ++recNo) {
-    project.Read(recNo, rec);
-    if (Trimmed(rec.PID.view()).empty()) continue;
-    pids.emplace_back(rec.PID.view());
-    recNos.push_back(recNo);
+  std::vector<int> ssns;
+  std::vector<std::string> designations;
+  {
+    DescRecord rec;
+    std::string e;
+    if (!ReadEachMarkRecord(desPath, rec, e, [&](long) {
+          const int ssn = MarkSsn(rec);
+          if (ssn == 0 || Trimmed(rec.PID.view()).empty()) return;
+          pids.emplace_back(rec.PID.view());
+          ssns.push_back(ssn);
+          designations.push_back(Trimmed(rec.Designation.view()));
+        }))
+      return Outcome(CouldNotReadMessage(desPath, e), MsgIcon::Critical, title);
   }
   if (pids.size() > static_cast<std::size_t>(kMaxWebMarks))
     return Outcome(std::string("Number of marks exceeds 1000!") + kCrLf + "Aborting.", MsgIcon::None, title);
@@ -277,49 +340,65 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
   for (int k = 1; k <= located; ++k)
     sheetOf.emplace(found[static_cast<std::size_t>(k)], static_cast<std::size_t>(firstLines[static_cast<std::size_t>(k)]));
   Value(progress, 3);
-  std::map<long, DescRecord> changed;
+  MarkWrites writes;
   std::vector<std::string> missing;
+  // Each mark at its turn: the position goes into the mark as the project
+  // holds it now, as long as its SSN still holds the mark (designation)
+  // whose PID was sent.
   for (std::size_t i = 0; i < pids.size(); ++i) {
-    project.Read(recNos[i], CurDesc);
     const auto it = sheetOf.find(pids[i]);
     std::string parseError;
-    if (it != sheetOf.end()) ParseDatasheet(pids[i], lines, it->second, true, false, false, parseError);
+    DescRecord parsed;
+    if (it != sheetOf.end()) {
+      ClearRecord(CurDesc);
+      ParseDatasheet(pids[i], lines, it->second, true, false, false, parseError);
+      parsed = CurDesc;
+    }
     if (it == sheetOf.end() || !parseError.empty()) {
       // Left as it was: no datasheet, or one that could not be read.
-      project.Read(recNos[i], CurDesc);
       missing.push_back(TrimBlanks(pids[i]));
       continue;
     }
-    Stamp(CurDesc);
-    changed[recNos[i]] = CurDesc;
+    if (!writes.Write(desPath, ssns[i], DesignationAsRead(desPath, designations[i]), [&](DescRecord& stored) {
+          CurDesc = stored;
+          std::string again;
+          ParseDatasheet(pids[i], lines, it->second, true, false, false, again);
+          stored = CurDesc;
+        }))
+      return Outcome(writes.With(std::string("Error getting positions! ") + kCrLf + writes.failure),
+                     MsgIcon::Critical, "Error");
   }
-  if (std::string e = CommitRecords(desPath, changed); !e.empty())
-    return Outcome(std::string("Error getting positions! ") + kCrLf + e, MsgIcon::Critical, "Error");
   Value(progress, 4);
   UpdateOutcome o = Outcome("Done!");
   if (!missing.empty())
     o.message += std::string(kCrLf) + kCrLf + "No datasheet returned for (left unchanged): " + MarkNames(missing);
-  o.updated = static_cast<int>(changed.size());
+  o.message = writes.With(o.message);
+  o.updated = writes.written;
   return o;
 }
 
 UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress& progress) {
   const char* title = "Get Counties";
-  ProjectRecords project;
-  if (std::string e = project.Open(desPath); !e.empty()) return Outcome(e, MsgIcon::Critical);
+  const ProjectMarks project{desPath};
+  if (std::string e = project.Check(); !e.empty()) return Outcome(e, MsgIcon::Critical);
   struct Selected {
-    long recNo;
-    std::string ssn, item;
+    int ssnValue;
+    std::string ssn, item, designation;
   };
   std::vector<Selected> marks;
-  DescRecord rec;
-  for (long recNo = 2; recNo <= project.count; ++recNo) {
-    project.Read(recNo, rec);
-    if (!Trimmed(rec.County.view()).empty() || Trimmed(rec.Latitude.view()).empty() ||
-        Trimmed(rec.Longitude.view()).empty())
-      continue;
-    marks.push_back({recNo, SsnText(rec),
-                     CountyPositionItem(BlankNuls(rec.Latitude.view()), BlankNuls(rec.Longitude.view()))});
+  {
+    DescRecord rec;
+    std::string e;
+    if (!ReadEachMarkRecord(desPath, rec, e, [&](long) {
+          const int ssn = MarkSsn(rec);
+          if (ssn == 0 || !Trimmed(rec.County.view()).empty() || Trimmed(rec.Latitude.view()).empty() ||
+              Trimmed(rec.Longitude.view()).empty())
+            return;
+          marks.push_back({ssn, SsnText(rec),
+                           CountyPositionItem(BlankNuls(rec.Latitude.view()), BlankNuls(rec.Longitude.view())),
+                           Trimmed(rec.Designation.view())});
+        }))
+      return Outcome(CouldNotReadMessage(desPath, e), MsgIcon::Critical);
   }
   if (marks.empty()) return Outcome("No marks meeting criteria found!");
   if (marks.size() > static_cast<std::size_t>(kMaxWebMarks))
@@ -329,7 +408,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   Labels(progress, "Retrieving data ...", "Please wait...");
   std::vector<std::string> items;
   for (const Selected& m : marks) items.push_back(m.item);
-  std::map<long, DescRecord> changed;
+  MarkWrites writes;
   // Each request's answers belong to that request's marks: its own first
   // three lines carry none, then one line a mark, in the order sent. A reply
   // that leaves a mark without its line stops the batch there.
@@ -347,11 +426,14 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
         return "No county returned for SSN " + m.ssn + "!";
       }
       const std::string& line = lines[k + 3];
-      project.Read(m.recNo, CurDesc);
-      CurDesc.State = line.size() > 32 ? line.substr(32, 2) : std::string();
-      CurDesc.County = line.size() > 35 ? line.substr(35, 25) : std::string();
-      Stamp(CurDesc);
-      changed[m.recNo] = CurDesc;
+      // Into the mark as the project holds it now, one record at a time.
+      if (!writes.Write(desPath, m.ssnValue, DesignationAsRead(desPath, m.designation), [&](DescRecord& stored) {
+            stored.State = line.size() > 32 ? line.substr(32, 2) : std::string();
+            stored.County = line.size() > 35 ? line.substr(35, 25) : std::string();
+          })) {
+        replyStopped = true;
+        return writes.failure;
+      }
     }
     return std::string();
   };
@@ -361,15 +443,20 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   // A request that failed names its first mark.
   if (!stop.empty() && !replyStopped && answered < marks.size())
     stop += std::string(kCrLf) + "(SSN " + marks[answered].ssn + ")";
-  if (std::string e = CommitRecords(desPath, changed); !e.empty())
-    return Outcome(stop.empty() ? e : stop + kCrLf + e, MsgIcon::Critical);
-  const int done = static_cast<int>(changed.size());
-  if (!stop.empty()) {
-    UpdateOutcome o = Outcome(StopWithDone(stop, done, " marks updated before the stop."), MsgIcon::Critical);
+  const int done = writes.written;
+  if (!writes.failure.empty()) {
+    UpdateOutcome o = Outcome(writes.With(StopWithDone(writes.failure, done, " marks updated before the stop.")),
+                              MsgIcon::Critical);
     o.updated = done;
     return o;
   }
-  UpdateOutcome o = Outcome("Done!");
+  if (!stop.empty()) {
+    UpdateOutcome o =
+        Outcome(writes.With(StopWithDone(stop, done, " marks updated before the stop.")), MsgIcon::Critical);
+    o.updated = done;
+    return o;
+  }
+  UpdateOutcome o = Outcome(writes.With("Done!"));
   o.updated = done;
   return o;
 }

@@ -4,12 +4,14 @@
 // folder's towns file.
 //
 // Rules every command here keeps:
-//  - Nothing is written until a command knows what to write: the records it
-//    changes are gathered in memory and put into the project as one change
-//    (desio::ChangeRecordsInPlace), so after a failure at any step, or a
-//    kill, the project holds either its old records or all the new ones.
-//    A command that stops part way (a failed request) still writes the marks
-//    it finished before the stop, as one change, and says how many.
+//  - The project is read and written one mark at a time: a mark's record is
+//    read at its turn (the file as it is then: the other program may write
+//    it while a request is out) and written through the store's checked
+//    mark write (WriteMarkAsRead): at the record that holds the mark now,
+//    and only while it is still the mark read; one changed meanwhile is
+//    named in the closing message and not written over. A command that
+//    stops part way (a failed request) keeps the marks it wrote before the
+//    stop and says how many.
 //  - A reply is checked before anything is taken from it: an empty or
 //    garbled reply (NULs, bytes above 127, rows cut short) changes nothing.
 //  - Each mark's own reply goes to that mark's own record (the record it was

@@ -125,9 +125,10 @@ class ProjectEditTest : public QObject {
     QCOMPARE(Messages(), std::vector<std::string>{});
     QVERIFY(Bytes() == before);
 
-    // A line whose SSN has no record deletes nothing and is not counted; the
-    // compress removes the blanked one. (The picker keeps its last
-    // selection: cleared first.)
+    // A line whose SSN has no record (its mark gone since the list was
+    // made) deletes nothing, is named and is not counted; the compress
+    // removes the blanked one. (The picker keeps its last selection:
+    // cleared first.)
     pvtest::WhenModal([](QWidget*) {
       frmListings* pick = ListingsForm();
       QCOMPARE(pick->windowTitle(), QString("Select Station(s) to Delete:"));
@@ -138,7 +139,10 @@ class ProjectEditTest : public QObject {
       pick->cmdOkay->click();
     });
     Trigger("mnuDelete");
-    QCOMPARE(Messages(), (std::vector<std::string>{"1 Descriptions deleted!", "File Compressed!"}));
+    QCOMPARE(Messages(), (std::vector<std::string>{
+                             "SSN 0099 (NO SUCH MARK) was deleted from the project file after this window read "
+                             "it.\r\nIt was not deleted.",
+                             "1 Descriptions deleted!", "File Compressed!"}));
     QCOMPARE(Records(), 3L);
     QCOMPARE(At(2).SSN.str(), std::string("0001"));
     QCOMPARE(At(3).SSN.str(), std::string("0003"));

@@ -54,16 +54,16 @@ TEST_F(ListViewRenumberFile, OkayWritesOnlyValidRowsAsAWhole) {
   long count = -1;
   // Refused as a whole, nothing written.
   const std::pair<std::vector<ListRow>, std::string> refused[] = {
-      {{{"2", "A", "0003", "10000"}}, "The new SSN must be between 1 and 9999!"},
-      {{{"2", "A", "0003", "0007"}, {"3", "B", "0001", "0007"}}, "SSN 0007 is given to more than one mark!"},
-      {{{"2", "A", "0003", "0001"}}, "SSN 0001 is already used by another mark!"},
+      {{{"2", "MARK 0003", "0003", "10000"}}, "The new SSN must be between 1 and 9999!"},
+      {{{"2", "MARK 0003", "0003", "0007"}, {"3", "MARK 0001", "0001", "0007"}}, "SSN 0007 is given to more than one mark!"},
+      {{{"2", "MARK 0003", "0003", "0001"}}, "SSN 0001 is already used by another mark!"},
   };
   for (const auto& [rows, why] : refused) {
     EXPECT_EQ(RenumberFromRows(path, rows, count), why);
     EXPECT_EQ(pvtest::ReadBytes(path), before);
   }
   // Rows in any order; a row without a new SSN is left alone.
-  EXPECT_EQ(RenumberFromRows(path, {{"3", "B", "0001", "0009"}, {"2", "A", "0003", ""}}, count), "");
+  EXPECT_EQ(RenumberFromRows(path, {{"3", "MARK 0001", "0001", "0009"}, {"2", "MARK 0003", "0003", ""}}, count), "");
   EXPECT_EQ(count, 1);
   const std::string after = pvtest::ReadBytes(path);
   EXPECT_EQ(walkfixture::RecordOf(after, 3).SSN.str(), "0009");

@@ -850,6 +850,83 @@ TEST_F(FiveRecordProject, AMarkIsWrittenOnlyOverTheMarkItsWriterRead) {
   }
 }
 
+// The index follows the file it was built from: the other program
+// compressed the project (SSN 3 dropped), renumbered it in place (SSNs 8
+// and 12 swapped, the same length) or appended a mark since it was built;
+// each read and write by SSN goes to the record that holds the SSN now.
+// The project gone or cut short: the read fails, the write names the file
+// and nothing is written.
+TEST_F(FiveRecordProject, ReadsAndWritesBySsnFollowTheFileOnDisk) {
+  struct Row {
+    const char* name;
+    std::string between;
+    long recordOf12;  // where SSN 12 (JONES RM 1 or SMITH) is now
+    std::string designationOf12;
+  };
+  const std::vector<Row> rows = {
+      {"compressed", Image({Header("C:\\PHOTOS\\"), Mark(8, "AB1234", "SMITH"), Mark(12, "AB1236", "JONES RM 1"), Mark(5)}),
+       3, "JONES RM 1"},
+      {"renumbered in place",
+       Image({Header("C:\\PHOTOS\\"), Mark(12, "AB1234", "SMITH"), Mark(3, "AB1235"), Mark(8, "AB1236", "JONES RM 1"),
+              Mark(5)}),
+       2, "SMITH"},
+      {"appended", Image({Header("C:\\PHOTOS\\"), Mark(8, "AB1234", "SMITH"), Mark(3, "AB1235"), Mark(40),
+                          Mark(12, "AB1236", "JONES RM 1"), Mark(5)}),
+       5, "JONES RM 1"},
+  };
+  const std::string original = OnDisk();
+  for (const Row& row : rows) {
+    Write(original);
+    Open();
+    Write(row.between);
+    int16_t flag = 99;
+    ReadDescRecord(path, flag, 12);
+    ASSERT_EQ(flag, 0) << row.name;
+    EXPECT_EQ(CurDesc.Designation.trimmed(), row.designationOf12) << row.name;
+    CurDesc.Alias = "WRITTEN";
+    int16_t slot = 99;
+    std::string err;
+    WriteDescRecord(path, 12, slot, err);
+    ASSERT_EQ(err, "") << row.name;
+    EXPECT_EQ(slot, 0) << row.name;
+    const std::string after = OnDisk();
+    ASSERT_EQ(after.size(), row.between.size()) << row.name;
+    for (long n = 1; static_cast<std::size_t>(n) * kDescRecordLength <= after.size(); ++n) {
+      DescRecord rec;
+      SetRecordBytes(rec, RecordAt(after, n));
+      if (n == row.recordOf12) EXPECT_EQ(rec.Alias.trimmed(), "WRITTEN") << row.name;
+      else EXPECT_EQ(RecordAt(after, n), RecordAt(row.between, n)) << row.name << ", record " << n;
+    }
+    // A delete by SSN blanks the same record.
+    WriteRecordForSsn(path, 12, err);
+    ASSERT_EQ(err, "") << row.name;
+    EXPECT_EQ(RecordAt(OnDisk(), row.recordOf12), std::string(RecordBytes([] {
+                DescRecord blank;
+                ClearRecord(blank);
+                return blank;
+              }())))
+        << row.name;
+  }
+
+  for (const char* damage : {"gone", "cut short"}) {
+    Write(original);
+    Open();
+    if (std::string(damage) == "gone") fs::remove(path);
+    else Write(original.substr(0, original.size() - 100));
+    const std::string before = fs::exists(path) ? OnDisk() : "";
+    int16_t flag = 99;
+    ReadDescRecord(path, flag, 12);
+    EXPECT_NE(flag, 0) << damage;
+    CurDesc = Mark(12, "AB1236", "JONES RM 1");
+    int16_t slot = 99;
+    std::string err;
+    WriteDescRecord(path, 12, slot, err);
+    EXPECT_NE(err.find(path), std::string::npos) << damage << ": " << err;
+    EXPECT_EQ(FollowSsnIndex(path).rfind("Could not read " + path + ":\r\n", 0), 0u) << damage;
+    EXPECT_EQ(fs::exists(path) ? OnDisk() : "", before) << damage;
+  }
+}
+
 // A failed read of the project writes nothing and says so.
 TEST_F(FiveRecordProject, AFailedReadWritesNoMark) {
   const std::string before = OnDisk();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/maintenance.h"
@@ -32,6 +33,7 @@ inline std::string AsTheOtherProgram(const std::string& path, const std::functio
   const int16_t low = intLowSSN, high = intHighSSN;
   const DescRecord held = CurDesc;
   const std::string open = strDesFileName, photo = strPhotoDir;
+  const SsnIndexOrigin origin = SsnIndexBuiltFrom();
   strDesFileName = path;
   std::string err;
   LoadDesFile(path, err);
@@ -42,6 +44,7 @@ inline std::string AsTheOtherProgram(const std::string& path, const std::functio
   CurDesc = held;
   strDesFileName = open;
   strPhotoDir = photo;
+  RestoreSsnIndexOrigin(origin);
   return err;
 }
 
@@ -79,6 +82,18 @@ inline std::string ChangeAgency(const std::string& agency) {
     text.replace(static_cast<std::size_t>(kHdrAgency.start - 1), field.size(), field);
     r.NewText = text;
   });
+}
+
+// Inside AsTheOtherProgram: a new mark `ssn` appended (`edit` fills it in).
+inline std::string AppendMark(int ssn, const std::string& desig, const std::function<void(DescRecord&)>& edit = {}) {
+  ClearDescRecord();
+  CurDesc.SSN = FormatNumber(ssn, "0000");
+  CurDesc.Designation = desig;
+  if (edit) edit(CurDesc);
+  int16_t slot = 0;
+  std::string err;
+  WriteDescRecord(strDesFileName, ssn, slot, err);
+  return err;
 }
 
 // Inside AsTheOtherProgram: the marks deleted and the project compressed

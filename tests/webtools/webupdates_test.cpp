@@ -61,6 +61,9 @@ TEST_F(WebUpdatesTest, ElevationsTakeOnlyAdjustedNavd88RowsAndLeaveOthersAlone) 
   expected.OrthoHeight = "12.345";
   expected.VOrder = "1";
   expected.VClass = "2";
+  // Written as the store's mark writer writes every mark: stamped.
+  expected.ProgVersion = RecordVersionText();
+  expected.EndMark = "@";
   EXPECT_EQ(RecordBytes(one), RecordBytes(expected));
   EXPECT_EQ(OnDisk().substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
 

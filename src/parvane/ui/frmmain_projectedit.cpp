@@ -93,16 +93,24 @@ void frmMain::mnuChgLoad_Click() {
   layout.growsWithEntries = true;
   layout.centreDown = true;
   if (!pick->ShowLaidOut(this, layout)) return;
+  // Only the marks the user saw are set, and only while their SSN holds
+  // the mark shown: the other program may add or renumber marks while the
+  // list is up.
+  ShownMarks shown;
   for (int i = 0; i < list->count(); ++i) {
-    const int ssn = LineSsn(BoxText(list->item(i)->text()));
-    if (ssn >= 0) flags[static_cast<std::size_t>(ssn)] = list->item(i)->isSelected();
+    const std::string line = BoxText(list->item(i)->text());
+    const int ssn = LineSsn(line);
+    if (ssn < 0) continue;
+    flags[static_cast<std::size_t>(ssn)] = list->item(i)->isSelected();
+    shown[ssn] = MarkListDesignation(line);
   }
   long loaded = 0;
-  const WalkOutcome out = WriteLoadFlags(strDesFileName, flags, loaded);
+  const WalkOutcome out = WriteLoadFlags(strDesFileName, flags, shown, loaded);
   if (!out.ok()) {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::Critical, kEditTitle);
     return;
   }
+  if (!out.notWritten.empty()) MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
   MsgBox(Count(loaded) + " descriptions to be loaded.", MsgButtons::Ok, MsgIcon::None, kEditTitle);
 }
 
@@ -127,6 +135,7 @@ void frmMain::mnuDelete_Click() {
            "Error " + std::to_string(ErrorNumberOf(out.failure)));
     return;
   }
+  if (!out.notWritten.empty()) MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
   // Only the lines that found a mark's record count.
   MsgBox(Count(out.changed) + " Descriptions deleted!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
   mnuCompressFile_Click();
@@ -398,6 +407,7 @@ void frmMain::mnuSpellCheckAll_Click() {
         return answer;
       },
       cancelled);
+  if (!out.notWritten.empty()) MsgBox(NotWrittenText(out), MsgButtons::Ok, MsgIcon::Exclamation, kEditTitle);
   if (!out.ok()) {
     MsgBox(out.failure, MsgButtons::Ok, MsgIcon::None, kEditTitle);
   } else if (!cancelled) {

@@ -23,9 +23,15 @@ void RenumberList::RowClicked(frmListView& list, int row) {
 
 bool RenumberList::Okay(frmListView& list) {
   long count = 0;
-  if (std::string why = RenumberFromRows(strDesFileName, list.AllRows(), count); !why.empty()) {
+  std::vector<std::string> notRenumbered;
+  if (std::string why = RenumberFromRows(strDesFileName, list.AllRows(), count, &notRenumbered); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return false;
+  }
+  if (!notRenumbered.empty()) {
+    std::string text;
+    for (const std::string& one : notRenumbered) text += (text.empty() ? "" : "\r\n\r\n") + one;
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
   }
   std::string indexError;
   IndexDesFile(strDesFileName, indexError);
