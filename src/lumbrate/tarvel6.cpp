@@ -4,6 +4,7 @@
 
 #include "dfilecheck/lineconvert.h"
 #include "leveling/common/obsfile.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/runtimelibrary.h"
 #include "store/websettings.h"
@@ -28,8 +29,7 @@ bool IsHgzAt(const std::string& s, std::size_t i) {
 // exist, on disk.
 bool SameFile(const std::string& a, const std::string& b) {
   if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal()) return true;
-  std::error_code ec;
-  return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+  return disk::SameFile(fs::path(a), fs::path(b));
 }
 
 }  // namespace
@@ -55,7 +55,13 @@ std::string Tarvel6OutputName(const std::string& input) {
   return out;
 }
 
-std::string ConvertToTarvel6(const Tarvel6Request& r) {
+std::string ConvertToTarvel6(const Tarvel6Request& asked) {
+  // Both names as their files stand on disk: an old output "LINE1.D6IN" is
+  // the one a built "line1.d6in" means, so it goes to the recycle bin and
+  // the library writes over it instead of beside it.
+  Tarvel6Request r = asked;
+  if (!r.input.empty()) r.input = disk::Find(r.input);
+  if (!r.output.empty()) r.output = disk::Find(r.output);
   if (r.input.empty()) return "No input file given.";
   if (!IsExistingFile(r.input)) return "File not found: " + r.input;
   if (r.output.empty()) return "No output file given.";
@@ -73,8 +79,7 @@ std::string ConvertToTarvel6(const Tarvel6Request& r) {
     return std::string(kTarvel6Unavailable).append("\r\n").append(why);
   }
 
-  std::error_code ec;
-  if (fs::exists(fs::path(r.output), ec)) {
+  if (disk::Exists(fs::path(r.output))) {
     if (!IsExistingFile(r.output)) return "The output is not a file:\r\n" + r.output;
     if (std::string why = MoveToRecycleBin(fs::path(r.output)); !why.empty())
       return "Unable to move the old output file to the recycle bin:\r\n" + r.output + "\r\n" +

@@ -10,6 +10,7 @@
 #include "leveling/build/obsrewrite.h"
 #include "leveling/build/renumber.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "store/texthelpers.h"
 
@@ -48,22 +49,16 @@ bool HasErrExtension(const fs::path& file) {
 std::vector<std::string> ErrorFilesIn(const std::string& folder, std::string& error) {
   error.clear();
   std::vector<std::string> files;
-  std::error_code ec;
-  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-  fs::directory_iterator it(dir, ec);
-  if (ec) {
-    error = folder + ": " + fileio::ErrorText(ec.value());
+  const fs::path dir = folder.empty() ? fs::path(".") : disk::Find(fs::path(folder));
+  std::vector<disk::Entry> entries;
+  if (std::string why = disk::List(dir, entries); !why.empty()) {
+    error = folder + ": " + why;
     return files;
   }
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
+  for (const disk::Entry& e : entries) {
     // A name that is a folder or a link to one is not a listing.
-    std::error_code kindError;
-    if (!it->is_regular_file(kindError) || !HasErrExtension(it->path())) continue;
-    files.push_back(it->path().string());
-  }
-  if (ec) {
-    error = folder + ": " + fileio::ErrorText(ec.value());
-    files.clear();
+    if (!e.isFile || !HasErrExtension(fs::path(e.name))) continue;
+    files.push_back((dir / e.name).string());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -72,9 +67,7 @@ std::vector<std::string> ErrorFilesIn(const std::string& folder, std::string& er
 std::string DeleteFiles(const std::vector<std::string>& files) {
   std::string failures;
   for (const std::string& file : files) {
-    std::error_code ec;
-    if (!fs::remove(file, ec) && ec)
-      failures += file + ": " + fileio::ErrorText(ec.value()) + "\r\n";
+    if (std::string why = disk::Remove(file); !why.empty()) failures += file + ": " + why + "\r\n";
   }
   return failures;
 }

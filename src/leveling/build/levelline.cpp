@@ -5,6 +5,7 @@
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -150,8 +151,7 @@ void StoreLineInfoSettings(const LineInfoBoxes& boxes) {
 std::vector<LevelingMessage> ScanBokForLineInfo(const std::string& bokPath, LineInfoBoxes& boxes) {
   std::vector<LevelingMessage> messages;
   double start = 0, end = 0;  // 30 December 1899 without a .bok
-  std::error_code ec;
-  if (!bokPath.empty() && fs::exists(fs::path(bokPath), ec)) {
+  if (!bokPath.empty() && disk::Exists(fs::path(bokPath))) {
     std::string bytes;
     if (std::string why = ReadWholeFile(bokPath, bytes); !why.empty()) {
       messages.push_back({why, strProgramTitle});
@@ -268,8 +268,7 @@ LevelingMessage AppendLevelLineRecords(const LineInfoBoxes& boxes, const std::st
 
 LevelingMessage PutLineHeaderInBok(const LineInfoBoxes& boxes) {
   LevelingMessage result{"", kNewLevelLineTitle};
-  std::error_code ec;
-  if (strBokFileName.empty() || !fs::exists(fs::path(strBokFileName), ec)) return result;
+  if (strBokFileName.empty() || !disk::Exists(fs::path(strBokFileName))) return result;
   std::string bok;
   if (std::string why = ReadWholeFile(strBokFileName, bok); !why.empty())
     return {kNewLineFailure + why, kNewLevelLineTitle};

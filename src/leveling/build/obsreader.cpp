@@ -8,6 +8,7 @@
 #include "leveling/translate/equipment.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -172,7 +173,7 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   }
   // A file on read-only media is read as it is (the lines below take both
   // kinds of line end).
-  if (kind == kFileKindUnix && !ProjectIsReadOnly(strVertObsFileName)) {
+  if (kind == kFileKindUnix && !ProjectIsReadOnly(disk::Find(strVertObsFileName))) {
     std::string why;
     UnixToDosFile(strVertObsFileName, why);
     if (!why.empty()) return fail(why, kReadTvlObsTitle);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/replacebytes.h"
 #include "store/filelines.h"
@@ -9,8 +10,7 @@
 std::string ReadObsFileLines(const std::string& path, std::vector<std::string>& lines) {
   // Each line copied once, straight from the block it was read in.
   std::vector<std::string> read;
-  std::error_code ec;
-  if (const auto size = std::filesystem::file_size(path, ec); !ec) read.reserve(static_cast<std::size_t>(size / 64));
+  if (const long long size = disk::Size(path); size > 0) read.reserve(static_cast<std::size_t>(size / 64));
   std::size_t nulLine = 0;
   if (std::string error = FileLines::scan(path,
                                           [&](std::string_view line) {
@@ -36,7 +36,7 @@ std::string RewriteObsFile(const std::string& path, const ObsLinesPass& pass) {
 
 std::string ReplaceObsFile(const std::string& path, const std::vector<std::string>& lines) {
   // What a killed pass left beside the file goes (its own scratch files).
-  RemoveScratchFilesBeside(path);
+  RemoveScratchFilesBeside(disk::Find(std::filesystem::path(path)));
   // The lines go through a fixed buffer straight into the new file: no
   // room of the file's size to fill first.
   FileReplacement out(std::filesystem::path(path), OldVersion::ToRecycleBin);

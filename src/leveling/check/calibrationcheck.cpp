@@ -6,6 +6,7 @@
 #include "leveling/build/obsfileutils.h"
 #include "leveling/translate/equipment.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "store/texthelpers.h"
 
@@ -28,8 +29,10 @@ CalibrationCheckResult CheckCalibrationRecords() {
   if (strVertObsFileName.empty()) return result;
   result.ran = true;
   const std::string obsFile = strVertObsFileName;
+  // The listing of an earlier check in whatever case it stands on disk
+  // ("LINE1_CAL.ERR"): removed or written over, never left beside a new one.
   const std::string listing =
-      obsFile.substr(0, obsFile.size() >= 4 ? obsFile.size() - 4 : 0) + "_Cal.err";
+      disk::Find(obsFile.substr(0, obsFile.size() >= 4 ? obsFile.size() - 4 : 0) + "_Cal.err");
   WorkFileScope scope(obsFile);
 
   std::vector<std::string> lines, equip;
@@ -63,8 +66,7 @@ CalibrationCheckResult CheckCalibrationRecords() {
     }
   }
   if (content.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(listing, ec);
+    disk::Remove(listing);
     return result;
   }
   result.errMsg = ReplaceFileSafely(listing, content);

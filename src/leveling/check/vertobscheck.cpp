@@ -16,6 +16,7 @@
 #include "leveling/common/yeardate.h"
 #include "leveling/refraction/timezones.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
@@ -121,9 +122,10 @@ class JoinCounts {
 // has no use for the setups of each point that it also gathers.)
 std::string ReadObservationFile(std::vector<std::string>& lines) {
   lines.assign(1, std::string());
-  const std::string path =
+  const std::string named =
       TrimBlanks(strVertObsFileName).empty() ? strRstFileName : strVertObsFileName;
-  if (TrimBlanks(path).empty()) return "No observation file is open.";
+  if (TrimBlanks(named).empty()) return "No observation file is open.";
+  const std::string path = disk::Find(named);
   if (desio::FileLength(path) < 0) return desio::ErrorDescription(errno);
   ReadOnlyFile file;
   if (std::string why = file.open(path, &desio::ErrorDescription); !why.empty()) return why;
@@ -198,17 +200,9 @@ std::string HgzListingName(const std::string& checkedPath) {
 }
 
 std::string ConvertToUnixLineEnds(const std::string& path) {
-  std::string bytes, error;
-  {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "Unable to open " + path + ".";
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return "Unable to read " + path + ".";
-  }
+  std::string bytes;
+  if (!disk::IsFile(fs::path(path))) return "Unable to open " + path + ".";
+  if (!disk::ReadAll(fs::path(path), bytes).empty()) return "Unable to read " + path + ".";
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i)

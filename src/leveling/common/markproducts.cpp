@@ -5,6 +5,7 @@
 #include "geodesy/zoneproj.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/reporttext.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -158,8 +159,7 @@ std::string_view PilvorDesignation(std::string_view line) { return TrimmedView(M
 std::string PilvorIndex::Load() {
   slots_.clear();
   const std::string path = PilvorPath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
+  if (!disk::Exists(path)) return {};
   if (std::string err = lines_.open(path); !err.empty()) return err;
   const std::vector<std::string_view>& lines = lines_.lines();
   std::size_t size = 16;

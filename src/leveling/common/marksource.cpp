@@ -92,8 +92,10 @@ std::string MarkSourceFailure(const std::string& kind, const std::string& path, 
 }
 
 bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::string& message) {
-  // Copies: the caller may pass markSourceRead's own fields.
-  const std::string kind = kindIn, path = pathIn;
+  // Copies: the caller may pass markSourceRead's own fields. The name is
+  // kept as the file stands on disk, so every later step (the project's
+  // writes included) means the file that was read.
+  const std::string kind = kindIn, path = pathIn.empty() ? pathIn : disk::Find(pathIn);
   message.clear();
   const Reading reading;
   ForgetMarkSourceRead();

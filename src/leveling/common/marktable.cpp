@@ -1,14 +1,13 @@
 #include "leveling/common/marktable.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "exchange/dfilereader.h"
 #include "exchange/dfilerecords.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/yeardate.h"
+#include "platform/disk.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -116,10 +115,7 @@ std::string PackedAngle(double angle, int degreeDigits) {
   return s;
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+bool FileExists(const std::string& path) { return !path.empty() && disk::IsFile(path); }
 
 }  // namespace
 
@@ -178,13 +174,12 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
     message = MarkSourceNotFoundMessage(path);
     return;
   }
-  std::error_code ec;
-  const auto length = std::filesystem::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) {
+  std::string bytes;
+  if (!disk::ReadAll(path, bytes).empty()) {
     message = "Unable to read " + path + ".";
     return;
   }
+  const std::size_t length = bytes.size();
   const long long records = static_cast<long long>(length / kDescRecordLength);
   const bool partial = length % kDescRecordLength != 0;
   if (records < 1) {
@@ -192,10 +187,11 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
     return;
   }
 
-  std::string buffer(kDescRecordLength, ' ');
+  std::size_t at = 0;
   auto readRecord = [&]() -> bool {
-    if (!in.read(buffer.data(), kDescRecordLength)) return false;
-    SetRecordBytes(CurDesc, buffer);
+    if (length - at < kDescRecordLength) return false;
+    SetRecordBytes(CurDesc, std::string_view(bytes).substr(at, kDescRecordLength));
+    at += kDescRecordLength;
     return true;
   };
 

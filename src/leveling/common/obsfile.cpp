@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
+#include "store/texthelpers.h"
 
 namespace fs = std::filesystem;
 
-bool IsExistingFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(FileOnDisk(fs::path(path)), ec);
-}
+bool IsExistingFile(const std::string& path) { return !path.empty() && disk::IsFile(fs::path(path)); }
 
 std::string ResetReportName(const std::string& rstFile) {
   return FileOnDisk(rstFile.substr(0, rstFile.size() - std::min<std::size_t>(6, rstFile.size())) + ".rpt");
@@ -50,8 +48,11 @@ void ClearObsFileNames() {
 }
 
 void RecentPairs::Add(const std::string& obsPath, const std::string& descPath) {
+  // One file whatever the spelling of its entry: a name typed or stored in
+  // another letter case replaces the entry instead of standing beside it.
+  const std::string lower = LowerAscii(obsPath);
   for (int i = 0; i < size() && i < kMax; ++i) {
-    if (names[i] == obsPath) {
+    if (LowerAscii(names[i]) == lower) {
       names.erase(names.begin() + i);
       dnames.erase(dnames.begin() + i);
       break;
@@ -87,8 +88,9 @@ void SaveRecentPairs(const std::string& title, const RecentPairs& pairs) {
 
 std::string StoredDescriptionFor(const std::string& title, const std::string& obsPath,
                                  int count) {
+  const std::string lower = LowerAscii(obsPath);
   for (int n = 1; n <= RecentPairs::kMax && n <= count; ++n) {
-    if (GetSetting(title, "MRUList", "Name" + std::to_string(n), "") == obsPath)
+    if (LowerAscii(GetSetting(title, "MRUList", "Name" + std::to_string(n), "")) == lower)
       return GetSetting(title, "MRUList", "DName" + std::to_string(n), "");
   }
   return {};

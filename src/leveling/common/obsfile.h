@@ -50,8 +50,8 @@ struct RecentPairs {
 
   int size() const { return static_cast<int>(names.size()); }
   // Puts the pair at the front. The first entry with the same observation
-  // path is removed first (its description path goes with it); a ninth entry
-  // drops the last one.
+  // path, compared without regard to ASCII letter case, is removed first
+  // (its description path goes with it); a ninth entry drops the last one.
   void Add(const std::string& obsPath, const std::string& descPath);
 };
 
@@ -61,7 +61,7 @@ RecentPairs LoadRecentPairs(const std::string& title);
 // Writes Name n / DName n for every entry (keys beyond stay as they are).
 void SaveRecentPairs(const std::string& title, const RecentPairs& pairs);
 // The stored DName n of the first stored Name n (n = 1..count) equal to
-// `obsPath`; "" when there is none.
+// `obsPath` without regard to ASCII letter case; "" when there is none.
 std::string StoredDescriptionFor(const std::string& title, const std::string& obsPath, int count);
 
 // Leaves a copy of the file's present version in the recycle bin while the

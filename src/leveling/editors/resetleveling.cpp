@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "leveling/build/abstractlisting.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
@@ -248,8 +249,7 @@ std::string WriteResetFiles(const std::string& rptPath, const std::string& secti
   // A set cut short by a kill is rolled back before the report is read.
   if (std::string why = SettleInterruptedSet(rptPath); !why.empty()) return why;
   std::string oldReport;
-  std::error_code ec;
-  if (fs::exists(fs::path(rptPath), ec)) {
+  if (disk::Exists(fs::path(rptPath))) {
     if (std::string why = ReadWholeFile(rptPath, oldReport); !why.empty()) return why;
   }
   return ReplaceFileSet({{rptPath, oldReport + section, OldVersion::Delete},

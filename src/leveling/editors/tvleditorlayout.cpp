@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "leveling/build/vertobsrecord.h"
+#include "platform/disk.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -467,9 +468,7 @@ bool IsSupportFolderFile(std::string_view path, std::string_view lowerName) {
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (name != lowerName) return false;
-  std::error_code ec;
-  const bool same = fs::equivalent(p.parent_path(), fs::path(strSupportPath), ec);
-  return same && !ec;
+  return disk::SameFile(p.parent_path(), fs::path(strSupportPath));
 }
 
 std::vector<std::string> TvlEditorItemTexts(const TvlEditorLayout& layout, std::string_view code,

@@ -16,6 +16,8 @@
 
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
+#include "platform/disk.h"
+#include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/lineends.h"
@@ -202,10 +204,11 @@ AdjustedElevations ReadAdjustedElevations(const std::vector<std::string>& lines)
   return reader.take();
 }
 
-std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevations& adjusted) {
+std::string ReadAdjustedElevationsFile(const std::string& named, AdjustedElevations& adjusted) {
+  const std::string path = disk::Find(named);
   const long long length = desio::FileLength(path);
   if (length < 0) return desio::ErrorDescription(errno);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = fileio::Open(path, O_RDONLY);
   if (fd < 0) return desio::ErrorDescription(errno);
   // A block at a time (a file up to 1 MB in one) in room of the heap's, a
   // line the block's end cuts waiting at the front of the room for its rest.
@@ -224,7 +227,7 @@ std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevatio
     const ssize_t got = fileio::ReadBlock(fd, bytes.get() + held, room - held);
     if (got < 0) {
       const int err = errno;
-      ::close(fd);
+      fileio::Close(fd);
       return desio::ErrorDescription(err);
     }
     if (got == 0) break;
@@ -238,7 +241,7 @@ std::string ReadAdjustedElevationsFile(const std::string& path, AdjustedElevatio
     held = text.size() - end - 1;
     std::memmove(bytes.get(), bytes.get() + end + 1, held);
   }
-  ::close(fd);
+  fileio::Close(fd);
   ReadLinesInto(reader, std::string_view(bytes.get(), held));
   adjusted = reader.take();
   return {};
@@ -418,10 +421,12 @@ std::string AdjustedBmListing(const std::string& title, const std::string& dateT
 std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText) {
   if (strBmsFileName.empty()) return Failure("No observation file is open.");
 
-  const std::string descPath = prompts.openFile(
+  const std::string chosen = prompts.openFile(
       OpenRequest("Open Description File", "DesDirectory",
                   "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc", "dsc"));
-  if (descPath.empty()) return {};
+  if (chosen.empty()) return {};
+  // The project's later writes mean the file read here.
+  const std::string descPath = disk::Find(chosen);
   SaveSetting(strProgramTitle, "Settings", "DesDirectory", FolderOf(descPath));
   std::string ext = LowerAscii(ExtensionOf(descPath));
   if (ext.empty()) ext = "dsc";

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "leveling/common/markproducts.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -78,9 +79,8 @@ LoopClosureResult ComputeLoopClosure(const std::vector<int>& loop, const std::st
     r.errMsg = kMsgTooFewLoopPoints;
     return r;
   }
-  std::error_code ec;
   // The abstract in any case ("LINE1.ABS" for a built "LINE1.abs").
-  if (!std::filesystem::is_regular_file(FileOnDisk(std::filesystem::path(abstractPath)), ec)) {
+  if (!disk::IsFile(std::filesystem::path(abstractPath))) {
     r.errMsg = kMsgAbstractNotFound;
     return r;
   }

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include "leveling/common/calcs.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
 #include "platform/numbertext.h"
@@ -550,9 +551,8 @@ void StatisticsTable::finish(Put&& put) {
 }
 
 std::size_t ExpectedSize(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<std::size_t>(size);
+  const long long size = disk::Size(path);
+  return size < 0 ? 0 : static_cast<std::size_t>(size);
 }
 
 }  // namespace

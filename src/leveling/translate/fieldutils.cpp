@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "dfilecheck/lineconvert.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -61,8 +62,7 @@ void DosToUnixFolder(const std::string& path, std::string& ErrMsg) { DosToUnix(p
 void ConvertChosenToDos(const std::string& path, std::string& ErrMsg) {
   ErrMsg.clear();
   // A file gone since it was chosen is passed over without a word.
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return;
+  if (!disk::Exists(path)) return;
   // The Convert command's converter, not the transfer window's: that one
   // leaves a file holding any CR, or beginning like a D-file, as it was.
   UnixToDos(path, ErrMsg);

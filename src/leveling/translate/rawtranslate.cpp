@@ -237,8 +237,7 @@ std::string CheckOutputFiles(const std::string& lvlPath, const std::string& errL
     // An empty file that could be made: whether its close or removal
     // succeeds says nothing about the folder.
     fileio::Close(fd);
-    std::error_code ec;
-    fs::remove(scratch, ec);
+    disk::Remove(scratch);
   }
   return {};
 }
@@ -297,8 +296,7 @@ std::string RawLines::open(const std::string& chosenPath) {
   bytes = 0;
   file.reset();
   // The failures ReadLines reports, in its words.
-  std::error_code ec;
-  if (!fs::exists(fs::path(rawPath), ec)) return "File not found!";
+  if (!disk::Exists(fs::path(rawPath))) return "File not found!";
   if (desio::FileLength(rawPath) < 0) return desio::ErrorDescription(errno);
   auto opened = std::make_unique<ReadOnlyFile>();
   if (std::string why = opened->open(rawPath, &desio::ErrorDescription); !why.empty()) return why;

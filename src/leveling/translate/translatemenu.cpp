@@ -11,6 +11,7 @@
 #include "leveling/translate/topconraw.h"
 #include "leveling/translate/zeissraw.h"
 #include "leveling/translate/leveldefaults.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "store/pathhelpers.h"
@@ -134,8 +135,7 @@ std::string RunTranslation(const TranslateMember& m, const std::string& chosen,
     m.translate(toTranslate, lvl, listing, ErrMsg, prompts, LeftOutNotice);
   }
   if (prepared) {
-    std::error_code ec;
-    std::filesystem::remove(n.gsi8, ec);
+    disk::Remove(n.gsi8);
     for (std::size_t at = ErrMsg.find(n.gsi8); at != std::string::npos;
          at = ErrMsg.find(n.gsi8, at + chosen.size()))
       ErrMsg.replace(at, n.gsi8.size(), chosen);

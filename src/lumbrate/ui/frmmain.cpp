@@ -19,6 +19,7 @@
 #include "datasheet/ui/webui.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/userturn.h"
@@ -128,8 +129,7 @@ void frmMain::RestoreWindowPlacement() { ::RestorePlacement(this, kMainPlacement
 void frmMain::SaveWindowPlacement() { ::SavePlacement(this, kMainPlacement); }
 
 bool frmMain::IniMissing() {
-  std::error_code ec;
-  return !fs::is_regular_file(FileOnDisk(programFolder_ / "Lumbrate.ini"), ec);
+  return !disk::IsFile(programFolder_ / "Lumbrate.ini");
 }
 
 void frmMain::SetCaptionForFile(const std::string& path) {

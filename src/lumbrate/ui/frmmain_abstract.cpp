@@ -28,6 +28,7 @@
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
@@ -93,10 +94,9 @@ void frmMain::mnuCreateAbs_Click() {
     }
 
     // 2. Scratch file of the *43* records and the error listing.
-    std::error_code ec;
     const std::filesystem::path records43 = ScratchFolder() / k43RecordsFileName;
-    std::filesystem::remove(records43, ec);
-    if (ec) return stop("Unable to delete " + records43.string() + ": " + ec.message());
+    if (std::string why = disk::Remove(records43); !why.empty())
+      return stop("Unable to delete " + records43.string() + ": " + why);
     strErrFileName = FileOnDisk(
         strVertObsFileName.substr(0, strVertObsFileName.size() >= 4 ? strVertObsFileName.size() - 4 : 0) + "_abs.err");
     if (const std::string error = ReplaceFileSafely(strErrFileName, "", OldVersion::Delete);

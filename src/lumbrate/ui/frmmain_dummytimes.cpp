@@ -11,6 +11,7 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/disk.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -83,8 +84,10 @@ void frmMain::mnuAddDummyDesc_Click() {
   req.folder = GetSetting(kDummyTimesTitle, "Settings", "DesDirectory", "c:\\");
   req.filter = "(D-Files)|*.dsc";
   req.defaultExt = "dsc";
-  const std::string path = Prompts().openFile(req);
-  if (path.empty()) return;
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return;
+  // The D-file as it stands on disk: it is read and appended to as one file.
+  const std::string path = disk::Find(chosen);
   const ViewedFilesRewrite rewrite({path});
   if (!rewrite.Released()) return;
   int created = 0;

@@ -21,6 +21,7 @@
 #include "leveling/translate/equipment.h"
 #include "leveling/translate/leveldefaults.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
@@ -45,9 +46,10 @@ constexpr int kRodsViewerTwips = (100 + 5) * 120;
 const char* const kTextProblem = "Text problem in this line";
 
 // The path of a field file's check listing: the path without its last four
-// characters, then "_lvl.err".
+// characters, then "_lvl.err", as the listing stands on disk ("LINE1_LVL.ERR"
+// is the listing of "LINE1.LVL").
 std::string LvlListingPath(const std::string& lvlFile) {
-  return lvlFile.substr(0, lvlFile.size() - std::min<std::size_t>(4, lvlFile.size())) + "_lvl.err";
+  return disk::Find(lvlFile.substr(0, lvlFile.size() - std::min<std::size_t>(4, lvlFile.size())) + "_lvl.err");
 }
 
 // The viewer's selection as whole lines, or a message and false.
@@ -81,8 +83,11 @@ std::string frmMain::ChooseLvlFileInTvlDirectory() {
   req.folder = GetSetting(kTitle, "Settings", "TvlDirectory", "");
   req.filter = "lvl (*.lvl)|*.lvl|bok (*.bok)|*.bok";
   req.defaultExt = "lvl";
-  const std::string lvlFile = Prompts().openFile(req);
-  if (lvlFile.empty()) return {};
+  const std::string chosen = Prompts().openFile(req);
+  if (chosen.empty()) return {};
+  // Kept as the file stands on disk: the viewer's caption, the listing's
+  // name and every later step mean that one file.
+  const std::string lvlFile = disk::Find(chosen);
   // The other field-file dialogs start in this folder.
   SaveSetting(kTitle, "Settings", "LastDirectory", FolderOf(lvlFile));
   SyncSettings(kTitle);

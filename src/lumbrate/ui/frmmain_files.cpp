@@ -22,6 +22,7 @@
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -208,6 +209,9 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJ
     const std::string stored =
         StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
     if (!stored.empty()) chosen = stored;
+    // The pair's file as it stands on disk: the question names it so, and
+    // the loader, the project form and the project's writes use that name.
+    if (!chosen.empty()) chosen = disk::Find(chosen);
     // The pair's description file is the answer until another is chosen: a
     // cancelled dialog leaves it, so the recent pair keeps it.
     DFile = chosen;
@@ -221,6 +225,7 @@ void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJ
       req.defaultExt = "dsc";
       chosen = Prompts().openFile(req);
       if (chosen.empty()) return;  // cancelled: nothing is loaded
+      chosen = disk::Find(chosen);
     }
     DFile = chosen;
     Ext = LowerAscii(ExtensionOf(chosen));
@@ -367,7 +372,11 @@ void frmMain::mnuFileOpenhgz_Click() {
   }
 }
 
-void frmMain::OpenVertObsFile(const std::string& path) {
+void frmMain::OpenVertObsFile(const std::string& named) {
+  // The name is kept as the file stands on disk ("LINE1.HGZ" for a typed or
+  // recent "line1.hgz"): the caption, the recent list, the side files and
+  // every command that follows then mean the one file that was read.
+  const std::string path = disk::Find(named);
   ClearMarkTableForOpen();
   strVertObsFileName = path;
   SetCaptionForFile(path);

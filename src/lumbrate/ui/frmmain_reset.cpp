@@ -14,6 +14,7 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -81,8 +82,10 @@ void frmMain::mnuFileOpenRst_Click() {
   try {
     FileDialogRequest req = ResetFileDialog("");
     req.title = "Open .hgz88 File - " + req.folder;
-    const std::string chosen = Prompts().openFile(req);
-    if (chosen.empty()) return;
+    const std::string answer = Prompts().openFile(req);
+    if (answer.empty()) return;
+    // Kept as the file stands on disk, as every later step reads it.
+    const std::string chosen = disk::Find(answer);
     // A write of the report and the file cut short is settled first, so the
     // two agree before either is read.
     if (std::string why = SettleResetFiles(ResetReportName(chosen), chosen); !why.empty()) {

@@ -16,6 +16,7 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/disk.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -40,10 +41,7 @@ void StoreSetting(const char* key, const std::string& value) {
   SyncSettings(kTitle);
 }
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(FileOnDisk(fs::path(path)), ec);
-}
+bool Exists(const std::string& path) { return disk::IsFile(fs::path(path)); }
 
 // The hourglass for a scope.
 struct BusyPointer {
@@ -305,8 +303,7 @@ void frmMain::mnuPredictTemps_Click() {
   MsgBox("Processing complete.\r\n" + std::to_string(count) + " Errors found.", MsgButtons::Ok,
          MsgIcon::None, kTitle);
   if (count <= 0) {
-    std::error_code ec;
-    fs::remove(strErrFileName, ec);
+    disk::Remove(strErrFileName);
   } else {
     ViewFile(strErrFileName, 0, 132);
   }

@@ -10,6 +10,7 @@
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "store/pathhelpers.h"
@@ -117,10 +118,9 @@ void frmMain::mnuView_Click() {
       {"mnuViewSegments", ScratchFile("Segments.tmp")},
       {"mnuViewErr", strErrFileName}};
   for (const auto& [name, file] : items) {
-    std::error_code ec;
     if (!IsExistingFile(file))
       action(name)->setEnabled(false);
-    else if (fs::file_size(fs::path(file), ec) > 0 && !ec)
+    else if (disk::Size(fs::path(file)) > 0)
       action(name)->setEnabled(true);
   }
 }

@@ -1,11 +1,11 @@
 #include "lumbrate/ui/lumbrateprompts.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QSignalBlocker>
 #include <QStringList>
 
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::vector<std::string> FilterPatterns(const std::string& filter) {
 std::vector<std::string> LumbratePrompts::openFiles(const FileDialogRequest& req) {
   frmGetFile* f = LumbrateGetFileForm();
   f->setWindowTitle(PromptTitle(req.title));
-  if (!req.folder.empty() && QDir(FromPathBytes(req.folder)).exists()) f->SetFolder(req.folder);
+  if (!req.folder.empty() && disk::IsFolder(req.folder)) f->SetFolder(disk::Find(req.folder));
   {
     const QSignalBlocker quiet(f->cboFileType);
     f->cboFileType->clear();

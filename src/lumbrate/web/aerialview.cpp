@@ -12,6 +12,7 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
@@ -110,10 +111,9 @@ bool AddPointPlacemarks(std::string& kml, const KmlOptions& options, bool both) 
 // list is missing and the abstract exists). "" or the failure.
 std::string AddRunnings(std::string& kml, const std::function<void()>& readObsFile) {
   const std::string connection = ConnectionTmpPath();
-  std::error_code ec;
-  if (!fs::exists(connection, ec) && IsExistingFile(strAbsFileName) && readObsFile) readObsFile();
-  if (fs::exists(connection, ec) && fs::file_size(connection, ec) == 0 && !ec) fs::remove(connection, ec);
-  if (!fs::exists(connection, ec)) return {};
+  if (!disk::Exists(connection) && IsExistingFile(strAbsFileName) && readObsFile) readObsFile();
+  if (disk::Size(connection) == 0) disk::Remove(connection);
+  if (!disk::Exists(connection)) return {};
   std::string text;
   if (std::string why = ReadWholeFile(connection, text); !why.empty()) return why;
   AddConnectionPlacemarks(kml, ConnectionEntries(text));

@@ -24,6 +24,7 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -147,36 +148,19 @@ const QPixmap& frmPlot::Picture() const { return canvas_->picture; }
 
 QPoint frmPlot::CanvasPoint(double x, double y) const { return canvas_->CanvasPoint(x, y); }
 
-namespace {
-
-// What the connection file looks like on disk now: whether it is there, its
-// size and its time of change.
-ConnectionStamp StampOf(const std::filesystem::path& path) {
-  std::error_code ec;
-  ConnectionStamp stamp;
-  if (!std::filesystem::is_regular_file(path, ec)) return stamp;
-  stamp.exists = true;
-  stamp.size = std::filesystem::file_size(path, ec);
-  stamp.changed = std::filesystem::last_write_time(path, ec);
-  return stamp;
-}
-
-}  // namespace
-
 const std::vector<PlotLink>& frmPlot::Connections(bool reload) {
   const std::filesystem::path path = ScratchFolder() / kConnectionFileName;
   // Read and sorted once per full load; a redraw reads again only when the
   // file was rewritten (or removed) since, e.g. by reading the observation file.
-  if (!reload && links_.read && StampOf(path) == links_.stamp) return links_.links;
+  if (!reload && links_.read && disk::StampOf(path) == links_.stamp) return links_.links;
   links_ = {};
   links_.read = true;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    if (std::filesystem::file_size(path, ec) == 0) std::filesystem::remove(path, ec);
-  } else if (!strAbsFileName.empty() && std::filesystem::is_regular_file(FileOnDisk(strAbsFileName), ec) && readTvlObs) {
+  if (disk::IsFile(path)) {
+    if (disk::Size(path) == 0) disk::Remove(path);
+  } else if (!strAbsFileName.empty() && disk::IsFile(strAbsFileName) && readTvlObs) {
     readTvlObs();
   }
-  links_.stamp = StampOf(path);
+  links_.stamp = disk::StampOf(path);
   std::string text;
   if (links_.stamp.exists && ReadWholeFile(path.string(), text).empty()) links_.links = LevelConnections(text);
   return links_.links;

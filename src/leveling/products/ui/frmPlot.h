@@ -31,6 +31,7 @@
 
 #include "gpsmap/plotdata.h"
 #include "gpsmap/ui/plotdraw.h"
+#include "platform/disk.h"
 
 class QFont;
 class QPaintDevice;
@@ -40,12 +41,7 @@ class PlotCanvas;
 namespace leveling {
 
 // The connection file as it was when last read.
-struct ConnectionStamp {
-  bool exists = false;
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type changed{};
-  bool operator==(const ConnectionStamp&) const = default;
-};
+using ConnectionStamp = disk::Stamp;
 
 class frmPlot : public QMainWindow {
   Q_OBJECT
