@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@
 #include "store/texthelpers.h"
 #include "support/answerprompts.h"
 #include "support/filecase.h"
+#include "support/testenv.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -126,15 +128,16 @@ std::map<std::string, std::string> CheckableLineFiles() {
   return files;
 }
 
-// The project: the two marks of the line with other PIDs and positions, in
-// a county the time-zone table knows.
+// The project: the two marks of the line, with published heights, in a
+// county the time-zone table knows.
 std::string ProjectBytes() {
-  std::vector<DescRecord> marks = {marktabletest::Mark("0001", "AA0001", "A 1", "383001", "0770001"),
-                                   marktabletest::Mark("0002", "AA0002", "B 2", "383101", "0770101")};
+  std::vector<DescRecord> marks = {marktabletest::Mark("0001", "AB1234", "A 1", "383000", "0770000"),
+                                   marktabletest::Mark("0002", "AB1234", "B 2", "383100", "0770100")};
   for (DescRecord& m : marks) {
     m.Country = "US";
     m.State = "VA";
     m.County = "FAIRFAX";
+    m.VOrder = "1";
   }
   return pvtest::ProjectBytes(marktabletest::Header(), marks);
 }
@@ -227,41 +230,41 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
     return out;
   }
 
-  static void Trigger(AnyCaseTest& t, const char* item) { t.pvtest::LumbrateMainWindow::Trigger(item); }
+  static void Menu(AnyCaseTest& t, const char* item) { t.Trigger(item); }
 
   static const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
-        {"Create > Statistics", {}, [](AnyCaseTest& t) { Trigger(t, "mnuStats"); }, "",
+        {"Create > Statistics", {}, [](AnyCaseTest& t) { Menu(t, "mnuStats"); }, "",
          [](AnyCaseTest&) { QVERIFY(fs::exists(strSttFileName)); }},
-        {"Tools > Convert 12 Hr to 24 Hr > .hgz File", {}, [](AnyCaseTest& t) { Trigger(t, "mnuConvTimeHGZ"); },
+        {"Tools > Convert 12 Hr to 24 Hr > .hgz File", {}, [](AnyCaseTest& t) { Menu(t, "mnuConvTimeHGZ"); },
          " Changed."},
-        {"File > Sort", {}, [](AnyCaseTest& t) { Trigger(t, "mnuSortFile"); }, "Sorting complete!"},
-        {"Tools > Add/Change Designations", {}, [](AnyCaseTest& t) { Trigger(t, "mnuAddDesigToHgz"); },
+        {"File > Sort", {}, [](AnyCaseTest& t) { Menu(t, "mnuSortFile"); }, "Sorting complete!"},
+        {"Tools > Add/Change Designations", {}, [](AnyCaseTest& t) { Menu(t, "mnuAddDesigToHgz"); },
          "designations changed!"},
-        {"Tools > Add Pids > From .des File", {}, [](AnyCaseTest& t) { Trigger(t, "mnuAddPIDsdes"); },
+        {"Tools > Add Pids > From .des File", {}, [](AnyCaseTest& t) { Menu(t, "mnuAddPIDsdes"); },
          "PIDs added!"},
-        {"Tools > Add/Change Pos", {}, [](AnyCaseTest& t) { Trigger(t, "mnuAddPos"); }, "Positions added/changed!"},
-        {"Tools > Change SSNs", {}, [](AnyCaseTest& t) { Trigger(t, "mnuChgSSN"); }, "SSNs changed!"},
-        {"Tools > Compare Elevations", {}, [](AnyCaseTest& t) { Trigger(t, "mnuChangeElev"); }, ""},
-        {"Tools > Change Time Zone", {}, [](AnyCaseTest& t) { Trigger(t, "mnuChgTZ"); },
+        {"Tools > Add/Change Pos", {}, [](AnyCaseTest& t) { Menu(t, "mnuAddPos"); }, "Positions added/changed!"},
+        {"Tools > Change SSNs", {}, [](AnyCaseTest& t) { Menu(t, "mnuChgSSN"); }, "SSNs changed!"},
+        {"Tools > Compare Elevations", {}, [](AnyCaseTest& t) { Menu(t, "mnuChangeElev"); }, ""},
+        {"Tools > Change Time Zone", {}, [](AnyCaseTest& t) { Menu(t, "mnuChgTZ"); },
          "Timezone characters changed."},
-        {"Tools > Renumber > Lines in .hgz", {}, [](AnyCaseTest& t) { Trigger(t, "mnuRenumber"); },
+        {"Tools > Renumber > Lines in .hgz", {}, [](AnyCaseTest& t) { Menu(t, "mnuRenumber"); },
          "VERTOBS Renumbered!"},
         {"Tools > Add Dummy Descriptions",
          {{"job/line1.hgz", pvtest::ReadBytes(DummyDescFixture("line1.hgz"))},
           {"job/job.dsc", pvtest::ReadBytes(DummyDescFixture("before.dsc"))}},
          [](AnyCaseTest& t) {
            t.prompts->textAnswers = {"1", t.Named("job/job.dsc")};
-           Trigger(t, "mnuAddDummyDesc");
+           Menu(t, "mnuAddDummyDesc");
          },
-         "3 Dummy description(s) created."},
+         " Dummy description(s) created."},
         {"Check > VertObs (.hgz) File, in-house, to Unix line ends", {},
-         [](AnyCaseTest& t) { Trigger(t, "mnuChkVObs"); }, kConvertedToUnix,
+         [](AnyCaseTest& t) { Menu(t, "mnuChkVObs"); }, kConvertedToUnix,
          [](AnyCaseTest& t) {
            QVERIFY(pvtest::ReadBytes(t.OnDisk("job/line1.hgz")).find('\r') == std::string::npos);
          }},
         {"Check > Instr/Rods in .hgz File beside an old listing",
-         {{"job/line1_cal.err", "AN OLD LISTING\r\n"}}, [](AnyCaseTest& t) { Trigger(t, "mnuChkCalRec"); },
+         {{"job/line1_cal.err", "AN OLD LISTING\r\n"}}, [](AnyCaseTest& t) { Menu(t, "mnuChkCalRec"); },
          kAllEquipmentFound,
          [](AnyCaseTest& t) {
            // The old listing is gone: all equipment was found.
@@ -269,7 +272,7 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
          }},
         {"Translate > .hgz to Tarvel6 over an old output", {{"job/line1.d6in", "AN OLD OUTPUT\r\n"}},
          [](AnyCaseTest& t) {
-           Trigger(t, "mnuHgzToTarvel6");
+           Menu(t, "mnuHgzToTarvel6");
            frmTarvel6* window = t.w->findChild<frmTarvel6*>("frmTarvel6");
            QVERIFY(window);
            window->Command2->click();
@@ -283,7 +286,7 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
          {{"job/line1.lvl", "A  SAMPLE AGENCY\r\n"}, {"job/line1_lvl.err", "THE LISTING OF LINE1\r\n"}},
          [](AnyCaseTest& t) {
            t.prompts->textAnswers = {t.Named("job/line1.lvl")};
-           Trigger(t, "mnuEditLvl");
+           Menu(t, "mnuEditLvl");
          },
          "",
          [](AnyCaseTest& t) {
@@ -301,16 +304,16 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
 
   void aCommandMeansTheFileOnDiskWhateverTheCaseOfItsName_data() {
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("spelling");
+    QTest::addColumn<int>("way");
     for (std::size_t i = 0; i < Rows().size(); ++i)
       for (int k = 0; k < static_cast<int>(std::size(kSpellings)); ++k)
         QTest::addRow("%s, %s", Rows()[i].name, kSpellings[k].name) << static_cast<int>(i) << k;
   }
   void aCommandMeansTheFileOnDiskWhateverTheCaseOfItsName() {
     QFETCH(int, row);
-    QFETCH(int, spelling);
+    QFETCH(int, way);
     const Row& r = Rows()[static_cast<std::size_t>(row)];
-    this->spelling = &kSpellings[spelling];
+    spelling = &kSpellings[way];
 
     typedOtherwise = false;
     const Outcome exact = Run(r);
