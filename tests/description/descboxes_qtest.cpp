@@ -267,9 +267,12 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     QVERIFY(edit->isVisible());
     QApplication::processEvents();
     QTest::keyClick(edit, Qt::Key_End);
+    int beeps = 0;
+    f->beep = [&beeps] { ++beeps; };
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), kept);
+    QCOMPARE(beeps, 1);  // said as the text window says it
     TabOut();
     QCOMPARE(edit->text(), kept);
     QCOMPARE(QString::fromStdString(f->Model().Text(box.toStdString())), kept);
