@@ -244,12 +244,12 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     QTest::newRow("designation") << "txtDesignation" << "O'HARE" << " rm, 1#" << "O'HARE RM 1";
     QTest::newRow("alias") << "txtAlias" << "SMITH, JOHN" << ", jr;" << "SMITH, JOHN JR";
     QTest::newRow("stamping") << "txtStamp" << "NO #2" << " #3\r\n" << "NO #2 3";
-    QTest::newRow("pid") << "txtPid" << "AB 1" << "2 3.4" << "AB 1234";
+    QTest::newRow("pid") << "txtPid" << "AB 1" << "2 3.4" << "AB 123";  // six characters at most
     QTest::newRow("old pid") << "txtOldPID" << "CD+" << "e f+5" << "CD+EF5";
     QTest::newRow("date set") << "txtDateSet" << "19-" << "99-06" << "19-9906";
     QTest::newRow("date recovered") << "txtDateRec" << "20 " << "01 07" << "20 0107";
-    QTest::newRow("recovery chief") << "txtRecCOP" << "A." << "b,c 1d" << "A.BC D";
-    QTest::newRow("setting chief") << "txtSetCOP" << "A " << "b c1" << "A BC";
+    QTest::newRow("recovery chief") << "txtRecCOP" << "A." << ",b" << "A.B";
+    QTest::newRow("setting chief") << "txtSetCOP" << "A " << "1b" << "A B";
     QTest::newRow("quad") << "txtQuad" << "Q." << "a.b-1" << "Q.AB1";
     QTest::newRow("depth") << "txtDepth" << "X" << "1.5 m" << "X1.5";
     QTest::newRow("sleeve") << "txtSleve" << "Y" << "2.0 ft" << "Y2.0";

@@ -128,8 +128,8 @@ class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
     QCOMPARE(Items(gppc->cboDestination), marks);
     gppc->close();
 
-    w->action("mnubyDesig")->trigger();
     frmListings* listings = ListingsForm();
+    w->action("mnubyDesig")->trigger();
     QCOMPARE(listings->lstChoices->count(), 2);
     QCOMPARE(listings->lstChoices->item(0)->text(), marks[0]);
     w->action("mnuBySSN")->trigger();
