@@ -189,10 +189,8 @@ class ProjectEditTest : public QObject {
     QCOMPARE(r.AppCodes.str(), std::string(" FT  "));
     QCOMPARE(r.NewText.trimmed(), std::string("A DISK SET IN ROCK."));
     // A size at a sentence end gets its equivalent too.
-    const std::string sized = At(4).NewText.trimmed();
-    QVERIFY2(sized.rfind("SET IN A 6-INCH. (15 CM) ", 0) == 0, sized.c_str());
-    QVERIFY2(sized.size() > 39 && sized.substr(sized.size() - 39) == "THE ROD IS IN A 10-CM. (4 INCH) SLEEVE.",
-             sized.c_str());
+    QCOMPARE(At(4).NewText.trimmed(),
+             std::string("SET IN A 6-INCH. (15 CM)  THE ROD IS IN A 10-CM. (4 INCH)  SLEEVE."));
   }
 
   void approxLocations() {
