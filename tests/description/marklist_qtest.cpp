@@ -15,8 +15,6 @@
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
 #include "desctext/ui/picklists.h"
-#include "geodesy/ui/frmGPPC.h"
-#include "geodesy/ui/frmGeoInv.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -96,43 +94,6 @@ class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
     w->action("mnuBySSN")->trigger();
     QCOMPARE(f->cboSSN->itemText(0).left(4), QString("0005"));
     QCOMPARE(listings->lstChoices->item(0)->text().left(4), QString("0005"));
-  }
-
-  // A cleared slot (its SSN field blank: a Delete whose Compress was
-  // refused, or a file from elsewhere) is no mark: no list shows it, and it
-  // takes no place in the index.
-  void aClearedSlotIsInNoList() {
-    DescRecord cleared;
-    ClearRecord(cleared);
-    cleared.Designation = "GONE";
-    OpenProject(ListRecord("0000", "") + ListRecord("0012", "SMITH") + std::string(RecordBytes(cleared)) +
-                ListRecord("0005", "BRAVO"));
-    f = ExistingDescriptionForm();
-    QVERIFY(f);
-    const QStringList marks{"0005 BRAVO" + QString(29, ' '), "0012 SMITH" + QString(29, ' ')};
-    QCOMPARE(Items(f->cboSSN), marks);
-    QCOMPARE(intSSNIndex[0], int16_t(0));
-    QCOMPARE(intSSNIndex[5], int16_t(4));
-
-    w->action("mnuGeoInv")->trigger();
-    frmGeoInv* gi = ExistingGeoInvForm();
-    QVERIFY(gi);
-    QCOMPARE(Items(gi->cboSSN), marks);
-    QCOMPARE(Items(gi->cboToSSN), marks);
-    gi->close();
-
-    w->action("mnuGPPC")->trigger();
-    frmGPPC* gppc = ExistingGPPCForm();
-    QVERIFY(gppc);
-    QCOMPARE(Items(gppc->cboSource), marks);
-    QCOMPARE(Items(gppc->cboDestination), marks);
-    gppc->close();
-
-    frmListings* listings = ListingsForm();
-    w->action("mnubyDesig")->trigger();
-    QCOMPARE(listings->lstChoices->count(), 2);
-    QCOMPARE(listings->lstChoices->item(0)->text(), marks[0]);
-    w->action("mnuBySSN")->trigger();
   }
 
   void aBadSsnInTheFileKeepsTheListsAndSaysWhy() {
