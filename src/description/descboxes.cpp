@@ -276,17 +276,21 @@ int DescFormModel::BoxKey(std::string_view box, int code, std::string& message) 
   return kDescKeyRefuse;
 }
 
-std::string DescFormModel::FilterPasted(std::string_view box, std::string_view text) const {
+std::string DescFormModel::PastedText(std::string_view box, std::string_view text, std::size_t* dropped) const {
   const BoxRule* rule = FindRule(box);
   std::string kept;
+  std::size_t refused = 0;
   for (const char ch : text) {
     const int code = DescFormKey(static_cast<unsigned char>(ch));
-    if (code < ' ') continue;  // refused, a line end, a NUL, Backspace
-    if (rule && !rule->designation && !rule->keys.empty() &&
+    // Refused, a line end, a NUL, Backspace.
+    bool take = code >= ' ';
+    if (take && rule && !rule->designation && !rule->keys.empty() &&
         rule->keys.find(static_cast<char>(code)) == std::string_view::npos)
-      continue;
-    kept += static_cast<char>(code);
+      take = false;
+    if (take) kept += static_cast<char>(code);
+    else ++refused;
   }
+  if (dropped) *dropped = refused;
   return kept;
 }
 
@@ -331,7 +335,6 @@ DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
   if (box == "txtFPRHt")
     entry.tip = Text("cboSurfType") == "F" && Blank(b.text) ? " Enter FPR Ht to top of rod! "
                                                              : "Ht above/below ground surface";
-  entered_.insert_or_assign(std::string(box), b.text);
   return entry;
 }
 
@@ -341,7 +344,6 @@ void DescFormModel::PickItem(std::string_view box) {
   DescBox& b = Box(box);
   if (rule->pickCut > 0) b.text = std::string(MidText(b.text, 1, rule->pickCut));
   if (rule->trim) b.text = TrimBlanks(b.text);
-  entered_.insert_or_assign(std::string(box), b.text);
 }
 
 DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur) {
@@ -349,10 +351,6 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   const BoxRule* rule = FindRule(box);
   if (!rule) return out;
   DescBox& b = Box(box);
-  if (auto it = entered_.find(box); it != entered_.end()) {
-    if (it->second != b.text) b.text = FilterPasted(box, b.text);
-    entered_.erase(it);
-  }
   if (rule->leaveCut > 0) b.text = std::string(MidText(b.text, 1, rule->leaveCut));
   if (rule->trim) b.text = TrimBlanks(b.text);
 
@@ -547,7 +545,6 @@ bool DescFormModel::DoubleClickBox(std::string_view box) {
     return false;
   }
   SetText(box, value);
-  entered_.insert_or_assign(std::string(box), value);
   return true;
 }
 

@@ -288,13 +288,19 @@ class DescFormModel {
   // Click: a list item picked (the box holds the whole item) is cut to the
   // box's code.
   void PickItem(std::string_view box);
-  // LostFocus. Text that changed in the box since it was entered or an item
-  // was picked, other than by typing (pasted), first loses the characters
-  // the key filters refuse; then the box's rule runs: codes cut, child lists
-  // rebuilt from the support tables, conversions, the condition's rules.
-  // `cur` is the working record (its position for the quadrangle, its
-  // designation for SetDescMode).
+  // LostFocus: the box's rule runs: codes cut, child lists rebuilt from the
+  // support tables, conversions, the condition's rules. What the box holds
+  // is not filtered again: the key filters act on typed keys only, and a
+  // text loaded from the record keeps every character until the heading
+  // check reports it. `cur` is the working record (its position for the
+  // quadrangle, its designation for SetDescMode).
   DescBoxLeave LeaveBox(std::string_view box, const DescRecord& cur);
+  // What a paste of `text` into `box` puts in: the characters the window's
+  // and the box's key filters refuse dropped (letters upper-cased, line
+  // ends dropped); `dropped`, when given, counts them. The designation's
+  // own rules, which look at the text around the caret, are left to the
+  // heading check.
+  std::string PastedText(std::string_view box, std::string_view text, std::size_t* dropped = nullptr) const;
   // Double-click of a date box (today), a chief-of-party box or the quad
   // box (the last value stored). False when the box has no such rule.
   bool DoubleClickBox(std::string_view box);
@@ -365,13 +371,10 @@ class DescFormModel {
   DescBoxLeave BuildTypeList();
   void SurfaceSettingLeft();
   DescBoxLeave ConditionLeft(const DescRecord& cur);
-  std::string FilterPasted(std::string_view box, std::string_view text) const;
 
   std::map<std::string, DescBox, std::less<>> boxes_;
   // The country the state box's list was last built for (none: not built
   // since the list was last set otherwise).
   std::optional<std::string> stateListCountry_;
-  // Each box's text when it was entered or an item was picked.
-  std::map<std::string, std::string, std::less<>> entered_;
   std::map<std::string, bool, std::less<>> controls_;
 };

@@ -85,7 +85,7 @@ bool IsOneOf(std::string_view w, std::initializer_list<std::string_view> words) 
 }
 
 // Unit equivalents after a number. Returns true and sets r when a row applies.
-bool UnitEquivalent(const std::string& w, bool carriesPeriod, double v, double h, std::string& r) {
+bool UnitEquivalent(const std::string& w, double v, double h, std::string& r) {
   constexpr double kKmPerMile = 1.609;
   constexpr double kYardsPerMetre = 1.09361111111111;
   constexpr double kFeetPerMetre = 3.28083333333333;
@@ -103,9 +103,10 @@ bool UnitEquivalent(const std::string& w, bool carriesPeriod, double v, double h
     if (IsOneOf(w, {"M", "METER", "METERS"})) { r = "M" + Equivalent(v * kFeetPerMetre, "###0.0", "FT"); return true; }
     if (IsOneOf(w, {"M,", "METER,", "METERS,"})) { r = "M" + Equivalent(v * kFeetPerMetre, "###0.0", "FT") + ","; return true; }
   }
-  // Hyphenated sizes ("6-INCH", "10-CM") keep their own form. A word that
-  // carries a sentence period takes no equivalent (as "FT." does not); a
-  // trailing comma moves behind the parenthesis as for the plain unit words.
+  // Hyphenated sizes ("6-INCH", "10-CM") keep their own form and are found
+  // by their fragment, so one at a sentence end gets its equivalent after
+  // the period ("6-INCH. (15 CM)"); a trailing comma moves behind the
+  // parenthesis as for the plain unit words.
   auto hyphenated = [&](std::string eq) {
     if (!w.empty() && w.back() == ',')
       r = w.substr(0, w.size() - 1) + eq + ",";
@@ -113,15 +114,15 @@ bool UnitEquivalent(const std::string& w, bool carriesPeriod, double v, double h
       r = w + eq;
     return true;
   };
-  if (h > 0 && !carriesPeriod && Contains(w, "-INCH")) return hyphenated(Equivalent(h * kCmPerInch, "#0", "CM"));
-  if (h > 0 && !carriesPeriod && Contains(w, "-IN")) return hyphenated(Equivalent(h * kCmPerInch, "#0", "CM"));
+  if (h > 0 && Contains(w, "-INCH")) return hyphenated(Equivalent(h * kCmPerInch, "#0", "CM"));
+  if (h > 0 && Contains(w, "-IN")) return hyphenated(Equivalent(h * kCmPerInch, "#0", "CM"));
   if (v > 0) {
     if (w == "INCHES") { r = "INCHES" + Equivalent(v * kCmPerInch, "#0", "CM"); return true; }
     if (w == "INCH") { r = "INCH" + Equivalent(v * kCmPerInch, "#0", "CM"); return true; }
     if (w == "INCHES,") { r = "INCHES" + Equivalent(v * kCmPerInch, "#0", "CM") + ","; return true; }
     if (w == "INCH,") { r = "INCH" + Equivalent(v * kCmPerInch, "#0", "CM") + ","; return true; }
   }
-  if (h > 0 && !carriesPeriod && Contains(w, "-CM")) return hyphenated(Equivalent(h / kCmPerInch, "#0", "INCH"));
+  if (h > 0 && Contains(w, "-CM")) return hyphenated(Equivalent(h / kCmPerInch, "#0", "INCH"));
   if (v > 0) {
     if (w == "CM") { r = "CM" + Equivalent(v / kCmPerInch, "#0", "INCHES"); return true; }
     if (w == "CM,") { r = "CM" + Equivalent(v / kCmPerInch, "#0", "INCHES") + ","; return true; }
@@ -267,7 +268,7 @@ std::string ApplyAbbreviationsAndUnits(const std::string& word, bool* wroteEquiv
   // 5. Unit equivalents (not after a word that could read as an exponent).
   bool unit = false;
   if (!Contains(prev, "E") && !Contains(prev, "D"))
-    unit = UnitEquivalent(w, carriesPeriod, Convertible(Val(prev)) ? Val(prev) : 0,
+    unit = UnitEquivalent(w, Convertible(Val(prev)) ? Val(prev) : 0,
                           Convertible(Val(head)) ? Val(head) : 0, r);
 
   // 6. Abbreviations (replace any unit result).

@@ -14,9 +14,12 @@
 //
 // Invariants a newcomer must not break:
 //  - Every piece of the text block is fitted by PadField to its width, so a
-//    value can never spill into the next one. The two plotting shifts are
-//    refused beyond +/-3 arc-seconds (CheckShiftText) for the same reason:
-//    WriteProjectHeader refuses them itself.
+//    value can never spill into the next one. For the same reason a
+//    plotting shift is refused when its stored "#0.00" form would not fit
+//    its five places (CheckShiftText, CheckProjectShifts), and
+//    WriteProjectHeader refuses such a shift itself. The +/-3 arc-second
+//    limit belongs to the shift dialog's Compute alone
+//    (ComputePlottingShift): a shift typed into its box is kept as typed.
 //  - WriteProjectHeader builds the header in CurDesc and leaves CurDesc blank
 //    after a successful write (holding the header after a failure).
 #include <string>

@@ -1,6 +1,7 @@
 // The description window's boxes on the offscreen screen: typing filters
 // and their messages through the prompts seam, the child boxes' guards and
 // lists as the focus moves, picked items, double-clicks and pasted text.
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,15 +233,49 @@ class DescriptionBoxes : public QObject, pvtest::DescFormAlone {
     QCOMPARE(asked, 1);
   }
 
-  void pastedTextIsCleanedWhenTheBoxIsLeft() {
-    FocusInto(f->txtDateSet);
-    f->txtDateSet->insert("1999 06.");
+  // A paste (Ctrl+V at the end of the box) loses what the box's key
+  // filters refuse; the text the box was loaded with keeps every character,
+  // and leaving the box changes neither.
+  void aPasteLosesWhatTheFiltersRefuseTheLoadedTextNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("designation") << "txtDesignation" << "O'HARE" << " rm, 1#" << "O'HARE RM 1";
+    QTest::newRow("alias") << "txtAlias" << "SMITH, JOHN" << ", jr;" << "SMITH, JOHN JR";
+    QTest::newRow("stamping") << "txtStamp" << "NO #2" << " #3\r\n" << "NO #2 3";
+    QTest::newRow("pid") << "txtPid" << "AB 1" << "2 3.4" << "AB 123";  // six characters at most
+    QTest::newRow("old pid") << "txtOldPID" << "CD+" << "e f+5" << "CD+EF5";
+    QTest::newRow("date set") << "txtDateSet" << "19-" << "99-06" << "19-9906";
+    QTest::newRow("date recovered") << "txtDateRec" << "20 " << "01 07" << "20 0107";
+    QTest::newRow("recovery chief") << "txtRecCOP" << "A." << ",b" << "A.B";
+    QTest::newRow("setting chief") << "txtSetCOP" << "A " << "1b" << "A B";
+    QTest::newRow("quad") << "txtQuad" << "Q." << "a.b-1" << "Q.AB1";
+    QTest::newRow("depth") << "txtDepth" << "X" << "1.5 m" << "X1.5";
+    QTest::newRow("sleeve") << "txtSleve" << "Y" << "2.0 ft" << "Y2.0";
+  }
+  void aPasteLosesWhatTheFiltersRefuseTheLoadedTextNothing() {
+    QFETCH(QString, box);
+    QFETCH(QString, loaded);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edit = f->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    f->Model().SetText(box.toStdString(), loaded.toStdString());
+    f->ShowModel();
+    FocusInto(edit);
+    QVERIFY(edit->isVisible());
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_End);
+    int beeps = 0;
+    f->beep = [&beeps] { ++beeps; };
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(beeps, 1);  // said as the text window says it
     TabOut();
-    QCOMPARE(f->txtDateSet->text(), QString("199906"));
-    FocusInto(f->txtPid);
-    f->txtPid->insert("ab 1.3");
-    TabOut();
-    QCOMPARE(f->txtPid->text(), QString("AB13"));
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(QString::fromStdString(f->Model().Text(box.toStdString())), kept);
   }
 };
 

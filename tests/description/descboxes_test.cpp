@@ -664,35 +664,63 @@ TEST_F(DescBoxesTest, BoxKeyFilters) {
   }
 }
 
-TEST_F(DescBoxesTest, PastedTextLosesWhatTheKeyFiltersRefuseWhenTheBoxIsLeft) {
+TEST_F(DescBoxesTest, APasteLosesWhatTheKeyFiltersRefuse) {
   struct Case {
     const char* box;
     const char* pasted;
     const char* kept;
+    std::size_t dropped;
   };
   const Case cases[] = {
-      {"txtDateSet", "2001-06-05", "20010605"},
-      {"txtPid", "ab 1234", "AB1234"},
-      {"txtDesignation", "smith's mark\r\n", "SMITHS MARK"},
-      {"cboCondition", "good", "G"},  // then cut to one character
-      {"txtRecCOP", "a.b c", "AB C"},
-      {"cboSurfSet", "-7", "07"},
+      {"txtDateSet", "2001-06-05", "20010605", 2},
+      {"txtPid", "ab 1234", "AB1234", 1},
+      // The designation's own rules look at the text around the caret: the
+      // heading check judges the whole text.
+      {"txtDesignation", "smith's  mark\r\n", "SMITHS  MARK", 3},
+      {"txtAlias", "smith, john", "SMITH JOHN", 1},
+      {"cboCondition", "good", "G", 3},
+      {"txtRecCOP", "a.b c", "AB C", 1},
+      {"cboSurfSet", "-7", "7", 1},
+      {"txtStamp", "", "", 0},
   };
   for (const Case& c : cases) {
-    Type(c.box, c.pasted);
-    EXPECT_EQ(m.Text(c.box), c.kept) << c.box;
+    std::size_t dropped = 99;
+    EXPECT_EQ(m.PastedText(c.box, c.pasted, &dropped), c.kept) << c.box;
+    EXPECT_EQ(dropped, c.dropped) << c.box;
   }
-  // A picked list item is no paste: a condition from the list stays.
+}
+
+// Leaving a box never filters what it holds again: a text loaded from the
+// record keeps the characters the key filters would refuse, changed or not.
+TEST_F(DescBoxesTest, LeavingABoxKeepsWhatItHolds) {
+  struct Case {
+    const char* box;
+    const char* loaded;
+    const char* typed;  // at its end
+  };
+  const Case cases[] = {
+      {"txtAlias", "SMITH, JOHN", " JR"},
+      {"txtStamp", "NO 5 1934 #2", "2"},
+      {"txtDesignation", "O'HARE RM 1", "2"},
+      {"txtRecCOP", "A.B", "C"},
+      {"txtDateSet", "1999-06", "1"},
+  };
+  for (const Case& c : cases) {
+    m.SetText(c.box, c.loaded);
+    m.EnterBox(c.box);
+    m.LeaveBox(c.box, rec);
+    EXPECT_EQ(m.Text(c.box), c.loaded) << c.box;
+    m.EnterBox(c.box);
+    m.SetText(c.box, std::string(c.loaded) + c.typed);
+    m.LeaveBox(c.box, rec);
+    EXPECT_EQ(m.Text(c.box), std::string(c.loaded) + c.typed) << c.box;
+  }
+  // A picked list item is cut to its code.
   m.EnterBox("cboCondition");
   m.SetText("cboCondition", "D-DAMAGED");
   m.PickItem("cboCondition");
   m.LeaveBox("cboCondition", rec);
   EXPECT_EQ(m.Text("cboCondition"), "D");
-  // A box left as it was entered keeps its text, odd characters included.
-  m.SetText("txtDesignation", "O'NEIL");
-  m.EnterBox("txtDesignation");
-  m.LeaveBox("txtDesignation", rec);
-  EXPECT_EQ(m.Text("txtDesignation"), "O'NEIL");
 }
 
 TEST_F(DescBoxesTest, DoubleClicksFillDatesChiefsOfPartyAndTheQuad) {

@@ -1,6 +1,7 @@
 // Saving, Exit, Carry and Delete in the description window, driven from the
 // main window through the prompts seam to the project file on disk.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -104,6 +105,49 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(Messages(), std::vector<std::string>{"Descriptive text is blank.\r\nContinue?"});
     QVERIFY(f->Model().blnSaveCancelled);
     QCOMPARE(f->txtDesignation->text(), QString("JONES"));
+  }
+
+  // A box keeps what it was loaded with: keys typed at its end add only
+  // themselves, and characters of the stored text that the key filters
+  // would refuse stay (the heading check is where such text is judged).
+  void aBoxKeepsWhatItWasLoadedWith_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("stamping");
+    QTest::addColumn<QString>("designation");
+    QTest::newRow("alias") << "txtAlias" << " jr" << "SMITH, JOHN JR" << "NO 5 1934 #2" << "O'HARE RM 1";
+    QTest::newRow("stamping") << "txtStamp" << "2" << "SMITH, JOHN" << "NO 5 1934 #22" << "O'HARE RM 1";
+    QTest::newRow("designation") << "txtDesignation" << "2" << "SMITH, JOHN" << "NO 5 1934 #2"
+                                 << "O'HARE RM 12";
+  }
+  void aBoxKeepsWhatItWasLoadedWith() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, alias);
+    QFETCH(QString, stamping);
+    QFETCH(QString, designation);
+    DescRecord mark = pvtest::SavedRecovery("0012", "O'HARE RM 1");
+    mark.Alias = "SMITH, JOHN";
+    mark.Stamping = "NO 5 1934 #2";
+    OpenProject(Bytes(HeaderRecord()) + Bytes(mark));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    auto* edit = f->findChild<QLineEdit*>(box);
+    QVERIFY(edit && edit->isVisible());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, typed.toLatin1().constData());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    f->cmdSave->click();
+    DescRecord stored;
+    SetRecordBytes(stored, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength));
+    QCOMPARE(QString::fromStdString(stored.Alias.trimmed()), alias);
+    QCOMPARE(QString::fromStdString(stored.Stamping.trimmed()), stamping);
+    QCOMPARE(QString::fromStdString(stored.Designation.trimmed()), designation);
   }
 
   void exitAsksInTwoStagesAndTheMainWindowOffersTheExport() {

@@ -80,9 +80,13 @@ TEST_F(WordStep, UnitEquivalentsAfterANumber) {
       {"A", "6-IN", "6-IN (15 CM)"},
       {"A", "10-CM", "10-CM (4 INCH)"},
       // The comma of a hyphenated size moves behind the parenthesis, as for
-      // the plain unit words; a sentence period takes no equivalent, as "FT.".
+      // the plain unit words. A size at a sentence end still holds its
+      // fragment, so it gets its equivalent after the period (unlike "FT.",
+      // which is no unit word).
       {"A", "6-INCH,", "6-INCH (15 CM),"},
-      {"A", "6-INCH.", "6-INCH."},
+      {"A", "6-INCH.", "6-INCH. (15 CM)"},
+      {"A", "6-IN.", "6-IN. (15 CM)"},
+      {"A", "10-CM.", "10-CM. (4 INCH)"},
       // A previous word with E or D (exponent letters) converts nothing.
       {"THE", "6-INCH", "6-INCH"},
       {"ONE", "MI", "MI"},

@@ -290,7 +290,8 @@ class FrmDescEditTest : public QObject {
       f->txtReplace->setText("KERB");
       f->cmdFindNext->click();
       f->cmdReplaceAll->click();
-      QCOMPARE(f->Text(), std::string("CURB TO CURB"));  // the box is not changed
+      // The box shows the mark as it is on disk now.
+      QCOMPARE(f->Text(), std::string(MsgResult(answer) == MsgResult::Yes ? "KERB TO KERB" : "CURB TO CURB"));
     });
     QCOMPARE(prompts->asked.at(0).text,
              std::string("Warning - This will replace all occurrences in all descriptions in the file.\r\nContinue?"));
@@ -325,6 +326,35 @@ class FrmDescEditTest : public QObject {
     QCOMPARE(rec.ProgVersion.trimmed(), RecordVersionText());
     QVERIFY(OnDisk().substr(0, 2 * kEditRecLen) == original.substr(0, 2 * kEditRecLen));
     QCOMPARE(CurDesc.Designation.trimmed(), std::string("KEPT"));
+  }
+
+  // After Replace All the box shows the mark as Replace All left it, and
+  // Replace writes nothing until Find Next has found an occurrence again:
+  // it never puts the text shown before back over Replace All's work.
+  void replaceAfterReplaceAllKeepsItsWork() {
+    WriteProject({EditRecord("0001", "NONE"), EditRecord("0002", "CURB TO CURB"), EditRecord("0003", "THE CURB")});
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    std::string afterReplaceAll;
+    AllDescriptions([&](frmDescEdit* f) {
+      f->txtFind->setText("CURB");
+      f->txtReplace->setText("KERB");
+      f->cmdFindNext->click();
+      QCOMPARE(frmDescEdit::CurrentSsn(), int16_t(2));
+      f->cmdReplaceAll->click();
+      QCOMPARE(Messages().back(), std::string(" 2 replacements made."));
+      afterReplaceAll = OnDisk();
+      QCOMPARE(f->Text(), std::string("KERB TO KERB"));
+      QCOMPARE(f->windowTitle().trimmed(), QString("Descriptive Text For 0002 MARK 0002"));
+      f->cmdReplace->click();
+      QCOMPARE(f->Text(), std::string("KERB TO KERB"));
+      QVERIFY(OnDisk() == afterReplaceAll);
+      // Find Next goes on: no description holds the text any more.
+      f->cmdFindNext->click();
+      QCOMPARE(Messages().back(), std::string("Search complete!"));
+    });
+    QCOMPARE(EditRecordAt(afterReplaceAll, 3).NewText.trimmed(), std::string("KERB TO KERB"));
+    QCOMPARE(EditRecordAt(afterReplaceAll, 4).NewText.trimmed(), std::string("THE KERB"));
+    QCOMPARE(Messages().size(), std::size_t(3));
   }
 
   // Replace writes only over the mark Find Next showed: when the project was

@@ -178,7 +178,10 @@ class ProjectEditTest : public QObject {
     d.RecCOP = "ABC";
     d.DateRecovered = "20040101";
     d.AppCodes = "PFT";
-    Open({d, Mark("0002", "R", "F")});
+    DescRecord sizes = d;
+    sizes.SSN = "0003";
+    sizes.NewText = "set in a 6-inch.  the rod is in a 10-cm. sleeve.";
+    Open({d, Mark("0002", "R", "F"), sizes});
     h.prompts->messageAnswers = {MsgResult::Yes};
     Trigger("mnuFormatAll");
     QCOMPARE(h.prompts->asked.front().text,
@@ -189,6 +192,9 @@ class ProjectEditTest : public QObject {
     QVERIFY(r.PID.isBlank() && r.RecAgency.isBlank() && r.RecCOP.isBlank() && r.DateRecovered.isBlank());
     QCOMPARE(r.AppCodes.str(), std::string(" FT  "));
     QCOMPARE(r.NewText.trimmed(), std::string("A DISK SET IN ROCK."));
+    // A size at a sentence end gets its equivalent too.
+    QCOMPARE(At(4).NewText.trimmed(),
+             std::string("SET IN A 6-INCH. (15 CM)  THE ROD IS IN A 10-CM. (4 INCH)  SLEEVE."));
   }
 
   void approxLocations() {

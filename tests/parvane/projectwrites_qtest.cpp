@@ -150,6 +150,43 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(pvtest::ReadBytes(Des()), old);
   }
 
+  // Edit > Project Data when the open project's file was deleted or renamed
+  // since it was opened: the windows came up empty and OK made a new
+  // project of the header alone under the old name. It is said, no window
+  // shows and nothing is written (empty windows are for a project never
+  // stored, as above).
+  void projectDataOfAProjectGoneSaysSoAndWritesNothing_data() {
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("renamed") << true;
+  }
+  void projectDataOfAProjectGoneSaysSoAndWritesNothing() {
+    QFETCH(bool, renamed);
+    const std::string project = Bytes(Header()) + Bytes(Mark("0012", "SMITH"));
+    OpenProject(project);
+    if (renamed) fs::rename(Des(), dir / "moved.des");
+    else fs::remove(Des());
+    QStringList shown;
+    {
+      ModalAnswerer answer(OkayProjectWindows);
+      w->action("mnuEditProj")->trigger();
+      shown = answer.shown;
+    }
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(Joined(Messages()), QString::fromStdString("File " + Des() + " not found.\n"));
+    QVERIFY(!fs::exists(Des()));
+    if (renamed) QCOMPARE(pvtest::ReadBytes(dir / "moved.des"), project);
+    // Put back, the project's data show and are written as before.
+    pvtest::WriteBytes(Des(), project);
+    {
+      ModalAnswerer answer(OkayProjectWindows);
+      w->action("mnuEditProj")->trigger();
+      shown = answer.shown;
+    }
+    QCOMPARE(shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+    QCOMPARE(fs::file_size(Des()), 2 * kDescRecordLength);
+  }
+
   // A project that an older version made that way (blank bytes where the
   // header belongs, a mark after them) opens with a word on what it lacks,
   // and a mark saved into it is refused until the project data are

@@ -211,6 +211,42 @@ class TownsFileTest : public QObject {
     QCOMPARE(secondList.indexOf(QString::fromStdString(springfield)), 6);
   }
 
+  // Insert opens with every box empty, the County Seat tick too, also
+  // after a town that is a county seat was edited in the same pass.
+  void insertAfterAnEditStartsEmpty() {
+    bool tickedOnInsert = true;
+    steps = {
+        [&](QWidget*) {
+          Pick(2);  // DENVER, a county seat
+          Picker()->cmdOkay->click();
+        },
+        [&](QWidget* form) {
+          auto* f = static_cast<frmTwnsEdit*>(form);
+          QVERIFY(f->chkCountySeat->isChecked());
+          f->cmdSave->click();
+        },
+        [&](QWidget*) {
+          Pick(4);
+          Picker()->cmdInsert->click();
+        },
+        [&](QWidget* form) {
+          auto* f = static_cast<frmTwnsEdit*>(form);
+          tickedOnInsert = f->chkCountySeat->isChecked();
+          f->txtItem[0]->setText("SPRINGFIELD");
+          f->txtItem[1]->setText("394755");
+          f->txtItem[2]->setText("0893900");
+          f->cboState->setEditText("IL");
+          f->cboCounty->setEditText("SANGAMON");
+          f->cmdSave->click();
+        },
+    };
+    Run();
+    QVERIFY(!tickedOnInsert);
+    std::vector<std::string> expected = SortedTowns();
+    expected.insert(expected.begin() + 4, "SPRINGFIELD" + std::string(17, ' ') + " 3947550893900   IL SANGAMON");
+    QCOMPARE(pvtest::ReadBytes(towns), Joined(expected));
+  }
+
   void deletePutsTheLineOnTheClipboard() {
     steps = {[&](QWidget*) {
       Pick(1);

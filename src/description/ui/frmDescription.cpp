@@ -132,6 +132,7 @@ frmDescription::frmDescription(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
   setModal(false);
+  beep = [] { QApplication::beep(); };
   projectdata::SetFormLook(this, kBackColour);
 
   position_ = PositionForm(this);
@@ -1228,6 +1229,9 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && box->window() == this &&
         Box_DblClick(box))
       return true;
+    if (box->window() == this &&
+        RoutePaste(watched, event, [this, box](QLineEdit* edit, const QString& text) { PasteInto(box, edit, text); }))
+      return true;
     BoxEventHandlers handlers;
     handlers.formKey = [this](QKeyEvent* ke) {
       const int code = FunctionKeyCode(ke->key());
@@ -1241,6 +1245,14 @@ bool frmDescription::eventFilter(QObject* watched, QEvent* event) {
     return bindings_.Route(watched, event, handlers) || QDialog::eventFilter(watched, event);
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void frmDescription::PasteInto(QWidget* box, QLineEdit* edit, const QString& text) {
+  if (RefuseRecordEndPaste(text)) return;
+  std::size_t dropped = 0;
+  const std::string kept = model_.PastedText(box->objectName().toStdString(), BoxText(text), &dropped);
+  if (!kept.empty()) edit->insert(ShownText(kept));
+  if (dropped > 0 && beep) beep();
 }
 
 void frmDescription::BoxGotFocus(QWidget* box) {

@@ -131,6 +131,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // The "web" button: the mark's photos in the agency's database; until it
   // is set the button does nothing.
   std::function<void()> GetPhotoList;
+  // The system beep: a paste whose refused characters were dropped (tests
+  // count it).
+  std::function<void()> beep;
 
   // Edit > Descriptive Data of the main window: cleared, the first mark's
   // SSN when openToFirstMark, Tag "Tab", shown; `mainWindow` is hidden and
@@ -299,6 +302,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   // Focus entering and leaving the SSN, D/R and recovery code boxes.
   void BoxGotFocus(QWidget* box);
   void BoxLostFocus(QWidget* box);
+  // A paste into a box: what the box's key filters would refuse is dropped
+  // (with a beep); a text holding "@" is refused whole.
+  void PasteInto(QWidget* box, QLineEdit* edit, const QString& text);
   // Double-click of a box; false when the box has no such handler.
   bool Box_DblClick(QWidget* box);
   void txtPid_DblClick();

@@ -195,6 +195,7 @@ void frmDescEdit::reject() { Unload(); }
 // --- Find Next ---------------------------------------------------------------------
 
 void frmDescEdit::cmdFindNext_Click() {
+  replaceWaits_ = false;
   if (txtFind->text().isEmpty()) {
     Unload();
     return;
@@ -287,6 +288,7 @@ void frmDescEdit::ShowFailure(const std::string& writeError, const std::string& 
 }
 
 void frmDescEdit::cmdReplace_Click() {
+  if (replaceWaits_) return;
   const std::string before = Text();
   const long long start = SelStart(), length = SelLength();
   const std::string with = BoxText(txtReplace->text());
@@ -342,11 +344,21 @@ void frmDescEdit::cmdReplaceAll_Click() {
     ShowFailure(outcome.writeError, outcome.failure);
     return;
   }
-  // The record Replace would write is the one on disk now (the box keeps
-  // what it showed).
+  // The mark shown is read again. When Replace All changed it, the box
+  // shows it as it is now, with nothing selected, and Replace waits for Find
+  // Next: the text shown before must never go back over Replace All's work.
   if (hasShown_ && outcome.count > 0) {
     std::string errorText;
-    ReadMarkRecord(strDesFileName, CIntRound(Val(shown_.SSN.view())), shown_, errorText);
+    DescRecord now;
+    if (!ReadMarkRecord(strDesFileName, CIntRound(Val(shown_.SSN.view())), now, errorText)) {
+      hasShown_ = false;
+    } else if (now.NewText != shown_.NewText) {
+      shown_ = now;
+      SetText(now.NewText.trimmed());
+      Select(0, 0);
+      g_searchPosition = 0;
+      replaceWaits_ = true;
+    }
   }
   MsgBox(ReplacementsMadeMessage(outcome.count, outcome.tooLong), MsgButtons::Ok, MsgIcon::None,
          strProgramTitle);

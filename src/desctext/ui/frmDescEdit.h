@@ -99,6 +99,9 @@ class frmDescEdit : public QDialog {
   // The mark shown in all-descriptions mode (what Replace writes).
   bool hasShown_ = false;
   DescRecord shown_;
+  // Replace All changed the mark shown: Replace does nothing until Find
+  // Next has run.
+  bool replaceWaits_ = false;
 };
 
 // Installs the window as the text editor's Search and Replace command.

@@ -112,8 +112,7 @@ void EditTownsFile(QWidget* owner) {
       if (!AskTown(owner, fields)) continue;
       changed = ChangeTownsList(std::move(shown), TownsChange::Edit, selected, BuildTownLine(fields));
     } else if (tag == "Insert") {
-      TownFields fields;
-      if (frmTwnsEdit* form = ExistingTownsEditForm()) fields.countySeat = form->Fields().countySeat;
+      TownFields fields;  // every box empty, the County Seat tick too
       if (!AskTown(owner, fields)) continue;
       changed = ChangeTownsList(std::move(shown), TownsChange::Insert, selected, BuildTownLine(fields));
     } else {

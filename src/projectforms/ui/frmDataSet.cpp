@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/lineends.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
@@ -53,10 +54,15 @@ std::string g_headerShownFrom;
 // header: strProjTitle holds it and the next filling from that project's
 // header shows it, as a change of the user's.
 std::string g_titleTypedFor;
+// The open project as last known to be on disk: its header read into the
+// windows or written from them. Such a project whose file is gone since is
+// said to be gone, never made again as a project of the header alone.
+std::string g_storedProject;
 
 void ResetProjectDataShown() {
   g_headerShownFrom.clear();
   g_titleTypedFor.clear();
+  g_storedProject.clear();
 }
 PV_PROGRAM_STATE(ResetProjectDataShown);
 
@@ -492,6 +498,7 @@ void frmDataSet::SetUpForm(const QString& Ext) {
         asRead_->ProjTitle = storedTitle;
       readFrom_ = strDesFileName;
       g_headerShownFrom = strDesFileName;
+      g_storedProject = strDesFileName;
       horz->SetBoxesAsRead(horz->Boxes(), strDesFileName);
     }
   } else if (Ext == QLatin1String("tvl") || Ext == QLatin1String("lst") ||
@@ -747,9 +754,22 @@ void RefillProjectDataFromHeader(QWidget* owner) {
   if (ProjectDataShowsOpenProject() || unread) DataSetForm(owner)->SetUpForm(QStringLiteral("des"));
 }
 
-void ProjectHeaderWritten() { g_titleTypedFor.clear(); }
+void ProjectHeaderWritten() {
+  g_titleTypedFor.clear();
+  g_storedProject = strDesFileName;
+}
+
+std::string OpenProjectGone() {
+  if (strDesFileName.empty() || g_storedProject != strDesFileName) return {};
+  if (disk::Exists(strDesFileName)) return {};
+  return "File " + strDesFileName + " not found.";
+}
 
 void ShowProjectDataWindows(QWidget* parent) {
+  if (const std::string gone = OpenProjectGone(); !gone.empty()) {
+    MsgBox(gone, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    return;
+  }
   frmDataSet* form = DataSetForm(parent);
   form->SetUpForm(QStringLiteral("des"));
   form->exec();

@@ -189,3 +189,7 @@ bool ProjectDataShowsOpenProject();
 void RefillProjectDataFromHeader(QWidget* owner);
 // The header was written from the windows' boxes (a title typed is stored).
 void ProjectHeaderWritten();
+// "File <path> not found." when the open project was on disk (its header
+// read into the windows or written from them) and its file is gone since
+// (deleted or renamed); "" otherwise, a project never stored included.
+std::string OpenProjectGone();

@@ -232,6 +232,13 @@ void frmHorzDataSet::cmdOkay_Click() {
     return;
   }
 
+  // The open project's file went since its header was read: nothing is
+  // made in its place.
+  if (const std::string gone = OpenProjectGone(); !gone.empty()) {
+    MsgBox(gone, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
+    hide();
+    return;
+  }
   const HorzDataBoxes hz = Boxes();
   // Boxes left as they were filled from the stored header write what is
   // stored now: a change made since by another window or program stays.

@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDropEvent>
@@ -12,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -167,6 +171,53 @@ bool RefuseRecordEndPaste(const QString& text, const char* message) {
 const char* RecordEndRefusal(const BoxOptions& options, AtSign atSign) {
   if (atSign == AtSign::Taken) return nullptr;
   return options.pathBytes ? kMsgRecordEndInPath : kMsgRecordEndRefused;
+}
+
+// --- Pastes ------------------------------------------------------------------
+
+bool RoutePaste(QObject* watched, QEvent* event, const PasteHandler& paste) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (!edit || edit->isReadOnly() || !paste) return false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+      paste(edit, clipboard->text());
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+        return false;
+      edit->deselect();
+      paste(edit, clipboard->text(QClipboard::Selection));
+      return true;
+    case QEvent::ContextMenu: {
+      QMenu* menu = edit->createStandardContextMenu();
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      const QString pasteText = QLineEdit::tr("&Paste");
+      for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("edit-paste") && !a->text().startsWith(pasteText)) continue;
+        a->disconnect(edit);
+        QObject::connect(a, &QAction::triggered, edit, [edit, paste] {
+          paste(edit, QGuiApplication::clipboard()->text());
+        });
+      }
+      menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (drop->source() == edit || !drop->mimeData() || !drop->mimeData()->hasText()) return false;
+      edit->deselect();
+      edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+      paste(edit, drop->mimeData()->text());
+      // A copy: the control the text came from keeps it.
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 // --- Box texts ---------------------------------------------------------------

@@ -198,6 +198,19 @@ bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule&
                    const BoxEventHandlers& handlers,
                    const char* atSignRefused = kMsgRecordEndRefused);
 
+// --- Pastes ------------------------------------------------------------------------
+//
+// A form whose key filters cannot see what a paste brings in takes the paste
+// itself: into a line edit (or an editable combo's line edit), Ctrl+V and
+// Shift+Insert, the Paste of the box's own menu, the X11 selection's middle
+// click and a text dropped from another control go to `paste` with the
+// text, which puts in what it takes (QLineEdit::insert: at the caret, over
+// the selection). The box's own text is never filtered again. A text dragged
+// within the box itself stays the box's own move.
+using PasteHandler = std::function<void(QLineEdit* edit, const QString& text)>;
+// True when `event` of `watched` was such a paste (handed to `paste`).
+bool RoutePaste(QObject* watched, QEvent* event, const PasteHandler& paste);
+
 // --- The table -----------------------------------------------------------------
 
 template <class Record>
