@@ -520,12 +520,10 @@ class ProjectEditTest : public QObject {
         if (list->item(i)->text().startsWith("0006")) list->item(i)->setSelected(true);
       ListingsForm()->cmdOkay->click();
     });
-    const std::string slotFlag = At(3).LoadFlag.str();
     Trigger("mnuChgLoad");
     QCOMPARE(Messages(), std::vector<std::string>{"1 descriptions to be loaded."});
     QCOMPARE(At(2).LoadFlag.str(), std::string("Y"));
-    // A cleared slot is no mark: it is not listed, so its flag stays as it was.
-    QCOMPARE(At(3).LoadFlag.str(), slotFlag);
+    QCOMPARE(At(3).LoadFlag.str(), std::string("N"));
     QCOMPARE(At(4).LoadFlag.str(), std::string("N"));
   }
 
