@@ -835,8 +835,7 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
   lines.reserve(static_cast<std::size_t>(n - 1));
   bool outOfRange = false;
   const bool ok = ScanRecords(f, 2, n, CurDesc, [&](DescRecord& rec, long i) {
-    // The header's SSN and a cleared slot's blank one are no marks.
-    if (rec.SSN.view() == "0000" || rec.SSN.isBlank()) return true;
+    if (rec.SSN.view() == "0000") return true;
     const int s = RecordSsn(rec);
     if (!SsnInRange(s) || i > INT16_MAX) {
       outOfRange = true;

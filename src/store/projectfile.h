@@ -276,9 +276,9 @@ std::string MarkListDesignation(const std::string& line);
 // Rebuilds intSSNIndex for the mark lists and returns their lines: every
 // element is emptied (element 0 too), the marks (records 2..) of `path` are
 // read in file order into CurDesc (which keeps the last one), a record whose
-// SSN field is "0000" or blank (a cleared slot) is skipped, every other one
-// sets the element of its SSN's value (a later record of the same SSN wins)
-// and gives one line. The lines come sorted, stable, from column 6 (the
+// SSN field is "0000" is skipped, every other one sets the element of its
+// SSN's value (a blank SSN is 0; a later record of the same SSN wins) and
+// gives one line. The lines come sorted, stable, from column 6 (the
 // designation) when byDesignation, else from column 1. A file of one record
 // or none gives no lines and reads nothing. intLowSSN and intHighSSN are not
 // changed.

@@ -690,15 +690,16 @@ TEST_F(ProjectFileTest, MarkListLinesIndexAndOrder) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(number, 0);
   const std::string pad = "    ";
-  // A cleared slot (blank SSN) is no mark: in no line, not indexed.
   EXPECT_EQ(bySsn, (std::vector<std::string>{
+                       // A deleted slot: "0000" and blanks, indexed at 0.
+                       "0000" + std::string(35, ' '),
                        "0005 ALPHA" + std::string(25, ' ') + pad,
                        "0005 BRAVO" + std::string(25, ' ') + pad,
                        "0012 SMITH" + std::string(25, ' ') + " 2 1",
                        "0040" + std::string(35, ' ')}));
   EXPECT_EQ(intSSNIndex[5], 7);  // the later record of SSN 5 wins
   EXPECT_EQ(intSSNIndex[12], 2);
-  EXPECT_EQ(intSSNIndex[0], 0);
+  EXPECT_EQ(intSSNIndex[0], 4);
   EXPECT_EQ(intSSNIndex[40], 6);
   EXPECT_EQ(intLowSSN, 7);  // untouched
   EXPECT_EQ(intHighSSN, 8);
@@ -706,11 +707,12 @@ TEST_F(ProjectFileTest, MarkListLinesIndexAndOrder) {
 
   // By designation: blank designations first.
   const auto byDesig = ReadMarkList(path, true, number, error);
-  ASSERT_EQ(byDesig.size(), 4u);
-  EXPECT_EQ(byDesig[0].substr(0, 4), "0040");
-  EXPECT_EQ(byDesig[1].substr(0, 10), "0005 ALPHA");
-  EXPECT_EQ(byDesig[2].substr(0, 10), "0005 BRAVO");
-  EXPECT_EQ(byDesig[3].substr(0, 10), "0012 SMITH");
+  ASSERT_EQ(byDesig.size(), 5u);
+  EXPECT_EQ(byDesig[0].substr(0, 4), "0000");
+  EXPECT_EQ(byDesig[1].substr(0, 4), "0040");
+  EXPECT_EQ(byDesig[2].substr(0, 10), "0005 ALPHA");
+  EXPECT_EQ(byDesig[3].substr(0, 10), "0005 BRAVO");
+  EXPECT_EQ(byDesig[4].substr(0, 10), "0012 SMITH");
 
   // Two marks are put in order too.
   Write(Image({Header(), Mark(9, "", "B"), Mark(2, "", "A")}));
