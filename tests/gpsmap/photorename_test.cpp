@@ -209,7 +209,8 @@ TEST_F(RenameUsingProject, AMissingFolderAndARefusedRenameKeepEveryFile) {
   EXPECT_EQ(RenamePhotosUsingProject(project, (dir / "none").string()).error, "Folder not found!");
   Photos({"SMITH 1932-1-15JAN2004.jpg", "SMITH 1932-2-15JAN2004.jpg"});
   const PhotoRenameResult r = [&] {
-    FileFault refuse(FileCall::Rename, 2, EACCES);
+    // The first rename puts the report's heading in place, before any picture.
+    FileFault refuse(FileCall::Rename, 3, EACCES);
     return Run();
   }();
   EXPECT_NE(r.error.find("SMITH 1932-2-15JAN2004.jpg"), std::string::npos);
@@ -367,7 +368,8 @@ TEST_F(RenameWithoutProject, AMonthNameCountsOnlyInTheDate) {
 TEST_F(RenameWithoutProject, ARefusedRenameStopsTheCommand) {
   Photos({"IMG_2.JPG"});
   const PhotoRenameResult r = [&] {
-    FileFault refuse(FileCall::Rename, 1, EACCES);
+    // The first rename puts the report's heading in place, before any picture.
+    FileFault refuse(FileCall::Rename, 2, EACCES);
     return RenamePhotosWithoutProject(photos.string(), {});
   }();
   EXPECT_NE(r.error.find("IMG_2.JPG"), std::string::npos);

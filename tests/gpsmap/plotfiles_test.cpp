@@ -249,7 +249,7 @@ TEST_F(PlotFiles, BadPlotFilesGiveTheirMessages) {
   // The vectors of bay.des are BAY.GFL's (copied in from a case-blind
   // system), the name built from the project's.
   pvtest::WriteBytes(dir_ / "BAY.GFL", "C00010002\r\nF00020003\r\n");
-  EXPECT_EQ(ReadPlotVectors((dir_ / "bay.gfl").string()), (std::vector<std::string>{"0001 0002", "0002 0003", ""}));
+  EXPECT_EQ(ReadPlotVectors((dir_ / "bay.gfl").string()), (std::vector<std::string>{"", "0001 0002", "0002 0003"}));
 }
 
 // The plot's Delete names a point number and a designation from its plot

@@ -118,9 +118,12 @@ TEST_F(RecentPairsTest, ReAddingMovesToFrontWithTheNewDescription) {
   ASSERT_EQ(p.size(), 3);
   EXPECT_EQ(p.names, (std::vector<std::string>{"/j/c.hgz", "/j/a.hgz", "/j/b.hgz"}));
   EXPECT_EQ(p.dnames, (std::vector<std::string>{"/j/c-new.dsc", "/j/a.des", "/j/b.des"}));
-  // Another case is another file on this file system.
+  // A name in another letter case is the same file: its entry moves to
+  // the front under the new spelling.
   p.Add("/j/C.hgz", "");
-  EXPECT_EQ(p.size(), 4);
+  EXPECT_EQ(p.size(), 3);
+  EXPECT_EQ(p.names.front(), "/j/C.hgz");
+  EXPECT_EQ(p.dnames.front(), "");
 }
 
 TEST_F(RecentPairsTest, NinthPathDropsTheEighthAndAllAreStored) {
@@ -134,7 +137,7 @@ TEST_F(RecentPairsTest, NinthPathDropsTheEighthAndAllAreStored) {
   EXPECT_EQ(GetSetting(kObsTitle, "MRUList", "DName8"), "d2");
   EXPECT_EQ(StoredDescriptionFor(kObsTitle, "/j/f5.hgz", 8), "d5");
   EXPECT_EQ(StoredDescriptionFor(kObsTitle, "/j/f5.hgz", 4), "");  // beyond the entries
-  EXPECT_EQ(StoredDescriptionFor(kObsTitle, "/j/F5.hgz", 8), "");
+  EXPECT_EQ(StoredDescriptionFor(kObsTitle, "/j/F5.hgz", 8), "d5");  // names compared in any case
 }
 
 TEST(ObsFileBackup, CopyInRecycleBinFileUnchangedAndBakUntouched) {
