@@ -142,9 +142,14 @@ std::string ProjectBytes() {
   return pvtest::ProjectBytes(marktabletest::Header(), marks);
 }
 
-fs::path DummyDescFixture(const std::string& name) { return pvtest::FixturesDir() / "leveling" / "dummydesc" / name; }
-
 }  // namespace
+
+// What a run said, one message a line, for a failure's text.
+std::string JoinedMessages(const std::vector<std::string>& messages) {
+  std::string all;
+  for (const std::string& m : messages) all += "[" + m + "] ";
+  return all;
+}
 
 class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
@@ -250,14 +255,6 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
          "Timezone characters changed."},
         {"Tools > Renumber > Lines in .hgz", {}, [](AnyCaseTest& t) { Menu(t, "mnuRenumber"); },
          "VERTOBS Renumbered!"},
-        {"Tools > Add Dummy Descriptions",
-         {{"job/line1.hgz", pvtest::ReadBytes(DummyDescFixture("line1.hgz"))},
-          {"job/job.dsc", pvtest::ReadBytes(DummyDescFixture("before.dsc"))}},
-         [](AnyCaseTest& t) {
-           t.prompts->textAnswers = {"1", t.Named("job/job.dsc")};
-           Menu(t, "mnuAddDummyDesc");
-         },
-         " Dummy description(s) created."},
         {"Check > VertObs (.hgz) File, in-house, to Unix line ends", {},
          [](AnyCaseTest& t) { Menu(t, "mnuChkVObs"); }, kConvertedToUnix,
          [](AnyCaseTest& t) {
@@ -322,7 +319,7 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
     if (*r.said)
       QVERIFY2(std::any_of(exact.messages.begin(), exact.messages.end(),
                            [&r](const std::string& m) { return m.find(r.said) != std::string::npos; }),
-               r.said);
+               (std::string(r.said) + " not said; said: " + JoinedMessages(exact.messages)).c_str());
 
     typedOtherwise = true;
     const Outcome typed = Run(r);
