@@ -221,6 +221,23 @@ bool SlotCarries(const DescRecord& rec, int ssn) {
   return ssn == 0 || rec.SSN.isBlank() || RecordSsn(rec) == ssn;
 }
 
+// The record the index gives for `ssn` must still carry it (read through
+// the handle the write uses): a same-length renumbering within one clock
+// tick is invisible to the stamp. When it does not, the index is built
+// again and *moved is set. Returns "" or the message of a failed read (the
+// file is then closed).
+std::string FollowWhenSlotMoved(desio::RecordFile& f, const std::string& path, int ssn,
+                                bool* moved = nullptr) {
+  DescRecord there;
+  if (!f.read(intSSNIndex[ssn], Bytes(there)) || SlotCarries(there, ssn)) return {};
+  if (moved) *moved = true;
+  if (std::string why = FollowIndex(path, true); !why.empty()) {
+    f.close();
+    return CouldNotReadMessage(path, why);
+  }
+  return {};
+}
+
 // After a write of our own to `path` through a current index: the index
 // still matches the file, which now has a new stamp.
 void RestampAfterOwnWrite(const std::string& path, bool wasCurrent) {
@@ -361,17 +378,9 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
     if (!exists) disk::RemoveQuietly(path);
     fail();
   };
-  // The record the index gives must still carry the SSN (read through the
-  // handle the write uses).
   if (followed && exists && ssn != 0 && intSSNIndex[ssn] > 0) {
-    DescRecord there;
-    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
-      if (std::string why = FollowIndex(path, true); !why.empty()) {
-        f.close();
-        errorText = CouldNotReadMessage(path, why);
-        return;
-      }
-    }
+    errorText = FollowWhenSlotMoved(f, path, ssn);
+    if (!errorText.empty()) return;
   }
   long n = CountDescRecords(path);
   if (ssn == 0) intSSNIndex[0] = 1;
@@ -693,18 +702,13 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     return;
   }
   if (followed) {
-    DescRecord there;
-    if (f.read(intSSNIndex[ssn], Bytes(there)) && !SlotCarries(there, ssn)) {
-      if (std::string why = FollowIndex(path, true); !why.empty()) {
-        f.close();
-        errorText = CouldNotReadMessage(path, why);
-        return;
-      }
-      if (intSSNIndex[ssn] <= 0) {
-        f.close();
-        errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
-        return;
-      }
+    bool moved = false;
+    errorText = FollowWhenSlotMoved(f, path, ssn, &moved);
+    if (!errorText.empty()) return;
+    if (moved && intSSNIndex[ssn] <= 0) {
+      f.close();
+      errorText = std::string(kMsgRecordNotFound) + FormatNumber(ssn, "0000");
+      return;
     }
   }
   if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
