@@ -819,7 +819,8 @@ std::string MarkListDesignation(const std::string& line) {
 }
 
 std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignation,
-                                      int& errorNumber, std::string& errorText) {
+                                      int& errorNumber, std::string& errorText,
+                                      bool skipClearedSlots) {
   errorNumber = 0;
   errorText.clear();
   const disk::Stamp stamp = disk::StampOf(path);
@@ -840,6 +841,7 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
   bool outOfRange = false;
   const bool ok = ScanRecords(f, 2, n, CurDesc, [&](DescRecord& rec, long i) {
     if (rec.SSN.view() == "0000") return true;
+    if (skipClearedSlots && rec.SSN.isBlank()) return true;
     const int s = RecordSsn(rec);
     if (!SsnInRange(s) || i > INT16_MAX) {
       outOfRange = true;

@@ -285,8 +285,12 @@ std::string MarkListDesignation(const std::string& line);
 // On failure errorNumber and errorText say why (9 "Subscript out of range"
 // for an SSN outside 0-9999, which stops the reading; the index keeps the
 // records read before it) and no lines come back.
+// With skipClearedSlots, a slot a refused compress left (a blank SSN) is
+// neither listed nor indexed, as the mark lists want; the aerial view lists
+// it under SSN 0.
 std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignation,
-                                      int& errorNumber, std::string& errorText);
+                                      int& errorNumber, std::string& errorText,
+                                      bool skipClearedSlots = false);
 
 // Recomputes intLowSSN and intHighSSN from strDesFileName (a deleted slot's
 // blank SSN counts as 0). errorText = the failure's description.

@@ -96,6 +96,26 @@ class MarkListWindow : public QObject, pvtest::DescMainWindow<ScriptedPrompts> {
     QCOMPARE(listings->lstChoices->item(0)->text().left(4), QString("0005"));
   }
 
+  // A slot a refused compress left (blank SSN) is no mark: it is in no list
+  // and the index's element 0 stays unset.
+  void aClearedSlotIsInNoList() {
+    DescRecord slot = pvtest::StoredRecovery("0009", "GONE");
+    slot.SSN = "    ";
+    OpenProject(ListRecord("0000", "") + ListRecord("0012", "SMITH", "2", "1") +
+                std::string(RecordBytes(slot)) + ListRecord("0005", "BRAVO"));
+    f = ExistingDescriptionForm();
+    QVERIFY(f);
+    QCOMPARE(Items(f->cboSSN), (QStringList{"0005 BRAVO" + QString(29, ' '),
+                                            "0012 SMITH" + QString(25, ' ') + " 2 1"}));
+    QCOMPARE(intSSNIndex[0], int16_t(0));
+    QCOMPARE(intSSNIndex[5], int16_t(4));
+    frmListings* listings = ListingsForm();
+    f->LoadSSNBox();
+    QCOMPARE(listings->lstChoices->count(), 2);
+    for (int i = 0; i < listings->lstChoices->count(); ++i)
+      QVERIFY(!listings->lstChoices->item(i)->text().startsWith("0000"));
+  }
+
   void aBadSsnInTheFileKeepsTheListsAndSaysWhy() {
     f = ExistingDescriptionForm();
     DescRecord bad;

@@ -502,8 +502,9 @@ class ProjectEditTest : public QObject {
     QVERIFY(Bytes() == before);
   }
 
-  // Deleted slots (blank SSNs) count as SSN 0: a negative offset is refused,
-  // and their load flag follows the flag of SSN 0.
+  // Deleted slots (blank SSNs) count as SSN 0: a negative offset is refused.
+  // A slot is in no mark list, so Change Load Status leaves its flag (blank,
+  // counted as loaded) as it was.
   void blankSsns() {
     DescRecord slot = Mark("", "R", "F");
     Open({Mark("0006", "R", "F"), slot, Mark("0009", "R", "F")});
@@ -521,9 +522,9 @@ class ProjectEditTest : public QObject {
       ListingsForm()->cmdOkay->click();
     });
     Trigger("mnuChgLoad");
-    QCOMPARE(Messages(), std::vector<std::string>{"1 descriptions to be loaded."});
+    QCOMPARE(Messages(), std::vector<std::string>{"2 descriptions to be loaded."});
     QCOMPARE(At(2).LoadFlag.str(), std::string("Y"));
-    QCOMPARE(At(3).LoadFlag.str(), std::string("N"));
+    QCOMPARE(At(3).LoadFlag.str(), std::string(" "));
     QCOMPARE(At(4).LoadFlag.str(), std::string("N"));
   }
 

@@ -732,7 +732,8 @@ void frmDescription::LoadSSNBox() {
   int number = 0;
   std::string error;
   const std::vector<std::string> lines =
-      ReadMarkList(strDesFileName, MarkListByDesignation && MarkListByDesignation(), number, error);
+      ReadMarkList(strDesFileName, MarkListByDesignation && MarkListByDesignation(), number, error,
+                   /*skipClearedSlots=*/true);
   QApplication::restoreOverrideCursor();
   if (!error.empty()) {
     // The lists keep what they showed.
