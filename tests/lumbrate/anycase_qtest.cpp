@@ -142,6 +142,8 @@ std::string ProjectBytes() {
   return pvtest::ProjectBytes(marktabletest::Header(), marks);
 }
 
+fs::path DummyDescFixture(const std::string& name) { return pvtest::FixturesDir() / "leveling" / "dummydesc" / name; }
+
 }  // namespace
 
 // What a run said, one message a line, for a failure's text.
@@ -255,6 +257,20 @@ class AnyCaseTest : public QObject, pvtest::LumbrateMainWindow {
          "Timezone characters changed."},
         {"Tools > Renumber > Lines in .hgz", {}, [](AnyCaseTest& t) { Menu(t, "mnuRenumber"); },
          "VERTOBS Renumbered!"},
+        {"Tools > Add Dummy Descriptions",
+         {{"job/line1.hgz", pvtest::ReadBytes(DummyDescFixture("line1.hgz"))},
+          {"job/marks.dsc", pvtest::ReadBytes(DummyDescFixture("before.dsc"))}},
+         [](AnyCaseTest& t) {
+           t.prompts->inputs = {{"Enter level part number:", "1"}};
+           t.prompts->textAnswers = {t.Named("job/marks.dsc")};
+           Menu(t, "mnuAddDummyDesc");
+         },
+         "3 Dummy description(s) created.",
+         [](AnyCaseTest& t) {
+           // Appended to the D-file as it stands on disk.
+           QVERIFY(pvtest::ReadBytes(t.OnDisk("job/marks.dsc")) ==
+                   pvtest::ReadBytes(DummyDescFixture("after.dsc")));
+         }},
         {"Check > VertObs (.hgz) File, in-house, to Unix line ends", {},
          [](AnyCaseTest& t) { Menu(t, "mnuChkVObs"); }, kConvertedToUnix,
          [](AnyCaseTest& t) {

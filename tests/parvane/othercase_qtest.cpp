@@ -102,6 +102,23 @@ class OtherCaseTest : public QObject {
            t.h.w->action("mnuEditProj")->trigger();
          },
          true},
+        {"Edit > Project data, Compute, OK: proj.des held, PROJ.DES on disk", "proj.des", "PROJ.DES",
+         [](OtherCaseTest& t, const Row& r) {
+           OpenThenRespell(t, r);
+           QString north;
+           pvtest::ModalAnswerer answer([&north](QWidget* modal) {
+             if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+               ds->cmdCompute_Click();
+               north = ds->txtMaxLat->text();
+               ds->cmdOkay_Click();
+             }
+             if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
+           });
+           t.h.w->action("mnuEditProj")->trigger();
+           // The limits come from the marks of the file on disk.
+           QVERIFY2(!north.trimmed().isEmpty(), "no limits computed");
+         },
+         true},
     };
     return rows;
   }
