@@ -318,6 +318,41 @@ class QtPromptsTest : public QObject {
     }
   }
 
+  // So does the dialog that takes several files: each name typed in another
+  // case comes back as the disk spells it; a name that matches nothing
+  // refuses them all (Qt alone would take the other and drop it unsaid).
+  void multiFileDialogTakesNamesTypedInAnotherCase() {
+    const auto dir = pvtest::MakeTempDir("dlg");
+    pvtest::WriteBytes(dir / "LINE1.LVL", "x");
+    pvtest::WriteBytes(dir / "line2.lvl", "x");
+    FileDialogRequest open{"Open Field Files", dir.string(), "", "", true, true};
+    bool accepted = false;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"line1.lvl\" \"LINE2.LVL\""));
+      static_cast<QDialog*>(d)->accept();
+      accepted = d->result() == QDialog::Accepted;
+      if (!accepted) d->reject();
+    });
+    const std::vector<std::string> chosen = Prompts().openFiles(open);
+    QVERIFY(accepted);
+    QCOMPARE(chosen, (std::vector<std::string>{(dir / "LINE1.LVL").string(), (dir / "line2.lvl").string()}));
+
+    accepted = true;
+    bool tried = false;
+    WhenShown<QFileDialog>([&](QFileDialog* d) {
+      if (tried) return;  // Qt's box is up, or the dialog is closing
+      tried = true;
+      // Qt says the file is not there, in a box of its own: answered first.
+      WhenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"line1.lvl\" \"line3.lvl\""));
+      static_cast<QDialog*>(d)->accept();
+      accepted = d->result() == QDialog::Accepted;
+      if (!accepted) d->reject();
+    });
+    QCOMPARE(Prompts().openFiles(open), std::vector<std::string>{});
+    QVERIFY(!accepted);
+  }
+
   // A name outside plain ASCII comes back as the file system spells it, so
   // the chosen file opens.
   void fileDialogsKeepTheFileSystemsNames() {

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -285,24 +286,51 @@ bool QtPrompts::input(const std::string& prompt, const std::string& title,
 
 namespace {
 
-// An open dialog for a file that must exist. Qt's own check matches the
-// name exactly and refuses one typed in another letter case; here a name the
-// disk door finds (every part in any case, the exact spelling first) is put
-// in the name box as it stands on disk before Qt checks it, so Qt refuses,
-// with its own message, only a name that matches nothing.
+// An open dialog for files that must exist. Qt's own check matches each
+// name exactly and refuses one typed in another letter case; here the names
+// the disk door finds (every part in any case, the exact spelling first) are
+// put in the name box as they stand on disk before Qt checks them, so Qt
+// refuses, with its own message, only a name that matches nothing. Of
+// several names typed, Qt would take the ones it finds and drop the others
+// without a word: here one that matches nothing refuses them all, with
+// Qt's message.
 class MustExistDialog : public QFileDialog {
  public:
   explicit MustExistDialog(QWidget* parent) : QFileDialog(parent) {}
 
  protected:
   void accept() override {
-    const QStringList files = selectedFiles();
-    if (fileMode() == QFileDialog::ExistingFile && files.size() == 1) {
-      const std::string typed = ToPathBytes(files.first());
-      const std::string found = disk::Find(typed);
-      if (found != typed && disk::IsFile(found)) {
-        if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->setText(FromPathBytes(found));
+    auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (fileMode() == QFileDialog::ExistingFile) {
+      const QStringList files = selectedFiles();
+      if (files.size() == 1) {
+        const std::string typed = ToPathBytes(files.first());
+        const std::string found = disk::Find(typed);
+        if (found != typed && disk::IsFile(found) && box) box->setText(FromPathBytes(found));
       }
+    } else if (fileMode() == QFileDialog::ExistingFiles && box && !box->text().isEmpty()) {
+      // One name, or several each between double quotes: "one.lvl" "two.lvl".
+      const bool quoted = box->text().contains(u'"');
+      QStringList typed;
+      if (!quoted) typed << box->text();
+      const QStringList parts = box->text().split(u'"');
+      for (int i = 1; quoted && i < parts.size(); i += 2)
+        if (!parts[i].isEmpty()) typed << parts[i];
+      QStringList found;
+      for (const QString& name : typed) {
+        std::string path = ToPathBytes(directory().absoluteFilePath(name));
+        if (!disk::IsFile(path) && !defaultSuffix().isEmpty() && !name.contains(u'.'))
+          path += "." + ToPathBytes(defaultSuffix());
+        if (!disk::IsFile(path)) {
+          QMessageBox::warning(this, windowTitle(),
+                               tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                   .arg(name));
+          return;
+        }
+        found << FromPathBytes(disk::Find(path));
+      }
+      if (found.size() == 1) box->setText(found.first());
+      if (found.size() > 1) box->setText(u'"' + found.join(QStringLiteral("\" \"")) + u'"');
     }
     QFileDialog::accept();
   }
@@ -321,13 +349,14 @@ std::string QtPrompts::openFile(const FileDialogRequest& req) {
 }
 
 std::vector<std::string> QtPrompts::openFiles(const FileDialogRequest& req) {
-  QFileDialog dlg(AskingWindow());
+  MustExistDialog dlg(AskingWindow());
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFiles);
   Prepare(dlg, req);
   std::vector<std::string> out;
   if (dlg.exec() != QDialog::Accepted) return out;
-  for (const QString& f : dlg.selectedFiles()) out.push_back(ToPathBytes(f));
+  // The names kept as the files are spelt on disk.
+  for (const QString& f : dlg.selectedFiles()) out.push_back(disk::Find(ToPathBytes(f)));
   return out;
 }
 
