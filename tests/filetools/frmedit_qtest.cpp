@@ -489,8 +489,12 @@ class FrmEditTest : public QObject {
     WriteBytes(f, "OLD\r\n");
     if (IsEditWindowLoaded()) delete EditWindow();
     frmEdit* w = EditWindow();
-    w->Fill("OLD\r\n", "Edit", (sub / held.toStdString()).string(), "");
+    const std::string heldPath = (sub / held.toStdString()).string();
+    w->Fill("OLD\r\n", "Edit", heldPath, "View - " + heldPath);
     w->show();
+    // Held, and named in the caption, as the disk spells it.
+    QCOMPARE(QString::fromStdString(w->EditFileName), QString::fromStdString(f.string()));
+    QVERIFY2(w->windowTitle().endsWith(QString::fromStdString(f.string())), qPrintable(w->windowTitle()));
     WriteBytes(f, "NEW\r\n");
     w->SetText("MINE\r\n");
     w->ChangesNotSaved = true;

@@ -437,15 +437,21 @@ void frmEdit::SetSelText(const std::string& bytes) {
 
 void frmEdit::Fill(const std::string& bytes, const std::string& mode, const std::string& fileName,
                    const std::string& caption, CaptionLasts lasts) {
-  // The file first, so that the text is taken as its load.
-  EditFileName = fileName;
-  if (TrimBlanks(fileName).empty()) loaded_.Forget();
-  else loaded_.Load(fileName, bytes);
+  // The file first, so that the text is taken as its load. It is held as
+  // it stands on disk, and a caption that names it names it so.
+  const bool named = !TrimBlanks(fileName).empty();
+  EditFileName = named ? disk::Find(fileName) : fileName;
+  std::string shown = caption;
+  if (named && EditFileName != fileName)
+    if (const std::size_t at = shown.find(fileName); at != std::string::npos)
+      shown.replace(at, fileName.size(), EditFileName);
+  if (!named) loaded_.Forget();
+  else loaded_.Load(EditFileName, bytes);
   SetText(bytes);
   ChangesNotSaved = false;
   EditFileMode = mode;
-  if (lasts == CaptionLasts::WhileFileShows) SetFileCaption(caption);
-  else SetCaption(caption);
+  if (lasts == CaptionLasts::WhileFileShows) SetFileCaption(shown);
+  else SetCaption(shown);
 }
 
 void frmEdit::SetCaption(const std::string& caption) {
