@@ -194,7 +194,9 @@ class GpsExportWindowTest : public QObject {
 
   // A record without SSN gives a mark-list line without one: refused by
   // name, nothing written.
-  void pickedLineWithoutSsn() {
+  // A mark without an SSN is in no mark list, so it cannot be picked;
+  // closing the picker writes nothing.
+  void markWithoutSsnIsNotOffered() {
     Load();
     DescRecord r;
     ClearRecord(r);
@@ -205,11 +207,23 @@ class GpsExportWindowTest : public QObject {
     w->action("mnuFileOpen")->trigger();
     prompts->asked.clear();
     const auto before = FilesInDir();
-    auto answer = Answer({{"    ", "0000", "0007"}});
+    QStringList listed;
+    pvtest::ModalAnswerer answer([&listed](QWidget* modal) {
+      if (auto* d = qobject_cast<frmDataSet*>(modal)) {
+        d->txtProjTitle->setPlainText("BAY PROJECT");
+        d->cmdOkay->click();
+      }
+      if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) h->cmdOkay->click();
+      if (auto* l = qobject_cast<frmListings*>(modal)) {
+        if (listed.isEmpty())
+          for (int i = 0; i < l->lstChoices->count(); ++i) listed << l->lstChoices->item(i)->text();
+        l->close();
+      }
+    });
     w->action("mnuExportGPS")->trigger();
-    QCOMPARE(prompts->messages().size(), std::size_t(1));
-    QVERIFY(prompts->messages()[0].starts_with("No SSN in the picked line:\r\n"));
-    QVERIFY(prompts->messages()[0].find("AARDVARK") != std::string::npos);
+    QVERIFY(!listed.isEmpty());
+    for (const QString& line : listed) QVERIFY2(!line.contains("AARDVARK"), qPrintable(line));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
     QCOMPARE(FilesInDir(), before);
   }
 
