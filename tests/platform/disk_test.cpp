@@ -2,7 +2,12 @@
 // exact spelling first; the calls read, write and remove the file found.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -165,6 +170,62 @@ TEST_F(DiskDoor, GoneOrUnreadableFolder) {
   EXPECT_NE(disk::List(root_ / "plain.txt", entries), "");
   EXPECT_NE(ReplaceFileSafely(root_ / "gone/x.des", "new", OldVersion::Delete), "");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"plain.txt", "p"}}));
+}
+
+// A folder the user may not read: shut (no access at all), or open to
+// writing and to names given exactly but not to listing, so that no other
+// spelling can be looked up. Every call fails with its reason or takes the
+// exact name; nothing in it is made, cut or doubled. Run as an ordinary
+// user (a child process drops root, which may read everything).
+TEST_F(DiskDoor, FolderClosedToTheUser) {
+  struct Row {
+    const char* name;
+    mode_t mode;
+    bool exactNameReads;
+  };
+  for (const Row& r : {Row{"shut", 0, false}, Row{"not listable", 0333, true}}) {
+    SCOPED_TRACE(r.name);
+    // Under /tmp itself: the tests' own temporary folder is closed to others.
+    std::string base = "/tmp/pvclosed-XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+    const fs::path locked = fs::path(base) / "Locked";
+    fs::create_directories(locked);
+    pvtest::WriteBytes(locked / "JOB.DES", "old");
+    ASSERT_EQ(::chmod((locked / "JOB.DES").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), r.mode), 0);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+      // Each check that goes wrong sets its bit.
+      int wrong = 0;
+      std::string bytes;
+      if (disk::ReadAll(locked / "JOB.DES", bytes).empty() != r.exactNameReads) wrong |= 1;
+      if (r.exactNameReads && bytes != "old") wrong |= 2;
+      bytes = "unchanged";
+      if (disk::ReadAll(fs::path(base) / "locked/job.des", bytes).empty() && !r.exactNameReads) wrong |= 4;
+      std::vector<disk::Entry> entries;
+      if (disk::List(locked, entries).empty()) wrong |= 8;
+      // A write under another spelling says why it failed and makes no
+      // second file (checked below).
+      if (ReplaceFileSafely(fs::path(base) / "LOCKED/job.des", "new", OldVersion::Delete).empty()) wrong |= 32;
+      if (!r.exactNameReads && ReplaceFileSafely(locked / "JOB.DES", "new", OldVersion::Delete).empty())
+        wrong |= 16;
+      _exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ::chmod(locked.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits of the checks that went wrong";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(locked)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"JOB.DES"});
+    EXPECT_EQ(pvtest::ReadBytes(locked / "JOB.DES"), "old");
+    fs::remove_all(base);
+  }
 }
 
 }  // namespace
