@@ -219,6 +219,10 @@ TEST_F(DiskDoor, FolderClosedToTheUser) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ::chmod(locked.c_str(), 0700);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 90) {
+      fs::remove_all(base);
+      GTEST_SKIP() << "this machine lets no process drop root";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bits of the checks that went wrong";
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(locked)) names.push_back(e.path().filename().string());
