@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/qtestmain.h"
@@ -43,6 +44,7 @@
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/programwide.h"
+#include "store/startup.h"
 #include "store/texthelpers.h"
 #include "support/answerprompts.h"
 #include "support/filecase.h"
@@ -55,19 +57,11 @@ namespace {
 
 const char* const kTitle = "Lumbrate";
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+std::string Upper(std::string_view s) { return UpperAscii(s); }
+std::string Lower(std::string_view s) { return LowerAscii(s); }
 // "Job/Line1.Hgz": a capital at the start of each part and after each point.
-std::string Capitalised(std::string s) {
-  s = Lower(s);
+std::string Capitalised(std::string_view name) {
+  std::string s = Lower(name);
   bool start = true;
   for (char& c : s) {
     if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -75,21 +69,22 @@ std::string Capitalised(std::string s) {
   }
   return s;
 }
-std::string Flipped(std::string s) {
+std::string Flipped(std::string_view name) {
+  std::string s(name);
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return s;
 }
-std::string FlippedCapitalised(std::string s) { return Flipped(Capitalised(std::move(s))); }
+std::string FlippedCapitalised(std::string_view s) { return Flipped(Capitalised(s)); }
 
 // How the files stand on disk and how the user names them; every name is
 // under the folder "job", which is spelled so too.
 struct Spelling {
   const char* name;
-  std::string (*disk)(std::string);
-  std::string (*typed)(std::string);
+  std::string (*disk)(std::string_view);
+  std::string (*typed)(std::string_view);
 };
 const Spelling kSpellings[] = {
     {"upper case on disk, named in lower case", Upper, Lower},

@@ -372,6 +372,16 @@ std::unique_ptr<AbstractSetup> AbstractSetupFor(const std::string& obsBytes) {
   return s;
 }
 
+// The observation file the check passes, written as `dir`/line5.hgz and
+// held open in `w`, the check's menus enabled. Returns its path.
+std::string HoldCheckableLine(frmMain& w, const fs::path& dir) {
+  const std::string obs = (dir / "line5.hgz").string();
+  pvtest::WriteCheckableLine(obs);
+  strVertObsFileName = obs;
+  w.EnableObsFileMenus();
+  return obs;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -1278,11 +1288,8 @@ class MainWindowTest : public QObject {
     auto l = LoadMain();
     frmMain& w = *l->w;
     const fs::path dir = pvtest::MakeTempDir("chk");
-    const std::string obs = (dir / "line5.hgz").string();
-    pvtest::WriteCheckableLine(obs);
+    const std::string obs = HoldCheckableLine(w, dir);
     const std::string bytes = pvtest::ReadBytes(obs);
-    strVertObsFileName = obs;
-    w.EnableObsFileMenus();
     const fs::path contrib = ResolveSupportFile(l->folders.support, "Contrib.dat");
     QVERIFY(!contrib.empty());
     fs::remove(contrib);
@@ -1306,15 +1313,12 @@ class MainWindowTest : public QObject {
     auto l = LoadMain();
     frmMain& w = *l->w;
     const fs::path dir = pvtest::MakeTempDir("chk");
-    const std::string obs = (dir / "line5.hgz").string();
-    pvtest::WriteCheckableLine(obs);
+    const std::string obs = HoldCheckableLine(w, dir);
     std::string bytes = pvtest::ReadBytes(obs);
     const std::size_t line10 = bytes.find("000020*10*");
     QCOMPARE(Q(bytes.substr(line10 + 23, 8)), QString("20150612"));
     bytes.replace(line10 + 23, 8, "2015    ");
     pvtest::WriteBytes(obs, bytes);
-    strVertObsFileName = obs;
-    w.EnableObsFileMenus();
     script->messageAnswers = {MsgResult::No, MsgResult::Ok};
     w.action("mnuChkVObs")->trigger();
     const std::string listing = pvtest::ReadBytes(dir / "line5_hgz.err");
@@ -1340,10 +1344,7 @@ class MainWindowTest : public QObject {
     const fs::path top = pvtest::MakeTempDir("chk");
     const fs::path dir = top / "Feld Daten \u00FCn\u00EFcode" / "Pr\u00FCfung";
     fs::create_directories(dir);
-    const std::string obs = (dir / "line5.hgz").string();
-    pvtest::WriteCheckableLine(obs);
-    strVertObsFileName = obs;
-    w.EnableObsFileMenus();
+    const std::string obs = HoldCheckableLine(w, dir);
     script->messageAnswers = {MsgResult::No, MsgResult::Ok};
     w.action("mnuChkVObs")->trigger();
     QCOMPARE(Q(script->messages().back()), QString("File checking complete.\r\n 0 errors.\r\n 0 warnings."));

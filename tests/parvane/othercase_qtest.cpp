@@ -75,49 +75,37 @@ class OtherCaseTest : public QObject {
     t.h.prompts->asked.clear();
   }
 
+  // Edit > Project Data over the respelt project, OK in both windows
+  // (Compute first when `compute`: the limits come from the file's marks).
+  static void EditProjectData(OtherCaseTest& t, const Row& r, bool compute) {
+    OpenThenRespell(t, r);
+    QString north;
+    pvtest::ModalAnswerer answer([&north, compute](QWidget* modal) {
+      if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
+        if (compute) {
+          ds->cmdCompute_Click();
+          north = ds->txtMaxLat->text();
+        }
+        ds->cmdOkay_Click();
+      }
+      if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
+    });
+    t.h.w->action("mnuEditProj")->trigger();
+    if (compute) QVERIFY2(!north.trimmed().isEmpty(), "no limits computed");
+  }
+
   static const std::vector<Row>& Rows() {
+    const auto edit = [](OtherCaseTest& t, const Row& r) { EditProjectData(t, r, false); };
+    const auto compute = [](OtherCaseTest& t, const Row& r) { EditProjectData(t, r, true); };
     static const std::vector<Row> rows = {
         {"recent entry four.des, FOUR.DES on disk", "four.des", "FOUR.DES", OpenRecent},
         {"recent entry FOUR.DES, four.des on disk", "FOUR.DES", "four.des", OpenRecent},
         {"recent entry Four.des, fOUR.DES on disk", "Four.des", "fOUR.DES", OpenRecent},
         {"recent entry JOBS/four.des, jobs/Four.Des on disk", "JOBS/four.des", "jobs/Four.Des", OpenRecent},
         // The worst first: the project data written with the held name.
-        {"Edit > Project data, OK: proj.des held, PROJ.DES on disk", "proj.des", "PROJ.DES",
-         [](OtherCaseTest& t, const Row& r) {
-           OpenThenRespell(t, r);
-           pvtest::ModalAnswerer answer([](QWidget* modal) {
-             if (auto* ds = qobject_cast<frmDataSet*>(modal)) ds->cmdOkay_Click();
-             if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
-           });
-           t.h.w->action("mnuEditProj")->trigger();
-         },
-         true},
-        {"Edit > Project data, OK: Proj.Des held, proj.des on disk", "Proj.Des", "proj.des",
-         [](OtherCaseTest& t, const Row& r) {
-           OpenThenRespell(t, r);
-           pvtest::ModalAnswerer answer([](QWidget* modal) {
-             if (auto* ds = qobject_cast<frmDataSet*>(modal)) ds->cmdOkay_Click();
-             if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
-           });
-           t.h.w->action("mnuEditProj")->trigger();
-         },
-         true},
-        {"Edit > Project data, Compute, OK: proj.des held, PROJ.DES on disk", "proj.des", "PROJ.DES",
-         [](OtherCaseTest& t, const Row& r) {
-           OpenThenRespell(t, r);
-           QString north;
-           pvtest::ModalAnswerer answer([&north](QWidget* modal) {
-             if (auto* ds = qobject_cast<frmDataSet*>(modal)) {
-               ds->cmdCompute_Click();
-               north = ds->txtMaxLat->text();
-               ds->cmdOkay_Click();
-             }
-             if (auto* hz = qobject_cast<frmHorzDataSet*>(modal)) hz->cmdOkay_Click();
-           });
-           t.h.w->action("mnuEditProj")->trigger();
-           // The limits come from the marks of the file on disk.
-           QVERIFY2(!north.trimmed().isEmpty(), "no limits computed");
-         },
+        {"Edit > Project data, OK: proj.des held, PROJ.DES on disk", "proj.des", "PROJ.DES", edit, true},
+        {"Edit > Project data, OK: Proj.Des held, proj.des on disk", "Proj.Des", "proj.des", edit, true},
+        {"Edit > Project data, Compute, OK: proj.des held, PROJ.DES on disk", "proj.des", "PROJ.DES", compute,
          true},
     };
     return rows;
