@@ -42,9 +42,9 @@ std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
 // are read again (and shown) first; a project that can no longer be read
 // shifts nothing, and says so.
 void ElevCompareList::RowClicked(frmListView& list, int row) {
-  const bool reread = !strDesFileName.empty() && !(DiskStateNow(strDesFileName) == projectAt_);
+  const DiskState at = strDesFileName.empty() ? projectAt_ : DiskStateNow(strDesFileName);
+  const bool reread = !(at == projectAt_);
   if (reread) {
-    const DiskState at = DiskStateNow(strDesFileName);
     if (!at.exists) {
       MsgBox(MarkSourceNotFoundMessage(strDesFileName), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       return;
