@@ -622,6 +622,26 @@ class FollowProjectTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(Q(Written()), Q(before));
   }
 
+  // Compare Elevations when the project and the line both change while the
+  // list is up (a mark's height saved, a running added): the click cannot
+  // shift the rows shown by heights read for other rows, so it says so and
+  // the observation file keeps what is on disk.
+  void compareElevationsAfterTheLineChangedSaysSo() {
+    OpenFourMarkLine();
+    std::string changed;
+    RunCommand(
+        "compare",
+        [this, &changed] {
+          QCOMPARE(Q(pvtest::AsTheOtherProgram(des_, TheOtherProgramsWrite("compare"))), QString());
+          changed = pvtest::ReadBytes(obs_) + Rec30("000090", "0014", "DELTA") + "\r\n";
+          pvtest::WriteBytes(obs_, changed);
+        },
+        false);
+    QVERIFY2(Said().find(obs_ + " changed since this list was made: open the list again.") != std::string::npos,
+             Said().c_str());
+    QCOMPARE(Q(pvtest::ReadBytes(obs_)), Q(changed));
+  }
+
   // File > Open of another line whose description file is declined (No at
   // the question, Cancel at the file dialog): the job has no mark table
   // and follows no file, so the project of the job open before is neither

@@ -39,8 +39,8 @@ std::string ElevCompareList::Rows(std::vector<ListRow>& rows, int& dataRows) {
 //
 // The heights shifted to are the project's as it is at the click: the other
 // program may have saved a mark since the list was read. Then the heights
-// are read again (and shown) first; a project that can no longer be read
-// shifts nothing, and says so.
+// are read again (and shown) first; a project that can no longer be read,
+// or an observation file whose rows changed too, shifts nothing and says so.
 void ElevCompareList::RowClicked(frmListView& list, int row) {
   const DiskState at = strDesFileName.empty() ? projectAt_ : DiskStateNow(strDesFileName);
   const bool reread = !(at == projectAt_);
@@ -54,7 +54,12 @@ void ElevCompareList::RowClicked(frmListView& list, int row) {
       MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       return;
     }
-    if (fresh.rows.size() != list_.rows.size()) return;  // not the rows shown
+    if (fresh.rows.size() != list_.rows.size()) {
+      // The observation file changed too: its rows are not the ones shown.
+      MsgBox(obsPath_ + " changed since this list was made: open the list again.", MsgButtons::Ok,
+             MsgIcon::None, strProgramTitle);
+      return;
+    }
     list_ = std::move(fresh);
     projectAt_ = at;
   }
