@@ -47,26 +47,155 @@ bool SameName(const std::string& a, const std::string& b) {
                     [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
-bool Exists(const fs::path& path) {
+namespace {
+
+// The functions below on a name as it stands on disk (found, or Exact).
+
+bool ExistsAt(const fs::path& at) {
   struct stat st{};
-  return !path.empty() && ::lstat(Find(path).c_str(), &st) == 0;
+  return !at.empty() && ::lstat(at.c_str(), &st) == 0;
 }
 
-bool IsFile(const fs::path& path) {
+bool StatAt(const fs::path& at, struct stat& st) { return !at.empty() && ::stat(at.c_str(), &st) == 0; }
+
+bool IsFileAt(const fs::path& at) {
   struct stat st{};
-  return StatOf(path, st) && S_ISREG(st.st_mode);
+  return StatAt(at, st) && S_ISREG(st.st_mode);
 }
+
+long long SizeAt(const fs::path& at) {
+  struct stat st{};
+  if (!StatAt(at, st) || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+std::string SetModifiedNsAt(const fs::path& at, std::int64_t ns) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  // Floor division: a time before 1970 still has 0 <= tv_nsec < 1e9.
+  std::int64_t seconds = ns / 1000000000, rest = ns % 1000000000;
+  if (rest < 0) {
+    rest += 1000000000;
+    --seconds;
+  }
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = static_cast<long>(rest);
+  if (::utimensat(AT_FDCWD, at.c_str(), times, 0) != 0) return Reason(errno);
+  return {};
+}
+
+std::string RemoveAt(const fs::path& found) {
+  struct stat st{};
+  if (::lstat(found.c_str(), &st) != 0) return errno == ENOENT ? std::string() : Reason(errno);
+  if (S_ISDIR(st.st_mode)) return ::rmdir(found.c_str()) == 0 ? std::string() : Reason(errno);
+  return fileio::Unlink(found) ? std::string() : Reason(errno);
+}
+
+int OpenAt(const fs::path& at, int flags) {
+  if (at.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::open(at.c_str(), flags | O_CLOEXEC);
+}
+
+bool RemoveQuietlyAt(const fs::path& at) {
+  return !at.empty() && (::unlink(at.c_str()) == 0 || errno == ENOENT);
+}
+
+std::string CopyFileAt(const fs::path& source, const fs::path& target, bool overwrite) {
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (!overwrite) return Reason(EEXIST);
+    std::string bytes;
+    if (std::string why = ReadAll(Exact(source), bytes); !why.empty()) return why;
+    return ReplaceFileSafelyAsNamed(target, bytes, OldVersion::Delete);
+  }
+  if (std::string why = CopyToNewFile(Exact(source), Exact(target)); !why.empty()) return why;
+  // The copy keeps the original's permission bits, as a copy made by the
+  // desktop does.
+  struct stat sst{};
+  if (::stat(source.c_str(), &sst) == 0) ::chmod(target.c_str(), sst.st_mode & 07777);
+  return {};
+}
+
+// `target` is the new name as it is to stand (its folder found). `taken` is
+// the name that counts as taking it: the target itself, or for a name typed
+// by the user the file of that name in any case.
+std::string RenameWithoutReplacingAt(const fs::path& source, const fs::path& target, const fs::path& taken) {
+  // A name taken is refused, unless it is the file itself being renamed to
+  // another case.
+  struct stat sa{}, sb{};
+  if (::lstat(taken.c_str(), &sb) == 0 &&
+      !(::lstat(source.c_str(), &sa) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino))
+    return Reason(EEXIST);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return Reason(errno);
+  // A file system without the no-replace rename: a file gets its new name as
+  // a second link first (which fails when the name is taken); a folder is
+  // renamed after a look.
+  struct stat st{};
+  if (::lstat(source.c_str(), &st) != 0) return Reason(errno);
+  if (!S_ISDIR(st.st_mode)) {
+    if (::link(source.c_str(), target.c_str()) != 0) return Reason(errno);
+    if (!fileio::Unlink(source)) {
+      const int err = errno;
+      ::unlink(target.c_str());
+      return Reason(err);
+    }
+    return {};
+  }
+  if (::lstat(target.c_str(), &st) == 0) return Reason(EEXIST);
+  return fileio::Rename(source, target) ? std::string() : Reason(errno);
+}
+
+std::string ReadAllAt(const fs::path& found, std::string& bytes) {
+  struct stat st{};
+  if (::stat(found.c_str(), &st) != 0) return errno == ENOENT ? "File not found" : Reason(errno);
+  if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
+  ReadOnlyFile file;
+  if (std::string why = file.open(found.string(), &Reason); !why.empty()) return why;
+  bytes = file.take();
+  return {};
+}
+
+Info InfoAt(const fs::path& at) {
+  Info info;
+  struct stat st{};
+  if (at.empty()) {
+    info.error = ENOENT;
+    return info;
+  }
+  if (::stat(at.c_str(), &st) != 0) {
+    info.error = errno;
+    return info;
+  }
+  info.exists = true;
+  info.isFile = S_ISREG(st.st_mode);
+  info.isFolder = S_ISDIR(st.st_mode);
+  info.writeBits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  info.ownerWriteBit = (st.st_mode & S_IWUSR) != 0;
+  info.size = static_cast<long long>(st.st_size);
+  info.modifiedNs = Nanoseconds(st.st_mtim);
+  return info;
+}
+
+}  // namespace
+
+bool Exists(const fs::path& path) { return !path.empty() && ExistsAt(Find(path)); }
+bool Exists(const Exact& path) { return ExistsAt(path.path()); }
+
+bool IsFile(const fs::path& path) { return !path.empty() && IsFileAt(Find(path)); }
+bool IsFile(const Exact& path) { return IsFileAt(path.path()); }
 
 bool IsFolder(const fs::path& path) {
   struct stat st{};
   return StatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
-long long Size(const fs::path& path) {
-  struct stat st{};
-  if (!StatOf(path, st) || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long long>(st.st_size);
-}
+long long Size(const fs::path& path) { return path.empty() ? -1 : SizeAt(Find(path)); }
+long long Size(const Exact& path) { return SizeAt(path.path()); }
 
 Stamp StampOf(const fs::path& path) {
   Stamp s;
@@ -85,21 +214,8 @@ std::int64_t ModifiedNs(const fs::path& path) {
   return StatOf(path, st) ? Nanoseconds(st.st_mtim) : 0;
 }
 
-std::string SetModifiedNs(const fs::path& path, std::int64_t ns) {
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  // Floor division: a time before 1970 still has 0 <= tv_nsec < 1e9.
-  std::int64_t seconds = ns / 1000000000, rest = ns % 1000000000;
-  if (rest < 0) {
-    rest += 1000000000;
-    --seconds;
-  }
-  times[1].tv_sec = static_cast<time_t>(seconds);
-  times[1].tv_nsec = static_cast<long>(rest);
-  if (::utimensat(AT_FDCWD, Find(path).c_str(), times, 0) != 0) return Reason(errno);
-  return {};
-}
+std::string SetModifiedNs(const fs::path& path, std::int64_t ns) { return SetModifiedNsAt(Find(path), ns); }
+std::string SetModifiedNs(const Exact& path, std::int64_t ns) { return SetModifiedNsAt(path.path(), ns); }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
   struct stat sa{}, sb{};
@@ -109,29 +225,20 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 bool CanRead(const fs::path& path) { return !path.empty() && ::access(Find(path).c_str(), R_OK) == 0; }
 bool CanWrite(const fs::path& path) { return !path.empty() && ::access(Find(path).c_str(), W_OK) == 0; }
 
-std::string Remove(const fs::path& path) {
-  if (path.empty()) return {};
-  const fs::path found = Find(path);
-  struct stat st{};
-  if (::lstat(found.c_str(), &st) != 0) return errno == ENOENT ? std::string() : Reason(errno);
-  if (S_ISDIR(st.st_mode)) return ::rmdir(found.c_str()) == 0 ? std::string() : Reason(errno);
-  return fileio::Unlink(found) ? std::string() : Reason(errno);
-}
+std::string Remove(const fs::path& path) { return path.empty() ? std::string() : RemoveAt(Find(path)); }
+std::string Remove(const Exact& path) { return path.path().empty() ? std::string() : RemoveAt(path.path()); }
 
-int OpenFile(const fs::path& path, int flags) {
-  if (path.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
-  return ::open(Find(path).c_str(), flags | O_CLOEXEC);
-}
+int OpenFile(const fs::path& path, int flags) { return OpenAt(path.empty() ? path : Find(path), flags); }
+int OpenFile(const Exact& path, int flags) { return OpenAt(path.path(), flags); }
 
-bool RemoveQuietly(const fs::path& path) {
-  return !path.empty() && (::unlink(Find(path).c_str()) == 0 || errno == ENOENT);
-}
+bool RemoveQuietly(const fs::path& path) { return !path.empty() && RemoveQuietlyAt(Find(path)); }
+bool RemoveQuietly(const Exact& path) { return RemoveQuietlyAt(path.path()); }
 
 bool RenameQuietly(const fs::path& from, const fs::path& to) {
   return ::rename(Find(from).c_str(), Find(to).c_str()) == 0;
+}
+bool RenameQuietly(const Exact& from, const Exact& to) {
+  return ::rename(from.path().c_str(), to.path().c_str()) == 0;
 }
 
 std::string RemoveTree(const fs::path& path) {
@@ -146,6 +253,9 @@ std::string Rename(const fs::path& from, const fs::path& to) {
   const fs::path target = Find(to);
   return fileio::Rename(source, target) ? std::string() : Reason(errno);
 }
+std::string Rename(const Exact& from, const Exact& to) {
+  return fileio::Rename(from.path(), to.path()) ? std::string() : Reason(errno);
+}
 
 std::string CreateFolders(const fs::path& folder) {
   if (folder.empty()) return {};
@@ -157,21 +267,10 @@ std::string CreateFolders(const fs::path& folder) {
 }
 
 std::string CopyFile(const fs::path& from, const fs::path& to, bool overwrite) {
-  const fs::path target = Find(to);
-  struct stat st{};
-  if (::lstat(target.c_str(), &st) == 0) {
-    if (!overwrite) return Reason(EEXIST);
-    std::string bytes;
-    if (std::string why = ReadAll(from, bytes); !why.empty()) return why;
-    return ReplaceFileSafely(target, bytes, OldVersion::Delete);
-  }
-  const fs::path source = Find(from);
-  if (std::string why = CopyToNewFile(source, target); !why.empty()) return why;
-  // The copy keeps the original's permission bits, as a copy made by the
-  // desktop does.
-  struct stat sst{};
-  if (::stat(source.c_str(), &sst) == 0) ::chmod(target.c_str(), sst.st_mode & 07777);
-  return {};
+  return CopyFileAt(Find(from), Find(to), overwrite);
+}
+std::string CopyFile(const Exact& from, const Exact& to, bool overwrite) {
+  return CopyFileAt(from.path(), to.path(), overwrite);
 }
 
 std::string List(const fs::path& folder, std::vector<Entry>& entries) {
@@ -199,16 +298,8 @@ std::string List(const fs::path& folder, std::vector<Entry>& entries) {
   return {};
 }
 
-std::string ReadAll(const fs::path& path, std::string& bytes) {
-  const fs::path found = Find(path);
-  struct stat st{};
-  if (::stat(found.c_str(), &st) != 0) return errno == ENOENT ? "File not found" : Reason(errno);
-  if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
-  ReadOnlyFile file;
-  if (std::string why = file.open(found.string(), &Reason); !why.empty()) return why;
-  bytes = file.take();
-  return {};
-}
+std::string ReadAll(const fs::path& path, std::string& bytes) { return ReadAllAt(Find(path), bytes); }
+std::string ReadAll(const Exact& path, std::string& bytes) { return ReadAllAt(path.path(), bytes); }
 
 fs::path HomeFolder() {
   if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
@@ -233,26 +324,8 @@ std::string SetWorkingFolder(const fs::path& folder) {
   return ::chdir(Find(folder).c_str()) == 0 ? std::string() : Reason(errno);
 }
 
-Info InfoOf(const fs::path& path) {
-  Info info;
-  struct stat st{};
-  if (path.empty()) {
-    info.error = ENOENT;
-    return info;
-  }
-  if (::stat(Find(path).c_str(), &st) != 0) {
-    info.error = errno;
-    return info;
-  }
-  info.exists = true;
-  info.isFile = S_ISREG(st.st_mode);
-  info.isFolder = S_ISDIR(st.st_mode);
-  info.writeBits = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  info.ownerWriteBit = (st.st_mode & S_IWUSR) != 0;
-  info.size = static_cast<long long>(st.st_size);
-  info.modifiedNs = Nanoseconds(st.st_mtim);
-  return info;
-}
+Info InfoOf(const fs::path& path) { return InfoAt(path.empty() ? path : Find(path)); }
+Info InfoOf(const Exact& path) { return InfoAt(path.path()); }
 
 bool TimesOf(const fs::path& path, Times& times) {
   struct statx sx{};
@@ -277,34 +350,13 @@ std::string MakeFolder(const fs::path& folder) {
 }
 
 std::string RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
-  const fs::path source = Find(from);
   // The new name is kept as given (its folder found in any case); a name
-  // taken in another case is refused as taken, unless it is the file itself
-  // being renamed to another case.
+  // taken in another case is refused as taken.
   const fs::path target = Find(to.parent_path()) / to.filename();
-  const fs::path taken = Find(target);
-  struct stat sa{}, sb{};
-  if (::lstat(taken.c_str(), &sb) == 0 &&
-      !(::lstat(source.c_str(), &sa) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino))
-    return Reason(EEXIST);
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return Reason(errno);
-  // A file system without the no-replace rename: a file gets its new name as
-  // a second link first (which fails when the name is taken); a folder is
-  // renamed after a look.
-  struct stat st{};
-  if (::lstat(source.c_str(), &st) != 0) return Reason(errno);
-  if (!S_ISDIR(st.st_mode)) {
-    if (::link(source.c_str(), target.c_str()) != 0) return Reason(errno);
-    if (!fileio::Unlink(source)) {
-      const int err = errno;
-      ::unlink(target.c_str());
-      return Reason(err);
-    }
-    return {};
-  }
-  if (::lstat(target.c_str(), &st) == 0) return Reason(EEXIST);
-  return fileio::Rename(source, target) ? std::string() : Reason(errno);
+  return RenameWithoutReplacingAt(Find(from), target, Find(target));
+}
+std::string RenameWithoutReplacing(const Exact& from, const Exact& to) {
+  return RenameWithoutReplacingAt(from.path(), to.path(), to.path());
 }
 
 std::string MakeUniqueFolder(const fs::path& inside, const std::string& prefix, fs::path& made) {

@@ -12,12 +12,18 @@
 //  - Code outside src/platform/ never calls the system, the standard
 //    library's file functions, stdio or QFile/QFileInfo/QDir on a path: a
 //    test reads the sources and fails on such a call.
+//  - A name found once is held as disk::Exact (exactpath.h) until the
+//    command ends: the overloads taking one use it as it stands, so a file
+//    moved away in the middle of a command is missed, never replaced by
+//    another spelling of its name. A file's own side files are Exact too.
 //  - Nothing here throws; a failure is a returned reason ("" on success),
 //    in the programs' own words (fileio::ErrorText).
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/exactpath.h"
 
 namespace disk {
 
@@ -114,6 +120,20 @@ std::string List(const std::filesystem::path& folder, std::vector<Entry>& entrie
 // Reads a whole file. Returns "" or the reason ("File not found", ...).
 std::string ReadAll(const std::filesystem::path& path, std::string& bytes);
 
+// The same on a name used as it stands (exactpath.h): nothing is looked up.
+bool Exists(const Exact& path);
+bool IsFile(const Exact& path);
+long long Size(const Exact& path);
+std::string SetModifiedNs(const Exact& path, std::int64_t ns);
+std::string Remove(const Exact& path);
+int OpenFile(const Exact& path, int flags);
+bool RemoveQuietly(const Exact& path);
+bool RenameQuietly(const Exact& from, const Exact& to);
+std::string Rename(const Exact& from, const Exact& to);
+std::string RenameWithoutReplacing(const Exact& from, const Exact& to);
+std::string CopyFile(const Exact& from, const Exact& to, bool overwrite);
+std::string ReadAll(const Exact& path, std::string& bytes);
+
 // The user's home folder and the process's working folder.
 std::filesystem::path HomeFolder();
 std::filesystem::path WorkingFolder();
@@ -135,6 +155,7 @@ struct Info {
   std::int64_t modifiedNs = 0;
 };
 Info InfoOf(const std::filesystem::path& path);
+Info InfoOf(const Exact& path);
 
 // A file's times: last access, last change of its bytes and, where the file
 // system keeps it, its birth (seconds and nanoseconds since 1970).

@@ -208,9 +208,13 @@ int Open(const fs::path& named, int flags, mode_t mode) {
   // letter case); any other open reaches the file on disk in any case.
   const fs::path path =
       (flags & O_EXCL) ? FileOnDisk(named.parent_path()) / named.filename() : FileOnDisk(named);
+  return Open(disk::Exact(path), flags, mode);
+}
+
+int Open(const disk::Exact& path, int flags, mode_t mode) {
   int fd = -1;
   Guarded(FileCall::Open, [&] {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
     return fd >= 0;
   });
   return fd;

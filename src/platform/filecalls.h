@@ -34,6 +34,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/exactpath.h"
+
 enum class FileCall { Open, Write, Flush, Rename, Close, Unlink };
 inline constexpr std::array<FileCall, 6> kAllFileCalls = {FileCall::Open,   FileCall::Write,
                                                           FileCall::Flush,  FileCall::Rename,
@@ -74,6 +76,9 @@ std::string ErrorText(int err);
 
 // open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added.
 int Open(const std::filesystem::path& path, int flags, mode_t mode = 0666);
+// The same on a name used as it stands (exactpath.h): nothing is looked up,
+// so a file gone since it was found is not met under another spelling.
+int Open(const disk::Exact& path, int flags, mode_t mode = 0666);
 // Writes all `size` bytes (at the current position, or at `offset`) with one
 // call of the seam. False with errno set; some bytes may have been written.
 bool Write(int fd, const void* data, std::size_t size);

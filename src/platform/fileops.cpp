@@ -79,7 +79,7 @@ bool IsTrashFolder(const fs::path& trash, const fs::path& homeTrash) {
 // Creates `scratch` (which must not exist) holding `content`, flushed to disk.
 std::string WriteScratch(const fs::path& scratch, const char* data, size_t size) {
   if (std::string why = InjectedFailure("write"); !why.empty()) return why;
-  int fd = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  int fd = fileio::Open(disk::Exact(scratch), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return Errno(errno);
   std::string why;
   // A large file a block at a time, the disk started on each block while
@@ -118,10 +118,15 @@ void ReleaseCachedPages(const fs::path& file) {
 
 }  // namespace
 
-std::string CopyToNewFile(const fs::path& from, const fs::path& scratch) {
+std::string CopyToNewFile(const fs::path& from, const fs::path& to) {
+  return CopyToNewFile(disk::Exact(FileOnDisk(from)), disk::Exact(FileOnDisk(to.parent_path()) / to.filename()));
+}
+
+std::string CopyToNewFile(const disk::Exact& from, const disk::Exact& to) {
+  const fs::path& scratch = to.path();
   int in = fileio::Open(from, O_RDONLY);
   if (in < 0) return Errno(errno);
-  int out = fileio::Open(scratch, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  int out = fileio::Open(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (out < 0) {
     int e = errno;
     ::close(in);
@@ -153,12 +158,12 @@ namespace {
 // Copies `from` into the new file `scratch`, flushed to disk.
 std::string CopyToScratch(const fs::path& from, const fs::path& scratch) {
   if (std::string why = InjectedFailure("write"); !why.empty()) return why;
-  return CopyToNewFile(from, scratch);
+  return CopyToNewFile(disk::Exact(from), disk::Exact(scratch));
 }
 
 // Flushes a file already complete on disk.
 std::string SyncExisting(const fs::path& file) {
-  int fd = fileio::Open(file, O_RDONLY);
+  int fd = fileio::Open(disk::Exact(file), O_RDONLY);
   if (fd < 0) return Errno(errno);
   std::string why;
   if (!fileio::Sync(fd)) why = Errno(errno);
@@ -485,6 +490,8 @@ fs::path ScratchPathBeside(const fs::path& target) {
 
 int RemoveScratchFilesBeside(const fs::path& target) {
   std::error_code ec;
+  // The target is the name the caller found, used as it stands: the scratch
+  // files of another spelling of the name are that file's.
   if (target.empty() || !fs::is_regular_file(target, ec)) return 0;
   const std::string stem = "." + target.filename().string() + ".";
   fs::path folder = target.parent_path();
@@ -556,7 +563,7 @@ FileReplacement::FileReplacement(fs::path target, OldVersion old)
     why_ = "Unable to write " + target_.string() + ": " + why;
     return;
   }
-  fd_ = fileio::Open(scratch_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  fd_ = fileio::Open(disk::Exact(scratch_), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd_ < 0) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
 }
 
@@ -700,6 +707,8 @@ std::string WriteSetJournal(const fs::path& journal, const std::string& text) {
 }  // namespace
 
 std::string SettleInterruptedSet(const fs::path& anchor) {
+  // The journal is named from the first target as the caller found it: that
+  // of another spelling of the name is that file's.
   const fs::path journal = SetJournalPath(anchor);
   std::string text;
   {
@@ -808,7 +817,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   // next run or opening (SettleInterruptedSet).
   {
     std::string why;
-    const int fd = fileio::Open(journal, O_WRONLY | O_APPEND);
+    const int fd = fileio::Open(disk::Exact(journal), O_WRONLY | O_APPEND);
     if (fd < 0) {
       why = Errno(errno);
     } else {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exactpath.h"
+
 // The text a replacement returns, after the reason, when the old version
 // could not be moved to the recycle bin.
 inline constexpr const char* kRecycleBinFailure = "Unable to save original to recycle bin!";
@@ -81,6 +83,8 @@ bool IsReadOnlyFile(const std::string& path);
 // file calls, flushed to disk. On failure `to` is removed and the reason
 // returned.
 std::string CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same on names used as they stand (exactpath.h).
+std::string CopyToNewFile(const disk::Exact& from, const disk::Exact& to);
 
 // A fresh, not yet existing scratch-file name in the same folder as `target`
 // (".<name>.<8 hex digits>.tmp").

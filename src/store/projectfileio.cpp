@@ -78,10 +78,13 @@ std::string UndoFilePath(const std::string& path) {
   return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "." + name + ".undo";
 }
 
-std::string RecoverInterruptedWrite(const std::string& named) {
-  // The undo file stands beside the project as it is spelt on disk.
-  const std::string path = disk::Find(named);
-  const std::string undoPath = UndoFilePath(path);
+namespace {
+
+// RecoverInterruptedWrite of the project at `path`, as it stands on disk.
+std::string RecoverAt(const std::string& path) {
+  // Both used as they stand: the undo file of another spelling of the name
+  // is that file's, never this one's.
+  const disk::Exact undoPath(UndoFilePath(path));
   const int in = disk::OpenFile(undoPath, O_RDONLY);
   if (in < 0) return errno == ENOENT ? std::string() : ErrorDescription(errno);
   std::string bytes;
@@ -120,7 +123,7 @@ std::string RecoverInterruptedWrite(const std::string& named) {
   }
   if (whole) {
     // The project gets its old bytes and length back.
-    const int fd = disk::OpenFile(path, O_RDWR);
+    const int fd = disk::OpenFile(disk::Exact(path), O_RDWR);
     if (fd < 0) return ErrorDescription(errno);
     bool ok = true;
     for (const Block& b : blocks)
@@ -137,13 +140,24 @@ std::string RecoverInterruptedWrite(const std::string& named) {
   return {};
 }
 
+}  // namespace
+
+std::string RecoverInterruptedWrite(const std::string& named) {
+  // The undo file stands beside the project as it is spelt on disk.
+  return RecoverAt(disk::Find(named));
+}
+
 std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
                                  const std::vector<long>& recNos,
                                  const std::function<void(long recNo, char* buf)>& change,
                                  std::string_view appended) {
   if (recNos.empty() && appended.empty()) return {};
   errno = 0;
-  const int fd = fileio::Open(path, O_RDWR);
+  // The project is found once; it and its undo file are then used by the
+  // names found (another file whose name differs only in case, and its undo
+  // file, are never met).
+  const std::string found = disk::Find(path);
+  const int fd = fileio::Open(disk::Exact(found), O_RDWR);
   if (fd < 0) return ErrorDescription(errno ? errno : EIO);
   struct stat st{};
   if (::fstat(fd, &st) != 0) {
@@ -163,7 +177,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   std::vector<Stretch> stretches;
   std::string fresh;
   std::vector<char> now(recordLength);
-  const std::string undoPath = UndoFilePath(disk::Find(path));
+  const disk::Exact undoPath(UndoFilePath(found));
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (journal < 0) {
@@ -273,7 +287,7 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
     kept = false;
     err = errno ? errno : EIO;
   }
-  if (kept && !fileio::SyncFolder(FolderOf(path))) {
+  if (kept && !fileio::SyncFolder(FolderOf(found))) {
     kept = false;
     err = errno ? errno : EIO;
   }
@@ -310,19 +324,19 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   }
   if (!written) {
     // The old bytes come back from the undo file, which then goes.
-    RecoverInterruptedWrite(path);
+    RecoverAt(found);
     return ErrorDescription(err);
   }
   // While the undo file stands the next opening would put the old records
   // back: a removal that fails makes the change a failure, and the old
   // records come back now.
   errno = 0;
-  if (!fileio::Unlink(undoPath)) {
+  if (!fileio::Unlink(undoPath.path())) {
     err = errno ? errno : EIO;
-    RecoverInterruptedWrite(path);
+    RecoverAt(found);
     return ErrorDescription(err);
   }
-  fileio::SyncFolder(FolderOf(path));
+  fileio::SyncFolder(FolderOf(found));
   return {};
 }
 
@@ -341,7 +355,7 @@ bool RecordFile::open(const std::string& path, const char* mode, std::size_t rec
   else return fail(EINVAL);
   if (m.find('x') != std::string::npos) flags |= O_EXCL;
   errno = 0;
-  fd_ = fileio::Open(path, flags, 0666);
+  fd_ = fileio::Open(disk::Exact(path_), flags, 0666);
   if (fd_ < 0) return fail(errno ? errno : EIO);
   return true;
 }
@@ -409,7 +423,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   // file cannot be made or written the record is not touched (a folder where
   // no file may be made refuses the change: unguarded, a full disk or a kill
   // in the middle of the write would leave half a record).
-  const std::string undoPath = UndoFilePath(path_);
+  const disk::Exact undoPath(UndoFilePath(path_));
   errno = 0;
   const int journal = fileio::Open(undoPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (journal < 0) return fail(errno ? errno : EIO);
@@ -447,7 +461,7 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   // stands the next opening would put the old record back: a removal that
   // fails makes the change a failure, the old record back now as well.
   errno = 0;
-  if (!fileio::Unlink(undoPath)) {
+  if (!fileio::Unlink(undoPath.path())) {
     err = errno ? errno : EIO;
     if (undo(fd_)) disk::RemoveQuietly(undoPath);
     return fail(err);
@@ -469,7 +483,7 @@ bool RecordFile::close() {
   }
   // A change reported as failed is not left in the file.
   if (undoPending_) {
-    int fd = disk::OpenFile(path_, O_RDWR);
+    int fd = disk::OpenFile(disk::Exact(path_), O_RDWR);
     if (fd >= 0) {
       undo(fd);
       ::close(fd);

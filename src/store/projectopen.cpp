@@ -53,8 +53,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string Errno(int e) { return std::strerror(e); }
-
 // "Unable to save original to recycle bin!" and the reason on a line of its own.
 std::string BinFailure(const std::string& why) {
   std::string text = kRecycleBinFailure;
@@ -124,18 +122,25 @@ void ProjectNames::Restore() const {
 }
 
 std::string KeepCopyInRecycleBin(const std::string& projectPath) {
-  const disk::Info info = disk::InfoOf(projectPath);
   if (!disk::Exists(projectPath)) return {};
+  // The project is found once; every step below acts on that file and its
+  // copy by their names as they stand, so no step meets another file whose
+  // name differs only in case (once the project is in the recycle bin, a
+  // lookup of its name would find such a file and the copy would take its
+  // place).
+  const disk::Exact project(disk::Find(fs::path(projectPath)));
+  const disk::Info info = disk::InfoOf(project);
   if (!info.isFile) return projectPath + " is not a file.";
-  const fs::path project = disk::Find(fs::path(projectPath));
-  // The copy sits beside the project as base + ".bak"; a project whose name
-  // does not end in ".des" gets ".bak" added, so the copy never lands in
-  // another folder or on the project itself.
-  const bool desName = Lower(LastChars(projectPath, 4)) == ".des";
-  const fs::path bak = FileOnDisk((desName ? DropLast(projectPath, 4) : projectPath) + ".bak");
+  // The copy sits beside the project as base + ".bak", named from the
+  // project's name on disk; a project whose name does not end in ".des" gets
+  // ".bak" added, so the copy never lands in another folder or on the
+  // project itself.
+  const std::string found = project.string();
+  const bool desName = Lower(LastChars(found, 4)) == ".des";
+  const disk::Exact bak((desName ? DropLast(found, 4) : found) + ".bak");
   auto dropCopy = [&] { disk::RemoveQuietly(bak); };
   const std::string cannotCopy =
-      BinFailure("Unable to copy " + projectPath + " to " + bak.string() + ": ");
+      BinFailure("Unable to copy " + found + " to " + bak.string() + ": ");
 
   const std::int64_t written = info.modifiedNs;
   dropCopy();
@@ -150,21 +155,23 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
   disk::SetModifiedNs(bak, written);  // a lost time stamp is no failure
 
   fs::path trashed;
-  if (std::string why = MoveToRecycleBin(project, &trashed); !why.empty()) {
+  if (std::string why = MoveToRecycleBin(project.path(), &trashed); !why.empty()) {
     dropCopy();
     return BinFailure(why);
   }
-  if (disk::RenameQuietly(bak, project)) return {};
+  // The copy takes the project's name without replacing anything: should
+  // the name have been taken since, the project comes back from the bin.
+  const std::string why = disk::RenameWithoutReplacing(bak, project);
+  if (why.empty()) return {};
 
   // The copy cannot take the name: bring the original back from the bin.
-  const std::string why = Errno(errno);
-  if (disk::RenameQuietly(trashed, project)) {
-    disk::RemoveQuietly(trashed.parent_path().parent_path() / "info" /
-                        (trashed.filename().string() + ".trashinfo"));
+  if (disk::RenameWithoutReplacing(disk::Exact(trashed), project).empty()) {
+    disk::RemoveQuietly(disk::Exact(trashed.parent_path().parent_path() / "info" /
+                                    (trashed.filename().string() + ".trashinfo")));
     dropCopy();
-    return "Unable to rename " + bak.string() + " to " + projectPath + ": " + why;
+    return "Unable to rename " + bak.string() + " to " + found + ": " + why;
   }
-  return "Unable to rename " + bak.string() + " to " + projectPath + ": " + why +
+  return "Unable to rename " + bak.string() + " to " + found + ": " + why +
          "\r\nThe project is in the recycle bin: " + trashed.string() +
          "\r\nIts copy is " + bak.string();
 }
