@@ -193,6 +193,10 @@ bool IsFolder(const fs::path& path) {
   struct stat st{};
   return StatOf(path, st) && S_ISDIR(st.st_mode);
 }
+bool IsFolder(const Exact& path) {
+  struct stat st{};
+  return StatAt(path.path(), st) && S_ISDIR(st.st_mode);
+}
 
 long long Size(const fs::path& path) { return path.empty() ? -1 : SizeAt(Find(path)); }
 long long Size(const Exact& path) { return SizeAt(path.path()); }

@@ -123,6 +123,7 @@ std::string ReadAll(const std::filesystem::path& path, std::string& bytes);
 // The same on a name used as it stands (exactpath.h): nothing is looked up.
 bool Exists(const Exact& path);
 bool IsFile(const Exact& path);
+bool IsFolder(const Exact& path);
 long long Size(const Exact& path);
 std::string SetModifiedNs(const Exact& path, std::int64_t ns);
 std::string Remove(const Exact& path);

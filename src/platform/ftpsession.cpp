@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include "platform/disk.h"
+#include "platform/filecalls.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -494,9 +497,11 @@ int FtpSession::Get(const std::string& remote, const std::string& localPath, Old
     Fail(0, "Invalid file name: " + remote);
     return 0;
   }
-  const fs::path target(localPath);
+  // The local file as it stands on disk (its folder may be named in another
+  // case); the download goes to a new scratch file beside it.
+  const fs::path target = disk::Find(fs::path(localPath));
   const fs::path scratch = ScratchPathBeside(target);
-  std::FILE* f = std::fopen(scratch.c_str(), "wb");
+  std::FILE* f = fileio::OpenStream(scratch, "wbx");
   if (!f) {
     Fail(0, "Unable to write in " + target.parent_path().string());
     return 0;
@@ -507,20 +512,19 @@ int FtpSession::Get(const std::string& remote, const std::string& localPath, Old
   req.noBody = false;
   req.download = f;
   const bool ok = Run(req);
-  const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
+  const bool flushed = fileio::SyncStream(f);
+  const bool closed = fileio::CloseStream(f);
   if (!ok) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(disk::Exact(scratch));
     return 0;
   }
   if (!flushed || !closed) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(disk::Exact(scratch));
     Fail(0, "Unable to write " + target.string());
     return 0;
   }
   if (const std::string why = ReplaceFileWith(target, scratch, old); !why.empty()) {
-    fs::remove(scratch, ec);
+    disk::RemoveQuietly(disk::Exact(scratch));
     Fail(0, why);
     return 0;
   }
@@ -534,7 +538,7 @@ int FtpSession::Send(const std::string& localPath, const std::string& remote) {
     Fail(0, "Invalid file name: " + remote);
     return 0;
   }
-  std::FILE* f = std::fopen(localPath.c_str(), "rb");
+  std::FILE* f = fileio::OpenStream(disk::Find(fs::path(localPath)), "rb");
   if (!f) {
     Fail(0, "Unable to read " + localPath);
     return 0;
@@ -545,7 +549,7 @@ int FtpSession::Send(const std::string& localPath, const std::string& remote) {
   req.noBody = false;
   req.upload = f;
   const bool ok = Run(req);
-  std::fclose(f);
+  fileio::CloseStream(f);
   if (ok) Report(kFtpCompleted);
   return 0;
 }

@@ -1,9 +1,11 @@
-// The house rule: only src/platform/ touches the file system. Every other
-// folder of src/ reaches the disk through the platform's functions (disk.h,
+// The house rule: only the door touches the file system. Every folder of
+// src/ reaches the disk through the platform's functions (disk.h,
 // fileops.h, filecalls.h, readonlyfile.h), which find a name in any letter
-// case. This test reads the sources and names each file and line where code
-// outside src/platform/ calls the system, the standard library or Qt on a
-// path. There is no list of exceptions.
+// case; inside src/platform/ the raw calls sit only in the files that are
+// the lookup's own (kLookupFiles), and every other platform function goes
+// through them. This test reads the sources and names each file and line
+// where other code calls the system, the standard library or Qt on a path,
+// starts another program or library on one, or hands one to the desktop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,14 @@ std::string CodeOnly(const std::string& text) {
   };
   while (i < n) {
     const char c = text[i];
+    // An #include line names a header, not a file the program opens.
+    if (c == '#' && (i == 0 || text[i - 1] == '\n') && text.compare(i, 8, "#include") == 0) {
+      std::size_t e = text.find('\n', i);
+      if (e == std::string::npos) e = n;
+      blank(i, e);
+      i = e;
+      continue;
+    }
     if (c == '/' && i + 1 < n && text[i + 1] == '/') {
       std::size_t e = text.find('\n', i);
       if (e == std::string::npos) e = n;
@@ -130,6 +140,16 @@ const std::set<std::string> kFilesystemCalls = {
     "equivalent", "canonical", "weakly_canonical", "relative", "proximate", "read_symlink",
     "resize_file", "permissions", "space", "current_path", "temp_directory_path"};
 
+// The same functions called without their namespace: a std::filesystem::path
+// argument finds them by argument-dependent lookup ("exists(p)"). Names as
+// common as copy, status or relative are left out.
+const std::set<std::string> kFilesystemCallsByLookup = {
+    "exists", "is_regular_file", "is_directory", "is_symlink", "is_empty", "file_size",
+    "hard_link_count", "last_write_time", "remove_all", "copy_file", "create_directory",
+    "create_directories", "create_symlink", "create_hard_link", "directory_iterator",
+    "recursive_directory_iterator", "symlink_status", "canonical", "weakly_canonical",
+    "read_symlink", "resize_file", "temp_directory_path"};
+
 // Streams on a path.
 const std::set<std::string> kStreams = {"ifstream", "ofstream", "fstream", "basic_ifstream",
                                         "basic_ofstream", "basic_fstream", "filebuf",
@@ -147,7 +167,11 @@ const std::vector<std::pair<std::string, int>> kSystemCalls = {
     {"chown", 0},     {"lchown", 0},    {"utime", 0},    {"utimes", 0},    {"utimensat", 0},
     {"realpath", 0},  {"readlink", 0},  {"symlink", 0},  {"link", 0},      {"chdir", 0},
     {"mkstemp", 0},   {"mkstemps", 0},  {"mkdtemp", 0},  {"statvfs", 0},   {"nftw", 0},
-    {"ftw", 0},       {"glob", 0}};
+    {"ftw", 0},       {"glob", 0},
+    // Other programs and libraries started on a path.
+    {"system", 1},    {"popen", 0},     {"execl", 0},    {"execlp", 0},    {"execle", 0},
+    {"execv", 0},     {"execvp", 0},    {"execvpe", 0},  {"posix_spawn", 0}, {"posix_spawnp", 0},
+    {"dlopen", 0}};
 
 // Qt's classes that open or look at a path themselves.
 const std::set<std::string> kQtFileClasses = {
@@ -155,7 +179,7 @@ const std::set<std::string> kQtFileClasses = {
     "QImageReader",  "QImageWriter",      "QLockFile",    "QTemporaryFile", "QTemporaryDir",
     "QFileSystemWatcher", "QFileSystemModel", "QSettings", "QStorageInfo", "QPdfWriter",
     "QTextDocumentWriter", "QMovie",      "QTranslator",  "QPluginLoader",  "QLibrary",
-    "QResource",     "QStandardPaths"};
+    "QResource",     "QStandardPaths", "QProcess",     "QDesktopServices"};
 
 // Qt's value classes that load a file when made from a name or told to load
 // or save one.
@@ -200,6 +224,14 @@ std::vector<std::string> Breaches(const std::string& shownPath, const std::strin
       if (m + 2 < t.size() && t[m].text == "std" && t[m + 1].text == "::" && t[m + 2].text == "filesystem")
         filesystemNames.insert(t[k + 1].text);
     }
+  // Variables of Qt's picture classes ("QImage image;", "QPixmap pic = ..."):
+  // their load() and save() on a name read or write a file.
+  std::set<std::string> pictures;
+  for (std::size_t k = 0; k + 2 < t.size(); ++k)
+    if (kQtLoaders.count(t[k].text) && IsIdentifier(t[k + 1].text) &&
+        (t[k + 2].text == ";" || t[k + 2].text == "=" || t[k + 2].text == "(" || t[k + 2].text == "{" ||
+         t[k + 2].text == "," || t[k + 2].text == ")"))
+      pictures.insert(t[k + 1].text);
   std::set<std::string> seen;
   auto report = [&](int line, const std::string& what) {
     const std::string s = shownPath + ":" + std::to_string(line) + ": " + what;
@@ -223,7 +255,11 @@ std::vector<std::string> Breaches(const std::string& shownPath, const std::strin
       report(t[k].line, "std::" + s);
       continue;
     }
-    if (kQtFileClasses.count(s) && prev != "." && prev != "->" && !(prev == "::" && IsIdentifier(prev2))) {
+    // QFile::encodeName and decodeName only convert a name's bytes.
+    const std::string next2 = k + 2 < t.size() ? t[k + 2].text : "";
+    const bool nameBytes = s == "QFile" && next == "::" && (next2 == "encodeName" || next2 == "decodeName");
+    if (kQtFileClasses.count(s) && !nameBytes && prev != "." && prev != "->" &&
+        !(prev == "::" && IsIdentifier(prev2))) {
       report(t[k].line, s);
       continue;
     }
@@ -254,7 +290,19 @@ std::vector<std::string> Breaches(const std::string& shownPath, const std::strin
         if (f == "\"" || f == "FromPathBytes" || f == "fromStdString" || f == "fromLocal8Bit" ||
             f == "fromUtf8" || f == "decodeName" || f == "ToQ")
           stringish = true;
-      if (stringish) report(t[k].line, s + "() of a file name");
+      // A picture's load or save of anything but a device ("&buffer").
+      const bool picture = pictures.count(prev2) && !first.empty() && first[0] != "&";
+      if (stringish || picture) report(t[k].line, s + "() of a file name");
+      continue;
+    }
+    if (s == "fromLocalFile" && prev == "::") {
+      report(t[k].line, "QUrl::fromLocalFile (hand a file to the desktop through the platform)");
+      continue;
+    }
+    if (kFilesystemCallsByLookup.count(s) && next == "(" && prev != "::" && prev != "." && prev != "->" &&
+        !(IsIdentifier(prev) && !kBeforeAnExpression.count(prev)) && prev != "*" && prev != "&" &&
+        prev != ">" && prev != "~") {
+      report(t[k].line, s + "() found by argument-dependent lookup");
       continue;
     }
     if (s == "setOutputFileName" && (prev == "." || prev == "->")) {
@@ -326,7 +374,26 @@ TEST(OneDoor, FindsEachKindOfCallAndNothingElse) {
       {"QPixmap p(FromPathBytes(path));", true},
       {"image.load(FromPathBytes(path));", true},
       {"printer.setOutputFileName(name);", true},
+      {"QDesktopServices::openUrl(QUrl::fromLocalFile(page));", true},
+      {"QDesktopServices::openUrl(url);", true},
+      {"QProcess p; p.start(program, args);", true},
+      {"if (QProcess::execute(cmd) != 0) return;", true},
+      {"std::system(command.c_str());", true},
+      {"FILE* f = popen(cmd, \"r\");", true},
+      {"execvp(argv[0], argv);", true},
+      {"void* h = dlopen(name, RTLD_NOW);", true},
+      {"QLibrary lib(name);", true},
+      {"QImage image; image.load(path);", true},
+      {"QPixmap pic(10, 10); pic.save(target, \"PNG\");", true},
+      {"std::filesystem::path p = x; if (exists(p)) {}", true},
+      {"return is_regular_file(path, ec);", true},
+      {"for (const auto& e : directory_iterator(folder)) {}", true},
       // Not file-system calls.
+      {"QImage image; QBuffer b; image.save(&b, \"JPG\");", false},
+      {"bool exists(const std::string& name);", false},
+      {"if (disk::Exists(p) && index.exists(k)) {}", false},
+      {"return QFile::decodeName(bytes);", false},
+      {"#include <QFile>\n#include <QProcess>\nint x;", false},
       {"fs::path p = fs::path(a) / \"b\"; auto n = p.filename();", false},
       {"// std::filesystem::exists(p) in a comment", false},
       {"/* QFile f; */ int x = 0;", false},
@@ -350,7 +417,25 @@ TEST(OneDoor, FindsEachKindOfCallAndNothingElse) {
   EXPECT_EQ(found[0], "src/a/b.cpp:3: open()");
 }
 
-// Every source file of src/ outside src/platform/.
+// The files of src/platform/ that are the lookup's own: the name lookup and
+// the raw system and Qt calls on the names it finds. Every other file of the
+// platform reaches the disk through their functions.
+const std::set<std::string> kLookupFiles = {
+    "platform/disk.cpp",          // existence, times, folders, renames, reads: the lookup's door
+    "platform/fileops.cpp",       // the lookup itself, replacements, the recycle bin
+    "platform/filecalls.cpp",     // the fault seam's open, write, rename, unlink
+    "platform/readonlyfile.cpp",  // the mapped read of a file found
+    "platform/ui/desktopopen.cpp",     // a file found handed to the desktop
+    "platform/ui/systembrowser.cpp",   // a web address handed to the browser
+    "platform/runtimelibrary.cpp",     // a library file found, loaded
+    "platform/ui/textprinter.cpp",     // the PDF writer's scratch file beside the target found
+    "platform/settings.cpp",           // the settings file, read and written by Qt's INI code
+    "platform/singleinstance.cpp",     // the running program's lock in the runtime folder
+    "platform/ui/imagebytes.h",        // pictures decoded from and encoded to bytes in memory
+    "platform/ui/imagebytes.cpp",
+};
+
+// Every source file of src/, the lookup's own files left out.
 TEST(OneDoor, OnlyThePlatformTouchesTheFileSystem) {
   const char* root = std::getenv("PV_SOURCE_DIR");
   ASSERT_TRUE(root && *root) << "PV_SOURCE_DIR names the source tree";
@@ -359,10 +444,7 @@ TEST(OneDoor, OnlyThePlatformTouchesTheFileSystem) {
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path rel = fs::relative(it->path(), src);
-    if (it->is_directory() && rel == "platform") {
-      it.disable_recursion_pending();
-      continue;
-    }
+    if (kLookupFiles.count(rel.generic_string())) continue;
     const std::string ext = it->path().extension().string();
     if (it->is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc"))
       files.push_back(it->path());
@@ -377,6 +459,6 @@ TEST(OneDoor, OnlyThePlatformTouchesTheFileSystem) {
   std::string listing;
   for (const std::string& b : breaches) listing += "  " + b + "\n";
   EXPECT_TRUE(breaches.empty()) << breaches.size()
-                                << " file-system calls outside src/platform/ (use disk.h, fileops.h):\n"
+                                << " file-system calls outside the lookup's own files (use disk.h, fileops.h):\n"
                                 << listing;
 }

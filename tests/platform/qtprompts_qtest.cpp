@@ -425,6 +425,47 @@ class QtPromptsTest : public QObject {
     }
   }
 
+  // A PDF name typed in another case than a file on disk ("X.PDF" for
+  // "x.pdf") means that file: the overwrite question comes, No goes back to
+  // the dialog (the file unchanged), Yes names the file as it is on disk.
+  void aPdfNameInAnotherCaseAsksBeforeWritingOver() {
+    const auto dir = pvtest::MakeTempDir("printcase");
+    pvtest::WriteBytes(dir / "x.pdf", "old");
+    const QString typed = QString::fromStdString((dir / "X.PDF").string());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+      int dialogs = 0;
+      QStringList asked;
+      auto* timer = new QTimer(this);
+      connect(timer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          asked << box->text();
+          box->button(answer)->click();
+          return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog || !dialog->isVisible()) return;
+        if (++dialogs > 1) {
+          dialog->reject();  // back in the dialog after No: cancel
+          return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(typed);
+        dialog->accept();
+      });
+      timer->start(20);
+      PrinterChoice choice;
+      const bool chosen = Prompts().choosePrinter("Select Printer", choice);
+      delete timer;
+      QCOMPARE(asked, QStringList{QString::fromStdString((dir / "x.pdf").string()) +
+                                  " already exists.\nDo you want to overwrite it?"});
+      QCOMPARE(chosen, answer == QMessageBox::Yes);
+      if (chosen) QCOMPARE(QString::fromStdString(choice.pdfFile), QString::fromStdString((dir / "x.pdf").string()));
+      QCOMPARE(pvtest::ReadBytes(dir / "x.pdf"), std::string("old"));
+    }
+  }
+
   void nameFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("expected");

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/prompts.h"
 
 namespace {
@@ -15,7 +16,10 @@ FileOpener& Opener() {
 
 }  // namespace
 
-bool OpenWithDesktop(const std::string& path) {
+bool OpenWithDesktop(const std::string& named) {
+  // The other program is given the file as it stands on disk: it finds a
+  // name only in the exact case.
+  const std::string path = disk::Find(named);
   if (Opener()) {
     Opener()(path);
     return true;

@@ -10,8 +10,9 @@
 // is taken to have handed the file over.
 using FileOpener = std::function<void(const std::string& path)>;
 
-// Hands `path` to the installed opener (QDesktopServices::openUrl on a file
-// URL until another is installed). False when the desktop has no program to
+// Hands `path`, as it stands on disk (each part found in any letter case), to
+// the installed opener (QDesktopServices::openUrl on a file URL until
+// another is installed). False when the desktop has no program to
 // start for it or the start failed (no window shows then: a command the user
 // started opens through OpenWithDesktopOrSay, so that it never does nothing).
 bool OpenWithDesktop(const std::string& path);

@@ -392,10 +392,24 @@ bool QtPrompts::choosePrinter(const std::string& title, PrinterChoice& choice) {
   QPrinter printer;
   QPrintDialog dialog(&printer, AskingWindow());
   dialog.setWindowTitle(title.empty() ? QStringLiteral("Print") : FromMessageText(title));
-  if (dialog.exec() != QDialog::Accepted) return false;
+  std::string pdfFile;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (printer.outputFormat() != QPrinter::PdfFormat) break;
+    // The dialog asks before writing over a file of the exact name only; a
+    // file whose name differs only in case is the same file to the user
+    // (and the one written over): the same question for it, and No goes
+    // back to the dialog as the dialog's own does.
+    const std::string typed = ToPathBytes(printer.outputFileName());
+    pdfFile = disk::Find(typed);
+    if (pdfFile == typed || !disk::IsFile(disk::Exact(pdfFile))) break;
+    if (message(pdfFile + " already exists.\r\nDo you want to overwrite it?", MsgButtons::YesNo,
+                MsgIcon::Exclamation, title.empty() ? std::string("Print") : title) == MsgResult::Yes)
+      break;
+  }
   choice = PrinterChoice{};
   if (printer.outputFormat() == QPrinter::PdfFormat)
-    choice.pdfFile = ToPathBytes(printer.outputFileName());
+    choice.pdfFile = pdfFile;
   else
     choice.printerName = printer.printerName().toStdString();
   // The dialog keeps the paper and copies in its printer only: carry them.

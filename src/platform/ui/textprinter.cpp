@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include "platform/cp1252.h"
+#include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/fileops.h"
 #include "platform/readonlyfile.h"
@@ -86,8 +87,7 @@ std::string FinishPrinter(const QPrinter& printer, const PrinterChoice& where,
   namespace fs = std::filesystem;
   const fs::path target(where.pdfFile);
   const fs::path scratch(ToPathBytes(printer.outputFileName()));
-  std::error_code ec;
-  if (scratch.empty() || !fs::exists(scratch, ec)) return failure;
+  if (scratch.empty() || !disk::Exists(disk::Exact(scratch))) return failure;
   if (failure.empty()) {
     ReadOnlyFile file;
     if (std::string why = file.open(scratch.string(), &fileio::ErrorText); !why.empty())
@@ -101,8 +101,8 @@ std::string FinishPrinter(const QPrinter& printer, const PrinterChoice& where,
     failure = "Unable to write " + target.string() + ": " + fileio::ErrorText(EACCES);
   if (failure.empty()) failure = ReplaceFileWith(target, scratch, OldVersion::Delete);
   if (!failure.empty()) {
-    fs::remove(scratch, ec);
-    if (fs::exists(target, ec)) failure += "\r\n" + target.string() + " is unchanged.";
+    disk::RemoveQuietly(disk::Exact(scratch));
+    if (disk::Exists(target)) failure += "\r\n" + target.string() + " is unchanged.";
   }
   return failure;
 }
