@@ -104,13 +104,15 @@ bool NameMatches(const std::vector<std::string>& pieces, const std::string& pidK
 
 }  // namespace
 
-PhotoFolderIndex::PhotoFolderIndex(const std::string& folder) : folder_(folder) {
-  if (folder.empty() || !disk::IsFolder(folder)) {
+PhotoFolderIndex::PhotoFolderIndex(const std::string& folder) : folder_(disk::Find(folder)) {
+  // The folder is found once, as it stands on disk: the found paths (shown,
+  // saved, renamed, written into a KML file) are then the disk's.
+  if (folder.empty() || !disk::IsFolder(disk::Exact(folder_))) {
     error_ = "Folder not found!";
     return;
   }
   std::vector<std::string> names;
-  if (std::string why = ListFileNames(folder, names); !why.empty()) {
+  if (std::string why = ListFileNames(folder_, names); !why.empty()) {
     error_ = why;
     return;
   }
@@ -250,7 +252,9 @@ std::string RenamePhotoFile(const std::string& photoPath, const std::string& new
       newName.find('/') != std::string::npos || newName.find('\0') != std::string::npos)
     return "The new name must be a file name without a folder: " + newName;
   if (!disk::IsFile(path)) return "File not found: " + path;
-  const fs::path source(path);
+  // The photo is found once (its folder may be kept in another case) and
+  // renamed by the name found.
+  const fs::path source = disk::Find(fs::path(path));
   const fs::path folder = source.parent_path();
   const std::string oldName = source.filename().string();
   const fs::path target = folder / newName;

@@ -31,8 +31,9 @@ bool IsCompassDirection(std::string_view direction);
 
 // Looks for photo `photoNumber` (1, 2 or 3) of the mark with `pid` or
 // `designation` in `folder` (a folder path; a final separator is optional).
-// Out: the found file's path (the folder, a separator when it had none, and
-// the name as listed) or "", the compass direction of photo 3 in capitals
+// Out: the found file's path (the folder as it stands on disk, its parts
+// found in any letter case, a separator when it had none, and the name as
+// listed) or "", the compass direction of photo 3 in capitals
 // (or "" when the piece after the "3" is not one), and "" or an error text:
 // "Folder not found!" for a missing folder, else the failure's description.
 // Photos 1 and 2 must be .jpg files; photo 3 may have any extension. An

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -153,6 +154,67 @@ class ViewPhotoTest : public QObject, pvtest::DescMainWindow<PhotoPrompts> {
     QCOMPARE(prompts->messages().size(), std::size_t(2));
     QVERIFY(prompts->messages()[1].find("already exists") != std::string::npos);
     QCOMPARE(Names(photos), (std::vector<std::string>{"TAKEN.JPG", "ab1234-smith-2-20040115.jpg"}));
+  }
+
+  // Two photos whose names differ only in case, and a photo folder kept in
+  // another case than the disk's: Save && Exit writes the shown photo (the
+  // first of the two in byte order, ".JPG") and nothing else, and the
+  // rename offer renames it where it is.
+  void saveAndRenameMeanTheShownPhotoOnly_data() {
+    QTest::addColumn<QString>("folderOnDisk");
+    QTest::addColumn<bool>("otherSpelling");
+    QTest::newRow("beside another .jpg") << "photos" << true;
+    QTest::newRow("folder kept as photos/, Photos/ on disk") << "Photos" << false;
+    QTest::newRow("both") << "Photos" << true;
+  }
+  void saveAndRenameMeanTheShownPhotoOnly() {
+    QFETCH(QString, folderOnDisk);
+    QFETCH(bool, otherSpelling);
+    fs::remove_all(photos);
+    const fs::path folder = dir / folderOnDisk.toStdString();
+    fs::create_directories(folder);
+    strPhotoDir = photos.string() + "/";  // "…/photos/" as the project keeps it
+    const fs::path shown = folder / "ab1234-1-smith.JPG";
+    const fs::path other = folder / "ab1234-1-smith.jpg";
+    WriteJpeg(shown);
+    const std::string shownBytes = pvtest::ReadBytes(shown);
+    std::string otherBytes;
+    if (otherSpelling) {
+      WriteJpeg(other, 200, 100);
+      otherBytes = pvtest::ReadBytes(other);
+    }
+    // Save && Exit with a label, then the offer taken.
+    Seen seen;
+    WhenViewerUp(seen, "mnuFileSave", [](frmImage* viewer) {
+      viewer->action("mnuStdLabel")->trigger();
+      QTest::mouseClick(viewer->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(160, 120));
+    });
+    prompts->messageAnswers = {MsgResult::Yes};
+    prompts->textAnswers = {"AB1234-SMITH-1-20200505.jpg"};
+    ViewPhoto("ab1234", "smith", 1, "R", "", "20200505");
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.file, shown.string());
+    QCOMPARE(prompts->messages(), std::vector<std::string>{kRenameQuestion});
+    // The labelled photo under the new name; the other photo as it was; no
+    // scratch file.
+    const fs::path renamed = folder / "AB1234-SMITH-1-20200505.jpg";
+    QImage saved;
+    QCOMPARE(ReadPicture(renamed.string(), saved), std::string());
+    QCOMPARE(saved.size(), QSize(320, 240));
+    QVERIFY(pvtest::ReadBytes(renamed) != shownBytes);
+    std::vector<std::string> expected = {"AB1234-SMITH-1-20200505.jpg"};
+    if (otherSpelling) {
+      expected.push_back("ab1234-1-smith.jpg");
+      QCOMPARE(pvtest::ReadBytes(other), otherBytes);
+    }
+    QCOMPARE(Names(folder), expected);
+    std::vector<std::string> all;
+    for (const auto& e : fs::directory_iterator(folder)) all.push_back(e.path().filename().string());
+    QCOMPARE(all.size(), expected.size());
+    // Only the shown photo as it was is in the recycle bin.
+    const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+    QCOMPARE(Names(trash), std::vector<std::string>{"ab1234-1-smith.JPG"});
+    QCOMPARE(pvtest::ReadBytes(trash / "ab1234-1-smith.JPG"), shownBytes);
   }
 
   void theOptionSuppressesTheOffer() {

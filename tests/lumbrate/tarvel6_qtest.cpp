@@ -106,6 +106,22 @@ class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(t->Text1->text(), Q(other));
   }
 
+  // The library's setting names the file in another case than the disk's
+  // (folder and name): the conversion loads the file found.
+  void aLibraryNamedInAnotherCaseIsLoaded() {
+    fs::create_directories(dir / "Lib");
+    fs::copy_file(PV_FAKE_TARVEL6_COPY, dir / "Lib" / "Tarvel6Copy.so");
+    UseLibrary((dir / "lib" / "TARVEL6COPY.SO").c_str());
+    frmTarvel6* t = Open();
+    QVERIFY(t);
+    t->Text1->setText(Q((dir / "LINE1.hgz").string()));
+    t->Text2->setText(Q((dir / "LINE1.d6in").string()));
+    s->messageAnswers = {MsgResult::Ok};
+    t->Command2->click();
+    QCOMPARE(s->messages(), std::vector<std::string>{"Done!"});
+    QVERIFY(fs::exists(dir / "LINE1.d6in"));
+  }
+
   void browserConvertWritesTheOutputAndHides() {
     UseLibrary(PV_FAKE_TARVEL6_COPY);
     SaveSetting(kTitle, "Settings", "TvlDirectory", dir.string() + "/");

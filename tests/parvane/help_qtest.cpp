@@ -130,6 +130,27 @@ class HelpTest : public QObject {
     QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
   }
 
+  // The help file's setting names it in another case than the disk's
+  // (folder and name): the browser is given the pages as the disk spells
+  // them, which it finds.
+  void thePagesGoToTheBrowserAsTheDiskSpellsThem() {
+    h.Load();
+    const fs::path help = h.dir / "Guide";
+    fs::create_directories(help);
+    for (const char* page : {"Parvane.html", "Parvane-frmPosition.html"})
+      fs::copy_file(pvtest::SupportDir() / "help" / page, help / page);
+    strHelpFile = (h.dir / "guide" / "PARVANE.HTML").string();
+    h.w->action("mnuWindHelp")->trigger();
+    QCOMPARE(opened, std::vector<std::string>{(help / "Parvane.html").string()});
+    frmPosition* position = PositionForm(h.w.get());
+    position->show();
+    QVERIFY(QTest::qWaitForWindowExposed(position));
+    QTest::keyClick(position, Qt::Key_F1);
+    QCOMPARE(opened.back(), (help / "Parvane-frmPosition.html").string());
+    position->hide();
+    QCOMPARE(h.prompts->messages(), std::vector<std::string>{});
+  }
+
   // A window without a page of its own opens the front page; a help file that
   // is not there is said, and nothing is opened.
   void fallBacksAndAMissingHelpFile() {

@@ -172,6 +172,22 @@ TEST_F(AerialViewTest, PhotoLinksFromThePhotoFolderListedOnce) {
   EXPECT_EQ(AerialCount(pvtest::ReadBytes(kml), "<img src="), 0u);
 }
 
+// The photo folder kept in another case than the disk's ("photos" for
+// "Photos"): the links the other program follows name the folder as the
+// disk spells it.
+TEST_F(AerialViewTest, PhotoLinksSpellTheFolderAsTheDiskDoes) {
+  WriteProject({AerialMark("0003", "AB1234", "SMITH", "394512.50000", "0770203.00000", "10")});
+  const fs::path photos = dir / "Photos";
+  fs::create_directories(photos);
+  pvtest::WriteBytes(photos / "ab1234-1-smith.JPG", "x");
+  strPhotoDir = (dir / "photos").string() + "/";
+  const AerialRun r = AerialViewAll(project, false, options);
+  ASSERT_TRUE(r.ok) << r.runtimeError;
+  const std::string doc = pvtest::ReadBytes(kml);
+  EXPECT_NE(doc.find("<img src=\"" + photos.string() + "/ab1234-1-smith.JPG\" /></p>"), std::string::npos) << doc;
+  EXPECT_EQ(doc.find("/photos/"), std::string::npos);
+}
+
 TEST_F(AerialViewTest, FailuresLeaveTheOldFilesWhole) {
   // No mark with a position: nothing is written.
   WriteProject({AerialMark("0003", "AB1234", "ALPHA", "", "", "10")});

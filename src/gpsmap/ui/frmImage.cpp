@@ -190,7 +190,8 @@ std::string frmImage::LoadPic(const std::string& path) {
 
 std::string frmImage::ShowPicture(const std::string& path) {
   std::string why = LoadPic(path);
-  if (why.empty()) PicFName = path;
+  // Kept as the file stands on disk (its folder may be given in another case).
+  if (why.empty()) PicFName = disk::Find(path);
   return why;
 }
 

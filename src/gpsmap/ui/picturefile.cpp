@@ -44,20 +44,6 @@ std::string Invalid(const std::string& reason, const std::string& path) {
   return "Invalid picture (" + reason + "):\r\n" + path;
 }
 
-// Every other file of the folder whose name is `saved`'s in another case.
-std::vector<fs::path> SameNameOtherCase(const fs::path& saved) {
-  std::vector<fs::path> out;
-  std::vector<disk::Entry> entries;
-  if (!disk::List(saved.parent_path(), entries).empty()) return out;
-  const std::string want = QString::fromStdString(saved.filename().string()).toLower().toStdString();
-  for (const disk::Entry& e : entries) {
-    if (e.name != saved.filename().string() &&
-        QString::fromStdString(e.name).toLower().toStdString() == want)
-      out.push_back(saved.parent_path() / e.name);
-  }
-  return out;
-}
-
 bool IsBitmapName(const std::string& path) {
   const std::string ext = fs::path(path).extension().string();
   return ext.size() == 4 && QString::fromStdString(ext).compare(".bmp", Qt::CaseInsensitive) == 0;
@@ -90,6 +76,16 @@ std::string ReadPicture(const std::string& path, QImage& image) {
   return {};
 }
 
+namespace {
+
+// Whether `path`'s extension is ".jpg" in any letter case.
+bool IsJpegName(const std::string& path) {
+  const std::string ext = fs::path(path).extension().string();
+  return ext.size() == 4 && QString::fromStdString(ext).compare(".jpg", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePath,
                               std::string& savedPath) {
   savedPath.clear();
@@ -97,20 +93,30 @@ std::string SavePictureAsJpeg(const QImage& image, const std::string& picturePat
   QByteArray bytes;
   if (const QString why = EncodeImage(image, "jpg", kPhotoJpegQuality, bytes); !why.isEmpty())
     return "The picture could not be made a JPEG: " + why.toStdString();
-  const std::string target = SavedPicturePath(picturePath);
-  // Written as named: the other spellings of the name go below.
+  // The picture is the file shown, as it stands on disk (its folder may be
+  // kept in another case); from here on it and the JPEG are used by the
+  // names found.
+  const disk::Exact picture(disk::Find(fs::path(picturePath)));
+  const std::string built = SavedPicturePath(picture.string());
+  std::string target;
+  if (IsJpegName(picture.string())) {
+    // "x.JPG" is saved as "x.jpg", unless another file holds that name: then
+    // the picture is written over under its own name, and the other file
+    // (another photo) is left as it is.
+    target = built == picture.string() || disk::Exists(disk::Exact(built)) ? picture.string() : built;
+  } else {
+    // A bitmap (or any other picture) gets the JPEG of its name, written
+    // over in the spelling it has on disk when there is one.
+    target = disk::Find(built);
+  }
   if (std::string why = ReplaceFileSafelyAsNamed(target, bytes.toStdString()); !why.empty()) return why;
   savedPath = target;
-  // The same picture's other names go once the JPEG is whole.
-  std::vector<fs::path> others = SameNameOtherCase(target);
-  if (picturePath != target && IsBitmapName(picturePath) && disk::Exists(picturePath) &&
-      std::find(others.begin(), others.end(), fs::path(picturePath)) == others.end())
-    others.push_back(picturePath);
-  std::string left;
-  for (const fs::path& other : others) {
-    if (std::string why = MoveToRecycleBin(other); !why.empty())
-      left += "\r\n" + other.string() + " was kept: " + why;
+  // The shown picture's own file goes once the JPEG is whole, when the JPEG
+  // took another name: a ".JPG" saved as ".jpg", or a bitmap.
+  const bool shownGoes = target != picture.string() && (IsJpegName(picture.string()) || IsBitmapName(picture.string()));
+  if (shownGoes && disk::Exists(picture)) {
+    if (std::string why = MoveToRecycleBin(picture.path()); !why.empty())
+      return "The picture was saved as " + target + ".\r\n" + picture.string() + " was kept: " + why;
   }
-  if (!left.empty()) return "The picture was saved as " + target + "." + left;
   return {};
 }

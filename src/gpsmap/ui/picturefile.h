@@ -7,11 +7,14 @@
 //    reason; nothing is shown half.
 //  - Saving never loses the user's photo: the JPEG is encoded in memory and
 //    put in place by ReplaceFileSafely (the file it replaces goes to the
-//    recycle bin). Only after the new file is whole do the other names of
-//    the same picture go to the recycle bin: a ".bmp" original, and a name
-//    that differs from the saved one only in letter case ("x.JPG" beside the
-//    new "x.jpg"), so one file is left as on the platforms the photos come
-//    from. A ".gif" or ".jpeg" original stays as it is.
+//    recycle bin). Only after the new file is whole does the shown picture's
+//    own file go to the recycle bin when the JPEG took another name: a
+//    ".bmp" original, or "x.JPG" saved as "x.jpg". A ".gif" or ".jpeg"
+//    original stays as it is.
+//  - The picture is found once (its folder may be kept in another case) and
+//    used by that name. A file whose name differs from it only in case is
+//    another photo: "x.JPG" beside another "x.jpg" is written over under its
+//    own name, and the other file is never written over or removed.
 #include <QImage>
 #include <cstdint>
 #include <string>
