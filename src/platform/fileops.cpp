@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string_view>
 #include <pwd.h>
@@ -488,36 +489,56 @@ fs::path ScratchPathBeside(const fs::path& target) {
   }
 }
 
+namespace {
+
+// The scratch files beside each of `targets` (RemoveScratchFilesBeside; a
+// target that does not exist yet counts too), every folder read once however
+// many of the targets it holds.
+int RemoveScratchFilesBesideEach(const std::vector<fs::path>& targets) {
+  std::map<fs::path, std::vector<std::string>> stems;  // folder -> ".<name>."
+  for (const fs::path& target : targets) {
+    if (target.empty() || !target.has_filename()) continue;
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    stems[folder].push_back("." + target.filename().string() + ".");
+  }
+  int removed = 0;
+  for (const auto& [folder, names] : stems) {
+    // The folder is read through the system's own calls: the standard
+    // library's directory iteration ends the program where an entry's path
+    // finds no memory (here that is an exception for the caller).
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr) continue;
+    const struct Closer {
+      DIR* dir;
+      ~Closer() { ::closedir(dir); }
+    } closer{dir};
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      for (const std::string& stem : names) {
+        if (name.size() != stem.size() + 12 || name.compare(0, stem.size(), stem) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+          continue;
+        const std::string_view tag = name.substr(stem.size(), 8);
+        if (tag.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+        const fs::path path = folder / name;
+        std::error_code rc;
+        if (fs::is_regular_file(path, rc) && fs::remove(path, rc)) ++removed;
+        break;
+      }
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
 int RemoveScratchFilesBeside(const fs::path& target) {
   std::error_code ec;
   // The target is the name the caller found, used as it stands: the scratch
   // files of another spelling of the name are that file's.
   if (target.empty() || !fs::is_regular_file(target, ec)) return 0;
-  const std::string stem = "." + target.filename().string() + ".";
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  // The folder is read through the system's own calls: the standard
-  // library's directory iteration ends the program where an entry's path
-  // finds no memory (here that is an exception for the caller).
-  DIR* const dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return 0;
-  const struct Closer {
-    DIR* dir;
-    ~Closer() { ::closedir(dir); }
-  } closer{dir};
-  int removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() != stem.size() + 12 || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
-      continue;
-    const std::string_view tag = name.substr(stem.size(), 8);
-    if (tag.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
-    const fs::path path = folder / name;
-    std::error_code rc;
-    if (fs::is_regular_file(path, rc) && fs::remove(path, rc)) ++removed;
-  }
-  return removed;
+  return RemoveScratchFilesBesideEach({target});
 }
 
 bool IsReadOnlyFile(const std::string& path) { return OwnerWriteBitOff(FileOnDisk(fs::path(path))); }
@@ -753,15 +774,19 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   const fs::path journal = SetJournalPath(files.front().target);
   // What an earlier run of the same set left goes first.
   if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
+  std::vector<fs::path> cleared;
   for (const SetFile& f : files) {
     if (std::string why = TargetRefusal(f.target); !why.empty()) return why;
-    // A kill of an earlier run left its scratch files beside the targets
-    // (a file the caller built there is its own: those stay).
-    if (f.ready.empty()) RemoveScratchFilesBeside(f.target);
+    // A kill of an earlier run left its scratch files beside the targets,
+    // a new target's too (a file the caller built there is its own: those
+    // stay).
+    if (f.ready.empty()) cleared.push_back(f.target);
   }
+  // One reading of each folder for all its targets.
+  RemoveScratchFilesBesideEach(cleared);
 
-  // Every name is chosen first and the journal names them before any is
-  // made: a kill from here on leaves nothing the next settling cannot find.
+  // Every name is chosen first: the journal names them all, and each is a
+  // scratch name beside its target until the journal stands.
   std::vector<SetEntry> entries;
   bool anyToBin = false;
   for (const SetFile& f : files) {
@@ -780,9 +805,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     if (why.empty()) why = PrepareHomeTrash(DataHome() / "Trash");
     if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
   }
-  std::string journalText = SetJournalText(entries);
-  if (std::string why = WriteSetJournal(journal, journalText); !why.empty())
-    return "Unable to write " + files.front().target.string() + ": " + why;
+  const std::string journalText = SetJournalText(entries);
   // Drops what was made so far (not the files the caller gave) and the
   // journal.
   auto dropPrepared = [&](std::string why) {
@@ -799,8 +822,13 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     if (!f.ready.empty()) {
       if (std::string why = SyncExisting(f.ready); !why.empty())
         return dropPrepared("Unable to write " + f.ready.string() + ": " + why);
-    } else if (std::string why = WriteScratch(e.ready, f.content.data(), f.content.size()); !why.empty()) {
-      return dropPrepared("Unable to write " + e.ready.string() + ": " + why);
+    } else {
+      // The new version's bytes go into the pages the old one held (as a
+      // single replacement does): fresh pages cost several times the write.
+      ReleaseCachedPages(f.target);
+      // A failure names the target, the user's file.
+      if (std::string why = WriteScratch(e.ready, f.content.data(), f.content.size()); !why.empty())
+        return dropPrepared("Unable to write " + f.target.string() + ": " + why);
     }
     if (e.backup.empty()) continue;
     // The new version keeps the old one's permissions.
@@ -813,19 +841,14 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     }
   }
 
-  // Its end makes the journal whole: from here a kill is rolled back by the
-  // next run or opening (SettleInterruptedSet).
-  {
-    std::string why;
-    const int fd = fileio::Open(disk::Exact(journal), O_WRONLY | O_APPEND);
-    if (fd < 0) {
-      why = Errno(errno);
-    } else {
-      if (!fileio::Write(fd, "END\n", 4) || !fileio::Sync(fd)) why = Errno(errno);
-      if (!fileio::Close(fd) && why.empty()) why = Errno(errno);
-    }
-    if (!why.empty()) return dropPrepared("Unable to write " + files.front().target.string() + ": " + why);
-  }
+  // The journal, whole (its "END" written) and flushed, before any target
+  // changes: from here a kill is rolled back by the next run or opening
+  // (SettleInterruptedSet). It is written once, when every file it names
+  // stands ready: a kill before it leaves no target changed, and only
+  // scratch files beside the targets, which the next replacement (and an
+  // opening) removes by their names, as it removes a single replacement's.
+  if (std::string why = WriteSetJournal(journal, journalText + "END\n"); !why.empty())
+    return dropPrepared("Unable to write " + files.front().target.string() + ": " + why);
   auto rollBack = [&](std::string why) {
     if (std::string failed = RollBackSet(entries); !failed.empty())
       return why + "\r\nThe files could not all be put back (the next opening tries again):" + failed;

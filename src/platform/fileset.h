@@ -3,12 +3,15 @@
 // project and its renumbering report, a reset report and its observation
 // file) are after any failure or kill all old or all new.
 //
-// How: every name is chosen first and a small journal beside the first
-// target (".<name>.set") names them (target, new file, second name of the
-// old version) before any is made. The new files are then written beside
-// their targets and flushed (or taken as the caller built them), each old
-// version gets a second name, and "END" completes the journal. Only then are
-// the new files renamed into place, in order; the journal's removal
+// How: every name is chosen first, each new file and second name a scratch
+// name beside its target. The new files are written there and flushed (or
+// taken as the caller built them), and each old version gets a second name.
+// Then a small journal beside the first target (".<name>.set") names them
+// all (target, new file, second name of the old version), whole with its
+// "END" and flushed: a kill before it changed no target and left only
+// scratch files, which the next replacement of the set removes by their
+// names. Only then are the new files renamed into place, in order; the
+// journal's removal
 // completes the set, and the old versions go (deleted, or to the recycle
 // bin). A failure at any step puts every target back as it was and removes
 // the ones that were new; an old version the recycle bin refuses once the

@@ -1,5 +1,7 @@
 #include "leveling/build/elevcompare.h"
 
+#include <unordered_map>
+
 #include "leveling/build/obsrewrite.h"
 #include "platform/oldtext.h"
 #include "platform/wholenumber.h"
@@ -21,6 +23,45 @@ std::string ElevCell(const std::string& value) {
 
 namespace {
 std::string NumberCell(double value) { return PadFormat(value, kElevPattern); }
+
+// The cells a *30* record gives its row (the project's columns aside); `ssn`
+// is its SSN, -1 when that is no number in 0-9999.
+ElevRow RowOfRecord(const std::string& rec, int& ssn) {
+  // An SSN that is no number in 0-9999 is shown as it stands, without a
+  // height from the project.
+  ssn = WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
+  ElevRow row;
+  row.line = RecordColumns(rec, 1, 6);
+  row.ssn = ssn >= 0 ? PadFormat(static_cast<double>(ssn), "0000") : RecordColumns(rec, 11, 4);
+  row.pid = RecordColumns(rec, 62, 6);
+  row.desig = RecordColumns(rec, 15, 25);
+  row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));
+  return row;
+}
+
+// The rows whose *30* record (by columns 1-6) is no longer in `lines`, or
+// holds another SSN or field elevation than the row shows: the shift was
+// made for what the row shows. "" when every row matches, else what names
+// them.
+std::string RowsNoLongerInFile(const std::string& obsPath, const std::vector<std::string>& lines,
+                               const ElevList& list) {
+  std::unordered_map<std::string, std::size_t> records;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (IsRecordCode(lines[i], "*30*")) records.emplace(RecordColumns(lines[i], 1, 6), i);
+  std::string named;
+  for (const ElevRow& r : list.rows) {
+    const auto found = records.find(r.line);
+    if (found != records.end()) {
+      int ssn = 0;
+      const ElevRow now = RowOfRecord(lines[found->second], ssn);
+      if (now.ssn == r.ssn && now.hgz == r.hgz) continue;
+    }
+    named += "\r\n" + r.line + " " + r.ssn + " " + TrimBlanks(r.desig);
+  }
+  if (named.empty()) return {};
+  return obsPath + " changed since this list was made; these rows no longer match it:" + named +
+         "\r\nNothing was written: open the list again.";
+}
 }  // namespace
 
 std::string BuildElevList(const std::string& obsPath, ElevList& list) {
@@ -41,15 +82,8 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list) {
   float sum = 0;
   for (const std::string& rec : lines) {
     if (!IsRecordCode(rec, "*30*")) continue;
-    // An SSN that is no number in 0-9999 is shown as it stands, without a
-    // height from the project.
-    const int ssn = WholeNumberOf(RecordColumns(rec, 11, 4), 0, 9999).value_or(-1);
-    ElevRow row;
-    row.line = RecordColumns(rec, 1, 6);
-    row.ssn = ssn >= 0 ? PadFormat(static_cast<double>(ssn), "0000") : RecordColumns(rec, 11, 4);
-    row.pid = RecordColumns(rec, 62, 6);
-    row.desig = RecordColumns(rec, 15, 25);
-    row.hgz = row.newElev = ElevCell(RecordColumns(rec, 52, 10));
+    int ssn = -1;
+    ElevRow row = RowOfRecord(rec, ssn);
     int16_t notFound = 1;
     if (project && failure.empty() && ssn > 0 && ssn <= 9999) ReadDescRecord(strDesFileName, notFound, ssn);
     if (notFound == 0 && CurDesc.VSource.str() == "A") {
@@ -101,6 +135,7 @@ bool ClickElevRow(ElevList& list, std::size_t row) {
 std::string SaveElevList(const std::string& obsPath, const ElevList& list) {
   if (list.rows.empty() || !list.blnHeightsShifted) return {};
   return RewriteObsFile(obsPath, [&](std::vector<std::string>& lines) -> std::string {
+    if (std::string why = RowsNoLongerInFile(obsPath, lines, list); !why.empty()) return why;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       std::string& rec = lines[i];
       const std::string key = RecordColumns(rec, 1, 6);

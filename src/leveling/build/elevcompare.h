@@ -59,6 +59,8 @@ std::string BuildElevList(const std::string& obsPath, ElevList& list);
 bool ClickElevRow(ElevList& list, std::size_t row);
 
 // Writes every NEW into columns 52-61 of its *30* record (matched by
-// columns 1-6). Nothing is written without a shift. Returns "" or why the
-// file was left as it was.
+// columns 1-6). Nothing is written without a shift, nor when a row's record
+// is gone from the file or holds another SSN or field elevation than the
+// row shows (the file written since the list was made): those rows are
+// named. Returns "" or why the file was left as it was.
 std::string SaveElevList(const std::string& obsPath, const ElevList& list);

@@ -152,6 +152,8 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   Error = 0;
   TvlObsReadResult out;
   blnPartInObs.fill(false);
+  // The marks the file uses now, none of an earlier version's or job's.
+  blnMarkInObs.fill(false);
   ReadState st;
   auto fail = [&](const std::string& text, const std::string& title) {
     Error = 1;
@@ -206,4 +208,22 @@ TvlObsReadResult ReadTvlObs(int& Error) {
   if (why.empty()) why = WriteScratch(AdjTmpPath(), st.adj);
   if (!why.empty()) return fail(why, kReadTvlObsTitle);
   return out;
+}
+
+void MarkPointsInObs(const std::vector<std::string>& lines) {
+  blnMarkInObs.fill(false);
+  for (const std::string& line : lines) {
+    const VertObsRecord r(line);
+    const auto mark = [&r](int col) {
+      const double n = Val(r.Cols(col, 4));
+      if (n >= 0 && n <= 9999 && n == static_cast<int>(n)) blnMarkInObs[static_cast<std::size_t>(n)] = true;
+    };
+    const int code = CIntRound(Val(r.Cols(8, 2)));
+    if (code == 30) {
+      mark(11);
+    } else if (code == 41 || code == 42) {
+      mark(17);
+      mark(21);
+    }
+  }
 }

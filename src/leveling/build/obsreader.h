@@ -3,7 +3,7 @@
 // (strVertObsFileName) that refreshes what the program keeps about it.
 //
 // What it sets (values the file does not supply keep what they held; only
-// the part flags are cleared first):
+// the part flags and the in-observation flags are cleared first):
 //  - Organ, strProjTitle, strProjVOrder, strProjVClass and the tolerances of
 //    the last *10* record's order and class, strAccession, strLineStartDate,
 //    strLineEndDate, blnPartInObs, lngPartLastSeq, lngSeqNo (that of the last
@@ -62,3 +62,10 @@ TvlObsReadResult ReadTvlObs(int& Error);
 // The scratch files' paths.
 std::string ConnectionTmpPath();
 std::string AdjTmpPath();
+
+// The in-observation flags (blnMarkInObs) set afresh from the lines of the
+// observation file, as the reader sets them: the point of every *30* record
+// and both points of every running and crossing (*41*, *42*); a number
+// outside 0-9999 marks nothing. For a command that rewrote the file's
+// point numbers (Change SSNs).
+void MarkPointsInObs(const std::vector<std::string>& lines);

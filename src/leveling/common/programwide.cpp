@@ -1,5 +1,7 @@
 #include "leveling/common/programwide.h"
 
+#include "leveling/common/jobstate.h"
+
 #include "platform/programstate.h"
 
 std::string strVertObsFileName;
@@ -30,7 +32,9 @@ void ResetLumbrateFiles() {
         &strRunListFileName, &strKmlFileName})
     name->clear();
 }
-void ResetLumbrateObsState() {
+}  // namespace
+
+void ResetObsFileState() {
   for (std::string* s : {&Organ, &strAccession, &strLineStartDate, &strLineEndDate})
     s->clear();
   intRunningCount = 0;
@@ -38,6 +42,6 @@ void ResetLumbrateObsState() {
   blnPartInObs.fill(false);
   lngPartLastSeq.fill(0);
 }
-}  // namespace
+
 PV_PROGRAM_STATE(ResetLumbrateFiles);
-PV_PROGRAM_STATE(ResetLumbrateObsState);
+PV_PROGRAM_STATE(ResetObsFileState);

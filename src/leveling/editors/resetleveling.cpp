@@ -11,6 +11,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/pathhelpers.h"
+#include "store/projectfile.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -358,6 +359,12 @@ std::vector<ResetProjectMark> ResetProjectMarks(const std::string& desPath, std:
   std::string bytes;
   if (std::string why = ReadWholeFile(desPath, bytes); !why.empty()) {
     error = why;
+    return marks;
+  }
+  // A project emptied or cut short between records has no marks to pick:
+  // it is named, not taken for a project without marks.
+  if (bytes.size() < kDescRecordLength || bytes.size() % kDescRecordLength != 0) {
+    error = CouldNotReadMessage(desPath, kMsgCorrupted);
     return marks;
   }
   DescRecord rec;

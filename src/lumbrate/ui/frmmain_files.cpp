@@ -14,6 +14,7 @@
 #include "leveling/build/obsreader.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
+#include "leveling/common/jobstate.h"
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/marktablerange.h"
@@ -56,10 +57,11 @@ std::string WithoutBinLine(std::string why) {
   return why;
 }
 
-// What File New changes before it writes anything: the mark table (cleared,
-// then filled from the description file chosen) and the project title. A New
-// that cannot write its file puts them back, so the marks of the file open
-// before are shown as they were.
+// What File New changes before it writes anything: the job's state (the
+// mark table cleared, then filled from the description file chosen, what
+// was read of the observation file, the project title). A New that cannot
+// write its file puts them back, so the marks of the file open before are
+// shown as they were.
 struct MarkTableCopy {
   SsnArray<std::string> desig = strMarkDesig, pid = strMarkPid, pos = strMarkPos;
   SsnArray<double> lat = dblMarkLat, lon = dblMarkLon;
@@ -76,6 +78,13 @@ struct MarkTableCopy {
   std::string projTitle = strProjTitle;
   MarkSourceRead source = markSourceRead;
   std::string desFile = strDesFileName;
+  std::string organ = Organ, accession = strAccession, lineStart = strLineStartDate,
+              lineEnd = strLineEndDate;
+  int16_t runningCount = intRunningCount;
+  bool collApplied = blnCollApplied, includeRodCorr = blnIncludeRodCorr,
+       refractionApplied = blnRefractionApplied, halperinRejected = blnHalperinRejected;
+  std::array<bool, kPartNumbers> partInObs = blnPartInObs;
+  std::array<int32_t, kPartNumbers> partLastSeq = lngPartLastSeq;
 
   void Restore() const {
     strMarkDesig = desig;
@@ -104,6 +113,17 @@ struct MarkTableCopy {
     strProjTitle = projTitle;
     markSourceRead = source;
     strDesFileName = desFile;
+    Organ = organ;
+    strAccession = accession;
+    strLineStartDate = lineStart;
+    strLineEndDate = lineEnd;
+    intRunningCount = runningCount;
+    blnCollApplied = collApplied;
+    blnIncludeRodCorr = includeRodCorr;
+    blnRefractionApplied = refractionApplied;
+    blnHalperinRejected = halperinRejected;
+    blnPartInObs = partInObs;
+    lngPartLastSeq = partLastSeq;
   }
 };
 
@@ -146,23 +166,6 @@ void frmMain::mnuFileMRUItem_Click(int Index) {
 }
 
 // --- The mark table ---------------------------------------------------------------
-
-void frmMain::ClearMarkTableForNew() {
-  strMarkDesig.fill({});
-  strMarkPid.fill({});
-  strMarkPos.fill({});
-  strMarkElev.fill({});
-  dtmMarkYearSet.fill(0);
-  blnMarkHasPubElev.fill(false);
-  blnMarkNotFound.fill(false);
-  strMarkStability.fill({});
-}
-
-void frmMain::ClearMarkTableForOpen() {
-  ClearMarkTableForNew();
-  intMarkVOrder.fill(0);
-  blnMarkInObs.fill(false);
-}
 
 std::string frmMain::LoadDescriptionSource(const std::string& Ext, const std::string& DFile, bool quiet) {
   strMarkDesig.fill({});
@@ -274,8 +277,8 @@ void frmMain::mnuFileNewHgz_Click() {
     }
 
     const auto before = std::make_unique<const MarkTableCopy>();
-    ClearMarkTableForNew();
-    strProjTitle.clear();
+    // The new job starts with nothing of the one open before.
+    ResetJobState();
     SaveSetting(kTitle, "Settings", "TvlDirectory", FolderOf(path));
     SyncSettings(kTitle);
     const std::array<std::string, 9> previousNames = {
@@ -377,7 +380,9 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // recent "line1.hgz"): the caption, the recent list, the side files and
   // every command that follows then mean the one file that was read.
   const std::string path = disk::Find(named);
-  ClearMarkTableForOpen();
+  // Nothing of the job open before stays (its collimation comment, its
+  // title, its marks): a file without them takes none.
+  ResetJobState();
   strVertObsFileName = path;
   SetCaptionForFile(path);
   if (!IsExistingFile(path)) {

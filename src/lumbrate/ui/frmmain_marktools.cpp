@@ -9,6 +9,7 @@
 #include "filetools/ui/frmListView.h"
 #include "leveling/build/ui/elevcomparelist.h"
 #include "leveling/build/markidentity.h"
+#include "leveling/build/obsreader.h"
 #include "leveling/build/obsrewrite.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
@@ -176,6 +177,8 @@ void frmMain::mnuChgSSN_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
     return;
   }
+  // The marks the file uses are those of its new numbers.
+  MarkPointsInObs(lines);
   std::string ignored;
   LoadMarksFromProject(ignored);
   pointer.Restore();

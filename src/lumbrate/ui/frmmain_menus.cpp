@@ -11,6 +11,8 @@
 #include <map>
 
 #include "leveling/common/marksource.h"
+#include "leveling/common/jobstate.h"
+#include "leveling/common/programwide.h"
 #include "leveling/translate/translatemenu.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
@@ -272,10 +274,18 @@ void frmMain::Wire(const char* name, std::function<void()> command) {
       explicit Running(int& l) : level(l) { level = QThread::currentThread()->loopLevel(); }
       ~Running() { level = outer; }
     } running(commandLoopLevel_);
+    const bool obsFileOpen = !strVertObsFileName.empty();
     try {
       commands_.at(n)();
     } catch (const MarkSourceLost& e) {
       MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+    }
+    // A reader that found the open file to be no observation file (a bad
+    // first record) let it go: the job is closed wholly, as an open of that
+    // file leaves it, so no caption, menu or side-file name goes on naming it.
+    if (obsFileOpen && strVertObsFileName.empty()) {
+      ResetJobState();
+      LeaveNoObsFileOpen();
     }
   });
   a->setEnabled(true);

@@ -51,11 +51,16 @@ void frmMain::mnuFileNewRst_Click() {
         FileOnDisk(Prompts().saveFile(ResetFileDialog("Create Reset Observation File")));
     // Here a cancelled dialog is said like any other stop.
     if (chosen.empty()) throw std::runtime_error("Cancel was selected.");
+    const std::string previous = strRstFileName;
     strRstFileName = chosen;
     if (IsExistingFile(strRstFileName) &&
         MsgBox("File exists.  Overwrite?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
-            MsgResult::Yes)
+            MsgResult::Yes) {
+      // Nothing was made: the reset file open before stays the open one,
+      // with its report.
+      strRstFileName = previous;
       return;
+    }
     strRstRptFileName = ResetReportName(strRstFileName);
     RememberResetFolder();
     setWindowTitle(FromPathBytes(strRstFileName + "     " + kTitle));

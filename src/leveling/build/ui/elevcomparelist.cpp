@@ -45,8 +45,10 @@ void ElevCompareList::RowClicked(frmListView& list, int row) {
   const DiskState at = strDesFileName.empty() ? projectAt_ : DiskStateNow(strDesFileName);
   const bool reread = !(at == projectAt_);
   if (reread) {
-    if (!at.exists) {
-      MsgBox(MarkSourceNotFoundMessage(strDesFileName), MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+    // A project gone, emptied or cut short between records has no heights
+    // to shift to: it is named, and nothing shifts.
+    if (std::string why = MarkSourceFailure("des", strDesFileName, true, {}); !why.empty()) {
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
       return;
     }
     ElevList fresh;
@@ -74,6 +76,16 @@ void ElevCompareList::RowClicked(frmListView& list, int row) {
 
 bool ElevCompareList::Okay(frmListView& list) {
   if (list.NumRows >= 1 && list_.blnHeightsShifted) {
+    // The shift was made to the project's heights as the list last read
+    // them: a project gone, emptied, cut short or written since is named and
+    // nothing is written; the list stays up, where a click takes the project
+    // as it is then.
+    if (!strDesFileName.empty() && !(DiskStateNow(strDesFileName) == projectAt_)) {
+      std::string why = MarkSourceFailure("des", strDesFileName, true, {});
+      if (why.empty()) why = strDesFileName + " changed since its heights were read: click a row again.";
+      MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
+      return false;
+    }
     // A viewer may show the observation file.
     const ViewedFilesRewrite rewrite({obsPath_});
     if (!rewrite.Released()) return false;

@@ -1,0 +1,12 @@
+#pragma once
+// What belongs to the open job of Lumbrate and goes back to its state at
+// start-up when another job is opened or made (File > Open, New), or the
+// job is closed: nothing of the job open before is taken for the next one's
+// (its collimation comment, its parts, its title, its marks).
+//
+// ResetObsFileState: the values the observation-file reader and the import
+// keep about the open file (programwide.h: Organ down to strLineEndDate).
+// ResetJobState: those, the mark table's columns the job's files fill (the
+// in-observation flags with them) and the project title.
+void ResetObsFileState();
+void ResetJobState();
