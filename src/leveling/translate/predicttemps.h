@@ -17,7 +17,9 @@
 //    after success (and after a failure that left the field file as it
 //    was). A failure changes nothing: no listing of a prediction that was
 //    never applied is left.
-//  - Every problem is one listing line and adds one to the caller's count.
+//  - Every problem is one listing line and adds one to the caller's count;
+//    a running the file ends in without its E record is one (its records
+//    stay as they were, and it counts as a running not predicted).
 //  - Nothing here shows a message.
 #include <string>
 #include <string_view>
