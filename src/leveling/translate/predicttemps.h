@@ -24,6 +24,11 @@
 #include <string>
 #include <string_view>
 
+// Tools > Predict Temps lists into the field file's path without its
+// extension followed by this ("LINE1_temps.err"), apart from the field-file
+// check's listing ("LINE1_lvl.err").
+inline constexpr const char* kPredictListingSuffix = "_temps.err";
+
 // A section holds at most this many lines (its E record included).
 inline constexpr int kMaxSectionLines = 1000;
 
