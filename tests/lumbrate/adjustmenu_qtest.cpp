@@ -255,8 +255,9 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(shown);
     QCOMPARE(title, QString("Lumbrate"));
     QCOMPARE(text, QString("Extracting Elevation Data"));
+    // The datasheet's elevation, its stability code after it.
     QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
-             AdjQ("ADJUSTMENT TEST LINE\r\n2 3 \r\n0001 100.0000\r\n0003 104.5\r\n" + kAdjRunnings));
+             AdjQ("ADJUSTMENT TEST LINE\r\n2 3 \r\n0001 100.0000  B\r\n0003 104.5\r\n" + kAdjRunnings));
   }
 
   // Cancel in "Open Pilvor File" stops the command and says so: nothing is
