@@ -3,10 +3,12 @@
 // the prompts seam to the files on disk, byte for byte, with the modal
 // editor that opens the adjustment file; and the stops that write nothing.
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -26,6 +28,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
+#include "projectforms/ui/smalldialogs.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 
@@ -47,6 +50,19 @@ const std::string kAdjRunnings =
     "0001 0002 -1.23466 0.512\r\n0002 0003 2.00000 1.250\r\n0003 0001 -0.77000 0.800\r\n";
 
 }  // namespace
+
+// Calls its function each time the watched window shows.
+class ShowWatch : public QObject {
+ public:
+  explicit ShowWatch(std::function<void()> shown) : shown_(std::move(shown)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
 
 class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
   Q_OBJECT
@@ -146,6 +162,11 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     s->textAnswers = {"104.5"};
     CloseEditorWhenShown();
     Trigger("mnuSAdjust");
+    // The coordinates of the observation file's marks, as the plot's file
+    // holds them.
+    std::string why;
+    WriteUtmCoords(why, false);
+    QCOMPARE(AdjQ(why), QString());
     const std::string coordinates = CoordinateLines();
     QVERIFY(coordinates.find("C  BM_ALPHA  ") == 0);
     QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
@@ -198,6 +219,74 @@ class AdjustMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(AdjQ(s->asked[1].title), QString("Create Starnet Adjust File"));
     QVERIFY(pickerItems.isEmpty());
     QVERIFY(!fs::exists(job / "LINE1.dat"));
+  }
+
+  // Published elevations from a datasheet file: while it is read the
+  // processing dialog carries the program's title, whatever command showed
+  // it before (it kept "Check Vertobs File", as Check > VertObs leaves it).
+  void datasheetReadUnderTheProgramTitle() {
+    ProcessingDialog()->setWindowTitle("Check Vertobs File");
+    const auto line = [](std::initializer_list<std::pair<int, std::string>> fields) {
+      std::string l;
+      for (const auto& [col, text] : fields) {
+        if (l.size() < static_cast<std::size_t>(col - 1)) l.resize(static_cast<std::size_t>(col - 1), ' ');
+        l.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+      }
+      return l + "\r\n";
+    };
+    const fs::path sheets = job / "sheets.dat";
+    pvtest::WriteBytes(sheets, line({{2, "AB1234"}, {10, "DESIGNATION"}, {21, " -  "}, {25, "BM ALPHA"}}) +
+                                   line({{2, "AB1234"}, {10, "NAVD 88 ORTHO HEIGHT"}, {25, "   100.0000"},
+                                         {69, "ADJUSTED"}}) +
+                                   line({{2, "AB1234"}, {8, "_STABILITY: B"}}));
+    QString title, text;
+    bool shown = false;
+    s->messageAnswers = {MsgResult::Yes};
+    s->textAnswers = {sheets.string(), "104.5"};
+    CloseEditorWhenShown();
+    ShowWatch watch([&] {
+      shown = true;
+      title = ProcessingDialog()->windowTitle();
+      text = ProcessingDialog()->lblProcessing->text();
+    });
+    ProcessingDialog()->installEventFilter(&watch);
+    Trigger("mnuGAdjust");
+    ProcessingDialog()->removeEventFilter(&watch);
+    QVERIFY(shown);
+    QCOMPARE(title, QString("Lumbrate"));
+    QCOMPARE(text, QString("Extracting Elevation Data"));
+    // The datasheet's elevation, its stability code after it.
+    QCOMPARE(AdjQ(pvtest::ReadBytes(strAdjFileName)),
+             AdjQ("ADJUSTMENT TEST LINE\r\n2 3 \r\n0001 100.0000  B\r\n0003 104.5\r\n" + kAdjRunnings));
+  }
+
+  // Cancel in "Open Pilvor File" stops the command and says so: nothing is
+  // taken from the Pilvor.tmp an earlier run left, nothing is written.
+  void cancelAtThePilvorFileStops() {
+    const std::string pilvor = pvtest::ReadBytes(PilvorPath());
+    for (const char* command : {"mnuGAdjust", "mnuSAdjust"}) {
+      s->asked.clear();
+      s->messageAnswers = {MsgResult::Yes};
+      s->textAnswers = {"\x18"};
+      Trigger(command);
+      QCOMPARE(s->messages(), std::vector<std::string>({"Get elevations from a pilvor file?", kPilvorCancelled}));
+      QVERIFY2(!fs::exists(job / "LINE1.dat"), command);
+      QCOMPARE(AdjQ(pvtest::ReadBytes(PilvorPath())), AdjQ(pilvor));
+    }
+  }
+
+  // The Starnet input takes the marks' coordinates without rewriting the
+  // plot's UTMCoords.dat (an open plot showing the marks not leveled
+  // reloads that file and lost them).
+  void starnetInputLeavesThePlotCoordinatesAlone() {
+    const std::string plotFile = "0001 00000001 00000001 EVERY MARK OF THE PLOT\r\n";
+    pvtest::WriteBytes(UtmCoordsPath(), plotFile);
+    s->messageAnswers = {MsgResult::No, MsgResult::No};
+    s->textAnswers = {"104.5"};
+    CloseEditorWhenShown();
+    Trigger("mnuSAdjust");
+    QVERIFY(fs::exists(strAdjFileName));
+    QCOMPARE(AdjQ(pvtest::ReadBytes(UtmCoordsPath())), AdjQ(plotFile));
   }
 
   void adjustedBmListingFromTheMenu() {

@@ -127,6 +127,36 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
     if (IsHorzDataSetFormLoaded()) delete HorzDataSetForm();
   }
 
+  // Edit > Defaults: Enter in Lumbrate's comment starts a new line of the
+  // comment (the form's Enter-as-Tab took it to the next box, so "cd" went
+  // into the photo folder).
+  void enterInTheCommentStartsANewLine() {
+    QString comment, photoDir;
+    bool commentFocused = false;
+    w->showModal = [&](QDialog& d) {
+      auto* ds = qobject_cast<frmDataSet*>(&d);
+      if (!ds) return;
+      ds->show();
+      ds->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(ds));
+      ds->txtComment->clear();
+      ds->txtPhotoDir->clear();
+      ds->txtComment->setFocus();
+      QTest::keyClicks(ds->txtComment, "ab");
+      QTest::keyClick(ds->txtComment, Qt::Key_Return);
+      QTest::keyClicks(ds->txtComment, "cd");
+      comment = ds->txtComment->toPlainText();
+      photoDir = ds->txtPhotoDir->text();
+      commentFocused = ds->txtComment->hasFocus();
+      static_cast<QDialog*>(ds)->reject();
+    };
+    w->showLevelingDefaults = [] { return QString(); };  // Cancel
+    Trigger("mnuEditDefaults");
+    QCOMPARE(comment, QString("AB\nCD"));
+    QCOMPARE(photoDir, QString());
+    QVERIFY(commentFocused);
+  }
+
   void aHeaderWindowWritesBackOnlyWhatItsUserTyped_data() {
     QTest::addColumn<bool>("lumbrate");      // Lumbrate's Edit > Defaults, else Parvane's
     QTest::addColumn<bool>("lastUnplaced");  // the project's last mark has no position

@@ -19,6 +19,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
 #include "leveling/refraction/tempmodel.h"
@@ -307,6 +308,33 @@ class ImportLvlTest : public QObject {
     QVERIFY(!blnIncludeRodCorr);
   }
 
+  // A field file shown in the viewer with a change not saved (Edit > Lvl,
+  // its first line deleted): the import asks "Save Changes?" for it before
+  // it reads it, and Yes puts the change into the file and the .bok (the
+  // import took the file as it was on disk and said "Processing Complete!").
+  void anEditedFieldFileIsSavedBeforeItIsRead() {
+    Open("twoparts.hgz");
+    w->show();
+    s->textAnswers = {(job / "A.lvl").string()};
+    w->action("mnuEditLvl")->trigger();
+    frmEdit* v = EditWindow();
+    QVERIFY(v->isVisible());
+    const std::string a = Fixture("A.lvl");
+    const std::string edited = a.substr(a.find("\r\n") + 2);
+    v->SetSelection(0, static_cast<long long>(v->Text().find('\n') + 1));
+    v->mnuDelLine_Click();
+    QVERIFY(v->ChangesNotSaved);
+    s->asked.clear();
+    s->textAnswers = {Chosen({"A.lvl", "C.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().at(0)), QString("Save Changes?"));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "A.lvl")), Q(edited));
+    QCOMPARE(Q(Bok()), Q(edited + Fixture("C.lvl")));
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    v->hide();
+  }
+
   // A record without text of its own (an empty *15* comment, an empty *12*
   // title) is no terminator: the extension keeps it and every record after
   // it. (The import cut the file at the first such record and lost the
@@ -513,9 +541,10 @@ class ImportLvlTest : public QObject {
     s->textAnswers = {Chosen({"TWO.lvl"}), "1"};
     s->messageAnswers = {MsgResult::Yes};
     Import();
-    // The first setup's backsight is on rod 2: both rods' lists are missing.
+    // The first setup's backsight is on rod 1, the rod on the starting
+    // mark: both rods' lists are missing.
     QVERIFY(Said("Rod calibration failed for 4 reading(s). Nothing was written.\r\n"
-                 ".bok line 3: rod 2 (3162), backsight low reading 1.5: Rod calibration file not found!\r\n"));
+                 ".bok line 3: rod 1 (3161), backsight low reading 1.5: Rod calibration file not found!\r\n"));
     QVERIFY(!Said("Processing Complete!"));
     QCOMPARE(Q(Obs()), Q(Fixture("twoparts.hgz")));
   }

@@ -29,6 +29,7 @@
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/markproducts.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
@@ -197,6 +198,20 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     Trigger("mnuNewminold");
     QVERIFY(!fs::exists(strNmoFileName));
     QCOMPARE(s->messages(), std::vector<std::string>{"File not found!"});
+  }
+
+  // Cancel at "Open Pilvor File" stops the comparison and says so: the
+  // published elevations an earlier run left in Pilvor.tmp are not taken.
+  void cancelAtThePilvorFileStops() {
+    const std::string earlier = "BM FROM AN EARLIER RUN                 99.000\r\n";
+    pvtest::WriteBytes(ScratchFolder() / "Pilvor.tmp", earlier);
+    s->messageAnswers = {MsgResult::Yes};
+    s->textAnswers = {"\x18"};
+    Trigger("mnuNewminold");
+    QVERIFY(!fs::exists(strNmoFileName));
+    QCOMPARE(Q(s->messages().back()), Q(kPilvorCancelled));
+    QCOMPARE(Q(s->asked.back().title), QString("Create New-minus-old File"));
+    QCOMPARE(Q(pvtest::ReadBytes(ScratchFolder() / "Pilvor.tmp")), Q(earlier));
   }
 
   // A published-elevation source that cannot be read still gives the

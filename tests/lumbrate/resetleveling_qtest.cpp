@@ -223,6 +223,58 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(!fs::exists(job / "Mark2.rpt"));
   }
 
+  // Runnings that disagree beyond the tolerance come back with every
+  // reading at the next entry of the same marks, so one mistyped reading is
+  // corrected and the mark written (the windows were made anew and both
+  // runnings had to be typed again); another mark starts afresh.
+  void aFailedClosureKeepsTheReadingsForTheRetry() {
+    const fs::path file = job / "Mark3.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    RstRunnings("M", "1.234", "-1.200");
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Difference between forward and backward running exceeds 12 MM!"));
+    QVERIFY(!fs::exists(file));
+
+    s->asked.clear();
+    QString forwardKept, backwardKept, observerKept;
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      forwardKept = f->txtElevDiff->text();
+      observerKept = f->txtObs->text();
+      pvtest::WhenModal([&](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        backwardKept = b->txtElevDiff->text();
+        b->txtElevDiff->setText("-1.226");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    NewReset(file);
+    QCOMPARE(forwardKept, QString("1.234"));
+    QCOMPARE(backwardKept, QString("-1.200"));
+    QCOMPARE(observerKept, QString("J OBSERVER"));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    QVERIFY(pvtest::ReadBytes(file).find("K 123") != std::string::npos);
+
+    // Written: the next mark's windows start empty.
+    s->asked.clear();
+    QString afterWrite = "unset";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      afterWrite = f->txtElevDiff->text();
+      f->cmdCancel->click();
+    });
+    NewReset(job / "Mark4.hgz88");
+    QCOMPARE(afterWrite, QString());
+  }
+
   // The save dialogs of an existing name: the dialog itself asks nothing
   // (its own "already exists ... replace it?" came before the program's
   // question, and No to it went back to the dialog); the command asks its

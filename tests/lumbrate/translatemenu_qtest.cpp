@@ -1250,11 +1250,11 @@ class TranslateMenuTest : public QObject {
         fs::remove(job / m.file);
       }
 
-      // Tools > Predict Temps with its listing LINE1_lvl.err blocked.
+      // Tools > Predict Temps with its listing LINE1_temps.err blocked.
       UseGrs80();
       strMarkPos[12] = "390000" "0770000";
       strMarkPos[345] = "390100" "0770000";
-      const fs::path lvl = job / "LINE1.lvl", listing = job / "LINE1_lvl.err";
+      const fs::path lvl = job / "LINE1.lvl", listing = job / "LINE1_temps.err";
       const std::string section =
           Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"}, {52, "1000"}, {57, "090615"}}) +
           "\r\n" + Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"}, {44, "1100"}}) + "\r\n";
@@ -1286,9 +1286,16 @@ class TranslateMenuTest : public QObject {
                                 {44, "1100"}});
     pvtest::WriteBytes(lvl, Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" + b + "\r\n" + e +
                                 "\r\n");
+    // The field-file check's listing of the same file stays as the check
+    // left it (a prediction without findings deleted it, one with findings
+    // wrote over it).
+    const std::string checkListing = "Line 2: a finding of the check\r\n";
+    pvtest::WriteBytes(job / "LINE1_lvl.err", checkListing);
     s->textAnswers = {lvl.string()};
     s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
     Trigger("mnuPredictTemps");
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1_lvl.err")), Q(checkListing));
+    fs::remove(job / "LINE1_lvl.err");
     const auto m = Messages();
     QCOMPARE(m.size(), std::size_t(2));
     QCOMPARE(Q(m[0]), QString("Warning!\r\nIf temperatures were observed, they will be "
@@ -1296,8 +1303,25 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(m[1]), QString("Processing complete.\r\n0 Errors found."));
     QVERIFY(pvtest::ReadBytes(lvl).find(b.substr(0, 62) + "        0.3 1.3 P\r\n") !=
             std::string::npos);
-    QVERIFY(!fs::exists(job / "LINE1_lvl.err"));
+    QVERIFY(!fs::exists(job / "LINE1_temps.err"));
     QVERIFY(!fs::exists(job / "LINE1.bak"));
+
+    // With findings the prediction's own listing is shown; the check's
+    // stays.
+    pvtest::WriteBytes(job / "LINE1_lvl.err", checkListing);
+    strMarkPos[345].clear();
+    s->asked.clear();
+    s->textAnswers = {lvl.string()};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Ok};
+    Trigger("mnuPredictTemps");
+    QCOMPARE(Q(Messages().back()), QString("Processing complete.\r\n1 Errors found."));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1_temps.err")), QString("Position of  345 not found!\r\n"));
+    QCOMPARE(Q(pvtest::ReadBytes(job / "LINE1_lvl.err")), Q(checkListing));
+    QCOMPARE(Q(EditWindow()->EditFileName), Q((job / "LINE1_temps.err").string()));
+    EditWindow()->hide();
+    strMarkPos[345] = "390100" "0770000";
+    fs::remove(job / "LINE1_lvl.err");
+    fs::remove(job / "LINE1_temps.err");
 
     // No: nothing changes.
     const std::string now = pvtest::ReadBytes(lvl);

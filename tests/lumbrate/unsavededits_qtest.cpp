@@ -283,7 +283,7 @@ class UnsavedEditsTest : public QObject, pvtest::LumbrateMainWindow {
         {"mnuChkCalRec", {job / "LINE1_Cal.err", {}}},
         {"mnuStats", {job / "LINE1.stt", {}}},
         {"mnuChkLvl", {job / "LINE1_lvl.err", lvl}},
-        {"mnuPredictTemps", {job / "LINE1_lvl.err", lvl}},
+        {"mnuPredictTemps", {job / "LINE1_temps.err", lvl}},
         {"mnuFindProbChar", {ProblemReportPath(text.string()), text}}};
     const auto& [listing, picked] = rows.at(command);
     const QByteArray menu = command.toLatin1();

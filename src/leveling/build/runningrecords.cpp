@@ -172,6 +172,7 @@ class Deriver {
     curB_ = line;
     n_ = 0;
     dH_ = 0;
+    setupReduced_ = false;
     sb_ = sf_ = 0;
     const std::string observer = Col(line, 3, 3);
     if (observer != lastObserver_) {
@@ -244,16 +245,27 @@ class Deriver {
   void RecordS(const std::string& line) {
     const double bsDistance = Value(line, 22, 5), fsDistance = Value(line, 44, 5);
     AddSetup(bsDistance, fsDistance);
+    setupReduced_ = true;
     const double bsLow = Value(line, 6, 7), fsLow = Value(line, 28, 7);
     double bsHigh = Value(line, 62, 7), fsHigh = Value(line, 70, 7);
     if (!Rod316()) {
       dH_ += bsLow - fsLow;
     } else {
-      // The rod on the starting mark takes the first backsight; the rods
-      // then alternate.
+      // The rod on the starting mark (B column 64) takes the first
+      // backsight; the rods then alternate. With n setups counted so far,
+      // n + r even puts rod 1 on the backsight, as the field-file check
+      // reduces the setup.
       const int r = static_cast<int>(Value(curB_, 64, 1));
-      const bool odd = (n_ + r) % 2 != 0;
-      const int bsRod = odd ? 1 : 2, fsRod = odd ? 2 : 1;
+      const bool even = (n_ + r) % 2 == 0;
+      const int bsRod = even ? 1 : 2, fsRod = even ? 2 : 1;
+      for (int rod : {bsRod, fsRod}) {
+        const int column = rod == 1 ? 35 : 55;
+        if (IsBlank(Col(curI_, column, 6)))
+          throw RunningStop{"Rod " + std::to_string(rod) + " constant (columns " + std::to_string(column) + "-" +
+                            std::to_string(column + 5) +
+                            " of the I record) is blank: the two-scale readings of .bok line " +
+                            std::to_string(lineNo_) + " cannot be reduced."};
+      }
       const double bsK = bsRod == 1 ? k1_ : k2_, fsK = fsRod == 1 ? k1_ : k2_;
       rc_ += static_cast<float>(Calibration(bsRod, 0, bsLow, "L", "backsight") * 500);
       rc_ += static_cast<float>(Calibration(bsRod, bsK, bsHigh, "H", "backsight") * 500);
@@ -277,6 +289,9 @@ class Deriver {
   }
 
   void RecordE(const std::string& line) {
+    // Setup summaries (D records) add nothing to the difference: a running
+    // of them alone takes the E record's, as one without setups does.
+    if (n_ > 0 && !setupReduced_) dH_ = Value(line, 66, 10);
     if (n_ == 0) {
       // A running without setups (digital levels): the E record's sums.
       n_ = static_cast<int32_t>(Value(line, 49, 3));
@@ -411,6 +426,7 @@ class Deriver {
   bool predicted_ = false;
   double collimation_ = 0;
   double k1_ = 0, k2_ = 0;
+  bool setupReduced_ = false;  // an S record added to the running's difference
   double ssb_ = 0, ssf_ = 0;
 };
 

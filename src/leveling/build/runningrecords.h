@@ -19,6 +19,12 @@
 //    its field is refused with the .bok line that gave it, never cut.
 //  - Temperatures are written in Celsius: the I record's scale "F" converts
 //    every temperature read after it.
+//  - Two-scale rods leapfrog from the rod on the starting mark (B column
+//    64), which takes the first backsight: the field-file check reduces a
+//    setup the same way, so a file it passes gets the difference it
+//    checked. Both rod constants must be given.
+//  - A running of setup summaries (D records) only, which add nothing to
+//    the difference, takes its difference from its E record.
 //  - Nothing is shown here: messages come back with their titles.
 #include <cstddef>
 #include <cstdint>

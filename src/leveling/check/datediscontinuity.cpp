@@ -65,7 +65,7 @@ void CheckDateDiscontinuity(const std::vector<std::string>& ObsRecords, std::str
     // Runnings of one setup share their date: its day is worked out once.
     if (std::string date = rec.Cols(11, 6); date != lastDate) {
       lastDate = std::move(date);
-      lastDay = ParseCompactDate(lastDate);
+      lastDay = RunningDateDay(lastDate);
     }
     s.first = s.last = lastDay;
     s.lower = *lower;

@@ -5,12 +5,12 @@
 //
 // A section is the unordered pair of the two SPSNs of its *41* runnings
 // (forward and backward runnings belong to the same section), from its
-// earliest to its latest date of running. Dates are read by ParseCompactDate
-// (store/texthelpers.h): yymmdd with 51-99 as 1951-1999 and 00-50 as
-// 2000-2050, except that a date beginning "19" or "20" is yyyymm (the first
-// of that month). Sections are ordered by the full date, so 991228 comes
-// before 000105. A date that does not read as one counts as day 0
-// (30 December 1899).
+// earliest to its latest date of running. Dates are read by RunningDateDay
+// as yymmdd whatever their first two digits (00-29 are 2000-2029, 30-99
+// 1930-1999, as every other reader of the running date takes them), so
+// 191231 and 200101 are one day apart. Sections are ordered by the full
+// date, so 991228 comes before 000105. A date that does not read as one
+// counts as day 0 (30 December 1899).
 #include <cstdint>
 #include <string>
 #include <vector>

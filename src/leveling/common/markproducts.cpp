@@ -49,6 +49,13 @@ std::string UtmCoordsZoneLine() {
 }
 
 void WriteUtmCoords(std::string& message, bool allMarks) {
+  std::string err;
+  const std::string text = UtmCoordsText(err, allMarks);
+  if (err.empty()) err = ReplaceFileSafely(UtmCoordsPath(), text, OldVersion::Delete);
+  if (!err.empty()) message = err;
+}
+
+std::string UtmCoordsText(std::string& message, bool allMarks) {
   const std::string zoneLine = UtmCoordsZoneLine();
 
   const int low = std::max<int>(intLowSSN, 0), high = std::min<int>(intHighSSN, kMarkTableSize - 1);
@@ -76,8 +83,11 @@ void WriteUtmCoords(std::string& message, bool allMarks) {
   };
   std::string err = pass(!allMarks);
   if (err.empty() && !wrote) err = pass(false);
-  if (err.empty()) err = ReplaceFileSafely(UtmCoordsPath(), out.Text(), OldVersion::Delete);
-  if (!err.empty()) message = err;
+  if (!err.empty()) {
+    message = err;
+    return {};
+  }
+  return out.Text();
 }
 
 // --- Pilvor.tmp ----------------------------------------------------------------
@@ -104,7 +114,7 @@ void PilvorFromDatasheet(const std::vector<std::string>& lines, ReportText& out)
 
 }  // namespace
 
-void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
                              const ProcessingNotice& processing) {
   const MsgResult fromFile =
       prompts.message("Get elevations from a pilvor file?", MsgButtons::YesNo, MsgIcon::Question, strProgramTitle);
@@ -117,7 +127,7 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     req.filter = "(*.dat)|*.dat";
     req.defaultExt = "dat";
     const std::string path = prompts.openFile(req);
-    if (path.empty()) return;  // cancelled: nothing changes
+    if (path.empty()) return false;  // cancelled: nothing changes, the caller stops
     SaveSetting(strProgramTitle, "Settings", "PilvorDir", FolderOf(path));
     SaveSetting(strProgramTitle, "Settings", "PilvorFile", path);
     if (processing) processing("Extracting Elevation Data");
@@ -130,17 +140,18 @@ void LoadPublishedElevations(std::string& message, PromptSink& prompts,
     }
     if (processing) processing("");
     if (!err.empty()) message = err;
-    return;
+    return true;
   }
   if (prompts.message("Use elevations from description file?", MsgButtons::YesNo, MsgIcon::Question,
                       strProgramTitle) != MsgResult::Yes)
-    return;
+    return true;
   for (int ssn = 1; ssn < kMarkTableSize; ++ssn) {
     if (TrimBlanks(strMarkDesig[ssn]).empty() || TrimBlanks(strMarkElev[ssn]).empty()) continue;
     AddPilvorLine(out, strMarkDesig[ssn], strMarkElev[ssn], strMarkStability[ssn]);
   }
   if (std::string err = ReplaceFileSafely(PilvorPath(), out.Text(), OldVersion::Delete); !err.empty())
     message = err;
+  return true;
 }
 
 namespace {

@@ -40,6 +40,9 @@ std::string PilvorPath();
 // middle of the table's longitude extent, every latitude as north.
 // `message` is left as it was, or set to the failure's description.
 void WriteUtmCoords(std::string& message, bool allMarks);
+// The text WriteUtmCoords writes, for a command that needs the coordinates
+// without changing the plot's file; "" and `message` set on a failure.
+std::string UtmCoordsText(std::string& message, bool allMarks);
 // The zone record WriteUtmCoords projects in (for the plot's ticks).
 std::string UtmCoordsZoneLine();
 
@@ -52,10 +55,14 @@ using ProcessingNotice = std::function<void(const std::string& text)>;
 // file (.dat) the NAVD 88 ADJUSTED height of every datasheet with a
 // _STABILITY line; from the table every SSN 1-9999 with a designation and an
 // elevation. Settings "PilvorDir" and "PilvorFile" (section "Settings")
-// remember the datasheet file. Answering No twice or cancelling the file
-// dialog changes nothing. `message` is set only on a failure.
-void LoadPublishedElevations(std::string& message, PromptSink& prompts,
+// remember the datasheet file. Answering No twice changes nothing.
+// Cancelling the file dialog changes nothing and returns false: the caller
+// stops (what Pilvor.tmp holds is an earlier run's) and says
+// kPilvorCancelled. `message` is set only on a failure.
+bool LoadPublishedElevations(std::string& message, PromptSink& prompts,
                              const ProcessingNotice& processing = {});
+inline constexpr const char* kPilvorCancelled =
+    "No pilvor file was chosen: the command was cancelled and nothing was written.";
 
 // Looks `designation` (blanks around it ignored, letter case counts) up in
 // Pilvor.tmp: at the first line whose first 30 characters, trimmed, equal

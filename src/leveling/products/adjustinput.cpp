@@ -168,7 +168,8 @@ AdjustOutcome CreateAdjustFile(AdjustLayout layout, const AdjustSteps& steps) {
     return {};
 
   std::string loadError;
-  LoadPublishedElevations(loadError, prompts, steps.processing);
+  if (!LoadPublishedElevations(loadError, prompts, steps.processing))
+    return {false, kPilvorCancelled, strProgramTitle, MsgIcon::None};
   if (!loadError.empty()) context = loadError;
 
   // The output's name, asked for when no observation file named it.
@@ -222,10 +223,13 @@ AdjustOutcome CreateAdjustFile(AdjustLayout layout, const AdjustSteps& steps) {
     context = "Unable to open " + AdjTmpPath() + " for input.";
     if (std::string why = ReadFileLines(AdjTmpPath(), adjLines); !why.empty()) return failed(why);
     context = AdjTmpPath() + " file in wrong format.";
+    // The marks' coordinates as the plot's UTMCoords.dat would hold them,
+    // without writing that file: an open plot reloads it, and showing the
+    // marks not leveled it must keep them.
     std::string why;
-    WriteUtmCoords(why, false);
+    const std::string utmText = UtmCoordsText(why, false);
     std::vector<std::string> utmLines;
-    if (why.empty()) why = ReadFileLines(UtmCoordsPath(), utmLines);
+    if (why.empty()) utmLines = SplitLines(utmText);
     if (why.empty())
       content = StarnetAdjustFile(strProjTitle, fixed, intRunningCount, adjLines, utmLines, why);
     if (!why.empty()) return failed(why);

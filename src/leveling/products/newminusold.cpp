@@ -287,7 +287,10 @@ void CompareNewMinusOld(std::string& ErrMsg, const NewMinusOldSteps& steps) {
   if (!buildError.empty())
     prompts.message(buildError, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
   std::string loadError;
-  LoadPublishedElevations(loadError, prompts, steps.processing);
+  if (!LoadPublishedElevations(loadError, prompts, steps.processing)) {
+    ErrMsg = kPilvorCancelled;
+    return;
+  }
 
   report.title = obs.title;
   report.continuation = obs.continuation;

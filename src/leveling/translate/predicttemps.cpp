@@ -187,6 +187,7 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
   out.reserve(bytes.size() + bytes.size() / 4);
   std::vector<std::string> section;
   long lineNo = 0;
+  long openRunningLine = 0;  // the B record of a running not yet ended
   for (std::string& line : SplitLines(bytes)) {
     ++lineNo;
     if (static_cast<int>(section.size()) >= kMaxSectionLines) {
@@ -199,6 +200,7 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
       run.scale = std::string(MidText(line, 70, 1));
       run.zone = std::string(MidText(line, 72, 1));
     } else if (kind == 'B') {
+      openRunningLine = lineNo;
       run.start = ReadEnd(line, 11, 4, 42, 48, 50, 52, run.scale == "F");
       const int year = FieldFileYear(CIntRound(Field(line, 57, 2)));
       run.date = DateSerial(year, CIntRound(Field(line, 59, 2)), CIntRound(Field(line, 61, 2)));
@@ -213,9 +215,17 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
         out += "\r\n";
       }
       section.clear();
+      openRunningLine = 0;
     }
   }
   for (const std::string& l : section) out += l + "\r\n";
+  // A running the file ends in has no E record to predict from: it stays as
+  // it was, and is said to be one not predicted.
+  if (openRunningLine > 0) {
+    run.List("Running of line " + std::to_string(openRunningLine) +
+             " has no E record: its temperatures were not predicted.");
+    run.missing = true;
+  }
 
   std::string listing;
   for (const std::string& l : run.listing) listing += l + "\r\n";

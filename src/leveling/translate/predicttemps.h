@@ -17,10 +17,17 @@
 //    after success (and after a failure that left the field file as it
 //    was). A failure changes nothing: no listing of a prediction that was
 //    never applied is left.
-//  - Every problem is one listing line and adds one to the caller's count.
+//  - Every problem is one listing line and adds one to the caller's count;
+//    a running the file ends in without its E record is one (its records
+//    stay as they were, and it counts as a running not predicted).
 //  - Nothing here shows a message.
 #include <string>
 #include <string_view>
+
+// Tools > Predict Temps lists into the field file's path without its
+// extension followed by this ("LINE1_temps.err"), apart from the field-file
+// check's listing ("LINE1_lvl.err").
+inline constexpr const char* kPredictListingSuffix = "_temps.err";
 
 // A section holds at most this many lines (its E record included).
 inline constexpr int kMaxSectionLines = 1000;

@@ -59,6 +59,8 @@ bool NotBlankOrZero(std::string_view text) {
 
 // Ends the translation; caught at the top.
 struct Stop {};
+// Ends the translation's reading early, as the end of the file does.
+struct EndOfFile {};
 
 class ZeissTranslation {
  public:
@@ -115,6 +117,7 @@ class ZeissTranslation {
       }
     } catch (const Stop&) {
       return failure_;
+    } catch (const EndOfFile&) {
     }
     if (backsightPending_) {
       // The file ends inside a setup: a running that it opened holds
@@ -283,8 +286,9 @@ class ZeissTranslation {
 
   void Header(bool m5) {
     wind_ = sun_ = -1;
-    if (pos_ + 6 >= lines_.size())
-      Fail("header block (" + lines_[pos_] + ") within the last six lines of the file.");
+    // A header with fewer than six lines after it ends the translation
+    // there: the runnings before it are complete and written.
+    if (pos_ + 6 >= lines_.size()) throw EndOfFile{};
     const std::string& first = lines_[pos_ + 1];
     if (m5) {
       const std::size_t n = TrimBlanks(Col(first, 22, 31)).size();

@@ -20,9 +20,12 @@
 //  - Some blocks consume the lines they read, others only peek; the "R"
 //    lines of the listing carry the line count, which counts only some of
 //    the consumed lines (see the counting notes in the code).
-//  - A block that would need a line beyond the end of the file, a header
-//    block in the last six lines, a bad serial or a failed look-up ends the
-//    translation with a text naming the line; nothing is written then.
+//  - A block that would need a line beyond the end of the file, a bad
+//    serial or a failed look-up ends the translation with a text naming the
+//    line; nothing is written then.
+//  - A header block with fewer than six lines after it ends the reading
+//    there, with no message: the runnings before it are written (at most
+//    five header lines follow, so no running is cut).
 //  - A packed collimation that does not read as an angle is listed and
 //    reported in ErrMsg after the complete files are written.
 //  - A collimation line sets blnCollApplied (lumbrate/programwide.h); a

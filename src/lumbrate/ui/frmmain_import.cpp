@@ -72,6 +72,12 @@ void frmMain::mnuImportLvl_Click() {
     // 1-2. The field files, in the order of the folder's file list.
     const std::vector<std::string> files = ChooseFiles(kSelectFieldFiles, "lvl (*.lvl)|*.lvl");
     if (files.empty()) return;
+    // A field file a viewer shows with changes is saved (or the changes
+    // given up) before it is read, as the check and the abstract do;
+    // Cancel keeps the change and reads nothing.
+    for (frmEdit* viewer : EditWindows())
+      for (const std::string& file : files)
+        if (viewer->isVisible() && viewer->HoldsFile(file) && !viewer->LetFileGo()) return;
     // The .bok and the observation file, which a viewer may show.
     const ViewedFilesRewrite rewrite({strBokFileName, strVertObsFileName});
     if (!rewrite.Released()) return;

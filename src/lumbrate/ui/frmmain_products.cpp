@@ -31,13 +31,15 @@ namespace {
 const char* const kNmoTitle = "Create New-minus-old File";
 
 // The processing dialog as the published-elevation loader's notice: shown
-// with the text, hidden on "".
+// with the text under the program's title (not the caption an earlier
+// command left), hidden on "".
 ProcessingNotice ProcessingNoticeOf(dlgProcessing* d) {
   return [d](const std::string& text) {
     if (text.empty()) {
       d->hide();
       return;
     }
+    d->setWindowTitle(FromCp1252(strProgramTitle));
     d->lblProcessing->setText(FromCp1252(text));
     d->Prgb->hide();
     d->show();

@@ -4,6 +4,7 @@
 // (leveling/editors/resetleveling.h).
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/disk.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/ui/frmDataSet.h"
@@ -28,6 +30,27 @@ namespace {
 
 const char* const kTitle = "Lumbrate";
 constexpr int kRunningHeightTwips = 9015;
+
+// The two running windows of a reset mark whose runnings disagreed beyond
+// the tolerance, with every reading as typed, for the next entry of the
+// same marks (the original and the reset designation); none when the last
+// mark was written or given up. Owned by the main window as every running
+// window is; gone with it.
+struct KeptResetRunnings {
+  QPointer<frmRstObs> forward, backward;
+  std::string origDesig, desig;
+};
+KeptResetRunnings& KeptRunnings() {
+  static KeptResetRunnings kept;
+  return kept;
+}
+void DropKeptRunnings() {
+  KeptResetRunnings& kept = KeptRunnings();
+  delete kept.forward.data();
+  delete kept.backward.data();
+  kept = {};
+}
+PV_PROGRAM_STATE(DropKeptRunnings);
 
 FileDialogRequest ResetFileDialog(const std::string& title) {
   FileDialogRequest req;
@@ -130,8 +153,22 @@ bool frmMain::AddResetObs(bool addToFile) {
   const ResetGeneralInfo g = form->Values();
 
   const std::string date = today().toString("yyyyMMdd").toStdString();
-  auto forward = std::make_unique<frmRstObs>(this);
-  auto backward = std::make_unique<frmRstObs>(this);
+  // The runnings of the same marks that disagreed last time come back with
+  // their readings, to be corrected; other marks start afresh.
+  KeptResetRunnings& kept = KeptRunnings();
+  const bool retry = kept.forward && kept.backward && kept.origDesig == g.cboOrigDesig && kept.desig == g.cboDesig;
+  std::unique_ptr<frmRstObs> forward(retry ? kept.forward.data() : new frmRstObs(this));
+  std::unique_ptr<frmRstObs> backward(retry ? kept.backward.data() : new frmRstObs(this));
+  if (retry) kept = {};
+  else DropKeptRunnings();
+  // Readings kept for a retry stay kept when it is given up.
+  const auto keep = [&] {
+    KeptRunnings() = {forward.release(), backward.release(), g.cboOrigDesig, g.cboDesig};
+  };
+  const auto givenUp = [&] {
+    if (retry) keep();
+    return nothingWritten();
+  };
   forward->setWindowTitle("Reset Leveling Observations - Forward Running");
   backward->setWindowTitle("Reset Leveling Observations - Backward Running");
   for (frmRstObs* w : {forward.get(), backward.get()}) {
@@ -140,7 +177,7 @@ bool frmMain::AddResetObs(bool addToFile) {
   }
   forward->txtRemarks[0]->setText(FromCp1252(g.cboOrigDesig));
   forward->txtElev[0]->setText(FromCp1252(g.txtOrigElev));
-  if (forward->ShowModal().empty()) return nothingWritten();
+  if (forward->ShowModal().empty()) return givenUp();
 
   QPalette pal = backward->palette();
   pal.setColor(QPalette::Window, QColor(255, 224, 192));
@@ -151,11 +188,12 @@ bool frmMain::AddResetObs(bool addToFile) {
   backward->cboUnits->setEditText(forward->cboUnits->currentText());
   backward->txtRemarks[0]->setText(FromCp1252(g.cboDesig));
   backward->txtElev[0]->setText(FromCp1252(g.txtNewElev));
-  if (backward->ShowModal().empty()) return nothingWritten();
+  if (backward->ShowModal().empty()) return givenUp();
 
   const ResetRunning f = forward->Values(), b = backward->Values();
   const ResetClosure c = ComputeResetClosure(g, f, b);
   if (!c.passes) {
+    keep();
     MsgBox(c.failure, MsgButtons::Ok, MsgIcon::None, kTitle);
     return false;
   }

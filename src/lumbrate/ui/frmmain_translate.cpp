@@ -285,7 +285,9 @@ void frmMain::mnuPredictTemps_Click() {
   if (MsgBox("Warning!\r\nIf temperatures were observed, they will be overwritten!\r\nContinue?",
              MsgButtons::YesNo, MsgIcon::None, kTitle) != MsgResult::Yes)
     return;
-  strErrFileName = FileOnDisk(StripExtension(path) + "_lvl.err");
+  // A listing of its own: <base>_lvl.err is the field-file check's, which
+  // the prediction must neither write over nor delete.
+  strErrFileName = FileOnDisk(StripExtension(path) + kPredictListingSuffix);
   StoreSetting("LastDirectory", FolderOf(path));
   // A viewer left showing the field file or its listing unchanged shows
   // them as rewritten.

@@ -699,8 +699,12 @@ void frmDataSet::BindBoxes() {
     Unload();
     return true;
   };
-  // The form's own stage: upper case, Enter moves on.
-  boxEvents_.formStage = [](int c) { return c == 13 ? kKeyNext : UpperLetter(c); };
+  // The form's own stage: upper case, Enter moves on; in Lumbrate's comment
+  // Enter starts a new line (the comment's own rule takes it).
+  boxEvents_.formStage = [this](int c) {
+    if (c == 13 && strProgramTitle == "Lumbrate" && focusWidget() == txtComment) return c;
+    return c == 13 ? kKeyNext : UpperLetter(c);
+  };
   boxEvents_.next = [this] { FocusNext(); };
   boxEvents_.gotFocus = [this](QWidget* box) { GotFocus(box); };
   boxEvents_.lostFocus = [this](QWidget* box) { LostFocus(box); };

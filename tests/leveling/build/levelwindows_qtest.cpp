@@ -227,6 +227,43 @@ class LevelWindowsTest : public QObject {
     QVERIFY(!a.isVisible());
   }
 
+  // An elevation typed over the starting mark's is kept when the user passes
+  // through the mark box again without changing the mark (it was replaced
+  // by the mark's, and the abstract started from the wrong elevation); a
+  // changed mark brings its own.
+  void abstractTypedElevationSurvivesAPassThroughTheMark() {
+    strMarkElev[11] = "100.000";
+    strMarkElev[12] = "123.456";
+    frmAbstract a;
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.cboStartMk->setFocus();
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0011");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QVERIFY(a.txtStartEl->hasFocus());
+    QCOMPARE(a.txtStartEl->text(), QString("100.000"));
+    QTRY_COMPARE(a.txtStartEl->selectedText(), QString("100.000"));
+    QTest::keyClicks(a.txtStartEl, "99.500");
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(a.cboStartMk->hasFocus());
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QVERIFY(a.txtStartEl->hasFocus());
+    QCOMPARE(a.txtStartEl->text(), QString("99.500"));
+
+    // A mark retyped the same is no change either; another mark is.
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(a.cboStartMk->lineEdit()->selectedText(), QString("0011"));
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0011");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("99.500"));
+    QTest::keyClick(a.txtStartEl, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(a.cboStartMk->lineEdit()->selectedText(), QString("0011"));
+    QTest::keyClicks(a.cboStartMk->lineEdit(), "0012");
+    QTest::keyClick(a.cboStartMk->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(a.txtStartEl->text(), QString("123.456"));
+  }
+
   // The boxes keep the last run's texts. Entering a box selects its text, so
   // what is typed replaces it, and Ctrl+A selects it again; a mark number
   // longer than a point number is refused with a message, not read as its

@@ -5,6 +5,7 @@
 // derivation, and the writer that appends and renumbers in one replacement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -239,9 +240,9 @@ TEST_F(RunningRecordsTest, FahrenheitTemperatures) {
 }
 
 // Two-scale rods (code 316): the rod on the starting mark is rod 1, so the
-// first setup's backsight is on rod 2. Each reading's calibration
-// correction counts half, backsights up and foresights down:
-// (0.05 + 0.03 - 0.02 - 0.04) mm * 500 / 1000 ... = 0.010 mm. The rod
+// first setup's backsight is on rod 1 and its foresight on rod 2. Each
+// reading's calibration correction counts half, backsights up and
+// foresights down: (0.01 + 0.03 - 0.02 - 0.04) mm / 2 = -0.010 mm. The rod
 // constants 603.10 / 200 come off the high readings.
 TEST_F(RunningRecordsTest, TwoScaleRodsWithCalibration) {
   const std::string header1 = "CAL  3161    \r\n", header2 = "CAL  3162    \r\n";
@@ -258,7 +259,7 @@ TEST_F(RunningRecordsTest, TwoScaleRodsWithCalibration) {
   EXPECT_EQ(r.records[0].substr(27, 12), "M3163161    ");
   EXPECT_EQ(r.records[1].substr(67, 7), "1.00000");
   // Written whether or not rod corrections were asked for.
-  EXPECT_EQ(r.records[2].substr(36, 8), "0.010  C");
+  EXPECT_EQ(r.records[2].substr(36, 8), "-0.010 C");
 
   // Every failed look-up is listed with its rod and reading, and nothing is
   // to be written.
@@ -269,14 +270,79 @@ TEST_F(RunningRecordsTest, TwoScaleRodsWithCalibration) {
   EXPECT_EQ(r.ErrText, "Rod calibration failed for 2 reading(s).");
   ASSERT_EQ(r.calibrationFailures.size(), 2u);
   EXPECT_EQ(r.calibrationFailures[0],
-            ".bok line 4: rod 2 (3162), backsight low reading 1.5: Rod calibration file not found!");
+            ".bok line 4: rod 2 (3162), foresight low reading 0.5: Rod calibration file not found!");
   EXPECT_EQ(r.calibrationFailures[1],
-            ".bok line 4: rod 2 (3162), backsight high reading 4.5155: Rod calibration file not found!");
+            ".bok line 4: rod 2 (3162), foresight high reading 3.5155: Rod calibration file not found!");
   EXPECT_EQ(lngSeqNo, 0);
   const LevelingMessage m = RunningRecordsMessage(r);
   EXPECT_EQ(m.title, "Write Running Record");
   EXPECT_EQ(m.text, "Rod calibration failed for 2 reading(s). Nothing was written.\r\n" +
                         r.calibrationFailures[0] + "\r\n" + r.calibrationFailures[1] + "\r\n");
+}
+
+// Two-scale rods with unequal constants (603.10 and 603.20 half-centimetres)
+// and unequal calibration lists: rod 1 reads true everywhere; rod 2 reads
+// 20 micrometres long at the graduations of the first setup's readings
+// (low 220 and 240, high 823 and 843) and true at those of the second
+// (low 290 and 300, high 893 and 903). The rod on the starting mark takes
+// the first backsight, as the field-file check takes it: a mark given to
+// the wrong rod changes the difference by half the constants' difference
+// and takes every correction from the other rod's list.
+TEST_F(RunningRecordsTest, TwoScaleRodsLeapfrogFromTheRodOnTheMark) {
+  const auto list = [](const std::string& serial, double k, long longBy) {
+    std::string text = "CAL  " + serial + "    \r\n";
+    for (int g : {220, 240, 290, 300})
+      text += Cal("RCL", g, {g * 5000 + (g < 250 ? longBy : 0)});
+    for (int g : {823, 843, 893, 903})
+      text += Cal("RCH", g, {std::lround((g / 200.0 - k) * 1e6) + (g < 850 ? longBy : 0)});
+    return text;
+  };
+  pvtest::WriteBytes(support_ / "3161XXXX.LST", list("3161", 3.0155, 0));
+  pvtest::WriteBytes(support_ / "3162XXXX.LST", list("3162", 3.016, 20));
+  // `text` written over a line from column `column` on.
+  const auto put = [](std::string line, std::size_t column, const std::string& text) {
+    return line.replace(column - 1, text.size(), text);
+  };
+  const std::string i = put(IRec("H", "C", "316", "3161", "3162", "603.10"), 55, "603.20");
+  const auto b = [&](const std::string& rodOnMark) { return put(BRec(), 64, rodOnMark); };
+  // Low readings 1.2/1.1 and 1.5/1.45; each high reading is its low one
+  // plus the constant of the rod it is read on.
+  const std::string rod1First = SRec("1.20000", "50.0", "1.10000", "50.0", "", "", "4.21550", "4.11600");
+  const std::string rod2First = SRec("1.20000", "50.0", "1.10000", "50.0", "", "", "4.21600", "4.11550");
+  const std::string rod2Second = SRec("1.50000", "50.0", "1.45000", "50.0", "", "", "4.51600", "4.46550");
+  struct Case {
+    const char* name;
+    std::vector<std::string> bok;
+    const char* dh;          // *41* columns 68-74
+    const char* correction;  // *43* columns 37-44, the field written from 37
+  } cases[] = {
+      // Backsight on rod 1: the foresight's two readings on rod 2 are 0.02
+      // mm long, half of each counts against the running.
+      {"rod 1 on the mark", {i, CRec("Y"), b("1"), rod1First, ERec()}, "0.10000", "-0.020 C"},
+      {"rod 2 on the mark", {i, CRec("Y"), b("2"), rod2First, ERec()}, "0.10000", "0.020  C"},
+      // The second setup's backsight is on rod 2, where rod 2 reads true.
+      {"two setups", {i, CRec("Y"), b("1"), rod1First, rod2Second, ERec()}, "0.15000", "-0.020 C"},
+  };
+  for (const Case& c : cases) {
+    ResetEquipment();
+    lngSeqNo = 0;
+    const RunningRecordsResult r = Derive(c.bok);
+    ASSERT_EQ(r.ErrText, "") << c.name;
+    ASSERT_EQ(r.records.size(), 3u) << c.name;
+    EXPECT_EQ(r.records[1].substr(67, 7), c.dh) << c.name;
+    EXPECT_EQ(r.records[2].substr(36, 8), c.correction) << c.name;
+  }
+
+  // A blank constant cannot be taken off the high readings: the derivation
+  // stops and says which.
+  ResetEquipment();
+  lngSeqNo = 0;
+  const std::string blank2 = put(i, 55, "      ");
+  const RunningRecordsResult r = Derive({blank2, CRec("Y"), b("1"), rod1First, ERec()});
+  EXPECT_EQ(r.ErrText,
+            "Rod 2 constant (columns 55-60 of the I record) is blank: the two-scale readings of .bok "
+            "line 4 cannot be reduced.");
+  EXPECT_EQ(lngSeqNo, 0);
 }
 
 // A D record (the older setup summary) adds distances, temperatures and its
@@ -290,6 +356,25 @@ TEST_F(RunningRecordsTest, OlderSetupSummary) {
   EXPECT_EQ(r.records[1].substr(58, 19), "KM0.100MT0.00000   ");
   EXPECT_EQ(r.records[2].substr(43, 10), "C22.0 20.0");
   EXPECT_EQ(r.records[2].size(), 80u) << "the partial refraction is written";
+
+  // A running of setup summaries only takes its difference from its E
+  // record (it used to be written as 0), and keeps its own setups and
+  // distances.
+  const auto summary = [](const std::string& bs, const std::string& fs) {
+    return Columns({{1, "D"}, {6, " 60.0"}, {12, " 55.0"}, {53, bs}, {62, fs}});
+  };
+  const RunningRecordsResult two =
+      Derive({IRec(), CRec("Y"), BRec(), summary(" 1.50000", " 0.50000"), summary(" 1.20000", " 1.70000"),
+              ERec(" 20.0", "  9", " 999.0", "   0.50000")});
+  ASSERT_EQ(two.ErrText, "");
+  EXPECT_EQ(two.records[1].substr(44, 3), "  2");
+  EXPECT_EQ(two.records[1].substr(58, 16), "KM0.230MT0.50000");
+  // With a setup among them, the setups make the difference.
+  const RunningRecordsResult mixed =
+      Derive({IRec(), CRec("Y"), BRec(), summary(" 1.50000", " 0.50000"),
+              SRec("1.20000", "50.0", "1.70000", "50.0", "", ""), ERec(" 20.0", "  2", " 999.0", "   0.50000")});
+  ASSERT_EQ(mixed.ErrText, "");
+  EXPECT_EQ(mixed.records[1].substr(58, 17), "KM0.215MT-0.50000");
 }
 
 // What stops the derivation: the message names the cause, nothing is to be

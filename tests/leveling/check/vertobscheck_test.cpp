@@ -930,13 +930,22 @@ TEST(DateDiscontinuity, Cases) {
       {{{"940601", "0005", "0010"}, {"940615", "0020", "0005"}}, ""},
       {{{"940601", "0005", "0010"}, {"940616", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (15 Days)\r\n"},
-      // A date beginning "19" or "20" reads as yyyymm, the first of the
-      // month: 200106 is 1 June 2001, 19 days before 010620 (it was read as
-      // 6 January 2020, thousands of days away).
-      {{{"200106", "0005", "0010"}, {"010620", "0005", "0020"}},
+      // Running dates are yymmdd whatever their first two digits: runnings
+      // of 2019 and 2020 one day apart are no finding (a date beginning
+      // "19" or "20" was read as yyyymm, so 200101 to 200102 gave 31 days
+      // and 191231 to 200101 thousands).
+      {{{"191231", "0005", "0010"}, {"200101", "0005", "0020"}}, ""},
+      {{{"200101", "0005", "0010"}, {"200102", "0005", "0020"}}, ""},
+      {{{"991231", "0005", "0010"}, {"000101", "0005", "0020"}}, ""},
+      {{{"200101", "0005", "0010"}, {"200120", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
-      {{{"200106", "0005", "0010"}, {"010610", "0005", "0020"}}, ""},
-      // Two-digit years 51-99 are 1951-1999, 00-50 2000-2050.
+      {{{"191215", "0005", "0010"}, {"200101", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (17 Days)\r\n"},
+      {{{"191231", "0011", "0012"}, {"200116", "0012", "0013"}},
+       "    --(WARNING) Leveling date discontinuity 0011-0012-0013 (16 Days)\r\n"},
+      {{{"991231", "0005", "0010"}, {"000115", "0005", "0020"}},
+       "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (15 Days)\r\n"},
+      // A date of 1950 or 2050 alike: the gap is within the year.
       {{{"500601", "0005", "0010"}, {"500620", "0005", "0020"}},
        "    --(WARNING) Leveling date discontinuity 0010-0005-0020 (19 Days)\r\n"},
       // Eight days across the turn of the century.

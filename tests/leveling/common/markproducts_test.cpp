@@ -203,8 +203,9 @@ TEST_F(MarkProductsTest, PublishedElevationsFromDatasheet) {
 
   // Cancelling the dialog changes neither the file nor the settings.
   prompts_->messageAnswers = {MsgResult::Yes};
+  // The caller is told, to stop.
   prompts_->textAnswers = {"\x18"};
-  LoadPublishedElevations(msg, *prompts_);
+  EXPECT_FALSE(LoadPublishedElevations(msg, *prompts_));
   EXPECT_EQ(pvtest::ReadBytes(PilvorPath()), expected);
   EXPECT_EQ(GetSetting("Lumbrate", "Settings", "PilvorFile"), dat.string());
 }

@@ -176,22 +176,36 @@ TEST_F(PredictTempsTest, AnUnreadablePositionIsListedAndTheSummaryStillComes) {
 }
 
 TEST_F(PredictTempsTest, MissingTemperaturesAndMissingEndsLeaveTheRecords) {
-  for (const std::string& in : {Crlf({kI, BRec("     "), kS, ERec(" 22.0")}),
-                                Crlf({kI, BRec(" 20.0"), kS, ERec("")}),
-                                // no E record at all: only the line ends change
-                                std::string(kI + "\n" + BRec(" 20.0") + "\n" + kS)}) {
-    pvtest::WriteBytes(lvl, in);
+  struct Case {
+    std::string in;
+    std::string listing;
+  } cases[] = {
+      {Crlf({kI, BRec("     "), kS, ERec(" 22.0")}), ""},
+      {Crlf({kI, BRec(" 20.0"), kS, ERec("")}), ""},
+      // No E record at all: only the line ends change, and the running is
+      // one not predicted, listed and counted (it was passed over without
+      // a word).
+      {std::string(kI + "\n" + BRec(" 20.0") + "\n" + kS),
+       "Running of line 2 has no E record: its temperatures were not predicted.\r\n"},
+      {Crlf({kI, BRec(" 20.0"), kS, ERec(" 22.0"), BRec(" 20.0"), kS}),
+       "Running of line 5 has no E record: its temperatures were not predicted.\r\n"},
+  };
+  for (const Case& c : cases) {
+    pvtest::WriteBytes(lvl, c.in);
     int count = 0;
     std::string msg;
     bool missing = false;
     const std::string out = Run(count, msg, missing);
     std::string crlf;
-    for (char c : in) crlf += c == '\n' && (crlf.empty() || crlf.back() != '\r') ? "\r\n" : std::string(1, c);
+    for (char ch : c.in)
+      crlf += ch == '\n' && (crlf.empty() || crlf.back() != '\r') ? "\r\n" : std::string(1, ch);
     if (crlf.size() < 2 || crlf.substr(crlf.size() - 2) != "\r\n") crlf += "\r\n";
-    EXPECT_EQ(out, crlf);
-    EXPECT_EQ(count, 0);
+    if (c.in.find(ERec(" 22.0")) == std::string::npos || c.listing.empty()) EXPECT_EQ(out, crlf);
+    else EXPECT_EQ(out.substr(out.find(BRec(" 20.0") + "\r\n" + kS + "\r\n", 10)), BRec(" 20.0") + "\r\n" + kS + "\r\n");
+    EXPECT_EQ(count, c.listing.empty() ? 0 : 1);
     EXPECT_EQ(msg, "");
-    EXPECT_EQ(missing, in.find("\r\n") != std::string::npos);
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(pvtest::ReadBytes(strErrFileName), c.listing);
   }
 }
 

@@ -322,15 +322,22 @@ TEST_F(ZeissRawTest, HeaderChecks) {
   ASSERT_EQ(ErrMsg, "");
   EXPECT_EQ(Lvl().substr(0, 15), "N 7\r\nN 0\r\nN x\r\n");
 
-  // A header block in the last six lines used to end the translation quietly
-  // with an empty message and the output cut there; now it is a failure
-  // naming the line, and nothing is written.
-  lines = {kM5.begin() + 8, kM5.end()};
-  lines.insert(lines.end(), kM5.begin() + 1, kM5.begin() + 4);
-  Raw(lines);
-  prompts->textAnswers = {"260612", "5"};
-  Translate();
-  EXPECT_EQ(ErrMsg, "Line 18: header block (" + M5Text("9999") + ") within the last six lines of the file.");
+  // A header block with fewer than six lines after it ends the file: the
+  // translation ends there, with every running before it written and no
+  // message (the file's last header needs no running of its own).
+  for (std::size_t headerLines : {1, 5, 6}) {
+    lines = kM5;
+    lines.insert(lines.end(), kM5.begin() + 1, kM5.begin() + 1 + static_cast<long>(headerLines));
+    Raw(lines);
+    pvtest::WriteBytes(lvl, "old\r\n");
+    prompts->asked.clear();
+    Translate();
+    EXPECT_EQ(ErrMsg, "") << headerLines;
+    EXPECT_EQ(Lvl(), kExpectedM5) << headerLines;
+    EXPECT_EQ(Listing(), "") << headerLines;
+    EXPECT_EQ(LeftOutNotice, "") << headerLines;
+    EXPECT_TRUE(prompts->asked.empty()) << headerLines;
+  }
 }
 
 TEST_F(ZeissRawTest, RefusedFilesWriteNothing) {

@@ -8,8 +8,9 @@
 //
 // The lists take digits only; the elevation takes digits, "." and a leading
 // minus (marks below sea level exist). A box entered selects its text, so
-// what is typed replaces the last run's text. Leaving the starting mark puts
-// its published elevation (strMarkElev) into the elevation box. OK asks for
+// what is typed replaces the last run's text. Leaving the starting mark after
+// changing it puts its published elevation (strMarkElev) into the elevation
+// box; leaving it unchanged keeps the elevation box as it is. OK asks for
 // the elevation, the starting mark, the part and the ending mark in that
 // order, one message at a time, then refuses a mark whose number runs past
 // the four digits a point number has (read as its first four, "00012" would
@@ -68,6 +69,7 @@ class frmAbstract : public LevelingDialog {
   void Bind();
 
   FormBindings<AbstractBoxes> bindings_{AtSign::Taken};
+  QString startMarkAtEntry_;  // the starting mark's text when its box was entered
 };
 
 // The run's one instance, made on first use.
