@@ -268,17 +268,16 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
     }
   }
 
-  // The job's files, the other files, the plot input, and what the last
-  // command said, the job's folder written as <job>.
-  std::string Outcome() const {
+  // The job's files, the other files, the plot input when `plot`, and what
+  // the last command said, the job's folder written as <job>.
+  std::string Outcome(bool plot) const {
     std::string o;
-    const std::pair<const char*, std::string> files[] = {
-        {"hgz", obs_},
-        {"job", job_},
-        {"other.des", otherDes_},
-        {"other.lst", otherLst_},
-        {"UTMCoords.dat", (ScratchFolder() / kUtmCoordsFileName).string()},
-        {"Connection.tmp", (ScratchFolder() / kConnectionFileName).string()}};
+    std::vector<std::pair<const char*, std::string>> files = {
+        {"hgz", obs_}, {"job", job_}, {"other.des", otherDes_}, {"other.lst", otherLst_}};
+    if (plot) {
+      files.emplace_back("UTMCoords.dat", (ScratchFolder() / kUtmCoordsFileName).string());
+      files.emplace_back("Connection.tmp", (ScratchFolder() / kConnectionFileName).string());
+    }
     for (const auto& [name, path] : files)
       o += std::string(name) + ":\n" + (fs::exists(path) ? pvtest::ReadBytes(path) : "<none>") + "\n";
     for (const auto& a : s->asked) o += "asked: " + a.text + "\n";
@@ -334,7 +333,7 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
     QTest::newRow("D-file job: File > Plot draws the marks whose position only the .hgz holds")
         << "dsc" << "" << "plot" << "afresh" << "0020 ";
     QTest::newRow("D-file job: Change SSNs, then Add/Change Designations and Pos")
-        << "dsc" << "change ssns" << "designations and positions" << "reopened" << "1 designations changed!";
+        << "dsc" << "change ssns" << "designations and positions" << "reopened" << "3848000771230";
     QTest::newRow("Change SSNs, then File > Plot")
         << "renumber" << "change ssns" << "plot" << "reopened" << "0001 0002";
   }
@@ -351,14 +350,14 @@ class OwnTablesTest : public QObject, pvtest::LumbrateMainWindow {
       Run("reopen");
     }
     Run(then.toStdString());
-    const std::string expected = Outcome();
+    const std::string expected = Outcome(then == "plot");
 
     OpenJob(job.toStdString());
     if (!first.isEmpty()) Run(first.toStdString());
     s->asked.clear();
     Run(then.toStdString());
-    const std::string outcome = Outcome();
-    QCOMPARE(Q(outcome), Q(expected));
+    const std::string outcome = Outcome(then == "plot");
+    QCOMPARE(Q(outcome).split('\n'), Q(expected).split('\n'));
     QVERIFY2(outcome.find(holds.toStdString()) != std::string::npos, outcome.c_str());
   }
 

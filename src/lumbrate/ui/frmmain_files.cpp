@@ -350,6 +350,8 @@ void frmMain::mnuFileNewHgz_Click() {
       throw std::runtime_error(why);
     }
     lngSeqNo += 10;
+    // The new file holds nothing more than what was just made of it.
+    NoteObsFileRead();
     AddToMRUPairs(path, DFile);
 
     EnableObsFileMenus();
