@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "exchange/dfilerecords.h"
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
+#include "leveling/common/owntable.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
@@ -48,7 +51,7 @@ struct Gathered {
 // agency and date whatever their part), *30* records of the part give
 // designation and position, its running and correction records mark their
 // points observed.
-std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered& g) {
+std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered& g, OwnMarkTable& t) {
   bool inPart = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& rec = lines[i];
@@ -68,9 +71,9 @@ std::string GatherPart(const std::vector<std::string>& lines, int part, Gathered
       if (ssn < 0) return OutsideRange(i + 1, rec, 11);
       const auto s = static_cast<std::size_t>(ssn);
       g.observed[s] = true;
-      strMarkDesig[s] = TrimBlanks(RecordColumns(rec, 15, 25));
+      t.strMarkDesig[s] = TrimBlanks(RecordColumns(rec, 15, 25));
       const std::string pos = RecordColumns(rec, 68, 13);
-      strMarkPos[s] = TrimBlanks(pos).empty() ? std::string() : pos;
+      t.strMarkPos[s] = TrimBlanks(pos).empty() ? std::string() : pos;
     } else if (code == "*41*" || code == "*42*" || code == "*43*") {
       for (int from : {17, 21}) {
         const int ssn = SsnAt(rec, from);
@@ -96,15 +99,15 @@ bool PackedToRad(const std::string& packed, int degreeDigits, double& radians) {
 
 // Steps of one point: its designation, the neighbours' country, state,
 // county, datum and mean position; the mark table takes what the point got.
-DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathered& g) {
+DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathered& g, OwnMarkTable& t) {
   const auto s = static_cast<std::size_t>(ssn);
-  if (TrimBlanks(strMarkDesig[s]).empty()) strMarkDesig[s] = "DUMMY POINT " + std::to_string(ssn);
+  if (TrimBlanks(t.strMarkDesig[s]).empty()) t.strMarkDesig[s] = "DUMMY POINT " + std::to_string(ssn);
   double latSum = 0, lonSum = 0;
   int k = 0;
   const int degree = std::min(neighbours(ssn, 10), 9);
   for (int slot = 1; slot <= degree; ++slot) {
     const auto n = static_cast<std::size_t>(neighbours(ssn, slot));
-    const std::string& pos = strMarkPos[n];
+    const std::string& pos = t.strMarkPos[n];
     double lat = 0, lon = 0;
     // A position that does not read as an angle pair would pull the mean
     // towards zero: such a neighbour does not count.
@@ -114,29 +117,29 @@ DummyPoint DescribePoint(int ssn, const NeighborTable& neighbours, const Gathere
       lonSum += lon;
       ++k;
     }
-    if (const std::string country = TrimBlanks(strMarkCountry[n]); !country.empty())
-      strMarkCountry[s] = country;
-    strMarkState[s] = "  ";
-    strMarkCounty[s] = std::string(25, ' ');
-    const std::string datum = TrimBlanks(strMarkHDatum[n]);
-    strMarkHDatum[s] = datum.empty() ? "83" : datum;
+    if (const std::string country = TrimBlanks(t.strMarkCountry[n]); !country.empty())
+      t.strMarkCountry[s] = country;
+    t.strMarkState[s] = "  ";
+    t.strMarkCounty[s] = std::string(25, ' ');
+    const std::string datum = TrimBlanks(t.strMarkHDatum[n]);
+    t.strMarkHDatum[s] = datum.empty() ? "83" : datum;
   }
-  if (strMarkPos[s].empty() && k > 0) strMarkPos[s] = MeanPackedPosition(latSum, lonSum, k);
-  ++intMaxDescSeq;
+  if (t.strMarkPos[s].empty() && k > 0) t.strMarkPos[s] = MeanPackedPosition(latSum, lonSum, k);
+  ++t.intMaxDescSeq;
 
   DummyPoint p;
   p.ssn = ssn;
-  p.designation = strMarkDesig[s];
-  p.position = strMarkPos[s];
-  p.country = strMarkCountry[s];
-  p.state = strMarkState[s];
-  p.county = strMarkCounty[s];
-  p.hdatum = strMarkHDatum[s];
+  p.designation = t.strMarkDesig[s];
+  p.position = t.strMarkPos[s];
+  p.country = t.strMarkCountry[s];
+  p.state = t.strMarkState[s];
+  p.county = t.strMarkCounty[s];
+  p.hdatum = t.strMarkHDatum[s];
   p.agency = g.agency;
   p.dateSet = g.dateSet;
-  p.sequence = intMaxDescSeq;
-  p.latHemi = strLatHemi;
-  p.lonHemi = strLonHemi;
+  p.sequence = t.intMaxDescSeq;
+  p.latHemi = t.strLatHemi;
+  p.lonHemi = t.strLonHemi;
   return p;
 }
 
@@ -188,19 +191,18 @@ std::string DummyDescriptionRecords(const DummyPoint& p) {
 std::string AddDummyDescriptions(int part, const std::string& dscPath, const std::string& obsPath,
                                  int& created) {
   created = 0;
-  strMarkDesig.fill({});
-  strMarkPos.fill({});
-  strMarkElev.fill({});
-  blnMarkHasPubElev.fill(false);
-  dtmMarkYearSet.fill(0);
+  // The D-file goes into a table of the command's own: the job's mark
+  // table stays as it was.
+  const auto table = std::make_unique<OwnMarkTable>();
+  OwnMarkTable& t = *table;
   std::string message;
-  LoadMarksFromDsc(dscPath, message);
+  if (std::string why = LoadOwnMarkTable("dsc", dscPath, t, message); !why.empty()) return why;
   if (!message.empty()) return message;
 
   std::vector<std::string> lines;
   if (std::string why = ReadObsFileLines(obsPath, lines); !why.empty()) return why;
   Gathered g;
-  if (std::string why = GatherPart(lines, part, g); !why.empty()) return why;
+  if (std::string why = GatherPart(lines, part, g, t); !why.empty()) return why;
 
   std::vector<std::string> records(1);  // element 0 empty, as the edge builder reads them
   records.insert(records.end(), lines.begin(), lines.end());
@@ -210,14 +212,14 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
   BuildRunningEdges(part, neighbours, lowest, highest, edges, edgeCount, records);
   if (lowest == kMarkTableSize) return kNoRunningRecords;
 
-  if (strLatHemi.empty()) strLatHemi = "N";
-  if (strLonHemi.empty()) strLonHemi = "W";
+  if (t.strLatHemi.empty()) t.strLatHemi = "N";
+  if (t.strLonHemi.empty()) t.strLonHemi = "W";
   std::string appended;
   int count = 0;
   for (int ssn = lowest; ssn <= highest; ++ssn) {
     const auto s = static_cast<std::size_t>(ssn);
-    if (!g.observed[s] || blnMarkInDsc[s]) continue;
-    const DummyPoint point = DescribePoint(ssn, neighbours, g);
+    if (!g.observed[s] || t.blnMarkInDsc[s]) continue;
+    const DummyPoint point = DescribePoint(ssn, neighbours, g, t);
     // "@" begins a description in the D-file: a designation holding one
     // would cut this description in two for every reader.
     if (point.designation.find('@') != std::string::npos)
@@ -228,6 +230,9 @@ std::string AddDummyDescriptions(int part, const std::string& dscPath, const std
     ++count;
   }
   if (count > 0) {
+    // The D-file the new descriptions were made for, and no other version.
+    if (!(DiskStateNow(dscPath) == t.onDisk))
+      return "File " + dscPath + " changed while the dummy descriptions were made; nothing was added.";
     std::string bytes;
     if (std::string why = ReadWholeFile(dscPath, bytes); !why.empty()) return why;
     if (std::string why = ReplaceFileSafely(std::filesystem::path(dscPath), bytes + appended,

@@ -46,10 +46,11 @@ std::string MeanPackedPosition(double latSum, double lonSum, int count);
 
 // The whole command after its two questions: `part` (the level part asked
 // for), the D-file at `dscPath`, the observation file at `obsPath`. Loads
-// the D-file into the mark table (LoadMarksFromDsc), gathers the part's
-// points from the observation file, and appends a description for each
-// point without one. `created` gets the number appended. Returns "" on
-// success (also when there was nothing to append), else the message to
-// show; the D-file is then as it was.
+// the D-file into a mark table of the command's own (LoadOwnMarkTable: the
+// job's table stays as it was), gathers the part's points from the
+// observation file, and appends a description for each point without one.
+// `created` gets the number appended. Returns "" on success (also when
+// there was nothing to append), else the message to show (a D-file gone,
+// empty or changed meanwhile is named); the D-file is then as it was.
 std::string AddDummyDescriptions(int part, const std::string& dscPath, const std::string& obsPath,
                                  int& created);

@@ -35,7 +35,11 @@ void Clear(SsnArray<T>& a) {
 
 // The fields each loader fills beyond those it clears itself (see
 // marktable.h): a reload leaves nothing of a mark the file no longer holds.
-void ClearWhatTheLoaderFills(const std::string& kind) {
+// A D-file's positions are the exception: the loader keeps the positions
+// the observation file gave (the marks leveled but not described), so only
+// those of the marks the file described when it was last read (`reload`)
+// go.
+void ClearWhatTheLoaderFills(const std::string& kind, bool reload) {
   if (kind == "des") {
     Clear(strMarkPid);
     Clear(strMarkStability);
@@ -50,7 +54,12 @@ void ClearWhatTheLoaderFills(const std::string& kind) {
     Clear(strMarkPid);
   } else if (kind == "dsc") {
     Clear(strMarkStability);
-    Clear(strMarkPos);
+    if (reload) {
+      const SsnArray<bool>& described = blnMarkInDsc;
+      SsnArray<std::string>& positions = strMarkPos;
+      for (std::size_t ssn = 0; ssn < kMarkTableSize; ++ssn)
+        if (described[ssn]) positions[ssn].clear();
+    }
     Clear(strMarkHDatum);
     Clear(dblMarkLat);
     Clear(dblMarkLon);
@@ -98,13 +107,14 @@ bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::s
   const std::string kind = kindIn, path = pathIn.empty() ? pathIn : disk::Find(pathIn);
   message.clear();
   const Reading reading;
+  const bool reload = markSourceRead.kind == kind && markSourceRead.path == path;
   ForgetMarkSourceRead();
   markTableLookedAt = UserTurns();
   const bool project = kind == "des";
   const bool unified = kind == "lst" || kind == "tvl" || kind == "ha";
   if (!project && !unified && kind != "dsc") return false;
   markSourceRead = {kind, path, DiskStateNow(path)};
-  ClearWhatTheLoaderFills(kind);
+  ClearWhatTheLoaderFills(kind, reload);
   if (project) {
     strDesFileName = path;
     if (!markSourceRead.onDisk.exists) {

@@ -1,4 +1,5 @@
 #include "leveling/common/marktable.h"
+#include "leveling/common/owntable.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,8 +46,78 @@ void Clear(SsnArray<T>& a) {
   a.fill(T{});
 }
 
-void SaveProjectSetting(const char* key, std::string_view value) {
+// The program-wide table as the loaders fill it: the job's own, whose load
+// passes the project's values on to the settings, the project title and
+// the default state.
+struct JobTable {
+  MarkColumn<std::string>& strMarkDesig = ::strMarkDesig;
+  MarkColumn<std::string>& strMarkPid = ::strMarkPid;
+  MarkColumn<std::string>& strMarkPos = ::strMarkPos;
+  MarkColumn<double>& dblMarkLat = ::dblMarkLat;
+  MarkColumn<double>& dblMarkLon = ::dblMarkLon;
+  MarkColumn<std::string>& strMarkCountry = ::strMarkCountry;
+  MarkColumn<std::string>& strMarkState = ::strMarkState;
+  MarkColumn<std::string>& strMarkCounty = ::strMarkCounty;
+  MarkColumn<std::string>& strMarkElev = ::strMarkElev;
+  MarkColumn<double>& dtmMarkYearSet = ::dtmMarkYearSet;
+  MarkColumn<std::string>& strMarkStability = ::strMarkStability;
+  MarkColumn<int16_t>& intMarkVOrder = ::intMarkVOrder;
+  MarkColumn<bool>& blnMarkHasPubElev = ::blnMarkHasPubElev;
+  MarkColumn<bool>& blnMarkNotFound = ::blnMarkNotFound;
+  MarkColumn<bool>& blnMarkInDsc = ::blnMarkInDsc;
+  MarkColumn<std::string>& strMarkHDatum = ::strMarkHDatum;
+  int16_t& intLowSSN = ::intLowSSN;
+  int16_t& intHighSSN = ::intHighSSN;
+  std::string& strLatHemi = ::strLatHemi;
+  std::string& strLonHemi = ::strLonHemi;
+  int16_t& intMaxDescSeq = ::intMaxDescSeq;
+  DescRecord& rec = CurDesc;
+};
+
+// A command's own table: what the job's load would pass on is kept in it.
+struct OwnTable {
+  explicit OwnTable(OwnMarkTable& t) : table(t) {}
+  OwnMarkTable& table;
+  SsnArray<std::string>& strMarkDesig = table.strMarkDesig;
+  SsnArray<std::string>& strMarkPid = table.strMarkPid;
+  SsnArray<std::string>& strMarkPos = table.strMarkPos;
+  SsnArray<double>& dblMarkLat = table.dblMarkLat;
+  SsnArray<double>& dblMarkLon = table.dblMarkLon;
+  SsnArray<std::string>& strMarkCountry = table.strMarkCountry;
+  SsnArray<std::string>& strMarkState = table.strMarkState;
+  SsnArray<std::string>& strMarkCounty = table.strMarkCounty;
+  SsnArray<std::string>& strMarkElev = table.strMarkElev;
+  SsnArray<double>& dtmMarkYearSet = table.dtmMarkYearSet;
+  SsnArray<std::string>& strMarkStability = table.strMarkStability;
+  SsnArray<int16_t>& intMarkVOrder = table.intMarkVOrder;
+  SsnArray<bool>& blnMarkHasPubElev = table.blnMarkHasPubElev;
+  SsnArray<bool>& blnMarkNotFound = table.blnMarkNotFound;
+  SsnArray<bool>& blnMarkInDsc = table.blnMarkInDsc;
+  SsnArray<std::string>& strMarkHDatum = table.strMarkHDatum;
+  int16_t& intLowSSN = table.intLowSSN;
+  int16_t& intHighSSN = table.intHighSSN;
+  std::string& strLatHemi = table.strLatHemi;
+  std::string& strLonHemi = table.strLonHemi;
+  int16_t& intMaxDescSeq = table.intMaxDescSeq;
+  DescRecord rec;
+};
+
+void SaveProjectSetting(JobTable&, const char* key, std::string_view value) {
   SaveSetting(strProgramTitle, kSettings, key, TrimBlanks(value));
+}
+void SaveProjectSetting(OwnTable& t, const char* key, std::string_view value) {
+  t.table.settings[key] = TrimBlanks(value);
+}
+
+// A project header's title and state: the job's project gives them to the
+// project title and the default state when those are empty.
+void TakeHeaderTitleAndState(JobTable&, const std::string& title, const std::string& state) {
+  if (strProjTitle.empty()) strProjTitle = title;
+  if (strDefState.empty()) strDefState = state;
+}
+void TakeHeaderTitleAndState(OwnTable& t, const std::string& title, const std::string& state) {
+  t.table.projTitle = title;
+  t.table.headerState = state;
 }
 
 // The notes about skipped and damaged records of one load, added to the
@@ -67,35 +138,38 @@ class LoadNotes {
 
 // The SSN of a record by the leading-number rule, or -1 (with a note naming
 // the record) when it lies outside the table. A stored SSN widens the range.
-int TakeSsn(std::string_view ssnText, const std::string& where, LoadNotes& notes) {
+template <class Table>
+int TakeSsn(Table& t, std::string_view ssnText, const std::string& where, LoadNotes& notes) {
   const double value = Val(ssnText);
   const int ssn = CIntRound(value);
   if (ssn < 0 || ssn >= kMarkTableSize) {
     notes.add(where + ": SSN \"" + TrimBlanks(ssnText) + "\" is outside 0-9999; record skipped.");
     return -1;
   }
-  if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
-  if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+  if (ssn < t.intLowSSN) t.intLowSSN = static_cast<int16_t>(ssn);
+  if (ssn > t.intHighSSN) t.intHighSSN = static_cast<int16_t>(ssn);
   return ssn;
 }
 
-void ResetSsnRange() {
-  intLowSSN = 9999;
-  intHighSSN = 1;
+template <class Table>
+void ResetSsnRange(Table& t) {
+  t.intLowSSN = 9999;
+  t.intHighSSN = 1;
 }
 
 // The year a mark was set, when the text is a valid date: 1 January of the
 // year in its first four characters. Six characters are a year and a month
 // (yyyymm, as the description program stores a date set), not a running
 // date.
-void TakeYearSet(int ssn, std::string_view dateText) {
+template <class Table>
+void TakeYearSet(Table& t, int ssn, std::string_view dateText) {
   const std::string trimmed = TrimBlanks(dateText);
   if (trimmed.size() == 6 ? !IsValidDescDate(trimmed) : !IsValidYearDate(dateText)) return;
   // A valid date is digits from its first character (a four- or
   // six-character one once trimmed).
   const std::string_view digits = trimmed.size() <= 6 ? std::string_view(trimmed) : dateText;
   const int year = WholeNumberOf(MidText(digits, 1, 4), 0, 9999).value_or(0);
-  dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);
+  t.dtmMarkYearSet[ssn] = DateSerial(year, 1, 1);
 }
 
 // An angle read into radians; the conversion's message replaces `message`.
@@ -154,22 +228,24 @@ void ResetMarkTable() {
 }
 PV_PROGRAM_STATE(ResetMarkTable);
 
+namespace {
+
 // --- Project file -----------------------------------------------------------
 
-void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
-  Clear(intMarkVOrder);
-  Clear(blnMarkHasPubElev);
-  Clear(blnMarkNotFound);
-  Clear(strMarkCounty);
-  Clear(strMarkCountry);
-  Clear(strMarkPos);
-  Clear(strMarkDesig);
-  Clear(strMarkElev);
-  Clear(dtmMarkYearSet);
-  Clear(strMarkState);
-  ResetSsnRange();
+template <class Table>
+void LoadProjectInto(Table& t, const std::string& path, std::string& message, ProjectDataBoxes* form) {
+  Clear(t.intMarkVOrder);
+  Clear(t.blnMarkHasPubElev);
+  Clear(t.blnMarkNotFound);
+  Clear(t.strMarkCounty);
+  Clear(t.strMarkCountry);
+  Clear(t.strMarkPos);
+  Clear(t.strMarkDesig);
+  Clear(t.strMarkElev);
+  Clear(t.dtmMarkYearSet);
+  Clear(t.strMarkState);
+  ResetSsnRange(t);
 
-  const std::string path = strDesFileName;
   if (!FileExists(path)) {
     message = MarkSourceNotFoundMessage(path);
     return;
@@ -190,7 +266,7 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
   std::size_t at = 0;
   auto readRecord = [&]() -> bool {
     if (length - at < kDescRecordLength) return false;
-    SetRecordBytes(CurDesc, std::string_view(bytes).substr(at, kDescRecordLength));
+    SetRecordBytes(t.rec, std::string_view(bytes).substr(at, kDescRecordLength));
     at += kDescRecordLength;
     return true;
   };
@@ -199,26 +275,25 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
     message = "Unable to read " + path + ".";
     return;
   }
-  const std::string text = BlankNuls(CurDesc.NewText.view());
+  const std::string text = BlankNuls(t.rec.NewText.view());
   auto col = [&text](HeaderSpan span) { return TrimBlanks(MidText(text, span.start, span.width)); };
-  SaveProjectSetting("Accession", col(kHdrAccession));
-  SaveProjectSetting("PartNumber", col(kHdrLine));
-  SaveProjectSetting("JobCode", col(kHdrJobCode));
-  SaveProjectSetting("AgcyCat", col(kHdrAgcyGrp));
-  SaveProjectSetting("Agency", col(kHdrAgency));
-  SaveProjectSetting("AgencyFullName", col(kHdrAgcyName));
-  SaveProjectSetting("ProjComment", col(kHdrComment));
-  if (strProjTitle.empty()) strProjTitle = col(kHdrTitle);
-  const std::string headerState = BlankNuls(CurDesc.State.view());
-  if (strDefState.empty()) strDefState = headerState;
+  SaveProjectSetting(t, "Accession", col(kHdrAccession));
+  SaveProjectSetting(t, "PartNumber", col(kHdrLine));
+  SaveProjectSetting(t, "JobCode", col(kHdrJobCode));
+  SaveProjectSetting(t, "AgcyCat", col(kHdrAgcyGrp));
+  SaveProjectSetting(t, "Agency", col(kHdrAgency));
+  SaveProjectSetting(t, "AgencyFullName", col(kHdrAgcyName));
+  SaveProjectSetting(t, "ProjComment", col(kHdrComment));
+  const std::string headerState = BlankNuls(t.rec.State.view());
+  TakeHeaderTitleAndState(t, col(kHdrTitle), headerState);
   if (form) {
     form->Accession = col(kHdrAccession);
     form->AgcyName = col(kHdrAgcyName);
     form->JobCode = col(kHdrJobCode);
     form->Agency = col(kHdrAgency);
-    form->VDatum = BlankNuls(CurDesc.VDatum.view());
+    form->VDatum = BlankNuls(t.rec.VDatum.view());
   }
-  if (!TrimBlanks(headerState).empty()) SaveProjectSetting("State", headerState);
+  if (!TrimBlanks(headerState).empty()) SaveProjectSetting(t, "State", headerState);
 
   LoadNotes notes;
   for (long long rec = 2; rec <= records; ++rec) {
@@ -227,27 +302,27 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
       notes.appendTo(message);
       return;
     }
-    const int ssn = TakeSsn(CurDesc.SSN.view(), "Record " + std::to_string(rec), notes);
+    const int ssn = TakeSsn(t, t.rec.SSN.view(), "Record " + std::to_string(rec), notes);
     if (ssn < 0) continue;
-    strMarkDesig[ssn] = TrimBlanks(BlankNuls(CurDesc.Designation.view())).substr(0, 30);
-    strMarkCountry[ssn] = BlankNuls(CurDesc.Country.view());
-    strMarkState[ssn] = BlankNuls(CurDesc.State.view());
-    strMarkCounty[ssn] = TrimBlanks(BlankNuls(CurDesc.County.view()));
-    dblMarkLat[ssn] = ReadAngle(CurDesc.Latitude.view(), message);
-    dblMarkLon[ssn] = ReadAngle(CurDesc.Longitude.view(), message);
-    strMarkPos[ssn] = PackedAngle(dblMarkLat[ssn], 2) + PackedAngle(dblMarkLon[ssn], 3);
-    strMarkPid[ssn] = BlankNuls(CurDesc.PID.view());
-    strMarkElev[ssn] = BlankNuls(CurDesc.OrthoHeight.view());
-    strMarkStability[ssn] = BlankNuls(CurDesc.SurfStability.view());
-    TakeYearSet(ssn, CurDesc.DateSet.view());
-    const char order = CurDesc.VOrder[0];
+    t.strMarkDesig[ssn] = TrimBlanks(BlankNuls(t.rec.Designation.view())).substr(0, 30);
+    t.strMarkCountry[ssn] = BlankNuls(t.rec.Country.view());
+    t.strMarkState[ssn] = BlankNuls(t.rec.State.view());
+    t.strMarkCounty[ssn] = TrimBlanks(BlankNuls(t.rec.County.view()));
+    t.dblMarkLat[ssn] = ReadAngle(t.rec.Latitude.view(), message);
+    t.dblMarkLon[ssn] = ReadAngle(t.rec.Longitude.view(), message);
+    t.strMarkPos[ssn] = PackedAngle(t.dblMarkLat[ssn], 2) + PackedAngle(t.dblMarkLon[ssn], 3);
+    t.strMarkPid[ssn] = BlankNuls(t.rec.PID.view());
+    t.strMarkElev[ssn] = BlankNuls(t.rec.OrthoHeight.view());
+    t.strMarkStability[ssn] = BlankNuls(t.rec.SurfStability.view());
+    TakeYearSet(t, ssn, t.rec.DateSet.view());
+    const char order = t.rec.VOrder[0];
     if (order == '1' || order == '2' || order == '3') {
-      blnMarkHasPubElev[ssn] = true;
-      intMarkVOrder[ssn] = static_cast<int16_t>(order - '0');
+      t.blnMarkHasPubElev[ssn] = true;
+      t.intMarkVOrder[ssn] = static_cast<int16_t>(order - '0');
     } else {
-      intMarkVOrder[ssn] = 0;
+      t.intMarkVOrder[ssn] = 0;
     }
-    if (CurDesc.Condition[0] == 'N') blnMarkNotFound[ssn] = true;
+    if (t.rec.Condition[0] == 'N') t.blnMarkNotFound[ssn] = true;
   }
   if (partial) notes.add(kMsgCorrupted);
   notes.appendTo(message);
@@ -255,14 +330,14 @@ void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
 
 // --- Unified description file ----------------------------------------------
 
-void LoadMarksFromDescFile(std::string& message) {
-  Clear(strMarkPos);
-  Clear(strMarkDesig);
-  Clear(blnMarkNotFound);
-  Clear(dtmMarkYearSet);
-  ResetSsnRange();
+template <class Table>
+void LoadDescFileInto(Table& t, const std::string& path, std::string& message) {
+  Clear(t.strMarkPos);
+  Clear(t.strMarkDesig);
+  Clear(t.blnMarkNotFound);
+  Clear(t.dtmMarkYearSet);
+  ResetSsnRange(t);
 
-  const std::string path = strUnifiedDescFileName;
   if (!FileExists(path)) {
     message = MarkSourceNotFoundMessage(path);
     return;
@@ -290,22 +365,22 @@ void LoadMarksFromDescFile(std::string& message) {
     ++lineNo;
     const std::string_view type = MidText(line, 8, 2);
     if (type == "10") {
-      current = TakeSsn(MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes);
+      current = TakeSsn(t, MidText(line, 11, 4), "Line " + std::to_string(lineNo), notes);
       if (current < 0) continue;
       const std::string_view lat = MidText(line, 18, 6), lon = MidText(line, 25, 7);
-      strMarkPos[current] = std::string(lat) + std::string(lon);
-      dblMarkLat[current] = ReadAngle(lat, angleMessage);
-      dblMarkLon[current] = ReadAngle(lon, angleMessage);
-      strMarkCountry[current] = strDefCountry;
-      strMarkState[current] = std::string(MidText(line, 47, 2));
-      strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));
-      strMarkPid[current] = std::string(MidText(line, 73, 6));
+      t.strMarkPos[current] = std::string(lat) + std::string(lon);
+      t.dblMarkLat[current] = ReadAngle(lat, angleMessage);
+      t.dblMarkLon[current] = ReadAngle(lon, angleMessage);
+      t.strMarkCountry[current] = strDefCountry;
+      t.strMarkState[current] = std::string(MidText(line, 47, 2));
+      t.strMarkCounty[current] = TrimBlanks(MidText(line, 49, 20));
+      t.strMarkPid[current] = std::string(MidText(line, 73, 6));
     } else if (current < 0) {
       continue;  // belongs to a skipped mark
     } else if (type == "13") {
-      strMarkDesig[current] = TrimBlanks(MidText(line, 11, 30));
+      t.strMarkDesig[current] = TrimBlanks(MidText(line, 11, 30));
     } else if (type == "20") {
-      TakeYearSet(current, TrimBlanks(MidText(line, 33, 4)));
+      TakeYearSet(t, current, TrimBlanks(MidText(line, 33, 4)));
     }
   }
   notes.appendTo(message);
@@ -313,16 +388,17 @@ void LoadMarksFromDescFile(std::string& message) {
 
 // --- D-file ------------------------------------------------------------------
 
-void LoadMarksFromDsc(const std::string& path, std::string& message) {
-  Clear(blnMarkInDsc);
-  Clear(strMarkPid);
-  Clear(strMarkDesig);
-  Clear(strMarkState);
-  Clear(strMarkCounty);
-  Clear(strMarkCountry);
-  intMaxDescSeq = 0;
+template <class Table>
+void LoadDscInto(Table& t, const std::string& path, std::string& message) {
+  Clear(t.blnMarkInDsc);
+  Clear(t.strMarkPid);
+  Clear(t.strMarkDesig);
+  Clear(t.strMarkState);
+  Clear(t.strMarkCounty);
+  Clear(t.strMarkCountry);
+  t.intMaxDescSeq = 0;
   message.clear();
-  ResetSsnRange();
+  ResetSsnRange(t);
 
   if (!FileExists(path)) {
     message = MarkSourceNotFoundMessage(path);
@@ -369,44 +445,44 @@ void LoadMarksFromDsc(const std::string& path, std::string& message) {
 
     switch (code) {
       case 'D':
-        SaveProjectSetting("Accession", col("AccessionNumber"));
-        SaveProjectSetting("PartNumber", col("PartCode"));
-        SaveProjectSetting("JobCode", col("JobCode"));
-        SaveProjectSetting("AgcyCat", col("OrgCategory"));
-        SaveProjectSetting("Agency", col("OrgCode"));
-        SaveProjectSetting("AgencyFullName", col("OrgName"));
+        SaveProjectSetting(t, "Accession", col("AccessionNumber"));
+        SaveProjectSetting(t, "PartNumber", col("PartCode"));
+        SaveProjectSetting(t, "JobCode", col("JobCode"));
+        SaveProjectSetting(t, "AgcyCat", col("OrgCategory"));
+        SaveProjectSetting(t, "Agency", col("OrgCode"));
+        SaveProjectSetting(t, "AgencyFullName", col("OrgName"));
         break;
       case 'A':
-        SaveProjectSetting("ProjTitle", col("Title"));
+        SaveProjectSetting(t, "ProjTitle", col("Title"));
         break;
       case 'B':
-        SaveProjectSetting("ProjComment", col("Comment"));
+        SaveProjectSetting(t, "ProjComment", col("Comment"));
         break;
       case '@': {
-        current = TakeSsn(col("SSN"), "Description at byte " + std::to_string(start + 1), notes);
+        current = TakeSsn(t, col("SSN"), "Description at byte " + std::to_string(start + 1), notes);
         if (current < 0) break;
-        blnMarkInDsc[current] = true;
-        if (col("Condition") == "N") blnMarkNotFound[current] = true;
-        strMarkPid[current] = col("PID");
-        strMarkDesig[current] = col("Designation");
-        strMarkCountry[current] = col("Country");
-        strMarkState[current] = col("State");
-        strMarkCounty[current] = TrimBlanks(col("County"));
-        strMarkStability[current] = col("SurfStability");
-        TakeYearSet(current, col("DateSet").substr(0, 4));
+        t.blnMarkInDsc[current] = true;
+        if (col("Condition") == "N") t.blnMarkNotFound[current] = true;
+        t.strMarkPid[current] = col("PID");
+        t.strMarkDesig[current] = col("Designation");
+        t.strMarkCountry[current] = col("Country");
+        t.strMarkState[current] = col("State");
+        t.strMarkCounty[current] = TrimBlanks(col("County"));
+        t.strMarkStability[current] = col("SurfStability");
+        TakeYearSet(t, current, col("DateSet").substr(0, 4));
         const double seq = Val(col("DescSequence"));
-        if (seq > intMaxDescSeq) intMaxDescSeq = CIntRound(seq);
+        if (seq > t.intMaxDescSeq) t.intMaxDescSeq = CIntRound(seq);
         break;
       }
       case 'L': {
-        strLatHemi = col("LatHemi");
-        strLonHemi = col("LonHemi");
+        t.strLatHemi = col("LatHemi");
+        t.strLonHemi = col("LonHemi");
         if (current < 0) break;
         const std::string lat = col("Latitude"), lon = col("Longitude");
-        strMarkPos[current] = lat.substr(0, 6) + lon.substr(0, 7);
-        strMarkHDatum[current] = col("HDatum");
-        dblMarkLat[current] = ReadAngle(lat, message);
-        dblMarkLon[current] = ReadAngle(lon, message);
+        t.strMarkPos[current] = lat.substr(0, 6) + lon.substr(0, 7);
+        t.strMarkHDatum[current] = col("HDatum");
+        t.dblMarkLat[current] = ReadAngle(lat, message);
+        t.dblMarkLon[current] = ReadAngle(lon, message);
         break;
       }
       case 'M': {
@@ -414,14 +490,14 @@ void LoadMarksFromDsc(const std::string& path, std::string& message) {
         std::string elev = col("OrthoHeight");
         if (col("OrthoHeightUnits") == "FT")
           elev = FormatNumber(Val(elev) / kSurveyFeetPerMeter, "###0.000");
-        strMarkElev[current] = elev;
+        t.strMarkElev[current] = elev;
         const std::string order = col("VOrder");
         if (order == "1" || order == "2" || order == "3") {
-          blnMarkHasPubElev[current] = true;
-          intMarkVOrder[current] = static_cast<int16_t>(order[0] - '0');
+          t.blnMarkHasPubElev[current] = true;
+          t.intMarkVOrder[current] = static_cast<int16_t>(order[0] - '0');
         } else {
-          blnMarkHasPubElev[current] = false;
-          intMarkVOrder[current] = 0;
+          t.blnMarkHasPubElev[current] = false;
+          t.intMarkVOrder[current] = 0;
         }
         break;
       }
@@ -433,6 +509,58 @@ void LoadMarksFromDsc(const std::string& path, std::string& message) {
     notes.add(std::to_string(strayBytes) + " byte(s) that begin no record were passed over (the first at byte " +
               std::to_string(firstStray) + ").");
   notes.appendTo(message);
+}
+
+}  // namespace
+
+void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
+  JobTable t;
+  LoadProjectInto(t, strDesFileName, message, form);
+}
+
+void LoadMarksFromDescFile(std::string& message) {
+  JobTable t;
+  LoadDescFileInto(t, strUnifiedDescFileName, message);
+}
+
+void LoadMarksFromDsc(const std::string& path, std::string& message) {
+  JobTable t;
+  LoadDscInto(t, path, message);
+}
+
+std::string LoadOwnMarkTable(const std::string& kind, const std::string& named, OwnMarkTable& table,
+                             std::string& message) {
+  const std::string path = named.empty() ? named : disk::Find(named);
+  message.clear();
+  // Emptied in place (a fresh one is too large for the stack).
+  for (auto* a : {&table.strMarkDesig, &table.strMarkPid, &table.strMarkPos, &table.strMarkCountry,
+                  &table.strMarkState, &table.strMarkCounty, &table.strMarkElev, &table.strMarkStability,
+                  &table.strMarkHDatum})
+    Clear(*a);
+  for (auto* a : {&table.dblMarkLat, &table.dblMarkLon, &table.dtmMarkYearSet}) Clear(*a);
+  for (auto* a : {&table.blnMarkHasPubElev, &table.blnMarkNotFound, &table.blnMarkInDsc}) Clear(*a);
+  Clear(table.intMarkVOrder);
+  table.intLowSSN = 9999;
+  table.intHighSSN = 1;
+  table.strLatHemi.clear();
+  table.strLonHemi.clear();
+  table.intMaxDescSeq = 0;
+  table.settings.clear();
+  table.projTitle.clear();
+  table.headerState.clear();
+  table.onDisk = DiskStateNow(path);
+  OwnTable t(table);
+  if (kind == "des")
+    LoadProjectInto(t, path, message, nullptr);
+  else if (kind == "lst" || kind == "tvl" || kind == "ha")
+    LoadDescFileInto(t, path, message);
+  else if (kind == "dsc")
+    LoadDscInto(t, path, message);
+  else
+    return "Invalid Filename!";
+  // An empty D-file is said in the loader's own words, and named.
+  if (kind == "dsc" && message == kMsgZeroLengthDsc) return message + "\r\nFile " + path + " is empty.";
+  return MarkSourceFailure(kind, path, table.onDisk.exists && table.onDisk.size > 0, message);
 }
 
 // --- Extent --------------------------------------------------------------------

@@ -14,6 +14,8 @@
 
 #include <emmintrin.h>
 
+#include "leveling/common/marksource.h"
+#include "leveling/common/owntable.h"
 #include "leveling/common/programwide.h"
 #include "leveling/common/reporttext.h"
 #include "platform/disk.h"
@@ -431,28 +433,32 @@ std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& date
   std::string ext = LowerAscii(ExtensionOf(descPath));
   if (ext.empty()) ext = "dsc";
 
-  strMarkDesig.fill({});
+  if (ext != "des" && ext != "lst" && ext != "tvl" && ext != "ha" && ext != "dsc") return "Invalid Filename!";
+  // The designations go into a table of the command's own: the job's mark
+  // table, description file and project file name stay as they were.
+  const auto table = std::make_unique<OwnMarkTable>();
   std::string message;
-  if (ext == "des") {
-    strDesFileName = descPath;
-    LoadMarksFromProject(message);
-  } else if (ext == "lst" || ext == "tvl" || ext == "ha") {
-    strUnifiedDescFileName = descPath;
-    LoadMarksFromDescFile(message);
-  } else if (ext == "dsc") {
-    LoadMarksFromDsc(descPath, message);
-    if (!message.empty()) return message;
-  } else {
-    return "Invalid Filename!";
-  }
+  if (std::string why = LoadOwnMarkTable(ext, descPath, *table, message); !why.empty()) return why;
+  if (ext == "dsc" && !message.empty()) return message;
 
   const std::string outPath =
       prompts.openFile(OpenRequest("Create Adjusted BM Listing File", "TvlDirectory",
                                    "Adjustment Files (*.out)|*.out", "out"));
   if (outPath.empty()) return {};
+  // Changed while the second dialog was up: what is listed is the file as
+  // it is now (one that can no longer be read whole stops here).
+  if (!(DiskStateNow(descPath) == table->onDisk)) {
+    std::string why = LoadOwnMarkTable(ext, descPath, *table, message);
+    if (why.empty() && ext == "dsc") why = message;
+    if (!why.empty())
+      return why.find(descPath) != std::string::npos ? why : "File " + descPath + " cannot be read.\r\n" + why;
+  }
 
+  // The title a job without one would have taken from a project's header.
+  const std::string& title = strProjTitle.empty() && ext == "des" ? table->projTitle : strProjTitle;
   std::vector<std::string> skipped;
-  if (std::string why = WriteAdjustedBmListing(outPath, strBmsFileName, strProjTitle, dateText, strMarkDesig, skipped);
+  if (std::string why =
+          WriteAdjustedBmListing(outPath, strBmsFileName, title, dateText, table->strMarkDesig, skipped);
       !why.empty())
     return Failure(why);
   return ClosingMessage(skipped);

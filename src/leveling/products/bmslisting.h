@@ -57,10 +57,14 @@ std::string WriteAdjustedBmListing(const std::string& outPath, const std::string
                                    const std::string& dateText, const SsnArray<std::string>& designations,
                                    std::vector<std::string>& skipped);
 
-// The command after its menu item: the description file (loaded into the
-// mark table), the adjustment output, the listing written. `dateText` is
+// The command after its menu item: the description file (read into a mark
+// table of the command's own, OwnMarkTable: the job's table, description
+// file and project file name stay as they were; read again when it changed
+// while the second dialog was up), the adjustment output, the listing
+// written. `dateText` is
 // today as mm-dd-yyyy. Returns the message to show with the program's
 // title: "" after a Cancel, else "Adjusted BM listing created!" (naming the
-// skipped lines), "Invalid Filename!", the D-file loader's message, or
+// skipped lines), "Invalid Filename!", the D-file loader's message, the message naming a
+// description file that cannot be read whole (nothing written then), or
 // "Error in mnuCreateBmList" with the failure's description.
 std::string CreateAdjustedBmListing(PromptSink& prompts, const std::string& dateText);

@@ -20,11 +20,13 @@
 #include "leveling/common/marktablerange.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
+#include "lumbrate/ui/descriptionchoice.h"
 #include "lumbrate/ui/frmTarvel6.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/disk.h"
 #include "platform/fileops.h"
+#include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
@@ -205,34 +207,50 @@ std::string frmMain::ReadDescriptionFileAgain() {
   return why;
 }
 
+bool ChooseDescriptionFile(int pairCount, std::string& Ext, std::string& DFile) {
+  std::string chosen = DFile;
+  const std::string stored = StoredDescriptionFor(kTitle, strVertObsFileName, pairCount);
+  if (!stored.empty()) chosen = stored;
+  // The pair's file as it stands on disk: the question names it so, and
+  // the loader, the project form and the project's writes use that name.
+  if (!chosen.empty()) chosen = disk::Find(chosen);
+  // The pair's description file is the answer until another is chosen: a
+  // cancelled dialog leaves it, so the recent pair keeps it.
+  DFile = chosen;
+  const MsgResult answer =
+      MsgBox("Use this description file:\r\n" + chosen + " ?", MsgButtons::YesNo, MsgIcon::None, kTitle);
+  if (!IsExistingFile(chosen) || answer == MsgResult::No) {
+    FileDialogRequest req;
+    req.title = "Open Description File";
+    req.folder = FolderOf(strVertObsFileName);
+    req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
+    req.defaultExt = "dsc";
+    chosen = Prompts().openFile(req);
+    if (chosen.empty()) return false;  // cancelled: nothing is loaded
+    chosen = disk::Find(chosen);
+  }
+  DFile = chosen;
+  Ext = LowerAscii(ExtensionOf(chosen));
+  if (Ext.empty()) Ext = "dsc";
+  return true;
+}
+
+namespace {
+disk::Stamp g_obsFileRead;
+void ForgetObsFileRead() { g_obsFileRead = {}; }
+PV_PROGRAM_STATE(ForgetObsFileRead);
+}  // namespace
+
+void NoteObsFileRead() { g_obsFileRead = disk::StampOf(strVertObsFileName); }
+
+bool ObsFileChangedSinceRead() {
+  return !strVertObsFileName.empty() && !(disk::StampOf(strVertObsFileName) == g_obsFileRead);
+}
+
 void frmMain::GetDescripFname(std::string& Ext, std::string& DFile, bool forTheJob) {
   std::string why;
   try {
-    std::string chosen = DFile;
-    const std::string stored =
-        StoredDescriptionFor(kTitle, strVertObsFileName, mruPairs_.size());
-    if (!stored.empty()) chosen = stored;
-    // The pair's file as it stands on disk: the question names it so, and
-    // the loader, the project form and the project's writes use that name.
-    if (!chosen.empty()) chosen = disk::Find(chosen);
-    // The pair's description file is the answer until another is chosen: a
-    // cancelled dialog leaves it, so the recent pair keeps it.
-    DFile = chosen;
-    const MsgResult answer = MsgBox("Use this description file:\r\n" + chosen + " ?",
-                                    MsgButtons::YesNo, MsgIcon::None, kTitle);
-    if (!IsExistingFile(chosen) || answer == MsgResult::No) {
-      FileDialogRequest req;
-      req.title = "Open Description File";
-      req.folder = FolderOf(strVertObsFileName);
-      req.filter = "(Description Files)|*.ha;*.tvl;*.lst;*.des;*.dsc";
-      req.defaultExt = "dsc";
-      chosen = Prompts().openFile(req);
-      if (chosen.empty()) return;  // cancelled: nothing is loaded
-      chosen = disk::Find(chosen);
-    }
-    DFile = chosen;
-    Ext = LowerAscii(ExtensionOf(chosen));
-    if (Ext.empty()) Ext = "dsc";
+    if (!ChooseDescriptionFile(mruPairs_.size(), Ext, DFile)) return;
     why = LoadDescriptionSource(Ext, DFile, !forTheJob);
     NotifyProjectChanged();
   } catch (const std::exception& e) {
@@ -335,6 +353,8 @@ void frmMain::mnuFileNewHgz_Click() {
       throw std::runtime_error(why);
     }
     lngSeqNo += 10;
+    // The new file holds nothing more than what was just made of it.
+    NoteObsFileRead();
     AddToMRUPairs(path, DFile);
 
     EnableObsFileMenus();
@@ -466,6 +486,7 @@ void frmMain::LeaveNoObsFileOpen() {
 
 bool frmMain::ReadTvlObs(int& Error) {
   const TvlObsReadResult read = ::ReadTvlObs(Error);
+  NoteObsFileRead();
   if (!read.message.empty()) MsgBox(read.message, MsgButtons::Ok, MsgIcon::None, read.messageTitle);
   // The level-line form and the abstract dialog take what the file says of
   // its parts (touching them loads them, hidden).

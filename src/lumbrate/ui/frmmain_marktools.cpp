@@ -11,6 +11,7 @@
 #include "leveling/build/markidentity.h"
 #include "leveling/build/obsreader.h"
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
@@ -179,8 +180,13 @@ void frmMain::mnuChgSSN_Click() {
   }
   // The marks the file uses are those of its new numbers.
   MarkPointsInObs(lines);
-  std::string ignored;
-  LoadMarksFromProject(ignored);
+  // The table read again from the job's own description file (a D-file or
+  // a description file as well as a project; nothing when it has none).
+  if (!markSourceRead.kind.empty()) {
+    const MarkSourceRead source = markSourceRead;
+    std::string ignored;
+    LoadMarkSource(source.kind, source.path, ignored);
+  }
   pointer.Restore();
   ShowSkipped(change.skipped);
   MsgBox(std::to_string(change.changes) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,

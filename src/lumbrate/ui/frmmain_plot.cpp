@@ -7,7 +7,9 @@
 #include "leveling/products/levelplot.h"
 #include "leveling/products/ui/frmPlot.h"
 #include "leveling/common/markproducts.h"
+#include "leveling/common/marktable.h"
 #include "lumbrate/ui/busypointer.h"
+#include "lumbrate/ui/descriptionchoice.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/prompts.h"
@@ -42,9 +44,20 @@ struct PlotErrorTitle {
 
 const char* const kFilePlotTitle = "File>Plot";
 
+// What was read of the observation file (the points it uses, the plot's
+// connections) read again when a command rewrote it since: the plot shows
+// the points it names now.
+void ReadObsFileAgain(frmMain* main) {
+  if (!ObsFileChangedSinceRead()) return;
+  blnMarkInObs.fill(false);
+  int Error = 0;
+  main->ReadTvlObs(Error);
+}
+
 }  // namespace
 
 void frmMain::mnuPlot_Click() {
+  ReadObsFileAgain(this);
   leveling::frmPlot* plot = PlotWindowOf(this);
   PlotErrorTitle title(plot, kFilePlotTitle);
   BusyPointer busy;
@@ -62,6 +75,7 @@ void frmMain::mnuPlot_Click() {
 }
 
 void frmMain::mnuPrintPlot_Click() {
+  ReadObsFileAgain(this);
   leveling::frmPlot* plot = PlotWindowOf(this);
   PlotErrorTitle title(plot, "Print Plot");
   plot->mnuPrintProj_Click();

@@ -6,13 +6,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <exception>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
 #include "leveling/editors/resetleveling.h"
+#include "leveling/common/marksource.h"
+#include "leveling/common/owntable.h"
 #include "leveling/editors/ui/resetwindows.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/common/programwide.h"
+#include "lumbrate/ui/descriptionchoice.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/cp1252.h"
 #include "platform/disk.h"
@@ -66,6 +70,54 @@ void RememberResetFolder() {
   SyncSettings(kTitle);
 }
 
+// What the reset mark's description file passes on to the reset forms: the
+// settings its load would save, a project header's title and state.
+struct ResetDescription {
+  std::map<std::string, std::string> settings;
+  std::string projTitle, headerState;
+};
+ResetDescription g_resetDescription;
+void ForgetResetDescription() { g_resetDescription = {}; }
+PV_PROGRAM_STATE(ForgetResetDescription);
+
+// A "Settings" value for the reset forms: the reset's description file's
+// when it gave one, else the stored one.
+std::string ResetSetting(const char* key) {
+  const auto it = g_resetDescription.settings.find(key);
+  return it != g_resetDescription.settings.end() ? it->second : GetSetting(kTitle, "Settings", key, "");
+}
+
+// The description file of a reset mark, found as File > Open finds the
+// job's, read into a table of the reset's own: the job's mark table, its
+// description file, project file name and title, and the settings its
+// forms take stay as they were. The reset window's designation lists offer
+// the marks of the project chosen (none for another kind of file; the
+// job's when the dialog is cancelled). A file that cannot be read whole
+// stops the command: MarkSourceLost, naming it.
+void ChooseResetDescription(frmMain* main, std::string& ext, std::string& dfile) {
+  ForgetResetDescription();
+  frmRstGenInfo* form = RstGenInfoForm(main);
+  form->projectFile.reset();
+  std::string why;
+  try {
+    if (!ChooseDescriptionFile(main->MRUPairs().size(), ext, dfile)) return;
+    const auto table = std::make_unique<OwnMarkTable>();
+    std::string message;
+    why = LoadOwnMarkTable(ext, dfile, *table, message);
+    if (why.empty() && !message.empty()) MsgBox(message, MsgButtons::Ok, MsgIcon::None, kTitle);
+    g_resetDescription = {table->settings, table->projTitle, table->headerState};
+    form->projectFile = ext == "des" ? dfile : std::string();
+    if (ext == "des") {
+      SaveSetting(kTitle, "Settings", "LastDesFullName", dfile);
+      SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(dfile));
+      SyncSettings(kTitle);
+    }
+  } catch (const std::exception& e) {
+    MsgBox(std::string("\r\n") + e.what(), MsgButtons::Ok, MsgIcon::None, "");
+  }
+  if (!why.empty()) throw MarkSourceLost(why);
+}
+
 }  // namespace
 
 void frmMain::mnuFileNewRst_Click() {
@@ -88,13 +140,14 @@ void frmMain::mnuFileNewRst_Click() {
     RememberResetFolder();
     setWindowTitle(FromPathBytes(strRstFileName + "     " + kTitle));
     std::string ext, dfile;
-    GetDescripFname(ext, dfile);
+    ChooseResetDescription(this, ext, dfile);
     if (ext == "des") {
       frmRstGenInfo* form = RstGenInfoForm(this);
-      form->cboState->setEditText(FromCp1252(strDefState));
+      const ResetDescription& d = g_resetDescription;
+      form->cboState->setEditText(FromCp1252(strDefState.empty() ? d.headerState : strDefState));
       form->cboVDatum->setEditText(FromCp1252(strDefVDatum));
       form->txtCOP->setText(FromCp1252(strDefCOP));
-      form->txtProjTitle->setText(FromCp1252(strProjTitle));
+      form->txtProjTitle->setText(FromCp1252(strProjTitle.empty() ? d.projTitle : strProjTitle));
     }
     if (!AddResetObs(false)) return;
     SetItemEnabled("mnuEdit", true);
@@ -126,7 +179,7 @@ void frmMain::mnuFileOpenRst_Click() {
     SetItemEnabled("mnuEdit", true);
     SetItemEnabled("mnuView", true);
     std::string ext, dfile;
-    GetDescripFname(ext, dfile);
+    ChooseResetDescription(this, ext, dfile);
     if (MsgBox("Add another reset mark to file?", MsgButtons::YesNo, MsgIcon::None, kTitle) !=
         MsgResult::Yes)
       return;
@@ -146,9 +199,9 @@ bool frmMain::AddResetObs(bool addToFile) {
     return false;
   };
   frmRstGenInfo* form = RstGenInfoForm(this);
-  form->txtAccession->setText(FromCp1252(GetSetting(kTitle, "Settings", "Accession", "")));
-  form->cboAgency->setEditText(FromCp1252(GetSetting(kTitle, "Settings", "Agency", "")));
-  form->txtAgcyName->setText(FromCp1252(GetSetting(kTitle, "Settings", "AgencyFullName", "")));
+  form->txtAccession->setText(FromCp1252(ResetSetting("Accession")));
+  form->cboAgency->setEditText(FromCp1252(ResetSetting("Agency")));
+  form->txtAgcyName->setText(FromCp1252(ResetSetting("AgencyFullName")));
   if (form->ShowModal().empty()) return nothingWritten();
   const ResetGeneralInfo g = form->Values();
 

@@ -54,10 +54,11 @@ TEST_F(DummyDescTest, ThePartsPointsWithoutDescriptionAreAppendedByteForByte) {
   EXPECT_EQ(created, 3);
   EXPECT_EQ(pvtest::ReadBytes(dsc_), pvtest::ReadBytes(Fixture("after.dsc")));
   EXPECT_EQ(pvtest::ReadBytes(obs_), pvtest::ReadBytes(Fixture("line1.hgz")));
-  // The mark table keeps what the points got; the numbering goes on from 7.
-  EXPECT_EQ(strMarkDesig[12], "DUMMY POINT 12");
-  EXPECT_EQ(strMarkPos[12], "0530300770940");
-  EXPECT_EQ(intMaxDescSeq, 10);
+  // The D-file was read into a table of the command's own: the job's mark
+  // table is as it was (it held the D-file's marks and the points' names).
+  EXPECT_EQ(strMarkDesig[12], "");
+  EXPECT_EQ(strMarkPos[12], "");
+  EXPECT_EQ(intMaxDescSeq, 0);
 
   // A second run finds every point described: nothing is appended.
   ASSERT_EQ(Run(1, created), "");
@@ -99,7 +100,7 @@ TEST_F(DummyDescTest, RefusalsChangeNothing) {
 
   // An empty D-file.
   pvtest::WriteBytes(dsc_, "");
-  EXPECT_EQ(Run(1, created), "Zero-length .dsc file!");
+  EXPECT_EQ(Run(1, created), "Zero-length .dsc file!\r\nFile " + dsc_.string() + " is empty.");
   EXPECT_EQ(pvtest::ReadBytes(dsc_), "");
 }
 

@@ -635,7 +635,8 @@ void frmRstGenInfo::Form_Load() {
 }
 
 void frmRstGenInfo::FollowProject() {
-  const std::string path = TrimBlanks(strDesFileName).empty() ? std::string() : strDesFileName;
+  const std::string& named = projectFile ? *projectFile : strDesFileName;
+  const std::string path = TrimBlanks(named).empty() ? std::string() : named;
   const DiskState now = DiskStateNow(path);
   if (marksRead_ && marksFrom_ == path && marksOnDisk_ == now) return;
   marksRead_ = true;

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ class frmRstGenInfo : public ResetWindowBase {
   // the open project when it is another file, or changed on disk, since
   // they were read; the typed designations stay. Each showing runs it.
   void FollowProject();
+  // The project whose marks the lists offer: the one chosen for the reset
+  // mark ("" for none); while unset, the open job's (strDesFileName).
+  std::optional<std::string> projectFile;
 
   QComboBox *cboAgency, *cboState, *cboCounty, *cboHemi1, *cboHemi2, *cboOrigDesig, *cboUnits,
       *cboVDatum, *cboDesig;
