@@ -178,8 +178,6 @@ void frmMain::mnuChgSSN_Click() {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, kToolsTitle);
     return;
   }
-  // The marks the file uses are those of its new numbers.
-  MarkPointsInObs(lines);
   // The table read again from the job's own description file (a D-file or
   // a description file as well as a project; nothing when it has none).
   if (!markSourceRead.kind.empty()) {
@@ -187,6 +185,8 @@ void frmMain::mnuChgSSN_Click() {
     std::string ignored;
     LoadMarkSource(source.kind, source.path, ignored);
   }
+  // The marks the file uses are those of its new numbers.
+  MarkPointsInObs(lines);
   pointer.Restore();
   ShowSkipped(change.skipped);
   MsgBox(std::to_string(change.changes) + " SSNs changed!", MsgButtons::Ok, MsgIcon::None,
