@@ -841,7 +841,6 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
   std::vector<std::string> lines;
   if (n < 2) {
     if (stamp.exists && stamp.size % L == 0) StampIndexSource(path, stamp);
-    SetSsnRangeFromIndex();
     return lines;
   }
   desio::RecordFile f;
@@ -877,7 +876,6 @@ std::vector<std::string> ReadMarkList(const std::string& path, bool byDesignatio
     return {};
   }
   if (stamp.size % L == 0) StampIndexSource(path, stamp);
-  SetSsnRangeFromIndex();
   SortByColumn(lines, byDesignation ? 6 : 1);
   return lines;
 }

@@ -242,23 +242,6 @@ class TakenAtUseTest : public QObject {
            ExpectMarks("GPX", {"0011 ALPHA", "0012 DELTA", "0013 CHARLIE", "0014 BRAVO", "0015 ZULU"});
            Expect(Said("1 Points added.\r\n0 Points updated."), "GPX: counts");
          }},
-        {"Renumber Series by -10, then Get Positions From a .gpx File",
-         [this] {
-           RenumberSeries("-10");
-           ExpectMarks("Renumber -10", {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO"});
-           ImportGpx(kZuluGpx);
-           ExpectMarks("Renumber -10, GPX",
-                       {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO", "0005 ZULU"});
-           Expect(Said("1 Points added.\r\n0 Points updated."), "Renumber -10, GPX: counts");
-         }},
-        {"Renumber Series by -10, then Get Positions From a Garmin File",
-         [this] {
-           RenumberSeries("-10");
-           ImportGarmin(kZuluGarmin);
-           ExpectMarks("Renumber -10, Garmin",
-                       {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO", "0005 ZULU"});
-           Expect(Said("1 Points added.\r\n0 Points updated."), "Renumber -10, Garmin: counts");
-         }},
         {"Import by PIDs from 12, nothing between",
          [this] {
            StartStub(ThreeSheets());
@@ -310,6 +293,23 @@ class TakenAtUseTest : public QObject {
                        {"0011 ALPHA", "0012 DELTA", "0013 CHARLIE", "0014 BRAVO", "0021 ECHO"});
            Expect(!Said("Done!"), "PIDs from 20, ECHO appended, No: done");
          }},
+        {"Renumber Series by -10, then Get Positions From a .gpx File",
+         [this] {
+           RenumberSeries("-10");
+           ExpectMarks("Renumber -10", {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO"});
+           ImportGpx(kZuluGpx);
+           ExpectMarks("Renumber -10, GPX",
+                       {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO", "0005 ZULU"});
+           Expect(Said("1 Points added.\r\n0 Points updated."), "Renumber -10, GPX: counts");
+         }},
+        {"Renumber Series by -10, then Get Positions From a Garmin File",
+         [this] {
+           RenumberSeries("-10");
+           ImportGarmin(kZuluGarmin);
+           ExpectMarks("Renumber -10, Garmin",
+                       {"0001 ALPHA", "0002 DELTA", "0003 CHARLIE", "0004 BRAVO", "0005 ZULU"});
+           Expect(Said("1 Points added.\r\n0 Points updated."), "Renumber -10, Garmin: counts");
+         }},
         {"Renumber Individually, CHARLIE to 20, nothing between",
          [this] {
            RenumberCharlie([] {});
@@ -351,13 +351,6 @@ class TakenAtUseTest : public QObject {
       std::function<void(TakenAtUseTest&, const std::function<void()>& damage)> run;
     };
     const std::vector<Command> commands = {
-        {"Renumber Series, while the offset is asked",
-         [](TakenAtUseTest& t, const std::function<void()>& damage) {
-           t.prompts->whileInput = [damage](const std::string& prompt) {
-             if (prompt.find("Enter number to add") != std::string::npos) damage();
-           };
-           t.RenumberSeries("-10");
-         }},
         {"Renumber Individually, while the list is up",
          [](TakenAtUseTest& t, const std::function<void()>& damage) {
            QString typed;
@@ -381,6 +374,13 @@ class TakenAtUseTest : public QObject {
              if (text.find(kSkipped) != std::string::npos) damage();
            };
            t.ImportByPids("20");
+         }},
+        {"Renumber Series, while the offset is asked",
+         [](TakenAtUseTest& t, const std::function<void()>& damage) {
+           t.prompts->whileInput = [damage](const std::string& prompt) {
+             if (prompt.find("Enter number to add") != std::string::npos) damage();
+           };
+           t.RenumberSeries("-10");
          }},
     };
     for (const Command& command : commands) {
