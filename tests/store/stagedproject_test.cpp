@@ -181,6 +181,16 @@ TEST_F(Staged, CommitTakesTheRecordNumbersOfTheFileAsItIsThen) {
          return std::string();
        },
        true, -1, "Could not read", {}},
+      {"emptied", [] {
+         pvtest::WriteBytes(strDesFileName, "");
+         return std::string();
+       },
+       true, -1, kMsgCouldNotWrite, {}},
+      {"renamed", [] {
+         std::filesystem::rename(strDesFileName, strDesFileName + ".moved");
+         return std::string();
+       },
+       true, -1, kMsgCouldNotWrite, {}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -188,7 +198,8 @@ TEST_F(Staged, CommitTakesTheRecordNumbersOfTheFileAsItIsThen) {
     Write(6, "", "SIX");
     pvtest::AgeFile(strDesFileName);
     ASSERT_EQ(pvtest::AsTheOtherProgram(strDesFileName, c.other), "") << c.name;
-    const std::string between = pvtest::ReadBytes(strDesFileName);
+    const std::string between =
+        std::filesystem::exists(strDesFileName) ? pvtest::ReadBytes(strDesFileName) : std::string();
     int asked = -1;
     bool declined = false;
     const std::string error = staged_.Commit(
@@ -200,11 +211,13 @@ TEST_F(Staged, CommitTakesTheRecordNumbersOfTheFileAsItIsThen) {
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.name << ": " << error;
     EXPECT_EQ(asked, c.askedWith) << c.name;
     EXPECT_EQ(declined, !c.answer && c.askedWith >= 0) << c.name;
-    const std::string bytes = pvtest::ReadBytes(strDesFileName);
     if (!error.empty()) {
-      EXPECT_EQ(bytes, between) << c.name;
+      EXPECT_NE(error.find(strDesFileName), std::string::npos) << c.name << ": " << error;
+      EXPECT_EQ(std::filesystem::exists(strDesFileName) ? pvtest::ReadBytes(strDesFileName) : std::string(), between)
+          << c.name;
       continue;
     }
+    const std::string bytes = pvtest::ReadBytes(strDesFileName);
     std::vector<std::string> marks;
     for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
       DescRecord r;
