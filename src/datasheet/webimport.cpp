@@ -237,7 +237,12 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     ++staged;
     if (static_cast<int>(pids.size()) > value && hooks.progress.setValue) hooks.progress.setValue(++value);
   }
-  if (std::string why = project.Commit(); !why.empty()) {
+  // Written where the file holds each SSN then: the other program may have
+  // deleted and compressed, renumbered or added marks while a notice was up
+  // (one it added to the run is asked about).
+  std::function<bool(int)> replaceMore;
+  if (hooks.confirmReplace) replaceMore = [&](int held) { return hooks.confirmReplace(held, startSsn); };
+  if (std::string why = project.Commit(replaceMore, &out.declined); !why.empty() || out.declined) {
     out.writeError = why;
     return out;
   }

@@ -78,8 +78,13 @@ void StorePosition(const StoredPosition& p, const char* datum, const char* techn
 }
 
 // A new mark at the end of the project (intHighSSN + 1) with the codes of an
-// imported mark.
-void StartNewMark(const std::string& pid, const std::string& designation, bool codes) {
+// imported mark. The range is the project's as it is now (the index
+// followed: a renumbering, or the other program, may have changed it since
+// it was last taken). Returns "" or why no mark can be added, naming the
+// file (CurDesc then as it was).
+std::string StartNewMark(const std::string& pid, const std::string& designation, bool codes) {
+  if (std::string why = RefuseMarksWithoutHeader(strDesFileName); !why.empty()) return why;
+  if (std::string why = FollowSsnIndex(strDesFileName); !why.empty()) return why;
   ClearDescRecord();
   // Beyond SSN 9999 the SSN stays blank, which WriteImportedMark refuses: the
   // text "10000" would be cut to "1000" in the 4-byte field, over mark 1000.
@@ -92,6 +97,7 @@ void StartNewMark(const std::string& pid, const std::string& designation, bool c
     CurDesc.Condition = "G";
     CurDesc.SPCZone1 = strDefSPCZone1;
   }
+  return {};
 }
 
 // Reads the file's lines; false (with the message in `r`) when it cannot.
@@ -201,7 +207,7 @@ PosImportReport ImportGpxPositions(const std::string& file) {
             return Stopped(r, error);
           }
           isNew = true;
-          StartNewMark(pid, designation, true);
+          if (std::string why = StartNewMark(pid, designation, true); !why.empty()) return Stopped(r, why);
         }
         CurDesc.PID = pid;
       }
@@ -279,7 +285,7 @@ PosImportReport ImportKmlPositions(const std::string& file, const std::string& s
         if (!error.empty()) {
           return Stopped(r, error);
         }
-        StartNewMark(pid, placemark, false);
+        if (std::string why = StartNewMark(pid, placemark, false); !why.empty()) return Stopped(r, why);
       }
       const auto endsInPointZero = [](const std::string& t) {
         return t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0;
@@ -379,7 +385,8 @@ PosImportReport ImportGarminPositions(const std::string& file) {
           if (!FoundByDesignation(description, error)) {
             if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
             isNew = true;
-            StartNewMark(name, designation, true);
+            if (std::string why = StartNewMark(name, designation, true); !why.empty())
+              return fail(why + "\r\n", strProgramTitle);
           }
           CurDesc.PID = name;
         }
@@ -389,7 +396,8 @@ PosImportReport ImportGarminPositions(const std::string& file) {
         if (!FoundByDesignation(description, error)) {
           if (!error.empty()) return fail(error + "\r\n", strProgramTitle);
           isNew = true;
-          StartNewMark("", description, true);
+          if (std::string why = StartNewMark("", description, true); !why.empty())
+            return fail(why + "\r\n", strProgramTitle);
         }
       }
       if (isNew) ++r.added;

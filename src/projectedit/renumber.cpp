@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/oldtext.h"
 #include "projectedit/projectwalk.h"
@@ -15,10 +16,15 @@
 
 namespace {
 
-// What one record shows in the list: its SSN text and trimmed designation.
+// What one record shows in the list: its SSN text and trimmed designation,
+// and the SSN's value as the renumbering takes it.
 struct ShownKey {
   std::string ssn, designation;
   bool operator==(const ShownKey&) const = default;
+};
+struct RecordKey {
+  ShownKey shown;
+  int ssn = 0;  // RecordSsn
 };
 int SsnValue(const std::string& text) {
   const double v = std::round(Val(text));
@@ -28,57 +34,75 @@ ShownKey KeyOf(const DescRecord& rec) {
   return {rec.SSN.str(), rec.Designation.trimmed()};
 }
 
-// The rows of marks the list showed, each taken to the record that holds
-// its mark now; rows whose mark is gone or changed are named and dropped.
-// "" or the failure's description.
-std::string FollowShownRows(const std::string& path, long records, std::vector<RenumberRow>& rows,
-                            std::vector<std::string>& named) {
-  std::vector<ShownKey> keys;  // element 0 = record 2
+// The keys of the marks (records 2..records) of the project, in one read
+// block by block: element 0 = record 2. "" or why not, naming the file.
+std::string ReadRecordKeys(const std::string& path, long records, std::vector<RecordKey>& keys) {
+  keys.clear();
   keys.reserve(static_cast<std::size_t>(std::max(0L, records - 1)));
-  std::map<std::string, DescRecord> lastOfSsn;  // by SSN text: what that SSN holds now
-  {
-    desio::RecordFile in;
-    if (!in.open(path, "rb", kDescRecordLength)) return CouldNotReadMessage(path, in.error());
-    constexpr long kBlock = 64;
-    std::vector<DescRecord> block(static_cast<std::size_t>(kBlock));
-    for (long first = 2; first <= records; first += kBlock) {
-      const long n = std::min(kBlock, records - first + 1);
-      if (!in.seek(first) || !in.readRecords(block.data(), n)) return CouldNotReadMessage(path, in.error());
-      for (long j = 0; j < n; ++j) {
-        const DescRecord& rec = block[static_cast<std::size_t>(j)];
-        keys.push_back(KeyOf(rec));
-        if (!rec.SSN.isBlank()) lastOfSsn[rec.SSN.str()] = rec;
-      }
+  desio::RecordFile in;
+  if (!in.open(path, "rb", kDescRecordLength)) return CouldNotReadMessage(path, in.error());
+  constexpr long kBlock = 64;
+  std::vector<DescRecord> block(static_cast<std::size_t>(kBlock));
+  for (long first = 2; first <= records; first += kBlock) {
+    const long n = std::min(kBlock, records - first + 1);
+    if (!in.seek(first) || !in.readRecords(block.data(), n)) return CouldNotReadMessage(path, in.error());
+    for (long j = 0; j < n; ++j) {
+      const DescRecord& rec = block[static_cast<std::size_t>(j)];
+      keys.push_back({KeyOf(rec), RecordSsn(rec)});
     }
   }
-  std::map<std::string, long> recordOf;  // SSN text + designation -> last record
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    recordOf[keys[i].ssn + '\n' + keys[i].designation] = static_cast<long>(i) + 2;
+  return {};
+}
+
+// What the SSN text `ssn` holds now: the last record of it (none when free).
+std::optional<DescRecord> HeldBy(const std::string& path, const std::vector<RecordKey>& keys,
+                                 const std::string& ssn) {
+  for (std::size_t i = keys.size(); i-- > 0;) {
+    if (keys[i].shown.ssn != ssn) continue;
+    DescRecord rec;
+    desio::RecordFile in;
+    if (!in.open(path, "rb", kDescRecordLength) || !in.read(static_cast<long>(i) + 2, reinterpret_cast<char*>(&rec)))
+      return std::nullopt;
+    return rec;
+  }
+  return std::nullopt;
+}
+
+// The rows of marks the list showed, each taken to the record that holds
+// its mark now (`keys`, the file as it is); rows whose mark is gone or
+// changed are named and dropped.
+void FollowShownRows(const std::string& path, const std::vector<RecordKey>& keys, std::vector<RenumberRow>& rows,
+                     std::vector<std::string>& named) {
+  const long records = static_cast<long>(keys.size()) + 1;
+  // SSN text + designation -> last record; made only when a row moved.
+  std::unordered_map<std::string, long> recordOf;
   std::vector<RenumberRow> kept;
-  for (RenumberRow row : rows) {
+  kept.reserve(rows.size());
+  for (RenumberRow& row : rows) {
     if (!row.shown) {
-      kept.push_back(row);
+      kept.push_back(std::move(row));
       continue;
     }
     const ShownKey want{row.oldSsn, row.designation};
     const bool still = row.record >= 2 && row.record <= records &&
-                       keys[static_cast<std::size_t>(row.record - 2)] == want;
+                       keys[static_cast<std::size_t>(row.record - 2)].shown == want;
     if (!still) {
+      if (recordOf.empty())
+        for (std::size_t i = 0; i < keys.size(); ++i)
+          recordOf[keys[i].shown.ssn + '\n' + keys[i].shown.designation] = static_cast<long>(i) + 2;
       const auto it = recordOf.find(want.ssn + '\n' + want.designation);
       if (it == recordOf.end() || TrimBlanks(want.ssn).empty()) {
-        const auto now = lastOfSsn.find(want.ssn);
-        named.push_back(ChosenMarkNotWritten(
-            path, SsnValue(want.ssn), want.designation,
-            now == lastOfSsn.end() ? std::nullopt : std::optional<DescRecord>(now->second),
-            "It was not renumbered."));
+        named.push_back(ChosenMarkNotWritten(path, SsnValue(want.ssn), want.designation,
+                                             TrimBlanks(want.ssn).empty() ? std::nullopt
+                                                                          : HeldBy(path, keys, want.ssn),
+                                             "It was not renumbered."));
         continue;
       }
       row.record = it->second;
     }
-    kept.push_back(row);
+    kept.push_back(std::move(row));
   }
   rows = std::move(kept);
-  return {};
 }
 
 }  // namespace
@@ -88,13 +112,16 @@ std::string RenumberIndividually(const std::string& path, const std::vector<Renu
   count = 0;
   std::string failure;
   const long records = CheckProjectFile(path, failure);
-  if (records < 0) return failure;
+  if (records < 0) return CouldNotReadMessage(path, failure);
+  if (givenRows.empty()) return {};
 
+  // One read of the marks as they are now: the rows follow their marks by
+  // it, and the SSNs the other marks keep are taken from it.
+  std::vector<RecordKey> keys;
+  if (failure = ReadRecordKeys(path, records, keys); !failure.empty()) return failure;
   std::vector<RenumberRow> rows = givenRows;
   std::vector<std::string> named;
-  if (std::any_of(rows.begin(), rows.end(), [](const RenumberRow& r) { return r.shown; })) {
-    if (failure = FollowShownRows(path, records, rows, named); !failure.empty()) return failure;
-  }
+  FollowShownRows(path, keys, rows, named);
   if (notRenumbered) *notRenumbered = named;
   std::map<long, const RenumberRow*> shownAt;  // record -> the shown row written there
   for (const RenumberRow& row : rows)
@@ -114,25 +141,12 @@ std::string RenumberIndividually(const std::string& path, const std::vector<Renu
   if (newOf.empty()) return {};
 
   if (std::string why = desio::WhyNotWritable(path); !why.empty()) return why;
-  // The SSNs the other marks keep: one plain read of the marks, block by block.
-  std::string clash;
-  {
-    desio::RecordFile in;
-    if (!in.open(path, "rb", kDescRecordLength)) return in.error();
-    constexpr long kBlock = 64;
-    std::vector<DescRecord> block(static_cast<std::size_t>(kBlock));
-    for (long first = 2; first <= records && clash.empty(); first += kBlock) {
-      const long n = std::min(kBlock, records - first + 1);
-      if (!in.seek(first) || !in.readRecords(block.data(), n)) return in.error();
-      for (long j = 0; j < n && clash.empty(); ++j) {
-        if (newOf.count(first + j)) continue;
-        const int kept = RecordSsn(block[static_cast<std::size_t>(j)]);
-        if (kept > 0 && given.count(kept))
-          clash = "SSN " + FormatNumber(kept, "0000") + " is already used by another mark!";
-      }
-    }
+  // The SSNs the other marks keep.
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (newOf.count(static_cast<long>(i) + 2)) continue;
+    if (const int kept = keys[i].ssn; kept > 0 && given.count(kept))
+      return "SSN " + FormatNumber(kept, "0000") + " is already used by another mark!";
   }
-  if (!clash.empty()) return clash;
 
   // Then the new SSNs, as one journaled change of the renumbered records.
   std::vector<long> recNos;

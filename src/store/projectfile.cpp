@@ -20,6 +20,7 @@
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
 #include "store/projectkind.h"
+#include "store/ssnrange.h"
 #include "store/texthelpers.h"
 
 std::array<int16_t, kMaxSsn + 1> intSSNIndex{};
@@ -248,7 +249,18 @@ void RestampAfterOwnWrite(const std::string& path, bool wasCurrent) {
 
 std::string FollowSsnIndex(const std::string& path) {
   if (std::string why = FollowIndex(path, false); !why.empty()) return CouldNotReadMessage(path, why);
+  SetSsnRangeFromIndex();
   return {};
+}
+
+void SetSsnRangeFromIndex() {
+  intLowSSN = kMaxSsn;
+  intHighSSN = 0;
+  for (int ssn = 1; ssn <= kMaxSsn; ++ssn) {
+    if (intSSNIndex[static_cast<std::size_t>(ssn)] <= 0) continue;
+    if (ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
+    intHighSSN = static_cast<int16_t>(ssn);
+  }
 }
 
 SsnIndexOrigin SsnIndexBuiltFrom() { return g_indexSource; }

@@ -1,13 +1,17 @@
 #include "store/stagedproject.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
+#include "platform/disk.h"
+#include "platform/filecalls.h"
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
+#include "store/ssnrange.h"
 #include "store/texthelpers.h"
 
 namespace {
@@ -46,19 +50,22 @@ std::string StagedProject::Open(const std::string& path) {
   byPid_.clear();
   byDesignation_.clear();
   staged_.clear();
+  stagedSsn_.clear();
   savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
   savedLow_ = intLowSSN;
   savedHigh_ = intHighSSN;
+  savedOrigin_ = SsnIndexBuiltFrom();
   fileRecords_ = CountDescRecords(path);
   // Marks go only into a project that begins with its header, as with
   // WriteDescRecord.
   if (std::string why = RefuseMarksWithoutHeader(path); !why.empty()) return why;
-  // The slots written are those of the file as it is now.
+  // The slots staged are those of the file as it is now.
   if (!SsnIndexIsCurrent(path)) {
     if (std::string why = FollowSsnIndex(path); !why.empty()) return why;
     savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
     savedLow_ = intLowSSN;
     savedHigh_ = intHighSSN;
+    savedOrigin_ = SsnIndexBuiltFrom();
     fileRecords_ = CountDescRecords(path);
   }
   if (fileRecords_ < kFirstMark) return {};
@@ -150,36 +157,116 @@ void StagedProject::WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& 
   CurDesc.ProgVersion = RecordVersionText();
   CurDesc.EndMark = "@";
   staged_[slot] = CurDesc;
+  stagedSsn_[slot] = ssn;
   Index(slot, CurDesc);
   newSlotFlag = flag;
 }
 
-std::string StagedProject::Commit() {
-  std::vector<long> inPlace;
-  std::string appended;
-  // The new records go to the file in one piece, built in one allocation.
-  const auto firstNew = staged_.upper_bound(fileRecords_);
-  appended.reserve(static_cast<std::size_t>(std::distance(firstNew, staged_.end())) * kDescRecordLength);
-  for (const auto& [recNo, rec] : staged_) {
-    if (recNo <= fileRecords_) inPlace.push_back(recNo);
-    else appended.append(RecordBytes(rec));
-  }
-  const std::string error = desio::ChangeRecordsInPlace(
-      path_, kDescRecordLength, inPlace,
-      [this](long recNo, char* buf) {
-        std::memcpy(buf, RecordBytes(staged_.at(recNo)).data(), kDescRecordLength);
-      },
-      appended);
-  staged_.clear();
-  if (error.empty()) {
-    fileRecords_ = CountDescRecords(path_);
-    savedIndex_.assign(intSSNIndex.begin(), intSSNIndex.end());
-    savedLow_ = intLowSSN;
-    savedHigh_ = intHighSSN;
-    return {};
-  }
+void StagedProject::PutIndexBack() const {
   std::copy(savedIndex_.begin(), savedIndex_.end(), intSSNIndex.begin());
   intLowSSN = savedLow_;
   intHighSSN = savedHigh_;
-  return kMsgCouldNotWrite;
+  RestoreSsnIndexOrigin(savedOrigin_);
+}
+
+std::string StagedProject::FileIndexNow(std::vector<int16_t>& slots, long& records) const {
+  // As Open found it: its index then (one stat).
+  if (!savedOrigin_.path.empty() && disk::StampOf(path_) == savedOrigin_.stamp) {
+    slots = savedIndex_;
+    records = fileRecords_;
+    return {};
+  }
+  // Changed since: the index is built again from the file as it is now
+  // (what Open indexed is put back first, so the follow sees the change).
+  errno = 0;
+  if (std::string why = RefuseMarksWithoutHeader(path_); !why.empty())
+    return errno != 0 ? CouldNotReadMessage(path_, fileio::ErrorText(errno)) : why;
+  PutIndexBack();
+  if (std::string why = FollowSsnIndex(path_); !why.empty()) return why;
+  slots.assign(intSSNIndex.begin(), intSSNIndex.end());
+  records = CountDescRecords(path_);
+  return {};
+}
+
+std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replaceMore, bool* declined) {
+  if (declined) *declined = false;
+  if (staged_.empty()) return {};
+  auto ssnOf = [this](long recNo) { return stagedSsn_.at(recNo); };
+  auto endStaging = [this] {
+    staged_.clear();
+    stagedSsn_.clear();
+  };
+  // The staged SSNs the file holds: those it held at Open were the
+  // command's to replace; any other is asked about (again, should the file
+  // change while the question is up).
+  std::set<int> accepted;
+  for (const auto& [recNo, rec] : staged_)
+    if (const int ssn = ssnOf(recNo); ssn > 0 && savedIndex_[static_cast<std::size_t>(ssn)] > 0)
+      accepted.insert(ssn);
+  std::vector<int16_t> slots;
+  long records = 0;
+  for (;;) {
+    if (std::string why = FileIndexNow(slots, records); !why.empty()) {
+      PutIndexBack();
+      endStaging();
+      return why;
+    }
+    std::set<int> held;
+    for (const auto& [recNo, rec] : staged_)
+      if (const int ssn = ssnOf(recNo); ssn > 0 && slots[static_cast<std::size_t>(ssn)] > 0) held.insert(ssn);
+    if (!replaceMore || std::includes(accepted.begin(), accepted.end(), held.begin(), held.end())) break;
+    if (!replaceMore(static_cast<int>(held.size()))) {
+      if (declined) *declined = true;
+      PutIndexBack();
+      endStaging();
+      return {};
+    }
+    accepted = std::move(held);
+  }
+
+  // Each record at the one that holds its SSN now; the others appended in
+  // the order they were staged.
+  std::map<long, const DescRecord*> inPlace;
+  std::string appended;
+  long next = records + 1;
+  for (const auto& [recNo, rec] : staged_) {
+    const int ssn = ssnOf(recNo);
+    int16_t& slot = slots[static_cast<std::size_t>(ssn)];
+    if (ssn == 0) slot = 1;
+    if (slot > 0) {
+      inPlace[slot] = &rec;
+      continue;
+    }
+    if (next > INT16_MAX) {
+      PutIndexBack();
+      endStaging();
+      return kMsgCouldNotWrite;
+    }
+    appended.append(RecordBytes(rec));
+    slot = static_cast<int16_t>(next++);
+  }
+  std::vector<long> recNos;
+  recNos.reserve(inPlace.size());
+  for (const auto& [recNo, rec] : inPlace) recNos.push_back(recNo);
+  const std::string error = desio::ChangeRecordsInPlace(
+      path_, kDescRecordLength, recNos,
+      [&inPlace](long recNo, char* buf) {
+        std::memcpy(buf, RecordBytes(*inPlace.at(recNo)).data(), kDescRecordLength);
+      },
+      appended);
+  endStaging();
+  if (!error.empty()) {
+    PutIndexBack();
+    return kMsgCouldNotWrite;
+  }
+  // The index is the file's, which has a new stamp from this change.
+  std::copy(slots.begin(), slots.end(), intSSNIndex.begin());
+  SetSsnRangeFromIndex();
+  RestoreSsnIndexOrigin({path_, disk::StampOf(path_)});
+  fileRecords_ = CountDescRecords(path_);
+  savedIndex_ = std::move(slots);
+  savedLow_ = intLowSSN;
+  savedHigh_ = intHighSSN;
+  savedOrigin_ = SsnIndexBuiltFrom();
+  return {};
 }

@@ -18,8 +18,14 @@
 // cost is one read of the project and, at the end, one flushed write of
 // what changed, whatever the number of marks written.
 //
-// The file must not be written by anyone else between Open and Commit.
+// The other program may write the file while a command has it staged (a
+// notice or a question of the command is up): the record numbers are the
+// file's at Commit, which puts each staged record at the record that holds
+// its SSN then (a new one at the end for an SSN the file no longer holds).
+// The look-ups by PID and designation answer from the file as it was at
+// Open.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "store/descrecord.h"
+#include "store/projectfile.h"
 
 class StagedProject {
  public:
@@ -49,10 +56,17 @@ class StagedProject {
   // file!" for an SSN outside 0-9999 or a slot beyond the 16-bit count.
   void WriteDescRecord(int ssn, int16_t& newSlotFlag, std::string& errorText);
 
-  // Writes every staged record to the file as one change. Returns "" or
-  // "Could not write to .des file!" (the file, intSSNIndex, intLowSSN and
+  // Writes every staged record to the file as one change, at the record
+  // that holds its SSN in the file as it is now: a stat when the file is as
+  // Open found it, else its index built again first (a file that is gone,
+  // cut short or without its header is named, and nothing is written).
+  // When `replaceMore` is given and the file now holds staged SSNs it did
+  // not hold at Open (the other program added or renumbered marks into
+  // them), it gets how many staged SSNs the file holds now; false writes
+  // nothing and sets *declined. Returns "", the file's refusal, or "Could
+  // not write to .des file!" (the file, intSSNIndex, intLowSSN and
   // intHighSSN then as they were at Open). Nothing is left staged after.
-  std::string Commit();
+  std::string Commit(const std::function<bool(int heldNow)>& replaceMore = {}, bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }
   const std::string& error() const { return error_; }
@@ -65,14 +79,20 @@ class StagedProject {
   using KeyMap = std::unordered_map<std::string, std::set<long>>;
   bool ReadRecord(long recNo) const;
   void Index(long recNo, const DescRecord& rec);
+  // The file's SSN index and whole records now (Commit). "" or why not,
+  // naming the file.
+  std::string FileIndexNow(std::vector<int16_t>& slots, long& records) const;
+  void PutIndexBack() const;
 
   std::string path_;
   long fileRecords_ = 0;  // whole records in the file at Open
   mutable std::string error_;
   std::vector<Keys> keys_;  // element 0 = record 2
   KeyMap byPid_, byDesignation_;
-  std::map<long, DescRecord> staged_;  // by record number
-  // The SSN index at Open, for a failed Commit.
+  std::map<long, DescRecord> staged_;  // by record number (as at Open)
+  std::map<long, int> stagedSsn_;       // the SSN each staged record was written for
+  // The SSN index at Open, for a failed Commit, and what it was built from.
   std::vector<int16_t> savedIndex_;
   int16_t savedLow_ = 0, savedHigh_ = 0;
+  SsnIndexOrigin savedOrigin_;
 };

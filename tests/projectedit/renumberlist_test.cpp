@@ -79,7 +79,8 @@ TEST_F(ListViewRenumberFile, TruncatedProjectGivesTheMessage) {
   EXPECT_TRUE(RenumberRowsOf(path, failure).empty());
   EXPECT_EQ(failure, kMsgCorrupted);
   long count = 0;
-  EXPECT_EQ(RenumberFromRows(path, {{"2", "A", "0003", "0005"}}, count), kMsgCorrupted);
+  // Okay after the list was read: the project is named.
+  EXPECT_EQ(RenumberFromRows(path, {{"2", "A", "0003", "0005"}}, count), CouldNotReadMessage(path, kMsgCorrupted));
   EXPECT_EQ(pvtest::ReadBytes(path), bytes);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "store/descrecord.h"
 #include "store/projectfile.h"
 #include "store/stagedproject.h"
+#include "support/otherprogram.h"
 #include "support/statefixture.h"
 #include "support/testenv.h"
 
@@ -148,6 +151,81 @@ TEST_F(Staged, StagedWritesAreFoundAndCommitted) {
   for (int round = 0; round < 5; ++round) {
     for (int i = 0; i < 12; ++i) Write(static_cast<int>(random() % 14) + 1, pids[random() % 4], names[random() % 4]);
     CommitAndCompare();
+  }
+}
+
+// The other program deletes and compresses, or adds a mark, while marks are
+// staged: Commit puts each staged record at the record that holds its SSN
+// in the file as it is then, and asks about a staged SSN the file now holds
+// that it did not hold at Open.
+TEST_F(Staged, CommitTakesTheRecordNumbersOfTheFileAsItIsThen) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> other;
+    bool answer;             // to the question about SSNs taken meanwhile
+    int askedWith;           // -1: not asked
+    const char* error;       // what Commit returns
+    std::vector<std::string> marks;  // the file after, in file order: SSN and designation
+  } cases[] = {
+      {"nothing between", [] { return std::string(); }, true, -1, "",
+       {"0001 SMITH", "0002 TWO", "    ", "0004 JONES", "0005", "0006 SIX"}},
+      {"0001 deleted and compressed", [] { return pvtest::DeleteAndCompress({1}); }, true, -1, "",
+       {"0002 TWO", "0004 JONES", "0005", "0006 SIX"}},
+      {"0006 added, replaced", [] { return pvtest::AppendMark(6, "OTHER"); }, true, 2, "",
+       {"0001 SMITH", "0002 TWO", "    ", "0004 JONES", "0005", "0006 SIX"}},
+      {"0006 added, kept", [] { return pvtest::AppendMark(6, "OTHER"); }, false, 2, "",
+       {"0001 SMITH", "0002 SMITH", "    ", "0004 JONES", "0005", "0006 OTHER"}},
+      {"cut short", [] {
+         std::string bytes = pvtest::ReadBytes(strDesFileName);
+         pvtest::WriteBytes(strDesFileName, bytes.substr(0, bytes.size() - 10));
+         return std::string();
+       },
+       true, -1, "Could not read", {}},
+      {"emptied", [] {
+         pvtest::WriteBytes(strDesFileName, "");
+         return std::string();
+       },
+       true, -1, kMsgCouldNotWrite, {}},
+      {"renamed", [] {
+         std::filesystem::rename(strDesFileName, strDesFileName + ".moved");
+         return std::string();
+       },
+       true, -1, kMsgCouldNotWrite, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Write(2, "", "TWO");
+    Write(6, "", "SIX");
+    pvtest::AgeFile(strDesFileName);
+    ASSERT_EQ(pvtest::AsTheOtherProgram(strDesFileName, c.other), "") << c.name;
+    const std::string between =
+        std::filesystem::exists(strDesFileName) ? pvtest::ReadBytes(strDesFileName) : std::string();
+    int asked = -1;
+    bool declined = false;
+    const std::string error = staged_.Commit(
+        [&](int held) {
+          asked = held;
+          return c.answer;
+        },
+        &declined);
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.name << ": " << error;
+    EXPECT_EQ(asked, c.askedWith) << c.name;
+    EXPECT_EQ(declined, !c.answer && c.askedWith >= 0) << c.name;
+    if (!error.empty()) {
+      EXPECT_NE(error.find(strDesFileName), std::string::npos) << c.name << ": " << error;
+      EXPECT_EQ(std::filesystem::exists(strDesFileName) ? pvtest::ReadBytes(strDesFileName) : std::string(), between)
+          << c.name;
+      continue;
+    }
+    const std::string bytes = pvtest::ReadBytes(strDesFileName);
+    std::vector<std::string> marks;
+    for (std::size_t at = kDescRecordLength; at + kDescRecordLength <= bytes.size(); at += kDescRecordLength) {
+      DescRecord r;
+      std::memcpy(&r, bytes.data() + at, kDescRecordLength);
+      const std::string d = r.Designation.trimmed();
+      marks.push_back(r.SSN.str() + (d.empty() ? "" : " " + d));
+    }
+    EXPECT_EQ(marks, c.marks) << c.name;
   }
 }
 

@@ -313,6 +313,12 @@ void frmMain::mnuRenSer_Click() {
   const std::string log = FileOnDisk(project.substr(0, project.size() >= 4 ? project.size() - 4 : 0) + "_Renum.txt");
   // The description window lets go of its mark before the numbers change.
   if (!ReleaseDescriptionWindow()) return;
+  // The project as it is now, after the questions: one gone, emptied, cut
+  // short or replaced by another kind of file meanwhile is named.
+  if (CheckProjectFile(project, why) < 0) {
+    fail("", CouldNotReadMessage(project, why));
+    return;
+  }
   {
     EditBusy busy;
     RenumberSsns(offset, why, log);
