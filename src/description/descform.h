@@ -248,7 +248,8 @@ class DescFormModel {
   // Would leaving the SSN box now go to another mark than the one shown?
   bool SsnLeavesLoadedMark() const;
   // Leaving the SSN box: the index follows the open project first
-  // (FollowCheckedProject; Unreadable when it cannot), then reads CurDesc
+  // (FollowSsnIndex; Unreadable when it cannot, or the file is empty), then
+  // reads CurDesc
   // (ReadDescRecord) for a stored SSN and
   // loads it, or starts a new mark from the defaults (CurDesc cleared); the
   // position window's part is the caller's (its LoadBoxes, or its Clearform

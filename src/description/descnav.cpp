@@ -7,7 +7,6 @@
 #include "description/descform.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
-#include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
@@ -110,12 +109,16 @@ SsnLeaveResult DescFormModel::LeaveSSNBox() {
   // Whether the SSN holds a mark is asked of the project as it is now: the
   // other program may have added, moved or deleted marks since the index
   // was built. With no project open, or one named but not yet written (no
-  // header, no index of it), the index is taken as it stands.
+  // header, no index of it), the index is taken as it stands. (A project
+  // opened without its header is still browsed: only an empty one, or one
+  // that cannot be indexed, is unreadable here.)
   auto unreadable = [&] {
     if (strDesFileName.empty() ||
         (SsnIndexBuiltFrom().path != strDesFileName && !HasProjectHeader(strDesFileName)))
       return false;
-    r.error = FollowCheckedProject(strDesFileName);
+    r.error = FollowSsnIndex(strDesFileName);
+    if (r.error.empty() && CountDescRecords(strDesFileName) == 0)
+      r.error = CouldNotReadMessage(strDesFileName, kMsgCorrupted);
     if (r.error.empty()) return false;
     r.what = SsnLeave::Unreadable;
     SetText("cboSSN", Tag != "Carry" && intLoadedSSN > 0 ? FormatNumber(intLoadedSSN, "0000") : "");

@@ -630,6 +630,10 @@ class FollowProjectTest : public QObject {
     for (const Command& command : commands)
       for (const Damage& damage : damages) {
         const QByteArray row = QByteArray(command.name) + ", the file " + damage.name;
+        // A file of whole records is browsed in the description window as
+        // the project it now is (a project opened without its header is
+        // too): the SSN box follows it and only reading names it.
+        if (row.startsWith("Descriptive Data") && row.endsWith("replaced")) continue;
         h.Start("followbad");
         prompts = std::make_shared<PromptsThatWait>();
         h.prompts = prompts;
