@@ -11,6 +11,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "store/maintenance.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 
@@ -33,8 +34,13 @@ std::string MarkListPrintLine(const DescRecord& rec) {
 std::string ComposeMarkListPages(const std::string& path,
                                  std::vector<std::vector<std::string>>& pages) {
   pages.clear();
+  // The marks the project holds when the printer was chosen: the other
+  // program may have appended, deleted or renumbered marks since it was
+  // opened.
+  std::string why = FollowCheckedProject(path);
+  if (!why.empty()) return why;
   ReadOnlyFile file;
-  const std::string why = file.open(path, &fileio::ErrorText);
+  why = file.open(path, &fileio::ErrorText);
   if (!why.empty()) return why;
   const std::string_view bytes = file.bytes();
   std::vector<std::vector<std::string>> out;
@@ -88,6 +94,9 @@ std::string DescriptionPrintLines(const std::string& path, const std::string& pi
   const int ssn = value >= 0 && value <= kMaxSsn ? static_cast<int>(value) : -1;
   char number[16];
   std::snprintf(number, sizeof number, "%04d", ssn < 0 ? 0 : ssn);
+  // The mark chosen is looked up in the project as it is now: the picker
+  // lists the file as it was read, after the project was opened.
+  if (std::string why = FollowCheckedProject(path); !why.empty()) return why;
   if (ssn < 0 || intSSNIndex[static_cast<std::size_t>(ssn)] <= 0)
     return std::string(kMsgRecordNotFound) + number;
   int16_t flag = 1;

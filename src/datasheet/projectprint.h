@@ -15,7 +15,8 @@ inline constexpr const char* kMarkListHeading =
     "    SSN  DESIGNATION                              LAT        LON         D R Q C";
 
 // The listing of every indexed mark (intSSNIndex, SSN 1 to 9999 ascending)
-// of `path`: page 1 is 5 blank lines, the title, a blank line, the heading
+// of `path`, the index made to follow the project first
+// (FollowCheckedProject, whose message is the failure): page 1 is 5 blank lines, the title, a blank line, the heading
 // and a blank line; later pages 5 blank lines, the heading and a blank
 // line; 50 mark lines a page (a 50th line starts a new page at once).
 // Returns "" or the failure's description (no pages then).
@@ -30,7 +31,8 @@ std::string ReadDescriptionPickLines(const std::string& path, std::vector<std::s
                                      long* records = nullptr);
 
 // The datasheet text of the mark whose SSN is the value of the picker line's
-// first four characters, written to `scratch` (replaced whole) and read back
-// as its lines. Returns "" or the failure's description.
+// first four characters, in the project as it is now (the index follows it
+// first: FollowCheckedProject), written to `scratch` (replaced whole) and
+// read back as its lines. Returns "" or the failure's description.
 std::string DescriptionPrintLines(const std::string& path, const std::string& pickLine,
                                   const std::string& scratch, std::vector<std::string>& lines);

@@ -111,12 +111,15 @@ enum class SsnLeave : std::uint8_t {
   Stored,      // a stored mark was read into CurDesc and loaded
   NewMark,     // a new mark, started from the defaults
   OutOfRange,  // an SSN outside 0-9999 (pasted): message, nothing changed
+  Unreadable,  // the project cannot be read now: `error` (naming it); the
+               // boxes kept, the box back to the mark shown (empty when none)
 };
 struct SsnLeaveResult {
   SsnLeave what = SsnLeave::Nothing;
   // Stored and NewMark: SetDescMode's outcome after loading (see below).
   bool invalidRecCode = false;
   bool hemisphereDefaults = false;
+  std::string error;  // Unreadable: why
 };
 inline constexpr std::string_view kMsgNumberUsed = "Number Already Used.";
 inline constexpr std::string_view kMsgInvalidEntry = "Invalid Entry!";
@@ -244,7 +247,10 @@ class DescFormModel {
   bool SsnMayLeave() const;
   // Would leaving the SSN box now go to another mark than the one shown?
   bool SsnLeavesLoadedMark() const;
-  // Leaving the SSN box: reads CurDesc (ReadDescRecord) for a stored SSN and
+  // Leaving the SSN box: the index follows the open project first
+  // (FollowSsnIndex; Unreadable when it cannot, or the file is empty), then
+  // reads CurDesc
+  // (ReadDescRecord) for a stored SSN and
   // loads it, or starts a new mark from the defaults (CurDesc cleared); the
   // position window's part is the caller's (its LoadBoxes, or its Clearform
   // and the new-mark defaults).

@@ -106,10 +106,30 @@ SsnLeaveResult DescFormModel::LeaveSSNBox() {
   SsnLeaveResult r;
   std::string text(MidText(Text("cboSSN"), 1, 4));
   SetText("cboSSN", text);
+  // Whether the SSN holds a mark is asked of the project as it is now: the
+  // other program may have added, moved or deleted marks since the index
+  // was built. With no project open, or one named but not yet written (no
+  // header, no index of it), the index is taken as it stands. (A project
+  // opened without its header is still browsed: only an empty one, or one
+  // that cannot be indexed, is unreadable here.)
+  auto unreadable = [&] {
+    if (strDesFileName.empty() ||
+        (SsnIndexBuiltFrom().path != strDesFileName && !HasProjectHeader(strDesFileName)))
+      return false;
+    r.error = FollowSsnIndex(strDesFileName);
+    if (r.error.empty() && CountDescRecords(strDesFileName) == 0)
+      r.error = CouldNotReadMessage(strDesFileName, kMsgCorrupted);
+    if (r.error.empty()) return false;
+    r.what = SsnLeave::Unreadable;
+    SetText("cboSSN", Tag != "Carry" && intLoadedSSN > 0 ? FormatNumber(intLoadedSSN, "0000") : "");
+    return true;
+  };
   if (Tag == "Carry") {
     const long v = SsnValue(text);
     if (v < 0 || v > kMaxSsn) {
       r.what = SsnLeave::OutOfRange;
+    } else if (unreadable()) {
+      return r;
     } else if (intSSNIndex[static_cast<std::size_t>(v)] > 0) {
       SetText("cboSSN", "");
       r.what = SsnLeave::CarryUsed;
@@ -133,6 +153,7 @@ SsnLeaveResult DescFormModel::LeaveSSNBox() {
   // SSN 0 is the project header: never a mark (validation keeps the focus
   // in the box; the Delete and Exit buttons leave without asking).
   if (v == 0) return r;
+  if (unreadable()) return r;
   const std::string ssn = FormatNumber(static_cast<double>(v), "0000");
   SetText("cboSSN", ssn);
   if (intSSNIndex[static_cast<std::size_t>(v)] != 0) {

@@ -10,6 +10,7 @@
 
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
+#include "store/maintenance.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 #include "store/projectfileio.h"
@@ -70,6 +71,9 @@ int FindInDescriptions(const std::string& path, std::string_view find, int fromS
                        DescRecord& record, std::string& errorText) {
   errorText.clear();
   if (find.empty()) return 0;
+  // The marks as the project holds them now: the other program may have
+  // appended, deleted or renumbered marks since the window opened.
+  if (errorText = FollowCheckedProject(path); !errorText.empty()) return 0;
   if (fromSsn < 1) fromSsn = 1;
   if (toSsn > kMaxSsn) toSsn = kMaxSsn;
   desio::RecordFile f;
@@ -98,6 +102,7 @@ int FindInDescriptions(const std::string& path, std::string_view find, int fromS
 
 bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::string& errorText) {
   errorText.clear();
+  if (errorText = FollowCheckedProject(path); !errorText.empty()) return false;
   if (ssn < 0 || ssn > kMaxSsn || intSSNIndex[ssn] <= 0) return false;
   desio::RecordFile f;
   DescRecord rec;
@@ -138,10 +143,13 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
     return out;
   }
 
-  // Record number -> SSN for the marks the walk covers.
+  // The walk covers the marks the project holds when the user said Yes:
+  // the index follows the file as it is now.
+  if (out.failure = FollowCheckedProject(path); !out.failure.empty()) return out;
+  // Record number -> SSN for every mark of the index.
   const long records = CountDescRecords(path);
   std::vector<int> ssnOfRecord(static_cast<std::size_t>(records) + 1, 0);
-  for (int s = std::max<int>(1, intLowSSN); s <= std::min<int>(kMaxSsn, intHighSSN); ++s) {
+  for (int s = 1; s <= kMaxSsn; ++s) {
     const int r = intSSNIndex[s];
     if (r >= 2 && r <= records) ssnOfRecord[static_cast<std::size_t>(r)] = s;
   }
@@ -183,6 +191,8 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
     return out;
   }
   const std::string version = RecordVersionText();
+  // Only texts change: the index stays the file's after the write.
+  const bool indexCurrent = SsnIndexIsCurrent(path);
   const std::string why =
       desio::ChangeRecordsInPlace(path, kDescRecordLength, changed, [&](long, char* bytes) {
         DescRecord rec;
@@ -197,6 +207,7 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
     out.failure = why;
     return out;
   }
+  if (indexCurrent) RestoreSsnIndexOrigin({path, disk::StampOf(path)});
   out.count = static_cast<int>(changed.size());
   return out;
 }

@@ -54,13 +54,17 @@ std::string ReplacementsMadeMessage(int count, const std::vector<int>& tooLong);
 
 // The first mark, from SSN `fromSsn` to `toSsn` in SSN order among those
 // intSSNIndex holds, whose new text contains `find`: its SSN, with the
-// record in `record`. 0 when none does (record untouched). errorText is the
-// description of a failed read (0 returned).
+// record in `record`. 0 when none does (record untouched). The project is
+// checked and the index follows it first (FollowCheckedProject), so the
+// walk sees the marks the file holds now. errorText is the reason the
+// project could not be read (naming it) or the description of a failed
+// read (0 returned).
 int FindInDescriptions(const std::string& path, std::string_view find, int fromSsn, int toSsn,
                        DescRecord& record, std::string& errorText);
 
-// Reads the record intSSNIndex gives for `ssn` into `record`; false (with
-// errorText, empty when the SSN has no record) when there is none.
+// Reads the record intSSNIndex gives for `ssn` into `record`, the index
+// followed first (FollowCheckedProject); false (with errorText, empty when
+// the SSN has no record) when there is none.
 bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::string& errorText);
 
 // Writes `record` as the record of the SSN its SSN field holds, through the
@@ -87,7 +91,8 @@ inline constexpr const char* kMsgReplacementHoldsRecordEnd =
     "The replacement text holds \"@\", which ends a record in the project file and the D-file: "
     "nothing was replaced.";
 
-// Every mark from intLowSSN to intHighSSN that intSSNIndex holds: each
+// Every mark intSSNIndex holds, once it follows the project as it is now
+// (FollowCheckedProject: its message is the failure, nothing written): each
 // occurrence of `find` in its stored 4,900-character new text (trailing
 // blanks included) replaced by `with`, the result padded with blanks; the
 // changed records stamped as WriteDescRecord stamps them. Nothing at all is

@@ -309,26 +309,39 @@ WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& che
   WalkOutcome out;
   if (out.failure = FollowSsnIndex(path); !out.failure.empty()) return out;
   if (CheckProjectFile(path, out.failure) < 0) return out;
-  // Record by record, each read at its turn: the other program may write
-  // the project while a text is shown, and what it wrote stays.
-  for (long recNo = 2;; ++recNo) {
-    std::string why;
-    const long records = CheckProjectFile(path, why);
-    if (records < 0) {
-      out.failure = CouldNotReadMessage(path, why);
-      return out;
-    }
-    if (recNo > records) break;
+  // SSN by SSN, each mark read at its turn through the index as it follows
+  // the file then: the other program may write the project while a text is
+  // shown (delete and compress, renumber, append), and what it wrote stays.
+  bool followedAgain = false;
+  for (int next = 1; next <= kMaxSsn;) {
+    if (out.failure = FollowCheckedProject(path); !out.failure.empty()) return out;
+    int ssn = next;
+    while (ssn <= kMaxSsn && intSSNIndex[static_cast<std::size_t>(ssn)] <= 0) ++ssn;
+    if (ssn > kMaxSsn) break;
+    next = ssn + 1;
     DescRecord rec;
     {
       desio::RecordFile in;
-      if (!in.open(path, "rb", kDescRecordLength) || !in.read(recNo, WalkBytes(rec))) {
+      if (!in.open(path, "rb", kDescRecordLength) ||
+          !in.read(intSSNIndex[static_cast<std::size_t>(ssn)], WalkBytes(rec))) {
         out.failure = CouldNotReadMessage(path, in.error());
         return out;
       }
     }
-    const int ssn = RecordSsn(rec);
-    if (rec.SSN.isBlank() || ssn < 1) continue;  // a deleted slot
+    // The file changed between the index's look at it and this read (a
+    // rewrite within one tick of its clock leaves its stamp): the index is
+    // built again and the same SSN read at its new place, once.
+    if (rec.SSN.isBlank() || RecordSsn(rec) != ssn) {
+      if (followedAgain) {
+        out.failure = CouldNotReadMessage(path, "SSN " + FormatNumber(ssn, "0000") + " moved while it was read.");
+        return out;
+      }
+      followedAgain = true;
+      RestoreSsnIndexOrigin({});
+      next = ssn;
+      continue;
+    }
+    followedAgain = false;
     CurDesc = rec;
     DescRecord checked = rec;
     if (NeedsNoSpellCheck(checked.NewText.trimmed())) checked.SpellChecked = "Y";

@@ -131,10 +131,12 @@ struct SpellCheckAnswer {
 using SpellCheckOne = std::function<SpellCheckAnswer(const DescRecord& rec)>;
 
 // Marks every standard text checked and takes every other unchecked text
-// through `check` in file order. Each record is read at its turn (the file
-// as it is then) and written through WriteMarkAsRead with its corrected
-// text and "Y" before the next text is shown, only over the record as
-// read: a mark the other program changed while its text was shown is
+// through `check` in SSN order. Each mark is read at its turn through the
+// index as it follows the file then (FollowCheckedProject: a project that
+// can no longer be read ends the walk with its message naming the file), so
+// a mark the other program moves meanwhile is still met once. It is
+// written through WriteMarkAsRead with its corrected text and "Y" before the
+// next text is shown, only over the record as read: a mark the other program changed while its text was shown is
 // named in notWritten and not written over. A cancelled run keeps the
 // records before it. `cancelled` tells whether it was cancelled.
 WalkOutcome SpellCheckAllTexts(const std::string& path, const SpellCheckOne& check, bool& cancelled);

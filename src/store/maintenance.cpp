@@ -114,6 +114,11 @@ long CheckProjectFile(const std::string& path, std::string& errorText) {
   return static_cast<long>(len / static_cast<long long>(kRec));
 }
 
+std::string FollowCheckedProject(const std::string& path) {
+  if (std::string why; CheckProjectFile(path, why) < 0) return CouldNotReadMessage(path, why);
+  return FollowSsnIndex(path);
+}
+
 
 void MergeDesFile(const std::string& otherPath, const Ask& tell) {
   const char* kTitle = "Merge File";

@@ -42,6 +42,13 @@ struct DescRecord;
 // file appears corrupted." or the failure's description).
 long CheckProjectFile(const std::string& path, std::string& errorText);
 
+// What a command that reads marks by SSN does at its read or write, after
+// any question it asked: the project at `path` checked (CheckProjectFile)
+// and the SSN index made to follow it as it is now (FollowSsnIndex). "" or
+// why not, naming the file ("Could not read <path>:" and the reason): the
+// project emptied, cut short, replaced by another file or gone meanwhile.
+std::string FollowCheckedProject(const std::string& path);
+
 // Appends the marks of another project file whose SSNs the open project
 // (strDesFileName) does not use, takes the earlier start and the later
 // completion date into the project's header, and re-indexes. Shows "Files

@@ -159,7 +159,7 @@ TEST_F(DescSearchProject, FindReportsAnUnreadableProject) {
   DescRecord rec;
   std::string err;
   EXPECT_EQ(FindInDescriptions(strDesFileName, "CURB", 1, 1, rec, err), 0);
-  EXPECT_EQ(err, "File not found");
+  EXPECT_EQ(err, "Could not read " + strDesFileName + ":\r\nFile not found");
 }
 
 // --- Replace All ------------------------------------------------------------------------
@@ -266,16 +266,16 @@ TEST_F(DescSearchProject, AReplacementHoldingAnAtSignTriesNoWrite) {
   EXPECT_TRUE(OnDisk() == original);
 }
 
-// Bytes after the last whole record are kept as they are.
-TEST_F(DescSearchProject, APartialRecordStaysAsItWas) {
+// A project that is not a whole number of records (cut short, or a record
+// written only in part) is named and left as it is.
+TEST_F(DescSearchProject, APartialRecordIsRefusedWhole) {
   Write({SearchRecord("0001", "CURB")});
   pvtest::WriteBytes(des, original + "XYZ");
   const ReplaceAllOutcome got = ReplaceInAllDescriptions(strDesFileName, "CURB", "X");
-  EXPECT_TRUE(got.ok());
-  EXPECT_EQ(got.count, 1);
-  const std::string now = OnDisk();
-  EXPECT_EQ(now.size(), original.size() + 3);
-  EXPECT_EQ(now.substr(now.size() - 3), "XYZ");
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(got.failure, "Could not read " + strDesFileName + ":\r\nThe .des file appears corrupted.");
+  EXPECT_EQ(got.count, 0);
+  EXPECT_TRUE(OnDisk() == original + "XYZ");
 }
 
 // Every failing file call leaves the old project or the complete new one,

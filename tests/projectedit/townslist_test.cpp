@@ -53,6 +53,41 @@ TEST(TownsList, ReadAndWrittenWithCrLf) {
   fs::remove_all(dir);
 }
 
+// The line chosen in the list shown, found again in the file as another
+// writer left it: the same text, the same one of equal lines.
+TEST(TownsList, TheChosenLineFoundAgainInTheFileAsItIsNow) {
+  using L = std::vector<std::string>;
+  const L shown = {"A", "B", "B", "C"};
+  struct Case {
+    std::size_t line;
+    L now;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {3, L{"A", "B", "B", "C"}, 3},
+      {1, L{"0", "A", "B", "B", "C"}, 2},  // a line added before it
+      {4, L{"A", "B", "B"}, 0},            // its line gone
+      {2, L{"A", "B", "C"}, 2},
+      // The second of two equal lines, one of them gone: not the first.
+      {3, L{"A", "B", "C"}, 0},
+      {0, shown, 0},
+      {5, shown, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameTownLine(shown, c.line, c.now), c.expected) << c.line;
+
+  const fs::path dir = pvtest::MakeTempDir("townslist");
+  const fs::path file = dir / "Towns.txt";
+  bool inside = true;
+  std::vector<std::string> lines;
+  for (const auto& [bytes, endsInside] : std::vector<std::pair<std::string, bool>>{
+           {"A\r\nB\r\n", false}, {"A\r\nB", true}, {"", false}, {"A\n", false}}) {
+    pvtest::WriteBytes(file, bytes);
+    EXPECT_EQ(ReadTownsList(file, lines, &inside), "");
+    EXPECT_EQ(inside, endsInside) << bytes;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(TownsList, AFailedWriteLeavesTheOldFileWhole) {
   const fs::path dir = pvtest::MakeTempDir("townsfail");
   const fs::path file = dir / "Towns.txt";

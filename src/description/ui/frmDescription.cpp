@@ -838,6 +838,9 @@ void frmDescription::cboSSN_LostFocus() {
     case SsnLeave::OutOfRange:
       MsgBox("Subscript out of range", MsgButtons::Ok, MsgIcon::Critical, "Error 9");
       break;
+    case SsnLeave::Unreadable:
+      MsgBox(r.error, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+      break;
     case SsnLeave::CarryUsed:
       QApplication::beep();
       MsgBox(std::string(kMsgNumberUsed), MsgButtons::Ok, MsgIcon::None, strProgramTitle);

@@ -220,7 +220,9 @@ void frmDescEdit::FindInBox() {
 
 bool frmDescEdit::WalkFrom(int fromSsn, const std::string& find, std::string& errorText) {
   DescRecord rec;
-  const int ssn = FindInDescriptions(strDesFileName, find, fromSsn, intHighSSN, rec, errorText);
+  // Up to the last SSN of the project as it is now (the walk follows the
+  // file, which may have gained marks since the window opened).
+  const int ssn = FindInDescriptions(strDesFileName, find, fromSsn, kMaxSsn, rec, errorText);
   if (ssn == 0) return false;
   g_currentSsn = static_cast<int16_t>(ssn);
   shown_ = rec;
@@ -245,7 +247,7 @@ void frmDescEdit::FindInProject() {
   const std::string find = FindText();
   std::string errorText;
   if (CurrentWord != find) {
-    const bool found = WalkFrom(intLowSSN, find, errorText);
+    const bool found = WalkFrom(1, find, errorText);
     if (!errorText.empty()) {
       MsgBox(errorText, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
       return;

@@ -76,28 +76,38 @@ void EditTownsFile(QWidget* owner) {
   }
   frmSelectPoints* picker = SelectPointsForm();
   PreparePicker(picker);
+  // The picker filled with `lines` and the list read back as it shows them.
+  auto list = [picker](const std::vector<std::string>& lines) {
+    std::vector<std::string> sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end());  // the list's order; each line goes in at its end
+    picker->Clear();
+    for (const std::string& line : sorted) picker->AddItem(line);
+    QListWidget* box = picker->lstPoints;
+    std::vector<std::string> shown;
+    shown.reserve(static_cast<std::size_t>(box->count()));
+    for (int i = 0; i < box->count(); ++i) shown.push_back(BoxText(box->item(i)->text()));
+    return shown;
+  };
   for (;;) {
-    std::vector<std::string> lines;
-    std::string why = ReadTownsList(file, lines);
+    std::vector<std::string> read;
+    std::string why = ReadTownsList(file, read);
     if (!why.empty()) {
       ShowFailure(why);
       break;
     }
-    picker->Clear();
-    std::stable_sort(lines.begin(), lines.end());  // the list's order; each line goes in at its end
-    for (const std::string& line : lines) picker->AddItem(line);
+    list(read);
     picker->exec();
     const std::string tag = picker->Tag;
     if (tag.empty()) break;
 
     // The list as shown, and the first selected line (1-based; 0: none).
-    QListWidget* list = picker->lstPoints;
+    QListWidget* box = picker->lstPoints;
     std::vector<std::string> shown;
-    shown.reserve(static_cast<std::size_t>(list->count()));
+    shown.reserve(static_cast<std::size_t>(box->count()));
     std::size_t selected = 0;
-    for (int i = 0; i < list->count(); ++i) {
-      shown.push_back(BoxText(list->item(i)->text()));
-      if (selected == 0 && list->item(i)->isSelected()) selected = static_cast<std::size_t>(i) + 1;
+    for (int i = 0; i < box->count(); ++i) {
+      shown.push_back(BoxText(box->item(i)->text()));
+      if (selected == 0 && box->item(i)->isSelected()) selected = static_cast<std::size_t>(i) + 1;
     }
     const bool known = tag == "Okay" || tag == "Insert" || tag == "Delete";
     if (!known) continue;
@@ -106,20 +116,46 @@ void EditTownsFile(QWidget* owner) {
       continue;
     }
 
-    std::vector<std::string> changed;
+    TownsChange change = TownsChange::Delete;
+    std::string newLine;
     if (tag == "Okay") {
       TownFields fields = TownFieldsOfLine(shown[selected - 1]);
       if (!AskTown(owner, fields)) continue;
-      changed = ChangeTownsList(std::move(shown), TownsChange::Edit, selected, BuildTownLine(fields));
+      change = TownsChange::Edit;
+      newLine = BuildTownLine(fields);
     } else if (tag == "Insert") {
       TownFields fields;  // every box empty, the County Seat tick too
       if (!AskTown(owner, fields)) continue;
-      changed = ChangeTownsList(std::move(shown), TownsChange::Insert, selected, BuildTownLine(fields));
+      change = TownsChange::Insert;
+      newLine = BuildTownLine(fields);
     } else {
       QApplication::clipboard()->setText(ShownText(shown[selected - 1]));
-      changed = ChangeTownsList(std::move(shown), TownsChange::Delete, selected, {});
     }
-    why = WriteTownsList(file, changed);
+
+    // The change goes into the file as it is now: another writer may have
+    // changed it while the list or the town form was up.
+    std::vector<std::string> now;
+    bool endsInsideLine = false;
+    why = ReadTownsList(file, now, &endsInsideLine);
+    if (!why.empty()) {
+      ShowFailure(TownsUnreadableMessage(file.string(), why, newLine));
+      break;
+    }
+    if (now != read) {
+      if (endsInsideLine) {
+        ShowFailure(TownsCutShortMessage(file.string(), newLine));
+        continue;
+      }
+      const std::vector<std::string> listedNow = list(now);
+      const std::size_t there = SameTownLine(shown, selected, listedNow);
+      if (there == 0) {
+        ShowFailure(TownLineGoneMessage(file.string(), shown[selected - 1], newLine));
+        continue;
+      }
+      shown = listedNow;
+      selected = there;
+    }
+    why = WriteTownsList(file, ChangeTownsList(std::move(shown), change, selected, newLine));
     if (!why.empty()) {
       ShowFailure(why);
       break;

@@ -11,6 +11,11 @@
 //    says so before any form opens, and the file stays as it is.
 //  - The town form lists the states of the description window's country
 //    (the default country while that window has none).
+//  - The change is made on the file as it is at the write (another writer
+//    may change it while the list or the town form is up): a line added
+//    meanwhile stays, and when the line chosen is no longer there, or the
+//    file now ends inside a line, nothing is written and the message names
+//    the file and the town entered (projectedit/townslist.h).
 //  - A missing towns file, or one that cannot be read or written, is
 //    reported and ends the command; the file on disk is the old one whole
 //    (projectedit/townslist.h).
