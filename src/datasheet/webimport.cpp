@@ -311,6 +311,10 @@ std::string PutListing(const std::string& path, const std::string& listing) {
 
 }  // namespace
 
+std::string LoadListingReplaceQuestion(const std::string& errPath) {
+  return errPath + " holds a listing of errors.\r\nReplace it with the load file's listing?";
+}
+
 PidCopyOutcome GetPidsFromLoadFile(const std::string& loadPath, const std::string& listingPath) {
   PidCopyOutcome out;
   std::string bytes;

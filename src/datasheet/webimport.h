@@ -126,6 +126,10 @@ struct PidCopyOutcome {
   std::string listing;    // the listing, when it could not be put in its file
 };
 
+// The question asked before Get PIDs from Load File replaces a listing
+// already in the error file (another command's findings).
+std::string LoadListingReplaceQuestion(const std::string& errPath);
+
 // Copies the PIDs of the description header records of the load file at
 // `loadPath` into marks of strDesFileName whose PID is blank and whose
 // designation matches; problems are listed in `listingPath` (removed when

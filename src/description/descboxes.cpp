@@ -294,8 +294,18 @@ std::string DescFormModel::PastedText(std::string_view box, std::string_view tex
   return kept;
 }
 
+void DescFormModel::NoteEntered(std::string_view box) {
+  enteredBox_ = box;
+  enteredText_ = TrimBlanks(Text(box));
+}
+
+bool DescFormModel::LeftUnchanged(std::string_view box) const {
+  return enteredBox_ == box && TrimBlanks(Text(box)) == enteredText_;
+}
+
 DescBoxEntry DescFormModel::EnterBox(std::string_view box) {
   DescBoxEntry entry;
+  NoteEntered(box);
   const BoxRule* rule = FindRule(box);
   if (!rule) return entry;
   if (box == "cboState" && !Blank(Text("cboCountry")) && stateListCountry_ != Text("cboCountry")) {
@@ -362,7 +372,7 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
   if (box == "cboSurfCat") return BuildTypeList();
   if (box == "cboCondition") return ConditionLeft(cur);
   if (box == "cboSurfSet") {
-    SurfaceSettingLeft();
+    if (!LeftUnchanged(box)) SurfaceSettingLeft();
   } else if (box == "cboCounty") {
     b.text.erase(std::remove(b.text.begin(), b.text.end(), '.'), b.text.end());
   } else if (box == "cboSurfType") {

@@ -235,7 +235,10 @@ DescActivation DescFormModel::Activate() {
     a = DescActivation::FocusSSN;
   else if (Tag == "Tab")
     a = DescActivation::FocusSSNAndTab;
-  Tag.clear();
+  // A carried mark stays carried when the window is activated again (the
+  // return from "Number Already Used." or from the text window): Carry
+  // ends with a save, an Exit or a navigation button.
+  if (Tag != "Carry") Tag.clear();
   return a;
 }
 

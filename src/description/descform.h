@@ -366,6 +366,14 @@ class DescFormModel {
   std::int16_t intDescMode = 0;
   bool blnSaveCancelled = false;
   std::string Tag;  // "", "Tab" or "Carry"
+
+  // The box the focus last entered and its text then. Leaving a box whose
+  // rule refills or empties other boxes (the D/R and recovery codes' mode,
+  // the setting code's stability) does so only when the box's text changed
+  // since it was entered: tabbing through keeps what the user set.
+  void NoteEntered(std::string_view box);
+  bool LeftUnchanged(std::string_view box) const;
+  std::string enteredBox_, enteredText_;
   // 1 while the surface setting code calls for a driven rod or pipe.
   std::int16_t intRodPipe = 0;
 

@@ -12,6 +12,10 @@
 //  - UpdateFiles: after the viewer's Save wrote the file.
 //  - RenumLines: after Delete Line on a "lvl" file.
 //  - ExecSpec: the FTP window's Exit.
+//  - LinesChanging / TextUndone: before Insert Line or Delete Line changes
+//    the text (the viewer's undo copy already taken), and after Undo put a
+//    text back: what the program keeps beside the text (the check listing
+//    of a "lvl" file, renumbered with its lines) goes back with it.
 //  - FileRewritten(path): after a command rewrote a file (ViewedFilesRewrite,
 //    filetools/ui/frmEdit.h), or after a viewer's No at its Save showed the
 //    file as another wrote it: a copy of it the program keeps is read again.
@@ -27,6 +31,8 @@ class MainWindowHooks {
   virtual void RenumLines() = 0;
   virtual void ExecSpec() = 0;
   virtual void FileRewritten(const std::string& path) { (void)path; }
+  virtual void LinesChanging() {}
+  virtual void TextUndone() {}
 };
 
 // Hooks that do nothing (Parvane's, and the default until a main window

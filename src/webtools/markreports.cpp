@@ -41,6 +41,12 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
   }
   bool stopped = false;
   int position = 0;
+  // The flags go in only after the report that shows them is written.
+  struct Pending {
+    int ssn;
+    DescRecord asRead, flagged;
+  };
+  std::vector<Pending> pending;
   for (const std::string& entry : entries) {
     ++position;
     if (when == ProgressWhen::BeforeMark && progress.setValue) progress.setValue(position);
@@ -49,6 +55,7 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
       int16_t flag = 1;
       ReadDescRecord(desPath, flag, ssn);
       MarkReportStep step;
+      const DescRecord asRead = CurDesc;
       if (flag != 0) {
         step.stopped = true;
         const std::string why = kMsgRecordNotFound + FormatNumber(ssn, "0000");
@@ -57,14 +64,8 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
         step = mark(ssn);
       }
       if (!step.stopped && !step.skip) {
-        int16_t slot = 0;
-        WriteDescRecord(desPath, ssn, slot, error);
-        if (!error.empty()) {
-          step.stopped = true;
-          step.stop = {"\r\n" + error, MsgIcon::None, "", error};
-        } else {
-          run.report += step.block;
-        }
+        pending.push_back({ssn, asRead, CurDesc});
+        run.report += step.block;
       }
       if (step.stopped) {
         run.stop = step.stop;
@@ -86,10 +87,32 @@ ReportRun RunMarkReport(const std::string& desPath, bool byDesignation,
   const std::string written = ReplaceFileSafely(reportPath, run.report, OldVersion::Delete);
   run.reportWritten = written.empty();
   if (!written.empty()) {
+    // No report, no flag: every record stays as it was.
     if (stopped)
       run.stop.message += "\r\n" + written;
     else
       run.stop = {written, MsgIcon::Critical, "", written};
+    return run;
+  }
+  // Each flag only over the mark as it was read for the report (the other
+  // program may have changed it meanwhile: such a mark is named, not
+  // written over). A write that fails stops there: the marks before it
+  // keep their flags, and the report shows every mark it lists.
+  std::string notWritten;
+  for (const Pending& p : pending) {
+    const MarkWriteResult r = WriteMarkAsRead(desPath, p.ssn, RecordAsRead(desPath, p.asRead),
+                                              [&](DescRecord& rec) { rec = p.flagged; });
+    if (r.outcome == MarkWriteOutcome::Written) continue;
+    const std::string why = MarkNotWrittenMessage(desPath, p.ssn, RecordAsRead(desPath, p.asRead), r,
+                                                  "Its flag was not set.");
+    notWritten += "\r\n\r\n" + why;
+    if (r.outcome == MarkWriteOutcome::ReadFailed || r.outcome == MarkWriteOutcome::WriteFailed) break;
+  }
+  if (!notWritten.empty()) {
+    if (stopped)
+      run.stop.message += notWritten;
+    else
+      run.stop = {notWritten.substr(4), MsgIcon::Critical, "", OneLine(notWritten)};
     return run;
   }
   run.completed = !stopped;

@@ -5,12 +5,13 @@
 // the report file whole.
 //
 // Rules every report keeps:
-//  - Each record is written back (WriteDescRecord, in place) before the next
-//    mark is fetched, so a stop keeps the flags of the marks already done.
 //  - The report is written only through ReplaceFileSafely, at the end. A run
 //    that stops at a mark still writes the blocks of the marks done, ending
-//    with one line naming the mark's SSN and the reason: no record is
-//    flagged without a report that shows it.
+//    with one line naming the mark's SSN and the reason.
+//  - The flags go into the records only after the report is written, each
+//    over the mark as read for its block (WriteMarkAsRead): a report that
+//    cannot be written flags nothing, and no record is flagged without a
+//    report that shows it. A stop keeps the flags of the marks done.
 //  - Entries of the mark list without an SSN (deleted slots) are passed by.
 //  - Nothing here shows anything: the window shows `stop` and the report.
 #include <functional>

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "datasheet/batchdownload.h"
 #include "datasheet/datasheetreader.h"
@@ -363,6 +364,11 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
           CurDesc = stored;
           std::string again;
           ParseDatasheet(pids[i], lines, it->second, true, false, false, again);
+          // Only the position part changes: the reader also makes every mark
+          // a recovery and takes the datasheet's designation, which a new
+          // mark's own (its D/R code and name) must not lose.
+          CurDesc.DRCode = stored.DRCode;
+          CurDesc.Designation = stored.Designation;
           stored = CurDesc;
         }))
       return Outcome(writes.With(std::string("Error getting positions! ") + kCrLf + writes.failure),
@@ -481,7 +487,15 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
     old.push_back(line);
     from = lf == std::string_view::npos ? oldText.size() : lf + 1;
   }
-  std::vector<std::string_view> fresh(newLines.begin(), newLines.end());
+  // A downloaded town already in the file (same name and position) is the
+  // file's own line: the user's flag in column 44 (a county seat) stays.
+  std::unordered_set<std::string_view> known;
+  for (std::string_view line : old)
+    if (line.size() > 29) known.insert(line.substr(0, std::min<std::size_t>(line.size(), 42)));
+  std::vector<std::string_view> fresh;
+  for (const std::string& line : newLines)
+    if (line.size() <= 29 || !known.count(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 42))))
+      fresh.push_back(line);
   // Sorted by the whole text in character-code order (SortByColumn's: the
   // letters 0x80-0x9F after 0xFF): the first differing byte decides.
   const auto less = CharCodeLess;

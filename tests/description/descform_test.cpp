@@ -352,9 +352,10 @@ TEST_F(DescFormTest, EditCommandAndActivation) {
   model_.ClearSSNBox();
   model_.PrepareForEditCommand(true);
   EXPECT_EQ(model_.Text("cboSSN"), "");
+  // A carried mark stays carried when the window comes back.
   model_.Tag = "Carry";
   EXPECT_EQ(model_.Activate(), DescActivation::Nothing);
-  EXPECT_EQ(model_.Tag, "");
+  EXPECT_EQ(model_.Tag, "Carry");
 }
 
 TEST_F(DescFormTest, BlankTextBoxGetsTheStoredTextBackWhole) {

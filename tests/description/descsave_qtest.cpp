@@ -264,10 +264,19 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(f->TextWindow()->Tag, std::string("Carry"));
     QVERIFY(f->cboSSN->hasFocus());
     QCOMPARE(f->Position()->txtLatitude->text(), QString());
-    // A used number is refused, a free one keeps the carried boxes.
+    // A used number is refused, a free one keeps the carried boxes. The
+    // window activated again after the message (as it is when the box
+    // closes) dropped the carry: the free number then asked about saving
+    // the mark nobody changed, and No emptied every carried box.
     Type(f->cboSSN, "12");
     QCOMPARE(Messages(), std::vector<std::string>{"Number Already Used."});
+    QEvent activated(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(f, &activated);
+    QCOMPARE(f->Model().Tag, std::string("Carry"));
+    prompts->messageAnswers.push_back(MsgResult::No);
     Type(f->cboSSN, "13");
+    QCOMPARE(Messages(), std::vector<std::string>());
+    prompts->messageAnswers.clear();
     QCOMPARE(f->cboCounty->currentText(), QString("ALLEGANY"));
     Type(f->txtDesignation, "SMITH 2");
     f->cmdSave->click();
@@ -288,6 +297,44 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     QCOMPARE(std::filesystem::file_size(Des()), 3 * kDescRecordLength);
     QCOMPARE(intSSNIndex[13], std::int16_t(3));
     prompts->asked.clear();
+  }
+
+  // Leaving the D/R, recovery or setting code box ran its refill every
+  // time: a code box tabbed through with its code unchanged emptied the
+  // typed date set, agency and chief of party (a recovery), put today's
+  // date and the default agencies back (a new mark), or replaced the
+  // stability the user chose.
+  void tabbingThroughACodeBoxKeepsWhatWasTyped() {
+    OpenProject(Bytes(HeaderRecord()) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
+    OpenWindow();
+    Type(f->cboSSN, "7");
+    Messages();
+    Type(f->cboDRCode, "R");
+    Type(f->cboRecCode, "F");
+    Messages();
+    f->txtDateSet->setText("19650412");
+    f->cboMonAgcy->setEditText("QZV");
+    f->txtSetCOP->setText("JKL");
+    // Back into the recovery code box, "F" kept, Tab.
+    Type(f->cboRecCode, "F");
+    QCOMPARE(f->txtDateSet->text(), QString("19650412"));
+    QCOMPARE(f->cboMonAgcy->currentText(), QString("QZV"));
+    QCOMPARE(f->txtSetCOP->text(), QString("JKL"));
+    // The same through the D/R code box.
+    Type(f->cboDRCode, "R");
+    QCOMPARE(f->txtDateSet->text(), QString("19650412"));
+    QCOMPARE(f->txtSetCOP->text(), QString("JKL"));
+    Messages();
+
+    // A stored mark's setting code left unchanged keeps the chosen stability.
+    f->cboSurfSet->setEditText("16");
+    Type(f->cboSurfSet, "16");
+    if (f->cboStabOver->isVisible()) {
+      Type(f->cboStabOver, "A");
+      Type(f->cboSurfSet, "16");
+      QCOMPARE(f->cboStabOver->currentText(), QString("A"));
+    }
+    Messages();
   }
 
   void deleteRemovesTheMarkOrSaysWhyNot() {
@@ -368,6 +415,39 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     f->cmdSave->click();
     QCOMPARE(f->txtDesignation->text(), QString());
     prompts->asked.clear();
+  }
+
+  // File > New onto an existing file, and File > Open of a D-file whose
+  // project exists: the window asked about the edited mark and emptied it
+  // before "File exists.  Overwrite?" / "Warning - ... exists!"; No there
+  // left the user in the same project with the edits gone.
+  void noAtNewOrOpenKeepsTheEditedMark() {
+    OpenProject(Bytes(HeaderRecord()) + Bytes(pvtest::SavedRecovery("0012", "SMITH")));
+    const std::string project = pvtest::ReadBytes(Des());
+    const fs::path other = dir / "other.des";
+    pvtest::WriteBytes(other, "OTHER");
+    const fs::path dsc = dir / "job2.dsc";
+    pvtest::WriteBytes(dsc, "D");
+    pvtest::WriteBytes(dir / "job2.des", project);
+    for (const bool open : {false, true}) {
+      OpenWindow();
+      Type(f->cboSSN, "12");
+      Type(f->txtDesignation, "JONES");
+      prompts->asked.clear();
+      prompts->textAnswers.push_back(open ? dsc.string() : other.string());
+      prompts->messageAnswers.push_back(MsgResult::No);
+      w->action(open ? "mnuFileOpen" : "mnuFileNew")->trigger();
+      const std::vector<std::string> asked = Messages();
+      QCOMPARE(asked.size(), std::size_t(1));
+      QCOMPARE(QString::fromStdString(asked[0]),
+               open ? QString::fromStdString("Warning - " + (dir / "job2.des").string() + " exists!\r\nContinue?")
+                    : QString("File exists.  Overwrite?"));
+      QCOMPARE(f->txtDesignation->text(), QString("JONES"));
+      QCOMPARE(f->cboSSN->currentText(), QString("0012"));
+      QCOMPARE(strDesFileName, Des());
+      QCOMPARE(pvtest::ReadBytes(Des()), project);
+      QCOMPARE(pvtest::ReadBytes(other), std::string("OTHER"));
+    }
   }
 
   // File > New, three marks entered (one carried), one deleted, Exit: the

@@ -192,20 +192,29 @@ class FrmDescEditTest : public QObject {
     });
   }
 
-  void anEmptyFindOrEscClosesWithoutHandingBack() {
-    frmDescText* editor = FromEditor("CURB", 0, 0, [&](frmDescEdit* f) {
-      f->SetText("CHANGED");
-      f->cmdFindNext->click();
-      QVERIFY(!OpenSearchWindow());
-    });
-    QVERIFY(Messages().empty());
-    QCOMPARE(editor->NewText(), std::string("CURB"));
-    editor = FromEditor("CURB", 0, 4, [&](frmDescEdit* f) {
-      f->SetText("CHANGED");
-      QTest::keyClick(f->txtFind, Qt::Key_Escape);
-      QVERIFY(!OpenSearchWindow());
-    });
-    QCOMPARE(editor->NewText(), std::string("CURB"));
+  // Leaving by Esc, the close box or Find Next with an empty Find closed
+  // without handing the text back: a Replace All made in it was lost with no
+  // question. Every way out hands back the text as the box shows it.
+  void everyWayOutHandsBackTheText() {
+    const std::function<void(frmDescEdit*)> ways[] = {
+        [](frmDescEdit* f) { f->cmdFindNext->click(); },
+        [](frmDescEdit* f) { QTest::keyClick(f->txtFind, Qt::Key_Escape); },
+        [](frmDescEdit* f) { f->close(); },
+        [](frmDescEdit* f) { f->CancelButton->click(); },
+    };
+    for (const auto& leave : ways) {
+      frmDescText* editor = FromEditor("RAOD NEAR RAOD", 0, 0, [&](frmDescEdit* f) {
+        f->txtFind->setText("RAOD");
+        f->txtReplace->setText("ROAD");
+        f->cmdReplaceAll->click();
+        prompts->asked.clear();
+        f->txtFind->clear();
+        leave(f);
+        QVERIFY(!OpenSearchWindow());
+      });
+      QVERIFY(Messages().empty());
+      QCOMPARE(editor->NewText(), std::string("ROAD NEAR ROAD"));
+    }
   }
 
   void keysAreFiltered() {

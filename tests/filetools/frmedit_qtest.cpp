@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -276,6 +277,44 @@ class FrmEditTest : public QObject {
     w->close();
     QVERIFY(guard && w->isVisible());
     QCOMPARE(prompts->asked.size(), std::size_t(3));
+  }
+
+  // Text dropped into the box (or pasted with the middle button) left the
+  // text unmarked: once the window was activated again (a new base length)
+  // Close asked nothing and the edit was gone; a drop that keeps the length
+  // was never asked about at all.
+  void droppedTextIsAChange() {
+    for (const bool moveWithin : {false, true}) {
+      frmEdit* w = Open("LINE ONE", "Edit");
+      if (moveWithin) {
+        // "ONE" taken from the end (that change saved meanwhile) and dropped
+        // at the front: the length is what it was at the activation.
+        w->SetSelection(5, 3);
+        QTest::keyClick(w->txtEdit, Qt::Key_Delete);
+        w->ChangesNotSaved = false;
+        w->Form_Activate();
+      }
+      const long long before = w->TextLength();
+      auto* data = new QMimeData;
+      data->setText(moveWithin ? "ONE" : "XYZ");
+      const QPoint at = w->txtEdit->cursorRect(QTextCursor(w->txtEdit->document())).center();
+      QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w->txtEdit->viewport(), &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w->txtEdit->viewport(), &move);
+      QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(w->txtEdit->viewport(), &drop);
+      delete data;
+      QCOMPARE(w->Text().substr(0, 3), std::string(moveWithin ? "ONE" : "XYZ"));
+      QCOMPARE(w->TextLength(), before + 3);
+      w->Form_Activate();  // the window activated again takes a new base length
+      prompts->asked.clear();
+      prompts->messageAnswers = {MsgResult::Cancel};
+      w->mnuCloseEditor_Click();
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"Save Changes?"});
+      QVERIFY(w->isVisible());
+      w->ChangesNotSaved = false;
+    }
   }
 
   void statusPanels() {

@@ -158,6 +158,48 @@ class GeoInvWindow : public QObject {
     QCOMPARE(CurDesc.Latitude.str(), BoxText(f->txtToLat->text()));
   }
 
+  // A project change that left the To mark as it was (File > Compress) made
+  // the window reload it: the computed, unsaved position was replaced by the
+  // stored one with no question, and Save Position then wrote the old value
+  // back with "Position saved to file!"; a To SSN not yet in the project lost
+  // its typed designation and computed position.
+  void aComputedPositionOutlivesAChangeThatLeftItsMark() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    Pick(f->cboToSSN, "0013");
+    f->txtFdAz->setText("233-07-54.63");
+    f->txtEllpDistM->setText("50,000.000");
+    f->cmdCompute->click();
+    const QString lat = f->txtToLat->text(), lon = f->txtToLon->text();
+    QVERIFY(lat.left(9) != QString("373910.15"));
+    prompts->messageAnswers = {MsgResult::Ok};
+    w->action("mnuCompressFile")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"File Compressed!"});
+    prompts->asked.clear();
+    QCOMPARE(f->txtToLat->text(), lat);
+    QCOMPARE(f->txtToLon->text(), lon);
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    int16_t flag = 1;
+    ReadDescRecord((dir / "job.des").string(), flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.Latitude.str(), BoxText(lat));
+
+    // A new To SSN with its own designation keeps them too.
+    TypeSsn(f->cboToSSN, "0031");
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Point  31 not found!"});
+    prompts->asked.clear();
+    f->txtToDesig->setText("NEWPT");
+    f->cmdCompute->click();
+    prompts->messageAnswers = {MsgResult::Ok};
+    w->action("mnuCompressFile")->trigger();
+    prompts->asked.clear();
+    QCOMPARE(f->cboToSSN->currentText(), QString("0031"));
+    QCOMPARE(f->txtToDesig->text(), QString("NEWPT"));
+    QCOMPARE(f->txtToLat->text(), lat);
+  }
+
   // A forward or inverse from text that is no angle or number is refused
   // with the form expected; no result is shown from it.
   void badNumbersAreRefusedNotComputed_data() {

@@ -344,6 +344,41 @@ class ViewerHooksTest : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(HookBytes(pvtest::ReadBytes(job / "LINE4_lvl.err")), QString("   1 later\r\n"));
   }
 
+  // Undo after Delete Line (or Insert Line) put the text back but left the
+  // renumbered listing: Save then wrote each finding one record early (or
+  // late) beside the restored file.
+  void undoPutsTheListingBackWithTheLines() {
+    const fs::path lvl = job / "LINE6.lvl";
+    const std::string text = HookMarked(kLvlI, 1) + "\r\n" + HookMarked(kLvlB, 2) + "\r\n" +
+                             HookMarked(kLvlE, 3) + "\r\n";
+    const std::string listing = "    1 first\r\n    2 second\r\n    3 third\r\n";
+    const fs::path err = job / "LINE6_lvl.err";
+    for (const bool insert : {false, true}) {
+      pvtest::WriteBytes(lvl, text);
+      pvtest::WriteBytes(err, listing);
+      OpenLvl(lvl);
+      frmEdit* v = EditWindow();
+      QCOMPARE(HookBytes(LvlEditorWindow()->ViewErrorText()), HookBytes(listing));
+      SelectLines(1, 1);
+      if (insert) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(kLvlB.c_str()));
+        s->messageAnswers = {MsgResult::Yes};
+        pvtest::WhenModal([](QWidget* modal) { qobject_cast<frmlvlEditor*>(modal)->cmdSave->click(); });
+        v->mnuInsLine_Click();
+      } else {
+        v->mnuDelLine_Click();
+      }
+      QVERIFY(HookBytes(LvlEditorWindow()->ViewErrorText()) != HookBytes(listing));
+      v->mnuUndo_Click();
+      QCOMPARE(HookBytes(v->Text()), HookBytes(text));
+      QCOMPARE(HookBytes(LvlEditorWindow()->ViewErrorText()), HookBytes(listing));
+      s->asked.clear();
+      v->mnuSaveFile_Click();
+      QCOMPARE(HookBytes(pvtest::ReadBytes(lvl)), HookBytes(text));
+      QCOMPARE(HookBytes(pvtest::ReadBytes(err)), HookBytes(listing));
+    }
+  }
+
   // The clipboard's text as the record; what no record can be is refused
   // and the text stays as it was.
   void clipboardRecordsAndRefusals() {

@@ -185,15 +185,22 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(prompts->asked.back().title, std::string("Create .dat file"));
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
 
-    prompts->asked.clear();
-    prompts->textAnswers = {Dat(), "\x18"};
-    prompts->messageAnswers = {MsgResult::Yes};
-    ExportZonePickerSeen seen;
-    AnswerExportZonePicker(seen, "MD    1900");
-    w->action("mnuExportDat")->trigger();
-    QVERIFY(seen.window);
-    QCOMPARE(prompts->messages(), std::vector<std::string>{"File exists!  Overwrite?"});
-    QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
+    // A zone picked (or Escape: an empty one) and then Cancel at the seed:
+    // the export is abandoned and the stored zone, which presets the
+    // geographic-to-plane window's zone box, is as it was.
+    for (const QString& picked : {QString("AK 2  5002"), QString()}) {
+      SaveSetting("Parvane", "Settings", "Zone", "VA S  4502");
+      prompts->asked.clear();
+      prompts->textAnswers = {Dat(), "\x18"};
+      prompts->messageAnswers = {MsgResult::Yes};
+      ExportZonePickerSeen seen;
+      AnswerExportZonePicker(seen, picked);
+      w->action("mnuExportDat")->trigger();
+      QVERIFY(seen.window);
+      QCOMPARE(prompts->messages(), std::vector<std::string>{"File exists!  Overwrite?"});
+      QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
+      QCOMPARE(GetSetting("Parvane", "Settings", "Zone", "unset"), std::string("VA S  4502"));
+    }
   }
 
   // A southern mark (12 30 15.12345 S, 151 30 45.54321 E) exported from the

@@ -324,6 +324,28 @@ class ProjectEditTest : public QObject {
     QCOMPARE(Messages(), std::vector<std::string>{"2 changes made!"});
     QCOMPARE(At(3).HOrder.str(), std::string("B"));
 
+    // Back into the kind box and out again, the kind unchanged: the typed
+    // From and To stayed "*" and "" after the refill, and OK blanked every
+    // mark's order with "3 changes made!".
+    pvtest::WhenModal([](QWidget*) {
+      dlgRepData* d = RepDataDialog();
+      d->cboDataTypes->setEditText("Position Order");
+      d->cboDataTypes_LostFocus();
+      d->cboChgFrom->setEditText("B");
+      d->cboChangeTo->setEditText("4");
+      d->cboDataTypes_LostFocus();
+      QCOMPARE(d->cboChgFrom->currentText(), QString("B"));
+      QCOMPARE(d->cboChangeTo->currentText(), QString("4"));
+      d->OKButton->click();
+    });
+    Trigger("mnuRepData");
+    QCOMPARE(Messages(), std::vector<std::string>{"2 changes made!"});
+    QCOMPARE(At(2).HOrder.str(), std::string("4"));
+    QCOMPARE(At(3).HOrder.str(), std::string("4"));
+    answer("Position Order", "*", "B", true);
+    Trigger("mnuRepData");
+    Messages();
+
     answer("Recovery Condition", "*", "G", true);
     Trigger("mnuRepData");
     QCOMPARE(Messages(), std::vector<std::string>{"1 changes made!"});

@@ -101,6 +101,28 @@ class UnifiedTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(strInxFileName, Path("threemarks.inx"));
   }
 
+  // The project data shown before the export so that the user may correct
+  // them: a title and job code typed and confirmed went only into the form,
+  // and the export (and the header) kept the old ones.
+  void exportTakesTheConfirmedCorrections() {
+    Load();
+    pvtest::WriteBytes(dir / "threemarks.des", UnifiedProjectBytes(ThreeMarksHeader(), ThreeMarks()));
+    Open(Path("threemarks.des"));
+    Forget();
+    pvtest::WhenModal([](QWidget*) {
+      DataSetForm()->txtProjTitle->setPlainText("CORRECTED TITLE");
+      DataSetForm()->txtJobCode->setText("77");
+      DataSetForm()->cmdOkay->click();
+    });
+    w->action("mnuExportTvl")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Tarvel File Complete!"});
+    const std::string ha = pvtest::ReadBytes(dir / "threemarks_ha.txt");
+    QVERIFY2(ha.find("CORRECTED TITLE") != std::string::npos, ha.substr(0, 400).c_str());
+    const DescRecord header = UnifiedRecord(dir / "threemarks.des", 1);
+    QCOMPARE(TrimBlanks(HeaderText(header, kHdrTitle)), std::string("CORRECTED TITLE"));
+    QCOMPARE(HeaderText(header, kHdrJobCode), std::string("77"));
+  }
+
   // A text that starts with a word of 70 characters or more: an empty
   // record 30 comes before the word, and every later record is numbered on
   // from it.
@@ -185,6 +207,44 @@ class UnifiedTest : public QObject, pvtest::MainWindowHarness {
     // The project data windows show the values read.
     QCOMPARE(DataSetForm()->Boxes().ProjTitle, title);
     QCOMPARE(HorzDataSetForm()->Boxes().DtStart, std::string("20260110"));
+  }
+
+  // Edit > Project Data left with Esc unloads both windows; the import then
+  // built the header from their emptied boxes: the photo folder and the
+  // maximum latitude and longitude, which a unified file does not carry,
+  // were blanked.
+  void importAfterEscInProjectDataKeepsTheStoredHeader() {
+    Load();
+    DescRecord header = UnifiedHeader("OLD TITLE", "");
+    std::string text(header.NewText.view());
+    text.replace(kHdrMaxHemi1.start - 1, 1, "N");
+    text.replace(kHdrMaxLat.start - 1, 12, "381234.00000");
+    text.replace(kHdrMaxHemi2.start - 1, 1, "W");
+    text.replace(kHdrMaxLon.start - 1, 13, "0771234.00000");
+    header.NewText = text;
+    header.History = "/photos/job/";
+    pvtest::WriteBytes(dir / "job.des", UnifiedProjectBytes(header, {BlankMark("0005")}));
+    Open(Path("job.des"));
+    Forget();
+    {
+      // Esc in each project data window that comes up.
+      pvtest::ModalAnswerer esc([](QWidget* modal) {
+        QWidget* at = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(at, Qt::Key_Escape);
+      });
+      w->action("mnuEditProj")->trigger();
+    }
+    QVERIFY(!IsDataSetFormLoaded());
+    Forget();
+    fs::copy_file(pvtest::FixturesDir() / "exchange" / "threemarks_ha.txt", dir / "field.ha");
+    prompts->textAnswers.push_back(Path("field.ha"));
+    w->action("mnuImpUnified")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{Path("field.ha") + " Imported!"});
+    const DescRecord stored = UnifiedRecord(dir / "job.des", 1);
+    QCOMPARE(stored.History.trimmed(), std::string("/photos/job/"));
+    QCOMPARE(HeaderText(stored, kHdrMaxLat), std::string("381234.00000"));
+    QCOMPARE(HeaderText(stored, kHdrMaxLon), std::string("0771234.00000"));
+    QCOMPARE(HeaderText(stored, kHdrMaxHemi1) + HeaderText(stored, kHdrMaxHemi2), std::string("NW"));
   }
 
   void importOfAnotherDataSetChangesNothing() {

@@ -364,6 +364,26 @@ class WebImportWindowTest : public QObject {
     QCOMPARE(WebRecordAt(OnDisk(), 2).SSN.str(), std::string("1001"));
   }
 
+  // A datasheet reply without a datasheet imports nothing: the query
+  // imports said "Done!" all the same.
+  void byProjectWithoutADatasheetSaysSo() {
+    Load({WebRecord("0001", "K 45")});
+    std::string line(40, ' ');
+    line.replace(6, 6, "AB1234");
+    line.replace(28, 2, "|N");
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = "LIST\n" + line + "\n"}});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = "NO DATASHEET HERE\n"}});
+    StartStub();
+    const std::string before = OnDisk();
+    prompts->textAnswers = {"l26500/15", "1001"};
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    pvtest::ModalAnswerer answer(Answers());
+    w->action("mnuImportByProj")->trigger();
+    QCOMPARE(prompts->messages(), (std::vector<std::string>{"1 marks found.\r\nContinue?", "No data returned!"}));
+    QCOMPARE(OnDisk(), before);
+    QVERIFY(!ProcessingDialog()->isVisible());
+  }
+
   void radiusChecks_data() {
     QTest::addColumn<QString>("radius");
     QTest::addColumn<bool>("accepted");
@@ -444,11 +464,15 @@ class WebImportWindowTest : public QObject {
 
   // The listing of a load file's problems is made ready before any PID is
   // written: when it cannot be written, one message and no mark changes.
+  // The error file also holds Check D-File's findings: a listing in it is
+  // replaced only after Yes (it was emptied, then deleted when clean, with
+  // no word); No leaves it and the project as they were.
   void pidsFromALoadFile_data() {
     QTest::addColumn<QString>("listing");
     QTest::newRow("writable") << "file";
     QTest::newRow("a folder of the listing's name") << "folder";
     QTest::newRow("a read-only listing") << "read-only";
+    QTest::newRow("an earlier listing kept") << "kept";
   }
   void pidsFromALoadFile() {
     QFETCH(QString, listing);
@@ -469,9 +493,22 @@ class WebImportWindowTest : public QObject {
     }
     const std::string before = OnDisk();
     prompts->textAnswers.push_back(ld.string());
+    const bool asks = listing != "folder";
+    if (asks) prompts->messageAnswers.push_back(listing == "kept" ? MsgResult::No : MsgResult::Yes);
     w->action("GetPIDsLd")->trigger();
     QCOMPARE(prompts->fileRequests.back().title, std::string("Open Load File"));
-    const std::vector<std::string> shown = prompts->messages();
+    std::vector<std::string> shown = prompts->messages();
+    if (asks) {
+      QVERIFY(!shown.empty());
+      QCOMPARE(shown[0], err.string() + " holds a listing of errors.\r\nReplace it with the load file's listing?");
+      shown.erase(shown.begin());
+    }
+    if (listing == "kept") {
+      QVERIFY(shown.empty());
+      QCOMPARE(OnDisk(), before);
+      QCOMPARE(pvtest::ReadBytes(err), std::string("OLD LISTING\r\n"));
+      return;
+    }
     QCOMPARE(shown.size(), std::size_t(1));
     if (listing == "file") {
       QCOMPARE(shown[0], std::string("1 PIDs loaded"));

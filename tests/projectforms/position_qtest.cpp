@@ -26,6 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void EnterBox(QWidget* w) {
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &in);
+}
+
 void LeaveBox(QWidget* w) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(w, &out);
@@ -152,6 +157,8 @@ class PositionWindow : public QObject {
     f->cboHOrder->setEditText("B");
     f->cboHTech->setEditText("G");
     f->cboHDatum->setEditText("");
+    f->txtLongitude->setText("0760000");
+    EnterBox(f->txtLongitude);
     f->txtLongitude->setText(typed);
     LeaveBox(f->txtLongitude);
     QCOMPARE(f->txtLongitude->text(), shown);
@@ -159,6 +166,21 @@ class PositionWindow : public QObject {
     QTEST(f->cboHOrder->currentText(), "order");
     QTEST(f->cboHTech->currentText(), "technique");
     QCOMPARE(f->cboHDatum->currentText(), QString("83"));
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // Tabbing through the longitude reset the source, order and technique the
+  // user had picked, the longitude unchanged.
+  void anUnchangedLongitudeKeepsThePickedCodes() {
+    f->txtLongitude->setText("0771234.12345");
+    f->cboHSource->setEditText("S");
+    f->cboHOrder->setEditText("2");
+    f->cboHTech->setEditText("X");
+    EnterBox(f->txtLongitude);
+    LeaveBox(f->txtLongitude);
+    QCOMPARE(f->cboHSource->currentText(), QString("S"));
+    QCOMPARE(f->cboHOrder->currentText(), QString("2"));
+    QCOMPARE(f->cboHTech->currentText(), QString("X"));
     QVERIFY(prompts->asked.empty());
   }
 

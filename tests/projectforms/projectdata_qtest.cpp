@@ -456,6 +456,20 @@ class ProjectDataWindows : public QObject {
     });
     f->cmdCompShift_Click();
     QCOMPARE(f->txtShiftLat->text(), QString("1.50"));
+
+    // Only the latitude pair given, OK: the longitude shift the form held
+    // was blanked, and the next Okay stored it blank.
+    QTimer::singleShot(0, [] {
+      auto* dlg = qobject_cast<dlgLatLonShift*>(QApplication::activeModalWidget());
+      QVERIFY(dlg);
+      dlg->txtLat->setText("385312.00");
+      dlg->txtPhotoLat->setText("385312.50");
+      dlg->txtPhotoLat_LostFocus();
+      QTest::mouseClick(dlg->OKButton, Qt::LeftButton);
+    });
+    f->cmdCompShift_Click();
+    QCOMPARE(f->txtShiftLat->text(), QString("0.50"));
+    QCOMPARE(f->txtShiftLon->text(), QString("-0.50"));
   }
 
   void shiftsThatDoNotFitAreRefused() {

@@ -425,6 +425,30 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtAlias->text(), QString("OLD ALIAS"));
   }
 
+  // Esc on a list after an earlier list ended with Okay: the list kept the
+  // earlier Tag, and the rows marked YES were put into the boxes although
+  // the user backed out.
+  void f7EscAfterAnEarlierOkayAppliesNothing() {
+    frmDescription* f = OpenF7Mark({{.body = F7Table()}, {.body = F7Table()}});
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      lv->cmdOkay->click();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* lv = qobject_cast<frmListView*>(modal);
+      QVERIFY(lv);
+      for (int r = 0; r < lv->NumRows; ++r)
+        if (lv->RowCells(r)[0] == "STAMPING") lv->ListView1_ItemClick(lv->ListView1->topLevelItem(r));
+      QTest::keyClick(lv->ListView1, Qt::Key_Escape);
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{});
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
+  }
+
   // A reply whose last row is empty (no cells): the row's message, then the
   // list of the rows read before it (F7 stopped with the message and no
   // list).

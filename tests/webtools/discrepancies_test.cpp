@@ -4,8 +4,11 @@
 
 #include <map>
 
+#include "unwritable.h"
 #include "webtools/discrepancies.h"
 #include "webtoolsfixture.h"
+
+namespace fs = std::filesystem;
 
 using webtoolstest::TableRow;
 
@@ -128,6 +131,55 @@ TEST_F(DiscrepReport, FailureAtTheThirdPidKeepsTwoFlagsAndAPartialReport) {
   EXPECT_EQ(Stored(2).DiscrepRun.str(), "Y");
   EXPECT_EQ(std::string(RecordBytes(Stored(3))), before3);
   EXPECT_EQ(Stored(4).DiscrepRun.str(), " ");
+}
+
+// The flags were set mark by mark before the report was written: a report
+// that could not be replaced left every compared mark "Discrep Run: YES"
+// beside the old report.
+TEST_F(DiscrepReport, AReportThatCannotBeWrittenFlagsNoMark) {
+  WriteProject({Mark("0001", "AB0001", "ONE"), Mark("0002", "AB0002", "TWO")});
+  const std::string good = TableRow("DESIGNATION", "ONE");
+  stub.route(kDiscrepPath, {{.body = good}, {.body = good}});
+  Start();
+  const fs::path report = dir / "job.dis";
+  pvtest::WriteBytes(report, "OLD REPORT\r\n");
+  const std::string before = pvtest::ReadBytes(project);
+  {
+    pvtest::Unwritable locked(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ReportRun run = RunDiscrepForAll(project, false, {});
+    EXPECT_FALSE(run.completed);
+    EXPECT_FALSE(run.reportWritten);
+    EXPECT_NE(run.stop.message.find("job.dis"), std::string::npos) << run.stop.message;
+    EXPECT_EQ(run.stop.icon, MsgIcon::Critical);
+  }
+  EXPECT_EQ(pvtest::ReadBytes(report), "OLD REPORT\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(project), before);
+}
+
+// A mark the other program changed while its request was out keeps the
+// other program's record and is named; the marks around it are flagged.
+TEST_F(DiscrepReport, AMarkChangedMeanwhileIsNamedNotOverwritten) {
+  WriteProject({Mark("0001", "AB0001", "ONE"), Mark("0002", "AB0002", "TWO")});
+  const std::string good = TableRow("DESIGNATION", "ONE");
+  stub.route(kDiscrepPath, {{.body = good}, {.body = good}});
+  Start();
+  std::vector<int> values;
+  const ReportRun run = RunDiscrepForAll(project, false, {{}, [&](int v) {
+    if (v != 2) return;
+    // The other program renames mark 0001 after its block was made.
+    std::string bytes = pvtest::ReadBytes(project);
+    DescRecord one;
+    SetRecordBytes(one, std::string_view(bytes).substr(kDescRecordLength, kDescRecordLength));
+    one.Designation = "RENAMED";
+    bytes.replace(kDescRecordLength, kDescRecordLength, std::string(RecordBytes(one)));
+    pvtest::WriteBytes(project, bytes);
+  }});
+  EXPECT_FALSE(run.completed);
+  EXPECT_NE(run.stop.message.find("0001"), std::string::npos) << run.stop.message;
+  EXPECT_EQ(Stored(1).Designation.trimmed(), "RENAMED");
+  EXPECT_EQ(Stored(1).DiscrepRun.str(), " ");
+  EXPECT_EQ(Stored(2).DiscrepRun.str(), "Y");
+  EXPECT_TRUE(run.reportWritten);
 }
 
 TEST_F(DiscrepReport, BadRepliesStopWithANamedReason) {

@@ -130,6 +130,22 @@ TEST_F(WebUpdatesTest, PositionsComeFromEachMarksOwnDatasheetAndAMissingOneIsNam
   EXPECT_EQ(Requests()[0].query, "1=AB1001&2=AB1002&3=AB1003");
 }
 
+// The datasheet reader makes every mark a recovery and takes the
+// datasheet's designation; a new mark asked only for its position kept
+// neither its "D" nor its own name.
+TEST_F(WebUpdatesTest, PositionsLeaveAMarksCodeAndDesignationAsTheyWere) {
+  stub.route("/cgi-bin/ds_pids.prl", {{.body = PositionSheet("AB1001", "39 01 02.12345", "076 05 06.54321")}});
+  Start();
+  DescRecord fresh = Mark("0001", "AB1001", "ONE MARK 2024");
+  fresh.DRCode = "D";
+  WriteProject({fresh});
+  EXPECT_EQ(GetPositionsForAll(project, {}).message, "Done!");
+  const DescRecord stored = Stored(1);
+  EXPECT_EQ(stored.Latitude.trimmed(), "390102.12345");
+  EXPECT_EQ(stored.DRCode.trimmed(), "D");
+  EXPECT_EQ(stored.Designation.trimmed(), "ONE MARK 2024");
+}
+
 TEST_F(WebUpdatesTest, PositionsRefuseWithoutRequestOrChange) {
   stub.route("/cgi-bin/ds_pids.prl", {{.body = "NO PAGE START HERE\n"}});
   Start();
@@ -254,6 +270,20 @@ TEST_F(TownsTest, RowsBecomeSortedLinesOnePerPosition) {
   EXPECT_EQ(pvtest::ReadBytes(towns), another + "\r\n" + sample + "\r\n" + zed + "\r\n");
   ASSERT_EQ(Requests().size(), 1u);
   EXPECT_EQ(Requests()[0].query, "ST=MD");
+}
+
+// The downloaded copy of a town (column 44 blank) sorted before the user's
+// copy flagged "S" and replaced it: a county seat set by hand was lost.
+TEST_F(TownsTest, ATownAlreadyInTheFileKeepsItsFlag) {
+  stub.route("/CORS-Proxy/get_cities/stcity",
+             {{.body = TownRow("SAMPLETOWN", "N385843", "W0762932", "SAMPLE COUNTY") +
+                       TownRow("ANOTHER", "N390000", "W0770000", "OTHER COUNTY")}});
+  Start();
+  const std::string seat = "SAMPLETOWN" + std::string(19, ' ') + "3858430762932" + " S MD SAMPLE COUNTY";
+  pvtest::WriteBytes(towns, seat + "\r\n");
+  EXPECT_EQ(AddTownsOfState("MD", towns.string(), {}).message, "1 New towns added.");
+  const std::string another = "ANOTHER" + std::string(22, ' ') + "3900000770000   MD OTHER COUNTY";
+  EXPECT_EQ(pvtest::ReadBytes(towns), another + "\r\n" + seat + "\r\n");
 }
 
 TEST_F(TownsTest, BadRepliesAndTheTownLimitChangeNothing) {

@@ -180,6 +180,10 @@ void frmDescEdit::ShowModal(QWidget* owner) {
 void frmDescEdit::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // One text's search: every way out (Close, Esc, the close box, Find Next
+  // with nothing to find) hands the text back as the box shows it, the
+  // replacements made in it too.
+  if (!AllDescriptions() && handBack) handBack(Text());
   SavePlacement(this, DescEditPlacement());
   if (isModal() && isVisible()) done(QDialog::Rejected);
   hide();
@@ -367,7 +371,6 @@ void frmDescEdit::cmdReplaceAll_Click() {
 }
 
 void frmDescEdit::CancelButton_Click() {
-  if (!AllDescriptions() && handBack) handBack(Text());
   CurrentWord.clear();
   Unload();
 }

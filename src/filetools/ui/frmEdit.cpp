@@ -118,7 +118,10 @@ bool EditTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void EditTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) textCursor().insertText(ShownPasteText(source->text()));
+  if (!source->hasText()) return;
+  const QString text = ShownPasteText(source->text());
+  textCursor().insertText(text);
+  if (!text.isEmpty() && !isReadOnly()) emit textDropped();
 }
 
 QMimeData* EditTextBox::createMimeDataFromSelection() const {
@@ -271,6 +274,7 @@ void frmEdit::BuildWindow() {
           [this](const QPoint& at) { mnuGoto->popup(at); });
   connect(txtEdit, &QPlainTextEdit::cursorPositionChanged, this, &frmEdit::ShowCaret);
   connect(txtEdit, &QPlainTextEdit::selectionChanged, this, &frmEdit::ShowCaret);
+  connect(txtEdit, &EditTextBox::textDropped, this, [this] { ChangesNotSaved = true; });
   connect(txtLines, &TextLinesView::clicked, this, &frmEdit::txtEdit_Click);
   connect(txtLines, &TextLinesView::rightReleased, this,
           [this](const QPoint& at) { mnuGoto->popup(at); });
@@ -671,10 +675,11 @@ void frmEdit::mnuPaste_Click() {
 void frmEdit::mnuUndo_Click() {
   if (!lines_ && txtEdit->document()->isUndoAvailable()) {
     txtEdit->undo();
-    return;
+  } else {
+    if (strUndoText != Text()) ChangesNotSaved = true;
+    SetText(strUndoText);
   }
-  if (strUndoText != Text()) ChangesNotSaved = true;
-  SetText(strUndoText);
+  MainHooks().TextUndone();
 }
 
 // --- Record lines ------------------------------------------------------------------------------
@@ -683,11 +688,13 @@ void frmEdit::mnuEditLine_Click() { MainHooks().SetupEditor(EditFileType(EditFil
 
 void frmEdit::mnuInsLine_Click() {
   strUndoText = Text();
+  MainHooks().LinesChanging();
   MainHooks().InsertLine();
 }
 
 void frmEdit::mnuDelLine_Click() {
   strUndoText = Text();
+  MainHooks().LinesChanging();
   // Added to the clipboard's text as it stands (the clipboard is not cleared).
   QGuiApplication::clipboard()->setText(FromCp1252(DeletedLineClipText(SelText())));
   const long long caret = SelStart();

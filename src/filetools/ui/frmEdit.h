@@ -49,6 +49,9 @@ class EditTextBox : public QPlainTextEdit {
  signals:
   void clicked();
   void rightReleased(const QPoint& globalPos);
+  // Text put in by a drop, a drag within the box or a middle-click paste:
+  // a change whatever it does to the length.
+  void textDropped();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;

@@ -300,6 +300,8 @@ void frmGeoInv::LoadStation(bool toStation) {
   int16_t flag = 1;
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
+  NoteShown(toStation, ssn, flag);
+  if (toStation) computedUnsaved_ = false;
   if (flag != 0) {
     MsgBox("Point " + NumberText(static_cast<double>(ssn)).insert(0, " ") + " not found!",
            MsgButtons::Ok, MsgIcon::None, "Compute Geodetic Inverse");
@@ -319,9 +321,45 @@ void frmGeoInv::FollowProject() {
     return;
   }
   const DescRecord held = CurDesc;  // the reads leave the program's current mark as it was
-  ReloadStation(false);
-  ReloadStation(true);
+  for (const bool toStation : {false, true}) {
+    // A change that left the station's mark as it was (a compress, a Save
+    // as, another mark written) leaves the station, computed values too.
+    if (StationAsShown(toStation)) {
+      // The same mark in the project as it is named now (after Save as):
+      // what Save Position checks follows the name.
+      (toStation ? toShown_ : fromShown_).asRead.project = strDesFileName;
+      if (toStation && toRead_.ssn != 0) toRead_.asRead.project = strDesFileName;
+      continue;
+    }
+    if (toStation && computedUnsaved_ &&
+        MsgBox("The position computed for SSN " + BoxText(cboToSSN->currentText()) +
+                   " has not been saved, and the mark changed in the project file.\r\n"
+                   "Show the mark as the project file holds it now?",
+               MsgButtons::YesNo, MsgIcon::Exclamation, "") != MsgResult::Yes)
+      continue;
+    ReloadStation(toStation);
+  }
   CurDesc = held;
+}
+
+void frmGeoInv::NoteShown(bool toStation, long ssn, int16_t flag) {
+  MarkReadAt& shown = toStation ? toShown_ : fromShown_;
+  shown = MarkNamedAt(strDesFileName, ssn, flag);
+  if (shown.ssn != 0 && flag == 0) shown.asRead = RecordAsRead(strDesFileName, CurDesc);
+}
+
+bool frmGeoInv::StationAsShown(bool toStation) const {
+  const MarkReadAt& shown = toStation ? toShown_ : fromShown_;
+  QComboBox* box = toStation ? cboToSSN : cboSSN;
+  const std::string text = BoxText(box->currentText());
+  if (TrimBlanks(text).empty()) return true;  // nothing of the project shown
+  const long ssn = GeoSsnOf(text.substr(0, 4));
+  if (ssn < 1) return true;
+  if (shown.ssn != ssn) return false;
+  std::optional<DescRecord> stored;
+  std::string why;
+  if (!ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, why)) return false;
+  return StillAsRead(shown.asRead, stored);
 }
 
 // A station named by an SSN: the designation (as a picked list line shows
@@ -340,6 +378,8 @@ void frmGeoInv::ReloadStation(bool toStation) {
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   // What Save Position may write over follows the mark shown now.
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
+  NoteShown(toStation, ssn, flag);
+  if (toStation) computedUnsaved_ = false;
   if (flag != 0) {
     box->setEditText(QString());
     desig->clear();
@@ -371,6 +411,7 @@ void frmGeoInv::cmdCompute_Click() {
   if (forward) {
     txtToLat->setText(ShownText(r.lat2));
     txtToLon->setText(ShownText(r.lon2));
+    computedUnsaved_ = true;
   } else {
     txtFdAz->setText(ShownText(r.faz));
     txtEllpDistM->setText(ShownText(r.dist));
@@ -399,9 +440,13 @@ void frmGeoInv::CmdSavePos_Click() {
   }
   // The mark as just saved is what a later save writes over.
   toRead_ = {};
+  toShown_ = {};
+  computedUnsaved_ = false;
   std::optional<DescRecord> saved;
-  if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved)
+  if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved) {
     toRead_ = {toSsn, DesignationAsRead(strDesFileName, BlankNuls(saved->Designation.view()))};
+    toShown_ = {toSsn, RecordAsRead(strDesFileName, *saved)};
+  }
   if (loadSSNBox) loadSSNBox();
   cboSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(fromText)), "0000")));
   cboToSSN->setEditText(ShownText(FormatNumber(static_cast<double>(GeoSsnOf(toText)), "0000")));

@@ -75,6 +75,10 @@ class frmGeoInv : public QDialog {
   GeoCourseInput CourseInput() const;
   void FollowProject();
   void ReloadStation(bool toStation);
+  // Whether the station's mark is still the record it was filled from (or
+  // its SSN still free), in the same project.
+  bool StationAsShown(bool toStation) const;
+  void NoteShown(bool toStation, long ssn, int16_t flag);
   void ShowMarkLines(const std::vector<std::string>& lines);
 
   FormBindings<GeoStationBoxes> fromBoxes_;
@@ -89,6 +93,12 @@ class frmGeoInv : public QDialog {
   // What the window last read of the To station's mark (its load, or its
   // last save): what Save Position may write over.
   MarkReadAt toRead_;
+  // The whole record each station's boxes were filled from (or a free SSN):
+  // a change of the project reloads a station only when its mark changed.
+  MarkReadAt fromShown_, toShown_;
+  // A forward computation put a position into the To station that Save
+  // Position has not written yet.
+  bool computedUnsaved_ = false;
   bool placed_ = false;
 };
 

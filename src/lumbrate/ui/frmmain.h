@@ -399,6 +399,8 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The field-file records that carry a finding's line number get their
   // present line numbers, and the listing box follows them.
   void RenumLines() override;
+  void LinesChanging() override;
+  void TextUndone() override;
   void ExecSpec() override {}
   // After a command rewrote a file: the rod or instrument table read again
   // when it is the support folder's Rods.dat or inst.dat; the check listing
@@ -508,6 +510,10 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The field file whose check listing the field-file record editor holds
   // (the last EditLvlFile); "" when it holds none.
   std::string lvlListingOwner_;
+  // The viewer's text before its last Insert or Delete Line and the check
+  // listing then, which Undo puts back with that text.
+  std::string lvlUndoText_, lvlUndoListing_;
+  bool lvlUndoHeld_ = false;
   // That listing as the record editor's box loaded it or UpdateFiles last
   // wrote it: a listing rewritten since is not written over unasked.
   LoadedFile lvlListingLoaded_;

@@ -336,6 +336,22 @@ void frmMain::RenumLines() {
   }
 }
 
+void frmMain::LinesChanging() {
+  frmEdit* viewer = EditWindow();
+  lvlUndoHeld_ = EditFileType(viewer->EditFileName) == "lvl";
+  if (!lvlUndoHeld_) return;
+  lvlUndoText_ = viewer->Text();
+  lvlUndoListing_ = LvlEditorWindow(this)->ViewErrorText();
+}
+
+void frmMain::TextUndone() {
+  // Only an Undo that gave back the text as it was before the line change:
+  // the listing then matches it again.
+  if (!lvlUndoHeld_ || EditWindow()->Text() != lvlUndoText_) return;
+  LvlEditorWindow(this)->SetViewErrorText(lvlUndoListing_);
+  lvlUndoHeld_ = false;
+}
+
 void frmMain::UpdateFiles() {
   const std::string file = EditWindow()->EditFileName;
   std::string line, why;

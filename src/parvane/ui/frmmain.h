@@ -282,6 +282,16 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // File Open and a recent file after their choice: the project values and
   // forms emptied, OpenDesFile, its message shown.
   void OpenChosenFile(const std::string& path);
+  // GEODDESC's confirmed project data written into the header ("" or why not).
+  std::string WriteConfirmedProjectData();
+  // The questions of an opening that come before the description window
+  // lets go of its mark (so No there leaves that window as it was):
+  // answered by OpenChosenFile, not asked again by OpenDesFileSteps.
+  struct OpenAnswers {
+    bool countryAsked = false;    // a unified list's country code
+    bool replaceAnswered = false;  // "Warning - ... exists!" answered Yes (or not due)
+  };
+  OpenAnswers openAnswers_;
   void ShowProjectCaption();
   void AddToMRUList(const std::string& path);
   void ShowMRUList();

@@ -70,10 +70,10 @@ void frmMain::mnuExportDat_Click() {
           MsgResult::Yes)
     return;
 
-  // The zone is kept for the geographic-to-plane window; the datasheets do
-  // not depend on it.
-  SaveSetting(kExportTitle, "Settings", "Zone",
-              PickExportZone(GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone)));
+  // The zone is kept for the geographic-to-plane window (the datasheets do
+  // not depend on it), once the export goes ahead: one cancelled at the seed
+  // changes no setting.
+  const std::string zone = PickExportZone(GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone));
 
   std::string seed;
   for (;;) {
@@ -84,6 +84,7 @@ void frmMain::mnuExportDat_Click() {
     MsgBox("Seed PID must be two alpha characters followed by 4 numeric characters!", MsgButtons::Ok,
            MsgIcon::Critical, "Seed PID");
   }
+  SaveSetting(kExportTitle, "Settings", "Zone", zone);
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const DatasheetExportResult result = ExportDatasheets(strDesFileName, chosen, seed);

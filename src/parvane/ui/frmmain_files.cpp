@@ -142,7 +142,11 @@ void frmMain::mnuFileNew_Click() {
   req.confirmOverwrite = false;  // asked below, in the program's own words
   const std::string chosen = FileOnDisk(Prompts().saveFile(req));
   if (chosen.empty()) return;
-  // The description window lets go of the old project's mark first.
+  // The overwrite question first (as Save as asks it): No leaves the project,
+  // its forms and the description window's mark as they were.
+  const bool exists = disk::Exists(chosen);
+  if (exists && MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
+  // The description window lets go of the old project's mark.
   if (!ReleaseDescriptionWindow()) return;
   dialogFileName_ = chosen;
 
@@ -150,8 +154,7 @@ void frmMain::mnuFileNew_Click() {
   strDefState.clear();
   ClearProjectForms(this);
 
-  if (disk::Exists(chosen)) {
-    if (MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
+  if (exists) {
     // The new header must never be written into the old project: when the
     // old file cannot go to the recycle bin the command ends here.
     if (std::string why = RecycleReplacedFile(chosen); !why.empty()) {
@@ -219,8 +222,32 @@ void frmMain::mnuFileMRUItem_Click(int Index) {
 }
 
 void frmMain::OpenChosenFile(const std::string& path) {
-  // The description window lets go of the old project's mark first.
-  if (!ReleaseDescriptionWindow()) return;
+  // A D-file or unified file's own questions come first: No at "exists!"
+  // leaves the project and the description window's mark as they were.
+  openAnswers_ = {};
+  {
+    const ChosenFile chosen = ClassifyChosenFile(disk::Find(path));
+    if (chosen.kind != ChosenKind::Project) {
+      if (chosen.kind == ChosenKind::UnifiedLst) {
+        std::string country;
+        Prompts().input("Enter Country Code:", "Open Description File", strDefCountry, country);
+        strDefCountry = country;
+        openAnswers_.countryAsked = true;
+      }
+      if (disk::Exists(chosen.desFileName) &&
+          MsgBox("Warning - " + chosen.desFileName + " exists!\r\nContinue?", MsgButtons::YesNo, MsgIcon::None,
+                 chosen.warningTitle) != MsgResult::Yes) {
+        openAnswers_ = {};
+        return;
+      }
+      openAnswers_.replaceAnswered = true;
+    }
+  }
+  // The description window lets go of the old project's mark.
+  if (!ReleaseDescriptionWindow()) {
+    openAnswers_ = {};
+    return;
+  }
   const std::string title = strProjTitle, state = strDefState;
   const bool hadProject = !strDesFileName.empty();
   strProjTitle.clear();
@@ -228,7 +255,9 @@ void frmMain::OpenChosenFile(const std::string& path) {
   ClearProjectForms(this);
   ClearPickLists();
   std::string ErrMsg;
-  if (!OpenDesFile(path, ErrMsg)) {
+  const bool opened = OpenDesFile(path, ErrMsg);
+  openAnswers_ = {};
+  if (!opened) {
     // The project open before stays open: its values and form come back.
     strProjTitle = title;
     strDefState = state;
@@ -266,14 +295,15 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
   strDesFileName = chosen.desFileName;
 
   if (chosen.kind != ChosenKind::Project) {
-    if (chosen.kind == ChosenKind::UnifiedLst) {
+    if (chosen.kind == ChosenKind::UnifiedLst && !openAnswers_.countryAsked) {
       std::string country;
       Prompts().input("Enter Country Code:", "Open Description File", strDefCountry, country);
       strDefCountry = country;
     }
     if (unified) strHaFileName = path;
     if (disk::Exists(strDesFileName)) {
-      if (MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,
+      if (!openAnswers_.replaceAnswered &&
+          MsgBox("Warning - " + strDesFileName + " exists!\r\nContinue?", MsgButtons::YesNo,
                  MsgIcon::None, chosen.warningTitle) != MsgResult::Yes)
         return false;
       if (std::string why = RecycleReplacedFile(strDesFileName); !why.empty()) {

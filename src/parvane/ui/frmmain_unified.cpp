@@ -4,6 +4,7 @@
 // .lst file through ImportUnifiedDescFile).
 #include <QAction>
 #include <QGuiApplication>
+#include <optional>
 
 #include "exchange/unifiedexport.h"
 #include "exchange/unifiedimport.h"
@@ -12,6 +13,7 @@
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/projectheader.h"
 #include "projectforms/unifiedheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -55,11 +57,37 @@ void frmMain::ImportUnifiedDescFile(std::string& ErrMsg) {
   if (ErrMsg.empty()) SaveHeaderSettings(boxes, horz);
 }
 
+std::string frmMain::WriteConfirmedProjectData() {
+  frmDataSet* ds = DataSetForm(this);
+  if (!IsHorzDataSetFormLoaded()) {
+    // The horizontal data as stored, the project data as shown.
+    const ProjectDataBoxes shown = ds->Boxes();
+    ds->SetUpForm(QStringLiteral("des"));
+    ds->SetBoxes(shown);
+  }
+  frmHorzDataSet* hz = HorzDataSetForm(this);
+  std::string failure = ds->HeaderUnread();
+  if (failure.empty()) failure = WriteProjectHeader(ds->Boxes(), hz->Boxes(), ds->BoxesAsRead(), hz->BoxesAsRead());
+  if (!failure.empty()) return failure;
+  ProjectHeaderWritten();
+  SaveHeaderSettings(ds->Boxes(), hz->Boxes());
+  return {};
+}
+
 void frmMain::mnuExportTvl_Click() {
-  // The user sees the project data and may correct it first.
+  // The user sees the project data and may correct it first; corrections
+  // confirmed with Okay go into the header before the export reads it (as
+  // the horizontal data's Okay writes them), so the export and the project
+  // agree.
   frmDataSet* ds = DataSetForm(this);
   ds->Tag.clear();
   ds->exec();
+  if (IsDataSetFormLoaded() && !DataSetForm(this)->Tag.isEmpty()) {
+    if (std::string failure = WriteConfirmedProjectData(); !failure.empty()) {
+      MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, kUnifiedTitle);
+      return;
+    }
+  }
 
   UnifiedExportResult result;
   {
@@ -88,6 +116,20 @@ void frmMain::mnuImpUnified_Click() {
   if (chosen.empty()) return;
 
   strHaFileName = chosen;
+  // The header is built from the two project data windows: one unloaded
+  // (Esc) is loaded from the header as stored, so the fields the unified
+  // file does not carry (photo folder, maximum latitude and longitude ...)
+  // keep their values; a window still loaded keeps what it shows.
+  const bool dsLoaded = IsDataSetFormLoaded(), hzLoaded = IsHorzDataSetFormLoaded();
+  if (!dsLoaded || !hzLoaded) {
+    std::optional<ProjectDataBoxes> shown;
+    std::optional<HorzDataBoxes> shownHorz;
+    if (dsLoaded) shown = DataSetForm(this)->Boxes();
+    if (hzLoaded) shownHorz = HorzDataSetForm(this)->Boxes();
+    DataSetForm(this)->SetUpForm(QStringLiteral("des"));
+    if (shown) DataSetForm(this)->SetBoxes(*shown);
+    if (shownHorz) HorzDataSetForm(this)->SetBoxes(*shownHorz);
+  }
   std::string ErrMsg;
   ImportUnifiedDescFile(ErrMsg);
   // Marks stored before a failure part way stay: the index follows the file.

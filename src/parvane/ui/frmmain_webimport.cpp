@@ -24,6 +24,7 @@
 #include "filetools/ui/frmEdit.h"
 #include "parvane/ui/frmmain.h"
 #include "store/ui/projectchanged.h"
+#include "platform/disk.h"
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -167,6 +168,14 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
   if (t.byPids && out.located == 0) {
     MsgBox("No data returned!", MsgButtons::Ok, MsgIcon::None, kTitle);
     HideProcessing();
+    return;
+  }
+  // A reply without a datasheet imports nothing: the query imports say so
+  // too (the project was indexed again, and the mark list is reloaded).
+  if (out.located == 0 && out.writeError.empty()) {
+    if (w.LoadSSNBox) w.LoadSSNBox();
+    HideProcessing();
+    MsgBox("No data returned!", MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
   }
   if (out.declined) {
@@ -384,6 +393,13 @@ void frmMain::GetPIDsLd_Click() {
   req.defaultExt = "ld";
   const std::string path = Prompts().openFile(req);
   if (path.empty()) return;
+  // The error file is also where Check D-File lists its findings (View >
+  // Errors, F4): a listing already in it is replaced only when the user says
+  // so.
+  if (disk::Size(strErrFileName) > 0 &&
+      MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) !=
+          MsgResult::Yes)
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName);
   QApplication::restoreOverrideCursor();

@@ -99,6 +99,9 @@ std::string dlgRepData::ChangeFrom() const { return BoxText(cboChgFrom->currentT
 std::string dlgRepData::ChangeTo() const { return BoxText(cboChangeTo->currentText()); }
 
 void dlgRepData::cboDataTypes_LostFocus() {
+  if (listsFilled_ && Kind() == listsKind_) return;
+  listsKind_ = Kind();
+  listsFilled_ = true;
   cboChgFrom->clear();
   cboChgFrom->addItem("*");
   cboChgFrom->setEditText("*");

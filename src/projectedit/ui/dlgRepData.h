@@ -29,8 +29,10 @@ class dlgRepData : public QDialog {
   QPushButton* CancelButton;
   std::string Tag;
 
-  // The kind box left: Change From back to "*", Change To emptied, both
-  // lists filled for the kind (a support table that cannot be read is said).
+  // The kind box left with another kind than its lists were filled for:
+  // Change From back to "*", Change To emptied, both lists filled for the
+  // kind (a support table that cannot be read is said). Left with the kind
+  // unchanged, the texts typed for it stay.
   void cboDataTypes_LostFocus();
   void OKButton_Click();
   // The three texts as record bytes.
@@ -44,6 +46,10 @@ class dlgRepData : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::string listsKind_;  // the kind the two lists were last filled for
+  bool listsFilled_ = false;
 };
 
 dlgRepData* RepDataDialog(QWidget* owner = nullptr);

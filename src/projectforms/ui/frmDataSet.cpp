@@ -569,8 +569,9 @@ void frmDataSet::cmdCompShift_Click() {
   auto* dlg = new dlgLatLonShift(this);
   dlg->exec();
   if (!dlg->Tag.isEmpty()) {
-    txtShiftLat->setText(dlg->txtShiftLat->text());
-    txtShiftLon->setText(dlg->txtShiftLon->text());
+    // A shift the dialog was given no pair for keeps the form's value.
+    if (!dlg->txtShiftLat->text().trimmed().isEmpty()) txtShiftLat->setText(dlg->txtShiftLat->text());
+    if (!dlg->txtShiftLon->text().trimmed().isEmpty()) txtShiftLon->setText(dlg->txtShiftLon->text());
   }
   delete dlg;  // opens with empty boxes every time
 }

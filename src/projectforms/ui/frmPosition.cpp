@@ -422,10 +422,14 @@ void frmPosition::txtLongitude_LostFocus() {
     MsgBox("Invalid Longitude!", MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
   }
-  const DerivedPositionCodes codes = CodesForLongitudeDecimals(LongitudeDecimals(text));
-  cboHSource->setEditText(FromCp1252(codes.source));
-  if (!codes.order.empty()) cboHOrder->setEditText(FromCp1252(codes.order));
-  if (!codes.technique.empty()) cboHTech->setEditText(FromCp1252(codes.technique));
+  // The codes follow the longitude's decimals only when the longitude was
+  // changed: tabbing through keeps the codes the user picked.
+  if (text != PadLongitudeText(lonOnEntry_)) {
+    const DerivedPositionCodes codes = CodesForLongitudeDecimals(LongitudeDecimals(text));
+    cboHSource->setEditText(FromCp1252(codes.source));
+    if (!codes.order.empty()) cboHOrder->setEditText(FromCp1252(codes.order));
+    if (!codes.technique.empty()) cboHTech->setEditText(FromCp1252(codes.technique));
+  }
   if (TrimBlanks(Text(cboHDatum)).empty()) cboHDatum->setEditText(FromCp1252(strDefHDatum));
 }
 
@@ -446,6 +450,7 @@ void frmPosition::ItemPicked(QComboBox* box) {
 }
 
 void frmPosition::GotFocus(QWidget* box) {
+  if (box == txtLongitude) lonOnEntry_ = Text(txtLongitude);
   if (SelectsTextOnFocus(RuleName(box).toStdString())) projectdata::SelectAllLater(box);
 }
 

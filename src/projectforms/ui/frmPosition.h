@@ -108,6 +108,7 @@ class frmPosition : public QDialog {
   void ItemPicked(QComboBox* box);
   void txtLatitude_LostFocus();
   void txtLongitude_LostFocus();
+  std::string lonOnEntry_;  // the longitude box's text when it took the focus
   void txtOrthoHt_LostFocus();
   // The mark has no position: its horizontal boxes are emptied.
   void ClearHorizontal();

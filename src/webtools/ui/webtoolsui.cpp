@@ -716,6 +716,9 @@ std::vector<DiscrepPick> ShowDiscrepancyList(frmDescription* form) {
   list->writeDiscrepancyMark = [owner]() -> std::string {
     return owner ? owner->WriteHeldMark() : std::string("The description window is closed: nothing written.");
   };
+  // Esc hides the list and leaves its Tag: an earlier list's Okay must not
+  // make this one apply its rows.
+  list->Tag.clear();
   list->SetUpForm();
   list->ShowModal(form);
   if (list) list->writeDiscrepancyMark = nullptr;
