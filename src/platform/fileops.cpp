@@ -258,6 +258,20 @@ std::string TrashInfoPath(const std::string& path) {
   return out;
 }
 
+// The .trashinfo of an entry whose original is `original`: its absolute
+// path, and now as the deletion date.
+std::string TrashInfoText(const fs::path& original) {
+  std::error_code ec;
+  fs::path source = fs::absolute(original, ec);
+  if (ec) source = original;
+  const time_t now = ::time(nullptr);
+  struct tm local{};
+  char date[32] = "";
+  if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  return "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) + "\nDeletionDate=" + date +
+         "\n";
+}
+
 // Sends `kept`, the second name of `original`'s old version, to the
 // recycle bin under the original's name (or with a number after it) and
 // with the original's path in its .trashinfo. Where the home trash is on the
@@ -274,14 +288,7 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
       keptStat.st_dev == filesStat.st_dev && S_ISDIR(filesStat.st_mode)) {
     if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
     std::error_code ec;
-    fs::path source = fs::absolute(original, ec);
-    if (ec) source = original;
-    const time_t now = ::time(nullptr);
-    struct tm local{};
-    char date[32] = "";
-    if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    const std::string text = "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) +
-                             "\nDeletionDate=" + date + "\n";
+    const std::string text = TrashInfoText(original);
     const std::string base = original.filename().string();
     for (int i = 1; i < 1000; ++i) {
       const std::string name = i == 1 ? base : base + "." + std::to_string(i);
@@ -471,17 +478,10 @@ std::string CopyToRecycleBin(const fs::path& named) {
   std::error_code ec;
   if (std::string why = InjectedFailure("trash"); !why.empty()) return unable + ": " + why;
   if (!fs::is_regular_file(file, ec)) return unable + ": " + Errno(fs::exists(file, ec) ? EISDIR : ENOENT);
-  fs::path source = fs::absolute(file, ec);
-  if (ec) source = file;
   const fs::path homeTrash = DataHome() / "Trash";
   if (std::string why = PrepareHomeTrash(homeTrash); !why.empty()) return why;
   const fs::path files = homeTrash / "files", info = homeTrash / "info";
-  const time_t now = ::time(nullptr);
-  struct tm local{};
-  char date[32] = "";
-  if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  const std::string text = "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) +
-                           "\nDeletionDate=" + date + "\n";
+  const std::string text = TrashInfoText(file);
   const std::string base = file.filename().string();
   // The file's own name, else with a number after it: a free one is found.
   for (long i = 1;; ++i) {
