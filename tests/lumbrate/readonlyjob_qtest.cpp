@@ -84,9 +84,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   void cleanup() {
     if (EditWindow()) EditWindow()->hide();
     CloseMainWindow();
-    fs::permissions(obs_, fs::perms(0644));
-    fs::permissions(des_, fs::perms(0644));
-    fs::remove_all(dir_);
+    std::error_code ec;
+    fs::permissions(obs_, fs::perms(0644), ec);
+    fs::permissions(des_, fs::perms(0644), ec);
+    fs::remove_all(dir_, ec);
   }
 
   // A job whose .hgz and description file have their write bits all off,
@@ -147,7 +148,10 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     fs::permissions(des_, fs::perms(0644));
     QVERIFY2(after == before, said.c_str());
     if (writer != "open only") {
-      QVERIFY2(said.find("Permission denied") != std::string::npos, said.c_str());
+      // The replacement's refusal, or the project writer's own words.
+      QVERIFY2(said.find("Permission denied") != std::string::npos ||
+                   said.find("Could not write to .des file!") != std::string::npos,
+               said.c_str());
       QVERIFY2(said.find("PIDs added") == std::string::npos, said.c_str());
     }
   }
