@@ -277,7 +277,7 @@ SaveOutcome SaveEditText(const fs::path& named, const std::string& text, std::st
   // read-only). The message says so: nothing was tried with the recycle bin.
   const disk::Info info = disk::InfoOf(path);
   const bool existing = info.exists && info.isFile;
-  if (existing && (!info.ownerWriteBit || ProjectIsReadOnly(path.string()))) {
+  if (existing && ProjectIsReadOnly(path.string())) {
     errorText = ReadOnlySaveRefusal(path.string());
     return SaveOutcome::Failed;
   }

@@ -88,7 +88,11 @@ std::string SetModifiedNsAt(const fs::path& at, std::int64_t ns) {
 std::string RemoveAt(const fs::path& found) {
   struct stat st{};
   if (::lstat(found.c_str(), &st) != 0) return errno == ENOENT ? std::string() : Reason(errno);
-  if (S_ISDIR(st.st_mode)) return ::rmdir(found.c_str()) == 0 ? std::string() : Reason(errno);
+  // A folder of the file's name is not the file: it is left, and said.
+  if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
+  // A read-only file is removed by no one (the old platform refused it too).
+  if (S_ISREG(st.st_mode))
+    if (const int refused = fileio::WriteRefusal(found); refused != 0) return Reason(refused);
   return fileio::Unlink(found) ? std::string() : Reason(errno);
 }
 
@@ -227,7 +231,16 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 bool CanRead(const fs::path& path) { return !path.empty() && ::access(Find(path).c_str(), R_OK) == 0; }
-bool CanWrite(const fs::path& path) { return !path.empty() && ::access(Find(path).c_str(), W_OK) == 0; }
+bool CanWrite(const fs::path& path) {
+  if (path.empty()) return false;
+  const fs::path found = Find(path);
+  if (::access(found.c_str(), W_OK) != 0) return false;
+  if (const int refused = fileio::WriteRefusal(found); refused != 0) {
+    errno = refused;
+    return false;
+  }
+  return true;
+}
 
 std::string Remove(const fs::path& path) { return path.empty() ? std::string() : RemoveAt(Find(path)); }
 std::string Remove(const Exact& path) { return path.path().empty() ? std::string() : RemoveAt(path.path()); }

@@ -70,14 +70,16 @@ std::string SetModifiedNs(const std::filesystem::path& path, std::int64_t ns);
 // The two names reach one file (the same device and inode).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The file may be read / written by this user (access(2); as root a file
-// whose write bits are all off still counts as writable: see
-// IsReadOnlyFile for the old read-only attribute).
+// The file (or folder) may be read / written by this user (access(2)).
+// Writing follows the one meaning of read-only (fileio::WriteRefusal): a
+// file whose write bits are all off is not writable, for the super-user
+// too. False with errno set.
 bool CanRead(const std::filesystem::path& path);
 bool CanWrite(const std::filesystem::path& path);
 
-// Removes a file (or an empty folder). A name that is already gone counts
-// as removed. Returns "" or the reason.
+// Removes a file. A name that is already gone counts as removed. A folder
+// at the name is never removed, nor a read-only file (fileio::WriteRefusal):
+// each is refused with its reason. Returns "" or the reason.
 std::string Remove(const std::filesystem::path& path);
 // open(2) of a file found in any case, outside the fault seam of
 // filecalls.h (for reads, and for the clean-up after a failed change, which

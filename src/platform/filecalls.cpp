@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -203,6 +204,14 @@ std::string ErrorText(int err) {
   return err == ENOSPC || err == EDQUOT ? "Disk full" : std::strerror(err);
 }
 
+int WriteRefusal(const fs::path& path) {
+  struct stat st{};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return 0;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno == ENOENT ? 0 : errno;
+  return 0;
+}
+
 int Open(const fs::path& named, int flags, mode_t mode) {
   // A file made anew (O_EXCL) keeps its name (its folder is found in any
   // letter case); any other open reaches the file on disk in any case.
@@ -212,6 +221,12 @@ int Open(const fs::path& named, int flags, mode_t mode) {
 }
 
 int Open(const disk::Exact& path, int flags, mode_t mode) {
+  if (!(flags & O_EXCL) && (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0) {
+    if (const int refused = WriteRefusal(path.path()); refused != 0) {
+      errno = refused;
+      return -1;
+    }
+  }
   int fd = -1;
   Guarded(FileCall::Open, [&] {
     fd = ::open(path.path().c_str(), flags | O_CLOEXEC, mode);
@@ -257,6 +272,14 @@ bool Close(int fd) {
 }
 
 bool Rename(const fs::path& from, const fs::path& to) {
+  struct stat a{}, b{};
+  if (::stat(to.c_str(), &b) == 0 && S_ISREG(b.st_mode) &&
+      !(::stat(from.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)) {
+    if (const int refused = WriteRefusal(to); refused != 0) {
+      errno = refused;
+      return false;
+    }
+  }
   return Guarded(FileCall::Rename, [&] { return ::rename(from.c_str(), to.c_str()) == 0; });
 }
 

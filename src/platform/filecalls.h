@@ -74,7 +74,17 @@ namespace fileio {
 // programs have always named it.
 std::string ErrorText(int err);
 
-// open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added.
+// Read-only means one thing for every user, the super-user included: a
+// file (or folder) whose write bits are all off, or that the system will not
+// let this user write (its mode, an immutable file, read-only media), is
+// read-only. 0 when `path`, taken as it stands (no look-up), may be written
+// or is not there; else the errno of the refusal (EACCES for the bits).
+int WriteRefusal(const std::filesystem::path& path);
+
+// open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added. An
+// existing file opened to be written that is read-only (WriteRefusal) is
+// refused with that errno before anything is opened, as the system refuses
+// it to an ordinary user.
 int Open(const std::filesystem::path& path, int flags, mode_t mode = 0666);
 // The same on a name used as it stands (exactpath.h): nothing is looked up,
 // so a file gone since it was found is not met under another spelling.
@@ -90,7 +100,8 @@ bool Sync(int fd);
 bool SyncFolder(const std::filesystem::path& folder);
 // close(2); the descriptor is gone either way. False with errno set.
 bool Close(int fd);
-// rename(2). False with errno set.
+// rename(2). False with errno set. An existing read-only file (WriteRefusal)
+// at `to`, other than `from` itself, is never replaced.
 bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 // renameat(2) of two names inside one folder, open as `folderFd` (an
 // O_PATH descriptor will do): no path is walked again. False with errno set.

@@ -264,6 +264,20 @@ std::string TrashInfoPath(const std::string& path) {
   return out;
 }
 
+// The .trashinfo of an entry whose original is `original`: its absolute
+// path, and now as the deletion date.
+std::string TrashInfoText(const fs::path& original) {
+  std::error_code ec;
+  fs::path source = fs::absolute(original, ec);
+  if (ec) source = original;
+  const time_t now = ::time(nullptr);
+  struct tm local{};
+  char date[32] = "";
+  if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  return "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) + "\nDeletionDate=" + date +
+         "\n";
+}
+
 // Sends `kept`, the second name of `original`'s old version, to the
 // recycle bin under the original's name (or with a number after it) and
 // with the original's path in its .trashinfo. Where the home trash is on the
@@ -280,14 +294,7 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
       keptStat.st_dev == filesStat.st_dev && S_ISDIR(filesStat.st_mode)) {
     if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
     std::error_code ec;
-    fs::path source = fs::absolute(original, ec);
-    if (ec) source = original;
-    const time_t now = ::time(nullptr);
-    struct tm local{};
-    char date[32] = "";
-    if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    const std::string text = "[Trash Info]\nPath=" + TrashInfoPath(source.lexically_normal().string()) +
-                             "\nDeletionDate=" + date + "\n";
+    const std::string text = TrashInfoText(original);
     const std::string base = original.filename().string();
     for (int i = 1; i < 1000; ++i) {
       const std::string name = i == 1 ? base : base + "." + std::to_string(i);
@@ -315,7 +322,14 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
     }
   }
   fs::path where;
-  if (std::string why = MoveToRecycleBin(kept, &where); !why.empty()) return why;
+  if (std::string why = MoveToRecycleBin(kept, &where); !why.empty()) {
+    // The second name is the program's own: the message names the file.
+    std::error_code aec;
+    const std::string keptName = fs::absolute(kept, aec).string();
+    if (const std::size_t at = why.find(keptName); at != std::string::npos)
+      why.replace(at, keptName.size(), original.string());
+    return why;
+  }
   // Under the original's name when that works.
   where = NameTrashEntryAfter(where, original);
   if (trashed) *trashed = where;
@@ -411,26 +425,19 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
   return {};
 }
 
-// Whether the file `path` names as it stands exists and its owner's write
-// bit is off (the old read-only attribute). The bit, not the system's own
-// access test: the super-user may write to any file.
-bool OwnerWriteBitOff(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  return !ec && fs::exists(st) && (st.permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
 // Why `target` cannot be replaced by a file at all, or "". A folder is never
 // replaced: sending it to the recycle bin would take everything in it along.
-// A file the user made read-only is not written over either (the rename
-// would put the new version in its place whatever its mode): every command
-// that writes over a user's file is refused here, once, before anything
-// changes.
+// A read-only file (fileio::WriteRefusal: its write bits all off, or the
+// system refuses this user, the super-user too) is not written over either
+// (the rename would put the new version in its place whatever its mode):
+// every command that writes over a user's file is refused here, once,
+// before anything changes.
 std::string TargetRefusal(const fs::path& target) {
   if (target.empty() || !target.has_filename()) return "No file name given";
   std::error_code ec;
   if (fs::is_directory(target, ec)) return "Unable to replace " + target.string() + ": " + Errno(EISDIR);
-  if (OwnerWriteBitOff(target)) return "Unable to replace " + target.string() + ": " + Errno(EACCES);
+  if (const int refused = fileio::WriteRefusal(target); refused != 0)
+    return "Unable to replace " + target.string() + ": " + Errno(refused);
   return {};
 }
 
@@ -451,12 +458,13 @@ std::string MoveToRecycleBin(const fs::path& file, fs::path* trashedPath) {
   const fs::path homeTrash = DataHome() / "Trash";
   if (std::string why = PrepareHomeTrash(homeTrash); !why.empty()) return why;
 
-  if (int e = InjectedFileFault(FileCall::Rename); e != 0) return Errno(e);
+  // Qt's reason names no file: the message names it.
+  const std::string unable = "Unable to move " + source.string() + " to the recycle bin";
+  if (int e = InjectedFileFault(FileCall::Rename); e != 0) return unable + ": " + Errno(e);
   QFile f(ToQ(source));
   if (!f.moveToTrash()) {
     QString why = f.errorString();
-    return why.isEmpty() ? std::string("Unable to move " + source.string() + " to the recycle bin")
-                         : why.toStdString();
+    return why.isEmpty() ? unable : unable + ": " + why.toStdString();
   }
   const fs::path inTrash = FromQ(f.fileName());
   const fs::path trashFolder = inTrash.parent_path().parent_path();
@@ -468,6 +476,43 @@ std::string MoveToRecycleBin(const fs::path& file, fs::path* trashedPath) {
   }
   if (trashedPath) *trashedPath = inTrash;
   return {};
+}
+
+std::string CopyToRecycleBin(const fs::path& named) {
+  const fs::path file = FileOnDisk(named);
+  const std::string unable = "Unable to copy " + file.string() + " to the recycle bin";
+  std::error_code ec;
+  if (std::string why = InjectedFailure("trash"); !why.empty()) return unable + ": " + why;
+  if (!fs::is_regular_file(file, ec)) return unable + ": " + Errno(fs::exists(file, ec) ? EISDIR : ENOENT);
+  const fs::path homeTrash = DataHome() / "Trash";
+  if (std::string why = PrepareHomeTrash(homeTrash); !why.empty()) return why;
+  const fs::path files = homeTrash / "files", info = homeTrash / "info";
+  const std::string text = TrashInfoText(file);
+  const std::string base = file.filename().string();
+  // The file's own name, else with a number after it: a free one is found.
+  for (long i = 1;; ++i) {
+    const std::string name = i == 1 ? base : base + "." + std::to_string(i);
+    if (fs::exists(fs::symlink_status(files / name, ec))) continue;
+    // The entry's .trashinfo first, made exclusively: it claims the name.
+    const fs::path infoFile = info / (name + ".trashinfo");
+    const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return unable + ": " + Errno(errno);
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int writeErr = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+      ::unlink(infoFile.c_str());
+      return unable + ": " + Errno(written ? errno : writeErr);
+    }
+    if (std::string why = CopyToNewFile(file, files / name); !why.empty()) {
+      ::unlink(infoFile.c_str());
+      return unable + ": " + why;
+    }
+    return {};
+  }
 }
 
 fs::path ScratchPathBeside(const fs::path& target) {
@@ -541,7 +586,11 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   return RemoveScratchFilesBesideEach({target});
 }
 
-bool IsReadOnlyFile(const std::string& path) { return OwnerWriteBitOff(FileOnDisk(fs::path(path))); }
+bool IsReadOnlyFile(const std::string& path) {
+  std::error_code ec;
+  const fs::path found = FileOnDisk(fs::path(path));
+  return fs::exists(found, ec) && fileio::WriteRefusal(found) != 0;
+}
 
 // A failure names the target, the user's file; the scratch file is named
 // only where it is left holding the new version.

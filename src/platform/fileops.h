@@ -24,6 +24,12 @@ inline constexpr const char* kRecycleBinFailure = "Unable to save original to re
 std::string MoveToRecycleBin(const std::filesystem::path& file,
                              std::filesystem::path* trashedPath = nullptr);
 
+// Puts a copy of a file (found in any case) into the user's recycle bin, as
+// MoveToRecycleBin would put the file, with the file's own path in its
+// .trashinfo; the file itself is only read (a read-only file too). Returns
+// "" or the reason, naming the file; on failure nothing is left in the bin.
+std::string CopyToRecycleBin(const std::filesystem::path& file);
+
 enum class OldVersion {
   ToRecycleBin,  // the replaced file goes to the recycle bin (undoable)
   Delete         // the replaced file is deleted
@@ -72,11 +78,14 @@ std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files);
 using ReplaceFailHook = std::function<std::string(std::string_view step)>;
 void SetReplaceFailHook(ReplaceFailHook hook);
 
-// The file exists and its owner's write bit is off (the old read-only
-// attribute; the bit, since the super-user may write to any file). Every
-// replacement here (and ReplaceFileSet) refuses such a target before
-// anything changes ("Unable to replace <path>: Permission denied"); a
-// command asks this first only to word the refusal its own way.
+// The file exists and is read-only: its write bits are all off (the old
+// read-only attribute), or the system will not let this user write it (an
+// immutable file, read-only media): one meaning for every user, the
+// super-user included (fileio::WriteRefusal). Every replacement here (and
+// ReplaceFileSet) refuses such a target before anything changes ("Unable to
+// replace <path>: Permission denied"), as fileio::Open refuses to write it
+// in place; a command asks this first only to word the refusal its own way
+// or to open the file for viewing.
 bool IsReadOnlyFile(const std::string& path);
 
 // Copies `from` into `to`, which must not exist yet, through the platform's

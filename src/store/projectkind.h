@@ -14,6 +14,7 @@
 bool HoldsDescRecords(const std::string& path, std::string& errorText);
 
 // True when the project at `path` exists but cannot be changed: the file or
-// its folder refuses writing (read-only permissions, an immutable file or
-// folder, a read-only file system). Such a project is opened for viewing.
+// its folder refuses writing (its write bits all off, for the super-user
+// too; an immutable file or folder; a read-only file system). Such a
+// project is opened for viewing.
 bool ProjectIsReadOnly(const std::string& path);

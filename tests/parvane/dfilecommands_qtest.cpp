@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <unistd.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,7 @@
 #include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/ui/textview.h"
+#include "support/lockedtarget.h"
 #include "support/realboxes.h"
 #include "support/whenmodal.h"
 
@@ -459,6 +461,39 @@ class DFileCommandsTest : public QObject {
     QVERIFY2(messages[0].find("Unable to write the D-file " + out) != std::string::npos,
              messages[0].c_str());
     QVERIFY(!left);
+  }
+
+  // Export > D-File > All Marks onto a D-file that cannot be written over:
+  // an immutable one was refused with the recycle bin's words alone
+  // ("Operation not permitted\r\nUnable to save original to recycle bin!"),
+  // naming no file; one with its write bits off was written over by the
+  // super-user. Each is refused, the message names the D-file, and it is as
+  // it was, with nothing left beside it.
+  void allMarksOntoADFileThatCannotBeWrittenNamesIt_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"immutable", "write bits off", "folder"}) QTest::newRow(kind) << kind;
+  }
+  void allMarksOntoADFileThatCannotBeWrittenNamesIt() {
+    QFETCH(QString, kind);
+    OpenProject(CleanMarks());
+    pvtest::LockedTarget dsc(Dsc(), kind.toStdString(), "OLD");
+    if (!dsc.Made()) QSKIP("no such file can be made here");
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(dir)) before.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    // Overwrite: Yes; check the D-file: No.
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    w->action("mnuExpDFile")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir)) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    QVERIFY(dsc.Unchanged());
+    dsc.Release();
+    QVERIFY(!messages.empty());
+    QVERIFY2(messages.back().find(Dsc()) != std::string::npos, messages.back().c_str());
+    QVERIFY2(messages.back().find("Would you like to check") == std::string::npos, messages.back().c_str());
+    QCOMPARE(after, before);
   }
 
   void selectedMarksWithNoneSelected() {

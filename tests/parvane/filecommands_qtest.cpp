@@ -22,6 +22,7 @@
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "../support/lockedtarget.h"
 #include "../support/modalprompts.h"
 #include "../support/whenmodal.h"
 #include "mainwindowharness.h"
@@ -720,6 +721,36 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     // Not a recent file.
     QCOMPARE(Setting("MRUList", "Name1"), Des("job.des"));
     QCOMPARE(Setting("MRUList", "Name2"), std::string("<none>"));
+  }
+
+  // File > Save as onto a project that cannot be written over: an
+  // immutable one was refused as "Operation not permitted\r\nUnable to save
+  // original to recycle bin!" naming no file; one with its write bits off
+  // was written over by the super-user. Each is refused naming the target,
+  // which stays as it was; the open project stays the one open.
+  void saveAsOntoAFileThatCannotBeWrittenNamesIt_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"immutable", "write bits off", "folder"}) QTest::newRow(kind) << kind;
+  }
+  void saveAsOntoAFileThatCannotBeWrittenNamesIt() {
+    QFETCH(QString, kind);
+    Load();
+    const std::string bytes = Project({"0001"});
+    pvtest::WriteBytes(dir / "job.des", bytes);
+    Open(Des("job.des"));
+    pvtest::LockedTarget target(Des("target.des"), kind.toStdString(), "other");
+    if (!target.Made()) QSKIP("no such file can be made here");
+    prompts->asked.clear();
+    prompts->textAnswers.push_back(Des("target.des"));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    w->action("mnuSaveAs")->trigger();
+    const std::vector<std::string> messages = prompts->messages();
+    QVERIFY(target.Unchanged());
+    target.Release();
+    QVERIFY(!messages.empty());
+    QVERIFY2(messages.back().find(Des("target.des")) != std::string::npos, messages.back().c_str());
+    QCOMPARE(pvtest::ReadBytes(dir / "job.des"), bytes);
+    QCOMPARE(strDesFileName, Des("job.des"));
   }
 
   void compressDropsDeletedSlots() {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <set>
 
 #include "support/qtestmain.h"
@@ -24,6 +25,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/ui/fieldbinding.h"
+#include "support/smalldisk.h"
 #include "support/whenmodal.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +197,37 @@ class ProjectEditTest : public QObject {
     // A size at a sentence end gets its equivalent too.
     QCOMPARE(At(4).NewText.trimmed(),
              std::string("SET IN A 6-INCH. (15 CM)  THE ROD IS IN A 10-CM. (4 INCH)  SLEEVE."));
+  }
+
+  // Format All with the project on a full disk: the store says "Disk full",
+  // which the window numbered 75 (a file access error); a full disk is 61.
+  // The project is as it was, and nothing is left beside it.
+  void formatAllOnAFullDisk() {
+    pvtest::SmallDisk disk("fulldisk", 1024 * 1024);
+    if (!disk.mounted()) QSKIP("no small disk can be mounted here");
+    const fs::path kept = h.dir;
+    h.dir = disk.dir();
+    Open({Mark("0001", "D", "T", "a  disk set in rock."), Mark("0002", "D", "T", "set  in a 6-inch.")});
+    const std::string before = Bytes();
+    disk.LeaveFree(0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(h.dir)) names.push_back(e.path().filename().string());
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuFormatAll");
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(h.dir)) after.push_back(e.path().filename().string());
+    const std::vector<std::string> said = Messages();
+    const std::string title = h.prompts->asked.back().title;
+    const bool unchanged = Bytes() == before;
+    h.w.reset();
+    h.dir = kept;
+    QCOMPARE(said.size(), std::size_t(2));
+    QVERIFY2(said.back().find("Disk full") != std::string::npos, said.back().c_str());
+    QCOMPARE(title, std::string("Error Number: 61"));
+    QVERIFY(unchanged);
+    std::sort(names.begin(), names.end());
+    std::sort(after.begin(), after.end());
+    QCOMPARE(after, names);
   }
 
   void approxLocations() {

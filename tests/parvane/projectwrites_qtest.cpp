@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "../support/unwritable.h"
 #include "../support/whenmodal.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/ui/picklists.h"
 #include "platform/prompts.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
@@ -263,6 +265,69 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     SetRecordBytes(upgraded, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength, kDescRecordLength));
     QCOMPARE(upgraded.HSource.str() + upgraded.HOrder.str() + upgraded.HClass.str() + upgraded.HTech.str(),
              std::string("O40W"));
+  }
+
+  // A project whose write bits are all off is read-only for every user, the
+  // super-user too. As root it opened without the read-only notice an
+  // ordinary user gets, and the description window's Save, Get PIDs from
+  // Restart File ("2 PIDs updated in .des file!") and Edit > Project Data
+  // wrote it, while Delete Descriptions refused it. The open says so, and
+  // every writer is refused, says so, and leaves the project and its folder
+  // as they were (no scratch or undo file).
+  void aProjectWithItsWriteBitsOffIsReadOnlyForEveryWriter_data() {
+    QTest::addColumn<QString>("writer");
+    for (const char* w : {"description Save", "Get PIDs from Restart File", "Project Data", "Delete Descriptions",
+                          "Format All"})
+      QTest::newRow(w) << w;
+  }
+  void aProjectWithItsWriteBitsOffIsReadOnlyForEveryWriter() {
+    QFETCH(QString, writer);
+    const std::string bytes = Bytes(Header()) + Bytes(Mark("0001", "K 45")) + Bytes(Mark("0002", "SMITH"));
+    pvtest::WriteBytes(Des(), bytes);
+    const fs::path restart = dir / "job.restart";
+    std::string line = "0001  AB1234  K 45";
+    line.resize(66, ' ');
+    pvtest::WriteBytes(restart, line + "UID00001\n");
+    fs::permissions(Des(), fs::perms(0444));
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(Joined(Messages()),
+             QString::fromStdString(Des() + "\r\nis read-only: it is open for viewing, and changes to it cannot be "
+                                            "saved.\n"));
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(dir)) before[e.path().filename().string()] = pvtest::ReadBytes(e.path());
+
+    if (writer == "description Save") {
+      OpenWindow();
+      Type(f->cboSSN, "1");
+      Type(f->txtDesignation, "CHANGED");
+      Messages();
+      f->cmdSave->click();
+    } else if (writer == "Get PIDs from Restart File") {
+      prompts->textAnswers.push_back(restart.string());
+      w->action("mnuGetPIDSRst")->trigger();
+    } else if (writer == "Project Data") {
+      ModalAnswerer answer(OkayProjectWindows);
+      w->action("mnuEditProj")->trigger();
+    } else if (writer == "Delete Descriptions") {
+      pvtest::WhenModal([](QWidget*) {
+        ListingsForm()->lstChoices->selectAll();
+        ListingsForm()->cmdOkay->click();
+      });
+      w->action("mnuDelete")->trigger();
+    } else {
+      w->action("mnuFormatAll")->trigger();
+    }
+    const std::vector<std::string> asked = Messages();
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::directory_iterator(dir)) after[e.path().filename().string()] = pvtest::ReadBytes(e.path());
+    fs::permissions(Des(), fs::perms(0644));
+    QVERIFY(!asked.empty());
+    const QString said = Joined(asked);
+    QVERIFY2(said.contains("Permission denied"), qPrintable(said));
+    for (const char* done : {"updated", "deleted!", "complete!"}) QVERIFY2(!said.contains(done), qPrintable(said));
+    QCOMPARE(pvtest::ReadBytes(Des()), bytes);
+    QVERIFY(after == before);
   }
 
   // A mark loaded in the description window, Exit twice, then Esc in the

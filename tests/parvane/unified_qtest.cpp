@@ -148,7 +148,7 @@ class UnifiedTest : public QObject, pvtest::MainWindowHarness {
     int number = 0;
     for (std::size_t start = 0; start < golden.size();) {
       const std::size_t end = golden.find("\r\n", start) + 2;
-      char seq[8];
+      char seq[16];
       std::snprintf(seq, sizeof seq, "%06d", number += 10);
       expected += seq + golden.substr(start + 6, end - start - 6);
       start = end;

@@ -330,15 +330,22 @@ TEST_F(ProjectWalkTest, IndividualRenumberingRefusesBadRowsAndWritesNothing) {
   Write({Mark("0001"), Mark("0002"), Mark("0003")});
   const std::string old = Bytes();
   long count = -1;
+  // A row of the list by its record and new SSN alone.
+  const auto row = [](long record, int newSsn) {
+    RenumberRow r;
+    r.record = record;
+    r.newSsn = newSsn;
+    return r;
+  };
   struct Bad {
     std::vector<RenumberRow> rows;
     const char* message;
   } bad[] = {
-      {{{2, 0}}, "The new SSN must be between 1 and 9999!"},
-      {{{2, 10000}}, "The new SSN must be between 1 and 9999!"},
-      {{{2, 3}}, "SSN 0003 is already used by another mark!"},
-      {{{2, 7}, {3, 7}}, "SSN 0007 is given to more than one mark!"},
-      {{{9, 7}}, "Record 9 is not a mark!"},
+      {{row(2, 0)}, "The new SSN must be between 1 and 9999!"},
+      {{row(2, 10000)}, "The new SSN must be between 1 and 9999!"},
+      {{row(2, 3)}, "SSN 0003 is already used by another mark!"},
+      {{row(2, 7), row(3, 7)}, "SSN 0007 is given to more than one mark!"},
+      {{row(9, 7)}, "Record 9 is not a mark!"},
   };
   for (const Bad& b : bad) {
     EXPECT_EQ(RenumberIndividually(path, b.rows, count), b.message);
@@ -346,7 +353,7 @@ TEST_F(ProjectWalkTest, IndividualRenumberingRefusesBadRowsAndWritesNothing) {
     EXPECT_EQ(Bytes(), old);
   }
   // Two marks trading their SSNs, and one moved to a free number.
-  ASSERT_EQ(RenumberIndividually(path, {{2, 2}, {3, 1}, {4, 9999}}, count), "");
+  ASSERT_EQ(RenumberIndividually(path, {row(2, 2), row(3, 1), row(4, 9999)}, count), "");
   EXPECT_EQ(count, 3);
   EXPECT_EQ(At(2).SSN, "0002");
   EXPECT_EQ(At(3).SSN, "0001");

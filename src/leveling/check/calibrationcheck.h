@@ -15,6 +15,7 @@ struct CalibrationCheckResult {
 // line per look-up message (the same message for the instrument, rod 1 or
 // rod 2 is not repeated while it stays the last one of its kind). When
 // nothing is missing no listing stays behind and the caller shows
-// kAllEquipmentFound; otherwise it shows `listing` in the text viewer. The
+// kAllEquipmentFound (an earlier listing that cannot be removed makes
+// errMsg say so, after kAllEquipmentFound); otherwise it shows `listing` in the text viewer. The
 // observation file's folder is the look-ups' current folder for the check.
 CalibrationCheckResult CheckCalibrationRecords();

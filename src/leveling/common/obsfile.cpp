@@ -97,11 +97,9 @@ std::string StoredDescriptionFor(const std::string& title, const std::string& ob
 }
 
 std::string LeaveCopyInRecycleBin(const std::string& path) {
-  std::string bytes;
-  if (std::string why = ReadWholeFile(path, bytes); !why.empty())
-    return std::string(kRecycleBinFailure).append("\r\n").append(path).append(": ").append(why);
-  // The same bytes replace the file: the replacement writes them to a fresh
-  // scratch file beside it and sends the present file to the recycle bin.
-  return ReplaceFileSafely(fs::path(path), bytes, OldVersion::ToRecycleBin);
+  // A copy goes to the recycle bin: the file itself is only read.
+  if (std::string why = CopyToRecycleBin(fs::path(path)); !why.empty())
+    return why + "\r\n" + kRecycleBinFailure;
+  return {};
 }
 

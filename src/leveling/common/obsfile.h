@@ -65,10 +65,8 @@ void SaveRecentPairs(const std::string& title, const RecentPairs& pairs);
 std::string StoredDescriptionFor(const std::string& title, const std::string& obsPath, int count);
 
 // Leaves a copy of the file's present version in the recycle bin while the
-// file stays where it is with the same bytes and permissions: the bytes go
-// to a fresh scratch file beside it (never an existing file), which is
-// flushed; the file goes to the recycle bin; the copy takes its name. When
-// the recycle bin refuses, the copy is removed and the file is as it was;
-// when the copy cannot take the name, the file is brought back from the bin.
+// file stays where it is, as it is (CopyToRecycleBin: the file is only
+// read). When the recycle bin refuses, nothing is left in it and the reason
+// is followed by "Unable to save original to recycle bin!".
 std::string LeaveCopyInRecycleBin(const std::string& path);
 

@@ -30,6 +30,7 @@
 #include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/projectkind.h"
 #include "store/projectopen.h"
 #include "store/startup.h"
 #include "store/texthelpers.h"
@@ -163,6 +164,11 @@ void frmMain::EditFileLineByLine(const std::string& path) {
   FitViewerWidth(*viewer, width, screenWidthTwips());
   viewer->show();
   viewer->raise();
+  // A file that cannot be written (its write bits off, for every user) is
+  // said to be so at the open, not first at its Save.
+  if (ProjectIsReadOnly(path))
+    MsgBox(path + "\r\nis read-only: changes to it cannot be saved.", MsgButtons::Ok, MsgIcon::Information,
+           kTitle);
 }
 
 void frmMain::mnuEditLbyL_Click() {

@@ -79,7 +79,8 @@ int ErrorNumberOf(const std::string& why) {
   if (why.empty()) return 0;
   if (why.find("No such file") != std::string::npos || why.find("not found") != std::string::npos)
     return 53;
-  if (why.find("No space") != std::string::npos) return 61;
+  // A full disk as the platform words it ("Disk full") or as the system does.
+  if (why.find("Disk full") != std::string::npos || why.find("No space") != std::string::npos) return 61;
   if (why.find("ermission denied") != std::string::npos ||
       why.find("Read-only") != std::string::npos)
     return 70;
