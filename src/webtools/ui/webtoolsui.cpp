@@ -528,7 +528,9 @@ void cmdView_Click(frmDescription* form) {
     return;
   }
   frmEdit* w = NewEditWindow(form);
-  w->Fill(text.str(), "View", scratch.string(), "Description for " + CurDesc.Designation.str());
+  // The scratch file it shows, by name; the caption names the mark.
+  w->Fill(text.str(), "View", scratch.string(), "Description for " + CurDesc.Designation.str(),
+          frmEdit::CaptionLasts::WhileFileShows);
   w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();
