@@ -333,6 +333,8 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     QCOMPARE(text.size(), 4900);
     QVERIFY(text.startsWith("STORED TEXT.  "));
     QVERIFY(f->TextWindow()->txtViewHist->toPlainText().startsWith("HISTORY.  "));
+    QCOMPARE(prompts->asked.size(), std::size_t(1));  // the close box's question
+    prompts->asked.clear();
 
     pvtest::WhenModal([](QWidget* modal) {
       auto* t = static_cast<frmDescText*>(modal);
