@@ -142,35 +142,38 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
       QApplication::processEvents();
       if (window->isVisible()) stayed << window->objectName();
     };
+    const auto runnings = [&] {
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* f = qobject_cast<frmRstObs*>(modal);
+        QVERIFY(f);
+        f->txtObs->setText("J OBSERVER");
+        f->cboUnits->setEditText("F");
+        f->txtDate->setText("20260612");
+        f->txtPlus[0]->setText("1.500");
+        f->txtBSDist[0]->setText("30");
+        f->txtElevDiff->setText("1.234");
+        escape(f, f->txtPlus[0]);
+        QCOMPARE(f->txtPlus[0]->text(), QString("1.500"));
+        QCOMPARE(f->txtObs->text(), QString("J OBSERVER"));
+        pvtest::WhenModal([&](QWidget* modal2) {
+          auto* b = qobject_cast<frmRstObs*>(modal2);
+          QVERIFY(b);
+          b->txtElevDiff->setText("-1.226");
+          escape(b, b->txtObs);
+          QCOMPARE(b->txtElevDiff->text(), QString("-1.226"));
+          b->cmdOkay->click();
+        });
+        f->cmdOkay->click();
+      });
+    };
     pvtest::WhenModal([&](QWidget* m) {
       auto* g = qobject_cast<frmRstGenInfo*>(m);
       QVERIFY(g);
       g->txtCOP->setText("ABC");
       escape(g, g->txtCOP);
       QCOMPARE(g->txtCOP->text(), QString("ABC"));
+      runnings();  // watched from the general form's Okay on
       RstFillGeneral(m, "K 123");
-    });
-    pvtest::WhenModal([&](QWidget* modal) {
-      auto* f = qobject_cast<frmRstObs*>(modal);
-      QVERIFY(f);
-      f->txtObs->setText("J OBSERVER");
-      f->cboUnits->setEditText("F");
-      f->txtDate->setText("20260612");
-      f->txtPlus[0]->setText("1.500");
-      f->txtBSDist[0]->setText("30");
-      f->txtElevDiff->setText("1.234");
-      escape(f, f->txtPlus[0]);
-      QCOMPARE(f->txtPlus[0]->text(), QString("1.500"));
-      QCOMPARE(f->txtObs->text(), QString("J OBSERVER"));
-      pvtest::WhenModal([&](QWidget* modal2) {
-        auto* b = qobject_cast<frmRstObs*>(modal2);
-        QVERIFY(b);
-        b->txtElevDiff->setText("-1.226");
-        escape(b, b->txtObs);
-        QCOMPARE(b->txtElevDiff->text(), QString("-1.226"));
-        b->cmdOkay->click();
-      });
-      f->cmdOkay->click();
     });
     NewReset(file);
     QCOMPARE(stayed, (QStringList{"frmRstGenInfo", "frmRstObs", "frmRstObs"}));
