@@ -198,6 +198,13 @@ void DescFormModel::LoadForm(DescRecord& rec) {
   Panels = DescStatusPanels(rec);
   LoadChecked = !(rec.LoadFlag == "N");
   TextCaption = std::string(kDescTextCaptionLead) + Text("txtDesignation");
+  SettleAllLoaded();
+  if (rec.SpellChecked == "Y") SettleBox(Settle::SpellChecked, "txtViewFile");
+}
+
+void DescFormModel::SettleAllLoaded() {
+  for (const DescBoxRow& row : kDescBoxes) SettleBox(Settle::Loaded, row.box);
+  UnsettleBox(Settle::SpellChecked, "txtViewFile");
 }
 
 void DescFormModel::Clearform() {
@@ -218,6 +225,7 @@ void DescFormModel::Clearform() {
   blnSaved = true;
   blnMarkLoaded = false;
   LoadChecked = true;
+  SettleAllLoaded();
 }
 
 void DescFormModel::PrepareForEditCommand(bool openToFirstMark) {
@@ -243,6 +251,38 @@ DescActivation DescFormModel::Activate() {
 }
 
 void DescFormModel::RestoreBlankTexts(const DescRecord& rec) {
-  if (TrimBlanks(Text("txtViewFile")).empty()) SetText("txtViewFile", BlankNuls(rec.NewText.view()));
-  if (TrimBlanks(Text("txtViewHist")).empty()) SetText("txtViewHist", BlankNuls(rec.HistText.view()));
+  const std::pair<const char*, std::string_view> texts[] = {{"txtViewFile", rec.NewText.view()},
+                                                           {"txtViewHist", rec.HistText.view()}};
+  for (const auto& [box, stored] : texts) {
+    if (!TrimBlanks(Text(box)).empty() || !Settled(Settle::Loaded, box)) continue;
+    SetText(box, BlankNuls(stored));
+    SettleBox(Settle::Loaded, box);
+  }
+}
+
+void DescFormModel::SettleBox(Settle what, std::string_view box) {
+  settled_[{what, std::string(box)}] = Text(box);
+}
+
+void DescFormModel::UnsettleBox(Settle what, std::string_view box) {
+  settled_.erase({what, std::string(box)});
+}
+
+bool DescFormModel::Settled(Settle what, std::string_view box) const {
+  const auto it = settled_.find({what, std::string(box)});
+  return it != settled_.end() && it->second == Text(box);
+}
+
+void DescFormModel::TextsDroppedByWindow() {
+  SettleBox(Settle::Loaded, "txtViewFile");
+  SettleBox(Settle::Loaded, "txtViewHist");
+}
+
+void DescFormModel::SpellingChecked() {
+  SettleBox(Settle::SpellChecked, "txtViewFile");
+  Panels[0] = "Spelling Checked: YES";
+}
+
+void DescFormModel::NewTextChanged() {
+  Panels[0] = Settled(Settle::SpellChecked, "txtViewFile") ? "Spelling Checked: YES" : "Spelling Checked: NO";
 }

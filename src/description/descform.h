@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/prompts.h"
@@ -229,8 +230,38 @@ class DescFormModel {
   // Activation: where the focus goes; Tag is emptied.
   DescActivation Activate();
   // After the text window closed: a text box left blank gets the stored text
-  // back (all 4,900 characters).
+  // back (all 4,900 characters), unless the user emptied it (a blank box the
+  // user left so is the user's value).
   void RestoreBlankTexts(const DescRecord& rec);
+
+  // --- What the program settled for a box, against what the user did since.
+  // The program settles a box's text when it puts a record into the box
+  // (LoadForm, Clearform, a text window emptying its boxes on closing) or
+  // when it checks the text (a spelling check run to its end). Whatever the
+  // user does to the box afterwards (types, pastes, picks, empties it by a
+  // command) makes its text differ from the settled one. A rule that
+  // refills or restores a box from a record, or keeps a flag earned by a
+  // text, asks Settled first, so it never takes back what the user gave nor
+  // keeps a flag for a text that changed.
+  enum class Settle : std::uint8_t { Loaded, SpellChecked };
+  // The box's text as it stands is settled for `what`.
+  void SettleBox(Settle what, std::string_view box);
+  void UnsettleBox(Settle what, std::string_view box);
+  // True while the box holds the very text it was settled with.
+  bool Settled(Settle what, std::string_view box) const;
+  // The text window emptied its boxes itself (not on the user's command).
+  void TextsDroppedByWindow();
+  // A spelling check ran to its end over the new text as it stands now:
+  // the indicator reads YES.
+  void SpellingChecked();
+  // The new text changed: the indicator reads YES only while the text is
+  // the one a check ran over.
+  void NewTextChanged();
+  // What the user gave the boxes since the record was loaded into them
+  // (every box not Settled as Loaded), put into the fields of `rec`, with
+  // the spelling flag as the indicator reads: an import that fills `rec`
+  // then leaves the user's entries where it sets nothing.
+  void CopyEnteredBoxesInto(DescRecord& rec) const;
   // File New: the SSN list emptied.
   void ClearSSNBox() { SetItems("cboSSN", {}); }
 
@@ -379,6 +410,9 @@ class DescFormModel {
 
  private:
   void ShowSurfaceControls(bool shown);
+  // Every box settled as Loaded with its text as it stands; no spelling
+  // check holds.
+  void SettleAllLoaded();
   DescBoxLeave RebuildAgencyList(std::string_view groupBox, std::string_view agencyBox);
   DescBoxLeave RebuildStateList();
   DescBoxLeave RebuildCountyList(const DescRecord& cur);
@@ -391,4 +425,6 @@ class DescFormModel {
   // since the list was last set otherwise).
   std::optional<std::string> stateListCountry_;
   std::map<std::string, bool, std::less<>> controls_;
+  // Settled texts by kind and box (see SettleBox).
+  std::map<std::pair<Settle, std::string>, std::string> settled_;
 };

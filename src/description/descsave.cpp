@@ -61,6 +61,14 @@ void DescFormModel::CopyBoxesInto(DescRecord& rec) {
   if (rec.Condition == "S") SetDescField(rec, "History", "");
 }
 
+void DescFormModel::CopyEnteredBoxesInto(DescRecord& rec) const {
+  for (const DescBoxRow& row : kDescBoxes) {
+    if (row.field.empty() || Settled(Settle::Loaded, row.box)) continue;
+    SetDescField(rec, row.field, IsTextBox(row.box) ? LastOfText(Text(row.box)) : Text(row.box));
+  }
+  rec.SpellChecked = Panels[0] == "Spelling Checked: YES" ? "Y" : "N";
+}
+
 DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& readPosition,
                                        const MarkAsRead& asRead) {
   DescSaveResult r;

@@ -358,15 +358,72 @@ TEST_F(DescFormTest, EditCommandAndActivation) {
   EXPECT_EQ(model_.Tag, "Carry");
 }
 
-TEST_F(DescFormTest, BlankTextBoxGetsTheStoredTextBackWhole) {
+// A text box the text window emptied itself (its unload) gets the stored
+// text back whole; one the user emptied stays empty (the stored text once
+// came back, so Delete Historical Text and Clear never took effect).
+TEST_F(DescFormTest, BlankTextBoxGetsTheStoredTextBackUnlessTheUserEmptiedIt) {
   rec_.NewText = "STORED TEXT.";
   rec_.HistText = "HISTORY.";
-  model_.SetText("txtViewFile", "   ");
+  model_.LoadForm(rec_);
+  model_.SetText("txtViewFile", "");
+  model_.SetText("txtViewHist", "");
+  model_.TextsDroppedByWindow();
+  model_.SetText("txtViewFile", "   ");  // blank to the eye: still the window's
+  model_.SettleBox(DescFormModel::Settle::Loaded, "txtViewFile");
   model_.SetText("txtViewHist", "EDITED HISTORY.");
   model_.RestoreBlankTexts(rec_);
   EXPECT_EQ(model_.Text("txtViewFile").size(), 4900u);
   EXPECT_EQ(model_.Text("txtViewFile").substr(0, 12), "STORED TEXT.");
   EXPECT_EQ(model_.Text("txtViewHist"), "EDITED HISTORY.");
+
+  // The loaded texts emptied by the user.
+  model_.LoadForm(rec_);
+  model_.SetText("txtViewFile", "");
+  model_.SetText("txtViewHist", "");
+  model_.RestoreBlankTexts(rec_);
+  EXPECT_EQ(model_.Text("txtViewFile"), "");
+  EXPECT_EQ(model_.Text("txtViewHist"), "");
+}
+
+// The spelling indicator holds for the text a check ran over: any change
+// clears it (one of the same length too), the checked text again brings it
+// back; a record loaded with its flag set counts as checked.
+TEST_F(DescFormTest, SpellingIndicatorHoldsForTheTextChecked) {
+  rec_.NewText = "THE MARK IS DESCRIBED.";
+  rec_.SpellChecked = "N";
+  model_.LoadForm(rec_);
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: NO");
+  model_.SpellingChecked();
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: YES");
+  const std::string checked = model_.Text("txtViewFile");
+  model_.SetText("txtViewFile", "THE MARK IS DESCRIBDE.");
+  model_.NewTextChanged();
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: NO");
+  model_.SetText("txtViewFile", checked);
+  model_.NewTextChanged();
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: YES");
+
+  rec_.SpellChecked = "Y";
+  model_.LoadForm(rec_);
+  model_.NewTextChanged();
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: YES");
+  model_.Clearform();
+  model_.NewTextChanged();
+  EXPECT_EQ(model_.Panels[0], "Spelling Checked: NO");
+}
+
+// Only what the user gave the boxes since the load goes into the record;
+// the other fields keep the record's bytes.
+TEST_F(DescFormTest, EnteredBoxesGoIntoTheRecord) {
+  rec_.Alias = "OLD ALIAS";
+  rec_.Stamping = "STAMP 1950";
+  model_.LoadForm(rec_);
+  model_.SetText("txtAlias", "MY ALIAS");
+  DescRecord into = rec_;
+  into.Stamping = "FROM IMPORT";
+  model_.CopyEnteredBoxesInto(into);
+  EXPECT_EQ(into.Alias.trimmed(), "MY ALIAS");
+  EXPECT_EQ(into.Stamping.trimmed(), "FROM IMPORT");
 }
 
 TEST(DescBoxTable, EveryFieldExistsAndEveryBoxIsNamedOnce) {

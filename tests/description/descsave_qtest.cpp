@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <memory>
@@ -15,7 +16,9 @@
 #include "support/whenmodal.h"
 #include "../store/startupfixture.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/spellcheck.h"
 #include "desctext/ui/frmDescText.h"
+#include "desctext/ui/frmSpellIt.h"
 #include "gpsmap/ui/frmImage.h"
 #include "gpsmap/ui/frmPlot.h"
 #include "parvane/ui/frmmain.h"
@@ -47,6 +50,12 @@ class YesPrompts : public ScriptedPrompts {
 };
 
 std::string Bytes(const DescRecord& r) { return std::string(RecordBytes(r)); }
+
+class AcceptEveryWord : public SpellEngine {
+ public:
+  bool spell(const std::string&) override { return true; }
+  std::vector<std::string> suggest(const std::string&) override { return {}; }
+};
 
 DescRecord HeaderRecord() {
   DescRecord header;
@@ -452,6 +461,126 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
 
   // File > New, three marks entered (one carried), one deleted, Exit: the
   // project file equals one built record by record.
+  // A text emptied in the text window by its own commands stays empty when
+  // the window closes, and Save stores it empty (the Text button once gave
+  // the stored text back to a blank box, so the command never took
+  // effect). A text the window emptied itself (the close box's unload)
+  // still gets the stored text back.
+  void aTextEmptiedByTheUserStaysEmpty_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("Delete Historical Text") << "mnuDelHistTxt" << "txtViewHist" << false;
+    QTest::newRow("Clear") << "cmdClear" << "txtViewFile" << false;
+    QTest::newRow("Delete All New Text") << "mnuEditDelete" << "txtViewFile" << false;
+    QTest::newRow("close box, unloaded") << "close box" << "txtViewHist" << true;
+  }
+  void aTextEmptiedByTheUserStaysEmpty() {
+    QFETCH(QString, command);
+    QFETCH(QString, box);
+    QFETCH(bool, restored);
+    DescRecord mark = pvtest::SavedRecovery("0012", "SMITH");
+    mark.NewText = "THE MARK IS A DISK.";
+    mark.HistText = "OLD HISTORICAL TEXT";
+    OpenProject(Bytes(HeaderRecord()) + Bytes(mark));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    QString emptied = "unset";
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* t = qobject_cast<frmDescText*>(modal);
+      QVERIFY(t);
+      auto* text = t->findChild<QPlainTextEdit*>(box);
+      if (command == "close box") {
+        t->close();  // answered Yes: the window unloads, emptying its boxes
+      } else {
+        if (auto* b = t->findChild<QPushButton*>(command)) b->click();
+        else t->action(command)->trigger();
+        emptied = text->toPlainText();
+        t->cmdClose->click();
+      }
+    });
+    f->cmdTextForm->click();
+    const std::string stored = box == "txtViewHist" ? "OLD HISTORICAL TEXT" : "THE MARK IS A DISK.";
+    QCOMPARE(QString::fromStdString(f->Model().Text(box.toStdString())).trimmed(),
+             restored ? QString::fromStdString(stored) : QString());
+    if (!restored) QCOMPARE(emptied, QString());
+    f->cmdSave->click();
+    DescRecord written;
+    SetRecordBytes(written, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength));
+    const std::string kept = box == "txtViewHist" ? written.HistText.trimmed() : written.NewText.trimmed();
+    QCOMPARE(kept, restored ? stored : std::string());
+  }
+
+  // The spelling indicator reads YES only for the text a check ran over to
+  // its end: a check cancelled before Start, or whose engine does not
+  // start, leaves NO, and a change of the text after a check (one of the
+  // same length too) makes it NO again; Save stores the flag as it reads.
+  // (The indicator once read YES whatever happened in the checker, and a
+  // change that kept the length kept it.)
+  void theSpellingFlagHoldsForTheTextChecked_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("Cancel before Start") << "cancel" << "N";
+    QTest::newRow("engine does not start") << "no engine" << "N";
+    QTest::newRow("checked to the end") << "checked" << "Y";
+    QTest::newRow("checked, then an edit of the same length") << "edited" << "N";
+  }
+  void theSpellingFlagHoldsForTheTextChecked() {
+    QFETCH(QString, how);
+    QFETCH(QString, flag);
+    const auto tools = CurrentDescTextTools().spelling;
+    const auto factory = SpellEngineFactory();
+    InstallSpellChecker();
+    SpellEngineFactory() = [how](std::string& error) -> std::unique_ptr<SpellEngine> {
+      if (how == "no engine") {
+        error = kNoDictionary;
+        return nullptr;
+      }
+      return std::make_unique<AcceptEveryWord>();
+    };
+    DescRecord mark = pvtest::SavedRecovery("0012", "SMITH");
+    mark.NewText = "THE MARK IS DESCRIBED NEAR THE RAOD.";
+    OpenProject(Bytes(HeaderRecord()) + Bytes(mark));
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    QCOMPARE(f->Panels[0]->text(), QString("Spelling Checked: NO"));
+    QString shown;
+    pvtest::ModalAnswerer answerer([&](QWidget* modal) {
+      if (auto* checker = qobject_cast<frmSpellIt*>(modal)) {
+        checker->findChild<QPushButton*>(how == "cancel" ? "cmdCancel" : "cmdStart")->click();
+        return;
+      }
+      auto* t = qobject_cast<frmDescText*>(modal);
+      if (!t) return;
+      QTimer::singleShot(0, t, [&, t] {
+        t->cmdChkSpell->click();
+        shown = f->Panels[0]->text();
+        if (how == "edited") {
+          QTextCursor c = t->txtViewFile->textCursor();
+          const int at = t->txtViewFile->toPlainText().indexOf("DESCRIBED");
+          c.setPosition(at);
+          c.setPosition(at + 9, QTextCursor::KeepAnchor);
+          t->txtViewFile->setTextCursor(c);
+          t->txtViewFile->setFocus();
+          QTest::keyClicks(t->txtViewFile, "DESCRIBDE");
+        }
+        t->cmdClose->click();
+      });
+    });
+    f->cmdTextForm->click();
+    CurrentDescTextTools().spelling = tools;
+    SpellEngineFactory() = factory;
+    QCOMPARE(shown, how == "cancel" || how == "no engine" ? QString("Spelling Checked: NO")
+                                                          : QString("Spelling Checked: YES"));
+    QCOMPARE(f->Panels[0]->text(), flag == "Y" ? QString("Spelling Checked: YES") : QString("Spelling Checked: NO"));
+    f->cmdSave->click();
+    DescRecord written;
+    SetRecordBytes(written, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength));
+    QCOMPARE(QString::fromStdString(written.SpellChecked.str()), flag);
+    QCOMPARE(written.NewText.trimmed(), how == "edited" ? std::string("THE MARK IS DESCRIBDE NEAR THE RAOD.")
+                                                        : std::string("THE MARK IS DESCRIBED NEAR THE RAOD."));
+  }
+
   void aWholeSessionLeavesTheExpectedFile() {
     dir = pvtest::MakeTempDir("session");
     strDefAgency = "QZV";

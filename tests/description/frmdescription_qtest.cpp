@@ -314,22 +314,35 @@ class DescriptionWindow : public QObject, pvtest::DescFormAlone {
     QCOMPARE(f->Position()->txtLatitude->text(), QString("384512.12345"));
   }
 
-  void textButtonBringsBackAStoredTextLeftBlank() {
+  // The text window unloaded by its close box (Yes to its question) takes
+  // its texts with it: both boxes get the stored texts back whole. A text
+  // the user blanks stays blank.
+  void textButtonBringsBackTheTextsTheWindowDropped() {
     CurDesc.NewText = "STORED TEXT.";
     CurDesc.HistText = "HISTORY.";
     f->LoadForm();
     f->show();
+    prompts->messageAnswers = {MsgResult::Yes};
     pvtest::WhenModal([](QWidget* modal) {
       auto* t = static_cast<frmDescText*>(modal);
-      t->txtViewFile->setPlainText("   ");
       t->txtViewHist->setPlainText("MY HISTORY.");
-      t->cmdClose->click();
+      t->close();
     });
     f->cmdTextForm->click();
     const QString text = f->TextWindow()->txtViewFile->toPlainText();
     QCOMPARE(text.size(), 4900);
     QVERIFY(text.startsWith("STORED TEXT.  "));
-    QCOMPARE(f->TextWindow()->txtViewHist->toPlainText(), QString("MY HISTORY."));
+    QVERIFY(f->TextWindow()->txtViewHist->toPlainText().startsWith("HISTORY.  "));
+    QCOMPARE(prompts->asked.size(), std::size_t(1));  // the close box's question
+    prompts->asked.clear();
+
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* t = static_cast<frmDescText*>(modal);
+      t->txtViewFile->setPlainText("   ");
+      t->cmdClose->click();
+    });
+    f->cmdTextForm->click();
+    QCOMPARE(f->TextWindow()->txtViewFile->toPlainText(), QString("   "));
   }
 
   void textButtonOpensTheEditorWhichSetsTheSpellingIndicator() {

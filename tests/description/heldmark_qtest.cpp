@@ -29,6 +29,7 @@
 #include "../webtools/descwindowtest.h"
 #include "description/descform.h"
 #include "description/ui/frmDescription.h"
+#include "desctext/desceditor.h"
 #include "desctext/ui/frmDescText.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
@@ -419,20 +420,21 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
            plot->action("mnuDSht")->trigger();
          },
          false},
-        {"Geodetic Forward/Inverse, From SSN 2, then Text: the text blanked, Close",
+        {"Geodetic Forward/Inverse, From SSN 2, then Text: the window unloaded by its close box",
          [this] {
            frmGeoInv* gi = Inverse();
            QVERIFY(gi);
            Type(gi->cboSSN, "2");
            Back();
-           // A text box left blank gets the mark's stored text back.
+           // The boxes the window emptied get the mark's stored texts back.
+           prompts->answers[kUnloadQuestion] = MsgResult::Yes;
            pvtest::WhenModal([](QWidget* modal) {
              auto* t = qobject_cast<frmDescText*>(modal);
              QVERIFY(t);
-             t->txtViewFile->setPlainText("   ");
-             t->cmdClose->click();
+             t->close();
            });
            f->cmdTextForm->click();
+           prompts->answers.erase(kUnloadQuestion);
          },
          false},
         {"Geodetic Forward/Inverse, Save Position to File for SSN 3", [this] { SavePositionTo("3"); }, false},

@@ -191,12 +191,15 @@ class FrmDescTextTest : public QObject {
     QCOMPARE(indicator, std::string(checked ? kSpellingCheckedYes : kSpellingCheckedNo));
   }
 
+  // Any change clears the indicator, one that keeps the length too (a
+  // misspelling typed over a checked word once kept YES).
   void changeKeepsOrClearsTheIndicator() {
     CurDesc.NewText.assign("THE MARK");
     frmDescText* w = Open("THE MARK");
     w->SetSpellingIndicator(kSpellingCheckedYes);
     w->SetNewText("THE MARX");  // same length
-    QCOMPARE(w->SpellingIndicator(), std::string(kSpellingCheckedYes));
+    QCOMPARE(w->SpellingIndicator(), std::string(kSpellingCheckedNo));
+    w->SetSpellingIndicator(kSpellingCheckedYes);
     w->SetNewText("THE MAR");
     QCOMPARE(w->SpellingIndicator(), std::string(kSpellingCheckedNo));
     w->Tag = "Carry";
@@ -506,6 +509,7 @@ class FrmDescTextTest : public QObject {
     CurrentDescTextTools().spelling = [&](frmDescText& w) {
       spelled = true;
       w.SetNewText("FIXED");
+      return true;
     };
     frmDescText* w = Open("START");
     w->SetSelStart(0);

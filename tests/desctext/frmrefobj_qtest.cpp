@@ -162,9 +162,32 @@ class FrmRefObjTest : public QObject {
       QCOMPARE(f->findChild<QLineEdit*>("txtDist(0)")->text(), QString());
       QCOMPARE(f->findChild<QLabel*>("lblUnits(0)")->text(), QString("FT"));
       QCOMPARE(f->geometry().topLeft(), QPoint(60, 45));  // placed where it was left
-      QTest::keyClick(f, Qt::Key_Escape);
+      f->close();
     });
     QVERIFY(!ExistingRefObjForm());
+    QVERIFY(prompts->asked.empty());
+  }
+
+  // Esc is a key outside the composer's characters: a beep, and the two
+  // ties typed stay for Okay (Esc once discarded them with no question).
+  void escKeepsTheTiesTyped() {
+    const std::string text = RunRefObj([](frmRefObj* f) {
+      const std::pair<const char*, const char*> typed[] = {
+          {"txtDist(0)", "3"}, {"cboDirection(0)", "N"}, {"cboObject(0)", "A POLE"},
+          {"txtDist(1)", "12"}, {"cboDirection(1)", "S"}, {"cboObject(1)", "A TREE"}};
+      for (const auto& [name, keys] : typed) {
+        QWidget* box = f->findChild<QWidget*>(name);
+        if (auto* c = qobject_cast<QComboBox*>(box)) box = c->lineEdit();
+        box->setFocus();
+        QTest::keyClicks(box, keys);
+      }
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Escape);
+      QTest::keyClick(f, Qt::Key_Escape);
+      QVERIFY(f->isVisible());
+      QCOMPARE(f->findChild<QLineEdit*>("txtDist(1)")->text(), QString("12"));
+      f->findChild<QPushButton*>("cmdOkay")->click();
+    });
+    QCOMPARE(text, std::string("THE MARK.IT IS 12 FT (3.7 M) S OF A TREE AND 3 FT (0.9 M) N OF A POLE."));
     QVERIFY(prompts->asked.empty());
   }
 

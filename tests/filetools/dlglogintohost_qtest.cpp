@@ -1,7 +1,7 @@
 // The host log-in dialog offscreen, found by its control names: the boxes
 // filled from the settings and the secret store on load, OK storing them
 // (the password never in the settings file, an old one there moved out),
-// Cancel / Esc and their Tag, and the dialog staying loaded between uses.
+// Cancel / the close box and their Tag, and the dialog staying loaded between uses.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,7 +104,9 @@ class DlgLoginToHostTest : public QObject {
     QCOMPARE(Password(), std::string("<none>"));
   }
 
-  void cancelAndEscStoreNothing() {
+  // Cancel and the close box store nothing; Esc is a key like any other
+  // (the dialog gives it no meaning): the dialog stays with what was typed.
+  void cancelAndTheCloseBoxStoreNothing() {
     SaveSetting(kTitle, "dlgLoginToHost", "IPAddress", "host.example");
     for (int way = 0; way < 2; ++way) {
       dlgLoginToHost dlg;
@@ -112,10 +114,13 @@ class DlgLoginToHostTest : public QObject {
       dlg.show();
       dlg.txtUrl->setText("other");
       dlg.txtPasswd->setText("typed");
+      QTest::keyClick(dlg.txtUrl, Qt::Key_Escape);
+      QVERIFY(dlg.isVisible());
+      QCOMPARE(dlg.txtUrl->text(), QString("other"));
       if (way == 0)
         dlg.CancelButton->click();
       else
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        dlg.close();
       QCOMPARE(dlg.Tag, QString());
       QVERIFY(!dlg.isVisible());
       QCOMPARE(Stored("IPAddress"), std::string("host.example"));

@@ -23,6 +23,7 @@
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
+#include "platform/ui/lockkeys.h"
 #include "support/pdftext.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
@@ -326,10 +327,36 @@ class FrmEditTest : public QObject {
     QCOMPARE(w->PanelText(5), std::string("Insert"));
     QTest::keyClick(w->txtEdit, Qt::Key_Insert);
     QCOMPARE(w->PanelText(5), std::string("Overwrite"));
+  }
+
+  // Panels 3 and 4 show the keyboard's locks as they stand when the window
+  // activates and after a lock key, not a flag of the window's own: with
+  // Num Lock on at the start the panel once stayed empty, and pressing Num
+  // Lock (turning it off) showed "Num Lock". Where the platform cannot tell
+  // (offscreen), both stay empty.
+  void lockPanelsFollowTheKeyboard() {
+    std::optional<bool> num = true, caps = false;
+    const auto saved = LockKeyState();
+    LockKeyState() = [&](LockKey key) { return key == LockKey::Num ? num : caps; };
+    frmEdit* w = Open("A\r\nB", "View");
+    w->Form_Activate();
+    QCOMPARE(w->PanelText(3), std::string("Num Lock"));
+    QCOMPARE(w->PanelText(4), std::string(""));
+    num = false;  // the key turns the lock off
+    QTest::keyClick(w->txtEdit, Qt::Key_NumLock);
+    QCOMPARE(w->PanelText(3), std::string(""));
+    caps = true;
     QTest::keyClick(w->txtEdit, Qt::Key_CapsLock);
     QCOMPARE(w->PanelText(4), std::string("Caps Lock"));
-    QTest::keyClick(w->txtEdit, Qt::Key_CapsLock);
+    num = caps = std::nullopt;  // the platform cannot tell
+    w->Form_Activate();
+    QCOMPARE(w->PanelText(3), std::string(""));
     QCOMPARE(w->PanelText(4), std::string(""));
+    QTest::keyClick(w->txtEdit, Qt::Key_NumLock);
+    QTest::keyClick(w->txtEdit, Qt::Key_CapsLock);
+    QCOMPARE(w->PanelText(3), std::string(""));
+    QCOMPARE(w->PanelText(4), std::string(""));
+    LockKeyState() = saved;
   }
 
   void saveWritesWhatWasLoaded() {

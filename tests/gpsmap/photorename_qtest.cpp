@@ -3,8 +3,10 @@
 // in the text viewer.
 #include <QAction>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -97,7 +99,8 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     QCOMPARE(shown.size(), std::size_t(2));
     QVERIFY2(shown[1].find(report.string()) != std::string::npos, shown[1].c_str());
     QVERIFY2(shown[1].find("renamed") == std::string::npos, shown[1].c_str());
-    QCOMPARE(prompts->asked[1].title, std::string("Error"));
+    QVERIFY2(QRegularExpression("^Error [0-9]+$").match(QString::fromStdString(prompts->asked[1].title)).hasMatch(),
+             prompts->asked[1].title.c_str());
     QCOMPARE(pvtest::ReadBytes(photos / "SMITH 1932-1-15JAN2004.jpg"), std::string("jpeg"));
     QCOMPARE(pvtest::ReadBytes(photos / "SMITH 1932-2-.jpg"), std::string("jpeg 2"));
     QCOMPARE(int(std::distance(fs::directory_iterator(photos), fs::directory_iterator())), 2);
@@ -148,6 +151,32 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     frmEdit* v = EditWindow();
     QCOMPARE(v->windowTitle(), QString("Text File - Photo_Rename_Report.txt"));
     QVERIFY(v->Text().find("IMG_0001.JPG~\r\n") != std::string::npos);
+  }
+
+  // A rename the file system refuses stops either command with the reason,
+  // titled "Error " and its number (once "Error" alone), the photo kept.
+  void aRefusedRenameIsTitledWithTheErrorNumber_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("photo");
+    QTest::newRow("using the project") << "mnuRenPhoto" << "SMITH 1932-1-15JAN2004.jpg";
+    QTest::newRow("without a project") << "mnuRenWODes" << "IMG_0001.JPG";
+  }
+  void aRefusedRenameIsTitledWithTheErrorNumber() {
+    QFETCH(QString, command);
+    QFETCH(QString, photo);
+    OpenMarkProject();
+    strPhotoDir = photos.string() + "/";
+    const fs::path file = photos / photo.toStdString();
+    pvtest::WriteBytes(file, "jpeg");
+    pvtest::Unwritable lock(file, fs::perms::owner_read);
+    if (geteuid() != 0) QSKIP("a rename is refused here only for an immutable file, which needs root");
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    w->action(command)->trigger();
+    QCOMPARE(prompts->asked.size(), std::size_t(2));
+    const QString title = QString::fromStdString(prompts->asked[1].title);
+    QVERIFY2(QRegularExpression("^Error [0-9]+$").match(title).hasMatch(), qPrintable(title));
+    QVERIFY2(title != "Error 0", qPrintable(title));
+    QCOMPARE(pvtest::ReadBytes(file), std::string("jpeg"));
   }
 
   void cancellingTheDialogEndsSilently() {

@@ -154,9 +154,43 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
              QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
   }
 
-  // Cancel, Esc or the close box in a section's window ends the command
-  // with the report as written so far: the sections before it whole. The
-  // report was once dropped, typed sections and all.
+  // Esc in a section's window is a key like any other: the window stays
+  // with the sentence typed, and Okay goes on to the whole report. (Esc
+  // once ended the command with no question, the old report replaced by
+  // one that stopped at "1.   Purpose", the typed sentence gone.)
+  void projectReportEscKeepsTheTypedSection() {
+    OpenReportLine();
+    pvtest::WriteBytes(dir / "ProjRpt.txt", "OLD REPORT\r\n");
+    QStringList captions;
+    QString statisticsOffered, closuresTip;
+    TypeSections(captions, statisticsOffered, closuresTip);
+    const auto typeSections = w->showModal;
+    bool stayed = false;
+    w->showModal = [&](QDialog& d) {
+      if (d.windowTitle() != "PURPOSE OF SURVEY:") return typeSections(d);
+      captions << d.windowTitle();
+      auto* box = d.findChild<QTextEdit*>("txtData");
+      d.show();
+      QApplication::setActiveWindow(&d);
+      box->setFocus();
+      QTest::keyClicks(box, kTypedSections.at("PURPOSE OF SURVEY:"));
+      QTest::keyClick(box, Qt::Key_Escape);
+      QApplication::processEvents();
+      stayed = d.isVisible() && box->toPlainText() == kTypedSections.at("PURPOSE OF SURVEY:");
+      d.findChild<QAction*>("mnuOkay")->trigger();
+    };
+    s->textAnswers = {"jane q public "};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes, MsgResult::Ok};
+    w->action("mnuCreProjRpt")->trigger();
+    QVERIFY(stayed);
+    QCOMPARE(captions.size(), 15);
+    QCOMPARE(QString::fromStdString(pvtest::ReadBytes(dir / "ProjRpt.txt")),
+             QString::fromStdString(pvtest::ReadBytes(ReportFixture("ProjRpt.txt"))));
+  }
+
+  // Cancel or the close box in a section's window ends the command with
+  // the report as written so far: the sections before it whole. The report
+  // was once dropped, typed sections and all.
   void projectReportCancelledKeepsWhatWasWritten() {
     for (const char* f : {"line.hgz", "line.stt", "line.nmo", "inst.dat", "Rods.dat"})
       fs::copy_file(ReportFixture(f), dir / f);
@@ -174,11 +208,6 @@ class ReportMenusTest : public QObject, pvtest::LumbrateMainWindow {
 
     const std::vector<std::pair<const char*, std::function<void(QDialog&)>>> ways = {
         {"Cancel", [](QDialog& d) { d.findChild<QAction*>("mnuCancel")->trigger(); }},
-        {"Esc",
-         [](QDialog& d) {
-           d.show();
-           QTest::keyClick(&d, Qt::Key_Escape);
-         }},
         {"close box",
          [](QDialog& d) {
            d.show();

@@ -129,6 +129,59 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(rpt2.find("RESET LEVELING FROM L 5 TO") != std::string::npos);
   }
 
+  // Esc in General Information and in both running windows is a key the
+  // boxes refuse: each window stays with what was typed, and Okay then adds
+  // the mark with it. (Esc once ended the command, "Reset mark not added:
+  // nothing was written.", the field book typed gone.)
+  void escKeepsWhatWasTyped() {
+    const fs::path file = job / "Mark3.hgz88";
+    QStringList stayed;
+    auto escape = [&stayed](QWidget* window, QWidget* box) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Escape);
+      QApplication::processEvents();
+      if (window->isVisible()) stayed << window->objectName();
+    };
+    const auto runnings = [&] {
+      pvtest::WhenModal([&](QWidget* modal) {
+        auto* f = qobject_cast<frmRstObs*>(modal);
+        QVERIFY(f);
+        f->txtObs->setText("J OBSERVER");
+        f->cboUnits->setEditText("F");
+        f->txtDate->setText("20260612");
+        f->txtPlus[0]->setText("1.500");
+        f->txtBSDist[0]->setText("30");
+        f->txtElevDiff->setText("1.234");
+        escape(f, f->txtPlus[0]);
+        QCOMPARE(f->txtPlus[0]->text(), QString("1.500"));
+        QCOMPARE(f->txtObs->text(), QString("J OBSERVER"));
+        pvtest::WhenModal([&](QWidget* modal2) {
+          auto* b = qobject_cast<frmRstObs*>(modal2);
+          QVERIFY(b);
+          b->txtElevDiff->setText("-1.226");
+          escape(b, b->txtObs);
+          QCOMPARE(b->txtElevDiff->text(), QString("-1.226"));
+          b->cmdOkay->click();
+        });
+        f->cmdOkay->click();
+      });
+    };
+    pvtest::WhenModal([&](QWidget* m) {
+      auto* g = qobject_cast<frmRstGenInfo*>(m);
+      QVERIFY(g);
+      g->txtCOP->setText("ABC");
+      escape(g, g->txtCOP);
+      QCOMPARE(g->txtCOP->text(), QString("ABC"));
+      runnings();  // watched from the general form's Okay on
+      RstFillGeneral(m, "K 123");
+    });
+    NewReset(file);
+    QCOMPARE(stayed, (QStringList{"frmRstGenInfo", "frmRstObs", "frmRstObs"}));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    QVERIFY(pvtest::ReadBytes(file).find("F+  1.230") != std::string::npos);
+  }
+
   // An empty title ("000030*11*") and a blank published-units box, then a
   // second mark through File > Open. The second mark's lines once went in
   // between *10* and *11*, and *92* took the blank box (no unit letter) and

@@ -3,12 +3,16 @@
 // empty until an entry is chosen and keeping what is typed.
 #include <QtTest>
 #include <map>
+#include <utility>
 #include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
 #include "../store/startupfixture.h"
+#include "datasheet/ui/frmLogin.h"
 #include "desctext/ui/picklists.h"
+#include "filetools/ui/frmFTP.h"
+#include "filetools/ui/frmListView.h"
 #include "filetools/ui/frmEdit.h"
 #include "leveling/build/ui/frmAbstract.h"
 #include "leveling/build/ui/frmLineInfo.h"
@@ -18,6 +22,7 @@
 #include "leveling/editors/ui/frmTVLEditor.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "leveling/editors/ui/resetwindows.h"
+#include "leveling/products/ui/frmPlot.h"
 #include "leveling/refraction/ui/frmSunPos.h"
 #include "leveling/refraction/ui/frmTimeZoneInfo.h"
 #include "lumbrate/ui/lumbrateprompts.h"
@@ -79,6 +84,17 @@ class LumbrateWindowRulesTest : public QObject {
     // the web hosts is this system's own.)
     const std::map<QString, QString> defaults = {
         {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
+    // The windows Esc closes: each gives Esc that meaning (a key handler of
+    // its own, or a cancel button Esc presses). In every other window Esc
+    // is a key like any other (the main window's Esc runs Exit, tested with
+    // it): the line editor's boxes refuse it, and the project report's
+    // sections, the reset windows' field book and the web hosts keep what
+    // was typed.
+    const QStringList takesEsc = {
+        "frmEdit",   "frmLineInfo",     "frmAbstract", "dlgSortOpt", "frmTVLEditor",
+        "frmRIEdit", "dlgThreeWire",    "dlgRIRecType", "frmSunPos",  "frmTimeZoneInfo",
+        "frmTarvel6", "frmSelectPoints", "frmGetFile",  "frmTrans",   "dlglvldefaults"};
+    QStringList wrongEscapes;
     QStringList wrongDefaults;
     QStringList misfilled;
     QStringList enterMissed;
@@ -101,7 +117,25 @@ class LumbrateWindowRulesTest : public QObject {
       enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
+      if (QString(w.name) != "frmMain") {
+        const QString wrong = pvtest::WrongEscape(QString(w.name), window, takesEsc.contains(QString(w.name)));
+        if (!wrong.isEmpty()) wrongEscapes << wrong;
+      }
     }
+    // Lumbrate's windows of the shared subsystems, each closed by Esc.
+    const std::pair<const char*, std::function<QWidget*()>> shared[] = {
+        {"frmPlot", [&]() -> QWidget* { return leveling::PlotForm(&main); }},
+        {"frmFTP", [] { return static_cast<QWidget*>(FtpWindow()); }},
+        {"frmListView", [] { return static_cast<QWidget*>(ListViewWindow()); }},
+        {"frmLogin", [&]() -> QWidget* { return LoginDialog(&main); }},
+    };
+    for (const auto& [name, make] : shared) {
+      QWidget* window = make();
+      QCOMPARE(window->objectName(), QString(name));
+      const QString wrong = pvtest::WrongEscape(QString(name), window, true);
+      if (!wrong.isEmpty()) wrongEscapes << wrong;
+    }
+    QVERIFY2(wrongEscapes.isEmpty(), qPrintable(wrongEscapes.join("\n")));
     QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
     QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
     QVERIFY2(enterMissed.isEmpty(), qPrintable(enterMissed.join("\n")));

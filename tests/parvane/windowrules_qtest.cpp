@@ -114,6 +114,19 @@ class WindowRulesTest : public QObject {
     const std::map<QString, QString> defaults = {
         {"frmAbout", "cmdOK"}, {"frmLogin", "cmdOK"}, {"dlgIntOpt", "cmdOkay"}, {"dlgTypeControl", "cmdOkay"},
         {"dlgDscOpt", "cmdOkay"}, {"frmGetFile", "cmdOK"}, {"frmWebSettings", "cmdOK"}};
+    // The windows Esc closes: each gives Esc that meaning (a key handler of
+    // its own, or a cancel button Esc presses). In every other window Esc
+    // is a key like any other (the main window's Esc runs Exit, tested with
+    // it). The read-only text window stands in for the text viewer.
+    const QStringList takesEsc = {
+        "frmAbout",     "dlgProcessing", "dlgLatLonRad",   "frmDataSet",     "frmHorzDataSet",
+        "dlgLatLonShift", "frmPosition", "frmLogin",       "dlgIntOpt",      "frmEdit",
+        "frmImage",     "frmFTP",        "frmGetFile",     "frmTextView",    "frmDescription",
+        "frmDescText",  "frmOptions",    "frmOptions2",    "frmSelectPoints", "frmListings",
+        "frmGeoInv",    "frmGPPC",       "dlgDelimAndType", "frmDescEdit",    "frmTwnsEdit",
+        "frmSpellIt",   "frmListView",   "dlgTypeControl", "dlgDscOpt",      "dlgRepData",
+        "frmPlot"};
+    QStringList wrongEscapes;
     QStringList wrongDefaults;
     QStringList misfilled;
     QStringList enterMissed;
@@ -136,7 +149,12 @@ class WindowRulesTest : public QObject {
       enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
+      if (QString(w.name) != "frmMain") {
+        const QString wrong = pvtest::WrongEscape(QString(w.name), window, takesEsc.contains(QString(w.name)));
+        if (!wrong.isEmpty()) wrongEscapes << wrong;
+      }
     }
+    QVERIFY2(wrongEscapes.isEmpty(), qPrintable(wrongEscapes.join("\n")));
     QVERIFY2(wrongDefaults.isEmpty(), qPrintable(wrongDefaults.join("\n")));
     QVERIFY2(misfilled.isEmpty(), qPrintable(misfilled.join("\n")));
     QVERIFY2(enterMissed.isEmpty(), qPrintable(enterMissed.join("\n")));

@@ -3,7 +3,8 @@
 // control a user can reach carries a name; a label's text has the room it
 // needs; an editable list box shows nothing until an entry is chosen, keeps
 // what is typed and takes no typed text for a pick; Enter on a button
-// presses it; no two access keys of a window share a letter.
+// presses it; no two access keys of a window share a letter; Esc closes
+// only a window that gives it that meaning.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTextEdit>
@@ -230,6 +232,37 @@ inline QStringList SharedAccessKeys(const QString& name, QWidget* window) {
     if (who.size() > 1 && !barOwners.count(letter))
       shared << QStringLiteral("%1: Alt+%2: %3").arg(name, QString(letter), who.join(", "));
   return shared;
+}
+
+// What is wrong with Esc in `window` ("window: what happened"): pressed
+// where the focus stands as the window opens, it closes (hides or unloads)
+// the window exactly when `takesEsc`, the product's windows giving Esc a
+// meaning only where they say so; elsewhere it is a key like any other and
+// the window stays as it was. Alt+F4 (the window manager's, none here) is
+// pressed too where the window stays: it closes nothing either. The window
+// is shown for it and hidden again; one Esc closed may be gone.
+inline QString WrongEscape(const QString& name, QWidget* window, bool takesEsc) {
+  const QPointer<QWidget> w(window);
+  window->show();
+  QApplication::setActiveWindow(window);
+  (void)QTest::qWaitForWindowActive(window);
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus && focus->window() == window ? focus : window;
+  QTest::keyClick(target, Qt::Key_Escape);
+  QApplication::processEvents();
+  const bool closed = !w || !w->isVisible();
+  QString wrong;
+  if (closed != takesEsc)
+    wrong = QStringLiteral("%1: Esc %2").arg(name, closed ? "closed it" : "left it open");
+  if (w && w->isVisible()) {
+    QWidget* again = QApplication::focusWidget();
+    QTest::keyClick(again && again->window() == w ? again : w.data(), Qt::Key_F4, Qt::AltModifier);
+    QApplication::processEvents();
+    if (!w || !w->isVisible()) wrong = QStringLiteral("%1: Alt+F4 closed it").arg(name);
+  }
+  if (w) w->hide();
+  QApplication::processEvents();
+  return wrong;
 }
 
 }  // namespace pvtest

@@ -230,6 +230,71 @@ class DescKeysTest : public DescWindowTest {
     QVERIFY(fs::exists(ScratchFolder() / "temp.$$$"));
   }
 
+  // A loaded recovery with Alias, Date Rcvd and C.O.P. typed, imported
+  // with only Position ticked, from a file or from the web: the typed boxes
+  // keep what was typed (the import once loaded the form from the record as
+  // read, blanking them with no question) and Save writes them.
+  void anImportKeepsWhatWasTypedWhereItSetsNothing_data() {
+    QTest::addColumn<bool>("fromWeb");
+    QTest::newRow("file") << false;
+    QTest::newRow("web") << true;
+  }
+  void anImportKeepsWhatWasTypedWhereItSetsNothing() {
+    QFETCH(bool, fromWeb);
+    DescRecord mark = KeysMark("0001", "AB1234", "ONE");
+    mark.DRCode = "R";
+    mark.RecCode = "M";
+    mark.Alias = "OLD ALIAS";
+    OpenProject({mark});
+    StartStub({{"/cgi-bin/ds_mark.prl", {{.body = KeysSheet("AB1234", "ONE")}}}});
+    frmDescription* f = OpenMark("1");
+    const std::pair<QLineEdit*, const char*> typed[] = {
+        {f->txtAlias, "MY ALIAS"}, {f->txtDateRec, "20260301"}, {f->txtRecCOP, "ABC"}};
+    for (const auto& [box, text] : typed) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, text);
+      QCOMPARE(box->text(), QString(text));
+    }
+    const std::string dat = WriteDat(KeysSheet("AB1234", "ONE"));
+    if (!fromWeb) prompts->textAnswers.push_back(dat);
+    pvtest::ModalAnswerer answer([](QWidget* modal) {
+      if (auto* d = qobject_cast<dlgIntOpt*>(modal)) {
+        d->chkHeading->setChecked(false);
+        d->chkText->setChecked(false);
+        d->chkPosition->setChecked(true);
+        d->cmdOkay->click();
+      }
+    });
+    (fromWeb ? f->cmdGetFromWeb : f->cmdPilvor)->click();
+    QCOMPARE(Msgs(), QStringList{});
+    for (const auto& [box, text] : typed) QCOMPARE(box->text(), QString(text));
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    f->findChild<QPushButton*>("cmdSave")->click();
+    for (const QString& m : Msgs())
+      QVERIFY2(!m.contains("Date recovered required") && !m.contains("Recovered COP required"), qPrintable(m));
+    const DescRecord stored = Stored(1);
+    QCOMPARE(TrimBlanks(stored.Alias.str()), std::string("MY ALIAS"));
+    QCOMPARE(stored.DateRecovered.str(), std::string("20260301"));
+    QCOMPARE(stored.RecCOP.str(), std::string("ABC"));
+  }
+
+  // D-Sheet hands the viewer the scratch file it wrote, by name.
+  void dSheetViewerHoldsItsScratchFile() {
+    OpenProject({KeysMark("0001", "AB1234", "ONE")});
+    frmDescription* f = OpenMark("1");
+    std::string file;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* v = qobject_cast<frmEdit*>(modal);
+      QVERIFY(v);
+      file = v->EditFileName;
+      v->hide();
+    });
+    f->cmdView->click();
+    QCOMPARE(file, (ScratchFolder() / "temp.$$$").string());
+  }
+
   void f4ShowsOnlyThisMarksBlocks() {
     OpenProject({KeysMark("0007", "", "SEVEN")});
     frmDescription* f = OpenMark("7");

@@ -169,6 +169,29 @@ void frmDescription::LinkTextWindow() {
     model_.Panels[0] = text;
     Panels[0]->setText(ShownText(text));
   };
+  // The indicator's rule is the model's; the text window's own change
+  // signal comes before the box's text reaches the model, so it is taken
+  // first.
+  textWindow_->link.spellingChecked = [this] {
+    if (!showing_ && !closing_) {
+      model_.SetText("txtViewFile", textWindow_->NewText());
+      model_.SpellingChecked();
+    }
+    return model_.Panels[0];
+  };
+  textWindow_->link.newTextChanged = [this] {
+    if (!showing_ && !closing_) {
+      model_.SetText("txtViewFile", textWindow_->NewText());
+      model_.NewTextChanged();
+    }
+    return model_.Panels[0];
+  };
+  textWindow_->link.textsDropped = [this] {
+    if (showing_ || closing_) return;
+    model_.SetText("txtViewFile", textWindow_->NewText());
+    model_.SetText("txtViewHist", textWindow_->HistText());
+    model_.TextsDroppedByWindow();
+  };
 }
 
 frmDescription::~frmDescription() {

@@ -24,7 +24,7 @@
 #include "desctext/desceditor.h"
 #include "desctext/formatdesctext.h"
 #include "desctext/phrases.h"
-#include "desctext/ui/numlock.h"
+#include "platform/ui/lockkeys.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
@@ -93,7 +93,7 @@ DescTextTools& CurrentDescTextTools() {
 }
 
 std::function<std::optional<bool>()>& NumLockState() {
-  static std::function<std::optional<bool>()> state = PlatformNumLockState;
+  static std::function<std::optional<bool>()> state = [] { return LockKeyState()(LockKey::Num); };
   return state;
 }
 
@@ -418,7 +418,9 @@ void frmDescText::txtViewFile_Change() {
   pal.setColor(QPalette::Text, Qt::black);
   txtViewFile->setPalette(pal);
   Tag.clear();
-  if (ChangeClearsSpelling(NewText(), CurDesc.NewText.str())) SetSpellingIndicator(kSpellingCheckedNo);
+  // Any change of the text: the indicator reads YES only for a text a
+  // check ran over to its end.
+  SetSpellingIndicator(link.newTextChanged ? link.newTextChanged() : std::string(kSpellingCheckedNo));
 }
 
 void frmDescText::SSTab1_Click(int previousTab) {
@@ -553,9 +555,13 @@ void frmDescText::cmdFormat_Click() {
 
 void frmDescText::cmdChkSpell_Click() {
   if (!CurrentDescTextTools().spelling) return;
-  CurrentDescTextTools().spelling(*this);
-  SetSpellingIndicator(kSpellingCheckedYes);
+  // A check cancelled, or one whose engine did not start, checked nothing.
+  if (CurrentDescTextTools().spelling(*this)) SpellingSettled();
   QCoreApplication::processEvents();
+}
+
+void frmDescText::SpellingSettled() {
+  SetSpellingIndicator(link.spellingChecked ? link.spellingChecked() : std::string(kSpellingCheckedYes));
 }
 
 void frmDescText::mnuSearchNReplace_Click() {
@@ -744,7 +750,7 @@ void frmDescText::cmdclose_Click() {
     return;
   if (IsStandardDescText(text)) {
     CurDesc.SpellChecked.assign("Y");
-    SetSpellingIndicator(kSpellingCheckedYes);
+    SpellingSettled();
   }
   HideWindow();
 }
@@ -781,6 +787,7 @@ void frmDescText::Unload() {
   // A later use finds the window as freshly loaded.
   txtViewFile->clear();
   txtViewHist->clear();
+  if (link.textsDropped) link.textsDropped();
   strUndoText.clear();
   intLastKey = 0;
   Tag.clear();

@@ -59,6 +59,14 @@ struct DescFormLink {
   std::function<std::string()> designation;  // txtDesignation's text
   // Sets the spelling indicator (panel 1 of the description window).
   std::function<void(const std::string&)> setSpellingIndicator;
+  // The indicator's rule, kept with the description window's boxes: each
+  // gives the indicator's text after the event. Without them a check run
+  // to its end reads YES and any change of the new text NO.
+  std::function<std::string()> spellingChecked;  // a check ran to its end over the new text
+  std::function<std::string()> newTextChanged;   // the new text changed
+  // The window emptied both boxes itself (it unloaded), not on the user's
+  // command.
+  std::function<void()> textsDropped;
 };
 
 // Tools of other parts of the description editor, installed by the program at
@@ -74,8 +82,9 @@ struct DescTextTools {
   std::function<void(frmDescText&)> toReach;       // Insert > Turn by turn
   // Reference-object composer: the composed sentence, "" when cancelled.
   std::function<std::string(frmDescText&)> referenceObjects;
-  // Spell checker for the new text (writes its result into the box).
-  std::function<void(frmDescText&)> spelling;
+  // Spell checker for the new text (writes its result into the box); true
+  // when the check ran to its end over the text.
+  std::function<bool(frmDescText&)> spelling;
   // Search and replace in the new text (writes its result into the box).
   std::function<void(frmDescText&)> searchAndReplace;
 };
@@ -126,6 +135,9 @@ class frmDescText : public QDialog {
   void cmdClear_Click();
   void cmdFormat_Click();
   void cmdChkSpell_Click();
+  // A spelling check ran to its end over the new text, or the text needs
+  // none (a standard text at Close): the indicator reads YES.
+  void SpellingSettled();
   void mnuCut_Click();
   void mnuCopy_Click();
   void mnuPaste_Click();
@@ -201,6 +213,6 @@ class frmDescText : public QDialog {
 frmDescText* DescTextWindow();
 bool IsDescTextWindowLoaded();
 
-// Whether num lock is on, where the platform can tell (PlatformNumLockState
-// by default); empty: unknown, and the panel stays empty. Tests set it.
+// Whether num lock is on, where the platform can tell (LockKeyState of
+// platform/ui/lockkeys.h by default); empty: unknown, and the panel stays empty. Tests set it.
 std::function<std::optional<bool>()>& NumLockState();

@@ -1,5 +1,6 @@
 #include "desctext/ui/frmRefObj.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include "desctext/ui/frmDescText.h"
 #include "platform/fileops.h"
 #include "platform/prompts.h"
+#include "store/ui/escapekey.h"
 #include "store/programwide.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
@@ -85,6 +87,9 @@ frmRefObj* RefObjForm(QWidget* owner) {
 frmRefObj* ExistingRefObjForm() { return g_refObj; }
 
 frmRefObj::frmRefObj(QWidget* parent) : QDialog(parent) {
+  // Esc is a key outside the composer's characters: a beep, the entries
+  // stay.
+  DropEscape(this, [] { QApplication::beep(); });
   setObjectName("frmRefObj");
   setWindowTitle("Reference Objects");
   setStyleSheet("QDialog#frmRefObj { background-color: rgb(192, 255, 255); }");
@@ -206,7 +211,7 @@ void frmRefObj::CancelButton_Click() {
   QDialog::reject();
 }
 
-void frmRefObj::reject() { CancelButton_Click(); }  // Esc
+void frmRefObj::reject() { CancelButton_Click(); }
 
 void frmRefObj::closeEvent(QCloseEvent* event) {
   // The close box unloads the window as Cancel does.

@@ -1,9 +1,10 @@
 #pragma once
 // frmRefObj ("Reference Objects"): composes the sentence that ties a mark to
-// nearby objects. Tag holds the sentence after Okay, "" after Cancel, Esc or
+// nearby objects. Tag holds the sentence after Okay, "" after Cancel or
 // the close box. One window (RefObjForm): Okay hides it with its entries
-// kept for the next use within the run; Cancel, Esc and the close box unload
-// it (the next use starts empty, with the units of strDefUnits). Its Top and
+// kept for the next use within the run; Cancel and the close box unload
+// it (the next use starts empty, with the units of strDefUnits); Esc is a
+// key outside the composer's characters (a beep). Its Top and
 // Left are kept in the settings when it hides. Typing: small letters become
 // capitals, Enter moves on as Tab does, the compass boxes take E, N, S and W
 // only, and any key outside the composer's characters beeps.

@@ -320,16 +320,18 @@ void InstallSpellChecker() {
     std::string errorText;
     std::unique_ptr<SpellEngine> engine = SpellEngineFactory()(errorText);
     frmSpellIt form(std::move(engine), &editor);
-    if (form.LoadFailed()) return;
+    if (form.LoadFailed()) return false;
     form.blnMultiDesc = false;
     form.SetText(editor.NewText());
     form.ShowModal(&editor);
-    if (form.Tag == "Okay" && form.WalkEnded()) {
+    const bool ended = form.Tag == "Okay" && form.WalkEnded();
+    if (ended) {
       std::string upper = form.Text();
       for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       editor.SetNewText(upper);
     }
     form.Unload();
+    return ended;
   };
 }

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/secrets.h"
 #include "platform/settings.h"
+#include "store/ui/escapekey.h"
 #include "store/programwide.h"
 #include "store/ui/okcancelrow.h"
 
@@ -26,6 +27,8 @@ QLineEdit* Box(QWidget* parent, const char* name) {
 dlgLoginToHost::dlgLoginToHost(QWidget* parent) : QDialog(parent) {
   setObjectName("dlgLoginToHost");
   setWindowTitle("Login to Host");
+  // Esc is a key like any other: what was typed stays until OK or Cancel.
+  DropEscape(this);
   setModal(true);
   if (parent) setWindowIcon(parent->window()->windowIcon());
 

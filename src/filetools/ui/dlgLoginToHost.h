@@ -10,8 +10,8 @@
 //    version left in the settings file moves to the secret store. The port
 //    box starts at "23" and is never stored.
 //  - OK stores the three boxes (an empty password removes the stored one),
-//    sets Tag to "Okay" and hides the dialog; Cancel and Esc empty Tag and
-//    hide it. The dialog stays loaded, so the boxes keep what was typed.
+//    sets Tag to "Okay" and hides the dialog; Cancel and the close box
+//    empty Tag and hide it (Esc is a key like any other). The dialog stays loaded, so the boxes keep what was typed.
 #include <QDialog>
 #include <QString>
 
@@ -38,7 +38,7 @@ class dlgLoginToHost : public QDialog {
   void CancelButton_Click();
 
  public slots:
-  void reject() override;  // Esc and the close box: Cancel
+  void reject() override;  // the close box: Cancel
 };
 
 // The program's one dialog, loaded at first use with `owner`'s icon.

@@ -31,6 +31,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/prompts.h"
+#include "platform/ui/lockkeys.h"
 #include "platform/settings.h"
 #include "platform/ui/crlfoffsets.h"
 #include "store/pathhelpers.h"
@@ -557,8 +558,16 @@ void frmEdit::Form_Activate() {
   if (mode != EditMode::Other) lngBaseLength = TextLength();
   if (!TrimBlanks(EditFileName).empty() && captionFileName_ != EditFileName)
     setWindowTitle(FromPathBytes(EditFileName));
-  // The lock keys' state is not known to the window here: the panels follow
-  // the key releases (see eventFilter).
+  ShowLockKeys();
+}
+
+// The lock panels show the keyboard's locks as the platform tells them;
+// where it cannot tell, no indicator (a flag of the window's own would
+// show the opposite of the keyboard as soon as the lock was on before).
+void frmEdit::ShowLockKeys() {
+  const auto state = [](LockKey key) { return LockKeyState() ? LockKeyState()(key).value_or(false) : false; };
+  blnNumLock = state(LockKey::Num);
+  blnCapsLock = state(LockKey::Caps);
   SetPanel(3, blnNumLock ? "Num Lock" : "");
   SetPanel(4, blnCapsLock ? "Caps Lock" : "");
 }
@@ -908,13 +917,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     // A release after the key that hid the window changes nothing.
     if (k->isAutoRepeat() || !isVisible()) return false;
-    if (k->key() == Qt::Key_NumLock) {
-      blnNumLock = !blnNumLock;
-      SetPanel(3, blnNumLock ? "Num Lock" : "");
-    } else if (k->key() == Qt::Key_CapsLock) {
-      blnCapsLock = !blnCapsLock;
-      SetPanel(4, blnCapsLock ? "Caps Lock" : "");
-    }
+    if (k->key() == Qt::Key_NumLock || k->key() == Qt::Key_CapsLock) ShowLockKeys();
     if (inBox) {
       if (k->key() == Qt::Key_Insert) {
         blnInsertMode = !blnInsertMode;

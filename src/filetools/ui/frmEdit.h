@@ -203,6 +203,9 @@ class frmEdit : public QMainWindow, public UnsavedWorkWindow {
   void SavePlacement();
   void ShowCaret();
   void SetPanel(int panel, const std::string& text);
+  // Panels 3 and 4 from the keyboard's lock keys (empty where the platform
+  // cannot tell).
+  void ShowLockKeys();
   void SetClipboardMenus(bool cutCopy);
   void PasteClipboard();
   // False when the text was neither written nor given up: the file could

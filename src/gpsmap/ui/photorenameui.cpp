@@ -57,11 +57,13 @@ void ShowRenameReport(const PhotoRenameResult& result, const std::string& captio
 // A stop after pictures were renamed says how many; when their report
 // could not be written, its list of old and new names is shown instead, so
 // that the user still learns which picture became which.
-bool ShowStop(const PhotoRenameResult& result, const std::string& reportName) {
+bool ShowStop(const PhotoRenameResult& result, const std::string& reportName,
+              const ErrorNumberFor& errorNumber) {
   if (result.error.empty()) return false;
   std::string text = result.error;
   if (result.renamed > 0) text += "\r\n " + std::to_string(result.renamed) + " Photos renamed.";
-  MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, "Error");
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Critical,
+         "Error " + std::to_string(errorNumber ? errorNumber(result.error) : 0));
   if (result.renamed > 0 && result.reportPath.empty()) ShowRenameReport(result, reportName);
   return true;
 }
@@ -71,7 +73,7 @@ bool ShowStop(const PhotoRenameResult& result, const std::string& reportName) {
 // Both commands show their report in the viewer: a changed text it shows is
 // asked about before any photo is renamed or the report written; Cancel
 // ends the command.
-void mnuRenPhoto_Click(QWidget* mainWindow) {
+void mnuRenPhoto_Click(QWidget* mainWindow, const ErrorNumberFor& errorNumber) {
   if (!ReleaseEditWindowText()) return;
   if (!ChoosePhotoFolder(mainWindow, true)) return;
   PhotoRenameResult result;
@@ -79,11 +81,11 @@ void mnuRenPhoto_Click(QWidget* mainWindow) {
     BusyPointer busy;
     result = RenamePhotosUsingProject(strDesFileName, strPhotoDir);
   }
-  if (ShowStop(result, PhotoRenameReportPath(strDesFileName))) return;
+  if (ShowStop(result, PhotoRenameReportPath(strDesFileName), errorNumber)) return;
   ShowRenameReport(result, result.reportPath);
 }
 
-void mnuRenWODes_Click(QWidget* mainWindow) {
+void mnuRenWODes_Click(QWidget* mainWindow, const ErrorNumberFor& errorNumber) {
   if (!ReleaseEditWindowText()) return;
   if (!ChoosePhotoFolder(mainWindow, false)) return;
   std::string error;
@@ -108,6 +110,6 @@ void mnuRenWODes_Click(QWidget* mainWindow) {
     });
   }
   d->hide();
-  if (ShowStop(result, "Photo_Rename_Report.txt")) return;
+  if (ShowStop(result, "Photo_Rename_Report.txt", errorNumber)) return;
   ShowRenameReport(result, "Photo_Rename_Report.txt");
 }

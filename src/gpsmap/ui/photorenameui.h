@@ -2,8 +2,13 @@
 // Tools > "Rename Photos Using .des File" and "Rename Photos Without .des
 // File": the photo folder confirmed or picked, the renaming of
 // gpsmap/photorename.h, and its report in the text viewer (shown without
-// waiting). A stopped command shows why ("Error" title) and no report.
+// waiting). A stopped command shows why, titled "Error " and the error's
+// number (`errorNumber` of the failure's description), and no report.
+#include <functional>
+#include <string>
+
 class QWidget;
 
-void mnuRenPhoto_Click(QWidget* mainWindow);
-void mnuRenWODes_Click(QWidget* mainWindow);
+using ErrorNumberFor = std::function<int(const std::string& why)>;
+void mnuRenPhoto_Click(QWidget* mainWindow, const ErrorNumberFor& errorNumber);
+void mnuRenWODes_Click(QWidget* mainWindow, const ErrorNumberFor& errorNumber);

@@ -9,6 +9,7 @@
 
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/escapekey.h"
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 
@@ -42,6 +43,7 @@ frmRptData::frmRptData(QWidget* parent) : QDialog(parent) {
   layout->addWidget(txtData);
   connect(mnuOkay, &QAction::triggered, this, [this] { mnuOkay_Click(); });
   connect(mnuCancel, &QAction::triggered, this, [this] { mnuCancel_Click(); });
+  DropEscape(this);
 
   // Load: the window state, and in the normal state the place and size.
   resize(TwipsToPixels(9600), TwipsToPixels(7200));
@@ -72,6 +74,7 @@ void frmRptData::mnuCancel_Click() {
   Unload();
 }
 
+// The close box (Esc is dropped before it gets here).
 void frmRptData::reject() { mnuCancel_Click(); }
 
 void frmRptData::closeEvent(QCloseEvent* event) {

@@ -6,8 +6,9 @@
 //
 // Rules a newcomer must not break:
 //  - One instance for the run (RptDataForm()), hidden between uses.
-//  - Tag: "Okay" after Okay; empty after Cancel, Esc or closing the window,
-//    which also empty the box.
+//  - Tag: "Okay" after Okay; empty after Cancel or closing the window,
+//    which also empty the box. Esc is a key like any other: the window
+//    stays with what was typed.
 //  - Placement in section "frmRptData" (first size 9600 x 7200 twips),
 //    saved whenever the window hides in the normal state.
 #include <QDialog>

@@ -313,8 +313,8 @@ void frmMain::mnuGeoInv_Click() {
   window->activateWindow();
 }
 
-void frmMain::mnuRenPhoto_Click() { ::mnuRenPhoto_Click(this); }
-void frmMain::mnuRenWODes_Click() { ::mnuRenWODes_Click(this); }
+void frmMain::mnuRenPhoto_Click() { ::mnuRenPhoto_Click(this, ErrorNumberOf); }
+void frmMain::mnuRenWODes_Click() { ::mnuRenWODes_Click(this, ErrorNumberOf); }
 
 void frmMain::mnuGPPC_Click() {
   // Made first so that the refreshed lists include its own.

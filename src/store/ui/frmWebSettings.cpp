@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
+#include "store/ui/escapekey.h"
 #include "store/ui/okcancelrow.h"
 #include "store/websettings.h"
 #include "platform/disk.h"
@@ -22,6 +23,8 @@ std::string Setting(const char* key) { return GetSetting(strProgramTitle, "Setti
 
 frmWebSettings::frmWebSettings(bool withLibrary, QWidget* parent) : QDialog(parent) {
   setObjectName("frmWebSettings");
+  // Esc is no Cancel here: the hosts typed stay until OK or Cancel.
+  DropEscape(this);
   setWindowTitle(withLibrary ? "Web Hosts and Library" : "Web Hosts");
   setModal(true);
   if (parent) setWindowIcon(parent->windowIcon());

@@ -422,6 +422,8 @@ void cmdPilvor_Click(frmDescription* form) {
     // The parse fills CurDesc field by field: on a failure the record the
     // form was loaded from is put back, so no half-filled mark is left.
     const DescRecord before = CurDesc;
+    // What the user gave the form stays where the datasheet sets nothing.
+    m.CopyEnteredBoxesInto(CurDesc);
     ParseDatasheet(pid, lines, 0, position, heading, text, error);
     if (!error.empty()) CurDesc = before;
   });
@@ -484,6 +486,8 @@ void cmdGetFromWeb_Click(frmDescription* form) {
   // The parse fills CurDesc field by field: on a failure the record is put
   // back and the form left as it was.
   const DescRecord before = CurDesc;
+  // What the user gave the form stays where the datasheet sets nothing.
+  m.CopyEnteredBoxesInto(CurDesc);
   ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
   if (!error.empty()) {
     CurDesc = before;
@@ -523,7 +527,10 @@ void cmdView_Click(frmDescription* form) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, "View Datasheet");
     return;
   }
-  frmEdit* w = KeyViewer(form, text.str(), "Description for " + CurDesc.Designation.str(), "View");
+  frmEdit* w = NewEditWindow(form);
+  // The scratch file it shows, by name; the caption names the mark.
+  w->Fill(text.str(), "View", scratch.string(), "Description for " + CurDesc.Designation.str(),
+          frmEdit::CaptionLasts::WhileFileShows);
   w->setWindowState(Qt::WindowNoState);
   w->resize(TwipsToPixels(10300), TwipsToPixels(12000));
   w->ShowModal();

@@ -27,6 +27,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/placement.h"
 #include "store/ui/combodrop.h"
+#include "store/ui/escapekey.h"
 
 namespace {
 
@@ -238,6 +239,10 @@ void dlgThreeWire::CancelButton_Click() {
 frmRstObs::frmRstObs(QWidget* parent) : ResetWindowBase(parent) {
   setObjectName("frmRstObs");
   setWindowTitle("Reset Leveling Observations");
+  // Esc is a key the box filters refuse (a beep): the entries stay.
+  DropEscape(this, [this] {
+    if (beep) beep();
+  });
   auto* column = new QVBoxLayout(this);
   auto* header = new QGridLayout;
   const QString person = "First name, MI, last name";
@@ -488,6 +493,10 @@ bool frmRstObs::eventFilter(QObject* watched, QEvent* event) {
 frmRstGenInfo::frmRstGenInfo(QWidget* parent) : ResetWindowBase(parent) {
   setObjectName("frmRstGenInfo");
   setWindowTitle("Reset Leveling - General Information");
+  // Esc is a key the box filters refuse (a beep): the entries stay.
+  DropEscape(this, [this] {
+    if (beep) beep();
+  });
   auto* column = new QVBoxLayout(this);
   auto frame = [this, column](const char* name, const char* caption) {
     auto* g = new QGroupBox(caption, this);

@@ -10,7 +10,9 @@
 //    elevations and distances, and the totals, filled as boxes are left.
 //  - dlgThreeWire "Three Wire Data": three wire readings give the mean
 //    reading and the distance (double click on a rod-reading box).
-// Each hides on OK / Cancel and returns "Okay" or "" in Tag; frmRstGenInfo
+// Each hides on OK / Cancel and returns "Okay" or "" in Tag (the close box
+// is Cancel; Esc is Cancel in dlgThreeWire only, a refused key in the two
+// others, which keep what was typed); frmRstGenInfo
 // keeps its place on OK and when it unloads (the close box, or the
 // program's way out closing it hidden). Typed keys pass the box's filter
 // (refused ones beep); Enter moves to the next box.
