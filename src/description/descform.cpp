@@ -202,6 +202,7 @@ void DescFormModel::LoadForm(DescRecord& rec) {
 
 void DescFormModel::Clearform() {
   intLoadedSSN = 0;
+  modeCodes_.reset();
   for (const DescBoxRow& row : kDescBoxes) {
     if (row.window != W::Description) continue;
     DescBox& b = Box(row.box);
