@@ -209,6 +209,7 @@ void DescFormModel::SettleAllLoaded() {
 
 void DescFormModel::Clearform() {
   intLoadedSSN = 0;
+  modeCodes_.reset();
   for (const DescBoxRow& row : kDescBoxes) {
     if (row.window != W::Description) continue;
     DescBox& b = Box(row.box);

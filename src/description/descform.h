@@ -398,13 +398,18 @@ class DescFormModel {
   bool blnSaveCancelled = false;
   std::string Tag;  // "", "Tab" or "Carry"
 
-  // The box the focus last entered and its text then. Leaving a box whose
-  // rule refills or empties other boxes (the D/R and recovery codes' mode,
-  // the setting code's stability) does so only when the box's text changed
-  // since it was entered: tabbing through keeps what the user set.
+  // The box the focus last entered and its text then. Leaving the setting
+  // code box refills the stability only when its text changed since it was
+  // entered: tabbing through keeps what the user set.
   void NoteEntered(std::string_view box);
   bool LeftUnchanged(std::string_view box) const;
   std::string enteredBox_, enteredText_;
+  // The D/R and recovery codes the mode was last set for: leaving either
+  // box with the codes still those leaves every box the mode fills as the
+  // user typed it (a mode not yet set for them is set).
+  std::string ModeCodes() const { return Text("cboDRCode") + "|" + Text("cboRecCode"); }
+  bool ModeCodesUnchanged() const { return modeCodes_ && *modeCodes_ == ModeCodes(); }
+  std::optional<std::string> modeCodes_;
   // 1 while the surface setting code calls for a driven rod or pipe.
   std::int16_t intRodPipe = 0;
 

@@ -229,6 +229,7 @@ DescModeResult DescFormModel::SetDescMode(const DescRecord& cur) {
     r.invalidRecCode = true;
     return r;
   }
+  modeCodes_ = ModeCodes();
   LayOutMode(mode);
 
   const bool newMark = TrimBlanks(BlankNuls(cur.Designation.view())).empty();

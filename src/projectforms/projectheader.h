@@ -44,6 +44,7 @@ struct ProjectDataBoxes {
   std::string ShiftLat, ShiftLon;
   std::string VDatum, HOrder, HClass, VOrder, VClass;
   std::string PhotoDir;
+  bool operator==(const ProjectDataBoxes&) const = default;
 };
 
 // The boxes of the additional project data form frmHorzDataSet.

@@ -438,10 +438,10 @@ class DescriptionSaving : public QObject, pvtest::DescMainWindow<YesPrompts> {
     const fs::path dsc = dir / "job2.dsc";
     pvtest::WriteBytes(dsc, "D");
     pvtest::WriteBytes(dir / "job2.des", project);
+    OpenWindow();
+    Type(f->cboSSN, "12");
+    Type(f->txtDesignation, "JONES");
     for (const bool open : {false, true}) {
-      OpenWindow();
-      Type(f->cboSSN, "12");
-      Type(f->txtDesignation, "JONES");
       prompts->asked.clear();
       prompts->textAnswers.push_back(open ? dsc.string() : other.string());
       prompts->messageAnswers.push_back(MsgResult::No);

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "unwritable.h"
+#include "../support/unwritable.h"
 #include "webtools/discrepancies.h"
 #include "webtoolsfixture.h"
 

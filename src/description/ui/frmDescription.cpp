@@ -1299,7 +1299,6 @@ void frmDescription::BoxGotFocus(QWidget* box) {
     if (entry.selectAll) SelectAllLater(box);
     return;
   }
-  model_.NoteEntered(box->objectName().toStdString());
   model_.Box(box->objectName().toStdString()).fore = DescFore::Black;
   ShowModel();
   if (box == cboSSN) SelectAllLater(cboSSN);
@@ -1329,8 +1328,8 @@ void frmDescription::BoxLostFocus(QWidget* box) {
     KeepFocusIn(box);
   } else if (box == cboSSN) {
     cboSSN_LostFocus();
-  } else if (model_.LeftUnchanged(box->objectName().toStdString())) {
-    // The code as it was: the boxes its mode fills keep what was typed.
+  } else if (model_.ModeCodesUnchanged()) {
+    // The codes the mode was set for: the boxes it fills keep what was typed.
   } else if (box == cboDRCode) {
     cboDRCode_Chosen();
   } else {

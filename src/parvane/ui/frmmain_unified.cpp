@@ -59,6 +59,9 @@ void frmMain::ImportUnifiedDescFile(std::string& ErrMsg) {
 
 std::string frmMain::WriteConfirmedProjectData() {
   frmDataSet* ds = DataSetForm(this);
+  // Nothing corrected: nothing to write (the export reads the header as
+  // stored).
+  if (const ProjectDataBoxes* read = ds->BoxesAsRead(); read && *read == ds->Boxes()) return {};
   if (!IsHorzDataSetFormLoaded()) {
     // The horizontal data as stored, the project data as shown.
     const ProjectDataBoxes shown = ds->Boxes();
