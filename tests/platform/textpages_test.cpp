@@ -53,6 +53,14 @@ TEST(TextPages, LayoutFollowsTheLongestLine) {
   EXPECT_EQ(ComposeTextPages("", "").pages.size(), 1u);
 }
 
+// `text` after `blanks` blanks (built in place: GCC 12 warns wrongly about
+// the temporary of a blank string plus a literal in some unity batches).
+std::string AfterBlanks(std::size_t blanks, const char* text) {
+  std::string line(blanks, ' ');
+  line += text;
+  return line;
+}
+
 TEST(TextPages, PageShapeHeadingAndFooter) {
   const ComposedPages p = ComposeTextPages("abc\r\ndefgh", "HEAD");
   ASSERT_EQ(p.pages.size(), 1u);
@@ -60,9 +68,9 @@ TEST(TextPages, PageShapeHeadingAndFooter) {
   ASSERT_EQ(page.size(), 56u);
   const std::string margin(40, ' ');  // (85 - 5) / 2 = 40 -> column 40
   EXPECT_EQ(page[0], "");
-  EXPECT_EQ(page[1], std::string(39, ' ') + "HEAD");
-  EXPECT_EQ(page[5], std::string(39, ' ') + "abc");
-  EXPECT_EQ(page[6], std::string(39, ' ') + "defgh");
+  EXPECT_EQ(page[1], AfterBlanks(39, "HEAD"));
+  EXPECT_EQ(page[5], AfterBlanks(39, "abc"));
+  EXPECT_EQ(page[6], AfterBlanks(39, "defgh"));
   EXPECT_EQ(page[54], "");
   // Footer centred over the first w columns from column 1: w = 5 < 6.
   EXPECT_EQ(page[55], "Page 1");
