@@ -324,7 +324,8 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     fs::permissions(Des(), fs::perms(0644));
     QVERIFY(!asked.empty());
     const QString said = Joined(asked);
-    QVERIFY2(said.contains("Permission denied"), qPrintable(said));
+    // The refusal: the system's reason, or the project writer's own text.
+    QVERIFY2(said.contains("Permission denied") || said.contains("Could not write to .des file!"), qPrintable(said));
     for (const char* done : {"updated", "deleted!", "complete!"}) QVERIFY2(!said.contains(done), qPrintable(said));
     QCOMPARE(pvtest::ReadBytes(Des()), bytes);
     QVERIFY(after == before);

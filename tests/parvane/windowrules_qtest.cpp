@@ -149,7 +149,9 @@ class WindowRulesTest : public QObject {
       enterMissed << pvtest::EnterMissesButtons(QString(w.name), window);
       // Last: it shows the window and leaves its editable lists empty.
       for (const QString& fault : pvtest::MisfilledListBoxes(window)) misfilled << QString(w.name) + "." + fault;
-      if (QString(w.name) != "frmMain") {
+      // The description window's Esc is its Exit, in two stages (the first
+      // empties the window, the second closes it): its own tests drive it.
+      if (QString(w.name) != "frmMain" && QString(w.name) != "frmDescription") {
         const QString wrong = pvtest::WrongEscape(QString(w.name), window, takesEsc.contains(QString(w.name)));
         if (!wrong.isEmpty()) wrongEscapes << wrong;
       }

@@ -1,3 +1,4 @@
+#include "store/ui/escapekey.h"
 #include "projectforms/ui/smalldialogs.h"
 
 #include <algorithm>
@@ -81,6 +82,8 @@ QPixmap RodPicture() {
 
 frmQZVSplash::frmQZVSplash(QWidget* parent) : QDialog(parent) {
   setObjectName("frmQZVSplash");
+  // The start routine unloads it; Esc means nothing to it.
+  DropEscape(this);
   setWindowTitle(Title());
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   setFixedSize(TwipsToPixels(9510), TwipsToPixels(6000));
