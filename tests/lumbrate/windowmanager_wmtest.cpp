@@ -31,6 +31,7 @@
 #include "leveling/common/marktable.h"
 #include "leveling/common/obsfile.h"
 #include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/resetwindows.h"
 #include "leveling/translate/leveldefaults.h"
 #include "platform/oldtext.h"
 #include "platform/ui/qtprompts.h"
@@ -232,7 +233,12 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
       const QString name = modal->objectName();
       if (name == "frmDataSet") dataSet.Shown(modal);
       if (name == "dlglvldefaults") defaults.Shown(modal);
-      if (name == "frmRstGenInfo") reset.Shown(modal);
+      if (auto* gen = qobject_cast<frmRstGenInfo*>(modal)) {
+        // Esc means nothing to the reset form: its Cancel ends the command.
+        reset.Shown(modal);
+        gen->cmdCancel->click();
+        return;
+      }
       if (auto* text = qobject_cast<frmRptData*>(modal)) {
         report.Shown(modal);
         text->mnuOkay->trigger();
@@ -243,7 +249,7 @@ class LumbrateWindowManagerTest : public QObject, pvtest::LumbrateMainWindow {
     const std::filesystem::path dir = pvtest::MakeTempDir("wmplace");
     for (int i = 0; i < 10; ++i) {
       Trigger("mnuEditDefaults");
-      // File > New > .hgz88, no description file: the reset form, Esc.
+      // File > New > .hgz88, no description file: the reset form, Cancel.
       s->textAnswers = {(dir / "mark.hgz88").string(), "\x18"};
       s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
       Trigger("mnuFileNewRst");
