@@ -316,7 +316,9 @@ class frmDescription : public QDialog, public QuadNameBox {
   FormBindings<DescFormModel> bindings_;
   frmPosition* position_ = nullptr;
   bool closing_ = false;  // the destructor has begun
-  frmDescText* textWindow_ = nullptr;
+  // Guarded: the text window may go first when the program's windows are
+  // deleted, and this window's destructor still lets go of it.
+  QPointer<frmDescText> textWindow_;
   QPointer<QWidget> mainWindow_;
   std::map<const QWidget*, int> shownListVersion_;
   bool showing_ = false;
