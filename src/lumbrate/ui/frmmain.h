@@ -474,8 +474,6 @@ class frmMain : public QMainWindow, public MainWindowHooks {
   // The event loop level a menu command runs at (-1: none runs): only
   // there may a failed read of the description file stop it.
   int commandLoopLevel_ = -1;
-  void ClearMarkTableForNew();
-  void ClearMarkTableForOpen();
   // After an open that failed: no observation file open, as at start-up.
   void LeaveNoObsFileOpen();
   // The open dialog of File Open and View > Error file: titled with and
