@@ -37,6 +37,7 @@
 #include "store/projectopen.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
 
@@ -73,35 +74,7 @@ std::vector<DescRecord> ProjectMarks() {
 }
 
 
-// Scripted prompts through which the other program writes while one
-// question or file dialog is up: the first one whose text (a dialog's
-// title) holds `at` runs `meanwhile` once, after it was recorded and before
-// its answer goes back.
-class MeanwhilePrompts : public ScriptedPrompts {
- public:
-  std::string at;
-  std::function<void()> meanwhile;
-
-  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                    const std::string& title) override {
-    const MsgResult r = ScriptedPrompts::message(text, buttons, icon, title);
-    Up(text);
-    return r;
-  }
-  std::string openFile(const FileDialogRequest& req) override {
-    std::string r = ScriptedPrompts::openFile(req);
-    Up(req.title);
-    return r;
-  }
-
- private:
-  void Up(const std::string& text) {
-    if (!meanwhile || text.find(at) == std::string::npos) return;
-    const auto run = std::move(meanwhile);
-    meanwhile = {};
-    run();
-  }
-};
+using pvtest::MeanwhilePrompts;
 
 // The test project of the table: ALPHA 0011 and BRAVO 0014 with published
 // heights (vertical source A), DELTA 0012 and CHARLIE 0013; a line over the

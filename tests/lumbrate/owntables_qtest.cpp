@@ -36,6 +36,7 @@
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
 #include "support/columns.h"
+#include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
 
@@ -115,32 +116,7 @@ std::string DFileHead() {
          DRecord('A', 281, false, {{2, "LEVEL LINE 7"}}) + DRecord('B', 771, false, {{2, "SPRING RUN"}}) + "\n";
 }
 
-// Scripted prompts through which a file changes while one question or
-// dialog is up: the first one whose text (a dialog's title) holds `at` runs
-// `meanwhile` once, before its answer goes back.
-class MeanwhilePrompts : public ScriptedPrompts {
- public:
-  std::string at;
-  std::function<void()> meanwhile;
-  MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override {
-    const MsgResult r = ScriptedPrompts::message(text, buttons, icon, title);
-    Up(text);
-    return r;
-  }
-  std::string openFile(const FileDialogRequest& req) override {
-    std::string r = ScriptedPrompts::openFile(req);
-    Up(req.title);
-    return r;
-  }
-
- private:
-  void Up(const std::string& text) {
-    if (!meanwhile || text.find(at) == std::string::npos) return;
-    const auto run = std::move(meanwhile);
-    meanwhile = {};
-    run();
-  }
-};
+using pvtest::MeanwhilePrompts;
 
 }  // namespace
 

@@ -28,9 +28,9 @@
 #include "desctext/ui/picklists.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
-#include "mainwindowharness.h"
 #include "platform/settings.h"
 #include "projectforms/ui/smalldialogs.h"
+#include "projectrows.h"
 #include "servers/httpstub.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -39,40 +39,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers as AnsweringPrompts does, and lets the other program act while
-// an input box or a file dialog is up too.
-class PromptsThatWait : public pvtest::AnsweringPrompts {
- public:
-  std::function<void(const std::string& prompt)> whileInput;
-  std::function<void()> whileFileDialog;
-  bool input(const std::string& prompt, const std::string& title, const std::string& def,
-             std::string& answer) override {
-    if (whileInput) whileInput(prompt);
-    return AnsweringPrompts::input(prompt, title, def, answer);
-  }
-  std::string openFile(const FileDialogRequest& req) override {
-    if (whileFileDialog) whileFileDialog();
-    return AnsweringPrompts::openFile(req);
-  }
-};
-
-class AcceptEverything : public SpellEngine {
- public:
-  bool spell(const std::string&) override { return true; }
-  std::vector<std::string> suggest(const std::string&) override { return {}; }
-};
-
-DescRecord Named(const std::string& ssn, const std::string& designation, const std::string& pid) {
-  DescRecord r = walkfixture::Mark(ssn, "R", "F", "SET IN CONCRET NEAR " + designation + ".");
-  r.Designation = designation;
-  r.PID = pid;
-  return r;
-}
+using pvtest::AcceptEverything;
+using pvtest::NamedMark;
 
 // The test project, in file order.
 std::string TestProject() {
-  return walkfixture::Project({Named("0011", "ALPHA", "AA0011"), Named("0012", "DELTA", "AA0012"),
-                               Named("0013", "CHARLIE", "AA0013"), Named("0014", "BRAVO", "AA0014")});
+  return walkfixture::Project({NamedMark("0011", "ALPHA", "AA0011"), NamedMark("0012", "DELTA", "AA0012"),
+                               NamedMark("0013", "CHARLIE", "AA0013"), NamedMark("0014", "BRAVO", "AA0014")});
 }
 
 // A short datasheet of one mark.
@@ -92,59 +65,11 @@ const char* const kHeightRow =
 
 }  // namespace
 
-class AtTheWriteTest : public QObject {
+class AtTheWriteTest : public QObject, pvtest::ProjectRows {
   Q_OBJECT
 
-  pvtest::MainWindowHarness h;
-  std::shared_ptr<PromptsThatWait> prompts;
   std::unique_ptr<pvtest::HttpStub> stub;
-  std::vector<QByteArray> failures;
 
-  std::string Des() const { return (h.dir / "job.des").string(); }
-  std::string Bytes() const { return pvtest::ReadBytes(Des()); }
-  // The marks as stored, in file order: "0013 CHARLIE" (deleted slots left out).
-  std::vector<std::string> Marks() const {
-    std::vector<std::string> out;
-    const std::string bytes = Bytes();
-    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
-      const DescRecord r = walkfixture::RecordOf(bytes, n);
-      if (!r.SSN.isBlank()) out.push_back(r.SSN.str() + " " + r.Designation.trimmed());
-    }
-    return out;
-  }
-  // The stored mark of `ssn` (the last record of it).
-  DescRecord MarkOf(const std::string& ssn) const {
-    DescRecord found;
-    ClearRecord(found);
-    const std::string bytes = Bytes();
-    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
-      const DescRecord r = walkfixture::RecordOf(bytes, n);
-      if (r.SSN.str() == ssn) found = r;
-    }
-    return found;
-  }
-  bool Said(const std::string& part) const {
-    for (const std::string& m : h.prompts->messages())
-      if (m.find(part) != std::string::npos) return true;
-    return false;
-  }
-  void Expect(bool ok, const QByteArray& what) {
-    if (!ok) failures.push_back(what);
-  }
-  void ExpectMarks(const char* row, const std::vector<std::string>& want) {
-    const std::vector<std::string> got = Marks();
-    if (got == want) return;
-    QByteArray text = QByteArray(row) + ": marks";
-    for (const std::string& m : got) text += " [" + QByteArray::fromStdString(m) + "]";
-    failures.push_back(text);
-  }
-
-  // The other program's writes, through the store's writers.
-  void Other(const std::function<std::string()>& change) {
-    pvtest::AgeFile(Des());
-    const std::string err = pvtest::AsTheOtherProgram(Des(), change);
-    if (!err.empty()) failures.push_back("the other program: " + QByteArray::fromStdString(err));
-  }
   void DropMark(int ssn) {
     Other([ssn] { return pvtest::DeleteAndCompress({ssn}); });
   }
@@ -152,14 +77,7 @@ class AtTheWriteTest : public QObject {
     Other([] { return pvtest::AppendMark(15, "ECHO", [](DescRecord& r) { r.LoadFlag = "Y"; }); });
   }
 
-  void OpenTestProject() {
-    h.OpenProject(TestProject());
-    pvtest::AgeFile(Des());
-  }
-  void Trigger(const char* item) {
-    h.prompts->asked.clear();
-    h.w->action(item)->trigger();
-  }
+  void OpenTestProject() { Open(TestProject()); }
   // Picks the lines of the listing window whose SSN is one of `ssns`, then Okay.
   static void PickAndOkay(const std::set<QString>& ssns) {
     QListWidget* list = ListingsForm()->lstChoices;
@@ -167,10 +85,6 @@ class AtTheWriteTest : public QObject {
     for (int i = 0; i < list->count(); ++i)
       if (ssns.count(list->item(i)->text().left(4))) list->item(i)->setSelected(true);
     ListingsForm()->cmdOkay->click();
-  }
-  fs::path Write(const char* name, const std::string& bytes) const {
-    pvtest::WriteBytes(h.dir / name, bytes);
-    return h.dir / name;
   }
   void StartStub(const std::string& route, std::vector<pvtest::StubReply> replies) {
     stub = std::make_unique<pvtest::HttpStub>();
@@ -186,10 +100,7 @@ class AtTheWriteTest : public QObject {
 
   void RunRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-      h.Start("atwrite");
-      prompts = std::make_shared<PromptsThatWait>();
-      h.prompts = prompts;
-      InstallPrompts(prompts);
+      StartRow("atwrite");
       CurrentWebHooks().wait = [](int) {};
       row.run();
       stub.reset();
@@ -200,10 +111,7 @@ class AtTheWriteTest : public QObject {
  private slots:
   void cleanup() {
     SpellEngineFactory() = MakeHunspellEngine;
-    for (const QByteArray& f : failures) qWarning("%s", f.constData());
-    const bool none = failures.empty();
-    failures.clear();
-    QVERIFY2(none, "see the rows above");
+    TellFailures();
   }
 
   // One row per command: the other program's write while the command waits
@@ -299,8 +207,8 @@ class AtTheWriteTest : public QObject {
         {"Merge .des Files, ECHO appended at 0015 while the question is up",
          [this] {
            OpenTestProject();
-           const fs::path other = Write("other.des", walkfixture::Project({Named("0015", "FOXTROT", "AA0015"),
-                                                                            Named("0016", "GOLF", "AA0016")}));
+           const fs::path other = Write("other.des", walkfixture::Project({NamedMark("0015", "FOXTROT", "AA0015"),
+                                                                            NamedMark("0016", "GOLF", "AA0016")}));
            prompts->whileAsked = [this](const std::string& text) {
              if (text.find("If an ssn is duplicated") != std::string::npos) AppendEcho();
            };
@@ -447,10 +355,7 @@ class AtTheWriteTest : public QObject {
          }},
     };
     for (const BadRow& row : rows) {
-      h.Start("atwritebad");
-      prompts = std::make_shared<PromptsThatWait>();
-      h.prompts = prompts;
-      InstallPrompts(prompts);
+      StartRow("atwritebad");
       CurrentWebHooks().wait = [](int) {};
       OpenTestProject();
       std::string after;
@@ -458,9 +363,9 @@ class AtTheWriteTest : public QObject {
       row.run([&] {
         row.damage();
         damaged = true;
-        after = fs::exists(Des()) ? Bytes() : std::string("(gone)");
+        after = Bytes();
       });
-      const std::string now = fs::exists(Des()) ? Bytes() : std::string("(gone)");
+      const std::string now = Bytes();
       Expect(damaged, QByteArray(row.name) + ": the damage was not done");
       Expect(Said(Des()), QByteArray(row.name) + ": no message names the file");
       Expect(now == after, QByteArray(row.name) + ": written after the damage");

@@ -29,8 +29,8 @@
 #include "desctext/ui/frmSpellIt.h"
 #include "desctext/ui/frmTwnsEdit.h"
 #include "desctext/ui/picklists.h"
-#include "mainwindowharness.h"
 #include "platform/oldtext.h"
+#include "projectrows.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/startup.h"
@@ -40,38 +40,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers as AnsweringPrompts does, and lets the other program act while
-// the printer dialog is up too.
-class PromptsThatWait : public pvtest::AnsweringPrompts {
- public:
-  std::function<void()> whilePrinter;
-  bool choosePrinter(const std::string& title, PrinterChoice& choice) override {
-    if (whilePrinter) whilePrinter();
-    return AnsweringPrompts::choosePrinter(title, choice);
-  }
-};
-
-class AcceptEverything : public SpellEngine {
- public:
-  bool spell(const std::string&) override { return true; }
-  std::vector<std::string> suggest(const std::string&) override { return {}; }
-};
-
-DescRecord Named(const std::string& ssn, const std::string& designation) {
-  DescRecord r = walkfixture::Mark(ssn, "R", "F", "SET IN CONCRET NEAR " + designation + ".");
-  r.Designation = designation;
-  return r;
-}
+using pvtest::AcceptEverything;
+using pvtest::NamedMark;
 
 // The test project, in file order.
 std::string TestProject() {
   return walkfixture::Project(
-      {Named("0011", "ALPHA"), Named("0012", "DELTA"), Named("0013", "CHARLIE"), Named("0014", "BRAVO")});
+      {NamedMark("0011", "ALPHA"), NamedMark("0012", "DELTA"), NamedMark("0013", "CHARLIE"), NamedMark("0014", "BRAVO")});
 }
 
 // The test project without DELTA: 0012 is free.
 std::string ProjectWithout0012() {
-  return walkfixture::Project({Named("0011", "ALPHA"), Named("0013", "CHARLIE"), Named("0014", "BRAVO")});
+  return walkfixture::Project({NamedMark("0011", "ALPHA"), NamedMark("0013", "CHARLIE"), NamedMark("0014", "BRAVO")});
 }
 
 std::string Pad29(const std::string& name) { return name + std::string(29 - name.size(), ' '); }
@@ -94,36 +74,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-class FollowProjectTest : public QObject {
+class FollowProjectTest : public QObject, pvtest::ProjectRows {
   Q_OBJECT
 
-  pvtest::MainWindowHarness h;
-  std::shared_ptr<PromptsThatWait> prompts;
-  std::vector<QByteArray> failures;
-
-  std::string Des() const { return (h.dir / "job.des").string(); }
-  std::string Bytes() const { return fs::exists(Des()) ? pvtest::ReadBytes(Des()) : std::string("(gone)"); }
-  // The marks as stored, in file order: "0013 CHARLIE" (deleted slots left out).
-  std::vector<std::string> Marks() const {
-    std::vector<std::string> out;
-    const std::string bytes = Bytes();
-    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
-      const DescRecord r = walkfixture::RecordOf(bytes, n);
-      if (!r.SSN.isBlank()) out.push_back(r.SSN.str() + " " + r.Designation.trimmed());
-    }
-    return out;
-  }
-  // The stored mark of `ssn` (the last record of it).
-  DescRecord MarkOf(const std::string& ssn) const {
-    DescRecord found;
-    ClearRecord(found);
-    const std::string bytes = Bytes();
-    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
-      const DescRecord r = walkfixture::RecordOf(bytes, n);
-      if (r.SSN.str() == ssn) found = r;
-    }
-    return found;
-  }
   // `bytes` with the texts of the marks `ssns` as a write of this program
   // leaves them: `find` replaced by `with`, the record stamped.
   static std::string Replaced(std::string bytes, const std::set<std::string>& ssns, const std::string& find,
@@ -138,20 +91,6 @@ class FollowProjectTest : public QObject {
     }
     return bytes;
   }
-  bool Said(const std::string& part) const {
-    for (const std::string& m : h.prompts->messages())
-      if (m.find(part) != std::string::npos) return true;
-    return false;
-  }
-  void Expect(bool ok, const QByteArray& what) {
-    if (!ok) failures.push_back(what);
-  }
-  void ExpectSaid(const char* row, const std::string& part) {
-    if (Said(part)) return;
-    QByteArray text = QByteArray(row) + ": not said: " + QByteArray::fromStdString(part) + "; said:";
-    for (const std::string& m : h.prompts->messages()) text += " [" + QByteArray::fromStdString(m) + "]";
-    failures.push_back(text);
-  }
   void ExpectBytes(const char* row, const std::string& want) {
     if (Bytes() == want) return;
     QByteArray text = QByteArray(row) + ": the file differs; marks";
@@ -159,12 +98,6 @@ class FollowProjectTest : public QObject {
     failures.push_back(text);
   }
 
-  // The other program's writes, through the store's writers.
-  void Other(const std::function<std::string()>& change) {
-    pvtest::AgeFile(Des());
-    const std::string err = pvtest::AsTheOtherProgram(Des(), change);
-    if (!err.empty()) failures.push_back("the other program: " + QByteArray::fromStdString(err));
-  }
   void Append(int ssn, const std::string& designation) {
     Other([=] {
       return pvtest::AppendMark(ssn, designation, [&](DescRecord& r) {
@@ -175,14 +108,7 @@ class FollowProjectTest : public QObject {
     });
   }
 
-  void Open(const std::string& project = TestProject()) {
-    h.OpenProject(project);
-    pvtest::AgeFile(Des());
-  }
-  void Trigger(const char* item) {
-    h.prompts->asked.clear();
-    h.w->action(item)->trigger();
-  }
+  void Open(const std::string& project = TestProject()) { ProjectRows::Open(project); }
 
   // Edit > Search & Replace > Text with `act` done in its window.
   void InSearchWindow(const std::function<void(frmDescEdit*)>& act) {
@@ -301,10 +227,7 @@ class FollowProjectTest : public QObject {
   };
   void RunRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-      h.Start("follow");
-      prompts = std::make_shared<PromptsThatWait>();
-      h.prompts = prompts;
-      InstallPrompts(prompts);
+      StartRow("follow");
       frmDescEdit::ResetRunState();
       row.run();
       delete ExistingDescriptionForm();
@@ -315,10 +238,7 @@ class FollowProjectTest : public QObject {
  private slots:
   void cleanup() {
     SpellEngineFactory() = MakeHunspellEngine;
-    for (const QByteArray& f : failures) qWarning("%s", f.constData());
-    const bool none = failures.empty();
-    failures.clear();
-    QVERIFY2(none, "see the rows above");
+    TellFailures();
   }
 
   // One row per command: the other program's write while the window is
@@ -634,10 +554,7 @@ class FollowProjectTest : public QObject {
         // the project it now is (a project opened without its header is
         // too): the SSN box follows it and only reading names it.
         if (row.startsWith("Descriptive Data") && row.endsWith("replaced")) continue;
-        h.Start("followbad");
-        prompts = std::make_shared<PromptsThatWait>();
-        h.prompts = prompts;
-        InstallPrompts(prompts);
+        StartRow("followbad");
         frmDescEdit::ResetRunState();
         Open();
         bool damaged = false;

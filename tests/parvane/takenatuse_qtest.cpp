@@ -23,8 +23,8 @@
 #include "datasheet/webrequest.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmListView.h"
-#include "mainwindowharness.h"
 #include "platform/settings.h"
+#include "projectrows.h"
 #include "servers/httpstub.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -33,34 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers as AnsweringPrompts does, and lets the other program act while
-// an input box or a file dialog is up too.
-class PromptsThatWait : public pvtest::AnsweringPrompts {
- public:
-  std::function<void(const std::string& prompt)> whileInput;
-  std::function<void()> whileFileDialog;
-  bool input(const std::string& prompt, const std::string& title, const std::string& def,
-             std::string& answer) override {
-    if (whileInput) whileInput(prompt);
-    return AnsweringPrompts::input(prompt, title, def, answer);
-  }
-  std::string openFile(const FileDialogRequest& req) override {
-    if (whileFileDialog) whileFileDialog();
-    return AnsweringPrompts::openFile(req);
-  }
-};
-
-DescRecord Named(const std::string& ssn, const std::string& designation, const std::string& pid) {
-  DescRecord r = walkfixture::Mark(ssn, "R", "F", "SET IN CONCRET NEAR " + designation + ".");
-  r.Designation = designation;
-  r.PID = pid;
-  return r;
-}
+using pvtest::NamedMark;
 
 // The test project, in file order.
 std::string TestProject() {
-  return walkfixture::Project({Named("0011", "ALPHA", "AA0011"), Named("0012", "DELTA", "AA0012"),
-                               Named("0013", "CHARLIE", "AA0013"), Named("0014", "BRAVO", "AA0014")});
+  return walkfixture::Project({NamedMark("0011", "ALPHA", "AA0011"), NamedMark("0012", "DELTA", "AA0012"),
+                               NamedMark("0013", "CHARLIE", "AA0013"), NamedMark("0014", "BRAVO", "AA0014")});
 }
 
 // A short datasheet of one mark.
@@ -93,61 +71,13 @@ const char* const kSkipped = "PID EF0001 was not imported";
 
 }  // namespace
 
-class TakenAtUseTest : public QObject {
+class TakenAtUseTest : public QObject, pvtest::ProjectRows {
   Q_OBJECT
 
-  pvtest::MainWindowHarness h;
-  std::shared_ptr<PromptsThatWait> prompts;
   std::unique_ptr<pvtest::HttpStub> stub;
-  std::vector<QByteArray> failures;
 
-  std::string Des() const { return (h.dir / "job.des").string(); }
-  std::string Bytes() const { return pvtest::ReadBytes(Des()); }
-  // The marks as stored, in file order: "0013 CHARLIE" (deleted slots left out).
-  std::vector<std::string> Marks() const {
-    std::vector<std::string> out;
-    const std::string bytes = Bytes();
-    for (long n = 2; n <= static_cast<long>(bytes.size() / kDescRecordLength); ++n) {
-      const DescRecord r = walkfixture::RecordOf(bytes, n);
-      if (!r.SSN.isBlank()) out.push_back(r.SSN.str() + " " + r.Designation.trimmed());
-    }
-    return out;
-  }
-  bool Said(const std::string& part) const {
-    for (const std::string& m : h.prompts->messages())
-      if (m.find(part) != std::string::npos) return true;
-    return false;
-  }
-  void Expect(bool ok, const QByteArray& what) {
-    if (!ok) failures.push_back(what);
-  }
-  void ExpectMarks(const char* row, const std::vector<std::string>& want) {
-    const std::vector<std::string> got = Marks();
-    if (got == want) return;
-    QByteArray text = QByteArray(row) + ": marks";
-    for (const std::string& m : got) text += " [" + QByteArray::fromStdString(m) + "]";
-    failures.push_back(text);
-  }
 
-  // The other program's writes, through the store's writers.
-  void Other(const std::function<std::string()>& change) {
-    pvtest::AgeFile(Des());
-    const std::string err = pvtest::AsTheOtherProgram(Des(), change);
-    if (!err.empty()) failures.push_back("the other program: " + QByteArray::fromStdString(err));
-  }
-
-  void OpenTestProject() {
-    h.OpenProject(TestProject());
-    pvtest::AgeFile(Des());
-  }
-  void Trigger(const char* item) {
-    h.prompts->asked.clear();
-    h.w->action(item)->trigger();
-  }
-  fs::path Write(const char* name, const std::string& bytes) const {
-    pvtest::WriteBytes(h.dir / name, bytes);
-    return h.dir / name;
-  }
+  void OpenTestProject() { Open(TestProject()); }
   void StartStub(std::string body) {
     stub = std::make_unique<pvtest::HttpStub>();
     stub->route("/cgi-bin/ds_pids.prl", {{.body = std::move(body)}});
@@ -212,10 +142,7 @@ class TakenAtUseTest : public QObject {
   void RunRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
       qInfo("row: %s", row.name);
-      h.Start("takenatuse");
-      prompts = std::make_shared<PromptsThatWait>();
-      h.prompts = prompts;
-      InstallPrompts(prompts);
+      StartRow("takenatuse");
       CurrentWebHooks().wait = [](int) {};
       OpenTestProject();
       row.run();
@@ -226,10 +153,7 @@ class TakenAtUseTest : public QObject {
 
  private slots:
   void cleanup() {
-    for (const QByteArray& f : failures) qWarning("%s", f.constData());
-    const bool none = failures.empty();
-    failures.clear();
-    QVERIFY2(none, "see the rows above");
+    TellFailures();
   }
 
   // One row per command and what came before it: the SSN range and the
@@ -350,9 +274,6 @@ class TakenAtUseTest : public QObject {
       const char* name;
       std::function<void(TakenAtUseTest&, const std::function<void()>& damage)> run;
     };
-    // (A staged import's Commit on a spoilt project is in the store's
-    // tests: an import by PIDs driven after the list or the log viewer
-    // here is not answered.)
     const std::vector<Command> commands = {
         {"Renumber Individually, while the list is up",
          [](TakenAtUseTest& t, const std::function<void()>& damage) {
@@ -370,6 +291,14 @@ class TakenAtUseTest : public QObject {
            t.prompts->whileFileDialog = damage;
            t.ImportGarmin(kZuluGarmin);
          }},
+        {"Import by PIDs, while the notice is up",
+         [](TakenAtUseTest& t, const std::function<void()>& damage) {
+           t.StartStub(ThreeSheets());
+           t.prompts->whileAsked = [damage](const std::string& text) {
+             if (text.find(kSkipped) != std::string::npos) damage();
+           };
+           t.ImportByPids("20");
+         }},
         {"Renumber Series, while the offset is asked",
          [](TakenAtUseTest& t, const std::function<void()>& damage) {
            t.prompts->whileInput = [damage](const std::string& prompt) {
@@ -382,10 +311,7 @@ class TakenAtUseTest : public QObject {
       for (const Damage& damage : damages) {
         const QByteArray row = QByteArray(command.name) + ", the project " + damage.name;
         qInfo("row: %s", row.constData());
-        h.Start("takenatusebad");
-        prompts = std::make_shared<PromptsThatWait>();
-        h.prompts = prompts;
-        InstallPrompts(prompts);
+        StartRow("takenatusebad");
         CurrentWebHooks().wait = [](int) {};
         OpenTestProject();
         bool damaged = false;
@@ -393,10 +319,10 @@ class TakenAtUseTest : public QObject {
         command.run(*this, [&] {
           damage.act(*this);
           damaged = true;
-          after = fs::exists(Des()) ? Bytes() : std::string("(gone)");
+          after = Bytes();
           movedAfter = fs::exists(h.dir / "moved.des") ? pvtest::ReadBytes(h.dir / "moved.des") : "";
         });
-        const std::string now = fs::exists(Des()) ? Bytes() : std::string("(gone)");
+        const std::string now = Bytes();
         const std::string movedNow =
             fs::exists(h.dir / "moved.des") ? pvtest::ReadBytes(h.dir / "moved.des") : "";
         Expect(damaged, row + ": the damage was not done");

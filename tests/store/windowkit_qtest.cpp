@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "store/ui/fieldbinding.h"
 #include "store/ui/okcancelrow.h"
 #include "store/ui/placement.h"
+#include "store/ui/programwindows.h"
 
 namespace {
 
@@ -537,6 +539,25 @@ class WindowKitTest : public QObject {
     SendTab(&form, first);
     QCOMPARE(seen, QStringList{"left 7"});
     QCOMPARE(form.focusWidget(), second);
+  }
+
+  // A window already showing (the shared viewer with a listing) shown
+  // modally blocks every other window. Its modality was set while it
+  // showed, which Qt ignores: the main window went on taking commands
+  // while the viewer waited for its answer.
+  void aWindowAlreadyShowingTurnsModal() {
+    QWidget main, viewer;
+    main.show();
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QWidget* blocking = nullptr;
+    QTimer::singleShot(100, &viewer, [&] {
+      blocking = QApplication::activeModalWidget();
+      viewer.hide();
+    });
+    QVERIFY(ShowWindowModal(&viewer) == ModalEnd::Hidden);
+    QCOMPARE(blocking, &viewer);
+    QVERIFY(!viewer.isModal());
   }
 
   void placementReadsNumbersAsTheOldPlatformDid() {

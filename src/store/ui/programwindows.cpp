@@ -166,6 +166,10 @@ ModalEnd ShowWindowModal(QWidget* window, bool maximized) {
   QPointer<QWidget> self(window);
   QEventLoop loop;
   ModalWatch watch(loop);
+  // Qt takes a window's modality when it is shown: one already showing (the
+  // shared viewer holding a listing) is hidden first, or it would wait for
+  // its answer while every other window still took commands.
+  if (window->isVisible()) window->hide();
   window->setWindowModality(Qt::ApplicationModal);
   window->installEventFilter(&watch);
   QObject::connect(window, &QObject::destroyed, &loop, [&] {
