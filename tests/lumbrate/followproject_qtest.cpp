@@ -40,27 +40,16 @@
 #include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
+#include "vertobslines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using pvtest::Rec30;
+using pvtest::Running;
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// A mark record (*30*) of the observation file: SSN, designation, PID and
-// packed position in their columns.
-std::string Rec30(const std::string& seq, const std::string& ssn, const std::string& desig,
-                  const std::string& pos = "") {
-  std::string line = pvtest::Columns({{1, seq + "*30*" + ssn + desig}, {52, "  100.0000"}});
-  line.resize(80, ' ');
-  line.replace(67, pos.size(), pos);
-  return line;
-}
-
-// A running record from `from` to `to`.
-std::string Running(const std::string& seq, const char* from, const char* to) {
-  return seq + "*41*260611" + from + to + "R08150930C20.022.012  2H 2100 2050       MT0.25000   JQP";
-}
 
 const std::string kHeader = "000010*A *VERTOBS ABC   SAMPLE AGENCY";
 
@@ -72,7 +61,6 @@ std::vector<DescRecord> ProjectMarks() {
   return {marktabletest::Mark("0002", "AB0002", "BM TWO", "384400", "0770830"),
           marktabletest::Mark("0003", "AB0003", "BM THREE", "384500", "0770930"), twelve};
 }
-
 
 using pvtest::MeanwhilePrompts;
 

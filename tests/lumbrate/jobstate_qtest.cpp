@@ -33,26 +33,18 @@
 #include "desctext/ui/picklists.h"
 #include "support/columns.h"
 #include "support/whenmodal.h"
+#include "vertobslines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using pvtest::Rec30;
+using pvtest::Running;
+
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 const std::string kIdent = "000010*A *VERTOBS ABC   SAMPLE AGENCY                             88    20090305";
-
-// A mark record (*30*): SSN and designation, the field elevation 100.0000.
-std::string Rec30(const std::string& seq, const std::string& ssn, const std::string& desig) {
-  std::string line = pvtest::Columns({{1, seq + "*30*" + ssn + desig}, {52, "  100.0000"}});
-  line.resize(80, ' ');
-  return line;
-}
-
-// A running record from `from` to `to`.
-std::string Running(const std::string& seq, const char* from, const char* to) {
-  return seq + "*41*260611" + from + to + "R08150930C20.022.012  2H 2100 2050       MT0.25000   JQP";
-}
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string bytes;

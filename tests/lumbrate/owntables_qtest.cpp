@@ -39,22 +39,15 @@
 #include "support/meanwhileprompts.h"
 #include "support/otherprogram.h"
 #include "support/whenmodal.h"
+#include "vertobslines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using pvtest::Rec30;
 
-// A mark record (*30*): SSN, designation, an elevation of 100 m and the
-// packed position in their columns.
-std::string Rec30(const std::string& seq, const std::string& ssn, const std::string& desig,
-                  const std::string& pos = "") {
-  std::string line = pvtest::Columns({{1, seq + "*30*" + ssn + desig}, {52, "  100.0000"}});
-  line.resize(80, ' ');
-  line.replace(67, pos.size(), pos);
-  return line;
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Crlf(const std::vector<std::string>& lines) {
   std::string s;
