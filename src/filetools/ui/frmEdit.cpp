@@ -965,14 +965,17 @@ std::vector<QPointer<frmEdit>> GuardedEditWindows() {
 
 }  // namespace
 
-ViewedFilesRewrite::ViewedFilesRewrite(std::vector<std::string> files) : files_(std::move(files)) {
+bool LetViewedFilesGo(const std::vector<std::string>& files) {
   // Each window asked in turn; the first Cancel keeps its text and stops.
   for (const QPointer<frmEdit>& w : GuardedEditWindows()) {
-    for (const std::string& f : files_)
-      if (w && w->isVisible() && w->HoldsFile(f) && !w->LetFileGo()) return;
+    for (const std::string& f : files)
+      if (w && w->isVisible() && w->HoldsFile(f) && !w->LetFileGo()) return false;
   }
-  released_ = true;
+  return true;
 }
+
+ViewedFilesRewrite::ViewedFilesRewrite(std::vector<std::string> files)
+    : files_(std::move(files)), released_(LetViewedFilesGo(files_)) {}
 
 ViewedFilesRewrite::~ViewedFilesRewrite() {
   if (!released_) return;

@@ -272,6 +272,11 @@ frmEdit* NewEditWindow(QWidget* owner = nullptr);
 // the order they were loaded.
 std::vector<frmEdit*> EditWindows();
 
+// Every loaded viewer that shows one of `files` lets it go, a changed text
+// asked about first ("Save Changes?"): false at the first Cancel, which
+// keeps that viewer's text (a window the question unloads is passed over).
+bool LetViewedFilesGo(const std::vector<std::string>& files);
+
 // A command that rewrites files a viewer window may hold (its own result
 // files, the open observation file, a support table, a downloaded file).
 // Made before the command writes anything: every shown viewer that holds one

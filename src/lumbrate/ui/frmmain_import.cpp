@@ -75,9 +75,7 @@ void frmMain::mnuImportLvl_Click() {
     // A field file a viewer shows with changes is saved (or the changes
     // given up) before it is read, as the check and the abstract do;
     // Cancel keeps the change and reads nothing.
-    for (frmEdit* viewer : EditWindows())
-      for (const std::string& file : files)
-        if (viewer->isVisible() && viewer->HoldsFile(file) && !viewer->LetFileGo()) return;
+    if (!LetViewedFilesGo(files)) return;
     // The .bok and the observation file, which a viewer may show.
     const ViewedFilesRewrite rewrite({strBokFileName, strVertObsFileName});
     if (!rewrite.Released()) return;
