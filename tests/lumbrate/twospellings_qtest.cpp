@@ -252,11 +252,13 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
 
   static const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
-        {"File > Open of LINE10.hgz beside line10.HGZ", {}, [](TwoSpellingsTest&) {}, "", {}},
+        {"File > Open of LINE10.hgz beside line10.HGZ and its scratch file",
+         {{".line10.HGZ.0123abcd.tmp", "ANOTHER JOB'S SCRATCH\r\n"}}, [](TwoSpellingsTest&) {}, "", {}},
         {"Tools > Change SSNs", {},
          [](TwoSpellingsTest& t) { Menu(t, "mnuChgSSN"); }, "1 SSNs changed!", {"LINE10.hgz"}},
-        {"Tools > Add Pids > From .restart, the .des file also",
-         {{"LINE10.hgz", kHeader + "\r\n" + Rec30("000020", "0012", "BM TWELVE") + "\r\n"},
+        {"Tools > Add Pids > From .restart, the .des file also, beside P.DES and its undo file",
+         {{".P.DES.undo", "PVUNDO 0 3 3\nXYZ"},
+          {"LINE10.hgz", kHeader + "\r\n" + Rec30("000020", "0012", "BM TWELVE") + "\r\n"},
           {"new.restart", pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n"}},
          [](TwoSpellingsTest& t) {
            t.a->textAnswers = {t.In("new.restart")};
@@ -265,10 +267,11 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
          "1 PIDs added to .hgz file.", {"LINE10.hgz", "p.des"}},
         {"Edit > Defaults", {},
          [](TwoSpellingsTest& t) { Menu(t, "mnuEditDefaults"); }, "", {"p.des"}},
-        {"Translate > TDS beside LINE1.LVL and line1.lvl",
+        {"Translate > TDS beside LINE1.LVL and line1.lvl with its set journal",
          {{"LINE1.raw", kTdsRunning},
           {"LINE1.LVL", "OLD FIELD FILE\r\n"},
           {"line1.lvl", "ANOTHER FIELD FILE\r\n"},
+          {".line1.lvl.set", "PVSET\n"},
           {"LINE1_RAW.ERR", "OLD LISTING\r\n"},
           {"line1_raw.err", "ANOTHER LISTING\r\n"}},
          [](TwoSpellingsTest& t) {
@@ -276,6 +279,17 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
            Menu(t, "mnuTransTDS");
          },
          ".lvl file created.", {"LINE1.LVL", "LINE1_RAW.ERR"}},
+        {"Translate > TDS and its check beside LINE1_LVL.ERR and line1_lvl.err",
+         {{"LINE1.raw", kTdsRunning},
+          {"LINE1_LVL.ERR", "OLD CHECK LISTING\r\n"},
+          {"line1_lvl.err", "ANOTHER CHECK LISTING\r\n"}},
+         [](TwoSpellingsTest& t) {
+           t.a->textAnswers = {t.In("LINE1.raw")};
+           t.a->answers["check it now"] = MsgResult::Yes;
+           t.a->answers["Edit the .lvl file"] = MsgResult::No;
+           Menu(t, "mnuTransTDS");
+         },
+         ".lvl file created.", {"LINE1_LVL.ERR"}, {"LINE1.lvl", "LINE1_raw.err"}},
         {"Translate > Topcon beside TOP.lvl and top.LVL",
          {{"TOP.lev", kTopconJob},
           {"TOP.lvl", "OLD FIELD FILE\r\n"},
@@ -312,6 +326,9 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
            Menu(t, "mnuCreateBmList");
          },
          "Adjusted BM listing created!", {"LINE10.BMS"}},
+        {"Check > VertObs (.hgz) File beside LINE10_HGZ.ERR and line10_hgz.err",
+         {{"LINE10_HGZ.ERR", "OLD LISTING\r\n"}, {"line10_hgz.err", "ANOTHER LISTING\r\n"}},
+         [](TwoSpellingsTest& t) { Menu(t, "mnuChkVObs"); }, "", {"LINE10_HGZ.ERR"}},
         {"Check > Instr/Rods beside LINE10_CAL.ERR and line10_cal.err",
          {{"LINE10_CAL.ERR", "OLD LISTING\r\n"}, {"line10_cal.err", "ANOTHER LISTING\r\n"}},
          [](TwoSpellingsTest& t) { Menu(t, "mnuChkCalRec"); }, "", {"LINE10_CAL.ERR"}},
