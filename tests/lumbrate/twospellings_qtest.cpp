@@ -46,6 +46,7 @@
 #include "support/columns.h"
 #include "support/filecase.h"
 #include "support/whenmodal.h"
+#include "geodesy/grs80.h"
 #include "gsirunning.h"
 #include "viewerfixture.h"
 
@@ -301,6 +302,26 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
            Menu(t, "mnuTransTopcon");
          },
          ".lvl file created.", {"TOP.lvl", "TOP_RAW.ERR"}},
+        {"Tools > Predict Temps beside LINE1_TEMPS.ERR and line1_temps.err",
+         {{"LINE1.lvl", pvtest::Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" +
+                            pvtest::Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+                                             {52, "1000"}, {57, "090615"}}) +
+                            "\r\n" +
+                            pvtest::Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"},
+                                             {44, "1100"}}) +
+                            "\r\n"},
+          {"LINE1_TEMPS.ERR", "OLD LISTING\r\n"},
+          {"line1_temps.err", "ANOTHER LISTING\r\n"}},
+         [](TwoSpellingsTest& t) {
+           // Mark 345 has no position: one finding.
+           UseGrs80();
+           strMarkPos[12] = "390000" "0770000";
+           t.a->textAnswers = {t.In("LINE1.lvl")};
+           t.a->answers["Continue?"] = MsgResult::Yes;
+           Menu(t, "mnuPredictTemps");
+           QCOMPARE(QString::fromStdString(EditWindow()->EditFileName), QString::fromStdString(t.In("LINE1_TEMPS.ERR")));
+         },
+         "1 Errors found.", {"LINE1_TEMPS.ERR"}},
         {"File > Import .lvl Files beside LINE10.BOK and line10.bok",
          {{"LINE10.hgz", pvtest::ReadBytes(ImportFixture("new.hgz"))},
           {"A.lvl", pvtest::ReadBytes(ImportFixture("A.lvl"))},
@@ -501,10 +522,24 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     QCOMPARE(binAfter.size(), bin.size() + 1);  // the open's copy only
   }
 
-  // The disk full while the field file and its listing are written: the
-  // message names the field file and the reason; the old LINE1.lvl and its
-  // listing stay, line1.LVL is untouched, no scratch or journal file stays.
+  // The disk full while the field file and its listing are written (the
+  // field file's scratch file, the listing's, or the listing's move into
+  // place after the field file's): the message names the file and the
+  // reason; the old LINE1.lvl and its listing stay, line1.LVL is untouched,
+  // no scratch or journal file stays, the recycle bin holds nothing of
+  // line1.LVL.
+  void aFullDiskAtTheFieldFileSetChangesNothing_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("nth");  // the call of the step that fails
+    QTest::addColumn<QString>("named");
+    QTest::newRow("writing the field file") << "write" << 1 << "LINE1.lvl";
+    QTest::newRow("writing the listing") << "write" << 2 << "LINE1_raw.err";
+    QTest::newRow("moving the listing into place") << "rename" << 2 << "LINE1_raw.err";
+  }
   void aFullDiskAtTheFieldFileSetChangesNothing() {
+    QFETCH(QString, step);
+    QFETCH(int, nth);
+    QFETCH(QString, named);
     const Row r{"full",
                 {{"LINE1.raw", kTdsRunning},
                  {"LINE1.lvl", "OLD FIELD FILE\r\n"},
@@ -515,10 +550,12 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
                 {}};
     Start(r);
     const std::map<std::string, std::string> before = Files();
-    const std::map<std::string, std::string> bin = BinFiles();
     Open();
-    SetReplaceFailHook(
-        [](std::string_view step) { return step == "write" ? std::string("No space left on device") : std::string(); });
+    const std::map<std::string, std::string> bin = BinFiles();
+    int calls = 0;
+    SetReplaceFailHook([&](std::string_view at) {
+      return at == step.toStdString() && ++calls == nth ? std::string("No space left on device") : std::string();
+    });
     const std::vector<std::string> said = TranslateTds();
     SetReplaceFailHook({});
     const std::map<std::string, std::string> after = Files();
@@ -526,7 +563,7 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     Stop();
     QVERIFY2(std::any_of(said.begin(), said.end(),
                          [&](const std::string& m) {
-                           return m.find(In("LINE1.lvl")) != std::string::npos &&
+                           return m.find(In(named.toStdString())) != std::string::npos &&
                                   m.find("No space left on device") != std::string::npos;
                          }),
              Joined(said).c_str());
@@ -534,7 +571,9 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
                           [](const std::string& m) { return m.find(".lvl file created") != std::string::npos; }),
              Joined(said).c_str());
     QVERIFY2(after == before, Joined(said).c_str());
-    QCOMPARE(binAfter.size(), bin.size() + 1);  // the open's copy only
+    for (const auto& [name, bytes] : binAfter)
+      if (!bin.count(name))
+        QVERIFY2(bytes == before.at("LINE1.lvl") || bytes == before.at("LINE1_raw.err"), name.c_str());
   }
 };
 
