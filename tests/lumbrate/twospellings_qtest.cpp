@@ -33,6 +33,7 @@
 #include "leveling/common/marktabletestutil.h"
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/frmTarvel6.h"
+#include "lumbrate/ui/frmTrans.h"
 #include "lumbrate/ui/frmmain.h"
 #include "gpsmap/kmlwriter.h"
 #include "platform/fileops.h"
@@ -347,6 +348,13 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
            Menu(t, "mnuCreateBmList");
          },
          "Adjusted BM listing created!", {"LINE10.BMS"}},
+        {"Create > Transmittal beside TRANSMIT.TXT and transmit.txt",
+         {{"TRANSMIT.TXT", "OLD TRANSMITTAL\r\n"}, {"transmit.txt", "ANOTHER TRANSMITTAL\r\n"}},
+         [](TwoSpellingsTest& t) {
+           t.w->showModal = [&t](QDialog&) { TransForm(t.w.get())->cmdOkay_Click(); };
+           Menu(t, "mnuCreTrans");
+         },
+         "", {"TRANSMIT.TXT"}},
         {"Check > VertObs (.hgz) File beside LINE10_HGZ.ERR and line10_hgz.err",
          {{"LINE10_HGZ.ERR", "OLD LISTING\r\n"}, {"line10_hgz.err", "ANOTHER LISTING\r\n"}},
          [](TwoSpellingsTest& t) { Menu(t, "mnuChkVObs"); }, "", {"LINE10_HGZ.ERR"}},
