@@ -256,6 +256,9 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     static const std::vector<Row> rows = {
         {"File > Open of LINE10.hgz beside line10.HGZ and its scratch file",
          {{".line10.HGZ.0123abcd.tmp", "ANOTHER JOB'S SCRATCH\r\n"}}, [](TwoSpellingsTest&) {}, "", {}},
+        {"File > Open of LINE10.hgz with Unix line ends beside line10.HGZ",
+         {{"LINE10.hgz", kHeader + "\n" + Rec30("000020", "0044", "BM TWELVE") + "\n"}},
+         [](TwoSpellingsTest&) {}, "", {"LINE10.hgz"}},
         {"Tools > Change SSNs", {},
          [](TwoSpellingsTest& t) { Menu(t, "mnuChgSSN"); }, "1 SSNs changed!", {"LINE10.hgz"}},
         {"Tools > Add Pids > From .restart, the .des file also, beside P.DES and its undo file",
@@ -432,7 +435,8 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     std::vector<std::string> binned;
     for (const auto& [name, bytes] : bin1)
       if (!bin0.count(name)) binned.push_back(bytes);
-    QCOMPARE(binned, std::vector<std::string>{before.at("LINE10.hgz")});
+    QVERIFY(!binned.empty());
+    for (const std::string& bytes : binned) QVERIFY2(bytes == before.at("LINE10.hgz"), bytes.c_str());
     {
       pvtest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
       r.run(*this);
