@@ -5,8 +5,9 @@
 // file is the one written, as with one file; the other spelling keeps its
 // bytes, is not sent to the recycle bin and is not renamed; the copy kept in
 // the bin is the written file's; no scratch, undo or journal file is left.
-// Then the bad input of the field-file set: a folder where the .lvl should
-// be, and a full disk while the set is written.
+// Then bad input: a conversion library that writes no output beside another
+// spelling of it, a folder where the .lvl should be, and a full disk while
+// the field file and its listing are written.
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <algorithm>
@@ -45,7 +45,6 @@
 #include "store/programwide.h"
 #include "support/answerprompts.h"
 #include "support/columns.h"
-#include "support/filecase.h"
 #include "support/whenmodal.h"
 #include "geodesy/grs80.h"
 #include "gsirunning.h"
