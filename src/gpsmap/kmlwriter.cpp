@@ -161,7 +161,8 @@ bool AgencyHostMissing(const KmlOptions& options) { return TrimBlanks(options.ag
 
 }  // namespace
 
-std::string AerialPagePath() { return (ScratchFolder() / kAerialPageName).string(); }
+// The placemarks link to the page as it stands on disk: the file written.
+std::string AerialPagePath() { return FileOnDisk((ScratchFolder() / kAerialPageName).string()); }
 
 KmlOptions MakeKmlOptions(std::string shiftLat, std::string shiftLon,
                           KmlPositionText positionText) {

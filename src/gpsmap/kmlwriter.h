@@ -57,7 +57,8 @@ struct KmlOptions {
 KmlOptions MakeKmlOptions(std::string shiftLat, std::string shiftLon,
                           KmlPositionText positionText = KmlPositionText::Rewritten);
 
-// The local datasheet page: kAerialPageName in ScratchFolder().
+// The local datasheet page: kAerialPageName in ScratchFolder(), as it is
+// spelled there.
 std::string AerialPagePath();
 
 // One mark as the caller holds it: fixed-width record fields with their

@@ -89,7 +89,10 @@ std::string ConvertToTarvel6(const Tarvel6Request& asked) {
   reinterpret_cast<Hgz2Dravik6>(function)(r.input.c_str(), r.output.c_str(),
                                           r.datumCode.c_str());
 
-  if (!IsExistingFile(r.output))
+  // The output as named: when the library wrote none, another spelling of
+  // its name ("line1.d6in" beside the old "LINE1.D6IN" just binned) is
+  // another job's file, neither the output nor one to convert.
+  if (!disk::IsFile(disk::Exact(r.output)))
     return "The conversion library wrote no output file:\r\n" + r.output;
   if (r.unixLineEnds) {
     std::string why;
