@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -95,13 +96,14 @@ std::string DFileOf(const std::string& first) {
   return bytes;
 }
 
-// `text` without the moments a GPX file records (two runs differ in them).
+// `text` without the times of day it records ("14:05:09": a GPX file's
+// moments, a listing's start and end), in which two runs differ.
 std::string WithoutTimes(std::string text) {
-  for (std::size_t at = text.find("<time>"); at != std::string::npos; at = text.find("<time>", at + 6)) {
-    const std::size_t end = text.find("</time>", at);
-    if (end == std::string::npos) break;
-    text.erase(at + 6, end - at - 6);
-  }
+  const auto digit = [&text](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+  for (std::size_t i = 0; i + 8 <= text.size(); ++i)
+    if (digit(i) && digit(i + 1) && text[i + 2] == ':' && digit(i + 3) && digit(i + 4) && text[i + 5] == ':' &&
+        digit(i + 6) && digit(i + 7))
+      text.replace(i, 8, "hh:nn:ss");
   return text;
 }
 
@@ -240,6 +242,20 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
     };
   }
 
+  // Opens job.des, then File > New typed `typed`: a new title and OK in the
+  // project data, or Esc when `esc`.
+  static std::function<void(TwoSpellingsWritersTest&)> FileNew(std::string typed, bool esc) {
+    return [typed, esc](TwoSpellingsWritersTest& t) {
+      t.Open("job.des");
+      t.prompts->textAnswers = {t.Path(typed)};
+      pvtest::ModalAnswerer answer([esc](QWidget* modal) {
+        if (esc) QTest::keyClick(modal, Qt::Key_Escape);
+        else RetitleProject(modal);
+      });
+      t.w->action("mnuFileNew")->trigger();
+    };
+  }
+
   static const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         // The project itself, opened by one spelling and written by a command.
@@ -287,6 +303,27 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
         {"File > Save As typed COPY.DES beside copy.des",
          [] { return Files{{"job.des", CleanProject()}, {"COPY.DES", "OLD PROJECT"}, {"copy.des", OtherProject()}}; },
          {"copy.des"}, SaveDialog("job.des", "mnuSaveAs", "COPY.DES")},
+        {"Export > Pilvor (.dat) typed out.dat beside OUT.DAT",
+         [] { return Files{{"job.des", CleanProject()}, {"out.dat", "OLD"}, {"OUT.DAT", "OTHER"}}; }, {"OUT.DAT"},
+         [](TwoSpellingsWritersTest& t) {
+           t.Open("job.des");
+           t.prompts->textAnswers = {t.Path("out.dat"), "EN4433"};
+           // Esc in the zone picker: no label; the export goes on.
+           pvtest::WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+           t.w->action("mnuExportDat")->trigger();
+         }},
+        {"File > New typed new.des beside NEW.DES",
+         [] { return Files{{"job.des", CleanProject()}, {"new.des", "OLD PROJECT"}, {"NEW.DES", OtherProject()}}; },
+         {"NEW.DES"},
+         FileNew("new.des", false)},
+        {"File > New typed NEW.DES beside new.des",
+         [] { return Files{{"job.des", CleanProject()}, {"NEW.DES", "OLD PROJECT"}, {"new.des", OtherProject()}}; },
+         {"new.des"},
+         FileNew("NEW.DES", false)},
+        {"File > New typed new.des beside NEW.DES, Esc on the project data",
+         [] { return Files{{"job.des", CleanProject()}, {"new.des", "OLD PROJECT"}, {"NEW.DES", OtherProject()}}; },
+         {"NEW.DES"},
+         FileNew("new.des", true)},
         {"Check > D-File typed four.dsc beside FOUR.DSC: stamp and listing",
          [] {
            return Files{{"four.dsc", DFileOf("NEW MARK 0001")}, {"FOUR.DSC", DFileOf("OTHER MARK 0001")},
@@ -338,6 +375,7 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
       if (e.is_directory()) out.folders.push_back(e.path().filename().string());
     out.trashed = Trashed();
     if (auto* d = ExistingDescriptionForm()) d->hide();
+    delete OptionsForm();
     SetReadOnlyTextViewer({});
     CloseMainWindow();
     return out;
@@ -375,6 +413,7 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
     // beside it.
     int changed = 0;
     for (const auto& [name, bytes] : one.folder) changed += !alone.count(name) || alone.at(name) != bytes;
+    for (const auto& [name, bytes] : alone) changed += !one.folder.count(name);
     std::string said;
     for (const std::string& m : one.messages) said += m + "\n";
     QVERIFY2(changed > 0, ("the command wrote nothing; it said:\n" + said).c_str());
