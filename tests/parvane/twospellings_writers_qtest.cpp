@@ -344,6 +344,26 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
            t.prompts->textAnswers = {t.Path("four.dsc")};
            t.w->action("mnuFindProbChar")->trigger();
          }},
+        {"Edit > Renumber > Series in job.des beside JOB.DES, its log job_Renum.txt beside JOB_RENUM.TXT",
+         [] {
+           return Files{{"job.des", CleanProject()}, {"JOB.DES", OtherProject()}, {"job_Renum.txt", "old"},
+                        {"JOB_RENUM.TXT", "other"}};
+         },
+         {"JOB.DES", "JOB_RENUM.TXT"},
+         [](TwoSpellingsWritersTest& t) {
+           t.Open("job.des");
+           t.prompts->textAnswers = {"10"};
+           t.w->action("mnuRenSer")->trigger();
+         }},
+        {"Tools > Convert > All Desc to Recoveries in job.des beside JOB.DES",
+         [] { return Files{{"job.des", CleanProject()}, {"JOB.DES", OtherProject()}}; }, {"JOB.DES"},
+         Menu("job.des", {"mnuConvToRecvr"})},
+        {"Tools > Convert > File from DOS to Unix typed four.dsc beside FOUR.DSC",
+         [] { return Files{{"four.dsc", "ONE\r\nTWO\r\n"}, {"FOUR.DSC", "OTHER\r\n"}}; }, {"FOUR.DSC"},
+         [](TwoSpellingsWritersTest& t) {
+           t.prompts->textAnswers = {t.Path("four.dsc")};
+           t.w->action("mnuDOStoUnix")->trigger();
+         }},
         // Point exports named after the project.
         {"Export > GPX over bay.gpx beside BAY.GPX",
          [] { return Files{{"bay.des", BayProject()}, {"bay.gpx", "old"}, {"BAY.GPX", "other"}}; }, {"BAY.GPX"},
@@ -351,6 +371,15 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
         {"Export > Ascii over bay_t.txt beside BAY_T.TXT",
          [] { return Files{{"bay.des", BayProject()}, {"bay_t.txt", "old"}, {"BAY_T.TXT", "other"}}; }, {"BAY_T.TXT"},
          Menu("bay.des", {"mnuAscii"})},
+        {"Export > POI (.csv) over bay_poi.csv beside BAY_POI.CSV",
+         [] { return Files{{"bay.des", BayProject()}, {"bay_poi.csv", "old"}, {"BAY_POI.CSV", "other"}}; },
+         {"BAY_POI.CSV"}, Menu("bay.des", {"mnuExportPOI"})},
+        {"Export > Street Atlas over baysa6.txt beside BAYSA6.TXT",
+         [] { return Files{{"bay.des", BayProject()}, {"baysa6.txt", "old"}, {"BAYSA6.TXT", "other"}}; },
+         {"BAYSA6.TXT"}, Menu("bay.des", {"mnuExportsa6"})},
+        {"Export > HandHeld over bay_hh.txt beside BAY_HH.TXT",
+         [] { return Files{{"bay.des", BayProject()}, {"bay_hh.txt", "old"}, {"BAY_HH.TXT", "other"}}; },
+         {"BAY_HH.TXT"}, Menu("bay.des", {"mnuHandHeld"})},
         {"Export > Index (.csv) over bay.csv beside BAY.CSV",
          [] { return Files{{"bay.des", BayProject()}, {"bay.csv", "old"}, {"BAY.CSV", "other"}}; }, {"BAY.CSV"},
          Menu("bay.des", {"mnuExportCSV"})},
