@@ -107,6 +107,13 @@ std::string WithoutTimes(std::string text) {
   return text;
 }
 
+// A whole PDF document as "<PDF>" (two runs differ in its moments and
+// identifiers), anything else as it stands.
+std::string WithoutPdfDetails(std::string bytes) {
+  if (bytes.starts_with("%PDF-") && bytes.find("%%EOF") != std::string::npos) return "<PDF>";
+  return bytes;
+}
+
 // `text` with every `from` replaced by `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -364,6 +371,13 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
            t.prompts->textAnswers = {t.Path("four.dsc")};
            t.w->action("mnuDOStoUnix")->trigger();
          }},
+        {"Print > Mark List to list.pdf beside LIST.PDF",
+         [] { return Files{{"job.des", CleanProject()}, {"list.pdf", "old"}, {"LIST.PDF", "other"}}; }, {"LIST.PDF"},
+         [](TwoSpellingsWritersTest& t) {
+           t.Open("job.des");
+           t.prompts->textAnswers = {t.Path("list.pdf")};
+           t.w->action("mnuPrintSummary")->trigger();
+         }},
         // Point exports named after the project.
         {"Export > GPX over bay.gpx beside BAY.GPX",
          [] { return Files{{"bay.des", BayProject()}, {"bay.gpx", "old"}, {"BAY.GPX", "other"}}; }, {"BAY.GPX"},
@@ -399,7 +413,8 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
     Outcome out;
     const std::string at = dir.string();
     for (const std::string& m : prompts->messages()) out.messages.push_back(Replaced(m, at, "@"));
-    for (const auto& [name, bytes] : pvtest::FilesIn(dir)) out.folder[name] = WithoutTimes(Replaced(bytes, at, "@"));
+    for (const auto& [name, bytes] : pvtest::FilesIn(dir))
+      out.folder[name] = WithoutPdfDetails(WithoutTimes(Replaced(bytes, at, "@")));
     for (const auto& e : fs::directory_iterator(dir))
       if (e.is_directory()) out.folders.push_back(e.path().filename().string());
     out.trashed = Trashed();
