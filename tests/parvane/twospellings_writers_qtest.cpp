@@ -548,26 +548,35 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
     }
   }
 
-  // Export > D-file > All Marks of four.des beside FOUR.DSC when four.dsc
-  // cannot be written: a folder holds its name, or the disk fills up as the
-  // D-file goes into place. The message names four.dsc; nothing changes on
-  // disk, and no scratch file is left.
-  void aDFileThatCannotBeWrittenChangesNothing_data() {
+  // A target beside its other spelling that cannot be written: a folder
+  // holds its name, or the disk fills up as the new file goes into place
+  // (Export > D-file > All Marks of four.des onto four.dsc beside FOUR.DSC;
+  // File > Save As typed copy.des beside COPY.DES). The message names the
+  // target; nothing changes on disk, nothing more goes to the bin, and no
+  // scratch file is left.
+  void aTargetThatCannotBeWrittenChangesNothing_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("folder");
-    QTest::newRow("four.dsc a folder") << true;
-    QTest::newRow("disk full") << false;
+    QTest::newRow("D-file: four.dsc a folder") << "mnuExpDFile" << "four.dsc" << true;
+    QTest::newRow("D-file: disk full") << "mnuExpDFile" << "four.dsc" << false;
+    QTest::newRow("Save As: copy.des a folder") << "mnuSaveAs" << "copy.des" << true;
   }
-  void aDFileThatCannotBeWrittenChangesNothing() {
+  void aTargetThatCannotBeWrittenChangesNothing() {
+    QFETCH(QString, item);
+    QFETCH(QString, target);
     QFETCH(bool, folder);
+    const std::string name = target.toStdString();
+    std::string other = name;
+    for (char& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     LoadMainWindow("spellings");
-    const std::string project = CleanProject();
-    pvtest::WriteBytes(dir / "four.des", project);
-    pvtest::WriteBytes(dir / "FOUR.DSC", "OTHER\r\n");
+    pvtest::WriteBytes(dir / "four.des", CleanProject());
+    pvtest::WriteBytes(dir / other, "OTHER\r\n");
     if (folder) {
-      fs::create_directory(dir / "four.dsc");
-      pvtest::WriteBytes(dir / "four.dsc" / "inside.txt", "KEEP");
+      fs::create_directory(dir / name);
+      pvtest::WriteBytes(dir / name / "inside.txt", "KEEP");
     } else {
-      pvtest::WriteBytes(dir / "four.dsc", "OLD D-FILE\r\n");
+      pvtest::WriteBytes(dir / name, "OLD\r\n");
     }
     Open("four.des");
     const Files before = pvtest::FilesIn(dir);
@@ -580,18 +589,20 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
         return step == "rename" && ++*renames == 2 ? std::string("Disk full") : std::string();
       });
     }
-    w->action("mnuExpDFile")->trigger();
+    if (item == "mnuSaveAs") prompts->textAnswers = {Path(name)};
+    w->action(item)->trigger();
     SetReplaceFailHook({});
     const std::vector<std::string> messages = prompts->messages();
     QVERIFY(!messages.empty());
     const QString said = QString::fromStdString(messages.back());
-    QVERIFY2(said.contains(QString::fromStdString(Path("four.dsc"))), qPrintable(said));
+    QVERIFY2(said.contains(QString::fromStdString(Path(name))), qPrintable(said));
     if (!folder) QVERIFY2(said.contains("Disk full"), qPrintable(said));
     for (const std::string& m : messages) QVERIFY2(m.find("check the D-File") == std::string::npos, m.c_str());
     QCOMPARE(Listed(pvtest::FilesIn(dir)), Listed(before));
     QVERIFY(pvtest::FilesIn(dir) == before);
-    if (folder) QCOMPARE(pvtest::ReadBytes(dir / "four.dsc" / "inside.txt"), std::string("KEEP"));
+    if (folder) QCOMPARE(pvtest::ReadBytes(dir / name / "inside.txt"), std::string("KEEP"));
     QCOMPARE(Listed(Trashed()), Listed(trashedBefore));
+    QCOMPARE(strDesFileName, Path("four.des"));
   }
 };
 
