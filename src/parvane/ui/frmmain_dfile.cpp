@@ -116,7 +116,9 @@ void frmMain::mnuChkDsc_Click() {
   req.filter = kDscFilter;
   req.folder = GetSetting(kDscTitle, "Settings", "LastDesDirectory", HomeFolder());
   req.defaultExt = "dsc";
-  const std::string path = Prompts().openFile(req);
+  // The D-file as the disk spells it: its listing is named after it, and
+  // names it for whoever reads the listing.
+  const std::string path = FileOnDisk(Prompts().openFile(req));
   if (path.empty()) return;
   if (!AskCheckAnswers(true, true)) return;
 

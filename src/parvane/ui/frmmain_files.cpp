@@ -155,12 +155,24 @@ void frmMain::mnuFileNew_Click() {
   strDefState.clear();
   ClearProjectForms(this);
 
+  // The name is held by an empty file while the project data are asked for
+  // when another spelling of it stands beside it ("NEW.DES" for "new.des"):
+  // the writes to come find a project in any case, and would otherwise take
+  // that other project for the new one.
+  bool holding = false;
   if (exists) {
     // The new header must never be written into the old project: when the
     // old file cannot go to the recycle bin the command ends here.
     if (std::string why = RecycleReplacedFile(chosen); !why.empty()) {
       ShowFailure("Error creating new description file.", why, kNewDesTitle);
       return;
+    }
+    if (disk::Exists(chosen)) {
+      if (std::string why = ReplaceFileSafelyAsNamed(chosen, "", OldVersion::Delete); !why.empty()) {
+        ShowFailure("Error creating new description file.", why, kNewDesTitle);
+        return;
+      }
+      holding = true;
     }
   }
 
@@ -194,8 +206,12 @@ void frmMain::mnuFileNew_Click() {
 
   ds->Tag.clear();
   ds->exec();
-  // Esc unloads the form: that, like an empty Tag, ends the command.
-  if (!IsDataSetFormLoaded() || DataSetForm(this)->Tag.isEmpty()) return;
+  // Esc unloads the form: that, like an empty Tag, ends the command (and
+  // lets go of a name held for it that is still empty).
+  if (!IsDataSetFormLoaded() || DataSetForm(this)->Tag.isEmpty()) {
+    if (holding && disk::Size(disk::Exact(chosen)) == 0) disk::Remove(disk::Exact(chosen));
+    return;
+  }
   HorzDataSetForm(this)->exec();
   ShowProjectCaption();
 }

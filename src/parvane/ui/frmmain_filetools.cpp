@@ -20,6 +20,7 @@
 #include "store/projectfileio.h"
 #include "store/ui/textview.h"
 #include "platform/disk.h"
+#include "platform/fileops.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ void frmMain::mnuFindProbChar_Click() {
   // The viewer may show the report with changes: asked about before the
   // report is rewritten; Cancel writes nothing.
   if (!ReleaseEditWindowText()) return;
-  const std::string path = Prompts().openFile(ProblemFileDialog(kToolsTitle));
+  // The file as the disk spells it: the report is named after it.
+  const std::string path = FileOnDisk(Prompts().openFile(ProblemFileDialog(kToolsTitle)));
   if (path.empty()) return;
 
   std::string why;
