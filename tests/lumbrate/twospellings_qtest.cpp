@@ -499,6 +499,24 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
     QVERIFY2(after == left, Joined(said).c_str());
   }
 
+  // Utilities > Find Problem Characters of a file typed in another case
+  // ("Four.Dsc" for FOUR.DSC): its report is named after the file as the
+  // disk spells it, never after the typed name.
+  void theProblemReportTakesTheDisksSpelling() {
+    const Row r{"problems", {{"FOUR.DSC", "A LINE\r\n"}}, {}, "", {}};
+    Start(r);
+    a->textAnswers = {In("Four.Dsc")};
+    {
+      pvtest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
+      Trigger("mnuFindProbChar");
+    }
+    const std::vector<std::string> said = a->messages();
+    const std::map<std::string, std::string> after = Files();
+    Stop();
+    QVERIFY2(after.count("FOUR-rpt.txt") == 1, Joined(said).c_str());
+    QVERIFY2(after.count("Four-rpt.txt") == 0, Joined(said).c_str());
+  }
+
   // --- Bad input at the field-file set --------------------------------------
 
  private:

@@ -11,6 +11,7 @@
 #include "leveling/common/programwide.h"
 #include "lumbrate/ui/busypointer.h"
 #include "lumbrate/ui/frmmain.h"
+#include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
@@ -123,7 +124,8 @@ void frmMain::mnuFindProbChar_Click() {
   // The viewer may show the report with changes: they are saved or given up
   // before the report is rewritten; Cancel writes nothing.
   if (!ReleaseEditWindowText()) return;
-  const std::string path = Prompts().openFile(ProblemFileDialog(kChoresTitle));
+  // The file as the disk spells it: the report is named after it.
+  const std::string path = FileOnDisk(Prompts().openFile(ProblemFileDialog(kChoresTitle)));
   if (path.empty()) return;
   const std::string report = ProblemReportPath(path);
   std::string why;
