@@ -625,7 +625,7 @@ std::string ReplaceFileSafelyAsNamed(const fs::path& target, const std::string& 
 }
 
 FileReplacement::FileReplacement(fs::path target, OldVersion old)
-    : target_(FileOnDisk(target)), old_(old), buffer_(new char[kBuffer]) {
+    : target_(FileOnDisk(target)), old_(old), buffer_(kBuffer) {
   if (why_ = TargetRefusal(target_); !why_.empty()) return;
   scratch_ = ScratchPathBeside(target_);
   ReleaseCachedPages(target_);
@@ -655,12 +655,12 @@ void FileReplacement::writeOut(const char* data, std::size_t size) {
 }
 
 void FileReplacement::appendLarge(std::string_view bytes) {
-  writeOut(buffer_.get(), held_);
+  writeOut(buffer_.data(), held_);
   held_ = 0;
   if (bytes.size() >= kBuffer) {
     writeOut(bytes.data(), bytes.size());
   } else {
-    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
     held_ = bytes.size();
   }
 }
@@ -669,7 +669,7 @@ std::string FileReplacement::finish() {
   if (done_) return why_;
   done_ = true;
   if (fd_ < 0) return why_;
-  writeOut(buffer_.get(), held_);
+  writeOut(buffer_.data(), held_);
   held_ = 0;
   if (why_.empty() && !fileio::Sync(fd_)) why_ = "Unable to write " + target_.string() + ": " + Errno(errno);
   const bool closed = fileio::Close(fd_);
@@ -811,20 +811,28 @@ std::string SettleInterruptedSet(const fs::path& anchor) {
 std::string ReplaceFilesTogether(const std::vector<NewFileContent>& files) {
   std::vector<SetFile> set;
   set.reserve(files.size());
-  for (const NewFileContent& f : files) set.emplace_back(f.target, f.content);
+  for (const NewFileContent& f : files) set.push_back(SetFile::Borrowing(f.target, f.content, OldVersion::Delete));
   return ReplaceFileSet(set);
 }
 
 std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   if (named.empty()) return {};
-  // Each target written over as it stands on disk.
-  std::vector<SetFile> files = named;
-  for (SetFile& f : files) f.target = FileOnDisk(f.target);
+  // Each target written over as it stands on disk; the bytes stay the
+  // caller's (a copy of a large file costs a page fault per 4 KB).
+  struct Target {
+    fs::path target;
+    std::string_view bytes;
+    OldVersion old;
+    fs::path ready;
+  };
+  std::vector<Target> files;
+  files.reserve(named.size());
+  for (const SetFile& f : named) files.push_back({FileOnDisk(f.target), f.bytes(), f.old, f.ready});
   const fs::path journal = SetJournalPath(files.front().target);
   // What an earlier run of the same set left goes first.
   if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
   std::vector<fs::path> cleared;
-  for (const SetFile& f : files) {
+  for (const Target& f : files) {
     if (std::string why = TargetRefusal(f.target); !why.empty()) return why;
     // A kill of an earlier run left its scratch files beside the targets,
     // a new target's too (a file the caller built there is its own: those
@@ -838,7 +846,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   // scratch name beside its target until the journal stands.
   std::vector<SetEntry> entries;
   bool anyToBin = false;
-  for (const SetFile& f : files) {
+  for (const Target& f : files) {
     SetEntry e;
     e.target = f.target;
     e.ready = f.ready.empty() ? ScratchPathBeside(f.target) : f.ready;
@@ -866,7 +874,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     return why;
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const SetFile& f = files[i];
+    const Target& f = files[i];
     const SetEntry& e = entries[i];
     if (!f.ready.empty()) {
       if (std::string why = SyncExisting(f.ready); !why.empty())
@@ -876,7 +884,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
       // single replacement does): fresh pages cost several times the write.
       ReleaseCachedPages(f.target);
       // A failure names the target, the user's file.
-      if (std::string why = WriteScratch(e.ready, f.content.data(), f.content.size()); !why.empty())
+      if (std::string why = WriteScratch(e.ready, f.bytes.data(), f.bytes.size()); !why.empty())
         return dropPrepared("Unable to write " + f.target.string() + ": " + why);
     }
     if (e.backup.empty()) continue;

@@ -25,6 +25,7 @@
 // this with every old version deleted.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,10 +35,23 @@ struct SetFile {
   SetFile(std::filesystem::path target, std::string content, OldVersion old = OldVersion::Delete,
           std::filesystem::path ready = {})
       : target(std::move(target)), content(std::move(content)), old(old), ready(std::move(ready)) {}
+  // Bytes the caller keeps until ReplaceFileSet returns (a large field
+  // file), taken without a copy: on some machines each 4 KB of a copy costs
+  // a page fault, more than its writing.
+  static SetFile Borrowing(std::filesystem::path target, std::string_view bytes, OldVersion old) {
+    SetFile f(std::move(target), std::string(), old);
+    f.borrowed = bytes;
+    f.borrowing = true;
+    return f;
+  }
+  std::string_view bytes() const { return borrowing ? borrowed : std::string_view(content); }
+
   std::filesystem::path target;
   std::string content;
   OldVersion old;
   std::filesystem::path ready;  // when set, a complete file beside the target put in place instead of `content`
+  std::string_view borrowed;
+  bool borrowing = false;
 };
 
 // Replaces the files as one set. Returns "" or the failure.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/fileops.h"
+#include "platform/largebuffer.h"
 
 std::string ReplaceFileWithBytes(const std::filesystem::path& target, std::string_view content,
                                  OldVersion old = OldVersion::ToRecycleBin);
@@ -30,7 +31,7 @@ class FileReplacement {
 
   void append(std::string_view bytes) {
     if (bytes.size() <= kBuffer - held_) {
-      if (!bytes.empty()) std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(buffer_.data() + held_, bytes.data(), bytes.size());
       held_ += bytes.size();
     } else {
       appendLarge(bytes);
@@ -47,7 +48,9 @@ class FileReplacement {
 
   std::filesystem::path target_, scratch_;
   OldVersion old_;
-  std::unique_ptr<char[]> buffer_;
+  // In whole large pages: a fresh buffer of small pages cost a fault per
+  // page on every replacement.
+  LargeRoom buffer_;
   std::size_t held_ = 0, written_ = 0;
   int fd_ = -1;
   std::string why_;  // the first failure

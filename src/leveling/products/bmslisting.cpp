@@ -212,28 +212,27 @@ std::string ReadAdjustedElevationsFile(const std::string& named, AdjustedElevati
   if (length < 0) return desio::ErrorDescription(errno);
   const int fd = fileio::Open(path, O_RDONLY);
   if (fd < 0) return desio::ErrorDescription(errno);
-  // A block at a time (a file up to 1 MB in one) in room of the heap's, a
+  // A block at a time (a file up to 1 MB in one) in room of its own, a
   // line the block's end cuts waiting at the front of the room for its rest.
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   std::size_t room = std::clamp<std::size_t>(static_cast<std::size_t>(length) + 1, 4096, kBlock);
-  std::unique_ptr<char[]> bytes(new char[room]);
+  LargeRoom bytes(room);
+  room = bytes.capacity();
   std::size_t held = 0;
   ElevationReader reader;
   for (;;) {
     if (held == room) {
-      std::unique_ptr<char[]> larger(new char[2 * room]);
-      std::memcpy(larger.get(), bytes.get(), held);
-      bytes = std::move(larger);
-      room *= 2;
+      bytes.reserve(2 * room, held);
+      room = bytes.capacity();
     }
-    const ssize_t got = fileio::ReadBlock(fd, bytes.get() + held, room - held);
+    const ssize_t got = fileio::ReadBlock(fd, bytes.data() + held, room - held);
     if (got < 0) {
       const int err = errno;
       fileio::Close(fd);
       return desio::ErrorDescription(err);
     }
     if (got == 0) break;
-    const std::string_view text(bytes.get(), held + static_cast<std::size_t>(got));
+    const std::string_view text(bytes.data(), held + static_cast<std::size_t>(got));
     const std::size_t end = text.rfind('\n');
     if (end == std::string_view::npos) {
       held = text.size();
@@ -241,10 +240,10 @@ std::string ReadAdjustedElevationsFile(const std::string& named, AdjustedElevati
     }
     ReadLinesInto(reader, text.substr(0, end + 1));
     held = text.size() - end - 1;
-    std::memmove(bytes.get(), bytes.get() + end + 1, held);
+    std::memmove(bytes.data(), bytes.data() + end + 1, held);
   }
   fileio::Close(fd);
-  ReadLinesInto(reader, std::string_view(bytes.get(), held));
+  ReadLinesInto(reader, std::string_view(bytes.data(), held));
   adjusted = reader.take();
   return {};
 }

@@ -210,8 +210,8 @@ std::string WriteTranslationFiles(const std::string& lvlPath, const std::string&
   // The field file and its listing as one set: a listing that cannot be
   // written leaves the old field file where it was, and the reverse.
   std::vector<SetFile> files;
-  files.emplace_back(fs::path(lvlPath), lvlText, OldVersion::ToRecycleBin);
-  if (!dropListing) files.emplace_back(fs::path(errListPath), fullListing, OldVersion::ToRecycleBin);
+  files.push_back(SetFile::Borrowing(fs::path(lvlPath), lvlText, OldVersion::ToRecycleBin));
+  if (!dropListing) files.push_back(SetFile::Borrowing(fs::path(errListPath), fullListing, OldVersion::ToRecycleBin));
   if (std::string why = ReplaceFileSet(files); !why.empty()) {
     // Named as the file the failure names (its scratch file carries its name).
     const std::string listingName = fs::path(errListPath).filename().string();
