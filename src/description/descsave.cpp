@@ -1,9 +1,7 @@
 // The description window's model: saving the boxes into CurDesc and the
 // project file, telling whether the boxes hold unsaved changes, and Carry.
-#include <cerrno>
 
 #include "description/descform.h"
-#include "platform/filecalls.h"
 #include "platform/oldtext.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -98,7 +96,7 @@ DescSaveResult DescFormModel::SaveData(const std::function<void(DescRecord&)>& r
       return r;
     case MarkWriteOutcome::WriteFailed:
       // The entries stay unsaved: change detection must still see them.
-      r.error = w.error + "\r\n" + (w.writeErrno ? fileio::ErrorText(w.writeErrno) : std::string());
+      r.error = w.error;
       return r;
     default:
       return r;

@@ -116,8 +116,8 @@ bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::s
 
 std::string WriteDescriptionRecord(const std::string& path, DescRecord& record, const DescRecord& asRead,
                                    std::string& writeError) {
-  if (!desio::WhyNotWritable(path).empty()) {
-    writeError = kMsgCouldNotWrite;
+  if (std::string why = desio::WhyNotWritable(path); !why.empty()) {
+    writeError = CouldNotWriteRefusal(path, why);
     return {};
   }
   const DescRecord kept = CurDesc;
@@ -186,8 +186,7 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
   // Every changed record is written in place as one change: all of them or,
   // after any failure, none.
   if (std::string why = desio::WhyNotWritable(path); !why.empty()) {
-    out.writeError = kMsgCouldNotWrite;
-    out.failure = why;
+    out.writeError = CouldNotWriteRefusal(path, why);
     return out;
   }
   const std::string version = RecordVersionText();
@@ -203,8 +202,7 @@ ReplaceAllOutcome ReplaceInAllDescriptions(const std::string& path, std::string_
         std::memcpy(bytes, RecordData(rec), kDescRecordLength);
       });
   if (!why.empty()) {
-    out.writeError = kMsgCouldNotWrite;
-    out.failure = why;
+    out.writeError = CouldNotWriteRefusal(path, why);
     return out;
   }
   if (indexCurrent) RestoreSsnIndexOrigin({path, disk::StampOf(path)});

@@ -70,8 +70,9 @@ bool ReadMarkRecord(const std::string& path, int ssn, DescRecord& record, std::s
 // Writes `record` as the record of the SSN its SSN field holds, through the
 // store's write of one record (stamped as every write stamps it), only over
 // that mark as the window read it (`asRead`); `record` gets the stamp too.
-// CurDesc is left as it was. writeError is the store's message ("Could not
-// write to .des file!") or empty; the return is empty, or, when the mark
+// CurDesc is left as it was. writeError is the store's refusal ("Could not
+// write to .des file!", the file and the reason) or empty; the return is
+// empty, or, when the mark
 // changed, went or cannot be read since it was read, the message naming it
 // (nothing written).
 std::string WriteDescriptionRecord(const std::string& path, DescRecord& record, const DescRecord& asRead,
@@ -80,9 +81,9 @@ std::string WriteDescriptionRecord(const std::string& path, DescRecord& record, 
 struct ReplaceAllOutcome {
   int count = 0;                // descriptions changed (not occurrences)
   std::vector<int> tooLong;     // SSNs left alone: the text would not fit
-  std::string writeError;       // "Could not write to .des file!" when the project could not be changed
-                                // ("" when no write was tried)
-  std::string failure;          // the description of the failed file call
+  std::string writeError;       // the store's refusal ("Could not write to .des file!", the file and the
+                                // reason) when the project could not be changed ("" when no write was tried)
+  std::string failure;          // why nothing was tried (a read that failed, a replacement holding "@")
   bool ok() const { return writeError.empty() && failure.empty(); }
 };
 

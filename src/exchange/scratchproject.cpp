@@ -104,9 +104,13 @@ std::string ScratchProject::Commit() {
   // A project is never put in place without its header: marks written
   // after record 1 of a project that had none leave blank bytes there.
   if (disk::Size(scratch_) > 0) {
+    errno = 0;
     if (std::string why = RefuseMarksWithoutHeader(scratch_); !why.empty()) {
+      // Named by the project the copy stands for (errno: the copy could
+      // not be read).
+      const int err = errno;
       Discard();
-      return why == kMsgCouldNotWrite ? why : NoProjectHeaderRefusal(target_);
+      return err != 0 ? CouldNotWriteRefusal(target_, err) : NoProjectHeaderRefusal(target_);
     }
   }
   if (std::string why = ReplaceFileWith(target_, scratch_, OldVersion::Delete); !why.empty()) {

@@ -36,6 +36,12 @@ std::string ReadMarks(const std::string& path, long records,
   return {};
 }
 
+// A failed write of the project as the walks give it: the file, then the
+// reason ("" stays "").
+std::string NamingProject(const std::string& path, const std::string& why) {
+  return why.empty() ? why : ProjectFailure(path, why);
+}
+
 // The designation of a record as the mark lists show it.
 std::string ShownDesignation(const DescRecord& rec) { return TrimBlanks(BlankNuls(rec.Designation.view())); }
 
@@ -57,20 +63,20 @@ std::string NotWrittenText(const WalkOutcome& out) {
 
 std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records) {
   if (records.empty()) return {};
-  if (std::string why = desio::WhyNotWritable(path); !why.empty()) return why;
+  if (std::string why = NamingProject(path, desio::WhyNotWritable(path)); !why.empty()) return why;
   std::vector<long> recNos;
   recNos.reserve(records.size());
   for (const auto& [recNo, rec] : records) recNos.push_back(recNo);
-  return desio::ChangeRecordsInPlace(path, kDescRecordLength, recNos, [&](long recNo, char* bytes) {
+  return NamingProject(path, desio::ChangeRecordsInPlace(path, kDescRecordLength, recNos, [&](long recNo, char* bytes) {
     std::memcpy(bytes, WalkBytes(records.at(recNo)), kDescRecordLength);
-  });
+  }));
 }
 
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule) {
   WalkOutcome out;
   const long records = CheckProjectFile(path, out.failure);
   if (records < 2) return out;
-  if (out.failure = desio::WhyNotWritable(path); !out.failure.empty()) return out;
+  if (out.failure = NamingProject(path, desio::WhyNotWritable(path)); !out.failure.empty()) return out;
   // The rule runs inside the one journaled change: each record is read
   // once, and only the bytes it changed are kept and written.
   std::vector<long> recNos;
@@ -90,6 +96,7 @@ WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule) {
     std::memcpy(bytes, WalkBytes(rec), kDescRecordLength);
     ++changed;
   });
+  out.failure = NamingProject(path, out.failure);
   out.stopped = stopped;
   if (out.ok()) out.changed = changed;
   return out;
@@ -194,7 +201,7 @@ WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::str
     chosen[recNo] = {ssn, designation};
   }
   if (chosen.empty()) return out;
-  if (out.failure = desio::WhyNotWritable(path); !out.failure.empty()) return out;
+  if (out.failure = NamingProject(path, desio::WhyNotWritable(path)); !out.failure.empty()) return out;
   std::vector<long> recNos;
   for (const auto& [recNo, mark] : chosen) recNos.push_back(recNo);
   long blanked = 0;
@@ -218,6 +225,7 @@ WalkOutcome BlankMarkRecords(const std::string& path, const std::vector<std::str
     std::memcpy(bytes, WalkBytes(blank), kDescRecordLength);
     ++blanked;
   });
+  out.failure = NamingProject(path, out.failure);
   if (out.ok()) {
     out.changed = blanked;
     out.notWritten.insert(out.notWritten.end(), changed.begin(), changed.end());

@@ -15,8 +15,10 @@
 //    file ends as if every record had been written back.
 //  - A rule that stops the walk (a formatting error) keeps what was changed
 //    before it; the stopping record and later ones stay as they were.
-//  - A project marked read-only is refused before anything is read (its
-//    failure description, "Permission denied").
+//  - A project marked read-only is refused before anything is read. A
+//    refused or failed write names the project: its path as the disk spells
+//    it, then the failure's description ("Permission denied"), each on a
+//    line of its own (ProjectFailure, store/projectfile.h).
 //  - Records are walked in their own buffer: CurDesc is not touched.
 //  - Nothing here shows a window; failures come back as texts.
 #include <array>
@@ -34,7 +36,7 @@ enum class RecordStep { Go, Stop };
 using RecordRule = std::function<RecordStep(DescRecord& rec)>;
 
 struct WalkOutcome {
-  std::string failure;  // description of a failed read or write; "" on success
+  std::string failure;  // description of a failed read, or the file and why its write failed; "" on success
   long changed = 0;     // records written with new bytes
   bool stopped = false; // the rule stopped the walk
   // The marks the user chose that were gone or another mark at the write
@@ -54,7 +56,7 @@ std::string ChosenMarkNotWritten(const std::string& path, int ssn, const std::st
 WalkOutcome WalkMarkRecords(const std::string& path, const RecordRule& rule);
 
 // Writes the given records (by record number) into the project as one
-// journaled change. "" or the failure's description.
+// journaled change. "" or the failure naming the file (ProjectFailure).
 std::string WriteMarkRecords(const std::string& path, const std::map<long, DescRecord>& records);
 
 // The SSN of a record as the commands count it: the numeric value of its

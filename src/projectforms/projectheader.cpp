@@ -465,7 +465,7 @@ std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& 
   int16_t newSlot = 0;
   std::string errorText;
   WriteDescRecord(strDesFileName, 0, newSlot, errorText);
-  if (!errorText.empty()) return errorText + "\r\n";
+  if (!errorText.empty()) return errorText;  // a refusal names the file and the reason
   IndexDesFile(strDesFileName, errorText);
   if (!errorText.empty()) return errorText + "\r\n";
   ClearDescRecord();

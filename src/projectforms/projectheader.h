@@ -190,6 +190,7 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 
 // Builds the header in CurDesc and writes it as record 1 of strDesFileName,
 // then rebuilds the SSN index. "" on success (CurDesc is then blank); else
+// the writer's refusal (CouldNotWriteRefusal: the file and the reason), or
 // the error text and the failure's description joined by CR LF. A plotting
 // shift that does not fit its five places is refused first
 // (CheckProjectShifts): nothing is built or written.

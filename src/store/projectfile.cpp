@@ -136,7 +136,7 @@ std::string RefuseMarksWithoutHeader(const std::string& path) {
     case HeaderState::Unreadable:
       break;
   }
-  return kMsgCouldNotWrite;  // errno says why
+  return CouldNotWriteRefusal(path, errno);  // errno kept: it says why
 }
 
 namespace {
@@ -163,13 +163,29 @@ long CountDescRecords(const std::string& path) {
 
 bool HasProjectHeader(const std::string& path) { return ProjectHeaderState(path) == HeaderState::Present; }
 
-std::string NoProjectHeaderRefusal(const std::string& path) {
-  std::string text = kMsgCouldNotWrite;
-  for (const std::string_view part : {std::string_view(path), std::string_view(kMsgProjectHeaderMissing)}) {
-    text += "\r\n";
-    text += part;
-  }
+std::string ProjectFailure(const std::string& path, const std::string& why) {
+  const int kept = errno;  // callers read errno after a refusal (RefuseMarksWithoutHeader)
+  std::string text = disk::Find(path) + "\r\n" + why;
+  errno = kept;
   return text;
+}
+
+std::string CouldNotWriteRefusal(const std::string& path, const std::string& why) {
+  std::string text = kMsgCouldNotWrite;
+  text += "\r\n";
+  text += ProjectFailure(path, why);
+  return text;
+}
+
+std::string CouldNotWriteRefusal(const std::string& path, int err) {
+  const int kept = errno;
+  std::string text = CouldNotWriteRefusal(path, desio::ErrorDescription(err));
+  errno = kept;
+  return text;
+}
+
+std::string NoProjectHeaderRefusal(const std::string& path) {
+  return CouldNotWriteRefusal(path, kMsgProjectHeaderMissing);
 }
 
 void ClearSsnIndex() {
@@ -370,15 +386,17 @@ void WriteDescRecord(const std::string& path, int ssn, int16_t& newSlotFlag,
   // Kept so that a failed write leaves the index as it was.
   const int16_t oldSlot = intSSNIndex[ssn], oldHeader = intSSNIndex[0];
   const int16_t oldLow = intLowSSN, oldHigh = intHighSSN;
+  desio::RecordFile f;
+  // A failed file call names the project and the system's reason; a file
+  // with no record number left for the mark is refused by the text alone.
   auto fail = [&] {
     intSSNIndex[ssn] = oldSlot;
     intSSNIndex[0] = oldHeader;
     intLowSSN = oldLow;
     intHighSSN = oldHigh;
-    errorText = kMsgCouldNotWrite;
+    errorText = f.error().empty() ? std::string(kMsgCouldNotWrite) : CouldNotWriteRefusal(path, f.error());
   };
 
-  desio::RecordFile f;
   // Found in any case, as the open below finds it: a project whose name is
   // spelt otherwise on disk is opened to be changed, never cut to nothing.
   const bool exists = disk::Exists(path);
@@ -618,10 +636,8 @@ MarkWriteResult WriteMarkAsRead(const std::string& path, int ssn, const MarkAsRe
   const DescRecord before = CurDesc;
   CurDesc = rec;
   int16_t newSlot = 0;
-  errno = 0;
   WriteDescRecord(path, ssn, newSlot, r.error);
   if (!r.error.empty()) {
-    r.writeErrno = errno;
     CurDesc = before;
     intSSNIndex[ssn] = oldSlot;
     r.outcome = MarkWriteOutcome::WriteFailed;
@@ -655,7 +671,7 @@ std::string MarkNotWrittenMessage(const std::string& path, int ssn, const MarkAs
       why = CouldNotReadMessage(path, result.error);
       break;
     case MarkWriteOutcome::WriteFailed:
-      why = result.error + (result.writeErrno ? "\r\n" + fileio::ErrorText(result.writeErrno) : std::string());
+      why = result.error;
       break;
     case MarkWriteOutcome::Changed:
       if (!result.stored)
@@ -709,8 +725,12 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
   errorText = RefuseMarksWithoutHeader(path);
   if (!errorText.empty()) return;
   desio::RecordFile f;
-  if (intSSNIndex[ssn] < 0 || !f.open(path, "r+b", kDescRecordLength)) {
+  if (intSSNIndex[ssn] < 0) {
     errorText = kMsgCouldNotWrite;
+    return;
+  }
+  if (!f.open(path, "r+b", kDescRecordLength)) {
+    errorText = CouldNotWriteRefusal(path, f.error());
     return;
   }
   if (followed) {
@@ -724,7 +744,7 @@ void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText)
     }
   }
   if (!f.writeInPlace(intSSNIndex[ssn], Bytes(CurDesc)) || !f.close())
-    errorText = kMsgCouldNotWrite;
+    errorText = CouldNotWriteRefusal(path, f.error());
   else
     RestampAfterOwnWrite(path, followed);
 }

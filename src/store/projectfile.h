@@ -71,14 +71,24 @@ inline constexpr const char* kMsgProjectHeaderMissing =
 // True when the file at `path` begins with a project header: it holds a
 // whole record, and the first ends in its "@".
 bool HasProjectHeader(const std::string& path);
+// A failure of the project at `path`: the path as the disk spells it, then
+// `why`, on a line of its own. errno is left as it was (so by the refusals
+// below too).
+std::string ProjectFailure(const std::string& path, const std::string& why);
+// Why the project at `path` was not written: "Could not write to .des file!",
+// then ProjectFailure's text (the path, then `why`: the system's reason or
+// the program's own). The one form of every refusal to write a project.
+std::string CouldNotWriteRefusal(const std::string& path, const std::string& why);
+// The same for a failed file call's errno (desio::ErrorDescription); errno
+// is left as it was.
+std::string CouldNotWriteRefusal(const std::string& path, int err);
 // Why no mark is written into the project at `path`, which has no header:
-// "Could not write to .des file!", the path and kMsgProjectHeaderMissing, each on
-// a line of its own.
+// CouldNotWriteRefusal with kMsgProjectHeaderMissing.
 std::string NoProjectHeaderRefusal(const std::string& path);
 // What a command that writes marks into the project at `path` checks first:
 // "" when it begins with its header; NoProjectHeaderRefusal's text (errno
 // 0) when it has none (no file, fewer bytes than a record, or a first record
-// without its "@"); "Could not write to .des file!" when it cannot be read
+// without its "@"); CouldNotWriteRefusal's text when it cannot be read
 // (errno says why).
 std::string RefuseMarksWithoutHeader(const std::string& path);
 
@@ -139,7 +149,9 @@ void FindMarkByDesignation(const std::string& designation, std::string& errorTex
 // Writes CurDesc (stamped with the version text and "@") as the record of
 // `ssn`: overwrites its record (newSlotFlag 0) or appends one and indexes it
 // (newSlotFlag -1). SSN 0 always goes to record 1. On failure errorText is
-// "Could not write to .des file!" and intSSNIndex, intLowSSN, intHighSSN and
+// "Could not write to .des file!" (CouldNotWriteRefusal's text, naming the
+// file and the reason, for a failed file call; alone for an SSN out of
+// range or no record number left) and intSSNIndex, intLowSSN, intHighSSN and
 // newSlotFlag are left as they were. A record with "@" in a field is not
 // written: errorText is then RecordEndMessage's (store/headerrecord.h), naming
 // the record and the field. A mark (SSN 1-9999) is written only into a file
@@ -205,8 +217,8 @@ struct MarkWriteResult {
   MarkWriteOutcome outcome = MarkWriteOutcome::WriteFailed;
   std::optional<DescRecord> stored;  // the mark as stored before the write (none: the SSN was free)
   bool isNew = false;                // Written: the SSN took a new record
-  std::string error;                 // ReadFailed and WriteFailed: the failure's text
-  int writeErrno = 0;                // WriteFailed: errno after the write
+  std::string error;                 // ReadFailed and WriteFailed: the failure's text (a failed
+                                     // write's names the project and the reason)
 };
 // The one way a window or a command writes a single mark into the project
 // at `path`. The mark of `ssn` (1-9999) is read from the file as it is now
@@ -240,7 +252,8 @@ std::string CouldNotReadMessage(const std::string& path, const std::string& why)
 // `ssn` (the index followed first, as WriteDescRecord does), leaving a
 // deleted slot; the index is not changed. errorText
 // "Record not found for point 0012" style, or "Could not write to .des file!"
-// (for a file without its header, as WriteDescRecord says it).
+// (with the file and the reason for a failed file call or a file without
+// its header, as WriteDescRecord says it).
 void WriteRecordForSsn(const std::string& path, int ssn, std::string& errorText);
 
 // Opens a project: empties the index, checks the length, converts an

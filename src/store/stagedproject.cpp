@@ -257,7 +257,7 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
   endStaging();
   if (!error.empty()) {
     PutIndexBack();
-    return kMsgCouldNotWrite;
+    return CouldNotWriteRefusal(path_, error);
   }
   // The index is the file's, which has a new stamp from this change.
   std::copy(slots.begin(), slots.end(), intSSNIndex.begin());

@@ -64,8 +64,10 @@ class StagedProject {
   // not hold at Open (the other program added or renumbered marks into
   // them), it gets how many staged SSNs the file holds now; false writes
   // nothing and sets *declined. Returns "", the file's refusal, or "Could
-  // not write to .des file!" (the file, intSSNIndex, intLowSSN and
-  // intHighSSN then as they were at Open). Nothing is left staged after.
+  // not write to .des file!" (CouldNotWriteRefusal's text for a failed
+  // write; alone when no record number is left), the file, intSSNIndex,
+  // intLowSSN and intHighSSN then as they were at Open. Nothing is left
+  // staged after.
   std::string Commit(const std::function<bool(int heldNow)>& replaceMore = {}, bool* declined = nullptr);
 
   long MarkCount() const { return static_cast<long>(keys_.size()); }

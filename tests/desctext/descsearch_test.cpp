@@ -240,8 +240,10 @@ TEST_F(DescSearchProject, AReadOnlyProjectIsRefusedWhole) {
   Write({SearchRecord("0001", "CURB"), SearchRecord("0002", "CURB")});
   fs::permissions(des, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const ReplaceAllOutcome got = ReplaceInAllDescriptions(strDesFileName, "CURB", "X");
-  EXPECT_EQ(got.writeError, "Could not write to .des file!");
-  EXPECT_EQ(got.failure, "Permission denied");
+  // The refusal names the project and the reason.
+  const std::string refusal = "Could not write to .des file!\r\n" + strDesFileName + "\r\nPermission denied";
+  EXPECT_EQ(got.writeError, refusal);
+  EXPECT_EQ(got.failure, "");
   EXPECT_EQ(got.count, 0);
   EXPECT_TRUE(OnDisk() == original);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
@@ -250,7 +252,7 @@ TEST_F(DescSearchProject, AReadOnlyProjectIsRefusedWhole) {
   rec.NewText = "X";
   std::string writeError;
   EXPECT_EQ(WriteDescriptionRecord(strDesFileName, rec, SearchRecordAt(original, 2), writeError), "");
-  EXPECT_EQ(writeError, "Could not write to .des file!");
+  EXPECT_EQ(writeError, refusal);
   EXPECT_TRUE(OnDisk() == original);
 }
 

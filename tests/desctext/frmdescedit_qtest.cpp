@@ -438,11 +438,13 @@ class FrmDescEditTest : public QObject {
       f->cmdFindNext->click();
       QCOMPARE(frmDescEdit::CurrentSsn(), int16_t(2));
       f->cmdReplace->click();
-      QCOMPARE(Messages().back(), std::string("Could not write to .des file!\r\n"));
+      // Both refusals name the project and the reason.
+      const std::string refusal = "Could not write to .des file!\r\n" + des.string() + "\r\nPermission denied";
+      QCOMPARE(Messages().back(), refusal);
       QCOMPARE(f->Text(), std::string("CURB"));
       prompts->messageAnswers = {MsgResult::Yes};
       f->cmdReplaceAll->click();
-      QCOMPARE(Messages().back(), std::string("Could not write to .des file!\r\nPermission denied"));
+      QCOMPARE(Messages().back(), refusal);
     });
     QVERIFY(OnDisk() == original);
   }

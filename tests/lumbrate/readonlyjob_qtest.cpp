@@ -20,6 +20,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/programwide.h"
+#include "store/projectfile.h"
 #include "support/columns.h"
 #include "support/lockedtarget.h"
 #include "viewerfixture.h"
@@ -97,17 +98,23 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
   // ("1 PIDs added to .hgz file. 1 PIDs added to .des file.") and Edit >
   // Defaults wrote the files. The open says the file is read-only and
   // opens it for viewing; each writer is refused, says so, and the job's
-  // folder is as it was.
+  // folder is as it was. With only the description file read-only, Add Pids
+  // wrote the .hgz file and said "0 PIDs added to .des file." without a
+  // word of why: a refusal of the description file names it and the reason.
   void aJobWithItsWriteBitsOffIsReadOnly_data() {
     QTest::addColumn<QString>("writer");
-    for (const char* w : {"open only", "Add Pids from .restart", "Edit > Defaults"}) QTest::newRow(w) << w;
+    QTest::addColumn<bool>("desOnly");  // the .hgz file writable
+    for (const char* w : {"open only", "Add Pids from .restart", "Edit > Defaults"})
+      QTest::newRow(w) << w << false;
+    QTest::newRow("Add Pids from .restart, the .des file read-only") << "Add Pids from .restart" << true;
   }
   void aJobWithItsWriteBitsOffIsReadOnly() {
     QFETCH(QString, writer);
+    QFETCH(bool, desOnly);
     pvtest::WriteBytes(obs_, kReadOnlyHeader + "\r\n" + ReadOnlyRec30("000020", "0012", "BM TWELVE") + "\r\n");
     const fs::path restart = dir_ / "new.restart";
     pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
-    fs::permissions(obs_, fs::perms(0444));
+    if (!desOnly) fs::permissions(obs_, fs::perms(0444));
     fs::permissions(des_, fs::perms(0444));
     const std::map<std::string, std::string> before = FolderContents(dir_);
 
@@ -116,8 +123,8 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     w->mnuFileOpenhgz_Click();
     QCOMPARE(QString::fromStdString(strVertObsFileName), QString::fromStdString(obs_));
     const std::string opened = Said();
-    QVERIFY2(opened.find(obs_ + "\r\nis read-only: it is open for viewing, and changes to it cannot be saved.") !=
-                 std::string::npos,
+    QVERIFY2(desOnly || opened.find(obs_ + "\r\nis read-only: it is open for viewing, and changes to it cannot be "
+                                          "saved.") != std::string::npos,
              opened.c_str());
     QVERIFY2(opened.find("Unable to") == std::string::npos, opened.c_str());
     s->asked.clear();
@@ -146,7 +153,22 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     const std::map<std::string, std::string> after = FolderContents(dir_);
     fs::permissions(obs_, fs::perms(0644));
     fs::permissions(des_, fs::perms(0644));
+    if (desOnly) {
+      // The .hgz file took its PID; the description file is as it was, and
+      // its refusal names it and the reason.
+      QVERIFY2(said.find("1 PIDs added to .hgz file.") != std::string::npos, said.c_str());
+      QVERIFY2(said.find(std::string(kMsgCouldNotWrite) + "\r\n" + des_ + "\r\nPermission denied") !=
+                   std::string::npos,
+               said.c_str());
+      QVERIFY2(said.find("1 PIDs added to .des file.") == std::string::npos, said.c_str());
+      QCOMPARE(after.at("p.des"), before.at("p.des"));
+      return;
+    }
     QVERIFY2(after == before, said.c_str());
+    if (writer == "Edit > Defaults")
+      QVERIFY2(said.find(std::string(kMsgCouldNotWrite) + "\r\n" + des_ + "\r\nPermission denied") !=
+                   std::string::npos,
+               said.c_str());
     if (writer != "open only") {
       // The replacement's refusal, or the project writer's own words.
       QVERIFY2(said.find("Permission denied") != std::string::npos ||

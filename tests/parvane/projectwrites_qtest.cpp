@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QtTest>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 #include "support/qtestmain.h"
@@ -124,8 +126,8 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     Messages();
     f->cmdSave->click();
     const std::vector<std::string> asked = Messages();
-    // (The window adds the line of a failed system call's description: none.)
-    const std::string refusal = NoProjectHeaderRefusal(Path("t3.des")) + "\r\n";
+    // The refusal carries its reason: the window adds nothing.
+    const std::string refusal = NoProjectHeaderRefusal(Path("t3.des"));
     QVERIFY(!asked.empty());
     QCOMPARE(QString::fromStdString(asked.back()), QString::fromStdString(refusal));
     QVERIFY(!fs::exists(dir / "t3.des"));
@@ -210,7 +212,7 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     f->cmdSave->click();
     const std::vector<std::string> asked = Messages();
     QVERIFY(!asked.empty());
-    QCOMPARE(QString::fromStdString(asked.back()), QString::fromStdString(NoProjectHeaderRefusal(Des()) + "\r\n"));
+    QCOMPARE(QString::fromStdString(asked.back()), QString::fromStdString(NoProjectHeaderRefusal(Des())));
     QCOMPARE(pvtest::ReadBytes(Des()), broken);
   }
 
@@ -273,15 +275,27 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
   // Restart File ("2 PIDs updated in .des file!") and Edit > Project Data
   // wrote it, while Delete Descriptions refused it. The open says so, and
   // every writer is refused, says so, and leaves the project and its folder
-  // as they were (no scratch or undo file).
+  // as they were (no scratch or undo file). The refusal names the project
+  // and the reason after the command's own words (most said "Could not
+  // write to .des file!" alone, Format All only "Permission denied").
   void aProjectWithItsWriteBitsOffIsReadOnlyForEveryWriter_data() {
     QTest::addColumn<QString>("writer");
-    for (const char* w : {"description Save", "Get PIDs from Restart File", "Project Data", "Delete Descriptions",
-                          "Format All"})
-      QTest::newRow(w) << w;
+    QTest::addColumn<QString>("lead");  // the command's own words before the path ("": the path first)
+    const char* couldNot = kMsgCouldNotWrite;
+    for (const auto& [w, lead] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"description Save", couldNot},
+             {"Get PIDs from Restart File", couldNot},
+             {"Project Data", couldNot},
+             {"Delete Descriptions", "Error deleting description(s)!"},
+             {"Format All", ""},
+             {"Delete All Historical Text", ""},
+             {"Change Load Status", ""},
+             {"Get Quad Names", "Error opening file!"}})
+      QTest::newRow(w) << w << lead;
   }
   void aProjectWithItsWriteBitsOffIsReadOnlyForEveryWriter() {
     QFETCH(QString, writer);
+    QFETCH(QString, lead);
     const std::string bytes = Bytes(Header()) + Bytes(Mark("0001", "K 45")) + Bytes(Mark("0002", "SMITH"));
     pvtest::WriteBytes(Des(), bytes);
     const fs::path restart = dir / "job.restart";
@@ -289,6 +303,10 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     line.resize(66, ' ');
     pvtest::WriteBytes(restart, line + "UID00001\n");
     fs::permissions(Des(), fs::perms(0444));
+    // Get Quad Names looks for its table before it writes.
+    const fs::path quadTable = fs::path(strSupportPath) / "Usgs_maps.txt";
+    const bool hadQuadTable = fs::exists(quadTable);
+    if (writer == "Get Quad Names" && !hadQuadTable) pvtest::WriteBytes(quadTable, "");
     prompts->textAnswers.push_back(Des());
     w->action("mnuFileOpen")->trigger();
     QCOMPARE(Joined(Messages()),
@@ -309,24 +327,38 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
     } else if (writer == "Project Data") {
       ModalAnswerer answer(OkayProjectWindows);
       w->action("mnuEditProj")->trigger();
-    } else if (writer == "Delete Descriptions") {
+    } else if (writer == "Delete Descriptions" || writer == "Change Load Status") {
       pvtest::WhenModal([](QWidget*) {
         ListingsForm()->lstChoices->selectAll();
         ListingsForm()->cmdOkay->click();
       });
-      w->action("mnuDelete")->trigger();
+      w->action(writer == "Change Load Status" ? "mnuChgLoad" : "mnuDelete")->trigger();
+    } else if (writer == "Delete All Historical Text") {
+      w->action("mnuDelAllHistTxt")->trigger();
+    } else if (writer == "Get Quad Names") {
+      w->action("mnuQuadMaps")->trigger();
     } else {
       w->action("mnuFormatAll")->trigger();
     }
+    const std::vector<ScriptedPrompts::Asked> questions = prompts->asked;
     const std::vector<std::string> asked = Messages();
     std::map<std::string, std::string> after;
     for (const auto& e : fs::directory_iterator(dir)) after[e.path().filename().string()] = pvtest::ReadBytes(e.path());
     fs::permissions(Des(), fs::perms(0644));
+    if (!hadQuadTable) fs::remove(quadTable);
     QVERIFY(!asked.empty());
     const QString said = Joined(asked);
-    // The refusal: the system's reason, or the project writer's own text.
-    QVERIFY2(said.contains("Permission denied") || said.contains("Could not write to .des file!"), qPrintable(said));
-    for (const char* done : {"updated", "deleted!", "complete!"}) QVERIFY2(!said.contains(done), qPrintable(said));
+    // The refusal: the command's own words, the project's path and the
+    // system's reason, each on a line of its own.
+    const QString refusal = (lead.isEmpty() ? QString() : lead + "\r\n") + QString::fromStdString(Des()) +
+                            "\r\nPermission denied";
+    QVERIFY2(said.contains(refusal), qPrintable(said));
+    // Delete Descriptions' title keeps the error number of the reason.
+    if (writer == "Delete Descriptions")
+      for (const ScriptedPrompts::Asked& q : questions)
+        if (QString::fromStdString(q.text).contains(refusal)) QCOMPARE(q.title, std::string("Error 70"));
+    for (const char* done : {"updated", "deleted!", "complete!", "to be loaded"})
+      QVERIFY2(!said.contains(done), qPrintable(said));
     QCOMPARE(pvtest::ReadBytes(Des()), bytes);
     QVERIFY(after == before);
   }

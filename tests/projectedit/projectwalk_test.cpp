@@ -97,7 +97,7 @@ TEST_F(ProjectWalkTest, StopKeepsEarlierRecordsAndUnchangedRecordsAreNotWritten)
     r.HOrder = "B";
     return RecordStep::Go;
   });
-  EXPECT_EQ(out.failure, "Permission denied");
+  EXPECT_EQ(out.failure, path + "\r\nPermission denied");  // the file named, then why
   EXPECT_EQ(Bytes(), kept);
   ::chmod(path.c_str(), 0644);
 }

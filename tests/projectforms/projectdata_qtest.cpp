@@ -874,7 +874,7 @@ class ProjectDataWindows : public QObject {
     FillHorz(h);
     h->cmdOkay_Click();
     QCOMPARE(prompts->messages(),
-             std::vector<std::string>{RecordEndMessage(header, true) + "\r\n"});
+             std::vector<std::string>{RecordEndMessage(header, true)});
     QVERIFY(prompts->messages()[0].find("in the project comment.") != std::string::npos);
     QCOMPARE(pvtest::ReadBytes(strDesFileName), bytes);
     QVERIFY(h->Tag.isEmpty());

@@ -196,7 +196,8 @@ TEST_F(ProjectHeader, NoProjectOpenWritesTempDesInTheScratchFolder) {
 
 TEST_F(ProjectHeader, AFailedWriteReportsAndKeepsTheHeaderInTheWorkingRecord) {
   strDesFileName = (dir / "missing-folder" / "proj.des").string();
-  EXPECT_EQ(WriteProjectHeader(SampleBoxes(), SampleHorz()), "Could not write to .des file!\r\n");
+  EXPECT_EQ(WriteProjectHeader(SampleBoxes(), SampleHorz()),
+            "Could not write to .des file!\r\n" + strDesFileName + "\r\nFile not found");
   EXPECT_EQ(CurDesc.SSN.str(), "0000");
   EXPECT_FALSE(fs::exists(strDesFileName));
 }

@@ -101,6 +101,12 @@ class CrashSafety : public ProgramStateTest {
   }
 
   std::string Read() const { return pvtest::ReadBytes(project_); }
+  // A refused write of the project: the writer's words, the project's path
+  // and the reason, each on a line of its own.
+  static bool NamesTheProject(const std::string& said) {
+    const std::string lead = std::string(kMsgCouldNotWrite) + "\r\n" + strDesFileName + "\r\n";
+    return said.size() > lead.size() && said.rfind(lead, 0) == 0;
+  }
   // Names in the project's folder.
   std::set<std::string> Names() const {
     std::set<std::string> out;
@@ -149,8 +155,7 @@ class CrashSafety : public ProgramStateTest {
       EXPECT_EQ(Scratch(), std::vector<std::string>{});
       // A full disk is named as the cause.
       if (!step.succeeded && step.kind == FileCall::Write) {
-        EXPECT_TRUE(said_ == kMsgCouldNotWrite || said_.find("Disk full") != std::string::npos)
-            << said_;
+        EXPECT_NE(said_.find("Disk full"), std::string::npos) << said_;
       }
       if (more) more(step);
     });
@@ -210,7 +215,7 @@ TEST_F(CrashSafety, WritingANewMark) {
   };
   WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
     if (step.succeeded) return;
-    EXPECT_EQ(err, kMsgCouldNotWrite);
+    EXPECT_TRUE(NamesTheProject(err)) << err;
     EXPECT_EQ(intSSNIndex[41], 0);
     EXPECT_EQ(intHighSSN, 40);
     // The project still opens: no partial record at its end.
@@ -242,7 +247,7 @@ TEST_F(CrashSafety, WritingAnExistingMarkAndTheHeader) {
     };
     WalkCommand(restore, run, true, [&](const pvtest::FaultStep& step) {
       if (!step.succeeded) {
-        EXPECT_EQ(err, kMsgCouldNotWrite);
+        EXPECT_TRUE(NamesTheProject(err)) << err;
       }
     });
     KillCommand(restore, [&] { run(); });
@@ -267,7 +272,7 @@ TEST_F(CrashSafety, WritingWhereNoUndoFileMayBeMade) {
       WriteDescRecord(strDesFileName, ssn, slot, err);
       EXPECT_TRUE(fault.fired());
     }
-    EXPECT_EQ(err, kMsgCouldNotWrite);
+    EXPECT_TRUE(NamesTheProject(err)) << err;
     EXPECT_TRUE(Read() == old);
     EXPECT_EQ(Names(), std::set<std::string>{"job.des"});
   }
@@ -291,7 +296,7 @@ TEST_F(CrashSafety, AnUndoFileThatCannotBeRemovedFailsTheWrite) {
       WriteDescRecord(strDesFileName, ssn, slot, err);
       EXPECT_TRUE(fault.fired());
     }
-    EXPECT_EQ(err, kMsgCouldNotWrite);
+    EXPECT_TRUE(NamesTheProject(err)) << err;
     EXPECT_TRUE(Read() == old);
     std::string openError;
     LoadDesFile(strDesFileName, openError);
@@ -361,7 +366,7 @@ TEST_F(CrashSafety, CommittingStagedMarks) {
     }
     said_ = staged.Commit();
     if (!said_.empty()) {
-      EXPECT_EQ(said_, kMsgCouldNotWrite);
+      EXPECT_TRUE(NamesTheProject(said_)) << said_;
       EXPECT_EQ(intHighSSN, 30);
       EXPECT_EQ(intSSNIndex[31], 0);
     }

@@ -293,6 +293,33 @@ TEST_F(FiveRecordProject, DeleteBlanksTheSlotAndKeepsTheIndex) {
   EXPECT_EQ(RecordAt(disk, 3), RecordBytes(Mark(3, "AB1235")));
 }
 
+// A project whose write bits are off refuses every writer of one record:
+// each says "Could not write to .des file!", the project's path and the
+// reason (it said the first alone), and the file is as it was.
+TEST_F(FiveRecordProject, AReadOnlyProjectsRefusalNamesTheFileAndTheReason) {
+  const std::string before = OnDisk();
+  const std::string refusal = "Could not write to .des file!\r\n" + path + "\r\nPermission denied";
+  fs::permissions(path, fs::perms(0444));
+  std::string err;
+  int16_t flag = 99;
+  CurDesc = Mark(12, "AB1236", "CHANGED");
+  WriteDescRecord(path, 12, flag, err);
+  EXPECT_EQ(err, refusal) << "changed mark";
+  CurDesc = Mark(40);
+  WriteDescRecord(path, 40, flag, err);
+  EXPECT_EQ(err, refusal) << "new mark";
+  WriteRecordForSsn(path, 8, err);
+  EXPECT_EQ(err, refusal) << "deleted mark";
+  const MarkWriteResult written =
+      WriteMarkAsRead(path, 3, RecordAsRead(path, Mark(3, "AB1235")), [](DescRecord& r) { r.PID = "ZZ9999"; });
+  EXPECT_EQ(written.error, refusal) << "mark as read";
+  EXPECT_EQ(MarkNotWrittenMessage(path, 3, RecordAsRead(path, Mark(3, "AB1235")), written),
+            refusal + "\r\nNothing was written.");
+  fs::permissions(path, fs::perms(0644));
+  EXPECT_EQ(flag, 99);
+  EXPECT_EQ(OnDisk(), before);
+}
+
 TEST_F(FiveRecordProject, DeleteOfAnUnknownSsn) {
   const std::string before = OnDisk();
   std::string err;

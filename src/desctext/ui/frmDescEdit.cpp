@@ -288,9 +288,10 @@ void frmDescEdit::FindInProject() {
 // --- Replace -------------------------------------------------------------------------
 
 void frmDescEdit::ShowFailure(const std::string& writeError, const std::string& description) {
-  // No write tried (a replacement holding "@"): the reason alone.
-  MsgBox(writeError.empty() ? description : writeError + "\r\n" + description, MsgButtons::Ok,
-         MsgIcon::Critical, strProgramTitle);
+  // No write tried (a replacement holding "@"): the reason alone; a refused
+  // write names the file and its reason itself.
+  MsgBox(writeError.empty() ? description : description.empty() ? writeError : writeError + "\r\n" + description,
+         MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
 }
 
 void frmDescEdit::cmdReplace_Click() {

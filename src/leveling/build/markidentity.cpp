@@ -177,7 +177,11 @@ int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
     WriteDescRecord(strDesFileName, r.ssn, slot, error);
     if (error.empty()) {
       ++written;
-    } else if (error != kMsgCouldNotWrite) {
+    } else if (error.rfind(kMsgCouldNotWrite, 0) == 0) {
+      // The file refused the write: it refuses every later one too.
+      refused.push_back(error);
+      updateProject = false;
+    } else {
       // The writer refused the record as it stands (its reason names the
       // mark and the field): the user learns why its PID is missing.
       refused.push_back("PID " + r.pid + " was not added to the .des file.\r\n" + error);

@@ -62,8 +62,10 @@ std::vector<RestartPid> ParseRestartLines(const std::vector<std::string>& lines,
 // with `updateProject`, into the project records of strDesFileName that
 // have no PID yet (PID and UID). Returns the project records written. A
 // record the project writer refuses (one holding "@") is not written and
-// goes to `refused`, named with the PID and the writer's reason; a record
-// the file did not take is only missing from the count.
+// goes to `refused`, named with the PID and the writer's reason. A project
+// file that refuses a write (read-only, a failed file call) goes to
+// `refused` once, in the writer's words (the file and the reason), and no
+// later record is tried.
 int ApplyRestartPids(const std::vector<RestartPid>& pids, bool updateProject,
                      std::vector<std::string>& refused);
 

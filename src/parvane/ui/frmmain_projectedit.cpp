@@ -183,6 +183,7 @@ void frmMain::mnuFormatAll_Click() {
 }
 
 void frmMain::mnuQuadMaps_Click() {
+  constexpr const char* kOpening = "Error opening file!";
   WalkOutcome out;
   long looked = 0;
   {
@@ -190,7 +191,7 @@ void frmMain::mnuQuadMaps_Click() {
     // The quadrangle table is read for every look-up; without it no name
     // can be found, and the walk ends before it changes anything.
     if (ResolveSupportFile(strSupportPath, "usgs_maps.txt").empty()) {
-      out.failure = "Error opening file!";
+      out.failure = kOpening;
     } else {
       out = WalkMarkRecords(strDesFileName, [&](DescRecord& rec) {
         if (LookUpQuadName(rec, [](const std::string& state, double phi, double lam) {
@@ -204,7 +205,9 @@ void frmMain::mnuQuadMaps_Click() {
     }
   }
   if (!out.ok()) {
-    MsgBox("Error opening file!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    // A project that could not be written is named after the words, with why.
+    MsgBox(out.failure == kOpening ? out.failure : kOpening + ("\r\n" + out.failure), MsgButtons::Ok, MsgIcon::None,
+           kEditTitle);
     return;
   }
   MsgBox(Count(looked) + " Changes made!", MsgButtons::Ok, MsgIcon::None, kEditTitle);
