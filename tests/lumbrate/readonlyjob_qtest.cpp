@@ -23,6 +23,7 @@
 #include "store/projectfile.h"
 #include "support/columns.h"
 #include "support/lockedtarget.h"
+#include "support/filecase.h"
 #include "viewerfixture.h"
 
 namespace fs = std::filesystem;
@@ -48,14 +49,6 @@ std::string ReadOnlyRec40(const std::string& seq, const std::string& inst, const
   rec.resize(42, ' ');
   rec += rod2;
   return rec;
-}
-
-// Every file of a folder: name -> bytes ("<folder>" for a folder).
-std::map<std::string, std::string> FolderContents(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = e.is_directory() ? "<folder>" : pvtest::ReadBytes(e.path());
-  return out;
 }
 
 }  // namespace
@@ -116,7 +109,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
     pvtest::WriteBytes(restart, pvtest::Columns({{1, "  12  XY9876  BM TWELVE"}, {67, "UID00012"}}) + "\r\n");
     if (!desOnly) fs::permissions(obs_, fs::perms(0444));
     fs::permissions(des_, fs::perms(0444));
-    const std::map<std::string, std::string> before = FolderContents(dir_);
+    const std::map<std::string, std::string> before = pvtest::EntriesIn(dir_);
 
     s->textAnswers = {obs_, des_};
     s->messageAnswers = {MsgResult::No};
@@ -150,7 +143,7 @@ class ReadOnlyJobTest : public QObject, public pvtest::LumbrateMainWindow {
       Trigger("mnuEditDefaults");
     }
     const std::string said = Said();
-    const std::map<std::string, std::string> after = FolderContents(dir_);
+    const std::map<std::string, std::string> after = pvtest::EntriesIn(dir_);
     fs::permissions(obs_, fs::perms(0644));
     fs::permissions(des_, fs::perms(0644));
     if (desOnly) {

@@ -46,6 +46,7 @@
 #include "support/answerprompts.h"
 #include "support/columns.h"
 #include "support/whenmodal.h"
+#include "support/filecase.h"
 #include "geodesy/grs80.h"
 #include "gsirunning.h"
 #include "viewerfixture.h"
@@ -109,14 +110,6 @@ std::map<std::string, std::string> BinFiles() {
   if (!fs::is_directory(files, ec)) return out;
   for (const auto& e : fs::directory_iterator(files))
     if (e.is_regular_file()) out[e.path().filename().string()] = pvtest::ReadBytes(e.path());
-  return out;
-}
-
-// Every entry of a folder: name -> bytes ("<folder>" for a folder).
-std::map<std::string, std::string> Entries(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = e.is_directory() ? "<folder>" : pvtest::ReadBytes(e.path());
   return out;
 }
 
@@ -244,8 +237,8 @@ class TwoSpellingsTest : public QObject, public pvtest::LumbrateMainWindow {
   }
   // The job folder and the support folder ("support/NAME").
   std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> out = Entries(job);
-    for (const auto& [name, bytes] : Entries(folders.support)) out["support/" + name] = bytes;
+    std::map<std::string, std::string> out = pvtest::EntriesIn(job);
+    for (const auto& [name, bytes] : pvtest::EntriesIn(folders.support)) out["support/" + name] = bytes;
     return out;
   }
 

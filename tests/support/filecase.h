@@ -20,6 +20,14 @@ inline std::map<std::string, std::string> FilesIn(const std::filesystem::path& d
   return out;
 }
 
+// Every entry of `dir` (not below it): name -> bytes, "<folder>" for a folder.
+inline std::map<std::string, std::string> EntriesIn(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadBytes(e.path());
+  return out;
+}
+
 // The pairs of names in `files` that differ only in letter case
 // ({"BAY.DSC", "Bay.dsc"}), the first of each in byte order.
 inline std::vector<std::pair<std::string, std::string>> SpellingsTwice(
