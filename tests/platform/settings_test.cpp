@@ -57,6 +57,22 @@ TEST_F(Settings, KeysAndSectionsIgnoreCase) {
   EXPECT_EQ(ini.find("LastDesFullname"), std::string::npos) << ini;
 }
 
+// A settings file beside another spelling of its name ("parvane.ini", a
+// file of its own on Linux) is the program's own: the other is neither read
+// nor written.
+TEST_F(Settings, AnotherSpellingOfTheFileIsNeverTaken) {
+  fs::create_directories(IniFile("Parvane").parent_path());
+  const fs::path other = IniFile("Parvane").parent_path() / "parvane.ini";
+  const std::string otherBytes = "[Settings]\nLastDesFullName=other.des\n";
+  pvtest::WriteBytes(other, otherBytes);
+  EXPECT_EQ(GetSetting("Parvane", "Settings", "LastDesFullName", "none"), "none");
+  SaveSetting("Parvane", "Settings", "LastDesFullName", "mine.des");
+  SyncSettings("Parvane");
+  EXPECT_EQ(pvtest::ReadBytes(other), otherBytes);
+  EXPECT_NE(pvtest::ReadBytes(IniFile("Parvane")).find("LastDesFullName=mine.des"), std::string::npos);
+  EXPECT_EQ(GetSetting("Parvane", "Settings", "LastDesFullName", "none"), "mine.des");
+}
+
 TEST_F(Settings, DeleteKeyOrWholeSection) {
   SaveSetting("Lumbrate", "frmMain", "Top", "1");
   SaveSetting("Lumbrate", "frmMain", "Left", "2");
