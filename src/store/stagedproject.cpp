@@ -7,6 +7,7 @@
 
 #include "platform/disk.h"
 #include "platform/filecalls.h"
+#include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "store/headerrecord.h"
 #include "store/projectfile.h"
@@ -227,7 +228,11 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
   // Each record at the one that holds its SSN now; the others appended in
   // the order they were staged.
   std::map<long, const DescRecord*> inPlace;
-  std::string appended;
+  // The new records go to the file in one piece, built in one room of their
+  // own (at most every staged record is new; large pages: a fresh small
+  // page costs a fault each).
+  LargeRoom appended(staged_.size() * kDescRecordLength);
+  std::size_t appendedBytes = 0;
   long next = records + 1;
   for (const auto& [recNo, rec] : staged_) {
     const int ssn = ssnOf(recNo);
@@ -242,7 +247,8 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
       endStaging();
       return kMsgCouldNotWrite;
     }
-    appended.append(RecordBytes(rec));
+    std::memcpy(appended.data() + appendedBytes, RecordBytes(rec).data(), kDescRecordLength);
+    appendedBytes += kDescRecordLength;
     slot = static_cast<int16_t>(next++);
   }
   std::vector<long> recNos;
@@ -253,7 +259,7 @@ std::string StagedProject::Commit(const std::function<bool(int heldNow)>& replac
       [&inPlace](long recNo, char* buf) {
         std::memcpy(buf, RecordBytes(*inPlace.at(recNo)).data(), kDescRecordLength);
       },
-      appended);
+      std::string_view(appended.data(), appendedBytes));
   endStaging();
   if (!error.empty()) {
     PutIndexBack();
