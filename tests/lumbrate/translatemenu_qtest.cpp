@@ -914,6 +914,52 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString(".dat"));
   }
 
+  // The stored raw-file type as the translators leave it: empty for a raw
+  // file without an extension (the combine once ended the program), without
+  // its dot ("lmk" once gave "l12345alllmk.mk"), or a value that is no type.
+  void combineRawFilesOfEveryStoredType() {
+    struct Row {
+      const char* stored;
+      const char* input;      // the two chosen files are a<input> and b<input>
+      const char* proposed;   // the output name proposed
+      const char* defaultExt;
+      const char* filter;     // the save dialog's
+      const char* storedAfter;
+    };
+    const Row rows[] = {
+        {"", "", "l12345all", "", "(*)|*", ""},
+        {"lmk", ".lmk", "l12345all.lmk", "lmk", "(*.lmk)|*.lmk", ".lmk"},
+        {".lmk", ".lmk", "l12345all.lmk", "lmk", "(*.lmk)|*.lmk", ".lmk"},
+        {"gsi", ".gsi", "l12345all.gsi", "gsi", "(*.gsi)|*.gsi", ".gsi"},
+        {"| ;|", ".raw", "l12345all.raw", "raw", "(*.raw)|*.raw", ".raw"},
+        {".", "", "l12345all.raw", "raw", "(*.raw)|*.raw", ".raw"},
+    };
+    SaveSetting(kTitle, "Settings", "Accession", "12345");
+    for (const Row& r : rows) {
+      const std::string where = std::string("stored \"") + r.stored + "\"";
+      pvtest::WriteBytes(job / (std::string("a") + r.input), "A1\r\n");
+      pvtest::WriteBytes(job / (std::string("b") + r.input), "B1\r\n");
+      SaveSetting(kTitle, "Settings", "RawFileType", r.stored);
+      s->asked.clear();
+      s->fileRequests.clear();
+      const fs::path out = job / r.proposed;
+      s->textAnswers = {(job / (std::string("a") + r.input)).string() + "\n" +
+                            (job / (std::string("b") + r.input)).string(),
+                        out.string()};
+      Trigger("mnuCombine");
+      QVERIFY2(s->fileRequests.size() == 2, where.c_str());
+      QCOMPARE(Q(s->fileRequests[1].fileName), QString(r.proposed));
+      QCOMPARE(Q(s->fileRequests[1].defaultExt), QString(r.defaultExt));
+      QCOMPARE(Q(s->fileRequests[1].filter), QString(r.filter));
+      QCOMPARE(Q(pvtest::ReadBytes(out)), QString("A1\r\nB1\r\n"));
+      QCOMPARE(Q(Messages().back()), QString("2 files combined."));
+      QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "?")), QString(r.storedAfter));
+      fs::remove(out);
+      fs::remove(job / (std::string("a") + r.input));
+      fs::remove(job / (std::string("b") + r.input));
+    }
+  }
+
   void unixToDosReportsTheReadOnlyFileOnly() {
     for (const char* n : {"1.txt", "2.txt", "3.txt"}) pvtest::WriteBytes(job / n, "a\nb\n");
     fs::permissions(job / "2.txt", fs::perms::owner_read);
