@@ -1378,6 +1378,54 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Messages().size(), std::size_t(1));
     QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(now));
   }
+
+  // The command's copy of the field file is no file of the user's: a field
+  // file named LINE1.bak (once written over and removed with the copy), and
+  // the user's own LINE1.bak beside LINE1.lvl (once written over and
+  // removed), are both kept; nothing is left in the folder or the bin.
+  void predictTempsKeepsEveryBakFile() {
+    UseGrs80();
+    strMarkPos[12] = "390000" "0770000";
+    strMarkPos[345] = "390100" "0770000";
+    const std::string b = Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+                                   {52, "1000"}, {57, "090615"}});
+    const std::string e = Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"},
+                                   {44, "1100"}});
+    const std::string field = Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" + b + "\r\n" + e + "\r\n";
+    const std::string users = "the user's own notes, 33 bytes.\r\n";
+    const int trashed = pvtest::TrashedFileCount();
+    struct Row {
+      const char* what;
+      const char* fieldFile;
+      const char* besideIt;  // a file of the user's, or ""
+    };
+    const Row rows[] = {{"field file LINE1.bak", "LINE1.bak", ""},
+                        {"user's LINE1.bak beside LINE1.lvl", "LINE1.lvl", "LINE1.bak"}};
+    for (const Row& r : rows) {
+      const fs::path lvl = job / r.fieldFile;
+      std::vector<std::string> want = FolderNames(job);
+      pvtest::WriteBytes(lvl, field);
+      if (*r.besideIt) pvtest::WriteBytes(job / r.besideIt, users);
+      s->asked.clear();
+      s->textAnswers = {lvl.string()};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Trigger("mnuPredictTemps");
+      QVERIFY2(Messages().back() == "Processing complete.\r\n0 Errors found.", r.what);
+      const std::string now = pvtest::ReadBytes(lvl);
+      QVERIFY2(now.find(b.substr(0, 62) + "        0.3 1.3 P\r\n") != std::string::npos, r.what);
+      if (*r.besideIt) QCOMPARE(Q(pvtest::ReadBytes(job / r.besideIt)), Q(users));
+      want.push_back(r.fieldFile);
+      if (*r.besideIt) want.push_back(r.besideIt);
+      std::sort(want.begin(), want.end());
+      QVERIFY2(FolderNames(job) == want, r.what);
+      QCOMPARE(pvtest::TrashedFileCount(), trashed);
+      // The command's own copy is gone too.
+      for (const std::string& n : FolderNames(ScratchFolder()))
+        QVERIFY2(n.find("LINE1.bak") == std::string::npos, n.c_str());
+      fs::remove(lvl);
+      if (*r.besideIt) fs::remove(job / r.besideIt);
+    }
+  }
 };
 
 PV_QTEST_MAIN(TranslateMenuTest)
