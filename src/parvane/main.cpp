@@ -11,6 +11,7 @@
 #include "desctext/ui/toreachtool.h"
 #include "parvane/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
+#include "platform/ui/programapplication.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/frmPosition.h"
@@ -21,7 +22,8 @@
 #include "store/ui/startroutine.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Every handler runs under its notify(): a throw ends the handler, not the program.
+  ProgramApplication app(argc, argv);
   QApplication::setApplicationName("Parvane");
   QApplication::setWindowIcon(ProgramIcon("Parvane"));
   QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -543,15 +544,73 @@ int FtpSession::Send(const std::string& localPath, const std::string& remote) {
     Fail(0, "Unable to read " + localPath);
     return 0;
   }
+  const std::string scratch = ServerScratchName(remote);
   Request req;
   req.folder = folder_;
-  req.file = remote;
+  req.file = scratch;
   req.noBody = false;
   req.upload = f;
   const bool ok = Run(req);
   fileio::CloseStream(f);
-  if (ok) Report(kFtpCompleted);
+  if (!ok) {
+    // What came over goes, while the connection lasts; the old file was
+    // never touched.
+    if (connected_) {
+      const int code = responseCode_;
+      const std::string info = responseInfo_;
+      Request drop;
+      drop.folder = folder_;
+      drop.quote = {"DELE " + InFolder(folder_, scratch)};
+      RunQuietly(drop);
+      responseCode_ = code;
+      responseInfo_ = info;
+    }
+    return 0;
+  }
+  if (RenameUploadOver(scratch, remote)) Report(kFtpCompleted);
   return 0;
+}
+
+bool FtpSession::RunQuietly(Request& req) {
+  std::function<void(int)> told = std::move(StateChanged);
+  StateChanged = nullptr;
+  const bool ok = Run(req);
+  StateChanged = std::move(told);
+  return ok;
+}
+
+bool FtpSession::RenameUploadOver(const std::string& scratch, const std::string& remote) {
+  const bool wasConnected = connected_;
+  Request rename;
+  rename.folder = folder_;
+  rename.quote = {"RNFR " + InFolder(folder_, scratch), "RNTO " + InFolder(folder_, remote)};
+  if (RunQuietly(rename)) return true;
+  // A server that renames over no existing file took the scratch name
+  // (350) and refused the new one: the old file goes first, then the whole
+  // upload takes its name.
+  bool fromTaken = false, toRefused = false;
+  for (const std::string& line : rename.replies) {
+    if (line.starts_with("350")) fromTaken = true;
+    else if (fromTaken && (line.starts_with("4") || line.starts_with("5"))) toRefused = true;
+  }
+  if (fromTaken && toRefused && connected_) {
+    Request again;
+    again.folder = folder_;
+    again.quote = {"DELE " + InFolder(folder_, remote), "RNFR " + InFolder(folder_, scratch),
+                   "RNTO " + InFolder(folder_, remote)};
+    return Run(again);
+  }
+  // The failure of the quiet run, told now.
+  Report(kFtpError);
+  if (wasConnected && !connected_) Report(kFtpDisconnected);
+  return false;
+}
+
+std::string ServerScratchName(const std::string& remote) {
+  static std::mt19937 rng{std::random_device{}()};
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rng()));
+  return "." + remote + "." + tag + ".part";
 }
 
 int FtpSession::Delete(const std::string& name) {

@@ -91,6 +91,10 @@ class FtpSession {
   int Get(const std::string& remote, const std::string& localPath,
           OldVersion old = OldVersion::ToRecycleBin);
   // Stores the local file under the name `remote` in the current folder.
+  // The file goes up under a scratch name of its own (ServerScratchName)
+  // and takes the name `remote` only once it is whole on the server: a
+  // transfer cut short (a dropped connection, a server that went down, a
+  // cancel) leaves the server's old file whole.
   int Send(const std::string& localPath, const std::string& remote);
   // Deletes the file `name` of the current folder; a name ending in "/" is a
   // folder, which the server removes when it is empty.
@@ -121,6 +125,11 @@ class FtpSession {
   struct Request;
   // True when the request succeeded; a failure has been reported (state 11).
   bool Run(Request& request);
+  // Run with no state reported (a failure's code and text are kept).
+  bool RunQuietly(Request& request);
+  // Renames the whole upload `scratch` over `remote`; true on success, else
+  // the failure has been reported and the scratch file is left as it is.
+  bool RenameUploadOver(const std::string& scratch, const std::string& remote);
   void Report(int state);
   void Fail(int code, const std::string& info);
 
@@ -136,6 +145,10 @@ class FtpSession {
 };
 
 // --- Pieces of the session, exposed for their tests -------------------------
+
+// The scratch name an upload to `remote` goes to first: ".<remote>.<8 hex
+// digits>.part", fresh at every call.
+std::string ServerScratchName(const std::string& remote);
 
 // A name the session accepts for a file or folder of the current folder:
 // not empty, not "." or "..", no "/", no CR, LF or NUL.

@@ -2,6 +2,7 @@
 // 127.0.0.1 (tests/servers/ftpserver.py), and their pieces on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
@@ -320,6 +321,64 @@ TEST_F(FtpSessionTest, UploadDeleteMakeFolderRename) {
     EXPECT_EQ(c.Last(), kFtpError) << bad;
   }
   EXPECT_EQ(server.commands().size(), before);
+}
+
+// The names a folder of the server holds, sorted.
+std::vector<std::string> ServerNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An upload over a file of the server: a whole one takes its place with
+// nothing else left; one cut short by the server going down in the middle
+// (the server's file was once left cut, its old content gone) leaves the
+// old file whole.
+TEST_F(FtpSessionTest, AnUploadCutShortLeavesTheServerFileWhole) {
+  const std::string old(1000, 'o');
+  pvtest::WriteBytes(server.root() / "big.bin", old);
+  Start();
+  Client c(server);
+  c.s.Pwd();
+  ASSERT_TRUE(c.Ok()) << c.s.ResponseInfo();
+
+  pvtest::WriteBytes(pc / "small.bin", "new content\r\n");
+  c.s.Send((pc / "small.bin").string(), "big.bin");
+  ASSERT_TRUE(c.Ok()) << c.s.ResponseInfo();
+  EXPECT_EQ(pvtest::ReadBytes(server.root() / "big.bin"), "new content\r\n");
+  EXPECT_EQ(ServerNames(server.root()), std::vector<std::string>{"big.bin"});
+  // A new file the same way.
+  c.s.Send((pc / "small.bin").string(), "fresh.bin");
+  ASSERT_TRUE(c.Ok()) << c.s.ResponseInfo();
+  EXPECT_EQ(ServerNames(server.root()), (std::vector<std::string>{"big.bin", "fresh.bin"}));
+  fs::remove(server.root() / "fresh.bin");
+
+  pvtest::WriteBytes(server.root() / "big.bin", old);
+  pvtest::WriteBytes(pc / "big.bin", std::string(std::size_t(160) << 20, 'n'));
+  // The server goes down once the transfer is under way (its file on the
+  // way holds a megabyte, or the old file has changed).
+  bool downed = false;
+  c.s.Pump = [&] {
+    if (downed) return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(server.root(), ec)) {
+      const auto size = e.file_size(ec);
+      const bool under = e.path().filename() == "big.bin" ? size != old.size() : size >= (1u << 20);
+      if (!ec && under) {
+        server.stop();
+        downed = true;
+        return;
+      }
+    }
+  };
+  c.states.clear();
+  c.s.Send((pc / "big.bin").string(), "big.bin");
+  fs::remove(pc / "big.bin");
+  ASSERT_TRUE(downed) << "the transfer ended before the server went down";
+  EXPECT_NE(std::find(c.states.begin(), c.states.end(), kFtpError), c.states.end());
+  EXPECT_NE(c.Last(), kFtpCompleted);
+  EXPECT_EQ(pvtest::ReadBytes(server.root() / "big.bin"), old);
 }
 
 TEST_F(FtpSessionTest, ACommandWhileAnotherRunsIsRefused) {

@@ -202,6 +202,32 @@ TEST_F(LevelAerialViewTest, ConnectionListFromTheReader) {
   EXPECT_FALSE(fs::exists(ConnectionTmpPath()));
 }
 
+// The reader of the connection list refuses the observation file and lets
+// it go (it tells the user why): the command stops there, with no document
+// (once a hidden ".kml" in the working folder, opened as a success), and
+// the page and the older document as they were.
+TEST_F(LevelAerialViewTest, AnObservationFileTheReaderRefusesStopsTheCommand) {
+  LoadFourMarks();
+  pvtest::WriteBytes(strAbsFileName, "abstract\r\n");
+  pvtest::WriteBytes(kml, "older document");
+  pvtest::WriteBytes(AerialPagePath(), "older page");
+  const fs::path hidden = fs::current_path() / ".kml";
+  std::error_code ec;
+  fs::remove(hidden, ec);
+  const LevelAerialRun r = WriteLevelAerialView(options, [this] {
+    ++readerRuns;
+    strVertObsFileName.clear();
+  });
+  EXPECT_EQ(readerRuns, 1);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.kmlPath, "");
+  EXPECT_EQ(pvtest::ReadBytes(kml), "older document");
+  EXPECT_EQ(pvtest::ReadBytes(AerialPagePath()), "older page");
+  EXPECT_FALSE(fs::exists(hidden));
+  EXPECT_FALSE(fs::exists(dir / ".kml"));
+  fs::remove(hidden, ec);
+}
+
 // Bad input: a message, and the document and the page as they were.
 TEST_F(LevelAerialViewTest, FailuresLeaveBothFilesAsTheyWere) {
   LoadFourMarks();

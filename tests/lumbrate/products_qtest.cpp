@@ -340,6 +340,24 @@ class ProductsTest : public QObject, pvtest::LumbrateMainWindow {
     QTimer::singleShot(0, [f] { QTest::keyClick(f, Qt::Key_Escape); });
     QVERIFY(prompts.openFiles(req).empty());
     QVERIFY(f->Tag.empty());
+
+    // A filter whose first pattern trims to nothing (a stored type "| ;|"
+    // once ended the program before the chooser opened): the patterns that
+    // are left.
+    req.filter = "(*| ;|)|*| ;|";
+    QTimer::singleShot(0, [&] {
+      pattern = f->Pattern();
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QVERIFY(prompts.openFiles(req).empty());
+    QCOMPARE(QString::fromStdString(pattern), QString("*"));
+    req.filter = "( )| ";
+    QTimer::singleShot(0, [&] {
+      pattern = f->Pattern();
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QVERIFY(prompts.openFiles(req).empty());
+    QCOMPARE(QString::fromStdString(pattern), QString("*.*"));
   }
 
   void aboutTexts() {

@@ -914,6 +914,52 @@ class TranslateMenuTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "")), QString(".dat"));
   }
 
+  // The stored raw-file type as the translators leave it: empty for a raw
+  // file without an extension (the combine once ended the program), without
+  // its dot ("lmk" once gave "l12345alllmk.mk"), or a value that is no type.
+  void combineRawFilesOfEveryStoredType() {
+    struct Row {
+      const char* stored;
+      const char* input;      // the two chosen files are a<input> and b<input>
+      const char* proposed;   // the output name proposed
+      const char* defaultExt;
+      const char* filter;     // the save dialog's
+      const char* storedAfter;
+    };
+    const Row rows[] = {
+        {"", "", "l12345all", "", "(*)|*", ""},
+        {"lmk", ".lmk", "l12345all.lmk", "lmk", "(*.lmk)|*.lmk", ".lmk"},
+        {".lmk", ".lmk", "l12345all.lmk", "lmk", "(*.lmk)|*.lmk", ".lmk"},
+        {"gsi", ".gsi", "l12345all.gsi", "gsi", "(*.gsi)|*.gsi", ".gsi"},
+        {"| ;|", ".raw", "l12345all.raw", "raw", "(*.raw)|*.raw", ".raw"},
+        {".", "", "l12345all.raw", "raw", "(*.raw)|*.raw", ".raw"},
+    };
+    SaveSetting(kTitle, "Settings", "Accession", "12345");
+    for (const Row& r : rows) {
+      const std::string where = std::string("stored \"") + r.stored + "\"";
+      pvtest::WriteBytes(job / (std::string("a") + r.input), "A1\r\n");
+      pvtest::WriteBytes(job / (std::string("b") + r.input), "B1\r\n");
+      SaveSetting(kTitle, "Settings", "RawFileType", r.stored);
+      s->asked.clear();
+      s->fileRequests.clear();
+      const fs::path out = job / r.proposed;
+      s->textAnswers = {(job / (std::string("a") + r.input)).string() + "\n" +
+                            (job / (std::string("b") + r.input)).string(),
+                        out.string()};
+      Trigger("mnuCombine");
+      QVERIFY2(s->fileRequests.size() == 2, where.c_str());
+      QCOMPARE(Q(s->fileRequests[1].fileName), QString(r.proposed));
+      QCOMPARE(Q(s->fileRequests[1].defaultExt), QString(r.defaultExt));
+      QCOMPARE(Q(s->fileRequests[1].filter), QString(r.filter));
+      QCOMPARE(Q(pvtest::ReadBytes(out)), QString("A1\r\nB1\r\n"));
+      QCOMPARE(Q(Messages().back()), QString("2 files combined."));
+      QCOMPARE(Q(GetSetting(kTitle, "Settings", "RawFileType", "?")), QString(r.storedAfter));
+      fs::remove(out);
+      fs::remove(job / (std::string("a") + r.input));
+      fs::remove(job / (std::string("b") + r.input));
+    }
+  }
+
   void unixToDosReportsTheReadOnlyFileOnly() {
     for (const char* n : {"1.txt", "2.txt", "3.txt"}) pvtest::WriteBytes(job / n, "a\nb\n");
     fs::permissions(job / "2.txt", fs::perms::owner_read);
@@ -1331,6 +1377,54 @@ class TranslateMenuTest : public QObject {
     Trigger("mnuPredictTemps");
     QCOMPARE(Messages().size(), std::size_t(1));
     QCOMPARE(Q(pvtest::ReadBytes(lvl)), Q(now));
+  }
+
+  // The command's copy of the field file is no file of the user's: a field
+  // file named LINE1.bak (once written over and removed with the copy), and
+  // the user's own LINE1.bak beside LINE1.lvl (once written over and
+  // removed), are both kept; nothing is left in the folder or the bin.
+  void predictTempsKeepsEveryBakFile() {
+    UseGrs80();
+    strMarkPos[12] = "390000" "0770000";
+    strMarkPos[345] = "390100" "0770000";
+    const std::string b = Columns({{1, "B"}, {11, "  12"}, {42, " 20.0"}, {48, "1"}, {50, "2"},
+                                   {52, "1000"}, {57, "090615"}});
+    const std::string e = Columns({{1, "E"}, {3, " 345"}, {34, " 22.0"}, {40, "1"}, {42, "1"},
+                                   {44, "1100"}});
+    const std::string field = Columns({{1, "I"}, {70, "C"}, {72, "R"}}) + "\r\n" + b + "\r\n" + e + "\r\n";
+    const std::string users = "the user's own notes, 33 bytes.\r\n";
+    const int trashed = pvtest::TrashedFileCount();
+    struct Row {
+      const char* what;
+      const char* fieldFile;
+      const char* besideIt;  // a file of the user's, or ""
+    };
+    const Row rows[] = {{"field file LINE1.bak", "LINE1.bak", ""},
+                        {"user's LINE1.bak beside LINE1.lvl", "LINE1.lvl", "LINE1.bak"}};
+    for (const Row& r : rows) {
+      const fs::path lvl = job / r.fieldFile;
+      std::vector<std::string> want = FolderNames(job);
+      pvtest::WriteBytes(lvl, field);
+      if (*r.besideIt) pvtest::WriteBytes(job / r.besideIt, users);
+      s->asked.clear();
+      s->textAnswers = {lvl.string()};
+      s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+      Trigger("mnuPredictTemps");
+      QVERIFY2(Messages().back() == "Processing complete.\r\n0 Errors found.", r.what);
+      const std::string now = pvtest::ReadBytes(lvl);
+      QVERIFY2(now.find(b.substr(0, 62) + "        0.3 1.3 P\r\n") != std::string::npos, r.what);
+      if (*r.besideIt) QCOMPARE(Q(pvtest::ReadBytes(job / r.besideIt)), Q(users));
+      want.push_back(r.fieldFile);
+      if (*r.besideIt) want.push_back(r.besideIt);
+      std::sort(want.begin(), want.end());
+      QVERIFY2(FolderNames(job) == want, r.what);
+      QCOMPARE(pvtest::TrashedFileCount(), trashed);
+      // The command's own copy is gone too.
+      for (const std::string& n : FolderNames(ScratchFolder()))
+        QVERIFY2(n.find("LINE1.bak") == std::string::npos, n.c_str());
+      fs::remove(lvl);
+      if (*r.besideIt) fs::remove(job / r.besideIt);
+    }
   }
 };
 

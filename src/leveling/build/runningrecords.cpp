@@ -285,7 +285,9 @@ class Deriver {
     AddSetup(bsDistance, fsDistance);
     const double bs = Value(line, 53, 8), fs = Value(line, 62, 8);
     if (!IsBlank(Col(line, 41, 5))) AddProbeTemperatures(line, 41, 47);
-    Refraction(bsDistance, fsDistance, bs, fs);
+    // From an instrument height of 0 there is no partial refraction, as
+    // for an S record.
+    if (hi_ != 0) Refraction(bsDistance, fsDistance, bs, fs);
   }
 
   void RecordE(const std::string& line) {

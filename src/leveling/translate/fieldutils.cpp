@@ -35,6 +35,14 @@ double FieldValue(std::string_view line, int start, int length) {
 
 }  // namespace
 
+std::string CombineExtension(std::string_view storedType) {
+  if (storedType.empty()) return "";
+  if (storedType.find_first_of("|;*?/\\ \t") != std::string_view::npos || storedType == ".")
+    return ".raw";
+  if (storedType.front() == '.') return std::string(storedType);
+  return "." + std::string(storedType);
+}
+
 std::string CombinedFileName(std::string_view accession, std::string_view ext) {
   return "l" + std::string(accession) + "all" + std::string(ext);
 }

@@ -18,6 +18,13 @@
 // The raw-file types offered when combining, in list order.
 inline constexpr const char* kCombineRawTypes[] = {".dat", ".gre", ".gsi", ".lev", ".raw"};
 
+// The extension the combine works with for the stored raw-file type: the
+// translators store it without its "." ("lmk" gives ".lmk"), the combine
+// with it; an empty type is no extension (""). A type that holds a blank or
+// a character no filter pattern or file name can carry ("|", ";", "*", "?",
+// a path separator) names no type: the default ".raw".
+std::string CombineExtension(std::string_view storedType);
+
 // The combine's proposed output name: "l" + accession + "all" + ext.
 std::string CombinedFileName(std::string_view accession, std::string_view ext);
 

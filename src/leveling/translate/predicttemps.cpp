@@ -230,8 +230,11 @@ void PredictLvlTemps(const std::string& FileName, int& ErrCount, std::string& Er
   std::string listing;
   for (const std::string& l : run.listing) listing += l + "\r\n";
   // The copy of the old content first: a copy that cannot be made stops the
-  // run with nothing else changed.
-  const fs::path bak = FileOnDisk(StripExtension(FileName) + ".bak");
+  // run with nothing else changed. It lies where no user file lives, under
+  // a fresh name of its own in the program's scratch folder: a field file
+  // named LINE1.bak, or the user's own LINE1.bak beside LINE1.lvl, is never
+  // written over or removed.
+  const fs::path bak = ScratchPathBeside(ScratchFolder() / (BaseName(FileName) + ".bak"));
   if (std::string why = ReplaceFileSafely(bak, bytes, OldVersion::Delete); !why.empty()) {
     ErrMsg = why;
     return;

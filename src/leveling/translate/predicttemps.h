@@ -12,10 +12,11 @@
 //  - None of the columns written is read, so a second run gives the result
 //    of the first.
 //  - The field file and its listing are replaced together (one set), only
-//    with their complete new content; the old content is kept in
-//    "<path without extension>.bak" until then and the copy is removed
-//    after success (and after a failure that left the field file as it
-//    was). A failure changes nothing: no listing of a prediction that was
+//    with their complete new content; the old content is kept in a copy
+//    of its own in the program's scratch folder until then (never a file
+//    beside the field file, which may be the user's) and the copy is
+//    removed after success (and after a failure that left the field file
+//    as it was). A failure changes nothing: no listing of a prediction that was
 //    never applied is left.
 //  - Every problem is one listing line and adds one to the caller's count;
 //    a running the file ends in without its E record is one (its records

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
+#include <exception>
 #include <map>
 
 #include "leveling/common/marksource.h"
@@ -16,6 +17,7 @@
 #include "leveling/translate/translatemenu.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/settings.h"
+#include "platform/ui/programapplication.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/ui/frmWebSettings.h"
 #include "webtools/ui/webupdatesui.h"
@@ -279,6 +281,10 @@ void frmMain::Wire(const char* name, std::function<void()> command) {
       commands_.at(n)();
     } catch (const MarkSourceLost& e) {
       MsgBox(e.what(), MsgButtons::Ok, MsgIcon::None, kTitle);
+    } catch (const std::exception& e) {
+      // A value the command could not use ends the command, not the
+      // program; what it did so far is kept.
+      ReportHandlerStopped(e.what());
     }
     // A reader that found the open file to be no observation file (a bad
     // first record) let it go: the job is closed wholly, as an open of that

@@ -169,7 +169,7 @@ void frmMain::TranslateCommand(const TranslateMember& m) {
 }
 
 void frmMain::mnuCombine_Click() {
-  const std::string stored = Setting("RawFileType", ".raw");
+  const std::string stored = CombineExtension(Setting("RawFileType", ".raw"));
   std::string filter = "(*" + stored + ")|*" + stored;
   for (const char* type : kCombineRawTypes)
     if (stored != type) filter += std::string("|(*") + type + ")|*" + type;
@@ -187,7 +187,7 @@ void frmMain::mnuCombine_Click() {
   req.folder = FolderOf(files.front());
   req.filter = "(*" + ext + ")|*" + ext;
   req.fileName = CombinedFileName(Setting("Accession", ""), ext);
-  req.defaultExt = ext.substr(1);
+  req.defaultExt = ext.empty() ? std::string() : ext.substr(1);
   req.mustExist = false;
   req.confirmOverwrite = false;
   const std::string output = FileOnDisk(Prompts().saveFile(req));

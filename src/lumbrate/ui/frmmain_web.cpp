@@ -127,6 +127,9 @@ void frmMain::mnuViewGE_Click() {
     MsgBox(r.error, MsgButtons::Ok, MsgIcon::None, kTitle);
     return;
   }
+  // The observation file was refused on the way (its reader said so):
+  // nothing was written and there is nothing to open.
+  if (r.kmlPath.empty()) return;
   OpenWithDesktopOrSay(r.kmlPath, kMsgAerialNotOpened, kTitle);
 }
 

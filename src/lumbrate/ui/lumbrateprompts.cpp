@@ -10,13 +10,13 @@
 namespace {
 
 // The patterns of a "desc|pattern|desc|pattern" filter ("*.lvl;*.bok" gives
-// two).
+// two); a pattern that trims to nothing is none.
 std::vector<std::string> FilterPatterns(const std::string& filter) {
   std::vector<std::string> out;
   const QStringList parts = QString::fromStdString(filter).split('|');
   for (int i = 1; i < parts.size(); i += 2)
     for (const QString& p : parts[i].split(';', Qt::SkipEmptyParts))
-      out.push_back(p.trimmed().toStdString());
+      if (const QString pattern = p.trimmed(); !pattern.isEmpty()) out.push_back(pattern.toStdString());
   return out;
 }
 
@@ -36,7 +36,8 @@ std::vector<std::string> LumbratePrompts::openFiles(const FileDialogRequest& req
   f->SetPattern(patterns.empty() ? "*.*" : patterns.front());
   if (f->cboFileType->count() > 0) {
     const QSignalBlocker quiet(f->cboFileType);
-    f->cboFileType->setCurrentText(FromCp1252(patterns.front().substr(1)));
+    const std::string& first = patterns.front();
+    f->cboFileType->setCurrentText(FromCp1252(first.starts_with('*') ? first.substr(1) : first));
   }
   f->Tag.clear();
   f->exec();

@@ -175,6 +175,12 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
     run.error = kMsgNoObsFileForKml;
     return run;
   }
+  // The document's name is taken from the observation file open now: the
+  // reader of the connection list may refuse that file and let it go, and
+  // the command then stops where it stands (the reader said why) with
+  // nothing written.
+  const std::string obsFile = strVertObsFileName;
+  const std::string kmlName = FileOnDisk(obsFile.substr(0, obsFile.size() - 4) + ".kml");
   std::vector<NewFileContent> files;
   const bool both = !TrimBlanks(strDesFileName).empty();
   if (both) {
@@ -197,8 +203,9 @@ LevelAerialRun WriteLevelAerialView(const KmlOptions& options, const std::functi
     run.error = why;
     return run;
   }
+  if (strVertObsFileName != obsFile) return run;
   kml += "</Document>\r\n</kml>\r\n";
-  strKmlFileName = FileOnDisk(strVertObsFileName.substr(0, strVertObsFileName.size() - 4) + ".kml");
+  strKmlFileName = kmlName;
   files.push_back({strKmlFileName, std::move(kml)});
   if (std::string why = ReplaceFilesTogether(files); !why.empty()) {
     run.error = why;

@@ -44,7 +44,8 @@ void AddConnectionPlacemarks(std::string& kml, const std::vector<std::string>& e
 
 struct LevelAerialRun {
   std::string error;    // "" on success, else why nothing was written
-  std::string kmlPath;  // the document to open (on success)
+  std::string kmlPath;  // the document to open (on success; "" when the
+                        // observation file was refused while the command ran)
   // Messages the datasheet writer left (shown after the command).
   std::vector<DatasheetSink::Notice> notices;
 };

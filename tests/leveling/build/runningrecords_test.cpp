@@ -377,6 +377,44 @@ TEST_F(RunningRecordsTest, OlderSetupSummary) {
   EXPECT_EQ(mixed.records[1].substr(58, 17), "KM0.215MT-0.50000");
 }
 
+// From an instrument height of 0 a setup summary has no partial refraction,
+// as a setup has none: the two summaries 1.5/0.5 and 1.2/1.7 at 30 m once
+// wrote -2222.277 into columns 71-80 of the *43* record.
+TEST_F(RunningRecordsTest, SetupSummariesFromAnInstrumentHeightOfZero) {
+  const auto summary = [](const std::string& bs, const std::string& fs) {
+    return Columns({{1, "D"}, {6, " 30.0"}, {12, " 30.0"}, {41, " 20.0"}, {47, " 22.0"}, {53, bs}, {62, fs}});
+  };
+  const auto setup = [](const std::string& bs, const std::string& fs) {
+    return SRec(bs, " 30.0", fs, " 30.0", " 20.0", " 22.0");
+  };
+  struct Row {
+    const char* what;
+    std::vector<std::string> bok;
+  };
+  const Row rows[] = {
+      {"setup summaries", {IRec(), CRec("Y"), BRec("JQP", " 20.0", "O", "0.00"), summary(" 1.50000", " 0.50000"),
+                           summary(" 1.20000", " 1.70000"), ERec(" 20.0", "  2", "  60.0", "   0.50000")}},
+      {"setups", {IRec(), CRec("Y"), BRec("JQP", " 20.0", "O", "0.00"), setup("1.50000", "0.50000"),
+                  setup("1.20000", "1.70000"), ERec()}},
+  };
+  for (const Row& r : rows) {
+    const RunningRecordsResult got = Derive(r.bok);
+    ASSERT_EQ(got.ErrText, "") << r.what;
+    ASSERT_EQ(got.records.size(), 3u) << r.what;
+    EXPECT_EQ(got.records[1].substr(58, 16), "KM0.120MT0.50000") << r.what;
+    const std::string& rec43 = got.records[2];
+    EXPECT_TRUE(rec43.size() <= 70 || rec43.find_first_not_of(' ', 70) == std::string::npos)
+        << r.what << ": " << rec43;
+  }
+  // The same summaries from 1.55 m have their partial refraction.
+  const RunningRecordsResult high =
+      Derive({IRec(), CRec("Y"), BRec(), summary(" 1.50000", " 0.50000"), summary(" 1.20000", " 1.70000"),
+              ERec(" 20.0", "  2", "  60.0", "   0.50000")});
+  ASSERT_EQ(high.ErrText, "");
+  EXPECT_EQ(high.records[2].size(), 80u);
+  EXPECT_NE(high.records[2].substr(70, 10), std::string(10, ' '));
+}
+
 // What stops the derivation: the message names the cause, nothing is to be
 // written and the sequence number is as before.
 TEST_F(RunningRecordsTest, Stops) {

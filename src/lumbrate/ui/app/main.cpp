@@ -3,6 +3,7 @@
 #include "lumbrate/ui/lumbrateprompts.h"
 #include "lumbrate/ui/frmmain.h"
 #include "platform/ui/keyringsecrets.h"
+#include "platform/ui/programapplication.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/qtprompts.h"
 #include "projectforms/ui/smalldialogs.h"
@@ -11,7 +12,8 @@
 #include "store/ui/startroutine.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Every handler runs under its notify(): a throw ends the handler, not the program.
+  ProgramApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrate");
   QApplication::setWindowIcon(ProgramIcon("Lumbrate"));
   QApplication::setApplicationVersion(QString::fromStdString(ProgramVersionText()));
