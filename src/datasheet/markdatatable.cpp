@@ -134,6 +134,12 @@ void FetchMarkDataForCompare(const std::string& PID, std::string& ErrMsg, std::s
     return;
   }
   const MarkDataTable table = ReadMarkDataTable(reply);
+  // No table row: nothing to compare, and nothing is offered.
+  if (table.rows.empty() && table.error.empty()) {
+    ErrMsg = kMsgNoResponse;
+    Shown = ErrMsg;
+    return;
+  }
   FillCompareRecord(table);
   // A row that cannot be read ends the reading: it is said, and the rows
   // before it are compared (ErrMsg stays empty).

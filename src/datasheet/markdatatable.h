@@ -44,9 +44,14 @@ std::string SettingCodeText(const std::string& value);
 // cut); a later row of the same name wins.
 void FillCompareRecord(const MarkDataTable& table);
 
+// What the look-ups of one mark say when the reply holds no table row (a
+// PID the service does not know): nothing is compared or set.
+inline constexpr const char* kMsgNoResponse = "No responce from ROVOZI!";
+
 // Fetches the table of `PID` and fills CompareRecord (cleared first, and
 // cleared when the fetch fails). ErrMsg is CR LF and the request's error
-// text when the fetch failed (the caller stops), else "". `Shown` is the
+// text when the fetch failed (the caller stops), kMsgNoResponse when the
+// reply holds no table row (the caller stops too), else "". `Shown` is the
 // message for the caller to show, "" when none: the request's failure as
 // ErrMsg, or CR LF and the row that could not be read; CompareRecord then
 // holds the rows before it and ErrMsg is "", so the caller goes on.

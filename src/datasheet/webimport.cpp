@@ -1,6 +1,7 @@
 #include "datasheet/webimport.h"
 
 #include <filesystem>
+#include <set>
 
 #include "datasheet/datasheetreader.h"
 #include "datasheet/webrequest.h"
@@ -150,11 +151,22 @@ std::string SkippedDatasheetMessage(const std::string& pid) {
 }
 
 std::string ImportDoneMessage(const WebImportOutcome& out) {
-  if (out.skipped.empty()) return "Done!";
-  std::string pids;
-  for (const std::string& pid : out.skipped) pids += (pids.empty() ? "" : ", ") + TrimBlanks(pid);
-  return "Done!\r\n" + NumberText(static_cast<double>(out.skipped.size())) +
-         " datasheets skipped (\"@\" in their text): " + pids + ".";
+  const auto named = [](const std::vector<std::string>& list) {
+    std::string pids;
+    for (const std::string& pid : list) pids += (pids.empty() ? "" : ", ") + TrimBlanks(pid);
+    return pids + ".";
+  };
+  std::string said = "Done!";
+  if (!out.skipped.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.skipped.size())) +
+            " datasheets skipped (\"@\" in their text): " + named(out.skipped);
+  if (!out.missing.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.missing.size())) +
+            " PIDs came back without a datasheet (not imported): " + named(out.missing);
+  if (!out.unasked.empty())
+    said += "\r\n" + NumberText(static_cast<double>(out.unasked.size())) +
+            " datasheets of PIDs not asked for (not imported): " + named(out.unasked);
+  return said;
 }
 
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
@@ -176,6 +188,29 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   std::vector<std::string> found;
   int count = 0;
   PickCheckedLines(lines, firstLines, found, count);
+  // Only the datasheets of the PIDs asked for are written (a reply may hold
+  // another mark's); a PID asked for that came back without one is named.
+  const auto pidKey = [](const std::string& pid) { return UpperCase1252(TrimBlanks(pid)); };
+  std::set<std::string> asked, returned;
+  for (const std::string& pid : pids)
+    if (!TrimBlanks(pid).empty()) asked.insert(pidKey(pid));
+  std::vector<int> sheets;  // the datasheets written, by their number in the reply
+  for (int k = 1; k <= count; ++k) {
+    const std::string pid = pidKey(found[static_cast<std::size_t>(k)]);
+    if (!asked.count(pid)) {
+      out.unasked.push_back(TrimBlanks(found[static_cast<std::size_t>(k)]));
+      continue;
+    }
+    returned.insert(pid);
+    sheets.push_back(k);
+  }
+  for (const std::string& pid : pids) {
+    const std::string key = pidKey(pid);
+    if (key.empty() || returned.count(key)) continue;
+    returned.insert(key);  // named once
+    out.missing.push_back(TrimBlanks(pid));
+  }
+  count = static_cast<int>(sheets.size());
   out.located = count;
   if (count == 0) {
     std::string indexError;
@@ -210,7 +245,7 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
   }
   int value = 1;
   int staged = 0;
-  for (int k = 1; k <= count; ++k) {
+  for (const int k : sheets) {
     const int ssn = startSsn + staged;
     ClearDescRecord();
     CurDesc.SSN = Four(ssn);
@@ -247,8 +282,11 @@ WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const Im
     return out;
   }
   out.written = staged;
-  if (!out.writeError.empty()) return out;
-  IndexDesFile(strDesFileName, out.writeError);
+  // A run stopped past SSN 9999 keeps the marks written before the stop:
+  // the project is indexed again all the same.
+  std::string indexError;
+  IndexDesFile(strDesFileName, indexError);
+  if (out.writeError.empty()) out.writeError = indexError;
   return out;
 }
 
@@ -278,11 +316,8 @@ constexpr LoadRecordKind kLoadRecords[] = {
     {'V', 7, "Invalid tidal record for point ", LoadRecordKind::ThreeLines},
 };
 
-// A length as the listing writes it: right-justified in four places.
-std::string LengthText(int n) {
-  std::string t = NumberText(n);
-  return t.size() < 4 ? std::string(4 - t.size(), ' ') + t : t;
-}
+// A length as the listing writes it: the number alone, without padding.
+std::string LengthText(int n) { return NumberText(n); }
 
 std::string WrongLength(const LoadRecordKind& k, const std::string& point, int length) {
   const std::string n = LengthText(length);

@@ -90,6 +90,8 @@ struct WebImportOutcome {
   bool declined = false;      // the replace question was answered No: nothing written
   std::string writeError;     // WriteDescRecord's or IndexDesFile's text
   std::vector<std::string> skipped;  // PIDs whose datasheet holds "@": not imported
+  std::vector<std::string> missing;  // PIDs asked for that came back without a datasheet
+  std::vector<std::string> unasked;  // PIDs of datasheets in the reply not asked for: not imported
 };
 
 struct WebImportHooks {
@@ -104,17 +106,23 @@ struct WebImportHooks {
 
 // Why the datasheet of `pid` is not imported: its text holds "@".
 std::string SkippedDatasheetMessage(const std::string& pid);
-// "Done!", and how many datasheets were skipped when any were.
+// "Done!", and the PIDs that were not imported when there are any: those
+// whose datasheet was skipped, those that came back without a datasheet,
+// and those of datasheets the reply held but no one asked for.
 std::string ImportDoneMessage(const WebImportOutcome& out);
 
 // Downloads the datasheets of `pids`, keeps the reply's useful lines in
-// Pilvor.dat and writes every datasheet of the reply, in reply order, at
+// Pilvor.dat and writes every datasheet of the reply whose PID was asked
+// for, in reply order, at
 // startSsn, startSsn + 1, ... into strDesFileName; then re-indexes the
 // project. With choices.heading every mark becomes a recovery "R", "M" with
 // blank recovery date and condition. A datasheet whose text holds "@" (it
 // ends a record in the project file, and the agency's text can't be edited
 // here) is skipped, told through hooks.skipped, and takes no SSN: the next
-// one goes on at the SSN it would have had.
+// one goes on at the SSN it would have had. A datasheet of a PID not asked
+// for is not written, and a PID asked for without a datasheet in the reply
+// is skipped; both are named in the outcome. A run stopped past SSN 9999
+// keeps the marks written before it, and the project is indexed again.
 WebImportOutcome ImportDatasheets(const std::vector<std::string>& pids, const ImportChoices& choices,
                                   int startSsn, const WebImportHooks& hooks = {});
 

@@ -218,6 +218,13 @@ ReportRun RunDiscrepForAll(const std::string& desPath, bool byDesignation,
           step.stop = {"\r\n" + table.error, MsgIcon::None, "", "PID " + pid + ": " + table.error};
           return step;
         }
+        // A reply without a table row (a PID the service does not know)
+        // compares nothing: the mark is neither listed nor flagged, as the
+        // one-mark look-up says "No responce" and sets nothing.
+        if (table.rows.empty()) {
+          step.skip = true;
+          return step;
+        }
         step.block = RecordDiscrepBlock(CurDesc, table);
         CurDesc.DiscrepRun = "Y";
         return step;

@@ -45,7 +45,8 @@ std::string FormDiscrepText(const std::string& pid, const std::string& designati
                             const std::string& lines);
 
 // WebTools > Discrep for all PIDs on the project at `desPath`: the report
-// "<project>.dis", DiscrepRun "Y" in every record compared.
+// "<project>.dis", DiscrepRun "Y" in every record compared (a mark whose
+// reply holds no table row is neither listed nor flagged).
 ReportRun RunDiscrepForAll(const std::string& desPath, bool byDesignation,
                            const ReportProgress& progress);
 
@@ -57,7 +58,6 @@ struct OneMarkDiscrep {
   std::string text;
   std::string message;
 };
-inline constexpr const char* kMsgNoResponse = "No responce from ROVOZI!";
 OneMarkDiscrep LookUpDiscrepancies(const std::string& PID, const BoxTextFn& box);
 
 // A row of the discrepancy list the user has marked: its label (first

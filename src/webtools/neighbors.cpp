@@ -167,6 +167,13 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
           step.stop = {err + crlf, MsgIcon::None, "", err};
           return step;
         }
+        // A reply without a table row lists no neighbour: the mark is
+        // neither listed nor flagged.
+        const std::vector<NeighborRow> rows = ReadNeighborRows(reply);
+        if (rows.empty()) {
+          step.skip = true;
+          return step;
+        }
         const NeighborOwnMark own{CurDesc.PID.str(),         CurDesc.Designation.str(),
                                   CurDesc.SetAgency.str(),   CurDesc.DateSet.str(),
                                   CurDesc.SurfType.str(),    CurDesc.SurfSetCode.str(),
@@ -178,7 +185,7 @@ ReportRun RunNeighborForAll(const std::string& desPath, bool byDesignation, Neig
         b += NeighborHeader(layout, NeighborList::Report) + crlf + NeighborDashes() + crlf;
         b += NeighborOwnLine(own, layout) + crlf + NeighborDashes() + crlf;
         const bool east = CurDesc.LonHemi.str() == "E";
-        for (const NeighborRow& row : ReadNeighborRows(reply)) {
+        for (const NeighborRow& row : rows) {
           std::string km, direction;
           double nPhi = 0, nLam = 0;
           if (NeighborCellRadians(row[14], nPhi) && NeighborCellRadians(row[15], nLam)) {

@@ -165,6 +165,14 @@ std::string MarkNames(const std::vector<std::string>& names) {
   return out;
 }
 
+// A line of the county service that answers for a mark: two capitals (the
+// state) in columns 33-34, a blank, and the county from column 36.
+bool IsCountyAnswer(std::string_view line) {
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return line.size() > 35 && capital(line[32]) && capital(line[33]) && line[34] == ' ' &&
+         line.substr(35, 25).find_first_not_of(' ') != std::string_view::npos;
+}
+
 std::string StopWithDone(const std::string& reason, int done, const char* what) {
   std::string m = reason;
   if (done > 0) m += std::string(kCrLf) + std::to_string(done) + what;
@@ -365,10 +373,21 @@ UpdateOutcome GetPositionsForAll(const std::string& desPath, const UpdateProgres
           std::string again;
           ParseDatasheet(pids[i], lines, it->second, true, false, false, again);
           // Only the position part changes: the reader also makes every mark
-          // a recovery and takes the datasheet's designation, which a new
-          // mark's own (its D/R code and name) must not lose.
+          // a recovery, takes the datasheet's designation, and reads the
+          // lines it reads whatever its switches (history, tidal note, CORS
+          // ID, networks); what the user set there (D/R code, name, Date
+          // Set, setting agency, VM number, four-character ID) stays.
           CurDesc.DRCode = stored.DRCode;
           CurDesc.Designation = stored.Designation;
+          CurDesc.DateSet = stored.DateSet;
+          CurDesc.SetAgency = stored.SetAgency;
+          CurDesc.VMNum = stored.VMNum;
+          CurDesc.FourCharID = stored.FourCharID;
+          CurDesc.NetworkCodes = stored.NetworkCodes;
+          CurDesc.DateRecovered = stored.DateRecovered;
+          CurDesc.RecAgency = stored.RecAgency;
+          CurDesc.Condition = stored.Condition;
+          CurDesc.RecCOP = stored.RecCOP;
           stored = CurDesc;
         }))
       return Outcome(writes.With(std::string("Error getting positions! ") + kCrLf + writes.failure),
@@ -420,6 +439,7 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
   // that leaves a mark without its line stops the batch there.
   std::size_t answered = 0;  // marks of the requests read so far
   bool replyStopped = false;
+  std::vector<std::string> unanswered;  // marks whose line held no state and county
   const BatchReplyCheck eachReply = [&](std::size_t first, std::size_t n, const std::string& reply) {
     if (reply.empty()) return std::string(kMsgNoData);
     if (IsGarbledReply(reply)) return std::string(kMsgGarbledReply);
@@ -432,6 +452,12 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
         return "No county returned for SSN " + m.ssn + "!";
       }
       const std::string& line = lines[k + 3];
+      // A line without a state and county ("NO COUNTY FOUND") is no
+      // answer: the mark stays as it was and is named.
+      if (!IsCountyAnswer(line)) {
+        unanswered.push_back("SSN " + m.ssn);
+        continue;
+      }
       // Into the mark as the project holds it now, one record at a time.
       if (!writes.Write(desPath, m.ssnValue, DesignationAsRead(desPath, m.designation), [&](DescRecord& stored) {
             stored.State = line.size() > 32 ? line.substr(32, 2) : std::string();
@@ -462,7 +488,11 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
     o.updated = done;
     return o;
   }
-  UpdateOutcome o = Outcome(writes.With("Done!"));
+  std::string said = "Done!";
+  if (!unanswered.empty())
+    said += std::string(kCrLf) + kCrLf + "No state and county returned for (left unchanged): " +
+            MarkNames(unanswered);
+  UpdateOutcome o = Outcome(writes.With(said));
   o.updated = done;
   return o;
 }
@@ -503,24 +533,24 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
   if (!std::is_sorted(old.begin(), old.end(), less)) std::stable_sort(old.begin(), old.end(), less);
   std::stable_sort(fresh.begin(), fresh.end(), less);
 
-  // One line per position (columns 30-42), the first in sorted order (an
-  // old line before a new one of the same text); a line too short to hold a
-  // position is no town. The old lines alone are walked the same way, for
-  // the count of lines gained.
+  // Every line of the file that holds a position (columns 30-42) stays: a
+  // town the service names at the position of one of the user's goes in
+  // beside it. Of the downloaded towns one per position, the first in
+  // sorted order (a new line right after a new one of the same position is
+  // dropped); a line too short to hold a position is no town.
   std::string out;
   out.reserve(oldText.size() + fresh.size() * 80);
-  std::string_view last, lastOld;
-  int oldKept = 0;
+  std::string_view last;
+  bool lastNew = false;
+  int newKept = 0;
   lineCount = 0;
   const auto take = [&](std::string_view line, bool isOld) {
     const std::string_view position = line.size() > 29 ? line.substr(29, 13) : std::string_view();
     if (position.find_first_not_of(' ') == std::string_view::npos) return;
-    if (isOld && position != lastOld) {
-      lastOld = position;
-      ++oldKept;
-    }
-    if (position == last) return;
+    if (!isOld && lastNew && position == last) return;
     last = position;
+    lastNew = !isOld;
+    if (!isOld) ++newKept;
     out.append(line);
     out += kCrLf;
     ++lineCount;
@@ -532,7 +562,7 @@ std::string MergeTownLines(std::string_view oldText, const std::vector<std::stri
     else
       take(fresh[j++], false);
   }
-  added = std::max(0, static_cast<int>(lineCount) - oldKept);
+  added = newKept;
   return out;
 }
 

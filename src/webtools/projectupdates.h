@@ -77,12 +77,15 @@ UpdateOutcome GetCountiesForAll(const std::string& desPath, const UpdateProgress
 std::vector<std::string> TownStateChoices(const std::vector<std::string>& countryLines);
 
 // WebTools > Get > Towns for `state` (two letters): the state's towns merged
-// into `townsPath` (sorted, one line per position), replaced whole.
+// into `townsPath` (sorted; the file's own lines kept, one new line per
+// position), replaced whole.
 UpdateOutcome AddTownsOfState(const std::string& state, const std::string& townsPath,
                               const UpdateProgress& progress);
 // The merge alone: the new Towns.txt text (lines sorted by their whole
-// text, one per position in columns 30-42, each ending in CR LF) from the
-// old file's text and the new lines; `lineCount` its lines, `added` how many
-// more than the old file alone would keep.
+// text, each ending in CR LF) from the old file's text and the new lines:
+// every old line holding a position in columns 30-42 stays, a new line the
+// same as an old one in columns 1-42 is the old one, and of the other new
+// lines one per position; `lineCount` its lines, `added` the new lines
+// written.
 std::string MergeTownLines(std::string_view oldText, const std::vector<std::string>& newLines, int& added,
                            std::size_t& lineCount);

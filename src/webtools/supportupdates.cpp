@@ -26,6 +26,8 @@ UpdateOutcome UpdateTable(const std::string& supportFolder, const char* path, co
   if (!error.empty()) return Said(error, MsgIcon::Critical);
   if (IsGarbledReply(reply)) return Said(kMsgGarbledReply, MsgIcon::Critical);
   const std::vector<std::string> lines = SupportTableLines(reply, agencies);
+  if (std::string e = CheckSupportTableLines(lines, agencies, name); !e.empty())
+    return Said(e, MsgIcon::Critical);
   if (std::string e = WriteSupportTable(supportFolder, name, lines); !e.empty())
     return Said(e, MsgIcon::Critical);
   count = static_cast<int>(lines.size());
@@ -46,6 +48,30 @@ std::string PageUrl(const std::string& host, const char* path, const char* setti
 }
 
 }  // namespace
+
+std::string CheckSupportTableLines(const std::vector<std::string>& lines, bool agencies,
+                                   const std::string& name) {
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto agencyLine = [&](std::string_view l) {
+    if (l.size() < 8 || !capital(l[0])) return false;
+    std::size_t end = 1;  // the code: capitals and digits, then blanks to column 7
+    while (end < 7 && (capital(l[end]) || (l[end] >= '0' && l[end] <= '9'))) ++end;
+    if (end == 1) return false;
+    for (std::size_t i = end; i < 7; ++i)
+      if (l[i] != ' ') return false;
+    return l.find_first_not_of(' ', 7) != std::string_view::npos;
+  };
+  const auto countryLine = [](std::string_view l) {
+    return l.size() >= 5 && l[0] == 'R' && (l[1] == 'A' || l[1] == 'B' || l[1] == 'C');
+  };
+  for (const std::string& l : lines)
+    if (agencies ? agencyLine(l) : countryLine(l)) return {};
+  // A reply without a line of the table (an error page, "No records
+  // found"): the old table stays.
+  std::string said = kMsgNoData;
+  said.append("\r\n").append(name).append(" was not changed.");
+  return said;
+}
 
 std::string SupportTablePath(const std::string& supportFolder, const std::string& name) {
   const std::filesystem::path found = ResolveSupportFile(supportFolder, name);

@@ -4,8 +4,8 @@
 // the addresses of the web pages the WebTools menu opens.
 //
 // A table is replaced only by a complete, valid one: the reply is read and
-// checked first (no table lines, NULs or bytes above 127: the old table
-// stays), then written whole through ReplaceFileSafely with the old table
+// checked first (no line of the table's own layout, NULs or bytes above
+// 127: the old table stays), then written whole through ReplaceFileSafely with the old table
 // sent to the recycle bin. The name of the table already in the folder is
 // kept (names are matched without regard to case).
 #include <string>
@@ -22,6 +22,14 @@ std::string AgencyLine(std::string_view line);
 // agency lines cut as above when `agencies`, pieces starting with "<"
 // dropped. A reply that ends with a line end gives a last, empty line.
 std::vector<std::string> SupportTableLines(std::string_view reply, bool agencies);
+
+// Whether a reply holds the table it was asked for: at least one line of
+// the table's own layout. An agency line is a group letter, a code of
+// capitals and digits left-aligned in columns 2-7 and a name from column 8;
+// a country table line begins "RA", "RB" or "RC". "" when it does, else
+// "No data returned!" and that the table `name` was not changed.
+std::string CheckSupportTableLines(const std::vector<std::string>& lines, bool agencies,
+                                   const std::string& name);
 
 // The table `name` of the support folder: the file already there under any
 // case, else `name` in the folder.

@@ -325,7 +325,7 @@ TEST_F(WebImportTest, PidsFromALoadFile) {
             "or PID already exists in .des file.\r\n"
             "Unable to find SSN 0012\r\n"
             // (the line feed read as CR LF)
-            "Invalid tidal record for point \r\n0007 - length = \r\n   5\r\n");
+            "Invalid tidal record for point \r\n0007 - length = \r\n5\r\n");
 
   // A clean run removes the old listing.
   pvtest::WriteBytes(ld, "D" + std::string(191, ' '));
@@ -333,6 +333,8 @@ TEST_F(WebImportTest, PidsFromALoadFile) {
   EXPECT_FALSE(fs::exists(listing));
 }
 
+// The length is the number alone: "length = 100", never padded to four
+// places ("length =  100" before).
 TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {
   Project({ImportRecord("0007", "SEVEN")});
   const fs::path ld = dir / "cut.ld", listing = dir / "cut.err";
@@ -343,10 +345,10 @@ TEST_F(WebImportTest, LoadFileRecordsOfTheWrongLength) {
   pvtest::WriteBytes(ld, load);
   GetPidsFromLoadFile(ld.string(), listing.string());
   EXPECT_EQ(pvtest::ReadBytes(listing),
-            "Invalid tidal record for point \r\n0007 - length = \r\n   3\r\n"
+            "Invalid tidal record for point \r\n0007 - length = \r\n3\r\n"
             "Unable to find SSN 0000\r\n"
-            "Invalid project title record - \r\nlength =   11\r\n"
-            "Invalid description header record for point 0007 - length =  100\r\n"
+            "Invalid project title record - \r\nlength = 11\r\n"
+            "Invalid description header record for point 0007 - length = 100\r\n"
             "Designation in load file [SEVEN]does not match .des file [SEVEN]\r\n"
             "or PID already exists in .des file.\r\n");
 }

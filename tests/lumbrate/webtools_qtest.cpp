@@ -99,6 +99,74 @@ class WebToolsMenuTest : public QObject, pvtest::LumbrateMainWindow {
     QVERIFY(!ProcessingDialog()->isVisible());
   }
 
+  // Enter at "Do you want optical levels also?" (No) asks for the digital
+  // levels only: the user's optical level (232) stays beside the new
+  // digital ones, the table numbered again (inst.dat was rewritten whole,
+  // the optical level gone). Yes asks for all kinds and keeps none of them.
+  void instUpdateKeepsTheKindsNotAskedFor() {
+    const std::string optical = "000010*20*232OPT00001OPTICAL MAKER   OPTICAL LVL QZV                   100101100";
+    const std::string oldDigital = "000020*20*244OLD00001EXAMPLE MAKER   DIGITAL LVL QZV                   190301100";
+    const std::string reply = "<tr><td>244<td>S9<td>MAKER<td>MODEL<td>5<td>6<td>7<td>8<td>9<td>10<td>11<td>12"
+                              "<td>13<td>14<td>AGENCY<td>2010-02-03<td>200</td></tr>\r\n";
+    const std::string fresh = "*20*244S9      MAKER           MODEL       AGENCY                100203200\r\n";
+    struct Row {
+      const char* name;
+      MsgResult answer;
+      std::string after;
+    };
+    const std::vector<Row> rows = {
+        {"No: digital only", MsgResult::No, "000010" + optical.substr(6) + "\r\n000020" + fresh},
+        {"Yes: every kind", MsgResult::Yes, "000010" + fresh},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      pvtest::WriteBytes(folders.support / "inst.dat", optical + "\r\n" + oldDigital + "\r\n");
+      Serve("/CORS-Proxy/get_rilist/rilist", {{.body = reply}});
+      s->asked.clear();
+      s->messageAnswers = {row.answer, MsgResult::Ok};
+      Trigger("mnuUpdtInst");
+      if (s->messages().size() != 2 || s->messages()[1].rfind("Update complete!", 0) != 0)
+        faults << QString("%1: said \"%2\"").arg(row.name, s->messages().empty() ? QString() : Q(s->messages().back()));
+      const std::string now = pvtest::ReadBytes(folders.support / "inst.dat");
+      if (now != row.after) faults << QString("%1: inst.dat reads\n%2").arg(row.name, Q(now));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // Contrib.dat and Country.dat from a reply of HTTP 200 without a line of
+  // the table ("No records found for this request." between markup lines):
+  // nothing changes and the message says so (the table became that line,
+  // "Update complete!").
+  void tableUpdatesRefuseAReplyWithoutTheirLines() {
+    const std::string noRecords = "<html><body>\nNo records found for this request.\n</body></html>\n";
+    struct Row {
+      const char* menu;
+      const char* path;
+      const char* table;
+      const char* title;
+    };
+    const std::vector<Row> rows = {
+        {"mnuUpDtContrib", "/cgi-bin/get_contrib.prl", "contrib.dat", "Update Contrib.dat File"},
+        {"mnuUpDtCountry", "/cgi-bin/get_country.prl", "country.dat", "Update Contry.dat File"},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      // The table as the support folder spells it.
+      fs::path table = ResolveSupportFile(folders.support, row.table);
+      if (table.empty()) table = folders.support / row.table;
+      pvtest::WriteBytes(table, "OLD TABLE\r\n");
+      Serve(row.path, {{.body = noRecords}});
+      s->asked.clear();
+      Trigger(row.menu);
+      const std::string said = "\r\nNo data returned!\r\n" + std::string(row.table) + " was not changed.";
+      if (s->messages() != std::vector<std::string>{said} || s->asked.back().title != row.title)
+        faults << QString("%1: said \"%2\"").arg(row.menu, s->messages().empty() ? QString() : Q(s->messages().back()));
+      if (pvtest::ReadBytes(table) != "OLD TABLE\r\n")
+        faults << QString("%1: the table changed").arg(row.menu);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
   // A service failure: its text under the command's caption; Rods.dat (the
   // support folder's own spelling) as it was.
   void rodsUpdateFailureKeepsTheTable() {

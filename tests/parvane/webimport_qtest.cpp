@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -526,6 +527,160 @@ class WebImportWindowTest : public QObject {
       QVERIFY(fs::is_directory(err) && fs::is_empty(err));
     else
       QCOMPARE(pvtest::ReadBytes(err), std::string("OLD LISTING\r\n"));
+  }
+
+  // What an import by PIDs did not import is named in its closing message:
+  // a PID that came back without a datasheet (it said "Done!" alone, the
+  // mark simply missing) and a datasheet of a PID nobody asked for (it was
+  // written at the next SSN as if asked). An ordinary reply writes as
+  // before.
+  void importsNameWhatTheyDidNotImport() {
+    struct Row {
+      const char* name;
+      QString typed;
+      std::string reply;
+      std::string said;
+      std::vector<std::string> written;  // SSN + PID of the records after the header
+    };
+    const std::vector<Row> rows = {
+        {"ordinary reply", "ab1234\ncd5678", WebSheet("AB1234", "K 45") + WebSheet("CD5678", "TOWER"), "Done!",
+         {"0001AB1234", "0002CD5678"}},
+        {"a PID without a datasheet", "ab1234\nzz9999", WebSheet("AB1234", "K 45"),
+         "Done!\r\n1 PIDs came back without a datasheet (not imported): ZZ9999.", {"0001AB1234"}},
+        {"a datasheet not asked for", "ab2003", WebSheet("AB2002", "OTHER") + WebSheet("AB2003", "ASKED"),
+         "Done!\r\n1 datasheets of PIDs not asked for (not imported): AB2002.", {"0001AB2003"}},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      Load({});
+      stub = std::make_unique<pvtest::HttpStub>();
+      stub->route("/cgi-bin/ds_pids.prl", {{.body = row.reply}});
+      StartStub();
+      prompts->textAnswers = {"1"};
+      pvtest::ModalAnswerer answer(Answers(row.typed));
+      w->action("mnuImpIntPIDs")->trigger();
+      const std::vector<std::string> said = prompts->messages();
+      if (said != std::vector<std::string>{row.said})
+        faults << QString("%1: said \"%2\"").arg(row.name, said.empty() ? QString() : QString::fromStdString(said.back()));
+      const std::string bytes = OnDisk();
+      std::vector<std::string> written;
+      for (std::size_t n = 2; n * kDescRecordLength <= bytes.size(); ++n)
+        written.push_back(WebRecordAt(bytes, n).SSN.str() + WebRecordAt(bytes, n).PID.str());
+      if (written != row.written)
+        faults << QString("%1: %2 records written").arg(row.name).arg(written.size());
+      w.reset();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // Starting SSN 9999 and two datasheets: 9999 is written, the next one
+  // cannot be. The message says how many were written, and the mark list
+  // is reloaded (it said the writer's text alone and kept the old list).
+  void theSsnLimitSaysHowManyWereWritten() {
+    Load({});
+    int reloads = 0;
+    w->LoadSSNBox = [&reloads] { ++reloads; };
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB0001", "ONE") + WebSheet("AB0002", "TWO")}});
+    StartStub();
+    prompts->textAnswers = {"9999"};
+    pvtest::ModalAnswerer answer(Answers("ab0001\nab0002"));
+    w->action("mnuImpIntPIDs")->trigger();
+    QCOMPARE(prompts->messages(),
+             std::vector<std::string>{"Could not write to .des file!\r\n1 marks written before the stop.\r\n"});
+    QCOMPARE(prompts->asked.back().title, std::string("Error 0"));
+    QCOMPARE(reloads, 1);
+    const std::string bytes = OnDisk();
+    QCOMPARE(bytes.size(), 2 * kDescRecordLength);
+    QCOMPARE(WebRecordAt(bytes, 2).SSN.str() + WebRecordAt(bytes, 2).PID.str(), std::string("9999AB0001"));
+  }
+
+  // Esc in "Select Station(s) to import:" ends the import, whatever was
+  // selected (the import went on to "1 marks found.").
+  void byCountyEscInTheStationPickerEndsTheImport() {
+    Load({WebRecord("0002", "TWO")});
+    std::string list = "|....|AB1234" + std::string(39, ' ') + "K 45\n|....|CD5678" + std::string(39, ' ') +
+                       "TOWER\n";
+    stub->route("/cgi-bin/get_mark_list.prl", {{.body = list}});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("CD5678", "TOWER")}});
+    StartStub();
+    const std::string before = OnDisk();
+    prompts->textAnswers.push_back("3");
+    prompts->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* o = qobject_cast<frmOptions*>(modal)) {
+        o->cboChoices->setEditText(o->windowTitle() == "Select State:" ? "MD MARYLAND" : "ANNE ARUNDEL");
+        o->cmdOkay->click();
+      }
+      if (auto* l = qobject_cast<frmListings*>(modal)) {
+        l->lstChoices->item(1)->setSelected(true);
+        QTest::keyClick(l->lstChoices, Qt::Key_Escape);
+      }
+      Answers()(modal);
+    });
+    w->action("mnuImptCounty")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(stub->requests().size(), std::size_t(1));
+    QCOMPARE(OnDisk(), before);
+  }
+
+  // The questions whose Yes replaces (marks of the project, the error
+  // file's listing) have No preselected: Enter keeps what is there.
+  void questionsWhoseYesReplacesDefaultToNo() {
+    Load({WebRecord("0001", "MY OWN MARK")});
+    stub->route("/cgi-bin/ds_pids.prl", {{.body = WebSheet("AB1001", "WEB MARK AB1001")}});
+    StartStub();
+    const fs::path ld = dir / "job.ld", err = dir / "job.err";
+    pvtest::WriteBytes(ld, LoadHeader("0001", "AB1234", "MY OWN MARK"));
+    pvtest::WriteBytes(err, "OLD LISTING\r\n");
+    const std::string before = OnDisk();
+    struct Row {
+      const char* name;
+      std::function<void()> run;
+      std::string question;
+    };
+    const std::vector<Row> rows = {
+        {"import over marks",
+         [&] {
+           prompts->textAnswers = {"1"};
+           pvtest::ModalAnswerer answer(Answers("ab1001"));
+           w->action("mnuImpIntPIDs")->trigger();
+         },
+         "The import would replace 1 marks of the project, from SSN 0001 on.\r\nReplace them?"},
+        {"load file listing",
+         [&] {
+           prompts->textAnswers = {ld.string()};
+           w->action("GetPIDsLd")->trigger();
+         },
+         err.string() + " holds a listing of errors.\r\nReplace it with the load file's listing?"},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      prompts->asked.clear();
+      row.run();
+      const auto asked = std::find_if(prompts->asked.begin(), prompts->asked.end(),
+                                      [&](const ScriptedPrompts::Asked& a) { return a.text == row.question; });
+      if (asked == prompts->asked.end()) {
+        faults << QString("%1: not asked").arg(row.name);
+        continue;
+      }
+      if (asked->buttons != MsgButtons::YesNoDefaultNo) faults << QString("%1: Yes preselected").arg(row.name);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QCOMPARE(OnDisk(), before);
+    QCOMPARE(pvtest::ReadBytes(err), std::string("OLD LISTING\r\n"));
+  }
+
+  // A description header record of the wrong length is listed with its
+  // length alone ("length = 100"; it read "length =  100").
+  void loadListingNamesTheLengthAlone() {
+    Load({WebRecord("0001", "K 45")});
+    const fs::path ld = dir / "job.ld", err = dir / "job.err";
+    pvtest::WriteBytes(ld, LoadHeader("0001", "AB1234", "K 45").substr(0, 100));
+    prompts->textAnswers.push_back(ld.string());
+    w->action("GetPIDsLd")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"1 PIDs loaded"});
+    QCOMPARE(pvtest::ReadBytes(err),
+             std::string("Invalid description header record for point 0001 - length = 100\r\n"));
   }
 
   void pidsFromARestartFile() {

@@ -537,6 +537,25 @@ class DescKeysTest : public DescWindowTest {
     QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
   }
 
+  // A reply without a table row ("<html>PID not found</html>", HTTP 200)
+  // offers nothing: F7 says so as F6 does, shows no list and sets no box
+  // (it listed DESIGNATION, PID, LAT, LON ... with blank database values,
+  // and a pick blanked the latitude).
+  void f7OnAReplyWithoutATableOffersNothing() {
+    frmDescription* f = OpenF7Mark({{.body = "<html>PID not found</html>"}});
+    const QString latitude = f->Position()->txtLatitude->text();
+    bool listShown = false;
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      listShown = listShown || qobject_cast<frmListView*>(modal) != nullptr;
+      modal->close();
+    });
+    QTest::keyClick(f->txtDesignation, Qt::Key_F7);
+    QCOMPARE(Msgs(), QStringList{"No responce from ROVOZI!"});
+    QVERIFY(!listShown);
+    QCOMPARE(f->txtStamp->text(), QString("ONE 1950"));
+    QCOMPARE(f->Position()->txtLatitude->text(), latitude);
+  }
+
   void f7AfterAFailedFetchShowsItAndNoList() {
     frmDescription* f = OpenF7Mark({{.status = 500, .body = "oops"}});
     bool listShown = false;

@@ -180,7 +180,7 @@ TEST_F(NeighborReport, BadFifthLatitudeStopsAfterFourFlags) {
     marks.push_back(m);
   }
   WriteProject(marks);
-  stub.route(kNeighborPath, {{.body = Reply("")}});
+  stub.route(kNeighborPath, {{.body = Reply(RowOf({}))}});
   Start();
   const std::string fifth = std::string(RecordBytes(Stored(5)));
   const ReportRun run = RunNeighborForAll(project, false, NeighborLayout::Distance, {});

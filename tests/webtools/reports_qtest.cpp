@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QBuffer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "support/qtestmain.h"
@@ -117,6 +118,46 @@ class WebToolsReports : public DescWindowTest {
     QCOMPARE(v->windowTitle(), QString("Neighbor"));
     QVERIFY(v->isMaximized());
     QCOMPARE(v->Text(), report);
+  }
+
+  // A mark whose reply holds no table (a PID the service does not know:
+  // "<html>PID not found</html>" with HTTP 200) is neither listed in the
+  // report nor flagged (it was flagged and listed with nothing under it,
+  // reading as clean); the mark with an ordinary reply is, as before.
+  void reportsForAllPassByAMarkWithoutATable() {
+    struct Row {
+      const char* name;
+      const char* menu;
+      const char* path;
+      std::string ordinary;
+      const char* report;
+      std::function<std::string(const DescRecord&)> flag;
+      const char* heading;  // of a mark's block, before its SSN
+    };
+    const std::vector<Row> rows = {
+        {"Discrep", "mnuDiscrepForAll", "/CORS-Proxy/neighbors41/discrep_for_one",
+         ReportsRow("DESIGNATION", "ONE") + ReportsRow("SETTING AGENCY", "QZV"), "job.dis",
+         [](const DescRecord& r) { return r.DiscrepRun.str(); }, "Discrepancies for "},
+        {"Neighbor", "mnuNeighborForAll", "/CORS-Proxy/neighbors41/get_neighbors41", NeighborRow("AB0001", "ONE"),
+         "job.nbr", [](const DescRecord& r) { return r.NeighborRun.str(); }, "Neighbors of ssn:  "},
+    };
+    QStringList faults;
+    for (const Row& row : rows) {
+      OpenProject({ReportsMark("0001", "AB0001", "ONE"), ReportsMark("0002", "ZZ9999", "UNKNOWN")});
+      StartStub(row.path, {{.body = row.ordinary}, {.body = "<html>PID not found</html>"}});
+      prompts->asked.clear();
+      w->action(row.menu)->trigger();
+      if (!Msgs().isEmpty()) faults << QString("%1: said \"%2\"").arg(row.name, Msgs().join(" | "));
+      const std::string report = pvtest::ReadBytes(dir / row.report);
+      if (report.find(std::string(row.heading) + "0001") == std::string::npos)
+        faults << QString("%1: the ordinary mark is not listed").arg(row.name);
+      if (report.find(std::string(row.heading) + "0002") != std::string::npos)
+        faults << QString("%1: the mark without a table is listed").arg(row.name);
+      if (row.flag(Stored(1)) != "Y") faults << QString("%1: the ordinary mark is not flagged").arg(row.name);
+      if (row.flag(Stored(2)) != " ") faults << QString("%1: the mark without a table is flagged").arg(row.name);
+      if (IsEditWindowLoaded()) EditWindow()->hide();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   }
 
   void neighborForAllRefusesABadLatitude() {

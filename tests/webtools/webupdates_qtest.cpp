@@ -179,6 +179,125 @@ class WebUpdatesWindows : public QObject {
     QCOMPARE(pvtest::ReadBytes(Support("Contrib.dat")), std::string("XA12345 NAME OF AGENCY\r\n\r\n"));
   }
 
+  // Positions for all PIDs writes the position fields only: the datasheet's
+  // history (MONUMENTED), tidal note and CORS ID lines are read whatever the
+  // switches, and replaced the Date Set, setting agency, VM number and
+  // four-character ID the user had corrected.
+  void positionsKeepWhatTheUserSetBesideThePosition() {
+    const auto line = [](int col, const std::string& text) {
+      std::string s = " AB1001";
+      s.resize(static_cast<std::size_t>(col - 1), ' ');
+      return s + text + "\n";
+    };
+    std::string history = "HISTORY";
+    history.resize(12, ' ');
+    history += "- 19850612 MONUMENTED";
+    history.resize(40, ' ');
+    history += "QZV";
+    const std::string sheet = pvtest::PositionSheet("AB1001", "39 01 02.12345", "076 05 06.54321") +
+                              line(10, "CORS_ID     -  ABCD") +
+                              line(8, ".This Tidal Bench Mark is designated as VM 1234") + line(10, history);
+    StartStub("/cgi-bin/ds_pids.prl", {{.body = sheet}});
+    DescRecord mark = pvtest::UpdatesMark("0001", "AB1001");
+    mark.DateSet = "20240101";
+    mark.SetAgency = "MYAGCY";
+    mark.VMNum = "77";
+    mark.FourCharID = "MINE";
+    h.OpenProject(walkfixture::Project({mark}));
+    h.w->action("mnuGetPos")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Done!"});
+    const DescRecord stored = Stored(1);
+    QCOMPARE(QString::fromStdString(stored.Latitude.trimmed()), QString("390102.12345"));
+    const std::vector<std::pair<const char*, std::pair<std::string, std::string>>> rows = {
+        {"DateSet", {stored.DateSet.str(), mark.DateSet.str()}},
+        {"SetAgency", {stored.SetAgency.str(), mark.SetAgency.str()}},
+        {"VMNum", {stored.VMNum.str(), mark.VMNum.str()}},
+        {"FourCharID", {stored.FourCharID.str(), mark.FourCharID.str()}},
+    };
+    QStringList faults;
+    for (const auto& [field, values] : rows)
+      if (values.first != values.second)
+        faults << QString("%1: \"%2\"").arg(field, QString::fromStdString(values.first));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
+  // A county reply line without a state and county ("NO COUNTY FOUND")
+  // leaves its mark as it was and names it (the state was blanked from
+  // columns of another layout); an ordinary line is written.
+  void countiesLeaveAMarkWithoutAnAnswer() {
+    StartStub("/CORS-Proxy/get_counties/getcounties",
+              {{.body = "A\nB\nC\n" + pvtest::CountyLine("MD", "ANNE ARUNDEL") + "\nNO COUNTY FOUND\n"}});
+    DescRecord virginia = pvtest::UpdatesMark("0002", "");
+    virginia.State = "VA";
+    h.OpenProject(walkfixture::Project({pvtest::UpdatesMark("0001", ""), virginia}));
+    const std::string before = pvtest::ReadBytes(Des());
+    h.w->action("mnuGetCounties")->trigger();
+    QCOMPARE(Msgs(), QStringList{"Done!\r\n\r\nNo state and county returned for (left unchanged): SSN 0002"});
+    QCOMPARE(QString::fromStdString(Stored(1).State.str() + "|" + Stored(1).County.trimmed()),
+             QString("MD|ANNE ARUNDEL"));
+    QCOMPARE(pvtest::ReadBytes(Des()).substr(2 * kDescRecordLength), before.substr(2 * kDescRecordLength));
+  }
+
+  // The service's town at the position of the user's own line (a county
+  // seat flagged "S"): the user's line stays and the new town goes in
+  // beside it (the user's line was dropped, "0 New towns added.").
+  void townsKeepTheUsersLineAtTheSamePosition() {
+    StartStub("/CORS-Proxy/get_cities/stcity",
+              {{.body = "<TR><TD>ADAMSVILLE</TD><TD>N385843</TD><TD>W0762932</TD><TD>SAMPLE COUNTY</TD></TR>\r\n"}});
+    h.OpenProject(walkfixture::Project({}));
+    const std::string seat = "ZANESTOWN" + std::string(20, ' ') + "3858430762932 S MD SAMPLE COUNTY";
+    pvtest::WriteBytes(Support("Towns.txt"), seat + "\r\n");
+    pvtest::WhenModal([](QWidget* picker) {
+      picker->findChild<QComboBox*>("cboChoices")->setEditText("MD MARYLAND");
+      picker->findChild<QPushButton*>("cmdOkay")->click();
+    });
+    h.w->action("mnuGetTownQZV")->trigger();
+    QCOMPARE(Msgs(), QStringList{"1 New towns added."});
+    QCOMPARE(pvtest::ReadBytes(Support("Towns.txt")),
+             "ADAMSVILLE" + std::string(19, ' ') + "3858430762932   MD SAMPLE COUNTY\r\n" + seat + "\r\n");
+  }
+
+  // A reply of HTTP 200 that holds no line of the table ("No records found
+  // for this request." between markup lines) changes nothing and says so
+  // (the table became that line and an empty one, "Update complete!").
+  // An ordinary reply replaces the table.
+  void supportTablesRefuseAReplyWithoutTheirLines() {
+    const std::string noRecords = "<html><body>\nNo records found for this request.\n</body></html>\n";
+    struct Row {
+      const char* name;
+      const char* menu;
+      const char* path;
+      const char* table;
+      std::string reply;
+      QString said;
+      std::string after;  // "" = as it was
+    };
+    const std::vector<Row> rows = {
+        {"agencies, no records", "mnuUpdtcdat", "/cgi-bin/get_contrib.prl", "Contrib.dat", noRecords,
+         "No data returned!\r\nContrib.dat was not changed.", ""},
+        {"countries, no records", "mnuUpDtCountry", "/cgi-bin/get_country.prl", "Country.dat", noRecords,
+         "No data returned!\r\nCountry.dat was not changed.", ""},
+        {"agencies, ordinary", "mnuUpdtcdat", "/cgi-bin/get_contrib.prl", "Contrib.dat",
+         "FQZV   QZV (AGENCY)\nMNONE  NONE\n", "Update complete!\r\n 3 Agencys found.", "FQZV   QZV\r\nMNONE  NONE\r\n\r\n"},
+        {"countries, ordinary", "mnuUpDtCountry", "/cgi-bin/get_country.prl", "Country.dat",
+         "RA*;US UNITED STATES\nRB*;MD MARYLAND\n", "Update of country.dat file complete!",
+         "RA*;US UNITED STATES\r\nRB*;MD MARYLAND\r\n\r\n"},
+    };
+    h.OpenProject(walkfixture::Project({}));
+    QStringList faults;
+    for (const Row& row : rows) {
+      StartStub(row.path, {{.body = row.reply}});
+      h.prompts->asked.clear();
+      const std::string before = pvtest::ReadBytes(Support(row.table));
+      h.w->action(row.menu)->trigger();
+      if (Msgs() != QStringList{row.said})
+        faults << QString("%1: said \"%2\"").arg(row.name, Msgs().join(" | "));
+      const std::string now = pvtest::ReadBytes(Support(row.table));
+      if (now != (row.after.empty() ? before : row.after)) faults << QString("%1: the table is %2 bytes").arg(row.name).arg(now.size());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+  }
+
   void webPagesOpenTheBrowserWindowOnlyWithAHost() {
     h.OpenProject(walkfixture::Project({}));
     h.w->action("mnuWebToolsGNIS")->trigger();

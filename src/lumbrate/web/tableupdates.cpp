@@ -1,9 +1,13 @@
 #include "lumbrate/web/tableupdates.h"
 
+#include <algorithm>
+
 #include "datasheet/webrequest.h"
 #include "leveling/build/vertobsrecord.h"
 #include "lumbrate/web/getintdata.h"
+#include "platform/disk.h"
 #include "platform/oldtext.h"
+#include "store/pathhelpers.h"
 #include "store/texthelpers.h"
 #include "webtools/supportupdates.h"
 
@@ -60,12 +64,63 @@ std::string ShortRow(std::size_t lineNo, std::size_t cells, std::size_t needed) 
 
 std::string ContribLines(std::string_view reply, std::vector<std::string>& lines) {
   lines = SupportTableLines(reply, true);
-  return {};
+  return CheckSupportTableLines(lines, true, "contrib.dat");
 }
 
 std::string CountryLines(std::string_view reply, std::vector<std::string>& lines) {
   lines = SupportTableLines(reply, false);
-  return {};
+  return CheckSupportTableLines(lines, false, "country.dat");
+}
+
+// The equipment codes of a request, joined by "+" as the service expects
+// them.
+const char* EquipmentCodeList(bool instruments, bool optical) {
+  return instruments
+             ? (optical ? "231+232+233+234+235+236+237+238+239+240+241+242+243+244+245+246"
+                        : "238+242+243+244+245+246")
+             // The long rod list names 396 twice; the service is sent it as it
+             // always was.
+             : (optical ? "311+312+313+314+315+316+317+318+319+320+321+322+323+324+325+340+341+396+395+396+397+398"
+                        : "395+396+397+398");
+}
+
+// The equipment codes a request asks for, one by one.
+std::vector<std::string> EquipmentCodes(bool instruments, bool optical) {
+  const std::string list = EquipmentCodeList(instruments, optical);
+  std::vector<std::string> codes;
+  std::size_t from = 0;
+  while (from < list.size()) {
+    std::size_t plus = list.find('+', from);
+    if (plus == std::string::npos) plus = list.size();
+    codes.push_back(list.substr(from, plus - from));
+    from = plus + 1;
+  }
+  return codes;
+}
+
+// The new table of an equipment update: the records of the old table
+// (`oldText`) whose kind (equipment code, columns 11-13) was not asked for
+// stay, beside the new records, all in the order of their codes and
+// numbered again 000010, 000020, ...
+std::vector<std::string> MergeEquipmentLines(std::string_view oldText, std::string_view recordCode,
+                                             const std::vector<std::string>& asked,
+                                             const std::vector<std::string>& fresh) {
+  std::vector<std::string> all;
+  for (const std::string& line : ReplyLines(oldText)) {
+    if (line.size() < 13 || line.compare(6, 4, recordCode) != 0) continue;
+    if (std::find(asked.begin(), asked.end(), line.substr(10, 3)) != asked.end()) continue;
+    all.push_back(line);
+  }
+  all.insert(all.end(), fresh.begin(), fresh.end());
+  std::stable_sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
+    return a.compare(10, 3, b, 10, 3) < 0;
+  });
+  long seq = 0;
+  for (std::string& line : all) {
+    seq += 10;
+    line.replace(0, 6, FormatNumber(static_cast<double>(seq), "000000"));
+  }
+  return all;
 }
 
 // What sets the four commands apart.
@@ -75,19 +130,21 @@ struct TableCommand {
   bool equipment;            // Inst and Rods: their request failures too
   std::string (*toLines)(std::string_view, std::vector<std::string>&);
   const char* done;          // the closing message ("" for Contrib's count)
+  const char* recordCode;    // Inst and Rods: the code of their records
 };
 
-const TableCommand kContrib{"contrib.dat", "Update Contrib.dat File", false, &ContribLines, ""};
+const TableCommand kContrib{"contrib.dat", "Update Contrib.dat File", false, &ContribLines, "", ""};
 // The caption keeps the old program's spelling.
 const TableCommand kCountry{"country.dat", "Update Contry.dat File", false, &CountryLines,
-                            "Update of country.dat file complete!"};
-const TableCommand kInst{"inst.dat", kInstUpdateTitle, true, &InstrumentTableLines, kRestart};
-const TableCommand kRods{"rods.dat", kRodsUpdateTitle, true, &RodTableLines, kRestart};
+                            "Update of country.dat file complete!", ""};
+const TableCommand kInst{"inst.dat", kInstUpdateTitle, true, &InstrumentTableLines, kRestart, "*20*"};
+const TableCommand kRods{"rods.dat", kRodsUpdateTitle, true, &RodTableLines, kRestart, "*22*"};
 
 // The steps the commands share: the request, the reply checked and turned
 // into lines, the table written. Failures read as the old program showed
 // them: "" (no request error), a line break and the description.
-UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& url, const TableCommand& cmd) {
+UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& url, const TableCommand& cmd,
+                           const std::vector<std::string>& asked = {}) {
   std::string reply, ErrMsg;
   GetIntData(url, reply, ErrMsg);
   if (!ErrMsg.empty())
@@ -95,6 +152,14 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
                          : UpdateOutcome{ErrMsg, MsgIcon::Critical};
   std::vector<std::string> lines;
   std::string why = IsGarbledReply(reply) ? std::string(kMsgGarbledReply) : cmd.toLines(reply, lines);
+  // An equipment table keeps the records of the kinds not asked for (the
+  // optical ones when only the digital ones were asked).
+  if (why.empty() && cmd.equipment && !lines.empty()) {
+    const std::string path = SupportTablePath(supportFolder, cmd.name);
+    std::string oldText;
+    if (disk::Exists(path)) why = ReadWholeFile(path, oldText);
+    if (why.empty()) lines = MergeEquipmentLines(oldText, cmd.recordCode, asked, lines);
+  }
   if (why.empty()) why = WriteSupportTable(supportFolder, cmd.name, lines);
   if (!why.empty()) return {"\r\n" + why, MsgIcon::Critical, cmd.runTimeTitle};
   const int count = static_cast<int>(lines.size());
@@ -105,15 +170,7 @@ UpdateOutcome ReplaceTable(const std::string& supportFolder, const std::string& 
 }  // namespace
 
 std::string EquipmentListUrl(bool instruments, bool optical) {
-  const char* codes =
-      instruments
-          ? (optical ? "231+232+233+234+235+236+237+238+239+240+241+242+243+244+245+246"
-                     : "238+242+243+244+245+246")
-          // The long rod list names 396 twice; the service is sent it as it
-          // always was.
-          : (optical ? "311+312+313+314+315+316+317+318+319+320+321+322+323+324+325+340+341+396+395+396+397+398"
-                     : "395+396+397+398");
-  return AgencyUrl(std::string(kEquipmentListPath) + codes);
+  return AgencyUrl(std::string(kEquipmentListPath) + EquipmentCodeList(instruments, optical));
 }
 
 std::vector<std::string> EquipmentRowCells(std::string_view row, bool dropRowEnd) {
@@ -204,9 +261,9 @@ UpdateOutcome UpdateLevelingCountry(const std::string& supportFolder) {
 }
 
 UpdateOutcome UpdateInstTable(const std::string& supportFolder, bool optical) {
-  return ReplaceTable(supportFolder, EquipmentListUrl(true, optical), kInst);
+  return ReplaceTable(supportFolder, EquipmentListUrl(true, optical), kInst, EquipmentCodes(true, optical));
 }
 
 UpdateOutcome UpdateRodsTable(const std::string& supportFolder, bool optical) {
-  return ReplaceTable(supportFolder, EquipmentListUrl(false, optical), kRods);
+  return ReplaceTable(supportFolder, EquipmentListUrl(false, optical), kRods, EquipmentCodes(false, optical));
 }

@@ -7,14 +7,18 @@
 //  - A table is replaced only by a complete one: the whole reply is read and
 //    turned into lines first; a failed request, a reply with NULs or bytes
 //    above 127, a row too short for its fields, a standardization date that
-//    is no date, or a reply without a single table line changes nothing.
+//    is no date, or a reply without a single line of the table's own layout
+//    changes nothing.
 //    Then the new table is written whole through WriteSupportTable
 //    (webtools/supportupdates.h), the old one to the recycle bin.
 //  - Contrib and Country lines are Parvane's (SupportTableLines): split at
 //    LF with the CR before it dropped, so no line ends in CR CR LF.
 //  - The instrument (*20*) and rod (*22* to column 107) records are numbered
 //    000010, 000020, ... by a counter of their own; the observation file's
-//    lngSeqNo is not touched. Fields are placed at their columns by the
+//    lngSeqNo is not touched. The records of the old table whose equipment
+//    code was not asked for (the optical ones when only the digital ones
+//    were) stay beside the new ones, in the order of their codes, all
+//    numbered again. Fields are placed at their columns by the
 //    record tables of leveling/build/vertobsrecord.h; a value longer than
 //    its field is cut to it.
 //  - Nothing is shown here: the outcome carries the message, its icon and

@@ -153,8 +153,9 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     d->repaint();
   };
   hooks.confirmReplace = [](int existing, int start) {
-    return MsgBox(ReplaceMarksQuestion(existing, start), MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) ==
-           MsgResult::Yes;
+    // Yes replaces marks: No is the default, so Enter keeps them.
+    return MsgBox(ReplaceMarksQuestion(existing, start), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
+                  kTitle) == MsgResult::Yes;
   };
   hooks.skipped = [](const std::string& message) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
@@ -183,10 +184,18 @@ void RunWebImport(frmMain& w, const std::vector<std::string>& pids, const Import
     return;
   }
   if (!out.writeError.empty()) {
+    // Marks written before the stop (past SSN 9999) stay written: the
+    // message counts them and the mark list shows them.
+    std::string said = out.writeError;
+    if (out.written > 0) {
+      said += "\r\n" + NumberText(out.written) + " marks written before the stop.";
+      if (w.LoadSSNBox) w.LoadSSNBox();
+      NotifyProjectChanged();
+    }
     HideProcessing();
-    if (t.byCounty) MsgBox(out.writeError, MsgButtons::Ok, MsgIcon::Critical, "Import from Internet by County");
-    else if (t.byPids) MsgBox(out.writeError + "\r\n", MsgButtons::Ok, MsgIcon::Critical, "Error 0");
-    else MsgBox(out.writeError + "\r\n", MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    if (t.byCounty) MsgBox(said, MsgButtons::Ok, MsgIcon::Critical, "Import from Internet by County");
+    else if (t.byPids) MsgBox(said + "\r\n", MsgButtons::Ok, MsgIcon::Critical, "Error 0");
+    else MsgBox(said + "\r\n", MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return;
   }
   if (w.LoadSSNBox) w.LoadSSNBox();
@@ -350,8 +359,10 @@ void frmMain::mnuImptCounty_Click() {
   for (const std::string& entry : ReadCountyMarkList(reply)) list->AddItem(entry);
   ListingsLayout layout{"Select Station(s) to import:", 4752};
   layout.centreAcross = true;
-  list->ShowLaidOut(nullptr, layout);
+  const bool okay = list->ShowLaidOut(nullptr, layout);
   if (list->lstChoices->count() == 0) return;
+  // Esc or the close box ends the import, whatever was selected.
+  if (!okay) return;
   std::vector<std::string> pids;
   for (const std::string& entry : list->Selected()) pids.push_back(entry.substr(0, 6));
   if (static_cast<int>(pids.size()) > kMaxImportPids) {
@@ -397,8 +408,8 @@ void frmMain::GetPIDsLd_Click() {
   // Errors, F4): a listing already in it is replaced only when the user says
   // so.
   if (disk::Size(strErrFileName) > 0 &&
-      MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNo, MsgIcon::Exclamation, kTitle) !=
-          MsgResult::Yes)
+      MsgBox(LoadListingReplaceQuestion(strErrFileName), MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation,
+             kTitle) != MsgResult::Yes)
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const PidCopyOutcome out = GetPidsFromLoadFile(path, strErrFileName);
