@@ -225,7 +225,7 @@ TEST_F(LevelingWebTest, RodTableTakesTheNewestStandardizationAndTheFirstDate) {
 
 TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   stub.route("/cgi-bin/get_contrib.prl",
-             {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1 ONE\r\n<br>\r\nXB2 TWO\n"}});
+             {{.body = "XA12345 NAME OF AGENCY (REMARK)"}, {.body = "XA1    ONE\r\n<br>\r\nXB2    TWO\n"}});
   stub.route("/cgi-bin/get_country.prl", {{.body = "RA*;US UNITED STATES\r\n<p>\r\nRB*;MD MARYLAND\r\n"}});
   Start();
   pvtest::WriteBytes(support / "Contrib.dat", "OLD\r\n");
@@ -233,10 +233,12 @@ TEST_F(LevelingWebTest, AgencyAndCountryTablesCountAndKeepTheirLines) {
   EXPECT_EQ(o.message, "Update complete!\r\n1 Agencys found.");
   EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA12345 NAME OF AGENCY\r\n");
   EXPECT_EQ(Trashed("Contrib.dat"), "OLD\r\n");
-  // A final line end adds a counted empty line.
+  // A final line end adds a counted empty line. (The agency lines hold
+  // their code in columns 2-7 and the name from column 8, as the table does:
+  // a reply without such a line is no table.)
   o = UpdateLevelingContrib(folder);
   EXPECT_EQ(o.message, "Update complete!\r\n3 Agencys found.");
-  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1 ONE\r\nXB2 TWO\r\n\r\n");
+  EXPECT_EQ(pvtest::ReadBytes(support / "Contrib.dat"), "XA1    ONE\r\nXB2    TWO\r\n\r\n");
 
   o = UpdateLevelingCountry(folder);
   EXPECT_EQ(o.message, "Update of country.dat file complete!");
