@@ -378,7 +378,8 @@ TEST_F(FtpSessionTest, AnUploadCutShortLeavesTheServerFileWhole) {
   ASSERT_TRUE(downed) << "the transfer ended before the server went down";
   EXPECT_NE(std::find(c.states.begin(), c.states.end(), kFtpError), c.states.end());
   EXPECT_NE(c.Last(), kFtpCompleted);
-  EXPECT_EQ(pvtest::ReadBytes(server.root() / "big.bin"), old);
+  const std::string now = pvtest::ReadBytes(server.root() / "big.bin");
+  EXPECT_TRUE(now == old) << "the server's file holds " << now.size() << " bytes";
 }
 
 TEST_F(FtpSessionTest, ACommandWhileAnotherRunsIsRefused) {

@@ -455,8 +455,17 @@ class JobCommandsTest : public QObject, pvtest::LumbrateMainWindow {
 
   void webToolsFtpAndAgencyPages() {
     Trigger("mnuFtp");
-    QVERIFY(FtpWindow()->isVisible());
-    FtpWindow()->hide();
+    frmFTP* ftp = FtpWindow();
+    QVERIFY(ftp->isVisible());
+    // A right click on the server list opens its menu, as the Menu key does.
+    QVERIFY(QTest::qWaitForWindowExposed(ftp));
+    ftp->lstServerFiles->addItem("a.txt");
+    const QPoint at = ftp->lstServerFiles->visualItemRect(ftp->lstServerFiles->item(0)).center();
+    QTest::mouseClick(ftp->lstServerFiles->viewport(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(ftp->mnuGoto2->isVisible());
+    ftp->mnuGoto2->hide();
+    ftp->lstServerFiles->clear();
+    ftp->hide();
 
     // Without an agency host the window that sets it is named.
     SaveSetting("Lumbrate", "Settings", "AgencyHost", "");

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,8 +222,12 @@ void frmFTP::BuildWindow() {
   OnListClick(lstServerFiles, [this] { lstServerFiles_Click(); });
   connect(lstServerFiles, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem*) { lstServerFiles_DblClick(); });
-  connect(lstServerFiles, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { mnuGoto2->popup(lstServerFiles->viewport()->mapToGlobal(at)); });
+  connect(lstServerFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!mnuGoto2->isVisible()) mnuGoto2->popup(lstServerFiles->viewport()->mapToGlobal(at));
+  });
+  // A right click opens the menu too, whether or not the window system
+  // makes a context-menu request of it.
+  lstServerFiles->viewport()->installEventFilter(this);
   connect(drvLocal, &DriveList::Change, this, &frmFTP::drvLocal_Change);
   connect(DirDirectory, &FolderList::Change, this, &frmFTP::DirDirectory_Change);
   connect(filFiles, &FileList::Click, this, &frmFTP::filFiles_Click);
@@ -503,6 +508,12 @@ void frmFTP::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmFTP::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstServerFiles->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton && !mnuGoto2->isVisible())
+      mnuGoto2->popup(mouse->globalPosition().toPoint());
+    return false;
+  }
   if ((watched == cboServerDir || watched == cboServerDir->lineEdit()) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
