@@ -763,9 +763,8 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
   index = FollowProjectAtPick(cboOrigDesig, index);
   if (index < 0 || index >= static_cast<int>(marks_.size())) {
     // The pick was refused (the project emptied, the mark gone): nothing of
-    // a mark picked before stays beside the empty designation.
+    // a mark picked before stays beside the designation.
     if (picked) {
-      SetTextOf(cboOrigDesig, std::string());
       for (QLineEdit* box : {txtYrSet, txtPID, txtOrigElev}) box->clear();
     }
     return;
@@ -782,7 +781,6 @@ void frmRstGenInfo::cboDesig_Click(int index) {
   index = FollowProjectAtPick(cboDesig, index);
   if (index < 0 || index >= static_cast<int>(marks_.size())) {
     if (picked) {
-      SetTextOf(cboDesig, std::string());
       for (QLineEdit* box : {txtNewYrSet, txtNewElev}) box->clear();
     }
     return;
