@@ -280,6 +280,76 @@ class ImportLvlTest : public QObject {
     ResetMarkTable();
   }
 
+  // Create > Abstract over a mark that only the observation file describes
+  // (the project no longer holds it; its *30* record names and places it),
+  // with the project saved by the other program while the dialog is open,
+  // or not at all: the mark's record keeps its designation and position
+  // either way, and the abstract finishes. (The read again of the project
+  // dropped what the observation file had filled in: the record lost its
+  // designation, and the abstract stopped "No geographic position found
+  // for 0014".)
+  void abstractKeepsWhatTheObservationFileFilledIn_data() {
+    QTest::addColumn<bool>("savedWhileFormOpen");
+    QTest::newRow("nothing changed") << false;
+    QTest::newRow("the project saved while the abstract dialog is open") << true;
+  }
+  void abstractKeepsWhatTheObservationFileFilledIn() {
+    QFETCH(bool, savedWhileFormOpen);
+    Open("new.hgz");
+    const std::string des = (job / "p.des").string();
+    const char* names[] = {"FIRST MARK", "SECOND MARK", "THIRD MARK"};
+    const char* lons[] = {"0770000", "0770033", "0770114"};
+    std::vector<DescRecord> marks;
+    for (int i = 0; i < 3; ++i) {
+      marks.push_back(pvtest::PositionedMark("001" + std::to_string(2 + i), "AA000" + std::to_string(i + 1),
+                                             names[i], "380000", lons[i]));
+    }
+    marks[0].OrthoHeight = "50.000";
+    marks[0].VOrder = "1";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+    s->textAnswers = {obs.string(), des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    s->textAnswers = {Chosen({"C.lvl", "A.lvl"}), "1"};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::Ok};
+    Import();
+    QCOMPARE(Q(s->messages().back()), QString("Processing Complete!"));
+    bool saveNow = false;
+    w->showModal = [&des, &saveNow](QDialog& d) {
+      auto* a = qobject_cast<frmAbstract*>(&d);
+      if (!a) return;
+      if (saveNow) fs::last_write_time(des, fs::file_time_type::clock::now());
+      a->cboLevLineNumber->setEditText("1");
+      a->cboStartMk->setEditText("0012 FIRST MARK");
+      a->cboStartMk_LostFocus();
+      a->cboEndMk->setEditText("0014 THIRD MARK");
+      a->cmdOkay_Click();
+    };
+    w->now = [] { return DateSerial(2026, 12, 12) + 0.5; };
+    // A first abstract writes the mark records from the project.
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    QVERIFY2(Obs().find("*30*0014THIRD MARK") != std::string::npos, Obs().c_str());
+    // The project now describes 12 and 13 only.
+    marks.pop_back();
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), marks));
+    pvtest::AgeFile(des);
+
+    saveNow = savedWhileFormOpen;
+    s->asked.clear();
+    s->messageAnswers = {MsgResult::Yes};
+    w->action("mnuCreateAbs")->trigger();
+    QVERIFY2(!Said("No geographic position"), s->messages().back().c_str());
+    const std::string hgz = Obs();
+    const std::size_t at = hgz.find("*30*0014");
+    QVERIFY2(at != std::string::npos, hgz.c_str());
+    const std::string rec = hgz.substr(at - 6, hgz.find("\r\n", at) - (at - 6));
+    QCOMPARE(Q(rec.substr(14, 25)), Q(PadField("THIRD MARK", 25)));
+    QCOMPARE(Q(rec.substr(67, 13)), QString("3800000770114"));
+    ResetMarkTable();
+  }
+
   // The .bok of an observation file from the old system is "LINE1.BOK":
   // the import replaces it, keeping its spelling, and makes no second one.
   void anUpperCaseBokIsReplacedInPlace() {

@@ -524,6 +524,107 @@ class ResetLevelingTest : public QObject, pvtest::LumbrateMainWindow {
     g->hide();
   }
 
+  // A retry after a failed closure shows the dates typed in both runnings
+  // as they were typed, and writes them. (Today's date was put over them:
+  // the retry showed 20260612 in both windows, and Okay wrote it into the
+  // *10* and *91* records.)
+  void aRetryShowsTheDatesTyped() {
+    const fs::path file = job / "Mark5.hgz88";
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    pvtest::WhenModal([](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      f->txtObs->setText("J OBSERVER");
+      f->cboUnits->setEditText("M");
+      f->txtElevDiff->setText("1.234");
+      f->txtDate->setText("20251203");
+      pvtest::WhenModal([](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        b->txtDate->setText("20251204");
+        b->txtElevDiff->setText("-1.200");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    NewReset(file);
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Difference between forward and backward running exceeds 12 MM!"));
+
+    s->asked.clear();
+    QString forwardDate, backwardDate;
+    pvtest::WhenModal([](QWidget* m) { RstFillGeneral(m, "K 123"); });
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* f = qobject_cast<frmRstObs*>(modal);
+      QVERIFY(f);
+      forwardDate = f->txtDate->text();
+      pvtest::WhenModal([&](QWidget* modal2) {
+        auto* b = qobject_cast<frmRstObs*>(modal2);
+        QVERIFY(b);
+        backwardDate = b->txtDate->text();
+        b->txtElevDiff->setText("-1.226");
+        b->cmdOkay->click();
+      });
+      f->cmdOkay->click();
+    });
+    NewReset(file);
+    QCOMPARE(forwardDate, QString("20251203"));
+    QCOMPARE(backwardDate, QString("20251204"));
+    QCOMPARE(QString::fromStdString(s->messages().back()),
+             QString("Reset observation and reset report files created."));
+    const std::string obs = pvtest::ReadBytes(file);
+    const std::size_t id = obs.find("*10*"), mark = obs.find("*91*");
+    QVERIFY2(id != std::string::npos && mark != std::string::npos, obs.c_str());
+    // Columns 24-39 of the *10* record, 63-70 of the *91* record.
+    QCOMPARE(QString::fromStdString(obs.substr(id - 6 + 23, 16)), QString("2025120320251204"));
+    QCOMPARE(QString::fromStdString(obs.substr(mark - 6 + 62, 8)), QString("20251203"));
+  }
+
+  // A pick in a designation list after the project was emptied on disk is
+  // refused with a message naming the file, and leaves nothing of the mark
+  // picked before: the year set, PID and elevation boxes of that side are
+  // empty. (The PID and elevation of the earlier pick stayed
+  // beside the emptied designation.)
+  void aRefusedPickLeavesNothingOfAnotherMark_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("original mark") << "cboOrigDesig";
+    QTest::newRow("replacement mark") << "cboDesig";
+  }
+  void aRefusedPickLeavesNothingOfAnotherMark() {
+    QFETCH(QString, box);
+    const fs::path des = job / "PROJ.des";
+    DescRecord alpha = pvtest::PositionedMark("0001", "AB1234", "ALPHA", "384500", "0770100");
+    alpha.DateSet = "200106";
+    alpha.OrthoHeight = "100.000";
+    DescRecord bravo = pvtest::PositionedMark("0002", "CD5678", "BRAVO", "384510", "0770110");
+    bravo.DateSet = "199812";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(pvtest::LevelingHeader({}), {alpha, bravo}));
+    strDesFileName = des.string();
+    frmRstGenInfo* g = RstGenInfoForm(w.get());
+    const bool original = box == "cboOrigDesig";
+    QComboBox* c = original ? g->cboOrigDesig : g->cboDesig;
+    const std::vector<QLineEdit*> boxes =
+        original ? std::vector<QLineEdit*>{g->txtYrSet, g->txtPID, g->txtOrigElev}
+                 : std::vector<QLineEdit*>{g->txtNewYrSet, g->txtNewElev};
+    g->show();
+    QApplication::setActiveWindow(g);
+    QVERIFY(QTest::qWaitForWindowActive(g));
+    c->setFocus();
+    QTRY_VERIFY(c->hasFocus());
+    QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentText(), QString("ALPHA"));
+    QCOMPARE(boxes.back()->text().trimmed(), QString("100.000"));
+
+    pvtest::WriteBytes(des, "");
+    s->asked.clear();
+    QTest::keyClick(c, Qt::Key_Down);
+    QVERIFY2(!s->messages().empty() && s->messages().back().find(des.string()) != std::string::npos,
+             s->messages().empty() ? "nothing said" : s->messages().back().c_str());
+    for (QLineEdit* b : boxes) QVERIFY2(b->text().trimmed().isEmpty(), qPrintable(b->objectName() + ": " + b->text()));
+    QCOMPARE(pvtest::ReadBytes(des), std::string());
+    g->hide();
+  }
+
   // With PV_SCREENSHOT_DIR set (on a real display) the general form and a
   // running window are saved as frmRstGenInfo.png and frmRstObs.png.
   void screenshot() {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "leveling/build/obsrewrite.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
@@ -86,6 +87,9 @@ std::string AddDesignationsToLines(std::vector<std::string>& lines, IdentityPass
   ForEachAbstractRecord(lines, result.skipped, [&](std::string& rec, int ssn) {
     const std::string& table = strMarkDesig[static_cast<std::size_t>(ssn)];
     if (TableDesig(ssn) == TrimBlanks(RecordColumns(rec, 15, 25)) || TrimBlanks(table).empty()) return;
+    // A designation the observation file filled in (cut short) is no
+    // description file's: the record keeps its own.
+    if (MarkDesigFromObs(ssn)) return;
     Overwrite(rec, 15, PadField(table, 25));
     ++result.count;
   });

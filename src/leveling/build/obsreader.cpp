@@ -6,6 +6,7 @@
 #include "leveling/build/datasetid.h"
 #include "leveling/build/vertobsrecord.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/disk.h"
@@ -99,11 +100,15 @@ void ReadLine(const VertObsRecord& r, long lineNumber, ReadState& st, TvlObsRead
       blnMarkInObs[n] = true;
       if (n > 0 && n < intLowSSN) intLowSSN = static_cast<int16_t>(n);
       if (n > intHighSSN) intHighSSN = static_cast<int16_t>(n);
-      if (TrimBlanks(strMarkDesig[n]).empty()) strMarkDesig[n] = PadField(r.Cols(15, 25), 16);
+      // What is filled here is the run's, not the description file's: it
+      // is put back after a read again of that file (marksource.h).
+      std::string filledDesig, filledPos;
+      if (TrimBlanks(strMarkDesig[n]).empty()) filledDesig = strMarkDesig[n] = PadField(r.Cols(15, 25), 16);
       if (TrimBlanks(strMarkPos[n]).empty()) {
         const std::string pos = r.Cols(68, 13);
-        if (!TrimBlanks(pos).empty()) strMarkPos[n] = pos;
+        if (!TrimBlanks(pos).empty()) filledPos = strMarkPos[n] = pos;
       }
+      NoteObsPoint(n, filledDesig, {}, filledPos);
       break;
     }
     case 40:

@@ -8,6 +8,7 @@
 
 MarkSourceRead markSourceRead;
 std::uint64_t markTableLookedAt = 0;
+RunMarks runMarks;
 
 namespace {
 
@@ -16,6 +17,46 @@ void ForgetMarkSourceRead() {
   markTableLookedAt = 0;
 }
 PV_PROGRAM_STATE(ForgetMarkSourceRead);
+
+// Which designations of the table the observation file filled (kept with
+// runMarks.fromObs; set again at every put-back).
+SsnArray<bool> g_desigFromObs{};
+
+void ForgetRunMarksHere() {
+  runMarks = {};
+  g_desigFromObs.fill(false);
+}
+PV_PROGRAM_STATE(ForgetRunMarksHere);
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// What the run added put back over a fresh read of the description file:
+// only into fields the read left empty (a mark the file now describes
+// keeps the file's), and the SSN range widened as the translation and the
+// observation file's reader widened it.
+void PutRunMarksBack() {
+  SsnArray<std::string>& desig = strMarkDesig;
+  SsnArray<std::string>& pid = strMarkPid;
+  SsnArray<std::string>& pos = strMarkPos;
+  for (const auto& [ssn, name] : runMarks.added) {
+    const auto i = static_cast<std::size_t>(ssn);
+    if (IsBlank(desig[i])) desig[i] = name;
+    if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+    if (intLowSSN > intHighSSN) intLowSSN = intHighSSN;
+  }
+  g_desigFromObs.fill(false);
+  for (const auto& [ssn, fill] : runMarks.fromObs) {
+    const auto i = static_cast<std::size_t>(ssn);
+    if (ssn > 0 && ssn < intLowSSN) intLowSSN = static_cast<int16_t>(ssn);
+    if (ssn > intHighSSN) intHighSSN = static_cast<int16_t>(ssn);
+    if (!fill.desig.empty() && IsBlank(desig[i])) {
+      desig[i] = fill.desig;
+      g_desigFromObs[i] = true;
+    }
+    if (!fill.pid.empty() && IsBlank(pid[i])) pid[i] = fill.pid;
+    if (!fill.pos.empty() && IsBlank(pos[i])) pos[i] = fill.pos;
+  }
+}
 
 // Set while the table is being filled or brought up to its file: the
 // loaders' own element reads do not look again.
@@ -83,7 +124,36 @@ DiskState DiskStateNow(const std::string& path) {
 
 void ForgetMarkSource() {
   ForgetMarkSourceRead();
+  ForgetRunMarksHere();
   strDesFileName.clear();
+}
+
+void ForgetRunMarks() { ForgetRunMarksHere(); }
+
+void NoteMarkAdded(int ssn, const std::string& desig) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return;
+  runMarks.added[ssn] = desig;
+}
+
+void DropMarkAdded(int ssn) { runMarks.added.erase(ssn); }
+
+void NoteObsPoint(int ssn, const std::string& desig, const std::string& pid, const std::string& pos) {
+  if (ssn < 0 || ssn >= kMarkTableSize) return;
+  RunMarks::Fill& fill = runMarks.fromObs[ssn];
+  if (!desig.empty()) {
+    fill.desig = desig;
+    g_desigFromObs[static_cast<std::size_t>(ssn)] = true;
+  }
+  if (!pid.empty()) fill.pid = pid;
+  if (!pos.empty()) fill.pos = pos;
+}
+
+bool MarkDesigFromObs(int ssn) {
+  if (ssn < 0 || ssn >= kMarkTableSize || !g_desigFromObs[static_cast<std::size_t>(ssn)]) return false;
+  const auto it = runMarks.fromObs.find(ssn);
+  const SsnArray<std::string>& desig = strMarkDesig;
+  return it != runMarks.fromObs.end() && !it->second.desig.empty() &&
+         desig[static_cast<std::size_t>(ssn)] == it->second.desig;
 }
 
 std::string MarkSourceFailure(const std::string& kind, const std::string& path, bool loaded,
@@ -100,7 +170,9 @@ std::string MarkSourceFailure(const std::string& kind, const std::string& path, 
   return "File " + path + " cannot be read." + (message.empty() ? "" : "\r\n" + message);
 }
 
-bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::string& message) {
+namespace {
+bool LoadMarkSourceOnly(const std::string& kindIn, const std::string& pathIn, std::string& message,
+                        bool chosen) {
   // Copies: the caller may pass markSourceRead's own fields. The name is
   // kept as the file stands on disk, so every later step (the project's
   // writes included) means the file that was read.
@@ -119,12 +191,12 @@ bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::s
     strDesFileName = path;
     if (!markSourceRead.onDisk.exists) {
       ClearSsnIndex();
-      LoadMarksFromProject(message);  // clears the table; says the file is not found
+      LoadMarksFromProject(message, nullptr, chosen);  // clears the table; says the file is not found
       return false;
     }
     LoadDesFile(path, message);
     if (!message.empty()) return false;
-    LoadMarksFromProject(message);
+    LoadMarksFromProject(message, nullptr, chosen);
   } else if (unified) {
     // The project file named is the open job's: this job has none.
     strDesFileName.clear();
@@ -133,9 +205,19 @@ bool LoadMarkSource(const std::string& kindIn, const std::string& pathIn, std::s
     LoadMarksFromDescFile(message);
   } else {
     strDesFileName.clear();
-    LoadMarksFromDsc(path, message);
+    LoadMarksFromDsc(path, message, chosen);
   }
   return markSourceRead.onDisk.exists && markSourceRead.onDisk.size > 0;
+}
+}  // namespace
+
+bool LoadMarkSource(const std::string& kind, const std::string& path, std::string& message, bool chosen) {
+  const bool read = LoadMarkSourceOnly(kind, path, message, chosen);
+  if (!markSourceRead.kind.empty()) {
+    const Reading reading;
+    PutRunMarksBack();
+  }
+  return read;
 }
 
 bool MarkSourceChangedOnDisk() {

@@ -15,6 +15,7 @@
 // file leaves nothing behind. While the file is unchanged nothing is read
 // again and nothing in the table changes.
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -54,8 +55,15 @@ extern MarkSourceRead markSourceRead;
 // could not be read at all: not there (the message then names it, and the
 // table and index are left empty) or a project that could not be opened
 // (LoadDesFile's message). An unknown kind loads nothing, forgets the file
-// and returns false.
-bool LoadMarkSource(const std::string& kind, const std::string& path, std::string& message);
+// and returns false. What the run added beside the file (RunMarks below)
+// is put back over the fresh read.
+//
+// `chosen`: the user chose the file (File > Open, New, a command that asks
+// for it), and the loaders pass the header's values on to the settings
+// (Accession, State, ...). A read again because the file changed on disk is
+// no such choice and writes no setting: what the user typed since stays.
+bool LoadMarkSource(const std::string& kind, const std::string& path, std::string& message,
+                    bool chosen = true);
 
 // True when a description file was loaded and it now differs on disk (size,
 // modification time, identity, or there or not) from what it was when read,
@@ -63,8 +71,9 @@ bool LoadMarkSource(const std::string& kind, const std::string& path, std::strin
 bool MarkSourceChangedOnDisk();
 
 // The open job's description file forgotten (File > Open and New, before
-// the new job's is chosen): nothing is followed, and strDesFileName no
-// longer names another job's project.
+// the new job's is chosen): nothing is followed, strDesFileName no longer
+// names another job's project, and what the run added beside it
+// (RunMarks) is forgotten too.
 void ForgetMarkSource();
 
 // Whether what LoadMarkSource read of `path` is a whole description file:
@@ -74,6 +83,48 @@ void ForgetMarkSource();
 // and what the loader said). `loaded` and `message` are LoadMarkSource's.
 std::string MarkSourceFailure(const std::string& kind, const std::string& path, bool loaded,
                               const std::string& message);
+
+// What this run added to the mark table beside its description file. The
+// table holds two things: what the description file says (read again
+// whenever the file changed on disk) and what the run put in beside it:
+//  - the marks a translation added for point names the table did not know
+//    (a new SSN above the highest, with the point's name);
+//  - what the observation file's point records filled in where the table
+//    had nothing: a designation (cut as the reader cuts it), a PID, a
+//    packed position, and the SSN range the points widen.
+// A read of the description file (File > Open's, a command's, or a read
+// again because the file changed) clears what its loader fills and then
+// puts these back where the fresh read left the field empty, so the marks a
+// translation numbered keep their SSNs and the observation file's names and
+// positions stay with the points that only it describes. Only File > Open
+// and New forget them (ForgetMarkSource), with ResetMarkTable.
+struct RunMarks {
+  struct Fill {
+    std::string desig, pid, pos;
+  };
+  std::map<int, std::string> added;
+  std::map<int, Fill> fromObs;
+};
+extern RunMarks runMarks;
+
+// A translation gave SSN `ssn` to the new point `desig`; a translation that
+// failed takes it back.
+void NoteMarkAdded(int ssn, const std::string& desig);
+void DropMarkAdded(int ssn);
+
+// A point record of the observation file names SSN `ssn` (it widens the
+// range); what it filled into the table, empty for a field it left alone.
+void NoteObsPoint(int ssn, const std::string& desig = {}, const std::string& pid = {},
+                  const std::string& pos = {});
+
+// The designation the table holds for `ssn` is one the observation file
+// filled, not one a description file gave: a command that writes the
+// description file's designations into the observation file leaves it.
+bool MarkDesigFromObs(int ssn);
+
+// Everything RunMarks holds forgotten (ForgetMarkSource and ResetMarkTable
+// call it).
+void ForgetRunMarks();
 
 // What an element read of the table throws when the description file was
 // changed and could not be read again: what() names the file. A command

@@ -72,6 +72,8 @@ struct JobTable {
   std::string& strLonHemi = ::strLonHemi;
   int16_t& intMaxDescSeq = ::intMaxDescSeq;
   DescRecord& rec = CurDesc;
+  // The file was chosen by the user: its header's values go to the settings.
+  bool toSettings = true;
 };
 
 // A command's own table: what the job's load would pass on is kept in it.
@@ -102,7 +104,8 @@ struct OwnTable {
   DescRecord rec;
 };
 
-void SaveProjectSetting(JobTable&, const char* key, std::string_view value) {
+void SaveProjectSetting(JobTable& t, const char* key, std::string_view value) {
+  if (!t.toSettings) return;
   SaveSetting(strProgramTitle, kSettings, key, TrimBlanks(value));
 }
 void SaveProjectSetting(OwnTable& t, const char* key, std::string_view value) {
@@ -225,6 +228,7 @@ void ResetMarkTable() {
   strLonHemi.clear();
   intMaxDescSeq = 0;
   markSourceRead = {};
+  ForgetRunMarks();
 }
 PV_PROGRAM_STATE(ResetMarkTable);
 
@@ -513,8 +517,9 @@ void LoadDscInto(Table& t, const std::string& path, std::string& message) {
 
 }  // namespace
 
-void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form) {
+void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form, bool toSettings) {
   JobTable t;
+  t.toSettings = toSettings;
   LoadProjectInto(t, strDesFileName, message, form);
 }
 
@@ -523,8 +528,9 @@ void LoadMarksFromDescFile(std::string& message) {
   LoadDescFileInto(t, strUnifiedDescFileName, message);
 }
 
-void LoadMarksFromDsc(const std::string& path, std::string& message) {
+void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSettings) {
   JobTable t;
+  t.toSettings = toSettings;
   LoadDscInto(t, path, message);
 }
 

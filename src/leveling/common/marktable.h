@@ -104,8 +104,9 @@ void ResetMarkTable();
 // State when the header has one); strProjTitle and strDefState are set
 // from it when empty. When `form` is given, its Accession, AgcyName,
 // JobCode, Agency and VDatum get the header's values for the project form.
-// The message is not emptied first (see the header note).
-void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form = nullptr);
+// The message is not emptied first (see the header note). With
+// `toSettings` false (a read again of the same file) no setting is written.
+void LoadMarksFromProject(std::string& message, ProjectDataBoxes* form = nullptr, bool toSettings = true);
 
 // Loads from the unified description file strUnifiedDescFileName: type 10
 // (SSN, position, state, county, PID; the country is strDefCountry), 13
@@ -118,8 +119,9 @@ void LoadMarksFromDescFile(std::string& message);
 // Loads from the D-file at `path` (read once into memory): D, A and B go to
 // the settings, "@" / L / M to the table. Clears in-D-file, PID,
 // designation, state, county and country; keeps the rest. The message is
-// emptied first; "Zero-length .dsc file!" for an empty file.
-void LoadMarksFromDsc(const std::string& path, std::string& message);
+// emptied first; "Zero-length .dsc file!" for an empty file. With
+// `toSettings` false (a read again of the same file) no setting is written.
+void LoadMarksFromDsc(const std::string& path, std::string& message, bool toSettings = true);
 
 // The smallest and largest latitude and longitude in degrees (longitude
 // positive west) of the packed positions from intLowSSN to intHighSSN;

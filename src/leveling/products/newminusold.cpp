@@ -8,6 +8,7 @@
 #include "leveling/common/reporttext.h"
 #include "leveling/products/spath.h"
 #include "leveling/translate/equipment.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/programwide.h"
 #include "platform/fileops.h"
@@ -248,9 +249,13 @@ std::string ReadNmoObservations(const std::string& path, NmoObservations& obs) {
       obs.observed[i] = Val(MidText(line, 52, 10));
       if (s > 0 && s < intLowSSN) intLowSSN = static_cast<int16_t>(s);
       if (s > intHighSSN) intHighSSN = static_cast<int16_t>(s);
-      if (blank(strMarkDesig[i])) strMarkDesig[i] = TrimBlanks(MidText(line, 15, 16));
-      if (blank(strMarkPid[i])) strMarkPid[i] = TrimBlanks(MidText(line, 62, 6));
-      if (blank(strMarkPos[i])) strMarkPos[i] = MidText(line, 68, -1);
+      // The fills are the run's, kept through a read again of the
+      // description file (marksource.h).
+      std::string filledDesig, filledPid, filledPos;
+      if (blank(strMarkDesig[i])) filledDesig = strMarkDesig[i] = TrimBlanks(MidText(line, 15, 16));
+      if (blank(strMarkPid[i])) filledPid = strMarkPid[i] = TrimBlanks(MidText(line, 62, 6));
+      if (blank(strMarkPos[i])) filledPos = strMarkPos[i] = MidText(line, 68, -1);
+      NoteObsPoint(s, filledDesig, filledPid, filledPos);
       if (!inList[i]) {
         inList[i] = true;
         obs.listed.push_back(s);

@@ -8,12 +8,14 @@
 
 #include "leveling/translate/lvlrecord.h"
 #include "leveling/translate/rawtranslate.h"
+#include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "platform/largebuffer.h"
 #include "platform/oldtext.h"
 #include "store/filelines.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
+#include "store/texthelpers.h"
 
 namespace {
 
@@ -100,9 +102,10 @@ class XmlTranslation {
  public:
   XmlTranslation() {
     // The lowest SSN of each designation, so a look-up finds what a scan
-    // from intLowSSN upwards would.
+    // from intLowSSN upwards would. A D-file's designations are kept with
+    // the blanks that fill their field: a point is named without them.
     for (int ssn = std::max<int>(intLowSSN, 0); ssn <= std::min<int>(intHighSSN, kMarkTableSize - 1); ++ssn)
-      firstSsn_.emplace(strMarkDesig[static_cast<std::size_t>(ssn)], ssn);
+      firstSsn_.emplace(TrimTrailingBlanks(strMarkDesig[static_cast<std::size_t>(ssn)]), ssn);
     savedLow_ = intLowSSN;
     savedHigh_ = intHighSSN;
   }
@@ -140,7 +143,10 @@ class XmlTranslation {
 
  private:
   std::string Undo(const std::string& why) {
-    for (int ssn : added_) strMarkDesig[static_cast<std::size_t>(ssn)].clear();
+    for (int ssn : added_) {
+      strMarkDesig[static_cast<std::size_t>(ssn)].clear();
+      DropMarkAdded(ssn);
+    }
     intLowSSN = savedLow_;
     intHighSSN = savedHigh_;
     return why;
@@ -278,7 +284,7 @@ class XmlTranslation {
     }
     const auto exact = firstSsn_.find(name);
     if (exact != firstSsn_.end() && (found < 0 || exact->second < found)) found = exact->second;
-    else if (found >= 0) name = strMarkDesig[static_cast<std::size_t>(found)];
+    else if (found >= 0) name = TrimTrailingBlanks(strMarkDesig[static_cast<std::size_t>(found)]);
     // A table without marks: the point goes after the highest SSN.
     const int ssn = found >= 0 ? found : intHighSSN + 1;
     if (ssn < 0 || ssn >= kMarkTableSize) {
@@ -295,6 +301,9 @@ class XmlTranslation {
       intHighSSN = static_cast<int16_t>(added);
       if (intLowSSN > intHighSSN) intLowSSN = intHighSSN;
       strMarkDesig[static_cast<std::size_t>(added)] = name;
+      // The run's own mark: it keeps its SSN through a read again of the
+      // description file (marksource.h).
+      NoteMarkAdded(added, name);
       added_.push_back(added);
       firstSsn_.emplace(name, added);
     }

@@ -79,6 +79,7 @@ struct MarkTableCopy {
   int16_t maxDescSeq = intMaxDescSeq, lowSsn = intLowSSN, highSsn = intHighSSN;
   std::string projTitle = strProjTitle;
   MarkSourceRead source = markSourceRead;
+  RunMarks runs = runMarks;
   std::string desFile = strDesFileName;
   std::string organ = Organ, accession = strAccession, lineStart = strLineStartDate,
               lineEnd = strLineEndDate;
@@ -114,6 +115,7 @@ struct MarkTableCopy {
     intHighSSN = highSsn;
     strProjTitle = projTitle;
     markSourceRead = source;
+    runMarks = runs;
     strDesFileName = desFile;
     Organ = organ;
     strAccession = accession;
@@ -197,7 +199,7 @@ std::string frmMain::ReadDescriptionFileAgain() {
   // the project form then hold what the file holds now.
   const MarkSourceRead was = markSourceRead;
   std::string message;
-  const bool read = LoadMarkSource(was.kind, was.path, message);
+  const bool read = LoadMarkSource(was.kind, was.path, message, false);
   // A file gone, emptied, cut short or unreadable is no project to take
   // anything from: the command stops, naming it.
   const std::string why = MarkSourceFailure(was.kind, was.path, read, message);

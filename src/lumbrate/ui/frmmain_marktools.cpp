@@ -180,6 +180,9 @@ void frmMain::mnuChgSSN_Click() {
   }
   // The table read again from the job's own description file (a D-file or
   // a description file as well as a project; nothing when it has none).
+  // What the observation file filled in went by the numbers it no longer
+  // uses: it is not put back.
+  runMarks.fromObs.clear();
   if (!markSourceRead.kind.empty()) {
     const MarkSourceRead source = markSourceRead;
     std::string ignored;

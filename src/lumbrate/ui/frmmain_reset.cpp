@@ -225,7 +225,8 @@ bool frmMain::AddResetObs(bool addToFile) {
   forward->setWindowTitle("Reset Leveling Observations - Forward Running");
   backward->setWindowTitle("Reset Leveling Observations - Backward Running");
   for (frmRstObs* w : {forward.get(), backward.get()}) {
-    w->txtDate->setText(FromCp1252(date));
+    // A retry shows every reading as it was typed, the dates too.
+    if (!retry) w->txtDate->setText(FromCp1252(date));
     w->resize(w->width(), TwipsToPixels(kRunningHeightTwips));
   }
   forward->txtRemarks[0]->setText(FromCp1252(g.cboOrigDesig));

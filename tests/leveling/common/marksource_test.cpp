@@ -9,6 +9,7 @@
 #include "leveling/common/marksource.h"
 #include "leveling/common/marktable.h"
 #include "leveling/common/marktabletestutil.h"
+#include "platform/settings.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "support/testenv.h"
@@ -151,6 +152,57 @@ TEST_F(MarkSourceTest, UnifiedFileReloadClearsWhatItFills) {
   EXPECT_EQ(dblMarkLat[5], 0);
   EXPECT_EQ(strMarkCounty[5], "");
   EXPECT_EQ(strMarkPid[2], "AA0002");
+}
+
+// What the run added beside the project (a mark a translation numbered, a
+// point the observation file filled in) is put back over a read again of
+// the changed file, where the file leaves the field empty; the file's own
+// marks stay the file's. A read again writes no setting; a read of a file
+// the user chose does. ForgetMarkSource (File > Open, New) forgets the
+// run's part.
+TEST_F(MarkSourceTest, ReadAgainKeepsWhatTheRunAdded) {
+  const std::string des = LoadProject();
+  strMarkDesig[8] = "NEW ONE";
+  intHighSSN = 8;
+  NoteMarkAdded(8, "NEW ONE");
+  strMarkDesig[20] = "TIDAL BENCH MARK";
+  strMarkPos[20] = "3846300771100";
+  NoteObsPoint(20, "TIDAL BENCH MARK", {}, "3846300771100");
+  // A point the file describes: its own designation, nothing filled.
+  NoteObsPoint(4);
+  EXPECT_TRUE(MarkDesigFromObs(20));
+  EXPECT_FALSE(MarkDesigFromObs(4));
+  SaveSetting("Lumbrate", "Settings", "Accession", "12345");
+
+  ASSERT_EQ(pvtest::AsTheOtherProgram(des, [] { return pvtest::RenameAndMove(4, "ECHO", "384800", "0771230"); }),
+            "");
+  ASSERT_TRUE(MarkSourceChangedOnDisk());
+  std::string message;
+  LoadMarkSource(markSourceRead.kind, markSourceRead.path, message, false);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(strMarkDesig[4], "ECHO");
+  EXPECT_EQ(strMarkDesig[8], "NEW ONE");
+  EXPECT_EQ(strMarkDesig[20], "TIDAL BENCH MARK");
+  EXPECT_EQ(strMarkPos[20], "3846300771100");
+  EXPECT_EQ(intLowSSN, 1);
+  EXPECT_EQ(intHighSSN, 20);
+  EXPECT_TRUE(MarkDesigFromObs(20));
+  EXPECT_FALSE(MarkDesigFromObs(4));
+  EXPECT_FALSE(MarkDesigFromObs(8));
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "Accession", ""), "12345");
+
+  // Chosen again by the user: the header's accession is stored.
+  LoadMarkSource("des", des, message);
+  EXPECT_EQ(GetSetting("Lumbrate", "Settings", "Accession", ""), "AC123456");
+  EXPECT_EQ(strMarkDesig[8], "NEW ONE");
+
+  // A new job forgets the run's part.
+  ForgetMarkSource();
+  LoadMarkSource("des", des, message);
+  EXPECT_EQ(strMarkDesig[8], "");
+  EXPECT_EQ(strMarkDesig[20], "");
+  EXPECT_FALSE(MarkDesigFromObs(20));
+  EXPECT_EQ(intHighSSN, 7);
 }
 
 }  // namespace

@@ -239,5 +239,19 @@ TEST_F(DigitalLevelXmlTest, FileCutInsideItsLastSetupSaysWhatWasLeftOut) {
                        "left out of the .lvl file.\r\n");
 }
 
+// A D-file's designation fills its 50-character field with blanks: the
+// point of that name is its mark, not a new one.
+TEST_F(DigitalLevelXmlTest, DFileDesignationWithItsBlanksIsFound) {
+  strMarkDesig[11] = "L 45" + std::string(46, ' ');
+  Xml(Export("Meter", {{"Run", {{"BS", "L 45", "1.00000", "20.00"}, {"FS", "L 45A", "0.50000", "20.00"}}}}));
+  Translate();
+  ASSERT_EQ(ErrMsg, "");
+  const std::vector<std::string> lines = SplitLines(Lvl());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0] + "\r\n", B("  11", "L 45                     "));
+  EXPECT_EQ(lines[2].substr(0, 32), "E   11 L 45                     ");
+  EXPECT_EQ(intHighSSN, 12);
+}
+
 }  // namespace
 }  // namespace xmltest

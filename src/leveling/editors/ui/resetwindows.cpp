@@ -759,8 +759,16 @@ void frmRstGenInfo::txtLongitude_LostFocus() {
 }
 
 void frmRstGenInfo::cboOrigDesig_Click(int index) {
+  const bool picked = index >= 0;
   index = FollowProjectAtPick(cboOrigDesig, index);
-  if (index < 0 || index >= static_cast<int>(marks_.size())) return;
+  if (index < 0 || index >= static_cast<int>(marks_.size())) {
+    // The pick was refused (the project emptied, the mark gone): nothing of
+    // a mark picked before stays beside the designation.
+    if (picked) {
+      for (QLineEdit* box : {txtYrSet, txtPID, txtOrigElev}) box->clear();
+    }
+    return;
+  }
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboOrigDesig, m.designation);
   txtYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
@@ -769,8 +777,14 @@ void frmRstGenInfo::cboOrigDesig_Click(int index) {
 }
 
 void frmRstGenInfo::cboDesig_Click(int index) {
+  const bool picked = index >= 0;
   index = FollowProjectAtPick(cboDesig, index);
-  if (index < 0 || index >= static_cast<int>(marks_.size())) return;
+  if (index < 0 || index >= static_cast<int>(marks_.size())) {
+    if (picked) {
+      for (QLineEdit* box : {txtNewYrSet, txtNewElev}) box->clear();
+    }
+    return;
+  }
   const ResetProjectMark& m = marks_[static_cast<std::size_t>(index)];
   SetTextOf(cboDesig, m.designation);
   txtNewYrSet->setText(FromCp1252(TrimBlanks(m.dateSet)));
