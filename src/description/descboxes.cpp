@@ -236,7 +236,13 @@ std::string StandardiseSettingPhrase(const std::string& phrase) {
     const std::size_t blank = phrase.find(' ', start);
     const std::string piece =
         phrase.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-    out += ApplyAbbreviationsAndUnits(piece);
+    bool wroteEquivalent = false;
+    const std::string stepped = ApplyAbbreviationsAndUnits(piece, &wroteEquivalent);
+    // A unit whose equivalent the phrase already gives ("2 FT (0.6 M)") is
+    // kept: the phrase takes the step once, however often it is left.
+    const bool equivalentFollows =
+        blank != std::string::npos && blank + 1 < phrase.size() && phrase[blank + 1] == '(';
+    out += wroteEquivalent && equivalentFollows ? piece : stepped;
     if (blank == std::string::npos) break;
     out += ' ';
     start = blank + 1;
@@ -394,7 +400,7 @@ DescBoxLeave DescFormModel::LeaveBox(std::string_view box, const DescRecord& cur
       SetText("cboSleeveUnits", "");
     }
   } else if (box == "txtSetPhrase") {
-    if (!Blank(b.text)) {
+    if (!Blank(b.text) && !LeftUnchanged(box)) {
       // The words may grow: the box keeps what its field can hold.
       b.text = StandardiseSettingPhrase(b.text);
       if (const RecordField* f = FindDescField("SetPhrase"); f && b.text.size() > f->width)
@@ -418,8 +424,10 @@ DescBoxLeave DescFormModel::RebuildAgencyList(std::string_view groupBox, std::st
   const std::string group = Text(groupBox);
   const std::string remembered = Text(agencyBox);
   std::vector<std::string> lines;
-  // An empty logo group leaves the logo agency empty.
-  if (agencyBox == "cboAgcyInsc" && group.empty()) {
+  // An empty logo group leaves the logo agency empty, when the user emptied
+  // it: an agency the support table does not list loads with an empty
+  // group, and passing through the group keeps it.
+  if (agencyBox == "cboAgcyInsc" && group.empty() && !LeftUnchanged(groupBox)) {
     SetItems(agencyBox, {});
     SetText(agencyBox, "");
     return out;

@@ -184,7 +184,9 @@ void GPPCLoadSource(const DescRecord& rec, const std::string& defaultZone, GPPCB
   if (lon.empty()) b.longitude.clear();
   else if (std::string spread = SpreadStored(lon, 3); !spread.empty()) b.longitude = spread;
   b.elM = rec.OrthoHeight.trimmed();
-  if (b.elM.empty())
+  // A mark with no ellipsoid height either has no height to show: the box
+  // stays empty (Save then writes none) rather than claiming 0 m.
+  if (b.elM.empty() && !rec.EllipHeight.trimmed().empty())
     b.elM = FormatNumber(Val(rec.EllipHeight.str()) - Val(rec.GeoidHeight.str()), "###0.0");
   b.geoid = rec.GeoidHeight.trimmed();
 

@@ -151,7 +151,9 @@ std::string NormaliseLongitudeLimit(std::string_view text) {
 }
 
 std::string FormatLinePart(std::string_view text) {
-  if (!IsNumericText(text)) return std::string(text);
+  // A number here is digits only: "1E2" is a part code, not a hundred.
+  const std::string t = TrimBlanks(text);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return std::string(text);
   return FormatNumber(Val(text), "0000");
 }
 

@@ -150,7 +150,14 @@ TEST_F(DescBoxesTest, AgencyListsComeFromTheGroupsLinesPaddedToNine) {
   Type("cboMonAgcyGrp", "");
   EXPECT_EQ(Items("cboMonAgcy"), std::vector<std::string>(9));
   EXPECT_EQ(m.Text("cboMonAgcy"), "QZV");
-  // An empty logo group empties the logo agency, list and text.
+  // A logo agency the table does not list loads with an empty group:
+  // passing through the group keeps the agency.
+  m.SetText("cboLogoGroup", "");
+  m.SetText("cboAgcyInsc", "QZXYZ");
+  Type("cboLogoGroup", "");
+  EXPECT_EQ(m.Text("cboAgcyInsc"), "QZXYZ");
+  // A logo group the user empties empties the logo agency, list and text.
+  m.SetText("cboLogoGroup", "F");
   m.SetItems("cboAgcyInsc", {"x"});
   m.SetText("cboAgcyInsc", "QZV");
   Type("cboLogoGroup", "");
@@ -575,6 +582,14 @@ TEST_F(DescBoxesTest, SettingPhraseWordsGoThroughTheWordStep) {
   EXPECT_EQ(m.Text("txtSetPhrase"), "IN CONCRETE  BUILDING");
   Type("txtSetPhrase", "   ");
   EXPECT_EQ(m.Text("txtSetPhrase"), "   ");
+  // A unit gets its equivalent once: the phrase left again (typed on)
+  // keeps the one it has.
+  Type("txtSetPhrase", "SET 2 FT BELOW");
+  const std::string once = m.Text("txtSetPhrase");
+  EXPECT_NE(once.find("FT ("), std::string::npos) << once;
+  EXPECT_NE(once.find("BELOW"), std::string::npos) << once;
+  Type("txtSetPhrase", once);
+  EXPECT_EQ(m.Text("txtSetPhrase"), once);
   // Longer than its field: the box keeps the field's 32 characters.
   Type("txtSetPhrase", "CONC CONC CONC CONC");
   EXPECT_EQ(m.Text("txtSetPhrase"), std::string("CONCRETE CONCRETE CONCRETE CONCRETE").substr(0, 32));

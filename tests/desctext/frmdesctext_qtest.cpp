@@ -269,6 +269,36 @@ class FrmDescTextTest : public QObject {
     QVERIFY(prompts->asked.empty());
   }
 
+  // Coming back from another program is no return from another window of
+  // the program: the historical tab stays, and what is typed next goes on
+  // into the historical text. From another window of the program the new
+  // text's tab shows again.
+  void backFromAnotherProgramTheUserIsWhereTheyWere() {
+    frmDescText* w = Open("RECOVERED AS DESCRIBED.");
+    w->SetHistText("");
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const int historical = w->SSTab1->indexOf(w->txtViewHist->parentWidget());
+    w->SSTab1->setCurrentIndex(historical);
+    Type(w, w->txtViewHist, "OLD ");
+    QApplication::setActiveWindow(nullptr);  // another program
+    QApplication::processEvents();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QCOMPARE(w->SSTab1->currentIndex(), historical);
+    for (QChar c : QStringLiteral("ABC")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCOMPARE(w->HistText(), std::string("OLD ABC"));
+    QCOMPARE(w->NewText(), std::string("RECOVERED AS DESCRIBED."));
+
+    QWidget other;  // another window of the program
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->SSTab1->currentIndex() != historical);
+  }
+
   void f7ShowsThePublishedHistoricalText() {
     pvtest::HttpStub stub;
     stub.route("/cgi-bin/ds_mark.prl",

@@ -158,6 +158,40 @@ class GeoInvWindow : public QObject {
     QCOMPARE(CurDesc.Latitude.str(), BoxText(f->txtToLat->text()));
   }
 
+  // A Forward computed into a picked To mark: the user clicks into the To
+  // box and out again (and visits another program): the computed position
+  // stays, and Save Position stores it.
+  void passingThroughTheToBoxKeepsTheComputedPosition() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    Pick(f->cboToSSN, "0013");
+    f->txtFdAz->setText("233-07-54.63");
+    f->txtEllpDistM->setText("54,972.000");
+    f->cmdCompute->click();
+    const QString lat = f->txtToLat->text(), lon = f->txtToLon->text();
+    QVERIFY(!lat.startsWith("373910.1561"));
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->cboToSSN->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f->cboToSSN->hasFocus());
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->txtFdAz->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f->txtFdAz->hasFocus());
+    QCOMPARE(f->txtToLat->text(), lat);
+    QCOMPARE(f->txtToLon->text(), lon);
+    prompts->asked.clear();
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    int16_t flag = 1;
+    ClearDescRecord();
+    ReadDescRecord((dir / "job.des").string(), flag, 13);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.Latitude.str(), BoxText(lat));
+    prompts->asked.clear();
+  }
+
   // A project change that left the To mark as it was (File > Compress) made
   // the window reload it: the computed, unsaved position was replaced by the
   // stored one with no question, and Save Position then wrote the old value

@@ -292,6 +292,17 @@ TEST_F(GPPCForm, SourceMarkFillsTheBoxes) {
   r.Latitude = "";
   GPPCLoadSource(r, "", b);
   EXPECT_EQ(b.latitude, "");
+
+  // A mark with no heights at all: no height shown (none to save).
+  r.OrthoHeight = "";
+  r.EllipHeight = "";
+  r.GeoidHeight = "";
+  b.elM = "kept?";
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.elM, "");
+  r.EllipHeight = "30.1";  // an ellipsoid height without a geoid height still shows
+  GPPCLoadSource(r, "", b);
+  EXPECT_EQ(b.elM, "30.1");
 }
 
 TEST_F(GPPCForm, DestinationTexts) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/passthrough.h"
 #include "../support/testenv.h"
 #include "geodesy/grs80.h"
 #include "platform/programstate.h"
@@ -454,6 +455,37 @@ class PositionWindow : public QObject {
     QCOMPARE(std::string(back.PackTime.view()), std::string("1234"));
     QCOMPARE(std::string(back.OrthoHeight.view()), std::string(10, ' '));
     QCOMPARE(f->bindings().rows().size(), std::size_t(37));
+  }
+
+  // A mark with a height and no vertical datum, a position and its codes:
+  // every box passed through twice, away to another program and back, the
+  // boxes read back give the mark as loaded (no default datum put on a
+  // height that had none, no code rewritten).
+  void passingThroughChangesNoField() {
+    DescRecord rec;
+    ClearRecord(rec);
+    rec.Latitude = "384512.12345";
+    rec.LatHemi = "N";
+    rec.Longitude = "0771234.1234";
+    rec.LonHemi = "W";
+    rec.HDatum = "83";
+    rec.HOrder = "B";
+    rec.HSource = "A";
+    rec.OrthoHeight = "12.345";
+    rec.EllipHeight = "-20.5";
+    f->LoadBoxes(rec);
+    DescRecord loaded;
+    ClearRecord(loaded);
+    f->ReadBoxes(loaded);
+    QCOMPARE(f->cboVDatum->currentText(), QString());
+    pvtest::PassThrough(f);
+    DescRecord after;
+    ClearRecord(after);
+    f->ReadBoxes(after);
+    QCOMPARE(f->cboVDatum->currentText(), QString());
+    QCOMPARE(QString::fromLatin1(std::string(RecordBytes(after))),
+             QString::fromLatin1(std::string(RecordBytes(loaded))));
+    QVERIFY(prompts->asked.empty());
   }
 
   void placementIsKeptAtUnload() {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/passthrough.h"
 #include "../support/testenv.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
@@ -563,6 +564,48 @@ class ProjectDataWindows : public QObject {
     QCOMPARE(QString::fromLatin1(Record(strDesFileName, 1)),
              QString::fromLatin1(std::string(RecordBytes(want))));
     QVERIFY(cancelled != Record(strDesFileName, 1));
+  }
+
+  // A user who only passes through both windows (Tab twice round every box
+  // and list, away to another program and back) and confirms them changes
+  // nothing: the project file and the settings stay byte for byte. The
+  // stored header holds what the leave rules would rewrite: an agency name
+  // of the user's own, a part code that reads as a number in exponent form.
+  void passingThroughBothWindowsChangesNothing() {
+    frmDataSet* f = DataSetForm();
+    FillDataSet(f);
+    f->txtLine->setText("1E2");
+    f->txtAgcyName->setText("MY OWN AGENCY NAME");
+    f->txtMaxLon->setText("0770216.5");
+    frmHorzDataSet* h = HorzDataSetForm();
+    FillHorz(h);
+    h->cmdOkay_Click();
+    QCOMPARE(h->Tag, QString("Okay"));
+    QCOMPARE(HeaderText(HeaderOf(strDesFileName), kHdrDText).substr(34, 24),
+             std::string("GPS1234    1E2 JCFQZV   "));
+    DropForms();
+    strProjTitle.clear();
+    SyncSettings("Parvane");
+    const fs::path home = dir.parent_path();
+    const auto before = pvtest::FilesUnder(home);
+
+    f = DataSetForm();
+    f->SetUpForm("des");
+    pvtest::PassThrough(f);
+    QTest::mouseClick(f->cmdOkay, Qt::LeftButton);
+    QCOMPARE(f->Tag, QString("Okay"));
+    h = HorzDataSetForm();
+    pvtest::PassThrough(h);
+    QTest::mouseClick(h->cmdOkay, Qt::LeftButton);
+    QCOMPARE(h->Tag, QString("Okay"));
+    SyncSettings("Parvane");
+    const auto after = pvtest::FilesUnder(home);
+    QCOMPARE(after.size(), before.size());
+    for (const auto& [path, bytes] : before) {
+      QVERIFY2(after.count(path), path.c_str());
+      QVERIFY2(after.at(path) == bytes, path.c_str());
+    }
+    QVERIFY(prompts->messages().empty());
   }
 
   void agencyGroupAndAgency() {

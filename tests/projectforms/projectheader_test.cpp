@@ -469,6 +469,11 @@ TEST_F(ProjectHeader, LimitBoxesWhenLeft) {
   EXPECT_EQ(FormatLinePart("12345"), "12345");
   EXPECT_EQ(FormatLinePart("A1"), "A1");
   EXPECT_EQ(FormatLinePart(""), "");
+  // A number is digits only: digits with an exponent letter are a part
+  // code and stay as typed.
+  for (const char* code : {"1E2", "12E3", "1D2", "0E0", "12.5", "-7", "+7"})
+    EXPECT_EQ(FormatLinePart(code), code) << code;
+  EXPECT_EQ(FormatLinePart("  12"), "0012");
 }
 
 TEST_F(ProjectHeader, PlottingShift) {

@@ -330,6 +330,7 @@ class WindowKitTest : public QObject {
       seen << "left " + BoxString(w);
       if (BoxString(w).isEmpty()) KeepFocusIn(w);
     };
+    form.h.leftUnchanged = form.h.lostFocus;  // the check holds however the box is left
     QObject::connect(okay, &QPushButton::clicked, &form, [&] { seen << "click " + box->text(); });
     form.show();
     QApplication::setActiveWindow(&form);
@@ -519,6 +520,7 @@ class WindowKitTest : public QObject {
     form.b.WatchBoxes(&form);
     QStringList seen;
     form.h.lostFocus = [&](QWidget* w) { seen << "left " + BoxString(w); };
+    form.h.leftUnchanged = form.h.lostFocus;
     QWidget other;  // the window the user was in
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -539,6 +541,77 @@ class WindowKitTest : public QObject {
     SendTab(&form, first);
     QCOMPARE(seen, QStringList{"left 7"});
     QCOMPARE(form.focusWidget(), second);
+  }
+
+  // A box's leave rule runs only for a box whose text changed since it was
+  // entered: Tab through a box, a visit to another program, a value the
+  // form filled in as the box was entered, are no change; what was typed
+  // (also before a visit elsewhere) or picked is.
+  void leaveRuleRunsOnlyForAChangedBox() {
+    RoutedForm<QDialog> form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(QStringLiteral("ALPHA"), &form);
+    auto* second = new QLineEdit(&form);
+    auto* list = new QComboBox(&form);
+    list->setEditable(true);
+    list->addItems({QStringLiteral("83"), QStringLiteral("27")});
+    list->setEditText(QStringLiteral("83"));
+    for (QWidget* w : std::initializer_list<QWidget*>{first, second, list}) layout->addWidget(w);
+    first->setObjectName("first");
+    second->setObjectName("second");
+    list->setObjectName("list");
+    form.b.Bind(first, &Sample::Name).Bind(second, &Sample::Note).Bind(list, &Sample::Folder);
+    form.b.WatchBoxes(&form);
+    QStringList seen;
+    form.h.gotFocus = [&](QWidget* w) {
+      if (w == second && second->text().isEmpty()) second->setText(QStringLiteral("DEFAULT"));
+    };
+    form.h.lostFocus = [&](QWidget* w) { seen << "rule " + w->objectName() + " " + BoxString(w); };
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto tabFrom = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Tab); };
+    const auto elsewhereAndBack = [&form] {
+      QApplication::setActiveWindow(nullptr);  // another program takes the activation
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&form);
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+    };
+
+    // Twice round, only passing through: no rule runs, the default filled
+    // as the box was entered stays.
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    for (int round = 0; round < 2; ++round) {
+      tabFrom(first);
+      QTRY_VERIFY(second->hasFocus());
+      tabFrom(second);
+      QTRY_VERIFY(list->hasFocus());
+      elsewhereAndBack();
+      QVERIFY(list->hasFocus());
+      tabFrom(list->lineEdit());
+      QTRY_VERIFY(first->hasFocus());
+    }
+    QCOMPARE(seen, QStringList());
+    QCOMPARE(second->text(), QStringLiteral("DEFAULT"));
+
+    // Typed, then a visit to another program: still a change when left.
+    QTest::keyClicks(first, "X");  // over the text Tab selected
+    elsewhereAndBack();
+    QVERIFY(first->hasFocus());
+    tabFrom(first);
+    QCOMPARE(seen, QStringList{"rule first X"});
+    // Typed and typed back: as it was entered.
+    seen.clear();
+    QTest::keyClick(second, Qt::Key_End);
+    QTest::keyClicks(second, "Z");
+    QTest::keyClick(second, Qt::Key_Backspace);
+    tabFrom(second);
+    QCOMPARE(seen, QStringList());
+    // An item picked from the list.
+    list->setCurrentIndex(1);
+    tabFrom(list->lineEdit());
+    QCOMPARE(seen, QStringList{"rule list 27"});
   }
 
   // A window already showing (the shared viewer with a listing) shown

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -365,8 +366,18 @@ void frmDescText::showEvent(QShowEvent* event) {
 
 void frmDescText::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
-    Form_Activate();
+  if (event->type() != QEvent::ActivationChange || !isVisible()) return;
+  if (!isActiveWindow()) {
+    // Where the user went: another window of the program, or another
+    // program (no window of this one is active then) or a message this
+    // window put up (the "@" refusal, say), which are no other window.
+    QWidget* now = QApplication::activeWindow();
+    leftForOwnWindow_ = now && now != this && !qobject_cast<QMessageBox*>(now);
+    return;
+  }
+  // Coming back from another window of the program: as when it is shown.
+  // Back from another program the user is where they were.
+  if (leftForOwnWindow_) Form_Activate();
 }
 
 void frmDescText::UpdateNumLock() {

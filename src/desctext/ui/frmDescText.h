@@ -205,6 +205,8 @@ class frmDescText : public QDialog {
   // A missing abbreviation table is reported once by AutoFormat.
   bool abbreviationsFailureShown_ = false;
   int previousTab_ = 1;
+  // The window was last left for another window of the program (changeEvent).
+  bool leftForOwnWindow_ = true;
   std::string spellingIndicator_;
   QLabel* panels_[4] = {};
 };

@@ -345,7 +345,9 @@ void frmGPPC::cboSource_LostFocus() {
   int16_t flag = 1;
   ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   sourceRead_ = MarkNamedAt(strDesFileName, ssn, flag);
+  sourceShown_.reset();
   if (flag != 0) return;
+  sourceShown_ = CurDesc;
   GPPCBoxes b = Boxes();
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
   const std::string message = ::ComputeGPtoPC(b, Mode());
@@ -366,11 +368,23 @@ void frmGPPC::FollowProject() {
   }
   const long ssn = GPPCPointSsn(BoxText(cboSource->currentText()));
   if (ssn < 1) return;
+  // The source mark as it was when the boxes were filled from it: what the
+  // user typed since stays.
+  if (sourceShown_ && sourceRead_.ssn == ssn && ssn <= 9999) {
+    std::optional<DescRecord> stored;
+    std::string why;
+    if (ReadStoredMark(strDesFileName, static_cast<int>(ssn), stored, why) && stored &&
+        SameStoredMark(*stored, *sourceShown_)) {
+      sourceRead_.asRead.project = strDesFileName;
+      return;
+    }
+  }
   const DescRecord held = CurDesc;  // the read leaves the program's current mark as it was
   int16_t flag = 1;
   if (ssn <= 9999) ReadDescRecord(strDesFileName, flag, static_cast<int>(ssn));
   // What Save may write over at the source's SSN follows the mark shown now.
   sourceRead_ = MarkNamedAt(strDesFileName, ssn, flag);
+  sourceShown_.reset();
   if (flag != 0) {
     CurDesc = held;
     ClearBoxes();
@@ -381,6 +395,7 @@ void frmGPPC::FollowProject() {
   b.zone = now.zone;
   b.utmZone = now.utmZone;
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
+  sourceShown_ = CurDesc;
   CurDesc = held;
   ::ComputeGPtoPC(b, Mode());
   boxes_.Load(b);
@@ -425,6 +440,7 @@ void frmGPPC::ClearBoxes() {
   boxes_.Clear();
   points_.Clear();
   sourceRead_ = {};
+  sourceShown_.reset();
   destinationRead_ = {};
 }
 

@@ -97,6 +97,10 @@ class frmGPPC : public QDialog {
   // What the window last read of the source mark and of the destination's:
   // what Save may write over.
   MarkReadAt sourceRead_, destinationRead_;
+  // The source mark as its boxes were last filled from it (none: not
+  // filled from a mark): a project change that leaves it as it was keeps
+  // what the user typed over it.
+  std::optional<DescRecord> sourceShown_;
   BoxEventHandlers boxEvents_;
   bool placed_ = false;
 };

@@ -286,7 +286,7 @@ constexpr auto kCorrectionRows = std::to_array<TvlEditorRow>({
     Fld(Col(kCorrectionColumns, "TemperatureCode"), "Temperature Code (O or P)"),
     Gap(10),
     Locked(Fmt(Col(kCorrectionColumns, "PartialRefractionCorr"), "Partial Refraction Corr.",
-               "######.###")),
+               "#####0.000")),
 });
 
 // --- Reset records and the header -----------------------------------------------------------

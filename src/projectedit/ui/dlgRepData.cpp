@@ -146,10 +146,10 @@ void dlgRepData::closeEvent(QCloseEvent* event) {
 }
 
 bool dlgRepData::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && watched == cboDataTypes) {
-    auto* fe = static_cast<QFocusEvent*>(event);
-    if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason)
-      cboDataTypes_LostFocus();
+  if (watched == cboDataTypes) {
+    // The lists follow the kind they were filled for (cboDataTypes_LostFocus).
+    const BoxFocus step = BoxFocusStep(cboDataTypes, event);
+    if (step == BoxFocus::LeftChanged || step == BoxFocus::LeftUnchanged) cboDataTypes_LostFocus();
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -117,7 +117,8 @@ bool dlgLatLonShift::eventFilter(QObject* watched, QEvent* event) {
     return FilterKeyPress(static_cast<QWidget*>(watched), event, {}, rule,
                           [this] { focusNextChild(); });
   }
-  if (event->type() == QEvent::FocusOut && projectdata::LeftForAnotherControl(event)) {
+  if ((watched == txtPhotoLat || watched == txtPhotoLon) &&
+      BoxFocusStep(static_cast<QWidget*>(watched), event) == BoxFocus::LeftChanged) {
     if (watched == txtPhotoLat) txtPhotoLat_LostFocus();
     if (watched == txtPhotoLon) txtPhotoLon_LostFocus();
   }

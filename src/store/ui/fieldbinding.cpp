@@ -486,6 +486,43 @@ bool FocusCameBack(QWidget* box, QEvent* focusIn) {
 
 }  // namespace
 
+// --- Entering and leaving a box ---------------------------------------------
+
+namespace {
+const char* const kTextAtEntry = "pvTextAtEntry";
+}  // namespace
+
+void NoteBoxEntered(QWidget* box) { box->setProperty(kTextAtEntry, BoxString(box)); }
+
+bool BoxChangedSinceEntry(const QWidget* box) {
+  const QVariant atEntry = box->property(kTextAtEntry);
+  return !atEntry.isValid() || atEntry.toString() != BoxString(box);
+}
+
+BoxFocus BoxFocusStep(QWidget* box, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      if (FocusCameBack(box, event)) return BoxFocus::None;
+      NoteBoxEntered(box);
+      return BoxFocus::Entered;
+    case QEvent::FocusOut: {
+      if (!LeftForAnotherControl(event)) {
+        KeepsFocus(box, box->isVisible());
+        return BoxFocus::None;
+      }
+      KeepsFocus(box, false);
+      const bool changed = BoxChangedSinceEntry(box);
+      box->setProperty(kTextAtEntry, QVariant());
+      return changed ? BoxFocus::LeftChanged : BoxFocus::LeftUnchanged;
+    }
+    case QEvent::Hide:
+      KeepsFocus(box, false);
+      return BoxFocus::None;
+    default:
+      return BoxFocus::None;
+  }
+}
+
 bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule& keys,
                    const BoxEventHandlers& handlers, const char* atSignRefused) {
   switch (event->type()) {
@@ -505,19 +542,28 @@ bool RouteBoxEvent(QObject* watched, QWidget* box, QEvent* event, const KeyRule&
                             },
                             handlers.next);
     case QEvent::FocusIn:
-      if (watched == box && !FocusCameBack(box, event) && handlers.gotFocus) handlers.gotFocus(box);
+      if (watched != box || BoxFocusStep(box, event) != BoxFocus::Entered) return false;
+      if (handlers.gotFocus) {
+        handlers.gotFocus(box);
+        // What the form filled in as the box was entered is no change.
+        if (box->hasFocus()) NoteBoxEntered(box);
+      }
       return false;
     case QEvent::FocusOut:
       if (watched != box) return false;
-      if (!LeftForAnotherControl(event)) {
-        KeepsFocus(box, box->isVisible());
-      } else {
-        KeepsFocus(box, false);
-        if (handlers.lostFocus) handlers.lostFocus(box);
+      switch (BoxFocusStep(box, event)) {
+        case BoxFocus::LeftChanged:
+          if (handlers.lostFocus) handlers.lostFocus(box);
+          break;
+        case BoxFocus::LeftUnchanged:
+          if (handlers.leftUnchanged) handlers.leftUnchanged(box);
+          break;
+        default:
+          break;
       }
       return false;
     case QEvent::Hide:
-      if (watched == box) KeepsFocus(box, false);
+      if (watched == box) BoxFocusStep(box, event);
       return false;
     default:
       return false;

@@ -134,6 +134,34 @@ QWidget* BoxOf(QObject* watched);
 // program: not a list popping up, and not another window (a message box,
 // another program) being activated while the box keeps the focus.
 bool LeftForAnotherControl(QEvent* focusOut);
+
+// --- Entering and leaving a box ---------------------------------------------
+//
+// A box's leave rule (its lost-focus handler: a look-up, a refill, a
+// reformatting) changes values only when the box's text changed since the
+// box was entered: a box the user only passed through (Tab, Enter, a click
+// elsewhere) leaves the record and every other box as they were. The text
+// at entry is kept on the box itself; the focus coming back to a box that
+// kept it (from a message box, another program, its own list) is no entry,
+// so what was typed before stays a change.
+enum class BoxFocus {
+  None,           // no entry or leaving (an event that is no focus change of
+                  // the box, the focus kept while another window is active)
+  Entered,        // the box took the focus from another control or window
+  LeftChanged,    // left for another control, its text changed since entry
+  LeftUnchanged,  // left for another control as it was entered
+};
+// What `event` of `box` means as above, keeping the entry text. Every form
+// calls it for its boxes' focus events (RouteBoxEvent does for the bound
+// ones); a box that is left without having been entered through it counts
+// as changed.
+BoxFocus BoxFocusStep(QWidget* box, QEvent* event);
+// The box's text taken as its text at entry (a form that fills the box as it
+// is entered: what it filled is no change of the user's).
+void NoteBoxEntered(QWidget* box);
+// True when the box's text differs from its text at entry, or it was not
+// entered through BoxFocusStep.
+bool BoxChangedSinceEntry(const QWidget* box);
 // A box whose validation refuses to be left takes the focus back at once,
 // inside its focus-out: a button being pressed then finds the focus still in
 // the box and does not act (ButtonsTakeFocusFirst).
@@ -186,8 +214,13 @@ struct BoxEventHandlers {
   // that it kept the focus through (its caret and selection are then as the
   // user left them); lost the focus to another control of the program
   // (LeftForAnotherControl).
+  // lostFocus runs only for a box whose text changed since it was entered
+  // (BoxFocusStep); a box left as it was entered goes to leftUnchanged, when
+  // the form has one: checks that hold however the box was left (a box that
+  // may not be left empty), never a refill.
   std::function<void(QWidget*)> gotFocus;
   std::function<void(QWidget*)> lostFocus;
+  std::function<void(QWidget*)> leftUnchanged;
 };
 // The routing of one event of `box` (FormBindings::Route): keys through
 // formKey, then FilterKeyPress with the form's stage and `keys`; focus

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/qtestmain.h"
+#include "support/passthrough.h"
 #include "leveling/editors/ui/frmlvlEditor.h"
 #include "lvleditorlines.h"
 #include "leveling/common/marktable.h"
@@ -210,35 +211,64 @@ class LvlEditorTest : public QObject {
     QCOMPARE(QString::fromStdString(script_->asked.at(0).title), QString("Save .lvl File"));
   }
 
-  void leavingABoxLooksUpTheDesignation() {
+  // The designation follows a point number the user changed, and only
+  // that: passing through the items, or changing another one, keeps the
+  // record's own designation.
+  void aChangedPointNumberLooksUpTheDesignation() {
     strMarkDesig[12] = "MARK TWELVE";
     strMarkDesig[0] = "MARK ZERO";
     ed_->SetUpForm(kLvlB, 1);
     ed_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ed_.get()));
-    ed_->activateWindow();
+    QApplication::setActiveWindow(ed_.get());
+    QVERIFY(QTest::qWaitForWindowActive(ed_.get()));
     auto leave = [&](int from) {
       Item(from)->setFocus();
+      QTRY_VERIFY(Item(from)->hasFocus());
       QTest::keyClick(Item(from), Qt::Key_Down);
     };
-    leave(7);
-    QCOMPARE(Item(4)->text(), QString("MARK TWELVE"));
-    Item(3)->setText("12345");
-    Item(4)->setText("TYPED");
-    leave(1);
-    QCOMPARE(Item(4)->text(), QString("TYPED"));
-    Item(3)->setText("99999");
-    leave(1);
+    auto retype = [&](int item, const char* text) {
+      Item(item)->setFocus();
+      QTRY_VERIFY(Item(item)->hasFocus());
+      Item(item)->selectAll();
+      QTest::keyClicks(Item(item), text);
+      QTest::keyClick(Item(item), Qt::Key_Down);
+    };
+    const QString own = Item(4)->text();
+    for (int item : {7, 3, 1}) leave(item);
+    QCOMPARE(Item(4)->text(), own);
+    retype(7, "XYZ");  // another item changed
+    QCOMPARE(Item(4)->text(), own);
+    retype(3, "99999");
     QCOMPARE(Item(4)->text(), QString("MARK ZERO"));
+    retype(3, "0012");
+    QCOMPARE(Item(4)->text(), QString("MARK TWELVE"));
     // A mark the table does not know keeps what was typed.
-    Item(3)->setText("13");
     Item(4)->setText("TYPED");
-    leave(1);
+    retype(3, "13");
     QCOMPARE(Item(4)->text(), QString("TYPED"));
     // An E record reads item 1 and fills item 2; other letters nothing.
     ed_->SetUpForm("E   12 OLD", 1);
-    leave(3);
+    leave(1);
+    QCOMPARE(Item(2)->text().trimmed(), QString("OLD"));
+    retype(1, "0012");
     QCOMPARE(Item(2)->text(), QString("MARK TWELVE"));
+  }
+
+  // A B record whose point number names a project mark of another
+  // designation, every item passed through twice, away to another program
+  // and back, Okay: the record as Okay gives it without the walk.
+  void passingThroughKeepsTheRecord() {
+    strMarkDesig[12] = "ALPHA RESET 1985 AZIMUTH MARK NUMBER 2";
+    ed_->SetUpForm(kLvlB, 1);
+    pvtest::WhenModal([&](QWidget*) { ed_->cmdSave->click(); });
+    const std::string plain = ed_->ShowModal();
+    ed_->SetUpForm(kLvlB, 1);
+    pvtest::WhenModal([&](QWidget* w) {
+      pvtest::PassThrough(w);
+      ed_->cmdSave->click();
+    });
+    QCOMPARE(T(ed_->ShowModal()), T(plain));
+    QVERIFY(plain.find("K 123") != std::string::npos);
   }
 
   void theListingStaysFromRecordToRecord() {

@@ -18,6 +18,7 @@
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
 #include "support/testenv.h"
+#include "support/passthrough.h"
 #include "support/whenmodal.h"
 #include "support/windowrules.h"
 #include "editorharness.h"
@@ -175,6 +176,39 @@ class TvlEditorTest : public QObject, pvtest::EditorHarness<frmTVLEditor> {
     std::string expected = running;
     expected.replace(44, 3, " 15");
     QCOMPARE(pvtest::EditorBytes(ed_->ShowModal()), pvtest::EditorBytes(expected));
+  }
+
+  // A record opened, every item passed through twice with Tab, away to
+  // another program and back, Okay: the record as it was, byte for byte
+  // (a partial refraction correction of "0.000" or "0.012", a difference
+  // right-justified, no blanks added at the end), for every kind of record.
+  void passingThroughKeepsTheRecordAsItWas_data() {
+    QTest::addColumn<QString>("record");
+    std::string refraction = pvtest::kTvl43;
+    refraction.replace(70, 10, "     0.000");
+    std::string small = pvtest::kTvl43;
+    small.replace(70, 10, "     0.012");
+    std::string right = pvtest::kTvl41;
+    right = right.substr(0, 72);  // a record that ends early
+    for (const auto& [name, line] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"10", pvtest::kTvl10}, {"11", pvtest::kTvl11}, {"12", pvtest::kTvl12},
+             {"15", pvtest::kTvl15}, {"20", pvtest::kTvl20}, {"22", pvtest::kTvl22},
+             {"23", pvtest::kTvl23}, {"30", pvtest::kTvl30}, {"42", pvtest::kTvl42},
+             {"21", pvtest::kTvl21}, {"40", pvtest::kTvl40}, {"41", pvtest::kTvl41},
+             {"41 short", right}, {"43", pvtest::kTvl43}, {"43 zero", refraction},
+             {"43 below 1", small}, {"90", pvtest::kTvl90}, {"91", pvtest::kTvl91},
+             {"92", pvtest::kTvl92}, {"header", pvtest::kTvlHeader}})
+      QTest::newRow(name) << QString::fromLatin1(line);
+  }
+  void passingThroughKeepsTheRecordAsItWas() {
+    QFETCH(QString, record);
+    const std::string line = record.toStdString();
+    QVERIFY(ed_->SetUpForm(line, 0));
+    pvtest::WhenModal([&](QWidget* w) {
+      pvtest::PassThrough(w);
+      ed_->cmdSave->click();
+    });
+    QCOMPARE(QString::fromLatin1(ed_->ShowModal()), record);
   }
 
   void escCancelsAndTheHeightSpringsBack() {

@@ -178,7 +178,10 @@ TEST(TvlEditorLayout, EditedItemsGoBackIntoTheirColumns) {
       {"the reset agency keeps six characters", &kTvl91, 6, "AGENCY NAME", 31, 62,
        "AGENCY" + std::string(26, ' ')},
       {"the header datum keeps two", &kTvlHeader, 5, "88 X", 67, 72, "88    "},
-      {"a partial refraction correction", &kTvl43, 13, "-2.5", 71, 80, "      -2.5"},
+      // The partial refraction correction as the observation file writes it.
+      {"a partial refraction correction", &kTvl43, 13, "-2.5", 71, 80, "    -2.500"},
+      {"a zero partial refraction correction", &kTvl43, 13, "0.000", 71, 80, "     0.000"},
+      {"a partial refraction correction below 1", &kTvl43, 13, "0.012", 71, 80, "     0.012"},
   };
   for (const Case& c : cases) {
     std::string refusal;

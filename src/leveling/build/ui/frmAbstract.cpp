@@ -157,19 +157,12 @@ bool frmAbstract::eventFilter(QObject* watched, QEvent* event) {
   if (BoxKeyPress(watched, event, bindings_.KeysOf(box))) return true;
   // A box entered selects its text, as the other forms' boxes do: what is
   // typed replaces the last run's text.
-  if (event->type() == QEvent::FocusIn && watched == box) {
-    SelectAllLater(box);
-    // Back from the box's own list is no new entry: a mark picked there is
-    // a change.
-    if (box == cboStartMk && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-      startMarkAtEntry_ = cboStartMk->currentText();
-  }
+  if (event->type() == QEvent::FocusIn && watched == box) SelectAllLater(box);
   // Only a mark changed since the box was entered brings its elevation: a
-  // pass through the box keeps the elevation the user typed.
-  if (event->type() == QEvent::FocusOut && box == cboStartMk && projectdata::LeftForAnotherControl(event) &&
-      cboStartMk->currentText() != startMarkAtEntry_) {
+  // pass through the box keeps the elevation the user typed (back from the
+  // box's own list is no new entry: a mark picked there is a change).
+  if (watched == box && BoxFocusStep(box, event) == BoxFocus::LeftChanged && box == cboStartMk)
     cboStartMk_LostFocus();
-  }
   return QDialog::eventFilter(watched, event);
 }
 

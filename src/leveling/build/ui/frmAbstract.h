@@ -69,7 +69,6 @@ class frmAbstract : public LevelingDialog {
   void Bind();
 
   FormBindings<AbstractBoxes> bindings_{AtSign::Taken};
-  QString startMarkAtEntry_;  // the starting mark's text when its box was entered
 };
 
 // The run's one instance, made on first use.

@@ -75,6 +75,9 @@ frmTVLEditor::frmTVLEditor(QWidget* parent) : RecordEditorFrame(TvlEditorStyle()
 bool frmTVLEditor::SetUpForm(std::string_view Record, long /*RecNum*/,
                              std::string_view EditedFile) {
   std::string code = TvlRecordCode(Record);
+  recordShown_.clear();
+  itemsShown_.clear();
+  const bool codeAsStored = code != "  ";
   if (code == "  ") {
     // A code of two characters or nothing: a shorter or longer one would
     // move every later column of the line.
@@ -124,13 +127,28 @@ bool frmTVLEditor::SetUpForm(std::string_view Record, long /*RecNum*/,
   const int twips = (itemCount_ + 6) * kEditorRowTwips;
   setMinimumHeight(twips / kTwipsPerPixel);
   SetHeightTwips(twips);
+  if (codeAsStored) {
+    recordShown_ = std::string(Record);
+    itemsShown_ = ItemsNow();
+  }
   FocusFirstItem();
   return true;
+}
+
+std::vector<std::string> frmTVLEditor::ItemsNow() const {
+  std::vector<std::string> items{ItemText(0), ItemText(kLineNumberItem)};
+  for (int i = 1; i <= itemCount_; ++i) items.push_back(ItemText(i));
+  return items;
 }
 
 void frmTVLEditor::cmdSave_Click() {
   if (!layout_) {
     Tag.clear();
+    hide();
+    return;
+  }
+  if (!itemsShown_.empty() && ItemsNow() == itemsShown_) {
+    Tag = recordShown_;
     hide();
     return;
   }

@@ -13,6 +13,7 @@
 // cancels.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "leveling/editors/ui/recordeditorframe.h"
 
@@ -41,6 +42,11 @@ class frmTVLEditor : public RecordEditorFrame {
  private:
   int itemCount_ = 0;
   const TvlEditorLayout* layout_ = nullptr;
+  // The record as it was handed in and the items as they showed it: a
+  // record whose items the user left as they were is saved as it was.
+  std::string recordShown_;
+  std::vector<std::string> itemsShown_;
+  std::vector<std::string> ItemsNow() const;
 };
 
 // The run's one instance, created on first use.

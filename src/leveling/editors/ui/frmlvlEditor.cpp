@@ -113,9 +113,12 @@ void frmlvlEditor::cmdSave_Click() {
   hide();
 }
 
-void frmlvlEditor::ItemLostFocus(int /*index*/) {
+void frmlvlEditor::ItemLostFocus(int index) {
+  // Only a point number the user changed brings its mark's designation
+  // (the window's kit runs this for a changed item only): viewing a record
+  // gives it no other mark's name.
   const LvlDesignationItems look = LvlDesignationItemsOf(ItemText(0));
-  if (look.number == 0) return;
+  if (look.number == 0 || index != look.number) return;
   const int ssn = LvlDesignationSsn(ItemText(look.number));
   if (ssn < 0) return;
   // The editor stays open while the other program may rename the mark.

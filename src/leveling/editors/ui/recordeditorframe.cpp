@@ -225,6 +225,7 @@ bool RecordEditorFrame::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::FocusIn:
+      BoxFocusStep(box, event);
       if (style_.selectLocked || !box->isReadOnly())
         QTimer::singleShot(0, box, [box] {
           if (box->hasFocus()) box->selectAll();
@@ -234,7 +235,7 @@ bool RecordEditorFrame::eventFilter(QObject* watched, QEvent* event) {
       // A box without the focus shows no selection.
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
         box->deselect();
-      if (LeftForAnotherControl(event)) ItemLostFocus(index);
+      if (BoxFocusStep(box, event) == BoxFocus::LeftChanged) ItemLostFocus(index);
       return false;
     default:
       return QDialog::eventFilter(watched, event);

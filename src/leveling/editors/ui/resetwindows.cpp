@@ -168,7 +168,7 @@ bool ResetWindowBase::eventFilter(QObject* watched, QEvent* event) {
   if (it != rules_.end()) {
     if (event->type() == QEvent::KeyPress)
       return FilterKeyPress(box, event, {}, it->second, [this] { focusNextChild(); });
-    if (event->type() == QEvent::FocusOut && LeftForAnotherControl(event)) BoxLeft(box);
+    if (BoxFocusStep(box, event) == BoxFocus::LeftChanged) BoxLeft(box);
   }
   return QDialog::eventFilter(watched, event);
 }
