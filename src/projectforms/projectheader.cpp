@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "store/anglehelpers.h"
 #include "store/maintenance.h"
+#include "store/newproject.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfileio.h"
@@ -454,18 +455,25 @@ std::string HeaderReadFailure(const std::string& path, const std::string& why) {
 }
 
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
-                               const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead) {
+                               const ProjectDataBoxes* dsAsRead, const HorzDataBoxes* hzAsRead,
+                               bool makeNew) {
   if (std::string message = CheckProjectShifts(ds); !message.empty()) return message;
   std::string description;
   if (!BuildProjectHeader(ds, hz, CurDesc, description)) return "\r\n" + description;
-  if (dsAsRead || hzAsRead) {
+  if (!makeNew && (dsAsRead || hzAsRead)) {
     // The boxes left as filled take the header as it stands now; when it
     // cannot be read they would write what was read before over it.
     if (std::string why = KeepUnchangedFields(CurDesc, ds, hz, dsAsRead, hzAsRead); !why.empty())
       return why;
   }
-  int16_t newSlot = 0;
   std::string errorText;
+  if (makeNew) {
+    MakeProjectWithHeader(strDesFileName, errorText);
+    if (!errorText.empty()) return errorText;  // the file and the reason
+    ClearDescRecord();
+    return "";
+  }
+  int16_t newSlot = 0;
   WriteDescRecord(strDesFileName, 0, newSlot, errorText);
   if (!errorText.empty()) return errorText;  // a refusal names the file and the reason
   IndexDesFile(strDesFileName, errorText);
@@ -558,8 +566,9 @@ bool ReadProjectHeader(ProjectDataBoxes& ds, HorzDataBoxes& hz, std::string* sto
 
   strProjStartDate = h.DateSet.str();
   strProjEndDate = h.DateRecovered.str();
-  strPhotoDir = h.History.trimmed();
-  ds.PhotoDir = strPhotoDir;
+  ds.PhotoDir = h.History.trimmed();
+  // The folder picked in this run holds over the header's.
+  strPhotoDir = PickedPhotoFolder().empty() ? ds.PhotoDir : PickedPhotoFolder();
   return true;
 }
 

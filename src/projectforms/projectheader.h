@@ -202,9 +202,14 @@ bool BuildProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz, Des
 // window or the other program made since is kept. Every other box is
 // written from its text. When the stored header is there but cannot be
 // read, nothing is written and the result is HeaderReadFailure's text.
+//
+// `makeNew` (File > New): the header makes strDesFileName anew as its only
+// record, in place of any file of that name (MakeProjectWithHeader: the old
+// file goes to the recycle bin only as the new one takes its name, and a
+// failure leaves it, the index and everything else as they were).
 std::string WriteProjectHeader(const ProjectDataBoxes& ds, const HorzDataBoxes& hz,
                                const ProjectDataBoxes* dsAsRead = nullptr,
-                               const HorzDataBoxes* hzAsRead = nullptr);
+                               const HorzDataBoxes* hzAsRead = nullptr, bool makeNew = false);
 
 // The defaults for later projects the header writer stores (section
 // "Settings" under strProgramTitle).

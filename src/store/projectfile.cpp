@@ -20,6 +20,7 @@
 #include "store/oldlayout.h"
 #include "store/projectfileio.h"
 #include "store/projectkind.h"
+#include "store/newproject.h"
 #include "store/ssnrange.h"
 #include "store/texthelpers.h"
 
@@ -31,10 +32,13 @@ std::vector<int> intSsnsNotUpgraded;
 std::string strDesFileName;
 
 namespace {
-// The SSN index, the open project's name and photo folder.
+std::string g_pickedPhotoDir;  // PickPhotoFolder's
+
+// The SSN index, the open project's name and photo folders.
 void ResetOpenProject() {
   ResetProjectIndex();
   strDesFileName.clear();
+  g_pickedPhotoDir.clear();
 }
 }  // namespace
 PV_PROGRAM_STATE(ResetOpenProject);
@@ -285,6 +289,13 @@ void RestoreSsnIndexOrigin(const SsnIndexOrigin& origin) { g_indexSource = origi
 bool SsnIndexIsCurrent(const std::string& path) {
   return IndexBuiltFrom(path) && disk::StampOf(path) == g_indexSource.stamp;
 }
+
+void PickPhotoFolder(const std::string& folder) {
+  g_pickedPhotoDir = folder;
+  strPhotoDir = folder;
+}
+void ForgetPickedPhotoFolder() { g_pickedPhotoDir.clear(); }
+const std::string& PickedPhotoFolder() { return g_pickedPhotoDir; }
 
 void ResetProjectIndex() {
   ClearSsnIndex();
@@ -763,7 +774,9 @@ void IndexDesFile(const std::string& path, std::string& errorText,
   intHighSSN = 0;
   intSSNIndex[0] = 1;
 
-  strPhotoDir.clear();  // never the folder of the project indexed before
+  // Never the folder of the project indexed before; the one picked in this
+  // run holds over the header's.
+  strPhotoDir = g_pickedPhotoDir;
   intSsnsNotUpgraded.clear();
 
   desio::RecordFile in;
@@ -780,7 +793,7 @@ void IndexDesFile(const std::string& path, std::string& errorText,
       return;
     }
     CurDesc = header;
-    strPhotoDir = header.History.trimmed();
+    if (g_pickedPhotoDir.empty()) strPhotoDir = header.History.trimmed();
     if (indexed) indexed(0, header);
   }
   bool failed = false;

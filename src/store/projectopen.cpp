@@ -1,5 +1,6 @@
 #include "store/projectopen.h"
 #include "store/projectkind.h"
+#include "store/newproject.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "store/pathhelpers.h"
+#include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/projectfile.h"
 
 namespace fs = std::filesystem;
@@ -194,4 +197,28 @@ std::string RecycleReplacedFile(const std::string& path) {
   if (disk::IsFolder(path)) return path + " is a folder.";
   if (std::string why = MoveToRecycleBin(path); !why.empty()) return BinFailure(why);
   return {};
+}
+
+std::string NewFileRefusal(const std::string& named) {
+  const fs::path path = disk::Find(fs::path(named));
+  auto refused = [&path](int err) { return "Unable to replace " + path.string() + ": " + std::strerror(err); };
+  if (disk::IsFolder(path)) return refused(EISDIR);
+  if (disk::Exists(path) && !disk::CanWrite(path)) return refused(errno != 0 ? errno : EACCES);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!disk::CanWrite(folder)) return refused(errno != 0 ? errno : EACCES);
+  return {};
+}
+
+void MakeProjectWithHeader(const std::string& path, std::string& errorText) {
+  errorText = RecordEndMessage(CurDesc, true);
+  if (!errorText.empty()) return;
+  CurDesc.ProgVersion = RecordVersionText();
+  CurDesc.EndMark = "@";
+  const std::string header(RecordBytes(CurDesc));
+  if (std::string why = ReplaceFileSafely(fs::path(path), header, OldVersion::ToRecycleBin); !why.empty()) {
+    errorText = why;
+    return;
+  }
+  ForgetPickedPhotoFolder();
+  IndexDesFile(path, errorText);
 }

@@ -11,7 +11,9 @@
 
 #include "support/qtestmain.h"
 #include "../description/descwindowfixture.h"
+#include "../support/otherprogram.h"
 #include "../support/unwritable.h"
+#include "support/whenmodal.h"
 #include "../projectedit/walkfixture.h"
 #include "filetools/ui/frmEdit.h"
 #include "platform/fileops.h"
@@ -151,6 +153,54 @@ class PhotoRenameCommands : public QObject, pvtest::DescMainWindow<ScriptedPromp
     frmEdit* v = EditWindow();
     QCOMPARE(v->windowTitle(), QString("Text File - Photo_Rename_Report.txt"));
     QVERIFY(v->Text().find("IMG_0001.JPG~\r\n") != std::string::npos);
+  }
+
+  // The photo folder picked in Rename Photos holds for the later commands
+  // of the run: the index rebuilt after the other program saved the project
+  // keeps it (View > Index File marks the mark's photo each time, and the
+  // next Rename Photos offers the folder); File > Open forgets it. Before,
+  // the rebuild took the header's blank folder again: the second listing's
+  // photo flag went back to blank and the folder was not offered.
+  void aPickedFolderHoldsUntilAProjectIsOpened() {
+    OpenMarkProject();
+    QCOMPARE(strPhotoDir, std::string());  // the header names none
+    pvtest::WriteBytes(photos / "SMITH 1932-1-15JAN2004.jpg", "jpeg");
+    prompts->textAnswers = {(photos / "SMITH 1932-1-15JAN2004.jpg").string()};
+    w->action("mnuRenPhoto")->trigger();
+    QVERIFY(fs::exists(photos / "AB1234-SMITH_1932-1-20040115.jpg"));
+    if (IsEditWindowLoaded()) EditWindow()->hide();
+    // The photo the index listing finds for the mark (its designation,
+    // then "ph").
+    pvtest::WriteBytes(photos / "SMITH_1932ph.jpg", "jpeg");
+    const std::string picked = photos.string() + "/";
+    std::vector<std::string> flags;
+    for (int turn = 0; turn < 2; ++turn) {
+      // The other program saves the project: the same bytes, a new stamp.
+      const std::string bytes = pvtest::ReadBytes(Des());
+      pvtest::AgeFile(Des());
+      pvtest::WriteBytes(Des(), bytes);
+      // The listing comes up in the viewer, shown modal.
+      pvtest::WhenModal([](QWidget* modal) { modal->hide(); });
+      w->action("mnuViewInx")->trigger();
+      DescRecord mark;
+      SetRecordBytes(mark, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength, kDescRecordLength));
+      flags.push_back(mark.PhotoFlag.str());
+    }
+    QCOMPARE(flags, (std::vector<std::string>{"Y", "Y"}));
+    prompts->asked.clear();
+    prompts->messageAnswers = {MsgResult::Yes};
+    w->action("mnuRenPhoto")->trigger();
+    if (IsEditWindowLoaded()) EditWindow()->hide();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{picked + "\r\nIs this the correct photo directory?"});
+
+    // File > Open of the project: the header's folder (none) again.
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    QCOMPARE(strPhotoDir, std::string());
+    prompts->asked.clear();
+    prompts->textAnswers = {"\x18"};
+    w->action("mnuRenPhoto")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
   }
 
   // A rename the file system refuses stops either command with the reason,

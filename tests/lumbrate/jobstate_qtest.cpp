@@ -30,6 +30,8 @@
 #include "leveling/products/ui/frmPlot.h"
 #include "platform/fileops.h"
 #include "projectforms/ui/frmDataSet.h"
+#include "../support/lockedtarget.h"
+#include "projectforms/ui/frmHorzDataSet.h"
 #include "desctext/ui/picklists.h"
 #include "support/columns.h"
 #include "support/whenmodal.h"
@@ -187,6 +189,19 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
       New(dir_ / "NEW.hgz", des_);
       return Plot();
     }
+    if (c == "run list") {
+      fs::remove(dir_ / "NEW.hgz");
+      pvtest::WriteBytes(dir_ / "JOBA.rlst", "RUNNING LIST OF JOB A\r\n");
+      if (before) Open(dir_ / "JOBA.hgz", "");
+      New(dir_ / "NEW.hgz", des_);
+      Trigger("mnuViewRunList");
+      std::string shown;
+      if (IsEditWindowLoaded() && EditWindow()->isVisible()) {
+        shown = EditWindow()->Text();
+        EditWindow()->hide();
+      }
+      return "viewer: " + shown + "\n" + Said();
+    }
     if (c == "change ssns") {
       if (before) {
         pvtest::WriteBytes(dir_ / "LINEC.hgz", Lines({kIdent, Rec30("000020", "0001", "ALPHA"),
@@ -285,6 +300,8 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     QTest::newRow("File > Plot after File > New following File > Open of TWO") << "new";
     // the old numbers: the plot took the renumbered marks for unobserved;
     QTest::newRow("File > Plot after Tools > Change SSNs") << "change ssns";
+    // its running list: View > Running List showed job A's .rlst;
+    QTest::newRow("View > Running List after File > New following File > Open of job A") << "run list";
     // a reset New answered No left the named file open with the old report;
     QTest::newRow("Edit > Reset File after File > New > .hgz88 answered No") << "reset new";
     // a check that let the file go left its caption, names and menus.
@@ -297,6 +314,68 @@ class JobStateTest : public QObject, pvtest::LumbrateMainWindow {
     const std::string after = RunRow(c, true);
     const std::string alone = RunRow(c, false);
     QCOMPARE(Q(after), Q(alone));
+  }
+
+  // File > New > .hgz onto a file that cannot be replaced, with job A open
+  // and paired with the project: the project data typed for the new job
+  // (job code ZZ, its title) are not written anywhere, the project and the
+  // file stay as they were and job A stays open. Before, the refusal came
+  // after the header had been written into the project.
+  void aNewJobOntoAFileThatCannotBeReplacedWritesNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("immutable") << "immutable";
+    QTest::newRow("write bits off") << "write bits off";
+    QTest::newRow("control: a plain file") << "plain";
+  }
+  void aNewJobOntoAFileThatCannotBeReplacedWritesNothing() {
+    QFETCH(QString, kind);
+    const std::string k = kind.toStdString();
+    FreshRun();
+    Open(dir_ / "JOBA.hgz", des_);
+    const QString captionA = w->windowTitle();
+    const std::string project = pvtest::ReadBytes(des_);
+    const fs::path b = dir_ / "B.hgz";
+    const std::string oldB = Lines({kIdent, "000020*11*TITLE OF JOB B"});
+    std::unique_ptr<pvtest::LockedTarget> locked;
+    if (k == "plain") {
+      pvtest::WriteBytes(b, oldB);
+    } else {
+      locked = std::make_unique<pvtest::LockedTarget>(b, k, oldB);
+      if (!locked->Made()) QSKIP("this machine cannot make such a file");
+    }
+    QStringList shown;
+    w->showModal = [&shown](QDialog& d) {
+      shown << d.objectName();
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        ds->txtJobCode->setText("ZZ");
+        ds->txtProjTitle->setPlainText("JOB B TITLE");
+        ds->cmdOkay_Click();
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        hz->cmdOkay_Click();
+      }
+    };
+    // Yes to the overwrite question, No to the pair's description file, the
+    // project chosen.
+    s->textAnswers = {b.string(), des_};
+    s->messageAnswers = {MsgResult::Yes, MsgResult::No};
+    Trigger("mnuFileNewHgz");
+    if (k == "plain") {
+      // As ever: the new job's file, and its header in the project.
+      QCOMPARE(Q(strVertObsFileName), Q(b.string()));
+      QVERIFY(pvtest::ReadBytes(b) != oldB);
+      QVERIFY(pvtest::ReadBytes(des_) != project);
+      QVERIFY(pvtest::ReadBytes(des_).find("JOB B TITLE") != std::string::npos);
+      return;
+    }
+    QCOMPARE(shown, QStringList());
+    const std::vector<std::string> said = s->messages();
+    QCOMPARE(said.size(), std::size_t(2));
+    QVERIFY2(said[1].starts_with("Unable to replace " + b.string()), said[1].c_str());
+    QVERIFY(said[1].find("Unable to write to " + b.string() + "!") != std::string::npos);
+    QCOMPARE(Q(pvtest::ReadBytes(des_)), Q(project));
+    QVERIFY(locked->Unchanged());
+    QCOMPARE(Q(strVertObsFileName), Q((dir_ / "JOBA.hgz").string()));
+    QCOMPARE(w->windowTitle(), captionA);
   }
 
   // Tools > Compare Elevations and the reset window's mark pick when the

@@ -51,6 +51,7 @@ using pvtest::ModalAnswerer;
 namespace {
 
 constexpr std::size_t L = kDescRecordLength;
+const char* const kOverwrite = "File exists.  Overwrite?";
 
 std::string Record(const std::string& ssn, const std::string& designation = "") {
   DescRecord r;
@@ -661,7 +662,9 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     ModalAnswerer answer(OkayProjectWindows);
     w->action("mnuFileNew")->trigger();
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    QCOMPARE(answer.shown, QStringList());
+    // The project data are asked for; their Okay meets the refusal, and
+    // nothing of the new project is made.
+    QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
     QCOMPARE(prompts->asked.size(), std::size_t(3));
     QVERIFY(prompts->asked[2].text.find(kRecycleBinFailure) != std::string::npos);
     QCOMPARE(pvtest::ReadBytes(dir / "job.des"), old);
@@ -675,6 +678,100 @@ class FileCommandsTest : public QObject, pvtest::MainWindowHarness {
     w->action("mnuFileNew")->trigger();
     QCOMPARE(pvtest::ReadBytes(TrashFiles() / "job.des"), old);
     QCOMPARE(fs::file_size(dir / "job.des"), L);
+  }
+
+  // File > New over an existing file makes the new project or changes
+  // nothing; each row's project a.des is open, titled and with a state.
+  void newOverAFileMakesTheProjectOrChangesNothing_data() {
+    QTest::addColumn<QString>("row");
+    // The project went to the bin and the header write followed its index:
+    // "Could not read .../a.des", and no project was left.
+    QTest::newRow("the open project's own name, Yes, OK, Okay") << "own name";
+    // new.des went to the bin, and the project became the missing new.des,
+    // found again as NEW.DES by the next write.
+    QTest::newRow("Esc after Yes, another spelling beside it") << "esc";
+    // The bin refused it after the open project's title and state had gone.
+    QTest::newRow("a file that cannot go to the bin (immutable)") << "immutable";
+    // A read-only file went to the bin.
+    QTest::newRow("a read-only file (write bits off)") << "write bits off";
+    // "File Compressed!" for a file that does not exist.
+    QTest::newRow("File > Compress after File > New cancelled") << "compress";
+    QTest::newRow("control: File > New over a file, Yes, OK, Okay") << "plain";
+  }
+  void newOverAFileMakesTheProjectOrChangesNothing() {
+    QFETCH(QString, row);
+    const std::string r = row.toStdString();
+    const std::string a = Project({"0001", "0002"}), other = Project({"0005"}), upper = Project({"0009"});
+    OpenProject(a, "a.des");
+    strProjTitle = "TITLE OF A";
+    strDefState = "MD";
+    const std::string target = r == "own name" ? "a.des" : r == "esc" ? "new.des" : r == "compress" ? "fresh.des" : "z.des";
+    std::unique_ptr<pvtest::LockedTarget> locked;
+    if (r == "immutable" || r == "write bits off") {
+      locked = std::make_unique<pvtest::LockedTarget>(dir / target, r, other);
+      if (!locked->Made()) QSKIP("this machine cannot make such a file");
+    } else if (r != "own name" && r != "compress") {
+      pvtest::WriteBytes(dir / target, other);
+    }
+    if (r == "esc") pvtest::WriteBytes(dir / "NEW.DES", upper);
+    prompts->textAnswers.push_back(Des(target));
+    prompts->messageAnswers.push_back(MsgResult::Yes);
+    ModalAnswerer answer([&](QWidget* modal) {
+      if (r == "esc" || r == "compress") QTest::keyClick(modal, Qt::Key_Escape);
+      else OkayProjectWindows(modal);
+    });
+    w->action("mnuFileNew")->trigger();
+    std::vector<std::string> said = prompts->messages();
+
+    auto keptA = [&] {
+      QCOMPARE(strDesFileName, Des("a.des"));
+      QCOMPARE(Caption(), "PARVANE - " + Des("a.des"));
+      QCOMPARE(strProjTitle, std::string("TITLE OF A"));
+      QCOMPARE(strDefState, std::string("MD"));
+      QVERIFY(ProjectMenusOn());
+      QCOMPARE(pvtest::ReadBytes(dir / "a.des"), a);
+      QCOMPARE(Setting("MRUList", "Name1"), Des("a.des"));
+    };
+    if (r == "own name" || r == "plain") {
+      // The new project: its header alone, its index built from it, the
+      // file it replaced in the bin.
+      QCOMPARE(said, std::vector<std::string>{kOverwrite});
+      QCOMPARE(answer.shown, QStringList({"frmDataSet", "frmHorzDataSet"}));
+      const std::string made = pvtest::ReadBytes(dir / target);
+      QCOMPARE(made.size(), L);
+      DescRecord header;
+      SetRecordBytes(header, made);
+      QCOMPARE(header.SSN.str(), std::string("0000"));
+      QCOMPARE(strDesFileName, Des(target));
+      QCOMPARE(Caption(), "PARVANE - " + Des(target));
+      QCOMPARE(Setting("MRUList", "Name1"), Des(target));
+      QCOMPARE(int(intSSNIndex[1]), 0);
+      QCOMPARE(int(intSSNIndex[5]), 0);
+      if (r == "plain") QCOMPARE(pvtest::ReadBytes(TrashFiles() / "z.des"), other);
+    } else if (r == "esc") {
+      QCOMPARE(said, std::vector<std::string>{kOverwrite});
+      QCOMPARE(answer.shown, QStringList({"frmDataSet"}));
+      keptA();
+      QCOMPARE(pvtest::ReadBytes(dir / "new.des"), other);
+      QCOMPARE(pvtest::ReadBytes(dir / "NEW.DES"), upper);
+      QVERIFY(!fs::exists(TrashFiles() / "new.des"));
+    } else if (r == "compress") {
+      QCOMPARE(strDesFileName, Des("fresh.des"));
+      prompts->asked.clear();
+      w->action("mnuCompressFile")->trigger();
+      QCOMPARE(prompts->messages(),
+               std::vector<std::string>{"File " + Des("fresh.des") + " not found.\r\nNothing was compressed."});
+      QVERIFY(!fs::exists(dir / "fresh.des"));
+    } else {
+      // Refused at once, naming the file: no window, nothing changed.
+      QCOMPARE(answer.shown, QStringList());
+      QCOMPARE(said.size(), std::size_t(2));
+      QVERIFY2(said[1].starts_with("Error creating new description file.\r\nUnable to replace " + Des(target)),
+               said[1].c_str());
+      QVERIFY(locked->Unchanged());
+      QVERIFY(!fs::exists(TrashFiles() / target));
+      keptA();
+    }
   }
 
   // --- Save as, Compress, Merge ----------------------------------------------------

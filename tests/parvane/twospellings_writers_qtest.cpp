@@ -327,10 +327,10 @@ class TwoSpellingsWritersTest : public QObject, pvtest::DescMainWindow<WriterPro
          [] { return Files{{"job.des", CleanProject()}, {"NEW.DES", "OLD PROJECT"}, {"new.des", OtherProject()}}; },
          {"new.des"},
          FileNew("NEW.DES", false)},
-        {"File > New typed new.des beside NEW.DES, Esc on the project data",
-         [] { return Files{{"job.des", CleanProject()}, {"new.des", "OLD PROJECT"}, {"NEW.DES", OtherProject()}}; },
-         {"NEW.DES"},
-         FileNew("new.des", true)},
+        // File > New typed new.des beside NEW.DES with Esc on the project
+        // data writes nothing at all (the file it would replace stays where
+        // it was): filecommands' newOverAFileMakesTheProjectOrChangesNothing
+        // checks both spellings for that case.
         {"Check > D-File typed four.dsc beside FOUR.DSC: stamp and listing",
          [] {
            return Files{{"four.dsc", DFileOf("NEW MARK 0001")}, {"FOUR.DSC", DFileOf("OTHER MARK 0001")},

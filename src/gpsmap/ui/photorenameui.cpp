@@ -15,6 +15,7 @@
 #include "projectforms/ui/smalldialogs.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/newproject.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 
@@ -41,7 +42,7 @@ bool ChoosePhotoFolder(QWidget* mainWindow, bool showInDataSet) {
   request.defaultExt = "jpg";
   const std::string chosen = Prompts().openFile(request);
   if (chosen.empty()) return false;
-  strPhotoDir = FolderOf(chosen);
+  PickPhotoFolder(FolderOf(chosen));  // it holds for the rest of the run
   if (showInDataSet) DataSetForm()->txtPhotoDir->setText(FromPathBytes(strPhotoDir));
   return true;
 }

@@ -14,6 +14,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/newproject.h"
 #include "store/projectfile.h"
 #include "store/texthelpers.h"
 #include "platform/disk.h"
@@ -129,7 +130,7 @@ void ViewPhoto(const std::string& pid, const std::string& designation, int photo
     } else {
       after.picDate = viewer->PicDate;
     }
-    strPhotoDir = FolderOf(chosen);
+    PickPhotoFolder(FolderOf(chosen));  // it holds for the rest of the run
     if (IsDataSetFormLoaded()) DataSetForm()->txtPhotoDir->setText(FromPathBytes(strPhotoDir));
     path = chosen;
   }

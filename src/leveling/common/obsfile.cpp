@@ -37,7 +37,18 @@ void SetObsFileNames(const std::string& path, ObsFileEvent event) {
   if (event == ObsFileEvent::Opened) {
     strRunListFileName = RunListFileNameOf(path);
     strKmlFileName = folder + ".kml";
+  } else {
+    // A file made anew names no running list or map file of its own until
+    // it is opened, and never keeps those of the job open before.
+    strRunListFileName.clear();
+    strKmlFileName.clear();
   }
+}
+
+std::string RunListNotNamed() {
+  if (strVertObsFileName.empty() || strRunListFileName == RunListFileNameOf(strVertObsFileName)) return {};
+  return "The running list (.rlst) file of " + strVertObsFileName +
+         " is not named yet: a file made with File > New names it when it is opened.";
 }
 
 void ClearObsFileNames() {

@@ -39,6 +39,10 @@ void ClearObsFileNames();
 // The running list (.rlst) file of the observation file `obsPath`: its path
 // without the extension, then ".rlst" (what an open names).
 std::string RunListFileNameOf(const std::string& obsPath);
+// Why the open observation file's running list cannot be viewed, printed or
+// made: a file made with File > New names none until it is opened. "" when
+// its own is named, or when no observation file is open.
+std::string RunListNotNamed();
 // The report of the reset file `rstFile`: its path without the last six
 // characters (".hgz88"), then ".rpt".
 std::string ResetReportName(const std::string& rstFile);

@@ -32,6 +32,7 @@
 #include "projectforms/projectheader.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
+#include "store/newproject.h"
 #include "store/pathhelpers.h"
 #include "store/projectfile.h"
 #include "store/projectkind.h"
@@ -295,6 +296,15 @@ void frmMain::mnuFileNewHgz_Click() {
         return;
       }
     }
+    // A file that cannot be replaced (read-only, immutable, a folder, or in a
+    // folder that takes no file) is refused before anything of the new job
+    // is asked for or written: its description file's header included.
+    if (std::string why = NewFileRefusal(path); !why.empty()) {
+      strVertObsFileName = previousPath;
+      setWindowTitle(previousCaption);
+      stepText = "Unable to write to " + path + "!";
+      throw std::runtime_error(why);
+    }
 
     const auto before = std::make_unique<const MarkTableCopy>();
     // The new job starts with nothing of the one open before.
@@ -309,6 +319,7 @@ void frmMain::mnuFileNewHgz_Click() {
     // The description file followed and the project named are the new
     // job's, or none when none is chosen.
     ForgetMarkSource();
+    ForgetPickedPhotoFolder();
     std::string Ext, DFile;
     GetDescripFname(Ext, DFile, true);
 
@@ -455,6 +466,7 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   // The description file followed and the project named are this job's, or
   // none when none is chosen: never the job's open before.
   ForgetMarkSource();
+  ForgetPickedPhotoFolder();
   std::string Ext, DFile;
   GetDescripFname(Ext, DFile, true);
   AddToMRUPairs(path, DFile);

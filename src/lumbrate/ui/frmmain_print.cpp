@@ -27,7 +27,14 @@ void frmMain::mnuPrintErr_Click() { PrintJobFile(strErrFileName); }
 void frmMain::mnuPrintNMO_Click() { PrintJobFile(strNmoFileName); }
 void frmMain::mnuPrintReport_Click() { PrintJobFile(strProjRptFileName); }
 void frmMain::mnuPrintRstFile_Click() { PrintJobFile(strRstFileName); }
-void frmMain::mnuPrintRunList_Click() { PrintJobFile(strRunListFileName); }
+void frmMain::mnuPrintRunList_Click() {
+  // Never the running list of the job open before.
+  if (const std::string notNamed = RunListNotNamed(); !notNamed.empty()) {
+    MsgBox(notNamed, MsgButtons::Ok, MsgIcon::None, "Print File");
+    return;
+  }
+  PrintJobFile(strRunListFileName);
+}
 void frmMain::mnuPrintStt_Click() { PrintJobFile(strSttFileName); }
 void frmMain::mnuPrintTrans_Click() { PrintJobFile(strTransmitFileName); }
 void frmMain::mnuPrintTxt_Click() { PrintJobFile(strVertObsFileName); }

@@ -51,11 +51,10 @@ std::string MissingRunListName() {
                ? "No observation file is open, so no running list (.rlst) file is named: open the "
                  "observation file first."
                : std::string();
-  const std::string own = RunListFileNameOf(strVertObsFileName);
-  if (strRunListFileName == own) return {};
-  return "The running list (.rlst) file of " + strVertObsFileName +
-         " is not named yet: a file made with File > New names it when it is opened.\r\nOpen " +
-         strVertObsFileName + " with File > Open, then make the list (it goes to " + own + ").";
+  const std::string notNamed = RunListNotNamed();
+  if (notNamed.empty()) return {};
+  return notNamed + "\r\nOpen " + strVertObsFileName + " with File > Open, then make the list (it goes to " +
+         RunListFileNameOf(strVertObsFileName) + ").";
 }
 
 }  // namespace

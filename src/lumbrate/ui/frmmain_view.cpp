@@ -131,7 +131,14 @@ void frmMain::mnuViewBok_Click() { ViewFile(strBokFileName, 0, 132); }
 void frmMain::mnuViewNeighbors_Click() { ViewFile(ScratchFile("Neighbors.tmp"), 0, 80); }
 void frmMain::mnuViewNMO_Click() { ViewFile(strNmoFileName, 0, 120); }
 void frmMain::mnuViewRILD_Click() { ViewFile(strRILoadFileName, 0, 80); }
-void frmMain::mnuViewRunList_Click() { ViewFile(strRunListFileName, 0, 105); }
+void frmMain::mnuViewRunList_Click() {
+  // Never the running list of the job open before.
+  if (const std::string notNamed = RunListNotNamed(); !notNamed.empty()) {
+    MsgBox(notNamed, MsgButtons::Ok, MsgIcon::None, "View File");
+    return;
+  }
+  ViewFile(strRunListFileName, 0, 105);
+}
 void frmMain::mnuViewSegments_Click() { ViewFile(ScratchFile("Segments.tmp"), 0, 124); }
 void frmMain::mnuviewStats_Click() { ViewFile(strSttFileName, 0, 80); }
 

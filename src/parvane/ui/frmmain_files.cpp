@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include "description/ui/frmDescription.h"
@@ -24,6 +25,7 @@
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
 #include "store/maintenance.h"
+#include "store/newproject.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
@@ -147,39 +149,42 @@ void frmMain::mnuFileNew_Click() {
   // its forms and the description window's mark as they were.
   const bool exists = disk::Exists(chosen);
   if (exists && MsgBox(kOverwrite, MsgButtons::YesNo, MsgIcon::None, kNewDesTitle) != MsgResult::Yes) return;
+  // A file that cannot be replaced (read-only, immutable, a folder, or in a
+  // folder that takes no file) is refused as every write refuses it, before
+  // anything is asked for or changed.
+  if (std::string why = NewFileRefusal(chosen); !why.empty()) {
+    ShowFailure("Error creating new description file.", why, kNewDesTitle);
+    return;
+  }
   // The description window lets go of the old project's mark.
   if (!ReleaseDescriptionWindow()) return;
   dialogFileName_ = chosen;
+
+  // Over an existing file the command makes the new project or changes
+  // nothing: the file stays where it is (out of the recycle bin) until the
+  // new header takes its name, and what the command changes before that
+  // comes back when it does not (Esc, Cancel, a refused write). The recent
+  // files and the settings name the file once it is made.
+  const ProjectNames before = ProjectNames::Current();
+  const std::string title = strProjTitle, state = strDefState;
+  const bool hadProject = !strDesFileName.empty();
+  const bool menusWereOn = action("mnuEdit")->isEnabled();
+  auto nameTheFile = [this, &chosen] {
+    SaveSetting(kTitle, "Settings", "LastDesFullname", chosen);
+    AddToMRUList(chosen);
+    SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(chosen));
+  };
+  auto emptyTheLists = [this] {
+    if (ClearSSNBox) ClearSSNBox();
+    ClearPickLists();
+  };
 
   strProjTitle.clear();
   strDefState.clear();
   ClearProjectForms(this);
 
-  // The name is held by an empty file while the project data are asked for
-  // when another spelling of it stands beside it ("NEW.DES" for "new.des"):
-  // the writes to come find a project in any case, and would otherwise take
-  // that other project for the new one.
-  bool holding = false;
-  if (exists) {
-    // The new header must never be written into the old project: when the
-    // old file cannot go to the recycle bin the command ends here.
-    if (std::string why = RecycleReplacedFile(chosen); !why.empty()) {
-      ShowFailure("Error creating new description file.", why, kNewDesTitle);
-      return;
-    }
-    if (disk::Exists(chosen)) {
-      if (std::string why = ReplaceFileSafelyAsNamed(chosen, "", OldVersion::Delete); !why.empty()) {
-        ShowFailure("Error creating new description file.", why, kNewDesTitle);
-        return;
-      }
-      holding = true;
-    }
-  }
-
-  SaveSetting(kTitle, "Settings", "LastDesFullname", chosen);
+  if (!exists) nameTheFile();
   strDesFileName = chosen;
-  AddToMRUList(strDesFileName);
-  SaveSetting(kTitle, "Settings", "LastDesDirectory", FolderOf(strDesFileName));
   SetSideFileNames(SideFileEvent::NewProject);
   NotifyProjectChanged();
 
@@ -193,8 +198,7 @@ void frmMain::mnuFileNew_Click() {
     QApplication::beep();
   }
   ClearDescRecord();
-  if (ClearSSNBox) ClearSSNBox();
-  ClearPickLists();
+  if (!exists) emptyTheLists();
 
   ds->cboState->setEditText(FromCp1252(strDefState));
   ds->cboAgency->setEditText(FromCp1252(strDefAgency));
@@ -206,13 +210,35 @@ void frmMain::mnuFileNew_Click() {
 
   ds->Tag.clear();
   ds->exec();
-  // Esc unloads the form: that, like an empty Tag, ends the command (and
-  // lets go of a name held for it that is still empty).
-  if (!IsDataSetFormLoaded() || DataSetForm(this)->Tag.isEmpty()) {
-    if (holding && disk::Size(disk::Exact(chosen)) == 0) disk::Remove(disk::Exact(chosen));
+  // Esc unloads the form: that, like an empty Tag, ends the command.
+  const bool confirmed = IsDataSetFormLoaded() && !DataSetForm(this)->Tag.isEmpty();
+  bool made = false;
+  if (confirmed) {
+    // Its Okay makes the project file (in place of the old one).
+    QPointer<frmHorzDataSet> horz = HorzDataSetForm(this);
+    horz->Tag.clear();
+    horz->makesNewProject = true;
+    horz->exec();
+    if (horz) {
+      horz->makesNewProject = false;
+      made = horz->Tag == QStringLiteral("Okay");
+    }
+  }
+  if (exists && !made) {
+    // Nothing was made: the project open before stays open as it was.
+    before.Restore();
+    strProjTitle = title;
+    strDefState = state;
+    if (hadProject) DataSetForm(this)->SetUpForm(QStringLiteral("des"));
+    SetProjectMenusEnabled(menusWereOn);
+    NotifyProjectChanged();
     return;
   }
-  HorzDataSetForm(this)->exec();
+  if (!confirmed) return;
+  if (exists) {
+    nameTheFile();
+    emptyTheLists();
+  }
   ShowProjectCaption();
 }
 
@@ -286,10 +312,12 @@ void frmMain::OpenChosenFile(const std::string& path) {
 
 bool frmMain::OpenDesFile(const std::string& path, std::string& ErrMsg) {
   const ProjectNames before = ProjectNames::Current();
+  const std::string picked = PickedPhotoFolder();
   if (OpenDesFileSteps(path, ErrMsg)) return true;
-  // Put the project open before back: its names, and its index, which the
-  // failed load may have emptied.
+  // Put the project open before back: its names, the photo folder picked
+  // for it, and its index, which the failed load may have emptied.
   before.Restore();
+  if (!picked.empty()) PickPhotoFolder(picked);
   if (strDesFileName.empty()) {
     ResetProjectIndex();
   } else {
@@ -365,6 +393,8 @@ bool frmMain::OpenDesFileSteps(const std::string& named, std::string& ErrMsg) {
   }
   AddToMRUList(strDesFileName);
 
+  // A project opened takes the photo folder its header names.
+  ForgetPickedPhotoFolder();
   LoadDesFile(strDesFileName, ErrMsg);
   if (!ErrMsg.empty()) {
     if (ErrMsg.find("corrupted") == std::string::npos) return false;
@@ -463,6 +493,13 @@ void frmMain::mnuSaveAs_Click() {
 }
 
 void frmMain::mnuCompressFile_Click() {
+  // A project named by File > New whose project data were never entered
+  // has no file yet: nothing is compressed, and the message says so.
+  if (!disk::Exists(strDesFileName)) {
+    MsgBox("File " + strDesFileName + " not found.\r\nNothing was compressed.", MsgButtons::Ok,
+           MsgIcon::Exclamation, kTitle);
+    return;
+  }
   std::string ErrMsg;
   CompressDesFile(strDesFileName, ErrMsg);
   NotifyProjectChanged();

@@ -34,6 +34,7 @@
 #include "store/anglehelpers.h"
 #include "store/pathhelpers.h"
 #include "store/programwide.h"
+#include "store/newproject.h"
 #include "store/projectfile.h"
 #include "store/projectopen.h"
 #include "store/texthelpers.h"
@@ -589,7 +590,7 @@ void frmDataSet::cmdPhotoDir_Click() {
   // The header could not be saved with it: the box keeps its folder.
   if (RefuseRecordEndPaste(FromPathBytes(folder), kMsgRecordEndInPath)) return;
   txtPhotoDir->setText(FromPathBytes(folder));
-  strPhotoDir = folder;
+  PickPhotoFolder(folder);  // it holds for the rest of the run
 }
 
 // --- Agency group and agency -------------------------------------------------

@@ -233,8 +233,8 @@ void frmHorzDataSet::cmdOkay_Click() {
   }
 
   // The open project's file went since its header was read: nothing is
-  // made in its place.
-  if (const std::string gone = OpenProjectGone(); !gone.empty()) {
+  // made in its place (unless File > New is making it).
+  if (const std::string gone = makesNewProject ? std::string() : OpenProjectGone(); !gone.empty()) {
     MsgBox(gone, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
     hide();
     return;
@@ -245,7 +245,8 @@ void frmHorzDataSet::cmdOkay_Click() {
   // Boxes that came up empty because the header could not be read write
   // nothing.
   std::string failure = ds->HeaderUnread();
-  if (failure.empty()) failure = WriteProjectHeader(boxes, hz, ds->BoxesAsRead(), BoxesAsRead());
+  if (failure.empty())
+    failure = WriteProjectHeader(boxes, hz, ds->BoxesAsRead(), BoxesAsRead(), makesNewProject);
   if (!failure.empty()) {
     MsgBox(failure, MsgButtons::Ok);
     hide();

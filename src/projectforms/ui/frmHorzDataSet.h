@@ -51,6 +51,10 @@ class frmHorzDataSet : public ProjectDataDialog {
   void Unload() override;
 
   QString Tag;
+  // Set by File > New while it shows the window: the Okay makes the project
+  // anew in place of any file of its name (WriteProjectHeader's makeNew)
+  // instead of writing record 1 into that file.
+  bool makesNewProject = false;
 
   QComboBox* cboHDatum;
   QComboBox* cboEllipsoid;

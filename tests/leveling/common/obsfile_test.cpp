@@ -58,9 +58,10 @@ TEST(ObsFileNames, OpenKeepsTheCaseAndAddsRunListAndKml) {
   EXPECT_EQ(strProjRptFileName, "/data/ProjRpt.txt");
   EXPECT_EQ(strAbsFileName, "/data/LINE1.abs");
   EXPECT_EQ(strAdjFileName, "/data/LINE1.dat");
-  // File New leaves the names it does not own as they were.
-  EXPECT_EQ(strRunListFileName, "earlier");
-  EXPECT_EQ(strKmlFileName, "earlier");
+  // File New names no running list or map file, and keeps none of the job
+  // open before (whose running list View and Print showed for the new job).
+  EXPECT_EQ(strRunListFileName, "");
+  EXPECT_EQ(strKmlFileName, "");
   SetObsFileNames("/data/LINE1.HGZ", ObsFileEvent::Opened);
   EXPECT_EQ(strRunListFileName, "/data/LINE1.rlst");
   EXPECT_EQ(strKmlFileName, "/data/.kml");
