@@ -146,4 +146,8 @@ void DescFormModel::Carry() {
   Tag = "Carry";
   ClearDescRecord();
   SetText("txtViewHist", "");
+  // The checks were run on the mark carried from, not on the new point.
+  const std::array<std::string, 3> unrun = DescStatusPanels(CurDesc);
+  Panels[1] = unrun[1];
+  Panels[2] = unrun[2];
 }

@@ -1020,6 +1020,86 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
 
   // Bad input while the window holds ALPHA with an edit: a clear message,
   // no project file made, nothing written.
+  // Work the user holds in the window is not swapped or dropped without a
+  // word: Undo reaches back only within the mark shown; Carry asks about
+  // unsaved changes as moving to another mark does, and a carried point's
+  // checks start unrun.
+  void heldWorkIsNotSwappedOrDropped() {
+    const std::string bravoText = "RECOVERED AS DESCRIBED. NEAR BRAVO MARK.";
+    struct Row {
+      const char* name;
+      std::function<void(const QByteArray& name)> run;
+    };
+    auto carryAsked = [this](MsgResult answer) {
+      Begin(true);
+      const std::string before = pvtest::ReadBytes(Des());
+      prompts->answers["have not been saved"] = answer;
+      f->cmdCarry->click();
+      const bool asked = Asked(*prompts, "Changes to SSN 1 have not been saved.");
+      return std::make_pair(asked, before);
+    };
+    const std::vector<Row> rows = {
+        {"Undo on the next mark after Format on the one before",
+         [&](const QByteArray& name) {
+           Begin(false);
+           f->TextWindow()->cmdFormat_Click();
+           prompts->answers["have not been saved"] = MsgResult::No;
+           Type(f->cboSSN, "2");
+           Expect(f->txtDesignation->text() == "BRAVO MARK", name + ": BRAVO not loaded");
+           f->TextWindow()->mnuUndo_Click();
+           Expect(f->TextWindow()->NewText() == bravoText,
+                  name + ": the text became " + QByteArray::fromStdString(f->TextWindow()->NewText()));
+           End();
+         }},
+        {"Carry from a mark whose checks were run",
+         [&](const QByteArray& name) {
+           LoadMainWindow("heldmark");
+           DescRecord checked = Mark("0002", "BRAVO MARK", "UB", "384600.00000", "0770100.00000");
+           checked.NeighborRun = "Y";
+           checked.DiscrepRun = "Y";
+           OpenProject(Header() + Bytes(Mark("0001", "ALPHA MARK", "UA", "384500.00000", "0770000.00000")) +
+                       Bytes(checked));
+           OpenWindow();
+           CarryToFive();
+           ForcedSave();
+           const DescRecord five = FlagsOf(Stored(Des(), 5));
+           Expect(TrimBlanks(five.Designation.str()) == "ECHO MARK", name + ": ECHO not saved at 5");
+           Expect(five.NeighborRun.str() != "Y", name + ": saved with Neighbor run");
+           Expect(five.DiscrepRun.str() != "Y", name + ": saved with Discrep run");
+           Expect(FlagsOf(Stored(Des(), 2)).NeighborRun.str() == "Y", name + ": BRAVO lost its flag");
+           End();
+         }},
+        {"Carry with an unsaved edit, Cancel",
+         [&](const QByteArray& name) {
+           const auto [asked, before] = carryAsked(MsgResult::Cancel);
+           Expect(asked, name + ": nothing asked");
+           Expect(f->txtDesignation->text() == "ALPHA MARK", name + ": the mark left the window");
+           Expect(f->txtAlias->text() == kEdit, name + ": the edit was dropped");
+           Expect(pvtest::ReadBytes(Des()) == before, name + ": the project was written");
+           End();
+         }},
+        {"Carry with an unsaved edit, No",
+         [&](const QByteArray& name) {
+           const auto [asked, before] = carryAsked(MsgResult::No);
+           Expect(asked, name + ": nothing asked");
+           Expect(f->txtDesignation->text().isEmpty(), name + ": not carried");
+           Expect(pvtest::ReadBytes(Des()) == before, name + ": the project was written");
+           End();
+         }},
+        {"Carry with an unsaved edit, Yes",
+         [&](const QByteArray& name) {
+           const auto [asked, before] = carryAsked(MsgResult::Yes);
+           Expect(asked, name + ": nothing asked");
+           Expect(Stored(Des(), 1).find(kEdit) != std::string::npos, name + ": the edit was not saved");
+           Expect(f->txtDesignation->text().isEmpty(), name + ": not carried");
+           Expect(f->txtAlias->text().isEmpty(), name + ": the alias was carried");
+           End();
+         }},
+    };
+    for (const Row& row : rows) row.run(QByteArray(row.name));
+    Report();
+  }
+
   void badInputWritesNothing() {
     struct Row {
       const char* name;

@@ -363,9 +363,17 @@ class ImageWindowTest : public QObject {
     QCOMPARE(w->Picture2->pos(), QPoint(0, 0));
   }
 
+  // A label placed on the first picture is asked about before F10's choice
+  // takes its place (Exit's question): No gives it up, Yes saves it first.
+  void f10BrowsesTheJpegFilesAndTheChoiceBecomesThePicture_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("No: the label is given up") << false;
+    QTest::newRow("Yes: the labelled picture is saved first") << true;
+  }
   void f10BrowsesTheJpegFilesAndTheChoiceBecomesThePicture() {
+    QFETCH(bool, save);
     const fs::path first = dir / "a.jpg";
-    WritePicture(first, "JPG");
+    const std::string original = WritePicture(first, "JPG");
     const fs::path other = dir / "b.JPG";
     WritePicture(other, "JPG", 200, 100);
     pvtest::WriteBytes(dir / "c.txt", "x");
@@ -376,7 +384,18 @@ class ImageWindowTest : public QObject {
     QVERIFY(w->cboPicViewer->isVisible());
     QCOMPARE(w->cboPicViewer->count(), 2);
     QCOMPARE(w->cboPicViewer->itemText(1).toStdString(), other.string());
+    prompts->messageAnswers = {save ? MsgResult::Yes : MsgResult::No};
     w->cboPicViewer_Click(1);
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Save changes?"});
+    QCOMPARE(prompts->asked.back().title, std::string("Edit Photo"));
+    if (save) {
+      QImage saved;
+      QCOMPARE(ReadPicture(first.string(), saved), std::string());
+      QVERIFY(IsLight(saved.pixel(100, 90)));
+    } else {
+      QCOMPARE(pvtest::ReadBytes(first), original);
+    }
+    prompts->asked.clear();
     QCOMPARE(w->PicFName, other.string());
     QCOMPARE(w->DrawnPicture().size(), QSize(200, 100));
     QVERIFY(w->PicSaved());

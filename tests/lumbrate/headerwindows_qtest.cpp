@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/qtestmain.h"
+#include "leveling/build/datasetid.h"
 #include "leveling/common/marktable.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -296,6 +297,70 @@ class HeaderWindowsTest : public QObject, public pvtest::LumbrateMainWindow {
   // from every box (undoing the other program's change), and boxes that
   // came up empty because the refill failed wrote a blank agency, title
   // and comment, without a word.
+  // The project windows left without a confirmation give nothing. File >
+  // New > .hgz: a job code typed over the project's and left with Esc is
+  // not put into the new file's first record (OK puts it there). Edit >
+  // Defaults: a title typed and confirmed in Data Set Information but then
+  // cancelled in Additional Project Data is not the title the translators
+  // write (Okay makes it so).
+  void projectWindowsGiveOnlyWhatWasConfirmed_data() {
+    QTest::addColumn<bool>("fileNew");    // File > New > .hgz, else Edit > Defaults
+    QTest::addColumn<bool>("confirmed");  // OK (New) / Okay (Defaults), else Esc / Cancel
+    QTest::newRow("File > New > .hgz, job code typed, Esc") << true << false;
+    QTest::newRow("File > New > .hgz, job code typed, OK") << true << true;
+    QTest::newRow("Edit > Defaults, title typed, OK, Cancel") << false << false;
+    QTest::newRow("Edit > Defaults, title typed, OK, Okay") << false << true;
+  }
+  void projectWindowsGiveOnlyWhatWasConfirmed() {
+    QFETCH(bool, fileNew);
+    QFETCH(bool, confirmed);
+    const fs::path dir = pvtest::MakeTempDir("confirm");
+    const std::string obs = (dir / "LINE1.hgz").string();
+    const std::string made = (dir / "LINE2.hgz").string();
+    const std::string des = (dir / "proj.des").string();
+    pvtest::WriteBytes(obs, "000010*A *VERTOBS QZV   FIRST FIELD PARTY" + std::string(25, ' ') +
+                                "88    20090305\r\n000020*11*" + kObsTitle + "\r\n");
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(FullHeader(), {pvtest::PositionedMark("0001", "AB1234", "ALPHA",
+                                                                                      "384500", "0770100")}));
+    s->textAnswers = {obs, des};
+    s->messageAnswers = {MsgResult::No};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(QString::fromStdString(strDesFileName), QString::fromStdString(des));
+    const std::string titleBefore = strProjTitle;
+    w->showModal = [&](QDialog& d) {
+      if (auto* ds = qobject_cast<frmDataSet*>(&d)) {
+        if (fileNew) {
+          ds->txtJobCode->setText("ZZ");
+          if (confirmed) QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+          else static_cast<QDialog*>(ds)->reject();
+        } else {
+          ds->txtProjTitle->setPlainText("TYPED TITLE");
+          QTest::mouseClick(ds->cmdOkay, Qt::LeftButton);
+        }
+      } else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d)) {
+        QTest::mouseClick(fileNew || confirmed ? hz->cmdOkay : hz->cmdCancel, Qt::LeftButton);
+      }
+    };
+    w->showLevelingDefaults = [] { return QString(); };
+    if (fileNew) {
+      s->textAnswers = {made, des};
+      s->messageAnswers = {MsgResult::No};
+      Trigger("mnuFileNewHgz");
+      DataSetIdentification id;
+      id.jobCode = confirmed ? "ZZ" : "JB";
+      id.agencySymbol = "QZV";
+      id.agencyName = "FIRST FIELD PARTY";
+      id.datum = "29";
+      id.dateCreated = w->today().toString("yyyyMMdd").toStdString();
+      QCOMPARE(QString::fromStdString(pvtest::ReadBytes(made)),
+               QString::fromStdString(BuildDataSetIdentificationRecord(id, 10) + "\r\n"));
+    } else {
+      Trigger("mnuEditDefaults");
+      QCOMPARE(QString::fromStdString(strProjTitle),
+               QString::fromStdString(confirmed ? std::string("TYPED TITLE") : titleBefore));
+    }
+  }
+
   void aHeaderThatCannotBeReadIsNotWritten_data() {
     QTest::addColumn<bool>("lumbrate");  // Lumbrate, else Parvane's Edit > Project Data
     QTest::addColumn<bool>("fileNew");   // Lumbrate's File > New > .hgz, else its Edit > Defaults

@@ -145,6 +145,7 @@ void FillProjectForm(QDialog& d) {
     b.AgcyName = "SAMPLE AGENCY";
     b.VDatum = "88";
     ds->SetBoxes(b);
+    ds->cmdOkay_Click();
   }
 }
 

@@ -106,6 +106,55 @@ class Tarvel6Test : public QObject, pvtest::LumbrateMainWindow {
     QCOMPARE(t->Text1->text(), Q(other));
   }
 
+  // A path the user typed or browsed stays when another file is opened
+  // while the window is up: only a box left empty takes the open file's.
+  void anOpenKeepsThePathsTheUserGave_data() {
+    QTest::addColumn<bool>("browsed");     // browsed, else typed
+    QTest::addColumn<bool>("outputEmpty");  // the output box emptied by the user
+    QTest::newRow("typed input") << false << false;
+    QTest::newRow("browsed input") << true << false;
+    QTest::newRow("typed input, output emptied") << false << true;
+  }
+  void anOpenKeepsThePathsTheUserGave() {
+    QFETCH(bool, browsed);
+    QFETCH(bool, outputEmpty);
+    const std::string obs = (dir / "LINE1.hgz").string();
+    const std::string desc = (dir / "marks").string();
+    const std::string mine = (dir / "MINE.hgz").string();
+    pvtest::WriteBytes(desc, "");
+    pvtest::WriteBytes(mine, kObs);
+    s->textAnswers = {obs, desc};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w->mnuFileOpenhgz_Click();
+    frmTarvel6* t = Open();
+    if (browsed) {
+      s->textAnswers = {mine};
+      t->Command1->click();
+    } else {
+      t->Text1->setFocus();
+      t->Text1->selectAll();
+      QTest::keyClicks(t->Text1, Q(mine));
+      t->Text2->setFocus();
+      t->Text2->selectAll();
+      QTest::keyClicks(t->Text2, Q((dir / "MINE.d6in").string()));
+    }
+    if (outputEmpty) {
+      t->Text2->setFocus();
+      t->Text2->selectAll();
+      QTest::keyClick(t->Text2, Qt::Key_Delete);
+    }
+    QCOMPARE(t->Text1->text(), Q(mine));
+
+    const std::string other = (dir / "Net2.HGZ").string();
+    pvtest::WriteBytes(other, kObs);
+    s->textAnswers = {other, desc};
+    s->messageAnswers = {MsgResult::No, MsgResult::Ok};
+    w->mnuFileOpenhgz_Click();
+    QCOMPARE(Q(strVertObsFileName), Q(other));
+    QCOMPARE(t->Text1->text(), Q(mine));
+    QCOMPARE(t->Text2->text(), Q((dir / "MINE.d6in").string()));
+  }
+
   // The library's setting names the file in another case than the disk's
   // (folder and name): the conversion loads the file found.
   void aLibraryNamedInAnotherCaseIsLoaded() {

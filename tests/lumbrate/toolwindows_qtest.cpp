@@ -245,11 +245,47 @@ class ToolWindowsTest : public QObject {
     QCOMPARE(tz->txtUTC->text(), QString("06:00:00"));
   }
 
-  void timeZoneOpensOnTheDefaultCountryWithTheStoredState() {
-    SaveSetting(kTitle, "frmTimeZoneInfo", "Country", "XX");
+  // With nothing stored the window opens on the default country.
+  void timeZoneOpensOnTheDefaultCountryWithoutAStoredOne() {
+    QCOMPARE(Q(strDefCountry), QString("US"));  // from Defaults.txt
+    frmTimeZoneInfo* tz = OpenTimeZoneWindow();
+    QCOMPARE(tz->cboCountry->currentText(), QString("US"));
+    QCOMPARE(tz->cboState->currentText(), QString());
+  }
+
+  // The place stored at the last Exit is shown again, its county and a
+  // country other than the default included; the next Exit stores it as it
+  // is.
+  void timeZoneShowsThePlaceStored_data() {
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("county");
+    QTest::newRow("a county of a state") << "US" << "AZ" << "COCHISE";
+    QTest::newRow("a country other than the default") << "XX" << "" << "";
+  }
+  void timeZoneShowsThePlaceStored() {
+    QFETCH(QString, country);
+    QFETCH(QString, state);
+    QFETCH(QString, county);
+    SaveSetting(kTitle, "frmTimeZoneInfo", "Country", country.toStdString());
+    SaveSetting(kTitle, "frmTimeZoneInfo", "State", state.toStdString());
+    SaveSetting(kTitle, "frmTimeZoneInfo", "County", county.toStdString());
+    SyncSettings(kTitle);
+    frmTimeZoneInfo* tz = OpenTimeZoneWindow();
+    QCOMPARE(tz->cboCountry->currentText(), country);
+    QCOMPARE(tz->cboState->currentText(), state);
+    QCOMPARE(tz->cboCounty->currentText(), county);
+    tz->cmdExit->click();
+    QTRY_VERIFY(!w->findChild<frmTimeZoneInfo*>("frmTimeZoneInfo"));
+    QCOMPARE(Q(GetSetting(kTitle, "frmTimeZoneInfo", "Country")), country);
+    QCOMPARE(Q(GetSetting(kTitle, "frmTimeZoneInfo", "State")), state);
+    QCOMPARE(Q(GetSetting(kTitle, "frmTimeZoneInfo", "County")), county);
+  }
+
+  void timeZoneOpensOnTheStoredCountryWithTheStoredState() {
+    SaveSetting(kTitle, "frmTimeZoneInfo", "Country", "US");
     SaveSetting(kTitle, "frmTimeZoneInfo", "State", "AZ");
     SyncSettings(kTitle);
-    QCOMPARE(Q(strDefCountry), QString("US"));  // from Defaults.txt
     frmTimeZoneInfo* tz = OpenTimeZoneWindow();
     QVERIFY(s->asked.empty());
     QCOMPARE(tz->cboCountry->currentText(), QString("US"));
@@ -317,6 +353,7 @@ class ToolWindowsTest : public QObject {
     QCOMPARE(Q(GetSetting(kTitle, "frmTimeZoneInfo", "County")), QString("APACHE"));
     tz = OpenTimeZoneWindow();
     QCOMPARE(tz->cboState->currentText(), QString("AZ"));
+    QCOMPARE(tz->cboCounty->currentText(), QString("APACHE"));
   }
 
   void timeZoneUnreadableZoneFile() {

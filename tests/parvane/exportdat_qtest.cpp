@@ -157,8 +157,9 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
              (std::vector<std::string>{"KK0001 A", "AB0013 B", "AB0014 B", "AB0015 a"}));
   }
 
-  // Also: without zones.txt the picker is empty, and Escape in it stores an
-  // empty label; the export goes on either way.
+  // Also: without zones.txt the picker is empty, and Escape in it keeps the
+  // stored label (the geographic-to-plane window opens with it); the export
+  // goes on either way.
   void headerOnlyGivesAnEmptyFile() {
     OpenProject(ExportRecord("0000", "", ""));
     SaveSetting("Parvane", "Settings", "Zone", "VA S  4502");
@@ -169,7 +170,7 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
     w->action("mnuExportDat")->trigger();
     QCOMPARE(seen.items, QStringList());
     QCOMPARE(seen.text, QString("VA S  4502"));  // the label last chosen
-    QCOMPARE(GetSetting("Parvane", "Settings", "Zone", "unset"), std::string());
+    QCOMPARE(GetSetting("Parvane", "Settings", "Zone", "unset"), std::string("VA S  4502"));
     QCOMPARE(prompts->messages(), std::vector<std::string>{"Pilvor File Created."});
     QVERIFY(fs::exists(Dat()));
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string());
@@ -185,7 +186,7 @@ class ExportDatTest : public QObject, pvtest::MainWindowHarness {
     QCOMPARE(prompts->asked.back().title, std::string("Create .dat file"));
     QCOMPARE(pvtest::ReadBytes(Dat()), std::string("OLD"));
 
-    // A zone picked (or Escape: an empty one) and then Cancel at the seed:
+    // A zone picked (or Escape) and then Cancel at the seed:
     // the export is abandoned and the stored zone, which presets the
     // geographic-to-plane window's zone box, is as it was.
     for (const QString& picked : {QString("AK 2  5002"), QString()}) {

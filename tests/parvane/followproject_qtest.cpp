@@ -408,6 +408,8 @@ class FollowProjectTest : public QObject, pvtest::ProjectRows {
            frmDescription* f = DescriptionWindow();
            if (!f) QFAIL("no description window");
            Type(f->cboSSN, "11");
+           // Carry asks about the mark's unsaved changes first, as moving on does.
+           prompts->answers["have not been saved"] = MsgResult::No;
            f->cmdCarry->click();
            Append(8, "YANKEE");
            const std::string want = Bytes();

@@ -25,6 +25,7 @@
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/descrecord.h"
+#include "store/headerrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
 
@@ -64,7 +65,8 @@ class GpsExportWindowTest : public QObject {
   fs::path dir, des;
   GpsFileNames names;
 
-  void Load() {
+  // The project Bay.des opened; its header holds `title` when given.
+  void Load(const std::string& title = "") {
     const auto f = pvtest::MakeStartupFolders();
     w = std::make_unique<frmMain>(f.program);
     w->endProgram = [] {};
@@ -75,6 +77,11 @@ class GpsExportWindowTest : public QObject {
     ClearRecord(h);
     h.SSN = "0000";
     h.EndMark = "@";
+    if (!title.empty()) {
+      std::string text(h.NewText.view());
+      text.replace(static_cast<std::size_t>(kHdrTitle.start - 1), title.size(), title);
+      h.NewText = text;
+    }
     // Marks in SSN order CHARLIE, ALPHA, BRAVO: the pickers list them by designation.
     pvtest::WriteBytes(des, std::string(RecordBytes(h)) +
                                 GpsWinRecord("0003", "CHARLIE", "401532.00000", "", "") +
@@ -166,6 +173,48 @@ class GpsExportWindowTest : public QObject {
     QVERIFY(bfl.find("*80*0007ALPHA") != std::string::npos);
     QVERIFY(bfl.find("*80*0012BRAVO") != std::string::npos);
     QVERIFY(bfl.find("*80*0003") == std::string::npos);
+  }
+
+  // The project data windows left without OK/Okay (Esc, the close box, or
+  // OK then Cancel): the export takes the header as stored, whose title
+  // heads the files, and writes nothing into the project.
+  void projectDataLeftUnconfirmedGivesTheStoredHeader_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Esc in both") << 0;
+    QTest::newRow("close box in both") << 1;
+    QTest::newRow("OK, then Cancel") << 2;
+  }
+  void projectDataLeftUnconfirmedGivesTheStoredHeader() {
+    QFETCH(int, how);
+    Load("STORED BAY TITLE");
+    const std::string stored = pvtest::ReadBytes(des);
+    const std::vector<std::set<std::string>> picks = {{"0007", "0012"}, {"0007"}, {"0012"}, {"0007"}, {"0012"}};
+    auto step = std::make_shared<int>(0);
+    auto leave = [how](QDialog* d, QPushButton* confirm, QPushButton* cancel) {
+      if (how == 2) (cancel ? cancel : confirm)->click();
+      else if (how == 1) d->close();
+      else QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+    };
+    pvtest::ModalAnswerer answer([&](QWidget* modal) {
+      if (auto* d = qobject_cast<frmDataSet*>(modal)) {
+        d->txtProjTitle->setPlainText("TYPED AND LEFT");
+        leave(d, d->cmdOkay, nullptr);
+      } else if (auto* h = qobject_cast<frmHorzDataSet*>(modal)) {
+        leave(h, h->cmdOkay, h->cmdCancel);
+      } else if (auto* l = qobject_cast<frmListings*>(modal)) {
+        const std::set<std::string>& want = picks.at(static_cast<std::size_t>((*step)++));
+        for (int i = 0; i < l->lstChoices->count(); ++i)
+          l->lstChoices->item(i)->setSelected(want.count(l->lstChoices->item(i)->text().left(4).toStdString()) > 0);
+        l->cmdOkay->click();
+      }
+    });
+    w->action("mnuExportGPS")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"GPS Files created"});
+    const std::string bfl = pvtest::ReadBytes(names.bfl);
+    QVERIFY2(bfl.find(CrLf("000020*10*STORED BAY TITLE")) != std::string::npos, bfl.substr(0, 200).c_str());
+    const std::string fa = pvtest::ReadBytes(names.fa);
+    QVERIFY2(fa.rfind(CrLf("**      STORED BAY TITLE"), 0) == 0, fa.substr(0, 200).c_str());
+    QCOMPARE(pvtest::ReadBytes(des), stored);
   }
 
   void pickerMessages_data() {

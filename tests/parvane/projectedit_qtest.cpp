@@ -21,6 +21,7 @@
 #include "../projectedit/walkfixture.h"
 #include "../projectforms/usgsmapline.h"
 #include "mainwindowharness.h"
+#include "platform/settings.h"
 #include "projectedit/ui/dlgRepData.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
@@ -261,6 +262,35 @@ class ProjectEditTest : public QObject {
     Trigger("mnuInsertLoc");
     QCOMPARE(Messages().back(), std::string("Towns.txt file not found!"));
     QVERIFY(Bytes() == once);
+  }
+
+  // Number of Towns left at 0 (what its Cancel stores, or typed): the bulk
+  // command says so and writes nothing, rather than putting the opening
+  // words alone into every mark and saying the marks were updated.
+  void insertApproxLocationsWithNoTownsWritesNothing_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Cancel stored 0") << "0";
+    QTest::newRow("a negative number") << "-2";
+  }
+  void insertApproxLocationsWithNoTownsWritesNothing() {
+    QFETCH(QString, stored);
+    auto positioned = [](DescRecord r) {
+      r.LatHemi = "N";
+      r.Latitude = "385000";
+      r.LonHemi = "W";
+      r.Longitude = "0771500";
+      r.State = "MD";
+      return r;
+    };
+    Open({positioned(Mark("0001", "D", " ", "SET IN A FIELD.")), positioned(Mark("0002", "R", "F"))});
+    SaveSetting(strProgramTitle, "Settings", "NumTowns", stored.toStdString());
+    const std::string before = Bytes();
+    h.prompts->messageAnswers = {MsgResult::Yes};
+    Trigger("mnuInsertLoc");
+    QCOMPARE(Messages().size(), std::size_t(2));
+    QCOMPARE(Messages().back(), std::string("Number of Towns is 0: no approximate location was inserted.\r\n"
+                                            "Set Options > Number of Towns in the text window first."));
+    QVERIFY(Bytes() == before);
   }
 
   void quadNames() {

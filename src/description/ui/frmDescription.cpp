@@ -601,6 +601,7 @@ void frmDescription::HoldMark() {
 }
 
 bool frmDescription::TakeMark(bool stored) {
+  textWindow_->ForgetUndo();
   mark_ = CurDesc;
   markFile_ = strDesFileName;
   markSsn_ = model_.intLoadedSSN;
@@ -639,6 +640,7 @@ std::string frmDescription::WriteHeldMark() {
 }
 
 void frmDescription::DropMark() {
+  textWindow_->ForgetUndo();
   ClearRecord(mark_);
   storedMark_.reset();
   markFile_.clear();
@@ -1141,6 +1143,26 @@ void frmDescription::cmdSave_Click() {
 }
 
 void frmDescription::cmdCarry_Click() {
+  // Carry neither saves nor checks: unsaved changes of the mark shown are
+  // asked about first, as moving to another mark asks.
+  if (model_.blnMarkLoaded) {
+    saving.CheckForChanges();
+    if (!model_.blnSaved) {
+      switch (MsgBox(UnsavedChangesQuestion(model_.intLoadedSSN), MsgButtons::YesNoCancel, MsgIcon::None,
+                     strProgramTitle)) {
+        case MsgResult::Yes: {
+          std::int16_t E = 1;
+          CheckHeading(E);
+          if (E == 1 || !saving.SaveData()) return;
+          break;
+        }
+        case MsgResult::No:
+          break;
+        default:
+          return;
+      }
+    }
+  }
   model_.Carry();
   // The new point starts from an empty record of the same project.
   DropMark();

@@ -555,6 +555,7 @@ void frmDescText::cmdClear_Click() { SetNewText(""); }
 
 void frmDescText::cmdFormat_Click() {
   strUndoText = NewText();
+  undoHeld_ = true;
   std::string text = strUndoText, result, errorText;
   FormatDescText(text, result, errorText);
   if (!errorText.empty()) MsgBox(errorText);
@@ -578,6 +579,7 @@ void frmDescText::SpellingSettled() {
 void frmDescText::mnuSearchNReplace_Click() {
   if (!CurrentDescTextTools().searchAndReplace) return;
   strUndoText = NewText();
+  undoHeld_ = true;
   CurrentDescTextTools().searchAndReplace(*this);
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
 }
@@ -586,6 +588,7 @@ void frmDescText::mnuSearchNReplace_Click() {
 void frmDescText::mnuTurnByTurn_Click() {
   if (!CurrentDescTextTools().toReach) return;
   strUndoText = NewText();
+  undoHeld_ = true;
   if (QAction* u = action("mnuUndo")) u->setEnabled(true);
   CurrentDescTextTools().toReach(*this);
 }
@@ -609,7 +612,13 @@ void frmDescText::mnuPaste_Click() {
 
 void frmDescText::mnuUndo_Click() {
   if (txtViewFile->document()->isUndoAvailable()) txtViewFile->undo();
-  else SetNewText(strUndoText);
+  else if (undoHeld_) SetNewText(strUndoText);
+}
+
+void frmDescText::ForgetUndo() {
+  strUndoText.clear();
+  undoHeld_ = false;
+  txtViewFile->document()->clearUndoRedoStacks();
 }
 
 void frmDescText::mnuSelectAll_Click() { txtViewFile->selectAll(); }
@@ -662,6 +671,7 @@ void frmDescText::StationToMark_Key() { SetNewText(StationToMark(NewText())); }
 void frmDescText::InsertTextString(std::string& Phrase) {
   if (!blnUseMark) Phrase = PhraseWording(Phrase, false);
   strUndoText = NewText();
+  undoHeld_ = true;
   const DescInsertion ins = InsertAtCaret(strUndoText, SelStart(), Phrase);
   SetNewText(ins.text);
   SetSelStart(ins.caret);
@@ -800,6 +810,7 @@ void frmDescText::Unload() {
   txtViewHist->clear();
   if (link.textsDropped) link.textsDropped();
   strUndoText.clear();
+  undoHeld_ = false;
   intLastKey = 0;
   Tag.clear();
   Form_Load();

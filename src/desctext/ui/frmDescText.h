@@ -124,6 +124,8 @@ class frmDescText : public QDialog {
   std::string SpellingIndicator() const { return spellingIndicator_; }
   void SetSpellingIndicator(const std::string& text);
   std::string UndoText() const { return strUndoText; }
+  // Another mark's text takes the box's place: Undo has nothing to go back to.
+  void ForgetUndo();
   bool AutoFormat() const { return autoFormat_; }
   bool Learn() const { return learn_; }
   bool IncludeCountySeat() const { return coSeat_; }
@@ -198,6 +200,7 @@ class frmDescText : public QDialog {
   void SetChecked(const char* name, bool on);
 
   std::string strUndoText;
+  bool undoHeld_ = false;  // strUndoText holds this mark's text before a command
   int intLastKey = 0;
   bool autoFormat_ = true;
   bool learn_ = false;

@@ -379,6 +379,12 @@ bool frmImage::Form_KeyDown(int key) {
 void frmImage::cboPicViewer_Click(int index) {
   const std::string path = cboPicViewer->itemData(index).toByteArray().toStdString();
   if (path.empty()) return;
+  // A label placed and not saved goes with the picture it is on: asked
+  // first, as Exit asks.
+  if (!blnPicSaved &&
+      MsgBox("Save changes?", MsgButtons::YesNo, MsgIcon::None, "Edit Photo") == MsgResult::Yes &&
+      !SavePicture())
+    return;
   if (std::string why = LoadPic(path); !why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
     return;

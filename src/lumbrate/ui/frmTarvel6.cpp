@@ -75,11 +75,24 @@ frmTarvel6::frmTarvel6(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+  for (QLineEdit* box : {Text1, Text2})
+    connect(box, &QLineEdit::textEdited, this, [this] { usersPaths_ = true; });
 }
 
 void frmTarvel6::SetPaths(const std::string& input) {
   Text1->setText(FromPathBytes(input));
   Text2->setText(FromPathBytes(Tarvel6OutputName(input)));
+  usersPaths_ = false;
+}
+
+void frmTarvel6::FillEmptyPaths(const std::string& input) {
+  if (!usersPaths_) {
+    SetPaths(input);
+    return;
+  }
+  if (Text1->text().trimmed().isEmpty()) Text1->setText(FromPathBytes(input));
+  if (Text2->text().trimmed().isEmpty())
+    Text2->setText(FromPathBytes(Tarvel6OutputName(ToPathBytes(Text1->text()))));
 }
 
 void frmTarvel6::Command1_Click() {
@@ -91,6 +104,7 @@ void frmTarvel6::Command1_Click() {
   const std::string chosen = Prompts().openFile(req);
   if (chosen.empty()) return;
   SetPaths(chosen);
+  usersPaths_ = true;
 }
 
 void frmTarvel6::Command2_Click() {

@@ -22,6 +22,9 @@ class frmTarvel6 : public QWidget {
 
   // The input path, and the output path derived from it, into the boxes.
   void SetPaths(const std::string& input);
+  // File > Open while the window is up: SetPaths, but once the user typed
+  // or browsed a path, only the boxes left empty are filled.
+  void FillEmptyPaths(const std::string& input);
   // Browser: the open-file dialog, then SetPaths with the chosen file.
   void Command1_Click();
   // Convert.
@@ -41,6 +44,9 @@ class frmTarvel6 : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool usersPaths_ = false;  // a path typed or browsed since SetPaths
 };
 
 // The run's window, loaded on first use.

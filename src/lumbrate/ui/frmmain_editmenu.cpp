@@ -12,6 +12,7 @@
 #include "lumbrate/ui/frmmain.h"
 #include "store/pathhelpers.h"
 #include "platform/prompts.h"
+#include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 
@@ -58,10 +59,12 @@ void frmMain::mnuEditDefaults_Click() {
   // The project header as it stands now (the other program may have
   // written it since the project was opened).
   RefillProjectDataFromHeader(this);
+  ProjectDataEditing editing;
   showModal(*DataSetForm(this));
   {
     const KeepMarkTableRange keep;
     showModal(*HorzDataSetForm(this));
   }
+  editing.Finish();
   showLevelingDefaults();
 }

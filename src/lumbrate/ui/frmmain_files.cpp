@@ -324,13 +324,14 @@ void frmMain::mnuFileNewHgz_Click() {
     GetDescripFname(Ext, DFile, true);
 
     // The project forms; the record is built from the first one's boxes as
-    // they were left (Esc unloads it, so they are read at once).
+    // the user confirmed them with OK, else as they were filled (what was
+    // typed and left with Esc or the close box is not taken).
     QPointer<frmDataSet> dataSet = DataSetForm(this);
     dataSet->SetUpForm(QString::fromStdString(Ext));
     dataSet->Tag.clear();
+    ProjectDataBoxes boxes = dataSet->Boxes();
     showModal(*dataSet);
-    ProjectDataBoxes boxes;
-    if (dataSet) boxes = dataSet->Boxes();
+    if (dataSet && dataSet->Tag == QLatin1String("Okay")) boxes = dataSet->Boxes();
     {
       const KeepMarkTableRange keep;
       showModal(*HorzDataSetForm(this));
@@ -471,8 +472,9 @@ void frmMain::OpenVertObsFile(const std::string& named) {
   GetDescripFname(Ext, DFile, true);
   AddToMRUPairs(path, DFile);
   // The sixth-generation conversion window, when it is visible, takes the
-  // open file's paths (as they are: names on disk are case-sensitive).
-  if (frmTarvel6* t = LoadedTarvel6Window(); t && t->isVisible()) t->SetPaths(path);
+  // open file's paths (as they are: names on disk are case-sensitive) into
+  // the boxes the user left empty; paths typed or browsed stay.
+  if (frmTarvel6* t = LoadedTarvel6Window(); t && t->isVisible()) t->FillEmptyPaths(path);
   EnableObsFileMenus();
   centralWidget()->update();
   NotifyProjectChanged();

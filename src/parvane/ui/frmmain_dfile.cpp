@@ -23,6 +23,7 @@
 #include "platform/fileops.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/anglehelpers.h"
@@ -55,7 +56,10 @@ std::string ProjectDFilePath() { return FileOnDisk(StripExtension(strDesFileName
 // The start date of the project's horizontal data, proposed as the first
 // observation date.
 std::string ProposedObsDate(QWidget* owner) {
-  return ToCp1252(HorzDataSetForm(owner)->txtDtStart->text());
+  // As the user confirmed it, else as stored; the window is not made for it.
+  if (IsHorzDataSetFormLoaded() && HorzDataSetForm(owner)->Tag == QLatin1String("Okay"))
+    return ToCp1252(HorzDataSetForm(owner)->txtDtStart->text());
+  return StoredProjectStartDate();
 }
 
 void EndWaiting() {

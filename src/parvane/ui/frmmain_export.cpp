@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "datasheet/datasheetexport.h"
@@ -30,9 +31,10 @@ const char* const kExportTitle = "Parvane";
 const char* const kDefaultZone = "MD    1900";
 
 // The one-choice picker, narrowed to the zone labels, preset to `current`.
-// Returns the combo box's text when it closes: empty after Escape (the
-// picker unloads). The picker gets its usual layout back afterwards.
-std::string PickExportZone(const std::string& current) {
+// Returns the combo box's text when the user confirms it; nothing after
+// Escape or the close box (the picker unloads). The picker gets its usual
+// layout back afterwards.
+std::optional<std::string> PickExportZone(const std::string& current) {
   frmOptions* picker = OptionsForm();
   const int usualWidth = picker->width();
   const int usualButtonWidth = picker->cmdOkay->width();
@@ -44,9 +46,11 @@ std::string PickExportZone(const std::string& current) {
   picker->Clear();
   for (const std::string& label : ZoneLabels()) picker->AddItem(label);
   picker->cboChoices->setEditText(ShownText(current));
+  picker->Tag.clear();
   picker->exec();
   picker->hide();
-  const std::string zone = picker->Choice();
+  std::optional<std::string> zone;
+  if (!picker->Tag.empty()) zone = picker->Choice();
   picker->layout()->setAlignment(picker->cmdOkay, Qt::AlignHCenter);
   picker->cmdOkay->setFixedWidth(usualButtonWidth);
   picker->setFixedWidth(usualWidth);
@@ -72,8 +76,9 @@ void frmMain::mnuExportDat_Click() {
 
   // The zone is kept for the geographic-to-plane window (the datasheets do
   // not depend on it), once the export goes ahead: one cancelled at the seed
-  // changes no setting.
-  const std::string zone = PickExportZone(GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone));
+  // changes no setting, nor does Escape at the picker.
+  const std::optional<std::string> zone =
+      PickExportZone(GetSetting(kExportTitle, "Settings", "Zone", kDefaultZone));
 
   std::string seed;
   for (;;) {
@@ -84,7 +89,7 @@ void frmMain::mnuExportDat_Click() {
     MsgBox("Seed PID must be two alpha characters followed by 4 numeric characters!", MsgButtons::Ok,
            MsgIcon::Critical, "Seed PID");
   }
-  SaveSetting(kExportTitle, "Settings", "Zone", zone);
+  if (zone) SaveSetting(kExportTitle, "Settings", "Zone", *zone);
 
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const DatasheetExportResult result = ExportDatasheets(strDesFileName, chosen, seed);

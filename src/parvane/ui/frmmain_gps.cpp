@@ -19,6 +19,7 @@
 #include "platform/wholenumber.h"
 #include "platform/prompts.h"
 #include "platform/programstate.h"
+#include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/projectfile.h"
@@ -84,6 +85,8 @@ GpsProjectValues ProjectValues() {
 
 void frmMain::mnuExportGPS_Click() {
   ShowProjectDataWindows(this);
+  // Project data left with Esc, Cancel or a close box: the header as stored.
+  KeepOnlyConfirmedProjectData(this);
 
   // Made first, so that the rebuilt mark lists include its own.
   frmListings* list = ListingsForm();

@@ -38,6 +38,9 @@
 namespace {
 
 const char* const kEditTitle = "Parvane";
+const char* const kMsgNoTownsAskedFor =
+    "Number of Towns is 0: no approximate location was inserted.\r\n"
+    "Set Options > Number of Towns in the text window first.";
 
 struct EditBusy {
   EditBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -219,6 +222,13 @@ void frmMain::mnuInsertLoc_Click() {
                  MsgButtons::YesNo, MsgIcon::Exclamation, "Insert Approximate Locations"))
     return;
   const int numTowns = CIntRound(Val(GetSetting(strProgramTitle, "Settings", "NumTowns", "3")));
+  // No town asked for (as a cancelled Number of Towns stores): a sentence of
+  // opening words alone would go into every mark, and later runs would skip
+  // those marks. Nothing is written.
+  if (numTowns < 1) {
+    MsgBox(kMsgNoTownsAskedFor, MsgButtons::Ok, MsgIcon::None, kEditTitle);
+    return;
+  }
   std::vector<TownLine> towns;
   const std::filesystem::path townsFile = ResolveSupportFile(strSupportPath, "Towns.txt");
   std::string why = townsFile.empty() ? "Towns.txt file not found!" : ReadTowns(townsFile.string(), towns);

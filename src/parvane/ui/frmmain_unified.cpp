@@ -4,7 +4,6 @@
 // .lst file through ImportUnifiedDescFile).
 #include <QAction>
 #include <QGuiApplication>
-#include <optional>
 
 #include "exchange/unifiedexport.h"
 #include "exchange/unifiedimport.h"
@@ -15,6 +14,7 @@
 #include "platform/settings.h"
 #include "projectforms/projectheader.h"
 #include "projectforms/unifiedheader.h"
+#include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/frmDataSet.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/projectfile.h"
@@ -54,7 +54,13 @@ void frmMain::ImportUnifiedDescFile(std::string& ErrMsg) {
   }
   ds->SetBoxes(boxes);
   hz->SetBoxes(horz);
-  if (ErrMsg.empty()) SaveHeaderSettings(boxes, horz);
+  if (!ErrMsg.empty()) return;
+  SaveHeaderSettings(boxes, horz);
+  // The header now holds the file's title: the windows show the header as
+  // written, not a title confirmed before the import.
+  strProjTitle = boxes.ProjTitle;
+  ProjectHeaderWritten();
+  ds->SetUpForm(QStringLiteral("des"));
 }
 
 std::string frmMain::WriteConfirmedProjectData() {
@@ -82,7 +88,10 @@ void frmMain::mnuExportTvl_Click() {
   // confirmed with Okay go into the header before the export reads it (as
   // the horizontal data's Okay writes them), so the export and the project
   // agree.
+  // The window shows the header as stored: nothing typed into the project
+  // data windows and left without OK/Okay is offered or written.
   frmDataSet* ds = DataSetForm(this);
+  if (OpenProjectGone().empty()) ds->SetUpForm(QStringLiteral("des"));
   ds->Tag.clear();
   ds->exec();
   if (IsDataSetFormLoaded() && !DataSetForm(this)->Tag.isEmpty()) {
@@ -119,20 +128,11 @@ void frmMain::mnuImpUnified_Click() {
   if (chosen.empty()) return;
 
   strHaFileName = chosen;
-  // The header is built from the two project data windows: one unloaded
-  // (Esc) is loaded from the header as stored, so the fields the unified
-  // file does not carry (photo folder, maximum latitude and longitude ...)
-  // keep their values; a window still loaded keeps what it shows.
-  const bool dsLoaded = IsDataSetFormLoaded(), hzLoaded = IsHorzDataSetFormLoaded();
-  if (!dsLoaded || !hzLoaded) {
-    std::optional<ProjectDataBoxes> shown;
-    std::optional<HorzDataBoxes> shownHorz;
-    if (dsLoaded) shown = DataSetForm(this)->Boxes();
-    if (hzLoaded) shownHorz = HorzDataSetForm(this)->Boxes();
-    DataSetForm(this)->SetUpForm(QStringLiteral("des"));
-    if (shown) DataSetForm(this)->SetBoxes(*shown);
-    if (shownHorz) HorzDataSetForm(this)->SetBoxes(*shownHorz);
-  }
+  // The header is built from the two project data windows as the user
+  // confirmed them, else from the header as stored, so the fields the
+  // unified file does not carry (photo folder, maximum latitude and
+  // longitude, chief of party's name ...) keep their values.
+  KeepOnlyConfirmedProjectData(this);
   std::string ErrMsg;
   ImportUnifiedDescFile(ErrMsg);
   // Marks stored before a failure part way stay: the index follows the file.

@@ -29,6 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "projectforms/projectaccession.h"
+#include "projectforms/ui/confirmeddata.h"
 #include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/frmHorzDataSet.h"
 #include "store/anglehelpers.h"
@@ -771,6 +772,61 @@ std::string OpenProjectGone() {
   return "File " + strDesFileName + " not found.";
 }
 
+void KeepOnlyConfirmedProjectData(QWidget* owner) {
+  const bool dsConfirmed = IsDataSetFormLoaded() && DataSetForm()->Tag == QLatin1String("Okay");
+  const bool hzConfirmed = IsHorzDataSetFormLoaded() && HorzDataSetForm()->Tag == QLatin1String("Okay");
+  // A project file gone since is not read as an empty header.
+  if ((dsConfirmed && hzConfirmed) || !OpenProjectGone().empty()) return;
+  std::optional<ProjectDataBoxes> ds;
+  std::optional<HorzDataBoxes> hz;
+  if (dsConfirmed) ds = DataSetForm()->Boxes();
+  if (hzConfirmed) hz = HorzDataSetForm()->Boxes();
+  frmDataSet* form = DataSetForm(owner);
+  form->SetUpForm(QStringLiteral("des"));
+  if (ds) form->SetBoxes(*ds);
+  if (hz) HorzDataSetForm(owner)->SetBoxes(*hz);
+}
+
+std::string StoredProjectStartDate() {
+  const DescRecord held = CurDesc;
+  const std::string shiftLat = strShiftLat, shiftLon = strShiftLon, start = strProjStartDate,
+                    end = strProjEndDate, photoDir = strPhotoDir;
+  const int16_t first = intSSNIndex[0];
+  ProjectDataBoxes ds;
+  HorzDataBoxes hz;
+  std::string date;
+  if (ReadProjectHeader(ds, hz)) date = TrimBlanks(strProjStartDate);
+  CurDesc = held;
+  strShiftLat = shiftLat;
+  strShiftLon = shiftLon;
+  strProjStartDate = start;
+  strProjEndDate = end;
+  strPhotoDir = photoDir;
+  intSSNIndex[0] = first;
+  return date;
+}
+
+ProjectDataEditing::ProjectDataEditing()
+    : title_(strProjTitle),
+      vOrder_(strProjVOrder),
+      vClass_(strProjVClass),
+      vDatum_(strDefVDatum),
+      titleTypedFor_(g_titleTypedFor) {
+  if (IsDataSetFormLoaded()) DataSetForm()->Tag.clear();
+  if (IsHorzDataSetFormLoaded()) HorzDataSetForm()->Tag.clear();
+}
+
+bool ProjectDataEditing::Finish() {
+  if (IsHorzDataSetFormLoaded() && HorzDataSetForm()->Tag == QLatin1String("Okay")) return true;
+  if (IsDataSetFormLoaded()) DataSetForm()->Tag.clear();
+  strProjTitle = title_;
+  strProjVOrder = vOrder_;
+  strProjVClass = vClass_;
+  strDefVDatum = vDatum_;
+  g_titleTypedFor = titleTypedFor_;
+  return false;
+}
+
 void ShowProjectDataWindows(QWidget* parent) {
   if (const std::string gone = OpenProjectGone(); !gone.empty()) {
     MsgBox(gone, MsgButtons::Ok, MsgIcon::Exclamation, strProgramTitle);
@@ -778,7 +834,9 @@ void ShowProjectDataWindows(QWidget* parent) {
   }
   frmDataSet* form = DataSetForm(parent);
   form->SetUpForm(QStringLiteral("des"));
+  ProjectDataEditing editing;
   form->exec();
   frmHorzDataSet* horz = HorzDataSetForm(parent);
   horz->exec();
+  editing.Finish();
 }

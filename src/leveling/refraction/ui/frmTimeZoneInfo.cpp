@@ -162,10 +162,12 @@ void frmTimeZoneInfo::BuildControls() {
 }
 
 void frmTimeZoneInfo::Load() {
-  SetComboText(cboCountry, GetSetting(strProgramTitle, kSection, "Country", "US"));
+  const std::string storedCountry = GetSetting(strProgramTitle, kSection, "Country", "");
+  SetComboText(cboCountry, storedCountry.empty() ? std::string("US") : storedCountry);
   const std::string state = GetSetting(strProgramTitle, kSection, "State", "");
+  const std::string county = GetSetting(strProgramTitle, kSection, "County", "");
   SetComboText(cboState, state);
-  SetComboText(cboCounty, GetSetting(strProgramTitle, kSection, "County", ""));
+  SetComboText(cboCounty, county);
   if (cboState->currentText().isEmpty()) ShowStateBoxes(false);
   if (cboCounty->currentText().isEmpty()) ShowCountyBoxes(false);
 
@@ -186,9 +188,13 @@ void frmTimeZoneInfo::Load() {
     MsgBox("Country.dat file not found!\r\n" + why, MsgButtons::Ok, MsgIcon::None, "");
   FillCombo(cboCountry, CountryEntries(countries));
 
-  SetComboText(cboCountry, strDefCountry);
-  if (!strDefCountry.empty()) cboCountry_Click();
+  // What was stored at the last Exit is shown again; the default country
+  // only when none was stored.
+  const std::string country = storedCountry.empty() ? strDefCountry : storedCountry;
+  SetComboText(cboCountry, country);
+  if (!country.empty()) cboCountry_Click();
   SetComboText(cboState, state);
+  SetComboText(cboCounty, county);
   if (!cboCountry->currentText().isEmpty()) cboState_Click();
 }
 
