@@ -31,7 +31,8 @@
 inline constexpr const char* kKmlNamespace = "http://www.opengis.net/kml/2.2";
 // The viewer's public icon set; the styles add their icon paths to it.
 inline constexpr const char* kKmlIconHost = "http://maps.google.com";
-// The local datasheet page both programs write beside their scratch files.
+// The local datasheet page each program writes in its own scratch folder
+// (the KML links of that program's aerial view point to it).
 inline constexpr const char* kAerialPageName = "Pilvor.htm";
 
 // How the balloon shows the position: Parvane writes it again from the

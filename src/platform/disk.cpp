@@ -235,7 +235,7 @@ bool CanWrite(const fs::path& path) {
   if (path.empty()) return false;
   const fs::path found = Find(path);
   if (::access(found.c_str(), W_OK) != 0) return false;
-  if (const int refused = fileio::WriteRefusal(found); refused != 0) {
+  if (const int refused = fileio::ChangeRefusal(found); refused != 0) {
     errno = refused;
     return false;
   }

@@ -71,9 +71,10 @@ std::string SetModifiedNs(const std::filesystem::path& path, std::int64_t ns);
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The file (or folder) may be read / written by this user (access(2)).
-// Writing follows the one meaning of read-only (fileio::WriteRefusal): a
+// Writing follows the one meaning of read-only (fileio::ChangeRefusal): a
 // file whose write bits are all off is not writable, for the super-user
-// too. False with errno set.
+// too, nor a file in a folder the system will not let this user write
+// into. False with errno set.
 bool CanRead(const std::filesystem::path& path);
 bool CanWrite(const std::filesystem::path& path);
 

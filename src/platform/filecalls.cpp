@@ -212,6 +212,15 @@ int WriteRefusal(const fs::path& path) {
   return 0;
 }
 
+int ChangeRefusal(const fs::path& path) {
+  if (const int refused = WriteRefusal(path); refused != 0) return refused;
+  struct stat st{};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno == ENOENT ? 0 : errno;
+  return 0;
+}
+
 int Open(const fs::path& named, int flags, mode_t mode) {
   // A file made anew (O_EXCL) keeps its name (its folder is found in any
   // letter case); any other open reaches the file on disk in any case.
@@ -222,7 +231,7 @@ int Open(const fs::path& named, int flags, mode_t mode) {
 
 int Open(const disk::Exact& path, int flags, mode_t mode) {
   if (!(flags & O_EXCL) && (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0) {
-    if (const int refused = WriteRefusal(path.path()); refused != 0) {
+    if (const int refused = ChangeRefusal(path.path()); refused != 0) {
       errno = refused;
       return -1;
     }

@@ -81,10 +81,20 @@ std::string ErrorText(int err);
 // or is not there; else the errno of the refusal (EACCES for the bits).
 int WriteRefusal(const std::filesystem::path& path);
 
+// The one question every open for viewing and every writer asks of an
+// existing file: may this user change it? WriteRefusal of the file, and, for
+// a file (not a folder), the system's answer for this user about writing
+// into its folder (access(2) with the effective ids): a replacement is a
+// rename there, and the in-place writers keep their undo file beside it. The
+// folder's mode bits are the system's to weigh: the super-user may write into
+// a folder of mode 555, an ordinary user may not. 0 when `path`, taken as it
+// stands, may be changed or is not there; else the errno of the refusal.
+int ChangeRefusal(const std::filesystem::path& path);
+
 // open(2): the descriptor, or -1 with errno set. O_CLOEXEC is added. An
-// existing file opened to be written that is read-only (WriteRefusal) is
-// refused with that errno before anything is opened, as the system refuses
-// it to an ordinary user.
+// existing file opened to be written that may not be changed (ChangeRefusal)
+// is refused with that errno before anything is opened, so what an open for
+// viewing announced is what the writers do.
 int Open(const std::filesystem::path& path, int flags, mode_t mode = 0666);
 // The same on a name used as it stands (exactpath.h): nothing is looked up,
 // so a file gone since it was found is not met under another spelling.

@@ -427,8 +427,9 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
 
 // Why `target` cannot be replaced by a file at all, or "". A folder is never
 // replaced: sending it to the recycle bin would take everything in it along.
-// A read-only file (fileio::WriteRefusal: its write bits all off, or the
-// system refuses this user, the super-user too) is not written over either
+// A read-only file (fileio::ChangeRefusal: its write bits all off, the
+// system refuses this user the file, the super-user too, or the system
+// refuses this user its folder) is not written over either
 // (the rename would put the new version in its place whatever its mode):
 // every command that writes over a user's file is refused here, once,
 // before anything changes.
@@ -436,7 +437,7 @@ std::string TargetRefusal(const fs::path& target) {
   if (target.empty() || !target.has_filename()) return "No file name given";
   std::error_code ec;
   if (fs::is_directory(target, ec)) return "Unable to replace " + target.string() + ": " + Errno(EISDIR);
-  if (const int refused = fileio::WriteRefusal(target); refused != 0)
+  if (const int refused = fileio::ChangeRefusal(target); refused != 0)
     return "Unable to replace " + target.string() + ": " + Errno(refused);
   return {};
 }
@@ -589,7 +590,7 @@ int RemoveScratchFilesBeside(const fs::path& target) {
 bool IsReadOnlyFile(const std::string& path) {
   std::error_code ec;
   const fs::path found = FileOnDisk(fs::path(path));
-  return fs::exists(found, ec) && fileio::WriteRefusal(found) != 0;
+  return fs::exists(found, ec) && fileio::ChangeRefusal(found) != 0;
 }
 
 // A failure names the target, the user's file; the scratch file is named
@@ -1011,11 +1012,54 @@ std::string ReplaceFileWith(const fs::path& named, const fs::path& newFile, OldV
   return {};
 }
 
+namespace {
+std::string (*g_programName)() = nullptr;
+}  // namespace
+
+void SetProgramNameSource(std::string (*source)()) { g_programName = source; }
+
 fs::path ScratchFolder() {
-  fs::path p = DataHome() / "ParvaneSuite" / "scratch";
+  std::string name = g_programName ? g_programName() : std::string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  if (name.empty() || name == "." || name == "..") name = "Program";
+  fs::path p = DataHome() / "ParvaneSuite" / "scratch" / name;
   std::error_code ec;
   fs::create_directories(p, ec);
   return p;
+}
+
+CommandScratchFile::CommandScratchFile(const std::string& name) {
+  static std::mutex m;
+  static std::mt19937_64 rng{std::random_device{}() ^ static_cast<unsigned long long>(getpid())};
+  const fs::path folder = ScratchFolder();
+  const fs::path given(name);
+  const std::string stem = given.stem().string(), ext = given.extension().string();
+  for (int tries = 0; tries < 100; ++tries) {
+    unsigned long long r;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      r = rng();
+    }
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", r);
+    const fs::path p = folder / (stem + "." + std::string(tag, 8) + ext);
+    const int fd = fileio::Open(disk::Exact(p), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      fileio::Close(fd);
+      path_ = p;
+      return;
+    }
+    if (errno != EEXIST) {
+      error_ = "Unable to write " + p.string() + ": " + fileio::ErrorText(errno);
+      return;
+    }
+  }
+  error_ = "Unable to make a scratch file in " + folder.string();
+}
+
+CommandScratchFile::~CommandScratchFile() {
+  if (!path_.empty()) ::unlink(path_.c_str());
 }
 
 fs::path UserSupportFolder() { return DataHome() / "ParvaneSuite" / "support"; }

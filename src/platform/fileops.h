@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file helpers every subsystem uses: the recycle bin, safe replacement
-// of a file in place, the scratch folder of both programs, and support-file
+// of a file in place, each program's own scratch folder, and support-file
 // look-up without regard to case.
 //
 // All of them report failure through a returned error text that is empty on
@@ -80,8 +80,10 @@ void SetReplaceFailHook(ReplaceFailHook hook);
 
 // The file exists and is read-only: its write bits are all off (the old
 // read-only attribute), or the system will not let this user write it (an
-// immutable file, read-only media): one meaning for every user, the
-// super-user included (fileio::WriteRefusal). Every replacement here (and
+// immutable file, read-only media) or write into its folder (where the
+// replacement renames and the in-place writers keep their undo file): one
+// meaning for every user, the super-user included (fileio::ChangeRefusal).
+// The open of a project asks this and nothing else. Every replacement here (and
 // ReplaceFileSet) refuses such a target before anything changes ("Unable to
 // replace <path>: Permission denied"), as fileio::Open refuses to write it
 // in place; a command asks this first only to word the refusal its own way
@@ -106,11 +108,44 @@ std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
 // were removed.
 int RemoveScratchFilesBeside(const std::filesystem::path& target);
 
-// The per-user writable folder both programs share for the scratch files the
-// old program kept in its program folder ($XDG_DATA_HOME/ParvaneSuite/scratch,
-// ~/.local/share/ParvaneSuite/scratch without it),
-// created on first use.
+// The running program's own writable folder for the scratch files the old
+// program kept in its program folder
+// ($XDG_DATA_HOME/ParvaneSuite/scratch/<program>, under ~/.local/share
+// without it), created on first use. One folder per program, named as its
+// settings file is (the program's title, see SetProgramNameSource): Parvane
+// and Lumbrate run side by side, and neither ever reads the other's plot
+// files, printouts or fetched server files. Files a later command of the same
+// program reads (the plot inputs, the aerial page) keep fixed names here; a
+// file written and read back within one command is a CommandScratchFile.
 std::filesystem::path ScratchFolder();
+
+// Where ScratchFolder takes the program's name from: the program-wide title
+// the settings are kept under, registered once by the program's state at
+// start-up (a function, so that a title set later is followed). Without one,
+// or for an empty title, the folder is named "Program". A name is used with
+// its slashes and backslashes made '_'.
+void SetProgramNameSource(std::string (*source)());
+
+// A scratch file of one command: a fresh name in ScratchFolder() made from
+// `name` ("PFile.tmp" gives "PFile.<8 hex digits>.tmp"), created empty at
+// once so that no other run takes it, and removed when the object goes (on
+// every way out of the command). Two runs, of one program or of two, never
+// share one. error() is "" when the file was made, else the reason (and
+// path() is empty).
+class CommandScratchFile {
+ public:
+  explicit CommandScratchFile(const std::string& name);
+  ~CommandScratchFile();
+  CommandScratchFile(const CommandScratchFile&) = delete;
+  CommandScratchFile& operator=(const CommandScratchFile&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string string() const { return path_.string(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string error_;
+};
 
 // The per-user support folder ($XDG_DATA_HOME/ParvaneSuite/support,
 // ~/.local/share/ParvaneSuite/support without it): where a support file the

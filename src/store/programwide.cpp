@@ -1,5 +1,6 @@
 #include "store/programwide.h"
 
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 
 std::string strSupportPath;
@@ -14,6 +15,13 @@ double dblEllipsoidA = 0, dblEllipsoidE2 = 0, dblEllipsoidEp2 = 0;
 int16_t intDFilePrec = 0;
 int16_t FTPTimeout = 0;
 std::string strProgramTitle = "Parvane";
+
+namespace {
+// Each program keeps its scratch files in a folder of its own, named by the
+// title its settings are kept under.
+std::string ProgramTitleForScratch() { return strProgramTitle; }
+[[maybe_unused]] const bool kScratchNamed = (SetProgramNameSource(&ProgramTitleForScratch), true);
+}  // namespace
 
 void ResetProgramWideDefaults() {
   strSupportPath.clear();

@@ -24,7 +24,7 @@ namespace desio {
 std::string ErrorDescription(int err);
 
 // Whether the project at `path` may be changed: the system must let us
-// write it, and a file marked read-only (no write permission for anyone) is
+// write it and write into its folder (IsReadOnlyFile), and a file marked read-only (no write permission for anyone) is
 // left alone even where the system would let us (as the super-user, or by
 // renaming a new file over it). "" or why not.
 std::string WhyNotWritable(const std::string& path);

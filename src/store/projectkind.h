@@ -13,8 +13,10 @@
 // be read.
 bool HoldsDescRecords(const std::string& path, std::string& errorText);
 
-// True when the project at `path` exists but cannot be changed: the file or
-// its folder refuses writing (its write bits all off, for the super-user
-// too; an immutable file or folder; a read-only file system). Such a
-// project is opened for viewing.
+// True when the project at `path` exists but cannot be changed: the file
+// refuses writing (its write bits all off, for the super-user too; an
+// immutable file; a read-only file system), or the system will not let this
+// user write into its folder (an ordinary user in a folder of mode 555; the
+// super-user may). Such a project is opened for viewing. The same question
+// as every writer's (IsReadOnlyFile).
 bool ProjectIsReadOnly(const std::string& path);

@@ -179,12 +179,9 @@ std::string KeepCopyInRecycleBin(const std::string& projectPath) {
          "\r\nIts copy is " + bak.string();
 }
 
-bool ProjectIsReadOnly(const std::string& path) {
-  if (!disk::Exists(path)) return false;  // a missing file is no project to view
-  if (!disk::CanWrite(path)) return true;
-  const fs::path folder = disk::Find(fs::path(path)).parent_path();
-  return !disk::CanWrite(folder.empty() ? fs::path(".") : folder);
-}
+// The one question the writers ask too (IsReadOnlyFile): what the open
+// announces is what they do.
+bool ProjectIsReadOnly(const std::string& path) { return IsReadOnlyFile(path); }
 
 std::string CopyProjectFile(const std::string& from, const std::string& to) {
   std::string bytes;

@@ -15,6 +15,12 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "filetools/mainhooks.h"
@@ -24,6 +30,7 @@
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "platform/ui/lockkeys.h"
+#include "support/meanwhileprompts.h"
 #include "support/pdftext.h"
 #include "platform/settings.h"
 #include "store/programwide.h"
@@ -55,6 +62,25 @@ std::vector<fs::path> Trashed() {
   const fs::path files = fs::path(qEnvironmentVariable("XDG_DATA_HOME").toStdString()) / "Trash" / "files";
   for (fs::directory_iterator it(files, ec), end; !ec && it != end; ++it) out.push_back(it->path());
   return out;
+}
+
+// Runs this program again as another program (`title`) that prints `text`
+// from its text viewer to `pdf`, in the same data folder; its exit status.
+int RunTheOtherProgram(const std::string& title, const std::string& text, const fs::path& pdf) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("PV_OTHER_TITLE", title.c_str(), 1);
+    setenv("PV_OTHER_TEXT", text.c_str(), 1);
+    setenv("PV_OTHER_PDF", pdf.c_str(), 1);
+    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
+    execl("/proc/self/exe", "filetools_qtests", "frmedit", "printAsTheOtherProgram", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -751,16 +777,76 @@ class FrmEditTest : public QObject {
     w->SetSelection(4, 4);
     prompts->textAnswers.push_back((dir / "sel.pdf").string());
     w->mnuFilePrint_Click();
-    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L2\r\n"));
     QCOMPARE(LastMessage(), std::string("1 Page(s) sent to printer."));
     QCOMPARE(pvtest::PdfPageCount(dir / "sel.pdf"), 1);
     if (const auto t = pvtest::PdfText(dir / "sel.pdf")) {
       QVERIFY(t->find("L2") != std::string::npos);
       QVERIFY(t->find("L1") == std::string::npos);
     }
+    // The command's scratch file went with it.
+    QVERIFY(fs::is_empty(ScratchFolder()));
     w->SetSelection(0, 0);
+    prompts->textAnswers.push_back((dir / "all.pdf").string());
     w->mnuFilePrint_Click();
-    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("L1\r\nL2\r\n"));
+    if (const auto t = pvtest::PdfText(dir / "all.pdf")) {
+      QVERIFY(t->find("L1") != std::string::npos);
+      QVERIFY(t->find("L2") != std::string::npos);
+    }
+    QVERIFY(fs::is_empty(ScratchFolder()));
+  }
+
+  // Parvane and Lumbrate side by side (two processes, as the user runs
+  // them; the other is this program started again as the other program):
+  // with Parvane's printer dialog up, the other program's text viewer prints
+  // its own text. Both wrote one scratch file, and Parvane's printout held
+  // the other program's text ("LUMBRATE SIDE TEXT") under its own pages-sent
+  // message. Each prints its own; a second run of the same program too.
+  void printSideBySideEachReadsItsOwn_data() {
+    QTest::addColumn<QString>("other");
+    QTest::newRow("Lumbrate meanwhile") << "Lumbrate";
+    QTest::newRow("another Parvane meanwhile") << "Parvane";
+  }
+  void printSideBySideEachReadsItsOwn() {
+    QFETCH(QString, other);
+    auto sideBySide = std::make_shared<pvtest::MeanwhilePrompts>();
+    InstallPrompts(sideBySide);
+    frmEdit* w = Open("PARVANE SIDE TEXT\r\n", "View");
+    const fs::path mine = dir / "mine.pdf", theirs = dir / "theirs.pdf";
+    sideBySide->textAnswers.push_back(mine.string());
+    int otherStatus = -1;
+    const std::string theirText = other.toUpper().toStdString() + " OTHER RUN TEXT";
+    sideBySide->meanwhile = [&] { otherStatus = RunTheOtherProgram(other.toStdString(), theirText, theirs); };
+    w->mnuFilePrint_Click();
+    QCOMPARE(otherStatus, 0);
+    QVERIFY(fs::exists(mine));
+    QVERIFY(fs::exists(theirs));
+    const auto t = pvtest::PdfText(mine);
+    if (!t) QSKIP("no pdftotext here to read the printout");
+    QVERIFY2(t->find("PARVANE SIDE TEXT") != std::string::npos, t->c_str());
+    QVERIFY2(t->find("OTHER RUN") == std::string::npos, t->c_str());
+    const auto o = pvtest::PdfText(theirs);
+    QVERIFY(o && o->find(theirText) != std::string::npos);
+    QVERIFY2(o->find("SIDE TEXT") == std::string::npos, o->c_str());
+    std::vector<std::string> said;
+    for (const auto& a : sideBySide->asked)
+      if (a.kind == "message") said.push_back(a.text);
+    QCOMPARE(said, std::vector<std::string>{"1 Page(s) sent to printer."});
+    // Each run's scratch file went with its command.
+    for (const auto& folder : fs::directory_iterator(ScratchFolder().parent_path()))
+      QVERIFY2(fs::is_empty(folder.path()), folder.path().c_str());
+  }
+
+  // The other program of printSideBySideEachReadsItsOwn, in a process of
+  // its own: not run by itself.
+  void printAsTheOtherProgram() {
+    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
+    if (title.isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
+    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
+    strProgramTitle = title.toStdString();
+    frmEdit* w = Open(qEnvironmentVariable("PV_OTHER_TEXT").toStdString() + "\r\n", "View");
+    prompts->textAnswers.push_back(qEnvironmentVariable("PV_OTHER_PDF").toStdString());
+    w->mnuFilePrint_Click();
+    QCOMPARE(LastMessage(), std::string("1 Page(s) sent to printer."));
   }
 
   // A large text in "View" mode is shown through txtLines: the bytes as
@@ -837,7 +923,10 @@ class FrmEditTest : public QObject {
     // Print writes the selection; Save As the whole text, byte for byte.
     prompts->textAnswers.push_back((dir / "sel.pdf").string());
     w->mnuFilePrint_Click();
-    QCOMPARE(ReadBytes(ScratchFolder() / "PFile.tmp"), std::string("find Me"));
+    if (const auto t = pvtest::PdfText(dir / "sel.pdf")) {
+      QVERIFY(t->find("find Me") != std::string::npos);
+      QVERIFY(t->find("PAGE") == std::string::npos);
+    }
     prompts->textAnswers = {(dir / "saved").string()};
     w->mnuSaveFile_Click();
     QCOMPARE(ReadBytes(dir / "saved.txt"), bytes);

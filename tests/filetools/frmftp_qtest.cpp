@@ -407,17 +407,24 @@ class FrmFtpTest : public QObject {
     // View: the file in the viewer, converted to CR LF.
     Select("a.txt");
     std::string shown, mode;
+    fs::path scratch;
     pvtest::WhenModal([&](QWidget* modal) {
       auto* viewer = qobject_cast<frmEdit*>(modal);
       QVERIFY(viewer);
       shown = viewer->Text();
       mode = viewer->EditFileMode;
+      scratch = viewer->EditFileName;
       viewer->cmdOkay_Click();
     });
     w->mnuViewSFile_Click();
     QCOMPARE(shown, std::string("line 1\r\nline 2\r\n"));
     QCOMPARE(mode, std::string("View"));
-    QCOMPARE(EditWindow()->EditFileName, (ScratchFolder() / "Temp.$$$").string());
+    // The server file was fetched into a scratch file of the command's own,
+    // in the program's scratch folder, gone with the command.
+    QCOMPARE(scratch.parent_path(), ScratchFolder());
+    QVERIFY2(scratch.filename().string().starts_with("Temp.") && scratch.filename().string().ends_with(".$$$"),
+             scratch.c_str());
+    QVERIFY(fs::is_empty(ScratchFolder()));
 
     // Edit, closed without saving: nothing goes back.
     const size_t sentBefore = server->commands().size();
@@ -437,7 +444,7 @@ class FrmFtpTest : public QObject {
     });
     w->mnuEditSFile_Click();
     QCOMPARE(ReadBytes(Srv("home/user/a.txt")), std::string("line 1\nchanged\n"));
-    QVERIFY(!fs::exists(ScratchFolder() / "Temp.$$$"));
+    QVERIFY(fs::is_empty(ScratchFolder()));
 
     // A file that came with CR LF goes back with CR LF.
     Select("dos.txt");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 #include "geodesy/zoneproj.h"
 #include "gpsmap/plotdata.h"
 #include "gpsmap/plotfiles.h"
+#include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "store/anglehelpers.h"
 #include "store/descrecord.h"
@@ -202,6 +206,50 @@ TEST_F(PlotFiles, EasternProjectIsNotMirrored) {
   const std::string town = FormatNumber(c.enu.n, "00000000") + " " + FormatNumber(c.enu.e, "00000000");
   EXPECT_EQ(pvtest::ReadBytes(out_ / "UTMCities.dat"),
             "     " + town + " INBETWEEN\r\n");
+}
+
+// Parvane and Lumbrate side by side, each on its own project: Parvane
+// plots, then Lumbrate (a process of its own) plots, then Parvane plots
+// again from its plot files. Both kept the plot files in one folder, and
+// Parvane's plot showed Lumbrate's one mark (and Lumbrate's, Parvane's).
+// Each program reads its own.
+TEST_F(PlotFiles, SideBySideEachProgramReadsItsOwnPlotFiles) {
+  pvtest::IsolateHome();
+  pvtest::WriteBytes(des_, SmallProject());
+  const std::string other = (dir_ / "before.des").string();
+  pvtest::WriteBytes(other, std::string(RecordBytes(ptexp::Header("LEVEL LINE", "", ""))) +
+                                std::string(RecordBytes(PlotRecord({.ssn = "0003", .designation = "BM THREE",
+                                                                    .latHemi = "N", .lat = "384600.00000",
+                                                                    .lonHemi = "W", .lon = "0771500.00000"}))));
+  strProgramTitle = "Parvane";
+  std::string errorText;
+  ASSERT_EQ(WriteUtmPlotFiles(des_, towns_, ScratchFolder().string(), errorText), "");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    strProgramTitle = "Lumbrate";
+    std::string e;
+    _exit(WriteUtmPlotFiles(other, towns_, ScratchFolder().string(), e).empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  PlotTables mine;
+  ASSERT_EQ(LoadPlotFiles(ScratchFolder().string(), mine), "");
+  EXPECT_EQ(mine.lowest, 5);
+  EXPECT_EQ(mine.highest, 12);
+  EXPECT_EQ(mine.points[12].designation, "SMITH 1932");
+  EXPECT_EQ(mine.points[3].designation, "");
+
+  strProgramTitle = "Lumbrate";
+  PlotTables theirs;
+  ASSERT_EQ(LoadPlotFiles(ScratchFolder().string(), theirs), "");
+  EXPECT_EQ(theirs.lowest, 3);
+  EXPECT_EQ(theirs.highest, 3);
+  EXPECT_EQ(theirs.points[3].designation, "BM THREE");
+  EXPECT_EQ(theirs.points[12].designation, "");
 }
 
 TEST_F(PlotFiles, TablesReadFromTheFiles) {

@@ -233,7 +233,8 @@ class PrintTest : public QObject {
     QVERIFY(fs::exists(pdf));
     QVERIFY(fs::exists(h.dir / "desc-2.pdf"));
     QVERIFY(!fs::exists(h.dir / "desc-3.pdf"));
-    QVERIFY(fs::exists(ScratchFolder() / "temp.$$$"));
+    // Each sheet went through a scratch file of the command's own, gone with it.
+    QVERIFY(fs::is_empty(ScratchFolder()));
     const auto first = pvtest::PdfText(pdf);
     if (!first) QSKIP("pdftotext is not installed");
     QVERIFY(first->find("ALPHA") != std::string::npos);

@@ -269,6 +269,75 @@ class ProjectWritesTest : public QObject, pvtest::DescMainWindow<YesPrompts> {
              std::string("O40W"));
   }
 
+  // A project of mode 644 in a folder of mode 555, as the super-user, who
+  // may write into such a folder: the open said "... is read-only: it is
+  // open for viewing, and changes to it cannot be saved." (it weighed the
+  // folder's write bits) and left mark 0001's older position code as it was,
+  // while the GPX import ("1 Points added."), Renumber Series and the
+  // description window's Save wrote the project all the same. The open and
+  // the writers ask the system one question: what the open announces is
+  // what the writers do (here: they write, and the open brings the mark up
+  // to date).
+  void aFolderOfMode555IsTheSystemsToJudge_data() {
+    QTest::addColumn<QString>("writer");
+    for (const char* w : {"open only", "GPX import", "Renumber Series", "description Save"})
+      QTest::newRow(w) << w;
+  }
+  void aFolderOfMode555IsTheSystemsToJudge() {
+    QFETCH(QString, writer);
+    if (geteuid() != 0) QSKIP("the super-user's rows (an ordinary user: tests/platform/readonly_test.cpp)");
+    DescRecord older = Mark("0001", "OLD CODE");
+    older.HSource = "S";
+    older.Latitude = "391512.5";
+    older.Longitude = "0773015.12345";
+    const std::string bytes = Bytes(Header()) + Bytes(older) + Bytes(Mark("0002", "SMITH"));
+    pvtest::WriteBytes(Des(), bytes);
+    const fs::path points = fs::path(pvtest::MakeTempDir("gpx555")) / "points.gpx";
+    pvtest::WriteBytes(points,
+                       "<gpx>\r\n<wpt lat=\"38.5000000\" lon=\"-77.2500000\">\r\n<name>ZULU</name>\r\n"
+                       "<cmt>ZULU</cmt>\r\n</wpt>\r\n</gpx>\r\n");
+    fs::permissions(Des(), fs::perms(0644));
+    fs::permissions(dir, fs::perms(0555));
+    struct Writable {
+      fs::path dir;
+      ~Writable() { fs::permissions(dir, fs::perms(0755)); }
+    } writableAgain{dir};
+
+    prompts->textAnswers.push_back(Des());
+    w->action("mnuFileOpen")->trigger();
+    const QString opened = Joined(Messages());
+    const bool announced = opened.contains("is read-only");
+    QVERIFY2(!announced, qPrintable(opened));
+    QCOMPARE(w->windowTitle().toStdString(), "PARVANE - " + Des());
+    // The one-time upgrade of the older position code, as where the folder is
+    // writable.
+    DescRecord upgraded;
+    SetRecordBytes(upgraded, std::string_view(pvtest::ReadBytes(Des())).substr(kDescRecordLength, kDescRecordLength));
+    QCOMPARE(upgraded.HSource.str() + upgraded.HOrder.str() + upgraded.HClass.str() + upgraded.HTech.str(),
+             std::string("O40W"));
+    if (writer == "open only") return;
+
+    const std::string before = pvtest::ReadBytes(Des());
+    if (writer == "GPX import") {
+      prompts->textAnswers.push_back(points.string());
+      w->action("mnuGetgpx")->trigger();
+    } else if (writer == "Renumber Series") {
+      prompts->textAnswers.push_back("10");
+      w->action("mnuRenSer")->trigger();
+    } else {
+      OpenWindow();
+      Type(f->cboSSN, "2");
+      Type(f->txtDesignation, "CHANGED");
+      Messages();
+      f->cmdSave->click();
+    }
+    const QString said = Joined(Messages());
+    QVERIFY2(!said.contains("Permission denied") && !said.contains("Unable to"), qPrintable(said));
+    QVERIFY2(pvtest::ReadBytes(Des()) != before, qPrintable(said));
+    if (writer == "GPX import") QVERIFY2(said.contains("1 Points added."), qPrintable(said));
+    fs::remove_all(points.parent_path());
+  }
+
   // A project whose write bits are all off is read-only for every user, the
   // super-user too. As root it opened without the read-only notice an
   // ordinary user gets, and the description window's Save, Get PIDs from

@@ -103,7 +103,9 @@ class ReadOnlyExportsTest : public QObject {
   void fileToolsNameTheFileAndTheStep_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("said");
-    QTest::newRow("dos to unix") << "mnuDOStoUnix" << "Unable to write %1/job.dsc: Permission denied";
+    // A file whose folder refuses this user is read-only: said so before
+    // anything is tried, as for a file whose write bits are off.
+    QTest::newRow("dos to unix") << "mnuDOStoUnix" << "%1/job.dsc is read-only!";
     QTest::newRow("problem characters") << "mnuFindProbChar"
                                         << "Unable to write %1/job-rpt.txt: Permission denied";
   }

@@ -21,6 +21,13 @@ using pvtest::WriteBytes;
 
 namespace {
 
+std::string g_scratchTestTitle;
+std::string ScratchTestTitle() { return g_scratchTestTitle; }
+
+}  // namespace
+
+namespace {
+
 // Every test gets a fresh home, so the trash starts empty.
 class FileOps : public ::testing::Test {
  protected:
@@ -370,14 +377,67 @@ TEST_F(FileOps, ScratchNamesAndScratchFolder) {
   EXPECT_NE(a, b);
   EXPECT_FALSE(fs::exists(a));
 
-  const fs::path s = ScratchFolder();
-  EXPECT_EQ(s, home_ / "data" / "ParvaneSuite" / "scratch");
-  EXPECT_TRUE(fs::is_directory(s));
+  // One folder per program, named by the program's title; followed when
+  // the title changes.
+  SetProgramNameSource(&ScratchTestTitle);
+  const fs::path scratch = home_ / "data" / "ParvaneSuite" / "scratch";
+  for (const auto& [title, folder] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"Parvane", "Parvane"},
+           {"Lumbrate", "Lumbrate"},
+           {"", "Program"},  // no title yet
+           {"a/b\\c", "a_b_c"},  // never a folder elsewhere
+           {"..", "Program"}}) {
+    g_scratchTestTitle = title;
+    const fs::path s = ScratchFolder();
+    EXPECT_EQ(s, scratch / folder) << title;
+    EXPECT_TRUE(fs::is_directory(s)) << title;
+  }
+  g_scratchTestTitle = "Lumbrate";
 
   // Without XDG_DATA_HOME the folder is under ~/.local/share.
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(ScratchFolder(), home_ / ".local" / "share" / "ParvaneSuite" / "scratch");
+  EXPECT_EQ(ScratchFolder(), home_ / ".local" / "share" / "ParvaneSuite" / "scratch" / "Lumbrate");
   EXPECT_TRUE(fs::is_directory(ScratchFolder()));
+  SetProgramNameSource(nullptr);
+  EXPECT_EQ(ScratchFolder(), home_ / ".local" / "share" / "ParvaneSuite" / "scratch" / "Program");
+}
+
+// A file a command writes and reads back is its own: a fresh name in the
+// program's folder, made at once, gone when the command ends.
+TEST_F(FileOps, ACommandsScratchFileIsItsOwnAndGoes) {
+  fs::path a, b;
+  {
+    const CommandScratchFile one("PFile.tmp"), two("PFile.tmp");
+    ASSERT_EQ(one.error(), "");
+    ASSERT_EQ(two.error(), "");
+    a = one.path();
+    b = two.path();
+    EXPECT_NE(a, b);
+    for (const fs::path& p : {a, b}) {
+      EXPECT_EQ(p.parent_path(), ScratchFolder());
+      EXPECT_TRUE(fs::is_regular_file(p));
+      EXPECT_EQ(fs::file_size(p), 0u);
+      const std::string name = p.filename().string();
+      EXPECT_EQ(name.size(), std::string("PFile.12345678.tmp").size()) << name;
+      EXPECT_TRUE(name.starts_with("PFile.") && name.ends_with(".tmp")) << name;
+    }
+    // A replacement of it keeps its name; the end still removes it.
+    ASSERT_EQ(ReplaceFileSafely(a, "L1\r\n", OldVersion::Delete), "");
+    EXPECT_EQ(ReadBytes(a), "L1\r\n");
+    const CommandScratchFile dollars("temp.$$$");
+    EXPECT_TRUE(dollars.path().filename().string().starts_with("temp.")) << dollars.string();
+    EXPECT_TRUE(dollars.path().filename().string().ends_with(".$$$")) << dollars.string();
+  }
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::is_empty(ScratchFolder()));
+
+  // No scratch folder can be made: said, with the folder's path; nothing made.
+  WriteBytes(dir_ / "notafolder", "x");
+  setenv("XDG_DATA_HOME", (dir_ / "notafolder").c_str(), 1);
+  const CommandScratchFile none("PFile.tmp");
+  EXPECT_TRUE(none.path().empty());
+  EXPECT_NE(none.error().find((dir_ / "notafolder").string()), std::string::npos) << none.error();
 }
 
 TEST_F(FileOps, SupportFilesResolveWithoutRegardToCase) {

@@ -266,4 +266,98 @@ TEST_F(ReadOnlyRule, AsAnOrdinaryUser) {
   fs::remove_all(dir);
 }
 
+// A file of mode 644 in a folder of mode 555: whether it may be changed is
+// the system's answer for this user about the file and its folder (the
+// replacement renames there, the in-place writers keep an undo file there).
+// The super-user may write into such a folder: the file is not read-only and
+// every writer writes it. An ordinary user (a child drops root) may not: the
+// file is read-only, and no writer changes it, in place either.
+TEST_F(ReadOnlyRule, AFolderOfMode555IsTheSystemsToJudge) {
+  std::string base = "/tmp/pvro555-XXXXXX";
+  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  const fs::path dir = base;
+  const fs::path target = dir / "f.des";
+  const std::string data = (dir.parent_path() / (dir.filename().string() + "-data")).string();
+  ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+
+  // As the test's user.
+  const bool root = geteuid() == 0;
+  for (const Writer& w : kWriters) {
+    if (std::string(w.name) == "remove") continue;
+    SCOPED_TRACE(w.name);
+    ::chmod(dir.c_str(), 0755);
+    pvtest::WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0644);
+    // The writers that move a file in have it ready beside the target.
+    const bool movesIn = std::string(w.name) == "ReplaceFileWith" || std::string(w.name) == "rename over it" ||
+                         std::string(w.name) == "copy over it";
+    if (movesIn) pvtest::WriteBytes(dir / "ready.new", "new");
+    ::chmod(dir.c_str(), 0555);
+    const bool announced = IsReadOnlyFile(target.string());
+    EXPECT_EQ(announced, !root);
+    EXPECT_EQ(disk::CanWrite(target), root);
+    const std::string why = movesIn ? (std::string(w.name) == "ReplaceFileWith"
+                                           ? ReplaceFileWith(target, dir / "ready.new")
+                                       : std::string(w.name) == "rename over it"
+                                           ? disk::Rename(dir / "ready.new", target)
+                                           : disk::CopyFile(dir / "ready.new", target, true))
+                                    : w.run(target);
+    const bool changed = pvtest::ReadBytes(target) != "old";
+    // What the open announces is what the writer does.
+    EXPECT_EQ(changed, !announced) << why;
+    EXPECT_EQ(why.empty(), !announced) << why;
+    ::chmod(dir.c_str(), 0755);
+    std::error_code ec;
+    fs::remove(dir / "ready.new", ec);
+  }
+
+  // As an ordinary user: the folder and the file's write bits as above, the
+  // file the user's own.
+  ::chmod(dir.c_str(), 0755);
+  pvtest::WriteBytes(target, "old");
+  ::chmod(target.c_str(), 0644);
+  if (!root || ::chown(target.c_str(), 65534, 65534) != 0) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no ordinary user to run as here";
+  }
+  ::chmod(dir.c_str(), 0555);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // 100 when the file was not said to be read-only; else the number of the
+    // first writer that went wrong (1 and up), or 0.
+    if (!IsReadOnlyFile(target.string()) || disk::CanWrite(target)) _exit(100);
+    int number = 0;
+    for (const Writer& w : kWriters) {
+      ++number;
+      if (std::string(w.name) == "ReplaceFileWith" || std::string(w.name) == "rename over it" ||
+          std::string(w.name) == "copy over it")
+        continue;  // nothing can be made ready in the folder
+      const std::string why = w.run(target);
+      if (why.empty() || pvtest::ReadBytes(target) != "old") _exit(number);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ::chmod(dir.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 90) {
+    fs::remove_all(dir);
+    fs::remove_all(data);
+    GTEST_SKIP() << "this machine lets no process drop root";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: not said to be read-only; else the first writer that changed "
+                                       "the file or said nothing, counted from 1";
+  EXPECT_EQ(pvtest::ReadBytes(target), "old");
+  std::map<std::string, std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = pvtest::ReadBytes(e.path());
+  EXPECT_EQ(left, (std::map<std::string, std::string>{{"f.des", "old"}}));
+  fs::remove_all(dir);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+
 }  // namespace

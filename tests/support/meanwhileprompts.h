@@ -1,6 +1,7 @@
 #pragma once
 // Scripted prompts through which a file changes while one question or file
-// dialog is up: the first one whose text (a dialog's title) holds `at` runs
+// dialog (the printer dialog too) is up: the first one whose text (a
+// dialog's title) holds `at` runs
 // `meanwhile` once, after it was recorded and before its answer goes back.
 #include <functional>
 #include <string>
@@ -23,6 +24,12 @@ class MeanwhilePrompts : public ScriptedPrompts {
   std::string openFile(const FileDialogRequest& req) override {
     std::string r = ScriptedPrompts::openFile(req);
     Up(req.title);
+    return r;
+  }
+  // The printer dialog: `at` is held against its title.
+  bool choosePrinter(const std::string& title, PrinterChoice& choice) override {
+    const bool r = ScriptedPrompts::choosePrinter(title, choice);
+    Up(title);
     return r;
   }
 

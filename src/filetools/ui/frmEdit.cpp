@@ -770,13 +770,15 @@ void frmEdit::mnuSaveFile_Click() { Save(); }
 
 void frmEdit::mnuFilePrint_Click() {
   const std::string text = SelLength() > 0 ? SelText() : Text();
-  const std::string why =
-      ReplaceFileSafely(ScratchFolder() / "PFile.tmp", text, OldVersion::Delete);
+  // The file is read back after the printer dialog: one of this run's own.
+  const CommandScratchFile scratch("PFile.tmp");
+  std::string why = scratch.error();
+  if (why.empty()) why = ReplaceFileSafely(scratch.path(), text, OldVersion::Delete);
   if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::Critical, kPrintTitle);
     return;
   }
-  PrintTextFile(ScratchFolder() / "PFile.tmp", "");
+  PrintTextFile(scratch.path(), "");
 }
 
 void frmEdit::mnuCloseEditor_Click() {

@@ -60,8 +60,6 @@ std::string FileBytes(const fs::path& p) {
   return bytes;
 }
 
-// The scratch file of a viewed or edited server file.
-fs::path ServerFileScratch() { return ScratchFolder() / "Temp.$$$"; }
 
 }  // namespace
 
@@ -321,7 +319,16 @@ void frmFTP::ShowServerFile(bool edit) {
   // takes its place; Cancel keeps it, and nothing is fetched.
   if (!ReleaseEditWindowText()) return;
   ShowProcessing("Downloading File:");
-  const fs::path scratch = ServerFileScratch();
+  // The server file is fetched into a scratch file of this run's own, shown,
+  // and sent back from it: no other run, of this program or the other, writes
+  // it meanwhile. It goes when the command ends.
+  const CommandScratchFile own("Temp.$$$");
+  if (!own.error().empty()) {
+    HideProcessing();
+    MsgBox(own.error(), MsgButtons::Ok, MsgIcon::Critical, strProgramTitle);
+    return;
+  }
+  const fs::path scratch = own.path();
   disk::RemoveQuietly(scratch);
   strFTPCommand = "GET";
   Hourglass();

@@ -233,12 +233,15 @@ void frmListView::cmdPrint_Click() {
   rows.resize(static_cast<std::size_t>(std::min<int>(NumRows, static_cast<int>(rows.size()))));
   const bool titled = strFunction == kListDiscrepancy || HandedIn();
   const std::string text = ListPrintText(strProjTitle, titled, columns_, rows);
-  const std::filesystem::path scratch = ScratchFolder() / "temp.$$$";
-  if (std::string why = ReplaceFileSafely(scratch, text, OldVersion::Delete); !why.empty()) {
+  // Read back after the printer dialog: a scratch file of this run's own.
+  const CommandScratchFile scratch("temp.$$$");
+  std::string why = scratch.error();
+  if (why.empty()) why = ReplaceFileSafely(scratch.path(), text, OldVersion::Delete);
+  if (!why.empty()) {
     MsgBox(why, MsgButtons::Ok, MsgIcon::None, strProgramTitle);
     return;
   }
-  PrintTextFile(scratch, "");
+  PrintTextFile(scratch.path(), "");
 }
 
 void frmListView::cmdCSVFile_Click() {

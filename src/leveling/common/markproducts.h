@@ -4,8 +4,9 @@
 // Pilvor.tmp with its look-up, and the sections of a field abstract.
 //
 // Rules a newcomer must not break:
-//  - Both files live in the shared scratch folder (platform/fileops.h:
-//    ScratchFolder) and are replaced whole through ReplaceFileSafely: a
+//  - Both files live in the program's own scratch folder (platform/fileops.h:
+//    ScratchFolder; the other program keeps its plot files in its own) and
+//    are replaced whole through ReplaceFileSafely: a
 //    failure leaves the previous file as it was.
 //  - Lines end with CR LF. Columns are 1-based and a designation is cut to
 //    its first 30 characters, so a line never runs into the next column

@@ -60,7 +60,13 @@ void frmMain::mnuPrintDesc_Click() {
   if (!Prompts().choosePrinter("Select Printer", where)) return;
   PrintFormat format;
   format.fontPoints = 10;
-  const std::string scratch = (ScratchFolder() / "temp.$$$").string();
+  // Each mark's sheet is written and read back here: a file of this run's own.
+  const CommandScratchFile own("temp.$$$");
+  if (!own.error().empty()) {
+    MsgBox(own.error(), MsgButtons::Ok, MsgIcon::Critical, ErrorTitle(own.error()));
+    return;
+  }
+  const std::string scratch = own.string();
   int document = 0;
   for (const std::string& line : chosen) {
     std::vector<std::string> text;
