@@ -9,6 +9,7 @@
 #include "platform/fileops.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 #include "store/projectfile.h"
 #include "platform/disk.h"
 
@@ -19,6 +20,9 @@ ScratchProject::~ScratchProject() { Discard(); }
 std::string ScratchProject::Open(const std::string& projectPath) {
   Discard();
   target_ = projectPath;
+  // The project is this writer's from its copy's making to its
+  // replacement: no opening takes the copy for one a killed import left.
+  if (std::string why = lock_.take(FileOnDisk(fs::path(projectPath))); !why.empty()) return why;
   scratch_ = ScratchPathBeside(fs::path(projectPath)).string();
   existed_ = disk::Exists(projectPath);
   if (existed_) {
@@ -118,6 +122,7 @@ std::string ScratchProject::Commit() {
     return why;
   }
   scratch_.clear();
+  lock_.release();
   return {};
 }
 
@@ -129,4 +134,5 @@ void ScratchProject::Discard() {
     disk::RemoveQuietly(scratch_);
     scratch_.clear();
   }
+  lock_.release();
 }

@@ -11,6 +11,7 @@
 // such a write is given by the Write, Read or Commit that sends them.
 #include <string>
 
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 
 class ScratchProject {
@@ -49,4 +50,5 @@ class ScratchProject {
   long runFirst_ = 0;
   long records_ = 0;
   bool existed_ = false;
+  FileWriteLock lock_;  // the project's, while the copy stands
 };

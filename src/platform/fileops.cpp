@@ -4,6 +4,7 @@
 
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -349,7 +350,7 @@ std::string TrashOldVersion(const fs::path& kept, const fs::path& original, fs::
 // removes. Where no second name can be made the old version goes to the
 // recycle bin before the rename, as it always did.
 std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion old,
-                       bool* orphaned) {
+                       bool* orphaned, FileWriteLock& lock) {
   *orphaned = false;
   // Asked for first: from the old version's second name to the end nothing
   // but a failure asks for memory (none is left half done for want of it).
@@ -402,6 +403,8 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
     return msg;
   };
 
+  // The new version is the writer's too once it stands at the name.
+  lock.hold(ready);
   std::string why = InjectedFailure("rename");
   if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
   if (!why.empty()) {
@@ -584,6 +587,9 @@ int RemoveScratchFilesBeside(const fs::path& target) {
   // The target is the name the caller found, used as it stands: the scratch
   // files of another spelling of the name are that file's.
   if (target.empty() || !fs::is_regular_file(target, ec)) return 0;
+  // A writer's scratch files are its own while it writes.
+  FileWriteLock lock;
+  if (!lock.takeForRecovery(target).empty()) return 0;
   return RemoveScratchFilesBesideEach({target});
 }
 
@@ -604,12 +610,14 @@ namespace {
 // The replacement of `target` as named (already matched on disk or not).
 std::string ReplaceExactly(const fs::path& target, std::string_view content, OldVersion old) {
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
+  FileWriteLock lock;
+  if (std::string why = lock.take(target); !why.empty()) return why;
   const fs::path scratch = ScratchPathBeside(target);
   ReleaseCachedPages(target);
   if (std::string why = WriteScratch(scratch, content.data(), content.size()); !why.empty())
     return "Unable to write " + target.string() + ": " + why;
   bool orphaned = false;
-  std::string why = PutInPlace(target, scratch, old, &orphaned);
+  std::string why = PutInPlace(target, scratch, old, &orphaned, lock);
   std::error_code ec;
   if (!why.empty() && !orphaned) fs::remove(scratch, ec);
   return why;
@@ -628,6 +636,7 @@ std::string ReplaceFileSafelyAsNamed(const fs::path& target, const std::string& 
 FileReplacement::FileReplacement(fs::path target, OldVersion old)
     : target_(FileOnDisk(target)), old_(old), buffer_(kBuffer) {
   if (why_ = TargetRefusal(target_); !why_.empty()) return;
+  if (why_ = lock_.take(target_); !why_.empty()) return;
   scratch_ = ScratchPathBeside(target_);
   ReleaseCachedPages(target_);
   if (std::string why = InjectedFailure("write"); !why.empty()) {
@@ -682,7 +691,7 @@ std::string FileReplacement::finish() {
     return why_;
   }
   bool orphaned = false;
-  why_ = PutInPlace(target_, scratch_, old_, &orphaned);
+  why_ = PutInPlace(target_, scratch_, old_, &orphaned, lock_);
   std::error_code ec;
   if (!why_.empty() && !orphaned) fs::remove(scratch_, ec);
   return why_;
@@ -781,6 +790,12 @@ std::string SettleInterruptedSet(const fs::path& anchor) {
   // The journal is named from the first target as the caller found it: that
   // of another spelling of the name is that file's.
   const fs::path journal = SetJournalPath(anchor);
+  // A journal is a set cut short only when no writer holds the set: a
+  // writer keeps its journal for as long as it writes.
+  struct stat st{};
+  if (::lstat(journal.c_str(), &st) != 0 && errno == ENOENT) return {};
+  FileWriteLock lock;
+  if (std::string why = lock.takeForRecovery(anchor); !why.empty()) return why;
   std::string text;
   {
     int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -830,6 +845,11 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
   files.reserve(named.size());
   for (const SetFile& f : named) files.push_back({FileOnDisk(f.target), f.bytes(), f.old, f.ready});
   const fs::path journal = SetJournalPath(files.front().target);
+  // Every target is this writer's until the set is complete (the new
+  // versions too, before they are renamed into place).
+  FileWriteLock lock;
+  for (const Target& f : files)
+    if (std::string why = lock.take(f.target); !why.empty()) return why;
   // What an earlier run of the same set left goes first.
   if (std::string why = SettleInterruptedSet(files.front().target); !why.empty()) return why;
   std::vector<fs::path> cleared;
@@ -914,6 +934,7 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
     fileio::SyncFolder(journal.parent_path());
     return why;
   };
+  for (const SetEntry& e : entries) lock.hold(e.ready);
   std::set<fs::path> folders;
   for (const SetEntry& e : entries) {
     std::string why = InjectedFailure("rename");
@@ -987,6 +1008,8 @@ std::string ReplaceFileSet(const std::vector<SetFile>& named) {
 std::string ReplaceFileWith(const fs::path& named, const fs::path& newFile, OldVersion old) {
   const fs::path target = FileOnDisk(named);
   if (std::string why = TargetRefusal(target); !why.empty()) return why;
+  FileWriteLock lock;
+  if (std::string why = lock.take(target); !why.empty()) return why;
   std::error_code ec;
   if (!fs::is_regular_file(newFile, ec)) return "File not found: " + newFile.string();
   if (Normal(newFile) == Normal(target)) return {};
@@ -1003,7 +1026,7 @@ std::string ReplaceFileWith(const fs::path& named, const fs::path& newFile, OldV
     return "Unable to write " + newFile.string() + ": " + why;
   }
   bool orphaned = false;
-  std::string why = PutInPlace(target, ready, old, &orphaned);
+  std::string why = PutInPlace(target, ready, old, &orphaned, lock);
   if (!why.empty()) {
     if (copied) fs::remove(ready, ec);
     return why;

@@ -5,6 +5,11 @@
 //
 // All of them report failure through a returned error text that is empty on
 // success; none throws.
+//
+// Every replacement here holds the target's write lock (writelock.h) from
+// its first scratch file to its end, and RemoveScratchFilesBeside removes
+// nothing while another process holds it: a scratch file goes only by the
+// writer that made it or by a recovery that holds the lock.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,8 +109,10 @@ std::filesystem::path ScratchPathBeside(const std::filesystem::path& target);
 // Removes the scratch files a killed command left beside `target` (names as
 // ScratchPathBeside gives them). Only while `target` itself exists: when a
 // replacement was cut short the target is whole again, so its scratch files
-// hold nothing that is not in it or that was not given up. Returns how many
-// were removed.
+// hold nothing that is not in it or that was not given up. Only under the
+// target's write lock (writelock.h): while another process writes the
+// target, after a brief wait, nothing is removed. Returns how many were
+// removed.
 int RemoveScratchFilesBeside(const std::filesystem::path& target);
 
 // The running program's own writable folder for the scratch files the old

@@ -23,6 +23,10 @@
 // whose set it is). A roll-back that fails is reported, and its journal
 // stays for the next settling. ReplaceFilesTogether (fileops.h) is
 // this with every old version deleted.
+// A writer holds the write lock (writelock.h) of every target, and of each
+// new file before its rename, for the whole set; SettleInterruptedSet runs
+// only under the anchor's lock, so the journal of a set still being written
+// is never rolled back (it says the file is being written instead).
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -12,6 +12,7 @@
 
 #include "platform/fileops.h"
 #include "platform/largebuffer.h"
+#include "platform/writelock.h"
 
 std::string ReplaceFileWithBytes(const std::filesystem::path& target, std::string_view content,
                                  OldVersion old = OldVersion::ToRecycleBin);
@@ -55,4 +56,5 @@ class FileReplacement {
   int fd_ = -1;
   std::string why_;  // the first failure
   bool done_ = false;
+  FileWriteLock lock_;  // the target's, from the scratch file's making to the end
 };

@@ -16,6 +16,7 @@
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 #include "store/descrecord.h"
 #include "store/headerrecord.h"
 #include "store/oldlayout.h"
@@ -148,6 +149,13 @@ void MergeDesFile(const std::string& otherPath, const Ask& tell) {
 
   // The merged project is built beside the open one and replaces it only
   // when complete: a failure part way leaves the project as it was.
+  // The project is this writer's while its new version is built beside it
+  // (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
+    fail(why);
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(strDesFileName);
   desio::RecordFile project, other, merged;
   auto failBuilding = [&](const std::string& description) {
@@ -224,6 +232,13 @@ void CompressDesFile(const std::string& path, std::string& errorText) {
   long count = CheckProjectFile(path, errorText);
   if (count < 0) return;
 
+  // The project is this writer's while its new version is built beside it
+  // (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(path);
   auto fail = [&](const std::string& description) {
     errorText = description;
@@ -342,6 +357,13 @@ void RenumberSsns(int16_t offset, std::string& errorText, const std::string& lis
   }
 
   // The renumbered project is built beside the old one.
+  // The project is this writer's while its new version is built beside it
+  // (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(strDesFileName))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(strDesFileName);
   {
     desio::RecordFile renumbered;
@@ -568,6 +590,13 @@ void RepairDesFile(int32_t& count, std::string& kept, std::string& errorText) {
 
   // Second pass: the whole records into a scratch file beside the project,
   // which then replaces it.
+  // The project is this writer's while its new version is built beside it
+  // (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(path);
   in = fileio::Open(path, O_RDONLY);
   if (in < 0) {
@@ -626,6 +655,13 @@ void ConvertAllToRecoveries(const std::string& path, std::string& errorText) {
   if (count < 0) return;
   // The converted project is built beside the old one and replaces it when
   // complete: never some marks converted and some not.
+  // The project is this writer's while its new version is built beside it
+  // (no opening takes that file for one a killed command left).
+  FileWriteLock lock;
+  if (std::string why = lock.take(FileOnDisk(fs::path(path))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   const fs::path scratch = ScratchPathBeside(path);
   desio::RecordFile f, out;
   auto fail = [&](const std::string& description) {

@@ -15,6 +15,7 @@
 #include "platform/fileset.h"
 #include "platform/oldtext.h"
 #include "platform/programstate.h"
+#include "platform/writelock.h"
 #include "store/anglehelpers.h"
 #include "store/headerrecord.h"
 #include "store/oldlayout.h"
@@ -955,7 +956,15 @@ void LoadDesFile(const std::string& path, std::string& errorText) {
   }
   // What a command killed part way left beside the project goes: a record
   // write cut short is undone, a set of files replaced together with the
-  // project (renumbering) is rolled back, scratch files are removed.
+  // project (renumbering) is rolled back, scratch files are removed. Only
+  // under the project's write lock: a write of the other program under way
+  // is waited for (and read once done), never taken for a broken one; one
+  // that outlasts the wait is named and nothing is read.
+  FileWriteLock lock;
+  if (std::string why = lock.takeForRecovery(FileOnDisk(std::filesystem::path(path))); !why.empty()) {
+    errorText = why;
+    return;
+  }
   if (std::string why = SettleInterruptedSet(path); !why.empty()) {
     errorText = why;
     return;

@@ -10,6 +10,7 @@
 #include "platform/disk.h"
 #include "platform/filecalls.h"
 #include "platform/readonlyfile.h"
+#include "platform/writelock.h"
 
 namespace desio {
 
@@ -144,7 +145,13 @@ std::string RecoverAt(const std::string& path) {
 
 std::string RecoverInterruptedWrite(const std::string& named) {
   // The undo file stands beside the project as it is spelt on disk.
-  return RecoverAt(disk::Find(named));
+  const std::string found = disk::Find(named);
+  if (!disk::Exists(disk::Exact(UndoFilePath(found)))) return {};
+  // It is a write cut short only when no writer holds the project: a
+  // writer keeps its undo file for as long as it writes.
+  FileWriteLock lock;
+  if (std::string why = lock.takeForRecovery(found); !why.empty()) return why;
+  return RecoverAt(found);
 }
 
 std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLength,
@@ -157,6 +164,10 @@ std::string ChangeRecordsInPlace(const std::string& path, std::size_t recordLeng
   // names found (another file whose name differs only in case, and its undo
   // file, are never met).
   const std::string found = disk::Find(path);
+  // The project is this writer's until its undo file is gone.
+  FileWriteLock lock;
+  if (std::string why = lock.take(found); !why.empty()) return why;
+  errno = 0;
   const int fd = fileio::Open(disk::Exact(found), O_RDWR);
   if (fd < 0) return ErrorDescription(errno ? errno : EIO);
   struct stat st{};
@@ -410,6 +421,12 @@ bool RecordFile::writeInPlace(long recNo, const char* buf) {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) return fail(errno);
   // The bytes this write covers, and the length, as they were.
+  // The file is this writer's until its undo file is gone.
+  FileWriteLock lock;
+  if (std::string why = lock.take(path_); !why.empty()) {
+    error_ = why;
+    return false;
+  }
   const off_t at = static_cast<off_t>(recNo - 1) * static_cast<off_t>(len_);
   undoAt_ = at;
   undoLength_ = st.st_size;

@@ -11,6 +11,9 @@
 // failure: its old bytes are kept in an undo file beside the project
 // (".<name>.undo") until the new ones are on disk, and a process killed in
 // between has them put back by RecoverInterruptedWrite at the next opening.
+// A writer holds the project's write lock (platform/writelock.h) while its
+// undo file stands; the recovery runs only under that lock, so the undo file
+// of a write still under way (the other program's) is never applied.
 #include <sys/types.h>
 
 #include <functional>
@@ -38,7 +41,9 @@ std::string UndoFilePath(const std::string& path);
 // Puts back what an interrupted writeInPlace left: the old bytes and length
 // kept in the project's undo file, which then goes. Nothing happens when
 // there is no undo file (or one that is not whole, which never reached the
-// project). Returns "" or the failure's description.
+// project). A writer still holding the project is waited for briefly, then
+// named (BeingWrittenText) and nothing changes. Returns "" or the failure's
+// description.
 std::string RecoverInterruptedWrite(const std::string& path);
 
 // Changes the records `recNos` (1-based, ascending, each inside the file) of

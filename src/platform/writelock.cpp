@@ -1,0 +1,221 @@
+#include "platform/writelock.h"
+
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ms = std::chrono::milliseconds;
+constexpr Ms kWriteWait{10000};
+constexpr Ms kRecoveryWait{3000};
+
+// The locks this process holds: one descriptor per file, counted.
+struct Slot {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;
+  int count = 0;
+};
+
+std::mutex g_mutex;
+std::vector<Slot> g_slots;
+Ms g_writeWait = kWriteWait, g_recoveryWait = kRecoveryWait;
+std::atomic<bool> g_noLocks{false};
+bool g_told = false;
+
+// The slot of a file this process holds, counted once more; or npos.
+std::size_t Rejoin(const struct stat& st) {
+  for (std::size_t i = 0; i < g_slots.size(); ++i) {
+    Slot& s = g_slots[i];
+    if (s.count > 0 && s.dev == st.st_dev && s.ino == st.st_ino) {
+      ++s.count;
+      return i;
+    }
+  }
+  return static_cast<std::size_t>(-1);
+}
+
+std::size_t Enter(const struct stat& st, int fd) {
+  for (std::size_t i = 0; i < g_slots.size(); ++i)
+    if (g_slots[i].count == 0) {
+      g_slots[i] = {st.st_dev, st.st_ino, fd, 1};
+      return i;
+    }
+  g_slots.push_back({st.st_dev, st.st_ino, fd, 1});
+  return g_slots.size() - 1;
+}
+
+// flock, or the failure a file system without advisory locks gives.
+int Flock(int fd, int op) {
+  if (g_noLocks) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::flock(fd, op);
+}
+
+// Once per run: the folder's file system keeps no locks.
+void TellNoLocks(const fs::path& path) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_told) return;
+    g_told = true;
+  }
+  MsgBox("Files cannot be locked on the disk of " + path.parent_path().string() +
+             ".\nA write by another program cannot be told from an interrupted one there: "
+             "do not work on one project with both programs at once.",
+         MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+}  // namespace
+
+std::string BeingWrittenText(const fs::path& path) {
+  return path.string() + " is being written by another program.\nTry again when it is done.";
+}
+
+FileWriteLock::FileWriteLock(FileWriteLock&& other) noexcept : held_(std::move(other.held_)) {
+  other.held_.clear();
+}
+
+FileWriteLock& FileWriteLock::operator=(FileWriteLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    held_ = std::move(other.held_);
+    other.held_.clear();
+  }
+  return *this;
+}
+
+std::string FileWriteLock::take(const fs::path& path) {
+  Ms wait;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    wait = g_writeWait;
+  }
+  return takeWithin(path, wait);
+}
+
+std::string FileWriteLock::takeForRecovery(const fs::path& path) {
+  Ms wait;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    wait = g_recoveryWait;
+  }
+  return takeWithin(path, wait);
+}
+
+std::string FileWriteLock::takeWithin(const fs::path& path, Ms wait) {
+  if (path.empty()) return {};
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return {};  // nothing there to lock (a new file), or not ours to open
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return {};
+    }
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      if (const std::size_t slot = Rejoin(st); slot != static_cast<std::size_t>(-1)) {
+        ::close(fd);
+        held_.push_back(slot);
+        return {};
+      }
+    }
+    // Polled, so that a wait has an end: the other writer's write takes
+    // milliseconds, a hung one must not hang this program too.
+    Ms pause{1};
+    for (;;) {
+      if (Flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      const int err = errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK) {
+        ::close(fd);
+        TellNoLocks(path);
+        return {};
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd);
+        return BeingWrittenText(path);
+      }
+      std::this_thread::sleep_for(pause);
+      if (pause < Ms{16}) pause *= 2;
+    }
+    // The name may hold a new version by now (the writer waited for put it
+    // there): then that one is locked.
+    struct stat now{};
+    if (::stat(path.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+      ::close(fd);
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    held_.push_back(Enter(st, fd));
+    return {};
+  }
+}
+
+void FileWriteLock::hold(const fs::path& newFile) {
+  const int fd = ::open(newFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (const std::size_t slot = Rejoin(st); slot != static_cast<std::size_t>(-1)) {
+      ::close(fd);
+      held_.push_back(slot);
+      return;
+    }
+  }
+  // The writer's own file, under a name no other program takes locks by.
+  if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  held_.push_back(Enter(st, fd));
+}
+
+void FileWriteLock::release() {
+  if (held_.empty()) return;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (const std::size_t i : held_) {
+    if (i >= g_slots.size() || g_slots[i].count == 0) continue;
+    if (--g_slots[i].count == 0) {
+      ::close(g_slots[i].fd);  // the file's only descriptor here: the lock goes with it
+      g_slots[i].fd = -1;
+    }
+  }
+  held_.clear();
+}
+
+void SetWriteLockWaits(Ms write, Ms recovery) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_writeWait = write.count() > 0 ? write : kWriteWait;
+  g_recoveryWait = recovery.count() > 0 ? recovery : kRecoveryWait;
+}
+
+void SimulateNoAdvisoryLocks(bool on) { g_noLocks = on; }
+
+void ForgetNoLocksNotice() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_told = false;
+}
+
+PV_PROGRAM_STATE(ForgetNoLocksNotice);

@@ -1,0 +1,79 @@
+#pragma once
+// Advisory write locks on the files both programs write, so that a write in
+// progress is never taken for a broken one.
+//
+// The invariant: every writer of a file (a change in place with its undo
+// file, a set replaced together with its journal, a replacement by a scratch
+// file) holds the lock of the file standing at the target's name for the
+// whole of its write, and locks each new version it makes before renaming
+// it to that name. Recovery of what a killed writer left (an undo file, a
+// set journal, scratch files beside the file) runs only while it holds that
+// lock itself; a recovery that finds it held waits briefly, then says which
+// file is being written and does nothing. So a journal or scratch file met
+// under the lock was left by a writer that is gone.
+//
+// Which lock, and why:
+// - flock(2), exclusive, on the file itself. A flock belongs to the open
+//   file description: it goes when the process ends (a kill too, so a killed
+//   writer's lock is free at once and the next opening recovers), and no
+//   other descriptor of the file closed in this process drops it. An fcntl
+//   (POSIX record) lock would be dropped by any close of the file in the
+//   process, a reader's included: not used.
+// - A replacement puts a new file (inode) at the name, and a lock on the
+//   old inode does not cover it. Hence a taker checks, once locked, that the
+//   name still holds the inode it locked (else it takes again), and a writer
+//   locks its new version before the rename (hold()). No side file is made:
+//   nothing appears in the user's folder.
+// - In one process the locks are counted per file: a write inside another
+//   (a replacement during an opening's conversion) or a recovery inside a
+//   write takes the lock it already has. A second flock of the same file in
+//   one process would otherwise wait for itself.
+// - A file that cannot be opened or does not exist yet has nothing to lock:
+//   the write goes on as before.
+// - Where the file system has no advisory locks (flock fails with ENOLCK,
+//   EOPNOTSUPP, ...) the user is told once per run, through the prompts
+//   seam, and every write goes on unlocked, as before.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class FileWriteLock {
+ public:
+  FileWriteLock() = default;
+  FileWriteLock(FileWriteLock&& other) noexcept;
+  FileWriteLock& operator=(FileWriteLock&& other) noexcept;
+  FileWriteLock(const FileWriteLock&) = delete;
+  FileWriteLock& operator=(const FileWriteLock&) = delete;
+  ~FileWriteLock() { release(); }
+
+  // For a write: the lock of the file at `path` (taken as it stands, no
+  // look-up), waiting while another process writes it (up to several
+  // seconds). "" when held (or when there is nothing to lock), else the
+  // text saying the file is being written.
+  std::string take(const std::filesystem::path& path);
+  // For a recovery: the same with a brief wait.
+  std::string takeForRecovery(const std::filesystem::path& path);
+  // Adds the lock of `newFile`, the writer's own complete new version,
+  // before it is renamed to the target's name (never waits).
+  void hold(const std::filesystem::path& newFile);
+  // Gives up every lock this holds (the file's lock is free once no holder
+  // in the process is left).
+  void release();
+
+ private:
+  std::string takeWithin(const std::filesystem::path& path, std::chrono::milliseconds wait);
+  std::vector<std::size_t> held_;  // slots in the process's table
+};
+
+// What a reader or writer says when the file stayed locked by another
+// process for the whole wait.
+std::string BeingWrittenText(const std::filesystem::path& path);
+
+// Tests: the waits (write, recovery), and a file system without advisory
+// locks (every lock then fails as such a file system fails it). Zero
+// durations put the defaults back.
+void SetWriteLockWaits(std::chrono::milliseconds write, std::chrono::milliseconds recovery);
+void SimulateNoAdvisoryLocks(bool on);
+// Tests: makes the next lock failure say so again.
+void ForgetNoLocksNotice();

@@ -1,0 +1,135 @@
+// Writers changing records of one project in place in several processes at
+// once, with an opening's recovery run meanwhile: no write is undone, and a
+// writer killed part way leaves no lock behind (its undo file is put back
+// at once by the next opening).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fileops.h"
+#include "platform/writelock.h"
+#include "store/projectfileio.h"
+#include "support/faultwalk.h"
+#include "support/testenv.h"
+
+namespace fs = std::filesystem;
+
+namespace inplacelock {
+
+constexpr std::size_t kLen = 12;
+
+// Record `rec` (1-based) holding the count `n`.
+std::string Rec(int rec, int n) {
+  char buf[kLen + 1];
+  std::snprintf(buf, sizeof buf, "R%d:%08d\n", rec, n);
+  return std::string(buf, kLen);
+}
+
+pid_t Fork(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+int Status(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+std::string WriteRecord(const fs::path& project, int rec, int n) {
+  return desio::ChangeRecordsInPlace(project.string(), kLen, {rec},
+                                     [&](long, char* buf) { Rec(rec, n).copy(buf, kLen); });
+}
+
+class InPlaceLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pvtest::IsolateHome();
+    dir_ = pvtest::MakeTempDir("inplacelock");
+    project_ = dir_ / "proj.des";
+    stop_ = pvtest::MakeTempDir("inplacestop") / "stop";
+    pvtest::WriteBytes(project_, Rec(1, 0) + Rec(2, 0) + Rec(3, 0));
+    SetWriteLockWaits(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
+  }
+  void TearDown() override {
+    SetWriteLockWaits({}, {});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_, project_, stop_;
+};
+
+// Two writers, each changing its own record over and over (one through the
+// record file's writeInPlace), and the recovery an opening runs: each
+// writer reads back its record at once after every write and finds it.
+TEST_F(InPlaceLockTest, TwoWritersAndAnOpeningAtOnce) {
+  const pid_t opening = Fork([&] {
+    while (!fs::exists(stop_)) {
+      desio::RecoverInterruptedWrite(project_.string());
+      RemoveScratchFilesBeside(project_);
+      ::usleep(300);
+    }
+    return 0;
+  });
+  std::vector<pid_t> writers;
+  for (int rec = 2; rec <= 3; ++rec)
+    writers.push_back(Fork([&, rec] {
+      int bad = 0;
+      for (int n = 1; n <= 80; ++n) {
+        std::string why;
+        if (rec == 3) {
+          desio::RecordFile f;
+          if (!f.open(project_.string(), "r+b", kLen) || !f.writeInPlace(rec, Rec(rec, n).c_str()) || !f.close())
+            why = f.error().empty() ? "failed" : f.error();
+        } else {
+          why = WriteRecord(project_, rec, n);
+        }
+        if (!why.empty()) {
+          std::fprintf(stderr, "record %d, write %d: %s\n", rec, n, why.c_str());
+          ++bad;
+          continue;
+        }
+        if (pvtest::ReadBytes(project_).substr((rec - 1) * kLen, kLen) != Rec(rec, n)) {
+          std::fprintf(stderr, "record %d, write %d undone\n", rec, n);
+          ++bad;
+        }
+      }
+      return bad;
+    }));
+  for (pid_t w : writers) EXPECT_EQ(Status(w), 0);
+  pvtest::WriteBytes(stop_, "");
+  EXPECT_EQ(Status(opening), 0);
+  EXPECT_EQ(pvtest::ReadBytes(project_), Rec(1, 0) + Rec(2, 80) + Rec(3, 80));
+  EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+}
+
+// Killed at each of its file calls, a writer leaves the record old or new;
+// the next opening finds the lock free and puts an undo file's bytes back
+// at once.
+TEST_F(InPlaceLockTest, KilledWriterIsRecoveredAtOnce) {
+  const std::string before = pvtest::ReadBytes(project_);
+  const long calls = pvtest::CountFileCalls([&] { WriteRecord(project_, 2, 7); });
+  for (long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE("killed at file call " + std::to_string(n));
+    pvtest::WriteBytes(project_, before);
+    pvtest::RunKilledAt(n, [&] { WriteRecord(project_, 2, 5); });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(desio::RecoverInterruptedWrite(project_.string()), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const std::string after = pvtest::ReadBytes(project_);
+    EXPECT_TRUE(after == before || after == Rec(1, 0) + Rec(2, 5) + Rec(3, 0)) << after;
+    EXPECT_FALSE(fs::exists(desio::UndoFilePath(project_.string())));
+  }
+}
+
+}  // namespace inplacelock
