@@ -370,6 +370,9 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
     if (why.empty()) why = PrepareHomeTrash(DataHome() / "Trash");
     if (!why.empty()) return why + "\r\n" + kRecycleBinFailure;
   }
+  // The new version is the writer's too once it stands at the name (taken
+  // here: holding it asks for memory).
+  lock.hold(ready);
   fs::path kept;
   if (hadOld) {
     kept = ScratchPathBeside(target);
@@ -403,8 +406,6 @@ std::string PutInPlace(const fs::path& target, const fs::path& ready, OldVersion
     return msg;
   };
 
-  // The new version is the writer's too once it stands at the name.
-  lock.hold(ready);
   std::string why = InjectedFailure("rename");
   if (why.empty() && !fileio::Rename(ready, target)) why = Errno(errno);
   if (!why.empty()) {

@@ -106,8 +106,15 @@ class EditRecordsTest : public QObject, pvtest::LumbrateMainWindow {
       QVERIFY(ed);
       lineNo = ed->txtLineNo->text();
       ed->findChild<QLineEdit*>("txtItem(5)")->setText("-99");
-      ed->findChild<QLineEdit*>("txtItem(7)")->setFocus();
-      ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();  // the designation follows mark 12
+      // The point number typed again (13, then its own 12): the designation
+      // follows mark 12.
+      auto* number = ed->findChild<QLineEdit*>("txtItem(3)");
+      const QString own = number->text();
+      for (const QString& typed : {QString("13"), own}) {
+        number->setFocus();
+        number->setText(typed);
+        ed->findChild<QLineEdit*>("txtItem(8)")->setFocus();
+      }
       ed->findChild<QPushButton*>("cmdSave")->click();
     });
     v->mnuEditLine_Click();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filetools/ui/frmListView.h"
+#include "platform/fileops.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/projectheader.h"
@@ -19,9 +20,23 @@
 #include "support/testenv.h"
 #include "walkfixture.h"
 
+// Scripted prompts that keep, while the printer dialog is up, the text of
+// the scratch file the window's Print made for its own run (it is gone once
+// the command ends).
+class ListPrintPrompts : public ScriptedPrompts {
+ public:
+  std::string printed;
+  bool choosePrinter(const std::string& title, PrinterChoice& choice) override {
+    printed.clear();
+    for (const auto& e : std::filesystem::directory_iterator(ScratchFolder()))
+      if (e.path().filename().string().rfind("temp.", 0) == 0) printed = pvtest::ReadBytes(e.path());
+    return ScriptedPrompts::choosePrinter(title, choice);
+  }
+};
+
 class ListWindowFixture {
  protected:
-  std::shared_ptr<ScriptedPrompts> prompts;
+  std::shared_ptr<ListPrintPrompts> prompts;
   std::filesystem::path dir;
 
   std::string Des() const { return (dir / "job.des").string(); }
@@ -42,7 +57,7 @@ class ListWindowFixture {
 
   void SetUpWindowTest() {
     pvtest::IsolateHome();
-    prompts = std::make_shared<ScriptedPrompts>();
+    prompts = std::make_shared<ListPrintPrompts>();
     InstallPrompts(prompts);
     ResetProgramState();
     strProgramTitle = "Parvane";

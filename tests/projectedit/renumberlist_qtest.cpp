@@ -59,7 +59,7 @@ class RenumberListWindowTest : public QObject, ListWindowFixture {
     const std::string text = title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
                              "2          MARK 0001                                0001                    \r\n" +
                              "3          MARK 0002                                0002                    \r\n";
-    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"), text);
+    QCOMPARE(prompts->printed, text);
     QVERIFY(fs::exists(pdf));
     QCOMPARE(pvtest::PdfPageCount(pdf), 1);
 

@@ -55,7 +55,7 @@ class ElevCompareListWindowTest : public QObject, ListWindowFixture {
     const std::string title = "TEST PROJECT\r\n";
     const std::string header =
         "LINE     SSN      PID      DESIGNATION             HGZ FILE     NEW      DES FILE    NEW-DES      \r\n";
-    QCOMPARE(pvtest::ReadBytes(ScratchFolder() / "temp.$$$"),
+    QCOMPARE(prompts->printed,
              title + header + std::string(title.size() + header.size(), '-') + "\r\n" +
                  "000020   0012              MARK 0012               100.00000    100.0000 100.01000   -0.01000     \r\n");
 
