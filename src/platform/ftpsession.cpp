@@ -581,26 +581,40 @@ bool FtpSession::RunQuietly(Request& req) {
 
 bool FtpSession::RenameUploadOver(const std::string& scratch, const std::string& remote) {
   const bool wasConnected = connected_;
+  const std::string hidden = InFolder(folder_, scratch);
   Request rename;
   rename.folder = folder_;
-  rename.quote = {"RNFR " + InFolder(folder_, scratch), "RNTO " + InFolder(folder_, remote)};
-  if (RunQuietly(rename)) return true;
+  rename.quote = {"RNFR " + hidden, "RNTO " + InFolder(folder_, remote)};
+  bool ok = RunQuietly(rename);
   // A server that renames over no existing file took the scratch name
   // (350) and refused the new one: the old file goes first, then the whole
-  // upload takes its name.
+  // upload takes its name. Where there is no old file to remove, the
+  // refusal of the rename stands.
   bool fromTaken = false, toRefused = false;
   for (const std::string& line : rename.replies) {
     if (line.starts_with("350")) fromTaken = true;
     else if (fromTaken && (line.starts_with("4") || line.starts_with("5"))) toRefused = true;
   }
-  if (fromTaken && toRefused && connected_) {
-    Request again;
-    again.folder = folder_;
-    again.quote = {"DELE " + InFolder(folder_, remote), "RNFR " + InFolder(folder_, scratch),
-                   "RNTO " + InFolder(folder_, remote)};
-    return Run(again);
+  if (!ok && fromTaken && toRefused && connected_) {
+    const int code = responseCode_;
+    const std::string info = responseInfo_;
+    Request drop;
+    drop.folder = folder_;
+    drop.quote = {"DELE " + InFolder(folder_, remote)};
+    if (RunQuietly(drop)) {
+      Request again;
+      again.folder = folder_;
+      again.quote = rename.quote;
+      ok = RunQuietly(again);
+    } else if (connected_) {
+      responseCode_ = code;
+      responseInfo_ = info;
+    }
   }
-  // The failure of the quiet run, told now.
+  if (ok) return true;
+  // The whole upload stays on the server under its hidden name: the
+  // message says where, so that the user can take it up from there.
+  responseInfo_ += "\r\nThe upload is on the server as " + hidden;
   Report(kFtpError);
   if (wasConnected && !connected_) Report(kFtpDisconnected);
   return false;

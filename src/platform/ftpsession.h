@@ -128,7 +128,8 @@ class FtpSession {
   // Run with no state reported (a failure's code and text are kept).
   bool RunQuietly(Request& request);
   // Renames the whole upload `scratch` over `remote`; true on success, else
-  // the failure has been reported and the scratch file is left as it is.
+  // the failure has been reported, naming the scratch file (left as it is,
+  // with the whole upload) so that the user can recover it.
   bool RenameUploadOver(const std::string& scratch, const std::string& remote);
   void Report(int state);
   void Fail(int code, const std::string& info);

@@ -382,6 +382,59 @@ TEST_F(FtpSessionTest, AnUploadCutShortLeavesTheServerFileWhole) {
   EXPECT_TRUE(now == old) << "the server's file holds " << now.size() << " bytes";
 }
 
+// A server that will not rename over an existing file: the old file goes,
+// then the upload takes its name. One that refuses the rename itself keeps
+// the whole upload under its hidden name, and the message names it (it
+// once gave only the server's refusal, with the old file gone and the
+// upload nowhere said), so the user can take it up from there.
+TEST_F(FtpSessionTest, AnUploadTheServerWillNotRenameSaysWhereItIs) {
+  struct Case {
+    const char* option;
+    bool oldFile;
+    bool completes;
+  } cases[] = {
+      {"norenameover", true, true},
+      {"norenameover", false, true},
+      {"norename", true, false},
+      {"norename", false, false},
+  };
+  const std::string upload = "the whole upload\r\n";
+  pvtest::WriteBytes(pc / "up.bin", upload);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.option) + (k.oldFile ? " over an old file" : " as a new file"));
+    pvtest::FtpServer srv;
+    if (k.oldFile) pvtest::WriteBytes(srv.root() / "up.bin", "old");
+    ASSERT_TRUE(srv.start({k.option})) << srv.error();
+    Client c(srv);
+    c.s.Pwd();
+    ASSERT_TRUE(c.Ok()) << c.s.ResponseInfo();
+    c.states.clear();
+    c.s.Send((pc / "up.bin").string(), "up.bin");
+    const std::vector<std::string> names = ServerNames(srv.root());
+    if (k.completes) {
+      EXPECT_TRUE(c.Ok()) << c.s.ResponseInfo();
+      EXPECT_EQ(names, std::vector<std::string>{"up.bin"});
+      EXPECT_EQ(pvtest::ReadBytes(srv.root() / "up.bin"), upload);
+      continue;
+    }
+    EXPECT_EQ(c.Last(), kFtpError);
+    EXPECT_EQ(std::count(c.states.begin(), c.states.end(), kFtpError), 1);
+    EXPECT_TRUE(c.s.Connected());
+    // The upload, whole, under its hidden name; the message names it with
+    // its folder.
+    std::string hidden;
+    for (const std::string& n : names)
+      if (n.starts_with(".up.bin.") && n.ends_with(".part")) hidden = n;
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(pvtest::ReadBytes(srv.root() / hidden), upload);
+    const std::string said = c.s.ResponseInfo();
+    // The server's refusal of the rename, not of removing a file that is
+    // not there.
+    EXPECT_EQ(said.rfind("550 Rename refused.", 0), 0u) << said;
+    EXPECT_NE(said.find("The upload is on the server as /" + hidden), std::string::npos) << said;
+  }
+}
+
 TEST_F(FtpSessionTest, ACommandWhileAnotherRunsIsRefused) {
   pvtest::WriteBytes(server.root() / "big.bin", std::string(8 << 20, 'x'));
   Start();

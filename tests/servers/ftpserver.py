@@ -20,6 +20,9 @@ Options, to play a misbehaving server:
     garbage              directory listings (MLSD, LIST, NLST) are random bytes
     nomlsd               the server does not know MLSD (a LIST-only server)
     start=/home/user     the folder a log-in starts in (made when missing)
+    norenameover         RNTO onto a name that exists is refused (a server
+                         that renames over no existing file)
+    norename             every RNTO is refused (after RNFR took its name)
 """
 import logging
 import os
@@ -36,6 +39,7 @@ def main():
     root, user, password, log_path = sys.argv[1:5]
     options = sys.argv[5:]
     stalls, drops, garbage, nomlsd, start = {}, set(), False, False, None
+    norenameover, norename = False, False
     for o in options:
         if o.startswith("stall="):
             verb, seconds = o[6:].split(":")
@@ -46,6 +50,10 @@ def main():
             garbage = True
         elif o == "nomlsd":
             nomlsd = True
+        elif o == "norenameover":
+            norenameover = True
+        elif o == "norename":
+            norename = True
         elif o.startswith("start="):
             start = o[6:]
             os.makedirs(os.path.join(root, start.lstrip("/")), exist_ok=True)
@@ -80,6 +88,13 @@ def main():
                 self._send_garbage()
                 return
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_RNTO(self, path):
+            if norename or (norenameover and os.path.lexists(path)):
+                self._rnfr = None
+                self.respond("550 Rename refused.")
+                return
+            return super().ftp_RNTO(path)
 
         def _send_garbage(self):
             junk = bytes((i * 37 + 11) % 256 for i in range(3000))
