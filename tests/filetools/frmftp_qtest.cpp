@@ -19,6 +19,12 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "support/qtestmain.h"
 #include "../support/testenv.h"
 #include "../support/whenmodal.h"
@@ -52,6 +58,36 @@ QStringList Items(const QListWidget* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
   return out;
+}
+
+// Runs this program again as another program (`title`) that logs in to the
+// same server (`host`, `user`, `password`), views the server's pvtext.txt in
+// its FTP window and closes it, with the data folder of this one; its exit
+// status.
+int RunTheOtherProgramsFtpView(const std::string& title, const std::string& host, const std::string& user,
+                               const std::string& password) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("PV_OTHER_TITLE", title.c_str(), 1);
+    setenv("PV_OTHER_HOST", host.c_str(), 1);
+    setenv("PV_OTHER_USER", user.c_str(), 1);
+    setenv("PV_OTHER_PASSWORD", password.c_str(), 1);
+    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
+    execl("/proc/self/exe", "filetools_qtests", "frmftp", "viewAsTheOtherProgram", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A menu command of the viewer, as the user picks it.
+void PickViewerMenu(QWidget* viewer, const char* name) {
+  auto* action = viewer->findChild<QAction*>(name);
+  QVERIFY2(action, name);
+  action->trigger();
 }
 
 }  // namespace
@@ -456,6 +492,110 @@ class FrmFtpTest : public QObject {
     });
     w->mnuEditSFile_Click();
     QCOMPARE(ReadBytes(Srv("home/user/dos.txt")), std::string("d2\r\n"));
+  }
+
+  // Lumbrate and Parvane side by side (two processes, as the user runs
+  // them; the other is this program started again as the other program):
+  // Lumbrate edits the server's lumtext.txt while Parvane views pvtext.txt.
+  // Both fetched into one scratch file, so Lumbrate's Close with nothing
+  // typed found it "changed" and sent Parvane's text over lumtext.txt,
+  // nothing asked; a saved change went up as Parvane's text too. Each run
+  // reads its own: a second run of the same program too.
+  void editSideBySideEachSendsItsOwn_data() {
+    QTest::addColumn<QString>("other");
+    QTest::newRow("Parvane meanwhile") << "Parvane";
+    QTest::newRow("another Lumbrate meanwhile") << "Lumbrate";
+  }
+  void editSideBySideEachSendsItsOwn() {
+    QFETCH(QString, other);
+    strProgramTitle = "Lumbrate";
+    const std::string lumText = "LUMBRATE SIDE TEXT\nline two\n";
+    const std::string pvText = "PARVANE SIDE FILE\n";
+    Open();
+    WriteBytes(Srv("home/user/lumtext.txt"), lumText);
+    WriteBytes(Srv("home/user/pvtext.txt"), pvText);
+    Connect();
+    auto otherViews = [&] {
+      return RunTheOtherProgramsFtpView(other.toStdString(), server->host(), server->user(), server->password());
+    };
+
+    // Edit, the other program's View meanwhile, File > Close with nothing
+    // typed: nothing is sent.
+    Select("lumtext.txt");
+    std::string shown;
+    int otherStatus = -1;
+    size_t sentBefore = server->commands().size();
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = qobject_cast<frmEdit*>(modal);
+      QVERIFY(viewer);
+      shown = viewer->Text();
+      otherStatus = otherViews();
+      PickViewerMenu(viewer, "mnuCloseEditor");
+    });
+    w->mnuEditSFile_Click();
+    QCOMPARE(otherStatus, 0);
+    QCOMPARE(shown, std::string("LUMBRATE SIDE TEXT\r\nline two\r\n"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    std::vector<std::string> sent = server->commands();
+    for (size_t i = sentBefore; i < sent.size(); ++i)
+      QVERIFY2(sent[i].rfind("STOR", 0) != 0 && sent[i].rfind("RNTO", 0) != 0, sent[i].c_str());
+    QCOMPARE(ReadBytes(Srv("home/user/lumtext.txt")), lumText);
+    QCOMPARE(ReadBytes(Srv("home/user/pvtext.txt")), pvText);
+
+    // A typed change and Save, the other program's View meanwhile, Close:
+    // the server's file holds this run's own text.
+    Select("lumtext.txt");
+    std::string saved;
+    otherStatus = -1;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = qobject_cast<frmEdit*>(modal);
+      QVERIFY(viewer);
+      viewer->txtEdit->setFocus();
+      viewer->SetSelection(viewer->TextLength(), 0);
+      QTest::keyClicks(viewer->txtEdit, "TYPED");
+      saved = viewer->Text();
+      PickViewerMenu(viewer, "mnuSaveFile");
+      otherStatus = otherViews();
+      PickViewerMenu(viewer, "mnuCloseEditor");
+    });
+    w->mnuEditSFile_Click();
+    QCOMPARE(otherStatus, 0);
+    QCOMPARE(saved, std::string("LUMBRATE SIDE TEXT\r\nline two\r\nTYPED"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    QCOMPARE(ReadBytes(Srv("home/user/lumtext.txt")), std::string("LUMBRATE SIDE TEXT\nline two\nTYPED"));
+    QCOMPARE(ReadBytes(Srv("home/user/pvtext.txt")), pvText);
+    // Each run's scratch file went with its command.
+    for (const auto& folder : fs::directory_iterator(ScratchFolder().parent_path()))
+      QVERIFY2(fs::is_empty(folder.path()), folder.path().c_str());
+  }
+
+  // The other program of editSideBySideEachSendsItsOwn, in a process of its
+  // own: not run by itself.
+  void viewAsTheOtherProgram() {
+    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
+    if (title.isEmpty()) QSKIP("the other program of editSideBySideEachSendsItsOwn");
+    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
+    strProgramTitle = title.toStdString();
+    w = new frmFTP();
+    QVERIFY(w->SetLocalFolder(pc.string()));
+    w->cboUrl->setEditText(qEnvironmentVariable("PV_OTHER_HOST"));
+    w->txtUserID->setText(qEnvironmentVariable("PV_OTHER_USER"));
+    w->txtPasswd->setText(qEnvironmentVariable("PV_OTHER_PASSWORD"));
+    w->FTPTimeout = 5;
+    w->show();
+    Connect();
+    Select("pvtext.txt");
+    std::string shown;
+    pvtest::WhenModal([&](QWidget* modal) {
+      auto* viewer = qobject_cast<frmEdit*>(modal);
+      QVERIFY(viewer);
+      shown = viewer->Text();
+      PickViewerMenu(viewer, "mnuCloseEditor");
+    });
+    w->mnuViewSFile_Click();
+    QCOMPARE(shown, std::string("PARVANE SIDE FILE\r\n"));
+    QCOMPARE(prompts->messages(), std::vector<std::string>{});
+    w->cmdExit->click();
   }
 
   void escHidesExitClosesAndSettingsKeepThePasswordAway() {
