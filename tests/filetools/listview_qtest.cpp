@@ -1,5 +1,6 @@
 // The list window offscreen through the scripted prompts: the discrepancy
-// list's toggles and Okay, Cancel and Esc. (The lists handed in by their
+// list's toggles and Okay, Cancel and Esc, its print with the other program
+// printing meanwhile. (The lists handed in by their
 // callers, with the height rule, print and CSV, are tested on their sides:
 // tests/projectedit/renumberlist_qtest.cpp, tests/leveling/build/elevcomparelist_qtest.cpp.)
 #include <QHeaderView>
@@ -8,6 +9,12 @@
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "support/qtestmain.h"
 #include "../projectedit/listwindowfixture.h"
@@ -19,9 +26,34 @@
 #include "projectforms/projectheader.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "support/meanwhileprompts.h"
 #include "support/pdftext.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Runs this program again as another program (`title`) that prints its own
+// discrepancy list, the database alias `alias`, to `pdf`, in the same data
+// folder; its exit status.
+int RunTheOtherProgramsListPrint(const std::string& title, const std::string& alias, const fs::path& pdf) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("PV_OTHER_TITLE", title.c_str(), 1);
+    setenv("PV_OTHER_ALIAS", alias.c_str(), 1);
+    setenv("PV_OTHER_PDF", pdf.c_str(), 1);
+    setenv("PV_OTHER_DATA", qEnvironmentVariable("XDG_DATA_HOME").toStdString().c_str(), 1);
+    execl("/proc/self/exe", "filetools_qtests", "listview", "printAsTheOtherProgram", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
 
 class ListViewWindowTest : public QObject, ListWindowFixture {
   Q_OBJECT
@@ -33,6 +65,19 @@ class ListViewWindowTest : public QObject, ListWindowFixture {
     CompareRecord.Alias = "OTHER";
     CompareRecord.State = "MD";
     CompareRecord.HOrder = "B";
+  }
+
+  // The discrepancy list of mark 0001 against a database record whose alias
+  // is `alias`, under the project title `title`.
+  frmListView* AliasList(const std::string& title, const std::string& alias) {
+    strProjTitle = title;
+    CurDesc = walkfixture::Mark("0001");
+    CompareRecord = CurDesc;
+    CompareRecord.Alias = alias;
+    frmListView* w = ListViewWindow();
+    w->strFunction = "Discrepancy";
+    w->SetUpForm();
+    return w;
   }
 
  private slots:
@@ -119,6 +164,60 @@ class ListViewWindowTest : public QObject, ListWindowFixture {
     QVERIFY(w->isVisible());
     QCOMPARE(w->Tag, std::string());
     QCOMPARE(pvtest::ReadBytes(Des()), before);
+  }
+
+  // Parvane and Lumbrate side by side (two processes, as the user runs
+  // them; the other is this program started again as the other program):
+  // with Parvane's printer dialog up for its list, the other program prints
+  // its own list. Both wrote one scratch file, and Parvane's printout held
+  // the other's lines. Each prints its own; a second run of the same program
+  // too.
+  void printSideBySideEachReadsItsOwn_data() {
+    QTest::addColumn<QString>("other");
+    QTest::newRow("Lumbrate meanwhile") << "Lumbrate";
+    QTest::newRow("another Parvane meanwhile") << "Parvane";
+  }
+  void printSideBySideEachReadsItsOwn() {
+    QFETCH(QString, other);
+    auto sideBySide = std::make_shared<pvtest::MeanwhilePrompts>();
+    InstallPrompts(sideBySide);
+    frmListView* w = AliasList("PARVANE PROJECT", "PVSIDE ALIAS");
+    const fs::path mine = dir / "mine.pdf", theirs = dir / "theirs.pdf";
+    sideBySide->textAnswers.push_back(mine.string());
+    int otherStatus = -1;
+    const std::string theirAlias = other.toUpper().toStdString() + " RUN ALIAS";
+    sideBySide->meanwhile = [&] { otherStatus = RunTheOtherProgramsListPrint(other.toStdString(), theirAlias, theirs); };
+    w->cmdPrint->click();
+    QCOMPARE(otherStatus, 0);
+    QVERIFY(fs::exists(mine));
+    QVERIFY(fs::exists(theirs));
+    const auto t = pvtest::PdfText(mine);
+    if (!t) QSKIP("no pdftotext here to read the printout");
+    QVERIFY2(t->find("PARVANE PROJECT") != std::string::npos, t->c_str());
+    QVERIFY2(t->find("PVSIDE ALIAS") != std::string::npos, t->c_str());
+    QVERIFY2(t->find("RUN ALIAS") == std::string::npos, t->c_str());
+    QVERIFY2(t->find("OTHER PROJECT") == std::string::npos, t->c_str());
+    const auto o = pvtest::PdfText(theirs);
+    QVERIFY(o && o->find(theirAlias) != std::string::npos);
+    QVERIFY2(o->find("OTHER PROJECT") != std::string::npos, o->c_str());
+    QVERIFY2(o->find("PVSIDE") == std::string::npos, o->c_str());
+    QCOMPARE(sideBySide->messages(), std::vector<std::string>{"1 Page(s) sent to printer."});
+    // Each run's scratch file went with its command.
+    for (const auto& folder : fs::directory_iterator(ScratchFolder().parent_path()))
+      QVERIFY2(fs::is_empty(folder.path()), folder.path().c_str());
+  }
+
+  // The other program of printSideBySideEachReadsItsOwn, in a process of
+  // its own: not run by itself.
+  void printAsTheOtherProgram() {
+    const QString title = qEnvironmentVariable("PV_OTHER_TITLE");
+    if (title.isEmpty()) QSKIP("the other program of printSideBySideEachReadsItsOwn");
+    qputenv("XDG_DATA_HOME", qgetenv("PV_OTHER_DATA"));
+    strProgramTitle = title.toStdString();
+    frmListView* w = AliasList("OTHER PROJECT", qEnvironmentVariable("PV_OTHER_ALIAS").toStdString());
+    prompts->textAnswers.push_back(qEnvironmentVariable("PV_OTHER_PDF").toStdString());
+    w->cmdPrint->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"1 Page(s) sent to printer."});
   }
 
   void cancelAndEsc() {
