@@ -10,7 +10,8 @@
 //
 // One user (user() / password()) whose home is root(). Options of
 // tests/servers/ftpserver.py play a misbehaving server ("stall=RETR:5",
-// "drop=RETR", "garbage", "nomlsd", "start=/home/user"). The server ends
+// "drop=RETR", "garbage", "nomlsd", "norenameover", "norename",
+// "start=/home/user"). The server ends
 // when this object is destroyed, or with stop().
 #include <filesystem>
 #include <string>
