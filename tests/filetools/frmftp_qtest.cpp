@@ -375,6 +375,29 @@ class FrmFtpTest : public QObject {
     QVERIFY(fs::is_empty(ScratchFolder()));
   }
 
+  // A server that refuses the rename of the whole upload to its name: one
+  // message, naming where the upload is on the server.
+  void anUploadTheServerWillNotRenameIsNamed() {
+    Open({"norename"});
+    WriteBytes(pc / "dos.txt", "a\r\nb\r\n");
+    Connect();
+    w->filFiles->Refresh();
+    Select("../");
+    SelectPc("dos.txt");
+    w->cmdUpload->click();
+    std::string hidden;
+    for (const auto& e : fs::directory_iterator(Srv("home/user")))
+      if (e.path().filename().string().starts_with(".dos.txt.")) hidden = e.path().filename().string();
+    QVERIFY(!hidden.empty());
+    QCOMPARE(ReadBytes(Srv("home/user") / hidden), std::string("a\nb\n"));
+    QVERIFY(!fs::exists(Srv("home/user/dos.txt")));
+    QCOMPARE(prompts->messages().size(), size_t(1));
+    const std::string said = prompts->messages()[0];
+    QVERIFY2(said.find("The upload is on the server as /home/user/" + hidden) != std::string::npos, said.c_str());
+    QCOMPARE(ReadBytes(pc / "dos.txt"), std::string("a\r\nb\r\n"));
+    QVERIFY(w->Connected());
+  }
+
   void deleteNewFolderRenameSelectAll() {
     Open();
     fs::create_directories(Srv("home/user/old/inner"));
