@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,6 +155,12 @@ std::string DiscrepancyTable() {
 std::string Datasheet(const std::string& designation) {
   return "1\n AB1234 " + std::string(70, '*') + "\n AB1234  DESIGNATION -  " + designation +
          "\n AB1234  PID         -  AB1234\n";
+}
+
+// The same with an adjusted position line (latitude 38 45 50.55555 N).
+std::string PositionedDatasheet(const std::string& designation) {
+  return Datasheet(designation) +
+         " AB1234* NAD 83(2011)-  38 45 50.55555(N)    077 00 00.00000(W)     ADJUSTED\n";
 }
 
 bool Asked(const pvtest::AnsweringPrompts& p, const std::string& part) {
@@ -1097,6 +1104,81 @@ class HeldMark : public QObject, pvtest::DescMainWindow<pvtest::AnsweringPrompts
          }},
     };
     for (const Row& row : rows) row.run(QByteArray(row.name));
+    Report();
+  }
+
+  // The look-ups fill the window from a datasheet: what the user typed in
+  // the position window stays unless the import takes the datasheet's
+  // position (which sets no ellipsoid height here: the typed one stays).
+  void anImportKeepsTypedPositionBoxes() {
+    struct Row {
+      const char* name;
+      bool web;       // the agency's service, else a datasheet file
+      bool position;  // Position checked in the download options
+      bool typed;     // a position typed in the position window first
+      // The position window's latitude, ellipsoid height, datum and source
+      // after the import, and so on disk after the save.
+      std::array<const char*, 4> expected;
+    };
+    const std::vector<Row> rows = {
+        {"file, Position checked, typed", false, true, true, {"384550.55555", "25.500", "83", "A"}},
+        {"file, Position unchecked, typed", false, false, true, {"384540.00000", "25.500", "83", "A"}},
+        {"file, Position unchecked, nothing typed", false, false, false, {"384531.12345", "", "", ""}},
+        {"file, Position checked, nothing typed", false, true, false, {"384550.55555", "", "83", "A"}},
+        {"web, Position unchecked, typed", true, false, true, {"384540.00000", "25.500", "83", "A"}},
+    };
+    for (const Row& row : rows) {
+      const QByteArray name(row.name);
+      LoadMainWindow("heldmark");
+      OpenProject(Header() + Bytes(Mark("0001", "ALPHA MARK", "UA", "384531.12345", "0770000.00000")));
+      OpenWindow();
+      Type(f->cboSSN, "1");
+      frmPosition* p = f->Position();
+      if (row.typed) {
+        pvtest::WhenModal([&](QWidget* modal) {
+          QVERIFY(modal == p);
+          Type(p->txtLatitude, "384540.00000");
+          Type(p->txtEHt, "25.500");
+          Type(p->cboHDatum, "83");
+          Type(p->cboHSource, "A");
+          p->cmdClose->click();
+          // A position the window refuses keeps it up: the row then fails.
+          if (p->isVisible()) p->done(QDialog::Rejected);
+        });
+        f->cmdPos->click();
+        Back();
+      }
+      pvtest::ModalAnswerer options([&row](QWidget* modal) {
+        if (auto* d = qobject_cast<dlgIntOpt*>(modal)) {
+          d->chkPosition->setChecked(row.position);
+          d->cmdOkay->click();
+        }
+      });
+      prompts->answers["Continue?"] = MsgResult::Yes;
+      if (row.web) {
+        StartWeb("/cgi-bin/ds_mark.prl", PositionedDatasheet("WEB MARK"));
+        f->cmdGetFromWeb->click();
+      } else {
+        const fs::path dat = dir / "marks.dat";
+        pvtest::WriteBytes(dat, PositionedDatasheet("FILE MARK"));
+        prompts->textAnswers.push_back(dat.string());
+        f->cmdPilvor->click();
+      }
+      const QString designation = f->txtDesignation->text();
+      const std::array<QString, 4> shown = {p->txtLatitude->text(), p->txtEHt->text(), p->cboHDatum->currentText(),
+                                            p->cboHSource->currentText()};
+      ForcedSave();
+      const DescRecord stored = FlagsOf(Stored(Des(), 1));
+      const std::array<std::string, 4> kept = {TrimBlanks(stored.Latitude.str()), TrimBlanks(stored.EllipHeight.str()),
+                                               TrimBlanks(stored.HDatum.str()), TrimBlanks(stored.HSource.str())};
+      End();
+      Expect(designation == (row.web ? "WEB MARK" : "FILE MARK"), name + ": not imported");
+      const char* boxes[] = {"latitude", "ellipsoid height", "datum", "source"};
+      for (std::size_t i = 0; i < 4; ++i) {
+        Expect(shown[i] == row.expected[i], name + ": the " + boxes[i] + " box shows " + shown[i].toLatin1());
+        Expect(kept[i] == row.expected[i], name + ": the " + boxes[i] + " saved is " + QByteArray::fromStdString(kept[i]));
+      }
+    }
     Report();
   }
 

@@ -181,6 +181,45 @@ class ConfirmedWindowsTest : public QObject, pvtest::MainWindowHarness {
     QVERIFY2(ha.find("QZV AGENCY") != std::string::npos, ha.substr(0, 400).c_str());
   }
 
+  // The D-file check's date question, asked after Edit > Project Data was
+  // left with OK and then Esc (Additional Project Data unloaded), proposes
+  // the start date as stored and makes no window of its own; the export
+  // that follows writes the header as stored.
+  void theDFileCheckProposesTheStoredStartDate() {
+    OpenBay();
+    const std::string stored = FirstRecord(Des());
+    {
+      pvtest::ModalAnswerer answer([](QWidget* modal) {
+        LeaveWindow(modal, qobject_cast<frmDataSet*>(modal) ? Leave::Ok : Leave::Esc);
+      });
+      w->action("mnuEditProj")->trigger();
+    }
+    // Scripted prompts that keep the text each input box proposes.
+    class ProposingPrompts : public ScriptedPrompts {
+     public:
+      std::vector<std::string> proposed;
+      bool input(const std::string& prompt, const std::string& title, const std::string& def,
+                 std::string& answer) override {
+        proposed.push_back(def);
+        return ScriptedPrompts::input(prompt, title, def, answer);
+      }
+    };
+    auto proposing = std::make_shared<ProposingPrompts>();
+    prompts = proposing;
+    InstallPrompts(prompts);
+    pvtest::WriteBytes(dir / "other.dsc", "X");
+    prompts->textAnswers.push_back((dir / "other.dsc").string());
+    prompts->messageAnswers.push_back(MsgResult::No);
+    w->action("mnuChkDsc")->trigger();  // the date left empty ends the check
+    QCOMPARE(proposing->proposed, std::vector<std::string>{"20240115"});
+    QVERIFY(!IsHorzDataSetFormLoaded());
+    prompts->asked.clear();
+    pvtest::WhenModal([&](QWidget*) { DataSetForm()->cmdOkay->click(); });
+    w->action("mnuExportTvl")->trigger();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Tarvel File Complete!"});
+    QCOMPARE(FirstRecord(Des()), stored);
+  }
+
   // File > Import > Unified after Edit > Project Data left without a
   // confirmation: the header keeps what the unified file does not carry
   // (chief of party's name, photo folder, ellipsoid) as stored; and the

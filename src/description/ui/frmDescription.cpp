@@ -1101,6 +1101,17 @@ bool frmDescription::SaveData() {
   return true;
 }
 
+void frmDescription::CopyEnteredBoxesInto(DescRecord& rec) const {
+  model_.CopyEnteredBoxesInto(rec);
+  // The position window's boxes were loaded from the window's mark: a box
+  // that no longer shows its field holds what the user typed (or what the
+  // window's Close settled), which a reload must not drop.
+  for (const auto& row : position_->bindings().rows()) {
+    const std::string shown = TextOfBox(row.box, row.options);
+    if (TrimBlanks(shown) != TrimBlanks(BlankNuls(row.get(mark_)))) row.set(rec, shown);
+  }
+}
+
 void frmDescription::CheckForChanges() {
   // The position window's boxes, but not the ones a save fills in anyway.
   bool positionDiffers = false;

@@ -152,6 +152,12 @@ class frmDescription : public QDialog, public QuadNameBox {
   // HoldMark first.
   void HoldMark();
   const DescRecord& HeldMark() const { return mark_; }
+  // What the user gave the description window's boxes since its record was
+  // loaded (DescFormModel::CopyEnteredBoxesInto) and the position window's
+  // boxes that differ from the window's mark, put into the fields of `rec`:
+  // an import that fills `rec` and loads it into the windows then leaves
+  // the user's entries where it sets nothing.
+  void CopyEnteredBoxesInto(DescRecord& rec) const;
   // The discrepancy list's Okay: the window's mark (CurDesc, held) written
   // back at its SSN, only over the mark as this window read it; the window's
   // record of what is stored follows the write. "" or the message to show

@@ -423,7 +423,7 @@ void cmdPilvor_Click(frmDescription* form) {
     // form was loaded from is put back, so no half-filled mark is left.
     const DescRecord before = CurDesc;
     // What the user gave the form stays where the datasheet sets nothing.
-    m.CopyEnteredBoxesInto(CurDesc);
+    form->CopyEnteredBoxesInto(CurDesc);
     ParseDatasheet(pid, lines, 0, position, heading, text, error);
     if (!error.empty()) CurDesc = before;
   });
@@ -487,7 +487,7 @@ void cmdGetFromWeb_Click(frmDescription* form) {
   // back and the form left as it was.
   const DescRecord before = CurDesc;
   // What the user gave the form stays where the datasheet sets nothing.
-  m.CopyEnteredBoxesInto(CurDesc);
+  form->CopyEnteredBoxesInto(CurDesc);
   ParseDatasheet(TrimBlanks(pid), lines, 0, position, heading, text, error);
   if (!error.empty()) {
     CurDesc = before;
