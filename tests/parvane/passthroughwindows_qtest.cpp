@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "datasheet/ui/frmLogin.h"
 #include "filetools/ui/dlgLoginToHost.h"
 #include "filetools/ui/frmEdit.h"
+#include "filetools/ui/frmFTP.h"
 #include "geodesy/ui/frmGPPC.h"
 #include "geodesy/ui/frmGeoInv.h"
 #include "mainwindowharness.h"
@@ -40,7 +42,8 @@ namespace {
 
 // A header and two recovered marks: 0012 with its position, both heights,
 // the geoid height, its datums and state plane zone; 0013 with a position
-// and no height at all; both in the zone the window shows.
+// and no height at all; 0014 with an ellipsoid and a geoid height and no
+// orthometric one. All in the zone the window shows.
 std::string WalkedProject() {
   DescRecord header;
   ClearRecord(header);
@@ -82,7 +85,15 @@ std::string WalkedProject() {
   b.SPCZone1 = "MD   ";
   b.PackTime = "1234";
   b.NewText = "RECOVERED AS DESCRIBED.";
-  return std::string(RecordBytes(header)) + std::string(RecordBytes(a)) + std::string(RecordBytes(b));
+  DescRecord c = b;
+  c.SSN = "0014";
+  c.Designation = "SMYTHESDALE";
+  c.Latitude = "373500.00000";
+  c.HSource = "A";
+  c.EllipHeight = "30.12";
+  c.GeoidHeight = "-32.50";
+  return std::string(RecordBytes(header)) + std::string(RecordBytes(a)) + std::string(RecordBytes(b)) +
+         std::string(RecordBytes(c));
 }
 
 }  // namespace
@@ -95,6 +106,9 @@ class PassThroughWindows : public QObject {
   struct Row {
     std::function<void(PassThroughWindows&)> before;  // settings stored before the run
     std::function<void(PassThroughWindows&)> walk;    // opens, walks and saves
+    // Run with the project open, before the files are read: the window
+    // opened and closed once, so that its placement is stored already.
+    std::function<void(PassThroughWindows&)> prime = {};
   };
 
   void Pick(QComboBox* box, const char* ssn) {
@@ -154,8 +168,31 @@ class PassThroughWindows : public QObject {
 
   static const std::map<QString, Row>& Rows() {
     static const std::map<QString, Row> rows = {
+        {"FTP, closed",
+         {[](PassThroughWindows&) {
+            SaveSetting(strProgramTitle, "Settings", "FTPURL", "ftp.example");
+            SaveSetting(strProgramTitle, "Settings", "FTPUserID", "PARTY1");
+            SaveSetting(strProgramTitle, "Settings", "FTPViewHidden", "0");
+          },
+          [](PassThroughWindows& t) {
+            t.h.w->action("mnuFTP")->trigger();
+            frmFTP* f = FtpWindow();
+            QVERIFY(f->isVisible());
+            pvtest::PassThrough(f);
+            QCOMPARE(f->cboUrl->currentText(), QString("ftp.example"));
+            f->close();
+            QTRY_VERIFY(!f->isVisible());
+          },
+          [](PassThroughWindows& t) {
+            t.h.w->action("mnuFTP")->trigger();
+            FtpWindow()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+          }}},
         {"GPPC, a mark with heights",
          {{}, [](PassThroughWindows& t) { t.GppcSavedOver("0012"); }}},
+        {"GPPC, a mark with no orthometric height",
+         {{}, [](PassThroughWindows& t) { t.GppcSavedOver("0014"); }}},
         {"GPPC, a mark with no heights",
          {{}, [](PassThroughWindows& t) { t.GppcSavedOver("0013"); }}},
         {"Geodetic Forward/Inverse, Save Position over the To mark",
@@ -257,6 +294,7 @@ class PassThroughWindows : public QObject {
     delete ExistingGPPCForm();
     delete ExistingGeoInvForm();
     if (IsEditWindowLoaded()) delete EditWindow();
+    if (IsFtpWindowLoaded()) delete FtpWindow();
     h.Stop();
   }
 
@@ -270,9 +308,11 @@ class PassThroughWindows : public QObject {
     if (row.before) row.before(*this);
     SyncSettings("Parvane");
     h.OpenProject(WalkedProject());
+    if (row.prime) row.prime(*this);
     SyncSettings("Parvane");
     const fs::path home = h.dir.parent_path();
     const auto before = pvtest::FilesUnder(home);
+    QVERIFY(std::any_of(before.begin(), before.end(), [](const auto& f) { return f.first.ends_with("/Parvane.ini"); }));
 
     row.walk(*this);
     if (QTest::currentTestFailed()) return;
