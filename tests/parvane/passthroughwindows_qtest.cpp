@@ -22,6 +22,7 @@
 #include "datasheet/loginsettings.h"
 #include "datasheet/ui/frmLogin.h"
 #include "filetools/ui/dlgLoginToHost.h"
+#include "geodesy/delimimport.h"
 #include "filetools/ui/frmEdit.h"
 #include "filetools/ui/frmFTP.h"
 #include "geodesy/ui/frmGPPC.h"
@@ -209,6 +210,37 @@ class PassThroughWindows : public QObject {
             QTest::mouseClick(f->CmdSavePos, Qt::LeftButton);
             t.ExpectOnlySaid("Position saved to file!");
           }}},
+        {"Positions from a delimited text file, the last import's set-up",
+         {[](PassThroughWindows& t) {
+            // As the last import's OK stored them: every column, the unused
+            // ones empty.
+            const char* section = "dlgDelimAndType";
+            for (int i = 3; i < kDelimColumns; ++i) SaveSetting("Parvane", section, "Col " + std::to_string(i), "");
+            SaveSetting("Parvane", section, "Col 0", "Designation");
+            SaveSetting("Parvane", section, "Col 1", "Lat (DDMMSS.sssss)");
+            SaveSetting("Parvane", section, "Col 2", "Lon (DDDMMSS.sssss)");
+            SaveSetting("Parvane", section, "DelimChar", "Comma (,)");
+            SaveSetting("Parvane", section, "Order", "");
+            SaveSetting("Parvane", section, "Source", "S");
+            SaveSetting("Parvane", section, "Datum", "83");
+            SaveSetting("Parvane", section, "Technique", "");
+            pvtest::WriteBytes(t.h.dir / "points.txt", "BUNINYONG,373910.15610,0760424.61610\r\n");
+          },
+          [](PassThroughWindows& t) {
+            t.h.prompts->textAnswers.push_back((t.h.dir / "points.txt").string());
+            t.WalkModal("OKButton", [&t] { t.h.w->action("mnuGetPosDelFile")->trigger(); });
+            t.ExpectOnlySaid("1 Points updated.");
+          },
+          [](PassThroughWindows& t) {
+            // The last import, with this set-up: its place is stored too.
+            t.h.prompts->textAnswers.push_back((t.h.dir / "points.txt").string());
+            pvtest::WhenModal([](QWidget* modal) {
+              QTest::mouseClick(modal->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+            });
+            t.h.w->action("mnuGetPosDelFile")->trigger();
+            t.ExpectOnlySaid("1 Points updated.");
+            t.h.prompts->fileRequests.clear();
+          }}},
         {"Replace Data, a Change To typed over the preset one",
          {{},
           [](PassThroughWindows& t) {
@@ -324,7 +356,12 @@ class PassThroughWindows : public QObject {
       if (after.at(path) == bytes) continue;
       std::size_t at = 0;
       while (at < bytes.size() && at < after.at(path).size() && bytes[at] == after.at(path)[at]) ++at;
-      if (path.ends_with(".txt")) QCOMPARE(QByteArray::fromStdString(after.at(path)), QByteArray::fromStdString(bytes));
+      if (path.ends_with(".txt") || path.ends_with(".ini")) {
+        const QStringList was = QString::fromLatin1(bytes).split('\n');
+        const QStringList now = QString::fromLatin1(after.at(path)).split('\n');
+        for (qsizetype i = 0; i < was.size() && i < now.size(); ++i) QCOMPARE(now[i], was[i]);
+        QCOMPARE(now.size(), was.size());
+      }
       const std::string where = path + " differs at byte " + std::to_string(at) + ": [" +
                                 bytes.substr(at > 20 ? at - 20 : 0, 60) + "] became [" +
                                 after.at(path).substr(at > 20 ? at - 20 : 0, 60) + "]";
