@@ -319,6 +319,29 @@ class GeoInvWindow : public QObject {
     QCOMPARE(fx.ProjectBytes(), written);
   }
 
+  // Typed To values once saved are in the project: the other program's
+  // later write of that mark is shown without a question.
+  void typedToValuesSavedAreNotAskedAboutAgain() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    Pick(f->cboToSSN, "0013");
+    f->txtToDesig->setFocus();
+    f->txtToDesig->selectAll();
+    QTest::keyClicks(f->txtToDesig, "BUNINYONG 2");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RenameAndMove(13, "MOVED", "373910.15610", "2160500.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    NotifyProjectChanged();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtToDesig->text(), "MOVED" + QString(25, ' ') + "    ");
+    QCOMPARE(f->txtToLon->text(), QString("2160500.00000"));
+  }
+
   // A forward or inverse from text that is no angle or number is refused
   // with the form expected; no result is shown from it.
   void badNumbersAreRefusedNotComputed_data() {

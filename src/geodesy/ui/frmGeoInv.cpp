@@ -455,6 +455,7 @@ void frmGeoInv::CmdSavePos_Click() {
   toRead_ = {};
   toShown_ = {};
   computedUnsaved_ = false;
+  toTyped_ = false;  // what was typed for the To mark is stored now
   std::optional<DescRecord> saved;
   if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved) {
     toRead_ = {toSsn, DesignationAsRead(strDesFileName, BlankNuls(saved->Designation.view()))};
