@@ -194,6 +194,37 @@ class GPPCWindow : public QObject {
     QCOMPARE(f->txtStaName->text(), QString("BUNINYONG"));
   }
 
+  // The mark has an ellipsoid and a geoid height and no orthometric one:
+  // the 62.6 worked out from them serves the combined factor, and saving the
+  // mark back into itself leaves its orthometric height blank; a height the
+  // user types there is saved.
+  void aWorkedOutHeightIsNotSavedAsTheMarksOwn() {
+    Open();
+    Pick(f->cboSource, "0012");
+    Pick(f->cboDestination, "0012");
+    QCOMPARE(f->txtElM->text(), QString("62.6"));
+    QVERIFY(!f->txtGrid->text().isEmpty());
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    int16_t flag = 1;
+    ReadDescRecord((dir / "job.des").string(), flag, 12);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string());
+    QCOMPARE(CurDesc.GeoidHeight.trimmed(), std::string("-32.50"));
+
+    Pick(f->cboSource, "0012");
+    Pick(f->cboDestination, "0012");
+    f->txtElM->setFocus();
+    f->txtElM->selectAll();
+    QTest::keyClicks(f->txtElM, "63.0");
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    ReadDescRecord((dir / "job.des").string(), flag, 12);
+    QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string("63.0"));
+  }
+
   // The other program writes the project while the window holds a source
   // mark with boxes the user typed over: a write that left the source mark
   // as it was (another mark changed, one added) keeps every typed box; a
