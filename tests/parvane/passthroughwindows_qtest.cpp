@@ -107,8 +107,8 @@ class PassThroughWindows : public QObject {
   struct Row {
     std::function<void(PassThroughWindows&)> before;  // settings stored before the run
     std::function<void(PassThroughWindows&)> walk;    // opens, walks and saves
-    // Run with the project open, before the files are read: the window
-    // opened and closed once, so that its placement is stored already.
+    // Run with the project open, before the files are read: the window used
+    // once already (its placement stored, the last import's set-up kept).
     std::function<void(PassThroughWindows&)> prime = {};
   };
 
@@ -171,9 +171,9 @@ class PassThroughWindows : public QObject {
     static const std::map<QString, Row> rows = {
         {"FTP, closed",
          {[](PassThroughWindows&) {
-            SaveSetting(strProgramTitle, "Settings", "FTPURL", "ftp.example");
-            SaveSetting(strProgramTitle, "Settings", "FTPUserID", "PARTY1");
-            SaveSetting(strProgramTitle, "Settings", "FTPViewHidden", "0");
+            SaveSetting("Parvane", "Settings", "FTPURL", "ftp.example");
+            SaveSetting("Parvane", "Settings", "FTPUserID", "PARTY1");
+            SaveSetting("Parvane", "Settings", "FTPViewHidden", "0");
           },
           [](PassThroughWindows& t) {
             t.h.w->action("mnuFTP")->trigger();
@@ -266,8 +266,8 @@ class PassThroughWindows : public QObject {
           }}},
         {"Web Hosts",
          {[](PassThroughWindows&) {
-            SaveSetting(strProgramTitle, "Settings", kAgencyHostKey, "https://marks.example/desc");
-            SaveSetting(strProgramTitle, "Settings", kNamesHostKey, "http://names.example:8080");
+            SaveSetting("Parvane", "Settings", kAgencyHostKey, "https://marks.example/desc");
+            SaveSetting("Parvane", "Settings", kNamesHostKey, "http://names.example:8080");
           },
           [](PassThroughWindows& t) { t.WalkModal("cmdOK", [&t] { t.h.w->action("mnuWebHosts")->trigger(); }); }}},
         {"DFile options",
@@ -281,8 +281,8 @@ class PassThroughWindows : public QObject {
           }}},
         {"Log in to a host",
          {[](PassThroughWindows&) {
-            SaveSetting(strProgramTitle, kLoginToHostSection, "IPAddress", "ftp.example");
-            SaveSetting(strProgramTitle, kLoginToHostSection, "UserID", "PARTY1");
+            SaveSetting("Parvane", kLoginToHostSection, "IPAddress", "ftp.example");
+            SaveSetting("Parvane", kLoginToHostSection, "UserID", "PARTY1");
           },
           [](PassThroughWindows& t) {
             t.WalkModal("OKButton", [&t] {
