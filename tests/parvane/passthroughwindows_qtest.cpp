@@ -304,9 +304,9 @@ class PassThroughWindows : public QObject {
             const std::string path = (t.h.dir / "notes.txt").string();
             frmEdit* e = EditWindow();
             e->Fill(pvtest::ReadBytes(path), "Edit", path, "Text File - " + path);
-            // The text box is the window's one stop, where Tab is typed as a
-            // character: the user passes through it with the caret keys.
-            pvtest::PassThrough(e, 0);
+            // The text box is the window's one stop: Tab stays there, typing
+            // nothing; the user passes through the text with the caret keys.
+            pvtest::PassThrough(e);
             e->txtEdit->setFocus();
             for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Home})
               QTest::keyClick(e->txtEdit, k);
