@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/otherprogram.h"
 #include "support/qtestmain.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGeoInv.h"
@@ -21,6 +22,7 @@
 #include "platform/prompts.h"
 #include "store/descrecord.h"
 #include "store/programwide.h"
+#include "store/ui/projectchanged.h"
 #include "store/projectfile.h"
 #include "store/ui/printwindow.h"
 
@@ -232,6 +234,112 @@ class GeoInvWindow : public QObject {
     QCOMPARE(f->cboToSSN->currentText(), QString("0031"));
     QCOMPARE(f->txtToDesig->text(), QString("NEWPT"));
     QCOMPARE(f->txtToLat->text(), lat);
+  }
+
+  // What the user typed into a station (its designation, a position, a
+  // height, a name for a free SSN) is held like a computed position: the
+  // other program's write of that mark, told by the project-change notice,
+  // asks before the station shows the stored mark. No keeps the typing (and
+  // the next notice asks again); Yes shows the mark as stored. A station
+  // with nothing typed follows the mark without a question.
+  void typedStationInputsAreNotReplacedWithoutAsking_data() {
+    QTest::addColumn<QString>("ssnBox");
+    QTest::addColumn<QString>("ssn");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // the box after Yes
+    QTest::newRow("From designation") << "cboSSN" << "0012" << "txtFromDesig" << "MY NAME"
+                                      << "MOVED" + QString(25, ' ') + " 2  ";
+    QTest::newRow("From latitude") << "cboSSN" << "0012" << "txtLatitude" << "375700" << "375600.00000";
+    QTest::newRow("To longitude") << "cboToSSN" << "0013" << "txtToLon" << "2160000" << "2160500.00000";
+    QTest::newRow("To ellipsoid height") << "cboToSSN" << "0013" << "txtEHt2" << "99.5" << "";
+    QTest::newRow("To name for a free SSN") << "cboToSSN" << "0031" << "txtToDesig" << "NEWPT"
+                                            << "MOVED" + QString(25, ' ') + "    ";
+    QTest::newRow("nothing typed") << "cboToSSN" << "0013" << "" << "" << "";
+  }
+  void typedStationInputsAreNotReplacedWithoutAsking() {
+    QFETCH(QString, ssnBox);
+    QFETCH(QString, ssn);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Open();
+    auto* station = f->findChild<QComboBox*>(ssnBox);
+    if (ssn == "0031") {
+      TypeSsn(station, "0031");
+      prompts->asked.clear();  // "Point  31 not found!"
+    } else {
+      Pick(station, ssn.toLatin1().constData());
+    }
+    auto* edit = box.isEmpty() ? nullptr : f->findChild<QLineEdit*>(box);
+    if (edit) {
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, typed);
+      QCOMPARE(edit->text(), typed);
+    }
+    const std::string before = fx.ProjectBytes();
+    const int n = ssn.toInt();
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [n] {
+      if (n == 31) return pvtest::AppendMark(31, "MOVED");
+      return pvtest::RenameAndMove(n, "MOVED", n == 12 ? "375600.00000" : "373910.15610",
+                                   n == 12 ? "2153430.47560" : "2160500.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    const std::string written = fx.ProjectBytes();
+    QVERIFY(written != before);
+
+    if (!edit) {
+      NotifyProjectChanged();
+      QVERIFY(prompts->asked.empty());
+      QCOMPARE(f->txtToDesig->text(), "MOVED" + QString(25, ' ') + "    ");
+      QCOMPARE(f->txtToLon->text(), QString("2160500.00000"));
+      return;
+    }
+    prompts->messageAnswers = {MsgResult::No};
+    NotifyProjectChanged();
+    QCOMPARE(prompts->asked.size(), size_t(1));
+    QCOMPARE(prompts->asked[0].buttons, MsgButtons::YesNo);
+    QVERIFY2(prompts->asked[0].text.find("SSN " + ssn.toStdString()) != std::string::npos,
+             prompts->asked[0].text.c_str());
+    prompts->asked.clear();
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(station->currentText(), ssn);
+    QCOMPARE(fx.ProjectBytes(), written);  // the notice writes nothing
+
+    prompts->messageAnswers = {MsgResult::Yes};
+    NotifyProjectChanged();
+    QCOMPARE(prompts->asked.size(), size_t(1));
+    prompts->asked.clear();
+    QCOMPARE(edit->text(), stored);
+    // Shown as stored, the station follows the next write without a question.
+    NotifyProjectChanged();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(fx.ProjectBytes(), written);
+  }
+
+  // Typed To values once saved are in the project: the other program's
+  // later write of that mark is shown without a question.
+  void typedToValuesSavedAreNotAskedAboutAgain() {
+    Open();
+    Pick(f->cboSSN, "0012");
+    Pick(f->cboToSSN, "0013");
+    f->txtToDesig->setFocus();
+    f->txtToDesig->selectAll();
+    QTest::keyClicks(f->txtToDesig, "BUNINYONG 2");
+    f->CmdSavePos->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [] {
+      return pvtest::RenameAndMove(13, "MOVED", "373910.15610", "2160500.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    NotifyProjectChanged();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->txtToDesig->text(), "MOVED" + QString(25, ' ') + "    ");
+    QCOMPARE(f->txtToLon->text(), QString("2160500.00000"));
   }
 
   // A forward or inverse from text that is no angle or number is refused

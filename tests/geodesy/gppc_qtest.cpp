@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/otherprogram.h"
 #include "support/qtestmain.h"
 #include "toolwindowfixture.h"
 #include "geodesy/ui/frmGPPC.h"
@@ -22,6 +23,7 @@
 #include "store/descrecord.h"
 #include "store/programwide.h"
 #include "store/projectfile.h"
+#include "store/ui/projectchanged.h"
 #include "store/ui/printwindow.h"
 
 namespace fs = std::filesystem;
@@ -190,6 +192,85 @@ class GPPCWindow : public QObject {
     QVERIFY(prompts->asked.empty());
     QCOMPARE(pvtest::ReadBytes(dir / "job.des"), before);
     QCOMPARE(f->txtStaName->text(), QString("BUNINYONG"));
+  }
+
+  // The mark has an ellipsoid and a geoid height and no orthometric one:
+  // the 62.6 worked out from them serves the combined factor, and saving the
+  // mark back into itself leaves its orthometric height blank; a height the
+  // user types there is saved.
+  void aWorkedOutHeightIsNotSavedAsTheMarksOwn() {
+    Open();
+    Pick(f->cboSource, "0012");
+    Pick(f->cboDestination, "0012");
+    QCOMPARE(f->txtElM->text(), QString("62.6"));
+    QVERIFY(!f->txtGrid->text().isEmpty());
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    int16_t flag = 1;
+    ReadDescRecord((dir / "job.des").string(), flag, 12);
+    QCOMPARE(flag, int16_t(0));
+    QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string());
+    QCOMPARE(CurDesc.GeoidHeight.trimmed(), std::string("-32.50"));
+
+    Pick(f->cboSource, "0012");
+    Pick(f->cboDestination, "0012");
+    f->txtElM->setFocus();
+    f->txtElM->selectAll();
+    QTest::keyClicks(f->txtElM, "63.0");
+    f->cmdSave->click();
+    QCOMPARE(prompts->messages(), std::vector<std::string>{"Position saved to file!"});
+    prompts->asked.clear();
+    ReadDescRecord((dir / "job.des").string(), flag, 12);
+    QCOMPARE(CurDesc.OrthoHeight.trimmed(), std::string("63.0"));
+  }
+
+  // The other program writes the project while the window holds a source
+  // mark with boxes the user typed over: a write that left the source mark
+  // as it was (another mark changed, one added) keeps every typed box; a
+  // write of the source mark itself shows that mark as now stored.
+  void typedBoxesOutliveAWriteThatLeftTheSourceMark_data() {
+    QTest::addColumn<int>("written");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("another mark rewritten") << 13 << true;
+    QTest::newRow("a mark added") << 31 << true;
+    QTest::newRow("the source mark rewritten") << 12 << false;
+  }
+  void typedBoxesOutliveAWriteThatLeftTheSourceMark() {
+    QFETCH(int, written);
+    QFETCH(bool, kept);
+    Open();
+    Pick(f->cboSource, "0012");
+    QCOMPARE(f->txtElM->text(), QString("62.6"));
+    struct Typed {
+      QLineEdit* box;
+      const char* text;
+    };
+    const Typed typed[] = {{f->txtStaName, "MY NAME"}, {f->txtLatitude, "39-12-00.00000"},
+                           {f->txtElM, "12.3"}, {f->txtGeoid, "-30.00"}};
+    for (const Typed& t : typed) {
+      t.box->setFocus();
+      t.box->selectAll();
+      QTest::keyClicks(t.box, t.text);
+      QCOMPARE(t.box->text(), QString(t.text));
+    }
+    pvtest::AgeFile(dir / "job.des");
+    const std::string err = pvtest::AsTheOtherProgram((dir / "job.des").string(), [written] {
+      if (written == 31) return pvtest::AppendMark(31, "NEW MARK");
+      return pvtest::RenameAndMove(written, "RENAMED", "391000.00000", "0771000.00000");
+    });
+    QCOMPARE(QString::fromStdString(err), QString());
+    NotifyProjectChanged();
+    QVERIFY(prompts->asked.empty());
+    QCOMPARE(f->cboSource->currentText(), QString("0012"));
+    if (kept) {
+      for (const Typed& t : typed) QCOMPARE(t.box->text(), QString(t.text));
+      return;
+    }
+    QCOMPARE(f->txtStaName->text(), QString("RENAMED"));
+    QCOMPARE(f->txtLatitude->text(), QString("39-10-00.00000"));
+    QCOMPARE(f->txtElM->text(), QString("62.6"));
+    QCOMPARE(f->txtGeoid->text(), QString("-32.50"));
   }
 
   void f3ConvertsBackAndChecksTheUtmZone() {

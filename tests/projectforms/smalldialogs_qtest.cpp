@@ -10,10 +10,12 @@
 #include <memory>
 #include <tuple>
 
+#include "support/passthrough.h"
 #include "support/qtestmain.h"
 #include "platform/programstate.h"
 #include "platform/prompts.h"
 #include "projectforms/splashabout.h"
+#include "projectforms/ui/dlgLatLonShift.h"
 #include "projectforms/ui/smalldialogs.h"
 #include "store/descrecord.h"
 #include "store/programversion.h"
@@ -175,6 +177,65 @@ class SmallDialogsTest : public QObject {
     QCOMPARE(LatLonRadDialog(), d);
     QCOMPARE(d->Text1[2]->text(), QString("15"));
     QCOMPARE(d->Text1[0]->text(), QString("N384512"));
+  }
+
+  // What the user typed (and the shifts worked out from it) stays through a
+  // pass over the dialog: every box left by Tab twice round and by Enter,
+  // away to another program and back; nothing asked.
+  void typedBoxesOutliveAPassThrough_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("Import By Location") << "radius";
+    QTest::newRow("Plotting shift") << "shift";
+  }
+  void typedBoxesOutliveAPassThrough() {
+    QFETCH(QString, dialog);
+    auto prompts = Script();
+    std::unique_ptr<QDialog> owned;
+    QDialog* d = nullptr;
+    QList<std::pair<QLineEdit*, QString>> typed;
+    if (dialog == "radius") {
+      strDefHemi1 = "N";
+      strDefHemi2 = "W";
+      auto* r = LatLonRadDialog();
+      d = r;
+      typed = {{r->Text1[0], "384512.5"}, {r->Text1[1], "0771234"}, {r->Text1[2], "15"}};
+    } else {
+      auto* s = new dlgLatLonShift();
+      owned.reset(s);
+      d = s;
+      typed = {{s->txtLat, "384512.12345"}, {s->txtPhotoLat, "384512.02345"},
+               {s->txtLon, "0771234.12345"}, {s->txtPhotoLon, "0771234.32345"}};
+    }
+    d->show();
+    QApplication::setActiveWindow(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    for (const auto& [box, text] : typed) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, text);
+    }
+    pvtest::TabOn(d);  // the last box left as typed
+    QApplication::processEvents();
+    QStringList before;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>()) before << e->objectName() + "=" + e->text();
+    if (auto* s = qobject_cast<dlgLatLonShift*>(d)) {
+      QVERIFY(!s->txtShiftLat->text().isEmpty());
+      QVERIFY(!s->txtShiftLon->text().isEmpty());
+    }
+    pvtest::PassThrough(d);
+    const int stops = static_cast<int>(pvtest::TabStops(d).size());
+    for (int i = 0; i < 2 * (stops + 1) && d->isVisible(); ++i) {
+      if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        QTest::keyClick(box, Qt::Key_Return);
+      else
+        pvtest::TabOn(d);
+    }
+    QVERIFY(d->isVisible());
+    QStringList after;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>()) after << e->objectName() + "=" + e->text();
+    QCOMPARE(after, before);
+    QVERIFY(prompts->asked.empty());
+    d->hide();
   }
 };
 

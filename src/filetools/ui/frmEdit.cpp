@@ -877,6 +877,14 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
       mnuCloseEditor_Click();
       return true;
     }
+    // Tab and Shift+Tab in the text move the focus on as in every box of
+    // the window; the typing filter lets no tab character into the text, so
+    // where there is no other box to go to the key does nothing.
+    if (inBox && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      focusNextPrevChild(k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+      return true;
+    }
     // Del and the paste keys change even a read-only text: they mark it
     // changed themselves.
     if (inBox && k->key() == Qt::Key_Delete && SelLength() > 0) {

@@ -337,6 +337,10 @@ void frmGPPC::txtLongitude_LostFocus() {
   SetPlaneLocked(true);
 }
 
+void frmGPPC::NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown) {
+  derivedElM_ = source.OrthoHeight.trimmed().empty() ? TrimBlanks(shown.elM) : std::string();
+}
+
 void frmGPPC::cboSource_LostFocus() {
   const std::string first(MidText(BoxText(cboSource->currentText()), 1, 4));
   cboSource->setEditText(ShownText(first));
@@ -350,6 +354,7 @@ void frmGPPC::cboSource_LostFocus() {
   sourceShown_ = CurDesc;
   GPPCBoxes b = Boxes();
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
+  NoteDerivedHeight(CurDesc, b);
   const std::string message = ::ComputeGPtoPC(b, Mode());
   Show(b, message);
 }
@@ -395,6 +400,7 @@ void frmGPPC::FollowProject() {
   b.zone = now.zone;
   b.utmZone = now.utmZone;
   GPPCLoadSource(CurDesc, strDefSPCZone1, b);
+  NoteDerivedHeight(CurDesc, b);
   sourceShown_ = CurDesc;
   CurDesc = held;
   ::ComputeGPtoPC(b, Mode());
@@ -424,8 +430,13 @@ void frmGPPC::cmdSave_Click() {
   const MarkAsRead asRead = ssn != 0 && ssn == sourceRead_.ssn        ? sourceRead_.asRead
                             : ssn != 0 && ssn == destinationRead_.ssn ? destinationRead_.asRead
                                                                       : FreeMarkAsRead(strDesFileName);
+  GPPCBoxes b = Boxes();
+  // Saved back into the mark it was worked out from, an orthometric height
+  // the mark does not have (and the user did not type) stays unwritten.
+  if (ssn != 0 && ssn == sourceRead_.ssn && !derivedElM_.empty() && TrimBlanks(b.elM) == derivedElM_)
+    b.elM.clear();
   const std::string error =
-      SaveGPPCPosition(strDesFileName, BoxText(cboDestination->currentText()), Boxes(), asRead, saved);
+      SaveGPPCPosition(strDesFileName, BoxText(cboDestination->currentText()), b, asRead, saved);
   if (!error.empty()) {
     MsgBox(error, MsgButtons::Ok, MsgIcon::None, "");
     return;
@@ -442,6 +453,7 @@ void frmGPPC::ClearBoxes() {
   sourceRead_ = {};
   sourceShown_.reset();
   destinationRead_ = {};
+  derivedElM_.clear();
 }
 
 void frmGPPC::cmdExit_Click() {

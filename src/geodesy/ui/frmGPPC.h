@@ -101,6 +101,12 @@ class frmGPPC : public QDialog {
   // filled from a mark): a project change that leaves it as it was keeps
   // what the user typed over it.
   std::optional<DescRecord> sourceShown_;
+  // The orthometric height the look-up worked out from the ellipsoid and
+  // geoid heights of a source mark that has none ("" when the mark's own
+  // height, or none, was shown). It serves the combined factor: Save does
+  // not store it back into that mark unless the user typed another.
+  std::string derivedElM_;
+  void NoteDerivedHeight(const DescRecord& source, const GPPCBoxes& shown);
   BoxEventHandlers boxEvents_;
   bool placed_ = false;
 };

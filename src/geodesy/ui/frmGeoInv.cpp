@@ -231,6 +231,10 @@ frmGeoInv::frmGeoInv(QWidget* parent) : QDialog(parent) {
   boxEvents_.gotFocus = [](QWidget* box) { SelectAllLater(box); };
   boxEvents_.lostFocus = [this](QWidget* box) { LoadStation(box == cboToSSN); };
 
+  for (QLineEdit* e : {txtFromDesig, txtLatitude, txtLongitude, txtEHt1})
+    connect(e, &QLineEdit::textEdited, this, [this] { fromTyped_ = true; });
+  for (QLineEdit* e : {txtToDesig, txtToLat, txtToLon, txtEHt2})
+    connect(e, &QLineEdit::textEdited, this, [this] { toTyped_ = true; });
   connect(cboSSN, &QComboBox::activated, this, [this](int i) { cboSSN_Click(cboSSN, i); });
   connect(cboToSSN, &QComboBox::activated, this, [this](int i) { cboSSN_Click(cboToSSN, i); });
   connect(OptForward, &QRadioButton::toggled, this, [this](bool on) { CmdSavePos->setVisible(on); });
@@ -302,6 +306,7 @@ void frmGeoInv::LoadStation(bool toStation) {
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   NoteShown(toStation, ssn, flag);
   if (toStation) computedUnsaved_ = false;
+  (toStation ? toTyped_ : fromTyped_) = false;
   if (flag != 0) {
     MsgBox("Point " + NumberText(static_cast<double>(ssn)).insert(0, " ") + " not found!",
            MsgButtons::Ok, MsgIcon::None, "Compute Geodetic Inverse");
@@ -331,10 +336,17 @@ void frmGeoInv::FollowProject() {
       if (toStation && toRead_.ssn != 0) toRead_.asRead.project = strDesFileName;
       continue;
     }
-    if (toStation && computedUnsaved_ &&
-        MsgBox("The position computed for SSN " + BoxText(cboToSSN->currentText()) +
-                   " has not been saved, and the mark changed in the project file.\r\n"
-                   "Show the mark as the project file holds it now?",
+    // What the user holds in the station (a computed position not saved
+    // yet, or what was typed) is replaced only when the user says so.
+    const std::string ssnText = BoxText((toStation ? cboToSSN : cboSSN)->currentText());
+    std::string holding;
+    if (toStation && computedUnsaved_)
+      holding = "The position computed for SSN " + ssnText + " has not been saved";
+    else if (toStation ? toTyped_ : fromTyped_)
+      holding = "What you typed for SSN " + ssnText + " is not in the project file";
+    if (!holding.empty() &&
+        MsgBox(holding + ", and the mark changed in the project file.\r\n"
+                      "Show the mark as the project file holds it now?",
                MsgButtons::YesNo, MsgIcon::Exclamation, "") != MsgResult::Yes)
       continue;
     ReloadStation(toStation);
@@ -380,6 +392,7 @@ void frmGeoInv::ReloadStation(bool toStation) {
   if (toStation) toRead_ = MarkNamedAt(strDesFileName, ssn, flag);
   NoteShown(toStation, ssn, flag);
   if (toStation) computedUnsaved_ = false;
+  (toStation ? toTyped_ : fromTyped_) = false;
   if (flag != 0) {
     box->setEditText(QString());
     desig->clear();
@@ -442,6 +455,7 @@ void frmGeoInv::CmdSavePos_Click() {
   toRead_ = {};
   toShown_ = {};
   computedUnsaved_ = false;
+  toTyped_ = false;  // what was typed for the To mark is stored now
   std::optional<DescRecord> saved;
   if (std::string why; ReadStoredMark(strDesFileName, static_cast<int>(toSsn), saved, why) && saved) {
     toRead_ = {toSsn, DesignationAsRead(strDesFileName, BlankNuls(saved->Designation.view()))};

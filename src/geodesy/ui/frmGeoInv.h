@@ -8,7 +8,9 @@
 //
 // The stations follow the open project (ProjectChanged notice): each one
 // named by an SSN is read again from the project open then, and emptied
-// where that SSN holds no mark; with no project open the window closes.
+// where that SSN holds no mark; with no project open the window closes. A
+// station whose mark did not change stays as it is; one holding what the
+// user typed or a forward computed is read again only when the user says so.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -99,6 +101,9 @@ class frmGeoInv : public QDialog {
   // A forward computation put a position into the To station that Save
   // Position has not written yet.
   bool computedUnsaved_ = false;
+  // The user typed into a station's boxes (designation, position, height)
+  // since the station was last filled from its mark.
+  bool fromTyped_ = false, toTyped_ = false;
   bool placed_ = false;
 };
 
