@@ -1,0 +1,201 @@
+// Passing through Lumbrate's windows that show a stored record or setting
+// and save it: each window is opened from the main window's menus, loaded
+// as a user's job loads it, and confirmed twice from the same start: once
+// at once, once after the user has only passed through it (every box and
+// list entered and left by Tab twice round, Enter where a box moves on,
+// each tab clicked, away to another program and back). The job's files and
+// Lumbrate's settings file come out byte for byte the same.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "support/qtestmain.h"
+#include "../store/startupfixture.h"
+#include "leveling/common/marktable.h"
+#include "leveling/common/programwide.h"
+#include "leveling/editors/ui/dlglvldefaults.h"
+#include "leveling/editors/ui/resetwindows.h"
+#include "lumbrate/ui/frmmain.h"
+#include "platform/programstate.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "projectforms/ui/frmDataSet.h"
+#include "projectforms/ui/frmHorzDataSet.h"
+#include "store/headerrecord.h"
+#include "store/programwide.h"
+#include "support/passthrough.h"
+#include "support/projectrecords.h"
+#include "support/whenmodal.h"
+#include "resetfixture.h"
+#include "viewerfixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kWalkTitle = "Lumbrate";
+
+// What a window is confirmed with.
+using Confirm = std::function<void(QWidget*)>;
+
+// Passes through `window` when `walk`, then confirms it.
+void WalkAndConfirm(QWidget* window, bool walk, const Confirm& confirm) {
+  if (walk) pvtest::PassThrough(window);
+  confirm(window);
+}
+
+}  // namespace
+
+class LumbratePassThroughTest : public QObject, pvtest::LumbrateMainWindow {
+  Q_OBJECT
+  fs::path job;
+
+  // The job's files and the settings file, named from their folders.
+  std::map<std::string, std::string> Snapshot() {
+    SyncSettings(kWalkTitle);
+    std::map<std::string, std::string> all;
+    for (const auto& [path, bytes] : pvtest::FilesUnder(job))
+      all["job/" + fs::relative(path, job).string()] = bytes;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config)
+      for (const auto& [path, bytes] : pvtest::FilesUnder(fs::path(config) / "ParvaneSuite"))
+        if (fs::path(path).filename() == std::string(kWalkTitle) + ".ini") all["settings"] = bytes;
+    return all;
+  }
+
+  // The job folder emptied and made again under the same name.
+  void FreshJob() {
+    fs::remove_all(job);
+    fs::create_directories(job);
+  }
+
+  // A leveling job: a project whose header holds an agency name of its own,
+  // and an observation file opened with it.
+  void OpenLevelingJob() {
+    const std::string obs = (job / "LINE1.hgz").string();
+    const std::string des = (job / "proj.des").string();
+    pvtest::WriteCheckableLine(obs);
+    DescRecord a = pvtest::PositionedMark("0001", "AB1234", "A 1", "383000", "0770000");
+    DescRecord b = pvtest::PositionedMark("0002", "AB1234", "B 2", "383100", "0770100");
+    a.OrthoHeight = b.OrthoHeight = "100.000";
+    pvtest::WriteBytes(des, pvtest::ProjectBytes(
+                                pvtest::LevelingHeader({{kHdrAccType.start, "L"},
+                                                        {kHdrAccession.start, "12345"},
+                                                        {kHdrLine.start, "0001"},
+                                                        {kHdrAgcyName.start, "FIELD PARTY ONE"},
+                                                        {kHdrTitle.start, "EXAMPLE LINE TITLE"}}),
+                                {a, b}));
+    OpenObsWithProject(obs, des);
+  }
+
+  // Each window the table walks: its command run once, with the window
+  // passed through first when `walk`.
+  std::map<std::string, std::function<void(bool)>> Commands() {
+    std::map<std::string, std::function<void(bool)>> c;
+    // File > New > .hgz88 (Reset): General Information loaded with the
+    // stored agency and its own name, then the two runnings.
+    c["reset general information"] = [this](bool walk) {
+      SaveSetting(kWalkTitle, "Settings", "Agency", "QZV");
+      SaveSetting(kWalkTitle, "Settings", "AgencyFullName", "FIELD PARTY ONE");
+      SaveSetting(kWalkTitle, "Settings", "Accession", "L12345");
+      pvtest::WhenModal([walk](QWidget* m) {
+        auto* g = qobject_cast<frmRstGenInfo*>(m);
+        QVERIFY(g);
+        // The runnings are watched from the general form's Okay on; the
+        // fill types what a user types and presses Okay.
+        WalkAndConfirm(m, walk, [](QWidget* window) {
+          pvtest::RstRunnings("F", "1.234", "-1.226");
+          pvtest::RstFillGeneral(window, "K 123");
+        });
+      });
+      s->textAnswers = {(job / "Mark1.hgz88").string(), "\x18"};
+      s->messageAnswers = {MsgResult::No, MsgResult::Ok, MsgResult::Ok};
+      w->action("mnuFileNewRst")->trigger();
+      QCOMPARE(QString::fromStdString(s->messages().back()),
+               QString("Reset observation and reset report files created."));
+    };
+    // Edit > Defaults: Data Set Information, Additional Project Data and the
+    // leveling defaults, each passed through and confirmed.
+    c["edit defaults"] = [this](bool walk) {
+      OpenLevelingJob();
+      w->showModal = [walk](QDialog& d) {
+        d.show();
+        if (auto* ds = qobject_cast<frmDataSet*>(&d))
+          WalkAndConfirm(ds, walk, [ds](QWidget*) { QTest::mouseClick(ds->cmdOkay, Qt::LeftButton); });
+        else if (auto* hz = qobject_cast<frmHorzDataSet*>(&d))
+          WalkAndConfirm(hz, walk, [hz](QWidget*) { QTest::mouseClick(hz->cmdOkay, Qt::LeftButton); });
+        if (d.isVisible()) d.hide();
+      };
+      w->showLevelingDefaults = [this, walk] {
+        dlglvldefaults* l = LevelingDefaultsDialog(w.get());
+        pvtest::WhenModal([walk, l](QWidget* m) {
+          QCOMPARE(m, static_cast<QWidget*>(l));
+          WalkAndConfirm(m, walk, [l](QWidget*) { l->OKButton->click(); });
+          if (l->isVisible()) static_cast<QDialog*>(l)->reject();
+        });
+        return l->ShowModal();
+      };
+      Trigger("mnuEditDefaults");
+    };
+    return c;
+  }
+
+  // Per window, a file of the snapshot and a text of the stored record or
+  // setting it must still hold.
+  std::multimap<std::pair<std::string, std::string>, std::string> Kept() {
+    return {{{"reset general information", "job/Mark1.rpt"}, "AGENCY NAME: FIELD PARTY ONE"},
+            {{"edit defaults", "job/proj.des"}, "FIELD PARTY ONE"}};
+  }
+
+ private slots:
+  void init() {
+    ResetMarkTable();
+    LoadMainWindow(kWalkTitle);
+    job = pvtest::MakeTempDir("walk");
+    SaveSetting(kWalkTitle, "Settings", "RstDirectory", job.string() + "/");
+    w->today = [] { return QDate(2026, 6, 12); };
+  }
+  void cleanup() {
+    CloseMainWindow();
+    ResetMarkTable();
+    fs::remove_all(job);
+  }
+
+  void passingThroughChangesNothing_data() {
+    QTest::addColumn<QString>("window");
+    for (const auto& [name, command] : Commands()) QTest::newRow(name.c_str()) << QString::fromStdString(name);
+  }
+  void passingThroughChangesNothing() {
+    QFETCH(QString, window);
+    const auto command = Commands().at(window.toStdString());
+    FreshJob();
+    command(false);
+    const auto confirmed = Snapshot();
+    QVERIFY(confirmed.size() > 1);
+    FreshJob();
+    s->asked.clear();
+    command(true);
+    const auto walked = Snapshot();
+    QCOMPARE(walked.size(), confirmed.size());
+    // What the stored record or setting holds is there to be kept.
+    for (const auto& [file, text] : Kept())
+      if (file.first == window.toStdString())
+        QVERIFY2(walked.count(file.second) && walked.at(file.second).find(text) != std::string::npos,
+                 (file.second + ": " + text).c_str());
+    for (const auto& [name, bytes] : confirmed) {
+      const auto it = walked.find(name);
+      QVERIFY2(it != walked.end(), name.c_str());
+      QCOMPARE(QString::fromLatin1(it->second), QString::fromLatin1(bytes));
+    }
+  }
+};
+
+PV_QTEST_MAIN(LumbratePassThroughTest)
+#include "passingthrough_qtest.moc"
