@@ -679,4 +679,14 @@ void VertObsChecker::CheckCorrectionRecord() {
   else if (code != "O" && code != "P")
     Error(60, 1, "Invalid temperature code");
   if (!Blank(61, 11)) Error(61, 11, "Non-blank");
+
+  // The number fields: a field that holds something other than a number (a
+  // lone "." or "-") reads as 0 in the rules above and is listed here.
+  for (const auto& [col, width, what] :
+       {std::tuple{29, 7, "refraction correction"}, std::tuple{37, 7, "rod correction"},
+        std::tuple{45, 5, "mean upper probe temperature"}, std::tuple{50, 5, "mean lower probe temperature"},
+        std::tuple{55, 5, "mean middle probe temperature"}, std::tuple{72, 9, "partial refraction correction"}}) {
+    const std::string_view field = TrimmedView(col, width);
+    if (!field.empty() && !IsNumericText(field)) Error(col, width, std::string("Invalid ") + what);
+  }
 }
